@@ -1,0 +1,25 @@
+# make run  : installs what is missing, builds and starts Orv Ledra
+# make test : installs what is missing, builds (sanitizers) and runs the whole test suite
+.PHONY: deps run test bench fuzz clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+run: deps
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev
+	./build/dev/orv-ledra $(ARGS)
+
+test: deps
+	cmake --preset test >/dev/null
+	cmake --build --preset test
+	bash scripts/fuzz-smoke.sh
+	ctest --preset test
+
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+	bash scripts/bench.sh
+
+clean:
+	rm -rf build

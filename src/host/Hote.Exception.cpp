@@ -1,0 +1,3 @@
+#include "Hote.Exception.h"
+
+Exception::Exception(const QString& AMessage) : FMessage(AMessage), FUtf8(AMessage.toUtf8()) {}

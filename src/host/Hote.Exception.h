@@ -1,0 +1,26 @@
+#pragma once
+// The one exception base of the program: a finished French sentence and a
+// stable class name (the background runner shows the name when the sentence
+// is empty). Every module derives its own class through ORV_EXCEPTION.
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(const QString& AMessage = QString());
+    const QString& Message() const noexcept { return FMessage; }
+    virtual QString NomClasse() const { return QStringLiteral("Exception"); }
+    const char* what() const noexcept override { return FUtf8.constData(); }
+
+private:
+    QString FMessage;
+    QByteArray FUtf8;
+};
+
+#define ORV_EXCEPTION(NOM, PARENT)                                         \
+    class NOM : public PARENT {                                            \
+    public:                                                                \
+        using PARENT::PARENT;                                              \
+        QString NomClasse() const override { return QStringLiteral(#NOM); } \
+    }

@@ -1,0 +1,123 @@
+#include "Hote.FormatNombres.h"
+
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+std::mutex Verrou;
+TkReglagesFormat& Courants() {
+    static TkReglagesFormat r = ReglagesDuSysteme();
+    return r;
+}
+
+QString Grouper(const QString& AEntier, QChar ASeparateur) {
+    QString r;
+    const int n = AEntier.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) r += ASeparateur;
+        r += AEntier[i];
+    }
+    return r;
+}
+}  // namespace
+
+TkReglagesFormat ReglagesFormat() {
+    std::lock_guard v(Verrou);
+    return Courants();
+}
+
+void PoserReglagesFormat(const TkReglagesFormat& AReglages) {
+    std::lock_guard v(Verrou);
+    Courants() = AReglages;
+}
+
+TkReglagesFormat ReglagesDuSysteme() {
+    const QLocale l = QLocale::system();
+    TkReglagesFormat r;
+    r.SeparateurDecimal = l.decimalPoint().isEmpty() ? QLatin1Char('.') : l.decimalPoint().at(0);
+    r.SeparateurMilliers = l.groupSeparator().isEmpty() ? QChar(0xA0) : l.groupSeparator().at(0);
+    r.DateCourte = l.dateFormat(QLocale::ShortFormat);
+    return r;
+}
+
+TkReglagesFormat ReglagesFrancais() {
+    TkReglagesFormat r;
+    r.SeparateurDecimal = QLatin1Char(',');
+    r.SeparateurMilliers = QChar(0xA0);
+    r.DateCourte = QStringLiteral("dd/MM/yyyy");
+    return r;
+}
+
+QString DecimalArrondi(double AValeur, int ADecimales) {
+    if (!std::isfinite(AValeur)) return QStringLiteral("0");
+    if (ADecimales < 0) ADecimales = 0;
+    // 15 significant digits, as the value prints, then round that decimal text.
+    char tampon[64];
+    std::snprintf(tampon, sizeof tampon, "%.14e", std::fabs(AValeur));
+    QByteArray mantisse;
+    const char* p = tampon;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') mantisse += *p;
+    const int exposant = *p == 'e' ? std::atoi(p + 1) : 0;
+    // Digits d0 d1 ... with the decimal point after position exposant+1.
+    int pointApres = exposant + 1;
+    QByteArray chiffres = mantisse;
+    if (pointApres <= 0) {
+        chiffres.prepend(QByteArray(1 - pointApres, '0'));
+        pointApres = 1;
+    }
+    const int garder = pointApres + ADecimales;
+    if (chiffres.size() < garder) chiffres.append(QByteArray(garder - chiffres.size(), '0'));
+    bool monter = chiffres.size() > garder && chiffres[garder] >= '5';
+    chiffres.truncate(garder);
+    for (int i = garder - 1; monter && i >= 0; --i) {
+        if (chiffres[i] == '9') chiffres[i] = '0';
+        else { chiffres[i] = chiffres[i] + 1; monter = false; }
+    }
+    if (monter) { chiffres.prepend('1'); ++pointApres; }
+    QByteArray entier = chiffres.left(pointApres);
+    while (entier.size() > 1 && entier[0] == '0') entier.remove(0, 1);
+    QByteArray texte = entier;
+    if (ADecimales > 0) texte += '.' + chiffres.mid(pointApres);
+    bool nul = true;
+    for (char c : texte) if (c >= '1' && c <= '9') { nul = false; break; }
+    if (AValeur < 0 && !nul) texte.prepend('-');
+    return QString::fromLatin1(texte);
+}
+
+QString FormaterFlottant(double AValeur, const QString& AMotif, const TkReglagesFormat& AReglages) {
+    const int point = AMotif.indexOf(QLatin1Char('.'));
+    const int decimales = point < 0 ? 0 : AMotif.size() - point - 1;
+    const bool groupes = AMotif.contains(QLatin1Char(','));
+    QString texte = DecimalArrondi(AValeur, decimales);
+    const bool negatif = texte.startsWith(QLatin1Char('-'));
+    if (negatif) texte.remove(0, 1);
+    const int p = texte.indexOf(QLatin1Char('.'));
+    QString entier = p < 0 ? texte : texte.left(p);
+    const QString fraction = p < 0 ? QString() : texte.mid(p + 1);
+    if (groupes) entier = Grouper(entier, AReglages.SeparateurMilliers);
+    QString r = entier;
+    if (decimales > 0) r += AReglages.SeparateurDecimal + fraction;
+    return negatif ? QLatin1Char('-') + r : r;
+}
+
+QString FormaterFlottant(double AValeur, const QString& AMotif) {
+    return FormaterFlottant(AValeur, AMotif, ReglagesFormat());
+}
+
+QString FormaterMontant(TkMontant AMontant, const QString& AMotif) {
+    const int point = AMotif.indexOf(QLatin1Char('.'));
+    const int decimales = point < 0 ? 0 : AMotif.size() - point - 1;
+    const TkReglagesFormat r = ReglagesFormat();
+    QString texte = AMontant.VersTexte(decimales);
+    const bool negatif = texte.startsWith(QLatin1Char('-'));
+    if (negatif) texte.remove(0, 1);
+    const int p = texte.indexOf(QLatin1Char('.'));
+    QString entier = p < 0 ? texte : texte.left(p);
+    if (AMotif.contains(QLatin1Char(','))) entier = Grouper(entier, r.SeparateurMilliers);
+    QString sortie = entier;
+    if (p >= 0) sortie += r.SeparateurDecimal + texte.mid(p + 1);
+    return negatif ? QLatin1Char('-') + sortie : sortie;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The user's number and date format settings (one process-wide object, filled
+// from the system locale at start and settable by tests), and the number
+// patterns the program uses ("0", "0.0", "0.00", "#,##0.00").
+#include <QChar>
+#include <QString>
+
+#include "Hote.Monnaie.h"
+
+struct TkReglagesFormat {
+    QChar SeparateurDecimal = QLatin1Char(',');
+    QChar SeparateurMilliers = QChar(0x202F);
+    QString DateCourte = QStringLiteral("dd/MM/yyyy");  // Qt date pattern
+};
+
+TkReglagesFormat ReglagesFormat();
+void PoserReglagesFormat(const TkReglagesFormat& AReglages);
+// The settings of the system locale (LC_NUMERIC / LANG through Qt).
+TkReglagesFormat ReglagesDuSysteme();
+// French settings as a French workstation has them, for tests and defaults.
+TkReglagesFormat ReglagesFrancais();
+
+// A double written with a pattern made of an optional "#,##" group marker,
+// "0" and an optional "." followed by N zeros; halves go away from zero on the
+// decimal digits, as the number prints. Separators come from AReglages.
+QString FormaterFlottant(double AValeur, const QString& AMotif, const TkReglagesFormat& AReglages);
+QString FormaterFlottant(double AValeur, const QString& AMotif);
+QString FormaterMontant(TkMontant AMontant, const QString& AMotif = QStringLiteral("#,##0.00"));
+
+// The shortest-round-trip decimal digits of a double rounded half away from
+// zero to ADecimales, as "-123.45" (full stop, no grouping, never "-0").
+QString DecimalArrondi(double AValeur, int ADecimales);

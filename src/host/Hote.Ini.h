@@ -1,0 +1,29 @@
+#pragma once
+// A small UTF-8 ini file: sections and keys matched without regard to case,
+// file order kept, the whole file replaced atomically on save.
+#include <QList>
+#include <QString>
+
+#include "Hote.Exception.h"
+
+ORV_EXCEPTION(EkIni, Exception);
+
+class TkFichierIni {
+public:
+    static constexpr qint64 TailleMax = 4 * 1024 * 1024;
+
+    // Reads the file; a missing file is an empty one. Raises EkIni when the
+    // file cannot be read or is beyond TailleMax.
+    void Charger(const QString& AChemin);
+    QString Lire(const QString& ASection, const QString& ACle, const QString& ADefaut = QString()) const;
+    // An empty value removes the key; line breaks of the value become spaces.
+    void Ecrire(const QString& ASection, const QString& ACle, const QString& AValeur);
+    // Writes a temporary file then renames it over the file. Raises EkIni.
+    void Enregistrer(const QString& AChemin) const;
+    QString Texte() const;
+
+private:
+    struct TkEntree { QString Cle, Valeur; };
+    struct TkSection { QString Nom; QList<TkEntree> Entrees; };
+    QList<TkSection> FSections;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The money type: a signed 64-bit count of ten-thousandths, exact integer
+// arithmetic, no implicit conversion from double.
+#include "Hote.Exception.h"
+
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+ORV_EXCEPTION(EkMontant, Exception);
+
+class TkMontant {
+public:
+    static constexpr qint64 Unite = 10000;  // ten-thousandths in one euro
+    // Largest magnitude accepted from a double: well inside 64 bits so that
+    // sums of many lines cannot overflow either.
+    static constexpr double LimiteAbsolue = 1e14;
+
+    constexpr TkMontant() = default;
+    static constexpr TkMontant DeBrut(qint64 ADixMilliemes) { TkMontant m; m.FBrut = ADixMilliemes; return m; }
+    static constexpr TkMontant DeEntier(qint64 AEuros) { return DeBrut(AEuros * Unite); }
+    // Nearest ten-thousandth (ties to even), as the original's double-to-amount
+    // conversion; raises EkMontant on NaN, infinities and beyond LimiteAbsolue.
+    static TkMontant DeDouble(double AValeur);
+    // The same, returning nothing instead of raising.
+    static std::optional<TkMontant> EssayerDeDouble(double AValeur);
+
+    constexpr qint64 Brut() const { return FBrut; }
+    double VersDouble() const { return static_cast<double>(FBrut) / Unite; }
+    constexpr bool EstNul() const { return FBrut == 0; }
+
+    constexpr TkMontant operator-() const { return DeBrut(-FBrut); }
+    constexpr TkMontant operator+(TkMontant A) const { return DeBrut(FBrut + A.FBrut); }
+    constexpr TkMontant operator-(TkMontant A) const { return DeBrut(FBrut - A.FBrut); }
+    constexpr TkMontant& operator+=(TkMontant A) { FBrut += A.FBrut; return *this; }
+    constexpr TkMontant& operator-=(TkMontant A) { FBrut -= A.FBrut; return *this; }
+    constexpr TkMontant operator*(qint64 AFacteur) const { return DeBrut(FBrut * AFacteur); }
+    constexpr auto operator<=>(const TkMontant&) const = default;
+    constexpr TkMontant Abs() const { return FBrut < 0 ? DeBrut(-FBrut) : *this; }
+
+    // Plain decimal text with a full stop and the given decimals (0..4),
+    // rounded half away from zero from the exact value; never "-0.00".
+    QString VersTexte(int ADecimales = 2) const;
+
+private:
+    qint64 FBrut = 0;
+};
+
+// Cents <-> amount, exact. EnCentimes rounds ten-thousandths to the cent,
+// an exact half going to the even neighbour.
+qint64 EnCentimes(TkMontant AMontant);
+TkMontant DeCentimes(qint64 ACentimes);
+
+// A computed double rounded to the cent, halves away from zero, with the
+// tolerance of one ten-millionth of a cent below a half:
+// c = floor(|x| * 100 + 0.5 + 0.0000001). Raises EkMontant on NaN,
+// infinities and magnitudes beyond TkMontant::LimiteAbsolue.
+TkMontant ArrondirAuCentime(double AValeur);

@@ -1,0 +1,112 @@
+#include "Hote.Systeme.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+std::mutex VerrouLanceur;
+std::function<bool(const QString&, const QStringList&)>& Lanceur() {
+    static std::function<bool(const QString&, const QStringList&)> l;
+    return l;
+}
+
+QString SansSeparateurFinal(QString AChemin) {
+    while (AChemin.size() > 1 && AChemin.endsWith(QLatin1Char('/'))) AChemin.chop(1);
+    return AChemin;
+}
+
+QString Maison() {
+    const QByteArray home = qgetenv("HOME");
+    if (!home.isEmpty()) return QString::fromLocal8Bit(home);
+    if (const passwd* pw = getpwuid(getuid())) return QString::fromLocal8Bit(pw->pw_dir);
+    return QString();
+}
+
+QString DossierXdg(const char* AVariable, const QString& ADefaut) {
+    const QByteArray v = qgetenv(AVariable);
+    // XDG requires absolute paths; a relative value is ignored.
+    if (!v.isEmpty() && v.startsWith('/')) return SansSeparateurFinal(QString::fromLocal8Bit(v));
+    const QString maison = Maison();
+    return maison.isEmpty() ? QString() : maison + QLatin1Char('/') + ADefaut;
+}
+
+// A target beginning with "-" must never be read as an option.
+QString CibleSure(const QString& ACible) {
+    if (ACible.startsWith(QLatin1Char('-'))) return QStringLiteral("./") + ACible;
+    return ACible;
+}
+}  // namespace
+
+QString DossierExecutable() {
+    QString d = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                             : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    if (d.isEmpty()) d = QDir::currentPath();
+    return SansSeparateurFinal(d) + QLatin1Char('/');
+}
+
+QString DossierDonneesUtilisateur() { return DossierXdg("XDG_DATA_HOME", QStringLiteral(".local/share")); }
+QString DossierConfigurationUtilisateur() { return DossierXdg("XDG_CONFIG_HOME", QStringLiteral(".config")); }
+
+QString DossierDocumentsUtilisateur() {
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!d.isEmpty()) return SansSeparateurFinal(d);
+    const QString maison = Maison();
+    return maison.isEmpty() ? QString() : maison + QStringLiteral("/Documents");
+}
+
+bool DossierInscriptible(const QString& ADossier) {
+    QTemporaryFile essai(SansSeparateurFinal(ADossier) + QStringLiteral("/~essai-ecriture-XXXXXX.tmp"));
+    return essai.open();  // removed when essai goes out of scope
+}
+
+bool LancerDetache(const QString& AProgramme, const QStringList& AArguments) {
+    {
+        std::lock_guard v(VerrouLanceur);
+        if (Lanceur()) return Lanceur()(AProgramme, AArguments);
+    }
+    return QProcess::startDetached(AProgramme, AArguments);
+}
+
+bool OuvrirAvecLeBureau(const QString& ACible) {
+    if (ACible.isEmpty()) return false;
+    return LancerDetache(QStringLiteral("xdg-open"), {CibleSure(ACible)});
+}
+
+bool SelectionnerDansGestionnaire(const QString& AFichier) {
+    const QString uri = QUrl::fromLocalFile(QFileInfo(AFichier).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    return LancerDetache(QStringLiteral("dbus-send"),
+                         {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
+                          QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                          QStringLiteral("/org/freedesktop/FileManager1"),
+                          QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+                          QStringLiteral("array:string:") + uri, QStringLiteral("string:")});
+}
+
+bool ProcessusRoot() { return geteuid() == 0; }
+
+bool OuvrirCommeUtilisateurAppelant(const QString& ACible) {
+    bool ok = false;
+    const uint uid = qEnvironmentVariable("SUDO_UID").toUInt(&ok);
+    if (!ok || uid == 0) return false;
+    const passwd* pw = getpwuid(uid);
+    if (!pw) return false;
+    // runuser drops to that user without asking for a password; the target
+    // stays one argument.
+    return LancerDetache(QStringLiteral("runuser"),
+                         {QStringLiteral("-u"), QString::fromLocal8Bit(pw->pw_name), QStringLiteral("--"),
+                          QStringLiteral("xdg-open"), CibleSure(ACible)});
+}
+
+void PoserLanceur(std::function<bool(const QString&, const QStringList&)> ALanceur) {
+    std::lock_guard v(VerrouLanceur);
+    Lanceur() = std::move(ALanceur);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the program takes from the workstation: its folders (XDG), the
+// executable's place, the desktop's way of opening a file or an address, and
+// whether the process runs as root. Nothing here goes through a shell.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The executable's folder with a trailing "/".
+QString DossierExecutable();
+// $XDG_DATA_HOME, else ~/.local/share; empty when neither can be known.
+QString DossierDonneesUtilisateur();
+// $XDG_CONFIG_HOME, else ~/.config; empty when neither can be known.
+QString DossierConfigurationUtilisateur();
+// The XDG documents folder, else ~/Documents.
+QString DossierDocumentsUtilisateur();
+
+// True when a file can be created (and removed) in the folder.
+bool DossierInscriptible(const QString& ADossier);
+
+// Starts a program with an argument list and does not wait for it.
+// Returns false when it could not be started.
+bool LancerDetache(const QString& AProgramme, const QStringList& AArguments);
+
+// Opens a file, folder or address with the desktop's default program.
+bool OuvrirAvecLeBureau(const QString& ACible);
+// Shows a file selected in the file manager; false when the desktop offers no
+// such call (the caller then opens its folder).
+bool SelectionnerDansGestionnaire(const QString& AFichier);
+
+// True when the process runs as root.
+bool ProcessusRoot();
+// Opens ACible as the user who called sudo (SUDO_UID); false when that user is
+// unknown or the drop of rights fails. Nothing is opened as root.
+bool OuvrirCommeUtilisateurAppelant(const QString& ACible);
+
+// Tests replace how the desktop is reached: (program, arguments) -> started?
+void PoserLanceur(std::function<bool(const QString&, const QStringList&)> ALanceur);

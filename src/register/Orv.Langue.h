@@ -1,0 +1,34 @@
+#pragma once
+// Texts and translation: every user-visible text is written in French and
+// passes through Traduire; a language file of the folder "lang" gives the
+// translations, a missing key yields the French text itself.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "Hote.Format.h"
+
+QString Traduire(const QString& ATexte);
+QString TraduirePluriel(const QString& ASingulier, const QString& APluriel, int N);
+
+// Format of a French pattern through its translation; when the translated
+// pattern does not fit the arguments, the French pattern is used instead.
+QString FormatTraduit(const QString& AFrancais, TkArguments AArgs);
+
+// The user's language as an ISO 639 code in lower case; "fr" when none.
+QString LangueUtilisateur();
+
+class TkLangue {
+public:
+    TkLangue() = delete;
+    static QString Code();
+    static QString Nom();
+    static QString Dossier();  // with a trailing separator
+    static QString Fichier(const QString& ACode);
+    static void Charger(const QString& ACode);
+    static QStringList Disponibles();
+    static QString NomDe(const QString& ACode);
+    // The folder the language files are read from (tests and installed layouts).
+    static void PoserDossier(const QString& ADossier);
+};

@@ -1,0 +1,37 @@
+// Program entry. Until the main window exists, the program performs the
+// start-up steps that stand and says where its data lives.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "Hote.FormatNombres.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Session.h"
+#include "Orv.Langue.h"
+
+namespace {
+const char* const VersionProgramme = LEDRA_VERSION;
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Orv Ledra"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(VersionProgramme));
+    PoserArguments(application.arguments().mid(1));
+    PoserReglagesFormat(ReglagesDuSysteme());
+
+    const QString impose = ValeurParametre(QStringLiteral("donnees"));
+    if (!impose.isEmpty()) DossierImpose = QFileInfo(impose).absoluteFilePath();
+
+    Journaliser(FormatTraduit(QStringLiteral("Démarrage de Orv Ledra %s"), {QString::fromLatin1(VersionProgramme)}));
+    Demarre = true;
+    TkLangue::Charger(LireReglage(QStringLiteral("Poste"), QStringLiteral("Langue")));
+
+    std::printf("%s\n", qUtf8Printable(FormatTraduit(QStringLiteral("Orv Ledra %s : données dans « %s », réglages dans « %s »."),
+                                                      {QString::fromLatin1(VersionProgramme), DossierDonnees(), FichierReglages()})));
+    DemandeFermeture = CompteurMs();
+    TerminerJournal();
+    return 0;
+}

@@ -46,7 +46,24 @@ QString CibleSure(const QString& ACible) {
 }
 }  // namespace
 
+namespace {
+std::mutex VerrouExecutable;
+QString& DossierExecutableImpose() {
+    static QString d;
+    return d;
+}
+}  // namespace
+
+void PoserDossierExecutable(const QString& ADossier) {
+    std::lock_guard v(VerrouExecutable);
+    DossierExecutableImpose() = ADossier;
+}
+
 QString DossierExecutable() {
+    {
+        std::lock_guard v(VerrouExecutable);
+        if (!DossierExecutableImpose().isEmpty()) return SansSeparateurFinal(DossierExecutableImpose()) + QLatin1Char('/');
+    }
     QString d = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                              : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     if (d.isEmpty()) d = QDir::currentPath();

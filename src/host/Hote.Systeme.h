@@ -8,6 +8,8 @@
 
 // The executable's folder with a trailing "/".
 QString DossierExecutable();
+// Tests place the executable elsewhere; an empty text restores the real one.
+void PoserDossierExecutable(const QString& ADossier);
 // $XDG_DATA_HOME, else ~/.local/share; empty when neither can be known.
 QString DossierDonneesUtilisateur();
 // $XDG_CONFIG_HOME, else ~/.config; empty when neither can be known.

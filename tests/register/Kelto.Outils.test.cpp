@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <thread>
+#include <vector>
+
+#include "Hote.Horloge.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Session.h"
+#include "OutilsTests.h"
+
+namespace {
+// Runs a test body with another data folder and other arguments, then restores them.
+class Outils : public ::testing::Test {
+protected:
+    void SetUp() override { FImpose = DossierImpose; }
+    void TearDown() override {
+        DossierImpose = FImpose;
+        PoserArguments({});
+        PoserDossierExecutable(QString());
+    }
+    QString FImpose;
+};
+
+QStringList LignesDuJournal() {
+    const QString nom = DossierJournal() + QLatin1Char('/') + MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+    const QByteArray octets = LireOctets(nom);
+    EXPECT_TRUE(octets.startsWith("\xEF\xBB\xBF"));
+    QStringList lignes = QString::fromUtf8(octets.mid(3)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lignes.takeLast(), QString());  // the file ends with CR LF
+    return lignes;
+}
+}  // namespace
+
+TEST_F(Outils, DossierImposeEtJournal) {
+    const QString racine = NouveauDossier();
+    DossierImpose = racine + QStringLiteral("/d/");
+    EXPECT_EQ(DossierDonnees(), racine + QStringLiteral("/d"));
+    EXPECT_EQ(FichierReglages(), racine + QStringLiteral("/d/OrvLedra.ini"));
+    EXPECT_EQ(DossierEntreprises(), racine + QStringLiteral("/d/Entreprises"));
+    Journaliser(QStringLiteral("première ligne é"));
+    Journaliser(QStringLiteral("deuxième"));
+    const QStringList lignes = LignesDuJournal();
+    ASSERT_EQ(lignes.size(), 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  première ligne é$")).match(lignes[0]).hasMatch()) << lignes[0].toStdString();
+    EXPECT_TRUE(lignes[1].endsWith(QStringLiteral("  deuxième")));
+}
+
+TEST_F(Outils, JournalDepuisHuitFils) {
+    DossierImpose = NouveauDossier();
+    std::vector<std::thread> fils;
+    for (int f = 0; f < 8; ++f)
+        fils.emplace_back([f] {
+            for (int i = 0; i < 1000; ++i) Journaliser(QStringLiteral("fil %1 ligne %2 ").arg(f).arg(i) + QString(40, QLatin1Char('x')));
+        });
+    for (auto& f : fils) f.join();
+    const QStringList lignes = LignesDuJournal();
+    ASSERT_EQ(lignes.size(), 8000);
+    const QRegularExpression entiere(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  fil \\d ligne \\d+ x{40}$"));
+    for (const QString& l : lignes) ASSERT_TRUE(entiere.match(l).hasMatch()) << l.toStdString();
+}
+
+TEST_F(Outils, Commutateurs) {
+    const QString dossier = NouveauDossier();
+    EcrireOctets(dossier + QStringLiteral("/-x.pdf"), "x");
+    EcrireOctets(dossier + QStringLiteral("/facture.pdf"), "x");
+    QDir::setCurrent(dossier);
+    PoserArguments({QStringLiteral("--PAGE=3"), QStringLiteral("pages=4"), QStringLiteral("-x.pdf"), QStringLiteral("---SansReleve"),
+                    QStringLiteral("absent.pdf"), QStringLiteral("facture.pdf")});
+    EXPECT_EQ(ValeurParametre(QStringLiteral("page")), QStringLiteral("3"));
+    EXPECT_TRUE(ParametrePresent(QStringLiteral("sansreleve")));
+    EXPECT_FALSE(ParametrePresent(QStringLiteral("page")));
+    EXPECT_EQ(FichierEnParametre(), dossier + QStringLiteral("/facture.pdf"));
+
+    PoserArguments({QStringLiteral("pages=3"), dossier + QStringLiteral("/facture.pdf")});
+    EXPECT_EQ(ValeurParametre(QStringLiteral("page")), QString());
+    // On Linux an argument beginning with "/" is a path, never a switch.
+    EXPECT_EQ(FichierEnParametre(), dossier + QStringLiteral("/facture.pdf"));
+    PoserArguments({QStringLiteral("/page=3")});
+    EXPECT_EQ(ValeurParametre(QStringLiteral("page")), QString());
+}
+
+TEST_F(Outils, FormaterTaille) {
+    struct { qint64 Octets; QString Texte; } cas[] = {
+        {-5, QStringLiteral("0 octet")}, {0, QStringLiteral("0 octet")}, {1, QStringLiteral("1 octet")},
+        {2, QStringLiteral("2 octets")}, {1023, QStringLiteral("1023 octets")}, {1024, QStringLiteral("1 Ko")},
+        {1536, QStringLiteral("2 Ko")}, {1048576, QStringLiteral("1,0 Mo")}, {1073741824LL * 3 / 2, QStringLiteral("1,50 Go")},
+        {1099511627776LL * 2, QStringLiteral("2,00 To")},
+    };
+    for (const auto& c : cas) EXPECT_EQ(FormaterTaille(c.Octets), c.Texte) << c.Octets;
+}
+
+TEST_F(Outils, EmplacementDuFichierDeReglages) {
+    DossierImpose.clear();
+    const QString portable = NouveauDossier(QStringLiteral("portable"));
+    PoserDossierExecutable(portable);
+    EXPECT_EQ(FichierReglages(), portable + QStringLiteral("/OrvLedra.ini"));  // writable folder
+
+    // A folder nobody may create files in, not even root.
+    PoserDossierExecutable(QStringLiteral("/proc"));
+    EXPECT_EQ(FichierReglages(), DossierDonnees() + QStringLiteral("/OrvLedra.ini"));
+    EcrireOctets(portable + QStringLiteral("/OrvLedra.ini"), "");
+    QFile::setPermissions(portable, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    PoserDossierExecutable(portable);
+    EXPECT_EQ(FichierReglages(), portable + QStringLiteral("/OrvLedra.ini"));  // an existing file is used as it is
+    QFile::setPermissions(portable, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(Outils, InstalleSousUsr) {
+    DossierImpose.clear();
+    PoserDossierExecutable(QStringLiteral("/usr/bin"));
+    EXPECT_EQ(FichierReglages(), DossierDonnees() + QStringLiteral("/OrvLedra.ini"));
+    EXPECT_TRUE(DossierDonnees().endsWith(QStringLiteral("/Orv Verizuzezozo/Orv Ledra")));
+}
+
+TEST_F(Outils, Reglages) {
+    DossierImpose = NouveauDossier();
+    EXPECT_EQ(LireReglage(QStringLiteral("Poste"), QStringLiteral("Theme"), QStringLiteral("CLASSIQUE")), QStringLiteral("CLASSIQUE"));
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QStringLiteral("2"));
+    EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Dossier"), QStringLiteral("/tmp/a\r\n[Poste]\nEntreprise=9"));
+    EXPECT_EQ(LireReglage(QStringLiteral("poste"), QStringLiteral("ENTREPRISE")), QStringLiteral("2"));
+    EXPECT_EQ(LireReglage(QStringLiteral("Copies"), QStringLiteral("Dossier")), QStringLiteral("/tmp/a  [Poste] Entreprise=9"));
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString());
+    EXPECT_EQ(LireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QStringLiteral("0")), QStringLiteral("0"));
+    EXPECT_FALSE(QString::fromUtf8(LireOctets(FichierReglages())).contains(QStringLiteral("Entreprise=2")));
+}
+
+TEST_F(Outils, ReglageNonEcritEstJournalise) {
+    DossierImpose = NouveauDossier();
+    QDir().mkpath(FichierReglages());  // a folder where the file should be
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Langue"), QStringLiteral("de"));
+    const QStringList lignes = LignesDuJournal();
+    ASSERT_FALSE(lignes.isEmpty());
+    EXPECT_TRUE(lignes.last().contains(QStringLiteral("Réglage [Poste] Langue non écrit : "))) << lignes.last().toStdString();
+}
+
+TEST_F(Outils, Chemins) {
+    const QString d = NouveauDossier();
+    QDir().mkpath(d + QStringLiteral("/a/b"));
+    EXPECT_TRUE(EstDansDossier(d + QStringLiteral("/a/b/"), d + QStringLiteral("/a")));
+    EXPECT_TRUE(EstDansDossier(d + QStringLiteral("/a"), d + QStringLiteral("/a/")));
+    EXPECT_FALSE(EstDansDossier(d + QStringLiteral("/ab"), d + QStringLiteral("/a")));
+    EXPECT_FALSE(EstDansDossier(d + QStringLiteral("/A/b"), d + QStringLiteral("/a")));
+    EXPECT_FALSE(EstDansDossier(d + QStringLiteral("/a"), QString()));
+    EXPECT_EQ(DossierExistantLePlusProche(d + QStringLiteral("/a/b/c/d.txt")), d + QStringLiteral("/a/b"));
+}
+
+TEST_F(Outils, OuvrirPasseUneListeDArguments) {
+    QStringList vus;
+    PoserLanceur([&](const QString& p, const QStringList& a) { vus << p << a; return true; });
+    OuvrirAvecLeBureau(QStringLiteral("-rf; rm x"));
+    PoserLanceur({});
+    ASSERT_EQ(vus.size(), 2);
+    EXPECT_EQ(vus[0], QStringLiteral("xdg-open"));
+    EXPECT_EQ(vus[1], QStringLiteral("./-rf; rm x"));
+}

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Orv.Langue.h"
+#include "OutilsTests.h"
+
+namespace {
+class Langue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString dossier = NouveauDossier(QStringLiteral("lang"));
+        for (const QString& nom : QDir(Fixture(QStringLiteral("lang"))).entryList(QDir::Files))
+            QFile::copy(Fixture(QStringLiteral("lang/")) + nom, dossier + QLatin1Char('/') + nom);
+        TkLangue::PoserDossier(dossier);
+    }
+    void TearDown() override {
+        TkLangue::Charger(QStringLiteral("fr"));
+        TkLangue::PoserDossier(QString());
+    }
+};
+}  // namespace
+
+TEST_F(Langue, FichierAllemand) {
+    TkLangue::Charger(QStringLiteral(" DE "));
+    EXPECT_EQ(TkLangue::Code(), QStringLiteral("de"));
+    EXPECT_EQ(TkLangue::Nom(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(Traduire(QStringLiteral("Enregistrer")), QStringLiteral("Speichern"));
+    EXPECT_EQ(Traduire(QStringLiteral("enregistrer")), QStringLiteral("enregistrer"));
+    EXPECT_EQ(Traduire(QStringLiteral("Annuler")), QStringLiteral("Annuler"));
+    EXPECT_EQ(Traduire(QStringLiteral("_langue")), QStringLiteral("_langue"));
+    EXPECT_EQ(TraduirePluriel(QStringLiteral("octet"), QStringLiteral("octets"), -2), QStringLiteral("Bytes"));
+    EXPECT_EQ(TraduirePluriel(QStringLiteral("octet"), QStringLiteral("octets"), 1), QStringLiteral("Byte"));
+    EXPECT_EQ(TraduirePluriel(QStringLiteral("octet"), QStringLiteral("octets"), 0), QStringLiteral("Byte"));
+    // The translation has one "%s" too many: the French pattern is used.
+    EXPECT_EQ(FormatTraduit(QStringLiteral("Réglage [%s] %s non écrit : %s"), {"Poste", "Langue", "disque plein"}),
+              QStringLiteral("Réglage [Poste] Langue non écrit : disque plein"));
+}
+
+TEST_F(Langue, RetourAuFrancais) {
+    for (const char* code : {"xx", "yy", "zz", "fr", "../lang/de"}) {
+        TkLangue::Charger(QStringLiteral("de"));
+        TkLangue::Charger(QString::fromLatin1(code));
+        EXPECT_EQ(TkLangue::Code(), QStringLiteral("fr")) << code;
+        EXPECT_EQ(TkLangue::Nom(), QStringLiteral("Français")) << code;
+        EXPECT_EQ(Traduire(QStringLiteral("Enregistrer")), QStringLiteral("Enregistrer")) << code;
+    }
+}
+
+TEST_F(Langue, Disponibles) {
+    EcrireOctets(TkLangue::Fichier(QStringLiteral("fr")), "{\"Enregistrer\": \"Sauver\"}");
+    const QStringList codes = TkLangue::Disponibles();
+    EXPECT_EQ(codes.first(), QStringLiteral("fr"));
+    EXPECT_EQ(codes.count(QStringLiteral("fr")), 1);
+    EXPECT_FALSE(codes.contains(QStringLiteral("reference")));
+    EXPECT_TRUE(codes.contains(QStringLiteral("de")));
+    TkLangue::Charger(QStringLiteral("fr"));
+    EXPECT_EQ(Traduire(QStringLiteral("Enregistrer")), QStringLiteral("Enregistrer"));
+    EXPECT_EQ(TkLangue::NomDe(QStringLiteral("FR")), QStringLiteral("Français"));
+    EXPECT_EQ(TkLangue::NomDe(QStringLiteral("de")), QStringLiteral("Deutsch"));
+    EXPECT_EQ(TkLangue::NomDe(QStringLiteral("zz")), QStringLiteral("zz"));
+    EXPECT_EQ(TkLangue::NomDe(QStringLiteral("yy")), QStringLiteral("yy"));
+}

@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "Orv.FE.Modele.h"
+
+namespace {
+
+TkMontant M(double AEuros) { return TkMontant::DeDouble(AEuros); }
+
+TkFeLigne Ligne(const QString& ANumero, double AQuantite, double APrix, double AMontant, const QString& ACategorie, double ATaux) {
+    TkFeLigne l;
+    l.Numero = ANumero;
+    l.Designation = QStringLiteral("Prestation");
+    l.Unite = QStringLiteral("C62");
+    l.Quantite = AQuantite;
+    l.PrixNet = APrix;
+    l.PrixBrut = APrix;
+    l.MontantNet = M(AMontant);
+    l.Categorie = ACategorie;
+    l.TauxTva = ATaux;
+    return l;
+}
+
+TkFeTva Tva(const QString& ACategorie, double ATaux, double ABase, double AMontant) {
+    TkFeTva t;
+    t.Categorie = ACategorie;
+    t.Taux = ATaux;
+    t.Base = M(ABase);
+    t.Montant = M(AMontant);
+    return t;
+}
+
+// A complete invoice: one line of 10 x 10.00 at 20 %, no finding at all.
+TkFacture Complete() {
+    TkFacture f;
+    f.Vider();
+    f.Numero = QStringLiteral("F2024-001");
+    f.DateEmission = TkDate::Encoder(2024, 3, 15);
+    f.Vendeur.Nom = QStringLiteral("Atelier Morvan");
+    f.Vendeur.Adresse.Pays = QStringLiteral("FR");
+    f.Acheteur.Nom = QStringLiteral("Client SARL");
+    f.Acheteur.Adresse.Pays = QStringLiteral("FR");
+    f.Lignes << Ligne(QStringLiteral("1"), 10, 10, 100, QStringLiteral("S"), 20);
+    f.Tva << Tva(QStringLiteral("S"), 20, 100, 20);
+    f.CalculerTotaux();
+    return f;
+}
+
+}  // namespace
+
+TEST(Modele, ViderListeExactementLesTermesManquants) {
+    TkFacture f = Complete();
+    f.Manques << QStringLiteral("x");
+    f.Vider();
+    EXPECT_EQ(f.Profil, QStringLiteral("urn:cen.eu:en16931:2017"));
+    EXPECT_TRUE(f.Manques.isEmpty());
+    EXPECT_TRUE(f.Tva.isEmpty());
+    EXPECT_EQ(VerifierFacture(f), QStringList({
+        QStringLiteral("le numéro de la facture manque (BT-1)"),
+        QStringLiteral("la date de la facture manque (BT-2)"),
+        QStringLiteral("le nom du vendeur manque (BT-27)"),
+        QStringLiteral("le pays du vendeur manque (BT-40)"),
+        QStringLiteral("le nom de l'acheteur manque (BT-44)"),
+        QStringLiteral("le pays de l'acheteur manque (BT-55)"),
+        QStringLiteral("la facture n'a aucune ligne (BG-25)"),
+    }));
+}
+
+TEST(Modele, VerifierFacture) {
+    const QString A = QStringLiteral("avertissement : ");
+    struct Cas {
+        const char* Nom;
+        std::function<void(TkFacture&)> Changer;
+        QStringList Attendu;
+        bool Recalculer = true;  // totals follow the change
+    };
+    const auto ligne3x10 = [](double AMontant) {
+        return [AMontant](TkFacture& f) {
+            f.Lignes[0] = Ligne(QStringLiteral("1"), 3, 10, AMontant, QStringLiteral("S"), 20);
+            f.Tva[0] = Tva(QStringLiteral("S"), 20, AMontant, AMontant / 5);
+        };
+    };
+    const auto tva = [](const char* ACat, double ATaux, double AMontant, const char* AMotif = "", const char* ACode = "") {
+        return [=](TkFacture& f) {
+            f.Lignes[0].Categorie = f.Tva[0].Categorie = QString::fromUtf8(ACat);
+            f.Lignes[0].TauxTva = f.Tva[0].Taux = ATaux;
+            f.Tva[0].Montant = M(AMontant);
+            f.Tva[0].MotifExoneration = QString::fromUtf8(AMotif);
+            f.Tva[0].CodeExoneration = QString::fromUtf8(ACode);
+        };
+    };
+    const Cas cas[] = {
+        {"complete", [](TkFacture&) {}, {}},
+        {"entete blanc", [](TkFacture& f) { f.Numero = QStringLiteral("  "); f.TypeCode = QStringLiteral(" "); f.Devise.clear(); },
+         {QStringLiteral("le numéro de la facture manque (BT-1)"), QStringLiteral("le type de la facture manque (BT-3)"),
+          QStringLiteral("la devise manque (BT-5)")}},
+        {"ligne incomplete", [](TkFacture& f) { f.Lignes[0].Designation = QStringLiteral(" "); f.Lignes[0].Unite.clear(); f.Lignes[0].Categorie.clear(); f.Lignes[0].PrixNet = -10; f.Lignes[0].Quantite = -10; },
+         {QStringLiteral("ligne 1 : la désignation manque (BT-153)"), QStringLiteral("ligne 1 : l'unité manque (BT-130)"),
+          QStringLiteral("ligne 1 : la catégorie de TVA manque (BT-151)"), QStringLiteral("ligne 1 : un prix net ne peut pas être négatif (BT-146)"),
+          QStringLiteral("TVA S à 20 % : la base 100,00 ne vaut pas lignes - remises + charges = 0,00 (BT-116)"),
+          QStringLiteral("ligne 1 : sa TVA  à 20 % n'a pas de ventilation (BG-23)")}},
+        // BT-131: tolerance |3| x 0.000001 + 0.01
+        {"3 x 10 = 30.00", ligne3x10(30.00), {}},
+        {"3 x 10 = 30.01", ligne3x10(30.01), {}},
+        {"3 x 10 = 30.02", ligne3x10(30.02), {A + QStringLiteral("ligne 1 : 30,02 ne vaut pas 3 x 10, remises et charges comprises (BT-131)")}},
+        {"3 x 10 - 5 = 25", [&](TkFacture& f) {
+             ligne3x10(25)(f);
+             TkFeRemiseCharge r;
+             r.Montant = M(5);
+             f.Lignes[0].RemisesCharges << r;
+         }, {}},
+        {"3 x 10 + 2 - 5 = 30 is wrong", [&](TkFacture& f) {
+             ligne3x10(30)(f);
+             TkFeRemiseCharge r, c;
+             r.Montant = M(5);
+             c.EstCharge = true;
+             c.Montant = M(2);
+             f.Lignes[0].RemisesCharges << r << c;
+         }, {A + QStringLiteral("ligne 1 : 30,00 ne vaut pas 3 x 10, remises et charges comprises (BT-131)")}},
+        {"1000 x 10 par 100", [](TkFacture& f) { f.Lignes[0].Quantite = 1000; f.Lignes[0].QuantiteBase = 100; }, {}},
+        {"grande quantite elargit la tolerance", [](TkFacture& f) {
+             f.Lignes[0].Quantite = 100000;
+             f.Lignes[0].PrixNet = 0.001;
+             f.Lignes[0].MontantNet = M(100.10);  // tolerance 0.11
+             f.Tva[0] = Tva(QStringLiteral("S"), 20, 100.10, 20.02);
+         }, {}},
+        // BT-117 on 100.00 at 20 %: warning above 0.01, error above 1
+        {"TVA 20.01", tva("S", 20, 20.01), {}},
+        {"TVA 20.02", tva("S", 20, 20.02), {A + QStringLiteral("TVA S à 20 % : 20,02 s'écarte de plus d'un centime de 100,00 x 20 % (BT-117)")}},
+        {"TVA 21.00", tva("S", 20, 21.00), {A + QStringLiteral("TVA S à 20 % : 21,00 s'écarte de plus d'un centime de 100,00 x 20 % (BT-117)")}},
+        {"TVA 21.01", tva("S", 20, 21.01), {QStringLiteral("TVA S à 20 % : 21,01 ne vaut pas 100,00 x 20 % (BT-117)")}},
+        {"TVA 18.99", tva("S", 20, 18.99), {QStringLiteral("TVA S à 20 % : 18,99 ne vaut pas 100,00 x 20 % (BT-117)")}},
+        {"TVA 21.50", tva("S", 20, 21.50), {QStringLiteral("TVA S à 20 % : 21,50 ne vaut pas 100,00 x 20 % (BT-117)")}},
+        {"TVA 5.5", tva("S", 5.5, 5.50), {}},
+        {"S sans taux", tva("S", 0, 0), {QStringLiteral("TVA au taux normal sans taux (BT-119)")}},
+        {"E sans motif", tva("E", 0, 0), {QStringLiteral("TVA E sans motif d'exonération (BT-120 ou BT-121)")}},
+        {"E avec code", tva("E", 0, 0, "", "VATEX-EU-G"), {}},
+        {"AE avec motif", tva("AE", 0, 0, "Autoliquidation"), {}},
+        {"O motif blanc", tva("O", 0, 0, " ", " "), {QStringLiteral("TVA O sans motif d'exonération (BT-120 ou BT-121)")}},
+        {"e minuscule", tva("e", 0, 0), {}},
+        // rate tolerance 0.00001
+        {"5.5 contre 5.500005", [](TkFacture& f) {
+             f.Lignes[0].TauxTva = 5.5;
+             f.Tva[0] = Tva(QStringLiteral("S"), 5.500005, 100, 5.50);
+         }, {}},
+        {"5.6 contre 5.5", [](TkFacture& f) {
+             f.Lignes[0].TauxTva = 5.6;
+             f.Tva[0] = Tva(QStringLiteral("S"), 5.5, 100, 5.50);
+         }, {QStringLiteral("TVA S à 5,5 % : la base 100,00 ne vaut pas lignes - remises + charges = 0,00 (BT-116)"),
+             QStringLiteral("ligne 1 : sa TVA S à 5,6 % n'a pas de ventilation (BG-23)")}},
+        {"categorie sensible a la casse", [](TkFacture& f) { f.Lignes[0].Categorie = QStringLiteral("s"); },
+         {QStringLiteral("TVA S à 20 % : la base 100,00 ne vaut pas lignes - remises + charges = 0,00 (BT-116)"),
+          QStringLiteral("ligne 1 : sa TVA s à 20 % n'a pas de ventilation (BG-23)")}},
+        {"deux taux", [](TkFacture& f) {
+             f.Lignes << Ligne(QStringLiteral("2"), 1, 50, 50, QStringLiteral("S"), 5.5);
+             f.Lignes << Ligne(QStringLiteral("3"), 1, 50, 50, QStringLiteral("S"), 20);
+             f.Tva[0] = Tva(QStringLiteral("S"), 20, 150, 30);
+             f.Tva << Tva(QStringLiteral("S"), 5.5, 50, 2.75);
+         }, {}},
+        {"remise et charge de document", [](TkFacture& f) {
+             TkFeRemiseCharge r, c, autre;
+             r.Montant = M(15);
+             r.Categorie = QStringLiteral("S");
+             r.TauxTva = 20;
+             c.EstCharge = true;
+             c.Montant = M(5);
+             c.Categorie = QStringLiteral("S");
+             c.TauxTva = 20.000001;
+             autre.Montant = M(1);
+             autre.Categorie = QStringLiteral("S");
+             autre.TauxTva = 10;  // belongs to no row
+             f.RemisesCharges << r << c << autre;
+             f.Tva[0] = Tva(QStringLiteral("S"), 20, 90, 18);
+         }, {}},
+        // document totals: equal below half a cent
+        {"TTC a 0.0049", [](TkFacture& f) { f.TotalTtc += TkMontant::DeBrut(49); f.NetAPayer = f.TotalTtc; }, {}, false},
+        {"TTC a 0.005", [](TkFacture& f) { f.TotalTtc += TkMontant::DeBrut(50); f.NetAPayer = f.TotalTtc; },
+         {QStringLiteral("le TTC ne vaut pas HT + TVA (BT-112)")}, false},
+        {"totaux faux", [](TkFacture& f) {
+             f.TotalLignes = M(99);
+             f.TotalTva = M(19);
+             f.NetAPayer = M(1);
+         }, {QStringLiteral("le total des lignes 99,00 ne vaut pas leur somme 100,00 (BT-106)"),
+             QStringLiteral("le total HT ne vaut pas lignes - remises + charges (BT-109)"),
+             QStringLiteral("le total de TVA ne vaut pas la somme des TVA par taux (BT-110)"),
+             QStringLiteral("le TTC ne vaut pas HT + TVA (BT-112)"),
+             QStringLiteral("le net à payer ne vaut pas TTC - déjà payé + arrondi (BT-115)")}, false},
+        {"deja paye et arrondi", [](TkFacture& f) { f.DejaPaye = M(50); f.Arrondi = M(0.01); }, {}},
+    };
+    for (const Cas& c : cas) {
+        TkFacture f = Complete();
+        c.Changer(f);
+        if (c.Recalculer) f.CalculerTotaux();
+        EXPECT_EQ(VerifierFacture(f), c.Attendu) << c.Nom;
+    }
+}
+
+TEST(Modele, NombresIllisiblesDonnentDesConstats) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString horsLimites = QStringLiteral("ligne 1 : montant hors limites");
+    struct {
+        const char* Nom;
+        std::function<void(TkFeLigne&)> Changer;
+    } lignes[] = {
+        {"quantite NaN", [&](TkFeLigne& l) { l.Quantite = nan; }},
+        {"prix infini", [&](TkFeLigne& l) { l.PrixNet = inf; }},
+        {"prix moins infini", [&](TkFeLigne& l) { l.PrixNet = -inf; }},
+        {"quantite enorme", [](TkFeLigne& l) { l.Quantite = 1e300; }},
+        {"zero fois infini", [&](TkFeLigne& l) { l.Quantite = 0; l.PrixNet = inf; }},
+        {"base minuscule", [](TkFeLigne& l) { l.QuantiteBase = 1e-320; }},
+        {"base NaN", [&](TkFeLigne& l) { l.QuantiteBase = nan; }},
+    };
+    for (const auto& c : lignes) {
+        TkFacture f = Complete();
+        c.Changer(f.Lignes[0]);
+        const QStringList r = VerifierFacture(f);
+        EXPECT_TRUE(r.contains(horsLimites)) << c.Nom << r.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(SansAvertissements(r).isEmpty()) << c.Nom;
+    }
+
+    // A rate that is not a number matches no row and makes its VAT amount wrong.
+    TkFacture f = Complete();
+    f.Lignes[0].TauxTva = nan;
+    f.Tva[0].Taux = nan;
+    QStringList r = VerifierFacture(f);
+    EXPECT_TRUE(r.contains(QStringLiteral("TVA S à nan % : 20,00 ne vaut pas 100,00 x nan % (BT-117)"))) << r.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("ligne 1 : sa TVA S à nan % n'a pas de ventilation (BG-23)")));
+    f = Complete();
+    f.Tva[0].Taux = 1e308;
+    f.Tva[0].Base = TkMontant::DeBrut(std::numeric_limits<qint64>::max());
+    EXPECT_FALSE(SansAvertissements(VerifierFacture(f)).isEmpty());
+
+    // Amounts at the edge of the 64-bit range: sums neither wrap nor fault.
+    f = Complete();
+    const TkMontant max = TkMontant::DeBrut(std::numeric_limits<qint64>::max());
+    f.Lignes[0].MontantNet = max;
+    f.Lignes << f.Lignes[0] << f.Lignes[0];
+    f.Tva[0].Montant = TkMontant::DeBrut(std::numeric_limits<qint64>::min());
+    f.Tva << f.Tva[0];
+    r = VerifierFacture(f);
+    EXPECT_TRUE(r.contains(QStringLiteral("le total des lignes 100,00 ne vaut pas leur somme 2767011611056432,74 (BT-106)"))) << r.join(QLatin1Char('|')).toStdString();
+    EXPECT_THROW(f.CalculerTotaux(), EkMontant);
+    EXPECT_TRUE(MontantsEgaux(f.TotalLignes, M(100))) << "a failed computation leaves the totals";
+    EXPECT_FALSE(MontantsEgaux(max, TkMontant::DeBrut(std::numeric_limits<qint64>::min())));
+}
+
+TEST(Modele, CalculerTotaux) {
+    TkFacture f = Complete();
+    TkFeRemiseCharge r, c;
+    r.Montant = M(12.3456);
+    c.EstCharge = true;
+    c.Montant = M(2.0001);
+    f.RemisesCharges << r << c << r;
+    f.Lignes << Ligne(QStringLiteral("2"), 1, 0.3333, 0.3333, QStringLiteral("S"), 20);
+    f.Tva[0].Montant = M(17.6543);
+    f.DejaPaye = M(10);
+    f.Arrondi = M(-0.0043);
+    f.CalculerTotaux();
+    EXPECT_EQ(f.TotalLignes, M(100.3333));
+    EXPECT_EQ(f.TotalRemises, M(24.6912));
+    EXPECT_EQ(f.TotalCharges, M(2.0001));
+    EXPECT_EQ(f.TotalHt, M(77.6422));
+    EXPECT_EQ(f.TotalTva, M(17.6543));
+    EXPECT_EQ(f.TotalTtc, M(95.2965));
+    EXPECT_EQ(f.NetAPayer, M(85.2922));
+}
+
+TEST(Modele, MontantsEtTaux) {
+    struct { qint64 A, B; bool Egaux; } montants[] = {
+        {0, 49, true}, {0, -49, true}, {0, 50, false}, {-25, 24, true}, {-25, 25, false},
+        {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), false},
+    };
+    for (const auto& c : montants)
+        EXPECT_EQ(MontantsEgaux(TkMontant::DeBrut(c.A), TkMontant::DeBrut(c.B)), c.Egaux) << c.A << " " << c.B;
+    EXPECT_EQ(MontantTexte(TkMontant::DeBrut(-12345)), QStringLiteral("-1,23"));
+    EXPECT_EQ(MontantTexte(TkMontant::DeBrut(-49)), QStringLiteral("0,00"));
+    EXPECT_EQ(MontantTexte(TkMontant::DeBrut(1234567895)), QStringLiteral("123456,79"));
+    EXPECT_TRUE(MemeTva(QStringLiteral("S"), 5.5, QStringLiteral("S"), 5.500005));
+    EXPECT_TRUE(MemeTva(QStringLiteral("S"), 5.5, QStringLiteral("S"), 5.499995));
+    EXPECT_FALSE(MemeTva(QStringLiteral("S"), 5.5, QStringLiteral("S"), 5.50002));
+    EXPECT_FALSE(MemeTva(QStringLiteral("S"), 5.5, QStringLiteral("s"), 5.5));
+    EXPECT_FALSE(MemeTva(QStringLiteral("S"), std::nan(""), QStringLiteral("S"), std::nan("")));
+}
+
+TEST(Modele, SansAvertissementsGardeLesBloquants) {
+    const QStringList manques = {
+        QStringLiteral("avertissement : ligne 1 : x"), QStringLiteral("le TTC ne vaut pas HT + TVA (BT-112)"),
+        QStringLiteral("Avertissement : casse"), QStringLiteral(" avertissement : espace"), QStringLiteral("avertissement : "),
+    };
+    EXPECT_EQ(SansAvertissements(manques), QStringList({QStringLiteral("le TTC ne vaut pas HT + TVA (BT-112)"),
+                                                        QStringLiteral("Avertissement : casse"),
+                                                        QStringLiteral(" avertissement : espace")}));
+}
+
+TEST(Modele, NumerosDEntreprise) {
+    struct { const char* Texte; bool Siren; bool Siret; const char* SirenDe; } cas[] = {
+        {"732829320", true, false, "732829320"},
+        {"732 829 320", true, false, "732829320"},
+        {" 732829320 ", true, false, "732829320"},
+        {"732829321", false, false, "732829321"},
+        {"73282932A", false, false, ""},
+        {"7328293200", false, false, ""},
+        {"12345678", false, false, ""},
+        {"73282932000074", false, true, "732829320"},
+        {"732 829 320 00074", false, true, "732829320"},
+        {"73282932000075", false, false, "732829320"},
+        {"7328293200007", false, false, ""},
+        {"732-829-320", false, false, ""},
+        {"732\u00A0829\u00A0320", false, false, ""},
+        {"\u0667\u0663\u0662829320", false, false, ""},  // digits of another script
+        {"", false, false, ""},
+    };
+    for (const auto& c : cas) {
+        const QString t = QString::fromUtf8(c.Texte);
+        EXPECT_EQ(SirenValide(t), c.Siren) << c.Texte;
+        EXPECT_EQ(SiretValide(t), c.Siret) << c.Texte;
+        EXPECT_EQ(SirenDe(t), QString::fromUtf8(c.SirenDe)) << c.Texte;
+    }
+    struct { const char* Chiffres; bool Valide; } luhn[] = {
+        {"0", true}, {"18", true}, {"59", true}, {"19", false}, {"542107651", true}, {"35600000000048", true},
+        {"", false}, {"12a", false}, {"4992739871 6", false},
+    };
+    for (const auto& c : luhn) EXPECT_EQ(LuhnValide(QString::fromUtf8(c.Chiffres)), c.Valide) << c.Chiffres;
+    EXPECT_EQ(ChiffresDe(QStringLiteral("FR 12-345\u0663 678 9x")), QStringLiteral("123456789"));
+}
+
+TEST(Modele, PoserLignes) {
+    struct { const char* Texte; const char* L1; const char* L2; const char* L3; } cas[] = {
+        {"A\r\n\r\n  B  \nC\rD", "A", "B", "C, D"},
+        {"A\rB", "A", "B", ""},
+        {"\n \t\nA", "A", "", ""},
+        {"A\nB\nC\nD\nE", "A", "B", "C, D, E"},
+        {"", "", "", ""},
+        {"\r\r\n\n", "", "", ""},
+    };
+    for (const auto& c : cas) {
+        TkFeAdresse a;
+        a.Ligne3 = QStringLiteral("ancienne");
+        a.Ville = QStringLiteral("Brest");
+        a.PoserLignes(QString::fromUtf8(c.Texte));
+        EXPECT_EQ(a.Ligne1, QString::fromUtf8(c.L1)) << c.Texte;
+        EXPECT_EQ(a.Ligne2, QString::fromUtf8(c.L2)) << c.Texte;
+        EXPECT_EQ(a.Ligne3, QString::fromUtf8(c.L3)) << c.Texte;
+        EXPECT_EQ(a.Ville, QStringLiteral("Brest"));
+    }
+}
+
+TEST(Modele, AjoutsSansDoublons) {
+    TkFacture f;
+    f.Vider();
+    f.NoterManque(QStringLiteral("le pays manque"));
+    f.NoterManque(QStringLiteral("le pays manque"));
+    f.NoterManque(QStringLiteral("Le pays manque"));
+    EXPECT_EQ(f.Manques.size(), 2);
+
+    f.AjouterFactureAnterieure(QStringLiteral(" FA-12 "), TkDate::Encoder(2024, 1, 5));
+    f.AjouterFactureAnterieure(QStringLiteral("fa-12"));
+    f.AjouterFactureAnterieure(QStringLiteral("  "));
+    f.AjouterFactureAnterieure(QStringLiteral("FA-13"));
+    ASSERT_EQ(f.FacturesAnterieures.size(), 2);
+    EXPECT_EQ(f.FacturesAnterieures[0].Numero, QStringLiteral("FA-12"));
+    EXPECT_EQ(f.FacturesAnterieures[0].Date, TkDate::Encoder(2024, 1, 5));
+    EXPECT_TRUE(f.FacturesAnterieures[1].Date.EstVide());
+
+    f.AjouterNote(QStringLiteral("  Merci  "), QStringLiteral("AAI"));
+    f.AjouterNote(QStringLiteral(" \n "));
+    ASSERT_EQ(f.Notes.size(), 1);
+    EXPECT_EQ(f.Notes[0].Texte, QStringLiteral("Merci"));
+    EXPECT_EQ(f.Notes[0].Sujet, QStringLiteral("AAI"));
+}
+
+TEST(Modele, Livraison) {
+    TkFacture f;
+    f.Vider();
+    EXPECT_FALSE(f.ALivraison());
+    f.LivraisonAdresse.Subdivision = QStringLiteral("Bretagne");
+    EXPECT_FALSE(f.ALivraison()) << "a subdivision alone is no address";
+    f.LivraisonAdresse.Pays = QStringLiteral("FR");
+    EXPECT_TRUE(f.ALivraison());
+    f.Vider();
+    f.DateLivraison = TkDate::Encoder(2024, 2, 1);
+    EXPECT_TRUE(f.ALivraison());
+    f.Vider();
+    f.LivraisonNom = QStringLiteral("Entrepôt");
+    EXPECT_TRUE(f.ALivraison());
+}

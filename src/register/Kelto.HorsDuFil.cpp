@@ -1,0 +1,171 @@
+#include "Kelto.HorsDuFil.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "Hote.Exception.h"
+#include "Hote.Format.h"
+#include "Kelto.Outils.h"
+#include "Orv.Langue.h"
+
+namespace {
+
+struct TkTravail {
+    std::function<void()> Travail;
+    std::function<void(const QString&)> Fin;
+};
+
+struct TkEtatHorsDuFil {
+    std::mutex Verrou;
+    bool Arrete = false;
+    bool FinProgrammeInscrite = false;
+    int EnCours = 0;
+    QList<QThread*> Fils;
+};
+
+// Never destroyed: a work that outlives the bound at exit may still reach it.
+TkEtatHorsDuFil& Etat() {
+    static TkEtatHorsDuFil* const etat = new TkEtatHorsDuFil;
+    return *etat;
+}
+
+QString TexteSur(const QString& AFrancais) {
+    try {
+        return Traduire(AFrancais);
+    } catch (...) {
+        return AFrancais;
+    }
+}
+
+QString ErreurInattendue() {
+    return TexteSur(QStringLiteral("Le travail en arrière-plan s'est interrompu sur une erreur inattendue."));
+}
+
+// The error text of the exception being handled.
+QString TexteErreurCourante() {
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.Message().isEmpty() ? e.NomClasse() : e.Message();
+    } catch (...) {
+        return ErreurInattendue();
+    }
+}
+
+void Livrer(const std::function<void(const QString&)>& AFin, const QString& AErreur) {
+    {
+        std::lock_guard verrou(Etat().Verrou);
+        if (Etat().Arrete) return;
+    }
+    // A Qt event handler never lets an exception escape.
+    try {
+        AFin(AErreur);
+    } catch (...) {
+        Journaliser(QStringLiteral("Hors du fil : ") + TexteErreurCourante());
+    }
+}
+
+// Called with the lock held; the completion is dropped once the runner stops.
+void Poster(TkEtatHorsDuFil& AEtat, std::function<void(const QString&)>& AFin, const QString& AErreur) {
+    if (AEtat.Arrete || !AFin) return;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) return;
+    QMetaObject::invokeMethod(
+        application, [fin = std::move(AFin), AErreur]() { Livrer(fin, AErreur); }, Qt::QueuedConnection);
+}
+
+void Executer(TkTravail& ATravail) {
+    std::function<void()> travail = std::move(ATravail.Travail);
+    std::function<void(const QString&)> fin = std::move(ATravail.Fin);
+    QString erreur;
+    try {
+        if (travail) travail();
+    } catch (...) {
+        erreur = TexteErreurCourante();
+    }
+    travail = nullptr;
+    if (!erreur.isEmpty()) Journaliser(QStringLiteral("Hors du fil : ") + erreur);
+
+    TkEtatHorsDuFil& etat = Etat();
+    {
+        std::lock_guard verrou(etat.Verrou);
+        Poster(etat, fin, erreur);
+    }
+    // The work's closures are gone before the work counts as over.
+    fin = nullptr;
+    std::lock_guard verrou(etat.Verrou);
+    --etat.EnCours;
+}
+
+void FinDuProgramme() { ArreterHorsDuFil(DelaiArretHorsDuFilMs); }
+
+}  // namespace
+
+void HorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin) {
+    TkEtatHorsDuFil& etat = Etat();
+    auto travail = std::make_shared<TkTravail>(TkTravail{std::move(ATravail), std::move(AFin)});
+    QList<QThread*> finis;
+    {
+        std::lock_guard verrou(etat.Verrou);
+        if (etat.Arrete) return;
+        if (!etat.FinProgrammeInscrite && QCoreApplication::instance()) {
+            qAddPostRoutine(FinDuProgramme);
+            etat.FinProgrammeInscrite = true;
+        }
+        for (qsizetype i = etat.Fils.size() - 1; i >= 0; --i)
+            if (etat.Fils[i]->isFinished()) finis.append(etat.Fils.takeAt(i));
+
+        QThread* fil = QThread::create([travail] { Executer(*travail); });
+        etat.Fils.append(fil);
+        ++etat.EnCours;
+        fil->start();
+        if (!fil->isRunning() && !fil->isFinished()) {
+            // The system gave no thread: the work never runs, its completion says so.
+            etat.Fils.removeOne(fil);
+            --etat.EnCours;
+            delete fil;
+            const QString erreur = TexteSur(QStringLiteral("Le travail en arrière-plan n'a pas pu démarrer."));
+            Journaliser(QStringLiteral("Hors du fil : ") + erreur);
+            Poster(etat, travail->Fin, erreur);
+        }
+    }
+    for (QThread* fil : finis) {
+        fil->wait();
+        delete fil;
+    }
+}
+
+int TravauxHorsDuFil() {
+    std::lock_guard verrou(Etat().Verrou);
+    return Etat().EnCours;
+}
+
+void ArreterHorsDuFil(int ADelaiMs) {
+    TkEtatHorsDuFil& etat = Etat();
+    QList<QThread*> fils;
+    {
+        std::lock_guard verrou(etat.Verrou);
+        etat.Arrete = true;
+        fils = std::exchange(etat.Fils, {});
+    }
+    const QDeadlineTimer limite(qMax(ADelaiMs, 0));
+    int restants = 0;
+    for (QThread* fil : fils) {
+        if (fil->wait(limite))
+            delete fil;
+        else
+            ++restants;  // left running and never freed: the process ends below
+    }
+    if (restants == 0) return;
+    Journaliser(Format(QStringLiteral("Hors du fil : %d travail(s) encore en cours après %d ms, fin immédiate du programme"),
+                       {restants, ADelaiMs}));
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}

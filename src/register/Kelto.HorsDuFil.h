@@ -1,0 +1,33 @@
+#pragma once
+// The background runner: every long piece of work (network, recognition,
+// conversion) leaves the main thread through HorsDuFil, and its completion
+// comes back to the main thread's Qt event loop, where results may be written
+// to the company base.
+#include <QString>
+#include <functional>
+
+// How long the end of the program waits for work still running.
+inline constexpr int DelaiArretHorsDuFilMs = 5000;
+
+// Runs ATravail on a new thread and returns at once. When the work has ended,
+// a call of AFin with the error text (empty on success) is queued to the main
+// thread's event loop; completions run in the order they were queued.
+// No exception of the work escapes its thread: the error text is the
+// exception's message, or its class name when the message is empty, or a fixed
+// sentence for anything outside the program's own exception classes; it is
+// logged "Hors du fil : " + the error text. Once the runner is stopped,
+// neither a new work nor any completion runs any more.
+// The work uses copies of what it needs (never the open company base).
+void HorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin);
+
+// Works started and not yet over; a work is over once its completion is queued.
+int TravauxHorsDuFil();
+
+// Stops the runner as the program ends: completions not yet run are dropped,
+// new work is refused, and running work is waited for at most ADelaiMs. When
+// some is still running after that, the fact is logged and the process ends
+// at once (exit status 1), so that no work runs while static objects are being
+// destroyed. Called from the main thread; also called by itself when the Qt
+// application object is destroyed, so the program entry only calls it to
+// choose the moment (before the log's closing line).
+void ArreterHorsDuFil(int ADelaiMs = DelaiArretHorsDuFilMs);

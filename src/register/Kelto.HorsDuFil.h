@@ -1,5 +1,5 @@
 #pragma once
-// The background runner: every long piece of work (network, recognition,
+// The background runner: every long task (network, recognition,
 // conversion) leaves the main thread through HorsDuFil, and its completion
 // comes back to the main thread's Qt event loop, where results may be written
 // to the company base.

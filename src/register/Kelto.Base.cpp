@@ -1,0 +1,291 @@
+#include "Kelto.Base.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Hote.Format.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Schema.h"
+#include "Orv.Langue.h"
+
+namespace {
+
+const QString ZerosEmpreinte(64, QLatin1Char('0'));
+
+QString Version() { return QStringLiteral(LEDRA_VERSION); }
+
+// The sentence of a freezing trigger out of the engine's message: the text
+// after "E_FIGE : ", its first letter upper-cased, ending with a full stop.
+QString MessageFige(const QString& AMessage) {
+    static const QString marque = QStringLiteral("E_FIGE : ");
+    const qsizetype p = AMessage.indexOf(marque);
+    if (p < 0) return AMessage;
+    QString s = AMessage.mid(p + marque.size());
+    if (!s.isEmpty()) s[0] = s[0].toUpper();
+    if (!s.endsWith(QLatin1Char('.'))) s += QLatin1Char('.');
+    return s;
+}
+
+[[noreturn]] void Relancer(const EkSqlite& AErreur) {
+    if (AErreur.Message().contains(QLatin1String("E_FIGE"))) throw EkFige(MessageFige(AErreur.Message()));
+    throw AErreur;
+}
+
+QString NomNiveau(int AProfondeur) { return QStringLiteral("NIVEAU_%1").arg(AProfondeur); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- stored forms
+
+QString HorodatageMaintenant() { return HorodatageUtc(MaintenantLocal()); }
+
+QString DateEnTexte(TkDate ADate) { return ADate.EnTexteIso(); }
+
+QString EmpreinteOctets(const QByteArray& AOctets) {
+    return QString::fromLatin1(QCryptographicHash::hash(AOctets, QCryptographicHash::Sha256).toHex());
+}
+
+QString EmpreinteTexte(const QString& ATexte) { return EmpreinteOctets(ATexte.toUtf8()); }
+
+QString EmpreinteFichier(const QString& AChemin) {
+    QFile f(AChemin);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+        throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être lu : %s"), {AChemin, f.errorString()}));
+    return QString::fromLatin1(h.result().toHex());
+}
+
+QString EmpreinteEntree(const QString& APrecedente, qint64 AId, const QString& AQuand, const QString& AGenre,
+                        const QString& AObjet, qint64 AIdObjet, const QString& AContenu) {
+    const QChar lf(10);
+    return EmpreinteTexte(APrecedente + lf + QString::number(AId) + lf + AQuand + lf + AGenre + lf + AObjet + lf +
+                          QString::number(AIdObjet) + lf + AContenu);
+}
+
+// ---------------------------------------------------------------- opening
+
+TkBase::TkBase(const QString& AChemin, bool ACreer) {
+    FChemin = AChemin.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(AChemin).absoluteFilePath());
+    FDossier = QFileInfo(FChemin).absolutePath();
+    const bool existe = !FChemin.isEmpty() && QFileInfo::exists(FChemin);
+    if (!existe) {
+        if (!ACreer || FChemin.isEmpty()) throw EkBase(FormatTraduit(QStringLiteral("La base %s est introuvable."), {FChemin}));
+        if (!QDir().mkpath(FDossier))
+            throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {FDossier}));
+    }
+    // A creation that fails takes its file away again, so that no file
+    // without identity is left for the next opening to refuse.
+    const auto abandonner = [&] {
+        FCo.reset();
+        if (!existe) {
+            QFile::remove(FChemin);
+            if (QFileInfo(FChemin + QStringLiteral("-journal")).isFile()) QFile::remove(FChemin + QStringLiteral("-journal"));
+        }
+    };
+    try {
+        FCo = std::make_unique<TkConnexion>(FChemin, !existe);
+        Configurer(*FCo, !existe);
+        Controler(!existe);
+    } catch (const EkBase&) {
+        abandonner();
+        throw;
+    } catch (const Exception& e) {
+        abandonner();
+        throw EkBase(FormatTraduit(QStringLiteral("La base %s ne s'ouvre pas : %s"), {FChemin, e.Message()}));
+    }
+}
+
+TkBase::~TkBase() = default;
+
+void TkBase::Configurer(TkConnexion& ACo, bool ACreation) {
+    ACo.PoserDelaiOccupe(DelaiOccupeMs);
+    if (ACreation) ACo.Executer(QStringLiteral("PRAGMA encoding = 'UTF-8'"));
+    ACo.Executer(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+    ACo.Executer(QStringLiteral("PRAGMA synchronous = FULL"));
+    ACo.Executer(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // The journal mode is set once the file is known to be ours (Controler):
+    // changing it would rewrite the header of a foreign file in WAL mode.
+}
+
+std::unique_ptr<TkConnexion> TkBase::Connecter(const QString& AChemin) {
+    auto co = std::make_unique<TkConnexion>(AChemin, false);
+    Configurer(*co, false);
+    co->Executer(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    return co;
+}
+
+TkValeur TkBase::Pragma(const QString& ANom) { return Valeur(QStringLiteral("PRAGMA ") + ANom); }
+
+void TkBase::Controler(bool ACree) {
+    const qint64 application = Pragma(QStringLiteral("application_id")).Entier();
+    const qint64 version = Pragma(QStringLiteral("user_version")).Entier();
+    const qint64 tables = Valeur(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")).Entier();
+    if (!ACree && (application != IdentifiantApplication || tables == 0 || version < 0))
+        throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s n'est pas une base de Orv Ledra."), {FChemin}));
+    if (version > DerniereVersionSchema)
+        throw EkBase(FormatTraduit(
+            QStringLiteral("La base %s vient d'une version plus récente de Orv Ledra : mettez le logiciel à jour pour l'ouvrir."),
+            {FChemin}));
+    FCo->Executer(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    const QString etat = Pragma(QStringLiteral("quick_check")).Texte();
+    if (etat.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
+        throw EkBase(FormatTraduit(QStringLiteral("La base %s est abîmée (%s) : reprenez la dernière copie de sûreté."),
+                                   {FChemin, etat}));
+    if (version < DerniereVersionSchema) Migrer(static_cast<int>(version));
+}
+
+void TkBase::CopierAvantMigration(int AVersion) {
+    const QString moment = MaintenantLocal().toString(QStringLiteral("yyyy-MM-dd-HH'h'mm-ss"));
+    const QString base = FDossier + QLatin1Char('/') + Format(QStringLiteral("avant-schema-%d-%s"), {AVersion, moment});
+    QString copie = base + QStringLiteral(".sqlite");
+    // VACUUM INTO refuses an existing file: a second attempt within the same
+    // second gets a suffix.
+    for (int n = 2; QFileInfo::exists(copie); ++n) copie = base + QStringLiteral("-%1.sqlite").arg(n);
+    Executer(QStringLiteral("VACUUM INTO ?"), {copie});
+    Journaliser(Format(QStringLiteral("Base %s : copie avant la version %d du schéma, %s"), {FChemin, AVersion, copie}));
+}
+
+void TkBase::Migrer(int ADepuis) {
+    if (ADepuis > 0) CopierAvantMigration(ADepuis + 1);
+    for (int n = ADepuis + 1; n <= DerniereVersionSchema; ++n) {
+        Debuter();
+        try {
+            for (const QString& instruction : ScriptDuSchema(n)) Executer(instruction);
+            if (n == 1) {
+                // Inside the first version's transaction: a creation that
+                // fails leaves no file that claims to be a company base.
+                FCo->Executer(QStringLiteral("PRAGMA application_id = %1").arg(IdentifiantApplication));
+            }
+            Executer(QStringLiteral("INSERT INTO BASE_VERSIONS (VERSION, APPLIQUEE_LE, PAR) VALUES (?, ?, ?)"),
+                     {n, HorodatageMaintenant(), Version()});
+            if (n == 1) {
+                Executer(QStringLiteral("INSERT INTO ENTREPRISE (ID, MODIFIE_LE) VALUES (1, ?)"), {HorodatageMaintenant()});
+                Executer(QStringLiteral("INSERT INTO PLATEFORME (ID, MODIFIE_LE) VALUES (1, ?)"), {HorodatageMaintenant()});
+                Inscrire(QStringLiteral("CREATION"), QStringLiteral("BASE"), 0, Format(QStringLiteral("Orv Ledra %s"), {Version()}));
+            } else if (ADepuis > 0) {
+                Inscrire(QStringLiteral("SCHEMA"), QStringLiteral("BASE"), n,
+                         Format(QStringLiteral("version %d du schéma, par Orv Ledra %s"), {n, Version()}));
+            }
+            FCo->Executer(QStringLiteral("PRAGMA user_version = %1").arg(n));
+            Valider();
+        } catch (...) {
+            Annuler();
+            throw;
+        }
+        Journaliser(Format(QStringLiteral("Base %s : version %d du schéma appliquée"), {FChemin, n}));
+    }
+}
+
+int TkBase::VersionSchema() { return static_cast<int>(Pragma(QStringLiteral("user_version")).Entier()); }
+
+// ---------------------------------------------------------------- statements
+
+TkRequete TkBase::Preparer(const QString& ASql, const TkValeurs& AValeurs) {
+    TkRequete q(*FCo, ASql);
+    // The statement's own count: a "?" inside a string literal is no parameter.
+    if (q.NombreParametres() != AValeurs.size())
+        throw EkBase(Format(QStringLiteral("%d valeurs pour %d paramètres"), {AValeurs.size(), q.NombreParametres()}));
+    q.LierTout(AValeurs);
+    return q;
+}
+
+qint64 TkBase::Executer(const QString& ASql, const TkValeurs& AValeurs) {
+    TkRequete q = Preparer(ASql, AValeurs);
+    try {
+        return q.Executer();
+    } catch (const EkSqlite& e) {
+        Relancer(e);
+    }
+}
+
+TkValeur TkBase::Valeur(const QString& ASql, const TkValeurs& AValeurs) {
+    TkRequete q = Preparer(ASql, AValeurs);
+    try {
+        return q.Suivante() ? q.Colonne(0) : TkValeur();
+    } catch (const EkSqlite& e) {
+        Relancer(e);
+    }
+}
+
+TkRequete TkBase::Requete(const QString& ASql, const TkValeurs& AValeurs) { return Preparer(ASql, AValeurs); }
+
+// ---------------------------------------------------------------- transactions
+
+// The engine may end a transaction by itself (disk full, I/O error, or a
+// ROLLBACK run directly): the levels counted here follow the connection.
+void TkBase::Resynchroniser() {
+    if (!FCo->EnTransaction()) FProfondeur = 0;
+}
+
+void TkBase::Debuter() {
+    Resynchroniser();
+    if (FProfondeur == 0) {
+        // IMMEDIATE takes the write lock now, so that waiting for the other
+        // connection happens here under the busy time-out, never as a
+        // deadlock on the way from reading to writing.
+        FCo->Executer(QStringLiteral("BEGIN IMMEDIATE"));
+        FProfondeur = 1;
+    } else {
+        FCo->Executer(QStringLiteral("SAVEPOINT ") + NomNiveau(FProfondeur + 1));
+        ++FProfondeur;
+    }
+}
+
+void TkBase::Valider() {
+    Resynchroniser();
+    if (FProfondeur == 0) throw EkBase(Traduire(QStringLiteral("Aucune transaction n'est ouverte.")));
+    if (FProfondeur == 1) {
+        FCo->Executer(QStringLiteral("COMMIT"));
+        FProfondeur = 0;
+    } else {
+        FCo->Executer(QStringLiteral("RELEASE ") + NomNiveau(FProfondeur));
+        --FProfondeur;
+    }
+}
+
+void TkBase::Annuler() noexcept {
+    try {
+        Resynchroniser();
+        if (FProfondeur == 0) return;
+        if (FProfondeur == 1) {
+            FCo->Executer(QStringLiteral("ROLLBACK"));
+            FProfondeur = 0;
+        } else {
+            const QString niveau = NomNiveau(FProfondeur);
+            FCo->Executer(QStringLiteral("ROLLBACK TO ") + niveau);
+            FCo->Executer(QStringLiteral("RELEASE ") + niveau);
+            --FProfondeur;
+        }
+    } catch (const std::exception& e) {
+        // Called while another failure climbs: nothing may escape. The whole
+        // transaction goes, so no level is left half undone.
+        Journaliser(Format(QStringLiteral("Base %s : annulation en échec : %s"), {FChemin, QString::fromUtf8(e.what())}));
+        try {
+            if (FCo->EnTransaction()) FCo->Executer(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        Resynchroniser();
+    }
+}
+
+// ---------------------------------------------------------------- journal
+
+TkEntreeJournal TkBase::DerniereEntree() {
+    TkRequete q = Requete(QStringLiteral("SELECT ID, EMPREINTE FROM JOURNAL ORDER BY ID DESC LIMIT 1"));
+    if (!q.Suivante()) return {0, ZerosEmpreinte};
+    return {q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("EMPREINTE"))};
+}
+
+qint64 TkBase::Inscrire(const QString& AGenre, const QString& AObjet, qint64 AIdObjet, const QString& AContenu) {
+    const TkEntreeJournal derniere = DerniereEntree();
+    const qint64 id = derniere.Id + 1;
+    const QString quand = HorodatageMaintenant();
+    const QString empreinte = EmpreinteEntree(derniere.Empreinte, id, quand, AGenre, AObjet, AIdObjet, AContenu);
+    Executer(QStringLiteral("INSERT INTO JOURNAL (ID, QUAND, GENRE, OBJET, ID_OBJET, CONTENU, PRECEDENTE, EMPREINTE) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+             {id, quand, AGenre, AObjet, AIdObjet, AContenu, derniere.Empreinte, empreinte});
+    return id;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The company base: one SQLite file checked, brought up to the latest schema
+// and used through positional parameters inside nestable transactions; the
+// fingerprint-chained operations journal; and the stored forms of moments,
+// dates, money and fingerprints that every table writer uses.
+#include <QString>
+#include <memory>
+
+#include "Hote.Dates.h"
+#include "Hote.Exception.h"
+#include "Hote.Monnaie.h"  // EnCentimes, DeCentimes: money is stored as whole cents
+#include "Hote.Sqlite.h"
+
+ORV_EXCEPTION(EkBase, Exception);
+// A change refused by a freezing trigger; the message is the trigger's sentence.
+ORV_EXCEPTION(EkFige, EkBase);
+
+// ---------------------------------------------------------------- stored forms
+
+// The UTC moment of now, "yyyy-mm-ddThh:nn:ss.zzzZ": every CREE_LE,
+// MODIFIE_LE, QUAND, RANGE_LE and VALIDEE_LE.
+QString HorodatageMaintenant();
+// "yyyy-mm-dd" of the date part; empty for no date (such a column is NULL).
+QString DateEnTexte(TkDate ADate);
+// SHA-256 as 64 lower-case hexadecimal characters.
+QString EmpreinteOctets(const QByteArray& AOctets);
+QString EmpreinteTexte(const QString& ATexte);  // of the UTF-8 bytes
+// Of a file's content, read while other programs may still use it; EkBase
+// when it cannot be read.
+QString EmpreinteFichier(const QString& AChemin);
+// The fingerprint of a journal entry: EmpreinteTexte of its seven fields
+// joined by a line feed.
+QString EmpreinteEntree(const QString& APrecedente, qint64 AId, const QString& AQuand, const QString& AGenre,
+                        const QString& AObjet, qint64 AIdObjet, const QString& AContenu);
+
+// ---------------------------------------------------------------- the base
+
+// "OrvK" read big-endian.
+inline constexpr qint32 IdentifiantApplication = 0x4F72764B;
+// How long a statement waits for the lock of another connection to the same
+// file (the refresh-token vault writes from a worker thread).
+inline constexpr int DelaiOccupeMs = 5000;
+
+struct TkEntreeJournal {
+    qint64 Id = 0;  // 0 when the journal is empty
+    QString Empreinte;
+};
+
+class TkBase {
+public:
+    // Opens the base AChemin; when it does not exist and ACreer is true,
+    // creates it (with its folders) as a new company base. An older base is
+    // upgraded after a copy "avant-schema-…" beside it. Raises EkBase.
+    TkBase(const QString& AChemin, bool ACreer);
+    static std::unique_ptr<TkBase> Ouvrir(const QString& AChemin, bool ACreer) {
+        return std::make_unique<TkBase>(AChemin, ACreer);
+    }
+    ~TkBase();
+    TkBase(const TkBase&) = delete;
+    TkBase& operator=(const TkBase&) = delete;
+
+    // A second connection to an existing base file, set up like the base's
+    // own (the refresh-token vault); no check, no upgrade.
+    static std::unique_ptr<TkConnexion> Connecter(const QString& AChemin);
+
+    const QString& Chemin() const { return FChemin; }   // absolute path of the file
+    const QString& Dossier() const { return FDossier; } // its folder, no trailing separator
+    TkConnexion& Connexion() { return *FCo; }
+
+    int VersionSchema();
+
+    // One statement whose "?" markers are bound in order to AValeurs; returns
+    // the rows changed. A freezing trigger raises EkFige; every other engine
+    // error reaches the caller as EkSqlite.
+    qint64 Executer(const QString& ASql, const TkValeurs& AValeurs = {});
+    // The first column of the first row, or NULL without a row.
+    TkValeur Valeur(const QString& ASql, const TkValeurs& AValeurs = {});
+    // A prepared and bound query to read rows by column name:
+    //   auto q = Base.Requete("SELECT ID, NOM FROM CLIENTS WHERE GENRE = ?", {genre});
+    //   while (q.Suivante()) { q.Entier("ID"); q.Texte("NOM"); }
+    TkRequete Requete(const QString& ASql, const TkValeurs& AValeurs = {});
+    qint64 DernierId() const { return FCo->DernierId(); }
+    bool EnTransaction() const { return FCo->EnTransaction(); }
+
+    // Transactions nest: the outermost Debuter begins an IMMEDIATE
+    // transaction, an inner one a savepoint. Valider commits or releases the
+    // innermost level; Annuler rolls it back (nothing when none is open) and
+    // never raises. Pattern: Debuter, the work, Valider; on failure Annuler.
+    void Debuter();
+    void Valider();
+    void Annuler() noexcept;
+
+    // Appends one journal entry inside the caller's transaction; returns its id.
+    qint64 Inscrire(const QString& AGenre, const QString& AObjet, qint64 AIdObjet, const QString& AContenu);
+    TkEntreeJournal DerniereEntree();
+
+private:
+    static void Configurer(TkConnexion& ACo, bool ACreation);
+    TkValeur Pragma(const QString& ANom);
+    void Controler(bool ACree);
+    void Migrer(int ADepuis);
+    void CopierAvantMigration(int AVersion);
+    void Resynchroniser();
+    TkRequete Preparer(const QString& ASql, const TkValeurs& AValeurs);
+
+    std::unique_ptr<TkConnexion> FCo;
+    QString FChemin;
+    QString FDossier;
+    int FProfondeur = 0;  // open transaction levels
+};
+
+// Begins a level on construction and rolls it back on destruction unless
+// Valider was called: { TkTransaction t(Base); ...; t.Valider(); }
+class TkTransaction {
+public:
+    explicit TkTransaction(TkBase& ABase) : FBase(ABase) { FBase.Debuter(); }
+    ~TkTransaction() {
+        if (!FFinie) FBase.Annuler();
+    }
+    void Valider() {
+        FBase.Valider();
+        FFinie = true;
+    }
+    TkTransaction(const TkTransaction&) = delete;
+    TkTransaction& operator=(const TkTransaction&) = delete;
+
+private:
+    TkBase& FBase;
+    bool FFinie = false;
+};

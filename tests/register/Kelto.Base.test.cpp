@@ -1,0 +1,483 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+#include <thread>
+#include <type_traits>
+
+#include "Hote.Horloge.h"
+#include "Kelto.Base.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Schema.h"
+#include "OutilsTests.h"
+
+namespace {
+
+const QString Zeros(64, QLatin1Char('0'));
+
+QString NouveauChemin() { return NouveauDossier(QStringLiteral("base")) + QStringLiteral("/entreprise.sqlite"); }
+
+// The sqlite3 command-line tool, as an outsider sees the file.
+QString Cli(const QString& AChemin, const QString& ASql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-noheader"), AChemin, ASql});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString Sha256(const QByteArray& AOctets) {
+    unsigned char resume[EVP_MAX_MD_SIZE];
+    unsigned int taille = 0;
+    EVP_Digest(AOctets.constData(), static_cast<size_t>(AOctets.size()), resume, &taille, EVP_sha256(), nullptr);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(resume), static_cast<int>(taille)).toHex());
+}
+
+QString SchemaDe(TkBase& ABase) {
+    QString texte;
+    auto q = ABase.Requete(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY rowid"));
+    while (q.Suivante()) texte += q.Texte("type") + QLatin1Char(' ') + q.Texte("name") + QLatin1Char('\n') + q.Texte("sql") + QLatin1Char('\n');
+    return texte;
+}
+
+// A base of version 3 as an earlier program left it, built from scripts 1 to 3.
+QString BaseVersion3() {
+    const QString chemin = NouveauChemin();
+    TkConnexion co(chemin, true);
+    const auto executer = [&](const QString& ASql, const TkValeurs& AValeurs = {}) {
+        auto q = co.Preparer(ASql);
+        q.LierTout(AValeurs);
+        q.Executer();
+    };
+    executer(QStringLiteral("BEGIN"));
+    for (int v = 1; v <= 3; ++v) {
+        for (const QString& s : ScriptDuSchema(v)) executer(s);
+        executer(QStringLiteral("INSERT INTO BASE_VERSIONS (VERSION, APPLIQUEE_LE, PAR) VALUES (?, 'x', '1.0.0')"), {v});
+    }
+    executer(QStringLiteral("INSERT INTO ENTREPRISE (ID, MODIFIE_LE) VALUES (1, 'x')"));
+    executer(QStringLiteral("INSERT INTO PLATEFORME (ID, MODIFIE_LE) VALUES (1, 'x')"));
+    const QString quand = QStringLiteral("2023-01-01T00:00:00.000Z");
+    executer(QStringLiteral("INSERT INTO JOURNAL VALUES (1, ?, 'CREATION', 'BASE', 0, 'Orv Ledra 1.0.0', ?, ?)"),
+             {quand, Zeros, EmpreinteEntree(Zeros, 1, quand, "CREATION", "BASE", 0, "Orv Ledra 1.0.0")});
+    executer(QStringLiteral("PRAGMA application_id = 1332901451"));
+    executer(QStringLiteral("PRAGMA user_version = 3"));
+    executer(QStringLiteral("COMMIT"));
+    return chemin;
+}
+
+// Checks the chain of the whole journal and returns its "GENRE:ID_OBJET" list.
+QStringList Journal(TkBase& ABase) {
+    QStringList entrees;
+    QString precedente = Zeros;
+    auto q = ABase.Requete(QStringLiteral("SELECT * FROM JOURNAL ORDER BY ID"));
+    while (q.Suivante()) {
+        EXPECT_EQ(q.Entier("ID"), entrees.size() + 1);
+        EXPECT_EQ(q.Texte("PRECEDENTE"), precedente);
+        EXPECT_EQ(q.Texte("EMPREINTE"), EmpreinteEntree(q.Texte("PRECEDENTE"), q.Entier("ID"), q.Texte("QUAND"), q.Texte("GENRE"),
+                                                        q.Texte("OBJET"), q.Entier("ID_OBJET"), q.Texte("CONTENU")));
+        precedente = q.Texte("EMPREINTE");
+        entrees << q.Texte("GENRE") + QLatin1Char(':') + q.Texte("ID_OBJET");
+    }
+    return entrees;
+}
+
+QStringList Fichiers(const QString& ADossier) { return QDir(ADossier).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
+
+struct HorlogeFixe {
+    explicit HorlogeFixe(QDateTime AMoment) {
+        PoserHorloge([AMoment] { return AMoment; });
+    }
+    ~HorlogeFixe() { PoserHorloge({}); }
+};
+
+QDateTime Le5Mars(int ASeconde) { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, ASeconde)); }
+
+}  // namespace
+
+TEST(Base, NewBaseAsTheCommandLineToolSeesIt) {
+    const QString chemin = NouveauChemin();
+    { auto base = TkBase::Ouvrir(chemin, true); EXPECT_EQ(base->VersionSchema(), 6); }
+    EXPECT_EQ(Cli(chemin, QStringLiteral("PRAGMA application_id; PRAGMA user_version; PRAGMA quick_check; "
+                                         "SELECT COUNT(*) FROM JOURNAL; SELECT COUNT(*) FROM MENTIONS; "
+                                         "SELECT COUNT(*) FROM ENTREPRISE; SELECT COUNT(*) FROM PLATEFORME; "
+                                         "SELECT group_concat(VERSION || '/' || PAR) FROM BASE_VERSIONS; PRAGMA journal_mode;")),
+              QStringLiteral("1332901451\n6\nok\n1\n5\n1\n1\n1/" LEDRA_VERSION ",2/" LEDRA_VERSION ",3/" LEDRA_VERSION
+                             ",4/" LEDRA_VERSION ",5/" LEDRA_VERSION ",6/" LEDRA_VERSION "\ndelete"));
+    EXPECT_FALSE(QFile::exists(chemin + QStringLiteral("-journal")));
+    // Creating over an existing base simply opens it.
+    auto base = TkBase::Ouvrir(chemin, true);
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL")).Entier(), 1);
+    EXPECT_EQ(base->Chemin(), chemin);
+    EXPECT_EQ(base->Dossier(), QFileInfo(chemin).absolutePath());
+}
+
+TEST(Base, FirstJournalEntryFingerprintIsTheSha256OfItsSevenFields) {
+    auto base = TkBase::Ouvrir(NouveauChemin(), true);
+    auto q = base->Requete(QStringLiteral("SELECT * FROM JOURNAL"));
+    ASSERT_TRUE(q.Suivante());
+    EXPECT_EQ(q.Texte("CONTENU"), QStringLiteral("Orv Ledra " LEDRA_VERSION));
+    EXPECT_EQ(q.Texte("PRECEDENTE"), Zeros);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$")).match(q.Texte("QUAND")).hasMatch());
+    const QByteArray joint = Zeros.toUtf8() + "\n1\n" + q.Texte("QUAND").toUtf8() + "\nCREATION\nBASE\n0\nOrv Ledra " LEDRA_VERSION;
+    EXPECT_EQ(q.Texte("EMPREINTE"), Sha256(joint));
+    EXPECT_FALSE(q.Suivante());
+}
+
+TEST(Base, JournalEntriesChainAndStandOrFallWithTheirTransaction) {
+    auto base = TkBase::Ouvrir(NouveauChemin(), true);
+    base->Debuter();
+    EXPECT_EQ(base->Inscrire("FACTURE", "FACTURES", 7, "perdue"), 2);
+    base->Annuler();
+    base->Debuter();
+    EXPECT_EQ(base->Inscrire("FACTURE", "FACTURES", -42, QStringLiteral("é\nà")), 2);
+    EXPECT_EQ(base->Inscrire("FLUX", "FLUX", 3, ""), 3);
+    base->Valider();
+    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "FACTURE:-42", "FLUX:3"}));
+    const TkEntreeJournal derniere = base->DerniereEntree();
+    EXPECT_EQ(derniere.Id, 3);
+    EXPECT_EQ(derniere.Empreinte, base->Valeur(QStringLiteral("SELECT EMPREINTE FROM JOURNAL WHERE ID = 3")).Texte());
+    // A negative object id is written with its minus sign.
+    EXPECT_EQ(EmpreinteEntree(Zeros, 2, "q", "G", "O", -42, "c"), Sha256(Zeros.toUtf8() + "\n2\nq\nG\nO\n-42\nc"));
+}
+
+TEST(Base, UpgradeFromVersion3CopiesFirstThenAppliesEachVersion) {
+    const QString chemin = BaseVersion3();
+    const QString dossier = QFileInfo(chemin).absolutePath();
+    HorlogeFixe horloge(Le5Mars(9));
+    auto base = TkBase::Ouvrir(chemin, false);
+    EXPECT_EQ(base->VersionSchema(), 6);
+    EXPECT_EQ(Fichiers(dossier), (QStringList{"avant-schema-4-2024-03-05-14h07-09.sqlite", "entreprise.sqlite"}));
+    EXPECT_EQ(Cli(dossier + "/avant-schema-4-2024-03-05-14h07-09.sqlite", "PRAGMA user_version; PRAGMA application_id"),
+              QStringLiteral("3\n1332901451"));
+    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "SCHEMA:4", "SCHEMA:5", "SCHEMA:6"}));
+    EXPECT_EQ(base->Valeur("SELECT CONTENU FROM JOURNAL WHERE ID = 4").Texte(), QStringLiteral("version 6 du schéma, par Orv Ledra " LEDRA_VERSION));
+    EXPECT_EQ(base->Valeur("SELECT COUNT(*) FROM BASE_VERSIONS").Entier(), 6);
+    // The upgraded schema is the very schema of a new base.
+    auto neuve = TkBase::Ouvrir(NouveauChemin(), true);
+    EXPECT_EQ(SchemaDe(*base), SchemaDe(*neuve));
+    const QString log = QString::fromUtf8(LireOctets(DossierJournal() + QStringLiteral("/2024-03-05.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Base %1 : copie avant la version 4 du schéma, %2/avant-schema-4-").arg(chemin, dossier)));
+    for (int v : {4, 5, 6}) EXPECT_TRUE(log.contains(QStringLiteral("Base %1 : version %2 du schéma appliquée").arg(chemin).arg(v))) << v;
+}
+
+TEST(Base, FailedUpgradeKeepsTheLastVersionAppliedAndTheNextOpeningResumes) {
+    const QString chemin = BaseVersion3();
+    const QString dossier = QFileInfo(chemin).absolutePath();
+    // A column in the way makes version 5 fail half-way through its script.
+    TkConnexion(chemin, false).Executer(QStringLiteral("ALTER TABLE ENTREPRISE ADD COLUMN PRESENTATION TEXT"));
+    {
+        HorlogeFixe horloge(Le5Mars(9));
+        try {
+            TkBase::Ouvrir(chemin, false);
+            FAIL() << "opened";
+        } catch (const EkBase& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("La base %1 ne s'ouvre pas : duplicate column name: PRESENTATION").arg(chemin));
+        }
+    }
+    EXPECT_EQ(Cli(chemin, "PRAGMA user_version; SELECT group_concat(GENRE || ':' || ID_OBJET) FROM JOURNAL; "
+                          "SELECT COUNT(*) FROM pragma_table_info('ENTREPRISE') WHERE name = 'COULEUR_FACTURE'"),
+              QStringLiteral("4\nCREATION:0,SCHEMA:4\n0"));
+    TkConnexion(chemin, false).Executer(QStringLiteral("ALTER TABLE ENTREPRISE DROP COLUMN PRESENTATION"));
+    HorlogeFixe horloge(Le5Mars(10));
+    auto base = TkBase::Ouvrir(chemin, false);
+    EXPECT_EQ(base->VersionSchema(), 6);
+    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "SCHEMA:4", "SCHEMA:5", "SCHEMA:6"}));
+    EXPECT_EQ(Fichiers(dossier), (QStringList{"avant-schema-4-2024-03-05-14h07-09.sqlite", "avant-schema-5-2024-03-05-14h07-10.sqlite",
+                                              "entreprise.sqlite"}));
+}
+
+TEST(Base, RefusedFilesKeepTheirBytes) {
+    const auto nouvelleBase = [](const QString& ASql) {
+        const QString chemin = NouveauChemin();
+        TkBase::Ouvrir(chemin, true);
+        if (!ASql.isEmpty()) Cli(chemin, ASql);
+        return chemin;
+    };
+    const auto fichier = [](const QByteArray& AOctets) {
+        const QString chemin = NouveauChemin();
+        EcrireOctets(chemin, AOctets);
+        return chemin;
+    };
+    const auto etrangere = [] {
+        const QString chemin = NouveauChemin();
+        Cli(chemin, QStringLiteral("PRAGMA journal_mode = WAL; CREATE TABLE T (X); INSERT INTO T VALUES (1); PRAGMA user_version = 3"));
+        return chemin;
+    };
+    // A damaged index page: the file opens but its check fails.
+    const auto abimee = [&] {
+        const QString chemin = nouvelleBase(QString());
+        const qint64 page = Cli(chemin, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_JOURNAL_1'")).toLongLong();
+        QByteArray octets = LireOctets(chemin);
+        for (qint64 i = (page - 1) * 4096 + 8; i < page * 4096 - 8; ++i) octets[i] = static_cast<char>(0x5A);
+        EcrireOctets(chemin, octets);
+        return chemin;
+    };
+    struct {
+        const char* Nom;
+        QString Chemin;
+        QString Message;  // %1: the path
+    } cas[] = {
+        {"foreign SQLite file", etrangere(), "Le fichier %1 n'est pas une base de Orv Ledra."},
+        {"empty file", fichier(QByteArray()), "Le fichier %1 n'est pas une base de Orv Ledra."},
+        {"our id, no table", nouvelleBase("PRAGMA writable_schema = ON; DELETE FROM sqlite_master; PRAGMA writable_schema = OFF; VACUUM"),
+         "Le fichier %1 n'est pas une base de Orv Ledra."},
+        {"not SQLite", fichier(QByteArray("Ceci n'est pas une base.\n").repeated(200)), "La base %1 ne s'ouvre pas : file is not a database"},
+        {"version 7", nouvelleBase("PRAGMA user_version = 7"),
+         "La base %1 vient d'une version plus récente de Orv Ledra : mettez le logiciel à jour pour l'ouvrir."},
+        {"damaged", abimee(), "La base %1 est abîmée (*) : reprenez la dernière copie de sûreté."},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const QByteArray avant = LireOctets(c.Chemin);
+        const QStringList fichiersAvant = Fichiers(QFileInfo(c.Chemin).absolutePath());
+        try {
+            TkBase::Ouvrir(c.Chemin, true);
+            ADD_FAILURE() << "opened";
+        } catch (const EkBase& e) {
+            const QString attendu = QString(c.Message).arg(c.Chemin);
+            if (attendu.contains(QLatin1String("(*)"))) {
+                const QStringList parts = attendu.split(QStringLiteral("(*)"));
+                EXPECT_TRUE(e.Message().startsWith(parts[0] + "(") && e.Message().endsWith(")" + parts[1]) && !e.Message().contains("(ok)"))
+                    << e.Message().toStdString();
+            } else {
+                EXPECT_EQ(e.Message(), attendu);
+            }
+        }
+        EXPECT_EQ(LireOctets(c.Chemin), avant);
+        EXPECT_EQ(Fichiers(QFileInfo(c.Chemin).absolutePath()), fichiersAvant);
+    }
+}
+
+TEST(Base, MissingFilesAndFailedCreations) {
+    const QString absent = NouveauChemin();
+    try {
+        TkBase::Ouvrir(absent, false);
+        ADD_FAILURE();
+    } catch (const EkBase& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La base %1 est introuvable.").arg(absent));
+    }
+    EXPECT_FALSE(QFile::exists(absent));
+
+    const QString obstacle = NouveauDossier() + QStringLiteral("/fichier");
+    EcrireOctets(obstacle, "x");
+    try {
+        TkBase::Ouvrir(obstacle + QStringLiteral("/sous/entreprise.sqlite"), true);
+        ADD_FAILURE();
+    } catch (const EkBase& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Le dossier %1/sous ne peut pas être créé.").arg(obstacle));
+    }
+
+    // The engine cannot write its rollback journal: the creation fails and
+    // takes its file away, so that a later creation starts afresh.
+    const QString chemin = NouveauChemin();
+    QDir().mkpath(chemin + QStringLiteral("-journal"));
+    try {
+        TkBase::Ouvrir(chemin, true);
+        ADD_FAILURE();
+    } catch (const EkBase& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("La base %1 ne s'ouvre pas : ").arg(chemin))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(chemin));
+    QDir().rmdir(chemin + QStringLiteral("-journal"));
+    EXPECT_EQ(TkBase::Ouvrir(chemin, true)->VersionSchema(), 6);
+}
+
+TEST(Base, ValuesAreBoundByTheirOwnType) {
+    static_assert(!std::is_constructible_v<TkValeur, TkMontant>);
+    static_assert(!std::is_constructible_v<TkValeur, TkDate>);
+    static_assert(!std::is_constructible_v<TkValeur, QDate>);
+    static_assert(!std::is_constructible_v<TkValeur, QDateTime>);
+    auto base = TkBase::Ouvrir(NouveauChemin(), true);
+    struct {
+        TkValeur Valeur;
+        const char* Type;
+    } cas[] = {
+        {TkValeur(), "null"},
+        {42, "integer"},
+        {Q_INT64_C(-9007199254740993), "integer"},
+        {true, "integer"},
+        {false, "integer"},
+        {2.5, "real"},
+        {QStringLiteral("é"), "text"},
+        {QString(), "text"},
+        {QByteArray("\0\1", 2), "blob"},
+        {QByteArray(), "blob"},
+        {EnCentimes(TkMontant::DeBrut(12345)), "integer"},
+        {DateEnTexte(TkDate::Encoder(2024, 3, 5)), "text"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Type);
+        auto q = base->Requete(QStringLiteral("SELECT typeof(?1) AS T, ?1 AS V"), {c.Valeur});
+        ASSERT_TRUE(q.Suivante());
+        EXPECT_EQ(q.Texte("t"), QString::fromLatin1(c.Type));
+        EXPECT_EQ(q.Colonne("V"), c.Valeur);
+    }
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT ?"), {true}).Entier(), 1);
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT ?"), {DateEnTexte(TkDate::Encoder(2024, 3, 5))}).Texte(), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT ?"), {EnCentimes(TkMontant::DeBrut(12345))}).Entier(), 123);
+}
+
+TEST(Base, ParametersAreCountedByTheStatement) {
+    auto base = TkBase::Ouvrir(NouveauChemin(), true);
+    for (const auto& [sql, valeurs, message] : std::initializer_list<std::tuple<QString, TkValeurs, QString>>{
+             {"SELECT ?, ?", {1}, "1 valeurs pour 2 paramètres"},
+             {"SELECT 1", {1}, "1 valeurs pour 0 paramètres"},
+             {"SELECT '?', ?", {}, "0 valeurs pour 1 paramètres"},
+         }) {
+        try {
+            base->Executer(sql, valeurs);
+            ADD_FAILURE() << sql.toStdString();
+        } catch (const EkBase& e) {
+            EXPECT_EQ(e.Message(), message);
+        }
+    }
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT '?' || ? || '?'"), {"x"}).Texte(), QStringLiteral("?x?"));
+    EXPECT_TRUE(base->Valeur(QStringLiteral("SELECT ID FROM JOURNAL WHERE ID = ?"), {99}).EstNul());
+    EXPECT_TRUE(base->Valeur(QStringLiteral("SELECT NOM_COMMERCIAL FROM ENTREPRISE")).EstNul());
+    EXPECT_EQ(base->Executer(QStringLiteral("UPDATE MENTIONS SET ACTIVE = 0 WHERE GROUPE = ?"), {"OBLIGATOIRE"}), 3);
+    EXPECT_EQ(base->Executer(QStringLiteral("CREATE TABLE T (X)")), 0);
+    base->Executer(QStringLiteral("INSERT INTO T VALUES (?)"), {1});
+    EXPECT_EQ(base->DernierId(), 1);
+}
+
+TEST(Base, FrozenRefusalsBecomeEkFigeAndOtherErrorsStayTheEngines) {
+    auto base = TkBase::Ouvrir(NouveauChemin(), true);
+    EXPECT_THROW(base->Executer(QStringLiteral("UPDATE JOURNAL SET CONTENU = 'x'")), EkFige);
+    try {
+        base->Valeur(QStringLiteral("DELETE FROM JOURNAL RETURNING ID"));
+        ADD_FAILURE();
+    } catch (const EkFige& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Le journal ne se supprime pas."));
+    }
+    try {
+        base->Executer(QStringLiteral("INSERT INTO MENTIONS (CODE, GROUPE, TEXTE) VALUES ('ESCOMPTE', 'X', 'y')"));
+        ADD_FAILURE();
+    } catch (const EkBase&) {
+        ADD_FAILURE() << "engine error wrapped";
+    } catch (const EkSqlite& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("UNIQUE constraint failed: MENTIONS.CODE"));
+        EXPECT_EQ(e.Code(), SQLITE_CONSTRAINT_UNIQUE);
+    }
+    // A trigger's own sentence already ending with a full stop keeps one.
+    base->Executer(QStringLiteral("CREATE TEMP TRIGGER T BEFORE INSERT ON SERIES BEGIN SELECT RAISE(ABORT, 'E_FIGE : déjà fini.'); END"));
+    try {
+        base->Executer(QStringLiteral("INSERT INTO SERIES (PREFIXE, CREE_LE) VALUES ('A', 'x')"));
+        ADD_FAILURE();
+    } catch (const EkFige& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Déjà fini."));
+    }
+}
+
+TEST(Base, NestedTransactions) {
+    auto base = TkBase::Ouvrir(NouveauChemin(), true);
+    auto& b = *base;
+    b.Executer(QStringLiteral("CREATE TABLE T (X)"));
+    const auto contenu = [&] { return b.Valeur(QStringLiteral("SELECT IFNULL(group_concat(X), '') FROM (SELECT X FROM T ORDER BY X)")).Texte(); };
+    const auto ajouter = [&](int X) { b.Executer(QStringLiteral("INSERT INTO T VALUES (?)"), {X}); };
+
+    b.Annuler();  // nothing open: nothing done
+    EXPECT_THROW(b.Valider(), EkBase);
+
+    b.Debuter();
+    ajouter(1);
+    b.Debuter();
+    ajouter(2);
+    b.Annuler();
+    EXPECT_TRUE(b.EnTransaction());
+    b.Valider();
+    EXPECT_FALSE(b.EnTransaction());
+    EXPECT_EQ(contenu(), QStringLiteral("1"));
+
+    // An inner level released into an outer one that is rolled back goes too.
+    b.Debuter();
+    ajouter(3);
+    b.Debuter();
+    b.Debuter();
+    ajouter(4);
+    b.Valider();
+    b.Valider();
+    b.Annuler();
+    EXPECT_EQ(contenu(), QStringLiteral("1"));
+
+    {
+        TkTransaction t(b);
+        ajouter(5);
+    }
+    {
+        TkTransaction t(b);
+        ajouter(6);
+        t.Valider();
+    }
+    EXPECT_EQ(contenu(), QStringLiteral("1,6"));
+
+    // The engine ends the transaction by itself: the levels follow, so the
+    // callers' Annuler calls pass and the next Debuter begins afresh.
+    b.Executer(QStringLiteral("CREATE TEMP TRIGGER FIN BEFORE INSERT ON T WHEN NEW.X = 0 BEGIN SELECT RAISE(ROLLBACK, 'fin'); END"));
+    b.Debuter();
+    ajouter(7);
+    b.Debuter();
+    EXPECT_THROW(ajouter(0), EkSqlite);
+    EXPECT_FALSE(b.EnTransaction());
+    EXPECT_THROW(b.Valider(), EkBase);
+    b.Annuler();
+    b.Annuler();
+    b.Debuter();
+    ajouter(8);
+    b.Debuter();
+    ajouter(9);
+    b.Valider();
+    b.Valider();
+    EXPECT_FALSE(b.EnTransaction());
+    EXPECT_EQ(contenu(), QStringLiteral("1,6,8,9"));
+}
+
+TEST(Base, SecondConnectionWaitsForTheWriteLock) {
+    const QString chemin = NouveauChemin();
+    auto base = TkBase::Ouvrir(chemin, true);
+    auto autre = TkBase::Connecter(chemin);
+
+    // The outermost Debuter takes the write lock at once.
+    base->Debuter();
+    autre->PoserDelaiOccupe(0);
+    try {
+        autre->Executer(QStringLiteral("BEGIN IMMEDIATE"));
+        ADD_FAILURE() << "lock not taken";
+    } catch (const EkSqlite& e) {
+        EXPECT_EQ(e.CodePrimaire(), SQLITE_BUSY);
+    }
+    base->Valider();
+
+    // A writer on another thread: Debuter waits for it instead of failing.
+    autre->PoserDelaiOccupe(DelaiOccupeMs);
+    autre->Executer(QStringLiteral("BEGIN IMMEDIATE"));
+    autre->Executer(QStringLiteral("UPDATE PLATEFORME SET JETON_PROTEGE = 'j'"));
+    std::thread ecrivain([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        autre->Executer(QStringLiteral("COMMIT"));
+    });
+    EXPECT_NO_THROW(base->Debuter());
+    ecrivain.join();
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT JETON_PROTEGE FROM PLATEFORME")).Texte(), QStringLiteral("j"));
+    base->Valider();
+}
+
+TEST(Base, StoredForms) {
+    EXPECT_EQ(EmpreinteOctets("abc"), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(EmpreinteTexte(QStringLiteral("é")), Sha256("\xC3\xA9"));
+    const QString fichier = NouveauDossier() + QStringLiteral("/f.bin");
+    const QByteArray octets = QByteArray("0123456789").repeated(300000);
+    EcrireOctets(fichier, octets);
+    EXPECT_EQ(EmpreinteFichier(fichier), Sha256(octets));
+    EXPECT_THROW(EmpreinteFichier(fichier + QStringLiteral(".absent")), EkBase);
+    EXPECT_EQ(DateEnTexte(TkDate::Encoder(2024, 3, 5) + 0), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(DateEnTexte(TkDate(TkDate::Encoder(2024, 3, 5).Valeur + 0.99)), QStringLiteral("2024-03-05"));
+    {
+        HorlogeFixe horloge(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 42), Qt::UTC).toLocalTime());
+        EXPECT_EQ(HorodatageMaintenant(), QStringLiteral("2024-03-05T14:07:09.042Z"));
+    }
+}

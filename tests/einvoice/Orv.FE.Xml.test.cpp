@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "OutilsTests.h"
+#include "Hote.FormatNombres.h"
 #include "Orv.FE.Xml.h"
 
 namespace {
@@ -129,6 +130,24 @@ TEST(EcrivainXml, TextesNombres) {
         EXPECT_EQ(PourcentageXml(c.Valeur), QLatin1String(c.Pourcentage)) << c.Valeur;
     }
     EXPECT_EQ(QuantiteXml(1e300).size(), 301);
+
+    // Values with few decimals take a short road; it must agree with the
+    // general rounding of the program's decimal texts.
+    const auto general = [](double AValeur, int ADecimales) {
+        QString t = DecimalArrondi(AValeur, ADecimales);
+        if (t.contains(QLatin1Char('.'))) {
+            while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+            if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+        }
+        return t;
+    };
+    QRandomGenerator alea(7);
+    const double puissances[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int i = 0; i < 20000; ++i) {
+        const double v = (alea.bounded(2) ? -1.0 : 1.0) * static_cast<double>(alea.bounded(2000000000)) / puissances[alea.bounded(9)];
+        ASSERT_EQ(QuantiteXml(v), general(v, 6)) << v;
+        ASSERT_EQ(PourcentageXml(v), general(v, 2)) << v;
+    }
 
     struct { TkDate Date; const char* Compact; const char* Tirets; } dates[] = {
         {TkDate::Encoder(2024, 2, 29), "20240229", "2024-02-29"}, {TkDate(), "", ""}, {TkDate(-1), "18991229", "1899-12-29"},

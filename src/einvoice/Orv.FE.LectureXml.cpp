@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 #include "Hote.Format.h"
@@ -90,25 +91,72 @@ QString DecoderAvecIconv(const QByteArray& AOctets, const QString& ANom) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Storage of a tree
+
+// Objects made in blocks that never move: a run of N reserved together is contiguous.
+template <typename T>
+class TkBlocs {
+public:
+    T* Reserver(qsizetype ANombre) {
+        if (FTaille - FUtilises < ANombre) {
+            FTailleBloc = FBlocs.empty() ? 16 : qMin<qsizetype>(FTailleBloc * 2, 4096);
+            FTaille = qMax(FTailleBloc, ANombre);
+            FBlocs.push_back(std::make_unique<T[]>(size_t(FTaille)));
+            FUtilises = 0;
+        }
+        T* debut = FBlocs.back().get() + FUtilises;
+        FUtilises += ANombre;
+        return debut;
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> FBlocs;
+    qsizetype FUtilises = 0;
+    qsizetype FTaille = 0;
+    qsizetype FTailleBloc = 0;
+};
+
+class TkReserveNoeuds {
+public:
+    TkBlocs<TkNoeudXml> Noeuds;
+    TkBlocs<const TkNoeudXml*> Enfants;
+    TkBlocs<TkAttributXml> Attributs;
+    TkBlocs<TkNomXml> Noms;
+    TkBlocs<QString> Espaces;
+};
+
+// ---------------------------------------------------------------------------
 // TkNoeudXml
 
+namespace {
+const QString& Vide() {
+    static const QString vide;
+    return vide;
+}
+}  // namespace
+
+TkNoeudXml::TkNoeudXml() = default;
 TkNoeudXml::~TkNoeudXml() = default;
 
+const QString& TkNoeudXml::Nom() const { return FNom ? FNom->Local : Vide(); }
+const QString& TkNoeudXml::Prefixe() const { return FNom ? FNom->Prefixe : Vide(); }
+const QString& TkNoeudXml::EspaceNoms() const { return FEspaceNoms ? *FEspaceNoms : Vide(); }
+
 const TkNoeudXml* TkNoeudXml::Enfant(const QString& ANom) const {
-    for (const auto& enfant : FEnfants)
-        if (enfant->FNom == ANom) {
+    for (const TkNoeudXml* enfant : Enfants())
+        if (enfant->Nom() == ANom) {
             enfant->FLu = true;
-            return enfant.get();
+            return enfant;
         }
     return nullptr;
 }
 
 QList<const TkNoeudXml*> TkNoeudXml::EnfantsNommes(const QString& ANom) const {
     QList<const TkNoeudXml*> resultat;
-    for (const auto& enfant : FEnfants)
-        if (enfant->FNom == ANom) {
+    for (const TkNoeudXml* enfant : Enfants())
+        if (enfant->Nom() == ANom) {
             enfant->FLu = true;
-            resultat.append(enfant.get());
+            resultat.append(enfant);
         }
     return resultat;
 }
@@ -128,20 +176,20 @@ QString TkNoeudXml::Valeur(const QStringList& ANoms) const {
 }
 
 QString TkNoeudXml::Attribut(const QString& ANom) const {
-    for (const TkAttributXml& attribut : FAttributs)
+    for (const TkAttributXml& attribut : Attributs())
         if (attribut.Cle == ANom) return attribut.Valeur;
     return QString();
 }
 
 QStringList TkNoeudXml::NonLus() const {
     QStringList resultat;
-    AjouterNonLus(FNom, resultat);
+    AjouterNonLus(Nom(), resultat);
     return resultat;
 }
 
 void TkNoeudXml::AjouterNonLus(const QString& AChemin, QStringList& AResultat) const {
-    for (const auto& enfant : FEnfants) {
-        const QString chemin = AChemin + u'/' + enfant->FNom;
+    for (const TkNoeudXml* enfant : Enfants()) {
+        const QString chemin = AChemin + u'/' + enfant->Nom();
         if (enfant->FLu) {
             enfant->AjouterNonLus(chemin, AResultat);
             continue;
@@ -160,48 +208,118 @@ void TkNoeudXml::AjouterNonLus(const QString& AChemin, QStringList& AResultat) c
 // ---------------------------------------------------------------------------
 // TkAnalyseur
 
-// Names (and prefixes) repeat endlessly in a document: one shared copy of each
-// saves an allocation per element. The table stops growing past a bound, so
-// a document of unique names costs no more than without it.
+// Names, prefixes, short attribute values and the blanks between elements
+// repeat endlessly in a document: one shared copy of each saves an allocation
+// per element. The table stops growing past a bound and gives up after a few
+// probes, so a document made to defeat it costs no more than without it.
 struct TkAnalyseur::TkInterne {
+    struct TkCase {
+        TkNomXml* Entree = nullptr;
+        quint64 Hache = 0;
+    };
     static constexpr qsizetype EntreesMax = 1 << 15;
-    std::vector<QString> FCases = std::vector<QString>(1024);
+    static constexpr int EssaisMax = 32;
+    std::vector<TkCase> FCases = std::vector<TkCase>(1024);
     qsizetype FNombre = 0;
 
-    static quint32 Hacher(QStringView AVue) {
-        quint32 h = 2166136261u;
-        for (QChar c : AVue) h = (h ^ c.unicode()) * 16777619u;
+    // Scratch space of the parser, reused from element to element.
+    std::vector<TkAttributXml> FAttributs;
+    std::vector<const TkNoeudXml*> FEnfants;
+    std::vector<QString> FTampons;
+
+    static quint64 Hacher(QStringView AVue) {
+        const char* p = reinterpret_cast<const char*>(AVue.data());
+        size_t n = size_t(AVue.size()) * 2;
+        quint64 h = quint64(n) * 0x9E3779B97F4A7C15ull;
+        while (n >= 8) {
+            quint64 k;
+            std::memcpy(&k, p, 8);
+            h = (h ^ k) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+            p += 8;
+            n -= 8;
+        }
+        if (n) {
+            quint64 k = 0;
+            std::memcpy(&k, p, n);
+            h = (h ^ k) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
         return h;
     }
 
-    QString Interner(QStringView AVue) {
-        if (AVue.isEmpty()) return QString();
-        size_t masque = FCases.size() - 1;
-        size_t i = Hacher(AVue) & masque;
-        for (;;) {
-            QString& cas = FCases[i];
-            if (cas.isNull()) break;
-            if (cas.size() == AVue.size() && QStringView(cas) == AVue) return cas;
-            i = (i + 1) & masque;
+    static TkNomXml* Nouveau(TkReserveNoeuds& AReserve, QStringView AVue) {
+        TkNomXml* entree = AReserve.Noms.Reserver(1);
+        entree->Qualifie = AVue.toString();
+        const qsizetype deuxPoints = AVue.indexOf(u':');
+        if (deuxPoints < 0) {
+            entree->Local = entree->Qualifie;
+        } else {
+            entree->Prefixe = entree->Qualifie.left(deuxPoints);
+            entree->Local = entree->Qualifie.mid(deuxPoints + 1);
         }
-        if (FNombre >= EntreesMax) return AVue.toString();
-        if ((FNombre + 1) * 2 > qsizetype(FCases.size())) {
-            std::vector<QString> anciennes(FCases.size() * 2);
-            anciennes.swap(FCases);
-            masque = FCases.size() - 1;
-            for (QString& ancienne : anciennes) {
-                if (ancienne.isNull()) continue;
-                size_t j = Hacher(ancienne) & masque;
-                while (!FCases[j].isNull()) j = (j + 1) & masque;
-                FCases[j] = std::move(ancienne);
-            }
-            i = Hacher(AVue) & masque;
-            while (!FCases[i].isNull()) i = (i + 1) & masque;
-        }
-        FCases[i] = AVue.toString();
-        ++FNombre;
-        return FCases[i];
+        return entree;
     }
+
+    void Agrandir() {
+        std::vector<TkCase> anciennes(FCases.size() * 2);
+        anciennes.swap(FCases);
+        const size_t masque = FCases.size() - 1;
+        for (const TkCase& ancienne : anciennes) {
+            if (!ancienne.Entree) continue;
+            size_t j = ancienne.Hache & masque;
+            while (FCases[j].Entree) j = (j + 1) & masque;
+            FCases[j] = ancienne;
+        }
+    }
+
+    // The shared entry of that text, made when there is room; nullptr when the table is full.
+    TkNomXml* Chercher(TkReserveNoeuds& AReserve, QStringView AVue) {
+        const quint64 h = Hacher(AVue);
+        if (FNombre < EntreesMax && (FNombre + 1) * 2 > qsizetype(FCases.size())) Agrandir();
+        const size_t masque = FCases.size() - 1;
+        size_t i = h & masque;
+        for (int essai = 0; essai < EssaisMax; ++essai, i = (i + 1) & masque) {
+            TkCase& cas = FCases[i];
+            if (!cas.Entree) {
+                if (FNombre >= EntreesMax) return nullptr;
+                cas.Entree = Nouveau(AReserve, AVue);
+                cas.Hache = h;
+                ++FNombre;
+                return cas.Entree;
+            }
+            const QString& nom = cas.Entree->Qualifie;
+            if (cas.Hache == h && nom.size() == AVue.size() &&
+                std::memcmp(nom.constData(), AVue.data(), size_t(AVue.size()) * 2) == 0)
+                return cas.Entree;
+        }
+        return nullptr;
+    }
+
+    const TkNomXml* Nom(TkReserveNoeuds& AReserve, QStringView AVue) {
+        TkNomXml* entree = Chercher(AReserve, AVue);
+        return entree ? entree : Nouveau(AReserve, AVue);
+    }
+
+    QString Partage(TkReserveNoeuds& AReserve, QStringView AVue) {
+        if (AVue.isEmpty()) return QString();
+        const TkNomXml* entree = Chercher(AReserve, AVue);
+        return entree ? entree->Qualifie : AVue.toString();
+    }
+};
+
+// One open element: its node, where its bindings and children start on the
+// shared stacks, and its text so far (a view of the source while it is one
+// piece without references, else the buffer of its depth).
+struct TkAnalyseur::TkCadre {
+    TkNoeudXml* Noeud;
+    QStringView NomQualifie;
+    size_t Portees;
+    size_t Enfants;
+    size_t Niveau;
+    qsizetype DebutVue = -1;
+    qsizetype FinVue = -1;
+    bool Tampon = false;
 };
 
 TkAnalyseur::TkAnalyseur(const QString& ATexte)
@@ -251,37 +369,30 @@ QStringView TkAnalyseur::LireNom() {
     return QStringView(FTexte + debut, P - debut);
 }
 
-QString TkAnalyseur::Interner(QStringView AVue) { return FInterne->Interner(AVue); }
-
-QString TkAnalyseur::DecoderEntites(qsizetype ADebut, qsizetype AFin) {
+void TkAnalyseur::DecoderEntites(qsizetype ADebut, qsizetype AFin, QString& ACible) {
     const QStringView vue(FTexte + ADebut, AFin - ADebut);
     qsizetype esperluette = vue.indexOf(u'&');
-    if (esperluette < 0) return vue.toString();
-
-    QString resultat;
-    resultat.reserve(vue.size());
     qsizetype i = 0;
     while (esperluette >= 0) {
-        resultat.append(vue.mid(i, esperluette - i));
+        ACible.append(vue.mid(i, esperluette - i));
         const qsizetype pointVirgule = vue.indexOf(u';', esperluette + 1);
         if (pointVirgule < 0) ErreurA(ADebut + esperluette, QStringLiteral("entité non terminée"));
         const QStringView nom = vue.mid(esperluette + 1, pointVirgule - esperluette - 1);
         if (nom == u"amp") {
-            resultat.append(u'&');
+            ACible.append(u'&');
         } else if (nom == u"lt") {
-            resultat.append(u'<');
+            ACible.append(u'<');
         } else if (nom == u"gt") {
-            resultat.append(u'>');
+            ACible.append(u'>');
         } else if (nom == u"quot") {
-            resultat.append(u'"');
+            ACible.append(u'"');
         } else if (nom == u"apos") {
-            resultat.append(u'\'');
+            ACible.append(u'\'');
         } else if (nom.startsWith(u'#')) {
             const bool hexa = nom.size() > 1 && (nom[1] == u'x' || nom[1] == u'X');
             const QStringView chiffres = nom.mid(hexa ? 2 : 1);
             quint32 code = 0;
             bool valide = !chiffres.isEmpty();
-            bool tropGrand = false;
             for (QChar c : chiffres) {
                 const char16_t u = c.unicode();
                 int chiffre;
@@ -295,21 +406,18 @@ QString TkAnalyseur::DecoderEntites(qsizetype ADebut, qsizetype AFin) {
                     valide = false;
                     break;
                 }
-                code = code * (hexa ? 16 : 10) + quint32(chiffre);
-                if (code > 0x10FFFF) {
-                    tropGrand = true;
-                    code = 0x110000;  // keeps reading the digits without overflow
-                }
+                // Past U+10FFFF the value stays pinned there: no overflow, still refused below.
+                code = qMin<quint32>(code * (hexa ? 16 : 10) + quint32(chiffre), 0x110000);
             }
             if (!valide) ErreurA(ADebut + esperluette, QStringLiteral("référence numérique invalide"));
-            if (tropGrand || code == 0 || (code >= 0xD800 && code <= 0xDFFF))
+            if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                 ErreurA(ADebut + esperluette,
                         Format(QStringLiteral("référence à un caractère impossible &%s;"), {nom.toString()}));
             if (code > 0xFFFF) {
-                resultat.append(QChar(QChar::highSurrogate(code)));
-                resultat.append(QChar(QChar::lowSurrogate(code)));
+                ACible.append(QChar(QChar::highSurrogate(code)));
+                ACible.append(QChar(QChar::lowSurrogate(code)));
             } else {
-                resultat.append(QChar(char16_t(code)));
+                ACible.append(QChar(char16_t(code)));
             }
         } else {
             ErreurA(ADebut + esperluette,
@@ -318,20 +426,28 @@ QString TkAnalyseur::DecoderEntites(qsizetype ADebut, qsizetype AFin) {
         i = pointVirgule + 1;
         esperluette = vue.indexOf(u'&', i);
     }
-    resultat.append(vue.mid(i));
+    ACible.append(vue.mid(i));
+}
+
+QString TkAnalyseur::Valeur(qsizetype ADebut, qsizetype AFin) {
+    const QStringView vue(FTexte + ADebut, AFin - ADebut);
+    if (vue.indexOf(u'&') < 0) return vue.size() <= 3 ? FInterne->Partage(*FReserve, vue) : vue.toString();
+    QString resultat;
+    resultat.reserve(vue.size());
+    DecoderEntites(ADebut, AFin, resultat);
     return resultat;
 }
 
-// Reads a start tag ("<" name attributes ">" or "/>"): the node and its
-// namespace bindings (pushed on FPortees; the caller pops them).
-TkNoeudXml* TkAnalyseur::LireBalise(TkNoeudXml* AParent, bool& AVide, QStringView& ANomQualifie) {
+// Reads a start tag ("<" name attributes ">" or "/>") into the node; its
+// namespace bindings are pushed on FPortees, for the caller to pop.
+void TkAnalyseur::LireBalise(TkNoeudXml* ANoeud, bool& AVide, QStringView& ANomQualifie) {
     Attendre(u"<");
     ANomQualifie = LireNom();
     if (++FElements > ElementsMax)
         Erreur(Format(QStringLiteral("document trop grand : plus de %d éléments"), {qint64(ElementsMax)}));
 
-    auto noeud = std::make_unique<TkNoeudXml>();
-    noeud->FParent = AParent;
+    std::vector<TkAttributXml>& attributs = FInterne->FAttributs;
+    attributs.clear();
     for (;;) {
         SauterBlancs();
         if (P >= FLongueur) Erreur(QStringLiteral("élément non terminé"));
@@ -354,55 +470,88 @@ TkNoeudXml* TkAnalyseur::LireBalise(TkNoeudXml* AParent, bool& AVide, QStringVie
             Erreur(QStringLiteral("valeur d'attribut attendue"));
         const qsizetype fin = QStringView(S).indexOf(QChar(FTexte[P]), P + 1);
         if (fin < 0) Erreur(QStringLiteral("attribut non terminé"));
-        QString valeur = DecoderEntites(P + 1, fin);
+        QString valeur = Valeur(P + 1, fin);
         P = fin + 1;
-        if (nom == u"xmlns") {
-            FPortees.emplace_back(QString(), std::move(valeur));
-        } else if (nom.startsWith(u"xmlns:")) {
-            FPortees.emplace_back(Interner(nom.mid(6)), std::move(valeur));
+        if (nom == u"xmlns" || nom.startsWith(u"xmlns:")) {
+            QString* espace = FReserve->Espaces.Reserver(1);
+            *espace = std::move(valeur);
+            FPortees.emplace_back(nom.size() > 6 ? FInterne->Nom(*FReserve, nom)->Local : QString(), espace);
         } else {
-            if (noeud->FAttributs.size() >= AttributsParElementMax)
+            if (qsizetype(attributs.size()) >= AttributsParElementMax)
                 Erreur(Format(QStringLiteral("trop d'attributs sur un élément (plus de %d)"),
                               {AttributsParElementMax}));
-            const qsizetype deuxPoints = nom.indexOf(u':');
-            noeud->FAttributs.append(
-                TkAttributXml{Interner(deuxPoints < 0 ? nom : nom.mid(deuxPoints + 1)), std::move(valeur)});
+            attributs.push_back(TkAttributXml{FInterne->Nom(*FReserve, nom)->Local, std::move(valeur)});
         }
+    }
+    if (!attributs.empty()) {
+        TkAttributXml* place = FReserve->Attributs.Reserver(qsizetype(attributs.size()));
+        std::move(attributs.begin(), attributs.end(), place);
+        ANoeud->FAttributs = place;
+        ANoeud->FNombreAttributs = int(attributs.size());
     }
 
-    const qsizetype deuxPoints = ANomQualifie.indexOf(u':');
-    QStringView prefixe;
-    if (deuxPoints < 0) {
-        noeud->FNom = Interner(ANomQualifie);
-    } else {
-        prefixe = ANomQualifie.left(deuxPoints);
-        noeud->FPrefixe = Interner(prefixe);
-        noeud->FNom = Interner(ANomQualifie.mid(deuxPoints + 1));
-    }
+    ANoeud->FNom = FInterne->Nom(*FReserve, ANomQualifie);
+    const QStringView prefixe(ANoeud->FNom->Prefixe);
     for (auto portee = FPortees.rbegin(); portee != FPortees.rend(); ++portee)
         if (QStringView(portee->first) == prefixe) {
-            noeud->FEspaceNoms = portee->second;
+            ANoeud->FEspaceNoms = portee->second;
             break;
         }
-    return noeud.release();
+}
+
+void TkAnalyseur::AjouterTexte(TkCadre& ACadre, qsizetype ADebut, qsizetype AFin, bool ABrut) {
+    if (ADebut == AFin) return;
+    if (!ACadre.Tampon) {
+        if (ACadre.DebutVue < 0 &&
+            (ABrut || QStringView(FTexte + ADebut, AFin - ADebut).indexOf(u'&') < 0)) {
+            ACadre.DebutVue = ADebut;
+            ACadre.FinVue = AFin;
+            return;
+        }
+        std::vector<QString>& tampons = FInterne->FTampons;
+        if (tampons.size() <= ACadre.Niveau) tampons.resize(ACadre.Niveau + 1);
+        tampons[ACadre.Niveau].resize(0);
+        if (ACadre.DebutVue >= 0)
+            tampons[ACadre.Niveau].append(QStringView(FTexte + ACadre.DebutVue, ACadre.FinVue - ACadre.DebutVue));
+        ACadre.Tampon = true;
+    }
+    QString& tampon = FInterne->FTampons[ACadre.Niveau];
+    if (ABrut)
+        tampon.append(QStringView(FTexte + ADebut, AFin - ADebut));
+    else
+        DecoderEntites(ADebut, AFin, tampon);
+}
+
+void TkAnalyseur::FermerTexte(TkCadre& ACadre) {
+    QStringView texte;
+    if (ACadre.Tampon)
+        texte = FInterne->FTampons[ACadre.Niveau];
+    else if (ACadre.DebutVue >= 0)
+        texte = QStringView(FTexte + ACadre.DebutVue, ACadre.FinVue - ACadre.DebutVue);
+    if (texte.isEmpty()) return;
+    bool blancs = texte.size() <= 64;
+    for (qsizetype i = 0; blancs && i < texte.size(); ++i) blancs = EstBlanc(texte[i].unicode());
+    // A deep copy: the buffer is used again by the next element of this depth.
+    ACadre.Noeud->FTexte = blancs ? FInterne->Partage(*FReserve, texte) : QString(texte.data(), texte.size());
 }
 
 std::unique_ptr<TkNoeudXml> TkAnalyseur::LireRacine() {
     // An explicit stack of open elements instead of recursion: a deep document
     // meets the depth bound, never the end of the thread's stack.
-    struct TkCadre {
-        TkNoeudXml* Noeud;
-        QStringView NomQualifie;
-        size_t Portees;
-        QString Texte;
-    };
     std::vector<TkCadre> pile;
+    std::vector<const TkNoeudXml*>& enfants = FInterne->FEnfants;
+    enfants.clear();
+    FPortees.clear();
+    FReserve = std::make_unique<TkReserveNoeuds>();
+    auto racine = std::make_unique<TkNoeudXml>();
     bool vide = false;
     QStringView nomQualifie;
-    FPortees.clear();
-    std::unique_ptr<TkNoeudXml> racine(LireBalise(nullptr, vide, nomQualifie));
-    if (vide) return racine;
-    pile.push_back(TkCadre{racine.get(), nomQualifie, 0, QString()});
+    LireBalise(racine.get(), vide, nomQualifie);
+    if (vide) {
+        racine->FReserve = std::move(FReserve);
+        return racine;
+    }
+    pile.push_back(TkCadre{racine.get(), nomQualifie, 0, 0, 0});
 
     while (!pile.empty()) {
         if (P >= FLongueur)
@@ -410,12 +559,7 @@ std::unique_ptr<TkNoeudXml> TkAnalyseur::LireRacine() {
         if (FTexte[P] != u'<') {
             qsizetype fin = QStringView(S).indexOf(u'<', P);
             if (fin < 0) fin = FLongueur;
-            QString morceau = DecoderEntites(P, fin);
-            QString& texte = pile.back().Texte;
-            if (texte.isEmpty())
-                texte = std::move(morceau);
-            else
-                texte += morceau;
+            AjouterTexte(pile.back(), P, fin, false);
             P = fin;
             continue;
         }
@@ -427,7 +571,15 @@ std::unique_ptr<TkNoeudXml> TkAnalyseur::LireRacine() {
                 Erreur(QStringLiteral("</") + cadre.NomQualifie.toString() + QStringLiteral("> attendu"));
             SauterBlancs();
             Attendre(u">");
-            cadre.Noeud->FTexte = std::move(cadre.Texte);
+            FermerTexte(cadre);
+            if (enfants.size() > cadre.Enfants) {
+                const qsizetype nombre = qsizetype(enfants.size() - cadre.Enfants);
+                const TkNoeudXml** place = FReserve->Enfants.Reserver(nombre);
+                std::copy(enfants.begin() + qsizetype(cadre.Enfants), enfants.end(), place);
+                cadre.Noeud->FEnfants = place;
+                cadre.Noeud->FNombreEnfants = int(nombre);
+                enfants.resize(cadre.Enfants);
+            }
             FPortees.resize(cadre.Portees);
             pile.pop_back();
         } else if (Commence(u"<!--")) {
@@ -436,7 +588,7 @@ std::unique_ptr<TkNoeudXml> TkAnalyseur::LireRacine() {
         } else if (Commence(u"<![CDATA[")) {
             const qsizetype fin = QStringView(S).indexOf(u"]]>", P + 9);
             if (fin < 0) Erreur(QStringLiteral("« ]]> » jamais trouvé"));
-            pile.back().Texte += QStringView(FTexte + P + 9, fin - P - 9);
+            AjouterTexte(pile.back(), P + 9, fin, true);
             P = fin + 3;
         } else if (Commence(u"<?")) {
             P += 2;
@@ -447,23 +599,25 @@ std::unique_ptr<TkNoeudXml> TkAnalyseur::LireRacine() {
             if (pile.size() >= size_t(ProfondeurMax))
                 Erreur(Format(QStringLiteral("éléments imbriqués trop profondément (plus de %d niveaux)"),
                               {ProfondeurMax}));
-            TkNoeudXml* parent = pile.back().Noeud;
+            TkNoeudXml* enfant = FReserve->Noeuds.Reserver(1);
+            enfant->FParent = pile.back().Noeud;
+            enfants.push_back(enfant);
             const size_t marque = FPortees.size();
-            std::unique_ptr<TkNoeudXml> enfant(LireBalise(parent, vide, nomQualifie));
-            TkNoeudXml* brut = enfant.get();
-            parent->FEnfants.push_back(std::move(enfant));
+            LireBalise(enfant, vide, nomQualifie);
             if (vide)
                 FPortees.resize(marque);
             else
-                pile.push_back(TkCadre{brut, nomQualifie, marque, QString()});
+                pile.push_back(TkCadre{enfant, nomQualifie, marque, enfants.size(), pile.size()});
         }
     }
+    racine->FReserve = std::move(FReserve);
     return racine;
 }
 
 std::unique_ptr<TkNoeudXml> TkAnalyseur::Analyser() {
     P = 0;
     FElements = 0;
+    FInterne = std::make_unique<TkInterne>();  // its entries belong to the tree being built
     for (;;) {
         SauterBlancs();
         if (P >= FLongueur) Erreur(QStringLiteral("aucun élément"));

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Hote.Exception.h"
@@ -24,25 +25,39 @@ struct TkAttributXml {
     QString Valeur;  // references replaced
 };
 
+// A qualified name as met in the document, split at its first colon.
+struct TkNomXml {
+    QString Qualifie;
+    QString Prefixe;  // before the first colon, empty when none
+    QString Local;    // after the first colon, or the whole name
+};
+
+class TkReserveNoeuds;
+
+// One element. Only the root is owned by its reader; it holds the storage of
+// every node, name and list below it, freed with it in one sweep (no
+// recursion, few allocations: a spreadsheet part has millions of elements).
 class TkNoeudXml {
 public:
-    TkNoeudXml() = default;
+    TkNoeudXml();
     TkNoeudXml(const TkNoeudXml&) = delete;
     TkNoeudXml& operator=(const TkNoeudXml&) = delete;
     ~TkNoeudXml();
 
-    const QString& Nom() const { return FNom; }
-    const QString& Prefixe() const { return FPrefixe; }
-    const QString& EspaceNoms() const { return FEspaceNoms; }
+    // The local name: the part after the first colon of the qualified name, or all of it.
+    const QString& Nom() const;
+    const QString& Prefixe() const;
+    // The URI bound to Prefixe (or the default namespace) where the element stands; empty when none.
+    const QString& EspaceNoms() const;
     // The element's own character data (text runs and CDATA, in order), not trimmed.
     const QString& Texte() const { return FTexte; }
     const TkNoeudXml* Parent() const { return FParent; }
     bool Lu() const { return FLu; }
 
     // The child elements in document order; marks nothing read.
-    const std::vector<std::unique_ptr<TkNoeudXml>>& Enfants() const { return FEnfants; }
+    std::span<const TkNoeudXml* const> Enfants() const { return {FEnfants, size_t(FNombreEnfants)}; }
     // Attributes in document order; namespace declarations are not among them.
-    const QList<TkAttributXml>& Attributs() const { return FAttributs; }
+    std::span<const TkAttributXml> Attributs() const { return {FAttributs, size_t(FNombreAttributs)}; }
 
     // First child of that local name (case-sensitive), marked read; nullptr when none.
     const TkNoeudXml* Enfant(const QString& ANom) const;
@@ -65,14 +80,16 @@ private:
     friend class TkAnalyseur;
     void AjouterNonLus(const QString& AChemin, QStringList& AResultat) const;
 
-    std::vector<std::unique_ptr<TkNoeudXml>> FEnfants;
-    QList<TkAttributXml> FAttributs;
-    QString FNom;
-    QString FPrefixe;
-    QString FEspaceNoms;
+    const TkNomXml* FNom = nullptr;
+    const QString* FEspaceNoms = nullptr;
+    const TkNoeudXml* FParent = nullptr;
+    const TkNoeudXml* const* FEnfants = nullptr;
+    const TkAttributXml* FAttributs = nullptr;
     QString FTexte;
-    TkNoeudXml* FParent = nullptr;
+    int FNombreEnfants = 0;
+    int FNombreAttributs = 0;
     mutable bool FLu = false;
+    std::unique_ptr<TkReserveNoeuds> FReserve;  // the root's only
 };
 
 // The parser of one text (UTF-16). Serves once: Analyser reads the prolog and
@@ -92,6 +109,7 @@ public:
 
 private:
     struct TkInterne;
+    struct TkCadre;
     [[noreturn]] void Erreur(const QString& AMessage) const;
     [[noreturn]] void ErreurA(qsizetype APosition, const QString& AMessage) const;
     bool Commence(QStringView AMotif) const;
@@ -99,9 +117,11 @@ private:
     void SauterJusquA(QStringView AFin);
     void Attendre(QStringView ATexte);
     QStringView LireNom();
-    QString Interner(QStringView AVue);
-    QString DecoderEntites(qsizetype ADebut, qsizetype AFin);
-    TkNoeudXml* LireBalise(TkNoeudXml* AParent, bool& AVide, QStringView& ANomQualifie);
+    void DecoderEntites(qsizetype ADebut, qsizetype AFin, QString& ACible);
+    QString Valeur(qsizetype ADebut, qsizetype AFin);
+    void LireBalise(TkNoeudXml* ANoeud, bool& AVide, QStringView& ANomQualifie);
+    void AjouterTexte(TkCadre& ACadre, qsizetype ADebut, qsizetype AFin, bool ABrut);
+    void FermerTexte(TkCadre& ACadre);
     std::unique_ptr<TkNoeudXml> LireRacine();
 
     QString S;
@@ -111,8 +131,9 @@ private:
     qint64 FElements = 0;
     // Namespace scopes, flattened: bindings (prefix, URI) of the open elements,
     // innermost last; each open element remembers where its own bindings start.
-    std::vector<std::pair<QString, QString>> FPortees;
+    std::vector<std::pair<QString, const QString*>> FPortees;
     std::unique_ptr<TkInterne> FInterne;
+    std::unique_ptr<TkReserveNoeuds> FReserve;
 };
 
 // Largest document accepted, in bytes.

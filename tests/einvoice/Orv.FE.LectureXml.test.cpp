@@ -154,7 +154,7 @@ TEST(LectureXml, EspacesDeNomsEtAttributs) {
     EXPECT_EQ(racine->Prefixe(), QStringLiteral("p"));
     // A later binding of the same prefix in the same element wins.
     EXPECT_EQ(racine->EspaceNoms(), QStringLiteral("urn:p-bis"));
-    ASSERT_EQ(racine->Attributs().size(), 3);
+    ASSERT_EQ(racine->Attributs().size(), 3u);
     EXPECT_EQ(racine->Attributs()[0].Cle, QStringLiteral("lang"));
     EXPECT_EQ(racine->Attribut(QStringLiteral("lang")), QStringLiteral("fr"));
     EXPECT_EQ(racine->Attribut(QStringLiteral("a")), QStringLiteral("1"));
@@ -165,7 +165,7 @@ TEST(LectureXml, EspacesDeNomsEtAttributs) {
     const std::pair<const char*, const char*> attendus[] = {
         {"c", "urn:d"}, {"c", "urn:q"}, {"c", ""}, {"d", "urn:p2"}, {"f", "urn:p-bis"}, {"g", ""}, {"h", "urn:d"},
     };
-    ASSERT_EQ(racine->Enfants().size(), std::size(attendus));
+    ASSERT_EQ(size_t(racine->Enfants().size()), std::size(attendus));
     for (size_t i = 0; i < std::size(attendus); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(racine->Enfants()[i]->Nom(), QString::fromUtf8(attendus[i].first));

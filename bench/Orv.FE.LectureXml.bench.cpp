@@ -117,12 +117,19 @@ class TkRapportRatios : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& ARuns) override {
         ConsoleReporter::ReportRuns(ARuns);
-        for (const Run& run : ARuns)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                FTemps[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
+        // The median when runs are repeated, else the one run.
+        for (const Run& run : ARuns) {
+            if (run.error_occurred) continue;
+            const QString nom = QString::fromStdString(run.run_name.function_name);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                FMedianes[nom] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                FTemps[nom] = run.GetAdjustedRealTime();
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        for (auto i = FMedianes.cbegin(); i != FMedianes.cend(); ++i) FTemps[i.key()] = i.value();
         for (const char* document : {"Facture", "Feuille"}) {
             const QString ledra = QString::fromLatin1(document) + QStringLiteral("_Ledra");
             const QString libxml2 = QString::fromLatin1(document) + QStringLiteral("_Libxml2");
@@ -133,6 +140,7 @@ public:
 
 private:
     QMap<QString, double> FTemps;
+    QMap<QString, double> FMedianes;
 };
 
 }  // namespace

@@ -443,12 +443,13 @@ QString TkAnalyseur::Valeur(qsizetype ADebut, qsizetype AFin) {
 void TkAnalyseur::LireBalise(TkNoeudXml* ANoeud, bool& AVide, QStringView& ANomQualifie) {
     Attendre(u"<");
     ANomQualifie = LireNom();
-    if (++FElements > ElementsMax)
-        Erreur(Format(QStringLiteral("document trop grand : plus de %d éléments"), {qint64(ElementsMax)}));
 
     std::vector<TkAttributXml>& attributs = FInterne->FAttributs;
     attributs.clear();
     for (;;) {
+        if (++FNoeuds > NoeudsMax)
+            Erreur(Format(QStringLiteral("document trop grand : plus de %d éléments et attributs"),
+                          {qint64(NoeudsMax)}));
         SauterBlancs();
         if (P >= FLongueur) Erreur(QStringLiteral("élément non terminé"));
         const char16_t c = FTexte[P];
@@ -616,7 +617,7 @@ std::unique_ptr<TkNoeudXml> TkAnalyseur::LireRacine() {
 
 std::unique_ptr<TkNoeudXml> TkAnalyseur::Analyser() {
     P = 0;
-    FElements = 0;
+    FNoeuds = 0;
     FInterne = std::make_unique<TkInterne>();  // its entries belong to the tree being built
     for (;;) {
         SauterBlancs();

@@ -97,7 +97,8 @@ private:
 class TkAnalyseur {
 public:
     static constexpr int ProfondeurMax = 512;
-    static constexpr qint64 ElementsMax = 8'000'000;
+    // Elements and attributes together: what the tree's memory grows with.
+    static constexpr qint64 NoeudsMax = 10'000'000;
     static constexpr int AttributsParElementMax = 4096;
 
     explicit TkAnalyseur(const QString& ATexte);
@@ -128,7 +129,7 @@ private:
     const char16_t* FTexte = nullptr;
     qsizetype FLongueur = 0;
     qsizetype P = 0;  // current position, 0-based
-    qint64 FElements = 0;
+    qint64 FNoeuds = 0;
     // Namespace scopes, flattened: bindings (prefix, URI) of the open elements,
     // innermost last; each open element remembers where its own bindings start.
     std::vector<std::pair<QString, const QString*>> FPortees;
@@ -137,7 +138,7 @@ private:
 };
 
 // Largest document accepted, in bytes.
-constexpr qsizetype TailleXmlMax = qsizetype(256) * 1024 * 1024;
+constexpr qsizetype TailleXmlMax = qsizetype(128) * 1024 * 1024;
 
 // Decodes the bytes (UTF-8 with or without byte-order mark, or the encoding
 // named by the XML declaration) and parses them. The caller owns the tree.

@@ -26,7 +26,12 @@ TkDate TkDate::Encoder(int AAnnee, int AMois, int AJour) {
     return DeQDate(QDate(AAnnee, AMois, AJour));
 }
 
-int TkDate::Jours() const { return static_cast<int>(std::trunc(Valeur)); }
+int TkDate::Jours() const {
+    // Dates come from outside files too: anything beyond the calendar's years
+    // 1 to 9999 (or not a number) counts as no date rather than overflowing.
+    if (!std::isfinite(Valeur) || Valeur < -693593.0 || Valeur > 2958466.0) return 0;
+    return static_cast<int>(std::trunc(Valeur));
+}
 
 QDate TkDate::VersQDate() const {
     if (EstVide()) return QDate();

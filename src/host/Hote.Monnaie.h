@@ -30,20 +30,41 @@ public:
     double VersDouble() const { return static_cast<double>(FBrut) / Unite; }
     constexpr bool EstNul() const { return FBrut == 0; }
 
-    constexpr TkMontant operator-() const { return DeBrut(-FBrut); }
-    constexpr TkMontant operator+(TkMontant A) const { return DeBrut(FBrut + A.FBrut); }
-    constexpr TkMontant operator-(TkMontant A) const { return DeBrut(FBrut - A.FBrut); }
-    constexpr TkMontant& operator+=(TkMontant A) { FBrut += A.FBrut; return *this; }
-    constexpr TkMontant& operator-=(TkMontant A) { FBrut -= A.FBrut; return *this; }
-    constexpr TkMontant operator*(qint64 AFacteur) const { return DeBrut(FBrut * AFacteur); }
+    // Arithmetic is checked: a result beyond 64 bits raises EkMontant rather
+    // than wrapping, since sums of amounts read from outside files are unbounded.
+    constexpr TkMontant operator-() const { return DeBrut(Moins(0, FBrut)); }
+    constexpr TkMontant operator+(TkMontant A) const { return DeBrut(Plus(FBrut, A.FBrut)); }
+    constexpr TkMontant operator-(TkMontant A) const { return DeBrut(Moins(FBrut, A.FBrut)); }
+    constexpr TkMontant& operator+=(TkMontant A) { return *this = *this + A; }
+    constexpr TkMontant& operator-=(TkMontant A) { return *this = *this - A; }
+    constexpr TkMontant operator*(qint64 AFacteur) const { return DeBrut(Fois(FBrut, AFacteur)); }
     constexpr auto operator<=>(const TkMontant&) const = default;
-    constexpr TkMontant Abs() const { return FBrut < 0 ? DeBrut(-FBrut) : *this; }
+    constexpr TkMontant Abs() const { return FBrut < 0 ? -*this : *this; }
 
     // Plain decimal text with a full stop and the given decimals (0..4),
     // rounded half away from zero from the exact value; never "-0.00".
     QString VersTexte(int ADecimales = 2) const;
 
 private:
+    static constexpr qint64 Verifie(bool ADebordement, qint64 AResultat) {
+        if (ADebordement) throw EkMontant(QStringLiteral("Montant hors limites."));
+        return AResultat;
+    }
+    static constexpr qint64 Plus(qint64 A, qint64 B) {
+        qint64 r = 0;
+        const bool deborde = __builtin_add_overflow(A, B, &r);
+        return Verifie(deborde, r);
+    }
+    static constexpr qint64 Moins(qint64 A, qint64 B) {
+        qint64 r = 0;
+        const bool deborde = __builtin_sub_overflow(A, B, &r);
+        return Verifie(deborde, r);
+    }
+    static constexpr qint64 Fois(qint64 A, qint64 B) {
+        qint64 r = 0;
+        const bool deborde = __builtin_mul_overflow(A, B, &r);
+        return Verifie(deborde, r);
+    }
     qint64 FBrut = 0;
 };
 

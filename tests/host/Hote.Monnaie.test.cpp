@@ -50,3 +50,12 @@ TEST(Monnaie, MotifsDeNombres) {
     };
     for (const auto& c : cas) EXPECT_EQ(FormaterFlottant(c.Valeur, QString::fromLatin1(c.Motif), fr), c.Attendu) << c.Motif;
 }
+
+TEST(Monnaie, ArithmetiqueVerifiee) {
+    const TkMontant max = TkMontant::DeBrut(std::numeric_limits<qint64>::max());
+    EXPECT_THROW(max + TkMontant::DeBrut(1), EkMontant);
+    EXPECT_THROW(-max - TkMontant::DeBrut(2), EkMontant);
+    EXPECT_THROW(-TkMontant::DeBrut(std::numeric_limits<qint64>::min()), EkMontant);
+    EXPECT_THROW(max * 2, EkMontant);
+    EXPECT_EQ((TkMontant::DeEntier(2) - TkMontant::DeBrut(1)).Brut(), 19999);
+}

@@ -5,6 +5,7 @@
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
+#include "Kelto.Colonnes.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -35,6 +36,28 @@ QString CategorieVenteRangee(const QString& ACategorie) {
 // VAT of a base at a rate, from the exact count of ten-thousandths.
 TkMontant TvaDe(TkMontant ABase, double ATaux) {
     return ArrondirAuCentime(static_cast<double>(ABase.Brut()) * ATaux / 1000000.0);
+}
+
+QString Sql(const char* ATexte) { return QString::fromUtf8(ATexte); }
+
+// The highest counter a series can reach: beyond, a number no longer reads
+// back (NumeroDansSerie takes at most 18 digits).
+constexpr qint64 DernierMaximal = 999999999999999999LL;
+
+TkSerie SerieDeLaLigne(const TkRequete& AQ) {
+    TkSerie s;
+    s.Id = AQ.Entier(QStringLiteral("ID"));
+    s.Prefixe = AQ.Texte(QStringLiteral("PREFIXE"));
+    s.Libelle = AQ.Texte(QStringLiteral("LIBELLE"));
+    s.Dernier = AQ.Entier(QStringLiteral("DERNIER"));
+    s.Chiffres = static_cast<int>(AQ.Entier(QStringLiteral("CHIFFRES")));
+    return s;
+}
+
+qint64 Suivant(const TkSerie& ASerie) {
+    if (ASerie.Dernier >= DernierMaximal)
+        throw EkBase(FormatTraduit(QStringLiteral("La série %s n'a plus de numéro à donner."), {ASerie.Prefixe}));
+    return ASerie.Dernier + 1;
 }
 
 }  // namespace
@@ -144,6 +167,232 @@ void TkFactureSaisie::Recalculer() {
             QLatin1Char(facture && !DejaPaye.EstNul() ? '4' : '1');
 }
 
+// ---------------------------------------------------------------- stored invoices
+
+TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId) {
+    TkFactureSaisie f;
+    {
+        TkRequete q = ABase.Requete(Sql("SELECT * FROM FACTURES WHERE ID = :ID"), {AId});
+        if (!q.Suivante()) throw EkBase(FormatTraduit(QStringLiteral("La facture %d est introuvable."), {AId}));
+        const auto texte = [&](const char* ANom) { return q.Texte(QString::fromLatin1(ANom)); };
+        const auto entier = [&](const char* ANom) { return q.Entier(QString::fromLatin1(ANom)); };
+        const auto nul = [&](const char* ANom) { return q.EstNul(QString::fromLatin1(ANom)); };
+        f.Id = AId;
+        f.Etat = texte("ETAT");
+        f.IdSerie = entier("ID_SERIE");
+        f.Numero = texte("NUMERO");
+        f.TypeCode = texte("TYPE_CODE");
+        f.DateFacture = DateDeTexte(texte("DATE_FACTURE"));
+        f.DateEcheance = DateDeTexte(texte("DATE_ECHEANCE"));
+        f.DateLivraison = DateDeTexte(texte("DATE_LIVRAISON"));
+        f.IdClient = entier("ID_CLIENT");
+        f.Circuit = texte("CIRCUIT");
+        f.Cadre = texte("CADRE");
+        f.CategorieVente = texte("CATEGORIE_VENTE");
+        f.MotifExoneration = texte("MOTIF_EXONERATION");
+        f.CodeExoneration = texte("CODE_EXONERATION");
+        f.Objet = texte("OBJET");
+        f.ReferenceAcheteur = texte("REFERENCE_ACHETEUR");
+        f.ReferenceCommande = texte("REFERENCE_COMMANDE");
+        f.ConditionsPaiement = texte("CONDITIONS_PAIEMENT");
+        f.AdresseFeClient = texte("ADRESSE_FE_CLIENT");
+        f.Origine = texte("ORIGINE");
+        f.IdDocument = entier("ID_DOCUMENT");
+        f.DejaPaye = DeCentimes(entier("DEJA_PAYE"));
+        f.ATotauxLus = !nul("TOTAL_HT_LU");
+        f.TotalHtLu = DeCentimes(entier("TOTAL_HT_LU"));
+        f.TotalTtcLu = DeCentimes(entier("TOTAL_TTC_LU"));
+        f.ATvaLue = !nul("TOTAL_TVA_LU");
+        f.TotalTvaLu = DeCentimes(entier("TOTAL_TVA_LU"));
+        f.EcartAccepte = entier("ECART_ACCEPTE") == 1;
+        f.ValideeLe = texte("VALIDEE_LE");
+        f.VersionLigne = static_cast<int>(entier("VERSION_LIGNE"));
+    }
+    {
+        TkRequete q = ABase.Requete(
+            Sql("SELECT DESIGNATION, QUANTITE, UNITE, PRIX_NET, TAUX_TVA, NATURE FROM FACTURES_LIGNES WHERE ID_FACTURE = :ID ORDER BY RANG"),
+            {AId});
+        while (q.Suivante()) {
+            TkLigne l;
+            l.Designation = q.Texte(QStringLiteral("DESIGNATION"));
+            l.Quantite = q.Reel(QStringLiteral("QUANTITE"));
+            l.Unite = q.Texte(QStringLiteral("UNITE"));
+            l.PrixNet = q.Reel(QStringLiteral("PRIX_NET"));
+            l.TauxTva = q.Reel(QStringLiteral("TAUX_TVA"));
+            l.Nature = q.Texte(QStringLiteral("NATURE"));
+            f.Lignes.append(l);
+        }
+    }
+    {
+        TkRequete q = ABase.Requete(Sql("SELECT NUMERO, DATE_FACTURE, ID_CITEE FROM FACTURES_REFERENCES WHERE ID_FACTURE = :ID ORDER BY ID"), {AId});
+        while (q.Suivante())
+            f.References.append({q.Texte(QStringLiteral("NUMERO")), DateDeTexte(q.Texte(QStringLiteral("DATE_FACTURE"))),
+                                 q.Entier(QStringLiteral("ID_CITEE"))});
+    }
+    f.Recalculer();
+    return f;
+}
+
+qint64 EnregistrerFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
+    if (AFacture.EstValidee()) throw EkFige(Traduire(QStringLiteral("Une facture validée ne se modifie pas.")));
+    // The record is handed back only once the save holds, so a failure leaves
+    // the caller's Id and VersionLigne as they were and a retry meets no
+    // false conflict.
+    TkFactureSaisie f = AFacture;
+    f.Recalculer();
+    TkTransaction t(ABase);
+    if (f.Id == 0) {
+        const QString maintenant = HorodatageMaintenant();
+        ABase.Executer(Sql("INSERT INTO FACTURES (ETAT, CREE_LE, MODIFIE_LE) VALUES ('BROUILLON', ?, ?)"), {maintenant, maintenant});
+        f.Id = ABase.DernierId();
+        f.VersionLigne = 0;
+    }
+    const qint64 lignes = ABase.Executer(
+        Sql("UPDATE FACTURES SET ID_SERIE = ?, NUMERO = ?, TYPE_CODE = ?, DATE_FACTURE = ?, DATE_ECHEANCE = ?, DATE_LIVRAISON = ?, "
+            "ID_CLIENT = ?, CADRE = ?, CATEGORIE_VENTE = ?, MOTIF_EXONERATION = ?, CODE_EXONERATION = ?, OBJET = ?, "
+            "REFERENCE_ACHETEUR = ?, REFERENCE_COMMANDE = ?, CONDITIONS_PAIEMENT = ?, TOTAL_HT = ?, TOTAL_TVA = ?, TOTAL_TTC = ?, "
+            "DEJA_PAYE = ?, NET_A_PAYER = ?, ORIGINE = ?, ID_DOCUMENT = ?, TOTAL_HT_LU = ?, TOTAL_TVA_LU = ?, TOTAL_TTC_LU = ?, "
+            "ECART_ACCEPTE = ?, MODIFIE_LE = ?, VERSION_LIGNE = VERSION_LIGNE + 1 "
+            "WHERE ID = ? AND VERSION_LIGNE = ? AND ETAT = 'BROUILLON'"),
+        {IdOuNul(f.IdSerie),
+         TexteOuNul(f.Numero),
+         f.TypeCode,
+         DateOuNul(f.DateFacture),
+         DateOuNul(f.DateEcheance),
+         DateOuNul(f.DateLivraison),
+         IdOuNul(f.IdClient),
+         f.Cadre,
+         f.CategorieVente,
+         TexteOuNul(f.MotifExoneration),
+         TexteOuNul(f.CodeExoneration),
+         TexteOuNul(f.Objet),
+         TexteOuNul(f.ReferenceAcheteur),
+         TexteOuNul(f.ReferenceCommande),
+         TexteOuNul(f.ConditionsPaiement),
+         EnCentimes(f.TotalHt),
+         EnCentimes(f.TotalTva),
+         EnCentimes(f.TotalTtc),
+         EnCentimes(f.DejaPaye),
+         EnCentimes(f.NetAPayer),
+         f.Origine.isEmpty() ? QStringLiteral("SAISIE") : f.Origine,
+         IdOuNul(f.IdDocument),
+         CentimesOuNul(f.ATotauxLus, f.TotalHtLu),
+         CentimesOuNul(f.ATvaLue, f.TotalTvaLu),
+         CentimesOuNul(f.ATotauxLus, f.TotalTtcLu),
+         f.EcartAccepte,
+         HorodatageMaintenant(),
+         f.Id,
+         f.VersionLigne});
+    if (lignes == 0)
+        throw EkVersion(Traduire(
+            QStringLiteral("La facture a été modifiée ailleurs depuis son ouverture : rouvrez-la pour voir ses changements.")));
+    ++f.VersionLigne;
+    EcrireDetailFacture(ABase, f, false);
+    t.Valider();
+    AFacture = f;
+    return f.Id;
+}
+
+void EcrireDetailFacture(TkBase& ABase, const TkFactureSaisie& AFacture, bool AAvecTva) {
+    const qint64 id = AFacture.Id;
+    ABase.Executer(Sql("DELETE FROM FACTURES_LIGNES WHERE ID_FACTURE = ?"), {id});
+    ABase.Executer(Sql("DELETE FROM FACTURES_REFERENCES WHERE ID_FACTURE = ?"), {id});
+    ABase.Executer(Sql("DELETE FROM FACTURES_TVA WHERE ID_FACTURE = ?"), {id});
+    int rang = 0;
+    for (const TkLigne& l : AFacture.Lignes)
+        ABase.Executer(Sql("INSERT INTO FACTURES_LIGNES (ID_FACTURE, RANG, DESIGNATION, QUANTITE, UNITE, PRIX_NET, MONTANT_HT, "
+                           "TAUX_TVA, CATEGORIE_TVA, NATURE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {id, ++rang, l.Designation.trimmed(), l.Quantite, TexteOuNul(l.Unite), l.PrixNet, EnCentimes(l.MontantHt),
+                        l.TauxTva, l.Categorie, l.Nature});
+    for (const TkReference& r : AFacture.References)
+        ABase.Executer(Sql("INSERT INTO FACTURES_REFERENCES (ID_FACTURE, NUMERO, DATE_FACTURE, ID_CITEE) VALUES (?, ?, ?, ?)"),
+                       {id, r.Numero.trimmed(), DateOuNul(r.DateFacture), IdOuNul(r.IdCitee)});
+    if (!AAvecTva) return;
+    for (const TkTvaFacture& v : AFacture.Tva)
+        ABase.Executer(Sql("INSERT INTO FACTURES_TVA (ID_FACTURE, CATEGORIE_TVA, TAUX_TVA, NATURE, BASE_HT, MONTANT_TVA, "
+                           "MOTIF_EXONERATION) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       {id, v.Categorie, v.Taux, v.Nature, EnCentimes(v.Base), EnCentimes(v.Montant), TexteOuNul(v.Motif)});
+}
+
+void SupprimerBrouillon(TkBase& ABase, qint64 AId) {
+    ABase.Executer(Sql("DELETE FROM FACTURES WHERE ID = ? AND ETAT = 'BROUILLON'"), {AId});
+}
+
+// ---------------------------------------------------------------- the register
+
+namespace {
+
+// The columns common to the register queries, in the order of TkFactureResume.
+const char* const ColonnesResume = "F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, C.NOM, F.CIRCUIT, F.TOTAL_TTC";
+const char* const OrdreRegistre = " ORDER BY F.DATE_FACTURE DESC, F.ID DESC";
+
+TkFactureResume ResumeDeLaLigne(const TkRequete& AQ) {
+    TkFactureResume r;
+    r.Id = AQ.Colonne(0).Entier();
+    r.Etat = AQ.Colonne(1).Texte();
+    r.Numero = AQ.Colonne(2).Texte();
+    r.TypeCode = AQ.Colonne(3).Texte();
+    r.DateFacture = DateDeTexte(AQ.Colonne(4).Texte());
+    r.Client = AQ.Colonne(5).Texte();
+    r.Circuit = AQ.Colonne(6).Texte();
+    r.TotalTtc = DeCentimes(AQ.Colonne(7).Entier());
+    return r;
+}
+
+}  // namespace
+
+QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
+    // One pass over FLUX finds each invoice's latest file, then one join per
+    // invoice by primary key: the register stays linear in invoices plus files.
+    QString sql = Sql("SELECT ") + QString::fromLatin1(ColonnesResume) +
+                  Sql(", X.STATUT, X.ID, X.PLATEFORME, X.ID_PLATEFORME "
+                      "FROM FACTURES F LEFT JOIN CLIENTS C ON C.ID = F.ID_CLIENT "
+                      "LEFT JOIN (SELECT ID_FACTURE, MAX(ID) AS DERNIER FROM FLUX WHERE ID_FACTURE IS NOT NULL GROUP BY ID_FACTURE) D "
+                      "ON D.ID_FACTURE = F.ID "
+                      "LEFT JOIN FLUX X ON X.ID = D.DERNIER");
+    TkValeurs valeurs;
+    if (!AEtat.isEmpty()) {
+        sql += Sql(" WHERE F.ETAT = ?");
+        valeurs.append(AEtat);
+    }
+    sql += QString::fromLatin1(OrdreRegistre);
+    QList<TkFactureResume> liste;
+    TkRequete q = ABase.Requete(sql, valeurs);
+    while (q.Suivante()) {
+        TkFactureResume r = ResumeDeLaLigne(q);
+        const TkValeur statut = q.Colonne(8);
+        if (!statut.EstNul()) r.StatutFichier = static_cast<int>(statut.Entier());
+        r.IdFlux = q.Colonne(9).Entier();
+        r.PlateformeFichier = q.Colonne(10).Texte();
+        r.Remis = !q.Colonne(11).Texte().isEmpty();
+        liste.append(r);
+    }
+    return liste;
+}
+
+QList<TkFactureResume> FacturesValideesDuClient(TkBase& ABase, qint64 AIdClient, const QStringList& ATypes) {
+    QList<TkFactureResume> liste;
+    TkRequete q = ABase.Requete(Sql("SELECT ") + QString::fromLatin1(ColonnesResume) +
+                                    Sql(" FROM FACTURES F LEFT JOIN CLIENTS C ON C.ID = F.ID_CLIENT "
+                                        "WHERE F.ETAT = 'VALIDEE' AND F.ID_CLIENT = ?") +
+                                    QString::fromLatin1(OrdreRegistre),
+                                {AIdClient});
+    while (q.Suivante()) {
+        if (!ATypes.contains(q.Colonne(3).Texte(), Qt::CaseSensitive)) continue;
+        liste.append(ResumeDeLaLigne(q));
+    }
+    return liste;
+}
+
+QList<qint64> AcomptesDejaCites(TkBase& ABase, qint64 AIdFacture) {
+    QList<qint64> ids;
+    TkRequete q = ABase.Requete(Sql("SELECT DISTINCT R.ID_CITEE FROM FACTURES_REFERENCES R JOIN FACTURES F ON F.ID = R.ID_FACTURE "
+                                    "JOIN FACTURES A ON A.ID = R.ID_CITEE WHERE F.ETAT = 'VALIDEE' AND F.ID <> ? AND A.TYPE_CODE = ?"),
+                                {AIdFacture, QStringLiteral("386")});
+    while (q.Suivante()) ids.append(q.Colonne(0).Entier());
+    return ids;
+}
+
 // ---------------------------------------------------------------- numbering series
 
 QString FormaterNumero(const TkSerie& ASerie, qint64 ANumero) {
@@ -162,4 +411,68 @@ qint64 NumeroDansSerie(const TkSerie& ASerie, const QString& ANumero) {
         n = n * 10 + (c.unicode() - '0');
     }
     return n;
+}
+
+QList<TkSerie> LireSeries(TkBase& ABase) {
+    QList<TkSerie> series;
+    TkRequete q = ABase.Requete(Sql("SELECT ID, PREFIXE, LIBELLE, DERNIER, CHIFFRES FROM SERIES ORDER BY PREFIXE"));
+    while (q.Suivante()) series.append(SerieDeLaLigne(q));
+    return series;
+}
+
+TkSerie LireSerie(TkBase& ABase, qint64 AId) {
+    TkRequete q = ABase.Requete(Sql("SELECT ID, PREFIXE, LIBELLE, DERNIER, CHIFFRES FROM SERIES WHERE ID = ?"), {AId});
+    if (!q.Suivante()) throw EkBase(FormatTraduit(QStringLiteral("La série %d est introuvable."), {AId}));
+    return SerieDeLaLigne(q);
+}
+
+qint64 CreerSerie(TkBase& ABase, const QString& APrefixe, const QString& ALibelle, int AChiffres) {
+    const QString prefixe = APrefixe.trimmed();
+    if (std::any_of(prefixe.begin(), prefixe.end(), [](QChar c) { return c.isSpace(); }))
+        throw EkBase(Traduire(QStringLiteral("Le préfixe d'une série s'écrit sans espace.")));
+    if (ABase.Valeur(Sql("SELECT COUNT(*) FROM SERIES WHERE PREFIXE = ?"), {prefixe}).Entier() > 0)
+        throw EkBase(Traduire(QStringLiteral("Cette série existe déjà.")));
+    ABase.Executer(Sql("INSERT INTO SERIES (PREFIXE, LIBELLE, CHIFFRES, CREE_LE) VALUES (?, ?, ?, ?)"),
+                   {prefixe, TexteOuNul(ALibelle), std::clamp(AChiffres, 1, 12), HorodatageMaintenant()});
+    return ABase.DernierId();
+}
+
+qint64 SerieDeLAnnee(TkBase& ABase, int AAnnee) {
+    const QString prefixe = Format(QStringLiteral("F%d-"), {AAnnee});
+    const TkValeur id = ABase.Valeur(Sql("SELECT ID FROM SERIES WHERE PREFIXE = ?"), {prefixe});
+    if (!id.EstNul()) return id.Entier();
+    return CreerSerie(ABase, prefixe, FormatTraduit(QStringLiteral("Factures %d"), {AAnnee}), 4);
+}
+
+QString ProchainNumero(TkBase& ABase, qint64 AIdSerie) {
+    const TkSerie s = LireSerie(ABase, AIdSerie);
+    return FormaterNumero(s, Suivant(s));
+}
+
+TkNumerosManquants NumerosManquants(TkBase& ABase, qint64 AIdSerie) {
+    const TkSerie s = LireSerie(ABase, AIdSerie);
+    QList<qint64> pris;
+    {
+        // LIKE only narrows the rows (its wildcards and case may let others
+        // through); NumeroDansSerie decides.
+        TkRequete q = ABase.Requete(Sql("SELECT NUMERO FROM FACTURES WHERE ETAT = 'VALIDEE' AND NUMERO LIKE ?"),
+                                    {s.Prefixe + QLatin1Char('%')});
+        while (q.Suivante()) {
+            const qint64 n = NumeroDansSerie(s, q.Colonne(0).Texte());
+            if (n > 0) pris.append(n);
+        }
+    }
+    std::sort(pris.begin(), pris.end());
+    pris.erase(std::unique(pris.begin(), pris.end()), pris.end());
+    // Walk the numbers taken and count the holes between them rather than
+    // enumerate 1..max: a highest number near 10^18 costs no more than 42.
+    TkNumerosManquants m;
+    qint64 attendu = 1;
+    for (const qint64 n : pris) {
+        for (qint64 k = attendu; k < n && m.Numeros.size() < NumerosManquantsMax; ++k) m.Numeros.append(FormaterNumero(s, k));
+        attendu = n + 1;
+    }
+    const qint64 trous = (pris.isEmpty() ? 0 : pris.last()) - pris.size();
+    m.EnPlus = trous - m.Numeros.size();
+    return m;
 }

@@ -11,6 +11,7 @@
 #include "Hote.Dates.h"
 #include "Hote.Monnaie.h"  // TkMontant, EnCentimes, DeCentimes, ArrondirAuCentime
 #include "Kelto.Base.h"
+#include "Kelto.Entreprise.h"  // EkVersion
 
 // ---------------------------------------------------------------- entered invoices
 
@@ -106,6 +107,50 @@ TkCategorieTva CategorieTvaDeVente(const QString& ACategorieVente, const QString
 
 TkFactureSaisie NouvelleFacture(const QString& ATypeCode);
 
+// The invoice of that id with its lines and references, its amounts
+// recomputed from the lines; EkBase when there is none, or when a stored date
+// does not read.
+TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId);
+// Saves a draft and returns its id. Works on a copy: only once the save is
+// committed does AFacture receive the recalculated amounts, its Id and its
+// new VersionLigne, so a failed save leaves it exactly as passed in. Inside a
+// caller's transaction it writes under a savepoint of its own. EkFige for a
+// validated invoice; EkVersion when the row changed or was validated since it
+// was read.
+qint64 EnregistrerFacture(TkBase& ABase, TkFactureSaisie& AFacture);
+// Rewrites the invoice's lines and references, and its VAT rows when
+// AAvecTva (validation only).
+void EcrireDetailFacture(TkBase& ABase, const TkFactureSaisie& AFacture, bool AAvecTva);
+// Deletes a draft with its detail; a validated or missing invoice is left alone.
+void SupprimerBrouillon(TkBase& ABase, qint64 AId);
+
+// ---------------------------------------------------------------- the register
+
+struct TkFactureResume {
+    qint64 Id = 0;
+    QString Etat;
+    QString Numero;
+    QString TypeCode;
+    TkDate DateFacture;
+    QString Client;   // the client's name; empty without client
+    QString Circuit;  // empty on a draft
+    TkMontant TotalTtc;
+    std::optional<int> StatutFichier;  // status of the latest issued file, when it has one
+    qint64 IdFlux = 0;                 // the latest issued file; 0 when none
+    QString PlateformeFichier;
+    bool Remis = false;  // the latest file carries the platform's identifier
+};
+
+// The register, or only the invoices in state AEtat when it is not empty;
+// newest date first, equal dates by decreasing id, undated invoices last.
+QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat = QString());
+// The client's validated invoices whose type code is one of ATypes, newest
+// first; their file fields are empty.
+QList<TkFactureResume> FacturesValideesDuClient(TkBase& ABase, qint64 AIdClient, const QStringList& ATypes);
+// The advance invoices ("386") already cited by a validated invoice other
+// than AIdFacture, each once.
+QList<qint64> AcomptesDejaCites(TkBase& ABase, qint64 AIdFacture);
+
 // ---------------------------------------------------------------- numbering series
 
 struct TkSerie {
@@ -127,3 +172,23 @@ QString FormaterNumero(const TkSerie& ASerie, qint64 ANumero);
 // The counter value ANumero carries in that series (1 to 18 ASCII digits
 // after the exact prefix), or -1.
 qint64 NumeroDansSerie(const TkSerie& ASerie, const QString& ANumero);
+
+// Every series, by prefix.
+QList<TkSerie> LireSeries(TkBase& ABase);
+// EkBase when there is no series of that id.
+TkSerie LireSerie(TkBase& ABase, qint64 AId);
+// Inserts a series (prefix trimmed, digits clamped to 1..12) and returns its
+// id; EkBase when the prefix holds a space or already exists.
+qint64 CreerSerie(TkBase& ABase, const QString& APrefixe, const QString& ALibelle, int AChiffres);
+// The series "F<year>-" of 4 digits, created when missing.
+qint64 SerieDeLAnnee(TkBase& ABase, int AAnnee);
+// The number the next validation in that series will take; reserves nothing.
+QString ProchainNumero(TkBase& ABase, qint64 AIdSerie);
+
+// The gaps of a series between 1 and its highest validated number.
+struct TkNumerosManquants {
+    QStringList Numeros;  // the first NumerosManquantsMax gaps, in increasing order
+    qint64 EnPlus = 0;    // how many more gaps there are beyond them
+    bool EstVide() const { return Numeros.isEmpty(); }
+};
+TkNumerosManquants NumerosManquants(TkBase& ABase, qint64 AIdSerie);

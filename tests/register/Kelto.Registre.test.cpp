@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Registre.h"
@@ -37,6 +39,34 @@ void AttendreTva(const TkFactureSaisie& AFacture, std::initializer_list<TkRangee
         EXPECT_EQ(t.Base, M(r.Base)) << i;
         EXPECT_EQ(t.Montant, M(r.Montant)) << i;
     }
+}
+
+std::unique_ptr<TkBase> NouvelleBase() {
+    return TkBase::Ouvrir(NouveauDossier(QStringLiteral("registre")) + QStringLiteral("/base.sqlite"), true);
+}
+
+qint64 ClientBrut(TkBase& ABase, const QString& ANom) {
+    ABase.Executer(QStringLiteral("INSERT INTO CLIENTS (GENRE, NOM, CREE_LE, MODIFIE_LE) VALUES ('ENTREPRISE', ?, 'x', 'x')"), {ANom});
+    return ABase.DernierId();
+}
+
+// A validated row written directly, as an earlier validation left it.
+qint64 ValideeBrute(TkBase& ABase, const QString& ANumero, const QString& ADate, qint64 AIdClient = 0,
+                    const QString& AType = QStringLiteral("380")) {
+    ABase.Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, TYPE_CODE, DATE_FACTURE, ID_CLIENT, CIRCUIT, TOTAL_TTC, "
+                                  "VALIDEE_LE, CREE_LE, MODIFIE_LE) VALUES ('VALIDEE', ?, ?, ?, ?, 'FACTURE_ELECTRONIQUE', 1200, 'x', 'x', 'x')"),
+                   {ANumero, AType, ADate, AIdClient == 0 ? TkValeur() : TkValeur(AIdClient)});
+    return ABase.DernierId();
+}
+
+qint64 Compter(TkBase& ABase, const QString& ASql, const TkValeurs& AValeurs = {}) { return ABase.Valeur(ASql, AValeurs).Entier(); }
+
+TkFactureSaisie Brouillon(qint64 AIdClient = 0) {
+    TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
+    f.DateFacture = TkDate::Encoder(2025, 3, 14);
+    f.IdClient = AIdClient;
+    f.Lignes << Ligne(2, 50, 20) << Ligne(1, 10, 5.5, QStringLiteral("service"));
+    return f;
 }
 
 }  // namespace
@@ -226,4 +256,310 @@ TEST(Numeros, FormatAndReadBack) {
                {"F2025-1000000000000000000", -1}};
     for (const auto& c : lus) EXPECT_EQ(NumeroDansSerie(s, QString::fromUtf8(c.Texte)), c.Attendu) << c.Texte;
     EXPECT_EQ(NumeroDansSerie(TkSerie{}, QStringLiteral("00017")), 17);  // an empty prefix matches everything
+}
+
+// ---------------------------------------------------------------- drafts in the base
+
+TEST(Brouillon, SavedAndReadBackWithEveryField) {
+    auto base = NouvelleBase();
+    const qint64 client = ClientBrut(*base, QStringLiteral("Dupont"));
+    const qint64 citee = ValideeBrute(*base, QStringLiteral("F-1"), QStringLiteral("2025-01-02"), client);
+    TkFactureSaisie f = Brouillon(client);
+    f.Numero = QStringLiteral("  A-7 ");
+    f.DateEcheance = TkDate::Encoder(2025, 4, 13);
+    f.CategorieVente = QStringLiteral("exoneree");
+    f.MotifExoneration = QStringLiteral(" Article 261 ");
+    f.Objet = QStringLiteral("   ");
+    f.ReferenceAcheteur = QStringLiteral("RA");
+    f.Origine.clear();
+    f.Lignes[0].Designation = QStringLiteral("  Chaise ");
+    f.Lignes[0].Unite = QStringLiteral("C62");
+    f.References << TkReference{QStringLiteral(" F-1 "), TkDate::Encoder(2025, 1, 2), citee} << TkReference{QStringLiteral("X-9"), TkDate(), 0};
+    f.ATotauxLus = true;
+    f.TotalHtLu = M("110");
+    f.TotalTtcLu = M("110");
+    f.EcartAccepte = true;
+
+    const qint64 id = EnregistrerFacture(*base, f);
+    EXPECT_EQ(f.Id, id);
+    EXPECT_EQ(f.VersionLigne, 1);
+    EXPECT_EQ(f.CategorieVente, QStringLiteral("EXONEREE"));
+    EXPECT_EQ(f.Lignes[1].Nature, QStringLiteral("SERVICE"));
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES_TVA")), 0);  // VAT rows come with validation
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT TOTAL_TTC FROM FACTURES WHERE ID = ?"), {id}), 11000);
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT NUMERO || '|' || IFNULL(OBJET, 'nul') || '|' || ORIGINE || '|' || IFNULL(TOTAL_TVA_LU, 'nul') "
+                                          "FROM FACTURES WHERE ID = ?"), {id}).Texte(),
+              QStringLiteral("A-7|nul|SAISIE|nul"));
+
+    const TkFactureSaisie g = LireFacture(*base, id);
+    EXPECT_EQ(g.Etat, QStringLiteral("BROUILLON"));
+    EXPECT_EQ(g.Numero, QStringLiteral("A-7"));
+    EXPECT_EQ(g.DateFacture, f.DateFacture);
+    EXPECT_EQ(g.DateEcheance, f.DateEcheance);
+    EXPECT_TRUE(g.DateLivraison.EstVide());
+    EXPECT_EQ(g.IdClient, client);
+    EXPECT_EQ(g.MotifExoneration, QStringLiteral("Article 261"));
+    EXPECT_EQ(g.Origine, QStringLiteral("SAISIE"));
+    EXPECT_TRUE(g.ATotauxLus);
+    EXPECT_FALSE(g.ATvaLue);
+    EXPECT_EQ(g.TotalTtcLu, M("110"));
+    EXPECT_TRUE(g.EcartAccepte);
+    EXPECT_EQ(g.VersionLigne, 1);
+    ASSERT_EQ(g.Lignes.size(), 2);
+    EXPECT_EQ(g.Lignes[0].Designation, QStringLiteral("Chaise"));
+    EXPECT_EQ(g.Lignes[0].Unite, QStringLiteral("C62"));
+    EXPECT_EQ(g.Lignes[1].Nature, QStringLiteral("SERVICE"));
+    ASSERT_EQ(g.References.size(), 2);
+    EXPECT_EQ(g.References[0].Numero, QStringLiteral("F-1"));
+    EXPECT_EQ(g.References[0].IdCitee, citee);
+    EXPECT_TRUE(g.References[1].DateFacture.EstVide());
+    EXPECT_EQ(g.TotalTtc, M("110"));  // recomputed from the lines
+    EXPECT_EQ(g.Tva.size(), 2);
+    EXPECT_EQ(g.Tva[0].CodeMotif, QString());
+}
+
+TEST(Brouillon, VersionFollowsTheRowAndAStaleCopyIsRefused) {
+    auto base = NouvelleBase();
+    TkFactureSaisie f = Brouillon();
+    EnregistrerFacture(*base, f);
+    TkFactureSaisie perimee = f;
+    f.Lignes.removeLast();
+    EnregistrerFacture(*base, f);
+    EXPECT_EQ(f.VersionLigne, 2);
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES_LIGNES")), 1);
+
+    const TkFactureSaisie avant = perimee;
+    perimee.Objet = QStringLiteral("autre");
+    try {
+        EnregistrerFacture(*base, perimee);
+        FAIL();
+    } catch (const EkVersion& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La facture a été modifiée ailleurs depuis son ouverture : rouvrez-la pour voir ses changements."));
+    }
+    EXPECT_EQ(perimee.VersionLigne, avant.VersionLigne);
+    EXPECT_EQ(perimee.TotalTtc, avant.TotalTtc);
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES_LIGNES")), 1);
+    EXPECT_FALSE(base->EnTransaction());
+
+    TkFactureSaisie validee = f;
+    validee.Etat = QStringLiteral("VALIDEE");
+    EXPECT_THROW(EnregistrerFacture(*base, validee), EkFige);
+}
+
+TEST(Brouillon, AFailedFirstSaveLeavesTheRecordAsPassedIn) {
+    auto base = NouvelleBase();
+    TkFactureSaisie f = Brouillon();
+    f.CategorieVente = QStringLiteral("INCONNUE");  // refused by the base's check
+    f.Lignes[1].Nature = QStringLiteral("service");
+    const TkFactureSaisie avant = f;
+    EXPECT_THROW(EnregistrerFacture(*base, f), EkSqlite);
+    EXPECT_EQ(f.Id, 0);
+    EXPECT_EQ(f.VersionLigne, 0);
+    EXPECT_EQ(f.Lignes[1].Nature, QStringLiteral("service"));  // not even recalculated
+    EXPECT_EQ(f.TotalTtc, avant.TotalTtc);
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 0);
+
+    // The same record, once corrected, saves as a first save.
+    f.CategorieVente = QStringLiteral("NORMALE");
+    EXPECT_GT(EnregistrerFacture(*base, f), 0);
+    EXPECT_EQ(f.VersionLigne, 1);
+}
+
+TEST(Brouillon, InsideACallersTransactionOnlyItsOwnWorkIsUndone) {
+    auto base = NouvelleBase();
+    base->Debuter();
+    const qint64 client = ClientBrut(*base, QStringLiteral("Avant"));
+    TkFactureSaisie f = Brouillon(client);
+    EnregistrerFacture(*base, f);
+    EXPECT_TRUE(base->EnTransaction());
+
+    TkFactureSaisie mauvaise = Brouillon(client);
+    mauvaise.Numero = f.Numero = QStringLiteral("N-1");
+    EnregistrerFacture(*base, f);
+    EXPECT_THROW(EnregistrerFacture(*base, mauvaise), EkSqlite);  // unique number
+    EXPECT_TRUE(base->EnTransaction());
+    EXPECT_EQ(mauvaise.Id, 0);
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 1);
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES_LIGNES")), 2);
+    base->Annuler();
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 0);
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM CLIENTS")), 0);
+}
+
+TEST(Brouillon, DeletionAndReadingFailures) {
+    auto base = NouvelleBase();
+    TkFactureSaisie f = Brouillon();
+    f.References << TkReference{QStringLiteral("X"), TkDate(), 0};
+    EnregistrerFacture(*base, f);
+    TkFactureSaisie citant = Brouillon();
+    citant.References << TkReference{QStringLiteral("cite"), TkDate(), f.Id};
+    EnregistrerFacture(*base, citant);
+    EXPECT_THROW(SupprimerBrouillon(*base, f.Id), EkSqlite);  // the foreign key of the citing draft
+
+    SupprimerBrouillon(*base, citant.Id);
+    SupprimerBrouillon(*base, f.Id);
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES_LIGNES")), 0);
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES_REFERENCES")), 0);
+
+    const qint64 validee = ValideeBrute(*base, QStringLiteral("F-1"), QStringLiteral("2025-01-02"));
+    SupprimerBrouillon(*base, validee);
+    SupprimerBrouillon(*base, 999);
+    EXPECT_EQ(Compter(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 1);
+
+    try {
+        LireFacture(*base, 999);
+        FAIL();
+    } catch (const EkBase& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La facture 999 est introuvable."));
+    }
+    TkFactureSaisie g = Brouillon();
+    EnregistrerFacture(*base, g);
+    base->Executer(QStringLiteral("UPDATE FACTURES SET DATE_ECHEANCE = '2025-02-30' WHERE ID = ?"), {g.Id});
+    try {
+        LireFacture(*base, g.Id);
+        FAIL();
+    } catch (const EkBase& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("2025-02-30"))) << e.what();
+    }
+}
+
+// ---------------------------------------------------------------- the register
+
+TEST(Registre, ListInStateAndDateOrderWithTheLatestFile) {
+    auto base = NouvelleBase();
+    const qint64 client = ClientBrut(*base, QStringLiteral("Dupont"));
+    const qint64 a = ValideeBrute(*base, QStringLiteral("F-1"), QStringLiteral("2025-01-02"), client);
+    const qint64 b = ValideeBrute(*base, QStringLiteral("F-2"), QStringLiteral("2025-02-01"));
+    const qint64 c = ValideeBrute(*base, QStringLiteral("F-3"), QStringLiteral("2025-01-02"), client, QStringLiteral("386"));
+    TkFactureSaisie sansDate = Brouillon();
+    sansDate.DateFacture = TkDate();
+    EnregistrerFacture(*base, sansDate);
+    TkFactureSaisie brouillon = Brouillon(client);
+    EnregistrerFacture(*base, brouillon);
+
+    const auto flux = [&](qint64 AFacture, const TkValeur& AStatut, const TkValeur& AIdPlateforme) {
+        base->Executer(QStringLiteral("INSERT INTO FLUX (ID_FACTURE, NUMERO_FACTURE, TYPE_CODE, FORMAT, NOM_FICHIER, FICHIER, TAILLE, "
+                                      "EMPREINTE, PLATEFORME, ID_PLATEFORME, CREE_LE, STATUT) "
+                                      "VALUES (?, 'n', '380', 'CII', 'f.xml', X'00', 1, ?, 'SUPERPDP', ?, 'x', ?)"),
+                       {AFacture, QString(64, QLatin1Char('0')), AIdPlateforme, AStatut});
+        return base->DernierId();
+    };
+    flux(a, 213, QStringLiteral("P-1"));
+    const qint64 dernier = flux(a, TkValeur(), TkValeur());
+    flux(b, 200, QStringLiteral("P-2"));
+
+    const QList<TkFactureResume> tout = ListerFactures(*base);
+    QList<qint64> ordre;
+    for (const TkFactureResume& r : tout) ordre << r.Id;
+    EXPECT_EQ(ordre, (QList<qint64>{brouillon.Id, b, c, a, sansDate.Id}));
+    const TkFactureResume& ra = tout[3];
+    EXPECT_EQ(ra.Client, QStringLiteral("Dupont"));
+    EXPECT_EQ(ra.Circuit, QStringLiteral("FACTURE_ELECTRONIQUE"));
+    EXPECT_EQ(ra.TotalTtc, M("12"));
+    EXPECT_EQ(ra.DateFacture, TkDate::Encoder(2025, 1, 2));
+    EXPECT_EQ(ra.IdFlux, dernier);  // the latest file, not the one with a status
+    EXPECT_FALSE(ra.StatutFichier.has_value());
+    EXPECT_FALSE(ra.Remis);
+    EXPECT_EQ(ra.PlateformeFichier, QStringLiteral("SUPERPDP"));
+    EXPECT_EQ(tout[1].StatutFichier, 200);
+    EXPECT_TRUE(tout[1].Remis);
+    EXPECT_TRUE(tout[1].Client.isEmpty());
+    EXPECT_EQ(tout[0].IdFlux, 0);
+    EXPECT_TRUE(tout[0].PlateformeFichier.isEmpty());
+
+    const QList<TkFactureResume> validees = ListerFactures(*base, QStringLiteral("VALIDEE"));
+    ASSERT_EQ(validees.size(), 3);
+    for (const TkFactureResume& r : validees) EXPECT_EQ(r.Etat, QStringLiteral("VALIDEE"));
+    EXPECT_EQ(ListerFactures(*base, QStringLiteral("BROUILLON")).size(), 2);
+
+    const auto duClient = FacturesValideesDuClient(*base, client, {QStringLiteral("380"), QStringLiteral("381")});
+    ASSERT_EQ(duClient.size(), 1);
+    EXPECT_EQ(duClient[0].Id, a);
+    EXPECT_EQ(duClient[0].IdFlux, 0);
+    EXPECT_EQ(FacturesValideesDuClient(*base, client, {QStringLiteral("380"), QStringLiteral("386")}).size(), 2);
+}
+
+TEST(Registre, AdvanceInvoicesCitedByAnotherValidatedInvoice) {
+    auto base = NouvelleBase();
+    const qint64 acompte = ValideeBrute(*base, QStringLiteral("A-1"), QStringLiteral("2025-01-02"), 0, QStringLiteral("386"));
+    const qint64 autre = ValideeBrute(*base, QStringLiteral("F-1"), QStringLiteral("2025-01-02"));
+    const auto citer = [&](qint64 AFacture, qint64 ACitee) {
+        base->Executer(QStringLiteral("INSERT INTO FACTURES_REFERENCES (ID_FACTURE, NUMERO, ID_CITEE) VALUES (?, 'n', ?)"), {AFacture, ACitee});
+    };
+    TkFactureSaisie brouillon = Brouillon();
+    EnregistrerFacture(*base, brouillon);
+    citer(brouillon.Id, acompte);
+    EXPECT_TRUE(AcomptesDejaCites(*base, 0).isEmpty());  // a draft's citation does not count
+
+    base->Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, CREE_LE, MODIFIE_LE) VALUES ('BROUILLON', 'x', 'x')"));
+    const qint64 finale = base->DernierId();
+    citer(finale, acompte);
+    citer(finale, autre);
+    base->Executer(QStringLiteral("UPDATE FACTURES SET ETAT = 'VALIDEE', NUMERO = 'F-2', DATE_FACTURE = '2025-03-01', "
+                                  "CIRCUIT = 'HORS_CHAMP', TOTAL_TTC = 0, VALIDEE_LE = 'x' WHERE ID = ?"),
+                   {finale});
+    EXPECT_EQ(AcomptesDejaCites(*base, 0), (QList<qint64>{acompte}));
+    EXPECT_TRUE(AcomptesDejaCites(*base, finale).isEmpty());
+}
+
+// ---------------------------------------------------------------- series in the base
+
+TEST(Series, CreatedOnceAndReadInPrefixOrder) {
+    auto base = NouvelleBase();
+    const qint64 s2025 = SerieDeLAnnee(*base, 2025);
+    EXPECT_EQ(SerieDeLAnnee(*base, 2025), s2025);
+    const qint64 av = CreerSerie(*base, QStringLiteral("  AV- "), QStringLiteral(" "), 40);
+    const QList<TkSerie> series = LireSeries(*base);
+    ASSERT_EQ(series.size(), 2);
+    EXPECT_EQ(series[0].Id, av);
+    EXPECT_EQ(series[0].Prefixe, QStringLiteral("AV-"));
+    EXPECT_EQ(series[0].Chiffres, 12);
+    EXPECT_EQ(series[1].Libelle, QStringLiteral("Factures 2025"));
+    EXPECT_EQ(series[1].Chiffres, 4);
+    EXPECT_EQ(series[1].Dernier, 0);
+    EXPECT_EQ(ProchainNumero(*base, s2025), QStringLiteral("F2025-0001"));
+    EXPECT_TRUE(base->Valeur(QStringLiteral("SELECT LIBELLE FROM SERIES WHERE ID = ?"), {av}).EstNul());
+
+    struct {
+        const char* Prefixe;
+        QString Message;
+    } refus[] = {{"F 2025", QStringLiteral("Le préfixe d'une série s'écrit sans espace.")},
+                 {" AV-", QStringLiteral("Cette série existe déjà.")}};
+    for (const auto& r : refus) {
+        try {
+            CreerSerie(*base, QString::fromLatin1(r.Prefixe), QString(), 4);
+            ADD_FAILURE() << r.Prefixe;
+        } catch (const EkBase& e) {
+            EXPECT_EQ(e.Message(), r.Message);
+        }
+    }
+    try {
+        LireSerie(*base, 77);
+        FAIL();
+    } catch (const EkBase& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("La série 77 est introuvable."));
+    }
+    EXPECT_THROW(ProchainNumero(*base, 77), EkBase);
+}
+
+TEST(Series, GapsAreBoundedAndCountedBeyondTheList) {
+    auto base = NouvelleBase();
+    const qint64 id = SerieDeLAnnee(*base, 2025);
+    EXPECT_TRUE(NumerosManquants(*base, id).EstVide());
+    for (const char* n : {"F2025-0001", "F2025-0003", "F2025-0006", "f2025-0009", "F2025-0010a", "G2025-0012"})
+        ValideeBrute(*base, QString::fromLatin1(n), QStringLiteral("2025-01-02"));
+    TkFactureSaisie brouillon = Brouillon();
+    brouillon.Numero = QStringLiteral("F2025-0008");
+    EnregistrerFacture(*base, brouillon);  // drafts play no part
+    TkNumerosManquants m = NumerosManquants(*base, id);
+    EXPECT_EQ(m.Numeros, (QStringList{QStringLiteral("F2025-0002"), QStringLiteral("F2025-0004"), QStringLiteral("F2025-0005")}));
+    EXPECT_EQ(m.EnPlus, 0);
+
+    // A number near 10^18 answers at once, with the holes counted.
+    ValideeBrute(*base, QStringLiteral("F2025-999999999999999990"), QStringLiteral("2025-01-02"));
+    m = NumerosManquants(*base, id);
+    ASSERT_EQ(m.Numeros.size(), NumerosManquantsMax);
+    EXPECT_EQ(m.Numeros[3], QStringLiteral("F2025-0007"));
+    EXPECT_EQ(m.Numeros.last(), QStringLiteral("F2025-1003"));
+    EXPECT_EQ(m.EnPlus, 999999999999999990LL - 4 - NumerosManquantsMax);
 }

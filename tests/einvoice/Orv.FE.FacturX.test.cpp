@@ -30,8 +30,8 @@ const QByteArray XmlUbl =
     "<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"><ID>U-1</ID></Invoice>";
 
 const QByteArray Xmp =
-    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF><fx:DocumentFileName>factur-x.xml</fx:DocumentFileName>"
+    "<?xpacket begin=\"\xEF\xBB\xBF\"?>\n"
+    "<x:xmpmeta xmlns:x=\"urn:exemple:meta\"><rdf:RDF><fx:DocumentFileName>factur-x.xml</fx:DocumentFileName>"
     "<fx:ConformanceLevel>EN 16931</fx:ConformanceLevel></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
 
 // A small but well-formed PDF with a cross-reference table, so that other
@@ -53,10 +53,10 @@ public:
     }
     // An attached file named factur-x.xml whose stream is the given object.
     void Joindre(int AFlux) {
-        const int specification =
+        const int descripteur =
             Ajouter("<< /Type /Filespec /F (factur-x.xml) /UF (factur-x.xml) /AFRelationship /Data /EF << /F " +
                     QByteArray::number(AFlux) + " 0 R /UF " + QByteArray::number(AFlux) + " 0 R >> >>");
-        FJointe = QByteArray::number(specification) + " 0 R";
+        FJointe = QByteArray::number(descripteur) + " 0 R";
     }
     QByteArray Octets() {
         FObjets[0] = "<< /Type /Catalog /Pages 2 0 R" +
@@ -92,7 +92,7 @@ QByteArray FacturX(const QByteArray& AXml, bool ALongueurIndirecte) {
     pdf.Ajouter(TkPdfEssai::Flux("/Type /Metadata /Subtype /XML " + Longueur(Xmp), Xmp));
     const QByteArray donnees = Compresser(AXml);
     EXPECT_FALSE(donnees.endsWith('\n') || donnees.endsWith('\r'));
-    // Object numbers: 4 is the metadata, 5 the stream, 6 its length when indirect, then the file spec.
+    // Object numbers: 4 is the metadata, 5 the stream, 6 its length when indirect, then the file description.
     const QByteArray longueur = ALongueurIndirecte ? QByteArray("/Length 6 0 R") : Longueur(donnees);
     const int flux = pdf.Ajouter(TkPdfEssai::Flux("/Type /EmbeddedFile /Subtype /text#2Fxml /Filter /FlateDecode " +
                                                       longueur + " /Params << /Size " +

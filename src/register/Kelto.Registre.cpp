@@ -5,7 +5,9 @@
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
+#include "Kelto.Clients.h"
 #include "Kelto.Colonnes.h"
+#include "Kelto.Entreprise.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -58,6 +60,23 @@ qint64 Suivant(const TkSerie& ASerie) {
     if (ASerie.Dernier >= DernierMaximal)
         throw EkBase(FormatTraduit(QStringLiteral("La série %s n'a plus de numéro à donner."), {ASerie.Prefixe}));
     return ASerie.Dernier + 1;
+}
+
+// The refusal of a typed number that would lift the counter of its series
+// by more than SautMaximalSerie; empty when the jump is acceptable.
+QString SautRefuse(const TkSerie& ASerie, qint64 ANumero, const QString& ATexte) {
+    if (ANumero <= ASerie.Dernier || ANumero - ASerie.Dernier <= SautMaximalSerie) return QString();
+    return FormatTraduit(QStringLiteral("Le numéro %s porterait le compteur de la série %s de %d à %d : un numéro tapé ne fait pas "
+                                        "sauter plus de %d numéros à une série, dont le compteur ne redescend jamais."),
+                         {ATexte, ASerie.Prefixe, ASerie.Dernier, ANumero, SautMaximalSerie});
+}
+
+QString NumeroEmploye(const QString& ANumero) {
+    return FormatTraduit(QStringLiteral("Le numéro %s est déjà employé : un numéro ne sert qu'une fois."), {ANumero});
+}
+
+bool NumeroPris(TkBase& ABase, const QString& ANumero, qint64 AId) {
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FACTURES WHERE NUMERO = ? AND ID <> ?"), {ANumero, AId}).Entier() > 0;
 }
 
 }  // namespace
@@ -475,4 +494,131 @@ TkNumerosManquants NumerosManquants(TkBase& ABase, qint64 AIdSerie) {
     const qint64 trous = (pris.isEmpty() ? 0 : pris.last()) - pris.size();
     m.EnPlus = trous - m.Numeros.size();
     return m;
+}
+
+// ---------------------------------------------------------------- validation
+
+QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFacture) {
+    const TkFactureSaisie& f = AFacture;
+    if (f.EstValidee()) return {Traduire(QStringLiteral("La facture est déjà validée."))};
+    QStringList p;
+    static const QStringList types = {QStringLiteral("380"), QStringLiteral("381"), QStringLiteral("386"), QStringLiteral("503")};
+    if (!types.contains(f.TypeCode, Qt::CaseSensitive))
+        p << Traduire(QStringLiteral("Seules une facture, un avoir, une facture d'acompte et un avoir d'acompte se valident."));
+    if (f.DateFacture.EstVide()) p << Traduire(QStringLiteral("La date de la facture manque."));
+    if (f.IdClient == 0) {
+        p << Traduire(QStringLiteral("Le client manque."));
+    } else {
+        const TkClient client = LireClient(ABase, f.IdClient);
+        if (CircuitDuClient(client) == QLatin1String("CHORUS"))
+            p << Traduire(QStringLiteral("Une administration se facture par Chorus Pro, que Orv Ledra ne sait pas encore joindre."));
+        p << VerifierClient(client, PlateformeEnBacASable(ABase));
+    }
+    if (f.Lignes.isEmpty()) p << Traduire(QStringLiteral("La facture n'a aucune ligne."));
+    const bool normale = Egal(f.CategorieVente.trimmed(), Normale);
+    for (int i = 0; i < f.Lignes.size(); ++i) {
+        const TkLigne& l = f.Lignes[i];
+        if (l.Designation.trimmed().isEmpty()) p << FormatTraduit(QStringLiteral("La ligne %d n'a pas de désignation."), {i + 1});
+        if (l.Quantite == 0) p << FormatTraduit(QStringLiteral("La ligne %d a une quantité nulle."), {i + 1});
+        if (normale && l.TauxTva <= 0)
+            p << FormatTraduit(QStringLiteral("La ligne %d est à 0 %% de TVA : choisissez la catégorie de vente qui le justifie "
+                                              "(franchise, autoliquidation, exonération…)."),
+                               {i + 1});
+    }
+    if (Egal(f.CategorieVente.trimmed(), QStringLiteral("EXONEREE")) && f.MotifExoneration.trimmed().isEmpty())
+        p << Traduire(QStringLiteral("Une vente exonérée dit son motif : l'article de loi qui l'exonère."));
+    if (LireEntreprise(ABase).EnFranchise() && !Egal(f.CategorieVente.trimmed(), QStringLiteral("FRANCHISE")))
+        p << Traduire(QStringLiteral("L'entreprise est en franchise en base de TVA : la vente est en franchise."));
+    if (f.EstAvoir() && f.References.isEmpty()) p << Traduire(QStringLiteral("Un avoir cite la facture qu'il corrige."));
+    if (f.EstAvoir() && f.TotalTtc < TkMontant())
+        p << Traduire(QStringLiteral("Un avoir porte des montants positifs : il est un avoir par son type, pas par son signe."));
+    if (f.Ecart() && !f.EcartAccepte)
+        p << FormatTraduit(QStringLiteral("Les totaux du document ne sont pas ceux que ses lignes donnent (%s) : corrigez les lignes, "
+                                          "ou acceptez les totaux recalculés."),
+                           {f.EcartEnClair()});
+    const QString numero = f.Numero.trimmed();
+    if (numero.isEmpty() && f.IdSerie == 0)
+        p << Traduire(QStringLiteral("La facture n'a ni numéro ni série pour lui en donner un."));
+    if (!numero.isEmpty()) {
+        if (NumeroPris(ABase, numero, f.Id)) p << NumeroEmploye(numero);
+        for (const TkSerie& s : LireSeries(ABase)) {
+            const QString refus = SautRefuse(s, NumeroDansSerie(s, numero), numero);
+            if (!refus.isEmpty()) p << refus;
+        }
+    }
+    return p;
+}
+
+void ValiderFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
+    // Everything happens on a copy, handed back once the transaction holds:
+    // a failure leaves the caller's record as it was, Id and version included.
+    TkFactureSaisie f = AFacture;
+    f.Numero = f.Numero.trimmed();
+    f.Recalculer();
+    const QStringList problemes = VerifierAvantValidation(ABase, f);
+    if (!problemes.isEmpty()) throw EkBase(problemes.join(QStringLiteral("\r\n")));
+    if (f.TtcConfirmeDit && ArrondirAuCentime(f.TtcConfirme.VersDouble()) != f.TotalTtc)
+        throw EkBase(FormatTraduit(
+            QStringLiteral("Le montant confirmé (%s) n'est pas le total TTC de la facture (%s) : rien n'est validé."),
+            {FormaterMontant(f.TtcConfirme, QStringLiteral("#,##0.00")), FormaterMontant(f.TotalTtc, QStringLiteral("#,##0.00"))}));
+
+    TkTransaction t(ABase);
+    const QString majSerie = QStringLiteral("UPDATE SERIES SET DERNIER = ? WHERE ID = ?");
+    if (f.Numero.isEmpty()) {
+        const TkSerie s = LireSerie(ABase, f.IdSerie);
+        const qint64 n = Suivant(s);
+        f.Numero = FormaterNumero(s, n);
+        ABase.Executer(majSerie, {n, s.Id});
+    } else {
+        for (const TkSerie& s : LireSeries(ABase)) {
+            const qint64 n = NumeroDansSerie(s, f.Numero);
+            if (s.Dernier < n) {
+                const QString refus = SautRefuse(s, n, f.Numero);
+                if (!refus.isEmpty()) throw EkBase(refus);
+                ABase.Executer(majSerie, {n, s.Id});
+            }
+            if (n > 0) f.IdSerie = s.Id;
+        }
+    }
+    if (NumeroPris(ABase, f.Numero, f.Id)) throw EkBase(NumeroEmploye(f.Numero));
+
+    f.Circuit = CircuitDuClient(LireClient(ABase, f.IdClient));
+    if (f.Circuit == QLatin1String("FACTURE_ELECTRONIQUE")) {
+        if (f.AdresseFeClient.trimmed().isEmpty()) f.AdresseFeClient = AdresseFeParDefaut(ABase, f.IdClient);
+    } else {
+        f.AdresseFeClient.clear();
+    }
+    if (f.DateEcheance.EstVide() && !f.EstAvoir() && !f.DateFacture.EstVide())
+        f.DateEcheance = f.DateFacture + LireEntreprise(ABase).DelaiPaiement;
+
+    EnregistrerFacture(ABase, f);
+    // The VAT rows are written before the state changes: the freezing
+    // triggers refuse them on a validated invoice.
+    EcrireDetailFacture(ABase, f, true);
+    f.ValideeLe = HorodatageMaintenant();
+    ABase.Executer(QStringLiteral("UPDATE FACTURES SET ETAT = 'VALIDEE', CIRCUIT = ?, ADRESSE_FE_CLIENT = ?, VALIDEE_LE = ?, "
+                                  "MODIFIE_LE = ? WHERE ID = ?"),
+                   {f.Circuit, TexteOuNul(f.AdresseFeClient), f.ValideeLe, f.ValideeLe, f.Id});
+    f.Etat = QStringLiteral("VALIDEE");
+
+    const QString empreinte =
+        f.IdDocument == 0 ? QString()
+                          : ABase.Valeur(QStringLiteral("SELECT EMPREINTE FROM DOCUMENTS WHERE ID = ?"), {f.IdDocument}).Texte();
+    const QStringList contenu = {f.Numero,
+                                 f.TypeCode,
+                                 DateEnTexte(f.DateFacture),
+                                 QString::number(f.IdClient),
+                                 f.Circuit,
+                                 f.CategorieVente,
+                                 QString::number(EnCentimes(f.TotalHt)),
+                                 QString::number(EnCentimes(f.TotalTva)),
+                                 QString::number(EnCentimes(f.TotalTtc)),
+                                 QString::number(EnCentimes(f.DejaPaye)),
+                                 empreinte};
+    ABase.Inscrire(QStringLiteral("FACTURE"), QStringLiteral("FACTURES"), f.Id, contenu.join(QLatin1Char('\n')));
+    if (f.TtcConfirmeDit)
+        ABase.Inscrire(QStringLiteral("MONTANT_CONFIRME"), QStringLiteral("FACTURES"), f.Id,
+                       f.Numero + QLatin1Char('\n') + QString::number(EnCentimes(ArrondirAuCentime(f.TtcConfirme.VersDouble()))));
+    t.Valider();
+    AFacture = f;
 }

@@ -192,3 +192,17 @@ struct TkNumerosManquants {
     bool EstVide() const { return Numeros.isEmpty(); }
 };
 TkNumerosManquants NumerosManquants(TkBase& ABase, qint64 AIdSerie);
+
+// ---------------------------------------------------------------- validation
+
+// The problems that stop a validation, each a translated sentence, in a fixed
+// order; empty when the invoice may be validated. Reads the totals as they
+// stand (ValiderFacture recalculates first).
+QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFacture);
+// Validates the invoice into the register in one transaction (a savepoint
+// inside a caller's): its number (from its series, or the trimmed typed
+// number, which raises the counters of the series it belongs to), circuit,
+// e-invoicing address, due date, VAT rows, frozen state and journal entries.
+// Works on a copy handed back only after the commit; on any failure nothing
+// it wrote remains and AFacture is exactly as passed in.
+void ValiderFacture(TkBase& ABase, TkFactureSaisie& AFacture);

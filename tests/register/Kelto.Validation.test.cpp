@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "Hote.FormatNombres.h"
+#include "Kelto.Clients.h"
+#include "Kelto.Entreprise.h"
+#include "Kelto.Registre.h"
+#include "OutilsTests.h"
+
+void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+
+namespace {
+
+const QString Siren = QStringLiteral("732829320");
+
+TkMontant M(const char* ATexte) { return TkMontant::DeDouble(QString::fromLatin1(ATexte).toDouble()); }
+
+std::unique_ptr<TkBase> NouvelleBase() {
+    return TkBase::Ouvrir(NouveauDossier(QStringLiteral("validation")) + QStringLiteral("/base.sqlite"), true);
+}
+
+qint64 Client(TkBase& ABase, const QString& AGenre = QStringLiteral("ENTREPRISE")) {
+    TkClient c;
+    c.Genre = AGenre;
+    c.Nom = QStringLiteral("Dupré et fils");
+    c.Siren = Siren;
+    c.Adresse1 = QStringLiteral("3 rue des Lilas");
+    c.CodePostal = QStringLiteral("69003");
+    c.Ville = QStringLiteral("Lyon");
+    const qint64 id = EnregistrerClient(ABase, c);
+    if (c.Genre == QLatin1String("ENTREPRISE"))
+        AjouterAdresseFe(ABase, id, QStringLiteral("SIREN"), Siren, QString(), true, QStringLiteral("SAISIE"));
+    return id;
+}
+
+TkLigne Ligne(double AQuantite, double APrix, double ATaux, const char* ANature = "BIEN") {
+    TkLigne l;
+    l.Designation = QStringLiteral("Article");
+    l.Quantite = AQuantite;
+    l.PrixNet = APrix;
+    l.TauxTva = ATaux;
+    l.Nature = QString::fromLatin1(ANature);
+    return l;
+}
+
+TkFactureSaisie Brouillon(qint64 AIdClient, qint64 AIdSerie, const QString& AType = QStringLiteral("380")) {
+    TkFactureSaisie f = NouvelleFacture(AType);
+    f.DateFacture = TkDate::Encoder(2025, 3, 14);
+    f.IdClient = AIdClient;
+    f.IdSerie = AIdSerie;
+    f.Lignes << Ligne(3, 33.33, 20, "SERVICE") << Ligne(1, 10.01, 5.5) << Ligne(2, 12.345, 20) << Ligne(1, 7.77, 5.5, "SERVICE");
+    return f;
+}
+
+qint64 Entier(TkBase& ABase, const QString& ASql, const TkValeurs& AValeurs = {}) { return ABase.Valeur(ASql, AValeurs).Entier(); }
+
+qint64 Dernier(TkBase& ABase, qint64 ASerie) { return LireSerie(ABase, ASerie).Dernier; }
+
+// A validated row as an earlier validation left it.
+void ValideeBrute(TkBase& ABase, const QString& ANumero) {
+    ABase.Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, DATE_FACTURE, CIRCUIT, TOTAL_TTC, VALIDEE_LE, CREE_LE, MODIFIE_LE) "
+                                  "VALUES ('VALIDEE', ?, '2025-01-02', 'HORS_CHAMP', 0, 'x', 'x', 'x')"),
+                   {ANumero});
+}
+
+QString Message(const std::function<void()>& AAction) {
+    try {
+        AAction();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(rien)");
+}
+
+}  // namespace
+
+TEST(Validation, EndToEndIntoTheFirstNumberOfTheYear) {
+    auto base = NouvelleBase();
+    const qint64 client = Client(*base);
+    const qint64 serie = SerieDeLAnnee(*base, 2025);
+    TkFactureSaisie f = Brouillon(client, serie);
+    f.AdresseFeClient = QStringLiteral("  ");
+    EnregistrerFacture(*base, f);
+    ASSERT_TRUE(VerifierAvantValidation(*base, f).isEmpty()) << VerifierAvantValidation(*base, f).join(QLatin1Char('|')).toStdString();
+
+    ValiderFacture(*base, f);
+    EXPECT_EQ(f.Numero, QStringLiteral("F2025-0001"));
+    EXPECT_EQ(f.Etat, QStringLiteral("VALIDEE"));
+    EXPECT_EQ(f.Circuit, QStringLiteral("FACTURE_ELECTRONIQUE"));
+    EXPECT_EQ(f.AdresseFeClient, Siren);  // the client's default address
+    EXPECT_EQ(f.DateEcheance.EnTexteIso(), QStringLiteral("2025-04-13"));  // plus the company's 30 days
+    EXPECT_FALSE(f.ValideeLe.isEmpty());
+    EXPECT_EQ(f.VersionLigne, 2);
+    EXPECT_EQ(Dernier(*base, serie), 1);
+    EXPECT_EQ(ProchainNumero(*base, serie), QStringLiteral("F2025-0002"));
+
+    // The VAT rows in their order; each rate's rows add up to its rounded VAT.
+    QStringList tva;
+    auto q = base->Requete(QStringLiteral("SELECT TAUX_TVA, NATURE, BASE_HT, MONTANT_TVA FROM FACTURES_TVA WHERE ID_FACTURE = ? ORDER BY ID"), {f.Id});
+    while (q.Suivante())
+        tva << QStringLiteral("%1 %2 %3 %4").arg(q.Reel("TAUX_TVA")).arg(q.Texte("NATURE")).arg(q.Entier("BASE_HT")).arg(q.Entier("MONTANT_TVA"));
+    EXPECT_EQ(tva, (QStringList{QStringLiteral("20 SERVICE 9999 2000"), QStringLiteral("20 BIEN 2469 494"),
+                                QStringLiteral("5.5 SERVICE 777 43"), QStringLiteral("5.5 BIEN 1001 55")}));
+
+    const QString journal = base->Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'FACTURE' AND OBJET = 'FACTURES' "
+                                                        "AND ID_OBJET = ?"), {f.Id}).Texte();
+    EXPECT_EQ(journal, QStringLiteral("F2025-0001\n380\n2025-03-14\n%1\nFACTURE_ELECTRONIQUE\nNORMALE\n14246\n2592\n16838\n0\n").arg(client));
+    EXPECT_EQ(journal.split(QLatin1Char('\n')).size(), 11);
+
+    EXPECT_THROW(base->Executer(QStringLiteral("UPDATE FACTURES SET OBJET = 'x' WHERE ID = ?"), {f.Id}), EkFige);
+    EXPECT_THROW(EnregistrerFacture(*base, f), EkFige);
+    SupprimerBrouillon(*base, f.Id);
+    const TkFactureSaisie relue = LireFacture(*base, f.Id);
+    EXPECT_TRUE(relue.EstValidee());
+    EXPECT_EQ(relue.TotalTtc, M("168.38"));
+    EXPECT_EQ(relue.IdSerie, serie);
+    EXPECT_EQ(VerifierAvantValidation(*base, relue), QStringList{QStringLiteral("La facture est déjà validée.")});
+
+}
+
+TEST(Validation, TypedNumbersAndTheSeriesCounter) {
+    auto base = NouvelleBase();
+    const qint64 client = Client(*base);
+    const qint64 serie = SerieDeLAnnee(*base, 2025);
+    const qint64 autre = CreerSerie(*base, QStringLiteral("AV-"), QString(), 3);
+    for (int n = 1; n <= 42; ++n) ValideeBrute(*base, QStringLiteral("F2025-%1").arg(n, 4, 10, QLatin1Char('0')));
+    base->Executer(QStringLiteral("UPDATE SERIES SET DERNIER = 42 WHERE ID = ?"), {serie});
+
+    // Typed above the counter: the counter follows and the gap shows.
+    TkFactureSaisie f = Brouillon(client, 0);
+    f.Numero = QStringLiteral("  F2025-0100 ");
+    ValiderFacture(*base, f);
+    EXPECT_EQ(f.Numero, QStringLiteral("F2025-0100"));
+    EXPECT_EQ(f.IdSerie, serie);
+    EXPECT_EQ(Dernier(*base, serie), 100);
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ID = ?"), {f.Id}).Texte(), QStringLiteral("F2025-0100"));
+    EXPECT_TRUE(base->Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL ORDER BY ID DESC LIMIT 1")).Texte().startsWith(QStringLiteral("F2025-0100\n")));
+    const TkNumerosManquants trous = NumerosManquants(*base, serie);
+    ASSERT_EQ(trous.Numeros.size(), 57);
+    EXPECT_EQ(trous.Numeros.first(), QStringLiteral("F2025-0043"));
+    EXPECT_EQ(trous.Numeros.last(), QStringLiteral("F2025-0099"));
+    EXPECT_EQ(ProchainNumero(*base, serie), QStringLiteral("F2025-0101"));
+
+    // Typed below the counter, unused: the counter stays.
+    TkFactureSaisie g = Brouillon(client, 0);
+    g.Numero = QStringLiteral("F2025-0050");
+    ValiderFacture(*base, g);
+    EXPECT_EQ(Dernier(*base, serie), 100);
+    EXPECT_EQ(g.IdSerie, serie);
+
+    // A number of no series changes no counter and no series.
+    TkFactureSaisie h = Brouillon(client, autre);
+    h.Numero = QStringLiteral("X-1");
+    ValiderFacture(*base, h);
+    EXPECT_EQ(h.IdSerie, autre);
+    EXPECT_EQ(Dernier(*base, serie), 100);
+    EXPECT_EQ(Dernier(*base, autre), 0);
+
+    // More digits than the series asks for are kept.
+    base->Executer(QStringLiteral("UPDATE SERIES SET DERNIER = 12344 WHERE ID = ?"), {serie});
+    TkFactureSaisie i = Brouillon(client, serie);
+    ValiderFacture(*base, i);
+    EXPECT_EQ(i.Numero, QStringLiteral("F2025-12345"));
+
+    // A jump of SautMaximalSerie is taken, one more is refused before anything is written.
+    TkFactureSaisie trop = Brouillon(client, 0);
+    trop.Numero = QStringLiteral("F2025-%1").arg(12345 + SautMaximalSerie + 1);
+    const QString refus = QStringLiteral("Le numéro F2025-112346 porterait le compteur de la série F2025- de 12345 à 112346 : un numéro tapé "
+                                         "ne fait pas sauter plus de 100000 numéros à une série, dont le compteur ne redescend jamais.");
+    EXPECT_EQ(VerifierAvantValidation(*base, trop), QStringList{refus});
+    EXPECT_EQ(Message([&] { ValiderFacture(*base, trop); }), refus);
+    EXPECT_EQ(Dernier(*base, serie), 12345);
+    EXPECT_EQ(trop.Id, 0);
+    TkFactureSaisie juste = Brouillon(client, 0);
+    juste.Numero = QStringLiteral("F2025-%1").arg(12345 + SautMaximalSerie);
+    ValiderFacture(*base, juste);
+    EXPECT_EQ(Dernier(*base, serie), 112345);
+}
+
+// Each failure, in the validation's own transaction and inside a caller's,
+// leaves the counter, the rows and the record as they were.
+TEST(Validation, FailuresLeaveCounterRowsAndRecordAsTheyWere) {
+    struct TkCas {
+        const char* Nom;
+        std::function<void(TkBase&, TkFactureSaisie&)> Preparer;
+        QString Message;
+    };
+    const QList<TkCas> cas = {
+        {"numéro déjà pris",
+         [](TkBase& ABase, TkFactureSaisie&) {
+             // A draft that holds the number the series is about to give.
+             TkFactureSaisie d = NouvelleFacture(QStringLiteral("380"));
+             d.Numero = QStringLiteral("F2025-0001");
+             EnregistrerFacture(ABase, d);
+         },
+         QStringLiteral("Le numéro F2025-0001 est déjà employé : un numéro ne sert qu'une fois.")},
+        {"journal refusé",
+         [](TkBase& ABase, TkFactureSaisie&) {
+             ABase.Executer(QStringLiteral("CREATE TRIGGER REFUS BEFORE INSERT ON JOURNAL WHEN NEW.GENRE = 'FACTURE' "
+                                           "BEGIN SELECT RAISE(ABORT, 'journal refusé'); END"));
+         },
+         QStringLiteral("journal refusé")},
+        {"version périmée",
+         [](TkBase& ABase, TkFactureSaisie& AFacture) {
+             ABase.Executer(QStringLiteral("UPDATE FACTURES SET VERSION_LIGNE = VERSION_LIGNE + 1 WHERE ID = ?"), {AFacture.Id});
+         },
+         QStringLiteral("La facture a été modifiée ailleurs depuis son ouverture : rouvrez-la pour voir ses changements.")},
+    };
+    for (const TkCas& c : cas) {
+        for (const bool dansAppelant : {false, true}) {
+            SCOPED_TRACE(std::string(c.Nom) + (dansAppelant ? " (transaction de l'appelant)" : ""));
+            auto base = NouvelleBase();
+            const qint64 client = Client(*base);
+            const qint64 serie = SerieDeLAnnee(*base, 2025);
+            TkFactureSaisie f = Brouillon(client, serie);
+            EnregistrerFacture(*base, f);
+            c.Preparer(*base, f);
+            const qint64 version = Entier(*base, QStringLiteral("SELECT VERSION_LIGNE FROM FACTURES WHERE ID = ?"), {f.Id});
+            const qint64 entrees = Entier(*base, QStringLiteral("SELECT COUNT(*) FROM JOURNAL"));
+            const TkFactureSaisie avant = f;
+
+            if (dansAppelant) {
+                base->Debuter();
+                base->Executer(QStringLiteral("UPDATE CLIENTS SET VILLE = 'Caen' WHERE ID = ?"), {client});
+            }
+            const QString message = Message([&] { ValiderFacture(*base, f); });
+            EXPECT_TRUE(message.contains(c.Message)) << message.toStdString();
+            EXPECT_EQ(base->EnTransaction(), dansAppelant);
+            EXPECT_EQ(Dernier(*base, serie), 0);
+            EXPECT_EQ(Entier(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES WHERE ETAT = 'VALIDEE'")), 0);
+            EXPECT_EQ(Entier(*base, QStringLiteral("SELECT VERSION_LIGNE FROM FACTURES WHERE ID = ?"), {f.Id}), version);
+            EXPECT_TRUE(base->Valeur(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ID = ?"), {f.Id}).EstNul());
+            EXPECT_EQ(Entier(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES_TVA")), 0);
+            EXPECT_EQ(Entier(*base, QStringLiteral("SELECT COUNT(*) FROM JOURNAL")), entrees);
+            EXPECT_EQ(f.Id, avant.Id);
+            EXPECT_EQ(f.VersionLigne, avant.VersionLigne);
+            EXPECT_EQ(f.Numero, avant.Numero);
+            EXPECT_EQ(f.Etat, avant.Etat);
+            EXPECT_EQ(f.Circuit, avant.Circuit);
+            EXPECT_EQ(f.AdresseFeClient, avant.AdresseFeClient);
+            EXPECT_EQ(f.DateEcheance, avant.DateEcheance);
+            EXPECT_TRUE(f.ValideeLe.isEmpty());
+            if (dansAppelant) {
+                EXPECT_EQ(base->Valeur(QStringLiteral("SELECT VILLE FROM CLIENTS WHERE ID = ?"), {client}).Texte(), QStringLiteral("Caen"));
+                base->Annuler();
+            }
+            if (QLatin1String(c.Nom) == QLatin1String("journal refusé")) {
+                // The untouched record validates as soon as the cause is gone.
+                base->Executer(QStringLiteral("DROP TRIGGER REFUS"));
+                ValiderFacture(*base, f);
+                EXPECT_EQ(f.Numero, QStringLiteral("F2025-0001"));
+            }
+        }
+    }
+}
+
+TEST(Validation, ProblemsInTheirOrder) {
+    auto base = NouvelleBase();
+    const qint64 serie = SerieDeLAnnee(*base, 2025);
+
+    // A credit note without client nor reference, with negative amounts and poor lines.
+    TkFactureSaisie avoir = NouvelleFacture(QStringLiteral("381"));
+    avoir.DateFacture = TkDate();
+    avoir.Lignes << Ligne(-1, 100, 20) << Ligne(0, 5, 0);
+    avoir.Lignes[1].Designation = QStringLiteral("  ");
+    avoir.Recalculer();
+    EXPECT_EQ(VerifierAvantValidation(*base, avoir),
+              (QStringList{QStringLiteral("La date de la facture manque."), QStringLiteral("Le client manque."),
+                           QStringLiteral("La ligne 2 n'a pas de désignation."), QStringLiteral("La ligne 2 a une quantité nulle."),
+                           QStringLiteral("La ligne 2 est à 0 % de TVA : choisissez la catégorie de vente qui le justifie (franchise, "
+                                          "autoliquidation, exonération…)."),
+                           QStringLiteral("Un avoir cite la facture qu'il corrige."),
+                           QStringLiteral("Un avoir porte des montants positifs : il est un avoir par son type, pas par son signe."),
+                           QStringLiteral("La facture n'a ni numéro ni série pour lui en donner un.")}));
+    // ValiderFacture raises them all at once and writes nothing.
+    EXPECT_TRUE(Message([&] { ValiderFacture(*base, avoir); }).contains(QStringLiteral("Le client manque.\r\nLa ligne 2")));
+    EXPECT_EQ(Entier(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 0);
+
+    // A public-sector client: the Chorus Pro sentence before the client's own.
+    base->Executer(QStringLiteral("INSERT INTO CLIENTS (GENRE, NOM, CREE_LE, MODIFIE_LE) VALUES ('PUBLIC', 'Mairie', 'x', 'x')"));
+    TkFactureSaisie f = Brouillon(base->DernierId(), serie, QStringLiteral("393"));
+    f.CategorieVente = QStringLiteral("exoneree");
+    f.Numero = QStringLiteral("F-9");
+    f.ATotauxLus = true;
+    f.TotalHtLu = M("1");
+    f.Recalculer();
+    ValideeBrute(*base, QStringLiteral("F-9"));
+    base->Executer(QStringLiteral("UPDATE ENTREPRISE SET REGIME_TVA = 'FRANCHISE'"));
+    PoserReglagesFormat(ReglagesFrancais());
+    EXPECT_EQ(VerifierAvantValidation(*base, f),
+              (QStringList{QStringLiteral("Seules une facture, un avoir, une facture d'acompte et un avoir d'acompte se valident."),
+                           QStringLiteral("Une administration se facture par Chorus Pro, que Orv Ledra ne sait pas encore joindre."),
+                           QStringLiteral("Le SIREN du client manque : il le désigne dans l'annuaire de la facturation électronique."),
+                           QStringLiteral("L'adresse du client est incomplète : rue, code postal et ville."),
+                           QStringLiteral("Une vente exonérée dit son motif : l'article de loi qui l'exonère."),
+                           QStringLiteral("L'entreprise est en franchise en base de TVA : la vente est en franchise."),
+                           QStringLiteral("Les totaux du document ne sont pas ceux que ses lignes donnent (le document : HT 1,00, TTC 0,00 ; "
+                                          "les lignes : HT 142,46, TTC 142,46) : corrigez les lignes, ou acceptez les totaux recalculés."),
+                           QStringLiteral("Le numéro F-9 est déjà employé : un numéro ne sert qu'une fois.")}));
+
+    // A missing client is the client module's error, not a sentence.
+    f.IdClient = 4242;
+    EXPECT_THROW(VerifierAvantValidation(*base, f), EkBase);
+}
+
+TEST(Validation, CircuitAddressDueDateAndConfirmedTotal) {
+    auto base = NouvelleBase();
+    const qint64 serie = SerieDeLAnnee(*base, 2025);
+    const qint64 entreprise = Client(*base);
+    const qint64 particulier = Client(*base, QStringLiteral("PARTICULIER"));
+    base->Executer(QStringLiteral("UPDATE ENTREPRISE SET DELAI_PAIEMENT = 45"));
+
+    TkFactureSaisie tapee = Brouillon(entreprise, serie);
+    tapee.AdresseFeClient = QStringLiteral(" 732829320_ACHATS ");
+    tapee.TtcConfirmeDit = true;
+    tapee.TtcConfirme = M("168.375");  // rounds half away from zero to the total
+    ValiderFacture(*base, tapee);
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT ADRESSE_FE_CLIENT FROM FACTURES WHERE ID = ?"), {tapee.Id}).Texte(),
+              QStringLiteral("732829320_ACHATS"));
+    EXPECT_EQ(tapee.DateEcheance.EnTexteIso(), QStringLiteral("2025-04-28"));
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'MONTANT_CONFIRME'")).Texte(),
+              QStringLiteral("F2025-0001\n16838"));
+
+    TkFactureSaisie avoir = Brouillon(particulier, serie, QStringLiteral("381"));
+    avoir.AdresseFeClient = QStringLiteral("123");
+    avoir.References << TkReference{tapee.Numero, tapee.DateFacture, tapee.Id};
+    ValiderFacture(*base, avoir);
+    EXPECT_EQ(avoir.Circuit, QStringLiteral("EREPORTING_PARTICULIER"));
+    EXPECT_TRUE(avoir.AdresseFeClient.isEmpty());
+    EXPECT_TRUE(base->Valeur(QStringLiteral("SELECT ADRESSE_FE_CLIENT FROM FACTURES WHERE ID = ?"), {avoir.Id}).EstNul());
+    EXPECT_TRUE(avoir.DateEcheance.EstVide());
+    EXPECT_TRUE(base->Valeur(QStringLiteral("SELECT DATE_ECHEANCE FROM FACTURES WHERE ID = ?"), {avoir.Id}).EstNul());
+
+    PoserReglagesFormat(ReglagesFrancais());
+    TkFactureSaisie confirmee = Brouillon(entreprise, serie);
+    confirmee.TtcConfirmeDit = true;
+    confirmee.TtcConfirme = M("168.37");
+    EXPECT_EQ(Message([&] { ValiderFacture(*base, confirmee); }),
+              QStringLiteral("Le montant confirmé (168,37) n'est pas le total TTC de la facture (168,38) : rien n'est validé."));
+    EXPECT_EQ(confirmee.Id, 0);
+    EXPECT_EQ(Dernier(*base, serie), 2);
+}

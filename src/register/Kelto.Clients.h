@@ -11,8 +11,6 @@
 
 #include "Kelto.Base.h"
 
-class TkRequete;
-
 struct TkClient {
     qint64 Id = 0;   // 0 until the first save
     QString Genre;   // ENTREPRISE, PARTICULIER, ETRANGER or PUBLIC

@@ -33,7 +33,9 @@ TEST(Secret, AllerRetour) {
     for (const QString& s : secrets) {
         const QString protege = ProtegerSecret(s);
         EXPECT_TRUE(uneLigneBase64.match(protege).hasMatch()) << protege.toStdString();
-        if (s.size() >= 8) EXPECT_FALSE(protege.contains(s));  // a short text may occur in Base64 by chance
+        if (s.size() >= 8) {  // a short text may occur in the Base64 by chance
+            EXPECT_FALSE(protege.contains(s));
+        }
         EXPECT_EQ(DeprotegerSecret(protege), s);
         EXPECT_EQ(DeprotegerSecret(QStringLiteral("  ") + protege + QStringLiteral(" \r\n")), s);
     }

@@ -650,3 +650,11 @@ TEST(LectureExterieure, FichiersDesExemplesPublies) {
         }
     }
 }
+
+TEST(LectureExterieure, FixturesConformesAuxSchemas) {
+    // The outside files must stay what the standards allow, or the reading test proves nothing.
+    const auto fixture = [](const char* ANom) { return qMakePair(QString::fromLatin1(ANom).section(u'/', -1), LireOctets(Fixture(QString::fromLatin1(ANom)))); };
+    EXPECT_EQ(exemple::ErreursXsd(exemple::SchemaCii, {fixture("lecture/facture.cii.xml")}), QString());
+    EXPECT_EQ(exemple::ErreursXsd(exemple::SchemaUblFacture, {fixture("lecture/facture.ubl.xml")}), QString());
+    EXPECT_EQ(exemple::ErreursXsd(exemple::SchemaUblAvoir, {fixture("lecture/avoir.ubl.xml")}), QString());
+}

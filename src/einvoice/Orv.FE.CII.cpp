@@ -4,22 +4,6 @@
 
 namespace {
 
-// Blank: nothing the writer would write. Emptiness of identifiers, addresses
-// and contacts is judged the same way, so that no block is opened for texts
-// that all come out empty.
-bool Blanc(const QString& ATexte) { return VideXml(ATexte); }
-bool Vide(const TkFeIdentifiant& AId) { return Blanc(AId.Valeur); }
-bool Vide(const TkFeAdresse& A) {
-    return Blanc(A.Ligne1) && Blanc(A.Ligne2) && Blanc(A.Ligne3) && Blanc(A.CodePostal) && Blanc(A.Ville) && Blanc(A.Pays);
-}
-bool Vide(const TkFeContact& C) { return Blanc(C.Nom) && Blanc(C.Telephone) && Blanc(C.Courriel); }
-
-QString SansEspaces(const QString& ATexte) {
-    QString r = ATexte;
-    r.remove(QLatin1Char(' '));
-    return r;
-}
-
 // The VAT point date code of the model (UNTDID 2005) in the list CII uses (UNTDID 2475).
 QString CodeDateTvaCii(const QString& ACode) {
     if (ACode == QLatin1String("3")) return QStringLiteral("5");
@@ -72,7 +56,7 @@ private:
 
     void Contexte() {
         W.Ouvrir(QStringLiteral("rsm:ExchangedDocumentContext"));
-        if (!Blanc(F.CadreFacturation)) {
+        if (!VideXml(F.CadreFacturation)) {
             W.Ouvrir(QStringLiteral("ram:BusinessProcessSpecifiedDocumentContextParameter"));
             W.Element(QStringLiteral("ram:ID"), F.CadreFacturation);
             W.Fermer();
@@ -101,7 +85,7 @@ private:
         W.Ouvrir(QStringLiteral("ram:IncludedSupplyChainTradeLineItem"));
         W.Ouvrir(QStringLiteral("ram:AssociatedDocumentLineDocument"));
         W.Element(QStringLiteral("ram:LineID"), L.Numero);
-        if (!Blanc(L.Note)) {
+        if (!VideXml(L.Note)) {
             W.Ouvrir(QStringLiteral("ram:IncludedNote"));
             W.Element(QStringLiteral("ram:Content"), L.Note);
             W.Fermer();
@@ -115,7 +99,7 @@ private:
         W.Fermer();
 
         const bool quantiteBase = L.QuantiteBase != 0 && L.QuantiteBase != 1;
-        const QString unite = AttributXml(QStringLiteral("unitCode"), Blanc(L.Unite) ? QString() : L.Unite);
+        const QString unite = AttributXml(QStringLiteral("unitCode"), VideXml(L.Unite) ? QString() : L.Unite);
         W.Ouvrir(QStringLiteral("ram:SpecifiedLineTradeAgreement"));
         if (L.PrixBrut != 0) {
             W.Ouvrir(QStringLiteral("ram:GrossPriceProductTradePrice"));
@@ -186,44 +170,44 @@ private:
 
     void Partie(const QString& ABalise, const TkFePartie& P, bool AVendeur) {
         W.Ouvrir(ABalise);
-        if (!Vide(P.Identifiant)) {
-            if (!Blanc(P.Identifiant.Schema))
+        if (!VideXml(P.Identifiant)) {
+            if (!VideXml(P.Identifiant.Schema))
                 W.Element(QStringLiteral("ram:GlobalID"), P.Identifiant.Valeur, AttributXml(QStringLiteral("schemeID"), P.Identifiant.Schema));
             else
                 W.Element(QStringLiteral("ram:ID"), P.Identifiant.Valeur);
         }
         W.Element(QStringLiteral("ram:Name"), P.Nom);
         if (AVendeur) W.Element(QStringLiteral("ram:Description"), P.InfosJuridiques);
-        if (!Vide(P.IdentifiantLegal) || !Blanc(P.NomCommercial)) {
+        if (!VideXml(P.IdentifiantLegal) || !VideXml(P.NomCommercial)) {
             W.Ouvrir(QStringLiteral("ram:SpecifiedLegalOrganization"));
             W.Element(QStringLiteral("ram:ID"), P.IdentifiantLegal.Valeur,
-                      Blanc(P.IdentifiantLegal.Schema) ? QString() : AttributXml(QStringLiteral("schemeID"), P.IdentifiantLegal.Schema));
+                      VideXml(P.IdentifiantLegal.Schema) ? QString() : AttributXml(QStringLiteral("schemeID"), P.IdentifiantLegal.Schema));
             W.Element(QStringLiteral("ram:TradingBusinessName"), P.NomCommercial);
             W.Fermer();
         }
-        if (!Vide(P.Contact)) {
+        if (!VideXml(P.Contact)) {
             W.Ouvrir(QStringLiteral("ram:DefinedTradeContact"));
             W.Element(QStringLiteral("ram:PersonName"), P.Contact.Nom);
-            if (!Blanc(P.Contact.Telephone)) {
+            if (!VideXml(P.Contact.Telephone)) {
                 W.Ouvrir(QStringLiteral("ram:TelephoneUniversalCommunication"));
                 W.Element(QStringLiteral("ram:CompleteNumber"), P.Contact.Telephone);
                 W.Fermer();
             }
-            if (!Blanc(P.Contact.Courriel)) {
+            if (!VideXml(P.Contact.Courriel)) {
                 W.Ouvrir(QStringLiteral("ram:EmailURIUniversalCommunication"));
                 W.Element(QStringLiteral("ram:URIID"), P.Contact.Courriel);
                 W.Fermer();
             }
             W.Fermer();
         }
-        if (!Vide(P.Adresse)) Adresse(P.Adresse);
-        if (!Vide(P.AdresseElectronique)) {
+        if (!VideXml(P.Adresse)) Adresse(P.Adresse);
+        if (!VideXml(P.AdresseElectronique)) {
             W.Ouvrir(QStringLiteral("ram:URIUniversalCommunication"));
             W.Element(QStringLiteral("ram:URIID"), P.AdresseElectronique.Valeur,
                       AttributXml(QStringLiteral("schemeID"), P.AdresseElectronique.Schema));
             W.Fermer();
         }
-        if (!Blanc(P.NumeroTva)) {
+        if (!VideXml(P.NumeroTva)) {
             W.Ouvrir(QStringLiteral("ram:SpecifiedTaxRegistration"));
             W.Element(QStringLiteral("ram:ID"), SansEspaces(P.NumeroTva), AttributXml(QStringLiteral("schemeID"), QStringLiteral("VA")));
             W.Fermer();
@@ -232,7 +216,7 @@ private:
     }
 
     void Reference(const QString& ABalise, const QString& AValeur) {
-        if (Blanc(AValeur)) return;
+        if (VideXml(AValeur)) return;
         W.Ouvrir(ABalise);
         W.Element(QStringLiteral("ram:IssuerAssignedID"), AValeur);
         W.Fermer();
@@ -250,10 +234,10 @@ private:
 
     void Livraison() {
         W.Ouvrir(QStringLiteral("ram:ApplicableHeaderTradeDelivery"));
-        if (!Blanc(F.LivraisonNom) || !Vide(F.LivraisonAdresse)) {
+        if (!VideXml(F.LivraisonNom) || !VideXml(F.LivraisonAdresse)) {
             W.Ouvrir(QStringLiteral("ram:ShipToTradeParty"));
             W.Element(QStringLiteral("ram:Name"), F.LivraisonNom);
-            if (!Vide(F.LivraisonAdresse)) Adresse(F.LivraisonAdresse);
+            if (!VideXml(F.LivraisonAdresse)) Adresse(F.LivraisonAdresse);
             W.Fermer();
         }
         if (!DateXml(F.DateLivraison, false).isEmpty()) {
@@ -269,15 +253,15 @@ private:
         W.Ouvrir(QStringLiteral("ram:ApplicableHeaderTradeSettlement"));
         W.Element(QStringLiteral("ram:PaymentReference"), F.ReferencePaiement);
         W.Element(QStringLiteral("ram:InvoiceCurrencyCode"), F.Devise);
-        if (!Blanc(F.MoyenPaiement)) {
+        if (!VideXml(F.MoyenPaiement)) {
             W.Ouvrir(QStringLiteral("ram:SpecifiedTradeSettlementPaymentMeans"));
             W.Element(QStringLiteral("ram:TypeCode"), F.MoyenPaiement);
-            if (!Blanc(F.Iban)) {
+            if (!VideXml(F.Iban)) {
                 W.Ouvrir(QStringLiteral("ram:PayeePartyCreditorFinancialAccount"));
                 W.Element(QStringLiteral("ram:IBANID"), SansEspaces(F.Iban));
                 W.Fermer();
             }
-            if (!Blanc(F.Bic)) {
+            if (!VideXml(F.Bic)) {
                 W.Ouvrir(QStringLiteral("ram:PayeeSpecifiedCreditorFinancialInstitution"));
                 W.Element(QStringLiteral("ram:BICID"), SansEspaces(F.Bic));
                 W.Fermer();
@@ -305,7 +289,7 @@ private:
             W.Fermer();
         }
         for (const TkFeRemiseCharge& rc : F.RemisesCharges) RemiseCharge(rc, true);
-        if (!Blanc(F.ConditionsPaiement) || !DateXml(F.DateEcheance, false).isEmpty()) {
+        if (!VideXml(F.ConditionsPaiement) || !DateXml(F.DateEcheance, false).isEmpty()) {
             W.Ouvrir(QStringLiteral("ram:SpecifiedTradePaymentTerms"));
             W.Element(QStringLiteral("ram:Description"), F.ConditionsPaiement);
             Date(QStringLiteral("ram:DueDateDateTime"), F.DateEcheance);

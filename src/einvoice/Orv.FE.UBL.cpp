@@ -4,22 +4,6 @@
 
 namespace {
 
-// Blank: nothing the writer would write. Emptiness of identifiers, addresses
-// and contacts is judged the same way, so that no block is opened for texts
-// that all come out empty.
-bool Blanc(const QString& ATexte) { return VideXml(ATexte); }
-bool Vide(const TkFeIdentifiant& AId) { return Blanc(AId.Valeur); }
-bool Vide(const TkFeAdresse& A) {
-    return Blanc(A.Ligne1) && Blanc(A.Ligne2) && Blanc(A.Ligne3) && Blanc(A.CodePostal) && Blanc(A.Ville) && Blanc(A.Pays);
-}
-bool Vide(const TkFeContact& C) { return Blanc(C.Nom) && Blanc(C.Telephone) && Blanc(C.Courriel); }
-
-QString SansEspaces(const QString& ATexte) {
-    QString r = ATexte;
-    r.remove(QLatin1Char(' '));
-    return r;
-}
-
 class TkEcritureUbl {
 public:
     explicit TkEcritureUbl(const TkFacture& AFacture)
@@ -64,7 +48,7 @@ private:
     }
 
     void Reference(const QString& ABalise, const QString& AValeur) {
-        if (Blanc(AValeur)) return;
+        if (VideXml(AValeur)) return;
         W.Ouvrir(ABalise);
         W.Element(QStringLiteral("cbc:ID"), AValeur);
         W.Fermer();
@@ -80,14 +64,14 @@ private:
         if (!FAvoir) Date(QStringLiteral("cbc:DueDate"), F.DateEcheance);
         W.Element(FAvoir ? QStringLiteral("cbc:CreditNoteTypeCode") : QStringLiteral("cbc:InvoiceTypeCode"), F.TypeCode);
         for (const TkFeNote& n : F.Notes) {
-            if (Blanc(n.Texte)) continue;
+            if (VideXml(n.Texte)) continue;
             W.Element(QStringLiteral("cbc:Note"),
-                      Blanc(n.Sujet) ? n.Texte : QLatin1Char('#') + n.Sujet + QLatin1Char('#') + n.Texte);
+                      VideXml(n.Sujet) ? n.Texte : QLatin1Char('#') + n.Sujet + QLatin1Char('#') + n.Texte);
         }
         W.Element(QStringLiteral("cbc:DocumentCurrencyCode"), F.Devise);
         W.Element(QStringLiteral("cbc:BuyerReference"), F.ReferenceAcheteur);
         const QString debut = DateXml(F.PeriodeDebut, true), fin = DateXml(F.PeriodeFin, true);
-        if (!Blanc(F.CodeDateTva) || !debut.isEmpty() || !fin.isEmpty()) {
+        if (!VideXml(F.CodeDateTva) || !debut.isEmpty() || !fin.isEmpty()) {
             W.Ouvrir(QStringLiteral("cac:InvoicePeriod"));
             W.Element(QStringLiteral("cbc:StartDate"), debut);
             W.Element(QStringLiteral("cbc:EndDate"), fin);
@@ -108,14 +92,14 @@ private:
     }
 
     void Adresse(const QString& ABalise, const TkFeAdresse& A) {
-        if (Vide(A)) return;
+        if (VideXml(A)) return;
         W.Ouvrir(ABalise);
         W.Element(QStringLiteral("cbc:StreetName"), A.Ligne1);
         W.Element(QStringLiteral("cbc:AdditionalStreetName"), A.Ligne2);
         W.Element(QStringLiteral("cbc:CityName"), A.Ville);
         W.Element(QStringLiteral("cbc:PostalZone"), A.CodePostal);
         W.Element(QStringLiteral("cbc:CountrySubentity"), A.Subdivision);
-        if (!Blanc(A.Ligne3)) {
+        if (!VideXml(A.Ligne3)) {
             W.Ouvrir(QStringLiteral("cac:AddressLine"));
             W.Element(QStringLiteral("cbc:Line"), A.Ligne3);
             W.Fermer();
@@ -127,27 +111,27 @@ private:
     }
 
     QString Schema(const QString& ASchema) const {
-        return Blanc(ASchema) ? QString() : AttributXml(QStringLiteral("schemeID"), ASchema);
+        return VideXml(ASchema) ? QString() : AttributXml(QStringLiteral("schemeID"), ASchema);
     }
 
     void Partie(const QString& ABalise, const TkFePartie& P, bool AVendeur) {
         W.Ouvrir(ABalise);
         W.Ouvrir(QStringLiteral("cac:Party"));
-        if (!Vide(P.AdresseElectronique))
+        if (!VideXml(P.AdresseElectronique))
             W.Element(QStringLiteral("cbc:EndpointID"), P.AdresseElectronique.Valeur,
                       AttributXml(QStringLiteral("schemeID"), P.AdresseElectronique.Schema));
-        if (!Vide(P.Identifiant)) {
+        if (!VideXml(P.Identifiant)) {
             W.Ouvrir(QStringLiteral("cac:PartyIdentification"));
             W.Element(QStringLiteral("cbc:ID"), P.Identifiant.Valeur, Schema(P.Identifiant.Schema));
             W.Fermer();
         }
-        if (!Blanc(P.NomCommercial)) {
+        if (!VideXml(P.NomCommercial)) {
             W.Ouvrir(QStringLiteral("cac:PartyName"));
             W.Element(QStringLiteral("cbc:Name"), P.NomCommercial);
             W.Fermer();
         }
         Adresse(QStringLiteral("cac:PostalAddress"), P.Adresse);
-        if (!Blanc(P.NumeroTva)) {
+        if (!VideXml(P.NumeroTva)) {
             W.Ouvrir(QStringLiteral("cac:PartyTaxScheme"));
             W.Element(QStringLiteral("cbc:CompanyID"), SansEspaces(P.NumeroTva));
             W.Ouvrir(QStringLiteral("cac:TaxScheme"));
@@ -157,11 +141,11 @@ private:
         }
         W.Ouvrir(QStringLiteral("cac:PartyLegalEntity"));
         W.Element(QStringLiteral("cbc:RegistrationName"), P.Nom);
-        if (!Vide(P.IdentifiantLegal))
+        if (!VideXml(P.IdentifiantLegal))
             W.Element(QStringLiteral("cbc:CompanyID"), P.IdentifiantLegal.Valeur, Schema(P.IdentifiantLegal.Schema));
         if (AVendeur) W.Element(QStringLiteral("cbc:CompanyLegalForm"), P.InfosJuridiques);
         W.Fermer();
-        if (!Vide(P.Contact)) {
+        if (!VideXml(P.Contact)) {
             W.Ouvrir(QStringLiteral("cac:Contact"));
             W.Element(QStringLiteral("cbc:Name"), P.Contact.Nom);
             W.Element(QStringLiteral("cbc:Telephone"), P.Contact.Telephone);
@@ -174,15 +158,15 @@ private:
 
     void Livraison() {
         const QString date = DateXml(F.DateLivraison, true);
-        if (Blanc(F.LivraisonNom) && Vide(F.LivraisonAdresse) && date.isEmpty()) return;
+        if (VideXml(F.LivraisonNom) && VideXml(F.LivraisonAdresse) && date.isEmpty()) return;
         W.Ouvrir(QStringLiteral("cac:Delivery"));
         W.Element(QStringLiteral("cbc:ActualDeliveryDate"), date);
-        if (!Vide(F.LivraisonAdresse)) {
+        if (!VideXml(F.LivraisonAdresse)) {
             W.Ouvrir(QStringLiteral("cac:DeliveryLocation"));
             Adresse(QStringLiteral("cac:Address"), F.LivraisonAdresse);
             W.Fermer();
         }
-        if (!Blanc(F.LivraisonNom)) {
+        if (!VideXml(F.LivraisonNom)) {
             W.Ouvrir(QStringLiteral("cac:DeliveryParty"));
             W.Ouvrir(QStringLiteral("cac:PartyName"));
             W.Element(QStringLiteral("cbc:Name"), F.LivraisonNom);
@@ -194,15 +178,15 @@ private:
 
     void Paiement() {
         const QString echeance = FAvoir ? DateXml(F.DateEcheance, true) : QString();
-        if (!Blanc(F.MoyenPaiement) || !Blanc(F.ReferencePaiement) || !echeance.isEmpty()) {
+        if (!VideXml(F.MoyenPaiement) || !VideXml(F.ReferencePaiement) || !echeance.isEmpty()) {
             W.Ouvrir(QStringLiteral("cac:PaymentMeans"));
-            W.Element(QStringLiteral("cbc:PaymentMeansCode"), Blanc(F.MoyenPaiement) ? QStringLiteral("1") : F.MoyenPaiement);
+            W.Element(QStringLiteral("cbc:PaymentMeansCode"), VideXml(F.MoyenPaiement) ? QStringLiteral("1") : F.MoyenPaiement);
             W.Element(QStringLiteral("cbc:PaymentDueDate"), echeance);
             W.Element(QStringLiteral("cbc:PaymentID"), F.ReferencePaiement);
-            if (!Blanc(F.Iban)) {
+            if (!VideXml(F.Iban)) {
                 W.Ouvrir(QStringLiteral("cac:PayeeFinancialAccount"));
                 W.Element(QStringLiteral("cbc:ID"), SansEspaces(F.Iban));
-                if (!Blanc(F.Bic)) {
+                if (!VideXml(F.Bic)) {
                     W.Ouvrir(QStringLiteral("cac:FinancialInstitutionBranch"));
                     W.Element(QStringLiteral("cbc:ID"), SansEspaces(F.Bic));
                     W.Fermer();
@@ -211,7 +195,7 @@ private:
             }
             W.Fermer();
         }
-        if (!Blanc(F.ConditionsPaiement)) {
+        if (!VideXml(F.ConditionsPaiement)) {
             W.Ouvrir(QStringLiteral("cac:PaymentTerms"));
             W.Element(QStringLiteral("cbc:Note"), F.ConditionsPaiement);
             W.Fermer();
@@ -257,7 +241,7 @@ private:
     }
 
     void Ligne(const TkFeLigne& L) {
-        const QString unite = AttributXml(QStringLiteral("unitCode"), Blanc(L.Unite) ? QString() : L.Unite);
+        const QString unite = AttributXml(QStringLiteral("unitCode"), VideXml(L.Unite) ? QString() : L.Unite);
         W.Ouvrir(FAvoir ? QStringLiteral("cac:CreditNoteLine") : QStringLiteral("cac:InvoiceLine"));
         W.Element(QStringLiteral("cbc:ID"), L.Numero);
         W.Element(QStringLiteral("cbc:Note"), L.Note);

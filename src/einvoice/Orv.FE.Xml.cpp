@@ -186,3 +186,18 @@ QString DateXml(TkDate ADate, bool ATirets) {
     if (ADate.EstVide() || !(ADate.Valeur > -693594.0 && ADate.Valeur < 2958466.0)) return QString();
     return ADate.VersQDate().toString(ATirets ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyyMMdd"));
 }
+
+bool VideXml(const TkFeIdentifiant& AId) { return VideXml(AId.Valeur); }
+
+bool VideXml(const TkFeAdresse& A) {
+    return VideXml(A.Ligne1) && VideXml(A.Ligne2) && VideXml(A.Ligne3) && VideXml(A.CodePostal) && VideXml(A.Ville) &&
+           VideXml(A.Pays);
+}
+
+bool VideXml(const TkFeContact& C) { return VideXml(C.Nom) && VideXml(C.Telephone) && VideXml(C.Courriel); }
+
+QString SansEspaces(const QString& ATexte) {
+    QString r = ATexte;
+    r.remove(QLatin1Char(' '));
+    return r;
+}

@@ -10,6 +10,7 @@
 
 #include "Hote.Dates.h"
 #include "Hote.Monnaie.h"
+#include "Orv.FE.Modele.h"
 
 class TkEcrivainXml {
 public:
@@ -44,6 +45,13 @@ QString EchapperXml(const QString& ATexte);
 // characters XML cannot hold are dropped and the ends trimmed. Also true for a
 // text that trims to nothing as the model trims (no-break spaces).
 bool VideXml(const QString& AValeur);
+// Identifiers, addresses and contacts are blank when every text the writers
+// would write of them comes out empty, so that no block is opened for nothing.
+bool VideXml(const TkFeIdentifiant& AId);
+bool VideXml(const TkFeAdresse& AAdresse);
+bool VideXml(const TkFeContact& AContact);
+// The text without its ordinary spaces (IBANs, VAT numbers).
+QString SansEspaces(const QString& ATexte);
 // ' nom="value"' with the value escaped, not trimmed; an empty value still
 // gives the attribute.
 QString AttributXml(const QString& ANom, const QString& AValeur);

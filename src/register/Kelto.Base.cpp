@@ -2,8 +2,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 #include "Hote.Format.h"
 #include "Hote.Horloge.h"
@@ -288,4 +290,222 @@ qint64 TkBase::Inscrire(const QString& AGenre, const QString& AObjet, qint64 AId
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
              {id, quand, AGenre, AObjet, AIdObjet, AContenu, derniere.Empreinte, empreinte});
     return id;
+}
+
+// ---------------------------------------------------------------- document store
+
+qint64 TkBase::RangerDocument(const QString& ASource) {
+    if (!QFileInfo(ASource).isFile())
+        throw EkBase(FormatTraduit(QStringLiteral("Le document %s est introuvable."), {ASource}));
+    const QString empreinte = EmpreinteFichier(ASource);
+    const TkValeur existant = Valeur(QStringLiteral("SELECT ID FROM DOCUMENTS WHERE EMPREINTE = ?"), {empreinte});
+    if (!existant.EstNul()) return existant.Entier();
+
+    const QString relatif = QStringLiteral("Documents/%1/").arg(MaintenantLocal().date().year(), 4, 10, QLatin1Char('0')) +
+                            empreinte + ExtensionDocument(ASource);
+    const QString complet = FDossier + QLatin1Char('/') + relatif;
+    // A file already under that name is the document, unless its content is
+    // not the one its name promises: then it is written again.
+    if (!QFileInfo(complet).isFile() || EmpreinteFichier(complet) != empreinte) {
+        const QString dossier = QFileInfo(complet).absolutePath();
+        if (!QDir().mkpath(dossier))
+            throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {dossier}));
+        const QString partie = complet + QStringLiteral(".part");
+        CopierFichierDurable(ASource, partie);
+        if (EmpreinteFichier(partie) != empreinte) {
+            QFile::remove(partie);
+            throw EkBase(FormatTraduit(QStringLiteral("La copie du document %s ne correspond pas à l'original."), {ASource}));
+        }
+        RenommerDurable(partie, complet);
+    }
+    Executer(QStringLiteral("INSERT INTO DOCUMENTS (NOM_ORIGINAL, FORMAT, TAILLE, EMPREINTE, CHEMIN, RANGE_LE) VALUES (?, ?, ?, ?, ?, ?)"),
+             {QFileInfo(ASource).fileName(), FormatDocument(ASource), QFileInfo(complet).size(), empreinte, relatif,
+              HorodatageMaintenant()});
+    return DernierId();
+}
+
+QString TkBase::CheminDocument(qint64 AId) {
+    const TkValeur chemin = Valeur(QStringLiteral("SELECT CHEMIN FROM DOCUMENTS WHERE ID = ?"), {AId});
+    if (chemin.EstNul()) return QString();
+    const QString relatif = DocumentRelatifSur(chemin.Texte());
+    if (relatif.isEmpty()) {
+        Journaliser(Format(QStringLiteral("Base %s : le document %d a un chemin refusé : %s"), {FChemin, AId, chemin.Texte()}));
+        return QString();
+    }
+    return FDossier + QLatin1Char('/') + relatif;
+}
+
+// ---------------------------------------------------------------- integrity check
+
+TkVerification TkBase::Verifier() {
+    TkVerification v;
+
+    qint64 idAttendu = 1;
+    QString precedente = ZerosEmpreinte;
+    auto journal = Requete(QStringLiteral("SELECT ID, QUAND, GENRE, OBJET, ID_OBJET, CONTENU, PRECEDENTE, EMPREINTE FROM JOURNAL ORDER BY ID"));
+    while (journal.Suivante()) {
+        ++v.Entrees;
+        const qint64 id = journal.Entier(QStringLiteral("ID"));
+        if (id != idAttendu) v.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d manque."), {idAttendu});
+        idAttendu = id + 1;
+        const QString sienne = journal.Texte(QStringLiteral("PRECEDENTE"));
+        if (sienne != precedente) v.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d ne suit pas la précédente."), {id});
+        const QString empreinte = journal.Texte(QStringLiteral("EMPREINTE"));
+        const QString recalculee = EmpreinteEntree(sienne, id, journal.Texte(QStringLiteral("QUAND")), journal.Texte(QStringLiteral("GENRE")),
+                                                   journal.Texte(QStringLiteral("OBJET")), journal.Entier(QStringLiteral("ID_OBJET")),
+                                                   journal.Texte(QStringLiteral("CONTENU")));
+        if (recalculee != empreinte) v.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d a été modifiée."), {id});
+        precedente = empreinte;
+    }
+
+    auto flux = Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE, FICHIER, EMPREINTE FROM FLUX ORDER BY ID"));
+    while (flux.Suivante()) {
+        ++v.Fichiers;
+        if (EmpreinteOctets(flux.Octets(QStringLiteral("FICHIER"))) != flux.Texte(QStringLiteral("EMPREINTE")))
+            v.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis de la facture %s a été modifié."), {flux.Texte(QStringLiteral("NUMERO_FACTURE"))});
+    }
+
+    auto documents = Requete(QStringLiteral("SELECT DISTINCT D.ID, D.NOM_ORIGINAL, D.CHEMIN, D.EMPREINTE FROM DOCUMENTS D "
+                                            "JOIN FACTURES F ON F.ID_DOCUMENT = D.ID WHERE F.ETAT = 'VALIDEE' ORDER BY D.ID"));
+    while (documents.Suivante()) {
+        ++v.Documents;
+        const QString nom = documents.Texte(QStringLiteral("NOM_ORIGINAL"));
+        const QString chemin = documents.Texte(QStringLiteral("CHEMIN"));
+        const QString relatif = DocumentRelatifSur(chemin);
+        if (relatif.isEmpty()) {
+            v.Ecarts << FormatTraduit(QStringLiteral("Le document %s a un chemin refusé (%s)."), {nom, chemin});
+            continue;
+        }
+        const QString complet = FDossier + QLatin1Char('/') + relatif;
+        if (!QFileInfo(complet).isFile()) {
+            v.Ecarts << FormatTraduit(QStringLiteral("Le document %s a disparu (%s)."), {nom, complet});
+            continue;
+        }
+        QString empreinte;
+        try {
+            empreinte = EmpreinteFichier(complet);
+        } catch (const EkBase&) {
+            // An unreadable document cannot be the one stored.
+        }
+        if (empreinte != documents.Texte(QStringLiteral("EMPREINTE")))
+            v.Ecarts << FormatTraduit(QStringLiteral("Le document %s a été modifié (%s)."), {nom, complet});
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------- backup copies
+
+namespace {
+
+[[noreturn]] void EchecMoteur(sqlite3* ABase, int ACode) {
+    const int code = ABase && sqlite3_extended_errcode(ABase) != SQLITE_OK ? sqlite3_extended_errcode(ABase) : ACode;
+    const QString message = ABase && sqlite3_errcode(ABase) != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(ABase))
+                                                                        : QString::fromUtf8(sqlite3_errstr(ACode));
+    throw EkSqlite(message, code);
+}
+
+// The engine's online backup in one step: the source is read under one read
+// transaction, so the image is consistent; the target is flushed by the caller.
+void CopierEnLigne(sqlite3* ASource, const QString& ACible) {
+    TkConnexion cible(ACible, true);
+    cible.Executer(QStringLiteral("PRAGMA journal_mode = OFF"));
+    cible.Executer(QStringLiteral("PRAGMA synchronous = OFF"));
+    sqlite3_backup* copie = sqlite3_backup_init(cible.Poignee(), "main", ASource, "main");
+    if (!copie) EchecMoteur(cible.Poignee(), SQLITE_ERROR);
+    const int pas = sqlite3_backup_step(copie, -1);
+    const int fin = sqlite3_backup_finish(copie);
+    if (pas != SQLITE_DONE) EchecMoteur(nullptr, pas);
+    if (fin != SQLITE_OK) EchecMoteur(cible.Poignee(), fin);
+}
+
+}  // namespace
+
+void TkBase::CopierVers(const QString& ACible, TkMethodeCopie AMethode) {
+    if (FCo->EnTransaction())
+        throw EkBase(Traduire(QStringLiteral("Une copie de la base ne se fait pas pendant une transaction en cours.")));
+    try {
+        if (AMethode == TkMethodeCopie::mcVacuumInto)
+            Executer(QStringLiteral("VACUUM INTO ?"), {ACible});
+        else
+            CopierEnLigne(FCo->Poignee(), ACible);
+        SynchroniserFichier(ACible);
+    } catch (...) {
+        QFile::remove(ACible);
+        throw;
+    }
+}
+
+void TkBase::MiroirDocuments(const QString& ADossier) {
+    const QString source = FDossier + QStringLiteral("/Documents");
+    if (!QFileInfo(source).isDir()) return;
+    const QDir racine(FDossier);
+    // The list is taken first: a backup folder chosen inside the store must
+    // not make the walk find its own copies.
+    QStringList relatifs;
+    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString chemin = it.next();
+        if (!chemin.endsWith(QLatin1String(".part"))) relatifs << racine.relativeFilePath(chemin);
+    }
+    for (const QString& relatif : relatifs) {
+        const QFileInfo origine(FDossier + QLatin1Char('/') + relatif);
+        const QFileInfo cible(ADossier + QLatin1Char('/') + relatif);
+        if (cible.isFile() && cible.size() == origine.size()) continue;
+        if (!QDir().mkpath(cible.absolutePath()))
+            throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {cible.absolutePath()}));
+        const QString partie = cible.absoluteFilePath() + QStringLiteral(".part");
+        CopierFichierDurable(origine.absoluteFilePath(), partie);
+        RenommerDurable(partie, cible.absoluteFilePath());
+    }
+}
+
+QString TkBase::CopieDeSurete(const QString& ADossier, int AGarder) {
+    if (FCo->EnTransaction())
+        throw EkBase(Traduire(QStringLiteral("Une copie de la base ne se fait pas pendant une transaction en cours.")));
+    const QString dossier = QDir::cleanPath(QFileInfo(ADossier).absoluteFilePath());
+    if (!QDir().mkpath(dossier)) throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {ADossier}));
+
+    const QDateTime moment = MaintenantLocal();
+    QString copie = dossier + QLatin1Char('/') + NomCopieDeSurete(moment);
+    for (int n = 2; QFileInfo::exists(copie); ++n) copie = dossier + QLatin1Char('/') + NomCopieDeSurete(moment, n);
+    const QString partie = copie + QStringLiteral(".part");
+    if (QFileInfo::exists(partie) && !QFile::remove(partie))
+        throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être supprimé."), {partie}));
+    CopierVers(partie);
+    RenommerDurable(partie, copie);
+
+    MiroirDocuments(dossier);
+
+    // The copy just made always stays, even when the clock went back (the
+    // end of summer time) and its name sorts before older ones.
+    QStringList anciennes = CopiesDeSurete(dossier);
+    anciennes.removeAll(copie);
+    const qsizetype aSupprimer = anciennes.size() - (std::max(AGarder, 1) - 1);
+    for (qsizetype i = 0; i < aSupprimer; ++i)
+        if (!QFile::remove(anciennes[i]))
+            throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être supprimé."), {anciennes[i]}));
+
+    Journaliser(Format(QStringLiteral("Copie de sûreté de %s : %s"), {FChemin, copie}));
+    return copie;
+}
+
+// ---------------------------------------------------------------- company folders
+
+QString NouvelleBaseEntreprise(const QString& ADossierEntreprises) {
+    if (!QDir().mkpath(ADossierEntreprises))
+        throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {ADossierEntreprises}));
+    const QString racine = QDir::cleanPath(QFileInfo(ADossierEntreprises).absoluteFilePath());
+    // Creating the folder is what claims its number: any existing entry of
+    // that name, even an empty folder, is skipped.
+    QString dossier;
+    for (int i = 1;; ++i) {
+        dossier = racine + QLatin1Char('/') + QString::number(i);
+        if (QFileInfo::exists(dossier) || QFileInfo(dossier).isSymLink()) continue;
+        if (QDir().mkdir(dossier)) break;
+        if (!QFileInfo::exists(dossier))
+            throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {dossier}));
+    }
+    const QString chemin = dossier + QStringLiteral("/entreprise.sqlite");
+    TkBase::Ouvrir(chemin, true);
+    return chemin;
 }

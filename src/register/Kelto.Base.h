@@ -4,12 +4,14 @@
 // fingerprint-chained operations journal; and the stored forms of moments,
 // dates, money and fingerprints that every table writer uses.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "Hote.Dates.h"
 #include "Hote.Exception.h"
 #include "Hote.Monnaie.h"  // EnCentimes, DeCentimes: money is stored as whole cents
 #include "Hote.Sqlite.h"
+#include "Kelto.Documents.h"  // FormatDocument and the file helpers of the store and the copies
 
 ORV_EXCEPTION(EkBase, Exception);
 // A change refused by a freezing trigger; the message is the trigger's sentence.
@@ -45,6 +47,24 @@ struct TkEntreeJournal {
     qint64 Id = 0;  // 0 when the journal is empty
     QString Empreinte;
 };
+
+// The result of the integrity check (TkBase::Verifier).
+struct TkVerification {
+    int Entrees = 0;    // journal entries read
+    int Fichiers = 0;   // issued files read
+    int Documents = 0;  // stored documents of validated invoices read
+    QStringList Ecarts; // one sentence per discrepancy, in the order found
+    bool Bonne() const { return Ecarts.isEmpty(); }
+};
+
+// How a consistent image of an open base is written to a new file: the
+// engine's VACUUM INTO (compacted, rebuilt row by row) or its online backup
+// (the pages copied as they are).
+enum class TkMethodeCopie { mcVacuumInto, mcEnLigne };
+// The one backup copies use, chosen by measuring both on a large base.
+inline constexpr TkMethodeCopie MethodeCopieDeSurete = TkMethodeCopie::mcEnLigne;
+// How many backup copies the workstation keeps.
+inline constexpr int CopiesGardees = 10;
 
 class TkBase {
 public:
@@ -94,6 +114,25 @@ public:
     qint64 Inscrire(const QString& AGenre, const QString& AObjet, qint64 AIdObjet, const QString& AContenu);
     TkEntreeJournal DerniereEntree();
 
+    // Stores the file ASource once, under "Documents/<year>/<fingerprint><ext>"
+    // beside the base, and returns the id of its DOCUMENTS row; the same
+    // content stored again, under any name, gives the same id. Raises EkBase.
+    qint64 RangerDocument(const QString& ASource);
+    // The full path of a stored document; empty when the id is unknown or
+    // when the row's path does not stay inside the document store.
+    QString CheminDocument(qint64 AId);
+    // Recomputes every fingerprint the base relies on: the journal's chain,
+    // the issued files, the documents of validated invoices. Raises only on
+    // database errors.
+    TkVerification Verifier();
+    // Writes a backup copy "entreprise-<moment>.sqlite" in ADossier, mirrors
+    // the document store beside it, keeps the max(AGarder, 1) newest copies
+    // there and returns the copy's path. Refused inside a transaction. Raises.
+    QString CopieDeSurete(const QString& ADossier, int AGarder);
+    // A consistent image of the base in the new file ACible (none may exist
+    // there), taken through the open connection and flushed to the disk.
+    void CopierVers(const QString& ACible, TkMethodeCopie AMethode = MethodeCopieDeSurete);
+
 private:
     static void Configurer(TkConnexion& ACo, bool ACreation);
     TkValeur Pragma(const QString& ANom);
@@ -102,12 +141,18 @@ private:
     void CopierAvantMigration(int AVersion);
     void Resynchroniser();
     TkRequete Preparer(const QString& ASql, const TkValeurs& AValeurs);
+    void MiroirDocuments(const QString& ADossier);
 
     std::unique_ptr<TkConnexion> FCo;
     QString FChemin;
     QString FDossier;
     int FProfondeur = 0;  // open transaction levels
 };
+
+// Prepares the base of a new company: in the first numbered sub-folder of
+// ADossierEntreprises that does not exist yet (a folder left empty is never
+// reused), a complete base is created and closed; returns its path. Raises.
+QString NouvelleBaseEntreprise(const QString& ADossierEntreprises);
 
 // Begins a level on construction and rolls it back on destruction unless
 // Valider was called: { TkTransaction t(Base); ...; t.Valider(); }

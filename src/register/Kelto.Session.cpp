@@ -1,5 +1,12 @@
 #include "Kelto.Session.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <exception>
+
+#include "Hote.FormatNombres.h"
+#include "Hote.Horloge.h"
 #include "Hote.Ini.h"
 #include "Kelto.Outils.h"
 #include "Orv.Langue.h"
@@ -26,4 +33,154 @@ void EcrireReglage(const QString& ASection, const QString& ACle, const QString& 
     } catch (const std::exception& e) {
         Journaliser(FormatTraduit(QStringLiteral("Réglage [%s] %s non écrit : %s"), {ASection, ACle, e.what()}));
     }
+}
+
+// ---------------------------------------------------------------- current company
+
+std::function<void(quint8)> MontrerPage;
+
+namespace {
+
+std::unique_ptr<TkBase> Ouverte;
+QString Refus;
+
+QString MessageDe(const std::exception_ptr& AErreur) {
+    try {
+        std::rethrow_exception(AErreur);
+    } catch (const Exception& e) {
+        return e.Message().isEmpty() ? e.NomClasse() : e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return Traduire(QStringLiteral("Erreur inattendue."));
+    }
+}
+
+QString MomentReglage() { return MaintenantLocal().toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
+
+QString SansSeparateurFinal(QString AChemin) {
+    while (AChemin.size() > 1 && AChemin.endsWith(QLatin1Char('/'))) AChemin.chop(1);
+    return AChemin;
+}
+
+}  // namespace
+
+TkBase* BaseOuverte() { return Ouverte.get(); }
+
+QString RefusBase() { return Refus; }
+
+QList<int> NumerosEntreprises() {
+    QList<int> numeros;
+    const QDir dossier(DossierEntreprises());
+    if (!dossier.exists()) return numeros;
+    for (const QString& nom : dossier.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool nombre = false;
+        const int n = nom.toInt(&nombre);
+        // Only the plain writing: CheminEntreprise(n) must name this folder.
+        if (!nombre || n <= 0 || QString::number(n) != nom) continue;
+        if (QFileInfo(CheminEntreprise(n)).isFile()) numeros << n;
+    }
+    std::sort(numeros.begin(), numeros.end());
+    return numeros;
+}
+
+QString CheminEntreprise(int ANumero) {
+    return DossierEntreprises() + QLatin1Char('/') + QString::number(ANumero) + QStringLiteral("/entreprise.sqlite");
+}
+
+void FermerEntreprise() { Ouverte.reset(); }
+
+void OuvrirEntreprise() {
+    FermerEntreprise();
+    Refus.clear();
+    bool lu = false;
+    const QString reglage = LireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise")).trimmed();
+    int numero = reglage.toInt(&lu);
+    if (!lu || numero <= 0 || !QFileInfo(CheminEntreprise(numero)).isFile()) {
+        const QList<int> numeros = NumerosEntreprises();
+        if (numeros.isEmpty()) {
+            Journaliser(QStringLiteral("Aucune entreprise décrite sur ce poste"));
+            return;
+        }
+        numero = numeros.first();
+    }
+    const QString chemin = CheminEntreprise(numero);
+    try {
+        auto base = TkBase::Ouvrir(chemin, false);
+        const int version = base->VersionSchema();
+        Ouverte = std::move(base);
+        if (reglage != QString::number(numero))
+            EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(numero));
+        Journaliser(Format(QStringLiteral("Entreprise %d ouverte : %s, schéma %d"), {numero, chemin, version}));
+    } catch (...) {
+        Ouverte.reset();
+        Refus = MessageDe(std::current_exception());
+        Journaliser(Format(QStringLiteral("Entreprise %d refusée : %s"), {numero, Refus}));
+    }
+}
+
+TkBase& CreerEntreprise() {
+    FermerEntreprise();
+    const QString chemin = NouvelleBaseEntreprise(DossierEntreprises());
+    Ouverte = TkBase::Ouvrir(chemin, false);
+    Refus.clear();
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QFileInfo(chemin).dir().dirName());
+    Journaliser(QStringLiteral("Entreprise créée : ") + chemin);
+    return *Ouverte;
+}
+
+// ---------------------------------------------------------------- backup policy
+
+QString DossierCopiesParDefaut() {
+    if (!DossierImpose.isEmpty()) return DossierDonnees() + QStringLiteral("/Copies");
+    return SansSeparateurFinal(DossierDocumentsUtilisateur()) + QStringLiteral("/Orv Ledra/Copies");
+}
+
+QString DossierCopies() {
+    const QString choisi = LireReglage(QStringLiteral("Copies"), QStringLiteral("Dossier")).trimmed();
+    return choisi.isEmpty() ? DossierCopiesParDefaut() : choisi;
+}
+
+void ChoisirDossierCopies(const QString& ADossier) {
+    QString dossier = SansSeparateurFinal(ADossier.trimmed());
+    if (dossier.compare(SansSeparateurFinal(DossierCopiesParDefaut()), Qt::CaseInsensitive) == 0) dossier.clear();
+    EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Dossier"), dossier);
+}
+
+bool FaireCopieDeSurete(const QString& AMotif, QString& AErreur) {
+    AErreur.clear();
+    if (!Ouverte) return true;
+    QString dossier;
+    try {
+        dossier = DossierCopies();
+        const QString copie = Ouverte->CopieDeSurete(dossier, CopiesGardees);
+        EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Derniere"), MomentReglage());
+        EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), QString());
+        Journaliser(Format(QStringLiteral("Copie de sûreté (%s) : %s"), {AMotif, copie}));
+        return true;
+    } catch (...) {
+        const QString message = MessageDe(std::current_exception());
+        AErreur = FormatTraduit(QStringLiteral("La copie de sûreté n'a pas pu se faire dans %s : %s"), {dossier, message});
+        EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), MomentReglage() + QLatin1Char(' ') + message);
+        Journaliser(Format(QStringLiteral("Copie de sûreté (%s) en échec : %s"), {AMotif, message}));
+        return false;
+    }
+}
+
+QString FormaterMomentCopie(const QString& AValeur) {
+    // Date and time are read apart: a moment inside the spring-forward gap
+    // is still the moment that was written.
+    if (AValeur.size() < 16 || AValeur[10] != QLatin1Char(' ')) return QString();
+    const QDate date = QDate::fromString(AValeur.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime heure = QTime::fromString(AValeur.mid(11, 5), QStringLiteral("HH:mm"));
+    if (!date.isValid() || !heure.isValid()) return QString();
+    return date.toString(ReglagesFormat().DateCourte) + QLatin1Char(' ') + heure.toString(QStringLiteral("HH:mm"));
+}
+
+QString DerniereCopie() { return FormaterMomentCopie(LireReglage(QStringLiteral("Copies"), QStringLiteral("Derniere"))); }
+
+QString EchecDeCopie() {
+    const QString echec = LireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"));
+    if (echec.isEmpty()) return QString();
+    return FormatTraduit(QStringLiteral("La copie de sûreté du %s a échoué : %s"), {FormaterMomentCopie(echec), echec.mid(16).trimmed()});
 }

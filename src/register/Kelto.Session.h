@@ -1,7 +1,66 @@
 #pragma once
-// The workstation's session: its settings file read and written one value at
-// a time.
+// What the whole workstation shares at run time: its settings file read and
+// written one value at a time, the one open company base and how the current
+// company is chosen, opened and created, the page-switch hook of the main
+// window, the backup policy, and (through Kelto.HorsDuFil.h) the background
+// runner. Everything here runs on the main thread, except HorsDuFil's work.
+#include <QList>
 #include <QString>
+#include <functional>
+
+#include "Kelto.Base.h"
+#include "Kelto.HorsDuFil.h"
+
+// ---------------------------------------------------------------- settings
 
 QString LireReglage(const QString& ASection, const QString& ACle, const QString& ADefaut = QString());
+// An empty value removes the key. Never raises: a failure is logged.
 void EcrireReglage(const QString& ASection, const QString& ACle, const QString& AValeur);
+
+// ---------------------------------------------------------------- current company
+
+// The open company base; nullptr when no company exists or its base was
+// refused. Owned here: callers never keep it beyond the current action.
+TkBase* BaseOuverte();
+// Why the last opening was refused; empty when none.
+QString RefusBase();
+// Installed by the main window: shows a main page (0 invoices, 1 clients,
+// 2 company). Empty until then.
+extern std::function<void(quint8)> MontrerPage;
+
+// The numbers of the companies, ascending: the sub-folders of
+// DossierEntreprises named by a positive number written plainly ("7", never
+// "07") that hold "entreprise.sqlite".
+QList<int> NumerosEntreprises();
+QString CheminEntreprise(int ANumero);
+// Opens the current company ("Poste"/"Entreprise", else the lowest number)
+// into BaseOuverte. Never raises: a refusal leaves BaseOuverte empty, its
+// message in RefusBase and in the log.
+void OuvrirEntreprise();
+// Creates the next company, opens it, makes it current and returns it.
+// Raises EkBase; BaseOuverte is then empty.
+TkBase& CreerEntreprise();
+void FermerEntreprise();
+
+// ---------------------------------------------------------------- backup policy
+
+// "Copies" in the data folder when it was given on the command line, else
+// "Orv Ledra/Copies" in the user's documents folder.
+QString DossierCopiesParDefaut();
+// The chosen backup folder, or the default one.
+QString DossierCopies();
+// Stores the backup folder, trimmed, without a trailing separator; the
+// default folder (whatever its letter case) is stored as none.
+void ChoisirDossierCopies(const QString& ADossier);
+// Takes a copy of the open base (reason: "validation", "émission",
+// "fermeture"...) into DossierCopies, keeping CopiesGardees copies. True on
+// success or when no base is open; else false with the translated sentence
+// in AErreur, the failure kept in "Copies"/"Echec" and logged. Never raises.
+bool FaireCopieDeSurete(const QString& AMotif, QString& AErreur);
+// The moment of the last successful copy, "05/03/2024 14:07"; empty when none.
+QString DerniereCopie();
+// The sentence of the last failed copy; empty after a success.
+QString EchecDeCopie();
+// "yyyy-mm-dd hh:nn" (the first 16 characters of AValeur) shown in the user's
+// short date format, a space and "hh:nn"; empty when they do not read.
+QString FormaterMomentCopie(const QString& AValeur);

@@ -31,7 +31,22 @@ int main(int argc, char** argv) {
 
     std::printf("%s\n", qUtf8Printable(FormatTraduit(QStringLiteral("Orv Ledra %s : données dans « %s », réglages dans « %s »."),
                                                       {QString::fromLatin1(VersionProgramme), DossierDonnees(), FichierReglages()})));
+
+    OuvrirEntreprise();
+    QString entreprise;
+    if (BaseOuverte())
+        entreprise = FormatTraduit(QStringLiteral("Entreprise ouverte : « %s »."), {BaseOuverte()->Chemin()});
+    else if (!RefusBase().isEmpty())
+        entreprise = FormatTraduit(QStringLiteral("Aucune entreprise ouverte : %s"), {RefusBase()});
+    else
+        entreprise = Traduire(QStringLiteral("Aucune entreprise n'est encore décrite sur ce poste."));
+    std::printf("%s\n", qUtf8Printable(entreprise));
+
     DemandeFermeture = CompteurMs();
+    // Closing takes the workstation's backup copy before the base is let go.
+    QString erreur;
+    if (!FaireCopieDeSurete(QStringLiteral("fermeture"), erreur)) std::printf("%s\n", qUtf8Printable(erreur));
+    FermerEntreprise();
     TerminerJournal();
     return 0;
 }

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include "Hote.Horloge.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Session.h"
+#include "OutilsTests.h"
+
+namespace {
+
+// Each test has its own data folder, so its own companies and settings.
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+    }
+    void TearDown() override {
+        FermerEntreprise();
+        PoserHorloge({});
+        DossierImpose = FAncien;
+    }
+
+    static void Entreprise(int ANumero) { TkBase::Ouvrir(CheminEntreprise(ANumero), true); }
+    static QString Journal() {
+        return QString::fromUtf8(LireOctets(DossierJournal() + QLatin1Char('/') +
+                                            MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+    }
+    static void Horloge(const QDateTime& AMoment) {
+        PoserHorloge([AMoment] { return AMoment; });
+    }
+
+private:
+    QString FAncien;
+};
+
+}  // namespace
+
+TEST_F(Session, NoCompanyYet) {
+    OuvrirEntreprise();
+    EXPECT_EQ(BaseOuverte(), nullptr);
+    EXPECT_EQ(RefusBase(), QString());
+    EXPECT_TRUE(NumerosEntreprises().isEmpty());
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Aucune entreprise décrite sur ce poste")));
+}
+
+TEST_F(Session, TheCurrentCompanyFallsBackToTheLowestNumber) {
+    Entreprise(2);
+    Entreprise(5);
+    struct TkCas {
+        const char* Reglage;
+        int Ouverte;
+    };
+    for (const TkCas& c : {TkCas{"5", 5}, TkCas{"3", 2}, TkCas{"", 2}, TkCas{"abc", 2}, TkCas{"-5", 2}, TkCas{"0", 2}}) {
+        SCOPED_TRACE(c.Reglage);
+        EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::fromLatin1(c.Reglage));
+        OuvrirEntreprise();
+        ASSERT_NE(BaseOuverte(), nullptr);
+        EXPECT_EQ(BaseOuverte()->Chemin(), CheminEntreprise(c.Ouverte));
+        EXPECT_EQ(LireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise")), QString::number(c.Ouverte));
+        EXPECT_TRUE(Journal().contains(QStringLiteral("Entreprise %1 ouverte : %2, schéma 6").arg(c.Ouverte).arg(CheminEntreprise(c.Ouverte))));
+    }
+}
+
+TEST_F(Session, OnlyPlainlyNumberedFoldersWithABaseAreCompanies) {
+    Entreprise(2);
+    QDir().mkpath(DossierEntreprises() + QStringLiteral("/1"));
+    for (const char* nom : {"abc", "02", "+4", "0"}) {
+        QDir().mkpath(DossierEntreprises() + QLatin1Char('/') + QLatin1String(nom));
+        EcrireOctets(DossierEntreprises() + QLatin1Char('/') + QLatin1String(nom) + QStringLiteral("/entreprise.sqlite"), "x");
+    }
+    EXPECT_EQ(NumerosEntreprises(), QList<int>{2});
+    // The empty folder 1 is never reused, nor is a file in the way.
+    EcrireOctets(DossierEntreprises() + QStringLiteral("/3"), "un fichier");
+    const QString chemin = NouvelleBaseEntreprise(DossierEntreprises());
+    EXPECT_EQ(chemin, CheminEntreprise(4));
+    EXPECT_EQ(TkBase::Ouvrir(chemin, false)->VersionSchema(), 6);
+    EXPECT_EQ(NumerosEntreprises(), (QList<int>{2, 4}));
+    EXPECT_EQ(CheminEntreprise(7), DossierDonnees() + QStringLiteral("/Entreprises/7/entreprise.sqlite"));
+}
+
+TEST_F(Session, ATooRecentBaseIsRefusedAndLogged) {
+    Entreprise(1);
+    {
+        sqlite3* base = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(CheminEntreprise(1)).constData(), &base), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(base, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(base);
+    }
+    OuvrirEntreprise();
+    EXPECT_EQ(BaseOuverte(), nullptr);
+    EXPECT_TRUE(RefusBase().contains(QStringLiteral("version plus récente"))) << RefusBase().toStdString();
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Entreprise 1 refusée : ") + RefusBase()));
+    // A refusal does not make a company current.
+    EXPECT_EQ(LireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise")), QString());
+}
+
+TEST_F(Session, CreatingACompanyMakesItCurrent) {
+    TkBase& premiere = CreerEntreprise();
+    EXPECT_EQ(BaseOuverte(), &premiere);
+    EXPECT_EQ(premiere.Chemin(), CheminEntreprise(1));
+    TkBase& seconde = CreerEntreprise();
+    EXPECT_EQ(seconde.Chemin(), CheminEntreprise(2));
+    EXPECT_EQ(LireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise")), QStringLiteral("2"));
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Entreprise créée : ") + CheminEntreprise(2)));
+    FermerEntreprise();
+    EXPECT_EQ(BaseOuverte(), nullptr);
+    OuvrirEntreprise();
+    ASSERT_NE(BaseOuverte(), nullptr);
+    EXPECT_EQ(BaseOuverte()->Chemin(), CheminEntreprise(2));
+}
+
+TEST_F(Session, BackupFolderSetting) {
+    EXPECT_EQ(DossierCopiesParDefaut(), DossierDonnees() + QStringLiteral("/Copies"));
+    EXPECT_EQ(DossierCopies(), DossierCopiesParDefaut());
+    ChoisirDossierCopies(QStringLiteral("  /mnt/sauvegardes//  "));
+    EXPECT_EQ(LireReglage(QStringLiteral("Copies"), QStringLiteral("Dossier")), QStringLiteral("/mnt/sauvegardes"));
+    EXPECT_EQ(DossierCopies(), QStringLiteral("/mnt/sauvegardes"));
+    // The default written in another case stores nothing: the default is followed.
+    ChoisirDossierCopies(DossierCopiesParDefaut().toUpper() + QLatin1Char('/'));
+    EXPECT_EQ(LireReglage(QStringLiteral("Copies"), QStringLiteral("Dossier"), QStringLiteral("absent")), QStringLiteral("absent"));
+
+    const QString impose = DossierImpose;
+    DossierImpose.clear();
+    const QString sansDonnees = DossierCopiesParDefaut();
+    DossierImpose = impose;
+    EXPECT_EQ(sansDonnees, DossierDocumentsUtilisateur() + QStringLiteral("/Orv Ledra/Copies"));
+}
+
+TEST_F(Session, MomentsOfCopiesAsShown) {
+    const std::vector<std::pair<QString, QString>> cas = {
+        {"2024-03-05 14:07", "05/03/2024 14:07"},
+        {"2024-03-05 14:07 Disque plein", "05/03/2024 14:07"},
+        {"2024-03-31 02:30", "31/03/2024 02:30"},  // inside the spring-forward gap
+        {"", ""},
+        {"2024-03-05", ""},
+        {"2024-13-05 14:07", ""},
+        {"2024-03-05T14:07", ""},
+        {"05/03/2024 14:07", ""},
+    };
+    for (const auto& [valeur, attendu] : cas) EXPECT_EQ(FormaterMomentCopie(valeur), attendu) << valeur.toStdString();
+    EXPECT_EQ(DerniereCopie(), QString());
+    EXPECT_EQ(EchecDeCopie(), QString());
+    EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), QStringLiteral("2024-03-05 14:07 Disque plein"));
+    EXPECT_EQ(EchecDeCopie(), QStringLiteral("La copie de sûreté du 05/03/2024 14:07 a échoué : Disque plein"));
+}
+
+TEST_F(Session, TheWorkstationCopyRecordsItsOutcomeAndNeverRaises) {
+    QString erreur = QStringLiteral("ancienne");
+    EXPECT_TRUE(FaireCopieDeSurete(QStringLiteral("validation"), erreur));  // no company open
+    EXPECT_EQ(erreur, QString());
+
+    CreerEntreprise();
+    const QString fichier = DossierDonnees() + QStringLiteral("/occupe");
+    EcrireOctets(fichier, "x");
+    ChoisirDossierCopies(fichier + QStringLiteral("/copies"));
+    Horloge(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    EXPECT_FALSE(FaireCopieDeSurete(QStringLiteral("émission"), erreur));
+    const QString cause = QStringLiteral("Le dossier %1/copies ne peut pas être créé.").arg(fichier);
+    EXPECT_EQ(erreur, QStringLiteral("La copie de sûreté n'a pas pu se faire dans %1/copies : %2").arg(fichier, cause));
+    EXPECT_EQ(LireReglage(QStringLiteral("Copies"), QStringLiteral("Echec")), QStringLiteral("2024-03-05 14:07 ") + cause);
+    EXPECT_EQ(EchecDeCopie(), QStringLiteral("La copie de sûreté du 05/03/2024 14:07 a échoué : ") + cause);
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Copie de sûreté (émission) en échec : ") + cause));
+
+    ChoisirDossierCopies(QString());
+    Horloge(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
+    EXPECT_TRUE(FaireCopieDeSurete(QStringLiteral("fermeture"), erreur));
+    EXPECT_EQ(erreur, QString());
+    const QString copie = DossierCopiesParDefaut() + QStringLiteral("/entreprise-2024-03-05-14h08-00.sqlite");
+    EXPECT_TRUE(QFileInfo(copie).isFile());
+    EXPECT_EQ(LireReglage(QStringLiteral("Copies"), QStringLiteral("Derniere")), QStringLiteral("2024-03-05 14:08"));
+    EXPECT_EQ(DerniereCopie(), QStringLiteral("05/03/2024 14:08"));
+    EXPECT_EQ(EchecDeCopie(), QString());
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Copie de sûreté (fermeture) : ") + copie));
+
+    // Inside a transaction the copy fails, is reported, and leaves the transaction alone.
+    BaseOuverte()->Debuter();
+    EXPECT_FALSE(FaireCopieDeSurete(QStringLiteral("validation"), erreur));
+    EXPECT_FALSE(erreur.isEmpty());
+    EXPECT_TRUE(BaseOuverte()->EnTransaction());
+    BaseOuverte()->Annuler();
+}

@@ -147,6 +147,7 @@ void TkBase::CopierAvantMigration(int AVersion) {
     // second gets a suffix.
     for (int n = 2; QFileInfo::exists(copie); ++n) copie = base + QStringLiteral("-%1.sqlite").arg(n);
     Executer(QStringLiteral("VACUUM INTO ?"), {copie});
+    SynchroniserFichier(copie);  // on disk before the upgrade touches the base
     Journaliser(Format(QStringLiteral("Base %s : copie avant la version %d du schéma, %s"), {FChemin, AVersion, copie}));
 }
 

@@ -14,6 +14,7 @@ TEST(Programme, DemarreEtDitOuSontSesDonnees) {
     const QString sortie = QString::fromUtf8(programme.readAllStandardOutput());
     EXPECT_TRUE(sortie.contains(QStringLiteral("« ") + racine + QStringLiteral("/d »"))) << sortie.toStdString();
     EXPECT_TRUE(sortie.contains(racine + QStringLiteral("/d/OrvLedra.ini"))) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(QStringLiteral("Aucune entreprise n'est encore décrite sur ce poste."))) << sortie.toStdString();
     const QByteArray journal = LireOctets(racine + QStringLiteral("/d/Journal/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
     EXPECT_TRUE(journal.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(journal.contains("  D\xC3\xA9marrage de Orv Ledra 1.1.3\r\n"));

@@ -1,5 +1,6 @@
 #include "Kelto.Registre.h"
 
+#include <QSet>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -345,15 +346,31 @@ namespace {
 const char* const ColonnesResume = "F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, C.NOM, F.CIRCUIT, F.TOTAL_TTC";
 const char* const OrdreRegistre = " ORDER BY F.DATE_FACTURE DESC, F.ID DESC";
 
-TkFactureResume ResumeDeLaLigne(const TkRequete& AQ) {
+// Repeated texts of a long list (states, types, circuits, client names,
+// platforms) share one copy instead of one allocation per row.
+class TkTextesPartages {
+public:
+    QString operator()(const QString& ATexte) {
+        if (ATexte.isEmpty()) return QString();
+        const auto i = FTextes.constFind(ATexte);
+        if (i != FTextes.cend()) return *i;
+        FTextes.insert(ATexte);
+        return ATexte;
+    }
+
+private:
+    QSet<QString> FTextes;
+};
+
+TkFactureResume ResumeDeLaLigne(const TkRequete& AQ, TkTextesPartages& APartages) {
     TkFactureResume r;
     r.Id = AQ.Colonne(0).Entier();
-    r.Etat = AQ.Colonne(1).Texte();
+    r.Etat = APartages(AQ.Colonne(1).Texte());
     r.Numero = AQ.Colonne(2).Texte();
-    r.TypeCode = AQ.Colonne(3).Texte();
+    r.TypeCode = APartages(AQ.Colonne(3).Texte());
     r.DateFacture = DateDeTexte(AQ.Colonne(4).Texte());
-    r.Client = AQ.Colonne(5).Texte();
-    r.Circuit = AQ.Colonne(6).Texte();
+    r.Client = APartages(AQ.Colonne(5).Texte());
+    r.Circuit = APartages(AQ.Colonne(6).Texte());
     r.TotalTtc = DeCentimes(AQ.Colonne(7).Entier());
     return r;
 }
@@ -362,7 +379,9 @@ TkFactureResume ResumeDeLaLigne(const TkRequete& AQ) {
 
 QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
     // One pass over FLUX finds each invoice's latest file, then one join per
-    // invoice by primary key: the register stays linear in invoices plus files.
+    // invoice by primary key: the register stays linear in invoices plus
+    // files. The order is made here rather than by the engine, whose sorter
+    // spills a large register to temporary files.
     QString sql = Sql("SELECT ") + QString::fromLatin1(ColonnesResume) +
                   Sql(", X.STATUT, X.ID, X.PLATEFORME, X.ID_PLATEFORME "
                       "FROM FACTURES F LEFT JOIN CLIENTS C ON C.ID = F.ID_CLIENT "
@@ -374,23 +393,30 @@ QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
         sql += Sql(" WHERE F.ETAT = ?");
         valeurs.append(AEtat);
     }
-    sql += QString::fromLatin1(OrdreRegistre);
     QList<TkFactureResume> liste;
+    TkTextesPartages partages;
     TkRequete q = ABase.Requete(sql, valeurs);
     while (q.Suivante()) {
-        TkFactureResume r = ResumeDeLaLigne(q);
+        TkFactureResume r = ResumeDeLaLigne(q, partages);
         const TkValeur statut = q.Colonne(8);
         if (!statut.EstNul()) r.StatutFichier = static_cast<int>(statut.Entier());
         r.IdFlux = q.Colonne(9).Entier();
-        r.PlateformeFichier = q.Colonne(10).Texte();
+        r.PlateformeFichier = partages(q.Colonne(10).Texte());
         r.Remis = !q.Colonne(11).Texte().isEmpty();
-        liste.append(r);
+        liste.append(std::move(r));
     }
+    // Newest date first, equal dates by decreasing id, undated invoices last.
+    std::sort(liste.begin(), liste.end(), [](const TkFactureResume& A, const TkFactureResume& B) {
+        if (A.DateFacture.EstVide() != B.DateFacture.EstVide()) return B.DateFacture.EstVide();
+        if (A.DateFacture != B.DateFacture) return A.DateFacture > B.DateFacture;
+        return A.Id > B.Id;
+    });
     return liste;
 }
 
 QList<TkFactureResume> FacturesValideesDuClient(TkBase& ABase, qint64 AIdClient, const QStringList& ATypes) {
     QList<TkFactureResume> liste;
+    TkTextesPartages partages;
     TkRequete q = ABase.Requete(Sql("SELECT ") + QString::fromLatin1(ColonnesResume) +
                                     Sql(" FROM FACTURES F LEFT JOIN CLIENTS C ON C.ID = F.ID_CLIENT "
                                         "WHERE F.ETAT = 'VALIDEE' AND F.ID_CLIENT = ?") +
@@ -398,7 +424,7 @@ QList<TkFactureResume> FacturesValideesDuClient(TkBase& ABase, qint64 AIdClient,
                                 {AIdClient});
     while (q.Suivante()) {
         if (!ATypes.contains(q.Colonne(3).Texte(), Qt::CaseSensitive)) continue;
-        liste.append(ResumeDeLaLigne(q));
+        liste.append(ResumeDeLaLigne(q, partages));
     }
     return liste;
 }

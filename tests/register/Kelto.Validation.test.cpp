@@ -81,8 +81,12 @@ TEST(Validation, EndToEndIntoTheFirstNumberOfTheYear) {
     auto base = NouvelleBase();
     const qint64 client = Client(*base);
     const qint64 serie = SerieDeLAnnee(*base, 2025);
+    const QString source = NouveauDossier(QStringLiteral("source")) + QStringLiteral("/commande.pdf");
+    EcrireOctets(source, QByteArrayLiteral("%PDF-1.7 commande"));
     TkFactureSaisie f = Brouillon(client, serie);
     f.AdresseFeClient = QStringLiteral("  ");
+    f.Origine = QStringLiteral("DOCUMENT");
+    f.IdDocument = base->RangerDocument(source);
     EnregistrerFacture(*base, f);
     ASSERT_TRUE(VerifierAvantValidation(*base, f).isEmpty()) << VerifierAvantValidation(*base, f).join(QLatin1Char('|')).toStdString();
 
@@ -107,7 +111,9 @@ TEST(Validation, EndToEndIntoTheFirstNumberOfTheYear) {
 
     const QString journal = base->Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'FACTURE' AND OBJET = 'FACTURES' "
                                                         "AND ID_OBJET = ?"), {f.Id}).Texte();
-    EXPECT_EQ(journal, QStringLiteral("F2025-0001\n380\n2025-03-14\n%1\nFACTURE_ELECTRONIQUE\nNORMALE\n14246\n2592\n16838\n0\n").arg(client));
+    EXPECT_EQ(journal, QStringLiteral("F2025-0001\n380\n2025-03-14\n%1\nFACTURE_ELECTRONIQUE\nNORMALE\n14246\n2592\n16838\n0\n%2")
+                           .arg(client)
+                           .arg(EmpreinteOctets(QByteArrayLiteral("%PDF-1.7 commande"))));
     EXPECT_EQ(journal.split(QLatin1Char('\n')).size(), 11);
 
     EXPECT_THROW(base->Executer(QStringLiteral("UPDATE FACTURES SET OBJET = 'x' WHERE ID = ?"), {f.Id}), EkFige);
@@ -119,6 +125,10 @@ TEST(Validation, EndToEndIntoTheFirstNumberOfTheYear) {
     EXPECT_EQ(relue.IdSerie, serie);
     EXPECT_EQ(VerifierAvantValidation(*base, relue), QStringList{QStringLiteral("La facture est déjà validée.")});
 
+    const TkVerification v = base->Verifier();
+    EXPECT_TRUE(v.Bonne()) << v.Ecarts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(v.Entrees, Entier(*base, QStringLiteral("SELECT COUNT(*) FROM JOURNAL")));
+    EXPECT_EQ(v.Documents, 1);
 }
 
 TEST(Validation, TypedNumbersAndTheSeriesCounter) {
@@ -332,6 +342,8 @@ TEST(Validation, CircuitAddressDueDateAndConfirmedTotal) {
     EXPECT_TRUE(avoir.AdresseFeClient.isEmpty());
     EXPECT_TRUE(base->Valeur(QStringLiteral("SELECT ADRESSE_FE_CLIENT FROM FACTURES WHERE ID = ?"), {avoir.Id}).EstNul());
     EXPECT_TRUE(avoir.DateEcheance.EstVide());
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'FACTURE' AND ID_OBJET = ?"), {avoir.Id}).Texte(),
+              QStringLiteral("F2025-0002\n381\n2025-03-14\n%1\nEREPORTING_PARTICULIER\nNORMALE\n14246\n2592\n16838\n0\n").arg(particulier));
     EXPECT_TRUE(base->Valeur(QStringLiteral("SELECT DATE_ECHEANCE FROM FACTURES WHERE ID = ?"), {avoir.Id}).EstNul());
 
     PoserReglagesFormat(ReglagesFrancais());

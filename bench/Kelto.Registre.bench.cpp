@@ -1,0 +1,135 @@
+// The register list on large bases: ListerFactures with and without a state
+// filter on registers of 12,500 to 100,000 invoices with as many issued files
+// (generated in SQL), to show the time stays well under a second and grows
+// linearly. The peer is the plain form of the same list, with four correlated
+// sub-queries per invoice on the unindexed FLUX table: it is measured on small
+// registers only, since it grows with invoices times files.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMap>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "Kelto.Outils.h"
+#include "Kelto.Registre.h"
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> Dossier;
+QMap<int, std::shared_ptr<TkBase>> Bases;
+
+// A base of AFactures invoices (one in ten a draft, the others validated) and
+// as many files spread over the validated ones, some invoices having several.
+TkBase& Base(int AFactures) {
+    if (auto b = Bases.value(AFactures)) return *b;
+    auto base = std::shared_ptr<TkBase>(
+        TkBase::Ouvrir(Dossier->path() + QStringLiteral("/registre-%1.sqlite").arg(AFactures), true).release());
+    TkTransaction t(*base);
+    base->Executer(QStringLiteral("INSERT INTO CLIENTS (GENRE, NOM, CREE_LE, MODIFIE_LE) "
+                                  "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 500) "
+                                  "SELECT 'ENTREPRISE', 'Client ' || I, 'x', 'x' FROM N"));
+    base->Executer(QStringLiteral(
+                       "INSERT INTO FACTURES (ID, ETAT, NUMERO, TYPE_CODE, DATE_FACTURE, ID_CLIENT, CIRCUIT, TOTAL_TTC, VALIDEE_LE, "
+                       "CREE_LE, MODIFIE_LE) "
+                       "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?) "
+                       "SELECT I, CASE WHEN I % 10 = 0 THEN 'BROUILLON' ELSE 'VALIDEE' END, "
+                       "CASE WHEN I % 10 = 0 THEN NULL ELSE printf('F-%07d', I) END, '380', "
+                       "date('2020-01-01', '+' || (I * 7919 % 2000) || ' days'), I % 500 + 1, "
+                       "CASE WHEN I % 10 = 0 THEN NULL ELSE 'FACTURE_ELECTRONIQUE' END, I * 100, "
+                       "CASE WHEN I % 10 = 0 THEN NULL ELSE 'x' END, 'x', 'x' FROM N"),
+                   {AFactures});
+    base->Executer(QStringLiteral("INSERT INTO FLUX (ID_FACTURE, NUMERO_FACTURE, TYPE_CODE, FORMAT, NOM_FICHIER, FICHIER, TAILLE, "
+                                  "EMPREINTE, PLATEFORME, ID_PLATEFORME, CREE_LE, STATUT) "
+                                  "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?), "
+                                  "C(I, F) AS (SELECT I, I * 13 % ? + 1 FROM N) "
+                                  "SELECT CASE WHEN F % 10 = 0 THEN F - 1 ELSE F END, 'n', '380', 'CII', 'f.xml', X'00', 1, "
+                                  "printf('%064d', I), 'SUPERPDP', CASE WHEN I % 3 = 0 THEN NULL ELSE 'P-' || I END, 'x', "
+                                  "CASE WHEN I % 4 = 0 THEN NULL ELSE 200 + I % 14 END FROM C"),
+                   {AFactures, AFactures});
+    t.Valider();
+    Bases.insert(AFactures, base);
+    return *base;
+}
+
+void Lister(benchmark::State& AEtat, const QString& AFiltre) {
+    TkBase& base = Base(static_cast<int>(AEtat.range(0)));
+    qsizetype lignes = 0;
+    for (auto _ : AEtat) {
+        const QList<TkFactureResume> liste = ListerFactures(base, AFiltre);
+        lignes = liste.size();
+        benchmark::DoNotOptimize(liste.constData());
+    }
+    AEtat.counters[QStringLiteral("lignes").toStdString()] = static_cast<double>(lignes);
+    AEtat.SetComplexityN(AEtat.range(0));
+}
+
+void Registre_Tout(benchmark::State& AEtat) { Lister(AEtat, QString()); }
+void Registre_Validees(benchmark::State& AEtat) { Lister(AEtat, QStringLiteral("VALIDEE")); }
+
+// The same rows by four correlated sub-queries per invoice.
+void Registre_SousRequetes(benchmark::State& AEtat) {
+    TkBase& base = Base(static_cast<int>(AEtat.range(0)));
+    const QString sql = QStringLiteral(
+        "SELECT F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, C.NOM, F.CIRCUIT, F.TOTAL_TTC, "
+        "(SELECT X.STATUT FROM FLUX X WHERE X.ID_FACTURE = F.ID ORDER BY X.ID DESC LIMIT 1), "
+        "(SELECT X.ID FROM FLUX X WHERE X.ID_FACTURE = F.ID ORDER BY X.ID DESC LIMIT 1), "
+        "(SELECT X.PLATEFORME FROM FLUX X WHERE X.ID_FACTURE = F.ID ORDER BY X.ID DESC LIMIT 1), "
+        "(SELECT X.ID_PLATEFORME FROM FLUX X WHERE X.ID_FACTURE = F.ID ORDER BY X.ID DESC LIMIT 1) "
+        "FROM FACTURES F LEFT JOIN CLIENTS C ON C.ID = F.ID_CLIENT ORDER BY F.DATE_FACTURE DESC, F.ID DESC");
+    for (auto _ : AEtat) {
+        TkRequete q = base.Requete(sql);
+        qint64 n = 0;
+        while (q.Suivante()) n += q.Colonne(9).Entier();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void Registre_Tout_Petit(benchmark::State& AEtat) { Lister(AEtat, QString()); }
+
+BENCHMARK(Registre_Tout)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(Registre_Validees)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(Registre_Tout_Petit)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Registre_SousRequetes)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The console report, then the peer's time over ours on the small registers.
+class TkRapport : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& ARuns) override {
+        for (const Run& r : ARuns)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
+                FTemps[QString::fromStdString(r.benchmark_name())] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(ARuns);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* n : {"1000", "2000"}) {
+            const QString nous = QStringLiteral("Registre_Tout_Petit/") + QLatin1String(n);
+            const QString pair = QStringLiteral("Registre_SousRequetes/") + QLatin1String(n);
+            if (FTemps.value(nous) > 0 && FTemps.contains(pair))
+                std::printf("%s factures et autant de fichiers : sous-requêtes / jointure = %.1f\n", n, FTemps[pair] / FTemps[nous]);
+        }
+    }
+
+private:
+    QMap<QString, double> FTemps;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Dossier = std::make_unique<QTemporaryDir>(qEnvironmentVariable("LEDRA_BENCH_DOSSIER", QDir::tempPath()) +
+                                              QStringLiteral("/ledra-registre-XXXXXX"));
+    DossierImpose = Dossier->path() + QStringLiteral("/donnees");
+    TkRapport rapport;
+    benchmark::RunSpecifiedBenchmarks(&rapport);
+    benchmark::Shutdown();
+    Bases.clear();
+    Dossier.reset();
+    return 0;
+}

@@ -10,7 +10,13 @@ void TkFichierIni::Charger(const QString& AChemin) {
     if (!f.open(QIODevice::ReadOnly))
         throw EkIni(QStringLiteral("Le fichier « %1 » ne s'ouvre pas : %2").arg(AChemin, f.errorString()));
     if (f.size() > TailleMax) throw EkIni(QStringLiteral("Le fichier « %1 » est trop grand.").arg(AChemin));
-    QString texte = QString::fromUtf8(f.readAll());
+    ChargerOctets(f.read(TailleMax + 1));
+}
+
+void TkFichierIni::ChargerOctets(const QByteArray& AOctets) {
+    FSections.clear();
+    if (AOctets.size() > TailleMax) throw EkIni(QStringLiteral("Le fichier de réglages est trop grand."));
+    QString texte = QString::fromUtf8(AOctets);
     if (texte.startsWith(QChar(0xFEFF))) texte.remove(0, 1);
     TkSection* courante = nullptr;
     const auto lignes = QStringView(texte).split(QLatin1Char('\n'));

@@ -15,6 +15,8 @@ public:
     // Reads the file; a missing file is an empty one. Raises EkIni when the
     // file cannot be read or is beyond TailleMax.
     void Charger(const QString& AChemin);
+    // The same from the bytes of a file (UTF-8, byte-order mark allowed).
+    void ChargerOctets(const QByteArray& AOctets);
     QString Lire(const QString& ASection, const QString& ACle, const QString& ADefaut = QString()) const;
     // An empty value removes the key; line breaks of the value become spaces.
     void Ecrire(const QString& ASection, const QString& ACle, const QString& AValeur);

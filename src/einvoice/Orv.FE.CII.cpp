@@ -18,7 +18,7 @@ public:
 
     QByteArray Ecrire() {
         W.Ouvrir(QStringLiteral("rsm:CrossIndustryInvoice"),
-                 AttributXml(QStringLiteral("xmlns:rsm"), QStringLiteral("urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100")) +
+                 AttributXml(QStringLiteral("xmlns:rsm"), QLatin1String(EspaceCii)) +
                  AttributXml(QStringLiteral("xmlns:ram"), QStringLiteral("urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100")) +
                  AttributXml(QStringLiteral("xmlns:qdt"), QStringLiteral("urn:un:unece:uncefact:data:standard:QualifiedDataType:100")) +
                  AttributXml(QStringLiteral("xmlns:udt"), QStringLiteral("urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100")));

@@ -6,5 +6,8 @@
 
 #include "Orv.FE.Modele.h"
 
+// The namespace of the CII document's root.
+inline constexpr char EspaceCii[] = "urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100";
+
 // UTF-8 without byte-order mark, LF line ends, two-space indentation.
 QByteArray EcrireCii(const TkFacture& AFacture);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <zlib.h>
 
+#include "Orv.FE.UBL.h"
+
 namespace {
 
 inline bool EstBlancPdf(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -66,8 +68,8 @@ bool EstXmlFacture(QByteArrayView AOctets) {
     }
     return texte.indexOf('<') >= 0 &&
            (texte.indexOf("CrossIndustryInvoice") >= 0 ||
-            texte.indexOf("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2") >= 0 ||
-            texte.indexOf("urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2") >= 0);
+            texte.indexOf(EspaceUblFacture) >= 0 ||
+            texte.indexOf(EspaceUblAvoir) >= 0);
 }
 
 int LongueurFlux(QByteArrayView ADictionnaire) {

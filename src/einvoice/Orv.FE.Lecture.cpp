@@ -5,7 +5,9 @@
 #include <cmath>
 #include <optional>
 
+#include "Orv.FE.CII.h"
 #include "Orv.FE.FacturX.h"
+#include "Orv.FE.UBL.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -389,10 +391,6 @@ void NoteUbl(const QString& ATexte, TkFacture& F) {
         F.AjouterNote(ATexte.mid(second + 1), ATexte.mid(1, second - 1));
 }
 
-const QString EspaceCii = u"urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100"_s;
-const QString EspaceUblFacture = u"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"_s;
-const QString EspaceUblAvoir = u"urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2"_s;
-
 }  // namespace
 
 QString NomSyntaxe(int ASyntaxe) {
@@ -645,12 +643,12 @@ int LireFactureFe(const QByteArray& AOctets, TkFacture& AFacture) {
     const QString& nom = racine->Nom();
     const QString& espace = racine->EspaceNoms();
     int lue = SyntaxeUbl;
-    if (nom == u"CrossIndustryInvoice"_s && (espace.isEmpty() || espace == EspaceCii)) {
+    if (nom == u"CrossIndustryInvoice"_s && (espace.isEmpty() || espace == QLatin1String(EspaceCii))) {
         LireCii(*racine, f);
         lue = SyntaxeCii;
-    } else if (nom == u"Invoice"_s && espace == EspaceUblFacture) {
+    } else if (nom == u"Invoice"_s && espace == QLatin1String(EspaceUblFacture)) {
         LireUbl(*racine, false, f);
-    } else if (nom == u"CreditNote"_s && espace == EspaceUblAvoir) {
+    } else if (nom == u"CreditNote"_s && espace == QLatin1String(EspaceUblAvoir)) {
         LireUbl(*racine, true, f);
     } else {
         throw EXmlLecture(u"ce XML n'est pas une facture CII ni UBL : "_s + nom +

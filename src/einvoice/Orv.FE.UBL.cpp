@@ -12,10 +12,9 @@ public:
     QByteArray Ecrire() {
         const QString racine = FAvoir ? QStringLiteral("CreditNote") : QStringLiteral("Invoice");
         W.Ouvrir(racine,
-                 AttributXml(QStringLiteral("xmlns"), FAvoir ? QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2")
-                                                             : QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2")) +
-                 AttributXml(QStringLiteral("xmlns:cac"), QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2")) +
-                 AttributXml(QStringLiteral("xmlns:cbc"), QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2")));
+                 AttributXml(QStringLiteral("xmlns"), QLatin1String(FAvoir ? EspaceUblAvoir : EspaceUblFacture)) +
+                 AttributXml(QStringLiteral("xmlns:cac"), QLatin1String(EspaceUblAgregats)) +
+                 AttributXml(QStringLiteral("xmlns:cbc"), QLatin1String(EspaceUblBase)));
         Entete();
         Partie(QStringLiteral("cac:AccountingSupplierParty"), F.Vendeur, true);
         Partie(QStringLiteral("cac:AccountingCustomerParty"), F.Acheteur, false);

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "Orv.FE.FacturX.h"
+#include "Orv.FE.UBL.h"
 #include "OutilsTests.h"
 
 namespace {
@@ -27,7 +28,7 @@ const QByteArray XmlCii =
     "</rsm:CrossIndustryInvoice>\n";
 
 const QByteArray XmlUbl =
-    "<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\"><ID>U-1</ID></Invoice>";
+    QByteArray("<Invoice xmlns=\"") + EspaceUblFacture + "\"><ID>U-1</ID></Invoice>";
 
 const QByteArray Xmp =
     "<?xpacket begin=\"\xEF\xBB\xBF\"?>\n"
@@ -122,7 +123,7 @@ TEST(FacturX, EstXmlFacture) {
     const std::pair<QByteArray, bool> cas[] = {
         {XmlCii, true},
         {XmlUbl, true},
-        {"<CreditNote xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2\"/>", true},
+        {QByteArray("<CreditNote xmlns=\"") + EspaceUblAvoir + "\"/>", true},
         {Xmp, false},
         {"CrossIndustryInvoice sans chevron", false},
         {"<crossindustryinvoice/>", false},

@@ -55,9 +55,9 @@ QString TexteDuReel(double A) { return QString::number(A, 'g', QLocale::Floating
 
 }  // namespace
 
-// ---------------------------------------------------------------- TkValeur
+// ---------------------------------------------------------------- TkValeurSql
 
-qint64 TkValeur::Entier() const {
+qint64 TkValeurSql::Entier() const {
     return std::visit(
         [](const auto& v) -> qint64 {
             using T = std::decay_t<decltype(v)>;
@@ -70,7 +70,7 @@ qint64 TkValeur::Entier() const {
         FContenu);
 }
 
-double TkValeur::Reel() const {
+double TkValeurSql::Reel() const {
     return std::visit(
         [](const auto& v) -> double {
             using T = std::decay_t<decltype(v)>;
@@ -83,7 +83,7 @@ double TkValeur::Reel() const {
         FContenu);
 }
 
-QString TkValeur::Texte() const {
+QString TkValeurSql::Texte() const {
     return std::visit(
         [](const auto& v) -> QString {
             using T = std::decay_t<decltype(v)>;
@@ -96,7 +96,7 @@ QString TkValeur::Texte() const {
         FContenu);
 }
 
-QByteArray TkValeur::Octets() const {
+QByteArray TkValeurSql::Octets() const {
     if (const auto* o = std::get_if<QByteArray>(&FContenu)) return *o;
     if (EstNul()) return QByteArray();
     return Texte().toUtf8();
@@ -148,7 +148,7 @@ void TkRequete::Echec(int ACode) const { EchecBase(FBase, ACode); }
 
 int TkRequete::NombreParametres() const { return sqlite3_bind_parameter_count(FInstruction); }
 
-void TkRequete::Lier(int AIndex, const TkValeur& AValeur) {
+void TkRequete::Lier(int AIndex, const TkValeurSql& AValeur) {
     int code = SQLITE_OK;
     std::visit(
         [&](const auto& v) {
@@ -174,13 +174,13 @@ void TkRequete::Lier(int AIndex, const TkValeur& AValeur) {
     if (code != SQLITE_OK) Echec(code);
 }
 
-void TkRequete::Lier(const QString& ANom, const TkValeur& AValeur) {
+void TkRequete::Lier(const QString& ANom, const TkValeurSql& AValeur) {
     const int index = sqlite3_bind_parameter_index(FInstruction, ANom.toUtf8().constData());
     if (index == 0) throw EkSqlite(Format(QStringLiteral("Paramètre inconnu : %s"), {ANom}), SQLITE_RANGE);
     Lier(index, AValeur);
 }
 
-void TkRequete::LierTout(const TkValeurs& AValeurs) {
+void TkRequete::LierTout(const TkValeursSql& AValeurs) {
     for (int i = 0; i < AValeurs.size(); ++i) Lier(i + 1, AValeurs[i]);
 }
 
@@ -222,25 +222,25 @@ int TkRequete::IndexColonne(const QString& ANom) const {
     return it.value();
 }
 
-TkValeur TkRequete::Colonne(int AIndex) const {
+TkValeurSql TkRequete::Colonne(int AIndex) const {
     if (AIndex < 0 || AIndex >= NombreColonnes())
         throw EkSqlite(Format(QStringLiteral("Colonne inconnue : %d"), {AIndex}), SQLITE_RANGE);
     switch (sqlite3_column_type(FInstruction, AIndex)) {
         case SQLITE_INTEGER:
-            return TkValeur(static_cast<qint64>(sqlite3_column_int64(FInstruction, AIndex)));
+            return TkValeurSql(static_cast<qint64>(sqlite3_column_int64(FInstruction, AIndex)));
         case SQLITE_FLOAT:
-            return TkValeur(sqlite3_column_double(FInstruction, AIndex));
+            return TkValeurSql(sqlite3_column_double(FInstruction, AIndex));
         case SQLITE_TEXT: {
             const auto* texte = reinterpret_cast<const char*>(sqlite3_column_text(FInstruction, AIndex));
-            return TkValeur(QString::fromUtf8(texte, sqlite3_column_bytes(FInstruction, AIndex)));
+            return TkValeurSql(QString::fromUtf8(texte, sqlite3_column_bytes(FInstruction, AIndex)));
         }
         case SQLITE_BLOB: {
             const auto* octets = static_cast<const char*>(sqlite3_column_blob(FInstruction, AIndex));
             const int taille = sqlite3_column_bytes(FInstruction, AIndex);
-            return TkValeur(taille > 0 ? QByteArray(octets, taille) : QByteArray(""));
+            return TkValeurSql(taille > 0 ? QByteArray(octets, taille) : QByteArray(""));
         }
         default:
-            return TkValeur();
+            return TkValeurSql();
     }
 }
 

@@ -37,26 +37,26 @@ private:
 // A nullable SQL value: NULL, a 64-bit integer, a double, a text or bytes.
 // Money and dates have no alternative on purpose: they reach the base only as
 // cents (EnCentimes) and texts (DateEnTexte, HorodatageMaintenant).
-class TkValeur {
+class TkValeurSql {
 public:
     using TkContenu = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
-    TkValeur() = default;
-    TkValeur(std::nullptr_t) {}
+    TkValeurSql() = default;
+    TkValeurSql(std::nullptr_t) {}
     template <std::integral T>
         requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char16_t>)
-    TkValeur(T A) : FContenu(VersEntier(A)) {}
+    TkValeurSql(T A) : FContenu(VersEntier(A)) {}
     template <std::same_as<bool> T>
-    TkValeur(T A) : FContenu(static_cast<qint64>(A ? 1 : 0)) {}
-    TkValeur(double A) : FContenu(A) {}
-    TkValeur(const QString& A) : FContenu(A) {}
-    TkValeur(const char* A) : FContenu(QString::fromUtf8(A)) {}
-    TkValeur(const QByteArray& A) : FContenu(A) {}
+    TkValeurSql(T A) : FContenu(static_cast<qint64>(A ? 1 : 0)) {}
+    TkValeurSql(double A) : FContenu(A) {}
+    TkValeurSql(const QString& A) : FContenu(A) {}
+    TkValeurSql(const char* A) : FContenu(QString::fromUtf8(A)) {}
+    TkValeurSql(const QByteArray& A) : FContenu(A) {}
 
-    TkValeur(TkMontant) = delete;
-    TkValeur(TkDate) = delete;
-    TkValeur(const QDate&) = delete;
-    TkValeur(const QDateTime&) = delete;
+    TkValeurSql(TkMontant) = delete;
+    TkValeurSql(TkDate) = delete;
+    TkValeurSql(const QDate&) = delete;
+    TkValeurSql(const QDateTime&) = delete;
 
     bool EstNul() const { return std::holds_alternative<std::monostate>(FContenu); }
     bool EstEntier() const { return std::holds_alternative<qint64>(FContenu); }
@@ -73,7 +73,7 @@ public:
     QString Texte() const;
     QByteArray Octets() const;
 
-    bool operator==(const TkValeur&) const = default;
+    bool operator==(const TkValeurSql&) const = default;
 
 private:
     template <typename T>
@@ -88,7 +88,7 @@ private:
     TkContenu FContenu;
 };
 
-using TkValeurs = QList<TkValeur>;
+using TkValeursSql = QList<TkValeurSql>;
 
 class TkConnexion;
 
@@ -106,9 +106,9 @@ public:
     TkRequete& operator=(const TkRequete&) = delete;
 
     int NombreParametres() const;
-    void Lier(int AIndex, const TkValeur& AValeur);
-    void Lier(const QString& ANom, const TkValeur& AValeur);  // ":ID", "@ID", "$ID"
-    void LierTout(const TkValeurs& AValeurs);                 // positions 1, 2, ...
+    void Lier(int AIndex, const TkValeurSql& AValeur);
+    void Lier(const QString& ANom, const TkValeurSql& AValeur);  // ":ID", "@ID", "$ID"
+    void LierTout(const TkValeursSql& AValeurs);                 // positions 1, 2, ...
 
     // Runs to the next row: true when a row is there, false at the end.
     bool Suivante();
@@ -123,8 +123,8 @@ public:
     // EkSqlite when the statement has no such column.
     int IndexColonne(const QString& ANom) const;
 
-    TkValeur Colonne(int AIndex) const;
-    TkValeur Colonne(const QString& ANom) const { return Colonne(IndexColonne(ANom)); }
+    TkValeurSql Colonne(int AIndex) const;
+    TkValeurSql Colonne(const QString& ANom) const { return Colonne(IndexColonne(ANom)); }
     bool EstNul(const QString& ANom) const;
     qint64 Entier(const QString& ANom) const { return Colonne(ANom).Entier(); }
     double Reel(const QString& ANom) const { return Colonne(ANom).Reel(); }

@@ -119,7 +119,7 @@ std::unique_ptr<TkConnexion> TkBase::Connecter(const QString& AChemin) {
     return co;
 }
 
-TkValeur TkBase::Pragma(const QString& ANom) { return Valeur(QStringLiteral("PRAGMA ") + ANom); }
+TkValeurSql TkBase::Pragma(const QString& ANom) { return Valeur(QStringLiteral("PRAGMA ") + ANom); }
 
 void TkBase::Controler(bool ACree) {
     const qint64 application = Pragma(QStringLiteral("application_id")).Entier();
@@ -186,7 +186,7 @@ int TkBase::VersionSchema() { return static_cast<int>(Pragma(QStringLiteral("use
 
 // ---------------------------------------------------------------- statements
 
-TkRequete TkBase::Preparer(const QString& ASql, const TkValeurs& AValeurs) {
+TkRequete TkBase::Preparer(const QString& ASql, const TkValeursSql& AValeurs) {
     TkRequete q(*FCo, ASql);
     // The statement's own count: a "?" inside a string literal is no parameter.
     if (q.NombreParametres() != AValeurs.size())
@@ -195,7 +195,7 @@ TkRequete TkBase::Preparer(const QString& ASql, const TkValeurs& AValeurs) {
     return q;
 }
 
-qint64 TkBase::Executer(const QString& ASql, const TkValeurs& AValeurs) {
+qint64 TkBase::Executer(const QString& ASql, const TkValeursSql& AValeurs) {
     TkRequete q = Preparer(ASql, AValeurs);
     try {
         return q.Executer();
@@ -204,16 +204,16 @@ qint64 TkBase::Executer(const QString& ASql, const TkValeurs& AValeurs) {
     }
 }
 
-TkValeur TkBase::Valeur(const QString& ASql, const TkValeurs& AValeurs) {
+TkValeurSql TkBase::Valeur(const QString& ASql, const TkValeursSql& AValeurs) {
     TkRequete q = Preparer(ASql, AValeurs);
     try {
-        return q.Suivante() ? q.Colonne(0) : TkValeur();
+        return q.Suivante() ? q.Colonne(0) : TkValeurSql();
     } catch (const EkSqlite& e) {
         Relancer(e);
     }
 }
 
-TkRequete TkBase::Requete(const QString& ASql, const TkValeurs& AValeurs) { return Preparer(ASql, AValeurs); }
+TkRequete TkBase::Requete(const QString& ASql, const TkValeursSql& AValeurs) { return Preparer(ASql, AValeurs); }
 
 // ---------------------------------------------------------------- transactions
 
@@ -299,7 +299,7 @@ qint64 TkBase::RangerDocument(const QString& ASource) {
     if (!QFileInfo(ASource).isFile())
         throw EkBase(FormatTraduit(QStringLiteral("Le document %s est introuvable."), {ASource}));
     const QString empreinte = EmpreinteFichier(ASource);
-    const TkValeur existant = Valeur(QStringLiteral("SELECT ID FROM DOCUMENTS WHERE EMPREINTE = ?"), {empreinte});
+    const TkValeurSql existant = Valeur(QStringLiteral("SELECT ID FROM DOCUMENTS WHERE EMPREINTE = ?"), {empreinte});
     if (!existant.EstNul()) return existant.Entier();
 
     const QString relatif = QStringLiteral("Documents/%1/").arg(MaintenantLocal().date().year(), 4, 10, QLatin1Char('0')) +
@@ -326,7 +326,7 @@ qint64 TkBase::RangerDocument(const QString& ASource) {
 }
 
 QString TkBase::CheminDocument(qint64 AId) {
-    const TkValeur chemin = Valeur(QStringLiteral("SELECT CHEMIN FROM DOCUMENTS WHERE ID = ?"), {AId});
+    const TkValeurSql chemin = Valeur(QStringLiteral("SELECT CHEMIN FROM DOCUMENTS WHERE ID = ?"), {AId});
     if (chemin.EstNul()) return QString();
     const QString relatif = DocumentRelatifSur(chemin.Texte());
     if (relatif.isEmpty()) {

@@ -92,13 +92,13 @@ public:
     // One statement whose "?" markers are bound in order to AValeurs; returns
     // the rows changed. A freezing trigger raises EkFige; every other engine
     // error reaches the caller as EkSqlite.
-    qint64 Executer(const QString& ASql, const TkValeurs& AValeurs = {});
+    qint64 Executer(const QString& ASql, const TkValeursSql& AValeurs = {});
     // The first column of the first row, or NULL without a row.
-    TkValeur Valeur(const QString& ASql, const TkValeurs& AValeurs = {});
+    TkValeurSql Valeur(const QString& ASql, const TkValeursSql& AValeurs = {});
     // A prepared and bound query to read rows by column name:
     //   auto q = Base.Requete("SELECT ID, NOM FROM CLIENTS WHERE GENRE = ?", {genre});
     //   while (q.Suivante()) { q.Entier("ID"); q.Texte("NOM"); }
-    TkRequete Requete(const QString& ASql, const TkValeurs& AValeurs = {});
+    TkRequete Requete(const QString& ASql, const TkValeursSql& AValeurs = {});
     qint64 DernierId() const { return FCo->DernierId(); }
     bool EnTransaction() const { return FCo->EnTransaction(); }
 
@@ -135,12 +135,12 @@ public:
 
 private:
     static void Configurer(TkConnexion& ACo, bool ACreation);
-    TkValeur Pragma(const QString& ANom);
+    TkValeurSql Pragma(const QString& ANom);
     void Controler(bool ACree);
     void Migrer(int ADepuis);
     void CopierAvantMigration(int AVersion);
     void Resynchroniser();
-    TkRequete Preparer(const QString& ASql, const TkValeurs& AValeurs);
+    TkRequete Preparer(const QString& ASql, const TkValeursSql& AValeurs);
     void MiroirDocuments(const QString& ADossier);
 
     std::unique_ptr<TkConnexion> FCo;

@@ -138,7 +138,7 @@ qint64 EnregistrerClient(TkBase& ABase, TkClient& AClient) {
 
     const TkClient& c = AClient;
     const QString maintenant = HorodatageMaintenant();
-    TkValeurs valeurs = {c.Genre.toUpper(),
+    TkValeursSql valeurs = {c.Genre.toUpper(),
                          c.Nom.trimmed(),
                          TexteOuNul(ChiffresDe(c.Siren)),
                          TexteOuNul(ChiffresDe(c.Siret)),
@@ -250,7 +250,7 @@ void DefinirAdresseFeParDefaut(TkBase& ABase, qint64 AIdAdresse) {
 }
 
 void SupprimerAdresseFe(TkBase& ABase, qint64 AIdAdresse) {
-    const TkValeur client = ABase.Valeur(QStringLiteral("SELECT ID_CLIENT FROM CLIENTS_ADRESSES_FE WHERE ID = ?"), {AIdAdresse});
+    const TkValeurSql client = ABase.Valeur(QStringLiteral("SELECT ID_CLIENT FROM CLIENTS_ADRESSES_FE WHERE ID = ?"), {AIdAdresse});
     if (client.EstNul()) return;
     const bool parDefaut =
         ABase.Valeur(QStringLiteral("SELECT PAR_DEFAUT FROM CLIENTS_ADRESSES_FE WHERE ID = ?"), {AIdAdresse}).Entier() == 1;

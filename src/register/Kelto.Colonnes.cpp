@@ -6,25 +6,25 @@
 #include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
-TkValeur TexteOuNul(const QString& ATexte) {
+TkValeurSql TexteOuNul(const QString& ATexte) {
     const QString texte = ATexte.trimmed();
-    if (texte.isEmpty()) return TkValeur();
-    return TkValeur(texte);
+    if (texte.isEmpty()) return TkValeurSql();
+    return TkValeurSql(texte);
 }
 
-TkValeur DateOuNul(TkDate ADate) {
-    if (ADate.EstVide()) return TkValeur();
-    return TkValeur(DateEnTexte(ADate));
+TkValeurSql DateOuNul(TkDate ADate) {
+    if (ADate.EstVide()) return TkValeurSql();
+    return TkValeurSql(DateEnTexte(ADate));
 }
 
-TkValeur IdOuNul(qint64 AId) {
-    if (AId == 0) return TkValeur();
-    return TkValeur(AId);
+TkValeurSql IdOuNul(qint64 AId) {
+    if (AId == 0) return TkValeurSql();
+    return TkValeurSql(AId);
 }
 
-TkValeur CentimesOuNul(bool APresent, TkMontant AMontant) {
-    if (!APresent) return TkValeur();
-    return TkValeur(EnCentimes(AMontant));
+TkValeurSql CentimesOuNul(bool APresent, TkMontant AMontant) {
+    if (!APresent) return TkValeurSql();
+    return TkValeurSql(EnCentimes(AMontant));
 }
 
 namespace {

@@ -9,13 +9,13 @@
 #include "Hote.Sqlite.h"
 
 // The trimmed text, or NULL when the trimmed text is empty.
-TkValeur TexteOuNul(const QString& ATexte);
+TkValeurSql TexteOuNul(const QString& ATexte);
 // "yyyy-mm-dd" (DateEnTexte), or NULL for no date.
-TkValeur DateOuNul(TkDate ADate);
+TkValeurSql DateOuNul(TkDate ADate);
 // The id, or NULL when it is 0.
-TkValeur IdOuNul(qint64 AId);
+TkValeurSql IdOuNul(qint64 AId);
 // The amount in whole cents (EnCentimes) when APresent, else NULL.
-TkValeur CentimesOuNul(bool APresent, TkMontant AMontant);
+TkValeurSql CentimesOuNul(bool APresent, TkMontant AMontant);
 
 // A stored date text "yyyy-mm-dd…": the first ten characters give the date;
 // an empty or shorter text gives no date. A text whose year, month or day is

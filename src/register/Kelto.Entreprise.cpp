@@ -216,7 +216,7 @@ void EnregistrerLogo(TkBase& ABase, const QByteArray& AOctets) {
 }
 
 int LireCouleurFacture(TkBase& ABase) {
-    const TkValeur v = ABase.Valeur(QStringLiteral("SELECT COULEUR_FACTURE FROM ENTREPRISE WHERE ID = 1"));
+    const TkValeurSql v = ABase.Valeur(QStringLiteral("SELECT COULEUR_FACTURE FROM ENTREPRISE WHERE ID = 1"));
     if (v.EstNul()) return -1;
     return static_cast<int>(v.Entier() & 0xFFFFFF);
 }

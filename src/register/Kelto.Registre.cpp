@@ -388,7 +388,7 @@ QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
                       "LEFT JOIN (SELECT ID_FACTURE, MAX(ID) AS DERNIER FROM FLUX WHERE ID_FACTURE IS NOT NULL GROUP BY ID_FACTURE) D "
                       "ON D.ID_FACTURE = F.ID "
                       "LEFT JOIN FLUX X ON X.ID = D.DERNIER");
-    TkValeurs valeurs;
+    TkValeursSql valeurs;
     if (!AEtat.isEmpty()) {
         sql += Sql(" WHERE F.ETAT = ?");
         valeurs.append(AEtat);
@@ -398,7 +398,7 @@ QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
     TkRequete q = ABase.Requete(sql, valeurs);
     while (q.Suivante()) {
         TkFactureResume r = ResumeDeLaLigne(q, partages);
-        const TkValeur statut = q.Colonne(8);
+        const TkValeurSql statut = q.Colonne(8);
         if (!statut.EstNul()) r.StatutFichier = static_cast<int>(statut.Entier());
         r.IdFlux = q.Colonne(9).Entier();
         r.PlateformeFichier = partages(q.Colonne(10).Texte());
@@ -484,7 +484,7 @@ qint64 CreerSerie(TkBase& ABase, const QString& APrefixe, const QString& ALibell
 
 qint64 SerieDeLAnnee(TkBase& ABase, int AAnnee) {
     const QString prefixe = Format(QStringLiteral("F%d-"), {AAnnee});
-    const TkValeur id = ABase.Valeur(Sql("SELECT ID FROM SERIES WHERE PREFIXE = ?"), {prefixe});
+    const TkValeurSql id = ABase.Valeur(Sql("SELECT ID FROM SERIES WHERE PREFIXE = ?"), {prefixe});
     if (!id.EstNul()) return id.Entier();
     return CreerSerie(ABase, prefixe, FormatTraduit(QStringLiteral("Factures %d"), {AAnnee}), 4);
 }

@@ -31,7 +31,7 @@ TEST(Sqlite, RowsAreReadByColumnName) {
     auto ins = co.Preparer(QStringLiteral("INSERT INTO T (NOM, PRIX, DONNEES) VALUES (:NOM, :PRIX, :DONNEES)"));
     ins.Lier(QStringLiteral(":NOM"), QStringLiteral("Élise"));
     ins.Lier(QStringLiteral(":PRIX"), 2.5);
-    ins.Lier(QStringLiteral(":DONNEES"), TkValeur());
+    ins.Lier(QStringLiteral(":DONNEES"), TkValeurSql());
     EXPECT_EQ(ins.Executer(), 1);
     EXPECT_EQ(co.DernierId(), 1);
     EXPECT_THROW(ins.Lier(QStringLiteral(":AUTRE"), 1), EkSqlite);
@@ -49,12 +49,12 @@ TEST(Sqlite, RowsAreReadByColumnName) {
 
 TEST(Sqlite, ValuesConvertAsTheEngineDoes) {
     struct {
-        TkValeur Valeur;
+        TkValeurSql Valeur;
         qint64 Entier;
         double Reel;
         QString Texte;
     } cas[] = {
-        {TkValeur(), 0, 0.0, QString()},
+        {TkValeurSql(), 0, 0.0, QString()},
         {-7, -7, -7.0, "-7"},
         {2.75, 2, 2.75, "2.75"},
         {-2.75, -2, -2.75, "-2.75"},
@@ -71,7 +71,7 @@ TEST(Sqlite, ValuesConvertAsTheEngineDoes) {
         EXPECT_EQ(c.Valeur.Reel(), c.Reel);
         EXPECT_EQ(c.Valeur.Texte(), c.Texte);
     }
-    EXPECT_EQ(TkValeur(std::nan("")).Entier(), 0);
-    EXPECT_THROW(TkValeur(std::numeric_limits<quint64>::max()), EkSqlite);
-    EXPECT_EQ(TkValeur(quint64(5)).Entier(), 5);
+    EXPECT_EQ(TkValeurSql(std::nan("")).Entier(), 0);
+    EXPECT_THROW(TkValeurSql(std::numeric_limits<quint64>::max()), EkSqlite);
+    EXPECT_EQ(TkValeurSql(quint64(5)).Entier(), 5);
 }

@@ -49,7 +49,7 @@ QString SchemaDe(TkBase& ABase) {
 QString BaseVersion3() {
     const QString chemin = NouveauChemin();
     TkConnexion co(chemin, true);
-    const auto executer = [&](const QString& ASql, const TkValeurs& AValeurs = {}) {
+    const auto executer = [&](const QString& ASql, const TkValeursSql& AValeurs = {}) {
         auto q = co.Preparer(ASql);
         q.LierTout(AValeurs);
         q.Executer();
@@ -288,16 +288,16 @@ TEST(Base, MissingFilesAndFailedCreations) {
 }
 
 TEST(Base, ValuesAreBoundByTheirOwnType) {
-    static_assert(!std::is_constructible_v<TkValeur, TkMontant>);
-    static_assert(!std::is_constructible_v<TkValeur, TkDate>);
-    static_assert(!std::is_constructible_v<TkValeur, QDate>);
-    static_assert(!std::is_constructible_v<TkValeur, QDateTime>);
+    static_assert(!std::is_constructible_v<TkValeurSql, TkMontant>);
+    static_assert(!std::is_constructible_v<TkValeurSql, TkDate>);
+    static_assert(!std::is_constructible_v<TkValeurSql, QDate>);
+    static_assert(!std::is_constructible_v<TkValeurSql, QDateTime>);
     auto base = TkBase::Ouvrir(NouveauChemin(), true);
     struct {
-        TkValeur Valeur;
+        TkValeurSql Valeur;
         const char* Type;
     } cas[] = {
-        {TkValeur(), "null"},
+        {TkValeurSql(), "null"},
         {42, "integer"},
         {Q_INT64_C(-9007199254740993), "integer"},
         {true, "integer"},
@@ -324,7 +324,7 @@ TEST(Base, ValuesAreBoundByTheirOwnType) {
 
 TEST(Base, ParametersAreCountedByTheStatement) {
     auto base = TkBase::Ouvrir(NouveauChemin(), true);
-    for (const auto& [sql, valeurs, message] : std::initializer_list<std::tuple<QString, TkValeurs, QString>>{
+    for (const auto& [sql, valeurs, message] : std::initializer_list<std::tuple<QString, TkValeursSql, QString>>{
              {"SELECT ?, ?", {1}, "1 valeurs pour 2 paramètres"},
              {"SELECT 1", {1}, "1 valeurs pour 0 paramètres"},
              {"SELECT '?', ?", {}, "0 valeurs pour 1 paramètres"},

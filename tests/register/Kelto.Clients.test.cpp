@@ -209,7 +209,7 @@ TEST(Clients, InsertUpdateAndRowVersion) {
 
     auto q = base->Requete(QStringLiteral("SELECT * FROM CLIENTS WHERE ID = ?"), {id});
     ASSERT_TRUE(q.Suivante());
-    const QList<std::pair<QString, TkValeur>> attendus = {
+    const QList<std::pair<QString, TkValeurSql>> attendus = {
         {"GENRE", "ENTREPRISE"}, {"NOM", "Dupré et fils"},  {"SIREN", "732829320"}, {"SIRET", "73282932000009"},
         {"TVA_INTRA", "FR44732829320"}, {"ADRESSE2", nullptr}, {"AUTRE_ID", nullptr}, {"PAYS", "FR"},
         {"COURRIEL", "compta@dupre.fr"}, {"VERSION_LIGNE", 0},

@@ -7,14 +7,14 @@ namespace {
 
 TEST(Colonnes, EmptyValuesBecomeNull) {
     EXPECT_TRUE(TexteOuNul(QStringLiteral(" \t\n")).EstNul());
-    EXPECT_EQ(TexteOuNul(QStringLiteral("  Lyon ")), TkValeur("Lyon"));
+    EXPECT_EQ(TexteOuNul(QStringLiteral("  Lyon ")), TkValeurSql("Lyon"));
     EXPECT_TRUE(DateOuNul(TkDate()).EstNul());
-    EXPECT_EQ(DateOuNul(TkDate::Encoder(2024, 2, 29)), TkValeur("2024-02-29"));
+    EXPECT_EQ(DateOuNul(TkDate::Encoder(2024, 2, 29)), TkValeurSql("2024-02-29"));
     EXPECT_TRUE(IdOuNul(0).EstNul());
-    EXPECT_EQ(IdOuNul(-3), TkValeur(-3));
+    EXPECT_EQ(IdOuNul(-3), TkValeurSql(-3));
     EXPECT_TRUE(CentimesOuNul(false, TkMontant::DeEntier(5)).EstNul());
-    EXPECT_EQ(CentimesOuNul(true, TkMontant()), TkValeur(0));
-    EXPECT_EQ(CentimesOuNul(true, TkMontant::DeBrut(-123450)), TkValeur(-1234));  // -12.345: ties to even
+    EXPECT_EQ(CentimesOuNul(true, TkMontant()), TkValeurSql(0));
+    EXPECT_EQ(CentimesOuNul(true, TkMontant::DeBrut(-123450)), TkValeurSql(-1234));  // -12.345: ties to even
 }
 
 TEST(Colonnes, StoredDatesAreReadStrictly) {

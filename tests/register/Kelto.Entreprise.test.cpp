@@ -64,7 +64,7 @@ TEST(Entreprise, SaveStoresNormalisedValuesAndLeavesTheRecordAsTyped) {
 
     auto q = base->Requete(QStringLiteral("SELECT * FROM ENTREPRISE WHERE ID = 1"));
     ASSERT_TRUE(q.Suivante());
-    const QList<std::pair<QString, TkValeur>> attendus = {
+    const QList<std::pair<QString, TkValeurSql>> attendus = {
         {"RAISON_SOCIALE", "Atelier Dupré"},   {"NOM_COMMERCIAL", nullptr},        {"FORME_JURIDIQUE", nullptr},
         {"SIREN", "732829320"},                {"SIRET", "73282932000009"},        {"TVA_INTRA", "FR44732829320"},
         {"IBAN", "FR7630006000011234567890189"}, {"BIC", "BNPAFRPP"},            {"PAYS", "FR"},

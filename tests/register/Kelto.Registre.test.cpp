@@ -55,11 +55,11 @@ qint64 ValideeBrute(TkBase& ABase, const QString& ANumero, const QString& ADate,
                     const QString& AType = QStringLiteral("380")) {
     ABase.Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, TYPE_CODE, DATE_FACTURE, ID_CLIENT, CIRCUIT, TOTAL_TTC, "
                                   "VALIDEE_LE, CREE_LE, MODIFIE_LE) VALUES ('VALIDEE', ?, ?, ?, ?, 'FACTURE_ELECTRONIQUE', 1200, 'x', 'x', 'x')"),
-                   {ANumero, AType, ADate, AIdClient == 0 ? TkValeur() : TkValeur(AIdClient)});
+                   {ANumero, AType, ADate, AIdClient == 0 ? TkValeurSql() : TkValeurSql(AIdClient)});
     return ABase.DernierId();
 }
 
-qint64 Compter(TkBase& ABase, const QString& ASql, const TkValeurs& AValeurs = {}) { return ABase.Valeur(ASql, AValeurs).Entier(); }
+qint64 Compter(TkBase& ABase, const QString& ASql, const TkValeursSql& AValeurs = {}) { return ABase.Valeur(ASql, AValeurs).Entier(); }
 
 TkFactureSaisie Brouillon(qint64 AIdClient = 0) {
     TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
@@ -437,7 +437,7 @@ TEST(Registre, ListInStateAndDateOrderWithTheLatestFile) {
     TkFactureSaisie brouillon = Brouillon(client);
     EnregistrerFacture(*base, brouillon);
 
-    const auto flux = [&](qint64 AFacture, const TkValeur& AStatut, const TkValeur& AIdPlateforme) {
+    const auto flux = [&](qint64 AFacture, const TkValeurSql& AStatut, const TkValeurSql& AIdPlateforme) {
         base->Executer(QStringLiteral("INSERT INTO FLUX (ID_FACTURE, NUMERO_FACTURE, TYPE_CODE, FORMAT, NOM_FICHIER, FICHIER, TAILLE, "
                                       "EMPREINTE, PLATEFORME, ID_PLATEFORME, CREE_LE, STATUT) "
                                       "VALUES (?, 'n', '380', 'CII', 'f.xml', X'00', 1, ?, 'SUPERPDP', ?, 'x', ?)"),
@@ -445,7 +445,7 @@ TEST(Registre, ListInStateAndDateOrderWithTheLatestFile) {
         return base->DernierId();
     };
     flux(a, 213, QStringLiteral("P-1"));
-    const qint64 dernier = flux(a, TkValeur(), TkValeur());
+    const qint64 dernier = flux(a, TkValeurSql(), TkValeurSql());
     flux(b, 200, QStringLiteral("P-2"));
 
     const QList<TkFactureResume> tout = ListerFactures(*base);

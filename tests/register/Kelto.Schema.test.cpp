@@ -262,10 +262,10 @@ TEST(Schema, KeepingTriggers) {
     EXPECT_EQ(etat(), "200|" + Moment + "|" + Moment + "|");
     b.Executer(statut, {201, "RECUE", "2024-03-04T00:00:00.000Z"});  // older: status kept, platform code taken
     EXPECT_EQ(etat(), "200|" + Moment + "|" + Moment + "|RECUE");
-    b.Executer(statut, {202, TkValeur(), Moment});  // same moment replaces
+    b.Executer(statut, {202, TkValeurSql(), Moment});  // same moment replaces
     EXPECT_EQ(etat(), "202|" + Moment + "|" + Moment + "|RECUE");
-    b.Executer(statut, {200, TkValeur(), "2024-03-09T00:00:00.000Z"});  // a later 200 keeps the first deposit
+    b.Executer(statut, {200, TkValeurSql(), "2024-03-09T00:00:00.000Z"});  // a later 200 keeps the first deposit
     EXPECT_EQ(etat(), "200|2024-03-09T00:00:00.000Z|" + Moment + "|RECUE");
-    b.Executer(statut, {TkValeur(), "EN_COURS", "2024-03-10T00:00:00.000Z"});
+    b.Executer(statut, {TkValeurSql(), "EN_COURS", "2024-03-10T00:00:00.000Z"});
     EXPECT_EQ(etat(), "200|2024-03-09T00:00:00.000Z|" + Moment + "|EN_COURS");
 }

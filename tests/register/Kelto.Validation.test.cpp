@@ -55,7 +55,7 @@ TkFactureSaisie Brouillon(qint64 AIdClient, qint64 AIdSerie, const QString& ATyp
     return f;
 }
 
-qint64 Entier(TkBase& ABase, const QString& ASql, const TkValeurs& AValeurs = {}) { return ABase.Valeur(ASql, AValeurs).Entier(); }
+qint64 Entier(TkBase& ABase, const QString& ASql, const TkValeursSql& AValeurs = {}) { return ABase.Valeur(ASql, AValeurs).Entier(); }
 
 qint64 Dernier(TkBase& ABase, qint64 ASerie) { return LireSerie(ABase, ASerie).Dernier; }
 

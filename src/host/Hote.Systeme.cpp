@@ -1,6 +1,8 @@
 #include "Hote.Systeme.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <atomic>
 #include <mutex>
 #include <pwd.h>
 #include <unistd.h>
@@ -99,16 +102,29 @@ bool OuvrirAvecLeBureau(const QString& ACible) {
 }
 
 bool SelectionnerDansGestionnaire(const QString& AFichier) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
     const QString uri = QUrl::fromLocalFile(QFileInfo(AFichier).absoluteFilePath()).toString(QUrl::FullyEncoded);
-    return LancerDetache(QStringLiteral("dbus-send"),
-                         {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
-                          QStringLiteral("--dest=org.freedesktop.FileManager1"),
-                          QStringLiteral("/org/freedesktop/FileManager1"),
-                          QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-                          QStringLiteral("array:string:") + uri, QStringLiteral("string:")});
+    QDBusMessage appel = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    appel << QStringList{uri} << QString();
+    // A real reply, or the caller opens the folder: a missing or silent file
+    // manager must not leave the user with nothing shown.
+    const QDBusMessage reponse = bus.call(appel, QDBus::Block, DelaiGestionnaireMs);
+    return reponse.type() == QDBusMessage::ReplyMessage;
 }
 
-bool ProcessusRoot() { return geteuid() == 0; }
+namespace {
+std::atomic<int> RootImpose{-1};
+}
+
+bool ProcessusRoot() {
+    const int impose = RootImpose;
+    return impose >= 0 ? impose == 1 : geteuid() == 0;
+}
+
+void PoserProcessusRoot(std::optional<bool> ARoot) { RootImpose = ARoot ? int(*ARoot) : -1; }
 
 bool OuvrirCommeUtilisateurAppelant(const QString& ACible) {
     bool ok = false;

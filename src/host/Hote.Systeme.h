@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The executable's folder with a trailing "/".
 QString DossierExecutable();
@@ -26,12 +27,16 @@ bool LancerDetache(const QString& AProgramme, const QStringList& AArguments);
 
 // Opens a file, folder or address with the desktop's default program.
 bool OuvrirAvecLeBureau(const QString& ACible);
-// Shows a file selected in the file manager; false when the desktop offers no
-// such call (the caller then opens its folder).
+// Shows a file selected in the file manager through the session bus; false
+// when no file manager answered within DelaiGestionnaireMs or it refused (the
+// caller then opens its folder).
+constexpr int DelaiGestionnaireMs = 3000;
 bool SelectionnerDansGestionnaire(const QString& AFichier);
 
 // True when the process runs as root.
 bool ProcessusRoot();
+// Tests decide whether the process counts as root; std::nullopt gives back the real answer.
+void PoserProcessusRoot(std::optional<bool> ARoot);
 // Opens ACible as the user who called sudo (SUDO_UID); false when that user is
 // unknown or the drop of rights fails. Nothing is opened as root.
 bool OuvrirCommeUtilisateurAppelant(const QString& ACible);

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+#include <QUrl>
+#include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -156,4 +164,112 @@ TEST_F(Outils, OuvrirPasseUneListeDArguments) {
     ASSERT_EQ(vus.size(), 2);
     EXPECT_EQ(vus[0], QStringLiteral("xdg-open"));
     EXPECT_EQ(vus[1], QStringLiteral("./-rf; rm x"));
+}
+
+namespace {
+// A file manager on a session bus of the test's own: it notes the addresses
+// it is asked to show and answers, or keeps silent.
+class TkFauxGestionnaire : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return QString(); }
+    bool handleMessage(const QDBusMessage& AMessage, const QDBusConnection& AConnexion) override {
+        if (AMessage.member() != QLatin1String("ShowItems") || AMessage.arguments().isEmpty()) return false;
+        {
+            std::lock_guard v(FVerrou);
+            FRecus << AMessage.arguments().at(0).toStringList();
+        }
+        if (Repond) AConnexion.send(AMessage.createReply());
+        return true;
+    }
+    QList<QStringList> Recus() {
+        std::lock_guard v(FVerrou);
+        return FRecus;
+    }
+    std::atomic<bool> Repond{true};
+
+private:
+    std::mutex FVerrou;
+    QList<QStringList> FRecus;
+};
+
+const QString NomGestionnaire = QStringLiteral("org.freedesktop.FileManager1");
+
+class GestionnaireDeFichiers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const QString dossier = NouveauDossier(QStringLiteral("bus"));
+        // No activation: only what the test puts on the bus answers.
+        EcrireOctets(dossier + QStringLiteral("/bus.conf"),
+                     "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                     "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                     "<busconfig><type>session</type><listen>unix:dir=" + dossier.toUtf8() + "</listen>"
+                     "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        Bus = new QProcess;
+        Bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + dossier + QStringLiteral("/bus.conf"),
+                                                   QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QByteArray adresse;
+        while (!adresse.contains('\n') && Bus->waitForReadyRead(10000)) adresse += Bus->readAllStandardOutput();
+        Adresse = QString::fromUtf8(adresse).trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", Adresse.toUtf8());
+    }
+    static void TearDownTestSuite() {
+        Bus->terminate();
+        Bus->waitForFinished(5000);
+        delete Bus;
+    }
+    void SetUp() override {
+        ASSERT_FALSE(Adresse.isEmpty()) << "dbus-daemon ne démarre pas";
+        PoserProcessusRoot(false);
+        PoserLanceur([this](const QString& p, const QStringList& a) { FLances << (QStringList{p} + a); return true; });
+    }
+    void TearDown() override {
+        PoserLanceur({});
+        PoserProcessusRoot(std::nullopt);
+    }
+    inline static QProcess* Bus = nullptr;
+    inline static QString Adresse;
+    QList<QStringList> FLances;
+};
+}  // namespace
+
+TEST_F(GestionnaireDeFichiers, MontrerUnFichierOuSonDossier) {
+    const QString dossier = NouveauDossier(QStringLiteral("montrer"));
+    const QString fichier = dossier + QStringLiteral("/Facture 12, mars.pdf");
+    EcrireOctets(fichier, "x");
+
+    // The fake lives on its own connection and thread, so that it can answer
+    // while the caller waits.
+    struct TkFil : QThread {
+        ~TkFil() override { quit(); wait(); }
+    } fil;
+    fil.start();
+    TkFauxGestionnaire faux;
+    faux.moveToThread(&fil);
+    QDBusConnection connexion = QDBusConnection::connectToBus(Adresse, QStringLiteral("faux-gestionnaire"));
+    ASSERT_TRUE(connexion.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &faux));
+    ASSERT_TRUE(connexion.registerService(NomGestionnaire));
+
+    MontrerDansExplorateur(fichier);
+    ASSERT_EQ(faux.Recus().size(), 1);
+    ASSERT_EQ(faux.Recus()[0].size(), 1);  // one address, whole, comma included
+    EXPECT_EQ(QUrl(faux.Recus()[0][0]).toLocalFile(), fichier);
+    EXPECT_TRUE(FLances.isEmpty());
+
+    // A file manager that never answers: the folder opens after the time-out.
+    faux.Repond = false;
+    MontrerDansExplorateur(fichier);
+    EXPECT_EQ(faux.Recus().size(), 2);
+    ASSERT_EQ(FLances.size(), 1);
+    EXPECT_EQ(FLances[0], (QStringList{QStringLiteral("xdg-open"), dossier}));
+
+    // No file manager on the bus at all.
+    connexion.unregisterService(NomGestionnaire);
+    MontrerDansExplorateur(fichier);
+    EXPECT_EQ(faux.Recus().size(), 2);
+    ASSERT_EQ(FLances.size(), 2);
+    EXPECT_EQ(FLances[1], (QStringList{QStringLiteral("xdg-open"), dossier}));
+
+    connexion.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("faux-gestionnaire"));
 }

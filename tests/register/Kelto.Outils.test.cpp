@@ -240,11 +240,11 @@ TEST_F(GestionnaireDeFichiers, MontrerUnFichierOuSonDossier) {
 
     // The fake lives on its own connection and thread, so that it can answer
     // while the caller waits.
+    TkFauxGestionnaire faux;
     struct TkFil : QThread {
         ~TkFil() override { quit(); wait(); }
     } fil;
     fil.start();
-    TkFauxGestionnaire faux;
     faux.moveToThread(&fil);
     QDBusConnection connexion = QDBusConnection::connectToBus(Adresse, QStringLiteral("faux-gestionnaire"));
     ASSERT_TRUE(connexion.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &faux));

@@ -26,12 +26,23 @@ QString SansSeparateurFinal(QString AChemin) {
     return AChemin;
 }
 
-// A switch is an argument beginning with "-"; its leading dashes are ignored.
-bool EstCommutateur(const QString& AArgument) { return AArgument.startsWith(QLatin1Char('-')); }
+// A switch's leading dashes, any number of them or none, are ignored; on
+// Linux "/" begins a path, never a switch.
 QString SansTirets(const QString& AArgument) {
     int i = 0;
     while (i < AArgument.size() && AArgument[i] == QLatin1Char('-')) ++i;
     return AArgument.mid(i);
+}
+
+// The switches the program knows: an argument naming one of them (alone or
+// before "=") is that switch, never a document.
+const QStringList CommutateursConnus = {QStringLiteral("donnees"), QStringLiteral("page"), QStringLiteral("aide"),
+                                        QStringLiteral("sansreleve"), QStringLiteral("facture")};
+
+bool EstCommutateurConnu(const QString& AArgument) {
+    const QString nu = SansTirets(AArgument);
+    const QString nom = nu.left(nu.indexOf(QLatin1Char('=')));  // the whole text when there is no "="
+    return CommutateursConnus.contains(nom, Qt::CaseInsensitive);
 }
 }  // namespace
 
@@ -80,14 +91,13 @@ QString FichierReglages() {
 
 bool ParametrePresent(const QString& ANom) {
     for (const QString& a : Arguments())
-        if (EstCommutateur(a) && SansTirets(a).compare(ANom, Qt::CaseInsensitive) == 0) return true;
+        if (SansTirets(a).compare(ANom, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
 QString ValeurParametre(const QString& ANom) {
     const QString prefixe = ANom + QLatin1Char('=');
     for (const QString& a : Arguments()) {
-        if (!EstCommutateur(a)) continue;
         const QString nu = SansTirets(a);
         if (nu.startsWith(prefixe, Qt::CaseInsensitive)) return nu.mid(prefixe.size());
     }
@@ -96,7 +106,7 @@ QString ValeurParametre(const QString& ANom) {
 
 QString FichierEnParametre() {
     for (const QString& a : Arguments()) {
-        if (a.isEmpty() || EstCommutateur(a)) continue;
+        if (a.isEmpty() || a.startsWith(QLatin1Char('-')) || EstCommutateurConnu(a)) continue;
         const QFileInfo info(a);
         if (info.exists() && info.isFile()) return info.absoluteFilePath();
     }

@@ -73,22 +73,38 @@ TEST_F(Outils, JournalDepuisHuitFils) {
 
 TEST_F(Outils, Commutateurs) {
     const QString dossier = NouveauDossier();
-    EcrireOctets(dossier + QStringLiteral("/-x.pdf"), "x");
-    EcrireOctets(dossier + QStringLiteral("/facture.pdf"), "x");
+    for (const char* nom : {"-x.pdf", "facture.pdf", "a=b.pdf", "page=3", "sansreleve"})
+        EcrireOctets(dossier + QLatin1Char('/') + QString::fromUtf8(nom), "x");
     QDir::setCurrent(dossier);
-    PoserArguments({QStringLiteral("--PAGE=3"), QStringLiteral("pages=4"), QStringLiteral("-x.pdf"), QStringLiteral("---SansReleve"),
-                    QStringLiteral("absent.pdf"), QStringLiteral("facture.pdf")});
-    EXPECT_EQ(ValeurParametre(QStringLiteral("page")), QStringLiteral("3"));
-    EXPECT_TRUE(ParametrePresent(QStringLiteral("sansreleve")));
-    EXPECT_FALSE(ParametrePresent(QStringLiteral("page")));
-    EXPECT_EQ(FichierEnParametre(), dossier + QStringLiteral("/facture.pdf"));
-
-    PoserArguments({QStringLiteral("pages=3"), dossier + QStringLiteral("/facture.pdf")});
-    EXPECT_EQ(ValeurParametre(QStringLiteral("page")), QString());
-    // On Linux an argument beginning with "/" is a path, never a switch.
-    EXPECT_EQ(FichierEnParametre(), dossier + QStringLiteral("/facture.pdf"));
-    PoserArguments({QStringLiteral("/page=3")});
-    EXPECT_EQ(ValeurParametre(QStringLiteral("page")), QString());
+    const QString facture = dossier + QStringLiteral("/facture.pdf");
+    struct {
+        QStringList Arguments;
+        QString Donnees, Page, Fichier;
+        bool SansReleve;
+    } cas[] = {
+        {{QStringLiteral("donnees=D")}, QStringLiteral("D"), {}, {}, false},
+        {{QStringLiteral("--donnees=D")}, QStringLiteral("D"), {}, {}, false},
+        {{QStringLiteral("-DONNEES=D")}, QStringLiteral("D"), {}, {}, false},
+        // On Linux an argument beginning with "/" is a path, never a switch.
+        {{QStringLiteral("/page=3"), facture}, {}, {}, facture, false},
+        {{QStringLiteral("/home/u/x.pdf"), facture}, {}, {}, facture, false},
+        // A known switch is never a document, even when a file bears its text.
+        {{QStringLiteral("page=3"), QStringLiteral("sansreleve"), QStringLiteral("facture.pdf")}, {}, QStringLiteral("3"), facture, true},
+        {{QStringLiteral("a=b.pdf")}, {}, {}, dossier + QStringLiteral("/a=b.pdf"), false},
+        {{QStringLiteral("--PAGE=3"), QStringLiteral("pages=4"), QStringLiteral("-x.pdf"), QStringLiteral("---SansReleve"),
+          QStringLiteral("absent.pdf"), QStringLiteral("facture.pdf")},
+         {}, QStringLiteral("3"), facture, true},
+        {{QStringLiteral("pages=3")}, {}, {}, {}, false},
+    };
+    for (const auto& c : cas) {
+        PoserArguments(c.Arguments);
+        const std::string quoi = c.Arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(ValeurParametre(QStringLiteral("donnees")), c.Donnees) << quoi;
+        EXPECT_EQ(ValeurParametre(QStringLiteral("page")), c.Page) << quoi;
+        EXPECT_EQ(FichierEnParametre(), c.Fichier) << quoi;
+        EXPECT_EQ(ParametrePresent(QStringLiteral("sansreleve")), c.SansReleve) << quoi;
+        EXPECT_FALSE(ParametrePresent(QStringLiteral("page"))) << quoi;
+    }
 }
 
 TEST_F(Outils, FormaterTaille) {

@@ -44,6 +44,15 @@ bool EstCommutateurConnu(const QString& AArgument) {
     const QString nom = nu.left(nu.indexOf(QLatin1Char('=')));  // the whole text when there is no "="
     return CommutateursConnus.contains(nom, Qt::CaseInsensitive);
 }
+
+// One call, one line: a line break or another control character in a logged
+// file name or message must not start a line of its own.
+QString SurUneLigne(QString ATexte) {
+    for (QChar& c : ATexte)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return ATexte;
+}
 }  // namespace
 
 void PoserArguments(const QStringList& AArguments) {
@@ -154,8 +163,8 @@ void Journaliser(const QString& ATexte) {
         const bool nouveau = !f.exists();
         if (!f.open(QIODevice::ReadWrite | QIODevice::Append)) return;
         QByteArray ligne;
-        if (nouveau || f.size() == 0) ligne = QByteArrayLiteral("\xEF\xBB\xBF");
-        ligne += (MaintenantLocal().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + ATexte).toUtf8();
+        if (nouveau) ligne = QByteArrayLiteral("\xEF\xBB\xBF");
+        ligne += (MaintenantLocal().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + SurUneLigne(ATexte)).toUtf8();
         ligne += "\r\n";
         f.write(ligne);
     } catch (...) {

@@ -57,6 +57,26 @@ TEST_F(Outils, DossierImposeEtJournal) {
     EXPECT_TRUE(lignes[1].endsWith(QStringLiteral("  deuxième")));
 }
 
+TEST_F(Outils, JournalUneLigneParAppel) {
+    DossierImpose = NouveauDossier();
+    Journaliser(QStringLiteral("Fichier « a\r\n12:00:00  faux.pdf » lu"));
+    Journaliser(QStringLiteral("t\tu") + QChar(0x85) + QStringLiteral("v") + QChar(0x2028) + QStringLiteral("w\x1b"));
+    const QStringList lignes = LignesDuJournal();
+    ASSERT_EQ(lignes.size(), 2);
+    EXPECT_TRUE(lignes[0].endsWith(QStringLiteral("  Fichier « a  12:00:00  faux.pdf » lu"))) << lignes[0].toStdString();
+    EXPECT_TRUE(lignes[1].endsWith(QStringLiteral("  t u v w "))) << lignes[1].toStdString();
+}
+
+TEST_F(Outils, JournalExistantVideSansMarque) {
+    DossierImpose = NouveauDossier();
+    const QString nom = DossierJournal() + QLatin1Char('/') + MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+    EcrireOctets(nom, QByteArray());
+    Journaliser(QStringLiteral("x"));
+    const QByteArray octets = LireOctets(nom);
+    EXPECT_FALSE(octets.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(octets.endsWith("  x\r\n"));
+}
+
 TEST_F(Outils, JournalDepuisHuitFils) {
     DossierImpose = NouveauDossier();
     std::vector<std::thread> fils;

@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
     }
     ini.Lire(QStringLiteral("Poste"), QStringLiteral("Entreprise"));
     ini.Ecrire(QStringLiteral("Poste"), QStringLiteral("Langue"), QStringLiteral("de\nEntreprise=9"));
-    const QString texte = ini.Texte();
+    const QByteArray octets = ini.Octets();
     TkFichierIni relu;
-    relu.ChargerOctets(texte.toUtf8());
-    if (relu.Texte() != texte) std::abort();
+    relu.ChargerOctets(octets);
+    if (relu.Octets() != octets) std::abort();
     if (relu.Lire(QStringLiteral("poste"), QStringLiteral("LANGUE")) != QStringLiteral("de Entreprise=9")) std::abort();
     return 0;
 }

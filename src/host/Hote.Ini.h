@@ -1,6 +1,8 @@
 #pragma once
 // A small UTF-8 ini file: sections and keys matched without regard to case,
-// file order kept, the whole file replaced atomically on save.
+// file order kept, the whole file replaced atomically on save. Lines it does
+// not understand (comments, lines without a key, bytes that are not UTF-8)
+// are written back byte for byte.
 #include <QList>
 #include <QString>
 
@@ -22,10 +24,16 @@ public:
     void Ecrire(const QString& ASection, const QString& ACle, const QString& AValeur);
     // Writes a temporary file then renames it over the file. Raises EkIni.
     void Enregistrer(const QString& AChemin) const;
-    QString Texte() const;
+    // The bytes Enregistrer writes (UTF-8, no byte-order mark).
+    QByteArray Octets() const;
 
 private:
-    struct TkEntree { QString Cle, Valeur; };
-    struct TkSection { QString Nom; QList<TkEntree> Entrees; };
+    // Brut: a line kept as read; Cle and Valeur are then empty.
+    struct TkEntree { QString Cle, Valeur; QByteArray Brut; };
+    // A section that is not Nommee is never matched: the lines before the
+    // first section, or one whose header (Brut) is not UTF-8.
+    struct TkSection { QString Nom; QList<TkEntree> Entrees; QByteArray Brut; bool Nommee = true; };
+    TkSection* Section(const QString& ANom);
+    static TkEntree* Entree(TkSection& ASection, const QString& ACle);
     QList<TkSection> FSections;
 };

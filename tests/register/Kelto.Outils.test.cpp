@@ -172,6 +172,24 @@ TEST_F(Outils, Reglages) {
     EXPECT_FALSE(QString::fromUtf8(LireOctets(FichierReglages())).contains(QStringLiteral("Entreprise=2")));
 }
 
+TEST_F(Outils, ReglagesGardentLesOctetsIncompris) {
+    DossierImpose = NouveauDossier();
+    // A folder name saved in Latin-1 by another tool, a comment, a section
+    // whose name is not UTF-8, and a line before any section.
+    const QByteArray latin1 = "Dossier=/home/u/Re\xE7us\r";
+    const QByteArray avant = "Entreprise=7";
+    const QByteArray entete = "[Sp\xE9" "cial]";
+    EcrireOctets(FichierReglages(), avant + "\n[Documents]\n" + latin1 + "\n; note\nAutre=\xC3\xA9\n" + entete + "\nCle=1\n");
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Langue"), QStringLiteral("de"));
+    EcrireReglage(QStringLiteral("Documents"), QStringLiteral("Autre"), QStringLiteral("ü"));
+    const QByteArray octets = LireOctets(FichierReglages());
+    for (const QByteArray& ligne : {avant, latin1, QByteArray("; note"), entete, QByteArray("Cle=1"), QByteArray("Autre=\xC3\xBC")})
+        EXPECT_TRUE(octets.split('\n').contains(ligne)) << ligne.toStdString() << "\n" << octets.toStdString();
+    EXPECT_EQ(LireReglage(QStringLiteral("Poste"), QStringLiteral("Langue")), QStringLiteral("de"));
+    EXPECT_EQ(LireReglage(QStringLiteral("Documents"), QStringLiteral("Dossier"), QStringLiteral("?")), QStringLiteral("?"));
+    EXPECT_EQ(LireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QStringLiteral("?")), QStringLiteral("?"));
+}
+
 TEST_F(Outils, ReglageNonEcritEstJournalise) {
     DossierImpose = NouveauDossier();
     QDir().mkpath(FichierReglages());  // a folder where the file should be

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -51,6 +52,12 @@ std::optional<nlohmann::ordered_json> LireObjet(const QString& AChemin) {
     return json;
 }
 
+// A code is a file name, never a path.
+bool CodeSur(const QString& ACode) {
+    return !ACode.isEmpty() && !ACode.contains(QLatin1Char('/')) && !ACode.contains(QLatin1String("..")) &&
+           !ACode.contains(QChar(0));
+}
+
 QString TexteDe(const nlohmann::ordered_json& AValeur) {
     if (AValeur.is_string()) return QString::fromStdString(AValeur.get<std::string>());
     if (AValeur.is_null()) return QString();
@@ -89,7 +96,14 @@ QString TkLangue::Dossier() {
         std::lock_guard v(Etat().Verrou);
         if (!Etat().Dossier.isEmpty()) return Etat().Dossier;
     }
-    return DossierExecutable() + QStringLiteral("lang/");
+    const QString exe = DossierExecutable();
+    const QString voisin = exe + QStringLiteral("lang/");
+    // Installed as <prefix>/bin/orv-ledra, the files lie in <prefix>/share.
+    if (!QFileInfo(voisin).isDir() && exe.endsWith(QLatin1String("/bin/"))) {
+        const QString partage = exe.chopped(4) + QStringLiteral("share/orv-ledra/lang/");
+        if (QFileInfo(partage).isDir()) return partage;
+    }
+    return voisin;
 }
 
 void TkLangue::PoserDossier(const QString& ADossier) {
@@ -103,9 +117,7 @@ void TkLangue::Charger(const QString& ACode) {
     QString code = ACode.trimmed().toLower();
     if (code.isEmpty()) code = LangueUtilisateur();
     const auto francais = [] { Installer(std::make_shared<TkDictionnaire>(), QStringLiteral("fr"), QStringLiteral("Français")); };
-    // A code is a file name, never a path.
-    if (code == QLatin1String("fr") || code.contains(QLatin1Char('/')) || code.contains(QLatin1String(".."))
-        || !QFile::exists(Fichier(code))) {
+    if (code == QLatin1String("fr") || !CodeSur(code) || !QFile::exists(Fichier(code))) {
         francais();
         return;
     }
@@ -136,6 +148,7 @@ QStringList TkLangue::Disponibles() {
 
 QString TkLangue::NomDe(const QString& ACode) {
     if (ACode.compare(QLatin1String("fr"), Qt::CaseInsensitive) == 0) return QStringLiteral("Français");
+    if (!CodeSur(ACode)) return ACode;
     const auto json = LireObjet(Fichier(ACode));
     if (!json || !json->contains("_langue") || (*json)["_langue"].is_null()) return ACode;
     return TexteDe((*json)["_langue"]);

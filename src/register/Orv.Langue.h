@@ -24,7 +24,9 @@ public:
     TkLangue() = delete;
     static QString Code();
     static QString Nom();
-    static QString Dossier();  // with a trailing separator
+    // "lang" beside the executable, else <prefix>/share/orv-ledra/lang for an
+    // executable in <prefix>/bin; with a trailing separator.
+    static QString Dossier();
     static QString Fichier(const QString& ACode);
     static void Charger(const QString& ACode);
     static QStringList Disponibles();

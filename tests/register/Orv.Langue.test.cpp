@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include "Hote.Systeme.h"
 
 #include "Orv.Langue.h"
 #include "OutilsTests.h"
@@ -61,4 +64,26 @@ TEST_F(Langue, Disponibles) {
     EXPECT_EQ(TkLangue::NomDe(QStringLiteral("de")), QStringLiteral("Deutsch"));
     EXPECT_EQ(TkLangue::NomDe(QStringLiteral("zz")), QStringLiteral("zz"));
     EXPECT_EQ(TkLangue::NomDe(QStringLiteral("yy")), QStringLiteral("yy"));
+}
+
+TEST_F(Langue, DossierInstalle) {
+    TkLangue::PoserDossier(QString());
+    const QString prefixe = NouveauDossier(QStringLiteral("usr"));
+    QDir().mkpath(prefixe + QStringLiteral("/bin"));
+    QDir().mkpath(prefixe + QStringLiteral("/share/orv-ledra/lang"));
+    QFile::copy(Fixture(QStringLiteral("lang/de.json")), prefixe + QStringLiteral("/share/orv-ledra/lang/de.json"));
+    PoserDossierExecutable(prefixe + QStringLiteral("/bin"));
+    TkLangue::Charger(QStringLiteral("de"));
+    EXPECT_EQ(TkLangue::Nom(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(TkLangue::NomDe(QStringLiteral("de")), QStringLiteral("Deutsch"));
+    // Files beside the executable come first.
+    QDir().mkpath(prefixe + QStringLiteral("/bin/lang"));
+    EXPECT_EQ(TkLangue::Dossier(), prefixe + QStringLiteral("/bin/lang/"));
+    PoserDossierExecutable(QString());
+}
+
+TEST_F(Langue, UnCodeNEstPasUnChemin) {
+    const QString dossier = QFileInfo(TkLangue::Dossier().chopped(1)).fileName();
+    for (const QString& code : {QStringLiteral("../") + dossier + QStringLiteral("/de"), QStringLiteral("/de")})
+        EXPECT_EQ(TkLangue::NomDe(code), code) << code.toStdString();
 }

@@ -48,7 +48,12 @@ qint64 EnCentimes(TkMontant AMontant) {
     return q;
 }
 
-TkMontant DeCentimes(qint64 ACentimes) { return TkMontant::DeBrut(ACentimes * 100); }
+TkMontant DeCentimes(qint64 ACentimes) {
+    // Stored cents come from outside the program: the same range as a double.
+    constexpr qint64 LimiteCentimes = static_cast<qint64>(TkMontant::LimiteAbsolue) * 100;
+    if (ACentimes > LimiteCentimes || ACentimes < -LimiteCentimes) throw HorsLimites();
+    return TkMontant::DeBrut(ACentimes * 100);
+}
 
 TkMontant ArrondirAuCentime(double AValeur) {
     if (!Representable(AValeur)) throw HorsLimites();

@@ -69,7 +69,8 @@ private:
 };
 
 // Cents <-> amount, exact. EnCentimes rounds ten-thousandths to the cent,
-// an exact half going to the even neighbour.
+// an exact half going to the even neighbour. DeCentimes raises EkMontant
+// beyond TkMontant::LimiteAbsolue.
 qint64 EnCentimes(TkMontant AMontant);
 TkMontant DeCentimes(qint64 ACentimes);
 

@@ -32,6 +32,14 @@ TEST(Monnaie, DoublesBeyondTheLimitAreRefused) {
     }
 }
 
+TEST(Monnaie, CentimesHorsLimitesRefuses) {
+    const qint64 limite = 10'000'000'000'000'000;  // 1e14 euros
+    EXPECT_EQ(DeCentimes(limite).Brut(), limite * 100);
+    EXPECT_EQ(DeCentimes(-limite).Brut(), -limite * 100);
+    for (qint64 c : {limite + 1, -limite - 1, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()})
+        EXPECT_THROW(DeCentimes(c), EkMontant) << c;
+}
+
 TEST(Monnaie, TexteDecimal) {
     EXPECT_EQ(TkMontant::DeBrut(-49).VersTexte(2), QStringLiteral("0.00"));
     EXPECT_EQ(TkMontant::DeBrut(-50).VersTexte(2), QStringLiteral("-0.01"));

@@ -45,9 +45,9 @@ QString SommeTexte(Somme ABrut) {
 }
 
 // The shortest decimal text that reads back as the same double, with the
-// user's decimal separator.
+// user's decimal separator, never in exponent form.
 QString NombreTexte(double AValeur) {
-    QString texte = QString::number(AValeur, 'g', QLocale::FloatingPointShortest);
+    QString texte = QString::number(AValeur, 'f', QLocale::FloatingPointShortest);
     texte.replace(QLatin1Char('.'), ReglagesFormat().SeparateurDecimal);
     return texte;
 }

@@ -120,6 +120,9 @@ TEST(Modele, VerifierFacture) {
              c.Montant = M(2);
              f.Lignes[0].RemisesCharges << r << c;
          }, {A + QStringLiteral("ligne 1 : 30,00 ne vaut pas 3 x 10, remises et charges comprises (BT-131)")}},
+        // Numbers are written as plain decimals, never in exponent form.
+        {"1000000 x 0.00001 = 100", [](TkFacture& f) { f.Lignes[0].Quantite = 1e6; f.Lignes[0].PrixNet = 1e-5; },
+         {A + QStringLiteral("ligne 1 : 100,00 ne vaut pas 1000000 x 0,00001, remises et charges comprises (BT-131)")}},
         {"1000 x 10 par 100", [](TkFacture& f) { f.Lignes[0].Quantite = 1000; f.Lignes[0].QuantiteBase = 100; }, {}},
         {"grande quantite elargit la tolerance", [](TkFacture& f) {
              f.Lignes[0].Quantite = 100000;

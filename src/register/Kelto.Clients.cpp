@@ -1,5 +1,7 @@
 #include "Kelto.Clients.h"
 
+#include <algorithm>
+
 #include "Kelto.Colonnes.h"
 #include "Kelto.Entreprise.h"
 #include "Orv.FE.Modele.h"
@@ -226,9 +228,15 @@ qint64 AjouterAdresseFe(TkBase& ABase, qint64 AIdClient, const QString& ATypeAdr
                         const QString& ALibelle, bool AParDefaut, const QString& ASource) {
     const TkClient client = LireClient(ABase, AIdClient);
     const QString adresse = AAdresse.trimmed();
-    if (adresse.isEmpty() || adresse.contains(QLatin1Char(' ')))
+    // Any space counts: a tab, a no-break space or a line break pasted with
+    // the address would reach the platform and the XML as they are.
+    if (adresse.isEmpty() || std::any_of(adresse.cbegin(), adresse.cend(), [](QChar c) { return c.isSpace(); }))
         throw EkBase(Traduire(
             QStringLiteral("Une adresse de facturation électronique s'écrit sans espace : SIREN, SIREN_SIRET ou SIREN_SUFFIXE.")));
+    if (std::any_of(adresse.cbegin(), adresse.cend(), [](QChar c) {
+            return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+        }))
+        throw EkBase(Traduire(QStringLiteral("Une adresse de facturation électronique ne contient aucun caractère invisible.")));
     if (!Egaux(ATypeAdresse, "AUTRE") && !PlateformeEnBacASable(ABase) && !adresse.startsWith(ChiffresDe(client.Siren)))
         throw EkBase(Traduire(QStringLiteral("L'adresse de facturation électronique commence par le SIREN du client.")));
     if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM CLIENTS_ADRESSES_FE WHERE ID_CLIENT = ? AND ADRESSE = ?"), {AIdClient, adresse})

@@ -82,7 +82,7 @@ QList<TkAdresseFe> LireAdressesFe(TkBase& ABase, qint64 AIdClient);
 QString AdresseFeParDefaut(TkBase& ABase, qint64 AIdClient);
 // Adds a typed address and returns its id; the client's first address is its
 // default whatever AParDefaut says. EkBase for a missing client, an address
-// with a space, one that does not begin with the client's SIREN (except the
+// with a space of any kind or an invisible character, one that does not begin with the client's SIREN (except the
 // type AUTRE and a sandbox platform), or one the client already has.
 qint64 AjouterAdresseFe(TkBase& ABase, qint64 AIdClient, const QString& ATypeAdresse, const QString& AAdresse,
                         const QString& ALibelle, bool AParDefaut, const QString& ASource);

@@ -435,6 +435,17 @@ TEST(AdressesFe, RefusalsWriteNothing) {
     };
     EXPECT_EQ(ajouter(id, "SIREN", "  "), espace);
     EXPECT_EQ(ajouter(id, "SIRET", "732829320 _73282932000009"), espace);
+    const QString invisible = QStringLiteral("Une adresse de facturation électronique ne contient aucun caractère invisible.");
+    struct { QString Adresse, Refus; } tapees[] = {
+        {Siren + QStringLiteral("_A\tB"), espace},
+        {Siren + QStringLiteral("_A\u00A0B"), espace},
+        {Siren + QStringLiteral("_A\u202FB"), espace},
+        {Siren + QStringLiteral("_A\r\nB"), espace},
+        {Siren + QStringLiteral("_A\x01" "B"), invisible},
+        {Siren + QStringLiteral("_A\u200BB"), invisible},
+        {Siren + QStringLiteral("_A\x7F"), invisible},
+    };
+    for (const auto& t : tapees) EXPECT_EQ(ajouter(id, "SUFFIXE", t.Adresse), t.Refus) << t.Adresse.toStdString();
     EXPECT_EQ(ajouter(id, "SUFFIXE", AutreSiren + "_ACHATS"), prefixe);
     EXPECT_EQ(ajouter(id, "SIREN", " " + Siren + " "), QStringLiteral("Le client a déjà cette adresse."));
     EXPECT_EQ(ajouter(4242, "SIREN", Siren), QStringLiteral("Le client 4242 est introuvable."));

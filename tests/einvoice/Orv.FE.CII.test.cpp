@@ -38,10 +38,8 @@ TEST(Cii, FactureFrancaiseSansRegleFatale) {
     const QByteArray octets = EcrireCii(FactureFrancaise());
     ComparerReference(octets, QStringLiteral("einvoice/facture-francaise.cii.xml"));
     EXPECT_EQ(ErreursXsd(SchemaCii, {{QStringLiteral("francaise"), octets}}), QString());
-    for (const Regles r : {Regles::En16931, Regles::BrFr}) {
-        const Assertions a = AssertionsEchouees(octets, r);
-        EXPECT_EQ(Fatales(a), "") << Detail(a);
-    }
+    const Assertions a = AssertionsEchouees(octets, Regles::Toutes);
+    EXPECT_EQ(Fatales(a), "") << Detail(a);
 }
 
 TEST(Cii, ModeleVide) {

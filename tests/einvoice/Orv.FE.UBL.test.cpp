@@ -52,10 +52,8 @@ TEST(Ubl, FactureFrancaiseSansRegleFatale) {
     const QByteArray octets = EcrireUbl(FactureFrancaise());
     ComparerReference(octets, QStringLiteral("einvoice/facture-francaise.ubl.xml"));
     EXPECT_EQ(ErreursXsd(SchemaUblFacture, {{QStringLiteral("francaise"), octets}}), QString());
-    for (const Regles r : {Regles::En16931, Regles::BrFr}) {
-        const Assertions a = AssertionsEchouees(octets, r);
-        EXPECT_EQ(Fatales(a), "") << Detail(a);
-    }
+    const Assertions a = AssertionsEchouees(octets, Regles::Toutes);
+    EXPECT_EQ(Fatales(a), "") << Detail(a);
 }
 
 TEST(Ubl, SorteDeDocument) {

@@ -119,17 +119,23 @@ QString ErreursXsd(const DocumentsXml& ADocuments) {
 QMap<QString, Assertions> AssertionsEchouees(const DocumentsXml& ADocuments, Regles ARegles) {
     QMap<QString, Assertions> resultat;
     const QString dossier = NouveauDossier(QStringLiteral("regles"));
-    // One source folder per syntax: Saxon runs the stylesheet over a whole
+    // One source folder per syntax: Saxon runs a stylesheet over a whole
     // folder in one process, writing one report per file.
     struct Lot {
         bool Cii;
+        Regles Jeu;
         QString Entree, Sortie;
         QList<QPair<QString, QString>> Fichiers;  // document name, file name
         std::unique_ptr<QProcess> Saxon;
     };
     std::vector<Lot> lots;
-    lots.push_back({true, dossier + QStringLiteral("/cii"), dossier + QStringLiteral("/svrl-cii"), {}, nullptr});
-    lots.push_back({false, dossier + QStringLiteral("/ubl"), dossier + QStringLiteral("/svrl-ubl"), {}, nullptr});
+    const QString entree[] = {dossier + QStringLiteral("/cii"), dossier + QStringLiteral("/ubl")};
+    for (const Regles jeu : {Regles::En16931, Regles::BrFr}) {
+        if (ARegles != Regles::Toutes && ARegles != jeu) continue;
+        const QString suffixe = jeu == Regles::En16931 ? QStringLiteral("-en16931") : QStringLiteral("-brfr");
+        lots.push_back({true, jeu, entree[0], entree[0] + suffixe, {}, nullptr});
+        lots.push_back({false, jeu, entree[1], entree[1] + suffixe, {}, nullptr});
+    }
     int i = 0;
     for (const auto& [nom, octets] : ADocuments) {
         resultat[nom];
@@ -138,10 +144,11 @@ QMap<QString, Assertions> AssertionsEchouees(const DocumentsXml& ADocuments, Reg
             resultat[nom] << Panne(QStringLiteral("racine ni CII ni UBL"));
             continue;
         }
-        Lot& lot = lots[racine == Racine::Cii ? 0 : 1];
+        const bool cii = racine == Racine::Cii;
         const QString fichier = NomDeFichier(++i, nom);
-        EcrireOctets(lot.Entree + QLatin1Char('/') + fichier, octets);
-        lot.Fichiers << qMakePair(nom, fichier);
+        EcrireOctets(entree[cii ? 0 : 1] + QLatin1Char('/') + fichier, octets);
+        for (Lot& lot : lots)
+            if (lot.Cii == cii) lot.Fichiers << qMakePair(nom, fichier);
     }
     for (Lot& lot : lots) {
         if (lot.Fichiers.isEmpty()) continue;
@@ -151,7 +158,7 @@ QMap<QString, Assertions> AssertionsEchouees(const DocumentsXml& ADocuments, Reg
         lot.Saxon->start(QStringLiteral("java"),
                          {QStringLiteral("-XX:+UseSerialGC"), QStringLiteral("-XX:TieredStopAtLevel=1"),
                           QStringLiteral("-cp"), QStringLiteral(LEDRA_SAXON_JAR), QStringLiteral("net.sf.saxon.Transform"),
-                          QStringLiteral("-s:") + lot.Entree, QStringLiteral("-xsl:") + FeuilleDeRegles(ARegles, lot.Cii),
+                          QStringLiteral("-s:") + lot.Entree, QStringLiteral("-xsl:") + FeuilleDeRegles(lot.Jeu, lot.Cii),
                           QStringLiteral("-o:") + lot.Sortie});
     }
     for (Lot& lot : lots) {

@@ -44,6 +44,7 @@ QString ErreursXsd(const DocumentsXml& ADocuments);
 enum class Regles {
     En16931,  // the CEN EN 16931 rules (BR-*, BR-CO-*, BR-CL-*, CII-SR-*, UBL-SR-*, ...)
     BrFr,     // the French rules (BR-FR-*)
+    Toutes,   // both, run side by side, their assertions in one list
 };
 
 // One failed assertion of the SVRL report. Flag is "fatal" or "warning".
@@ -60,8 +61,9 @@ using Assertions = QList<AssertionEchouee>;
 Assertions AssertionsEchouees(const QByteArray& AOctets, Regles ARegles);
 // A file on disk, the same way.
 Assertions AssertionsEchoueesFichier(const QString& AChemin, Regles ARegles);
-// Many documents at once (one Java process per syntax present, run side by
-// side); the answer has one entry per document name, empty when it passes.
+// Many documents at once (one Java process per syntax present and rule set,
+// run side by side); the answer has one entry per document name (names are
+// unique), empty when it passes.
 QMap<QString, Assertions> AssertionsEchouees(const DocumentsXml& ADocuments, Regles ARegles);
 
 // For EXPECT_EQ: the ids of the fatal assertions, sorted, without repeats,

@@ -48,32 +48,30 @@ TEST(JugesOfficiels, SchemaRefuseUnElementInconnu) {
     EXPECT_TRUE(ErreursXsd({{QStringLiteral("autre"), "<facture/>"}}).contains(QStringLiteral("autre: root element is not a CII or UBL invoice")));
 }
 
-// Each broken document fails exactly the rule that describes the break, with
-// its id; the untouched fixtures pass.
+// Each broken document fails exactly the rule that describes the break, in
+// either rule set, with its id; the untouched fixtures pass both.
 TEST(JugesOfficiels, ReglesNommentLaRegleEnfreinte) {
     const struct {
         const char* Nom;
         const char* Fixture;
-        Regles Jeu;
         std::initializer_list<std::pair<const char*, const char*>> Changements;
         const char* Fatales;
     } cas[] = {
         // Net total plus VAT no longer equals the grand total (the amount due
         // follows it, so that only this rule fails).
-        {"cii-total", Cii, Regles::En16931, {{"1258.44", "1259.44"}, {"1158.40", "1159.40"}}, "BR-CO-15"},
-        {"ubl-total", Ubl, Regles::En16931, {{"1258.44", "1259.44"}, {"1158.40", "1159.40"}}, "BR-CO-15"},
+        {"cii-total", Cii, {{"1258.44", "1259.44"}, {"1158.40", "1159.40"}}, "BR-CO-15"},
+        {"ubl-total", Ubl, {{"1258.44", "1259.44"}, {"1158.40", "1159.40"}}, "BR-CO-15"},
         // The amount due alone is wrong.
-        {"ubl-du", Ubl, Regles::En16931, {{"1158.40", "1159.40"}}, "BR-CO-16"},
+        {"ubl-du", Ubl, {{"1158.40", "1159.40"}}, "BR-CO-16"},
         // The note on recovery costs is gone.
-        {"cii-pmt", Cii, Regles::BrFr, {{"<ram:SubjectCode>PMT</ram:SubjectCode>", "<ram:SubjectCode>AAI</ram:SubjectCode>"}}, "BR-FR-05_BT-22_PMT"},
-        {"ubl-pmt", Ubl, Regles::BrFr, {{"<cbc:Note>#PMT#", "<cbc:Note>#AAI#"}}, "BR-FR-05_BT-22-1"},
-        {"cii-intacte", Cii, Regles::BrFr, {}, ""},
-        {"ubl-intacte", Ubl, Regles::BrFr, {}, ""},
+        {"cii-pmt", Cii, {{"<ram:SubjectCode>PMT</ram:SubjectCode>", "<ram:SubjectCode>AAI</ram:SubjectCode>"}}, "BR-FR-05_BT-22_PMT"},
+        {"ubl-pmt", Ubl, {{"<cbc:Note>#PMT#", "<cbc:Note>#AAI#"}}, "BR-FR-05_BT-22-1"},
+        {"cii-intacte", Cii, {}, ""},
+        {"ubl-intacte", Ubl, {}, ""},
     };
-    QMap<Regles, DocumentsXml> parJeu;
-    for (const auto& c : cas) parJeu[c.Jeu] << qMakePair(QString::fromLatin1(c.Nom), Casse(c.Fixture, c.Changements));
-    QMap<QString, Assertions> resultats;
-    for (auto it = parJeu.cbegin(); it != parJeu.cend(); ++it) resultats.insert(AssertionsEchouees(it.value(), it.key()));
+    DocumentsXml documents;
+    for (const auto& c : cas) documents << qMakePair(QString::fromLatin1(c.Nom), Casse(c.Fixture, c.Changements));
+    const QMap<QString, Assertions> resultats = AssertionsEchouees(documents, Regles::Toutes);
     for (const auto& c : cas) {
         const Assertions a = resultats.value(QString::fromLatin1(c.Nom));
         EXPECT_EQ(Fatales(a), c.Fatales) << c.Nom << "\n" << Detail(a);

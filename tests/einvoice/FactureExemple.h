@@ -1,14 +1,14 @@
 #pragma once
 // What the XML writer tests share: a complete invoice model that uses every
-// field, and the check of written files against the official XML schemas.
+// field, its French form, and the byte-exact comparison with references.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include "JugesOfficiels.h"
 #include "OutilsTests.h"
 #include "Orv.FE.Modele.h"
 
@@ -164,26 +164,19 @@ inline TkFacture FactureComplete() {
     return f;
 }
 
-// xmllint against one of the official schemas, every document in one run.
-// Empty when all are valid, otherwise what xmllint said.
-inline QString ErreursXsd(const QString& ASchema, const QList<QPair<QString, QByteArray>>& ADocuments) {
-    const QString dossier = NouveauDossier(QStringLiteral("xsd"));
-    QStringList arguments = {QStringLiteral("--noout"), QStringLiteral("--schema"), QStringLiteral(LEDRA_SCHEMAS "/") + ASchema};
-    for (const auto& [nom, octets] : ADocuments) {
-        const QString chemin = dossier + QLatin1Char('/') + nom + QStringLiteral(".xml");
-        EcrireOctets(chemin, octets);
-        arguments << chemin;
-    }
-    QProcess xmllint;
-    xmllint.start(QStringLiteral("xmllint"), arguments);
-    if (!xmllint.waitForFinished(120000)) return QStringLiteral("xmllint did not run: ") + xmllint.errorString();
-    if (xmllint.exitStatus() == QProcess::NormalExit && xmllint.exitCode() == 0) return QString();
-    return QString::fromUtf8(xmllint.readAllStandardError());
+// The complete invoice as a French seller issues it: notes on recovery
+// costs (PMT), late payment (PMD) and discount (AAB), the buyer known by its
+// SIRET and SIREN, both e-invoicing addresses under scheme 0225.
+inline TkFacture FactureFrancaise() {
+    TkFacture f = FactureComplete();
+    f.Notes.clear();
+    f.AjouterNote(QStringLiteral("Indemnité forfaitaire pour frais de recouvrement : 40 €."), QStringLiteral("PMT"));
+    f.AjouterNote(QStringLiteral("Pénalités de retard : 3 fois le taux d'intérêt légal."), QStringLiteral("PMD"));
+    f.AjouterNote(QStringLiteral("Pas d'escompte pour paiement anticipé."), QStringLiteral("AAB"));
+    f.Acheteur.Identifiant = {QStringLiteral("54210765100016"), QStringLiteral("0009")};
+    f.Acheteur.IdentifiantLegal = {QStringLiteral("542107651"), QStringLiteral("0002")};
+    return f;
 }
-
-inline const QString SchemaCii = QStringLiteral("cii-d16b/uncefact/data/standard/CrossIndustryInvoice_100pD16B.xsd");
-inline const QString SchemaUblFacture = QStringLiteral("ubl-2.1/maindoc/UBL-Invoice-2.1.xsd");
-inline const QString SchemaUblAvoir = QStringLiteral("ubl-2.1/maindoc/UBL-CreditNote-2.1.xsd");
 
 // Byte-exact comparison with a committed reference file. With
 // LEDRA_REECRIRE_REFERENCES set, the reference is rewritten instead (then

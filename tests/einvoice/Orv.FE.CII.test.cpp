@@ -29,6 +29,17 @@ TEST(Cii, FactureCompleteAuOctetPres) {
     EXPECT_FALSE(octets.contains('\r'));
     EXPECT_FALSE(octets.contains("/>"));
     EXPECT_EQ(ErreursXsd(SchemaCii, {{QStringLiteral("complete"), octets}}), QString());
+    const Assertions regles = AssertionsEchouees(octets, Regles::En16931);
+    EXPECT_EQ(Fatales(regles), "") << Detail(regles);
+}
+
+// As a French seller issues it: the schema, the EN 16931 rules and the French rules all pass.
+TEST(Cii, FactureFrancaiseSansRegleFatale) {
+    const QByteArray octets = EcrireCii(FactureFrancaise());
+    ComparerReference(octets, QStringLiteral("einvoice/facture-francaise.cii.xml"));
+    EXPECT_EQ(ErreursXsd(SchemaCii, {{QStringLiteral("francaise"), octets}}), QString());
+    const Assertions a = AssertionsEchouees(octets, Regles::Toutes);
+    EXPECT_EQ(Fatales(a), "") << Detail(a);
 }
 
 TEST(Cii, ModeleVide) {
@@ -207,8 +218,8 @@ TEST(Cii, CasLimites) {
              f.DejaPaye = TkMontant();
              f.Arrondi = TkMontant();
              f.RemisesCharges.clear();
-             f.Tva[0].Base = M(985);
-             f.Tva[0].Montant = M(197);
+             f.Tva[0].Base = M(995);
+             f.Tva[0].Montant = M(199);
              f.CalculerTotaux();
          }, [](const QString& x) {
              const QString t = Bloc(x, QStringLiteral("ram:SpecifiedTradeSettlementHeaderMonetarySummation"));
@@ -268,6 +279,13 @@ TEST(Cii, CasLimites) {
         documents << qMakePair(QString::fromUtf8(c.Nom).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char(',')).remove(QLatin1Char(':')), octets);
     }
     EXPECT_EQ(ErreursXsd(SchemaCii, documents), QString());
+    // The cases that leave the invoice incomplete, and the rules that say so;
+    // every other case is a complete invoice.
+    EXPECT_EQ(FatalesParDocument(AssertionsEchouees(documents, Regles::En16931)),
+              "categorie_O_sans_taux: BR-O-02 BR-O-03 BR-O-08 BR-O-11 BR-O-12 BR-O-13 BR-O-14 BR-S-08\n"  // O beside S
+              "identifiants_sans_schema: BR-62 BR-CL-25\n"
+              "paiement__BIC_sans_IBAN: CII-SR-470\n"  // a transfer (58) with no account
+              "prix_net_nul_et_unite_vide: BR-CL-23\n");
 }
 
 TEST(Cii, ChampsNonEcrits) {

@@ -343,12 +343,18 @@ TEST(LectureAllerRetour, ModeleCompletRelu) {
         {"UBL facture", FactureComplete(), EcrireUbl, SyntaxeUbl},
         {"UBL avoir", AvoirComplet(), EcrireUbl, SyntaxeUbl},
     };
+    DocumentsXml ecrits;
     for (const auto& c : cas) {
         int syntaxe = 0;
-        const TkFacture lu = Lire(c.Ecrire(c.Modele), &syntaxe);
+        const QByteArray octets = c.Ecrire(c.Modele);
+        const TkFacture lu = Lire(octets, &syntaxe);
         EXPECT_EQ(syntaxe, c.Syntaxe) << c.Nom;
         EXPECT_EQ(Texte(Aplatir(lu)), Texte(Aplatir(CommeRelu(c.Modele)))) << c.Nom;
+        ecrits << qMakePair(QString::fromUtf8(c.Nom), octets);
     }
+    // What went out was a complete invoice for both judges.
+    EXPECT_EQ(ErreursXsd(ecrits), QString());
+    EXPECT_EQ(FatalesParDocument(AssertionsEchouees(ecrits, Regles::En16931)), "");
 }
 
 // What cannot come back the way it went: each case changes the model written
@@ -654,7 +660,7 @@ TEST(LectureExterieure, FichiersDesExemplesPublies) {
 TEST(LectureExterieure, FixturesConformesAuxSchemas) {
     // The outside files must stay what the standards allow, or the reading test proves nothing.
     const auto fixture = [](const char* ANom) { return qMakePair(QString::fromLatin1(ANom).section(u'/', -1), LireOctets(Fixture(QString::fromLatin1(ANom)))); };
-    EXPECT_EQ(exemple::ErreursXsd(exemple::SchemaCii, {fixture("lecture/facture.cii.xml")}), QString());
-    EXPECT_EQ(exemple::ErreursXsd(exemple::SchemaUblFacture, {fixture("lecture/facture.ubl.xml")}), QString());
-    EXPECT_EQ(exemple::ErreursXsd(exemple::SchemaUblAvoir, {fixture("lecture/avoir.ubl.xml")}), QString());
+    EXPECT_EQ(ErreursXsd(SchemaCii, {fixture("lecture/facture.cii.xml")}), QString());
+    EXPECT_EQ(ErreursXsd(SchemaUblFacture, {fixture("lecture/facture.ubl.xml")}), QString());
+    EXPECT_EQ(ErreursXsd(SchemaUblAvoir, {fixture("lecture/avoir.ubl.xml")}), QString());
 }

@@ -44,6 +44,16 @@ TEST(Ubl, DocumentsCompletsAuOctetPres) {
     }
     EXPECT_EQ(ErreursXsd(SchemaUblFacture, {{QStringLiteral("facture"), f}}), QString());
     EXPECT_EQ(ErreursXsd(SchemaUblAvoir, {{QStringLiteral("avoir"), a}}), QString());
+    EXPECT_EQ(FatalesParDocument(AssertionsEchouees({{QStringLiteral("facture"), f}, {QStringLiteral("avoir"), a}}, Regles::En16931)), "");
+}
+
+// As a French seller issues it: the schema, the EN 16931 rules and the French rules all pass.
+TEST(Ubl, FactureFrancaiseSansRegleFatale) {
+    const QByteArray octets = EcrireUbl(FactureFrancaise());
+    ComparerReference(octets, QStringLiteral("einvoice/facture-francaise.ubl.xml"));
+    EXPECT_EQ(ErreursXsd(SchemaUblFacture, {{QStringLiteral("francaise"), octets}}), QString());
+    const Assertions a = AssertionsEchouees(octets, Regles::Toutes);
+    EXPECT_EQ(Fatales(a), "") << Detail(a);
 }
 
 TEST(Ubl, SorteDeDocument) {
@@ -246,6 +256,14 @@ TEST(Ubl, CasLimites) {
     }
     EXPECT_EQ(ErreursXsd(SchemaUblFacture, factures), QString());
     EXPECT_EQ(ErreursXsd(SchemaUblAvoir, avoirs), QString());
+    // The cases that leave the invoice incomplete, and the rules that say so;
+    // every other case is a complete invoice.
+    EXPECT_EQ(FatalesParDocument(AssertionsEchouees(factures + avoirs, Regles::En16931)),
+              "BIC_sans_IBAN: BR-61\n"  // a transfer (58) with no account
+              "adresse_sans_pays__adresse_de_la_seule_subdivision: BR-08 BR-11\n"
+              "categorie_O: BR-O-02 BR-O-11 BR-O-12 BR-O-13 BR-O-14\n"  // O beside S
+              "identifiants_et_schemas: BR-CL-25\n"
+              "montants_nuls__devise_vide: BR-05 BR-CL-03\n");
 }
 
 TEST(Ubl, ModeleVideBienForme) {

@@ -98,8 +98,12 @@ QString FormaterFlottant(double AValeur, const QString& AMotif, const TkReglages
     QString entier = p < 0 ? texte : texte.left(p);
     const QString fraction = p < 0 ? QString() : texte.mid(p + 1);
     if (groupes) entier = Grouper(entier, AReglages.SeparateurMilliers);
+    // "#" decimals are shown only when they are not trailing zeros.
+    const int obligatoires = point < 0 ? 0 : int(AMotif.mid(point + 1).count(QLatin1Char('0')));
+    QString decimalesEcrites = fraction;
+    while (decimalesEcrites.size() > obligatoires && decimalesEcrites.endsWith(QLatin1Char('0'))) decimalesEcrites.chop(1);
     QString r = entier;
-    if (decimales > 0) r += AReglages.SeparateurDecimal + fraction;
+    if (!decimalesEcrites.isEmpty()) r += AReglages.SeparateurDecimal + decimalesEcrites;
     return negatif ? QLatin1Char('-') + r : r;
 }
 

@@ -21,8 +21,10 @@ TkReglagesFormat ReglagesDuSysteme();
 TkReglagesFormat ReglagesFrancais();
 
 // A double written with a pattern made of an optional "#,##" group marker,
-// "0" and an optional "." followed by N zeros; halves go away from zero on the
-// decimal digits, as the number prints. Separators come from AReglages.
+// "0" and an optional "." followed by zeros (decimals always written) then
+// "#" (decimals written unless they are trailing zeros): "0.00", "0.0##",
+// "0.##". Halves go away from zero on the last decimal, as the number prints.
+// Separators come from AReglages.
 QString FormaterFlottant(double AValeur, const QString& AMotif, const TkReglagesFormat& AReglages);
 QString FormaterFlottant(double AValeur, const QString& AMotif);
 QString FormaterMontant(TkMontant AMontant, const QString& AMotif = QStringLiteral("#,##0.00"));

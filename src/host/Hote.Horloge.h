@@ -11,5 +11,7 @@ TkDate Maintenant();
 TkDate Aujourdhui();
 // Milliseconds of a monotonic clock, for durations.
 quint64 CompteurMs();
+// Tests replace the monotonic clock; an empty function restores it.
+void PoserCompteur(std::function<quint64()> ACompteur);
 // Sets the clock; an empty function restores the system clock.
 void PoserHorloge(std::function<QDateTime()> AHorloge);

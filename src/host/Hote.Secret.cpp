@@ -1,5 +1,7 @@
 #include "Hote.Secret.h"
 
+#include "Hote.Exception.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -231,4 +233,11 @@ std::optional<QByteArray> DechiffrerAesGcm(const QByteArray& ACle, const QByteAr
         return std::nullopt;
     }
     return clair;
+}
+
+QByteArray OctetsAleatoires(int ACompte) {
+    QByteArray r(std::max(ACompte, 0), '\0');
+    if (!r.isEmpty() && RAND_bytes(reinterpret_cast<unsigned char*>(r.data()), static_cast<int>(r.size())) != 1)
+        throw Exception(QStringLiteral("Le générateur de hasard du système ne répond pas."));
+    return r;
 }

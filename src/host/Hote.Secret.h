@@ -34,3 +34,6 @@ std::optional<QByteArray> ChiffrerAesGcm(const QByteArray& ACle, const QByteArra
 // associated data or any byte of the sealed form differs.
 std::optional<QByteArray> DechiffrerAesGcm(const QByteArray& ACle, const QByteArray& AScelle,
                                            const QByteArray& ADonneesAssociees);
+
+// ACompte random bytes from the system's generator; raises Exception when it fails.
+QByteArray OctetsAleatoires(int ACompte);

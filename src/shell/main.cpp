@@ -7,8 +7,10 @@
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
+#include "Hote.Http.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Session.h"
+#include "Orv.FE.Plateforme.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -21,6 +23,14 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QString::fromLatin1(VersionProgramme));
     PoserArguments(application.arguments().mid(1));
     PoserReglagesFormat(ReglagesDuSysteme());
+    InitialiserHttp();
+    try {
+        PoserConfigurationPlateforme({QStringLiteral(LEDRA_RACINE_SUPERPDP), QStringLiteral(LEDRA_CLIENT_ACCORD_BAC_A_SABLE),
+                                      QStringLiteral(LEDRA_CLIENT_ACCORD_PRODUCTION), QStringLiteral(LEDRA_RACINE_ANNUAIRE)});
+    } catch (const EPlateformeFe& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 
     const QString impose = ValeurParametre(QStringLiteral("donnees"));
     if (!impose.isEmpty()) DossierImpose = QFileInfo(impose).absoluteFilePath();

@@ -6,12 +6,14 @@
 #include <QDir>
 
 #include "Hote.FormatNombres.h"
+#include "Hote.Http.h"
 #include "Kelto.Outils.h"
 #include "OutilsTests.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication application(argc, argv);
+    InitialiserHttp();
     PoserReglagesFormat(ReglagesFrancais());
     DossierImpose = DossierTemporaire() + QStringLiteral("/donnees");
     QDir().mkpath(DossierImpose);

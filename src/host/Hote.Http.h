@@ -1,0 +1,76 @@
+#pragma once
+// The HTTP facility: one synchronous request per client object over libcurl's
+// easy interface, usable on any worker thread without an event loop.
+// TLS verification of peer and host is always on; plain http is accepted only
+// for a loopback host; redirects are followed only to https on the same host
+// and port. A request that cannot be made raises EkHttp.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "Hote.Exception.h"
+
+ORV_EXCEPTION(EkHttp, Exception);
+
+using TkEntetesHttp = QList<QPair<QByteArray, QByteArray>>;
+
+struct TkReponseHttp {
+    int Statut = 0;
+    TkEntetesHttp Entetes;  // of the last response, names as sent
+    QByteArray Corps;
+    QByteArray Entete(const QByteArray& ANom) const;  // first value, name without regard to case
+};
+
+class TkClientHttp {
+public:
+    int DelaiConnexion = 10000;  // ms to connect
+    int DelaiReponse = 60000;    // ms without any byte moving
+    int DelaiTotal = 600000;     // ms for the whole request
+    qint64 TailleMax = 64 * 1024 * 1024;  // bytes of a response body
+    QByteArray AgentUtilisateur = QByteArrayLiteral("Orv Ledra");
+
+    // AMethode "GET", "POST" or "PATCH"; headers in the given order.
+    TkReponseHttp Envoyer(const QByteArray& AMethode, const QString& AUrl, const QByteArray& ACorps = QByteArray(),
+                          const TkEntetesHttp& AEntetes = TkEntetesHttp()) const;
+    TkReponseHttp Get(const QString& AUrl, const TkEntetesHttp& AEntetes = TkEntetesHttp()) const {
+        return Envoyer("GET", AUrl, QByteArray(), AEntetes);
+    }
+    TkReponseHttp Post(const QString& AUrl, const QByteArray& ACorps, const TkEntetesHttp& AEntetes = TkEntetesHttp()) const {
+        return Envoyer("POST", AUrl, ACorps, AEntetes);
+    }
+    TkReponseHttp Patch(const QString& AUrl, const QByteArray& ACorps, const TkEntetesHttp& AEntetes = TkEntetesHttp()) const {
+        return Envoyer("PATCH", AUrl, ACorps, AEntetes);
+    }
+};
+
+// Once, before any thread makes a request (program start, tests' main).
+void InitialiserHttp();
+// Tests trust their generated certificate (PEM); an empty text restores the
+// system's store alone. Verification itself cannot be switched off.
+void PoserCertificatDeConfiance(const QByteArray& APem);
+
+// True for an address whose host is a loopback literal or "localhost".
+bool EstAdresseLocale(const QString& AUrl);
+
+// UTF-8, then A-Z a-z 0-9 "-._~" kept and every other byte as "%XX" (upper case).
+QByteArray EncoderPourcent(const QString& ATexte);
+// An application/x-www-form-urlencoded body, fields in the given order.
+QByteArray CorpsFormulaire(const QList<QPair<QString, QString>>& AChamps);
+
+// A multipart/form-data body built once as bytes, so a second attempt sends
+// the very same bytes; the boundary is random.
+class TkCorpsMultipart {
+public:
+    TkCorpsMultipart();
+    void AjouterChamp(const QString& ANom, const QByteArray& AValeur);
+    void AjouterFichier(const QString& ANom, const QString& ANomFichier, const QByteArray& ATypeContenu,
+                        const QByteArray& AOctets);
+    QByteArray Octets() const;        // the parts and the closing boundary
+    QByteArray TypeContenu() const;   // "multipart/form-data; boundary=…"
+    QByteArray Frontiere() const { return FFrontiere; }
+
+private:
+    QByteArray FFrontiere;
+    QByteArray FParties;
+};

@@ -1,0 +1,347 @@
+#include "Orv.FE.Plateforme.h"
+
+#include <QMutex>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "Hote.Format.h"
+#include "Hote.FormatNombres.h"
+#include "Hote.Horloge.h"
+#include "Hote.Json.h"
+
+// ---- records ----
+
+int TkEvenementPlateforme::CodeReforme() const {
+    if (!Code.startsWith(QLatin1String("fr:"))) return 0;
+    bool ok = false;
+    const int n = Code.mid(3).toInt(&ok);
+    if (!ok) return 0;
+    return (n >= 200 && n <= 213) || n == 220 || n == 501 ? n : 0;
+}
+
+TkMontant TkEncaissement::Total() const {
+    TkMontant t;
+    for (const TkPartEncaissee& p : Parts) t += p.Montant;
+    return t;
+}
+
+QString TkEncaissement::EnClair() const {
+    QStringList parts;
+    for (const TkPartEncaissee& p : Parts)
+        parts << FormaterMontant(p.Montant, QStringLiteral("#,##0.00")) + QStringLiteral(" à ") +
+                     FormaterFlottant(p.Taux, QStringLiteral("0.##")) + QStringLiteral(" %");
+    return parts.join(QStringLiteral(" ; "));
+}
+
+TkMontant TkVenteDeclaree::TotalHt() const {
+    TkMontant t;
+    for (const TkFeTva& l : Tva) t += l.Base;
+    return t;
+}
+
+TkMontant TkVenteDeclaree::TotalTva() const {
+    TkMontant t;
+    for (const TkFeTva& l : Tva) t += l.Montant;
+    return t;
+}
+
+bool TkDeclaration::EstAcceptee() const { return Etat == QLatin1String("ppf:ereporting-response-ok"); }
+
+bool TkDeclaration::EstRefusee() const {
+    return Etat == QLatin1String("ppf:ereporting-ack-error") || Etat == QLatin1String("ppf:ereporting-rejected");
+}
+
+QList<TkPartEncaissee> RepartirEncaissement(TkMontant AMontant, const QList<TkFeTva>& ATva) {
+    struct TkGroupe {
+        double Taux;
+        TkMontant Poids;
+    };
+    QList<TkGroupe> groupes;
+    TkMontant total;
+    for (const TkFeTva& l : ATva) {
+        const TkMontant poids = l.Base + l.Montant;
+        total += poids;
+        auto g = std::find_if(groupes.begin(), groupes.end(),
+                              [&](const TkGroupe& G) { return std::fabs(G.Taux - l.Taux) < 0.0001; });
+        if (g == groupes.end()) groupes.append({l.Taux, poids});
+        else g->Poids += poids;
+    }
+    QList<TkPartEncaissee> parts;
+    TkMontant faits;
+    for (qsizetype i = 0; i < groupes.size(); ++i) {
+        TkMontant part;
+        if (i == groupes.size() - 1) part = AMontant - faits;
+        else if (!total.EstNul())
+            part = ArrondirAuCentime(AMontant.VersDouble() * groupes[i].Poids.VersDouble() / total.VersDouble());
+        faits += part;
+        parts.append({groupes[i].Taux, part});
+    }
+    return parts;
+}
+
+// ---- the abstract client ----
+
+bool TkPlateformeFe::SaitDeclarer() const { return false; }
+
+void TkPlateformeFe::RefuserDeclaration() const {
+    throw EPlateformeFe(Format(QStringLiteral("%s : %s ne passe pas par cette API."), {Nom(), "l'e-reporting"}));
+}
+
+void TkPlateformeFe::DeclarerRegimeTva(const QString&, bool) { RefuserDeclaration(); }
+QStringList TkPlateformeFe::DeclarerVentes(const QList<TkVenteDeclaree>&) { RefuserDeclaration(); }
+QStringList TkPlateformeFe::DeclarerEncaissements(const QList<TkEncaissement>&) { RefuserDeclaration(); }
+QString TkPlateformeFe::DeclarerVenteInternationale(const TkFacture&) { RefuserDeclaration(); }
+QStringList TkPlateformeFe::DeclarerEncaissementsInternationaux(const QList<TkEncaissementInternational>&) {
+    RefuserDeclaration();
+}
+QString TkPlateformeFe::ApercuDeclaration(TkDate, const QString&) { RefuserDeclaration(); }
+QList<TkDeclaration> TkPlateformeFe::Declarations(qint64&, bool&) { RefuserDeclaration(); }
+
+// ---- vaults ----
+
+void TkCoffreMemoire::Renouveler(const std::function<QString(const QString&)>& ARenouveler) {
+    FJeton = ARenouveler(FJeton);
+}
+
+// ---- configuration ----
+
+namespace {
+QMutex VerrouConfiguration;
+TkConfigurationPlateforme& Configuration() {
+    static TkConfigurationPlateforme c;
+    return c;
+}
+int DelaiConnexionImpose = 0;
+int DelaiReponseImpose = 0;
+
+bool RacineAdmise(const QString& ARacine, bool AAdmettreLocal) {
+    const QUrl url(ARacine, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    return AAdmettreLocal && url.scheme() == QLatin1String("http") && EstAdresseLocale(ARacine);
+}
+}  // namespace
+
+void PoserConfigurationPlateforme(const TkConfigurationPlateforme& AConfiguration, bool AAdmettreLocal) {
+    for (const QString& racine : {AConfiguration.RacineSuperPdp, AConfiguration.RacineAnnuaire})
+        if (!RacineAdmise(racine, AAdmettreLocal))
+            throw EPlateformeFe(Format(QStringLiteral("L'adresse de plateforme « %s » n'est pas une adresse https."), {racine}));
+    QMutexLocker v(&VerrouConfiguration);
+    Configuration() = AConfiguration;
+}
+
+TkConfigurationPlateforme ConfigurationPlateforme() {
+    QMutexLocker v(&VerrouConfiguration);
+    return Configuration();
+}
+
+void PoserDelaisPlateforme(int AConnexionMs, int AReponseMs) {
+    QMutexLocker v(&VerrouConfiguration);
+    DelaiConnexionImpose = AConnexionMs;
+    DelaiReponseImpose = AReponseMs;
+}
+
+// ---- HTTP base ----
+
+namespace {
+constexpr qint64 DureeParDefaut = 1800;
+
+QByteArray Utf8(const QString& A) { return A.toUtf8(); }
+}  // namespace
+
+TkPlateformeHttp::TkPlateformeHttp(const QString& AUrlJeton, const QString& AClientId, const QString& ASecret)
+    : FUrlJeton(AUrlJeton.trimmed()), FClientId(AClientId.trimmed()), FSecret(ASecret.trimmed()) {}
+
+TkPlateformeHttp::TkPlateformeHttp(const QString& AUrlJeton, const QString& AClientId,
+                                   std::unique_ptr<TkCoffreJeton> ACoffre)
+    : FUrlJeton(AUrlJeton.trimmed()), FClientId(AClientId.trimmed()), FCoffre(std::move(ACoffre)) {}
+
+TkClientHttp TkPlateformeHttp::NouveauClientHttp() {
+    TkClientHttp c;
+    c.DelaiConnexion = 10000;
+    c.DelaiReponse = 60000;
+    QMutexLocker v(&VerrouConfiguration);
+    if (DelaiConnexionImpose > 0) c.DelaiConnexion = DelaiConnexionImpose;
+    if (DelaiReponseImpose > 0) {
+        c.DelaiReponse = DelaiReponseImpose;
+        c.DelaiTotal = std::max(DelaiReponseImpose * 10, 1000);
+    }
+    return c;
+}
+
+void TkPlateformeHttp::PoserExpiration(qint64 ADuree) {
+    // Reuse rule on the monotonic clock: until now + max(D - 60, 30) seconds.
+    const qint64 duree = std::clamp<qint64>(ADuree, 0, 1000000000);
+    FJetonJusqua = CompteurMs() + static_cast<quint64>(std::max<qint64>(duree - 60, 30)) * 1000;
+    if (!FJeton.isEmpty() && !FSecrets.contains(FJeton)) FSecrets << FJeton;
+}
+
+void TkPlateformeHttp::PoserAcces(const QString& AAcces, int ADuree) {
+    FJeton = AAcces;
+    PoserExpiration(ADuree);
+}
+
+void TkPlateformeHttp::Journaliser(const QString& ALigne) const {
+    if (!Journal) return;
+    try {
+        Journal(ALigne);
+    } catch (...) {
+    }
+}
+
+QString TkPlateformeHttp::TexteDuPair(const QString& ATexte) const {
+    QString r = ATexte;
+    for (QChar& c : r)
+        if (c.unicode() < 32 || c.unicode() == 127 || c == QChar(0x2028) || c == QChar(0x2029) ||
+            (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+            c = QLatin1Char(' ');
+    QStringList masques = FSecrets;
+    masques << FSecret << FJeton;
+    for (const QString& m : std::as_const(masques))
+        if (m.size() >= 4) r.replace(m, QStringLiteral("[masqué]"));
+    return r;
+}
+
+QString TkPlateformeHttp::TexteErreurReponse(const QString& ACorps) {
+    QString r;
+    const std::optional<TkJson> j = EssayerLireJson(ACorps.toUtf8());
+    if (j && j->is_object()) {
+        for (const char* nom : {"message", "detail", "details", "errorMessage", "error_description", "error"}) {
+            const QString t = JsonTexte(*j, nom);
+            if (!t.trimmed().isEmpty()) {
+                r = t;
+                break;
+            }
+        }
+        const QString code = JsonTexte(*j, "errorCode");
+        if (!code.trimmed().isEmpty()) r = r.trimmed().isEmpty() ? code : r + QStringLiteral(" (") + code + QLatin1Char(')');
+    }
+    if (r.trimmed().isEmpty()) r = ACorps.trimmed().left(300);
+    return r;
+}
+
+EPlateformeFe TkPlateformeHttp::ErreurInjoignable(const EkHttp& AErreur) {
+    const QString message = TexteDuPair(AErreur.Message());
+    Journaliser(QStringLiteral("injoignable : ") + message);
+    return EPlateformeFe(Format(QStringLiteral("%s ne répond pas : %s"), {Nom(), message}));
+}
+
+EPlateformeFe TkPlateformeHttp::ErreurRefus(int AStatut, const QString& AOperation, const QString& ACorps) {
+    const QString texte = TexteDuPair(TexteErreurReponse(ACorps));
+    Journaliser(Format(QStringLiteral("refus de %s (HTTP %d) : %s"), {AOperation, AStatut, texte}));
+    return EPlateformeFe::CreerHttp(AStatut, Format(QStringLiteral("%s refuse %s (HTTP %d) : %s"), {Nom(), AOperation, AStatut, texte}));
+}
+
+QString TkPlateformeHttp::Jeton() {
+    if (!FJeton.isEmpty() && CompteurMs() < FJetonJusqua) return FJeton;
+    if (FCoffre) {
+        int duree = 0;
+        FJeton = JetonParAccord(duree);
+        PoserExpiration(duree);
+        return FJeton;
+    }
+    const QByteArray corps = CorpsFormulaire({{QStringLiteral("grant_type"), QStringLiteral("client_credentials")},
+                                              {QStringLiteral("client_id"), FClientId},
+                                              {QStringLiteral("client_secret"), FSecret}});
+    TkReponseHttp r;
+    try {
+        r = NouveauClientHttp().Post(FUrlJeton, corps, {{"Content-Type", "application/x-www-form-urlencoded"}});
+    } catch (const EkHttp& e) {
+        throw ErreurInjoignable(e);
+    }
+    const QString texte = QString::fromUtf8(r.Corps);
+    if (r.Statut == 400 || r.Statut == 401)
+        throw EPlateformeFe::CreerHttp(
+            r.Statut, Format(QStringLiteral("%s refuse ces identifiants : vérifiez l'identifiant et le secret de l'application (%s)."),
+                             {Nom(), TexteDuPair(TexteErreurReponse(texte))}));
+    if (r.Statut == 200) {
+        const std::optional<TkJson> j = EssayerLireJson(r.Corps);
+        const TkJson* acces = j ? JsonMembre(*j, "access_token") : nullptr;
+        if (!acces || !acces->is_string() || acces->get_ref<const std::string&>().empty())
+            throw EPlateformeFe(Format(QStringLiteral("%s a répondu sans jeton."), {Nom()}));
+        FJeton = JsonValeurTexte(*acces);
+        PoserExpiration(JsonEntier(*j, "expires_in", DureeParDefaut));
+        return FJeton;
+    }
+    throw EPlateformeFe::CreerHttp(r.Statut, Format(QStringLiteral("%s n'a pas donné de jeton (HTTP %d) : %s"),
+                                                    {Nom(), r.Statut, TexteDuPair(TexteErreurReponse(texte))}));
+}
+
+QString TkPlateformeHttp::JetonParAccord(int& ADuree) {
+    qint64 duree = DureeParDefaut;
+    QString acces;
+    FCoffre->Renouveler([&](const QString& ARafraichissement) -> QString {
+        if (ARafraichissement.trimmed().isEmpty())
+            throw EPlateformeFe(Format(QStringLiteral("Le dossier n'est pas relié à %s : reliez-le dans « Plateforme… »."), {Nom()}));
+        FSecrets << ARafraichissement;
+        const QByteArray corps = CorpsFormulaire({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                                  {QStringLiteral("refresh_token"), ARafraichissement},
+                                                  {QStringLiteral("client_id"), FClientId}});
+        TkReponseHttp r;
+        try {
+            r = NouveauClientHttp().Post(FUrlJeton, corps, {{"Content-Type", "application/x-www-form-urlencoded"}});
+        } catch (const EkHttp& e) {
+            Journaliser(QStringLiteral("renouvellement de l'accès : injoignable - ") + TexteDuPair(e.Message()));
+            throw ErreurInjoignable(e);
+        }
+        Journaliser(Format(QStringLiteral("renouvellement de l'accès : HTTP %d"), {r.Statut}));
+        const QString texte = QString::fromUtf8(r.Corps);
+        if (r.Statut == 400 || r.Statut == 401) {
+            const QString erreur = TexteDuPair(TexteErreurReponse(texte));
+            Journaliser(QStringLiteral("accord refusé : ") + erreur);
+            throw EPlateformeFe::CreerHttp(
+                r.Statut,
+                Format(QStringLiteral("L'accord donné à %0:s n'est plus valable : il a été retiré, ou n'a pas servi depuis un an. "
+                                      "Reliez de nouveau le dossier dans « Plateforme… » (%1:s)."),
+                       {Nom(), erreur}));
+        }
+        if (r.Statut == 200) {
+            const std::optional<TkJson> j = EssayerLireJson(r.Corps);
+            const TkJson* a = j ? JsonMembre(*j, "access_token") : nullptr;
+            const TkJson* n = j ? JsonMembre(*j, "refresh_token") : nullptr;
+            if (!a || !n || !a->is_string() || !n->is_string() || a->get_ref<const std::string&>().empty() ||
+                n->get_ref<const std::string&>().empty())
+                throw EPlateformeFe(Format(QStringLiteral("%s a renouvelé l'accès sans rendre les jetons."), {Nom()}));
+            acces = JsonValeurTexte(*a);
+            duree = JsonEntier(*j, "expires_in", DureeParDefaut);
+            const QString nouveau = JsonValeurTexte(*n);
+            FSecrets << nouveau;
+            return nouveau;
+        }
+        throw EPlateformeFe::CreerHttp(r.Statut, Format(QStringLiteral("%s n'a pas renouvelé l'accès (HTTP %d) : %s"),
+                                                        {Nom(), r.Statut, TexteDuPair(TexteErreurReponse(texte))}));
+    });
+    ADuree = static_cast<int>(std::clamp<qint64>(duree, 0, 1000000000));
+    return acces;
+}
+
+QByteArray TkPlateformeHttp::EnvoyerRequete(const QString& AMethode, const QString& AUrl, const QByteArray& ACorps,
+                                            const QString& ATypeContenu, const QString& AOperation,
+                                            const QString& AAccepte) {
+    for (int tentative = 1;; ++tentative) {
+        const TkClientHttp client = NouveauClientHttp();
+        TkEntetesHttp entetes{{"Authorization", "Bearer " + Utf8(Jeton())}};
+        if (!AAccepte.isEmpty()) entetes.append({"Accept", Utf8(AAccepte)});
+        if (!ATypeContenu.isEmpty()) entetes.append({"Content-Type", Utf8(ATypeContenu)});
+        TkReponseHttp r;
+        try {
+            if (AMethode == QLatin1String("GET")) r = client.Get(AUrl, entetes);
+            else if (AMethode == QLatin1String("PATCH")) r = client.Patch(AUrl, ACorps, entetes);
+            else r = client.Post(AUrl, ACorps, entetes);
+        } catch (const EkHttp& e) {
+            throw ErreurInjoignable(e);
+        }
+        if (r.Statut == 401 && tentative == 1) {
+            FJeton.clear();
+            continue;
+        }
+        if (r.Statut >= 200 && r.Statut <= 299) return r.Corps;
+        throw ErreurRefus(r.Statut, AOperation, QString::fromUtf8(r.Corps));
+    }
+}
+
+QString TkPlateformeHttp::EnvoyerRequeteJson(const QString& AMethode, const QString& AUrl, const QByteArray& ACorps,
+                                             const QString& ATypeContenu, const QString& AOperation) {
+    return QString::fromUtf8(EnvoyerRequete(AMethode, AUrl, ACorps, ATypeContenu, AOperation, QStringLiteral("application/json")));
+}

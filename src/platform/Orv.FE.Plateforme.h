@@ -1,0 +1,210 @@
+#pragma once
+// One view of an e-invoicing platform: the abstract client TkPlateformeFe, its
+// error, the records that travel through it, and the OAuth2 bearer base
+// TkPlateformeHttp shared by the concrete clients, with its refresh-token
+// vaults. Every call of a client runs on a worker thread, one thread at a time.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "Hote.Dates.h"
+#include "Hote.Exception.h"
+#include "Hote.Http.h"
+#include "Hote.Monnaie.h"
+#include "Orv.FE.Modele.h"
+
+class EPlateformeFe : public Exception {
+public:
+    explicit EPlateformeFe(const QString& AMessage = QString()) : Exception(AMessage) {}
+    static EPlateformeFe CreerHttp(int ACodeHttp, const QString& AMessage) {
+        EPlateformeFe e(AMessage);
+        e.CodeHttp = ACodeHttp;
+        return e;
+    }
+    QString NomClasse() const override { return QStringLiteral("EPlateformeFe"); }
+    int CodeHttp = 0;  // status of the response that caused the failure, 0 when none
+};
+
+struct TkRapportPlateforme {
+    bool Valide = false;
+    QStringList Echecs;
+};
+
+struct TkEvenementPlateforme {
+    QString Id;
+    QString IdFacture;
+    QString NumeroFacture;
+    QString Code;  // "fr:" and a number for the statuses of the French reform
+    QString Texte;
+    TkDate Date;
+    TkMontant Montant;
+    QString Detail;
+    // 200 to 213, 220 or 501 from "fr:<n>"; 0 otherwise.
+    int CodeReforme() const;
+};
+
+struct TkEntreeAnnuaire {
+    QString Adresse;
+    QString Schema;
+    bool Active = false;
+    QString Nom;
+};
+
+struct TkPartEncaissee {
+    double Taux = 0;  // percent
+    TkMontant Montant;
+};
+
+struct TkEncaissement {
+    TkDate Date;
+    QList<TkPartEncaissee> Parts;
+    TkMontant Total() const;
+    // "1 234,50 à 20 % ; 61,00 à 5,5 %" with the workstation's separators.
+    QString EnClair() const;
+};
+
+struct TkVenteDeclaree {
+    TkDate Date;
+    QString Categorie;  // "TLB1", "TPS1", "TNT1" or "TMA1"
+    QString Devise;     // empty for euros
+    QList<TkFeTva> Tva;
+    QString CodeExigibilite;
+    TkMontant TotalHt() const;
+    TkMontant TotalTva() const;
+};
+
+struct TkEncaissementInternational {
+    QString NumeroFacture;
+    TkDate DateFacture;
+    TkEncaissement Encaissement;
+};
+
+struct TkDeclaration {
+    QString Id;
+    QString Nature;
+    QString Role;
+    TkDate Debut;
+    TkDate Fin;
+    QString Etat;
+    TkDate EtatLe;
+    bool EstAcceptee() const;
+    bool EstRefusee() const;
+};
+
+// The split of an amount paid over an invoice's VAT rates, in proportion to
+// base plus VAT of each rate, rounded to the cent; the last rate takes the
+// remainder so the parts add up exactly.
+QList<TkPartEncaissee> RepartirEncaissement(TkMontant AMontant, const QList<TkFeTva>& ATva);
+
+class TkPlateformeFe {
+public:
+    virtual ~TkPlateformeFe() = default;
+    TkPlateformeFe() = default;
+    TkPlateformeFe(const TkPlateformeFe&) = delete;
+    TkPlateformeFe& operator=(const TkPlateformeFe&) = delete;
+
+    virtual QString Nom() const = 0;
+    virtual QString Entreprise() = 0;
+    virtual bool EstBacASable() = 0;
+    virtual TkRapportPlateforme Controler(const QByteArray& AOctets, const QString& ANomFichier) = 0;
+    virtual QString Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, const QString& AReference) = 0;
+    virtual QList<TkEvenementPlateforme> Evenements(qint64& ARepere, bool& AEncore) = 0;
+    virtual QString Encaisser(const QString& AIdFacture, const TkEncaissement& AEncaissement) = 0;
+    virtual QList<TkEntreeAnnuaire> Annuaire(const QString& ASiren) = 0;
+    virtual bool SaitDeclarer() const;
+    virtual void DeclarerRegimeTva(const QString& ARegime, bool ADebits);
+    virtual QStringList DeclarerVentes(const QList<TkVenteDeclaree>& AVentes);
+    virtual QStringList DeclarerEncaissements(const QList<TkEncaissement>& AEncaissements);
+    virtual QString DeclarerVenteInternationale(const TkFacture& AFacture);
+    virtual QStringList DeclarerEncaissementsInternationaux(const QList<TkEncaissementInternational>& AEncaissements);
+    virtual QString ApercuDeclaration(TkDate ADate, const QString& ANature);
+    virtual QList<TkDeclaration> Declarations(qint64& AApres, bool& AEncore);
+
+protected:
+    [[noreturn]] void RefuserDeclaration() const;
+};
+
+// The refresh-token vault: hands the stored token to ARenouveler and stores
+// what it returns; when ARenouveler raises, the stored token stays.
+class TkCoffreJeton {
+public:
+    virtual ~TkCoffreJeton() = default;
+    virtual void Renouveler(const std::function<QString(const QString&)>& ARenouveler) = 0;
+};
+
+class TkCoffreMemoire : public TkCoffreJeton {
+public:
+    explicit TkCoffreMemoire(const QString& AJeton) : FJeton(AJeton) {}
+    void Renouveler(const std::function<QString(const QString&)>& ARenouveler) override;
+    QString Jeton() const { return FJeton; }
+
+private:
+    QString FJeton;
+};
+
+using TkJournalPlateforme = std::function<void(const QString&)>;
+
+// Where the platforms live, set once at start-up by an explicit call.
+struct TkConfigurationPlateforme {
+    QString RacineSuperPdp;           // the SUPER PDP API root, "https://…"
+    QString ClientIdAccordBacASable;  // public client of the one-click consent, sandbox
+    QString ClientIdAccordProduction; // the same for production
+    QString RacineAnnuaire;           // the public company directory
+};
+// Raises EPlateformeFe when a root is not an https address; AAdmettreLocal
+// also admits loopback http roots (the test fakes).
+void PoserConfigurationPlateforme(const TkConfigurationPlateforme& AConfiguration, bool AAdmettreLocal = false);
+TkConfigurationPlateforme ConfigurationPlateforme();
+// Tests shorten the time-outs of every platform request; 0, 0 restores them.
+void PoserDelaisPlateforme(int AConnexionMs, int AReponseMs);
+
+class TkPlateformeHttp : public TkPlateformeFe {
+public:
+    // The two ways to build a client (the class is abstract, so these are the
+    // constructors of its subclasses). Create: client credentials, the texts
+    // trimmed. CreerAccord: authorised by consent, no secret, the refresh
+    // token in ACoffre, which the client owns from the call on, also when a
+    // later part of a subclass's construction throws.
+    TkPlateformeHttp(const QString& AUrlJeton, const QString& AClientId, const QString& ASecret);
+    TkPlateformeHttp(const QString& AUrlJeton, const QString& AClientId, std::unique_ptr<TkCoffreJeton> ACoffre);
+    bool EstAccord() const { return FCoffre != nullptr; }
+    // An access token obtained elsewhere, with its lifetime in seconds.
+    void PoserAcces(const QString& AAcces, int ADuree);
+
+    TkJournalPlateforme Journal;
+
+    // The readable error of a response body.
+    static QString TexteErreurReponse(const QString& ACorps);
+    // A new HTTP client with the platform time-outs.
+    static TkClientHttp NouveauClientHttp();
+
+protected:
+    QString Jeton();
+    QString JetonParAccord(int& ADuree);
+    // AMethode "GET", "PATCH", anything else POST. Result: the response body.
+    QByteArray EnvoyerRequete(const QString& AMethode, const QString& AUrl, const QByteArray& ACorps,
+                              const QString& ATypeContenu, const QString& AOperation, const QString& AAccepte);
+    QString EnvoyerRequeteJson(const QString& AMethode, const QString& AUrl, const QByteArray& ACorps,
+                               const QString& ATypeContenu, const QString& AOperation);
+    EPlateformeFe ErreurInjoignable(const EkHttp& AErreur);
+    EPlateformeFe ErreurRefus(int AStatut, const QString& AOperation, const QString& ACorps);
+    // A line for Journal; its exceptions are swallowed.
+    void Journaliser(const QString& ALigne) const;
+    // Text from a peer made fit for a message or a log line: control
+    // characters become blanks and the client's own secret and tokens are masked.
+    QString TexteDuPair(const QString& ATexte) const;
+
+    QString FUrlJeton;
+    QString FClientId;
+    QString FSecret;
+    QString FJeton;
+    quint64 FJetonJusqua = 0;  // monotonic milliseconds
+    std::unique_ptr<TkCoffreJeton> FCoffre;
+
+private:
+    void PoserExpiration(qint64 ADuree);
+    QStringList FSecrets;  // refresh tokens seen, masked in peer text
+};

@@ -225,15 +225,19 @@ TkReponseHttp TkClientHttp::Envoyer(const QByteArray& AMethode, const QString& A
 
         curl_slist* brute = nullptr;
         bool typeDonne = false;
+        bool accepteDonne = false;
         for (const auto& [nom, valeur] : AEntetes) {
             if (nom.compare("Content-Type", Qt::CaseInsensitive) == 0) {
                 if (methode == "GET") continue;
                 typeDonne = true;
             }
+            accepteDonne = accepteDonne || nom.compare("Accept", Qt::CaseInsensitive) == 0;
             brute = curl_slist_append(brute, (nom + ": " + valeur).constData());
         }
-        // No guessed content type and no waiting for "100 Continue".
+        // Only the headers asked for: no guessed content type, no default
+        // Accept, no waiting for "100 Continue".
         if (!typeDonne) brute = curl_slist_append(brute, "Content-Type:");
+        if (!accepteDonne) brute = curl_slist_append(brute, "Accept:");
         brute = curl_slist_append(brute, "Expect:");
         std::unique_ptr<curl_slist, TkLibereListe> entetes(brute);
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, entetes.get());

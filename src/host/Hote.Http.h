@@ -26,7 +26,7 @@ class TkClientHttp {
 public:
     int DelaiConnexion = 10000;  // ms to connect
     int DelaiReponse = 60000;    // ms without any byte moving
-    int DelaiTotal = 600000;     // ms for the whole request
+    int DelaiTotal = 600000;     // ms for the whole request, so a trickling peer ends too
     qint64 TailleMax = 64 * 1024 * 1024;  // bytes of a response body
     QByteArray AgentUtilisateur = QByteArrayLiteral("Orv Ledra");
 

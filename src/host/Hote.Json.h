@@ -57,6 +57,8 @@ public:
     TkEcrivainJson& Booleen(bool AValeur);
     TkEcrivainJson& Nul();
 
+    // A member by the type of its value: text, amount, date, rate (a double),
+    // whole number or Boolean.
     template <typename T>
     TkEcrivainJson& Membre(const QString& ANom, const T& AValeur) {
         Cle(ANom);

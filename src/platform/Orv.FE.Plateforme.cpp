@@ -85,7 +85,7 @@ QList<TkPartEncaissee> RepartirEncaissement(TkMontant AMontant, const QList<TkFe
 bool TkPlateformeFe::SaitDeclarer() const { return false; }
 
 void TkPlateformeFe::RefuserDeclaration() const {
-    throw EPlateformeFe(Format(QStringLiteral("%s : %s ne passe pas par cette API."), {Nom(), "l'e-reporting"}));
+    throw EPlateformeFe(QStringLiteral("%s : %s ne passe pas par cette API."), {Nom(), "l'e-reporting"});
 }
 
 void TkPlateformeFe::DeclarerRegimeTva(const QString&, bool) { RefuserDeclaration(); }
@@ -126,7 +126,7 @@ bool RacineAdmise(const QString& ARacine, bool AAdmettreLocal) {
 void PoserConfigurationPlateforme(const TkConfigurationPlateforme& AConfiguration, bool AAdmettreLocal) {
     for (const QString& racine : {AConfiguration.RacineSuperPdp, AConfiguration.RacineAnnuaire})
         if (!RacineAdmise(racine, AAdmettreLocal))
-            throw EPlateformeFe(Format(QStringLiteral("L'adresse de plateforme « %s » n'est pas une adresse https."), {racine}));
+            throw EPlateformeFe(QStringLiteral("L'adresse de plateforme « %s » n'est pas une adresse https."), {racine});
     QMutexLocker v(&VerrouConfiguration);
     Configuration() = AConfiguration;
 }
@@ -224,7 +224,7 @@ QString TkPlateformeHttp::TexteErreurReponse(const QString& ACorps) {
 EPlateformeFe TkPlateformeHttp::ErreurInjoignable(const EkHttp& AErreur) {
     const QString message = TexteDuPair(AErreur.Message());
     Journaliser(QStringLiteral("injoignable : ") + message);
-    return EPlateformeFe(Format(QStringLiteral("%s ne répond pas : %s"), {Nom(), message}));
+    return EPlateformeFe(QStringLiteral("%s ne répond pas : %s"), {Nom(), message});
 }
 
 EPlateformeFe TkPlateformeHttp::ErreurRefus(int AStatut, const QString& AOperation, const QString& ACorps) {
@@ -259,7 +259,7 @@ QString TkPlateformeHttp::Jeton() {
         const std::optional<TkJson> j = EssayerLireJson(r.Corps);
         const TkJson* acces = j ? JsonMembre(*j, "access_token") : nullptr;
         if (!acces || !acces->is_string() || acces->get_ref<const std::string&>().empty())
-            throw EPlateformeFe(Format(QStringLiteral("%s a répondu sans jeton."), {Nom()}));
+            throw EPlateformeFe(QStringLiteral("%s a répondu sans jeton."), {Nom()});
         FJeton = JsonValeurTexte(*acces);
         PoserExpiration(JsonEntier(*j, "expires_in", DureeParDefaut));
         return FJeton;
@@ -273,7 +273,7 @@ QString TkPlateformeHttp::JetonParAccord(int& ADuree) {
     QString acces;
     FCoffre->Renouveler([&](const QString& ARafraichissement) -> QString {
         if (ARafraichissement.trimmed().isEmpty())
-            throw EPlateformeFe(Format(QStringLiteral("Le dossier n'est pas relié à %s : reliez-le dans « Plateforme… »."), {Nom()}));
+            throw EPlateformeFe(QStringLiteral("Le dossier n'est pas relié à %s : reliez-le dans « Plateforme… »."), {Nom()});
         FSecrets << ARafraichissement;
         const QByteArray corps = CorpsFormulaire({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                                                   {QStringLiteral("refresh_token"), ARafraichissement},
@@ -302,7 +302,7 @@ QString TkPlateformeHttp::JetonParAccord(int& ADuree) {
             const TkJson* n = j ? JsonMembre(*j, "refresh_token") : nullptr;
             if (!a || !n || !a->is_string() || !n->is_string() || a->get_ref<const std::string&>().empty() ||
                 n->get_ref<const std::string&>().empty())
-                throw EPlateformeFe(Format(QStringLiteral("%s a renouvelé l'accès sans rendre les jetons."), {Nom()}));
+                throw EPlateformeFe(QStringLiteral("%s a renouvelé l'accès sans rendre les jetons."), {Nom()});
             acces = JsonValeurTexte(*a);
             duree = JsonEntier(*j, "expires_in", DureeParDefaut);
             const QString nouveau = JsonValeurTexte(*n);

@@ -12,6 +12,7 @@
 
 #include "Hote.Dates.h"
 #include "Hote.Exception.h"
+#include "Hote.Format.h"
 #include "Hote.Http.h"
 #include "Hote.Monnaie.h"
 #include "Orv.FE.Modele.h"
@@ -19,6 +20,7 @@
 class EPlateformeFe : public Exception {
 public:
     explicit EPlateformeFe(const QString& AMessage = QString()) : Exception(AMessage) {}
+    EPlateformeFe(const QString& AModele, TkArguments AArguments) : Exception(Format(AModele, AArguments)) {}
     static EPlateformeFe CreerHttp(int ACodeHttp, const QString& AMessage) {
         EPlateformeFe e(AMessage);
         e.CodeHttp = ACodeHttp;

@@ -165,7 +165,7 @@ TkClientHttp TkPlateformeHttp::NouveauClientHttp() {
     if (DelaiConnexionImpose > 0) c.DelaiConnexion = DelaiConnexionImpose;
     if (DelaiReponseImpose > 0) {
         c.DelaiReponse = DelaiReponseImpose;
-        c.DelaiTotal = std::max(DelaiReponseImpose * 10, 1000);
+        c.DelaiTotal = DelaiReponseImpose * 3;
     }
     return c;
 }

@@ -160,7 +160,8 @@ struct TkConfigurationPlateforme {
 // also admits loopback http roots (the test fakes).
 void PoserConfigurationPlateforme(const TkConfigurationPlateforme& AConfiguration, bool AAdmettreLocal = false);
 TkConfigurationPlateforme ConfigurationPlateforme();
-// Tests shorten the time-outs of every platform request; 0, 0 restores them.
+// Tests shorten the time-outs of every platform request (the whole request
+// is then capped at three response time-outs); 0, 0 restores them.
 void PoserDelaisPlateforme(int AConnexionMs, int AReponseMs);
 
 class TkPlateformeHttp : public TkPlateformeFe {

@@ -125,8 +125,11 @@ void TkPairMalveillant::Conduire(int ASocket) {
             Ecrire(ASocket, std::string(Octets, sizeof Octets - 1));
         }
             return;
-        case TkConduite::CorpsEnorme: {
-            Ecrire(ASocket, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[");
+        case TkConduite::CorpsEnorme:
+        case TkConduite::LongueurEnorme: {
+            Ecrire(ASocket, FConduite == TkConduite::CorpsEnorme
+                                ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n["
+                                : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000000000\r\n\r\n[");
             const std::string morceau(65536, ' ');
             while (!FArret && Ecrire(ASocket, morceau)) {
             }

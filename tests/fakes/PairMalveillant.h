@@ -12,7 +12,8 @@ enum class TkConduite {
     GoutteAGoutte,       // sends a response one byte a second
     CoupeEnCours,        // announces a body and closes in the middle of it
     Charabia,            // answers bytes that are not HTTP
-    CorpsEnorme,         // sends a body without end until the client gives up
+    CorpsEnorme,         // sends a body without end (no length) until the client gives up
+    LongueurEnorme,      // announces a body of a terabyte and starts sending it
     FileSaturee,         // never accepts, with its backlog full
 };
 

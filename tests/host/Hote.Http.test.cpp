@@ -6,12 +6,22 @@
 
 namespace {
 
+// Ordinary calls get room even on a loaded machine; the misbehaving peers
+// meet short time-outs.
 TkClientHttp ClientPresse() {
     TkClientHttp c;
-    c.DelaiConnexion = 500;
-    c.DelaiReponse = 300;
-    c.DelaiTotal = 2500;
+    c.DelaiConnexion = 10000;
+    c.DelaiReponse = 10000;
+    c.DelaiTotal = 30000;
     c.TailleMax = 1024 * 1024;
+    return c;
+}
+
+TkClientHttp ClientImpatient() {
+    TkClientHttp c = ClientPresse();
+    c.DelaiConnexion = 1000;
+    c.DelaiReponse = 2000;
+    c.DelaiTotal = 5000;
     return c;
 }
 
@@ -151,10 +161,7 @@ TEST_F(CertificatDeConfiance, HttpsAccepteSeulementLeCertificatDeConfiance) {
 
     for (const QByteArray& autre : {QByteArray(), QByteArray::fromStdString(GenererCertificat().CertificatPem)}) {
         PoserCertificatDeConfiance(autre);
-        // Loading the whole system store takes a while under the sanitizers.
-        TkClientHttp c = ClientPresse();
-        c.DelaiConnexion = 10000;
-        const QString m = MessageDe([&] { c.Get(serveur.Url("/s")); });
+        const QString m = MessageDe([&] { ClientPresse().Get(serveur.Url("/s")); });
         EXPECT_TRUE(m.startsWith(QStringLiteral("Certificat refusé"))) << m.toStdString();
     }
     EXPECT_EQ(serveur.Requetes().size(), 0u);
@@ -215,11 +222,12 @@ TEST(Http, PairsQuiSeConduisentMal) {
         {TkConduite::CoupeEnCours, "Connexion interrompue"},
         {TkConduite::Charabia, "Réponse illisible"},
         {TkConduite::CorpsEnorme, "La réponse dépasse la taille admise"},
+        {TkConduite::LongueurEnorme, "La réponse dépasse la taille admise"},
         {TkConduite::FileSaturee, "Délai d'attente dépassé"},
     };
     for (const auto& c : cas) {
         TkPairMalveillant pair(c.Conduite);
-        const QString m = MessageDe([&] { ClientPresse().Post(pair.Racine() + QStringLiteral("/jeton"), "a=1"); });
+        const QString m = MessageDe([&] { ClientImpatient().Post(pair.Racine() + QStringLiteral("/jeton"), "a=1"); });
         EXPECT_TRUE(m.startsWith(QString::fromUtf8(c.Debut))) << static_cast<int>(c.Conduite) << " " << m.toStdString();
     }
 }

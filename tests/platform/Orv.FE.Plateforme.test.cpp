@@ -317,9 +317,10 @@ TEST_F(PlateformeHttp, UneSeuleNouvelleTentativeEtSeulementApres401) {
 }
 
 TEST_F(PlateformeHttp, NiDelaiNiConnexionPerdueNeDonnentDeNouvelleTentative) {
+    PoserDelaisPlateforme(1000, 2000);
     TkFauxServeur lent;
     TkReponseFausse tardive(200, "trop tard");
-    tardive.DelaiMs = 1500;
+    tardive.DelaiMs = 4000;
     lent.Repondre("POST", "/api/factures", tardive);
     TkPairMalveillant coupe(TkConduite::CoupeEnCours);
     const struct {
@@ -413,9 +414,10 @@ TEST_F(PlateformeHttp, PairsQuiSeConduisentMalDonnentUneErreurDePlateforme) {
         {TkConduite::EntetesPuisSilence, "Plateforme d'essai ne répond pas : Délai d'attente dépassé"},
         {TkConduite::GoutteAGoutte, "Plateforme d'essai ne répond pas : Délai d'attente dépassé"},
         {TkConduite::Charabia, "Plateforme d'essai ne répond pas : Réponse illisible"},
-        {TkConduite::CorpsEnorme, "Plateforme d'essai ne répond pas : La réponse dépasse la taille admise"},
+        {TkConduite::LongueurEnorme, "Plateforme d'essai ne répond pas : La réponse dépasse la taille admise"},
         {TkConduite::FileSaturee, "Plateforme d'essai ne répond pas : Délai d'attente dépassé"},
     };
+    PoserDelaisPlateforme(1000, 2000);
     for (const auto& c : cas) {
         TkPairMalveillant pair(c.Conduite);
         TkClientEssai client(pair.Racine() + QStringLiteral("/oauth2/token"), QStringLiteral("id"), QStringLiteral("s"));

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <sqlite3.h>
 
-#include "../einvoice/FactureExemple.h"
 #include "Hote.Horloge.h"
+#include "JugesOfficiels.h"
 #include "Kelto.Clients.h"
 #include "Kelto.Emission.h"
 #include "Kelto.Outils.h"
@@ -24,13 +24,25 @@ const QString Siren = QStringLiteral("732829320");
 const QString SirenClient = QStringLiteral("542107651");
 const QDateTime Instant(QDate(2025, 3, 20), QTime(10, 30));
 
-// Every test runs on the same fixed day.
+// The CII and UBL files issued during one test, kept as issued, for the
+// official judges at its end.
+DocumentsXml Emis;
+
+// Every test runs on the same fixed day, and every file it issues must pass
+// the official schemas, the EN 16931 rules and the French rules.
 class Emission : public ::testing::Test {
 protected:
-    void SetUp() override { PoserHorloge([] { return Instant; }); }
+    void SetUp() override {
+        PoserHorloge([] { return Instant; });
+        Emis.clear();
+    }
     void TearDown() override {
         PoserHorloge({});
         PoserProducteurFacturX({});
+        if (Emis.isEmpty()) return;
+        EXPECT_EQ(ErreursXsd(Emis), QString());
+        EXPECT_EQ(FatalesParDocument(AssertionsEchouees(Emis, Regles::Toutes)), "");
+        Emis.clear();
     }
 };
 
@@ -91,6 +103,8 @@ struct TkMonde {
     TkFactureSaisie Facture;
 
     TkMonde() {
+        static int Numero = 0;
+        FNumero = ++Numero;
         CompleterEntreprise(*Base);
         IdClient = Client(*Base);
         IdSerie = SerieDeLAnnee(*Base, 2025);
@@ -108,6 +122,24 @@ struct TkMonde {
     }
     qint64 Entier(const QString& ASql, const TkValeursSql& AValeurs = {}) { return Base->Valeur(ASql, AValeurs).Entier(); }
     QString Texte(const QString& ASql, const TkValeursSql& AValeurs = {}) { return Base->Valeur(ASql, AValeurs).Texte(); }
+
+    // The XML files this base issued go to the judges (a file altered in the
+    // base since its issue is no longer one the program wrote).
+    ~TkMonde() {
+        try {
+            auto q = Base->Requete(QStringLiteral("SELECT ID, FICHIER, EMPREINTE FROM FLUX WHERE FORMAT <> 'FACTURX' ORDER BY ID"));
+            while (q.Suivante()) {
+                const QByteArray octets = q.Octets(QStringLiteral("FICHIER"));
+                if (EmpreinteOctets(octets) == q.Texte(QStringLiteral("EMPREINTE")))
+                    Emis.append({QStringLiteral("base%1-flux%2").arg(FNumero).arg(q.Entier(QStringLiteral("ID"))), octets});
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+
+private:
+    int FNumero = 0;
 };
 
 QString Message(const std::function<void()>& AAction) {
@@ -159,8 +191,8 @@ TEST_F(Emission, NewDraftIssuedIntoAStoredFingerprintedFile) {
         QString Nom;
         QString Schema;
     };
-    const QList<TkCas> cas = {{"cii", QStringLiteral("F2025-0001.xml"), exemple::SchemaCii},
-                              {"Ubl", QStringLiteral("F2025-0001-ubl.xml"), exemple::SchemaUblFacture}};
+    const QList<TkCas> cas = {{"cii", QStringLiteral("F2025-0001.xml"), SchemaCii},
+                              {"Ubl", QStringLiteral("F2025-0001-ubl.xml"), SchemaUblFacture}};
     for (const TkCas& c : cas) {
         SCOPED_TRACE(c.Syntaxe);
         TkMonde m;
@@ -207,7 +239,7 @@ TEST_F(Emission, NewDraftIssuedIntoAStoredFingerprintedFile) {
         const TkVerification v = m.Base->Verifier();
         EXPECT_TRUE(v.Bonne()) << v.Ecarts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(v.Fichiers, 1);
-        EXPECT_EQ(exemple::ErreursXsd(c.Schema, {{QStringLiteral("emise"), octets}}), QString());
+        EXPECT_EQ(ErreursXsd(c.Schema, {{QStringLiteral("emise"), octets}}), QString());
 
         QString nom;
         EXPECT_EQ(LireFichierEmis(*m.Base, id, nom), octets);
@@ -358,7 +390,7 @@ TEST_F(Emission, FacturXGoesThroughTheProducerSetAtStartUp) {
     const qint64 id = Emettre(*m.Base, f, QStringLiteral("FacturX"));
     EXPECT_EQ(numeroRecu, QStringLiteral("F2025-0001"));
     EXPECT_EQ(ciiRecu, EcrireCii(ConstruireFactureFe(*m.Base, f)));
-    EXPECT_EQ(exemple::ErreursXsd(exemple::SchemaCii, {{QStringLiteral("facturx"), ciiRecu}}), QString());
+    Emis.append({QStringLiteral("facturx"), ciiRecu});
     const QList<TkFluxEmis> flux = ListerFlux(*m.Base, f.Id);
     ASSERT_EQ(flux.size(), 1);
     EXPECT_EQ(flux[0].Id, id);

@@ -284,6 +284,27 @@ TEST_F(Emission, IssuedAgainOnlyAfterARejection) {
     EXPECT_TRUE(m.Base->Verifier().Bonne());
 }
 
+TEST_F(Emission, CreditNotesCitingTheInvoiceTheyCorrect) {
+    TkMonde m;
+    Emettre(*m.Base, m.Facture, QStringLiteral("CII"));
+    for (const char* syntaxe : {"CII", "UBL"}) {
+        SCOPED_TRACE(syntaxe);
+        TkFactureSaisie avoir = m.Brouillon();
+        avoir.TypeCode = QStringLiteral("381");
+        avoir.Lignes.removeLast();
+        avoir.References << TkReference{m.Facture.Numero, m.Facture.DateFacture, m.Facture.Id};
+        const qint64 id = Emettre(*m.Base, avoir, QString::fromLatin1(syntaxe));
+        const TkFacture modele = ConstruireFactureFe(*m.Base, avoir);
+        EXPECT_TRUE(modele.MoyenPaiement.isEmpty());
+        EXPECT_TRUE(modele.DateEcheance.EstVide());
+        ASSERT_EQ(modele.FacturesAnterieures.size(), 1);
+        EXPECT_EQ(modele.FacturesAnterieures[0].Numero, QStringLiteral("F2025-0001"));
+        QString nom;
+        EXPECT_TRUE(LireFichierEmis(*m.Base, id, nom).contains(QByteArrayLiteral("F2025-0001")));
+    }
+    EXPECT_EQ(LireSerie(*m.Base, m.IdSerie).Dernier, 3);
+}
+
 // Each failure inside the issuing transaction leaves the base as it was and
 // hands the caller the record as it stood after its recalculation.
 TEST_F(Emission, FailuresInsideTheTransactionLeaveBaseAndRecord) {

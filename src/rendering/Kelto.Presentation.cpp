@@ -261,9 +261,7 @@ void TkLecteur::LireNombre(const QString& ACle, double& AValeur, bool ANulPermis
         return;
     }
     if (!v.is_number()) Refuser(QStringLiteral("« %s » : il faut un nombre, sans guillemets."), {CheminDe(ACle)});
-    const double d = v.get<double>();
-    if (!std::isfinite(d)) Refuser(QStringLiteral("« %s » : ce nombre est hors de toute mesure."), {CheminDe(ACle)});
-    AValeur = d;
+    AValeur = v.get<double>();  // the parser refuses a number beyond a double
 }
 
 void TkLecteur::LireBooleen(const QString& ACle, bool& AValeur) const {

@@ -196,8 +196,8 @@ TEST(LirePresentation, EveryRefusalNamesItsKey) {
     // 32 levels (the root object and 31 lists) are parsed, and refused only for what they say.
     EXPECT_EQ(Refus(Doc(QStringLiteral("\"decors\": ") + QString(31, QLatin1Char('[')) + QString(31, QLatin1Char(']')))),
               QStringLiteral("« decors[0] » : il faut un objet, entre accolades."));
-    for (const char* texte : {"", "{", R"({"format": "orv-ledra-presentation", "version": 1,})", "{'a': 1}"})
-        EXPECT_TRUE(Refus(QString::fromLatin1(texte)).startsWith(QStringLiteral("Ce fichier n'est pas un JSON lisible : [json.exception.parse_error.")))
+    for (const char* texte : {"", "{", R"({"format": "orv-ledra-presentation", "version": 1,})", "{'a': 1}", R"({"tailleTexte": -1e400})"})
+        EXPECT_TRUE(Refus(QString::fromLatin1(texte)).startsWith(QStringLiteral("Ce fichier n'est pas un JSON lisible : [json.exception.")))
             << texte << " " << Refus(QString::fromLatin1(texte)).toStdString();
     QString gros = Doc();
     gros += QString(TaillePresentationMax + 1 - gros.size(), QLatin1Char(' '));

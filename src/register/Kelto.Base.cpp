@@ -5,7 +5,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "Hote.Format.h"
 #include "Hote.Horloge.h"
@@ -67,35 +73,135 @@ QString EmpreinteEntree(const QString& APrecedente, qint64 AId, const QString& A
                           QString::number(AIdObjet) + lf + AContenu);
 }
 
+namespace {
+
+bool CaractereDeControle(QChar AC) {
+    switch (AC.category()) {
+        case QChar::Other_Control:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+QString LigneDeJournal(const QString& ATexte) {
+    QString ligne = ATexte;
+    for (QChar& c : ligne)
+        if (CaractereDeControle(c)) c = QLatin1Char(' ');
+    return ligne;
+}
+
+QString ContenuDeJournal(const QStringList& ALignes) {
+    QStringList lignes;
+    lignes.reserve(ALignes.size());
+    for (const QString& l : ALignes) lignes << LigneDeJournal(l);
+    return lignes.join(QLatin1Char('\n'));
+}
+
+qint64 ValeurDansSerie(const QString& APrefixe, const QString& ANumero) {
+    if (!ANumero.startsWith(APrefixe, Qt::CaseSensitive)) return -1;
+    const QStringView reste = QStringView(ANumero).mid(APrefixe.size());
+    if (reste.isEmpty() || reste.size() > 18) return -1;
+    qint64 n = 0;
+    for (const QChar c : reste) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
 // ---------------------------------------------------------------- opening
+
+namespace {
+
+// A base under creation is built beside its final name and takes that name
+// only once complete: a creation cut short leaves no file that an opening
+// would pick and refuse.
+QString CheminEnCreation(const QString& AChemin) { return AChemin + QStringLiteral(".creation"); }
+
+void SupprimerAvecJournal(const QString& AChemin) {
+    QFile::remove(AChemin);
+    if (QFileInfo(AChemin + QStringLiteral("-journal")).isFile()) QFile::remove(AChemin + QStringLiteral("-journal"));
+}
+
+// The creator of a base holds this lock on its file under creation as long
+// as it lives, so that a leftover is told apart from a creation in progress.
+class TkVerrouCreation {
+public:
+    explicit TkVerrouCreation(const QString& AChemin, bool AAttendre) {
+        FFd = ::open(QFile::encodeName(AChemin).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (FFd >= 0 && ::flock(FFd, LOCK_EX | (AAttendre ? 0 : LOCK_NB)) != 0) Liberer();
+    }
+    ~TkVerrouCreation() { Liberer(); }
+    TkVerrouCreation(const TkVerrouCreation&) = delete;
+    TkVerrouCreation& operator=(const TkVerrouCreation&) = delete;
+    bool Tenu() const { return FFd >= 0; }
+    // Closed before the base is opened again under its final name: closing
+    // a descriptor of a file drops the engine's own locks on it.
+    void Liberer() {
+        if (FFd >= 0) ::close(FFd);
+        FFd = -1;
+    }
+
+private:
+    int FFd = -1;
+};
+
+}  // namespace
+
+void SupprimerCreationInachevee(const QString& AChemin) {
+    const QString enCreation = CheminEnCreation(AChemin);
+    if (!QFileInfo(enCreation).isFile()) return;
+    TkVerrouCreation verrou(enCreation, false);
+    if (!verrou.Tenu()) return;  // its creator is still at work
+    SupprimerAvecJournal(enCreation);
+    Journaliser(Format(QStringLiteral("Base %s : création inachevée supprimée"), {AChemin}));
+}
 
 TkBase::TkBase(const QString& AChemin, bool ACreer) {
     FChemin = AChemin.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(AChemin).absoluteFilePath());
     FDossier = QFileInfo(FChemin).absolutePath();
-    const bool existe = !FChemin.isEmpty() && QFileInfo::exists(FChemin);
-    if (!existe) {
+    if (FChemin.isEmpty() || !QFileInfo::exists(FChemin)) {
         if (!ACreer || FChemin.isEmpty()) throw EkBase(FormatTraduit(QStringLiteral("La base %s est introuvable."), {FChemin}));
         if (!QDir().mkpath(FDossier))
             throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {FDossier}));
+        Creer();
     }
-    // A creation that fails takes its file away again, so that no file
-    // without identity is left for the next opening to refuse.
-    const auto abandonner = [&] {
-        FCo.reset();
-        if (!existe) {
-            QFile::remove(FChemin);
-            if (QFileInfo(FChemin + QStringLiteral("-journal")).isFile()) QFile::remove(FChemin + QStringLiteral("-journal"));
-        }
-    };
     try {
-        FCo = std::make_unique<TkConnexion>(FChemin, !existe);
-        Configurer(*FCo, !existe);
-        Controler(!existe);
+        FCo = std::make_unique<TkConnexion>(FChemin, false);
+        Configurer(*FCo, false);
+        Controler(false);
     } catch (const EkBase&) {
-        abandonner();
+        FCo.reset();
         throw;
     } catch (const Exception& e) {
-        abandonner();
+        FCo.reset();
+        throw EkBase(FormatTraduit(QStringLiteral("La base %s ne s'ouvre pas : %s"), {FChemin, e.Message()}));
+    }
+    ComparerSchema(FEcartsDeSchema, false);
+    for (const QString& ecart : FEcartsDeSchema) Journaliser(Format(QStringLiteral("Base %s : %s"), {FChemin, ecart}));
+}
+
+void TkBase::Creer() {
+    const QString enCreation = CheminEnCreation(FChemin);
+    SupprimerAvecJournal(enCreation);
+    TkVerrouCreation verrou(enCreation, true);
+    try {
+        FCo = std::make_unique<TkConnexion>(enCreation, true);
+        Configurer(*FCo, true);
+        Controler(true);
+        FCo.reset();
+        RenommerDurable(enCreation, FChemin);
+        verrou.Liberer();
+    } catch (const EkBase&) {
+        FCo.reset();
+        SupprimerAvecJournal(enCreation);
+        throw;
+    } catch (const Exception& e) {
+        FCo.reset();
+        SupprimerAvecJournal(enCreation);
         throw EkBase(FormatTraduit(QStringLiteral("La base %s ne s'ouvre pas : %s"), {FChemin, e.Message()}));
     }
 }
@@ -277,19 +383,24 @@ void TkBase::Annuler() noexcept {
 // ---------------------------------------------------------------- journal
 
 TkEntreeJournal TkBase::DerniereEntree() {
-    TkRequete q = Requete(QStringLiteral("SELECT ID, EMPREINTE FROM JOURNAL ORDER BY ID DESC LIMIT 1"));
-    if (!q.Suivante()) return {0, ZerosEmpreinte};
-    return {q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("EMPREINTE"))};
+    TkRequete q = Requete(QStringLiteral("SELECT ID, EMPREINTE, QUAND FROM JOURNAL ORDER BY ID DESC LIMIT 1"));
+    if (!q.Suivante()) return {0, ZerosEmpreinte, QString()};
+    return {q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("EMPREINTE")), q.Texte(QStringLiteral("QUAND"))};
 }
 
 qint64 TkBase::Inscrire(const QString& AGenre, const QString& AObjet, qint64 AIdObjet, const QString& AContenu) {
     const TkEntreeJournal derniere = DerniereEntree();
     const qint64 id = derniere.Id + 1;
-    const QString quand = HorodatageMaintenant();
-    const QString empreinte = EmpreinteEntree(derniere.Empreinte, id, quand, AGenre, AObjet, AIdObjet, AContenu);
+    // A clock set back (by hand or by the network) never dates an entry
+    // before the one it follows: the check reads a moment going back as
+    // tampering.
+    const QString quand = std::max(HorodatageMaintenant(), derniere.Quand);
+    const QString genre = LigneDeJournal(AGenre);
+    const QString objet = LigneDeJournal(AObjet);
+    const QString empreinte = EmpreinteEntree(derniere.Empreinte, id, quand, genre, objet, AIdObjet, AContenu);
     Executer(QStringLiteral("INSERT INTO JOURNAL (ID, QUAND, GENRE, OBJET, ID_OBJET, CONTENU, PRECEDENTE, EMPREINTE) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-             {id, quand, AGenre, AObjet, AIdObjet, AContenu, derniere.Empreinte, empreinte});
+             {id, quand, genre, objet, AIdObjet, AContenu, derniere.Empreinte, empreinte});
     return id;
 }
 
@@ -338,48 +449,225 @@ QString TkBase::CheminDocument(qint64 AId) {
 
 // ---------------------------------------------------------------- integrity check
 
-TkVerification TkBase::Verifier() {
-    TkVerification v;
+namespace {
 
+struct TkObjetSchema {
+    QString Genre;  // "table", "index", "trigger", "view"
+    QString Sql;    // its text, spaces normalised
+    bool Figeant = false;  // a trigger that freezes part of the register
+};
+
+// Reads the schema's own objects of a connection, by name.
+QHash<QString, TkObjetSchema> ObjetsDuSchema(TkConnexion& ACo) {
+    QHash<QString, TkObjetSchema> objets;
+    TkRequete q = ACo.Preparer(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE substr(name, 1, 7) <> 'sqlite_'"));
+    while (q.Suivante()) {
+        TkObjetSchema o;
+        o.Genre = q.Texte(QStringLiteral("type"));
+        o.Sql = q.Texte(QStringLiteral("sql")).simplified();
+        o.Figeant = o.Genre == QLatin1String("trigger") && o.Sql.contains(QLatin1String("E_FIGE"));
+        objets.insert(q.Texte(QStringLiteral("name")), o);
+    }
+    return objets;
+}
+
+// What the scripts build, run once into a base in memory: the text the
+// engine keeps of a table altered by a later version is the one it keeps
+// in every base brought up by the same scripts.
+const QHash<QString, TkObjetSchema>& SchemaAttendu() {
+    static const QHash<QString, TkObjetSchema> attendu = [] {
+        TkConnexion co(QStringLiteral(":memory:"), true);
+        for (int n = 1; n <= DerniereVersionSchema; ++n)
+            for (const QString& instruction : ScriptDuSchema(n)) co.Executer(instruction);
+        return ObjetsDuSchema(co);
+    }();
+    return attendu;
+}
+
+QString EcartObjet(const QString& AGenre, const QString& ANom, bool AFigeant, bool AManque) {
+    if (AGenre == QLatin1String("table"))
+        return FormatTraduit(AManque ? QStringLiteral("La table %s manque.") : QStringLiteral("La table %s a été changée."), {ANom});
+    if (AGenre == QLatin1String("index"))
+        return FormatTraduit(AManque ? QStringLiteral("L'index %s manque.") : QStringLiteral("L'index %s a été changé."), {ANom});
+    if (AFigeant)
+        return FormatTraduit(AManque ? QStringLiteral("Le déclencheur %s, qui fige le registre, manque.")
+                                     : QStringLiteral("Le déclencheur %s, qui fige le registre, a été changé."),
+                             {ANom});
+    return FormatTraduit(AManque ? QStringLiteral("Le déclencheur %s manque.") : QStringLiteral("Le déclencheur %s a été changé."), {ANom});
+}
+
+// The fields of a validated invoice that its journal entry also holds.
+struct TkFactureJournal {
+    QString Numero, Type, Date, Ht, Tva, Ttc, Document;
+};
+
+}  // namespace
+
+void TkBase::ComparerSchema(QStringList& AEcarts, bool ATout) {
+    const QHash<QString, TkObjetSchema>& attendu = SchemaAttendu();
+    const QHash<QString, TkObjetSchema> present = ObjetsDuSchema(*FCo);
+    QStringList noms = attendu.keys();
+    noms.sort();
+    for (const QString& nom : noms) {
+        const TkObjetSchema& a = attendu[nom];
+        if (!ATout && !a.Figeant) continue;
+        const auto p = present.constFind(nom);
+        if (p == present.cend())
+            AEcarts << EcartObjet(a.Genre, nom, a.Figeant, true);
+        else if (p->Genre != a.Genre || p->Sql != a.Sql)
+            AEcarts << EcartObjet(a.Genre, nom, a.Figeant, false);
+    }
+    if (!ATout) return;
+    QStringList autres = present.keys();
+    autres.sort();
+    for (const QString& nom : autres)
+        if (!attendu.contains(nom))
+            AEcarts << FormatTraduit(QStringLiteral("L'objet %s (%s) ne fait pas partie du schéma."), {nom, present[nom].Genre});
+}
+
+void TkBase::VerifierJournal(TkVerification& AV) {
     qint64 idAttendu = 1;
     QString precedente = ZerosEmpreinte;
+    QString quandPrecedent;
     auto journal = Requete(QStringLiteral("SELECT ID, QUAND, GENRE, OBJET, ID_OBJET, CONTENU, PRECEDENTE, EMPREINTE FROM JOURNAL ORDER BY ID"));
     while (journal.Suivante()) {
-        ++v.Entrees;
-        const qint64 id = journal.Entier(QStringLiteral("ID"));
-        if (id != idAttendu) v.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d manque."), {idAttendu});
+        ++AV.Entrees;
+        const qint64 id = journal.Colonne(0).Entier();
+        if (id != idAttendu) AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d manque."), {idAttendu});
         idAttendu = id + 1;
-        const QString sienne = journal.Texte(QStringLiteral("PRECEDENTE"));
-        if (sienne != precedente) v.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d ne suit pas la précédente."), {id});
-        const QString empreinte = journal.Texte(QStringLiteral("EMPREINTE"));
-        const QString recalculee = EmpreinteEntree(sienne, id, journal.Texte(QStringLiteral("QUAND")), journal.Texte(QStringLiteral("GENRE")),
-                                                   journal.Texte(QStringLiteral("OBJET")), journal.Entier(QStringLiteral("ID_OBJET")),
-                                                   journal.Texte(QStringLiteral("CONTENU")));
-        if (recalculee != empreinte) v.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d a été modifiée."), {id});
+        const QString quand = journal.Colonne(1).Texte();
+        const QString sienne = journal.Colonne(6).Texte();
+        if (sienne != precedente) AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d ne suit pas la précédente."), {id});
+        const QString empreinte = journal.Colonne(7).Texte();
+        const QString recalculee = EmpreinteEntree(sienne, id, quand, journal.Colonne(2).Texte(), journal.Colonne(3).Texte(),
+                                                   journal.Colonne(4).Entier(), journal.Colonne(5).Texte());
+        if (recalculee != empreinte) AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d a été modifiée."), {id});
+        // Moments are written never to go back (Inscrire): one that does was
+        // written by something else.
+        if (quand < quandPrecedent)
+            AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d est datée du %s, avant l'entrée qu'elle suit (%s)."),
+                                       {id, quand, quandPrecedent});
+        else
+            quandPrecedent = quand;
         precedente = empreinte;
     }
+}
 
-    auto flux = Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE, FICHIER, EMPREINTE FROM FLUX ORDER BY ID"));
-    while (flux.Suivante()) {
-        ++v.Fichiers;
-        if (EmpreinteOctets(flux.Octets(QStringLiteral("FICHIER"))) != flux.Texte(QStringLiteral("EMPREINTE")))
-            v.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis de la facture %s a été modifié."), {flux.Texte(QStringLiteral("NUMERO_FACTURE"))});
+void TkBase::VerifierFactures(TkVerification& AV) {
+    // The entries first, by invoice: the register is then read once.
+    struct TkEntree {
+        qint64 Id = 0;
+        QStringList Lignes;
+        bool Vue = false;
+    };
+    QHash<qint64, TkEntree> entrees;
+    {
+        auto q = Requete(QStringLiteral("SELECT ID, ID_OBJET, CONTENU FROM JOURNAL WHERE GENRE = 'FACTURE' AND OBJET = 'FACTURES' ORDER BY ID"));
+        while (q.Suivante()) {
+            const qint64 facture = q.Colonne(1).Entier();
+            const qint64 id = q.Colonne(0).Entier();
+            if (entrees.contains(facture)) {
+                AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d valide une seconde fois la facture d'identifiant %d (déjà à "
+                                                          "l'entrée %d)."),
+                                           {id, facture, entrees[facture].Id});
+                continue;
+            }
+            entrees.insert(facture, {id, q.Colonne(2).Texte().split(QLatin1Char('\n')), false});
+        }
     }
+    auto q = Requete(QStringLiteral("SELECT F.ID, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, F.TOTAL_HT, F.TOTAL_TVA, F.TOTAL_TTC, D.EMPREINTE "
+                                    "FROM FACTURES F LEFT JOIN DOCUMENTS D ON D.ID = F.ID_DOCUMENT WHERE F.ETAT = 'VALIDEE' ORDER BY F.ID"));
+    while (q.Suivante()) {
+        ++AV.Factures;
+        const qint64 id = q.Colonne(0).Entier();
+        const QString numero = q.Colonne(1).Texte();
+        const auto e = entrees.find(id);
+        if (e == entrees.end()) {
+            AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s est validée sans entrée au journal."), {numero});
+            continue;
+        }
+        e->Vue = true;
+        const QStringList& l = e->Lignes;
+        if (l.size() != lfNombre) {
+            AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d de la facture %s n'a pas la forme d'une validation."), {e->Id, numero});
+            continue;
+        }
+        const TkFactureJournal registre{numero,
+                                        q.Colonne(2).Texte(),
+                                        q.Colonne(3).Texte(),
+                                        q.Colonne(4).Texte(),
+                                        q.Colonne(5).Texte(),
+                                        q.Colonne(6).Texte(),
+                                        q.Colonne(7).Texte()};
+        QStringList differences;
+        if (l[lfNumero] != LigneDeJournal(registre.Numero)) differences << Traduire(QStringLiteral("numéro"));
+        if (l[lfDate] != registre.Date) differences << Traduire(QStringLiteral("date"));
+        if (l[lfType] != registre.Type) differences << Traduire(QStringLiteral("type"));
+        if (l[lfHt] != registre.Ht) differences << Traduire(QStringLiteral("total HT"));
+        if (l[lfTva] != registre.Tva) differences << Traduire(QStringLiteral("total de TVA"));
+        if (l[lfTtc] != registre.Ttc) differences << Traduire(QStringLiteral("total TTC"));
+        if (l[lfDocument] != registre.Document) differences << Traduire(QStringLiteral("document source"));
+        if (!differences.isEmpty())
+            AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s ne concorde pas avec l'entrée %d du journal (%s : le journal dit %s)."),
+                                       {numero, e->Id, differences.join(QStringLiteral(", ")), l[lfNumero]});
+    }
+    QList<const TkEntree*> orphelines;
+    for (const TkEntree& e : std::as_const(entrees))
+        if (!e.Vue) orphelines << &e;
+    std::sort(orphelines.begin(), orphelines.end(), [](const TkEntree* A, const TkEntree* B) { return A->Id < B->Id; });
+    for (const TkEntree* e : orphelines)
+        AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d valide la facture %s, qui n'est pas validée au registre."),
+                                   {e->Id, e->Lignes.value(lfNumero)});
+}
 
+void TkBase::VerifierSeries(TkVerification& AV) {
+    struct TkSerieLue {
+        QString Prefixe;
+        qint64 Dernier = 0;
+        QHash<qint64, QString> Pris;  // counter value -> the number that took it
+    };
+    QList<TkSerieLue> series;
+    {
+        auto q = Requete(QStringLiteral("SELECT PREFIXE, DERNIER FROM SERIES ORDER BY PREFIXE"));
+        while (q.Suivante()) series.append({q.Colonne(0).Texte(), q.Colonne(1).Entier(), {}});
+    }
+    if (series.isEmpty()) return;
+    auto q = Requete(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ETAT = 'VALIDEE' ORDER BY ID"));
+    while (q.Suivante()) {
+        const QString numero = q.Colonne(0).Texte();
+        for (TkSerieLue& s : series) {
+            const qint64 n = ValeurDansSerie(s.Prefixe, numero);
+            if (n < 0) continue;
+            if (n == 0 || n > s.Dernier) {
+                AV.Ecarts << FormatTraduit(QStringLiteral("Le numéro %s est hors du compteur de la série %s (1 à %d)."),
+                                           {numero, s.Prefixe, s.Dernier});
+                continue;
+            }
+            const auto pris = s.Pris.constFind(n);
+            if (pris != s.Pris.cend())
+                AV.Ecarts << FormatTraduit(QStringLiteral("Le numéro %d de la série %s est pris deux fois (%s et %s)."),
+                                           {n, s.Prefixe, *pris, numero});
+            else
+                s.Pris.insert(n, numero);
+        }
+    }
+}
+
+void TkBase::VerifierDocuments(TkVerification& AV) {
     auto documents = Requete(QStringLiteral("SELECT DISTINCT D.ID, D.NOM_ORIGINAL, D.CHEMIN, D.EMPREINTE FROM DOCUMENTS D "
-                                            "JOIN FACTURES F ON F.ID_DOCUMENT = D.ID WHERE F.ETAT = 'VALIDEE' ORDER BY D.ID"));
+                                            "JOIN FACTURES F ON F.ID_DOCUMENT = D.ID ORDER BY D.ID"));
     while (documents.Suivante()) {
-        ++v.Documents;
+        ++AV.Documents;
         const QString nom = documents.Texte(QStringLiteral("NOM_ORIGINAL"));
         const QString chemin = documents.Texte(QStringLiteral("CHEMIN"));
         const QString relatif = DocumentRelatifSur(chemin);
         if (relatif.isEmpty()) {
-            v.Ecarts << FormatTraduit(QStringLiteral("Le document %s a un chemin refusé (%s)."), {nom, chemin});
+            AV.Ecarts << FormatTraduit(QStringLiteral("Le document %s a un chemin refusé (%s)."), {nom, chemin});
             continue;
         }
         const QString complet = FDossier + QLatin1Char('/') + relatif;
         if (!QFileInfo(complet).isFile()) {
-            v.Ecarts << FormatTraduit(QStringLiteral("Le document %s a disparu (%s)."), {nom, complet});
+            AV.Ecarts << FormatTraduit(QStringLiteral("Le document %s a disparu (%s)."), {nom, complet});
             continue;
         }
         QString empreinte;
@@ -389,8 +677,25 @@ TkVerification TkBase::Verifier() {
             // An unreadable document cannot be the one stored.
         }
         if (empreinte != documents.Texte(QStringLiteral("EMPREINTE")))
-            v.Ecarts << FormatTraduit(QStringLiteral("Le document %s a été modifié (%s)."), {nom, complet});
+            AV.Ecarts << FormatTraduit(QStringLiteral("Le document %s a été modifié (%s)."), {nom, complet});
     }
+}
+
+TkVerification TkBase::Verifier() {
+    TkVerification v;
+    VerifierJournal(v);
+
+    auto flux = Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE, FICHIER, EMPREINTE FROM FLUX ORDER BY ID"));
+    while (flux.Suivante()) {
+        ++v.Fichiers;
+        if (EmpreinteOctets(flux.Octets(QStringLiteral("FICHIER"))) != flux.Texte(QStringLiteral("EMPREINTE")))
+            v.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis de la facture %s a été modifié."), {flux.Texte(QStringLiteral("NUMERO_FACTURE"))});
+    }
+
+    VerifierDocuments(v);
+    VerifierFactures(v);
+    VerifierSeries(v);
+    ComparerSchema(v.Ecarts, true);
     return v;
 }
 
@@ -496,6 +801,8 @@ QString NouvelleBaseEntreprise(const QString& ADossierEntreprises) {
     if (!QDir().mkpath(ADossierEntreprises))
         throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {ADossierEntreprises}));
     const QString racine = QDir::cleanPath(QFileInfo(ADossierEntreprises).absoluteFilePath());
+    for (const QString& nom : QDir(racine).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        SupprimerCreationInachevee(racine + QLatin1Char('/') + nom + QStringLiteral("/entreprise.sqlite"));
     // Creating the folder is what claims its number: any existing entry of
     // that name, even an empty folder, is skipped.
     QString dossier;

@@ -34,6 +34,17 @@ QString EmpreinteFichier(const QString& AChemin);
 // joined by a line feed.
 QString EmpreinteEntree(const QString& APrecedente, qint64 AId, const QString& AQuand, const QString& AGenre,
                         const QString& AObjet, qint64 AIdObjet, const QString& AContenu);
+// A text as one line of a journal entry: line breaks and control characters
+// become spaces, so that no text can shift the lines an entry is read by.
+QString LigneDeJournal(const QString& ATexte);
+// The content of a journal entry: each text made a line (LigneDeJournal),
+// joined by line feeds.
+QString ContenuDeJournal(const QStringList& ALignes);
+// The line layout of the entry "FACTURE" written at validation.
+enum EkLigneFacture { lfNumero, lfType, lfDate, lfClient, lfCircuit, lfCategorie, lfHt, lfTva, lfTtc, lfDejaPaye, lfDocument, lfNombre };
+// The counter value of the invoice number ANumero in the series of prefix
+// APrefixe (1 to 18 ASCII digits after the exact prefix), or -1.
+qint64 ValeurDansSerie(const QString& APrefixe, const QString& ANumero);
 
 // ---------------------------------------------------------------- the base
 
@@ -46,13 +57,15 @@ inline constexpr int DelaiOccupeMs = 5000;
 struct TkEntreeJournal {
     qint64 Id = 0;  // 0 when the journal is empty
     QString Empreinte;
+    QString Quand;  // empty when the journal is empty
 };
 
 // The result of the integrity check (TkBase::Verifier).
 struct TkVerification {
     int Entrees = 0;    // journal entries read
     int Fichiers = 0;   // issued files read
-    int Documents = 0;  // stored documents of validated invoices read
+    int Documents = 0;  // stored documents of invoices read (validated or drafts)
+    int Factures = 0;   // validated invoices compared with the journal
     QStringList Ecarts; // one sentence per discrepancy, in the order found
     bool Bonne() const { return Ecarts.isEmpty(); }
 };
@@ -88,6 +101,10 @@ public:
     TkConnexion& Connexion() { return *FCo; }
 
     int VersionSchema();
+    // The freezing triggers found missing or changed at the opening, one
+    // sentence each; empty for a sound base. Nothing is repaired: the
+    // difference is evidence, shown to the user and logged.
+    const QStringList& EcartsDeSchema() const { return FEcartsDeSchema; }
 
     // One statement whose "?" markers are bound in order to AValeurs; returns
     // the rows changed. A freezing trigger raises EkFige; every other engine
@@ -121,9 +138,12 @@ public:
     // The full path of a stored document; empty when the id is unknown or
     // when the row's path does not stay inside the document store.
     QString CheminDocument(qint64 AId);
-    // Recomputes every fingerprint the base relies on: the journal's chain,
-    // the issued files, the documents of validated invoices. Raises only on
-    // database errors.
+    // Recomputes every fingerprint the base relies on (the journal's chain
+    // and the order of its moments, the issued files, the documents of the
+    // invoices) and compares the register with its journal: each validated
+    // invoice with its entry "FACTURE", the numbers of each series with its
+    // counter, the schema's tables, indexes and triggers with the scripts.
+    // Raises only on database errors.
     TkVerification Verifier();
     // Writes a backup copy "entreprise-<moment>.sqlite" in ADossier, mirrors
     // the document store beside it, keeps the max(AGarder, 1) newest copies
@@ -136,18 +156,29 @@ public:
 private:
     static void Configurer(TkConnexion& ACo, bool ACreation);
     TkValeurSql Pragma(const QString& ANom);
+    void Creer();
     void Controler(bool ACree);
     void Migrer(int ADepuis);
     void CopierAvantMigration(int AVersion);
     void Resynchroniser();
     TkRequete Preparer(const QString& ASql, const TkValeursSql& AValeurs);
     void MiroirDocuments(const QString& ADossier);
+    void ComparerSchema(QStringList& AEcarts, bool ATout);
+    void VerifierJournal(TkVerification& AV);
+    void VerifierFactures(TkVerification& AV);
+    void VerifierSeries(TkVerification& AV);
+    void VerifierDocuments(TkVerification& AV);
 
     std::unique_ptr<TkConnexion> FCo;
+    QStringList FEcartsDeSchema;
     QString FChemin;
     QString FDossier;
     int FProfondeur = 0;  // open transaction levels
 };
+
+// Removes what a creation of the base AChemin cut short left beside it (the
+// file under creation), unless its creator is still at work.
+void SupprimerCreationInachevee(const QString& AChemin);
 
 // Prepares the base of a new company: in the first numbered sub-folder of
 // ADossierEntreprises that does not exist yet (a folder left empty is never

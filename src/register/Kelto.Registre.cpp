@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
@@ -78,6 +79,76 @@ QString NumeroEmploye(const QString& ANumero) {
 
 bool NumeroPris(TkBase& ABase, const QString& ANumero, qint64 AId) {
     return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FACTURES WHERE NUMERO = ? AND ID <> ?"), {ANumero, AId}).Entier() > 0;
+}
+
+// The refusal of a number already used: the same text on another invoice,
+// or, in a series, a validated invoice holding the same counter value
+// written otherwise ("F2025-1" or "F2025-00001" beside "F2025-0001");
+// empty when the number is free. Every writing of the value is looked up by
+// the number's index rather than by reading the series.
+QString RefusNumeroEmploye(TkBase& ABase, const QList<TkSerie>& ASeries, const QString& ANumero, qint64 AId) {
+    if (NumeroPris(ABase, ANumero, AId)) return NumeroEmploye(ANumero);
+    for (const TkSerie& s : ASeries) {
+        const qint64 n = NumeroDansSerie(s, ANumero);
+        if (n <= 0) continue;
+        const QString chiffres = QString::number(n);
+        TkValeursSql valeurs;
+        QStringList marques;
+        for (qsizetype longueur = chiffres.size(); longueur <= 18; ++longueur) {
+            valeurs << s.Prefixe + QString(longueur - chiffres.size(), QLatin1Char('0')) + chiffres;
+            marques << QStringLiteral("?");
+        }
+        valeurs << AId;
+        const TkValeurSql autre = ABase.Valeur(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ETAT = 'VALIDEE' AND NUMERO IN (") +
+                                                   marques.join(QStringLiteral(", ")) + QStringLiteral(") AND ID <> ? LIMIT 1"),
+                                               valeurs);
+        if (!autre.EstNul()) return FormatTraduit(QStringLiteral("Le numéro %s est déjà employé (%s)."), {ANumero, autre.Texte()});
+    }
+    return QString();
+}
+
+// The refusals of a typed number that no series or journal could read back:
+// a control character, a counter value of 0.
+QStringList RefusNumeroIllisible(const QList<TkSerie>& ASeries, const QString& ANumero) {
+    QStringList p;
+    if (LigneDeJournal(ANumero) != ANumero)
+        p << Traduire(QStringLiteral("Un numéro de facture ne contient ni saut de ligne ni caractère de contrôle."));
+    for (const TkSerie& s : ASeries)
+        if (NumeroDansSerie(s, ANumero) == 0)
+            p << FormatTraduit(QStringLiteral("Le numéro %s vaut 0 dans la série %s, qui compte à partir de 1."), {ANumero, s.Prefixe});
+    return p;
+}
+
+// Days of years 1 to 9999: beyond, a date is neither stored nor read back.
+bool HorsCalendrier(TkDate ADate) {
+    return !ADate.EstVide() && (!std::isfinite(ADate.Valeur) || ADate.Valeur < -693593.0 || ADate.Valeur >= 2958466.0);
+}
+
+QString DateEnClair(const QString& ATexteIso) {
+    return QDate::fromString(ATexteIso, QStringLiteral("yyyy-MM-dd")).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The refusal of an invoice dated before the last one of the series whose
+// next number it takes; empty when the order holds. The last invoice is the
+// one holding the counter's number, found by the number's index.
+QString RefusOrdreDesDates(TkBase& ABase, const TkSerie& ASerie, TkDate ADate) {
+    if (ASerie.Dernier <= 0 || ADate.EstVide()) return QString();
+    TkRequete q = ABase.Requete(Sql("SELECT NUMERO, DATE_FACTURE FROM FACTURES WHERE ETAT = 'VALIDEE' AND NUMERO = ?"),
+                                {FormaterNumero(ASerie, ASerie.Dernier)});
+    if (!q.Suivante()) {
+        // The counter's number written with other digits, or raised by a
+        // base of an earlier version: the latest invoice of the series.
+        q = ABase.Requete(Sql("SELECT NUMERO, DATE_FACTURE FROM FACTURES WHERE ETAT = 'VALIDEE' AND ID_SERIE = ? "
+                              "ORDER BY DATE_FACTURE DESC, ID DESC LIMIT 1"),
+                          {ASerie.Id});
+        if (!q.Suivante()) return QString();
+    }
+    const QString derniere = q.Colonne(1).Texte().left(10);
+    const QString date = DateEnTexte(ADate);
+    if (derniere.isEmpty() || date >= derniere) return QString();
+    return FormatTraduit(QStringLiteral("La facture est datée du %s, avant la dernière facture de la série %s (%s du %s) : la numérotation "
+                                        "doit suivre l'ordre des dates."),
+                         {DateEnClair(date), ASerie.Prefixe, q.Colonne(0).Texte(), DateEnClair(derniere)});
 }
 
 }  // namespace
@@ -446,17 +517,7 @@ QString FormaterNumero(const TkSerie& ASerie, qint64 ANumero) {
     return ASerie.Prefixe + chiffres;
 }
 
-qint64 NumeroDansSerie(const TkSerie& ASerie, const QString& ANumero) {
-    if (!ANumero.startsWith(ASerie.Prefixe, Qt::CaseSensitive)) return -1;
-    const QStringView reste = QStringView(ANumero).mid(ASerie.Prefixe.size());
-    if (reste.isEmpty() || reste.size() > 18) return -1;
-    qint64 n = 0;
-    for (const QChar c : reste) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
-        n = n * 10 + (c.unicode() - '0');
-    }
-    return n;
-}
+qint64 NumeroDansSerie(const TkSerie& ASerie, const QString& ANumero) { return ValeurDansSerie(ASerie.Prefixe, ANumero); }
 
 QList<TkSerie> LireSeries(TkBase& ABase) {
     QList<TkSerie> series;
@@ -532,6 +593,9 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     if (!types.contains(f.TypeCode, Qt::CaseSensitive))
         p << Traduire(QStringLiteral("Seules une facture, un avoir, une facture d'acompte et un avoir d'acompte se valident."));
     if (f.DateFacture.EstVide()) p << Traduire(QStringLiteral("La date de la facture manque."));
+    if (HorsCalendrier(f.DateFacture)) p << Traduire(QStringLiteral("La date de la facture est hors des années 1 à 9999."));
+    if (HorsCalendrier(f.DateEcheance)) p << Traduire(QStringLiteral("L'échéance de la facture est hors des années 1 à 9999."));
+    if (HorsCalendrier(f.DateLivraison)) p << Traduire(QStringLiteral("La date de livraison est hors des années 1 à 9999."));
     if (f.IdClient == 0) {
         p << Traduire(QStringLiteral("Le client manque."));
     } else {
@@ -565,11 +629,25 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     const QString numero = f.Numero.trimmed();
     if (numero.isEmpty() && f.IdSerie == 0)
         p << Traduire(QStringLiteral("La facture n'a ni numéro ni série pour lui en donner un."));
+    const QList<TkSerie> series = LireSeries(ABase);
     if (!numero.isEmpty()) {
-        if (NumeroPris(ABase, numero, f.Id)) p << NumeroEmploye(numero);
-        for (const TkSerie& s : LireSeries(ABase)) {
-            const QString refus = SautRefuse(s, NumeroDansSerie(s, numero), numero);
+        p << RefusNumeroIllisible(series, numero);
+        const QString employe = RefusNumeroEmploye(ABase, series, numero, f.Id);
+        if (!employe.isEmpty()) p << employe;
+        for (const TkSerie& s : series) {
+            const qint64 n = NumeroDansSerie(s, numero);
+            const QString refus = SautRefuse(s, n, numero);
             if (!refus.isEmpty()) p << refus;
+            if (n > s.Dernier && refus.isEmpty()) {
+                const QString ordre = RefusOrdreDesDates(ABase, s, f.DateFacture);
+                if (!ordre.isEmpty()) p << ordre;
+            }
+        }
+    } else if (f.IdSerie != 0 && !HorsCalendrier(f.DateFacture)) {
+        for (const TkSerie& s : series) {
+            if (s.Id != f.IdSerie) continue;
+            const QString ordre = RefusOrdreDesDates(ABase, s, f.DateFacture);
+            if (!ordre.isEmpty()) p << ordre;
         }
     }
     return p;
@@ -590,23 +668,30 @@ void ValiderFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
 
     TkTransaction t(ABase);
     const QString majSerie = QStringLiteral("UPDATE SERIES SET DERNIER = ? WHERE ID = ?");
+    // Read again under the write lock: another program may have validated
+    // since the checks above.
+    const auto refuser = [](const QString& ARefus) {
+        if (!ARefus.isEmpty()) throw EkBase(ARefus);
+    };
+    const QList<TkSerie> series = LireSeries(ABase);
     if (f.Numero.isEmpty()) {
         const TkSerie s = LireSerie(ABase, f.IdSerie);
+        refuser(RefusOrdreDesDates(ABase, s, f.DateFacture));
         const qint64 n = Suivant(s);
         f.Numero = FormaterNumero(s, n);
         ABase.Executer(majSerie, {n, s.Id});
     } else {
-        for (const TkSerie& s : LireSeries(ABase)) {
+        for (const TkSerie& s : series) {
             const qint64 n = NumeroDansSerie(s, f.Numero);
             if (s.Dernier < n) {
-                const QString refus = SautRefuse(s, n, f.Numero);
-                if (!refus.isEmpty()) throw EkBase(refus);
+                refuser(SautRefuse(s, n, f.Numero));
+                refuser(RefusOrdreDesDates(ABase, s, f.DateFacture));
                 ABase.Executer(majSerie, {n, s.Id});
             }
             if (n > 0) f.IdSerie = s.Id;
         }
     }
-    if (NumeroPris(ABase, f.Numero, f.Id)) throw EkBase(NumeroEmploye(f.Numero));
+    refuser(RefusNumeroEmploye(ABase, series, f.Numero, f.Id));
 
     f.Circuit = CircuitDuClient(LireClient(ABase, f.IdClient));
     if (f.Circuit == QLatin1String("FACTURE_ELECTRONIQUE")) {
@@ -616,6 +701,7 @@ void ValiderFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
     }
     if (f.DateEcheance.EstVide() && !f.EstAvoir() && !f.DateFacture.EstVide())
         f.DateEcheance = f.DateFacture + LireEntreprise(ABase).DelaiPaiement;
+    if (HorsCalendrier(f.DateEcheance)) throw EkBase(Traduire(QStringLiteral("L'échéance de la facture est hors des années 1 à 9999.")));
 
     EnregistrerFacture(ABase, f);
     // The VAT rows are written before the state changes: the freezing
@@ -641,10 +727,10 @@ void ValiderFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
                                  QString::number(EnCentimes(f.TotalTtc)),
                                  QString::number(EnCentimes(f.DejaPaye)),
                                  empreinte};
-    ABase.Inscrire(QStringLiteral("FACTURE"), QStringLiteral("FACTURES"), f.Id, contenu.join(QLatin1Char('\n')));
+    ABase.Inscrire(QStringLiteral("FACTURE"), QStringLiteral("FACTURES"), f.Id, ContenuDeJournal(contenu));
     if (f.TtcConfirmeDit)
         ABase.Inscrire(QStringLiteral("MONTANT_CONFIRME"), QStringLiteral("FACTURES"), f.Id,
-                       f.Numero + QLatin1Char('\n') + QString::number(EnCentimes(ArrondirAuCentime(f.TtcConfirme.VersDouble()))));
+                       ContenuDeJournal({f.Numero, QString::number(EnCentimes(ArrondirAuCentime(f.TtcConfirme.VersDouble())))}));
     t.Valider();
     AFacture = f;
 }

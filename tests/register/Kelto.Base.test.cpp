@@ -272,10 +272,11 @@ TEST(Base, MissingFilesAndFailedCreations) {
         EXPECT_EQ(e.Message(), QStringLiteral("Le dossier %1/sous ne peut pas être créé.").arg(obstacle));
     }
 
-    // The engine cannot write its rollback journal: the creation fails and
-    // takes its file away, so that a later creation starts afresh.
+    // The engine cannot write its rollback journal while the file under
+    // creation exists: the creation fails and takes that file away, and no
+    // file takes the base's name, so that a later creation starts afresh.
     const QString chemin = NouveauChemin();
-    QDir().mkpath(chemin + QStringLiteral("-journal"));
+    QDir().mkpath(chemin + QStringLiteral(".creation-journal"));
     try {
         TkBase::Ouvrir(chemin, true);
         ADD_FAILURE();
@@ -283,7 +284,8 @@ TEST(Base, MissingFilesAndFailedCreations) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("La base %1 ne s'ouvre pas : ").arg(chemin))) << e.Message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(chemin));
-    QDir().rmdir(chemin + QStringLiteral("-journal"));
+    EXPECT_FALSE(QFile::exists(chemin + QStringLiteral(".creation")));
+    QDir().rmdir(chemin + QStringLiteral(".creation-journal"));
     EXPECT_EQ(TkBase::Ouvrir(chemin, true)->VersionSchema(), 6);
 }
 

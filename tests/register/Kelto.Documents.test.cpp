@@ -26,17 +26,6 @@ struct HorlogeFixe {
 
 QDateTime Le5Mars(int ASeconde) { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, ASeconde)); }
 
-// Damage done by another program: the raw engine, with the freezing triggers
-// dropped first.
-void Alterer(const QString& AChemin, const QString& ASql) {
-    sqlite3* base = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(AChemin).constData(), &base), SQLITE_OK);
-    char* erreur = nullptr;
-    EXPECT_EQ(sqlite3_exec(base, ASql.toUtf8().constData(), nullptr, nullptr, &erreur), SQLITE_OK) << (erreur ? erreur : "");
-    sqlite3_free(erreur);
-    sqlite3_close(base);
-}
-
 // Every file under a folder, relative and sorted.
 QStringList Arborescence(const QString& ADossier) {
     QStringList fichiers;
@@ -53,8 +42,9 @@ QString Source(const QString& ANom, const QByteArray& AOctets) {
 }
 
 // A base with nine journal entries, one validated invoice "F-1" with its
-// issued file and its source document "facture.pdf", and a document used by
-// no validated invoice whose file has gone (it is not checked).
+// issued file, its source document "facture.pdf" and its entry "FACTURE", a
+// draft, and a document used by no invoice whose file has gone (it is not
+// checked).
 struct TkBaseComplete {
     QString Dossier;
     std::unique_ptr<TkBase> Base;
@@ -68,12 +58,16 @@ struct TkBaseComplete {
         QFile::remove(Base->CheminDocument(brouillon));
         Document = Base->CheminDocument(document);
         TkTransaction t(*Base);
-        for (int i = 2; i <= 9; ++i) Base->Inscrire(QStringLiteral("ESSAI"), QStringLiteral("FACTURES"), i, QStringLiteral("entrée %1").arg(i));
+        for (int i = 2; i <= 8; ++i) Base->Inscrire(QStringLiteral("ESSAI"), QStringLiteral("FACTURES"), i, QStringLiteral("entrée %1").arg(i));
         const QString quand = HorodatageMaintenant();
-        Base->Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, DATE_FACTURE, CIRCUIT, TOTAL_TTC, VALIDEE_LE, ID_DOCUMENT, "
-                                      "CREE_LE, MODIFIE_LE) VALUES ('VALIDEE', 'F-1', '2024-03-05', 'FACTURE_ELECTRONIQUE', 12000, ?, ?, ?, ?)"),
+        Base->Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, DATE_FACTURE, CIRCUIT, TOTAL_HT, TOTAL_TVA, TOTAL_TTC, VALIDEE_LE, "
+                                      "ID_DOCUMENT, CREE_LE, MODIFIE_LE) "
+                                      "VALUES ('VALIDEE', 'F-1', '2024-03-05', 'FACTURE_ELECTRONIQUE', 10000, 2000, 12000, ?, ?, ?, ?)"),
                        {quand, document, quand, quand});
-        Base->Executer(QStringLiteral("INSERT INTO FACTURES (ID_DOCUMENT, CREE_LE, MODIFIE_LE) VALUES (?, ?, ?)"), {brouillon, quand, quand});
+        Base->Inscrire(QStringLiteral("FACTURE"), QStringLiteral("FACTURES"), 1,
+                       ContenuDeJournal({"F-1", "380", "2024-03-05", "", "FACTURE_ELECTRONIQUE", "NORMALE", "10000", "2000", "12000", "0",
+                                         EmpreinteOctets("%PDF-1.7 facture F-1")}));
+        Base->Executer(QStringLiteral("INSERT INTO FACTURES (CREE_LE, MODIFIE_LE) VALUES (?, ?)"), {quand, quand});
         const QByteArray emis("<Invoice>F-1</Invoice>");
         Base->Executer(QStringLiteral("INSERT INTO FLUX (ID_FACTURE, NUMERO_FACTURE, TYPE_CODE, FORMAT, NOM_FICHIER, FICHIER, TAILLE, "
                                       "EMPREINTE, PLATEFORME, CREE_LE) VALUES (1, 'F-1', '380', 'UBL', 'F-1.xml', ?, ?, ?, 'MANUEL', ?)"),
@@ -189,24 +183,33 @@ TEST(Documents, IntegrityCheckFindsDamageDoneOutsideTheProgram) {
         std::function<void(TkBaseComplete&)> Dommage;
         std::function<QStringList(const TkBaseComplete&)> Ecarts;
     };
-    const auto sql = [](const char* ASql) { return [ASql](TkBaseComplete& B) { Alterer(B.Base->Chemin(), QString::fromUtf8(ASql)); }; };
+    const auto sql = [](const char* ASql) { return [ASql](TkBaseComplete& B) { Falsifier(B.Base->Chemin(), QString::fromUtf8(ASql)); }; };
     const auto ecarts = [](QStringList AEcarts) { return [AEcarts](const TkBaseComplete&) { return AEcarts; }; };
     const std::vector<TkCas> cas = {
-        {"edited first entry", sql("DROP TRIGGER JOURNAL_FIGE_U; UPDATE JOURNAL SET CONTENU = 'Orv Ledra 9.9.9' WHERE ID = 1"),
+        {"edited first entry", sql("UPDATE JOURNAL SET CONTENU = 'Orv Ledra 9.9.9' WHERE ID = 1"),
          ecarts({"Journal : l'entrée 1 a été modifiée."})},
-        {"edited moment", sql("DROP TRIGGER JOURNAL_FIGE_U; UPDATE JOURNAL SET QUAND = '2020-01-01T00:00:00.000Z' WHERE ID = 7"),
-         ecarts({"Journal : l'entrée 7 a été modifiée."})},
-        {"deleted entry 5 of 9", sql("DROP TRIGGER JOURNAL_FIGE_D; DELETE FROM JOURNAL WHERE ID = 5"),
+        {"edited moment", sql("UPDATE JOURNAL SET QUAND = '2020-01-01T00:00:00.000Z' WHERE ID = 7"),
+         [](const TkBaseComplete& B) {
+             const QString avant = B.Base->Valeur(QStringLiteral("SELECT QUAND FROM JOURNAL WHERE ID = 6")).Texte();
+             return QStringList{"Journal : l'entrée 7 a été modifiée.",
+                                "Journal : l'entrée 7 est datée du 2020-01-01T00:00:00.000Z, avant l'entrée qu'elle suit (" + avant + ")."};
+         }},
+        {"deleted entry 5 of 9", sql("DELETE FROM JOURNAL WHERE ID = 5"),
          ecarts({"Journal : l'entrée 5 manque.", "Journal : l'entrée 6 ne suit pas la précédente."})},
-        {"altered issued file", sql("DROP TRIGGER FLUX_FIGE_U; UPDATE FLUX SET FICHIER = X'3C496E766F6963653E462D323C2F496E766F6963653E'"),
+        {"altered issued file", sql("UPDATE FLUX SET FICHIER = X'3C496E766F6963653E462D323C2F496E766F6963653E'"),
          ecarts({"Le fichier émis de la facture F-1 a été modifié."})},
         {"missing document", [](TkBaseComplete& B) { QFile::remove(B.Document); },
          [](const TkBaseComplete& B) { return QStringList{"Le document facture.pdf a disparu (" + B.Document + ")."}; }},
         {"changed document", [](TkBaseComplete& B) { EcrireOctets(B.Document, "%PDF-1.7 facture F-2"); },
          [](const TkBaseComplete& B) { return QStringList{"Le document facture.pdf a été modifié (" + B.Document + ")."}; }},
-        {"path leaving the store", sql("DROP TRIGGER DOCUMENTS_FIGE_U; UPDATE DOCUMENTS SET CHEMIN = 'Documents/../../../etc/hostname' WHERE ID = 1"),
+        {"path leaving the store", sql("UPDATE DOCUMENTS SET CHEMIN = 'Documents/../../../etc/hostname' WHERE ID = 1"),
          ecarts({"Le document facture.pdf a un chemin refusé (Documents/../../../etc/hostname)."})},
-        {"path written by Windows", sql("DROP TRIGGER DOCUMENTS_FIGE_U; UPDATE DOCUMENTS SET CHEMIN = replace(CHEMIN, '/', '\\')"), ecarts({})},
+        {"document of a draft gone", sql("UPDATE FACTURES SET ID_DOCUMENT = 2 WHERE ID = 2"),
+         [](const TkBaseComplete& B) {
+             return QStringList{"Le document brouillon.pdf a disparu (" + B.Dossier + "/Documents/" +
+                                QFileInfo(B.Document).dir().dirName() + "/" + EmpreinteOctets("%PDF-1.7 brouillon") + ".pdf)."};
+         }},
+        {"path written by Windows", sql("UPDATE DOCUMENTS SET CHEMIN = replace(CHEMIN, '/', '\\')"), ecarts({})},
     };
     for (const TkCas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -218,7 +221,7 @@ TEST(Documents, IntegrityCheckFindsDamageDoneOutsideTheProgram) {
 
 TEST(Documents, ReadingADocumentNeverLeavesTheStore) {
     TkBaseComplete b;
-    Alterer(b.Base->Chemin(), QStringLiteral("DROP TRIGGER DOCUMENTS_FIGE_U; UPDATE DOCUMENTS SET CHEMIN = '/etc/hostname' WHERE ID = 1; "
+    Falsifier(b.Base->Chemin(), QStringLiteral("UPDATE DOCUMENTS SET CHEMIN = '/etc/hostname' WHERE ID = 1; "
                                              "UPDATE DOCUMENTS SET CHEMIN = replace(CHEMIN, '/', '\\') WHERE ID = 2"));
     EXPECT_EQ(b.Base->CheminDocument(1), QString());
     const QString windows = b.Base->CheminDocument(2);

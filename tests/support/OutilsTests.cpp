@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QList>
 #include <atomic>
+#include <sqlite3.h>
 #include <stdexcept>
 
 QTemporaryDir& RacineTemporaire() {
@@ -35,3 +37,49 @@ void EcrireOctets(const QString& AChemin, const QByteArray& AOctets) {
 }
 
 QString Fixture(const QString& ANomRelatif) { return QStringLiteral(LEDRA_FIXTURES "/") + ANomRelatif; }
+
+namespace {
+
+void Executer(sqlite3* ABase, const QString& ASql) {
+    char* erreur = nullptr;
+    if (sqlite3_exec(ABase, ASql.toUtf8().constData(), nullptr, nullptr, &erreur) != SQLITE_OK) {
+        const std::string message = erreur ? erreur : "?";
+        sqlite3_free(erreur);
+        sqlite3_close(ABase);
+        throw std::runtime_error("sqlite3: " + message + " in " + ASql.toStdString());
+    }
+}
+
+sqlite3* OuvrirBrut(const QString& ABase) {
+    sqlite3* base = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(ABase).constData(), &base, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(base);
+        throw std::runtime_error("sqlite3: cannot open " + ABase.toStdString());
+    }
+    return base;
+}
+
+}  // namespace
+
+void AltererBrut(const QString& ABase, const QString& ASql) {
+    sqlite3* base = OuvrirBrut(ABase);
+    Executer(base, ASql);
+    sqlite3_close(base);
+}
+
+void Falsifier(const QString& ABase, const QString& ASql) {
+    sqlite3* base = OuvrirBrut(ABase);
+    QList<std::pair<QString, QString>> declencheurs;
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(base, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger'", -1, &q, nullptr);
+    while (sqlite3_step(q) == SQLITE_ROW)
+        declencheurs.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))),
+                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)))});
+    sqlite3_finalize(q);
+    Executer(base, QStringLiteral("BEGIN"));
+    for (const auto& d : declencheurs) Executer(base, QStringLiteral("DROP TRIGGER \"%1\"").arg(d.first));
+    Executer(base, ASql);
+    for (const auto& d : declencheurs) Executer(base, d.second);
+    Executer(base, QStringLiteral("COMMIT"));
+    sqlite3_close(base);
+}

@@ -12,3 +12,11 @@ QByteArray LireOctets(const QString& AChemin);
 void EcrireOctets(const QString& AChemin, const QByteArray& AOctets);
 // A committed fixture under tests/fixtures.
 QString Fixture(const QString& ANomRelatif);
+
+// Runs ASql on the base file ABase with the raw engine, as another program
+// would: the triggers are dropped first and created again afterwards under
+// their own names with their own text, so that the change leaves the schema
+// as it was. Raises std::runtime_error when the engine refuses.
+void Falsifier(const QString& ABase, const QString& ASql);
+// Runs ASql on the base file ABase with the raw engine, nothing restored.
+void AltererBrut(const QString& ABase, const QString& ASql);

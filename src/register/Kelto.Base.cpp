@@ -496,10 +496,6 @@ QString EcartObjet(const QString& AGenre, const QString& ANom, bool AFigeant, bo
     return FormatTraduit(AManque ? QStringLiteral("Le déclencheur %s manque.") : QStringLiteral("Le déclencheur %s a été changé."), {ANom});
 }
 
-// The fields of a validated invoice that its journal entry also holds.
-struct TkFactureJournal {
-    QString Numero, Type, Date, Ht, Tva, Ttc, Document;
-};
 
 }  // namespace
 
@@ -592,24 +588,21 @@ void TkBase::VerifierFactures(TkVerification& AV) {
             AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d de la facture %s n'a pas la forme d'une validation."), {e->Id, numero});
             continue;
         }
-        const TkFactureJournal registre{numero,
-                                        q.Colonne(2).Texte(),
-                                        q.Colonne(3).Texte(),
-                                        q.Colonne(4).Texte(),
-                                        q.Colonne(5).Texte(),
-                                        q.Colonne(6).Texte(),
-                                        q.Colonne(7).Texte()};
         QStringList differences;
-        if (l[lfNumero] != LigneDeJournal(registre.Numero)) differences << Traduire(QStringLiteral("numéro"));
-        if (l[lfDate] != registre.Date) differences << Traduire(QStringLiteral("date"));
-        if (l[lfType] != registre.Type) differences << Traduire(QStringLiteral("type"));
-        if (l[lfHt] != registre.Ht) differences << Traduire(QStringLiteral("total HT"));
-        if (l[lfTva] != registre.Tva) differences << Traduire(QStringLiteral("total de TVA"));
-        if (l[lfTtc] != registre.Ttc) differences << Traduire(QStringLiteral("total TTC"));
-        if (l[lfDocument] != registre.Document) differences << Traduire(QStringLiteral("document source"));
+        const auto comparer = [&](const QString& AChamp, const QString& ARegistre, const QString& AJournal) {
+            if (ARegistre != AJournal)
+                differences << FormatTraduit(QStringLiteral("%s « %s » au registre, « %s » au journal"), {AChamp, ARegistre, AJournal});
+        };
+        comparer(Traduire(QStringLiteral("numéro")), LigneDeJournal(numero), l[lfNumero]);
+        comparer(Traduire(QStringLiteral("date")), q.Colonne(3).Texte(), l[lfDate]);
+        comparer(Traduire(QStringLiteral("type")), q.Colonne(2).Texte(), l[lfType]);
+        comparer(Traduire(QStringLiteral("total HT")), q.Colonne(4).Texte(), l[lfHt]);
+        comparer(Traduire(QStringLiteral("total de TVA")), q.Colonne(5).Texte(), l[lfTva]);
+        comparer(Traduire(QStringLiteral("total TTC")), q.Colonne(6).Texte(), l[lfTtc]);
+        comparer(Traduire(QStringLiteral("empreinte du document source")), q.Colonne(7).Texte(), l[lfDocument]);
         if (!differences.isEmpty())
-            AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s ne concorde pas avec l'entrée %d du journal (%s : le journal dit %s)."),
-                                       {numero, e->Id, differences.join(QStringLiteral(", ")), l[lfNumero]});
+            AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s ne concorde pas avec l'entrée %d du journal : %s."),
+                                       {numero, e->Id, differences.join(QStringLiteral(" ; "))});
     }
     QList<const TkEntree*> orphelines;
     for (const TkEntree& e : std::as_const(entrees))

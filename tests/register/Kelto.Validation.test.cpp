@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "Hote.FormatNombres.h"
 #include "Kelto.Clients.h"
@@ -354,4 +359,239 @@ TEST(Validation, CircuitAddressDueDateAndConfirmedTotal) {
               QStringLiteral("Le montant confirmé (168,37) n'est pas le total TTC de la facture (168,38) : rien n'est validé."));
     EXPECT_EQ(confirmee.Id, 0);
     EXPECT_EQ(Dernier(*base, serie), 2);
+}
+
+namespace {
+
+// Copies a folder with everything under it.
+void CopierDossier(const QString& ASource, const QString& ACible) {
+    QDir().mkpath(ACible);
+    for (const QFileInfo& e : QDir(ASource).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString cible = ACible + QLatin1Char('/') + e.fileName();
+        if (e.isDir())
+            CopierDossier(e.absoluteFilePath(), cible);
+        else
+            QFile::copy(e.absoluteFilePath(), cible);
+    }
+}
+
+// A small register: F2025-0001 to F2025-0003 validated from the series, the
+// second built from a source document; closed, to be copied by each case.
+struct TkRegistreValide {
+    QString Dossier;
+    QHash<QString, qint64> Entrees;  // number -> id of its entry "FACTURE"
+    QString Document;                // path of the second invoice's document in the store
+
+    TkRegistreValide() {
+        Dossier = NouveauDossier(QStringLiteral("registre"));
+        auto base = TkBase::Ouvrir(Dossier + QStringLiteral("/entreprise.sqlite"), true);
+        const qint64 client = Client(*base);
+        const qint64 serie = SerieDeLAnnee(*base, 2025);
+        for (int jour = 14; jour <= 16; ++jour) {
+            TkFactureSaisie f = Brouillon(client, serie);
+            f.DateFacture = TkDate::Encoder(2025, 3, jour);
+            if (jour == 15) {
+                const QString source = NouveauDossier(QStringLiteral("source")) + QStringLiteral("/commande.pdf");
+                EcrireOctets(source, QByteArrayLiteral("%PDF-1.7 commande"));
+                f.Origine = QStringLiteral("DOCUMENT");
+                f.IdDocument = base->RangerDocument(source);
+                Document = base->CheminDocument(f.IdDocument);
+            }
+            ValiderFacture(*base, f);
+            Entrees.insert(f.Numero, base->DerniereEntree().Id);
+        }
+    }
+    QString Copie() const {
+        const QString copie = NouveauDossier(QStringLiteral("copie"));
+        CopierDossier(Dossier, copie);
+        return copie + QStringLiteral("/entreprise.sqlite");
+    }
+};
+
+// Rewrites the journal's chain from its first entry, as someone who knows
+// how it is computed would after changing an entry.
+QString ChaineRecalculee(const QString& ABase, qint64 AId, const QString& AQuand) {
+    auto base = TkBase::Ouvrir(ABase, false);
+    QString sql;
+    QString precedente(64, QLatin1Char('0'));
+    auto q = base->Requete(QStringLiteral("SELECT * FROM JOURNAL ORDER BY ID"));
+    while (q.Suivante()) {
+        const qint64 id = q.Entier("ID");
+        const QString quand = id == AId ? AQuand : q.Texte("QUAND");
+        const QString empreinte =
+            EmpreinteEntree(precedente, id, quand, q.Texte("GENRE"), q.Texte("OBJET"), q.Entier("ID_OBJET"), q.Texte("CONTENU"));
+        sql += QStringLiteral("UPDATE JOURNAL SET QUAND = '%1', PRECEDENTE = '%2', EMPREINTE = '%3' WHERE ID = %4;")
+                   .arg(quand, precedente, empreinte)
+                   .arg(id);
+        precedente = empreinte;
+    }
+    return sql;
+}
+
+}  // namespace
+
+// Each change another program could make to a copy of the file is named by
+// the integrity check; the untouched copy is clean.
+TEST(Verification, TamperingWithTheRegisterIsNamed) {
+    static const TkRegistreValide registre;
+    const auto entree = [](const char* ANumero) { return registre.Entrees.value(QString::fromLatin1(ANumero)); };
+    struct TkCas {
+        const char* Nom;
+        std::function<void(const QString&)> Changer;
+        QStringList Ecarts;
+    };
+    const auto falsifier = [](const QString& ASql) { return [ASql](const QString& ABase) { Falsifier(ABase, ASql); }; };
+    const auto brut = [](const QString& ASql) { return [ASql](const QString& ABase) { AltererBrut(ABase, ASql); }; };
+    const QString autreDocument = EmpreinteOctets("%PDF-1.7 autre commande");
+    const std::vector<TkCas> cas = {
+        {"intacte", [](const QString&) {}, {}},
+        {"montant réécrit partout",
+         falsifier(QStringLiteral("UPDATE FACTURES SET TOTAL_HT = 879, TOTAL_TVA = 176, TOTAL_TTC = 1055, NET_A_PAYER = 1055 "
+                                  "WHERE NUMERO = 'F2025-0002';"
+                                  "UPDATE FACTURES_LIGNES SET MONTANT_HT = 0, PRIX_NET = 0 WHERE ID_FACTURE = 2 AND RANG > 1;"
+                                  "UPDATE FACTURES_LIGNES SET MONTANT_HT = 879, PRIX_NET = 2.93 WHERE ID_FACTURE = 2 AND RANG = 1;"
+                                  "DELETE FROM FACTURES_TVA WHERE ID_FACTURE = 2 AND TAUX_TVA < 20;"
+                                  "UPDATE FACTURES_TVA SET BASE_HT = 879, MONTANT_TVA = 176 WHERE ID_FACTURE = 2 AND NATURE = 'SERVICE';"
+                                  "DELETE FROM FACTURES_TVA WHERE ID_FACTURE = 2 AND NATURE = 'BIEN';")),
+         {QStringLiteral("La facture F2025-0002 ne concorde pas avec l'entrée %1 du journal : total HT « 879 » au registre, « 14246 » au "
+                         "journal ; total de TVA « 176 » au registre, « 2592 » au journal ; total TTC « 1055 » au registre, « 16838 » au journal.")
+              .arg(entree("F2025-0002"))}},
+        {"facture supprimée", falsifier(QStringLiteral("DELETE FROM FACTURES WHERE NUMERO = 'F2025-0003'")),
+         {QStringLiteral("Journal : l'entrée %1 valide la facture F2025-0003, qui n'est pas validée au registre.").arg(entree("F2025-0003"))}},
+        {"numéros échangés",
+         falsifier(QStringLiteral("UPDATE FACTURES SET NUMERO = 'x' WHERE NUMERO = 'F2025-0001';"
+                                  "UPDATE FACTURES SET NUMERO = 'F2025-0001' WHERE NUMERO = 'F2025-0003';"
+                                  "UPDATE FACTURES SET NUMERO = 'F2025-0003' WHERE NUMERO = 'x';")),
+         {QStringLiteral("La facture F2025-0003 ne concorde pas avec l'entrée %1 du journal : numéro « F2025-0003 » au registre, "
+                         "« F2025-0001 » au journal.")
+              .arg(entree("F2025-0001")),
+          QStringLiteral("La facture F2025-0001 ne concorde pas avec l'entrée %1 du journal : numéro « F2025-0001 » au registre, "
+                         "« F2025-0003 » au journal.")
+              .arg(entree("F2025-0003"))}},
+        {"document remplacé avec sa ligne",
+         [&](const QString& ABase) {
+             const QString dossier = QFileInfo(registre.Document).dir().dirName();
+             EcrireOctets(QFileInfo(ABase).absolutePath() + QStringLiteral("/Documents/%1/%2.pdf").arg(dossier, autreDocument),
+                          "%PDF-1.7 autre commande");
+             Falsifier(ABase, QStringLiteral("UPDATE DOCUMENTS SET EMPREINTE = '%1', CHEMIN = 'Documents/%2/%1.pdf', TAILLE = 23")
+                                  .arg(autreDocument, dossier));
+         },
+         {QStringLiteral("La facture F2025-0002 ne concorde pas avec l'entrée %1 du journal : empreinte du document source « %2 » au "
+                         "registre, « %3 » au journal.")
+              .arg(entree("F2025-0002"))
+              .arg(autreDocument, EmpreinteOctets("%PDF-1.7 commande"))}},
+        {"déclencheur de gel supprimé", brut(QStringLiteral("DROP TRIGGER FACTURES_FIGE_U")),
+         {QStringLiteral("Le déclencheur FACTURES_FIGE_U, qui fige le registre, manque.")}},
+        {"déclencheur de gel qui ne se déclenche plus",
+         brut(QStringLiteral("DROP TRIGGER FACTURES_FIGE_U; CREATE TRIGGER FACTURES_FIGE_U BEFORE UPDATE ON FACTURES WHEN 0 "
+                             "BEGIN SELECT RAISE(ABORT, 'E_FIGE : une facture validée ne se modifie pas'); END")),
+         {QStringLiteral("Le déclencheur FACTURES_FIGE_U, qui fige le registre, a été changé.")}},
+        {"index supprimé, objet ajouté",
+         brut(QStringLiteral("DROP INDEX EREPORTING_VENTE; CREATE TABLE NOTES (X)")),
+         {QStringLiteral("L'index EREPORTING_VENTE manque."), QStringLiteral("L'objet NOTES (table) ne fait pas partie du schéma.")}},
+        {"moment du journal qui recule, chaîne recalculée",
+         [&](const QString& ABase) {
+             Falsifier(ABase, ChaineRecalculee(ABase, entree("F2025-0003"), QStringLiteral("2020-01-01T00:00:00.000Z")));
+         },
+         {}},  // filled below: the moment of the entry before
+        {"compteur sous le dernier numéro", falsifier(QStringLiteral("UPDATE SERIES SET DERNIER = 2")),
+         {QStringLiteral("Le numéro F2025-0003 est hors du compteur de la série F2025- (1 à 2).")}},
+        {"une valeur prise deux fois", falsifier(QStringLiteral("UPDATE FACTURES SET NUMERO = 'F2025-1' WHERE NUMERO = 'F2025-0003'")),
+         {QStringLiteral("La facture F2025-1 ne concorde pas avec l'entrée %1 du journal : numéro « F2025-1 » au registre, « F2025-0003 » au "
+                         "journal.")
+              .arg(entree("F2025-0003")),
+          QStringLiteral("Le numéro 1 de la série F2025- est pris deux fois (F2025-0001 et F2025-1).")}},
+        {"facture validée sans entrée",
+         falsifier(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, DATE_FACTURE, CIRCUIT, TOTAL_TTC, VALIDEE_LE, CREE_LE, MODIFIE_LE) "
+                                  "VALUES ('VALIDEE', 'X-9', '2025-03-20', 'HORS_CHAMP', 0, 'x', 'x', 'x')")),
+         {QStringLiteral("La facture X-9 est validée sans entrée au journal.")}},
+    };
+    for (const TkCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const QString copie = registre.Copie();
+        QString avant;
+        {
+            auto base = TkBase::Ouvrir(copie, false);
+            avant = base->Valeur(QStringLiteral("SELECT QUAND FROM JOURNAL WHERE ID = ?"), {entree("F2025-0003") - 1}).Texte();
+        }
+        c.Changer(copie);
+        QStringList attendus = c.Ecarts;
+        if (QLatin1String(c.Nom).startsWith(QLatin1String("moment")))
+            attendus << QStringLiteral("Journal : l'entrée %1 est datée du 2020-01-01T00:00:00.000Z, avant l'entrée qu'elle suit (%2).")
+                            .arg(entree("F2025-0003"))
+                            .arg(avant);
+        auto base = TkBase::Ouvrir(copie, false);
+        const TkVerification v = base->Verifier();
+        EXPECT_EQ(v.Ecarts, attendus);
+        if (QLatin1String(c.Nom) == QLatin1String("intacte")) {
+            EXPECT_EQ(v.Factures, 3);
+            EXPECT_EQ(v.Documents, 1);
+        }
+        // The opening names the freezing triggers only, and repairs nothing.
+        QStringList gel;
+        for (const QString& e : attendus)
+            if (e.contains(QLatin1String("qui fige le registre"))) gel << e;
+        EXPECT_EQ(base->EcartsDeSchema(), gel);
+    }
+}
+
+// Numbers that a series or the journal would read otherwise are refused with
+// their sentence, and nothing is written; a gap below the counter is filled.
+TEST(Validation, NumbersFollowTheirSeriesAndTheDates) {
+    auto base = NouvelleBase();
+    const qint64 client = Client(*base);
+    const qint64 serie = SerieDeLAnnee(*base, 2025);
+    TkFactureSaisie premiere = Brouillon(client, serie);
+    ValiderFacture(*base, premiere);  // F2025-0001 of 14/03/2025
+    TkFactureSaisie troisieme = Brouillon(client, 0);
+    troisieme.Numero = QStringLiteral("F2025-0003");
+    troisieme.DateFacture = TkDate::Encoder(2025, 3, 20);
+    ValiderFacture(*base, troisieme);
+
+    struct TkCas {
+        const char* Nom;
+        QString Numero;  // empty: the series gives it
+        TkDate Date;
+        QString Refus;
+    };
+    const TkDate le20 = TkDate::Encoder(2025, 3, 20);
+    const QString ordre = QStringLiteral("La facture est datée du 01/03/2025, avant la dernière facture de la série F2025- (F2025-0003 du "
+                                         "20/03/2025) : la numérotation doit suivre l'ordre des dates.");
+    const std::vector<TkCas> cas = {
+        {"même valeur, moins de chiffres", QStringLiteral("F2025-1"), le20, QStringLiteral("Le numéro F2025-1 est déjà employé (F2025-0001).")},
+        {"même valeur, plus de chiffres", QStringLiteral("F2025-00001"), le20,
+         QStringLiteral("Le numéro F2025-00001 est déjà employé (F2025-0001).")},
+        {"valeur 0", QStringLiteral("F2025-0000"), le20, QStringLiteral("Le numéro F2025-0000 vaut 0 dans la série F2025-, qui compte à partir de 1.")},
+        {"saut de ligne", QStringLiteral("X-1\n381\n2025-01-01"), le20,
+         QStringLiteral("Un numéro de facture ne contient ni saut de ligne ni caractère de contrôle.")},
+        {"caractère nul", QStringLiteral("X-1") + QChar(0) + QStringLiteral("2"), le20,
+         QStringLiteral("Un numéro de facture ne contient ni saut de ligne ni caractère de contrôle.")},
+        {"année 0", QString(), TkDate(TkDate::Encoder(1, 1, 1).Valeur - 1), QStringLiteral("La date de la facture est hors des années 1 à 9999.")},
+        {"échéance après l'an 9999", QString(), TkDate::Encoder(9999, 12, 20),
+         QStringLiteral("L'échéance de la facture est hors des années 1 à 9999.")},
+        {"numéro suivant, date antérieure", QString(), TkDate::Encoder(2025, 3, 1), ordre},
+        {"numéro tapé au-dessus du compteur, date antérieure", QStringLiteral("F2025-0007"), TkDate::Encoder(2025, 3, 1), ordre},
+    };
+    for (const TkCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFactureSaisie f = Brouillon(client, serie);
+        f.Numero = c.Numero;
+        f.DateFacture = c.Date;
+        EXPECT_EQ(Message([&] { ValiderFacture(*base, f); }), c.Refus);
+        EXPECT_EQ(f.Id, 0);
+        EXPECT_EQ(Dernier(*base, serie), 3);
+        EXPECT_EQ(Entier(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 2);
+    }
+
+    // Below the counter, a gap is filled whatever its date.
+    TkFactureSaisie deuxieme = Brouillon(client, 0);
+    deuxieme.Numero = QStringLiteral("F2025-0002");
+    deuxieme.DateFacture = TkDate::Encoder(2025, 3, 1);
+    ValiderFacture(*base, deuxieme);
+    EXPECT_EQ(deuxieme.IdSerie, serie);
+    EXPECT_TRUE(NumerosManquants(*base, serie).EstVide());
+    EXPECT_TRUE(base->Verifier().Bonne()) << base->Verifier().Ecarts.join(QLatin1Char('|')).toStdString();
+
+    // No other text can add lines to an entry either.
+    EXPECT_EQ(ContenuDeJournal({QStringLiteral("a\nb\r\u2028c") + QChar(0), QStringLiteral("d")}), QStringLiteral("a b  c \nd"));
 }

@@ -707,6 +707,7 @@ namespace {
 // transaction, so the image is consistent; the target is flushed by the caller.
 void CopierEnLigne(sqlite3* ASource, const QString& ACible) {
     TkConnexion cible(ACible, true);
+    cible.PoserDelaiOccupe(DelaiOccupeMs);
     cible.Executer(QStringLiteral("PRAGMA journal_mode = OFF"));
     cible.Executer(QStringLiteral("PRAGMA synchronous = OFF"));
     sqlite3_backup* copie = sqlite3_backup_init(cible.Poignee(), "main", ASource, "main");
@@ -723,6 +724,9 @@ void TkBase::CopierVers(const QString& ACible, TkMethodeCopie AMethode) {
     if (FCo->EnTransaction())
         throw EkBase(Traduire(QStringLiteral("Une copie de la base ne se fait pas pendant une transaction en cours.")));
     try {
+        // Each copy waits for another program's write as long as any
+        // statement does, whatever an earlier wait used up.
+        FCo->PoserDelaiOccupe(DelaiOccupeMs);
         if (AMethode == TkMethodeCopie::mcVacuumInto)
             Executer(QStringLiteral("VACUUM INTO ?"), {ACible});
         else
@@ -764,16 +768,24 @@ QString TkBase::CopieDeSurete(const QString& ADossier, int AGarder) {
     const QString dossier = QDir::cleanPath(QFileInfo(ADossier).absoluteFilePath());
     if (!QDir().mkpath(dossier)) throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {ADossier}));
 
+    // What a copy cut short left: its image under the ".part" name.
+    for (const QFileInfo& reste : QDir(dossier).entryInfoList({QStringLiteral("entreprise-*.sqlite.part")}, QDir::Files | QDir::Hidden))
+        if (!QFile::remove(reste.absoluteFilePath()))
+            throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être supprimé."), {reste.absoluteFilePath()}));
+
     const QDateTime moment = MaintenantLocal();
     QString copie = dossier + QLatin1Char('/') + NomCopieDeSurete(moment);
     for (int n = 2; QFileInfo::exists(copie); ++n) copie = dossier + QLatin1Char('/') + NomCopieDeSurete(moment, n);
     const QString partie = copie + QStringLiteral(".part");
-    if (QFileInfo::exists(partie) && !QFile::remove(partie))
-        throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être supprimé."), {partie}));
     CopierVers(partie);
-    RenommerDurable(partie, copie);
-
-    MiroirDocuments(dossier);
+    try {
+        // The copy takes its name only once its documents are beside it.
+        MiroirDocuments(dossier);
+        RenommerDurable(partie, copie);
+    } catch (...) {
+        QFile::remove(partie);
+        throw;
+    }
 
     // The copy just made always stays, even when the clock went back (the
     // end of summer time) and its name sorts before older ones.

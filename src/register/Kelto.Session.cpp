@@ -152,7 +152,9 @@ bool FaireCopieDeSurete(const QString& AMotif, QString& AErreur) {
     if (!Ouverte) return true;
     QString dossier;
     try {
-        dossier = DossierCopies();
+        // Each company has a folder of its own, named by its number, so that
+        // one company's pruning never takes another's copies.
+        dossier = DossierCopies() + QLatin1Char('/') + QFileInfo(Ouverte->Dossier()).fileName();
         const QString copie = Ouverte->CopieDeSurete(dossier, CopiesGardees);
         EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Derniere"), MomentReglage());
         EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), QString());

@@ -53,7 +53,8 @@ QString DossierCopies();
 // default folder (whatever its letter case) is stored as none.
 void ChoisirDossierCopies(const QString& ADossier);
 // Takes a copy of the open base (reason: "validation", "émission",
-// "fermeture"...) into DossierCopies, keeping CopiesGardees copies. True on
+// "fermeture"...) into the company's own folder in DossierCopies, named by
+// its number, keeping CopiesGardees copies there. True on
 // success or when no base is open; else false with the translated sentence
 // in AErreur, the failure kept in "Copies"/"Echec" and logged. Never raises.
 bool FaireCopieDeSurete(const QString& AMotif, QString& AErreur);

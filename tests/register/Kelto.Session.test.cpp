@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Hote.Horloge.h"
+#include "Kelto.Documents.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Session.h"
 #include "OutilsTests.h"
@@ -160,8 +164,8 @@ TEST_F(Session, TheWorkstationCopyRecordsItsOutcomeAndNeverRaises) {
     ChoisirDossierCopies(fichier + QStringLiteral("/copies"));
     Horloge(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
     EXPECT_FALSE(FaireCopieDeSurete(QStringLiteral("émission"), erreur));
-    const QString cause = QStringLiteral("Le dossier %1/copies ne peut pas être créé.").arg(fichier);
-    EXPECT_EQ(erreur, QStringLiteral("La copie de sûreté n'a pas pu se faire dans %1/copies : %2").arg(fichier, cause));
+    const QString cause = QStringLiteral("Le dossier %1/copies/1 ne peut pas être créé.").arg(fichier);
+    EXPECT_EQ(erreur, QStringLiteral("La copie de sûreté n'a pas pu se faire dans %1/copies/1 : %2").arg(fichier, cause));
     EXPECT_EQ(LireReglage(QStringLiteral("Copies"), QStringLiteral("Echec")), QStringLiteral("2024-03-05 14:07 ") + cause);
     EXPECT_EQ(EchecDeCopie(), QStringLiteral("La copie de sûreté du 05/03/2024 14:07 a échoué : ") + cause);
     EXPECT_TRUE(Journal().contains(QStringLiteral("Copie de sûreté (émission) en échec : ") + cause));
@@ -170,7 +174,7 @@ TEST_F(Session, TheWorkstationCopyRecordsItsOutcomeAndNeverRaises) {
     Horloge(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
     EXPECT_TRUE(FaireCopieDeSurete(QStringLiteral("fermeture"), erreur));
     EXPECT_EQ(erreur, QString());
-    const QString copie = DossierCopiesParDefaut() + QStringLiteral("/entreprise-2024-03-05-14h08-00.sqlite");
+    const QString copie = DossierCopiesParDefaut() + QStringLiteral("/1/entreprise-2024-03-05-14h08-00.sqlite");
     EXPECT_TRUE(QFileInfo(copie).isFile());
     EXPECT_EQ(LireReglage(QStringLiteral("Copies"), QStringLiteral("Derniere")), QStringLiteral("2024-03-05 14:08"));
     EXPECT_EQ(DerniereCopie(), QStringLiteral("05/03/2024 14:08"));
@@ -183,4 +187,66 @@ TEST_F(Session, TheWorkstationCopyRecordsItsOutcomeAndNeverRaises) {
     EXPECT_FALSE(erreur.isEmpty());
     EXPECT_TRUE(BaseOuverte()->EnTransaction());
     BaseOuverte()->Annuler();
+}
+
+// A creation killed once its file exists leaves no company: the next start
+// finds none, and the next creation makes a complete one and takes the
+// leftover away.
+TEST_F(Session, ACreationKilledHalfWayLeavesNoCompany) {
+    const QString enCreation = DossierEntreprises() + QStringLiteral("/1/entreprise.sqlite.creation");
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        NouvelleBaseEntreprise(DossierEntreprises());
+        _exit(0);
+    }
+    while (!QFileInfo::exists(enCreation)) {
+        int etat = 0;
+        if (waitpid(enfant, &etat, WNOHANG) == enfant) FAIL() << "the creation ended before its file was seen";
+    }
+    kill(enfant, SIGKILL);
+    int etat = 0;
+    ASSERT_EQ(waitpid(enfant, &etat, 0), enfant);
+    ASSERT_TRUE(WIFSIGNALED(etat));
+    EXPECT_FALSE(QFileInfo::exists(CheminEntreprise(1)));
+
+    EXPECT_TRUE(NumerosEntreprises().isEmpty());
+    OuvrirEntreprise();
+    EXPECT_EQ(BaseOuverte(), nullptr);
+    EXPECT_EQ(RefusBase(), QString());
+
+    TkBase& base = CreerEntreprise();
+    EXPECT_EQ(base.Chemin(), CheminEntreprise(2));
+    EXPECT_EQ(base.VersionSchema(), 6);
+    EXPECT_TRUE(base.Verifier().Bonne());
+    EXPECT_FALSE(QFileInfo::exists(enCreation));
+    EXPECT_EQ(NumerosEntreprises(), QList<int>{2});
+}
+
+// Each company keeps its own ten newest copies, and a copy cut short leaves
+// nothing once the next one is made.
+TEST_F(Session, EachCompanyKeepsItsOwnCopies) {
+    int seconde = 0;
+    const auto copies = [&](int ANombre) {
+        for (int i = 0; i < ANombre; ++i) {
+            Horloge(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 0)).addSecs(++seconde));
+            QString erreur;
+            ASSERT_TRUE(FaireCopieDeSurete(QStringLiteral("validation"), erreur)) << erreur.toStdString();
+        }
+    };
+    CreerEntreprise();
+    copies(12);
+    CreerEntreprise();
+    copies(12);
+    const QString dossier1 = DossierCopies() + QStringLiteral("/1");
+    const QString dossier2 = DossierCopies() + QStringLiteral("/2");
+    EXPECT_EQ(CopiesDeSurete(dossier1).size(), CopiesGardees);
+    EXPECT_EQ(CopiesDeSurete(dossier2).size(), CopiesGardees);
+    EXPECT_TRUE(QFileInfo(CopiesDeSurete(dossier1).last()).fileName().endsWith(QStringLiteral("14h07-12.sqlite")));
+
+    const QString reste = dossier2 + QStringLiteral("/entreprise-2024-03-05-14h06-00.sqlite.part");
+    EcrireOctets(reste, "copie interrompue");
+    copies(1);
+    EXPECT_TRUE(QDir(dossier2).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+    EXPECT_EQ(CopiesDeSurete(dossier2).size(), CopiesGardees);
 }

@@ -406,30 +406,44 @@ qint64 TkBase::Inscrire(const QString& AGenre, const QString& AObjet, qint64 AId
 
 // ---------------------------------------------------------------- document store
 
+namespace {
+
+// Writes the document ASource, of fingerprint AEmpreinte, under the store's
+// path AComplet through a ".part" file; a file already there with that
+// content is kept.
+void EcrireDocument(const QString& ASource, const QString& AComplet, const QString& AEmpreinte) {
+    if (QFileInfo(AComplet).isFile() && EmpreinteFichier(AComplet) == AEmpreinte) return;
+    const QString dossier = QFileInfo(AComplet).absolutePath();
+    if (!QDir().mkpath(dossier)) throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {dossier}));
+    const QString partie = AComplet + QStringLiteral(".part");
+    CopierFichierDurable(ASource, partie);
+    if (EmpreinteFichier(partie) != AEmpreinte) {
+        QFile::remove(partie);
+        throw EkBase(FormatTraduit(QStringLiteral("La copie du document %s ne correspond pas à l'original."), {ASource}));
+    }
+    RenommerDurable(partie, AComplet);
+}
+
+}  // namespace
+
 qint64 TkBase::RangerDocument(const QString& ASource) {
     if (!QFileInfo(ASource).isFile())
         throw EkBase(FormatTraduit(QStringLiteral("Le document %s est introuvable."), {ASource}));
     const QString empreinte = EmpreinteFichier(ASource);
     const TkValeurSql existant = Valeur(QStringLiteral("SELECT ID FROM DOCUMENTS WHERE EMPREINTE = ?"), {empreinte});
-    if (!existant.EstNul()) return existant.Entier();
+    if (!existant.EstNul()) {
+        // A row whose file has gone gets its file again.
+        const QString chemin = CheminDocument(existant.Entier());
+        if (!chemin.isEmpty() && !QFileInfo(chemin).isFile()) EcrireDocument(ASource, chemin, empreinte);
+        return existant.Entier();
+    }
 
     const QString relatif = QStringLiteral("Documents/%1/").arg(MaintenantLocal().date().year(), 4, 10, QLatin1Char('0')) +
                             empreinte + ExtensionDocument(ASource);
     const QString complet = FDossier + QLatin1Char('/') + relatif;
     // A file already under that name is the document, unless its content is
     // not the one its name promises: then it is written again.
-    if (!QFileInfo(complet).isFile() || EmpreinteFichier(complet) != empreinte) {
-        const QString dossier = QFileInfo(complet).absolutePath();
-        if (!QDir().mkpath(dossier))
-            throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {dossier}));
-        const QString partie = complet + QStringLiteral(".part");
-        CopierFichierDurable(ASource, partie);
-        if (EmpreinteFichier(partie) != empreinte) {
-            QFile::remove(partie);
-            throw EkBase(FormatTraduit(QStringLiteral("La copie du document %s ne correspond pas à l'original."), {ASource}));
-        }
-        RenommerDurable(partie, complet);
-    }
+    EcrireDocument(ASource, complet, empreinte);
     Executer(QStringLiteral("INSERT INTO DOCUMENTS (NOM_ORIGINAL, FORMAT, TAILLE, EMPREINTE, CHEMIN, RANGE_LE) VALUES (?, ?, ?, ?, ?, ?)"),
              {QFileInfo(ASource).fileName(), FormatDocument(ASource), QFileInfo(complet).size(), empreinte, relatif,
               HorodatageMaintenant()});

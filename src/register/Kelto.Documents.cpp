@@ -16,7 +16,18 @@
 
 namespace {
 
-QString MessageSysteme(int ACode) { return QString::fromLocal8Bit(std::strerror(ACode)); }
+// The system's cause of a failure, in French for the ones a user meets.
+QString MessageSysteme(int ACode) {
+    switch (ACode) {
+        case ENOSPC: return Traduire(QStringLiteral("plus de place sur le disque"));
+        case EDQUOT: return Traduire(QStringLiteral("quota de disque atteint"));
+        case EROFS: return Traduire(QStringLiteral("disque en lecture seule"));
+        case EACCES:
+        case EPERM: return Traduire(QStringLiteral("accès refusé"));
+        case EIO: return Traduire(QStringLiteral("erreur d'entrée-sortie du disque"));
+        default: return QString::fromLocal8Bit(std::strerror(ACode));
+    }
+}
 
 [[noreturn]] void EchecEcriture(const QString& AChemin, const QString& ACause) {
     throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être écrit : %s"), {AChemin, ACause}));
@@ -95,17 +106,31 @@ void CopierFichierDurable(const QString& ASource, const QString& ACible) {
     QFile source(ASource);
     if (!source.open(QIODevice::ReadOnly))
         throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être lu : %s"), {ASource, source.errorString()}));
+    // Unbuffered, so that a failed write reports the system's own cause.
     QFile cible(ACible);
-    if (!cible.open(QIODevice::WriteOnly | QIODevice::Truncate)) EchecEcriture(ACible, cible.errorString());
+    if (!cible.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) EchecEcriture(ACible, MessageSysteme(errno));
+    const auto echec = [&](int ACode) {
+        cible.close();
+        QFile::remove(ACible);  // no partial file is left behind
+        EchecEcriture(ACible, MessageSysteme(ACode));
+    };
     QByteArray bloc(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 lus = source.read(bloc.data(), bloc.size());
-        if (lus < 0)
+        if (lus < 0) {
+            cible.close();
+            QFile::remove(ACible);
             throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être lu : %s"), {ASource, source.errorString()}));
+        }
         if (lus == 0) break;
-        if (cible.write(bloc.constData(), lus) != lus) EchecEcriture(ACible, cible.errorString());
+        for (qint64 ecrits = 0; ecrits < lus;) {
+            const ssize_t n = ::write(cible.handle(), bloc.constData() + ecrits, static_cast<size_t>(lus - ecrits));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) echec(n < 0 ? errno : ENOSPC);
+            ecrits += n;
+        }
     }
-    Synchroniser(cible);
+    if (::fsync(cible.handle()) != 0) echec(errno);
 }
 
 void RenommerDurable(const QString& APartie, const QString& ACible) {

@@ -166,6 +166,32 @@ TEST(Documents, StoringRepairsWhatIsInTheWayAndRefusesAMissingSource) {
     }
     EXPECT_THROW(base->RangerDocument(dossier), EkBase);  // a folder is no document
     EXPECT_EQ(base->Valeur(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS")).Entier(), 1);
+
+    // The row stays while its file has gone: storing the same content
+    // writes the file again.
+    QFile::remove(cible);
+    EXPECT_EQ(base->RangerDocument(Source(QStringLiteral("devis.pdf"), contenu)), id);
+    EXPECT_EQ(LireOctets(cible), contenu);
+}
+
+TEST(Documents, AFullDiskIsNamedAndLeavesNoPartialFile) {
+    HorlogeFixe horloge(Le5Mars(9));
+    const QString dossier = NouveauDossier(QStringLiteral("plein"));
+    auto base = TkBase::Ouvrir(dossier + QStringLiteral("/entreprise.sqlite"), true);
+    const QByteArray contenu("%PDF-1.7 sur un disque plein");
+    const QString partie = dossier + "/Documents/2024/" + EmpreinteOctets(contenu) + ".pdf.part";
+    // Every write to this device fails as on a full disk.
+    QDir().mkpath(QFileInfo(partie).absolutePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), partie));
+    try {
+        base->RangerDocument(Source(QStringLiteral("devis.pdf"), contenu));
+        FAIL() << "stored";
+    } catch (const EkBase& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Le fichier %1 ne peut pas être écrit : plus de place sur le disque").arg(partie));
+    }
+    EXPECT_FALSE(QFileInfo(partie).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS")).Entier(), 0);
 }
 
 TEST(Documents, IntegrityCheckOfAnIntactBase) {

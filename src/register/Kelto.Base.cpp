@@ -37,9 +37,27 @@ QString MessageFige(const QString& AMessage) {
     return s;
 }
 
+// The engine's common refusals in French, its own text after: they reach
+// the user as they are. They stay EkSqlite with the engine's code.
 [[noreturn]] void Relancer(const EkSqlite& AErreur) {
     if (AErreur.Message().contains(QLatin1String("E_FIGE"))) throw EkFige(MessageFige(AErreur.Message()));
-    throw AErreur;
+    QString phrase;
+    switch (AErreur.CodePrimaire()) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            phrase = QStringLiteral("La base est occupée par un autre programme : réessayez dans un instant (%s).");
+            break;
+        case SQLITE_FULL: phrase = QStringLiteral("Il n'y a plus de place sur le disque pour la base (%s)."); break;
+        case SQLITE_CONSTRAINT:
+            if (AErreur.Code() == SQLITE_CONSTRAINT_FOREIGNKEY)
+                phrase = QStringLiteral("La base refuse ce changement : il cite une donnée absente, ou une autre en dépend (%s).");
+            else if (AErreur.Code() == SQLITE_CONSTRAINT_CHECK)
+                phrase = QStringLiteral("La base refuse une valeur hors de ses règles (%s).");
+            break;
+        default: break;
+    }
+    if (phrase.isEmpty()) throw AErreur;
+    throw EkSqlite(FormatTraduit(phrase, {AErreur.Message()}), AErreur.Code());
 }
 
 QString NomNiveau(int AProfondeur) { return QStringLiteral("NIVEAU_%1").arg(AProfondeur); }
@@ -335,7 +353,11 @@ void TkBase::Debuter() {
         // IMMEDIATE takes the write lock now, so that waiting for the other
         // connection happens here under the busy time-out, never as a
         // deadlock on the way from reading to writing.
-        FCo->Executer(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            FCo->Executer(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (const EkSqlite& e) {
+            Relancer(e);
+        }
         FProfondeur = 1;
     } else {
         FCo->Executer(QStringLiteral("SAVEPOINT ") + NomNiveau(FProfondeur + 1));
@@ -347,7 +369,11 @@ void TkBase::Valider() {
     Resynchroniser();
     if (FProfondeur == 0) throw EkBase(Traduire(QStringLiteral("Aucune transaction n'est ouverte.")));
     if (FProfondeur == 1) {
-        FCo->Executer(QStringLiteral("COMMIT"));
+        try {
+            FCo->Executer(QStringLiteral("COMMIT"));
+        } catch (const EkSqlite& e) {
+            Relancer(e);
+        }
         FProfondeur = 0;
     } else {
         FCo->Executer(QStringLiteral("RELEASE ") + NomNiveau(FProfondeur));

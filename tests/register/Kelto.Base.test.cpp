@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -372,6 +375,51 @@ TEST(Base, FrozenRefusalsBecomeEkFigeAndOtherErrorsStayTheEngines) {
         ADD_FAILURE();
     } catch (const EkFige& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Déjà fini."));
+    }
+}
+
+// The engine's common refusals say in French what happened, its own text after.
+TEST(Base, CommonEngineRefusalsInFrench) {
+    const QString chemin = NouveauChemin();
+    auto base = TkBase::Ouvrir(chemin, true);
+    struct TkCas {
+        const char* Nom;
+        std::function<void()> Action;
+        QString Message;
+        int Code;
+    };
+    const std::vector<TkCas> cas = {
+        {"CHECK", [&] { base->Executer(QStringLiteral("INSERT INTO SERIES (PREFIXE, CHIFFRES, CREE_LE) VALUES ('A', 99, 'x')")); },
+         QStringLiteral("La base refuse une valeur hors de ses règles (CHECK constraint failed: CHIFFRES BETWEEN 1 AND 12)."),
+         SQLITE_CONSTRAINT_CHECK},
+        {"clé étrangère",
+         [&] { base->Executer(QStringLiteral("INSERT INTO FACTURES (ID_CLIENT, CREE_LE, MODIFIE_LE) VALUES (999, 'x', 'x')")); },
+         QStringLiteral("La base refuse ce changement : il cite une donnée absente, ou une autre en dépend (FOREIGN KEY constraint failed)."),
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"disque plein",
+         [&] {
+             base->Executer(QStringLiteral("PRAGMA max_page_count = %1").arg(base->Valeur(QStringLiteral("PRAGMA page_count")).Entier()));
+             base->Executer(QStringLiteral("INSERT INTO MENTIONS (GROUPE, TEXTE) VALUES ('X', ?)"), {QString(100000, QLatin1Char('x'))});
+         },
+         QStringLiteral("Il n'y a plus de place sur le disque pour la base (database or disk is full)."), SQLITE_FULL},
+        {"base occupée",
+         [&] {
+             TkConnexion autre(chemin, false);
+             autre.Executer(QStringLiteral("BEGIN EXCLUSIVE"));
+             base->Connexion().PoserDelaiOccupe(1);
+             base->Debuter();
+         },
+         QStringLiteral("La base est occupée par un autre programme : réessayez dans un instant (database is locked)."), SQLITE_BUSY},
+    };
+    for (const TkCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        try {
+            c.Action();
+            ADD_FAILURE() << "accepted";
+        } catch (const EkSqlite& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+            EXPECT_EQ(e.Code(), c.Code);
+        }
     }
 }
 

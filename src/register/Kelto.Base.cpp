@@ -668,9 +668,13 @@ void TkBase::VerifierSeries(TkVerification& AV) {
     auto q = Requete(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ETAT = 'VALIDEE' ORDER BY ID"));
     while (q.Suivante()) {
         const QString numero = q.Colonne(0).Texte();
+        // Read as 0 in a series whose prefix ends in a digit ("F-100" in
+        // "F-1"), a number of another series is no count of that one.
+        const bool compte = std::any_of(series.cbegin(), series.cend(),
+                                         [&](const TkSerieLue& S) { return ValeurDansSerie(S.Prefixe, numero) > 0; });
         for (TkSerieLue& s : series) {
             const qint64 n = ValeurDansSerie(s.Prefixe, numero);
-            if (n < 0) continue;
+            if (n < 0 || (n == 0 && compte)) continue;
             if (n == 0 || n > s.Dernier) {
                 AV.Ecarts << FormatTraduit(QStringLiteral("Le numéro %s est hors du compteur de la série %s (1 à %d)."),
                                            {numero, s.Prefixe, s.Dernier});

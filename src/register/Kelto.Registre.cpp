@@ -113,9 +113,16 @@ QStringList RefusNumeroIllisible(const QList<TkSerie>& ASeries, const QString& A
     QStringList p;
     if (LigneDeJournal(ANumero) != ANumero)
         p << Traduire(QStringLiteral("Un numéro de facture ne contient ni saut de ligne ni caractère de contrôle."));
-    for (const TkSerie& s : ASeries)
-        if (NumeroDansSerie(s, ANumero) == 0)
-            p << FormatTraduit(QStringLiteral("Le numéro %s vaut 0 dans la série %s, qui compte à partir de 1."), {ANumero, s.Prefixe});
+    // A prefix ending in a digit may read "F-100" as 0 in a series "F-1":
+    // the number is refused only when no series reads it as a count.
+    QString zero;
+    for (const TkSerie& s : ASeries) {
+        const qint64 n = NumeroDansSerie(s, ANumero);
+        if (n > 0) return p;
+        if (n == 0 && zero.isEmpty()) zero = s.Prefixe;
+    }
+    if (!zero.isEmpty())
+        p << FormatTraduit(QStringLiteral("Le numéro %s vaut 0 dans la série %s, qui compte à partir de 1."), {ANumero, zero});
     return p;
 }
 

@@ -592,6 +592,14 @@ TEST(Validation, NumbersFollowTheirSeriesAndTheDates) {
     EXPECT_TRUE(NumerosManquants(*base, serie).EstVide());
     EXPECT_TRUE(base->Verifier().Bonne()) << base->Verifier().Ecarts.join(QLatin1Char('|')).toStdString();
 
+    // "G-100" reads as 0 in a series "G-1" but as a count in "G-".
+    CreerSerie(*base, QStringLiteral("G-"), QString(), 3);
+    CreerSerie(*base, QStringLiteral("G-1"), QString(), 2);
+    TkFactureSaisie g = Brouillon(client, 0);
+    g.Numero = QStringLiteral("G-100");
+    ValiderFacture(*base, g);
+    EXPECT_TRUE(base->Verifier().Bonne()) << base->Verifier().Ecarts.join(QLatin1Char('|')).toStdString();
+
     // No other text can add lines to an entry either.
     EXPECT_EQ(ContenuDeJournal({QStringLiteral("a\nb\r\u2028c") + QChar(0), QStringLiteral("d")}), QStringLiteral("a b  c \nd"));
 }

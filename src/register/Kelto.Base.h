@@ -41,7 +41,7 @@ QString LigneDeJournal(const QString& ATexte);
 // joined by line feeds.
 QString ContenuDeJournal(const QStringList& ALignes);
 // The line layout of the entry "FACTURE" written at validation.
-enum EkLigneFacture { lfNumero, lfType, lfDate, lfClient, lfCircuit, lfCategorie, lfHt, lfTva, lfTtc, lfDejaPaye, lfDocument, lfNombre };
+enum TkLigneFacture { lfNumero, lfType, lfDate, lfClient, lfCircuit, lfCategorie, lfHt, lfTva, lfTtc, lfDejaPaye, lfDocument, lfNombre };
 // The counter value of the invoice number ANumero in the series of prefix
 // APrefixe (1 to 18 ASCII digits after the exact prefix), or -1.
 qint64 ValeurDansSerie(const QString& APrefixe, const QString& ANumero);

@@ -591,9 +591,11 @@ void TkBase::VerifierJournal(TkVerification& AV) {
 
 void TkBase::VerifierFactures(TkVerification& AV) {
     // The entries first, by invoice: the register is then read once.
+    // The content is split only when its invoice is compared: a register
+    // of 100,000 invoices keeps one text per entry in memory, not eleven.
     struct TkEntree {
         qint64 Id = 0;
-        QStringList Lignes;
+        QString Contenu;
         bool Vue = false;
     };
     QHash<qint64, TkEntree> entrees;
@@ -608,7 +610,7 @@ void TkBase::VerifierFactures(TkVerification& AV) {
                                            {id, facture, entrees[facture].Id});
                 continue;
             }
-            entrees.insert(facture, {id, q.Colonne(2).Texte().split(QLatin1Char('\n')), false});
+            entrees.insert(facture, {id, q.Colonne(2).Texte(), false});
         }
     }
     auto q = Requete(QStringLiteral("SELECT F.ID, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, F.TOTAL_HT, F.TOTAL_TVA, F.TOTAL_TTC, D.EMPREINTE "
@@ -623,7 +625,7 @@ void TkBase::VerifierFactures(TkVerification& AV) {
             continue;
         }
         e->Vue = true;
-        const QStringList& l = e->Lignes;
+        const QStringList l = e->Contenu.split(QLatin1Char('\n'));
         if (l.size() != lfNombre) {
             AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d de la facture %s n'a pas la forme d'une validation."), {e->Id, numero});
             continue;
@@ -650,7 +652,7 @@ void TkBase::VerifierFactures(TkVerification& AV) {
     std::sort(orphelines.begin(), orphelines.end(), [](const TkEntree* A, const TkEntree* B) { return A->Id < B->Id; });
     for (const TkEntree* e : orphelines)
         AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d valide la facture %s, qui n'est pas validée au registre."),
-                                   {e->Id, e->Lignes.value(lfNumero)});
+                                   {e->Id, e->Contenu.section(QLatin1Char('\n'), lfNumero, lfNumero)});
 }
 
 void TkBase::VerifierSeries(TkVerification& AV) {

@@ -1,10 +1,10 @@
 #include "Orv.Report.PDF.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstring>
 
 #include "Hote.Compression.h"
+#include "Hote.Systeme.h"
 
 namespace {
 
@@ -329,13 +329,7 @@ bool DecoderImage(const QByteArray& AOctets, TkImageLue& AImage) {
 
 bool DecoderFichierImage(const QString& ANomFichier, TkImageLue& AImage) {
     AImage = TkImageLue();
-    if (ANomFichier.isEmpty()) return false;
-    QFile fichier(ANomFichier);
-    const QFileInfo info(ANomFichier);
-    if (!info.isFile() || info.size() > TailleFichierImageMax) return false;
-    if (!fichier.open(QIODevice::ReadOnly)) return false;
-    // The file may have grown since it was measured.
-    const QByteArray octets = fichier.read(TailleFichierImageMax + 1);
-    if (octets.size() > TailleFichierImageMax) return false;
-    return DecoderImage(octets, AImage);
+    if (ANomFichier.isEmpty() || !QFileInfo(ANomFichier).isFile()) return false;
+    const std::optional<QByteArray> octets = LireFichierBorne(ANomFichier, TailleFichierImageMax);
+    return octets && DecoderImage(*octets, AImage);
 }

@@ -7,6 +7,7 @@
 
 #include "Hote.Format.h"
 #include "Hote.Polices.h"
+#include "Hote.Systeme.h"
 
 namespace {
 
@@ -113,14 +114,12 @@ quint32 SommeControle(const QByteArray& AOctets) {
 }
 
 std::unique_ptr<TkPoliceTrueType> TkPoliceTrueType::Charger(const QString& AFichier) {
-    QFile fichier(AFichier);
-    const QFileInfo info(AFichier);
-    if (info.exists() && info.size() > TaillePoliceMax) throw EkReport(QStringLiteral("Police : fichier trop gros"));
-    if (!fichier.open(QIODevice::ReadOnly))
-        throw EkReport(Format(QStringLiteral("Police : lecture impossible de %s (%s)"), {AFichier, fichier.errorString()}));
-    const QByteArray octets = fichier.read(TaillePoliceMax + 1);
-    if (octets.size() > TaillePoliceMax) throw EkReport(QStringLiteral("Police : fichier trop gros"));
-    return ChargerOctets(octets, AFichier);
+    bool tropGros = false;
+    QString erreur;
+    const std::optional<QByteArray> octets = LireFichierBorne(AFichier, TaillePoliceMax, &tropGros, &erreur);
+    if (tropGros) throw EkReport(QStringLiteral("Police : fichier trop gros"));
+    if (!octets) throw EkReport(Format(QStringLiteral("Police : lecture impossible de %s (%s)"), {AFichier, erreur}));
+    return ChargerOctets(*octets, AFichier);
 }
 
 std::unique_ptr<TkPoliceTrueType> TkPoliceTrueType::ChargerOctets(const QByteArray& AOctets, const QString& AFichier) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <stdexcept>
@@ -35,3 +36,11 @@ void EcrireOctets(const QString& AChemin, const QByteArray& AOctets) {
 }
 
 QString Fixture(const QString& ANomRelatif) { return QStringLiteral(LEDRA_FIXTURES "/") + ANomRelatif; }
+
+QByteArray LancerPython(const QString& AScript, const QStringList& AArguments) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), AScript} + AArguments);
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("python3: " + p.readAllStandardError().toStdString());
+    return p.readAllStandardOutput();
+}

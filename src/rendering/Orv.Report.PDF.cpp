@@ -1,6 +1,7 @@
 #include "Orv.Report.PDF.h"
 
 #include <QFileInfo>
+#include <cstdlib>
 #include <cstring>
 
 #include "Hote.Compression.h"
@@ -80,19 +81,19 @@ bool LireJpeg(const QByteArray& AOctets, TkImageLue& AImage) {
 
 namespace {
 
-inline unsigned char Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = p > a ? p - a : a - p;
-    const int pb = p > b ? p - b : b - p;
-    const int pc = p > c ? p - c : c - p;
-    if (pa <= pb && pa <= pc) return static_cast<unsigned char>(a);
-    if (pb <= pc) return static_cast<unsigned char>(b);
-    return static_cast<unsigned char>(c);
+inline int Paeth(int a, int b, int c) {
+    // p - a = b - c, p - b = a - c, p - c = (a - c) + (b - c).
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int ab = pb < pa ? b : a;
+    return pc < qMin(pa, pb) ? c : ab;
 }
 
-// Rebuilds the filtered rows in place: row y's bytes follow its filter byte at (R + 1) y.
-void Defiltrer(unsigned char* AData, qint64 AR, qint64 AHauteur, int AU) {
-    const unsigned char* precedente = nullptr;
+// Rebuilds AHauteur filtered rows in place: row y's bytes follow its filter
+// byte at (R + 1) y. APrecedente is the rebuilt row above the first, if any.
+void Defiltrer(unsigned char* AData, qint64 AR, qint64 AHauteur, int AU, const unsigned char* APrecedente) {
+    const unsigned char* precedente = APrecedente;
     for (qint64 y = 0; y < AHauteur; ++y) {
         unsigned char* ligne = AData + (AR + 1) * y + 1;
         const int filtre = ligne[-1];
@@ -105,10 +106,13 @@ void Defiltrer(unsigned char* AData, qint64 AR, qint64 AHauteur, int AU) {
                 for (qint64 x = 0; x < AR; ++x) ligne[x] = static_cast<unsigned char>(ligne[x] + precedente[x]);
             break;
         case 3:
-            for (qint64 x = 0; x < AR; ++x) {
-                const int a = x >= AU ? ligne[x - AU] : 0;
-                const int b = precedente ? precedente[x] : 0;
-                ligne[x] = static_cast<unsigned char>(ligne[x] + ((a + b) >> 1));
+            if (!precedente) {
+                for (qint64 x = AU; x < AR; ++x) ligne[x] = static_cast<unsigned char>(ligne[x] + (ligne[x - AU] >> 1));
+            } else {
+                for (qint64 x = 0; x < AU && x < AR; ++x)
+                    ligne[x] = static_cast<unsigned char>(ligne[x] + (precedente[x] >> 1));
+                for (qint64 x = AU; x < AR; ++x)
+                    ligne[x] = static_cast<unsigned char>(ligne[x] + ((ligne[x - AU] + precedente[x]) >> 1));
             }
             break;
         case 4:
@@ -144,7 +148,7 @@ bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) {
     qint64 largeur = 0, hauteur = 0;
     int profondeur = 0, type = -1, entrelace = 0;
     QByteArray palette;
-    QByteArray idat;
+    QList<QByteArrayView> idat;
     qint64 pos = 8;
     while (n - pos >= 8) {
         const qint64 longueur = LireU32Be(AOctets, pos);
@@ -162,14 +166,14 @@ bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) {
         } else if (std::memcmp(genre, "PLTE", 4) == 0) {
             palette = AOctets.mid(donnees, longueur);
         } else if (std::memcmp(genre, "IDAT", 4) == 0) {
-            idat.append(AOctets.constData() + donnees, longueur);
+            if (longueur > 0) idat.append(QByteArrayView(AOctets.constData() + donnees, longueur));
         } else if (std::memcmp(genre, "IEND", 4) == 0) {
             break;
         }
         pos += 12 + longueur;
     }
     if (largeur < 1 || hauteur < 1 || entrelace != 0 || idat.isEmpty()) return false;
-    if (largeur * hauteur > PixelsImageMax) return false;
+    if (largeur > PixelsImageMax || hauteur > PixelsImageMax || largeur * hauteur > PixelsImageMax) return false;
     int echantillons;
     switch (type) {
     case 0: echantillons = 1; break;
@@ -186,36 +190,57 @@ bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) {
     const qint64 r = (largeur * echantillons * profondeur + 7) / 8;
     const int u = qMax(1, echantillons * profondeur / 8);
     const qint64 attendu = (r + 1) * hauteur;
+    qint64 compresses = 0;
+    for (const QByteArrayView& m : idat) compresses += m.size();
     // Deflate cannot expand beyond about 1032 to 1, so no more room is taken
     // at first than these compressed bytes can give.
-    std::optional<QByteArray> inflate = Inflater(idat, attendu, qMin(attendu, idat.size() * 1040LL + 1024));
+    std::optional<QByteArray> inflate = Inflater(idat, attendu, qMin(attendu, compresses * 1040 + 1024));
     if (!inflate || inflate->size() < attendu) return false;
-    idat.clear();
     unsigned char* data = reinterpret_cast<unsigned char*>(inflate->data());
-    Defiltrer(data, r, hauteur, u);
+    const qint64 tailleSortie = largeur * hauteur * 3;
 
+    if (profondeur == 8 && (type == 2 || type == 6)) {
+        // Three bytes out for every three or four in: the pixels are written
+        // over the inflated rows, each row once the next one no longer needs it.
+        auto convertir = [&](qint64 AY) {
+            const unsigned char* ligne = data + (r + 1) * AY + 1;
+            unsigned char* s = data + largeur * 3 * AY;
+            if (type == 2) {
+                std::memmove(s, ligne, size_t(largeur) * 3);
+                return;
+            }
+            for (qint64 x = 0; x < largeur; ++x, ligne += 4, s += 3) {
+                const unsigned alpha = ligne[3];
+                if (alpha == 255) {
+                    const unsigned char rouge = ligne[0], vert = ligne[1], bleu = ligne[2];
+                    s[0] = rouge; s[1] = vert; s[2] = bleu;
+                } else {
+                    const unsigned char rouge = SurBlanc(ligne[0], alpha), vert = SurBlanc(ligne[1], alpha),
+                                        bleu = SurBlanc(ligne[2], alpha);
+                    s[0] = rouge; s[1] = vert; s[2] = bleu;
+                }
+            }
+        };
+        for (qint64 y = 0; y < hauteur; ++y) {
+            Defiltrer(data + (r + 1) * y, r, 1, u, y > 0 ? data + (r + 1) * (y - 1) + 1 : nullptr);
+            if (y > 0) convertir(y - 1);
+        }
+        convertir(hauteur - 1);
+        inflate->truncate(tailleSortie);
+        AImage.Largeur = int(largeur);
+        AImage.Hauteur = int(hauteur);
+        AImage.Composantes = 3;
+        AImage.Octets = std::move(*inflate);
+        return true;
+    }
+
+    Defiltrer(data, r, hauteur, u, nullptr);
     const unsigned v = profondeur == 16 ? 255 : (1u << profondeur) - 1;
-    QByteArray sortie(largeur * hauteur * 3, Qt::Uninitialized);
+    QByteArray sortie(tailleSortie, Qt::Uninitialized);
     unsigned char* s = reinterpret_cast<unsigned char*>(sortie.data());
     const unsigned char* pal = Octets(palette);
     for (qint64 y = 0; y < hauteur; ++y) {
         const unsigned char* ligne = data + (r + 1) * y + 1;
-        if (profondeur == 8 && type == 6) {
-            for (qint64 x = 0; x < largeur; ++x, ligne += 4, s += 3) {
-                const unsigned alpha = ligne[3];
-                if (alpha == 255) {
-                    s[0] = ligne[0]; s[1] = ligne[1]; s[2] = ligne[2];
-                } else {
-                    s[0] = SurBlanc(ligne[0], alpha); s[1] = SurBlanc(ligne[1], alpha); s[2] = SurBlanc(ligne[2], alpha);
-                }
-            }
-            continue;
-        }
-        if (profondeur == 8 && type == 2) {
-            std::memcpy(s, ligne, size_t(largeur) * 3);
-            s += largeur * 3;
-            continue;
-        }
         auto echantillon = [&](qint64 AIndice) -> unsigned {
             if (profondeur == 8) return ligne[AIndice];
             if (profondeur == 16) return ligne[2 * AIndice];

@@ -156,6 +156,9 @@ TEST(Images, CasLimites) {
     const QByteArray pngPalette16 = Png(1, 16, 3, {Hex("0000")}, Hex("FF0000"));
     const QByteArray pngRgb4 = Png(1, 4, 2, {Hex("FFF0")});
     const QByteArray pngSansIend = Png(2, 8, 2, {Hex("010203040506")}, QByteArray(), false);
+    const QByteArray flux = Zlib(Hex("00010203040506" "02010101010101"));
+    const QByteArray pngTroisIdat = Signature + Ihdr(2, 2, 8, 2) + Morceau("IDAT", flux.left(3)) + Morceau("IDAT", {}) +
+                                    Morceau("tEXt", "a") + Morceau("IDAT", flux.mid(3)) + Morceau("IEND", {});
     const QByteArray pngPalette = Png(2, 8, 3, {Hex("0107")}, Hex("102030405060"));
     // Bottom-up 24-bit 2 x 2, rows padded to 8 bytes: bottom row stored first.
     const QByteArray bmp24 = Bmp(2, 2, 24, {}, Hex("0000FF00FF000000" "FF0000FFFFFF0000"));
@@ -184,6 +187,7 @@ TEST(Images, CasLimites) {
         {"png palette 16 bits", pngPalette16, false, 0, 0, 0, {}},
         {"png rgb 4 bits", pngRgb4, false, 0, 0, 0, {}},
         {"png sans IEND", pngSansIend, true, 2, 1, 3, Rgb({1, 2, 3, 4, 5, 6})},
+        {"png en trois IDAT", pngTroisIdat, true, 2, 2, 3, Rgb({1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7})},
         {"png palette, indice hors palette", pngPalette, true, 2, 1, 3, Rgb({0x40, 0x50, 0x60, 0x10, 0x20, 0x30})},
         {"png sans IDAT", Signature + Ihdr(1, 1, 8, 2) + Morceau("IEND", QByteArray()) + QByteArray(20, '\0'), false, 0, 0, 0, {}},
         {"png IDAT incomplet", Signature + Ihdr(4, 4, 8, 2) + Morceau("IDAT", Zlib(QByteArray(20, '\0'))) + Morceau("IEND", {}), false, 0, 0, 0, {}},
@@ -302,8 +306,11 @@ TEST(Images, TaillesDemesurees) {
     for (int i = 0; i < 64; ++i) bombe += bloc;
     bombe += Hex("030000000001");
     const QByteArray pngBombe = Signature + Ihdr(1000, 1000, 8, 2) + Morceau("IDAT", bombe) + Morceau("IEND", QByteArray());
+    // Sizes whose product overflows 64 bits.
+    const QByteArray debordante = Signature + Ihdr(0xFFFFFFD8, 0xFFBFFF14, 8, 6) + Morceau("IDAT", Zlib(QByteArray(100, '\0'))) +
+                                  Morceau("IEND", QByteArray());
     QByteArray bmpGeant = Bmp(100000, 100000, 24, {}, QByteArray(64, '\0'));
-    for (const QByteArray& octets : {geante, pngBombe, bmpGeant}) {
+    for (const QByteArray& octets : {geante, pngBombe, debordante, bmpGeant}) {
         TkImageLue image;
         EXPECT_FALSE(DecoderImage(octets, image));
         EXPECT_TRUE(image.Octets.isEmpty());

@@ -3,56 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
-#include <zlib.h>
 
+#include "Hote.Compression.h"
 #include "Orv.FE.UBL.h"
 
 namespace {
 
 inline bool EstBlancPdf(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 inline bool EstChiffre(char c) { return c >= '0' && c <= '9'; }
-
-// A zlib stream inflated to at most AMax bytes; nothing when it is damaged,
-// cut short or larger than that.
-std::optional<QByteArray> Inflater(QByteArrayView ADonnees, qsizetype AMax) {
-    if (AMax <= 0) return std::nullopt;
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return std::nullopt;
-    struct TkFin {
-        z_stream* F;
-        ~TkFin() { inflateEnd(F); }
-    } fin{&zs};
-
-    QByteArray sortie;
-    sortie.resize(qMin(AMax, qMax<qsizetype>(4096, ADonnees.size() * 4)));
-    const unsigned char* entree = reinterpret_cast<const unsigned char*>(ADonnees.data());
-    qsizetype resteEntree = ADonnees.size();
-    qsizetype produits = 0;
-    for (;;) {
-        if (zs.avail_in == 0 && resteEntree > 0) {
-            const uInt morceau = uInt(qMin<qsizetype>(resteEntree, 1 << 30));
-            zs.next_in = const_cast<Bytef*>(entree);
-            zs.avail_in = morceau;
-            entree += morceau;
-            resteEntree -= morceau;
-        }
-        if (produits == sortie.size()) {
-            if (sortie.size() >= AMax) return std::nullopt;
-            sortie.resize(qMin(AMax, sortie.size() * 2));
-        }
-        const uInt place = uInt(qMin<qsizetype>(sortie.size() - produits, 1 << 30));
-        zs.next_out = reinterpret_cast<Bytef*>(sortie.data() + produits);
-        zs.avail_out = place;
-        const int r = inflate(&zs, Z_NO_FLUSH);
-        produits += place - zs.avail_out;
-        if (r == Z_STREAM_END) break;
-        if (r != Z_OK && r != Z_BUF_ERROR) return std::nullopt;
-        // No way forward: the input is used up and the output still has room.
-        if (zs.avail_in == 0 && resteEntree == 0 && zs.avail_out > 0) return std::nullopt;
-    }
-    sortie.truncate(produits);
-    return sortie;
-}
 
 }  // namespace
 

@@ -143,3 +143,32 @@ void PoserLanceur(std::function<bool(const QString&, const QStringList&)> ALance
     std::lock_guard v(VerrouLanceur);
     Lanceur() = std::move(ALanceur);
 }
+
+std::optional<QByteArray> LireFichierBorne(const QString& AChemin, qint64 AMax, bool* ATropGros, QString* AErreur) {
+    if (ATropGros) *ATropGros = false;
+    QFile fichier(AChemin);
+    if (!fichier.open(QIODevice::ReadOnly)) {
+        if (AErreur) *AErreur = fichier.errorString();
+        return std::nullopt;
+    }
+    if (!fichier.isSequential() && fichier.size() > AMax) {
+        if (ATropGros) *ATropGros = true;
+        return std::nullopt;
+    }
+    QByteArray octets;
+    QByteArray bloc(qMin<qint64>(1 << 20, AMax + 1), Qt::Uninitialized);
+    for (;;) {
+        const qint64 lus = fichier.read(bloc.data(), bloc.size());
+        if (lus < 0) {
+            if (AErreur) *AErreur = fichier.errorString();
+            return std::nullopt;
+        }
+        if (lus == 0) break;
+        octets.append(bloc.constData(), lus);
+        if (octets.size() > AMax) {
+            if (ATropGros) *ATropGros = true;
+            return std::nullopt;
+        }
+    }
+    return octets;
+}

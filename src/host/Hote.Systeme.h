@@ -2,6 +2,7 @@
 // What the program takes from the workstation: its folders (XDG), the
 // executable's place, the desktop's way of opening a file or an address, and
 // whether the process runs as root. Nothing here goes through a shell.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,3 +44,9 @@ bool OuvrirCommeUtilisateurAppelant(const QString& ACible);
 
 // Tests replace how the desktop is reached: (program, arguments) -> started?
 void PoserLanceur(std::function<bool(const QString&, const QStringList&)> ALanceur);
+
+// A whole file of at most AMax bytes, read in blocks so that no more room is
+// taken than the file fills; nothing when it cannot be read (AErreur says why)
+// or holds more (ATropGros is then set).
+std::optional<QByteArray> LireFichierBorne(const QString& AChemin, qint64 AMax, bool* ATropGros = nullptr,
+                                           QString* AErreur = nullptr);

@@ -3,6 +3,7 @@
 // data folder with French format settings.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The temporary folder of this test program (removed at its end).
 QString DossierTemporaire();
@@ -20,3 +21,6 @@ QString Fixture(const QString& ANomRelatif);
 void Falsifier(const QString& ABase, const QString& ASql);
 // Runs ASql on the base file ABase with the raw engine, nothing restored.
 void AltererBrut(const QString& ABase, const QString& ASql);
+// Runs Debian's python3 (not whatever python3 comes first on PATH) on a
+// script; its standard output, or an exception when it fails.
+QByteArray LancerPython(const QString& AScript, const QStringList& AArguments = {});

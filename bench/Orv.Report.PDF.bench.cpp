@@ -1,0 +1,178 @@
+// Pictures and fonts of invoice PDFs against their usual peers, in the same
+// run: a 2000 x 2000 RGBA PNG decoded by ours and by libpng; Liberation Sans
+// loaded and cut down to the 80 glyphs of a French invoice by ours and by
+// FreeType with HarfBuzz's subsetter. The ratios ours / peer and the subset
+// sizes are printed at the end.
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-subset.h>
+#include <png.h>
+
+#include <QMap>
+#include <QRandomGenerator>
+#include <cstdio>
+
+#include "Orv.Report.PDF.h"
+#include "Orv.Report.Polices.h"
+
+namespace {
+
+const char* const FichierPolice = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// Gradients with a little noise and a soft alpha edge: a logo or photo-like picture.
+const QByteArray& Png2000() {
+    static const QByteArray png = [] {
+        const int cote = 2000;
+        QByteArray rgba(qsizetype(cote) * cote * 4, '\0');
+        QRandomGenerator hasard(42);
+        for (int y = 0; y < cote; ++y)
+            for (int x = 0; x < cote; ++x) {
+                char* p = rgba.data() + (qsizetype(y) * cote + x) * 4;
+                const int bruit = int(hasard.bounded(8));
+                p[0] = char((x * 255 / cote + bruit) & 0xFF);
+                p[1] = char((y * 255 / cote + bruit) & 0xFF);
+                p[2] = char(((x + y) * 127 / cote) & 0xFF);
+                const int bord = qMin(qMin(x, y), qMin(cote - 1 - x, cote - 1 - y));
+                p[3] = char(bord < 255 ? bord : 255);
+            }
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = cote;
+        image.height = cote;
+        image.format = PNG_FORMAT_RGBA;
+        png_alloc_size_t taille = 0;
+        png_image_write_to_memory(&image, nullptr, &taille, 0, rgba.constData(), 0, nullptr);
+        QByteArray sortie(qsizetype(taille), '\0');
+        if (!png_image_write_to_memory(&image, sortie.data(), &taille, 0, rgba.constData(), 0, nullptr)) return QByteArray();
+        sortie.truncate(qsizetype(taille));
+        return sortie;
+    }();
+    return png;
+}
+
+const QString& TexteFacture() {
+    static const QString texte = QStringLiteral(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ,.:;-/€%°()'éèêàçôùÉ");
+    return texte;
+}
+
+QList<quint16> GlyphesFacture(const TkPoliceTrueType& APolice) {
+    QList<quint16> glyphes;
+    for (const QChar c : TexteFacture()) glyphes << APolice.Glyphe(c.unicode());
+    return glyphes;
+}
+
+qsizetype TailleOrv = 0;
+unsigned TailleHarfBuzz = 0;
+
+void Png_Ledra(benchmark::State& AEtat) {
+    for (auto _ : AEtat) {
+        TkImageLue image;
+        if (!DecoderImage(Png2000(), image)) AEtat.SkipWithError("image refusée");
+        benchmark::DoNotOptimize(image.Octets.data());
+    }
+}
+
+void Png_Libpng(benchmark::State& AEtat) {
+    for (auto _ : AEtat) {
+        // A fresh buffer for every picture, as ours gives.
+        std::vector<unsigned char> pixels;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, Png2000().constData(), size_t(Png2000().size())))
+            AEtat.SkipWithError("libpng n'a pas lu l'en-tête");
+        image.format = PNG_FORMAT_RGBA;
+        pixels.resize(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) AEtat.SkipWithError("libpng a échoué");
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+void Police_Ledra(benchmark::State& AEtat) {
+    for (auto _ : AEtat) {
+        const auto police = TkPoliceTrueType::Charger(QString::fromLatin1(FichierPolice));
+        const QByteArray sousEnsemble = police->SousEnsemble(GlyphesFacture(*police));
+        TailleOrv = sousEnsemble.size();
+        benchmark::DoNotOptimize(sousEnsemble.data());
+    }
+}
+
+void Police_FreeTypeHarfBuzz(benchmark::State& AEtat) {
+    FT_Library bibliotheque = nullptr;
+    FT_Init_FreeType(&bibliotheque);
+    for (auto _ : AEtat) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(bibliotheque, FichierPolice, 0, &face) != 0) AEtat.SkipWithError("FreeType n'a pas chargé la police");
+        hb_blob_t* blob = hb_blob_create_from_file(FichierPolice);
+        hb_face_t* hbFace = hb_face_create(blob, 0);
+        hb_subset_input_t* entree = hb_subset_input_create_or_fail();
+        hb_set_t* glyphes = hb_subset_input_glyph_set(entree);
+        for (const QChar c : TexteFacture()) hb_set_add(glyphes, FT_Get_Char_Index(face, c.unicode()));
+        hb_face_t* sousEnsemble = hb_subset_or_fail(hbFace, entree);
+        hb_blob_t* octets = hb_face_reference_blob(sousEnsemble);
+        TailleHarfBuzz = hb_blob_get_length(octets);
+        benchmark::DoNotOptimize(TailleHarfBuzz);
+        hb_blob_destroy(octets);
+        hb_face_destroy(sousEnsemble);
+        hb_subset_input_destroy(entree);
+        hb_face_destroy(hbFace);
+        hb_blob_destroy(blob);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(bibliotheque);
+}
+
+BENCHMARK(Png_Ledra)->Unit(benchmark::kMillisecond);
+BENCHMARK(Png_Libpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(Police_Ledra)->Unit(benchmark::kMillisecond);
+BENCHMARK(Police_FreeTypeHarfBuzz)->Unit(benchmark::kMillisecond);
+
+class TkRapportRatios : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& ARuns) override {
+        ConsoleReporter::ReportRuns(ARuns);
+        for (const Run& run : ARuns) {
+            if (run.error_occurred) continue;
+            const QString nom = QString::fromStdString(run.run_name.function_name);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                FMedianes[nom] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                FTemps[nom] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (auto i = FMedianes.cbegin(); i != FMedianes.cend(); ++i) FTemps[i.key()] = i.value();
+        const struct {
+            const char* Nom;
+            const char* Ledra;
+            const char* Pair;
+            const char* Libelle;
+        } paires[] = {{"PNG 2000 x 2000", "Png_Ledra", "Png_Libpng", "libpng"},
+                      {"Liberation Sans, 80 glyphes", "Police_Ledra", "Police_FreeTypeHarfBuzz", "FreeType + HarfBuzz"}};
+        for (const auto& p : paires) {
+            const QString ledra = QString::fromLatin1(p.Ledra), pair = QString::fromLatin1(p.Pair);
+            if (FTemps.contains(ledra) && FTemps.contains(pair) && FTemps[pair] > 0)
+                std::printf("%s : temps Ledra / %s = %.2f\n", p.Nom, p.Libelle, FTemps[ledra] / FTemps[pair]);
+        }
+        std::printf("sous-ensemble : Ledra %lld octets, HarfBuzz %u octets\n", static_cast<long long>(TailleOrv),
+                    TailleHarfBuzz);
+    }
+
+private:
+    QMap<QString, double> FTemps;
+    QMap<QString, double> FMedianes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("PNG : %lld octets\n", static_cast<long long>(Png2000().size()));
+    TkRapportRatios rapport;
+    benchmark::RunSpecifiedBenchmarks(&rapport);
+    benchmark::Shutdown();
+    return 0;
+}

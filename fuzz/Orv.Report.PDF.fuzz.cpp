@@ -1,0 +1,17 @@
+// Any bytes as a picture: never raises, never reads out of bounds, never
+// allocates beyond the picture bounds.
+#include <cstddef>
+#include <cstdint>
+
+#include "Orv.Report.PDF.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
+    const QByteArray octets(reinterpret_cast<const char*>(AOctets), qsizetype(ATaille));
+    TkImageLue image;
+    (void)DecoderImage(octets, image);
+    // Also as each kind, whatever the first bytes are.
+    (void)DecoderImage("\x89PNG\r\n\x1A\n" + octets, image);
+    (void)DecoderImage("BM" + octets, image);
+    (void)DecoderImage("\xFF\xD8" + octets, image);
+    return 0;
+}

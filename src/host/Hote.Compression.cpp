@@ -1,0 +1,56 @@
+#include "Hote.Compression.h"
+
+#include <zlib.h>
+
+std::optional<QByteArray> Inflater(QByteArrayView ADonnees, qsizetype AMax, qsizetype AAttendu) {
+    return Inflater(QList<QByteArrayView>{ADonnees}, AMax, AAttendu);
+}
+
+std::optional<QByteArray> Inflater(const QList<QByteArrayView>& AMorceaux, qsizetype AMax, qsizetype AAttendu) {
+    if (AMax <= 0) return std::nullopt;
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return std::nullopt;
+    struct TkFin {
+        z_stream* F;
+        ~TkFin() { inflateEnd(F); }
+    } fin{&zs};
+
+    QByteArray sortie;
+    qsizetype total = 0;
+    for (const QByteArrayView& m : AMorceaux) total += m.size();
+    const qsizetype depart = AAttendu > 0 ? AAttendu : qMax<qsizetype>(4096, total * 4);
+    sortie.resize(qMin(AMax, depart));
+    qsizetype suivant = 0;
+    const unsigned char* entree = nullptr;
+    qsizetype resteEntree = 0;
+    qsizetype produits = 0;
+    for (;;) {
+        while (resteEntree == 0 && suivant < AMorceaux.size()) {
+            entree = reinterpret_cast<const unsigned char*>(AMorceaux[suivant].data());
+            resteEntree = AMorceaux[suivant].size();
+            ++suivant;
+        }
+        if (zs.avail_in == 0 && resteEntree > 0) {
+            const uInt morceau = uInt(qMin<qsizetype>(resteEntree, 1 << 30));
+            zs.next_in = const_cast<Bytef*>(entree);
+            zs.avail_in = morceau;
+            entree += morceau;
+            resteEntree -= morceau;
+        }
+        if (produits == sortie.size()) {
+            if (sortie.size() >= AMax) return std::nullopt;
+            sortie.resize(qMin(AMax, sortie.size() * 2));
+        }
+        const uInt place = uInt(qMin<qsizetype>(sortie.size() - produits, 1 << 30));
+        zs.next_out = reinterpret_cast<Bytef*>(sortie.data() + produits);
+        zs.avail_out = place;
+        const int r = inflate(&zs, Z_NO_FLUSH);
+        produits += place - zs.avail_out;
+        if (r == Z_STREAM_END) break;
+        if (r != Z_OK && r != Z_BUF_ERROR) return std::nullopt;
+        // No way forward: the input is used up and the output still has room.
+        if (zs.avail_in == 0 && resteEntree == 0 && suivant == AMorceaux.size() && zs.avail_out > 0) return std::nullopt;
+    }
+    sortie.truncate(produits);
+    return sortie;
+}

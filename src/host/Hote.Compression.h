@@ -1,0 +1,13 @@
+#pragma once
+// Bounded zlib inflating, shared by every reader of compressed outside bytes.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <optional>
+
+// A zlib stream inflated to at most AMax bytes; nothing when it is damaged,
+// cut short or larger than that. AAttendu, when positive, is the size the
+// caller expects: the output buffer starts at that size (never above AMax).
+std::optional<QByteArray> Inflater(QByteArrayView ADonnees, qsizetype AMax, qsizetype AAttendu = 0);
+// The same stream given in pieces (the IDAT chunks of a PNG), read in order.
+std::optional<QByteArray> Inflater(const QList<QByteArrayView>& AMorceaux, qsizetype AMax, qsizetype AAttendu = 0);

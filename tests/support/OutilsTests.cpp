@@ -39,7 +39,6 @@ void EcrireOctets(const QString& AChemin, const QByteArray& AOctets) {
 
 QString Fixture(const QString& ANomRelatif) { return QStringLiteral(LEDRA_FIXTURES "/") + ANomRelatif; }
 
-<<<<<<< HEAD
 namespace {
 
 void Executer(sqlite3* ABase, const QString& ASql) {
@@ -84,12 +83,12 @@ void Falsifier(const QString& ABase, const QString& ASql) {
     for (const auto& d : declencheurs) Executer(base, d.second);
     Executer(base, QStringLiteral("COMMIT"));
     sqlite3_close(base);
-=======
+}
+
 QByteArray LancerPython(const QString& AScript, const QStringList& AArguments) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), AScript} + AArguments);
     if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw std::runtime_error("python3: " + p.readAllStandardError().toStdString());
     return p.readAllStandardOutput();
->>>>>>> issue-18
 }

@@ -1,0 +1,28 @@
+// Any bytes as the answer of the events page and of the declarations page:
+// records or EPlateformeFe, never a crash, and a cursor that never goes back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "Orv.FE.SuperPdp.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
+    static TkSuperPdp client(QStringLiteral("client"), QStringLiteral("secret"), QStringLiteral("https://superpdp.invalid"));
+    const QByteArray reponse(reinterpret_cast<const char*>(AOctets), static_cast<qsizetype>(ATaille));
+    qint64 repere = 10;
+    bool encore = false;
+    try {
+        client.LireEvenements(reponse, repere, encore);
+        if (repere < 10) std::abort();
+    } catch (const EPlateformeFe&) {
+        if (repere != 10 || encore) std::abort();
+    }
+    repere = 10;
+    try {
+        client.LireDeclarations(reponse, repere, encore);
+        if (repere < 10) std::abort();
+    } catch (const EPlateformeFe&) {
+        if (repere != 10) std::abort();
+    }
+    return 0;
+}

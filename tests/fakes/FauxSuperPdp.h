@@ -1,0 +1,34 @@
+#pragma once
+// The SUPER PDP service on a local fake server: its OAuth2 token address,
+// the bearer check of its API, every route the client uses with a plausible
+// answer, and failure scripts that can be put on any route.
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "FauxJetons.h"
+#include "FauxServeur.h"
+
+enum class TkPanne {
+    Erreur500,       // 500 with "message" and "errorCode"
+    Introuvable404,  // 404 without body
+    SansContenu204,  // 204, nothing at all
+    PageHtml,        // 200 with an HTML page
+    TableauJson,     // 200 with a JSON array
+    PasJson,         // 200 with text that is not JSON
+};
+
+class TkFauxSuperPdp {
+public:
+    TkFauxSuperPdp();
+
+    QString Racine() const { return Serveur.Racine(); }
+    // The next answer of the route is the failure.
+    void Panne(const std::string& AMethode, const std::string& AChemin, TkPanne APanne);
+    // The requests received on the API, token requests left out.
+    std::vector<TkRequeteRecue> Appels() const;
+
+    TkFauxServeur Serveur;
+    TkFauxJetons Jetons{Serveur};
+};

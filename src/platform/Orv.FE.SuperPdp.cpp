@@ -1,7 +1,7 @@
 #include "Orv.FE.SuperPdp.h"
 
 #include <QDateTime>
-#include <QTimeZone>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -29,9 +29,12 @@ QString TexteId(const TkJson& AObjet) {
 
 // An ISO 8601 date or date-time in local time; nothing when the text is not one.
 std::optional<TkDate> DateIso(const QString& ATexte) {
-    if (ATexte.isEmpty() || ATexte.size() > 64) return std::nullopt;
+    static const QRegularExpression Forme(QStringLiteral(
+        R"(^\d{4}-\d{2}-\d{2}(T\d{2}:\d{2}(:\d{2}(\.\d{1,9})?)?(Z|[+-]\d{2}(:?\d{2})?)?)?$)"));
+    if (ATexte.size() > 64 || !Forme.match(ATexte).hasMatch()) return std::nullopt;
     QDateTime m = QDateTime::fromString(ATexte, Qt::ISODateWithMs);
     if (!m.isValid()) {
+        if (ATexte.size() != 10) return std::nullopt;
         const QDate d = QDate::fromString(ATexte, Qt::ISODate);
         if (!d.isValid()) return std::nullopt;
         m = d.startOfDay();

@@ -1,6 +1,8 @@
 #include "OutilsTests.h"
 
 #include <QDir>
+#include <QStandardPaths>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -91,4 +93,32 @@ QByteArray LancerPython(const QString& AScript, const QStringList& AArguments) {
     if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw std::runtime_error("python3: " + p.readAllStandardError().toStdString());
     return p.readAllStandardOutput();
+}
+
+bool ProgrammeDisponible(const QString& ANom) { return !QStandardPaths::findExecutable(ANom).isEmpty(); }
+
+int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb, QString* ASortie) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& v : AEnvironnement) {
+        const qsizetype egal = v.indexOf(QLatin1Char('='));
+        env.insert(v.left(egal), v.mid(egal + 1));
+    }
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments{QStringLiteral("--gtest_filter=") + AFiltre, QStringLiteral("--gtest_also_run_disabled_tests")};
+    if (AXvfb) {
+        arguments.prepend(QCoreApplication::applicationFilePath());
+        arguments.prepend(QStringLiteral("-a"));
+        p.start(QStringLiteral("xvfb-run"), arguments);
+    } else {
+        p.start(QCoreApplication::applicationFilePath(), arguments);
+    }
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    const QString sortie = QString::fromUtf8(p.readAll());
+    if (ASortie) *ASortie = sortie;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }

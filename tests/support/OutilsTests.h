@@ -24,3 +24,9 @@ void AltererBrut(const QString& ABase, const QString& ASql);
 // Runs Debian's python3 (not whatever python3 comes first on PATH) on a
 // script; its standard output, or an exception when it fails.
 QByteArray LancerPython(const QString& AScript, const QStringList& AArguments = {});
+// Runs the tests of this program that match AFiltre (disabled ones included)
+// in a child process with extra environment ("NOM=valeur"), under xvfb-run
+// when AXvfb; returns the child's exit code and leaves its output in ASortie.
+int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb, QString* ASortie = nullptr);
+// The program named is found on the PATH.
+bool ProgrammeDisponible(const QString& ANom);

@@ -1,8 +1,9 @@
-// The main of every test program: a Qt core application (so queued work can
-// reach the main thread), French format settings and a private data folder.
+// The main of every test program: a Qt application (so queued work can reach
+// the main thread and windows can be painted), French format settings and a
+// private data folder.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 
 #include "Hote.FormatNombres.h"
@@ -12,7 +13,9 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication application(argc, argv);
+    // Test discovery runs the programs too, without the tests' environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     InitialiserHttp();
     PoserReglagesFormat(ReglagesFrancais());
     DossierImpose = DossierTemporaire() + QStringLiteral("/donnees");

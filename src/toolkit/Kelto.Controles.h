@@ -1,0 +1,173 @@
+#pragma once
+// The shared pieces every painted control rests on: the painted popup menu
+// and its painter, the drawing routines (rounded rectangle, one fitted line
+// of text, text on a baseline, icon glyphs), the scroll-bar logic and the
+// request for a light or dark title bar.
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QPainter;
+
+// ---- Menus ---------------------------------------------------------------
+
+// One item of a painted menu. A TAB in the caption separates the label from
+// the right-aligned shortcut; "&&" shows as "&" and a single "&" is dropped.
+// A disabled item whose hint is exactly "t" is a section title; a hint made of
+// one letter, a bar and a text puts the text in a badge ("v" green, any other
+// letter orange). A caption "-" is a separator too.
+struct TkElementMenu {
+    QString Legende;
+    QString Indice;
+    bool Actif = true;
+    bool Coche = false;
+    bool ParDefaut = false;
+    bool Separateur = false;
+    int Tag = 0;
+    std::function<void()> Action;
+    QList<TkElementMenu> SousMenu;  // one level
+
+    bool EstSeparateur() const { return Separateur || Legende == QLatin1String("-"); }
+    static TkElementMenu Trait();
+};
+
+void LibelleEtRaccourci(const TkElementMenu& AItem, QString& ALibelle, QString& ARaccourci);
+QString BadgeDuMenu(const TkElementMenu& AItem, QString& ASorte);
+bool EstTitreDeSection(const TkElementMenu& AItem);
+void CouleursDeBadge(const QString& ASorte, QColor& AFond, QColor& ABord, QColor& ATexte);
+
+// Measures and draws menu items in the current theme, at the main window's DPI.
+class TkPeintreMenu {
+public:
+    int Px(int N) const;
+    void Mesurer(const TkElementMenu& AItem, int& ALargeur, int& AHauteur) const;
+    void Dessiner(QPainter& ACanvas, const TkElementMenu& AItem, const QRect& ARect, bool ASelectionne) const;
+};
+
+// A painted popup menu: a new column every 30 items with a bar between the
+// columns; keys (Up/Down, Enter/Space, Escape, Right/Left for a sub-menu),
+// hover and click. Showing it does not block; the chosen item's action runs
+// once every menu of the chain is closed.
+class TkMenu : public QWidget {
+public:
+    static constexpr int ElementsParColonne = 30;
+
+    explicit TkMenu(QWidget* AParent = nullptr);
+    ~TkMenu() override;
+
+    QList<TkElementMenu> Elements;
+
+    // Shows the menu with its top-left (or top-right) corner at the global
+    // point, kept on the screen.
+    void Montrer(const QPoint& APoint, bool AAligneADroite = false);
+    void Fermer();
+
+    // Lays the items out (HabillerMenu does this before each display).
+    void Disposer();
+    // Geometry of an item in the menu's own coordinates; empty before Disposer.
+    QRect RectDe(int AIndex) const;
+    int ColonneDe(int AIndex) const;
+    int Selection() const { return FSelection; }
+    TkMenu* SousMenuOuvert() const { return FSousMenu.data(); }
+
+protected:
+    void paintEvent(QPaintEvent* AEvenement) override;
+    void keyPressEvent(QKeyEvent* AEvenement) override;
+    void mouseMoveEvent(QMouseEvent* AEvenement) override;
+    void mouseReleaseEvent(QMouseEvent* AEvenement) override;
+    void mousePressEvent(QMouseEvent* AEvenement) override;
+    void leaveEvent(QEvent* AEvenement) override;
+    void hideEvent(QHideEvent* AEvenement) override;
+
+private:
+    bool Selectionnable(int AIndex) const;
+    int ElementA(const QPoint& APoint) const;
+    void Deplacer(int ASens);
+    void Choisir(int AIndex);
+    void OuvrirSousMenu(int AIndex, bool AClavier);
+    void FermerSousMenu();
+    TkMenu* Racine();
+
+    QList<QRect> FRects;
+    QList<int> FColonnes;
+    QList<int> FBarres;  // x of the bars between columns
+    int FSelection = -1;
+    int FIndexSousMenu = -1;
+    QPointer<TkMenu> FSousMenu;
+    QPointer<TkMenu> FParent;
+};
+
+// Prepares a menu (and its sub-menus) for display with the shared painter.
+void HabillerMenu(TkMenu* AMenu);
+// The menus read the theme's colours when they paint: nothing to do here.
+void AccorderMenusAuTheme();
+const TkPeintreMenu& PeintreMenu();
+
+// ---- Drawing routines ----------------------------------------------------
+
+// A rounded rectangle: the diameter limited to the smaller side, four arcs;
+// the plain rectangle when the diameter is below 1.
+QPainterPath CheminArrondi(const QRectF& R, float Rayon);
+// Fills the rounded rectangle with AFond, then, unless ABord is no colour,
+// strokes it with a 1-pixel pen.
+void DessinerArrondi(QPainter& G, const QRectF& R, float Rayon, const QColor& AFond, const QColor& ABord);
+// One line of text inside R, elided with "…": AlignH 0 near, 1 centre, 2 far;
+// AlignV 0 top, 2 bottom, else centre. Style: 1 bold, 2 italic. Sizes in pixels.
+void DessinerTexte(QPainter& G, const QString& ATexte, const QString& APolice, float ATaille, int AStyle,
+                   const QColor& ACouleur, const QRectF& R, int AAlignH, int AAlignV);
+// Text whose baseline lies at ABase, starting at AX; returns its advance width.
+float DessinerSurLigneDeBase(QPainter& G, const QString& ATexte, const QString& APolice, float ATaille, int AStyle,
+                             quint32 AArgb, float AX, float ABase);
+// An icon code point in the icon font, through the code-point table.
+void DessinerGlyphe(QPainter& G, char16_t ACode, float ATaille, const QColor& ACouleur, const QRectF& R, int AAlignH,
+                    int AAlignV);
+// The font of a family name given by the windows, at a pixel size.
+QFont PoliceEnPixels(const QString& APolice, float ATaille, int AStyle);
+
+// ---- Scroll bar ----------------------------------------------------------
+
+// The logic of a thin painted scroll bar attached to a control (not owned).
+class TkAscenseur {
+public:
+    explicit TkAscenseur(QWidget* AControle);
+
+    void Regler(int ATotal, int APage, int APosition);
+    bool Utile() const;
+    bool Sous(int AX, int AY) const;
+    bool Appuyer(int AX, int AY, int& APosition);
+    bool Glisser(int AY, int& APosition);
+    void Relacher();
+    bool Survoler(int AX, int AY);
+    void Dessiner(QPainter& G) const;
+
+    double Echelle() const;
+    QRect Piste() const;
+    QRect Pouce() const;
+
+    int HautPiste() const { return FHautPiste; }
+    void SetHautPiste(int AValeur) { FHautPiste = AValeur; }
+    bool Saisi() const { return FSaisi; }
+    bool Survole() const { return FSurvol; }
+
+private:
+    QWidget* FControle;
+    int FTotal = 0;
+    int FPage = 0;
+    int FPosition = 0;
+    int FHautPiste = 0;
+    bool FSaisi = false;
+    bool FSurvol = false;
+    int FDecalage = 0;
+};
+
+// ---- Title bar -----------------------------------------------------------
+
+// Asks the window manager for a dark (or light) title bar on the window of
+// AFenetre, when its native window exists and the platform has such a request.
+void DemanderBarreSombre(QWidget* AFenetre, bool ASombre);

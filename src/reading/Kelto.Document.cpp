@@ -1,0 +1,437 @@
+#include "Kelto.Document.h"
+
+#include <QChar>
+#include <QFileInfo>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "Hote.FormatNombres.h"
+#include "Kelto.Outils.h"
+#include "Orv.Langue.h"
+
+namespace {
+qint64 Cle(int ALigne, int AColonne) { return static_cast<qint64>(ALigne) * 100000 + AColonne; }
+
+bool EstBlanc(QChar ACar) { return ACar.unicode() <= 0x20; }
+bool EstChiffreAscii(QChar ACar) { return ACar.unicode() >= '0' && ACar.unicode() <= '9'; }
+
+// A positive decimal integer of ASCII digits only; false when empty, anything
+// else or too large for AMax.
+bool LireEntier(QStringView ATexte, int AMax, int& AValeur) {
+    if (ATexte.isEmpty()) return false;
+    qint64 v = 0;
+    for (QChar c : ATexte) {
+        if (!EstChiffreAscii(c)) return false;
+        v = v * 10 + (c.unicode() - '0');
+        if (v > AMax) return false;
+    }
+    AValeur = static_cast<int>(v);
+    return true;
+}
+
+// A date of the calendar (years 1 to 9999), or none.
+TkDate DateDuCalendrier(int AAnnee, int AMois, int AJour) {
+    if (AAnnee < 1 || AAnnee > 9999 || !QDate::isValid(AAnnee, AMois, AJour)) return TkDate();
+    return TkDate::Encoder(AAnnee, AMois, AJour);
+}
+
+char16_t Replier(char16_t ACar) {
+    switch (ACar) {
+    case u'à': case u'â': case u'ä': case u'á': case u'ã': case u'å': case u'æ': return u'a';
+    case u'ç': return u'c';
+    case u'é': case u'è': case u'ê': case u'ë': return u'e';
+    case u'í': case u'ì': case u'î': case u'ï': return u'i';
+    case u'ñ': return u'n';
+    case u'ó': case u'ò': case u'ô': case u'ö': case u'õ': case u'œ': return u'o';
+    case u'ú': case u'ù': case u'û': case u'ü': return u'u';
+    case u'ý': case u'ÿ': return u'y';
+    default: return ACar;
+    }
+}
+
+bool EstAlphanumerique(char32_t ACar) {
+    switch (QChar::category(ACar)) {
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AjouterCodePoint(QString& ATexte, char32_t ACar) {
+    if (QChar::requiresSurrogates(ACar)) {
+        ATexte += QChar(QChar::highSurrogate(ACar));
+        ATexte += QChar(QChar::lowSurrogate(ACar));
+    } else {
+        ATexte += QChar(static_cast<char16_t>(ACar));
+    }
+}
+
+// Unicode's simple one-to-one lower case. Qt leaves alone the one letter
+// whose full lower case is two characters (U+0130, capital I with dot above).
+char32_t MinusculeSimple(char32_t ACar) { return ACar == 0x0130 ? U'i' : QChar::toLower(ACar); }
+
+// The text with every code point lowered by the simple mapping: never the
+// locale, and every position keeps its place.
+QString EnMinusculesSimples(const QString& ATexte) {
+    QString r;
+    r.reserve(ATexte.size());
+    for (qsizetype i = 0; i < ATexte.size(); ++i) {
+        const QChar c = ATexte[i];
+        if (c.isHighSurrogate() && i + 1 < ATexte.size() && ATexte[i + 1].isLowSurrogate()) {
+            AjouterCodePoint(r, MinusculeSimple(QChar::surrogateToUcs4(c, ATexte[i + 1])));
+            ++i;
+        } else {
+            r += QChar(static_cast<char16_t>(MinusculeSimple(c.unicode())));
+        }
+    }
+    return r;
+}
+
+const char16_t* const kMois[4][12] = {
+    {u"janvier", u"fevrier", u"mars", u"avril", u"mai", u"juin", u"juillet", u"aout", u"septembre", u"octobre", u"novembre", u"decembre"},
+    {u"janv", u"fevr", u"mars", u"avr", u"mai", u"juin", u"juil", u"aout", u"sept", u"oct", u"nov", u"dec"},
+    {u"jan", u"fev", u"mar", u"apr", u"may", u"jun", u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"},
+    {u"january", u"february", u"march", u"april", u"may", u"june", u"july", u"august", u"september", u"october", u"november", u"december"},
+};
+
+bool EstEspaceDeGroupe(QChar ACar) {
+    const char16_t c = ACar.unicode();
+    return c == u' ' || c == 0x00A0 || c == 0x202F || c == 0x2009;
+}
+
+// A run of 1 to 4 ASCII digits starting at APos (the whole run); its length, 0 when none.
+int RunDeChiffres(const QString& ATexte, qsizetype APos, int& AValeur) {
+    qsizetype fin = APos;
+    while (fin < ATexte.size() && EstChiffreAscii(ATexte[fin])) ++fin;
+    const qsizetype n = fin - APos;
+    if (n < 1 || n > 4) return 0;
+    LireEntier(QStringView(ATexte).mid(APos, n), 9999, AValeur);
+    return static_cast<int>(n);
+}
+
+int DateNumerique(const QString& ATexte, TkDate& ADate) {
+    for (qsizetype i = 0; i < ATexte.size(); ++i) {
+        if (!EstChiffreAscii(ATexte[i]) || (i > 0 && EstChiffreAscii(ATexte[i - 1]))) continue;
+        int a = 0, b = 0, c = 0;
+        const int na = RunDeChiffres(ATexte, i, a);
+        if (na == 0) continue;
+        qsizetype p = i + na;
+        if (p >= ATexte.size()) continue;
+        const QChar sep = ATexte[p];
+        if (sep != u'/' && sep != u'-' && sep != u'.') continue;
+        const int nb = RunDeChiffres(ATexte, ++p, b);
+        if (nb == 0) continue;
+        p += nb;
+        if (p >= ATexte.size() || ATexte[p] != sep) continue;
+        const int nc = RunDeChiffres(ATexte, ++p, c);
+        if (nc == 0) continue;
+        TkDate d;
+        if (na == 4) d = DateDuCalendrier(a, b, c);
+        else d = DateDuCalendrier(nc <= 2 ? c + 2000 : c, b, a);
+        if (!d.EstVide()) {
+            ADate = d;
+            return static_cast<int>(i + 1);
+        }
+    }
+    return 0;
+}
+
+int DateEnMots(const QString& ATexte, TkDate& ADate) {
+    const QStringList mots = NormaliserPourComparer(ATexte).split(u' ', Qt::SkipEmptyParts);
+    if (mots.size() < 3) return 0;
+    for (qsizetype j = 0; j + 2 < mots.size(); ++j) {
+        int jour = 0, annee = 0;
+        TkDate d;
+        qsizetype motDuJour = -1;
+        if (const int mois = NumeroDuMois(mots[j + 1]);
+            mois > 0 && LireEntier(mots[j], 99999, jour) && LireEntier(mots[j + 2], 99999, annee) && annee >= 1000) {
+            d = DateDuCalendrier(annee, mois, jour);
+            motDuJour = j;
+        }
+        if (d.EstVide()) {
+            if (const int mois = NumeroDuMois(mots[j]);
+                mois > 0 && LireEntier(mots[j + 1], 99999, jour) && LireEntier(mots[j + 2], 99999, annee) && annee >= 1000) {
+                d = DateDuCalendrier(annee, mois, jour);
+                motDuJour = j + 1;
+            }
+        }
+        if (!d.EstVide()) {
+            ADate = d;
+            const qsizetype p = EnMinusculesSimples(ATexte).indexOf(mots[motDuJour]);
+            return p < 0 ? 1 : static_cast<int>(p + 1);
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+bool TkCellule::Vide() const {
+    if (EstNombre || EstDate) return false;
+    return std::all_of(Texte.cbegin(), Texte.cend(), EstBlanc);
+}
+
+void TkFeuille::Poser(const TkCellule& ACellule) {
+    if (ACellule.Ligne < 1 || ACellule.Colonne < 1 || ACellule.Colonne > kColonnesMax) return;
+    const qint64 cle = Cle(ACellule.Ligne, ACellule.Colonne);
+    const bool nouvelle = !FCellules.contains(cle);
+    FCellules.insert(cle, ACellule);
+    if (nouvelle) {
+        // Readers place a row from left to right: appending is the usual case.
+        QList<int>& colonnes = FColonnesParLigne[ACellule.Ligne];
+        if (colonnes.isEmpty() || colonnes.last() < ACellule.Colonne) colonnes.append(ACellule.Colonne);
+        else colonnes.insert(std::lower_bound(colonnes.begin(), colonnes.end(), ACellule.Colonne), ACellule.Colonne);
+    }
+    NbLignes = std::max(NbLignes, ACellule.Ligne);
+    NbColonnes = std::max(NbColonnes, ACellule.Colonne);
+}
+
+void TkFeuille::CacherColonne(int AColonne) {
+    if (FEnsembleColonnesCachees.contains(AColonne)) return;
+    FEnsembleColonnesCachees.insert(AColonne);
+    FColonnesCachees.append(AColonne);
+}
+
+void TkFeuille::CacherLigne(int ALigne) {
+    if (FEnsembleLignesCachees.contains(ALigne)) return;
+    FEnsembleLignesCachees.insert(ALigne);
+    FLignesCachees.append(ALigne);
+}
+
+TkCellule TkFeuille::Cellule(int ALigne, int AColonne) const {
+    if (ALigne >= 1 && AColonne >= 1 && AColonne <= kColonnesMax) {
+        const auto it = FCellules.constFind(Cle(ALigne, AColonne));
+        if (it != FCellules.cend()) return *it;
+    }
+    TkCellule absente;
+    absente.Ligne = ALigne;
+    absente.Colonne = AColonne;
+    return absente;
+}
+
+QString TkFeuille::Texte(int ALigne, int AColonne) const {
+    if (ALigne < 1 || AColonne < 1 || AColonne > kColonnesMax) return QString();
+    const auto it = FCellules.constFind(Cle(ALigne, AColonne));
+    return it == FCellules.cend() ? QString() : it->Texte;
+}
+
+bool TkFeuille::Visible(int ALigne, int AColonne) const {
+    if (FEnsembleColonnesCachees.contains(AColonne)) return false;
+    if (FEnsembleLignesCachees.contains(ALigne)) return false;
+    if (ZoneL1 == 0) return true;
+    if (AColonne < ZoneC1 || AColonne > ZoneC2) return false;
+    if (ALigne >= ZoneL1 && ALigne <= ZoneL2) return true;
+    if (ALigne <= TitresL2) return true;
+    return ALigne < ZoneL1;
+}
+
+bool TkFeuille::ColonneCachee(int AColonne) const { return FEnsembleColonnesCachees.contains(AColonne); }
+
+QList<TkCellule> TkFeuille::CellulesDeLaLigne(int ALigne) const {
+    QList<TkCellule> r;
+    if (FEnsembleLignesCachees.contains(ALigne)) return r;
+    const auto it = FColonnesParLigne.constFind(ALigne);
+    if (it == FColonnesParLigne.cend()) return r;
+    for (const int colonne : *it) {
+        const TkCellule& c = *FCellules.constFind(Cle(ALigne, colonne));
+        if (!c.Vide() && Visible(ALigne, colonne)) r.append(c);
+    }
+    return r;
+}
+
+const QList<int>& TkFeuille::ColonnesPlacees(int ALigne) const {
+    static const QList<int> aucune;
+    const auto it = FColonnesParLigne.constFind(ALigne);
+    return it == FColonnesParLigne.cend() ? aucune : *it;
+}
+
+QList<int> TkFeuille::LignesPlacees() const {
+    QList<int> r = FColonnesParLigne.keys();
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+TkFeuille& TkDocumentLu::AjouterFeuille(const QString& ANom) {
+    Feuilles.push_back(std::make_unique<TkFeuille>());
+    Feuilles.back()->Nom = ANom;
+    return *Feuilles.back();
+}
+
+qint64 TkDocumentLu::NbCellules() const {
+    qint64 n = 0;
+    for (const auto& f : Feuilles) n += f->NbCellules();
+    return n;
+}
+
+QString RefusTailleDocument(const QString& AFichier, qint64 AOctets, bool ATraduire) {
+    if (AOctets <= kOctetsMaxDocument) return QString();
+    const QString modele = QStringLiteral("Le fichier %s est trop gros pour être lu (%s au plus).");
+    const TkArguments args{QFileInfo(AFichier).fileName(), FormaterTaille(kOctetsMaxDocument)};
+    return ATraduire ? FormatTraduit(modele, args) : Format(modele, args);
+}
+
+QString RefusCellulesDocument(const QString& AFichier, bool ATraduire) {
+    const QString modele = QStringLiteral("Le document %s a trop de cellules pour être lu (%s au plus).");
+    const TkArguments args{QFileInfo(AFichier).fileName(), FormaterFlottant(double(kCellulesMaxDocument), QStringLiteral("#,##0"))};
+    return ATraduire ? FormatTraduit(modele, args) : Format(modele, args);
+}
+
+void VerifierTailleDocument(const QString& AFichier) {
+    const QFileInfo info(AFichier);
+    if (!info.isFile()) return;
+    const QString refus = RefusTailleDocument(AFichier, info.size());
+    if (!refus.isEmpty()) throw EkLecture(refus);
+}
+
+void VerifierCellulesDocument(const QString& AFichier, qint64 ACellules) {
+    if (ACellules > kCellulesMaxDocument) throw EkLecture(RefusCellulesDocument(AFichier));
+}
+
+QString ColonneEnLettres(int AColonne) {
+    QString r;
+    for (int n = AColonne; n > 0; n = (n - 1) / 26) r.prepend(QChar(u'A' + (n - 1) % 26));
+    return r;
+}
+
+QString RefA1(int ALigne, int AColonne) { return ColonneEnLettres(AColonne) + QString::number(ALigne); }
+
+bool LireRefA1(const QString& ATexte, int& ALigne, int& AColonne) {
+    ALigne = 0;
+    AColonne = 0;
+    QString texte;
+    texte.reserve(ATexte.size());
+    for (const QChar c : ATexte)
+        if (c != u'$') texte += (c.unicode() >= 'a' && c.unicode() <= 'z') ? QChar(c.unicode() - 32) : c;
+    qsizetype i = 0;
+    int colonne = 0;
+    for (; i < texte.size() && texte[i] >= u'A' && texte[i] <= u'Z'; ++i) {
+        colonne = colonne * 26 + (texte[i].unicode() - 64);
+        if (colonne > kColonnesMax) return false;
+    }
+    int ligne = 0;
+    if (colonne == 0 || !LireEntier(QStringView(texte).mid(i), 2147483647, ligne) || ligne == 0) return false;
+    ALigne = ligne;
+    AColonne = colonne;
+    return true;
+}
+
+QString Rogner(const QString& ATexte) {
+    qsizetype debut = 0, fin = ATexte.size();
+    while (debut < fin && EstBlanc(ATexte[debut])) ++debut;
+    while (fin > debut && EstBlanc(ATexte[fin - 1])) --fin;
+    return ATexte.mid(debut, fin - debut);
+}
+
+QString NormaliserPourComparer(const QString& ATexte) {
+    const QString bas = EnMinusculesSimples(ATexte);
+    QString r;
+    r.reserve(bas.size());
+    bool separe = false;
+    for (qsizetype i = 0; i < bas.size(); ++i) {
+        char32_t c = bas[i].unicode();
+        if (bas[i].isHighSurrogate() && i + 1 < bas.size() && bas[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(bas[i], bas[i + 1]);
+            ++i;
+        }
+        if (c == U'%') {
+            if (!r.isEmpty()) r += u' ';
+            r += u'%';
+            separe = true;
+        } else if (EstAlphanumerique(c)) {
+            if (separe && !r.isEmpty()) r += u' ';
+            separe = false;
+            AjouterCodePoint(r, c <= 0xFFFF ? Replier(static_cast<char16_t>(c)) : c);
+        } else {
+            separe = true;
+        }
+    }
+    return r;
+}
+
+bool ReconnaitreNombre(const QString& ATexte, double& ANombre) {
+    ANombre = 0;
+    QString texte = Rogner(ATexte);
+    texte.remove(QStringLiteral("€")).remove(QStringLiteral("EUR")).remove(QStringLiteral("eur")).remove(u'%');
+
+    QString copie = texte;
+    for (QChar& c : copie)
+        if (EstEspaceDeGroupe(c)) c = u' ';
+    const QStringList pieces = copie.split(u' ', Qt::SkipEmptyParts);
+    const bool signeSeul = !pieces.isEmpty() && (pieces[0] == QStringLiteral("-") || pieces[0] == QStringLiteral("+"));
+    for (qsizetype k = signeSeul ? 2 : 1; k < pieces.size(); ++k) {
+        const QString& p = pieces[k];
+        if (p.size() < 3 || !EstChiffreAscii(p[0]) || !EstChiffreAscii(p[1]) || !EstChiffreAscii(p[2])) return false;
+        if (p.size() > 3 && EstChiffreAscii(p[3])) return false;
+    }
+
+    QString s;
+    s.reserve(texte.size() + 1);
+    for (const QChar c : texte)
+        if (!EstEspaceDeGroupe(c) && c != u'\'') s += c;
+    if (s.isEmpty()) return false;
+    if (s.size() >= 2 && s.front() == u'(' && s.back() == u')') s = u'-' + s.mid(1, s.size() - 2);
+    for (const QChar c : s)
+        if (!EstChiffreAscii(c) && c != u'+' && c != u'-' && c != u',' && c != u'.') return false;
+
+    const qsizetype virgule = s.lastIndexOf(u','), point = s.lastIndexOf(u'.');
+    if (virgule >= 0 && point >= 0) {
+        if (virgule > point) s.remove(u'.').replace(u',', u'.');
+        else s.remove(u',');
+    } else if (virgule >= 0) {
+        if (s.count(u',') == 1) s.replace(u',', u'.');
+        else s.remove(u',');
+    } else if (point >= 0 && s.count(u'.') > 1) {
+        s.remove(u'.');
+    }
+
+    // Invariant conversion: an optional sign, digits, at most one decimal point.
+    QByteArray octets = s.toLatin1();
+    qsizetype debut = 0;
+    if (!octets.isEmpty() && (octets[0] == '+' || octets[0] == '-')) debut = 1;
+    int chiffres = 0, points = 0;
+    for (qsizetype i = debut; i < octets.size(); ++i) {
+        if (octets[i] == '.') ++points;
+        else if (octets[i] >= '0' && octets[i] <= '9') ++chiffres;
+        else return false;
+    }
+    if (chiffres == 0 || points > 1) return false;
+    double v = 0;
+    const char* premier = octets.constData() + debut;
+    const char* dernier = octets.constData() + octets.size();
+    const auto [fin, erreur] = std::from_chars(premier, dernier, v, std::chars_format::fixed);
+    if (erreur != std::errc() || fin != dernier || !std::isfinite(v)) return false;
+    ANombre = debut == 1 && octets[0] == '-' ? -v : v;
+    if (ANombre == 0) ANombre = 0;  // no negative zero
+    return true;
+}
+
+int NumeroDuMois(const QString& AMot) {
+    for (int m = 0; m < 12; ++m)
+        for (const auto& table : kMois)
+            if (AMot == QStringView(table[m])) return m + 1;
+    if (AMot == QStringLiteral("feb")) return 2;
+    return 0;
+}
+
+int ReconnaitreDate(const QString& ATexte, TkDate& ADate) {
+    ADate = TkDate();
+    if (const int p = DateNumerique(ATexte, ADate); p > 0) return p;
+    return DateEnMots(ATexte, ADate);
+}
+
+bool ReconnaitreDateCourte(const QString& ATexte, TkDate& ADate) {
+    return ReconnaitreDate(ATexte, ADate) > 0 && NormaliserPourComparer(ATexte).size() <= 20;
+}
+
+QString FormaterMontantFr(double AValeur) {
+    TkReglagesFormat fixes;
+    fixes.SeparateurDecimal = u',';
+    fixes.SeparateurMilliers = u' ';
+    return FormaterFlottant(std::isfinite(AValeur) ? AValeur : 0.0, QStringLiteral("#,##0.00"), fixes);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The read document every reader fills and every guessing step reads: sheets
+// of cells addressed from row 1 and column 1 like a spreadsheet, with the
+// text services that make all of them read numbers, dates and labels alike.
+// Everything here may be used from any thread.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "Hote.Dates.h"
+#include "Hote.Exception.h"
+
+// The error of every document reader: a finished French sentence naming the
+// file or the cause, shown to the user unchanged.
+ORV_EXCEPTION(EkLecture, Exception);
+
+// A rectangle of positioned text, in the units of its page.
+struct TkZone {
+    float Gauche = 0, Haut = 0, Droite = 0, Bas = 0;
+    bool Vide() const { return Gauche == 0 && Haut == 0 && Droite == 0 && Bas == 0; }
+    bool operator==(const TkZone&) const = default;
+};
+
+// A merged range of cells, every bound inclusive.
+struct TkPlage {
+    int Gauche = 0;  // first column
+    int Haut = 0;    // first row
+    int Droite = 0;  // last column
+    int Bas = 0;     // last row
+    bool operator==(const TkPlage&) const = default;
+};
+
+struct TkCellule {
+    int Ligne = 0;
+    int Colonne = 0;
+    QString Texte;
+    bool EstNombre = false;
+    double Nombre = 0;
+    bool EstDate = false;
+    TkDate Date;
+    bool Formule = false;
+    int Page = 0;
+    TkZone Zone;
+
+    // Blank text (spaces and control characters only) and neither a number nor a date.
+    bool Vide() const;
+};
+
+// Columns a sheet can hold: A to XFD, as in a spreadsheet.
+inline constexpr int kColonnesMax = 16384;
+
+class TkFeuille {
+public:
+    TkFeuille() = default;
+    TkFeuille(const TkFeuille&) = delete;
+    TkFeuille& operator=(const TkFeuille&) = delete;
+
+    QString Nom;
+    bool Cachee = false;
+    int NbLignes = 0;
+    int NbColonnes = 0;
+    int ZoneL1 = 0, ZoneC1 = 0, ZoneL2 = 0, ZoneC2 = 0;  // print area; ZoneL1 = 0: none
+    int TitresL2 = 0;
+    QList<TkPlage> Fusions;
+
+    // Places a copy of the cell, replacing the one at its position. A cell
+    // whose row is below 1 or whose column lies outside 1 .. kColonnesMax is ignored.
+    void Poser(const TkCellule& ACellule);
+    void CacherColonne(int AColonne);
+    void CacherLigne(int ALigne);
+
+    // The placed cell, or the absent cell at that position.
+    TkCellule Cellule(int ALigne, int AColonne) const;
+    QString Texte(int ALigne, int AColonne) const;
+    bool Visible(int ALigne, int AColonne) const;
+    bool ColonneCachee(int AColonne) const;
+    // The placed, non-empty, visible cells of the row in column order.
+    QList<TkCellule> CellulesDeLaLigne(int ALigne) const;
+    int NbCellules() const { return static_cast<int>(FCellules.size()); }
+
+    // The row index: the columns placed in a row, in increasing order, and the
+    // rows holding at least one placed cell, in increasing order.
+    const QList<int>& ColonnesPlacees(int ALigne) const;
+    QList<int> LignesPlacees() const;
+
+    // Hidden columns and rows in the order they were hidden.
+    const QList<int>& ColonnesCachees() const { return FColonnesCachees; }
+    const QList<int>& LignesCachees() const { return FLignesCachees; }
+
+private:
+    QHash<qint64, TkCellule> FCellules;
+    QHash<int, QList<int>> FColonnesParLigne;
+    QList<int> FColonnesCachees;
+    QList<int> FLignesCachees;
+    QSet<int> FEnsembleColonnesCachees;
+    QSet<int> FEnsembleLignesCachees;
+};
+
+struct TkPageDoc {
+    double Largeur = 0;
+    double Hauteur = 0;
+    QByteArray Image;
+    bool ParOcr = false;
+};
+
+class TkDocumentLu {
+public:
+    TkDocumentLu() = default;
+    TkDocumentLu(const TkDocumentLu&) = delete;
+    TkDocumentLu& operator=(const TkDocumentLu&) = delete;
+
+    QString Fichier;
+    QString Format;  // "XLSX", "XLS", "CSV", "DOCX", "DOC", "PDF" or "IMAGE"
+    std::vector<std::unique_ptr<TkFeuille>> Feuilles;
+    QStringList Remarques;
+    QList<TkPageDoc> Pages;
+
+    TkFeuille& AjouterFeuille(const QString& ANom);
+    qint64 NbCellules() const;
+};
+
+// Limits every document reader keeps to, with their refusals.
+inline constexpr qint64 kOctetsMaxDocument = 256LL * 1024 * 1024;
+inline constexpr qint64 kCellulesMaxDocument = 2000000;
+// The sentence refusing a file of AOctets bytes (named by its file name), or
+// an empty text when the size is within the limit. ATraduire = false keeps the French text.
+QString RefusTailleDocument(const QString& AFichier, qint64 AOctets, bool ATraduire = true);
+// The sentence refusing a document that would hold more than kCellulesMaxDocument cells.
+QString RefusCellulesDocument(const QString& AFichier, bool ATraduire = true);
+// EkLecture when the file on disk is over the size limit (before reading it).
+void VerifierTailleDocument(const QString& AFichier);
+// EkLecture when ACellules placed cells are over the cell limit.
+void VerifierCellulesDocument(const QString& AFichier, qint64 ACellules);
+
+// A1 references.
+QString ColonneEnLettres(int AColonne);
+QString RefA1(int ALigne, int AColonne);
+// False beyond column kColonnesMax and on any overflow; ALigne and AColonne
+// are 0 unless the text is a reference.
+bool LireRefA1(const QString& ATexte, int& ALigne, int& AColonne);
+
+// The text without leading and trailing spaces and control characters.
+QString Rogner(const QString& ATexte);
+// The comparison form: simple lower case, letters and digits folded and
+// joined by single spaces, "%" a word of its own. The same on every machine.
+QString NormaliserPourComparer(const QString& ATexte);
+bool ReconnaitreNombre(const QString& ATexte, double& ANombre);
+// Above 0 (where the date begins, from 1) when a date was found; 0 otherwise.
+int ReconnaitreDate(const QString& ATexte, TkDate& ADate);
+// A date found in a text of at most 20 characters in comparison form; ADate
+// is set whenever a date was found.
+bool ReconnaitreDateCourte(const QString& ATexte, TkDate& ADate);
+// 1 to 12 for a month word already in comparison form, 0 otherwise.
+int NumeroDuMois(const QString& AMot);
+// "1 234,50": two decimals, an ordinary space between groups, whatever the settings.
+QString FormaterMontantFr(double AValeur);

@@ -238,6 +238,7 @@ QList<TkCellule> TkFeuille::CellulesDeLaLigne(int ALigne) const {
     if (FEnsembleLignesCachees.contains(ALigne)) return r;
     const auto it = FColonnesParLigne.constFind(ALigne);
     if (it == FColonnesParLigne.cend()) return r;
+    r.reserve(it->size());
     for (const int colonne : *it) {
         const TkCellule& c = *FCellules.constFind(Cle(ALigne, colonne));
         if (!c.Vide() && Visible(ALigne, colonne)) r.append(c);

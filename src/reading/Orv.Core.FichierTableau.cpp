@@ -123,7 +123,9 @@ TkTableauFichier AnalyserTexte(const QString& ATexte, QChar ASeparateur, const Q
         finirChamp();
         t.NbColonnes = std::max(t.NbColonnes, static_cast<int>(ligne.size()));
         t.Lignes.append(ligne);
-        ligne.clear();
+        // Not clear(): a shared list cleared keeps its capacity, and every
+        // later row would carry the room of the longest one.
+        ligne = QStringList();
         commencee = false;
     };
     const qsizetype n = ATexte.size();

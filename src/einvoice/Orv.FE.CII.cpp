@@ -12,6 +12,18 @@ QString CodeDateTvaCii(const QString& ACode) {
     return ACode;
 }
 
+// "Factures antérieures : F1 du 15/10/2026, F2 du 28/10/2026", in the model's order.
+QString NoteFacturesAnterieures(const QList<TkFeFactureAnterieure>& AFactures) {
+    QStringList parties;
+    for (const TkFeFactureAnterieure& a : AFactures) {
+        const QString date = DateXml(a.Date, false);
+        parties << (date.isEmpty() ? a.Numero.trimmed()
+                                   : a.Numero.trimmed() + QStringLiteral(" du ") + date.mid(6, 2) + QLatin1Char('/') +
+                                         date.mid(4, 2) + QLatin1Char('/') + date.left(4));
+    }
+    return QStringLiteral("Factures antérieures : ") + parties.join(QStringLiteral(", "));
+}
+
 class TkEcritureCii {
 public:
     explicit TkEcritureCii(const TkFacture& AFacture) : F(AFacture) {}
@@ -78,6 +90,11 @@ private:
             W.Element(QStringLiteral("ram:SubjectCode"), n.Sujet);
             W.Fermer();
         }
+        if (F.FacturesAnterieures.size() > 1) {
+            W.Ouvrir(QStringLiteral("ram:IncludedNote"));
+            W.Element(QStringLiteral("ram:Content"), NoteFacturesAnterieures(F.FacturesAnterieures));
+            W.Fermer();
+        }
         W.Fermer();
     }
 
@@ -100,21 +117,22 @@ private:
 
         const bool quantiteBase = L.QuantiteBase != 0 && L.QuantiteBase != 1;
         const QString unite = AttributXml(QStringLiteral("unitCode"), VideXml(L.Unite) ? QString() : L.Unite);
+        const double prixBrut = PrixBrutEcrit(L);
         W.Ouvrir(QStringLiteral("ram:SpecifiedLineTradeAgreement"));
-        if (L.PrixBrut != 0) {
+        if (prixBrut != 0) {
             W.Ouvrir(QStringLiteral("ram:GrossPriceProductTradePrice"));
-            W.Element(QStringLiteral("ram:ChargeAmount"), QuantiteXml(L.PrixBrut));
+            W.Element(QStringLiteral("ram:ChargeAmount"), PrixXml(prixBrut));
             if (quantiteBase) W.Element(QStringLiteral("ram:BasisQuantity"), QuantiteXml(L.QuantiteBase), unite);
             if (L.RemisePrix != 0) {
                 W.Ouvrir(QStringLiteral("ram:AppliedTradeAllowanceCharge"));
                 Indicateur(false);
-                W.Element(QStringLiteral("ram:ActualAmount"), QuantiteXml(L.RemisePrix));
+                W.Element(QStringLiteral("ram:ActualAmount"), PrixXml(L.RemisePrix));
                 W.Fermer();
             }
             W.Fermer();
         }
         W.Ouvrir(QStringLiteral("ram:NetPriceProductTradePrice"));
-        W.Element(QStringLiteral("ram:ChargeAmount"), QuantiteXml(L.PrixNet));
+        W.Element(QStringLiteral("ram:ChargeAmount"), PrixXml(L.PrixNet));
         if (quantiteBase) W.Element(QStringLiteral("ram:BasisQuantity"), QuantiteXml(L.QuantiteBase), unite);
         W.Fermer();
         W.Fermer();
@@ -296,7 +314,10 @@ private:
             W.Fermer();
         }
         Totaux();
-        for (const TkFeFactureAnterieure& a : F.FacturesAnterieures) {
+        // The schema holds a single preceding invoice here; the others are
+        // kept in a note (see Document).
+        if (!F.FacturesAnterieures.isEmpty()) {
+            const TkFeFactureAnterieure& a = F.FacturesAnterieures.first();
             W.Ouvrir(QStringLiteral("ram:InvoiceReferencedDocument"));
             W.Element(QStringLiteral("ram:IssuerAssignedID"), a.Numero);
             Date(QStringLiteral("ram:FormattedIssueDateTime"), a.Date, QStringLiteral("qdt"));

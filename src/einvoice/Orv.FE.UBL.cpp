@@ -254,14 +254,15 @@ private:
         CategorieTva(QStringLiteral("cac:ClassifiedTaxCategory"), L.Categorie, L.TauxTva);
         W.Fermer();
         W.Ouvrir(QStringLiteral("cac:Price"));
-        W.Element(QStringLiteral("cbc:PriceAmount"), QuantiteXml(L.PrixNet), FDevise);
+        W.Element(QStringLiteral("cbc:PriceAmount"), PrixXml(L.PrixNet), FDevise);
         if (L.QuantiteBase != 0 && L.QuantiteBase != 1)
             W.Element(QStringLiteral("cbc:BaseQuantity"), QuantiteXml(L.QuantiteBase), unite);
-        if (L.PrixBrut != 0) {
+        const double prixBrut = PrixBrutEcrit(L);
+        if (prixBrut != 0) {
             W.Ouvrir(QStringLiteral("cac:AllowanceCharge"));
             W.Element(QStringLiteral("cbc:ChargeIndicator"), QStringLiteral("false"));
-            W.Element(QStringLiteral("cbc:Amount"), QuantiteXml(L.RemisePrix), FDevise);
-            W.Element(QStringLiteral("cbc:BaseAmount"), QuantiteXml(L.PrixBrut), FDevise);
+            W.Element(QStringLiteral("cbc:Amount"), PrixXml(L.RemisePrix), FDevise);
+            W.Element(QStringLiteral("cbc:BaseAmount"), PrixXml(prixBrut), FDevise);
             W.Fermer();
         }
         W.Fermer();

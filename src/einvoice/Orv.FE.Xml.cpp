@@ -177,7 +177,14 @@ QString AttributXml(const QString& ANom, const QString& AValeur) {
 
 QString MontantXml(TkMontant AMontant) { return AMontant.VersTexte(2); }
 
-QString QuantiteXml(double AValeur) { return DecimalesUtiles(AValeur, 6); }
+QString QuantiteXml(double AValeur) { return DecimalesUtiles(AValeur, 4); }
+
+QString PrixXml(double AValeur) { return DecimalesUtiles(AValeur, 6); }
+
+double PrixBrutEcrit(const TkFeLigne& ALigne) {
+    if (ALigne.PrixBrut == 0 && ALigne.RemisePrix != 0) return ALigne.PrixNet + ALigne.RemisePrix;
+    return ALigne.PrixBrut;
+}
 
 QString PourcentageXml(double AValeur) { return DecimalesUtiles(AValeur, 2); }
 

@@ -59,8 +59,15 @@ QString AttributXml(const QString& ANom, const QString& AValeur);
 // Number texts with a full stop, no grouping, no exponent, never "-0".
 // Amounts: exactly two decimals, from the fixed-point value itself.
 QString MontantXml(TkMontant AMontant);
-// Up to six decimals, trailing zeros dropped ("0.######").
+// Quantities: up to four decimals, halves away from zero, trailing zeros
+// dropped ("0.####"), as the French platforms require.
 QString QuantiteXml(double AValeur);
+// Prices: up to six decimals, trailing zeros dropped ("0.######").
+QString PrixXml(double AValeur);
+// The gross price a writer gives a line: the model's, or, when the model
+// holds a price discount and no gross price, net price + discount, so that
+// the discount is not lost.
+double PrixBrutEcrit(const TkFeLigne& ALigne);
 // Up to two decimals, trailing zeros dropped ("0.##").
 QString PourcentageXml(double AValeur);
 // A date as "yyyymmdd" (ATirets false) or "yyyy-mm-dd"; empty for no date

@@ -5,6 +5,7 @@
 
 #include "FactureExemple.h"
 #include "Orv.FE.CII.h"
+#include "Orv.FE.UBL.h"
 
 using namespace exemple;
 
@@ -129,10 +130,32 @@ TEST(Cii, CasLimites) {
              EXPECT_EQ(ligne(x, 3).count(QStringLiteral("<ram:BasisQuantity unitCode=\"KGM\">100</ram:BasisQuantity>")), 2);
              EXPECT_EQ(ligne(x, 4).count(QStringLiteral("<ram:BasisQuantity unitCode=\"DAY\">100</ram:BasisQuantity>")), 1);
          }},
-        {"remise sur prix brut nul", [](TkFacture& f) { f.Lignes[1].PrixBrut = 0; }, [&](const QString& x) {
-             EXPECT_FALSE(ligne(x, 2).contains(QStringLiteral("GrossPriceProductTradePrice")));
-             EXPECT_FALSE(ligne(x, 2).contains(QStringLiteral("AppliedTradeAllowanceCharge")));
-             EXPECT_TRUE(ligne(x, 2).contains(QStringLiteral("<ram:ChargeAmount>10</ram:ChargeAmount>")));
+        {"remise sur prix sans prix brut", [](TkFacture& f) { f.Lignes[1].PrixBrut = 0; }, [&](const QString& x) {
+             // The gross price is net + discount, so that the discount is kept.
+             EXPECT_EQ(Bloc(ligne(x, 2), QStringLiteral("ram:GrossPriceProductTradePrice")),
+                       QStringLiteral("<ram:GrossPriceProductTradePrice>\n"
+                                      "          <ram:ChargeAmount>12.5</ram:ChargeAmount>\n"
+                                      "          <ram:AppliedTradeAllowanceCharge>\n"
+                                      "            <ram:ChargeIndicator>\n"
+                                      "              <udt:Indicator>false</udt:Indicator>\n"
+                                      "            </ram:ChargeIndicator>\n"
+                                      "            <ram:ActualAmount>2.5</ram:ActualAmount>\n"
+                                      "          </ram:AppliedTradeAllowanceCharge>\n"
+                                      "        </ram:GrossPriceProductTradePrice>"));
+         }},
+        {"heures au tiers et prix a six decimales", [](TkFacture& f) {
+             f.Lignes[0].Quantite = 80.0 / 60.0;
+             f.Lignes[0].PrixNet = 675.0 / 1.5;
+             f.Lignes[0].PrixBrut = 450.1234567;
+             f.Lignes[0].RemisePrix = 0.1234567;
+             f.Lignes[0].MontantNet = M(600);
+             f.Tva[0].Base = M(700);
+             f.Tva[0].Montant = M(140);
+             f.CalculerTotaux();
+         }, [&](const QString& x) {
+             EXPECT_TRUE(ligne(x, 1).contains(QStringLiteral("<ram:BilledQuantity unitCode=\"HUR\">1.3333</ram:BilledQuantity>")));
+             EXPECT_TRUE(ligne(x, 1).contains(QStringLiteral("<ram:ChargeAmount>450.123457</ram:ChargeAmount>")));
+             EXPECT_TRUE(ligne(x, 1).contains(QStringLiteral("<ram:ActualAmount>0.123457</ram:ActualAmount>")));
          }},
         {"prix net nul et unite vide", [](TkFacture& f) {
              f.Lignes[0].PrixNet = 0;
@@ -286,6 +309,29 @@ TEST(Cii, CasLimites) {
               "identifiants_sans_schema: BR-62 BR-CL-25\n"
               "paiement__BIC_sans_IBAN: CII-SR-470\n"  // a transfer (58) with no account
               "prix_net_nul_et_unite_vide: BR-CL-23\n");
+}
+
+// A credit note citing two invoices: the schema holds one reference, the
+// note lists both, and UBL keeps one reference per invoice.
+TEST(Cii, AvoirCitantDeuxFactures) {
+    TkFacture f = FactureFrancaise();
+    f.TypeCode = QStringLiteral("381");
+    f.Numero = QStringLiteral("AV-2026-0012");
+    f.FacturesAnterieures.clear();
+    f.AjouterFactureAnterieure(QStringLiteral("F2026-0398"), TkDate::Encoder(2026, 10, 15));
+    f.AjouterFactureAnterieure(QStringLiteral("F2026-0405"), TkDate::Encoder(2026, 10, 28));
+    const QByteArray cii = EcrireCii(f), ubl = EcrireUbl(f);
+    const QString x = QString::fromUtf8(cii);
+    EXPECT_EQ(x.count(QStringLiteral("<ram:InvoiceReferencedDocument>")), 1);
+    EXPECT_TRUE(Bloc(x, QStringLiteral("ram:InvoiceReferencedDocument")).contains(QStringLiteral("F2026-0398")));
+    EXPECT_TRUE(Bloc(x, QStringLiteral("rsm:ExchangedDocument"))
+                    .contains(QStringLiteral("    <ram:IncludedNote>\n"
+                                             "      <ram:Content>Factures antérieures : F2026-0398 du 15/10/2026, F2026-0405 du 28/10/2026</ram:Content>\n"
+                                             "    </ram:IncludedNote>\n")));
+    EXPECT_EQ(QString::fromUtf8(ubl).count(QStringLiteral("<cac:BillingReference>")), 2);
+    const DocumentsXml documents = {{QStringLiteral("cii"), cii}, {QStringLiteral("ubl"), ubl}};
+    EXPECT_EQ(ErreursXsd(documents), QString());
+    EXPECT_EQ(FatalesParDocument(AssertionsEchouees(documents, Regles::Toutes)), "");
 }
 
 TEST(Cii, ChampsNonEcrits) {

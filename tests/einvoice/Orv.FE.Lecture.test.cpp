@@ -384,12 +384,30 @@ TEST(LectureAllerRetour, Asymetries) {
         {"UBL facture avec référence sans moyen de paiement : code 1", EcrireUbl,
          [](TkFacture& f) { f.MoyenPaiement.clear(); f.Iban.clear(); f.Bic.clear(); },
          [](TkFacture& f) { f.MoyenPaiement = QStringLiteral("1"); }},
-        {"UBL avoir au moyen de paiement 1 : perdu", EcrireUbl,
-         [](TkFacture& f) { f.TypeCode = QStringLiteral("381"); f.MoyenPaiement = QStringLiteral("1"); },
+        {"UBL avoir au moyen de paiement 1 sans rien d'autre : perdu", EcrireUbl,
+         [](TkFacture& f) {
+             f.TypeCode = QStringLiteral("381");
+             f.MoyenPaiement = QStringLiteral("1");
+             f.Iban.clear();
+             f.Bic.clear();
+             f.ReferencePaiement.clear();
+         },
          [](TkFacture& f) { f.MoyenPaiement.clear(); }},
-        {"UBL prix brut nul : la remise sur prix n'est pas écrite", EcrireUbl,
+        {"remise sur prix sans prix brut : prix brut = net + remise", EcrireUbl,
          [](TkFacture& f) { f.Lignes[0].RemisePrix = 2; },
-         [](TkFacture& f) { f.Lignes[0].RemisePrix = 0; }},
+         [](TkFacture& f) { f.Lignes[0].PrixBrut = 452; }},
+        {"CII remise sur prix sans prix brut : prix brut = net + remise", EcrireCii,
+         [](TkFacture& f) { f.Lignes[0].RemisePrix = 2; },
+         [](TkFacture& f) { f.Lignes[0].PrixBrut = 452; }},
+        {"CII deux factures antérieures : la première en référence, les deux dans une note", EcrireCii,
+         [](TkFacture& f) { f.AjouterFactureAnterieure(QStringLiteral("FA-2024-0041")); },
+         [](TkFacture& f) {
+             f.FacturesAnterieures.removeLast();
+             f.AjouterNote(QStringLiteral("Factures antérieures : FA-2024-0040 du 28/02/2024, FA-2024-0041"));
+         }},
+        {"quantité à plus de quatre décimales", EcrireCii,
+         [](TkFacture& f) { f.Lignes[0].Quantite = 80.0 / 60.0; },
+         [](TkFacture& f) { f.Lignes[0].Quantite = 1.3333; }},
         {"UBL BIC sans IBAN non écrit", EcrireUbl,
          [](TkFacture& f) { f.Iban.clear(); },
          [](TkFacture& f) { f.Bic.clear(); }},

@@ -159,7 +159,10 @@ TEST(Ubl, CasLimites) {
                                       "        <cbc:BaseAmount currencyID=\"EUR\">12</cbc:BaseAmount>\n"
                                       "      </cac:AllowanceCharge>\n"
                                       "    </cac:Price>"));
-             EXPECT_FALSE(Bloc(ligne(x, 2), QStringLiteral("cac:Price")).contains(QStringLiteral("AllowanceCharge")));
+             // The discount is kept: the gross price is net + discount.
+             EXPECT_TRUE(Bloc(ligne(x, 2), QStringLiteral("cac:Price"))
+                             .contains(QStringLiteral("<cbc:Amount currencyID=\"EUR\">2.5</cbc:Amount>\n"
+                                                      "        <cbc:BaseAmount currencyID=\"EUR\">12.5</cbc:BaseAmount>")));
          }},
         {"categorie O", false, [](TkFacture& f) {
              f.Lignes[3].Categorie = QStringLiteral("O");

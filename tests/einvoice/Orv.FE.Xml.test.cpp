@@ -119,14 +119,18 @@ TEST(EcrivainXml, TextesNombres) {
     for (const auto& c : montants) EXPECT_EQ(MontantXml(TkMontant::DeBrut(c.Brut)), QLatin1String(c.Texte)) << c.Brut;
 
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    struct { double Valeur; const char* Quantite; const char* Pourcentage; } nombres[] = {
-        {0, "0", "0"}, {1, "1", "1"}, {2.5, "2.5", "2.5"}, {20, "20", "20"}, {2.10, "2.1", "2.1"},
-        {5.5, "5.5", "5.5"}, {0.3333333, "0.333333", "0.33"}, {0.0000004, "0", "0"}, {-0.0000004, "0", "0"},
-        {-7.125, "-7.125", "-7.13"}, {19.999, "19.999", "20"}, {0.1 + 0.2, "0.3", "0.3"}, {1e15, "1000000000000000", "1000000000000000"},
-        {123456.0000009, "123456.000001", "123456"}, {1e-300, "0", "0"}, {nan, "0", "0"}, {inf, "0", "0"},
+    struct { double Valeur; const char* Quantite; const char* Prix; const char* Pourcentage; } nombres[] = {
+        {0, "0", "0", "0"}, {1, "1", "1", "1"}, {2.5, "2.5", "2.5", "2.5"}, {20, "20", "20", "20"}, {2.10, "2.1", "2.1", "2.1"},
+        {5.5, "5.5", "5.5", "5.5"}, {0.3333333, "0.3333", "0.333333", "0.33"}, {80.0 / 60.0, "1.3333", "1.333333", "1.33"},
+        {2.0 / 3.0, "0.6667", "0.666667", "0.67"}, {-2.0 / 3.0, "-0.6667", "-0.666667", "-0.67"},
+        {0.00005, "0.0001", "0.00005", "0"}, {-0.00005, "-0.0001", "-0.00005", "0"}, {0.0000004, "0", "0", "0"},
+        {-0.0000004, "0", "0", "0"}, {-7.125, "-7.125", "-7.125", "-7.13"}, {19.999, "19.999", "19.999", "20"},
+        {0.1 + 0.2, "0.3", "0.3", "0.3"}, {1e15, "1000000000000000", "1000000000000000", "1000000000000000"},
+        {123456.0000009, "123456", "123456.000001", "123456"}, {1e-300, "0", "0", "0"}, {nan, "0", "0", "0"}, {inf, "0", "0", "0"},
     };
     for (const auto& c : nombres) {
         EXPECT_EQ(QuantiteXml(c.Valeur), QLatin1String(c.Quantite)) << c.Valeur;
+        EXPECT_EQ(PrixXml(c.Valeur), QLatin1String(c.Prix)) << c.Valeur;
         EXPECT_EQ(PourcentageXml(c.Valeur), QLatin1String(c.Pourcentage)) << c.Valeur;
     }
     EXPECT_EQ(QuantiteXml(1e300).size(), 301);
@@ -145,7 +149,8 @@ TEST(EcrivainXml, TextesNombres) {
     const double puissances[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7, 1e8};
     for (int i = 0; i < 20000; ++i) {
         const double v = (alea.bounded(2) ? -1.0 : 1.0) * static_cast<double>(alea.bounded(2000000000)) / puissances[alea.bounded(9)];
-        ASSERT_EQ(QuantiteXml(v), general(v, 6)) << v;
+        ASSERT_EQ(QuantiteXml(v), general(v, 4)) << v;
+        ASSERT_EQ(PrixXml(v), general(v, 6)) << v;
         ASSERT_EQ(PourcentageXml(v), general(v, 2)) << v;
     }
 

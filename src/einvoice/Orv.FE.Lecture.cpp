@@ -114,7 +114,7 @@ double Nombre(Noeud ANoeud, const QStringList& ANoms) { return LireNombreXml(Val
 TkMontant Montant(Noeud ANoeud, const QStringList& ANoms) { return LireMontantXml(ValeurOuVide(ANoeud, ANoms)); }
 bool Booleen(Noeud ANoeud, const QStringList& ANoms) { return LireBooleenXml(ValeurOuVide(ANoeud, ANoms)); }
 TkDate DateUbl(Noeud ANoeud, const QStringList& ANoms) { return LireDateUbl(ValeurOuVide(ANoeud, ANoms)); }
-TkDate DateCii(Noeud ANoeud, const QStringList& ANoms) { return LireDateCii(Chemin(ANoeud, ANoms)); }
+TkDate DateCii(Noeud ANoeud, const QStringList& ANoms, TkFacture& F) { return LireDateCii(Chemin(ANoeud, ANoms), &F); }
 
 // An element's text with its schemeID attribute.
 TkFeIdentifiant Identifiant(Noeud ANoeud) {
@@ -267,17 +267,17 @@ void ReglementCii(Noeud S, TkFacture& F) {
         F.Bic = Texte(moyen, {u"PayeeSpecifiedCreditorFinancialInstitution"_s, u"BICID"_s});
     }
     for (Noeud t : S->EnfantsNommes(u"ApplicableTradeTax"_s)) F.Tva << TvaCii(t, F);
-    F.PeriodeDebut = DateCii(S, {u"BillingSpecifiedPeriod"_s, u"StartDateTime"_s});
-    F.PeriodeFin = DateCii(S, {u"BillingSpecifiedPeriod"_s, u"EndDateTime"_s});
+    F.PeriodeDebut = DateCii(S, {u"BillingSpecifiedPeriod"_s, u"StartDateTime"_s}, F);
+    F.PeriodeFin = DateCii(S, {u"BillingSpecifiedPeriod"_s, u"EndDateTime"_s}, F);
     for (Noeud rc : S->EnfantsNommes(u"SpecifiedTradeAllowanceCharge"_s)) F.RemisesCharges << RemiseChargeCii(rc);
     if (Noeud conditions = S->Enfant(u"SpecifiedTradePaymentTerms"_s)) {
         F.ConditionsPaiement = Texte(conditions, {u"Description"_s});
-        F.DateEcheance = DateCii(conditions, {u"DueDateDateTime"_s});
+        F.DateEcheance = DateCii(conditions, {u"DueDateDateTime"_s}, F);
     }
     TotauxCii(S->Enfant(u"SpecifiedTradeSettlementHeaderMonetarySummation"_s), F);
     for (Noeud a : S->EnfantsNommes(u"InvoiceReferencedDocument"_s))
         F.FacturesAnterieures << TkFeFactureAnterieure{Texte(a, {u"IssuerAssignedID"_s}),
-                                                        DateCii(a, {u"FormattedIssueDateTime"_s})};
+                                                        DateCii(a, {u"FormattedIssueDateTime"_s}, F)};
 }
 
 // ---------------------------------------------------------------------------
@@ -474,7 +474,7 @@ TkDate LireDateUbl(const QString& ATexte) {
     return DatePossible(annee, mois, jour, texte);
 }
 
-TkDate LireDateCii(const TkNoeudXml* ANoeud) {
+TkDate LireDateCii(const TkNoeudXml* ANoeud, TkFacture* AFacture) {
     Noeud chaine = Enfant(ANoeud, u"DateTimeString"_s);
     if (!chaine) return TkDate();
     const QString texte = chaine->Valeur({});
@@ -482,14 +482,12 @@ TkDate LireDateCii(const TkNoeudXml* ANoeud) {
     const QStringView v(texte);
     if ((format.isEmpty() || format == u"102"_s) && texte.size() == 8) {
         const int annee = Entier(v.mid(0, 4)), mois = Entier(v.mid(4, 2)), jour = Entier(v.mid(6, 2));
-        if (annee < 0 || mois < 0 || jour < 0) return TkDate();
-        return DatePossible(annee, mois, jour, texte);
-    }
-    if (format == u"610"_s && texte.size() == 6) {
+        if (annee >= 0 && mois >= 0 && jour >= 0) return DatePossible(annee, mois, jour, texte);
+    } else if (format == u"610"_s && texte.size() == 6) {
         const int annee = Entier(v.mid(0, 4)), mois = Entier(v.mid(4, 2));
-        if (annee < 0 || mois < 0) return TkDate();
-        return DatePossible(annee, mois, 1, texte);
+        if (annee >= 0 && mois >= 0) return DatePossible(annee, mois, 1, texte);
     }
+    if (AFacture && !texte.isEmpty()) AFacture->NoterManque(u"date illisible : "_s + texte.left(60));
     return TkDate();
 }
 
@@ -513,7 +511,7 @@ void LireCii(const TkNoeudXml& ARacine, TkFacture& AFacture) {
     if (Noeud document = ARacine.Enfant(u"ExchangedDocument"_s)) {
         F.Numero = Texte(document, {u"ID"_s});
         F.TypeCode = Texte(document, {u"TypeCode"_s});
-        F.DateEmission = DateCii(document, {u"IssueDateTime"_s});
+        F.DateEmission = DateCii(document, {u"IssueDateTime"_s}, F);
         for (Noeud note : document->EnfantsNommes(u"IncludedNote"_s)) {
             const QString contenu = Texte(note, {u"Content"_s});
             F.AjouterNote(contenu, Texte(note, {u"SubjectCode"_s}));
@@ -536,7 +534,7 @@ void LireCii(const TkNoeudXml& ARacine, TkFacture& AFacture) {
         Noeud destinataire = livraison->Enfant(u"ShipToTradeParty"_s);
         F.LivraisonNom = Texte(destinataire, {u"Name"_s});
         AdresseCii(Enfant(destinataire, u"PostalTradeAddress"_s), F.LivraisonAdresse);
-        F.DateLivraison = DateCii(livraison, {u"ActualDeliverySupplyChainEvent"_s, u"OccurrenceDateTime"_s});
+        F.DateLivraison = DateCii(livraison, {u"ActualDeliverySupplyChainEvent"_s, u"OccurrenceDateTime"_s}, F);
         F.ReferenceExpedition = Texte(livraison, {u"DespatchAdviceReferencedDocument"_s, u"IssuerAssignedID"_s});
     }
 
@@ -580,14 +578,22 @@ void LireUbl(const TkNoeudXml& ARacine, bool AAvoir, TkFacture& AFacture) {
 
     if (Noeud moyen = R->Enfant(u"PaymentMeans"_s)) {
         F.MoyenPaiement = Texte(moyen, {u"PaymentMeansCode"_s});
+        // The means' name (BT-82) has no place in the model.
+        if (Noeud code = moyen->Enfant(u"PaymentMeansCode"_s)) {
+            const QString nom = code->Attribut(u"name"_s).trimmed();
+            if (!nom.isEmpty())
+                F.NoterManque(u"non lu : "_s + ARacine.Nom() + u"/PaymentMeans/PaymentMeansCode/@name = "_s + nom.left(60));
+        }
         const QString echeance = Texte(moyen, {u"PaymentDueDate"_s});
         if (!echeance.isEmpty()) F.DateEcheance = LireDateUbl(echeance);
-        // Our writer gives a credit note that only has a due date the code 1
-        // ("not defined"): it was never the user's choice.
-        if (AAvoir && F.MoyenPaiement == u"1"_s) F.MoyenPaiement.clear();
         F.ReferencePaiement = Texte(moyen, {u"PaymentID"_s});
         F.Iban = Texte(moyen, {u"PayeeFinancialAccount"_s, u"ID"_s});
         F.Bic = Texte(moyen, {u"PayeeFinancialAccount"_s, u"FinancialInstitutionBranch"_s, u"ID"_s});
+        // Our writer gives a credit note that only has a due date the code 1
+        // ("not defined"): it was never the user's choice. With an account or
+        // a payment identifier beside it, it was.
+        if (AAvoir && F.MoyenPaiement == u"1"_s && F.ReferencePaiement.isEmpty() && F.Iban.isEmpty() && F.Bic.isEmpty())
+            F.MoyenPaiement.clear();
     }
     F.ConditionsPaiement = Texte(R, {u"PaymentTerms"_s, u"Note"_s});
     for (Noeud rc : R->EnfantsNommes(u"AllowanceCharge"_s)) F.RemisesCharges << RemiseChargeUbl(rc);

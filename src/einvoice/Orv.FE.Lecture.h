@@ -48,8 +48,10 @@ bool LireBooleenXml(const QString& ATexte);
 TkDate LireDateUbl(const QString& ATexte);
 // The DateTimeString child (marked read) of a CII date element: format 102 (or
 // none) with eight digits, 610 with six digits (first day of that month); no
-// date otherwise or for a null node. An impossible date raises EXmlLecture.
-TkDate LireDateCii(const TkNoeudXml* ANoeud);
+// date otherwise or for a null node. A text that does not match its format is
+// noted in AFacture (when given) as "date illisible : <text>". An impossible
+// date raises EXmlLecture.
+TkDate LireDateCii(const TkNoeudXml* ANoeud, TkFacture* AFacture = nullptr);
 // The VAT point date code of CII (UNTDID 2475) back to the model's (UNTDID
 // 2005): 5 -> 3, 29 -> 35, 72 -> 432; any other text unchanged.
 QString CodeDateTvaDeCii(const QString& ACode);

@@ -1,5 +1,6 @@
 #include "Orv.FE.LectureXml.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
@@ -38,6 +39,38 @@ constexpr TkFinsDeNom FinsDeNom;
 
 int LigneDeOctet(const QByteArray& AOctets, qsizetype AFin) {
     return 1 + int(QByteArrayView(AOctets).first(qMin(AFin, AOctets.size())).count('\n'));
+}
+
+// The offset of the first byte that does not begin a well-formed UTF-8
+// sequence (overlong forms, surrogates and code points above U+10FFFF
+// included); -1 when all are well formed.
+qsizetype PremierOctetInvalideUtf8(QByteArrayView AOctets) {
+    const auto* o = reinterpret_cast<const unsigned char*>(AOctets.data());
+    const qsizetype n = AOctets.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = o[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int suite = 0;
+        unsigned char bas = 0x80, haut = 0xBF;  // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) suite = 1;
+        else if (c == 0xE0) { suite = 2; bas = 0xA0; }
+        else if (c == 0xED) { suite = 2; haut = 0x9F; }
+        else if (c >= 0xE1 && c <= 0xEF) suite = 2;
+        else if (c == 0xF0) { suite = 3; bas = 0x90; }
+        else if (c == 0xF4) { suite = 3; haut = 0x8F; }
+        else if (c >= 0xF1 && c <= 0xF3) suite = 3;
+        else return i;
+        if (i + suite >= n) return i;
+        if (o[i + 1] < bas || o[i + 1] > haut) return i;
+        for (int k = 2; k <= suite; ++k)
+            if (o[i + k] < 0x80 || o[i + k] > 0xBF) return i;
+        i += suite + 1;
+    }
+    return -1;
 }
 
 // Named encodings of the XML declaration go through the C library's iconv.
@@ -660,10 +693,24 @@ std::unique_ptr<TkNoeudXml> LireXml(const QByteArray& AOctets) {
     }
 
     QString texte;
-    if (encodage.isEmpty() || encodage == u"utf-8" || encodage == u"utf8")
-        texte = QString::fromUtf8(octets);
-    else
+    if (encodage.isEmpty() || encodage == u"utf-8" || encodage == u"utf8") {
+        QStringDecoder decodeur(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        texte = decodeur.decode(octets);
+        // A byte that is not UTF-8 is a fatal error, never a silent U+FFFD.
+        if (decodeur.hasError()) {
+            const qsizetype position = PremierOctetInvalideUtf8(octets);
+            ErreurDecodage(LigneDeOctet(octets.toByteArray(), position < 0 ? octets.size() : position),
+                           QStringLiteral("octets invalides pour l'encodage « utf-8 »"));
+        }
+    } else {
         texte = DecoderAvecIconv(octets.toByteArray(), encodage);
+    }
+    // Line ends as XML reads them: CR LF and a lone CR become LF (a CR
+    // written as a character reference is kept, being decoded later).
+    if (texte.contains(u'\r')) {
+        texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        texte.replace(u'\r', u'\n');
+    }
     TkAnalyseur analyseur(texte);
     return analyseur.Analyser();
 }

@@ -379,8 +379,17 @@ TEST(LectureAllerRetour, Asymetries) {
          [](TkFacture& f) { f.Tva.clear(); },
          [](TkFacture& f) { f.TotalTva = TkMontant(); f.NoterManque(QStringLiteral("non lu : Invoice/TaxTotal")); }},
         {"UBL avoir avec échéance sans moyen de paiement", EcrireUbl,
-         [](TkFacture& f) { f.TypeCode = QStringLiteral("381"); f.MoyenPaiement.clear(); },
+         [](TkFacture& f) {
+             f.TypeCode = QStringLiteral("381");
+             f.MoyenPaiement.clear();
+             f.Iban.clear();
+             f.Bic.clear();
+             f.ReferencePaiement.clear();
+         },
          [](TkFacture&) {}},
+        {"UBL avoir avec référence et compte sans moyen de paiement : code 1", EcrireUbl,
+         [](TkFacture& f) { f.TypeCode = QStringLiteral("381"); f.MoyenPaiement.clear(); },
+         [](TkFacture& f) { f.MoyenPaiement = QStringLiteral("1"); }},
         {"UBL facture avec référence sans moyen de paiement : code 1", EcrireUbl,
          [](TkFacture& f) { f.MoyenPaiement.clear(); f.Iban.clear(); f.Bic.clear(); },
          [](TkFacture& f) { f.MoyenPaiement = QStringLiteral("1"); }},
@@ -640,6 +649,52 @@ QSet<QString> TousLesChamps() {
 }
 
 }  // namespace
+
+// What other producers' files hold and the reading used to lose without a word.
+TEST(LectureExterieure, RienNEstPerduEnSilence) {
+    // Windows-1252 bytes in a UTF-8 file.
+    const QByteArray latin = Cii(QStringLiteral("<ram:Name>Vendeur</ram:Name><ram:PostalTradeAddress>\n"
+                                                "<ram:LineOne>35 rue de la R@publique</ram:LineOne></ram:PostalTradeAddress>"))
+                                 .replace('@', '\xE9');
+    EXPECT_EQ(Erreur([&] { Lire(latin); }), QStringLiteral("XML illisible, ligne 2 : octets invalides pour l'encodage « utf-8 »"));
+
+    // A file with Windows line ends: notes and payment terms come without CR.
+    QByteArray crlf = Cii(QString(), QStringLiteral("<ram:SpecifiedTradePaymentTerms><ram:Description>30 jours\nnets</ram:Description>"
+                                                   "</ram:SpecifiedTradePaymentTerms>"),
+                          QString(), QStringLiteral("<ram:IncludedNote><ram:Content>Ligne 1\nLigne 2</ram:Content></ram:IncludedNote>"));
+    crlf.replace("\n", "\r\n");
+    const TkFacture windows = Lire(crlf);
+    ASSERT_EQ(windows.Notes.size(), 1);
+    EXPECT_EQ(windows.Notes[0].Texte, QStringLiteral("Ligne 1\nLigne 2"));
+    EXPECT_EQ(windows.ConditionsPaiement, QStringLiteral("30 jours\nnets"));
+
+    // A UBL credit note paid by an unspecified means (1) to an account: the
+    // CII written from it keeps the account.
+    const TkFacture avoir = Lire(Ubl(QStringLiteral("<cbc:ID>AV-1</cbc:ID><cac:PaymentMeans>"
+                                                    "<cbc:PaymentMeansCode name=\"Virement\">1</cbc:PaymentMeansCode>"
+                                                    "<cac:PayeeFinancialAccount><cbc:ID>FR7630006000011234567890189</cbc:ID>"
+                                                    "<cac:FinancialInstitutionBranch><cbc:ID>AGRIFRPPXXX</cbc:ID></cac:FinancialInstitutionBranch>"
+                                                    "</cac:PayeeFinancialAccount></cac:PaymentMeans>"),
+                                     true));
+    EXPECT_EQ(avoir.MoyenPaiement, QStringLiteral("1"));
+    const QString cii = QString::fromUtf8(EcrireCii(avoir));
+    EXPECT_TRUE(cii.contains(QStringLiteral("<ram:IBANID>FR7630006000011234567890189</ram:IBANID>")));
+    EXPECT_TRUE(cii.contains(QStringLiteral("<ram:BICID>AGRIFRPPXXX</ram:BICID>")));
+    // The means' name is a business term the model does not hold.
+    EXPECT_EQ(avoir.Manques, QStringList({QStringLiteral("non lu : CreditNote/PaymentMeans/PaymentMeansCode/@name = Virement")}));
+
+    // A CII date whose text does not match its format.
+    const TkFacture dates = Lire(Cii(QString(),
+                                     QStringLiteral("<ram:SpecifiedTradePaymentTerms><ram:DueDateDateTime>"
+                                                    "<udt:DateTimeString format=\"102\">2024-01-15</udt:DateTimeString>"
+                                                    "</ram:DueDateDateTime></ram:SpecifiedTradePaymentTerms>"),
+                                     QString(),
+                                     QStringLiteral("<ram:IssueDateTime><udt:DateTimeString format=\"610\">20240115</udt:DateTimeString>"
+                                                    "</ram:IssueDateTime>")));
+    EXPECT_TRUE(dates.DateEcheance.EstVide());
+    EXPECT_TRUE(dates.DateEmission.EstVide());
+    EXPECT_EQ(dates.Manques, QStringList({QStringLiteral("date illisible : 20240115"), QStringLiteral("date illisible : 2024-01-15")}));
+}
 
 TEST(LectureExterieure, FichiersDesExemplesPublies) {
     // Never written in these syntaxes at line level (EN 16931 gives a line

@@ -54,6 +54,37 @@ TEST(LectureXml, EncodageInconnuOuOctetsInvalides) {
               Attendu(3, QStringLiteral("octets invalides pour l'encodage « us-ascii »")));
 }
 
+// Bytes that are not UTF-8 in a UTF-8 document are a fatal error naming
+// their line, never a silent U+FFFD.
+TEST(LectureXml, OctetsInvalidesEnUtf8) {
+    const QString invalide = QStringLiteral("octets invalides pour l'encodage « utf-8 »");
+    const std::pair<QByteArray, int> cas[] = {
+        {U8("<r>\n<rue>35 rue de la R\xE9publique</rue>\n</r>"), 2},  // Windows-1252 inside UTF-8
+        {U8("<?xml version='1.0' encoding='UTF-8'?>\n<r>\xE9</r>"), 2},
+        {U8("\xEF\xBB\xBF<r>\n\n<a b='\x80'/></r>"), 3},
+        {U8("<r>\xC0\xA9</r>"), 1},          // overlong form
+        {U8("<r>\xED\xA0\x80</r>"), 1},      // a surrogate
+        {U8("<r>\xF4\x90\x80\x80</r>"), 1},  // above U+10FFFF
+        {U8("<r>\n</r>\xE2\x82"), 2},         // cut short at the end
+    };
+    for (const auto& [octets, ligne] : cas) {
+        SCOPED_TRACE(octets.toStdString());
+        EXPECT_EQ(MessageDe(octets), Attendu(ligne, invalide));
+    }
+    // A replacement character written as such is a character like any other.
+    EXPECT_EQ(LireXml(U8("<r>\xEF\xBF\xBD</r>"))->Texte(), QStringLiteral("\uFFFD"));
+}
+
+// CR LF and a lone CR are read as LF, in text and attributes; a CR given
+// as a character reference stays.
+TEST(LectureXml, FinsDeLigneNormalisees) {
+    const auto racine = LireXml(U8("<r a='x\r\ny'>\r\nPaiement \xC3\xA0 30 jours\r\nsans escompte\rfin&#13;</r>"));
+    EXPECT_EQ(racine->Texte(), QStringLiteral("\nPaiement à 30 jours\nsans escompte\nfin\r"));
+    EXPECT_EQ(racine->Attribut(QStringLiteral("a")), QStringLiteral("x\ny"));
+    const auto latin = LireXml(U8("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<r>\xE9\r\n\xE9</r>"));
+    EXPECT_EQ(latin->Texte(), QStringLiteral("é\né"));
+}
+
 TEST(LectureXml, MessagesEtLignesDesErreurs) {
     struct Cas {
         QByteArray Octets;
@@ -84,8 +115,8 @@ TEST(LectureXml, MessagesEtLignesDesErreurs) {
         {U8("<a>\n</b>"), 2, QStringLiteral("</a> attendu")},
         // The prefix is part of the name the end tag must repeat.
         {U8("<p:a xmlns:p='urn:p'>\n</a>"), 2, QStringLiteral("</p:a> attendu")},
-        // A CR alone does not end a line.
-        {U8("<a>\r<b>\r</c>"), 1, QStringLiteral("</b> attendu")},
+        // A lone CR ends a line, as CR LF does.
+        {U8("<a>\r<b>\r</c>"), 3, QStringLiteral("</b> attendu")},
         {U8("<r>\r\n\r\nx & y</r>"), 3, QStringLiteral("entité non terminée")},
         {U8("<r>&nbsp;</r>"), 1, QStringLiteral("entité inconnue &nbsp; (aucune DTD n'est admise)")},
         {U8("<r a='&eacute;'/>"), 1, QStringLiteral("entité inconnue &eacute; (aucune DTD n'est admise)")},

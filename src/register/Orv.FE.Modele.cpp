@@ -4,11 +4,13 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
+#include "Orv.FE.Codes.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -206,6 +208,255 @@ void VerifierLignesVentilees(const TkFacture& F, const TkIndexTva& AIndex, QStri
     }
 }
 
+// ---- Code lists ------------------------------------------------------------
+
+void VerifierCode(TkListeCodes AListe, const QString& ACode, const QString& AQuoi, const char* ARegle, QStringList& R) {
+    if (Blanc(ACode) || CodeDansListe(AListe, ACode)) return;
+    R << Format(QStringLiteral("%s « %s » n'est pas un code admis (%s)"), {AQuoi, ACode, QString::fromLatin1(ARegle)});
+}
+
+void VerifierMotif(const TkFeRemiseCharge& ARc, const QString& AOu, QStringList& R) {
+    if (ARc.EstCharge)
+        VerifierCode(TkListeCodes::MotifsCharge, ARc.CodeMotif, AOu + QStringLiteral("le motif de charge"), "BR-CL-20", R);
+    else
+        VerifierCode(TkListeCodes::MotifsRemise, ARc.CodeMotif, AOu + QStringLiteral("le motif de remise"), "BR-CL-19", R);
+}
+
+void VerifierPartieCodes(const TkFePartie& P, const QString& AQui, const char* ARegleSchemaAdresse, QStringList& R) {
+    VerifierCode(TkListeCodes::Pays, P.Adresse.Pays.trimmed(), QStringLiteral("le pays ") + AQui, "BR-CL-14", R);
+    VerifierCode(TkListeCodes::SchemasIdentifiant, P.Identifiant.Schema, QStringLiteral("le schéma de l'identifiant ") + AQui, "BR-CL-10", R);
+    VerifierCode(TkListeCodes::SchemasIdentifiant, P.IdentifiantLegal.Schema, QStringLiteral("le schéma de l'identifiant légal ") + AQui, "BR-CL-11", R);
+    if (!P.AdresseElectronique.EstVide()) {
+        if (Blanc(P.AdresseElectronique.Schema))
+            R << Format(QStringLiteral("l'adresse électronique %s n'a pas de schéma (%s)"), {AQui, QString::fromLatin1(ARegleSchemaAdresse)});
+        else
+            VerifierCode(TkListeCodes::SchemasAdresse, P.AdresseElectronique.Schema, QStringLiteral("le schéma de l'adresse électronique ") + AQui, "BR-CL-25", R);
+    }
+}
+
+void VerifierCodes(const TkFacture& F, QStringList& R) {
+    VerifierCode(TkListeCodes::TypesFacture, F.TypeCode.trimmed(), QStringLiteral("le type de facture"), "BR-CL-01", R);
+    VerifierCode(TkListeCodes::Devises, F.Devise.trimmed(), QStringLiteral("la devise"), "BR-CL-04", R);
+    VerifierCode(TkListeCodes::CodesDateTva, F.CodeDateTva.trimmed(), QStringLiteral("le code de date de TVA"), "BR-CL-06", R);
+    VerifierCode(TkListeCodes::MoyensPaiement, F.MoyenPaiement.trimmed(), QStringLiteral("le moyen de paiement"), "BR-CL-16", R);
+    VerifierPartieCodes(F.Vendeur, QStringLiteral("du vendeur"), "BR-62", R);
+    VerifierPartieCodes(F.Acheteur, QStringLiteral("de l'acheteur"), "BR-63", R);
+    VerifierCode(TkListeCodes::Pays, F.LivraisonAdresse.Pays.trimmed(), QStringLiteral("le pays de livraison"), "BR-CL-14", R);
+    for (const TkFeLigne& l : F.Lignes) {
+        const QString ou = Format(QStringLiteral("ligne %s : "), {l.Numero});
+        VerifierCode(TkListeCodes::Unites, l.Unite.trimmed(), ou + QStringLiteral("l'unité"), "BR-CL-23", R);
+        VerifierCode(TkListeCodes::CategoriesTva, l.Categorie, ou + QStringLiteral("la catégorie de TVA"), "BR-CL-18", R);
+        for (const TkFeRemiseCharge& rc : l.RemisesCharges) VerifierMotif(rc, ou, R);
+    }
+    for (const TkFeRemiseCharge& rc : F.RemisesCharges) {
+        VerifierCode(TkListeCodes::CategoriesTva, rc.Categorie,
+                     rc.EstCharge ? QStringLiteral("la catégorie de TVA d'une charge") : QStringLiteral("la catégorie de TVA d'une remise"),
+                     "BR-CL-17", R);
+        VerifierMotif(rc, QString(), R);
+    }
+    for (const TkFeTva& t : F.Tva) {
+        VerifierCode(TkListeCodes::CategoriesTva, t.Categorie, QStringLiteral("la catégorie de TVA d'une ventilation"), "BR-CL-17", R);
+        VerifierCode(TkListeCodes::Exonerations, t.CodeExoneration.trimmed(),
+                     Format(QStringLiteral("TVA %s : le code d'exonération"), {t.Categorie}), "BR-CL-22", R);
+    }
+}
+
+// ---- VAT categories ----------------------------------------------------------
+
+// Where a category is used: on a line, a document allowance, a document charge.
+struct TkUsage {
+    bool Ligne = false, Remise = false, Charge = false;
+    bool Utilise() const { return Ligne || Remise || Charge; }
+    // The rule of the first place the category is used: -02 line, -03 allowance, -04 charge.
+    QString Regle(const QString& AFamille) const {
+        return QStringLiteral("BR-") + AFamille + (Ligne ? QStringLiteral("-02") : Remise ? QStringLiteral("-03") : QStringLiteral("-04"));
+    }
+};
+
+void VerifierCategories(const TkFacture& F, QStringList& R) {
+    QHash<QString, TkUsage> usages;
+    for (const TkFeLigne& l : F.Lignes) usages[l.Categorie].Ligne = true;
+    for (const TkFeRemiseCharge& rc : F.RemisesCharges) (rc.EstCharge ? usages[rc.Categorie].Charge : usages[rc.Categorie].Remise) = true;
+    const bool tvaVendeur = !Blanc(F.Vendeur.NumeroTva), tvaAcheteur = !Blanc(F.Acheteur.NumeroTva);
+
+    struct Famille { const char* Code; const char* Regle; };
+    static const Famille familles[] = {{"S", "S"}, {"Z", "Z"}, {"E", "E"}, {"AE", "AE"}, {"K", "IC"}, {"G", "G"}, {"O", "O"}};
+    for (const Famille& fam : familles) {
+        const QString code = QString::fromLatin1(fam.Code), famille = QString::fromLatin1(fam.Regle);
+        const TkUsage u = usages.value(code);
+        if (!u.Utilise()) continue;
+        if (code == QLatin1String("O")) {
+            if (tvaVendeur)
+                R << Format(QStringLiteral("le vendeur a un numéro de TVA : une facture hors champ de la TVA (catégorie O) n'en porte pas (%s)"), {u.Regle(famille)});
+            if (tvaAcheteur)
+                R << Format(QStringLiteral("l'acheteur a un numéro de TVA : une facture hors champ de la TVA (catégorie O) n'en porte pas (%s)"), {u.Regle(famille)});
+            continue;
+        }
+        if (!tvaVendeur) {
+            if (code == QLatin1String("E"))
+                R << Format(QStringLiteral("le vendeur en franchise n'a pas de numéro de TVA : une facture électronique en catégorie E l'exige (%s)"), {u.Regle(famille)});
+            else
+                R << Format(QStringLiteral("le vendeur n'a pas de numéro de TVA : une facture électronique en catégorie %s l'exige (%s)"), {code, u.Regle(famille)});
+        }
+        if (code == QLatin1String("AE") && !tvaAcheteur && F.Acheteur.IdentifiantLegal.EstVide())
+            R << Format(QStringLiteral("l'acheteur n'a ni numéro de TVA ni identifiant légal : l'autoliquidation (catégorie AE) l'exige (%s)"), {u.Regle(famille)});
+        if (code == QLatin1String("K") && !tvaAcheteur)
+            R << Format(QStringLiteral("l'acheteur n'a pas de numéro de TVA : une livraison intracommunautaire (catégorie K) l'exige (%s)"), {u.Regle(famille)});
+    }
+
+    // Rates: above zero for S, zero for the others (O carries none).
+    const auto regleTaux = [](const QString& ACategorie, const char* ASuffixe) -> QString {
+        for (const Famille& fam : familles)
+            if (ACategorie == QLatin1String(fam.Code) && ACategorie != QLatin1String("O"))
+                return QStringLiteral("BR-") + QLatin1String(fam.Regle) + QLatin1String(ASuffixe);
+        return QString();
+    };
+    const auto tauxFaux = [](const QString& ACategorie, double ATaux) {
+        return ACategorie == QLatin1String("S") ? !(ATaux > 0) : ATaux != 0;
+    };
+    const auto exigence = [](const QString& ACategorie) {
+        return ACategorie == QLatin1String("S") ? QStringLiteral("un taux supérieur à zéro") : QStringLiteral("un taux nul");
+    };
+    for (const TkFeLigne& l : F.Lignes) {
+        const QString regle = regleTaux(l.Categorie, "-05");
+        if (!regle.isEmpty() && tauxFaux(l.Categorie, l.TauxTva))
+            R << Format(QStringLiteral("ligne %s : la catégorie %s exige %s (%s)"), {l.Numero, l.Categorie, exigence(l.Categorie), regle});
+    }
+    for (const TkFeRemiseCharge& rc : F.RemisesCharges) {
+        const QString regle = regleTaux(rc.Categorie, rc.EstCharge ? "-07" : "-06");
+        if (!regle.isEmpty() && tauxFaux(rc.Categorie, rc.TauxTva))
+            R << Format(QStringLiteral("%s en catégorie %s exige %s (%s)"),
+                        {rc.EstCharge ? QStringLiteral("une charge") : QStringLiteral("une remise"), rc.Categorie, exigence(rc.Categorie), regle});
+    }
+    bool horsChamp = false, autres = false;
+    for (const TkFeTva& t : F.Tva) {
+        (t.Categorie == QLatin1String("O") ? horsChamp : autres) = true;
+        const QString regleMontant = t.Categorie == QLatin1String("O") ? QStringLiteral("BR-O-09") : regleTaux(t.Categorie, "-09");
+        if (t.Categorie != QLatin1String("S") && !regleMontant.isEmpty() && !t.Montant.EstNul())
+            R << Format(QStringLiteral("TVA %s : le montant de TVA doit être nul (%s)"), {t.Categorie, regleMontant});
+        if ((t.Categorie == QLatin1String("S") || t.Categorie == QLatin1String("Z")) &&
+            (!Blanc(t.MotifExoneration) || !Blanc(t.CodeExoneration)))
+            R << Format(QStringLiteral("TVA %s : une TVA due ne porte pas de motif d'exonération (BR-%s-10)"), {t.Categorie, t.Categorie});
+    }
+    for (auto it = usages.cbegin(); it != usages.cend(); ++it)
+        (it.key() == QLatin1String("O") ? horsChamp : autres) = true;
+    if (horsChamp && autres)
+        R << QStringLiteral("une facture hors champ de la TVA (catégorie O) ne peut porter aucune autre catégorie de TVA (BR-O-11)");
+
+    if (usages.value(QStringLiteral("K")).Utilise()) {
+        if (F.DateLivraison.EstVide() && F.PeriodeDebut.EstVide() && F.PeriodeFin.EstVide())
+            R << QStringLiteral("une livraison intracommunautaire (catégorie K) exige la date de livraison ou la période de facturation (BR-IC-11)");
+        if (Blanc(F.LivraisonAdresse.Pays))
+            R << QStringLiteral("une livraison intracommunautaire (catégorie K) exige le pays de livraison (BR-IC-12)");
+    }
+}
+
+void VerifierPaiement(const TkFacture& F, QStringList& R) {
+    const QString moyen = F.MoyenPaiement.trimmed();
+    if ((moyen == QLatin1String("30") || moyen == QLatin1String("58")) && Blanc(F.Iban))
+        R << Format(QStringLiteral("le paiement par virement (code %s) exige le compte du bénéficiaire, son IBAN (BR-61)"), {moyen});
+}
+
+// ---- French rules -------------------------------------------------------------
+
+const QString RegleFrancaise = QStringLiteral("règle française : ");
+
+bool CaracteresAdmis(const QString& ATexte, const char* AAutres) {
+    for (QChar q : ATexte) {
+        const char16_t c = q.unicode();
+        const bool alnum = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!alnum && (c > 0x7F || !std::strchr(AAutres, static_cast<char>(c)))) return false;
+    }
+    return true;
+}
+
+void VerifierNumeroFrancais(const QString& ANumero, const QString& AQuoi, QStringList& R) {
+    if (Blanc(ANumero)) return;
+    if (ANumero.size() > 35) R << RegleFrancaise + Format(QStringLiteral("%s dépasse 35 caractères (BR-FR-01)"), {AQuoi});
+    if (!CaracteresAdmis(ANumero, "+-_/"))
+        R << RegleFrancaise + Format(QStringLiteral("%s ne peut contenir que des lettres, des chiffres et « + - _ / » (BR-FR-02)"), {AQuoi});
+}
+
+void VerifierAdresseFrancaise(const TkFeIdentifiant& AAdresse, const QString& AQui, const char* ARegle, QStringList& R) {
+    if (AAdresse.EstVide()) {
+        R << RegleFrancaise + Format(QStringLiteral("l'adresse de facturation électronique %s manque (%s)"), {AQui, QString::fromLatin1(ARegle)});
+        return;
+    }
+    if (!CaracteresAdmis(AAdresse.Valeur, "-_."))
+        R << RegleFrancaise + Format(QStringLiteral("l'adresse de facturation électronique %s ne peut contenir que des lettres, des chiffres et « - _ . » (BR-FR-23)"), {AQui});
+    if (AAdresse.Valeur.size() > 125)
+        R << RegleFrancaise + Format(QStringLiteral("l'adresse de facturation électronique %s dépasse 125 caractères (BR-FR-25)"), {AQui});
+}
+
+void VerifierRegleFrancaises(const TkFacture& F, QStringList& R) {
+    static const QStringList types = {QStringLiteral("380"), QStringLiteral("389"), QStringLiteral("393"), QStringLiteral("501"),
+                                      QStringLiteral("386"), QStringLiteral("500"), QStringLiteral("384"), QStringLiteral("471"),
+                                      QStringLiteral("472"), QStringLiteral("473"), QStringLiteral("261"), QStringLiteral("262"),
+                                      QStringLiteral("381"), QStringLiteral("396"), QStringLiteral("502"), QStringLiteral("503")};
+    const QString type = F.TypeCode.trimmed();
+    if (!type.isEmpty() && !types.contains(type))
+        R << RegleFrancaise + Format(QStringLiteral("le type de facture « %s » n'est pas admis en France (BR-FR-04)"), {type});
+
+    VerifierNumeroFrancais(F.Numero.trimmed(), QStringLiteral("le numéro de la facture"), R);
+    for (const TkFeFactureAnterieure& a : F.FacturesAnterieures)
+        VerifierNumeroFrancais(a.Numero.trimmed(), Format(QStringLiteral("le numéro de la facture antérieure « %s »"), {a.Numero.trimmed()}), R);
+
+    struct Mention { const char* Sujet; const char* Quoi; };
+    static const Mention mentions[] = {{"PMT", "l'indemnité forfaitaire pour frais de recouvrement"},
+                                       {"PMD", "les pénalités de retard"},
+                                       {"AAB", "l'escompte ou son absence"}};
+    for (const Mention& m : mentions) {
+        int n = 0;
+        for (const TkFeNote& note : F.Notes)
+            if (note.Sujet.trimmed() == QLatin1String(m.Sujet) && !Blanc(note.Texte)) ++n;
+        if (n == 0)
+            R << RegleFrancaise + Format(QStringLiteral("la note %s sur %s manque (BR-FR-05)"), {QString::fromLatin1(m.Sujet), QString::fromUtf8(m.Quoi)});
+        else if (n > 1)
+            R << RegleFrancaise + Format(QStringLiteral("la note %s figure %d fois : une seule est admise (BR-FR-06)"), {QString::fromLatin1(m.Sujet), n});
+    }
+
+    static const QStringList cadres = {QStringLiteral("B1"), QStringLiteral("S1"), QStringLiteral("M1"), QStringLiteral("B2"),
+                                       QStringLiteral("S2"), QStringLiteral("M2"), QStringLiteral("S3"), QStringLiteral("B4"),
+                                       QStringLiteral("S4"), QStringLiteral("M4"), QStringLiteral("S5"), QStringLiteral("S6"),
+                                       QStringLiteral("B7"), QStringLiteral("S7"), QStringLiteral("B8"), QStringLiteral("S8"),
+                                       QStringLiteral("M8"), QStringLiteral("B9"), QStringLiteral("S9"), QStringLiteral("M9")};
+    if (!cadres.contains(F.CadreFacturation.trimmed()))
+        R << RegleFrancaise + Format(QStringLiteral("le cadre de facturation « %s » n'est pas dans la liste admise (BR-FR-08)"), {F.CadreFacturation.trimmed()});
+
+    const TkFeIdentifiant& siren = F.Vendeur.IdentifiantLegal;
+    if (siren.Schema.trimmed() != QLatin1String("0002") || siren.Valeur.trimmed().size() != 9 || !QueDesChiffres(siren.Valeur.trimmed()))
+        R << RegleFrancaise + QStringLiteral("le SIREN du vendeur (neuf chiffres, schéma 0002) manque (BR-FR-10)");
+
+    VerifierAdresseFrancaise(F.Vendeur.AdresseElectronique, QStringLiteral("du vendeur"), "BR-FR-13", R);
+    VerifierAdresseFrancaise(F.Acheteur.AdresseElectronique, QStringLiteral("de l'acheteur"), "BR-FR-12", R);
+
+    static const QStringList categories = {QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("AE"), QStringLiteral("K"),
+                                           QStringLiteral("G"), QStringLiteral("O"), QStringLiteral("Z")};
+    static const double taux[] = {0, 10, 13, 20, 8.5, 19.6, 2.1, 5.5, 7, 20.6, 1.05, 0.9, 1.75, 9.2, 9.6};
+    const auto verifierTva = [&](const QString& ACategorie, double ATaux, const QString& AOu) {
+        if (Blanc(ACategorie)) return;
+        if (!categories.contains(ACategorie))
+            R << RegleFrancaise + Format(QStringLiteral("%sla catégorie de TVA « %s » n'est pas admise en France (BR-FR-15)"), {AOu, ACategorie});
+        else if (ACategorie != QLatin1String("O") &&
+                 std::none_of(std::begin(taux), std::end(taux), [&](double t) { return std::fabs(t - ATaux) <= ToleranceTaux; }))
+            R << RegleFrancaise + Format(QStringLiteral("%sle taux de TVA de %s %% n'est pas un taux français (BR-FR-16)"), {AOu, NombreTexte(ATaux)});
+    };
+    for (const TkFeLigne& l : F.Lignes) verifierTva(l.Categorie, l.TauxTva, Format(QStringLiteral("ligne %s : "), {l.Numero}));
+    for (const TkFeRemiseCharge& rc : F.RemisesCharges)
+        verifierTva(rc.Categorie, rc.TauxTva, rc.EstCharge ? QStringLiteral("charge : ") : QStringLiteral("remise : "));
+    for (const TkFeTva& t : F.Tva) verifierTva(t.Categorie, t.Taux, QStringLiteral("ventilation : "));
+
+    int citees = 0;
+    for (const TkFeFactureAnterieure& a : F.FacturesAnterieures)
+        if (!Blanc(a.Numero) && !a.Date.EstVide()) ++citees;
+    static const QStringList avoirs = {QStringLiteral("261"), QStringLiteral("381"), QStringLiteral("396"), QStringLiteral("502"), QStringLiteral("503")};
+    static const QStringList rectificatives = {QStringLiteral("384"), QStringLiteral("471"), QStringLiteral("472"), QStringLiteral("473")};
+    if (avoirs.contains(type) && citees == 0)
+        R << RegleFrancaise + QStringLiteral("un avoir cite la facture qu'il corrige, avec son numéro et sa date (BR-FR-CO-05)");
+    if (rectificatives.contains(type) && (citees != 1 || F.FacturesAnterieures.size() != 1))
+        R << RegleFrancaise + QStringLiteral("une facture rectificative cite une et une seule facture antérieure, avec son numéro et sa date (BR-FR-CO-04)");
+}
+
 }  // namespace
 
 bool TkFeIdentifiant::EstVide() const { return Blanc(Valeur); }
@@ -295,8 +546,14 @@ QStringList VerifierFacture(const TkFacture& AFacture) {
     const TkIndexTva index(AFacture.Tva);
     VerifierVentilation(AFacture, index, r);
     VerifierLignesVentilees(AFacture, index, r);
+    VerifierCodes(AFacture, r);
+    VerifierCategories(AFacture, r);
+    VerifierPaiement(AFacture, r);
+    if (AFacture.Vendeur.Adresse.Pays.trimmed() == QLatin1String("FR")) VerifierRegleFrancaises(AFacture, r);
     return r;
 }
+
+bool EstRegleFrancaise(const QString& AConstat) { return AConstat.startsWith(RegleFrancaise, Qt::CaseSensitive); }
 
 QStringList SansAvertissements(const QStringList& AManques) {
     QStringList r;

@@ -171,7 +171,13 @@ struct TkFacture {
 // The findings of the checks, in French, in order; warnings begin with
 // "avertissement : ", every other finding is blocking. Any number in the
 // model may be huge, NaN or infinite: such values give findings, never a fault.
+// After the completeness and arithmetic checks come the EN 16931 rules the
+// model's own data decide (code lists, VAT categories, payment account),
+// each finding ending with its rule id in parentheses; then, for a seller in
+// France, the French rules, each finding beginning with "règle française : ".
 QStringList VerifierFacture(const TkFacture& AFacture);
+// Whether a finding belongs to the French rules' group.
+bool EstRegleFrancaise(const QString& AConstat);
 // The blocking findings: those not beginning with "avertissement : ".
 QStringList SansAvertissements(const QStringList& AManques);
 

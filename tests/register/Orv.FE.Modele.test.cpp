@@ -4,7 +4,10 @@
 #include <functional>
 #include <limits>
 
+#include "../einvoice/FactureExemple.h"
+#include "Orv.FE.CII.h"
 #include "Orv.FE.Modele.h"
+#include "Orv.FE.UBL.h"
 
 namespace {
 
@@ -40,7 +43,10 @@ TkFacture Complete() {
     f.Numero = QStringLiteral("F2024-001");
     f.DateEmission = TkDate::Encoder(2024, 3, 15);
     f.Vendeur.Nom = QStringLiteral("Atelier Morvan");
-    f.Vendeur.Adresse.Pays = QStringLiteral("FR");
+    // A Belgian seller: the French rules do not apply here (they have their
+    // own table below).
+    f.Vendeur.Adresse.Pays = QStringLiteral("BE");
+    f.Vendeur.NumeroTva = QStringLiteral("BE0123456749");
     f.Acheteur.Nom = QStringLiteral("Client SARL");
     f.Acheteur.Adresse.Pays = QStringLiteral("FR");
     f.Lignes << Ligne(QStringLiteral("1"), 10, 10, 100, QStringLiteral("S"), 20);
@@ -138,12 +144,16 @@ TEST(Modele, VerifierFacture) {
         {"TVA 18.99", tva("S", 20, 18.99), {QStringLiteral("TVA S à 20 % : 18,99 ne vaut pas 100,00 x 20 % (BT-117)")}},
         {"TVA 21.50", tva("S", 20, 21.50), {QStringLiteral("TVA S à 20 % : 21,50 ne vaut pas 100,00 x 20 % (BT-117)")}},
         {"TVA 5.5", tva("S", 5.5, 5.50), {}},
-        {"S sans taux", tva("S", 0, 0), {QStringLiteral("TVA au taux normal sans taux (BT-119)")}},
+        {"S sans taux", tva("S", 0, 0), {QStringLiteral("TVA au taux normal sans taux (BT-119)"),
+                                         QStringLiteral("ligne 1 : la catégorie S exige un taux supérieur à zéro (BR-S-05)")}},
         {"E sans motif", tva("E", 0, 0), {QStringLiteral("TVA E sans motif d'exonération (BT-120 ou BT-121)")}},
         {"E avec code", tva("E", 0, 0, "", "VATEX-EU-G"), {}},
-        {"AE avec motif", tva("AE", 0, 0, "Autoliquidation"), {}},
-        {"O motif blanc", tva("O", 0, 0, " ", " "), {QStringLiteral("TVA O sans motif d'exonération (BT-120 ou BT-121)")}},
-        {"e minuscule", tva("e", 0, 0), {}},
+        {"AE avec motif", tva("AE", 0, 0, "Autoliquidation"),
+         {QStringLiteral("l'acheteur n'a ni numéro de TVA ni identifiant légal : l'autoliquidation (catégorie AE) l'exige (BR-AE-02)")}},
+        {"O motif blanc", tva("O", 0, 0, " ", " "), {QStringLiteral("TVA O sans motif d'exonération (BT-120 ou BT-121)"),
+            QStringLiteral("le vendeur a un numéro de TVA : une facture hors champ de la TVA (catégorie O) n'en porte pas (BR-O-02)")}},
+        {"e minuscule", tva("e", 0, 0), {QStringLiteral("ligne 1 : la catégorie de TVA « e » n'est pas un code admis (BR-CL-18)"),
+                                         QStringLiteral("la catégorie de TVA d'une ventilation « e » n'est pas un code admis (BR-CL-17)")}},
         // rate tolerance 0.00001
         {"5.5 contre 5.500005", [](TkFacture& f) {
              f.Lignes[0].TauxTva = 5.5;
@@ -156,7 +166,8 @@ TEST(Modele, VerifierFacture) {
              QStringLiteral("ligne 1 : sa TVA S à 5,6 % n'a pas de ventilation (BG-23)")}},
         {"categorie sensible a la casse", [](TkFacture& f) { f.Lignes[0].Categorie = QStringLiteral("s"); },
          {QStringLiteral("TVA S à 20 % : la base 100,00 ne vaut pas lignes - remises + charges = 0,00 (BT-116)"),
-          QStringLiteral("ligne 1 : sa TVA s à 20 % n'a pas de ventilation (BG-23)")}},
+          QStringLiteral("ligne 1 : sa TVA s à 20 % n'a pas de ventilation (BG-23)"),
+          QStringLiteral("ligne 1 : la catégorie de TVA « s » n'est pas un code admis (BR-CL-18)")}},
         {"deux taux", [](TkFacture& f) {
              f.Lignes << Ligne(QStringLiteral("2"), 1, 50, 50, QStringLiteral("S"), 5.5);
              f.Lignes << Ligne(QStringLiteral("3"), 1, 50, 50, QStringLiteral("S"), 20);
@@ -197,7 +208,7 @@ TEST(Modele, VerifierFacture) {
         TkFacture f = Complete();
         c.Changer(f);
         if (c.Recalculer) f.CalculerTotaux();
-        EXPECT_EQ(VerifierFacture(f), c.Attendu) << c.Nom;
+        EXPECT_EQ(VerifierFacture(f), c.Attendu) << c.Nom << "\n" << VerifierFacture(f).join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -390,4 +401,163 @@ TEST(Modele, Livraison) {
     f.Vider();
     f.LivraisonNom = QStringLiteral("Entrepôt");
     EXPECT_TRUE(f.ALivraison());
+}
+
+// ---------------------------------------------------------------------------
+// The rules the model can decide, judged from outside: each case breaks one
+// rule of a complete French invoice; the check names it, and the official
+// rules run on the CII and UBL written from the same model refuse it with
+// that rule. Mended, the same model has no finding and passes every judge.
+
+namespace {
+
+
+
+// Every line, allowance and charge in one category; one VAT row.
+void UneSeuleCategorie(TkFacture& F, const char* ACategorie, double ATaux, const char* AMotif, const char* ACode) {
+    const QString categorie = QString::fromLatin1(ACategorie);
+    for (TkFeLigne& l : F.Lignes) {
+        l.Categorie = categorie;
+        l.TauxTva = ATaux;
+    }
+    for (TkFeRemiseCharge& rc : F.RemisesCharges) {
+        rc.Categorie = categorie;
+        rc.TauxTva = ATaux;
+    }
+    F.CalculerTotaux();
+    const TkMontant base = F.TotalHt;
+    F.Tva = {TkFeTva{categorie, ATaux, base, TkMontant::DeDouble(base.VersDouble() * ATaux / 100.0),
+                     QString::fromUtf8(AMotif), QString::fromLatin1(ACode)}};
+    F.CalculerTotaux();
+}
+
+void Franchise(TkFacture& F) { UneSeuleCategorie(F, "E", 0, "TVA non applicable, article 293 B du CGI", "VATEX-FR-FRANCHISE"); }
+void Intracommunautaire(TkFacture& F) { UneSeuleCategorie(F, "K", 0, "Livraison intracommunautaire", "VATEX-EU-IC"); }
+void HorsChamp(TkFacture& F) {
+    UneSeuleCategorie(F, "O", 0, "Hors du champ de la TVA", "VATEX-EU-O");
+    F.Vendeur.NumeroTva.clear();
+    F.Acheteur.NumeroTva.clear();
+}
+
+// The rule's finding among the blocking ones.
+bool Constate(const QStringList& AConstats, const QString& ARegle) {
+    for (const QString& c : SansAvertissements(AConstats))
+        if (c.endsWith(QLatin1Char('(') + ARegle + QLatin1Char(')'))) return true;
+    return false;
+}
+
+// The judges report a rule by its id, or by an id of its own that begins
+// with it ("BR-FR-05_BT-22-3" for BR-FR-05).
+bool Refuse(const Assertions& AAssertions, const QString& ARegle) {
+    for (const AssertionEchouee& a : AAssertions)
+        if (a.Drapeau == QLatin1String("fatal") && (a.Id == ARegle || a.Id.startsWith(ARegle + QLatin1Char('_'))))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Modele, ReglesOfficiellesDecidablesSurLeModele) {
+    using Changement = std::function<void(TkFacture&)>;
+    struct Cas {
+        const char* Nom;
+        const char* Regle;
+        Changement Preparer;  // a complete invoice of another kind; may be empty
+        Changement Casser;    // breaks the one rule
+        const char* RegleCii = nullptr;  // CII's own id for the rule, when it has one
+    };
+    const Changement rien = [](TkFacture&) {};
+    const Cas cas[] = {
+        {"franchise sans numero de TVA", "BR-E-02", Franchise, [](TkFacture& f) { f.Vendeur.NumeroTva.clear(); }},
+        {"taux normal sans numero de TVA", "BR-S-02", rien, [](TkFacture& f) { f.Vendeur.NumeroTva.clear(); }},
+        {"taux zero avec exoneration", "BR-Z-10", [](TkFacture& f) { UneSeuleCategorie(f, "Z", 0, "", ""); },
+         [](TkFacture& f) { f.Tva[0].MotifExoneration = QStringLiteral("Exonéré"); }},
+        {"autoliquidation sans identifiant de l'acheteur", "BR-AE-02",
+         [](TkFacture& f) { UneSeuleCategorie(f, "AE", 0, "Autoliquidation", "VATEX-EU-AE"); },
+         [](TkFacture& f) { f.Acheteur.NumeroTva.clear(); f.Acheteur.IdentifiantLegal = {}; }},
+        {"export sans numero de TVA", "BR-G-02", [](TkFacture& f) { UneSeuleCategorie(f, "G", 0, "Exportation", "VATEX-EU-G"); },
+         [](TkFacture& f) { f.Vendeur.NumeroTva.clear(); }},
+        {"hors champ avec numero de TVA de l'acheteur", "BR-O-02", HorsChamp,
+         [](TkFacture& f) { f.Acheteur.NumeroTva = QStringLiteral("FR61542107651"); }},
+        {"hors champ avec numero de TVA du vendeur", "BR-O-02", HorsChamp,
+         [](TkFacture& f) { f.Vendeur.NumeroTva = QStringLiteral("FR44732829320"); }},
+        {"intracommunautaire sans date", "BR-IC-11", Intracommunautaire,
+         [](TkFacture& f) {
+             f.DateLivraison = f.PeriodeDebut = f.PeriodeFin = TkDate();
+             f.CodeDateTva.clear();
+         }},
+        {"intracommunautaire sans pays de livraison", "BR-IC-12", Intracommunautaire,
+         [](TkFacture& f) { f.LivraisonAdresse = TkFeAdresse(); }},
+        {"virement sans IBAN", "BR-61", rien, [](TkFacture& f) { f.Iban.clear(); f.Bic.clear(); }, "CII-SR-470"},
+        {"devise inconnue", "BR-CL-04", rien, [](TkFacture& f) { f.Devise = QStringLiteral("EUX"); }},
+        {"pays inconnu", "BR-CL-14", rien, [](TkFacture& f) { f.Acheteur.Adresse.Pays = QStringLiteral("XX"); }},
+        {"moyen de paiement inconnu", "BR-CL-16", rien, [](TkFacture& f) { f.MoyenPaiement = QStringLiteral("999"); }},
+        {"motif de remise inconnu", "BR-CL-19", rien, [](TkFacture& f) { f.Lignes[1].RemisesCharges[0].CodeMotif = QStringLiteral("999"); }},
+        {"code d'exoneration inconnu", "BR-CL-22", rien, [](TkFacture& f) { f.Tva[2].CodeExoneration = QStringLiteral("VATEX-XX-1"); }},
+        {"unite inconnue", "BR-CL-23", rien, [](TkFacture& f) { f.Lignes[0].Unite = QStringLiteral("HEURE"); }},
+        {"schema d'adresse electronique inconnu", "BR-CL-25", rien,
+         [](TkFacture& f) { f.Vendeur.AdresseElectronique.Schema = QStringLiteral("9999"); }},
+        {"numero de plus de 35 caracteres", "BR-FR-01", rien, [](TkFacture& f) { f.Numero = QString(36, QLatin1Char('7')); }},
+        {"numero avec un caractere interdit", "BR-FR-02", rien, [](TkFacture& f) { f.Numero = QStringLiteral("FA-2024#42"); }},
+        {"sans note AAB", "BR-FR-05", rien, [](TkFacture& f) { f.Notes.removeLast(); }},
+        {"note PMD en double", "BR-FR-06", rien, [](TkFacture& f) { f.AjouterNote(QStringLiteral("Pénalités : 10 %."), QStringLiteral("PMD")); }},
+        {"cadre de facturation inconnu", "BR-FR-08", rien, [](TkFacture& f) { f.CadreFacturation = QStringLiteral("Z9"); }},
+        {"SIREN du vendeur tronque", "BR-FR-10", rien, [](TkFacture& f) { f.Vendeur.IdentifiantLegal.Valeur = QStringLiteral("7328293"); }},
+        {"sans adresse electronique de l'acheteur", "BR-FR-12", rien, [](TkFacture& f) { f.Acheteur.AdresseElectronique = {}; }},
+        {"sans adresse electronique du vendeur", "BR-FR-13", rien, [](TkFacture& f) { f.Vendeur.AdresseElectronique = {}; }},
+        {"adresse electronique avec espace", "BR-FR-23", rien,
+         [](TkFacture& f) { f.Acheteur.AdresseElectronique.Valeur = QStringLiteral("542107651 FACTURES"); }},
+        {"taux non francais", "BR-FR-16", rien, [](TkFacture& f) {
+             f.Lignes[2].TauxTva = f.Tva[1].Taux = 6;
+             f.Tva[1].Montant = M(0.48);
+             f.CalculerTotaux();
+         }},
+        {"type hors de la liste francaise", "BR-FR-04", rien, [](TkFacture& f) { f.TypeCode = QStringLiteral("325"); }},
+        {"avoir sans facture citee", "BR-FR-CO-05", [](TkFacture& f) { f.TypeCode = QStringLiteral("381"); },
+         [](TkFacture& f) { f.FacturesAnterieures.clear(); }},
+    };
+
+    DocumentsXml documents, repares;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFacture repare = exemple::FactureFrancaise();
+        c.Preparer(repare);
+        TkFacture casse = repare;
+        c.Casser(casse);
+        const QString regle = QString::fromLatin1(c.Regle);
+        EXPECT_EQ(VerifierFacture(repare), QStringList()) << VerifierFacture(repare).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Constate(VerifierFacture(casse), regle)) << VerifierFacture(casse).join(QLatin1Char('\n')).toStdString();
+        const QString nom = QString::fromLatin1(c.Nom).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char('\''));
+        repares << qMakePair(nom + QStringLiteral("-cii"), EcrireCii(repare)) << qMakePair(nom + QStringLiteral("-ubl"), EcrireUbl(repare));
+        documents << qMakePair(nom + QStringLiteral("-cii"), EcrireCii(casse)) << qMakePair(nom + QStringLiteral("-ubl"), EcrireUbl(casse));
+    }
+    EXPECT_EQ(ErreursXsd(repares), QString());
+    EXPECT_EQ(FatalesParDocument(AssertionsEchouees(repares, Regles::Toutes)), "");
+    const QMap<QString, Assertions> jugements = AssertionsEchouees(documents, Regles::Toutes);
+    for (const Cas& c : cas) {
+        const QString nom = QString::fromLatin1(c.Nom).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char('\''));
+        const Assertions cii = jugements.value(nom + QStringLiteral("-cii")), ubl = jugements.value(nom + QStringLiteral("-ubl"));
+        EXPECT_TRUE(Refuse(cii, QString::fromLatin1(c.RegleCii ? c.RegleCii : c.Regle))) << c.Nom << " CII: " << Fatales(cii);
+        EXPECT_TRUE(Refuse(ubl, QString::fromLatin1(c.Regle))) << c.Nom << " UBL: " << Fatales(ubl);
+    }
+
+    // The finding says what is missing in plain words.
+    TkFacture franchise = exemple::FactureFrancaise();
+    Franchise(franchise);
+    franchise.Vendeur.NumeroTva.clear();
+    EXPECT_TRUE(VerifierFacture(franchise).contains(
+        QStringLiteral("le vendeur en franchise n'a pas de numéro de TVA : une facture électronique en catégorie E l'exige (BR-E-02)")));
+}
+
+// The French rules hold for a seller in France only; their findings are a
+// group of their own.
+TEST(Modele, ReglesFrancaisesPourUnVendeurEnFrance) {
+    TkFacture f = exemple::FactureFrancaise();
+    f.Notes.clear();
+    const QStringList francaises = VerifierFacture(f);
+    ASSERT_EQ(francaises.size(), 3) << francaises.join(QLatin1Char('\n')).toStdString();
+    for (const QString& c : francaises) EXPECT_TRUE(EstRegleFrancaise(c)) << c.toStdString();
+    EXPECT_EQ(francaises[0], QStringLiteral("règle française : la note PMT sur l'indemnité forfaitaire pour frais de recouvrement manque (BR-FR-05)"));
+    f.Vendeur.Adresse.Pays = QStringLiteral("BE");
+    EXPECT_EQ(VerifierFacture(f), QStringList());
 }

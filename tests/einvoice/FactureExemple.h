@@ -178,6 +178,16 @@ inline TkFacture FactureFrancaise() {
     return f;
 }
 
+// The findings of VerifierFacture outside the French rules' group: the
+// complete invoice is complete for EN 16931, not for the French rules (it
+// lacks their notes).
+inline QStringList ConstatsEn16931(const TkFacture& AFacture) {
+    QStringList r;
+    for (const QString& c : VerifierFacture(AFacture))
+        if (!EstRegleFrancaise(c)) r << c;
+    return r;
+}
+
 // Byte-exact comparison with a committed reference file. With
 // LEDRA_REECRIRE_REFERENCES set, the reference is rewritten instead (then
 // read the difference before committing it).

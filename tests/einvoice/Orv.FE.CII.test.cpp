@@ -23,7 +23,7 @@ bool BienForme(const QByteArray& AOctets) {
 
 TEST(Cii, FactureCompleteAuOctetPres) {
     const TkFacture f = FactureComplete();
-    ASSERT_TRUE(VerifierFacture(f).isEmpty()) << VerifierFacture(f).join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(ConstatsEn16931(f).isEmpty()) << ConstatsEn16931(f).join(QLatin1Char('\n')).toStdString();
     const QByteArray octets = EcrireCii(f);
     ComparerReference(octets, QStringLiteral("einvoice/facture-complete.cii.xml"));
     EXPECT_TRUE(octets.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rsm:CrossIndustryInvoice "));

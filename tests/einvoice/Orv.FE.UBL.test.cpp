@@ -32,8 +32,8 @@ TkFacture AvoirComplet() {
 
 TEST(Ubl, DocumentsCompletsAuOctetPres) {
     const TkFacture facture = FactureComplete(), avoir = AvoirComplet();
-    ASSERT_TRUE(VerifierFacture(facture).isEmpty());
-    ASSERT_TRUE(VerifierFacture(avoir).isEmpty());
+    ASSERT_TRUE(ConstatsEn16931(facture).isEmpty());
+    ASSERT_TRUE(ConstatsEn16931(avoir).isEmpty());
     const QByteArray f = EcrireUbl(facture), a = EcrireUbl(avoir);
     ComparerReference(f, QStringLiteral("einvoice/facture-complete.ubl.xml"));
     ComparerReference(a, QStringLiteral("einvoice/avoir-complet.ubl.xml"));

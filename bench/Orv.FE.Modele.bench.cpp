@@ -1,5 +1,6 @@
 // Checking invoice models: throughput on small models and the cost growth
-// with the number of lines (it must stay linear).
+// with the number of lines (it must stay linear). The models are complete
+// French invoices, so that every check, the French rules included, runs.
 #include <benchmark/benchmark.h>
 
 #include "Orv.FE.Modele.h"
@@ -12,10 +13,18 @@ TkFacture Modele(int ALignes) {
     f.Vider();
     f.Numero = QStringLiteral("F-1");
     f.DateEmission = TkDate::Encoder(2024, 5, 2);
+    f.CadreFacturation = QStringLiteral("S1");
     f.Vendeur.Nom = QStringLiteral("Vendeur");
     f.Vendeur.Adresse.Pays = QStringLiteral("FR");
+    f.Vendeur.NumeroTva = QStringLiteral("FR44732829320");
+    f.Vendeur.IdentifiantLegal = {QStringLiteral("732829320"), QStringLiteral("0002")};
+    f.Vendeur.AdresseElectronique = {QStringLiteral("732829320"), QStringLiteral("0225")};
     f.Acheteur.Nom = QStringLiteral("Acheteur");
     f.Acheteur.Adresse.Pays = QStringLiteral("FR");
+    f.Acheteur.AdresseElectronique = {QStringLiteral("542107651"), QStringLiteral("0225")};
+    f.AjouterNote(QStringLiteral("Indemnité forfaitaire pour frais de recouvrement : 40 €."), QStringLiteral("PMT"));
+    f.AjouterNote(QStringLiteral("Pénalités de retard : 3 fois le taux d'intérêt légal."), QStringLiteral("PMD"));
+    f.AjouterNote(QStringLiteral("Pas d'escompte pour paiement anticipé."), QStringLiteral("AAB"));
     for (const double t : taux) {
         TkFeTva v;
         v.Categorie = QStringLiteral("S");

@@ -242,9 +242,16 @@ void VerifierCodes(const TkFacture& F, QStringList& R) {
     VerifierPartieCodes(F.Vendeur, QStringLiteral("du vendeur"), "BR-62", R);
     VerifierPartieCodes(F.Acheteur, QStringLiteral("de l'acheteur"), "BR-63", R);
     VerifierCode(TkListeCodes::Pays, F.LivraisonAdresse.Pays.trimmed(), QStringLiteral("le pays de livraison"), "BR-CL-14", R);
+    const auto hors = [](TkListeCodes AListe, const QString& ACode) { return !Blanc(ACode) && !CodeDansListe(AListe, ACode); };
     for (const TkFeLigne& l : F.Lignes) {
+        // The line's words are made only for a finding: most lines have none.
+        const QString unite = l.Unite.trimmed();
+        bool aRedire = hors(TkListeCodes::Unites, unite) || hors(TkListeCodes::CategoriesTva, l.Categorie);
+        for (const TkFeRemiseCharge& rc : l.RemisesCharges)
+            aRedire = aRedire || hors(rc.EstCharge ? TkListeCodes::MotifsCharge : TkListeCodes::MotifsRemise, rc.CodeMotif);
+        if (!aRedire) continue;
         const QString ou = Format(QStringLiteral("ligne %s : "), {l.Numero});
-        VerifierCode(TkListeCodes::Unites, l.Unite.trimmed(), ou + QStringLiteral("l'unité"), "BR-CL-23", R);
+        VerifierCode(TkListeCodes::Unites, unite, ou + QStringLiteral("l'unité"), "BR-CL-23", R);
         VerifierCode(TkListeCodes::CategoriesTva, l.Categorie, ou + QStringLiteral("la catégorie de TVA"), "BR-CL-18", R);
         for (const TkFeRemiseCharge& rc : l.RemisesCharges) VerifierMotif(rc, ou, R);
     }
@@ -318,8 +325,9 @@ void VerifierCategories(const TkFacture& F, QStringList& R) {
         return ACategorie == QLatin1String("S") ? QStringLiteral("un taux supérieur à zéro") : QStringLiteral("un taux nul");
     };
     for (const TkFeLigne& l : F.Lignes) {
+        if (!tauxFaux(l.Categorie, l.TauxTva)) continue;
         const QString regle = regleTaux(l.Categorie, "-05");
-        if (!regle.isEmpty() && tauxFaux(l.Categorie, l.TauxTva))
+        if (!regle.isEmpty())
             R << Format(QStringLiteral("ligne %s : la catégorie %s exige %s (%s)"), {l.Numero, l.Categorie, exigence(l.Categorie), regle});
     }
     for (const TkFeRemiseCharge& rc : F.RemisesCharges) {
@@ -433,18 +441,20 @@ void VerifierRegleFrancaises(const TkFacture& F, QStringList& R) {
     static const QStringList categories = {QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("AE"), QStringLiteral("K"),
                                            QStringLiteral("G"), QStringLiteral("O"), QStringLiteral("Z")};
     static const double taux[] = {0, 10, 13, 20, 8.5, 19.6, 2.1, 5.5, 7, 20.6, 1.05, 0.9, 1.75, 9.2, 9.6};
-    const auto verifierTva = [&](const QString& ACategorie, double ATaux, const QString& AOu) {
+    // AOu gives the place's words, made only for a finding.
+    const auto verifierTva = [&](const QString& ACategorie, double ATaux, const auto& AOu) {
         if (Blanc(ACategorie)) return;
         if (!categories.contains(ACategorie))
-            R << RegleFrancaise + Format(QStringLiteral("%sla catégorie de TVA « %s » n'est pas admise en France (BR-FR-15)"), {AOu, ACategorie});
+            R << RegleFrancaise + Format(QStringLiteral("%sla catégorie de TVA « %s » n'est pas admise en France (BR-FR-15)"), {AOu(), ACategorie});
         else if (ACategorie != QLatin1String("O") &&
                  std::none_of(std::begin(taux), std::end(taux), [&](double t) { return std::fabs(t - ATaux) <= ToleranceTaux; }))
-            R << RegleFrancaise + Format(QStringLiteral("%sle taux de TVA de %s %% n'est pas un taux français (BR-FR-16)"), {AOu, NombreTexte(ATaux)});
+            R << RegleFrancaise + Format(QStringLiteral("%sle taux de TVA de %s %% n'est pas un taux français (BR-FR-16)"), {AOu(), NombreTexte(ATaux)});
     };
-    for (const TkFeLigne& l : F.Lignes) verifierTva(l.Categorie, l.TauxTva, Format(QStringLiteral("ligne %s : "), {l.Numero}));
+    for (const TkFeLigne& l : F.Lignes)
+        verifierTva(l.Categorie, l.TauxTva, [&] { return Format(QStringLiteral("ligne %s : "), {l.Numero}); });
     for (const TkFeRemiseCharge& rc : F.RemisesCharges)
-        verifierTva(rc.Categorie, rc.TauxTva, rc.EstCharge ? QStringLiteral("charge : ") : QStringLiteral("remise : "));
-    for (const TkFeTva& t : F.Tva) verifierTva(t.Categorie, t.Taux, QStringLiteral("ventilation : "));
+        verifierTva(rc.Categorie, rc.TauxTva, [&] { return rc.EstCharge ? QStringLiteral("charge : ") : QStringLiteral("remise : "); });
+    for (const TkFeTva& t : F.Tva) verifierTva(t.Categorie, t.Taux, [] { return QStringLiteral("ventilation : "); });
 
     int citees = 0;
     for (const TkFeFactureAnterieure& a : F.FacturesAnterieures)

@@ -519,15 +519,18 @@ TEST_F(Emission, BlockingPointsInTheirOrder) {
         {"particulier",
          [](TkMonde& m, TkFactureSaisie& f) { f.IdClient = Client(*m.Base, QStringLiteral("PARTICULIER")); },
          {QStringLiteral("Vente à un particulier : elle relève de l'e-reporting, pas de la facture électronique. Validez-la : elle entre au "
-                         "registre.")}},
+                         "registre."),
+          QStringLiteral("Contrôle de la facture : règle française : l'adresse de facturation électronique de l'acheteur manque (BR-FR-12).")}},
         {"client à l'étranger",
          [](TkMonde& m, TkFactureSaisie& f) { f.IdClient = Client(*m.Base, QStringLiteral("ETRANGER"), QStringLiteral("DE")); },
          {QStringLiteral("Client établi hors de France : la vente relève de l'e-reporting, pas de la facture électronique. Validez-la : elle "
-                         "entre au registre.")}},
+                         "entre au registre."),
+          QStringLiteral("Contrôle de la facture : règle française : l'adresse de facturation électronique de l'acheteur manque (BR-FR-12).")}},
         {"adresse électronique absente",
          [](TkMonde& m, TkFactureSaisie&) { m.Base->Executer(QStringLiteral("DELETE FROM CLIENTS_ADRESSES_FE")); },
          {QStringLiteral("L'adresse de facturation électronique du client manque (fiche du client) : la plateforme ne saurait pas à qui la "
-                         "remettre.")}},
+                         "remettre."),
+          QStringLiteral("Contrôle de la facture : règle française : l'adresse de facturation électronique de l'acheteur manque (BR-FR-12).")}},
         {"adresse électronique inactive",
          [](TkMonde& m, TkFactureSaisie&) { m.Base->Executer(QStringLiteral("UPDATE CLIENTS_ADRESSES_FE SET ACTIVE = 0")); },
          {QStringLiteral("L'adresse de facturation électronique du client (542107651) n'était plus active dans l'annuaire à sa dernière "

@@ -306,17 +306,25 @@ QByteArray Guillemets(const QString& ATexte) {
 TkCorpsMultipart::TkCorpsMultipart()
     : FFrontiere("----OrvLedra" + OctetsAleatoires(18).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) {}
 
-void TkCorpsMultipart::AjouterChamp(const QString& ANom, const QByteArray& AValeur) {
-    FParties += "--" + FFrontiere + "\r\nContent-Disposition: form-data; name=" + Guillemets(ANom) + "\r\n\r\n" +
-                AValeur + "\r\n";
+namespace {
+QByteArray LigneType(const QByteArray& ATypeContenu) {
+    QByteArray type = ATypeContenu;
+    type.replace('\r', ' ').replace('\n', ' ');
+    return "\r\nContent-Type: " + type;
+}
+}  // namespace
+
+void TkCorpsMultipart::AjouterChamp(const QString& ANom, const QByteArray& AValeur, const QByteArray& ATypeContenu) {
+    FParties += "--" + FFrontiere + "\r\nContent-Disposition: form-data; name=" + Guillemets(ANom) +
+                (ATypeContenu.isEmpty() ? QByteArray() : LigneType(ATypeContenu)) + "\r\n\r\n" + AValeur + "\r\n";
 }
 
 void TkCorpsMultipart::AjouterFichier(const QString& ANom, const QString& ANomFichier, const QByteArray& ATypeContenu,
                                       const QByteArray& AOctets) {
-    QByteArray type = ATypeContenu.isEmpty() ? QByteArray("application/octet-stream") : ATypeContenu;
-    type.replace('\r', ' ').replace('\n', ' ');
     FParties += "--" + FFrontiere + "\r\nContent-Disposition: form-data; name=" + Guillemets(ANom) +
-                "; filename=" + Guillemets(ANomFichier) + "\r\nContent-Type: " + type + "\r\n\r\n" + AOctets + "\r\n";
+                "; filename=" + Guillemets(ANomFichier) +
+                LigneType(ATypeContenu.isEmpty() ? QByteArray("application/octet-stream") : ATypeContenu) + "\r\n\r\n" +
+                AOctets + "\r\n";
 }
 
 QByteArray TkCorpsMultipart::Octets() const { return FParties + "--" + FFrontiere + "--\r\n"; }

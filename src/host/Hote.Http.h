@@ -63,7 +63,8 @@ QByteArray CorpsFormulaire(const QList<QPair<QString, QString>>& AChamps);
 class TkCorpsMultipart {
 public:
     TkCorpsMultipart();
-    void AjouterChamp(const QString& ANom, const QByteArray& AValeur);
+    // A field; with ATypeContenu, the part says its content type.
+    void AjouterChamp(const QString& ANom, const QByteArray& AValeur, const QByteArray& ATypeContenu = QByteArray());
     void AjouterFichier(const QString& ANom, const QString& ANomFichier, const QByteArray& ATypeContenu,
                         const QByteArray& AOctets);
     QByteArray Octets() const;        // the parts and the closing boundary

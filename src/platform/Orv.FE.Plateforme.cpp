@@ -52,6 +52,13 @@ bool TkDeclaration::EstRefusee() const {
     return Etat == QLatin1String("ppf:ereporting-ack-error") || Etat == QLatin1String("ppf:ereporting-rejected");
 }
 
+QString DebutTexte(const QString& ATexte, int AMax) {
+    qsizetype i = 0;
+    for (int n = 0; n < AMax && i < ATexte.size(); ++n)
+        i += (ATexte.at(i).isHighSurrogate() && i + 1 < ATexte.size() && ATexte.at(i + 1).isLowSurrogate()) ? 2 : 1;
+    return ATexte.left(i);
+}
+
 QList<TkPartEncaissee> RepartirEncaissement(TkMontant AMontant, const QList<TkFeTva>& ATva) {
     struct TkGroupe {
         double Taux;

@@ -96,6 +96,10 @@ struct TkDeclaration {
     bool EstRefusee() const;
 };
 
+// The first AMax characters (not UTF-16 units) of ATexte, so that a cut
+// never splits a character in two.
+QString DebutTexte(const QString& ATexte, int AMax);
+
 // The split of an amount paid over an invoice's VAT rates, in proportion to
 // base plus VAT of each rate, rounded to the cent; the last rate takes the
 // remainder so the parts add up exactly.

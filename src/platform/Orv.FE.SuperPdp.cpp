@@ -55,14 +55,6 @@ const TkJson* Tableau(const TkJson& AObjet, const char* ANom) {
     return m && m->is_array() ? m : nullptr;
 }
 
-// The first AMax characters (not UTF-16 units) of ATexte.
-QString Debut(const QString& ATexte, int AMax) {
-    qsizetype i = 0;
-    for (int n = 0; n < AMax && i < ATexte.size(); ++n)
-        i += (ATexte.at(i).isHighSurrogate() && i + 1 < ATexte.size() && ATexte.at(i + 1).isLowSurrogate()) ? 2 : 1;
-    return ATexte.left(i);
-}
-
 void Parts(TkEcrivainJson& AEcrivain, const QList<TkPartEncaissee>& AParts) {
     AEcrivain.DebutTableau();
     for (const TkPartEncaissee& p : AParts)
@@ -176,7 +168,7 @@ QString TkSuperPdp::Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, 
     const bool pdf = ASyntaxe.compare(QLatin1String("FACTURX"), Qt::CaseInsensitive) == 0;
     const QByteArray r = EnvoyerRequete(
         QStringLiteral("POST"),
-        FBase + QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(Debut(AReference, 36))),
+        FBase + QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(DebutTexte(AReference, 36))),
         AOctets, pdf ? QStringLiteral("application/pdf") : QStringLiteral("application/xml"), QStringLiteral("la facture"), TypeJson);
     const std::optional<TkJson> j = EssayerLireJson(r);
     const std::optional<qint64> id = j && j->is_object() ? Entier(*j, "id") : std::nullopt;

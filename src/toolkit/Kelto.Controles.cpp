@@ -1,19 +1,23 @@
 #include "Kelto.Controles.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "Hote.BarreDeTitre.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
+#include "Orv.Langue.h"
 
 namespace {
 const QString PoliceMenus = QStringLiteral("Segoe UI");
@@ -235,7 +239,8 @@ void TkMenu::Montrer(const QPoint& APoint, bool AAligneADroite) {
     }
     move(p);
     show();
-    setFocus();
+    // The control that had the focus sees a popup taking it, not a move elsewhere.
+    setFocus(Qt::PopupFocusReason);
 }
 
 void TkMenu::Fermer() {
@@ -586,4 +591,487 @@ void DemanderBarreSombre(QWidget* AFenetre, bool ASombre) {
     QWindow* fenetre = AFenetre->window()->windowHandle();
     if (!fenetre || !fenetre->handle()) return;
     PoserVarianteDeBarre(static_cast<quintptr>(fenetre->winId()), ASombre);
+}
+
+// ---- Basic controls ------------------------------------------------------
+
+namespace {
+const QString PoliceTexte = QStringLiteral("Segoe UI");
+constexpr char16_t GlypheCoche = 0xE73E;
+
+double EchelleDe(const QWidget* AControle) { return PpiDe(AControle) / 96.0; }
+int Pres(double AValeur) { return ArrondiPres(AValeur); }
+
+// Width of a caption at the character height near(13 s).
+int LargeurLegende(const QString& ATexte, double AEchelle, bool AGras) {
+    return QFontMetrics(PoliceEnPixels(PoliceTexte, Pres(13 * AEchelle), AGras ? 1 : 0)).horizontalAdvance(ATexte);
+}
+
+void PreparerPeintre(QPainter& G) {
+    G.setRenderHint(QPainter::Antialiasing);
+    G.setRenderHint(QPainter::TextAntialiasing);
+}
+
+// The click of a light control: the left button released inside after a press on it.
+bool EstUnClic(const QWidget* AControle, const QMouseEvent* AEvenement, bool AAppui) {
+    return AAppui && AEvenement->button() == Qt::LeftButton && AControle->rect().contains(AEvenement->position().toPoint());
+}
+}  // namespace
+
+TkCase::TkCase(QWidget* AOwner) : QWidget(AOwner) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    resize(160, 32);
+}
+
+void TkCase::SetTexte(const QString& AValeur) {
+    if (AValeur == FTexte) return;
+    FTexte = AValeur;
+    update();
+}
+
+void TkCase::SetCoche(bool AValeur) {
+    if (AValeur == FCoche) return;
+    FCoche = AValeur;
+    update();
+}
+
+int TkCase::LargeurIdeale() const {
+    const double s = EchelleDe(this);
+    return LargeurLegende(FTexte, s, false) + Pres(34 * s);
+}
+
+void TkCase::paintEvent(QPaintEvent*) {
+    const int W = width(), H = height();
+    if (W <= 0 || H <= 0) return;
+    const double s = EchelleDe(this);
+    QPainter g(this);
+    PreparerPeintre(g);
+    const double b = 18 * s;
+    const QRectF carre(1, (H - b) / 2, b, b);
+    if (FCoche) {
+        DessinerArrondi(g, carre, static_cast<float>(4 * s), CouleurAccent, CouleurAccent);
+        DessinerGlyphe(g, GlypheCoche, static_cast<float>(12 * s), QColor(0xFF, 0xFF, 0xFF), carre, 1, 1);
+    } else {
+        DessinerArrondi(g, carre, static_cast<float>(4 * s), CouleurCarte, FSurvol ? CouleurAccent : CouleurBordure);
+    }
+    const QColor texte = !isEnabled() ? CouleurTexte3 : FSurCarte ? CouleurTexte2 : CouleurTextePage;
+    DessinerTexte(g, FTexte, PoliceTexte, static_cast<float>(13 * s), 0, texte, QRectF(b + 10 * s, 0, W - b - 10 * s, H),
+                  0, 1);
+}
+
+void TkCase::enterEvent(QEnterEvent* AEvenement) {
+    FSurvol = true;
+    update();
+    QWidget::enterEvent(AEvenement);
+}
+
+void TkCase::leaveEvent(QEvent* AEvenement) {
+    FSurvol = false;
+    update();
+    QWidget::leaveEvent(AEvenement);
+}
+
+void TkCase::mousePressEvent(QMouseEvent* AEvenement) {
+    if (AEvenement->button() == Qt::LeftButton) FAppui = true;
+}
+
+void TkCase::mouseReleaseEvent(QMouseEvent* AEvenement) {
+    const bool clic = EstUnClic(this, AEvenement, FAppui);
+    if (AEvenement->button() == Qt::LeftButton) FAppui = false;
+    // A disabled control receives no mouse events at all.
+    if (!clic || !isEnabled()) return;
+    FCoche = !FCoche;
+    update();
+    if (OnChangement) OnChangement(this);
+    if (OnClick) OnClick(this);
+}
+
+void TkCase::changeEvent(QEvent* AEvenement) {
+    if (AEvenement->type() == QEvent::EnabledChange) update();
+    QWidget::changeEvent(AEvenement);
+}
+
+TkBouton::TkBouton(QWidget* AOwner) : QWidget(AOwner) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    resize(120, 32);
+}
+
+void TkBouton::SetTexte(const QString& AValeur) {
+    if (AValeur == FTexte) return;
+    FTexte = AValeur;
+    update();
+}
+
+void TkBouton::SetGlyphe(char16_t AValeur) {
+    if (AValeur == FGlyphe) return;
+    FGlyphe = AValeur;
+    update();
+}
+
+void TkBouton::SetPrincipal(bool AValeur) {
+    if (AValeur == FPrincipal) return;
+    FPrincipal = AValeur;
+    update();
+}
+
+void TkBouton::SetDrapeauFrance(bool AValeur) {
+    if (AValeur == FDrapeau) return;
+    FDrapeau = AValeur;
+    update();
+}
+
+int TkBouton::LargeurIdeale() const {
+    const double s = EchelleDe(this);
+    int l = LargeurLegende(FTexte, s, FPrincipal) + Pres(32 * s);
+    if (FGlyphe != 0 || FDrapeau) l += Pres(24 * s);
+    return l;
+}
+
+void TkBouton::Couleurs(QColor& AFond, QColor& ABord, QColor& ATexte) const {
+    const QColor blanc(0xFF, 0xFF, 0xFF), noir(0, 0, 0);
+    if (!isEnabled()) {
+        AFond = CouleurEnfonce;
+        ABord = CouleurCarte;
+        ATexte = CouleurTexte3;
+    } else if (FPrincipal) {
+        AFond = FEnfonce ? MelangerCouleurs(CouleurErreur, noir, 0.25)
+                : FSurvol ? MelangerCouleurs(CouleurErreur, blanc, 0.12)
+                          : CouleurErreur;
+        ABord = AFond;
+        ATexte = blanc;
+    } else {
+        AFond = FEnfonce ? CouleurEnfonce : FSurvol ? CouleurSurvol : CouleurCarte;
+        ABord = CouleurBordure;
+        ATexte = CouleurTexte;
+    }
+}
+
+void TkBouton::paintEvent(QPaintEvent*) {
+    const int W = width(), H = height();
+    if (W <= 0 || H <= 0) return;
+    const double s = EchelleDe(this);
+    QPainter g(this);
+    PreparerPeintre(g);
+    QColor fond, bord, texte;
+    Couleurs(fond, bord, texte);
+    const QRectF face(0.5, 0.5, W - 1, H - 1);
+    DessinerArrondi(g, face, static_cast<float>(6 * s), fond, bord);
+    const int style = FPrincipal ? 1 : 0;
+    const float taille = static_cast<float>(13 * s);
+    if (FGlyphe == 0 && !FDrapeau) {
+        DessinerTexte(g, FTexte, PoliceTexte, taille, style, texte, face, 1, 1);
+        return;
+    }
+    const double groupe = LargeurLegende(FTexte, s, FPrincipal) + 24 * s;
+    const double x0 = (W - groupe) / 2;
+    if (FDrapeau) {
+        const double haut = (H - 13 * s) / 2;
+        const QColor bandes[] = {QColor(0x00, 0x55, 0xA4), QColor(0xFF, 0xFF, 0xFF), QColor(0xEF, 0x41, 0x35)};
+        g.save();
+        g.setRenderHint(QPainter::Antialiasing, false);
+        for (int i = 0; i < 3; ++i) g.fillRect(QRectF(x0 + i * 6 * s, haut, 6 * s, 13 * s), bandes[i]);
+        g.restore();
+    } else {
+        DessinerGlyphe(g, FGlyphe, static_cast<float>(14 * s), texte, QRectF(x0, 0, 20 * s, H), 0, 1);
+    }
+    DessinerTexte(g, FTexte, PoliceTexte, taille, style, texte, QRectF(x0 + 24 * s, 0, groupe, H), 0, 1);
+}
+
+void TkBouton::enterEvent(QEnterEvent* AEvenement) {
+    FSurvol = true;
+    update();
+    QWidget::enterEvent(AEvenement);
+}
+
+void TkBouton::leaveEvent(QEvent* AEvenement) {
+    FSurvol = false;
+    FEnfonce = false;
+    update();
+    QWidget::leaveEvent(AEvenement);
+}
+
+void TkBouton::mousePressEvent(QMouseEvent* AEvenement) {
+    if (AEvenement->button() != Qt::LeftButton) return;
+    FEnfonce = true;
+    FAppui = true;
+    update();
+}
+
+void TkBouton::mouseReleaseEvent(QMouseEvent* AEvenement) {
+    const bool clic = EstUnClic(this, AEvenement, FAppui);
+    if (AEvenement->button() == Qt::LeftButton) FAppui = false;
+    if (FEnfonce) {
+        FEnfonce = false;
+        update();
+    }
+    if (clic && isEnabled() && OnClick) OnClick(this);
+}
+
+void TkBouton::changeEvent(QEvent* AEvenement) {
+    if (AEvenement->type() == QEvent::EnabledChange) update();
+    QWidget::changeEvent(AEvenement);
+}
+
+TkDispositionOnglets DisposerOnglets(const QList<int>& ALargeursLibelles, int ALargeurStrip, double AEchelle) {
+    TkDispositionOnglets d;
+    const qint64 n = ALargeursLibelles.size();
+    qint64 total = 0;
+    for (int l : ALargeursLibelles) total += l;
+    d.Ecart = Pres(32 * AEchelle);
+    if (ALargeurStrip < d.Ecart * n + total) d.Ecart = Pres(16 * AEchelle);
+    d.Comprime = ALargeurStrip < d.Ecart * n + total;
+    const qint64 libre = ALargeurStrip - d.Ecart * n;
+    const int minimum = Pres(24 * AEchelle);
+    for (int l : ALargeursLibelles) {
+        int w = l;
+        if (d.Comprime && total > 0 && total <= std::numeric_limits<int>::max() && libre >= std::numeric_limits<int>::min())
+            w = std::max(MulDiv(static_cast<int>(libre), l, static_cast<int>(total)), minimum);
+        d.Largeurs << w;
+    }
+    return d;
+}
+
+TkSections::TkSections(QWidget* AOwner) : QWidget(AOwner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+}
+
+int TkSections::Ajouter(const QString& ALibelle) {
+    FLibelles << ALibelle;
+    update();
+    return static_cast<int>(FLibelles.size()) - 1;
+}
+
+void TkSections::Nommer(int AIndex, const QString& ALibelle) {
+    if (AIndex < 0 || AIndex >= FLibelles.size()) return;
+    FLibelles[AIndex] = ALibelle;
+    update();
+}
+
+int TkSections::HauteurIdeale() const { return Pres(PpiDe(this) * 40 / 96.0); }
+
+void TkSections::SetIndex(int AValeur) {
+    if (AValeur < 0 || AValeur >= FLibelles.size() || AValeur == FIndex) return;
+    FIndex = AValeur;
+    update();
+    if (OnChangement) OnChangement(this);
+}
+
+void TkSections::paintEvent(QPaintEvent*) {
+    const int CW = std::max(width(), 1), CH = std::max(height(), 1);
+    const double s = EchelleDe(this);
+    const QFont gras = PoliceEnPixels(PoliceTexte, Pres(13 * s), 1);
+    const QFontMetrics mesures(gras);
+    QList<int> largeurs;
+    for (const QString& l : FLibelles) largeurs << mesures.horizontalAdvance(l);
+    const TkDispositionOnglets d = DisposerOnglets(largeurs, CW, s);
+
+    QPainter g(this);
+    PreparerPeintre(g);
+    g.fillRect(QRect(0, 0, CW, CH), CouleurFond);
+    const int t = std::max(Pres(s), 1);
+    g.fillRect(QRect(0, CH - t, CW, t), CouleurBordure);
+    FZones.clear();
+    int x = 0;
+    const int e = d.Ecart;
+    for (int i = 0; i < FLibelles.size(); ++i) {
+        const int w = d.Largeurs[i];
+        FZones << QRect(x, 0, w + e, CH);
+        const bool choisi = i == FIndex, survole = i == FSurvol;
+        if (survole && !choisi) g.fillRect(QRect(x, 0, w + e, CH - t), CouleurCarte);
+        DessinerTexte(g, FLibelles[i], PoliceTexte, static_cast<float>(13 * s), choisi ? 1 : 0,
+                      choisi || survole ? CouleurTexte : CouleurTexte3, QRectF(x + e / 2.0, 0, w + 2, CH - 3 * s), 0, 1);
+        if (choisi) g.fillRect(QRectF(x, CH - 3 * s, w + e, 3 * s), CouleurAccent);
+        x += w + e;
+    }
+}
+
+void TkSections::leaveEvent(QEvent* AEvenement) {
+    if (FSurvol >= 0) {
+        FSurvol = -1;
+        update();
+    }
+    QWidget::leaveEvent(AEvenement);
+}
+
+void TkSections::mouseMoveEvent(QMouseEvent* AEvenement) {
+    const QPoint p = AEvenement->position().toPoint();
+    int survol = -1;
+    for (int i = 0; i < FZones.size(); ++i)
+        if (FZones[i].contains(p)) survol = i;
+    if (survol == FSurvol) return;
+    FSurvol = survol;
+    setCursor(survol >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void TkSections::mousePressEvent(QMouseEvent* AEvenement) {
+    if (AEvenement->button() != Qt::LeftButton) return;
+    const QPoint p = AEvenement->position().toPoint();
+    // Zones are copied: the change handler may rename or repaint.
+    const QList<QRect> zones = FZones;
+    for (int i = 0; i < zones.size(); ++i)
+        if (zones[i].contains(p)) SetIndex(i);
+}
+
+// ---- Edit field ----------------------------------------------------------
+
+namespace {
+enum TagMenuChamp { tmAnnuler = 0, tmCouper = 2, tmCopier = 3, tmColler = 4, tmSupprimer = 5, tmTout = 7 };
+
+QString LegendeMenu(const char* ALibelle, const QString& ARaccourci) {
+    return Traduire(QString::fromUtf8(ALibelle)) + QLatin1Char('\t') + ARaccourci;
+}
+QString Ctrl(const char* ATouche) { return Traduire(QStringLiteral("Ctrl")) + QLatin1String(ATouche); }
+}  // namespace
+
+TkChamp::TkChamp(QWidget* AOwner) : QWidget(AOwner), FEdit(new QLineEdit(this)), FMenu(new TkMenu(this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::IBeamCursor);
+    FEdit->setFrame(false);
+    FEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    FEdit->installEventFilter(this);
+    setFocusProxy(FEdit);
+    QObject::connect(FEdit, &QLineEdit::textChanged, this, [this] {
+        if (OnChange) OnChange(this);
+    });
+    QObject::connect(FEdit, &QWidget::customContextMenuRequested, this,
+                     [this](const QPoint& APosition) { OuvrirMenu(FEdit->mapToGlobal(APosition)); });
+    FMenu->hide();
+    for (int tag = 0; tag < 8; ++tag) {
+        TkElementMenu e = tag == 1 || tag == 6 ? TkElementMenu::Trait() : TkElementMenu();
+        e.Tag = tag;
+        FMenu->Elements << e;
+    }
+    resize(160, 32);
+    AppliquerTheme();
+}
+
+TkChamp::~TkChamp() = default;
+
+void TkChamp::PreparerMenu() {
+    // A read-only field: nothing in the menu may change its text.
+    const bool modifiable = !FLectureSeule && !FEdit->isReadOnly();
+    const bool selection = FEdit->hasSelectedText();
+    const QMimeData* donnees = QGuiApplication::clipboard()->mimeData();
+    const bool texteAColler = donnees && donnees->hasText();
+    QLineEdit* edit = FEdit;
+    auto si = [this](std::function<void()> AAction, bool AModifie) {
+        return [this, AAction, AModifie] {
+            if (AModifie && (FLectureSeule || FEdit->isReadOnly())) return;
+            AAction();
+        };
+    };
+    struct {
+        int Tag;
+        QString Legende;
+        bool Actif;
+        std::function<void()> Action;
+        bool Modifie;
+    } const elements[] = {
+        {tmAnnuler, LegendeMenu("Annuler", Ctrl("+Z")), modifiable && edit->isUndoAvailable(), [edit] { edit->undo(); }, true},
+        {tmCouper, LegendeMenu("Couper", Ctrl("+X")), modifiable && selection, [edit] { edit->cut(); }, true},
+        {tmCopier, LegendeMenu("Copier", Ctrl("+C")), selection, [edit] { edit->copy(); }, false},
+        {tmColler, LegendeMenu("Coller", Ctrl("+V")), modifiable && texteAColler, [edit] { edit->paste(); }, true},
+        {tmSupprimer, LegendeMenu("Supprimer", Traduire(QStringLiteral("Suppr"))), modifiable && selection,
+         [edit] { edit->del(); }, true},
+        {tmTout, LegendeMenu("Tout sélectionner", Ctrl("+A")), !edit->text().isEmpty(), [edit] { edit->selectAll(); },
+         false},
+    };
+    for (const auto& e : elements) {
+        TkElementMenu& item = FMenu->Elements[e.Tag];
+        item.Legende = e.Legende;
+        item.Actif = e.Actif;
+        item.Action = si(e.Action, e.Modifie);
+    }
+    HabillerMenu(FMenu);
+}
+
+void TkChamp::OuvrirMenu(const QPoint& APosition) {
+    PreparerMenu();
+    FMenu->Montrer(APosition);
+}
+
+void TkChamp::AppliquerTheme() {
+    QPalette p = FEdit->palette();
+    p.setColor(QPalette::Base, FSurCarte && !FLectureSeule ? CouleurCreux : CouleurCarte);
+    p.setColor(QPalette::Text, FLectureSeule ? CouleurTexte2 : CouleurTexte);
+    p.setColor(QPalette::PlaceholderText, CouleurTexte3);
+    FEdit->setPalette(p);
+    update();
+}
+
+void TkChamp::SetFond(const QColor& AValeur) {
+    FFond = AValeur;
+    update();
+}
+
+void TkChamp::SetSurCarte(bool AValeur) {
+    FSurCarte = AValeur;
+    AppliquerTheme();
+}
+
+void TkChamp::SetLectureSeule(bool AValeur) {
+    FLectureSeule = AValeur;
+    FEdit->setReadOnly(AValeur);
+    AppliquerTheme();
+}
+
+QString TkChamp::Texte() const { return FEdit->text(); }
+void TkChamp::SetTexte(const QString& AValeur) { FEdit->setText(AValeur); }
+QString TkChamp::Indice() const { return FEdit->placeholderText(); }
+void TkChamp::SetIndice(const QString& AValeur) { FEdit->setPlaceholderText(AValeur); }
+
+void TkChamp::SetLongueurMax(int AValeur) {
+    FLongueurMax = std::max(AValeur, 0);
+    // No limit of ours: the edit box's own, as it has at creation.
+    constexpr int LimiteDeLaSaisie = 32767;
+    FEdit->setMaxLength(FLongueurMax > 0 ? FLongueurMax : LimiteDeLaSaisie);
+}
+
+QColor TkChamp::CouleurBoite() const { return FEdit->palette().color(QPalette::Base); }
+
+QColor TkChamp::CouleurCadre() const {
+    if (FLectureSeule) return CouleurSurvol;
+    return FEdit->hasFocus() ? CouleurAccent : CouleurBordure;
+}
+
+void TkChamp::paintEvent(QPaintEvent*) {
+    const int W = width(), H = height();
+    if (W <= 0 || H <= 0) return;
+    const double s = EchelleDe(this);
+    QPainter g(this);
+    PreparerPeintre(g);
+    g.fillRect(rect(), FFond.isValid() ? FFond : FSurCarte ? CouleurCarte : CouleurFond);
+    DessinerArrondi(g, QRectF(0.5, 0.5, W - 1, H - 1), static_cast<float>(8 * s), CouleurBoite(), CouleurCadre());
+}
+
+void TkChamp::resizeEvent(QResizeEvent* AEvenement) {
+    QWidget::resizeEvent(AEvenement);
+    const double s = EchelleDe(this);
+    FEdit->setFont(PoliceEnPixels(PoliceTexte, Pres(13 * s), 0));
+    const int h = FEdit->sizeHint().height();
+    FEdit->setGeometry(Pres(12 * s), (height() - h) / 2, std::max(width() - Pres(24 * s), 10), h);
+}
+
+void TkChamp::mousePressEvent(QMouseEvent* AEvenement) {
+    if (FEdit->isEnabled() && FEdit->isVisible() && FEdit->focusPolicy() != Qt::NoFocus)
+        FEdit->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(AEvenement);
+}
+
+bool TkChamp::eventFilter(QObject* AObjet, QEvent* AEvenement) {
+    if (AObjet == FEdit) {
+        if (AEvenement->type() == QEvent::FocusIn) {
+            update();
+        } else if (AEvenement->type() == QEvent::FocusOut) {
+            update();
+            const Qt::FocusReason raison = static_cast<QFocusEvent*>(AEvenement)->reason();
+            if (raison != Qt::ActiveWindowFocusReason && raison != Qt::PopupFocusReason) emit sortie();
+        }
+    }
+    return QWidget::eventFilter(AObjet, AEvenement);
 }

@@ -2,14 +2,17 @@
 // The shared pieces every painted control rests on: the painted popup menu
 // and its painter, the drawing routines (rounded rectangle, one fitted line
 // of text, text on a baseline, icon glyphs), the scroll-bar logic and the
-// request for a light or dark title bar.
+// request for a light or dark title bar; then the basic painted controls:
+// check box, button, tab strip and edit field.
 #include <QColor>
+#include <QLineEdit>
 #include <QList>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -171,3 +174,190 @@ private:
 // Asks the window manager for a dark (or light) title bar on the window of
 // AFenetre, when its native window exists and the platform has such a request.
 void DemanderBarreSombre(QWidget* AFenetre, bool ASombre);
+
+// ---- Basic controls ------------------------------------------------------
+
+// A notification: the control that sends it.
+using TkNotification = std::function<void(QWidget* AEmetteur)>;
+
+// The check box and the button are light controls: no background of their
+// own (they paint over their parent), never the focus. The click is theirs:
+// the left button released inside after a press on the control.
+
+class TkCase : public QWidget {
+public:
+    explicit TkCase(QWidget* AOwner = nullptr);
+
+    QString Texte() const { return FTexte; }
+    void SetTexte(const QString& AValeur);
+    bool Coche() const { return FCoche; }
+    // Stores and repaints; fires nothing.
+    void SetCoche(bool AValeur);
+    // On a card the caption takes the secondary text colour; a plain field.
+    bool SurCarte() const { return FSurCarte; }
+    void SetSurCarte(bool AValeur) { FSurCarte = AValeur; }
+    bool Survol() const { return FSurvol; }
+    int LargeurIdeale() const;
+
+    int Tag = 0;
+    // Fired when the user toggles the box, then OnClick.
+    TkNotification OnChangement;
+    TkNotification OnClick;
+
+protected:
+    void paintEvent(QPaintEvent* AEvenement) override;
+    void enterEvent(QEnterEvent* AEvenement) override;
+    void leaveEvent(QEvent* AEvenement) override;
+    void mousePressEvent(QMouseEvent* AEvenement) override;
+    void mouseReleaseEvent(QMouseEvent* AEvenement) override;
+    void changeEvent(QEvent* AEvenement) override;
+
+private:
+    QString FTexte;
+    bool FCoche = false;
+    bool FSurvol = false;
+    bool FSurCarte = false;
+    bool FAppui = false;
+};
+
+class TkBouton : public QWidget {
+public:
+    explicit TkBouton(QWidget* AOwner = nullptr);
+
+    QString Texte() const { return FTexte; }
+    void SetTexte(const QString& AValeur);
+    // One character of the icon font; 0 for none.
+    char16_t Glyphe() const { return FGlyphe; }
+    void SetGlyphe(char16_t AValeur);
+    bool Principal() const { return FPrincipal; }
+    void SetPrincipal(bool AValeur);
+    // The French flag where a glyph would be; it wins over a glyph.
+    bool DrapeauFrance() const { return FDrapeau; }
+    void SetDrapeauFrance(bool AValeur);
+    bool Survol() const { return FSurvol; }
+    bool Enfonce() const { return FEnfonce; }
+    int LargeurIdeale() const;
+    // Fill, outline and text of the button in its present state.
+    void Couleurs(QColor& AFond, QColor& ABord, QColor& ATexte) const;
+
+    int Tag = 0;
+    TkNotification OnClick;
+
+protected:
+    void paintEvent(QPaintEvent* AEvenement) override;
+    void enterEvent(QEnterEvent* AEvenement) override;
+    void leaveEvent(QEvent* AEvenement) override;
+    void mousePressEvent(QMouseEvent* AEvenement) override;
+    void mouseReleaseEvent(QMouseEvent* AEvenement) override;
+    void changeEvent(QEvent* AEvenement) override;
+
+private:
+    QString FTexte;
+    char16_t FGlyphe = 0;
+    bool FPrincipal = false;
+    bool FSurvol = false;
+    bool FEnfonce = false;
+    bool FDrapeau = false;
+    bool FAppui = false;
+};
+
+// How the tabs share a strip: the spacing after each label and the width of
+// each label, from the labels' own widths, the strip's width and the scale.
+struct TkDispositionOnglets {
+    int Ecart = 0;
+    bool Comprime = false;
+    QList<int> Largeurs;
+};
+TkDispositionOnglets DisposerOnglets(const QList<int>& ALargeursLibelles, int ALargeurStrip, double AEchelle);
+
+// A strip of tabs sharing the width, the selected one underlined. Its hit
+// zones are those of its last painting (none before the first).
+class TkSections : public QWidget {
+public:
+    explicit TkSections(QWidget* AOwner = nullptr);
+
+    int Ajouter(const QString& ALibelle);
+    void Nommer(int AIndex, const QString& ALibelle);
+    int HauteurIdeale() const;
+    int Index() const { return FIndex; }
+    // Ignored outside the tabs or when equal to the current index; otherwise
+    // fires OnChangement.
+    void SetIndex(int AValeur);
+    int Nombre() const { return static_cast<int>(FLibelles.size()); }
+    QString Libelle(int AIndex) const { return FLibelles.value(AIndex); }
+    const QList<QRect>& Zones() const { return FZones; }
+    int Survol() const { return FSurvol; }
+
+    TkNotification OnChangement;
+
+protected:
+    void paintEvent(QPaintEvent* AEvenement) override;
+    void leaveEvent(QEvent* AEvenement) override;
+    void mouseMoveEvent(QMouseEvent* AEvenement) override;
+    void mousePressEvent(QMouseEvent* AEvenement) override;
+
+private:
+    QStringList FLibelles;
+    QList<QRect> FZones;
+    int FIndex = 0;
+    int FSurvol = -1;
+};
+
+// A single-line edit field: a borderless edit box (its focus proxy) inside a
+// painted rounded frame, with its own French context menu. OnChange follows
+// every change of the text, also one made by the program; sortie is sent when
+// the edit box loses the focus, except to another window being activated or
+// to a popup (its own context menu) opening.
+class TkChamp : public QWidget {
+    Q_OBJECT
+public:
+    explicit TkChamp(QWidget* AOwner = nullptr);
+    ~TkChamp() override;
+
+    QLineEdit* Saisie() const { return FEdit; }
+    TkMenu* Menu() const { return FMenu; }
+    // Sets the menu's captions and states from the edit box and the clipboard.
+    void PreparerMenu();
+    // Gives the edit box its colours from the current theme and repaints.
+    void AppliquerTheme();
+
+    // The colour around the frame; no colour chooses it from SurCarte.
+    QColor Fond() const { return FFond; }
+    void SetFond(const QColor& AValeur);
+    bool SurCarte() const { return FSurCarte; }
+    void SetSurCarte(bool AValeur);
+    bool LectureSeule() const { return FLectureSeule; }
+    void SetLectureSeule(bool AValeur);
+    QString Texte() const;
+    void SetTexte(const QString& AValeur);
+    // The cue shown greyed while the box is empty.
+    QString Indice() const;
+    void SetIndice(const QString& AValeur);
+    // 0: no limit of our own (the edit box's own limit remains).
+    int LongueurMax() const { return FLongueurMax; }
+    void SetLongueurMax(int AValeur);
+    // The fill and the outline of the frame in the present state.
+    QColor CouleurBoite() const;
+    QColor CouleurCadre() const;
+
+    TkNotification OnChange;
+
+signals:
+    void sortie();
+
+protected:
+    void paintEvent(QPaintEvent* AEvenement) override;
+    void resizeEvent(QResizeEvent* AEvenement) override;
+    void mousePressEvent(QMouseEvent* AEvenement) override;
+    bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
+
+private:
+    void OuvrirMenu(const QPoint& APosition);
+
+    QLineEdit* FEdit;
+    TkMenu* FMenu;
+    QColor FFond;
+    bool FSurCarte = false;
+    bool FLectureSeule = false;
+    int FLongueurMax = 0;
+};

@@ -2,6 +2,9 @@
 // <folder>/<theme>/<scene>.png, to be looked at by eye. Each scene builds real
 // controls and paints them as the program does.
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -10,8 +13,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "Kelto.Controles.h"
+#include "Kelto.Dialogue.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
 
@@ -134,6 +140,180 @@ QImage SceneGlyphes() {
     return image;
 }
 
+// A shown window in the background colour; a card drawn on it in the card colour.
+struct TkHote : QWidget {
+    QRect Carte;
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        g.fillRect(rect(), CouleurFond);
+        if (!Carte.isEmpty()) DessinerArrondi(g, Carte, 10, CouleurCarte, CouleurSurvol);
+    }
+};
+
+void Survoler(QWidget& AControle) {
+    QEnterEvent entree(QPointF(2, 2), AControle.mapToGlobal(QPointF(2, 2)), AControle.mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(&AControle, &entree);
+}
+
+QImage SceneCasesBoutons() {
+    TkHote hote;
+    hote.setGeometry(0, 0, 700, 330);
+    hote.Carte = QRect(360, 20, 320, 150);
+    const struct {
+        const char* Texte;
+        bool Coche, Survol, Actif, SurCarte;
+    } cases[] = {{"Non cochée", false, false, true, false},     {"Cochée", true, false, true, false},
+                 {"Survolée", false, true, true, false},        {"Inactive", false, false, false, false},
+                 {"Sur une carte", false, false, true, true},   {"Cochée sur une carte", true, false, true, true},
+                 {"Une option bien trop longue pour sa case", false, false, true, true}};
+    int y = 24, yCarte = 30;
+    for (const auto& c : cases) {
+        auto* k = new TkCase(&hote);
+        k->SetTexte(QString::fromUtf8(c.Texte));
+        k->SetCoche(c.Coche);
+        k->SetSurCarte(c.SurCarte);
+        k->setEnabled(c.Actif);
+        int& ligne = c.SurCarte ? yCarte : y;
+        k->setGeometry(c.SurCarte ? 380 : 20, ligne, 280, 32);
+        ligne += c.SurCarte ? 44 : 34;
+        if (c.Survol) Survoler(*k);
+    }
+    const struct {
+        const char* Texte;
+        bool Principal;
+        int Etat;  // 0 idle, 1 hovered, 2 pressed, 3 disabled
+        char16_t Glyphe;
+        bool Drapeau;
+    } boutons[] = {{"Enregistrer", true, 0, 0, false}, {"Survolé", true, 1, 0, false},   {"Enfoncé", true, 2, 0, false},
+                   {"Inactif", true, 3, 0, false},     {"Annuler", false, 0, 0, false},   {"Survolé", false, 1, 0, false},
+                   {"Enfoncé", false, 2, 0, false},    {"Inactif", false, 3, 0, false},   {"Ouvrir", false, 0, 0xE8E5, false},
+                   {"Français", false, 0, 0xE8E5, true}, {"Envoyer", true, 0, 0xE8E5, false}, {"Une légende bien trop longue", false, 0, 0, false}};
+    for (int i = 0; i < 12; ++i) {
+        const auto& b = boutons[i];
+        auto* k = new TkBouton(&hote);
+        k->SetTexte(QString::fromUtf8(b.Texte));
+        k->SetPrincipal(b.Principal);
+        k->SetGlyphe(b.Glyphe);
+        k->SetDrapeauFrance(b.Drapeau);
+        k->setGeometry(20 + (i % 4) * 165, 190 + (i / 4) * 44, 150, 36);
+        if (b.Etat == 1) Survoler(*k);
+        if (b.Etat == 2) QTest::mousePress(k, Qt::LeftButton, {}, QPoint(10, 10));
+        if (b.Etat == 3) k->setEnabled(false);
+    }
+    hote.show();
+    return hote.grab().toImage();
+}
+
+QImage SceneOnglets() {
+    TkHote hote;
+    hote.setGeometry(0, 0, 520, 240);
+    const int largeurs[] = {500, 300, 250, 140};
+    QList<TkSections*> strips;
+    for (int i = 0; i < 4; ++i) {
+        auto* s = new TkSections(&hote);
+        for (const char* l : {"Factures", "Clients", "Déclarations", "Réglages"}) s->Ajouter(QString::fromUtf8(l));
+        s->setGeometry(10, 10 + i * 56, largeurs[i], s->HauteurIdeale());
+        s->SetIndex(i % 4);
+        strips << s;
+    }
+    hote.show();
+    (void)hote.grab();  // zones exist once painted
+    for (int i = 0; i < 4; ++i) {
+        TkSections* s = strips[i];
+        const int survol = (i + 1) % 4;
+        QMouseEvent mouvement(QEvent::MouseMove, QPointF(s->Zones()[survol].center()), s->mapToGlobal(QPointF(s->Zones()[survol].center())),
+                              Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s, &mouvement);
+    }
+    return hote.grab().toImage();
+}
+
+QImage SceneChamps() {
+    TkHote hote;
+    hote.setGeometry(0, 0, 720, 420);
+    hote.Carte = QRect(380, 20, 320, 200);
+    const struct {
+        const char* Texte;
+        const char* Indice;
+        bool LectureSeule, SurCarte;
+    } champs[] = {{"Dupont et fils", "", false, false}, {"", "Nom du client", false, false}, {"FA-2026-0042", "", true, false},
+                  {"12 rue des Lilas", "", false, true}, {"", "Ville", false, true},        {"Lecture seule", "", true, true}};
+    QList<TkChamp*> liste;
+    for (int i = 0; i < 6; ++i) {
+        auto* c = new TkChamp(&hote);
+        c->SetTexte(QString::fromUtf8(champs[i].Texte));
+        c->SetIndice(QString::fromUtf8(champs[i].Indice));
+        c->SetSurCarte(champs[i].SurCarte);
+        c->SetLectureSeule(champs[i].LectureSeule);
+        c->setGeometry(i < 3 ? 20 : 400, 40 + (i % 3) * 56, 280, 34);
+        liste << c;
+    }
+    hote.show();
+    hote.activateWindow();
+    (void)QTest::qWaitForWindowActive(&hote);
+    TkChamp* actif = liste[0];
+    actif->Saisie()->setFocus();
+    actif->Saisie()->setSelection(0, 6);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Lyon"));
+    QContextMenuEvent demande(QContextMenuEvent::Mouse, QPoint(30, 10), actif->Saisie()->mapToGlobal(QPoint(30, 10)));
+    QCoreApplication::sendEvent(actif->Saisie(), &demande);
+    TkMenu* menu = actif->Menu();
+    QImage image = hote.grab().toImage();
+    {
+        QPainter g(&image);
+        g.drawPixmap(hote.mapFromGlobal(menu->pos()), menu->grab());
+    }
+    menu->Fermer();
+    return image;
+}
+
+QImage SceneDialogues() {
+    const QString message = QStringLiteral("La facture FA-2026-0042 sera envoyée à la plateforme de réception du client. "
+                                           "Cette opération ne peut pas être annulée.");
+    std::vector<std::unique_ptr<TkDialogue>> boites;
+    boites.push_back(TkDialogue::Creer(QStringLiteral("Envoyer la facture ?"), message, QStringLiteral("Envoyer"),
+                                       QStringLiteral("Annuler"), false));
+    boites.push_back(TkDialogue::Creer(QStringLiteral("Supprimer le brouillon ?"), QStringLiteral("Le brouillon sera perdu."),
+                                       QStringLiteral("Supprimer"), QStringLiteral("Garder"), true));
+    boites.push_back(TkDialogue::Creer(QStringLiteral("Facture envoyée"), QStringLiteral("La plateforme a reçu la facture."),
+                                       QStringLiteral("OK"), QString(), false));
+    boites.push_back(TkDialogue::Creer(QStringLiteral("Fichier illisible"), QStringLiteral("Le fichier n'est pas une facture électronique."),
+                                       QStringLiteral("OK"), QString(), true));
+    boites.push_back(TkDialogue::Creer(QStringLiteral("Mode de paiement"), QStringLiteral("Comment le client a-t-il payé ?"),
+                                       QStringLiteral("Choisir"), QStringLiteral("Annuler"), false,
+                                       {QStringLiteral("Virement"), QStringLiteral("Carte bancaire"), QStringLiteral("Chèque")}, 1));
+    boites.push_back(TkDialogue::Creer(QStringLiteral("Nouveau client"), QStringLiteral("Complétez sa fiche."),
+                                       QStringLiteral("Enregistrer"), QStringLiteral("Annuler"), false));
+    boites.back()->AjouterChamps({QStringLiteral("Nom"), QStringLiteral("Ville"), QStringLiteral("Note")},
+                                 {QStringLiteral("Dupont et fils"), QStringLiteral("Lyon")});
+    boites.push_back(TkDialogue::Creer(QStringLiteral("Annuler la facture ?"), QStringLiteral("Indiquez le motif de l'annulation."),
+                                       QStringLiteral("Annuler la facture"), QStringLiteral("Garder"), true,
+                                       {QStringLiteral("Erreur de saisie"), QStringLiteral("Litige")}, 0));
+    boites.back()->AjouterChamps({QStringLiteral("Motif")}, {});
+    int largeur = 0, hauteur = 20;
+    QList<QImage> images;
+    for (auto& b : boites) {
+        b->show();
+        images << b->grab().toImage();
+        b->hide();
+    }
+    const int colonnes = 2;
+    QList<int> hauts(colonnes, 20);
+    for (int i = 0; i < images.size(); ++i) hauts[i % colonnes] += images[i].height() + 20;
+    hauteur = *std::max_element(hauts.begin(), hauts.end());
+    largeur = colonnes * (480 + 20) + 20;
+    QImage image = Fond(largeur, hauteur);
+    QPainter g(&image);
+    QList<int> y(colonnes, 20);
+    for (int i = 0; i < images.size(); ++i) {
+        const int c = i % colonnes;
+        g.drawImage(20 + c * 500, y[c], images[i]);
+        g.setPen(CouleurBordure);
+        g.drawRect(QRect(20 + c * 500, y[c], images[i].width(), images[i].height()).adjusted(-1, -1, 0, 0));
+        y[c] += images[i].height() + 20;
+    }
+    return image;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,7 +321,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     DemarrerBoiteAOutils();
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("galerie");
-    const TkScene scenes[] = {{"menus", SceneMenus}, {"ascenseur", SceneAscenseur}, {"glyphes", SceneGlyphes}};
+    const TkScene scenes[] = {{"menus", SceneMenus},           {"ascenseur", SceneAscenseur}, {"glyphes", SceneGlyphes},
+                              {"cases-boutons", SceneCasesBoutons}, {"onglets", SceneOnglets},     {"champs", SceneChamps},
+                              {"dialogues", SceneDialogues}};
     int echecs = 0;
     for (quint8 theme = 0; theme < 3; ++theme) {
         ChoisirTheme(theme);

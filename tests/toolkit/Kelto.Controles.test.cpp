@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
@@ -457,4 +461,494 @@ TEST_F(Controles, BarreSombreSousX11) {
                                    true, &sortie);
     EXPECT_EQ(code, 0) << qPrintable(sortie);
     EXPECT_TRUE(sortie.contains(QLatin1String("[  PASSED  ] 1 test"))) << qPrintable(sortie);
+}
+
+// ---- Check box and button ------------------------------------------------
+
+namespace {
+// A shown, active window to hold the controls under test.
+struct Fenetre {
+    QWidget W;
+    Fenetre() {
+        W.setGeometry(0, 0, 480, 200);
+        W.show();
+        W.activateWindow();
+        (void)QTest::qWaitForWindowActive(&W);
+        // The pointer left by an earlier test would hover the new controls.
+        QTest::mouseMove(&W, QPoint(W.width() - 1, W.height() - 1));
+    }
+};
+
+void Entrer(QWidget& AControle) {
+    QTest::mouseMove(&AControle, QPoint(AControle.width() / 2, AControle.height() / 2));
+    if (!AControle.underMouse()) {
+        QEnterEvent entree(QPointF(2, 2), AControle.mapToGlobal(QPointF(2, 2)), AControle.mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(&AControle, &entree);
+    }
+}
+
+void Sortir(QWidget& AControle) {
+    QEvent sortie(QEvent::Leave);
+    QCoreApplication::sendEvent(&AControle, &sortie);
+}
+}  // namespace
+
+TEST_F(Controles, CaseCliquee) {
+    Fenetre f;
+    TkCase c(&f.W);
+    c.setGeometry(10, 10, 160, 32);
+    c.show();
+    QStringList journal;
+    c.OnChangement = [&](QWidget* AEmetteur) { journal << (AEmetteur == &c ? "changement" : "autre"); };
+    c.OnClick = [&](QWidget*) { journal << "clic"; };
+
+    QTest::mouseClick(&c, Qt::LeftButton);
+    EXPECT_TRUE(c.Coche());
+    EXPECT_EQ(journal, QStringList({"changement", "clic"}));
+    QTest::mouseClick(&c, Qt::LeftButton);
+    EXPECT_FALSE(c.Coche());
+    EXPECT_EQ(journal.size(), 4);
+
+    // Not clicks: the right button; a press released outside the box.
+    journal.clear();
+    QTest::mouseClick(&c, Qt::RightButton);
+    QTest::mousePress(&c, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&c, Qt::LeftButton, {}, QPoint(300, 5));
+    EXPECT_FALSE(c.Coche());
+
+    // Disabled, it ignores the click; ticked by program, nothing fires.
+    c.setEnabled(false);
+    QTest::mouseClick(&c, Qt::LeftButton);
+    EXPECT_FALSE(c.Coche());
+    c.setEnabled(true);
+    c.SetCoche(true);
+    EXPECT_TRUE(c.Coche());
+    EXPECT_TRUE(journal.isEmpty()) << qPrintable(journal.join(','));
+}
+
+TEST_F(Controles, CaseEnCouleurs) {
+    for (quint8 theme : {0, 1, 2}) {
+        ChoisirTheme(theme);
+        Fenetre f;
+        TkCase c(&f.W);
+        c.setGeometry(10, 10, 160, 32);
+        c.SetTexte(QStringLiteral("Option"));
+        c.show();
+        // The square: x 1..19, y 7..25; its middle is the card colour, then the accent once ticked.
+        EXPECT_TRUE(Proche(Pixel(c, 4, 16), CouleurCarte)) << int(theme);
+        c.SetCoche(true);
+        EXPECT_TRUE(Proche(Pixel(c, 4, 16), CouleurAccent)) << int(theme);
+    }
+}
+
+TEST_F(Controles, BoutonClique) {
+    Fenetre f;
+    TkBouton b(&f.W);
+    b.setGeometry(10, 10, 120, 32);
+    b.show();
+    int clics = 0;
+    b.OnClick = [&](QWidget* AEmetteur) { clics += AEmetteur == &b ? 1 : 100; };
+    QTest::mouseClick(&b, Qt::LeftButton);
+    EXPECT_EQ(clics, 1);
+    QTest::mouseClick(&b, Qt::RightButton);
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(b.Enfonce());
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(300, 5));
+    EXPECT_FALSE(b.Enfonce());
+    b.setEnabled(false);
+    QTest::mouseClick(&b, Qt::LeftButton);
+    EXPECT_EQ(clics, 1);
+}
+
+TEST_F(Controles, BoutonEnCouleurs) {
+    enum Etat { Repos, Survole, Enfonce, Inactif };
+    const struct {
+        quint8 Theme;
+        bool Principal;
+        Etat E;
+        QRgb Fond;  // 0: the theme colour below
+        QColor* Couleur;
+    } cas[] = {
+        {0, true, Repos, 0xE2001A, nullptr},     {0, true, Survole, 0xE51F35, nullptr},
+        {0, true, Enfonce, 0xAA0014, nullptr},   {1, true, Repos, 0xE2001A, nullptr},
+        {2, true, Repos, 0xD81B60, nullptr},     {0, false, Repos, 0, &CouleurCarte},
+        {0, false, Survole, 0, &CouleurSurvol},  {0, false, Enfonce, 0, &CouleurEnfonce},
+        {0, false, Inactif, 0, &CouleurEnfonce}, {1, false, Repos, 0, &CouleurCarte},
+        {1, false, Survole, 0, &CouleurSurvol},  {1, false, Enfonce, 0, &CouleurEnfonce},
+        {2, false, Survole, 0, &CouleurSurvol},  {2, true, Inactif, 0, &CouleurEnfonce},
+    };
+    for (const auto& c : cas) {
+        ChoisirTheme(c.Theme);
+        Fenetre f;
+        TkBouton b(&f.W);
+        b.setGeometry(10, 10, 120, 32);
+        b.SetTexte(QStringLiteral("Enregistrer"));
+        b.SetPrincipal(c.Principal);
+        b.show();
+        if (c.E == Survole) Entrer(b);
+        if (c.E == Enfonce) QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(60, 16));
+        if (c.E == Inactif) b.setEnabled(false);
+        const QColor attendue = c.Couleur ? *c.Couleur : QColor::fromRgb(c.Fond);
+        const QColor vue = Pixel(b, 4, 16);
+        EXPECT_TRUE(Proche(vue, attendue, 1))
+            << int(c.Theme) << " " << c.Principal << " " << c.E << " " << qPrintable(vue.name()) << " "
+            << qPrintable(attendue.name());
+        if (c.E == Enfonce) {
+            QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(60, 16));
+            EXPECT_TRUE(Proche(Pixel(b, 4, 16), c.Principal ? CouleurErreur : b.underMouse() ? CouleurSurvol : CouleurCarte, 1));
+        }
+        // Leaving cancels the hovered and the pressed looks.
+        if (c.E == Survole) {
+            QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(60, 16));
+            Sortir(b);
+            EXPECT_FALSE(b.Enfonce());
+            EXPECT_FALSE(b.Survol());
+            QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(60, 16));
+        }
+    }
+}
+
+TEST_F(Controles, BoutonDrapeauEtGlyphe) {
+    Fenetre f;
+    auto bouton = [&](bool ADrapeau, char16_t AGlyphe) {
+        auto* b = new TkBouton(&f.W);
+        b->setGeometry(10, 10, 200, 32);
+        b->SetTexte(QStringLiteral("Français"));
+        b->SetDrapeauFrance(ADrapeau);
+        b->SetGlyphe(AGlyphe);
+        b->show();
+        return std::unique_ptr<TkBouton>(b);
+    };
+    const auto seul = bouton(false, 0), drapeau = bouton(true, 0), glyphe = bouton(false, 0xE8E5), deux = bouton(true, 0xE8E5);
+    EXPECT_EQ(drapeau->LargeurIdeale() - seul->LargeurIdeale(), 24);
+    EXPECT_EQ(glyphe->LargeurIdeale() - seul->LargeurIdeale(), 24);
+    EXPECT_EQ(deux->LargeurIdeale() - seul->LargeurIdeale(), 24);
+    // Flag and glyph together: the flag alone.
+    const QImage avecDrapeau = drapeau->grab().toImage(), avecLesDeux = deux->grab().toImage();
+    EXPECT_EQ(avecDrapeau, avecLesDeux);
+    EXPECT_NE(avecLesDeux, glyphe->grab().toImage());
+    // The group (caption + 24) is centred; the three bands start at its left.
+    const int legende = seul->LargeurIdeale() - 32;
+    const int x0 = (200 - (legende + 24)) / 2;
+    EXPECT_EQ(avecLesDeux.pixelColor(x0 + 3, 16), QColor(0x00, 0x55, 0xA4));
+    EXPECT_EQ(avecLesDeux.pixelColor(x0 + 9, 16), QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(avecLesDeux.pixelColor(x0 + 15, 16), QColor(0xEF, 0x41, 0x35));
+    EXPECT_EQ(avecLesDeux.pixelColor(x0 + 3, 3), CouleurCarte);  // 13 px high, centred
+}
+
+// ---- Tab strip -----------------------------------------------------------
+
+TEST_F(Controles, OngletsSeRepartissentLaLargeur) {
+    const struct {
+        QList<int> Libelles;
+        int Largeur;
+        double Echelle;
+        int Ecart;
+        bool Comprime;
+        QList<int> Largeurs;
+    } cas[] = {
+        {{60, 80, 100}, 400, 1, 32, false, {60, 80, 100}},
+        {{60, 80, 100}, 336, 1, 32, false, {60, 80, 100}},
+        {{60, 80, 100}, 300, 1, 16, false, {60, 80, 100}},
+        {{60, 80, 100}, 250, 1, 16, true, {51, 67, 84}},
+        {{10, 200, 200}, 100, 1, 16, true, {24, 25, 25}},  // the 24 px floor
+        {{60, 80, 100}, 400, 1.5, 48, false, {60, 80, 100}},
+        {{60, 80, 100}, 300, 1.5, 24, true, {57, 76, 95}},
+        {{}, 10, 1, 32, false, {}},
+        {{0, 0}, 10, 1, 16, true, {0, 0}},
+    };
+    for (const auto& c : cas) {
+        const TkDispositionOnglets d = DisposerOnglets(c.Libelles, c.Largeur, c.Echelle);
+        EXPECT_EQ(d.Ecart, c.Ecart) << c.Largeur << " " << c.Echelle;
+        EXPECT_EQ(d.Comprime, c.Comprime) << c.Largeur << " " << c.Echelle;
+        EXPECT_EQ(d.Largeurs, c.Largeurs) << c.Largeur << " " << c.Echelle;
+    }
+}
+
+TEST_F(Controles, OngletsIndexEtClics) {
+    Fenetre f;
+    TkSections s(&f.W);
+    s.setGeometry(0, 0, 400, 40);
+    int changements = 0;
+    s.OnChangement = [&](QWidget* AEmetteur) { changements += AEmetteur == &s ? 1 : 100; };
+    EXPECT_EQ(s.Index(), 0);
+    EXPECT_EQ(s.Ajouter(QStringLiteral("Factures")), 0);
+    EXPECT_EQ(s.Ajouter(QStringLiteral("Clients")), 1);
+    EXPECT_EQ(s.Ajouter(QStringLiteral("Réglages")), 2);
+    EXPECT_EQ(s.HauteurIdeale(), 40);
+
+    // Before any painting the zones are empty: a click selects nothing.
+    QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(380, 20));
+    QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(5, 20));
+    EXPECT_EQ(s.Index(), 0);
+    EXPECT_EQ(changements, 0);
+
+    s.show();
+    (void)s.grab();
+    ASSERT_EQ(s.Zones().size(), 3);
+    QTest::mouseClick(&s, Qt::LeftButton, {}, s.Zones()[2].center());
+    EXPECT_EQ(s.Index(), 2);
+    EXPECT_EQ(changements, 1);
+    QTest::mouseClick(&s, Qt::LeftButton, {}, s.Zones()[2].center());
+    QTest::mouseClick(&s, Qt::RightButton, {}, s.Zones()[0].center());
+    EXPECT_EQ(changements, 1);
+
+    for (int i : {2, -1, 3}) s.SetIndex(i);
+    EXPECT_EQ(s.Index(), 2);
+    EXPECT_EQ(changements, 1);
+    s.SetIndex(1);
+    EXPECT_EQ(changements, 2);
+
+    s.Nommer(3, QStringLiteral("Rien"));
+    s.Nommer(-1, QStringLiteral("Rien"));
+    s.Nommer(0, QStringLiteral("Ventes"));
+    EXPECT_EQ(s.Libelle(0), QStringLiteral("Ventes"));
+    EXPECT_EQ(s.Nombre(), 3);
+}
+
+TEST_F(Controles, OngletsEnCouleurs) {
+    for (quint8 theme : {0, 1, 2}) {
+        ChoisirTheme(theme);
+        Fenetre f;
+        TkSections s(&f.W);
+        s.setGeometry(0, 0, 400, 40);
+        for (const char* l : {"Factures", "Clients", "Réglages"}) s.Ajouter(QString::fromUtf8(l));
+        s.show();
+        (void)s.grab();
+        QTest::mouseMove(&s, s.Zones()[1].center());
+        ASSERT_EQ(s.Survol(), 1) << int(theme);
+        const QImage image = s.grab().toImage();
+        const QRect z0 = s.Zones()[0], z1 = s.Zones()[1], z2 = s.Zones()[2];
+        // Selected: underline in the accent colour, no card behind.
+        EXPECT_TRUE(Proche(image.pixelColor(z0.left() + 2, 38), CouleurAccent)) << int(theme);
+        EXPECT_TRUE(Proche(image.pixelColor(z0.left() + 2, 3), CouleurFond)) << int(theme);
+        // Hovered: the card colour down to the bottom line.
+        EXPECT_TRUE(Proche(image.pixelColor(z1.left() + 2, 3), CouleurCarte)) << int(theme);
+        EXPECT_TRUE(Proche(image.pixelColor(z1.left() + 2, 38), CouleurCarte)) << int(theme);
+        EXPECT_TRUE(Proche(image.pixelColor(z1.left() + 2, 39), CouleurBordure)) << int(theme);
+        // Neither: the background.
+        EXPECT_TRUE(Proche(image.pixelColor(z2.left() + 2, 3), CouleurFond)) << int(theme);
+        EXPECT_TRUE(Proche(image.pixelColor(399, 3), CouleurFond)) << int(theme);
+        // Leaving: nothing hovered any more.
+        Sortir(s);
+        EXPECT_EQ(s.Survol(), -1);
+        EXPECT_TRUE(Proche(Pixel(s, z1.left() + 2, 3), CouleurFond)) << int(theme);
+    }
+}
+
+// ---- Edit field ----------------------------------------------------------
+
+namespace {
+// The darkest, or in a dark theme the lightest, pixel of a region: the ink of the text.
+QColor Encre(const QImage& AImage, const QRect& ARegion, bool ASombre) {
+    QColor extreme;
+    int meilleur = -1;
+    for (int y = ARegion.top(); y <= ARegion.bottom(); ++y)
+        for (int x = ARegion.left(); x <= ARegion.right(); ++x) {
+            const QColor c = AImage.pixelColor(x, y);
+            const int somme = c.red() + c.green() + c.blue(), v = ASombre ? somme : 765 - somme;
+            if (v > meilleur) {
+                meilleur = v;
+                extreme = c;
+            }
+        }
+    return extreme;
+}
+
+void OuvrirMenuDe(TkChamp& AChamp) {
+    QLineEdit* e = AChamp.Saisie();
+    QContextMenuEvent demande(QContextMenuEvent::Mouse, QPoint(4, 4), e->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(e, &demande);
+}
+
+bool Actif(const TkChamp& AChamp, int ATag) { return AChamp.Menu()->Elements[ATag].Actif; }
+}  // namespace
+
+TEST_F(Controles, ChampEnCouleurs) {
+    const struct {
+        bool LectureSeule;
+        bool SurCarte;
+        bool Focus;
+        QColor* Boite;
+        QColor* Cadre;
+        QColor* Texte;
+    } cas[] = {
+        {true, false, false, &CouleurCarte, &CouleurSurvol, &CouleurTexte2},
+        {true, false, true, &CouleurCarte, &CouleurSurvol, &CouleurTexte2},
+        {true, true, true, &CouleurCarte, &CouleurSurvol, &CouleurTexte2},
+        {false, false, false, &CouleurCarte, &CouleurBordure, &CouleurTexte},
+        {false, false, true, &CouleurCarte, &CouleurAccent, &CouleurTexte},
+        {false, true, true, &CouleurCreux, &CouleurAccent, &CouleurTexte},
+    };
+    for (quint8 theme : {0, 1, 2}) {
+        ChoisirTheme(theme);
+        for (const auto& c : cas) {
+            Fenetre f;
+            TkChamp champ(&f.W);
+            QLineEdit autre(&f.W);
+            autre.setGeometry(0, 150, 100, 30);
+            champ.setGeometry(10, 10, 300, 36);
+            // Full blocks: whole pixels of ink, the colour itself.
+            champ.SetTexte(QStringLiteral("████████"));
+            champ.SetSurCarte(c.SurCarte);
+            champ.SetLectureSeule(c.LectureSeule);
+            autre.show();
+            champ.show();
+            if (c.Focus)
+                champ.Saisie()->setFocus();
+            else
+                autre.setFocus();
+            ASSERT_EQ(champ.Saisie()->hasFocus(), c.Focus);
+            const QImage image = champ.grab().toImage();
+            const QString quoi = QStringLiteral("%1 %2 %3 %4").arg(theme).arg(c.LectureSeule).arg(c.SurCarte).arg(c.Focus);
+            EXPECT_TRUE(Proche(image.pixelColor(6, 18), *c.Boite)) << qPrintable(quoi);
+            EXPECT_TRUE(Proche(image.pixelColor(280, 18), *c.Boite)) << qPrintable(quoi);  // the edit box, past the text
+            // The outline is 1 px wide, centred on the line between the first two pixel columns.
+            const QColor cadre = image.pixelColor(1, 18), attendu = MelangerCouleurs(*c.Cadre, *c.Boite, 0.5);
+            EXPECT_TRUE(Proche(cadre, attendu, 3)) << qPrintable(quoi) << " " << qPrintable(cadre.name()) << " "
+                                                   << qPrintable(attendu.name());
+            const QColor encre = Encre(image, QRect(14, 4, 30, 28), !ThemeClair());  // short of the text cursor
+            EXPECT_TRUE(Proche(encre, *c.Texte, 6)) << qPrintable(quoi) << " " << qPrintable(encre.name());
+        }
+    }
+}
+
+TEST_F(Controles, ChampChangeEtSortie) {
+    Fenetre f;
+    TkChamp champ(&f.W);
+    champ.setGeometry(10, 10, 200, 32);
+    QLineEdit suivant(&f.W);
+    suivant.setGeometry(10, 60, 200, 30);
+    champ.show();
+    suivant.show();
+    int changements = 0, sorties = 0;
+    champ.OnChange = [&](QWidget* AEmetteur) { changements += AEmetteur == &champ ? 1 : 100; };
+    QObject::connect(&champ, &TkChamp::sortie, [&] { ++sorties; });
+
+    // Typed and programmatic texts both fire OnChange.
+    champ.Saisie()->setFocus();
+    QTest::keyClicks(champ.Saisie(), QStringLiteral("ab"));
+    EXPECT_EQ(changements, 2);
+    champ.SetTexte(QStringLiteral("xyz"));
+    EXPECT_EQ(changements, 3);
+    EXPECT_EQ(champ.Texte(), QStringLiteral("xyz"));
+
+    // Its own context menu opening and closing: no exit.
+    OuvrirMenuDe(champ);
+    ASSERT_TRUE(champ.Menu()->isVisible());
+    QTest::keyClick(champ.Menu(), Qt::Key_Escape);
+    EXPECT_FALSE(champ.Menu()->isVisible());
+    EXPECT_EQ(sorties, 0);
+
+    // Another window activated: no exit.
+    QWidget ailleurs;
+    ailleurs.setGeometry(600, 0, 100, 100);
+    ailleurs.show();
+    ailleurs.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ailleurs));
+    f.W.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.W));
+    EXPECT_TRUE(champ.Saisie()->hasFocus());
+    EXPECT_EQ(sorties, 0);
+
+    // Tab leaves the field: an exit.
+    QTest::keyClick(champ.Saisie(), Qt::Key_Tab);
+    EXPECT_TRUE(suivant.hasFocus());
+    EXPECT_EQ(sorties, 1);
+
+    // A press on the frame, outside the edit box, gives it the focus.
+    QTest::mouseClick(&champ, Qt::LeftButton, {}, QPoint(3, 16));
+    EXPECT_TRUE(champ.Saisie()->hasFocus());
+}
+
+TEST_F(Controles, ChampGeometrieEtLimite) {
+    Fenetre f;
+    TkChamp champ(&f.W);
+    champ.setGeometry(0, 0, 300, 40);
+    champ.show();
+    const QRect e = champ.Saisie()->geometry();
+    EXPECT_EQ(e.left(), 12);
+    EXPECT_EQ(e.width(), 276);
+    EXPECT_EQ(e.top(), (40 - e.height()) / 2);
+    EXPECT_EQ(champ.Saisie()->font().pixelSize(), 13);
+    champ.resize(20, 40);
+    EXPECT_EQ(champ.Saisie()->width(), 10);
+
+    champ.SetLongueurMax(3);
+    champ.SetTexte(QStringLiteral("abcdef"));
+    EXPECT_EQ(champ.Texte(), QStringLiteral("abc"));
+    champ.SetLongueurMax(0);
+    const QString long_(5000, QLatin1Char('x'));
+    champ.SetTexte(long_);
+    EXPECT_EQ(champ.Texte(), long_);
+    champ.SetIndice(QStringLiteral("Nom du client"));
+    EXPECT_EQ(champ.Saisie()->placeholderText(), QStringLiteral("Nom du client"));
+}
+
+TEST_F(Controles, ChampMenuSuitLEtat) {
+    enum { Annuler = 0, Couper = 2, Copier = 3, Coller = 4, Supprimer = 5, Tout = 7 };
+    Fenetre f;
+    TkChamp champ(&f.W);
+    champ.setGeometry(10, 10, 200, 32);
+    champ.show();
+    champ.Saisie()->setFocus();
+    QClipboard* pp = QGuiApplication::clipboard();
+
+    // An empty field, nothing to paste, nothing to undo.
+    pp->clear();
+    OuvrirMenuDe(champ);
+    ASSERT_EQ(champ.Menu()->Elements.size(), 8);
+    EXPECT_TRUE(champ.Menu()->Elements[1].EstSeparateur());
+    EXPECT_TRUE(champ.Menu()->Elements[6].EstSeparateur());
+    for (int tag : {Annuler, Couper, Copier, Coller, Supprimer, Tout}) EXPECT_FALSE(Actif(champ, tag)) << tag;
+    QTest::keyClick(champ.Menu(), Qt::Key_Escape);
+
+    // Typed text that can be undone, a selection, text on the clipboard.
+    QTest::keyClicks(champ.Saisie(), QStringLiteral("abc"));
+    champ.Saisie()->setSelection(0, 2);
+    pp->setText(QStringLiteral("xyz"));
+    champ.PreparerMenu();
+    for (int tag : {Annuler, Couper, Copier, Coller, Supprimer, Tout}) EXPECT_TRUE(Actif(champ, tag)) << tag;
+
+    // Undone: "Annuler" follows the edit box's own state.
+    champ.Saisie()->undo();
+    champ.PreparerMenu();
+    EXPECT_EQ(Actif(champ, Annuler), champ.Saisie()->isUndoAvailable());
+    EXPECT_FALSE(Actif(champ, Tout));  // back to empty
+
+    // Items act on the edit box.
+    champ.SetTexte(QStringLiteral("Dupont"));
+    champ.PreparerMenu();
+    champ.Menu()->Elements[Tout].Action();
+    EXPECT_EQ(champ.Saisie()->selectedText(), QStringLiteral("Dupont"));
+    champ.PreparerMenu();
+    champ.Menu()->Elements[Coller].Action();
+    EXPECT_EQ(champ.Texte(), QStringLiteral("xyz"));
+}
+
+TEST_F(Controles, ChampEnLectureSeuleRienNeLeChange) {
+    enum { Annuler = 0, Couper = 2, Copier = 3, Coller = 4, Supprimer = 5, Tout = 7 };
+    Fenetre f;
+    TkChamp champ(&f.W);
+    champ.setGeometry(10, 10, 200, 32);
+    champ.show();
+    champ.Saisie()->setFocus();
+    QTest::keyClicks(champ.Saisie(), QStringLiteral("abc"));
+    champ.SetLectureSeule(true);
+    champ.Saisie()->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+
+    OuvrirMenuDe(champ);
+    for (int tag : {Annuler, Couper, Coller, Supprimer}) EXPECT_FALSE(Actif(champ, tag)) << tag;
+    for (int tag : {Copier, Tout}) EXPECT_TRUE(Actif(champ, tag)) << tag;
+    QTest::keyClick(champ.Menu(), Qt::Key_Escape);
+    // Even run directly, the items that would change the text do nothing.
+    for (int tag : {Annuler, Couper, Coller, Supprimer}) {
+        champ.Saisie()->selectAll();
+        champ.Menu()->Elements[tag].Action();
+        EXPECT_EQ(champ.Texte(), QStringLiteral("abc")) << tag;
+    }
+    champ.Saisie()->selectAll();
+    champ.Menu()->Elements[Copier].Action();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
 }

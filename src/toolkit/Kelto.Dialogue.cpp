@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 #include "Kelto.Controles.h"
@@ -70,6 +71,11 @@ std::unique_ptr<TkDialogue> TkDialogue::Creer(const QString& ATitre, const QStri
     if (!AOptions.isEmpty()) hauteur += d->Px(30.0 * AOptions.size() + 6);
     d->setFixedSize(d->Px(480), hauteur);
     d->Disposer();
+    // Owned by no window, the box still stands above the main window.
+    if (QWidget* principale = FenetrePrincipale(); principale && principale->windowHandle()) {
+        d->winId();
+        d->windowHandle()->setTransientParent(principale->windowHandle());
+    }
     d->Centrer();
     return d;
 }
@@ -124,7 +130,9 @@ void TkDialogue::Centrer() {
     else if (const QScreen* ecran = QGuiApplication::primaryScreen())
         cadre = ecran->availableGeometry();
     if (cadre.isEmpty()) return;
-    move(cadre.left() + (cadre.width() - width()) / 2, cadre.top() + (cadre.height() - height()) / 2);
+    // A window is moved by its frame.
+    const QSize taille = frameGeometry().size();
+    move(cadre.left() + (cadre.width() - taille.width()) / 2, cadre.top() + (cadre.height() - taille.height()) / 2);
 }
 
 void TkDialogue::SurOption(QWidget* AOption) {

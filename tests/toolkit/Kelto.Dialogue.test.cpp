@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -264,6 +266,23 @@ TEST_F(Dialogue, MesuresA96Dpi) {
                                          QString(), false);
     EXPECT_EQ(large->Oui()->width(), large->Oui()->LargeurIdeale());
     EXPECT_GT(large->Oui()->width(), 110);
+}
+
+TEST_F(Dialogue, CentreeSurLaFenetrePrincipaleSinonSurLEcran) {
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    auto sansFenetre = TkDialogue::Creer(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK"), QString(), false);
+    EXPECT_LE((sansFenetre->geometry().center() - ecran.center()).manhattanLength(), 2);
+
+    QWidget principale;
+    principale.setGeometry(ecran.left() + 40, ecran.top() + 30, 900, 600);
+    principale.show();
+    PoserFenetrePrincipale(&principale);
+    auto d = TkDialogue::Creer(QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("OK"), QString(), false);
+    d->AjouterChamps({QStringLiteral("Nom")}, {});
+    PoserFenetrePrincipale(nullptr);
+    EXPECT_LE((d->frameGeometry().center() - principale.frameGeometry().center()).manhattanLength(), 2);
+    ASSERT_NE(d->windowHandle(), nullptr);
+    EXPECT_EQ(d->windowHandle()->transientParent(), principale.windowHandle());
 }
 
 TEST_F(Dialogue, RepondeurSansRienMontrer) {

@@ -155,21 +155,15 @@ bool TkDialogue::Touche(int ATouche) {
 
 void TkDialogue::keyPressEvent(QKeyEvent* AEvenement) {
     // Not QDialog's handling: it has a default button and Escape of its own.
-    if (AEvenement->modifiers() == Qt::NoModifier || AEvenement->modifiers() == Qt::KeypadModifier) {
-        if (Touche(AEvenement->key())) {
-            AEvenement->accept();
-            return;
-        }
+    if (Touche(AEvenement->key())) {
+        AEvenement->accept();
+        return;
     }
     QWidget::keyPressEvent(AEvenement);
 }
 
 bool TkDialogue::eventFilter(QObject* AObjet, QEvent* AEvenement) {
-    if (AEvenement->type() == QEvent::KeyPress) {
-        const auto* touche = static_cast<QKeyEvent*>(AEvenement);
-        const auto modificateurs = touche->modifiers();
-        if ((modificateurs == Qt::NoModifier || modificateurs == Qt::KeypadModifier) && Touche(touche->key())) return true;
-    }
+    if (AEvenement->type() == QEvent::KeyPress && Touche(static_cast<QKeyEvent*>(AEvenement)->key())) return true;
     return QDialog::eventFilter(AObjet, AEvenement);
 }
 

@@ -1,6 +1,7 @@
 # make run  : installs what is missing, builds and starts Orv Ledra
 # make test : installs what is missing, builds (sanitizers) and runs the whole test suite
-.PHONY: deps run test bench fuzz clean
+# make tsan : builds the tests that run threads of their own with the thread sanitizer and runs them
+.PHONY: deps run test tsan bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,6 +16,11 @@ test: deps
 	cmake --build --preset test
 	bash scripts/fuzz-smoke.sh
 	ctest --preset test
+
+tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 bench: deps
 	cmake --preset release >/dev/null

@@ -108,7 +108,9 @@ QStringList TkPlanche::Couper(const QString& S, const TkStyle& ASt, double ALarg
         const QStringList mots = paragraphe.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString joint = mots.join(QLatin1Char(' '));
         const QList<double> prefixes = FMesure->LargeursPrefixes(joint, ASt);
-        const auto largeur = [&](qsizetype ADebut, qsizetype AFin) { return prefixes[AFin] - prefixes[ADebut]; };
+        // A difference of two prefix widths may miss the width measured on
+        // its own by a rounding error; a line that fits to the nanometre fits.
+        const auto largeur = [&](qsizetype ADebut, qsizetype AFin) { return prefixes[AFin] - prefixes[ADebut] - 1e-9; };
         qsizetype debut = 0, fin = 0;  // the current line is joint[debut, fin)
         qsizetype position = 0;        // start of the next word in joint
         for (const QString& mot : mots) {

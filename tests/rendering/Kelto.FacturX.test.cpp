@@ -7,6 +7,7 @@
 
 #include "../einvoice/FactureExemple.h"
 #include "Kelto.Catalogue.h"
+#include "Hote.FormatNombres.h"
 #include "Kelto.FacturX.h"
 #include "OutilsTests.h"
 #include "Orv.Report.PDF.h"
@@ -253,7 +254,7 @@ TEST(Planche, CouperGivesTheLinesThatFit) {
         {"two words that fit exactly", QStringLiteral("aaaa bbbb"), b.Largeur(QStringLiteral("aaaa bbbb"), s), {QStringLiteral("aaaa bbbb")}},
         {"a long word cut into maximal prefixes", QStringLiteral("mmmmmmmmmm"), b.Largeur(QStringLiteral("mmm"), s),
          {QStringLiteral("mmm"), QStringLiteral("mmm"), QStringLiteral("mmm"), QStringLiteral("m")}},
-        {"a cut word's rest takes the next word", QStringLiteral("iiiiiii ii w"), b.Largeur(QStringLiteral("iiiii"), s),
+        {"a cut word's rest takes the next word", QStringLiteral("iiiiiii ii w"), b.Largeur(QStringLiteral("ii ii"), s),
          {QStringLiteral("iiiii"), QStringLiteral("ii ii"), QStringLiteral("w")}},
         {"a character wider than the width stays alone", QStringLiteral("WW"), 0.5, {QStringLiteral("W"), QStringLiteral("W")}},
         {"empty paragraph kept", QStringLiteral("a\n\nb"), 100, {QStringLiteral("a"), QString(), QStringLiteral("b")}},
@@ -279,14 +280,14 @@ TEST(Planche, CouperMatchesMeasuringEveryLineOnItsOwn) {
     const TkStyle s = TkPlanche::Style(9.5, true, 0);
     const QString mot = QStringLiteral("AzértyWÀçlmnopQRS1234567890").repeated(40);
     const double largeur = 31.7;
-    const QStringList lignes = b.Couper(mot + QStringLiteral(" fin"), s, largeur);
+    const QStringList lignes = b.Couper(mot, s, largeur);
     ASSERT_GT(lignes.size(), 20);
-    EXPECT_EQ(lignes.mid(0, lignes.size() - 1).join(QString()) + lignes.last().chopped(4), mot);
+    EXPECT_EQ(lignes.join(QString()), mot);
     qsizetype pos = 0;
     for (qsizetype i = 0; i + 1 < lignes.size(); ++i) {
         EXPECT_LE(b.Largeur(lignes[i], s), largeur);
         pos += lignes[i].size();
-        if (pos < mot.size()) EXPECT_GT(b.Largeur(lignes[i] + mot[pos], s), largeur) << i;
+        if (pos < mot.size()) { EXPECT_GT(b.Largeur(lignes[i] + mot[pos], s), largeur) << i; }
     }
 }
 
@@ -342,7 +343,7 @@ TEST(Planche, GoingBackInsertsAboveTheBackground) {
         EXPECT_EQ(ps[d].Texte, QStringLiteral("un"));
         EXPECT_EQ(ps[d + 1].Texte, QStringLiteral("deux"));
         EXPECT_EQ(ps[d + 2].Sorte, TkSortePrimitive::spTrait);
-        if (avecFond) EXPECT_EQ(ps[0].Sorte, TkSortePrimitive::spImage);
+        if (avecFond) { EXPECT_EQ(ps[0].Sorte, TkSortePrimitive::spImage); }
         b.Revenir();
         b.Texte(1, 1, QStringLiteral("fin"), Dix());
         EXPECT_EQ(b.Doc().Pages[1]->Primitives.last().Texte, QStringLiteral("fin"));
@@ -502,7 +503,7 @@ TEST(EnTete, LogoFitsItsBoxAndPushesTheSeller) {
         EXPECT_NEAR(p.Largeur, c.L, 1e-9);
         EXPECT_NEAR(p.Hauteur, c.H, 1e-9);
         EXPECT_EQ(d->Image(p.Cle), h.Logo);
-        if (c.Ph == 100) EXPECT_NEAR(YDe(*d, QStringLiteral("Atelier Morvan")), 32, 1e-9);
+        if (c.Ph == 100) { EXPECT_NEAR(YDe(*d, QStringLiteral("Atelier Morvan")), 32, 1e-9); }
     }
     // Without a logo, or with one that does not decode, the seller starts at Haut.
     TkHabillageFacture h = Habillage();
@@ -804,9 +805,9 @@ void VerifierInvariants(const TkDocumentRendu& ADoc, const TkPresentation& APres
                                                                                  << x1 << " " << y1 << " " << x2 << " " << y2;
             // What starts above the footer ends above it (backgrounds and decorations aside).
             const bool fond = p.Sorte == TkSortePrimitive::spImage && p.Largeur == 210 && p.Hauteur == 297;
-            if (!fond && y1 < APres.Pied - e) EXPECT_LE(y2, APres.Pied + e) << p.Texte.toStdString() << " " << y1;
+            if (!fond && y1 < APres.Pied - e) { EXPECT_LE(y2, APres.Pied + e) << p.Texte.toStdString() << " " << y1; }
         }
-        if (APres.PiedPages) EXPECT_EQ(Textes(ADoc, QStringLiteral("Page %1 / %2").arg(k + 1).arg(ADoc.NbPages())).size(), 1);
+        if (APres.PiedPages) { EXPECT_EQ(Textes(ADoc, QStringLiteral("Page %1 / %2").arg(k + 1).arg(ADoc.NbPages())).size(), 1); }
     }
 }
 

@@ -15,7 +15,8 @@ public:
     virtual double LargeurTexte(const QString& ATexte, const TkStyle& AStyle) const = 0;
     virtual double HauteurLigne(const TkStyle& AStyle) const = 0;
     // The width of every prefix of ATexte: entry i is LargeurTexte of its
-    // first i UTF-16 units (ATexte.size() + 1 entries, the first 0). This one
+    // first i UTF-16 units (ATexte.size() + 1 entries, the first 0; a prefix
+    // ending inside a surrogate pair may count the whole pair). This one
     // measures every prefix; a measure whose widths add up does it in one pass.
     virtual QList<double> LargeursPrefixes(const QString& ATexte, const TkStyle& AStyle) const;
 };

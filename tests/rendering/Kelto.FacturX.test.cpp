@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QtEndian>
+#include <iostream>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -11,6 +17,7 @@
 #include "Kelto.FacturX.h"
 #include "OutilsTests.h"
 #include "Orv.Report.PDF.h"
+#include "Orv.Report.Polices.h"
 
 void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
 
@@ -828,6 +835,63 @@ TEST(Exemples, EverySampleWithEveryPresentationKeepsToThePage) {
             ++documents;
         }
     EXPECT_EQ(documents, 8 + 13 * 2);
+}
+
+// Every page painted by Qt straight from its primitives, 4 pixels a millimetre.
+void Peindre(const TkDocumentRendu& ADoc, const QString& ADossier, const QString& ANom) {
+    constexpr double e = 4;
+    for (int k = 0; k < ADoc.NbPages(); ++k) {
+        QImage page(int(210 * e), int(297 * e), QImage::Format_RGB32);
+        page.setDotsPerMeterX(int(e * 1000));
+        page.setDotsPerMeterY(int(e * 1000));
+        page.fill(Qt::white);
+        QPainter peintre(&page);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        const auto couleur = [](int ACouleur) { return QColor(QRgb(0xFF000000u | quint32(ACouleur))); };
+        for (const TkPrimitive& p : ADoc.Pages[size_t(k)]->Primitives) {
+            const QRectF cadre(p.X * e, p.Y * e, p.Largeur * e, p.Hauteur * e);
+            switch (p.Sorte) {
+            case TkSortePrimitive::spTexte: {
+                // The family the widths were measured with: the installed font, else the Helvetica metrics' clone.
+                const TkPoliceTrueType* installee = TrouverPoliceTrueType(p.Style);
+                QFont police(installee != nullptr ? installee->Famille() : QStringLiteral("Liberation Sans"));
+                police.setPointSizeF(std::max(p.Style.Taille, 0.5));
+                police.setBold(p.Style.Gras);
+                police.setItalic(p.Style.Italique);
+                peintre.setFont(police);
+                peintre.setPen(couleur(std::max(p.Style.Encre, 0)));
+                peintre.drawText(cadre, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, p.Texte);
+                break;
+            }
+            case TkSortePrimitive::spTrait:
+                peintre.setPen(QPen(couleur(std::max(p.Style.Encre, 0)), std::max(p.Epaisseur, 0.05) * e));
+                peintre.drawLine(QPointF(p.X * e, p.Y * e), QPointF(p.X2 * e, p.Y2 * e));
+                break;
+            case TkSortePrimitive::spRectangle:
+                peintre.setBrush(p.Style.Fond >= 0 ? QBrush(couleur(p.Style.Fond)) : QBrush(Qt::NoBrush));
+                peintre.setPen(p.Style.Encre >= 0 ? QPen(couleur(p.Style.Encre), p.Epaisseur * e) : QPen(Qt::NoPen));
+                peintre.drawRoundedRect(cadre, p.Arrondi * e, p.Arrondi * e);
+                break;
+            case TkSortePrimitive::spImage:
+                peintre.drawImage(cadre, QImage::fromData(ADoc.Image(p.Cle)));
+                break;
+            }
+        }
+        peintre.end();
+        ASSERT_TRUE(page.save(QStringLiteral("%1/%2-p%3.png").arg(ADossier, ANom).arg(k + 1)));
+    }
+}
+
+TEST(Exemples, PicturesToLookAt) {
+    const QString dossier = QStringLiteral(LEDRA_CONSTRUCTION "/rendu");
+    QDir(dossier).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    for (const TkExemple& x : Exemples()) Peindre(*Mettre(x.Facture, x.Habillage), dossier, QStringLiteral("DOrigine-") + x.Nom);
+    for (const TkModeleFacture& m : ModelesFacture())
+        for (const TkExemple& x : Exemples(PresentationDuModele(m.Code, -1)))
+            if (x.Nom == QLatin1String("34-lignes") || x.Nom == QLatin1String("avoir"))
+                Peindre(*Mettre(x.Facture, x.Habillage), dossier, m.Code + QLatin1Char('-') + x.Nom);
+    std::cout << "Pages de factures dessinées dans " << dossier.toStdString() << std::endl;
 }
 
 TEST(Exemples, ReferenceListings) {

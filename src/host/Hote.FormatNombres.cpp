@@ -112,9 +112,13 @@ QString FormaterFlottant(double AValeur, const QString& AMotif) {
 }
 
 QString FormaterMontant(TkMontant AMontant, const QString& AMotif) {
+    return FormaterMontant(AMontant, AMotif, ReglagesFormat());
+}
+
+QString FormaterMontant(TkMontant AMontant, const QString& AMotif, const TkReglagesFormat& AReglages) {
     const int point = AMotif.indexOf(QLatin1Char('.'));
     const int decimales = point < 0 ? 0 : AMotif.size() - point - 1;
-    const TkReglagesFormat r = ReglagesFormat();
+    const TkReglagesFormat& r = AReglages;
     QString texte = AMontant.VersTexte(decimales);
     const bool negatif = texte.startsWith(QLatin1Char('-'));
     if (negatif) texte.remove(0, 1);

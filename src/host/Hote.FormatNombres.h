@@ -28,6 +28,9 @@ TkReglagesFormat ReglagesFrancais();
 QString FormaterFlottant(double AValeur, const QString& AMotif, const TkReglagesFormat& AReglages);
 QString FormaterFlottant(double AValeur, const QString& AMotif);
 QString FormaterMontant(TkMontant AMontant, const QString& AMotif = QStringLiteral("#,##0.00"));
+// An amount exactly from its fixed-point value (halves away from zero), with
+// the separators of AReglages; the pattern's decimals are all written.
+QString FormaterMontant(TkMontant AMontant, const QString& AMotif, const TkReglagesFormat& AReglages);
 
 // The shortest-round-trip decimal digits of a double rounded half away from
 // zero to ADecimales, as "-123.45" (full stop, no grouping, never "-0").

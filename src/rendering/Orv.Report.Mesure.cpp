@@ -92,3 +92,32 @@ double TkMesure::LargeurTexte(const QString& ATexte, const TkStyle& AStyle) cons
 }
 
 double TkMesure::HauteurLigne(const TkStyle& AStyle) const { return PointsEnMm(AStyle.Taille * 1.2); }
+
+QList<double> IkMesure::LargeursPrefixes(const QString& ATexte, const TkStyle& AStyle) const {
+    QList<double> r;
+    r.reserve(ATexte.size() + 1);
+    for (qsizetype i = 0; i <= ATexte.size(); ++i) r.append(i == 0 ? 0.0 : LargeurTexte(ATexte.left(i), AStyle));
+    return r;
+}
+
+QList<double> TkMesure::LargeursPrefixes(const QString& ATexte, const TkStyle& AStyle) const {
+    QList<double> r;
+    r.reserve(ATexte.size() + 1);
+    r.append(0.0);
+    QList<double> avances;
+    if (AvancesTrueType(ATexte, AStyle, avances)) {
+        // The same running sum as LargeurTexteTrueType, so every prefix measures exactly as on its own.
+        double somme = 0;
+        for (const double a : avances) {
+            somme += a;
+            r.append(PointsEnMm(somme * AStyle.Taille / 1000.0));
+        }
+        return r;
+    }
+    qint64 somme = 0;
+    for (const QChar c : ATexte) {
+        somme += LargeurHelveticaCode(CodeWinAnsi(c.unicode()), AStyle.Gras);
+        r.append(PointsEnMm(double(somme) * AStyle.Taille / 1000.0));
+    }
+    return r;
+}

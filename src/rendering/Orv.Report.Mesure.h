@@ -2,6 +2,7 @@
 // How wide a line of text is and how tall a line is, in millimetres, with the
 // metrics the PDF writer uses: the style's TrueType font when one is found,
 // otherwise the built-in Helvetica widths.
+#include <QList>
 #include <QString>
 #include <array>
 #include <memory>
@@ -13,12 +14,19 @@ public:
     virtual ~IkMesure() = default;
     virtual double LargeurTexte(const QString& ATexte, const TkStyle& AStyle) const = 0;
     virtual double HauteurLigne(const TkStyle& AStyle) const = 0;
+    // The width of every prefix of ATexte: entry i is LargeurTexte of its
+    // first i UTF-16 units (ATexte.size() + 1 entries, the first 0; a prefix
+    // ending inside a surrogate pair may count the whole pair). This one
+    // measures every prefix; a measure whose widths add up does it in one pass.
+    virtual QList<double> LargeursPrefixes(const QString& ATexte, const TkStyle& AStyle) const;
 };
 
 class TkMesure : public IkMesure {
 public:
     double LargeurTexte(const QString& ATexte, const TkStyle& AStyle) const override;
     double HauteurLigne(const TkStyle& AStyle) const override;
+    // One pass over the advances, each prefix converted as LargeurTexte converts the whole.
+    QList<double> LargeursPrefixes(const QString& ATexte, const TkStyle& AStyle) const override;
 };
 
 // Advances in thousandths of an em of Windows-1252 codes 32 to 255 in the

@@ -122,6 +122,14 @@ TEST(Mesure, AvecUnePoliceInstallee) {
     const double grasse = mesure.LargeurTexte(texte, Style("Liberation Serif", 9, true));
     EXPECT_NEAR(grasse - normale, PointsEnMm(32.0 * texte.size() * 9 / 1000), 1e-9);
     EXPECT_EQ(mesure.LargeurTexte(QString(), Style("Liberation Serif", 9, true)), 0);
+    // The widths of all prefixes in one pass are those of each prefix measured alone,
+    // with the installed font, its simulated bold and the built-in widths, across a surrogate pair.
+    const QString long_ = texte + QStringLiteral(" 😀 fin");
+    for (const TkStyle& s : {Style("Liberation Serif", 9), Style("Liberation Serif", 9, true), Style("Arial", 11, true)}) {
+        const QList<double> prefixes = mesure.LargeursPrefixes(long_, s);
+        ASSERT_EQ(prefixes.size(), long_.size() + 1);
+        for (qsizetype i = 0; i <= long_.size(); ++i) EXPECT_EQ(prefixes[i], mesure.LargeurTexte(long_.left(i), s)) << i;
+    }
     PoserDossiersPolices({});
     OublierPolicesPourTests();
 }

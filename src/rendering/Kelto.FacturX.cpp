@@ -1,0 +1,873 @@
+#include "Kelto.FacturX.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Hote.Format.h"
+#include "Hote.FormatNombres.h"
+#include "Orv.Report.PDF.h"
+
+// ------------------------------------------------------------ drawing board
+
+TkPlanche::TkPlanche() : FDoc(std::make_unique<TkDocumentRendu>()), FMesure(std::make_unique<TkMesure>()) {
+    FDoc->LargeurPage = 210;
+    FDoc->HauteurPage = 297;
+}
+
+TkPageRendue& TkPlanche::PageExistante(int K) const {
+    if (K < 0 || K >= FDoc->NbPages())
+        throw EkReport(Format(QStringLiteral("La page %d n'existe pas : le document en compte %d."), {K + 1, FDoc->NbPages()}));
+    return *FDoc->Pages[size_t(K)];
+}
+
+void TkPlanche::NouvellePage() {
+    const bool premiere = FDoc->Pages.empty();
+    FDoc->Pages.push_back(std::make_unique<TkPageRendue>(FDoc->NbPages() + 1));
+    FPage = FDoc->Pages.back().get();
+    const QString& fond = premiere ? FondPremiere : FondSuite;
+    if (!fond.isEmpty()) Image(0, 0, 210, 297, fond);
+}
+
+void TkPlanche::Aller(int K) {
+    FPage = &PageExistante(K);
+    const bool fond = K == 0 ? !FondPremiere.isEmpty() : !FondSuite.isEmpty();
+    FInsertion = fond ? 1 : 0;
+}
+
+void TkPlanche::Revenir() {
+    FInsertion = -1;
+    FPage = FDoc->Pages.empty() ? nullptr : FDoc->Pages.back().get();
+}
+
+void TkPlanche::Continuer(int K) {
+    FPage = &PageExistante(K);
+    FInsertion = -1;
+}
+
+TkStyle TkPlanche::Style(double ATaille, bool AGras, int AEncre) {
+    TkStyle s = TkStyle::ParDefaut();
+    s.Taille = ATaille;
+    s.Gras = AGras;
+    s.Encre = AEncre;
+    return s;
+}
+
+double TkPlanche::Largeur(const QString& S, const TkStyle& ASt) const { return FMesure->LargeurTexte(S, ASt); }
+
+double TkPlanche::Ligne(const TkStyle& ASt) const { return FMesure->HauteurLigne(ASt); }
+
+void TkPlanche::Ajouter(TkPrimitive APrimitive) {
+    if (FPage == nullptr) throw EkReport(QStringLiteral("Le document n'a pas encore de page où dessiner."));
+    if (FInsertion < 0) {
+        FPage->Primitives.append(std::move(APrimitive));
+        return;
+    }
+    const qsizetype ou = std::min<qsizetype>(FInsertion, FPage->Primitives.size());
+    FPage->Primitives.insert(ou, std::move(APrimitive));
+    FInsertion = int(ou) + 1;
+}
+
+void TkPlanche::Texte(double X, double Y, const QString& S, const TkStyle& ASt, TkCote ACote) {
+    if (S.isEmpty()) return;
+    const double w = Largeur(S, ASt);
+    TkPrimitive p;
+    p.Sorte = TkSortePrimitive::spTexte;
+    p.X = ACote == TkCote::coDroite ? X - w : ACote == TkCote::coCentre ? X - w / 2 : X;
+    p.Y = Y;
+    p.Largeur = w;
+    p.Hauteur = Ligne(ASt);
+    p.Texte = S;
+    p.Style = ASt;
+    Ajouter(std::move(p));
+}
+
+namespace {
+
+// Unit boundaries of a text that do not split a surrogate pair.
+bool CoupePermise(const QString& S, qsizetype APos) {
+    return APos <= 0 || APos >= S.size() || !(S[APos - 1].isHighSurrogate() && S[APos].isLowSurrogate());
+}
+
+// More than one character (a surrogate pair is one) in S[ADebut, AFin).
+bool PlusDUnCaractere(const QString& S, qsizetype ADebut, qsizetype AFin) {
+    if (AFin - ADebut <= 1) return false;
+    return !(AFin - ADebut == 2 && S[ADebut].isHighSurrogate() && S[ADebut + 1].isLowSurrogate());
+}
+
+}  // namespace
+
+QStringList TkPlanche::Couper(const QString& S, const TkStyle& ASt, double ALargeur) const {
+    QString texte = S;
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lignes;
+    for (const QString& paragraphe : texte.split(QLatin1Char('\n'))) {
+        // The words joined by single spaces: every line is a stretch of this
+        // text, so one measuring pass gives the width of any line by
+        // difference of two prefix widths.
+        const QStringList mots = paragraphe.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString joint = mots.join(QLatin1Char(' '));
+        const QList<double> prefixes = FMesure->LargeursPrefixes(joint, ASt);
+        // A difference of two prefix widths may miss the width measured on
+        // its own by a rounding error; a line that fits to the nanometre fits.
+        const auto largeur = [&](qsizetype ADebut, qsizetype AFin) { return prefixes[AFin] - prefixes[ADebut] - 1e-9; };
+        qsizetype debut = 0, fin = 0;  // the current line is joint[debut, fin)
+        qsizetype position = 0;        // start of the next word in joint
+        for (const QString& mot : mots) {
+            const qsizetype finMot = position + mot.size();
+            if (debut == fin) {
+                debut = position;
+                fin = finMot;
+            } else if (largeur(debut, finMot) <= ALargeur) {
+                fin = finMot;
+            } else {
+                lignes.append(joint.mid(debut, fin - debut));
+                debut = position;
+                fin = finMot;
+            }
+            position = finMot + 1;
+            // A line still too wide is cut at its longest prefix that fits
+            // (at least one character), found by bisection on the prefix widths.
+            while (largeur(debut, fin) > ALargeur && PlusDUnCaractere(joint, debut, fin)) {
+                qsizetype bas = debut + 1, haut = fin - 1;  // candidate ends
+                if (largeur(debut, bas) <= ALargeur) {
+                    while (bas < haut) {
+                        const qsizetype milieu = bas + (haut - bas + 1) / 2;
+                        if (largeur(debut, milieu) <= ALargeur) bas = milieu;
+                        else haut = milieu - 1;
+                    }
+                }
+                qsizetype coupe = bas;
+                if (!CoupePermise(joint, coupe)) coupe = coupe - 1 > debut ? coupe - 1 : coupe + 1;
+                lignes.append(joint.mid(debut, coupe - debut));
+                debut = coupe;
+            }
+        }
+        lignes.append(joint.mid(debut, fin - debut));
+    }
+    if (lignes.isEmpty()) lignes.append(QString());
+    return lignes;
+}
+
+double TkPlanche::Paragraphe(double X, double Y, double ALargeur, const QString& S, const TkStyle& ASt) {
+    if (S.trimmed().isEmpty()) return Y;
+    const double pas = Ligne(ASt);
+    double y = Y;
+    for (const QString& ligne : Couper(S, ASt, ALargeur)) {
+        Texte(X, y, ligne, ASt, TkCote::coGauche);
+        y += pas;
+    }
+    return y;
+}
+
+void TkPlanche::Trait(double X1, double Y1, double X2, double Y2, int AEncre, double AEpaisseur) {
+    TkPrimitive p;
+    p.Sorte = TkSortePrimitive::spTrait;
+    p.X = X1;
+    p.Y = Y1;
+    p.X2 = X2;
+    p.Y2 = Y2;
+    p.Style.Encre = AEncre;
+    p.Epaisseur = AEpaisseur;
+    Ajouter(std::move(p));
+}
+
+void TkPlanche::Fond(double X, double Y, double L, double H, int ACouleur, double AArrondi) {
+    TkPrimitive p;
+    p.Sorte = TkSortePrimitive::spRectangle;
+    p.X = X;
+    p.Y = Y;
+    p.Largeur = L;
+    p.Hauteur = H;
+    p.Arrondi = AArrondi;
+    p.Style.Fond = ACouleur;
+    p.Style.Encre = ACouleur;
+    p.Epaisseur = 0.1;
+    Ajouter(std::move(p));
+}
+
+void TkPlanche::Cadre(double X, double Y, double L, double H, int AEncre, double AArrondi) {
+    TkPrimitive p;
+    p.Sorte = TkSortePrimitive::spRectangle;
+    p.X = X;
+    p.Y = Y;
+    p.Largeur = L;
+    p.Hauteur = H;
+    p.Arrondi = AArrondi;
+    p.Style.Fond = -1;
+    p.Style.Encre = AEncre;
+    p.Epaisseur = 0.2;
+    Ajouter(std::move(p));
+}
+
+void TkPlanche::Image(double X, double Y, double L, double H, const QString& ACle) {
+    TkPrimitive p;
+    p.Sorte = TkSortePrimitive::spImage;
+    p.X = X;
+    p.Y = Y;
+    p.Largeur = L;
+    p.Hauteur = H;
+    p.Cle = ACle;
+    Ajouter(std::move(p));
+}
+
+// ------------------------------------------------------------ formats
+
+namespace {
+
+const QChar Insecable(0x00A0);
+
+// Printed invoices read the same on every workstation.
+const TkReglagesFormat& ReglagesFacture() {
+    static const TkReglagesFormat r = [] {
+        TkReglagesFormat f;
+        f.SeparateurDecimal = QLatin1Char(',');
+        f.SeparateurMilliers = Insecable;
+        f.DateCourte = QStringLiteral("dd/MM/yyyy");
+        return f;
+    }();
+    return r;
+}
+
+}  // namespace
+
+QString FormatNombre(double AValeur, const QString& AFormat) { return FormaterFlottant(AValeur, AFormat, ReglagesFacture()); }
+
+QString TexteMontant(TkMontant AMontant) { return FormaterMontant(AMontant, QStringLiteral("#,##0.00"), ReglagesFacture()); }
+
+QString TexteMontantEuro(TkMontant AMontant) { return TexteMontant(AMontant) + Insecable + QChar(0x20AC); }
+
+QString TextePourcentage(double ATaux) { return FormatNombre(ATaux, QStringLiteral("0.##")) + Insecable + QLatin1Char('%'); }
+
+QString TexteDate(TkDate ADate) {
+    if (ADate.EstVide()) return QString();
+    const QDate d = ADate.VersQDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString GrouperParQuatre(const QString& ATexte) {
+    QString r;
+    for (qsizetype i = 0; i < ATexte.size(); ++i) {
+        if (i > 0 && i % 4 == 0) r += QLatin1Char(' ');
+        r += ATexte[i];
+    }
+    return r;
+}
+
+QString GrouperSiren(const QString& ATexte) {
+    if (ATexte.size() != 9) return ATexte;
+    return ATexte.left(3) + QLatin1Char(' ') + ATexte.mid(3, 3) + QLatin1Char(' ') + ATexte.mid(6);
+}
+
+QString TitreDuGenre(const QString& ATypeCode) {
+    if (ATypeCode == QLatin1String("381")) return QStringLiteral("AVOIR");
+    if (ATypeCode == QLatin1String("386")) return QStringLiteral("FACTURE D'ACOMPTE");
+    if (ATypeCode == QLatin1String("503")) return QStringLiteral("AVOIR D'ACOMPTE");
+    return QStringLiteral("FACTURE");
+}
+
+QString MotDuGenre(const QString& ATypeCode) {
+    return ATypeCode == QLatin1String("381") || ATypeCode == QLatin1String("503") ? QStringLiteral("Avoir")
+                                                                                  : QStringLiteral("Facture");
+}
+
+QStringList LignesAdresse(const TkFeAdresse& AAdresse) {
+    QStringList r;
+    const auto ajouter = [&r](const QString& ALigne) {
+        const QString t = ALigne.trimmed();
+        if (!t.isEmpty()) r.append(t);
+    };
+    ajouter(AAdresse.Ligne1);
+    ajouter(AAdresse.Ligne2);
+    ajouter(AAdresse.Ligne3);
+    ajouter(AAdresse.CodePostal + QLatin1Char(' ') + AAdresse.Ville);
+    if (AAdresse.Pays.trimmed().compare(QLatin1String("FR"), Qt::CaseInsensitive) != 0) ajouter(AAdresse.Pays);
+    return r;
+}
+
+int CouleurOu(int ACouleur, int ADefaut) { return ACouleur < 0 ? ADefaut : ACouleur; }
+
+TkCote CoteDe(TkCotePres ACote) {
+    switch (ACote) {
+    case TkCotePres::cpDroite: return TkCote::coDroite;
+    case TkCotePres::cpCentre: return TkCote::coCentre;
+    default: return TkCote::coGauche;
+    }
+}
+
+QString RemplacerJetons(const QString& ATexte, const TkFacture& AFacture, const QString& AObjet, int APage, int APages) {
+    if (!ATexte.contains(QLatin1Char('{'))) return ATexte;
+    const std::pair<const char*, QString> jetons[] = {
+        {"{numero}", AFacture.Numero},
+        {"{date}", TexteDate(AFacture.DateEmission)},
+        {"{echeance}", TexteDate(AFacture.DateEcheance)},
+        {"{type}", TitreDuGenre(AFacture.TypeCode)},
+        {"{client}", AFacture.Acheteur.Nom},
+        {"{vendeur}", AFacture.Vendeur.Nom},
+        {"{siren}", GrouperSiren(AFacture.Vendeur.IdentifiantLegal.Valeur)},
+        {"{tva}", AFacture.Vendeur.NumeroTva.trimmed()},
+        {"{total_ht}", TexteMontantEuro(AFacture.TotalHt)},
+        {"{total_tva}", TexteMontantEuro(AFacture.TotalTva)},
+        {"{total_ttc}", TexteMontantEuro(AFacture.TotalTtc)},
+        {"{net_a_payer}", TexteMontantEuro(AFacture.NetAPayer)},
+        {"{objet}", AObjet.trimmed()},
+        {"{page}", QString::number(APage)},
+        {"{pages}", QString::number(APages)},
+    };
+    QString r = ATexte;
+    for (const auto& [jeton, valeur] : jetons) r.replace(QLatin1String(jeton), valeur);
+    return r;
+}
+
+// ------------------------------------------------------------ page layout
+
+namespace {
+
+constexpr double Tolerance = 1e-9;
+
+// One layout: the board and the working state its steps share.
+class TkMiseEnPage {
+public:
+    TkMiseEnPage(const TkFacture& AFacture, const TkHabillageFacture& AHabillage);
+    std::unique_ptr<TkDocumentRendu> Produire();
+
+private:
+    TkStyle StyleFacture(double ATaille, bool AGras, int AEncre) const;
+    void Preparer();
+    void EnTete();
+    double Vendeur(double ALogoBas);
+    double Titre();
+    double Client(double ATitreBas);
+    void Tableau();
+    void Rangee(int AIndice);
+    // The cells of line AIndice at AY: these designation lines, and the other
+    // columns when AAutres.
+    void Cellules(int AIndice, double AY, const QStringList& ADesignation, bool AAutres);
+    void RegleSousRangee();
+    void TexteColonne(const TkColonnePres& AColonne, double Y, const QString& ATexte, const TkStyle& AStyle);
+    void EnTeteTableau();
+    void TraitsVerticaux();
+    void PageSuivante(bool AAvecEnTete);
+    double HautSuiteUtile() const;
+    void BlocsDuBas();
+    double LigneTotal(double& ACurseur, const QString& ALibelle, const QString& AValeur, bool AFort);
+    void Notes(double AHaut);
+    void Pieds();
+    void DessinerDecors();
+
+    struct TkNote {
+        QString Code;
+        QStringList Lignes;
+    };
+
+    TkPlanche FPlanche;
+    TkFacture FFacture;
+    TkPresentation FPres;
+    QString FObjet;
+    QStringList FUnites;
+    QByteArray FLogo;
+    double U = 1;
+    int FCouleurTexte = 0, FCouleurDiscret = 0, FCouleurFilet = 0;
+    int FCouleurBandeau = 0, FCouleurTexteBandeau = 0, FCouleurTitre = 0;
+    TkStyle FTitre, FTexte, FGras, FPetit, FDiscret, FSignature, FEnTeteColonne, FCodeNote, FTotalFort;
+    QList<TkColonnePres> FColonnes;
+    double FLargeurDesignation = 96;
+    double Y = 0;
+    double FHautTableau = 0;
+};
+
+TkMiseEnPage::TkMiseEnPage(const TkFacture& AFacture, const TkHabillageFacture& AHabillage)
+    : FFacture(AFacture), FPres(AHabillage.Presentation), FObjet(AHabillage.Objet), FUnites(AHabillage.Unites),
+      FLogo(AHabillage.Logo) {}
+
+TkStyle TkMiseEnPage::StyleFacture(double ATaille, bool AGras, int AEncre) const {
+    TkStyle s = TkPlanche::Style(ATaille, AGras, AEncre);
+    const QString police = FPres.Police.trimmed();
+    if (!police.isEmpty()) s.Police = police;
+    return s;
+}
+
+std::unique_ptr<TkDocumentRendu> TkMiseEnPage::Produire() {
+    Preparer();
+    EnTete();
+    Tableau();
+    BlocsDuBas();
+    Pieds();
+    DessinerDecors();
+    return FPlanche.Prendre();
+}
+
+void TkMiseEnPage::Preparer() {
+    if (FPres.Droite <= 0 || FPres.Colonnes.isEmpty()) FPres = TkPresentation::DOrigine();
+    U = FPres.TailleTexte / 9.5;
+
+    FCouleurTexte = CouleurOu(FPres.CouleurTexte, 0x1B232E);
+    FCouleurDiscret = CouleurOu(FPres.CouleurDiscret, 0x5F6B7A);
+    FCouleurFilet = CouleurOu(FPres.CouleurFilet, 0xC9D1DA);
+    const int principale = FPres.CouleurPrincipale;
+    if (principale < 0) {
+        FCouleurBandeau = CouleurOu(FPres.CouleurBandeau, 0xF1F3F6);
+        FCouleurTexteBandeau = CouleurOu(FPres.CouleurTexteBandeau, FCouleurDiscret);
+        FCouleurTitre = CouleurOu(FPres.CouleurTitre, FCouleurTexte);
+    } else {
+        FCouleurBandeau = CouleurOu(FPres.CouleurBandeau, EclaircirCouleur(principale, 0.86));
+        FCouleurTexteBandeau = CouleurOu(FPres.CouleurTexteBandeau, principale);
+        FCouleurTitre = CouleurOu(FPres.CouleurTitre, principale);
+    }
+    if (!FPres.Bandeau && EstCouleurClaire(FCouleurTexteBandeau))
+        FCouleurTexteBandeau = CouleurOu(principale, FCouleurDiscret);
+
+    for (const TkColonnePres& c : FPres.Colonnes)
+        if (c.Visible) FColonnes.append(c);
+    for (const TkColonnePres& c : FColonnes)
+        if (c.Quoi.compare(QLatin1String("designation"), Qt::CaseInsensitive) == 0) {
+            FLargeurDesignation = std::max(c.Largeur - 4, 10.0);
+            break;
+        }
+
+    if (!FPres.FondPremiere.isEmpty()) FPlanche.FondPremiere = FPlanche.Doc().AjouterImage(FPres.FondPremiere);
+    if (!FPres.FondSuite.isEmpty()) FPlanche.FondSuite = FPlanche.Doc().AjouterImage(FPres.FondSuite);
+    FPlanche.NouvellePage();
+
+    const double t = FPres.TailleTexte;
+    FTitre = StyleFacture(FPres.TitreTaille, true, FCouleurTitre);
+    FTexte = StyleFacture(t, false, FCouleurTexte);
+    FGras = StyleFacture(t, true, FCouleurTexte);
+    FPetit = StyleFacture(t - 1.5, false, FCouleurDiscret);
+    FDiscret = StyleFacture(t - 1, false, FCouleurDiscret);
+    FSignature = StyleFacture(5, false, EclaircirCouleur(FCouleurDiscret, 0.6));
+    FEnTeteColonne = StyleFacture(t - 1, true, FCouleurTexteBandeau);
+    FCodeNote = StyleFacture(t - 2.5, true,
+                             EstCouleurClaire(FCouleurTexteBandeau) ? CouleurOu(principale, FCouleurDiscret) : FCouleurTexteBandeau);
+    FTotalFort = EstCouleurSombre(FCouleurBandeau) ? StyleFacture(t, true, FCouleurTexteBandeau) : FGras;
+}
+
+// ------------------------------------------------------------ heading
+
+void TkMiseEnPage::EnTete() {
+    double logoBas = -1;  // below the drawn logo; -1 without one
+    TkImageLue image;
+    if (FPres.LogoVisible && !FLogo.isEmpty() && DecoderImage(FLogo, image) && image.Largeur > 0 && image.Hauteur > 0) {
+        const double pw = image.Largeur, ph = image.Hauteur;
+        const double h = std::min(FPres.LogoHauteur, FPres.LogoLargeur * ph / pw);
+        const double w = h * pw / ph;
+        double x = FPres.LogoX;
+        if (FPres.LogoCote == TkCotePres::cpDroite) x = FPres.LogoX + FPres.LogoLargeur - w;
+        else if (FPres.LogoCote == TkCotePres::cpCentre) x = FPres.LogoX + (FPres.LogoLargeur - w) / 2;
+        const QString cle = FPlanche.Doc().AjouterImage(FLogo);
+        if (!cle.isEmpty()) {
+            FPlanche.Image(x, FPres.LogoY, w, h, cle);
+            logoBas = FPres.LogoY + h;
+        }
+    }
+    const double vendeurBas = Vendeur(logoBas);
+    const double titreBas = Titre();
+    const double clientBas = Client(titreBas);
+    Y = std::max({vendeurBas, clientBas, titreBas}) + 7;
+
+    const QString objet = FObjet.trimmed();
+    if (!objet.isEmpty()) {
+        FPlanche.Texte(FPres.Gauche, Y, QStringLiteral("Objet :"), FGras);
+        Y = FPlanche.Paragraphe(FPres.Gauche + 14 * U, Y, FPres.Droite - FPres.Gauche - 14 * U, objet, FTexte) + 4;
+    }
+    if (FPres.TableauY != -1) Y = std::max(Y, FPres.TableauY);
+}
+
+double TkMiseEnPage::Vendeur(double ALogoBas) {
+    double y = FPres.VendeurY;
+    if (FPres.VendeurY == -1) y = ALogoBas >= 0 ? ALogoBas + 4 : FPres.Haut;
+    if (!FPres.VendeurVisible) return y;
+    const TkFePartie& v = FFacture.Vendeur;
+    const double x = FPres.VendeurX;
+    const TkCote cote = CoteDe(FPres.VendeurCote);
+
+    FPlanche.Texte(x, y, v.Nom, StyleFacture(FPres.VendeurTailleNom, true, FCouleurTexte), cote);
+    y += FPres.VendeurTailleNom * 6.2 / 13;
+    const QString commercial = v.NomCommercial.trimmed();
+    if (!commercial.isEmpty() && commercial.compare(v.Nom.trimmed(), Qt::CaseInsensitive) != 0) {
+        FPlanche.Texte(x, y, commercial, FTexte, cote);
+        y += 4.4 * U;
+    }
+    for (const QString& ligne : LignesAdresse(v.Adresse)) {
+        FPlanche.Texte(x, y, ligne, FTexte, cote);
+        y += 4.4 * U;
+    }
+    const QString separateur = QStringLiteral("  \u00B7  ");
+    QStringList contact;
+    if (!v.Contact.Telephone.trimmed().isEmpty()) contact << QStringLiteral("Tél. ") + v.Contact.Telephone.trimmed();
+    if (!v.Contact.Courriel.trimmed().isEmpty()) contact << v.Contact.Courriel.trimmed();
+    if (!contact.isEmpty()) {
+        FPlanche.Texte(x, y, contact.join(separateur), FDiscret, cote);
+        y += 4.2 * U;
+    }
+    QStringList identite;
+    if (!v.IdentifiantLegal.EstVide()) identite << QStringLiteral("SIREN ") + GrouperSiren(v.IdentifiantLegal.Valeur);
+    if (!v.NumeroTva.trimmed().isEmpty()) identite << QStringLiteral("TVA ") + v.NumeroTva.trimmed();
+    if (!identite.isEmpty()) {
+        FPlanche.Texte(x, y, identite.join(separateur), FDiscret, cote);
+        y += 4.2 * U;
+    }
+    return y;
+}
+
+double TkMiseEnPage::Titre() {
+    if (!FPres.TitreVisible) return FPres.Haut;
+    double y = FPres.TitreY;
+    const double x = FPres.TitreX;
+    const TkCote cote = CoteDe(FPres.TitreCote);
+    FPlanche.Texte(x, y, TitreDuGenre(FFacture.TypeCode), FTitre, cote);
+    y += FPres.TitreTaille * 10.5 / 20;
+    FPlanche.Texte(x, y, QStringLiteral("N° ") + FFacture.Numero, StyleFacture(FPres.TailleTexte + 1.5, true, FCouleurTexte), cote);
+    y += 6 * U;
+    FPlanche.Texte(x, y, QStringLiteral("Date : ") + TexteDate(FFacture.DateEmission), FTexte, cote);
+    y += 4.6 * U;
+    if (!FFacture.DateEcheance.EstVide()) {
+        FPlanche.Texte(x, y, QStringLiteral("Échéance : ") + TexteDate(FFacture.DateEcheance), FTexte, cote);
+        y += 4.6 * U;
+    }
+    for (const TkFeFactureAnterieure& a : FFacture.FacturesAnterieures) {
+        QString s = MotDuGenre(FFacture.TypeCode) + QStringLiteral(" sur la facture ") + a.Numero;
+        if (!a.Date.EstVide()) s += QStringLiteral(" du ") + TexteDate(a.Date);
+        FPlanche.Texte(x, y, s, FDiscret, cote);
+        y += 4.4 * U;
+    }
+    return y;
+}
+
+double TkMiseEnPage::Client(double ATitreBas) {
+    const double haut = FPres.ClientSousLeTitre && FPres.TitreVisible ? std::max(ATitreBas + 4, FPres.ClientY) : FPres.ClientY;
+    const TkFePartie& a = FFacture.Acheteur;
+    QStringList lignes{a.Nom};
+    lignes << LignesAdresse(a.Adresse);
+    if (!a.IdentifiantLegal.EstVide()) lignes << QStringLiteral("SIREN ") + GrouperSiren(a.IdentifiantLegal.Valeur);
+    if (!a.NumeroTva.trimmed().isEmpty()) lignes << QStringLiteral("TVA ") + a.NumeroTva.trimmed();
+
+    const QString libelle = FPres.ClientLibelle.trimmed();
+    const double retrait = FPres.ClientCadre ? 4 : 0;
+    const double x = FPres.ClientX + retrait;
+    const double premiere = haut + (libelle.isEmpty() ? 2.2 : 6.4) * U;
+    const double hauteur = (premiere - haut) + 4.5 * U * double(lignes.size()) + 2.6 * U;
+    if (FPres.ClientCadre) FPlanche.Cadre(FPres.ClientX, haut, FPres.ClientLargeur, hauteur, FCouleurFilet, 1.5);
+    if (!libelle.isEmpty()) FPlanche.Texte(x, haut + 2.2 * U, libelle, FPetit);
+    for (qsizetype k = 0; k < lignes.size(); ++k) {
+        const QString& ligne = lignes[k];
+        const TkStyle& style = k == 0 ? FGras
+                               : ligne.startsWith(QLatin1String("SIREN ")) || ligne.startsWith(QLatin1String("TVA ")) ? FDiscret
+                                                                                                                       : FTexte;
+        FPlanche.Texte(x, premiere + 4.5 * U * double(k), ligne, style);
+    }
+    return haut + hauteur;
+}
+
+// ------------------------------------------------------------ lines table
+
+void TkMiseEnPage::TexteColonne(const TkColonnePres& AColonne, double AY, const QString& ATexte, const TkStyle& AStyle) {
+    if (AColonne.Quoi.compare(QLatin1String("designation"), Qt::CaseInsensitive) == 0 ||
+        AColonne.Quoi.compare(QLatin1String("unite"), Qt::CaseInsensitive) == 0)
+        FPlanche.Texte(AColonne.X + 2, AY, ATexte, AStyle, TkCote::coGauche);
+    else
+        FPlanche.Texte(AColonne.X + AColonne.Largeur - 2, AY, ATexte, AStyle, TkCote::coDroite);
+}
+
+void TkMiseEnPage::EnTeteTableau() {
+    FHautTableau = Y;
+    if (FPres.Bandeau) FPlanche.Fond(FPres.Gauche, Y, FPres.Droite - FPres.Gauche, 7 * U, FCouleurBandeau, 1);
+    else FPlanche.Trait(FPres.Gauche, Y + 7 * U, FPres.Droite, Y + 7 * U, FCouleurTexteBandeau, 0.3);
+    for (const TkColonnePres& c : FColonnes) TexteColonne(c, Y + 1.7 * U, c.Libelle, FEnTeteColonne);
+    Y += 9 * U;
+}
+
+void TkMiseEnPage::TraitsVerticaux() {
+    if (FPres.Traits != TkTraitsTableau::ttGrille || !(Y > FHautTableau + 9 * U)) return;
+    const double bas = Y - 1.3 * U;
+    FPlanche.Trait(FPres.Gauche, FHautTableau, FPres.Gauche, bas, FCouleurFilet, 0.2);
+    FPlanche.Trait(FPres.Droite, FHautTableau, FPres.Droite, bas, FCouleurFilet, 0.2);
+    for (const TkColonnePres& c : FColonnes)
+        if (c.X > FPres.Gauche + 0.5) FPlanche.Trait(c.X, FHautTableau, c.X, bas, FCouleurFilet, 0.2);
+}
+
+void TkMiseEnPage::PageSuivante(bool AAvecEnTete) {
+    FPlanche.NouvellePage();
+    Y = FPres.HautSuite;
+    if (FPres.SuiteNom) {
+        FPlanche.Texte(FPres.Gauche, Y, FFacture.Vendeur.Nom, FGras);
+        FPlanche.Texte(FPres.Droite, Y, Format(QStringLiteral("%s n° %s (suite)"), {MotDuGenre(FFacture.TypeCode), FFacture.Numero}),
+                       FDiscret, TkCote::coDroite);
+        Y += 9 * U;
+    }
+    if (AAvecEnTete) EnTeteTableau();
+}
+
+// Where the rows of a fresh continuation page begin.
+double TkMiseEnPage::HautSuiteUtile() const { return FPres.HautSuite + (FPres.SuiteNom ? 9 * U : 0) + 9 * U; }
+
+void TkMiseEnPage::Tableau() {
+    EnTeteTableau();
+    for (int i = 0; i < FFacture.Lignes.size(); ++i) Rangee(i);
+    TraitsVerticaux();
+}
+
+void TkMiseEnPage::Cellules(int AIndice, double AY, const QStringList& ADesignation, bool AAutres) {
+    const TkFeLigne& l = FFacture.Lignes[AIndice];
+    for (const TkColonnePres& c : FColonnes) {
+        const QString quoi = c.Quoi.toLower();
+        if (quoi == QLatin1String("designation")) {
+            for (qsizetype k = 0; k < ADesignation.size(); ++k) TexteColonne(c, AY + 4.5 * U * double(k), ADesignation[k], FTexte);
+            continue;
+        }
+        if (!AAutres) continue;
+        QString texte;
+        if (quoi == QLatin1String("quantite")) texte = FormatNombre(l.Quantite, QStringLiteral("#,##0.###"));
+        else if (quoi == QLatin1String("unite")) texte = AIndice < FUnites.size() ? FUnites[AIndice].trimmed() : QString();
+        else if (quoi == QLatin1String("prix")) texte = FormatNombre(l.PrixNet, QStringLiteral("#,##0.00##"));
+        else if (quoi == QLatin1String("tva"))
+            texte = l.Categorie.compare(QLatin1String("S"), Qt::CaseInsensitive) != 0 && !(l.TauxTva > 0) ? QStringLiteral("\u2014")
+                                                                                                           : TextePourcentage(l.TauxTva);
+        else if (quoi == QLatin1String("montant")) texte = TexteMontant(l.MontantNet);
+        TexteColonne(c, AY, texte, FTexte);
+    }
+}
+
+void TkMiseEnPage::RegleSousRangee() {
+    if (FPres.Traits != TkTraitsTableau::ttAucun) FPlanche.Trait(FPres.Gauche, Y - 1.3 * U, FPres.Droite, Y - 1.3 * U, FCouleurFilet, 0.2);
+}
+
+void TkMiseEnPage::Rangee(int AIndice) {
+    const QStringList lignes = FPlanche.Couper(FFacture.Lignes[AIndice].Designation, FTexte, FLargeurDesignation);
+    const qsizetype n = std::max<qsizetype>(lignes.size(), 1);
+    const double pas = 4.5 * U;
+    const double limite = FPres.Pied - 4;
+    const double h = pas * double(n) + 2.6 * U;
+    if (h <= limite - HautSuiteUtile()) {
+        // A row that a fresh page holds is never split.
+        if (Y + h > limite) {
+            TraitsVerticaux();
+            PageSuivante(true);
+        }
+        Cellules(AIndice, Y, lignes, true);
+        Y += h;
+        RegleSousRangee();
+        return;
+    }
+    // Taller than any page: it starts here and its designation goes on over
+    // continuation pages, every page holding at least one of its lines.
+    if (Y + pas + 2.6 * U > limite) {
+        TraitsVerticaux();
+        PageSuivante(true);
+    }
+    qsizetype fait = 0;
+    while (true) {
+        qsizetype m = 1;
+        while (fait + m < n && Y + pas * double(m + 1) + 2.6 * U <= limite) ++m;
+        Cellules(AIndice, Y, lignes.mid(fait, m), fait == 0);
+        Y += pas * double(m) + 2.6 * U;
+        RegleSousRangee();
+        fait += m;
+        if (fait >= n) break;
+        TraitsVerticaux();
+        PageSuivante(true);
+    }
+}
+
+// ------------------------------------------------------------ totals, payment, notes
+
+double TkMiseEnPage::LigneTotal(double& ACurseur, const QString& ALibelle, const QString& AValeur, bool AFort) {
+    const double x = FPres.TotauxX, w = FPres.TotauxLargeur, r = x + w - 2;
+    if (!AFort) {
+        FPlanche.Texte(x + 2, ACurseur, ALibelle, FTexte);
+        FPlanche.Texte(r, ACurseur, AValeur, FTexte, TkCote::coDroite);
+        ACurseur += 5.4 * U;
+        return 5.4 * U;
+    }
+    FPlanche.Fond(x, ACurseur - 1.2 * U, w, 7 * U, FCouleurBandeau, 1);
+    FPlanche.Texte(x + 2, ACurseur + 0.4 * U, ALibelle, FTotalFort);
+    FPlanche.Texte(r, ACurseur + 0.4 * U, AValeur, FTotalFort, TkCote::coDroite);
+    ACurseur += 7.6 * U;
+    return 7.6 * U;
+}
+
+void TkMiseEnPage::BlocsDuBas() {
+    const double c = FPres.PiedCodes ? 9 * U : 0;
+    const double largeurNotes = FPres.Droite - FPres.Gauche - c;
+    const QString objet = FObjet.trimmed();
+    QList<TkNote> notes;
+    double n = 0;
+    const double lignePetite = FPlanche.Ligne(FPetit);
+    for (const TkFeNote& note : FFacture.Notes) {
+        const QString texte = note.Texte.trimmed();
+        if (texte.isEmpty() || texte.compare(objet, Qt::CaseInsensitive) == 0) continue;
+        notes.append({note.Sujet.trimmed().toUpper(), FPlanche.Couper(texte, FPetit, largeurNotes)});
+        n += double(notes.last().Lignes.size()) * lignePetite + 0.9;
+    }
+    if (n > 0) n += 1.6;
+
+    const double lignes = double(FFacture.Tva.size());
+    double totaux = 5.4 * U * (lignes + 1) + 1 + 7.6 * U;
+    if (!FFacture.DejaPaye.EstNul()) totaux += 5.4 * U + 7.6 * U;
+    const double lr = FPres.ReglementLargeur;
+    const QString titre = FPres.ReglementTitre.trimmed();
+    const QString conditions = FFacture.ConditionsPaiement.trimmed();
+    const QString iban = FFacture.Iban.trimmed(), bic = FFacture.Bic.trimmed();
+    double reglement = 0;
+    if (!titre.isEmpty()) reglement += 5.2 * U;
+    if (!FFacture.DateEcheance.EstVide()) reglement += 4.6 * U;
+    if (!conditions.isEmpty()) reglement += double(FPlanche.Couper(conditions, FTexte, lr).size()) * FPlanche.Ligne(FTexte) + 0.4;
+    if (!iban.isEmpty()) reglement += bic.isEmpty() ? 4.6 * U : 4.6 * U * 2;
+    for (const TkFeTva& t : FFacture.Tva)
+        if (!t.MotifExoneration.trimmed().isEmpty())
+            reglement += double(FPlanche.Couper(t.MotifExoneration.trimmed(), FDiscret, lr).size()) * FPlanche.Ligne(FDiscret) + 0.4;
+
+    const double g = n > 0 ? 5 : 3;
+    const double b = std::max(totaux, reglement);
+    double o = FPres.Pied - 2 - n - g - b;
+    if (Y + 3 > o) {
+        PageSuivante(false);
+        o = std::max(Y + 3, FPres.Pied - 2 - n - g - b);
+    }
+
+    double ct = o;
+    LigneTotal(ct, QStringLiteral("Total HT"), TexteMontantEuro(FFacture.TotalHt), false);
+    for (const TkFeTva& t : FFacture.Tva) {
+        const QString libelle = t.Categorie.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0 || t.Taux > 0
+                                    ? Format(QStringLiteral("TVA %s sur %s"), {TextePourcentage(t.Taux), TexteMontant(t.Base)})
+                                    : Format(QStringLiteral("Sans TVA, sur %s"), {TexteMontant(t.Base)});
+        LigneTotal(ct, libelle, TexteMontantEuro(t.Montant), false);
+    }
+    ct += 1;
+    LigneTotal(ct, QStringLiteral("Total TTC"), TexteMontantEuro(FFacture.TotalTtc), true);
+    if (!FFacture.DejaPaye.EstNul()) {
+        LigneTotal(ct, QStringLiteral("Déjà payé"), TexteMontantEuro(FFacture.DejaPaye), false);
+        LigneTotal(ct, QStringLiteral("Net à payer"), TexteMontantEuro(FFacture.NetAPayer), true);
+    }
+
+    double cr = o;
+    const double x = FPres.ReglementX;
+    if (!titre.isEmpty()) {
+        FPlanche.Texte(x, cr, titre, FGras);
+        cr += 5.2 * U;
+    }
+    if (!FFacture.DateEcheance.EstVide()) {
+        FPlanche.Texte(x, cr, QStringLiteral("À régler avant le ") + TexteDate(FFacture.DateEcheance), FTexte);
+        cr += 4.6 * U;
+    }
+    if (!conditions.isEmpty()) cr = FPlanche.Paragraphe(x, cr, lr, conditions, FTexte) + 0.4;
+    if (!iban.isEmpty()) {
+        FPlanche.Texte(x, cr, QStringLiteral("IBAN : ") + GrouperParQuatre(iban), FTexte);
+        cr += 4.6 * U;
+        if (!bic.isEmpty()) {
+            FPlanche.Texte(x, cr, QStringLiteral("BIC : ") + bic, FTexte);
+            cr += 4.6 * U;
+        }
+    }
+    for (const TkFeTva& t : FFacture.Tva) {
+        const QString motif = t.MotifExoneration.trimmed();
+        if (!motif.isEmpty()) cr = FPlanche.Paragraphe(x, cr, lr, motif, FDiscret) + 0.4;
+    }
+
+    if (notes.isEmpty()) return;
+    const double haut = std::max(FPres.Pied - 2 - n, std::max(cr, ct) + 3);
+    FPlanche.Trait(FPres.Gauche, haut, FPres.Droite, haut, FCouleurFilet, 0.2);
+    double curseur = haut + 1.6;
+    // Lines that would pass the bottom go on over continuation pages, every
+    // such page holding at least one line.
+    bool pageNeuve = false;
+    for (const TkNote& note : notes) {
+        for (qsizetype j = 0; j < note.Lignes.size(); ++j) {
+            if (!pageNeuve && curseur + lignePetite > FPres.Pied - 2 + Tolerance) {
+                PageSuivante(false);
+                curseur = Y;
+                pageNeuve = true;
+            }
+            if (j == 0 && FPres.PiedCodes && !note.Code.isEmpty()) FPlanche.Texte(FPres.Gauche, curseur + 0.25, note.Code, FCodeNote);
+            FPlanche.Texte(FPres.Gauche + c, curseur, note.Lignes[j], FPetit);
+            curseur += lignePetite;
+            pageNeuve = false;
+        }
+        curseur += 0.9;
+    }
+}
+
+// ------------------------------------------------------------ footer and decorations
+
+void TkMiseEnPage::Pieds() {
+    const int pages = FPlanche.Doc().NbPages();
+    const TkFePartie& v = FFacture.Vendeur;
+    QString identite = v.Nom;
+    if (!v.InfosJuridiques.trimmed().isEmpty()) identite += QStringLiteral(" \u00B7 ") + v.InfosJuridiques.trimmed();
+    if (!v.IdentifiantLegal.EstVide()) identite += QStringLiteral(" \u00B7 SIREN ") + GrouperSiren(v.IdentifiantLegal.Valeur);
+    const QString ligneIdentite = FPres.PiedIdentite ? FPlanche.Couper(identite, FPetit, FPres.Droite - FPres.Gauche - 30).first() : QString();
+    for (int k = 0; k < pages; ++k) {
+        FPlanche.Continuer(k);
+        if (FPres.PiedIdentite || FPres.PiedNature || FPres.PiedPages)
+            FPlanche.Trait(FPres.Gauche, FPres.Pied, FPres.Droite, FPres.Pied, FCouleurFilet, 0.2);
+        double y = FPres.Pied + 1.8;
+        if (FPres.PiedIdentite) {
+            FPlanche.Texte(FPres.Gauche, y, ligneIdentite, FPetit);
+            y += 3.6;
+        }
+        if (FPres.PiedNature)
+            FPlanche.Texte(FPres.Gauche, y, QStringLiteral("Facture électronique Factur-X : ce PDF porte ses données (factur-x.xml)."), FPetit);
+        if (FPres.PiedPages)
+            FPlanche.Texte(FPres.Droite, FPres.Pied + 1.8, Format(QStringLiteral("Page %d / %d"), {k + 1, pages}), FPetit, TkCote::coDroite);
+        if (!FPres.SansSignature)
+            FPlanche.Texte((FPres.Gauche + FPres.Droite) / 2, std::max(291.0, std::min(FPres.Pied + 8.6, 293.5)), QStringLiteral("By Orv Ledra"),
+                           FSignature, TkCote::coCentre);
+    }
+    FPlanche.Revenir();
+}
+
+void TkMiseEnPage::DessinerDecors() {
+    if (FPres.Decors.isEmpty()) return;
+    const int pages = FPlanche.Doc().NbPages();
+    for (int k = 0; k < pages; ++k) {
+        FPlanche.Aller(k);
+        for (const TkDecor& d : FPres.Decors) {
+            const bool applique = d.Pages == TkPagesPres::ppToutes || (d.Pages == TkPagesPres::ppPremiere && k == 0) ||
+                                  (d.Pages == TkPagesPres::ppSuivantes && k > 0) || (d.Pages == TkPagesPres::ppDerniere && k == pages - 1);
+            if (!applique) continue;
+            switch (d.Sorte) {
+            case TkSorteDecor::deTexte: {
+                TkStyle style = StyleFacture(d.Taille, d.Gras, CouleurOu(d.Couleur, FCouleurTexte));
+                style.Italique = d.Italique;
+                const QString texte = RemplacerJetons(d.Texte, FFacture, FObjet, k + 1, pages);
+                QStringList lignes;
+                if (d.Largeur > 0) lignes = FPlanche.Couper(texte, style, d.Largeur);
+                else lignes = QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+                const double pas = FPlanche.Ligne(style);
+                for (qsizetype j = 0; j < lignes.size(); ++j) FPlanche.Texte(d.X, d.Y + double(j) * pas, lignes[j], style, CoteDe(d.Cote));
+                break;
+            }
+            case TkSorteDecor::deTrait:
+                FPlanche.Trait(d.X, d.Y, d.X2, d.Y2, CouleurOu(d.Couleur, FCouleurTexte), d.Epaisseur);
+                break;
+            case TkSorteDecor::deRectangle:
+                if (d.Fond >= 0) FPlanche.Fond(d.X, d.Y, d.Largeur, d.Hauteur, d.Fond, d.Arrondi);
+                if (d.Couleur >= 0) FPlanche.Cadre(d.X, d.Y, d.Largeur, d.Hauteur, d.Couleur, d.Arrondi);
+                break;
+            case TkSorteDecor::deImage: {
+                TkImageLue image;
+                if (!DecoderImage(d.Image, image) || image.Largeur <= 0 || image.Hauteur <= 0) break;
+                const double pw = image.Largeur, ph = image.Hauteur;
+                double w = d.Largeur, h = d.Largeur * ph / pw;
+                if (d.Hauteur > 0 && h > d.Hauteur) {
+                    h = d.Hauteur;
+                    w = d.Hauteur * pw / ph;
+                }
+                const QString cle = FPlanche.Doc().AjouterImage(d.Image);
+                if (!cle.isEmpty()) FPlanche.Image(d.X, d.Y, w, h, cle);
+                break;
+            }
+            }
+        }
+    }
+    FPlanche.Revenir();
+}
+
+}  // namespace
+
+std::unique_ptr<TkDocumentRendu> MettreEnPageFacture(const TkFacture& AFacture, const TkHabillageFacture& AHabillage) {
+    // The layout object owns the board and so the document until it is handed over:
+    // an exception on the way frees both and passes unchanged.
+    TkMiseEnPage mise(AFacture, AHabillage);
+    return mise.Produire();
+}

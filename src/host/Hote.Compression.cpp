@@ -54,3 +54,45 @@ std::optional<QByteArray> Inflater(const QList<QByteArrayView>& AMorceaux, qsize
     sortie.truncate(produits);
     return sortie;
 }
+
+TkInflationPartielle InflaterDebut(QByteArrayView ADonnees, qsizetype AMax) {
+    TkInflationPartielle r;
+    if (ADonnees.isEmpty() || AMax < 0) return r;
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return r;
+    struct TkFin {
+        z_stream* F;
+        ~TkFin() { inflateEnd(F); }
+    } fin{&zs};
+
+    constexpr qsizetype kFenetre = 65536;
+    const auto* entree = reinterpret_cast<const unsigned char*>(ADonnees.data());
+    qsizetype resteEntree = ADonnees.size();
+    qsizetype produits = 0;
+    for (;;) {
+        if (zs.avail_in == 0 && resteEntree > 0) {
+            const uInt morceau = uInt(qMin<qsizetype>(resteEntree, 1 << 30));
+            zs.next_in = const_cast<Bytef*>(entree);
+            zs.avail_in = morceau;
+            entree += morceau;
+            resteEntree -= morceau;
+        }
+        // One byte beyond the bound tells a stream that passes it.
+        const qsizetype place = qMin(kFenetre, AMax + 1 - produits);
+        if (r.Octets.size() < produits + place) r.Octets.resize(qMin(AMax + 1, qMax(produits + place, r.Octets.size() * 2)));
+        zs.next_out = reinterpret_cast<Bytef*>(r.Octets.data() + produits);
+        zs.avail_out = uInt(place);
+        const int code = inflate(&zs, Z_SYNC_FLUSH);
+        const qsizetype ecrits = place - qsizetype(zs.avail_out);
+        produits += ecrits;
+        if (produits > AMax) {
+            r.Depasse = true;
+            produits = AMax;
+            break;
+        }
+        if (code != Z_OK) break;
+        if (ecrits == 0 && zs.avail_in == 0 && resteEntree == 0) break;
+    }
+    r.Octets.truncate(produits);
+    return r;
+}

@@ -11,3 +11,12 @@
 std::optional<QByteArray> Inflater(QByteArrayView ADonnees, qsizetype AMax, qsizetype AAttendu = 0);
 // The same stream given in pieces (the IDAT chunks of a PNG), read in order.
 std::optional<QByteArray> Inflater(const QList<QByteArrayView>& AMorceaux, qsizetype AMax, qsizetype AAttendu = 0);
+
+// The readable beginning of a zlib stream: what inflates before its end, a
+// fault or a cut, never more than AMax bytes. Depasse when the stream would
+// give more than that (Octets then holds the first AMax bytes).
+struct TkInflationPartielle {
+    QByteArray Octets;
+    bool Depasse = false;
+};
+TkInflationPartielle InflaterDebut(QByteArrayView ADonnees, qsizetype AMax);

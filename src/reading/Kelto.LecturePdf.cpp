@@ -177,6 +177,7 @@ TkLexeur::TkLexeur(const QByteArray& AD, qint64 ADebut, qint64 AFin, TkBudgetPdf
 }
 
 void TkLexeur::Blancs() {
+    if (FP < 0) FP = 0;  // callers move FP themselves
     while (FP < FFin) {
         const unsigned char o = FOctets[FP];
         if (EstBlanc(o)) {
@@ -195,6 +196,7 @@ bool TkLexeur::Voit(QByteArrayView AMot) const {
 }
 
 QByteArray TkLexeur::LireMot() {
+    if (FP < 0) FP = 0;
     const qint64 debut = FP;
     while (FP < FFin && EstRegulier(FOctets[FP])) ++FP;
     return QByteArray(reinterpret_cast<const char*>(FOctets + debut), FP - debut);
@@ -211,7 +213,7 @@ void TkLexeur::Compter() {
 
 std::optional<TkObj> TkLexeur::Lire(int AProfondeur) {
     Blancs();
-    if (FP < 0 || FP >= FFin) return std::nullopt;
+    if (FP >= FFin) return std::nullopt;
     const unsigned char o = FOctets[FP];
     switch (o) {
     case '(':

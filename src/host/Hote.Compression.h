@@ -11,3 +11,5 @@
 std::optional<QByteArray> Inflater(QByteArrayView ADonnees, qsizetype AMax, qsizetype AAttendu = 0);
 // The same stream given in pieces (the IDAT chunks of a PNG), read in order.
 std::optional<QByteArray> Inflater(const QList<QByteArrayView>& AMorceaux, qsizetype AMax, qsizetype AAttendu = 0);
+// A zlib stream of the bytes at the default level (the same bytes every run).
+QByteArray Deflater(QByteArrayView ADonnees);

@@ -806,7 +806,7 @@ void TkEcrivainPdf::EcrirePolice(const TkPoliceIncorporee& APolice) {
                 (police.Gras() ? QStringLiteral("120") : QStringLiteral("80")) + QStringLiteral(" /FontFile2 ") +
                 Ref(n + 3) + QStringLiteral(" >>\nendobj\n"));
 
-    const QByteArray sousEnsemble = police.SousEnsemble(glyphes);
+    const QByteArray sousEnsemble = APolice.Programme.isEmpty() ? police.SousEnsemble(glyphes) : APolice.Programme;
     const QByteArray compresse = Deflater(sousEnsemble);
     DebuterObjet(n + 3);
     EcrireTexte(QStringLiteral("<< /Length ") + QString::number(compresse.size()) + QStringLiteral(" /Length1 ") +
@@ -1086,6 +1086,10 @@ QByteArray TkEcrivainPdf::Produire() {
     RecenserPolices();
     QString partPolices;
     for (size_t i = 0; i < FPolices.size(); ++i) {
+        // A damaged outline stops the writer here rather than halfway through the file.
+        QList<quint16> glyphes;
+        for (const auto& [g, c] : FPolices[i]->Glyphes) glyphes.append(g);
+        FPolices[i]->Programme = FPolices[i]->Police->SousEnsemble(glyphes);
         FPolices[i]->Numero = 7 + 2 * p + nbImages + 5 * int(i);
         partPolices += QStringLiteral(" /") + FPolices[i]->Nom + QLatin1Char(' ') + Ref(FPolices[i]->Numero);
     }

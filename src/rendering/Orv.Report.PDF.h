@@ -68,6 +68,7 @@ public:
     QString Prefixe;                 // subset tag: ORVAAA, ORVAAB, ...
     std::map<quint16, quint32> Glyphes;  // glyph id -> first code point shown with it
     int Numero = 0;                  // first of its five objects
+    QByteArray Programme;            // the subset, made before the file is written
 };
 
 // The code point at the 1-based position AIndice of a UTF-16 text; AIndice

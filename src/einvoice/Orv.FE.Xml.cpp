@@ -69,36 +69,6 @@ QStringView Rogner(QStringView ATexte) {
     return ATexte.sliced(debut, fin - debut);
 }
 
-// A decimal text with at most ADecimales, trailing zeros and a bare point dropped.
-QString DecimalesUtiles(double AValeur, int ADecimales) {
-    // Most prices and quantities have few decimals: when the scaled value is a
-    // whole number of at most 15 digits, its digits are the text, as the general
-    // rounding below would give them, without going through a printf.
-    static constexpr double Puissances[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    const double echelle = AValeur * Puissances[ADecimales];
-    if (std::fabs(AValeur) < 1e9 && std::fabs(echelle) < 1e15 && echelle == std::nearbyint(echelle)) {
-        const qint64 entier = static_cast<qint64>(echelle);
-        if (entier == 0) return QStringLiteral("0");
-        quint64 reste = entier < 0 ? quint64(-entier) : quint64(entier);
-        int decimales = ADecimales;
-        while (decimales > 0 && reste % 10 == 0) { reste /= 10; --decimales; }
-        QString chiffres = QString::number(reste);
-        if (decimales > 0) {
-            if (chiffres.size() <= decimales) chiffres.prepend(QString(decimales - chiffres.size() + 1, QLatin1Char('0')));
-            chiffres.insert(chiffres.size() - decimales, QLatin1Char('.'));
-        }
-        return entier < 0 ? QLatin1Char('-') + chiffres : chiffres;
-    }
-    QString texte = DecimalArrondi(AValeur, ADecimales);
-    if (texte.contains(QLatin1Char('.'))) {
-        qsizetype fin = texte.size();
-        while (texte[fin - 1] == QLatin1Char('0')) --fin;
-        if (texte[fin - 1] == QLatin1Char('.')) --fin;
-        texte.truncate(fin);
-    }
-    return texte;
-}
-
 }  // namespace
 
 TkEcrivainXml::TkEcrivainXml() {

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <new>
+
 std::optional<QByteArray> Inflater(QByteArrayView ADonnees, qsizetype AMax, qsizetype AAttendu) {
     return Inflater(QList<QByteArrayView>{ADonnees}, AMax, AAttendu);
 }
@@ -95,4 +97,14 @@ TkInflationPartielle InflaterDebut(QByteArrayView ADonnees, qsizetype AMax) {
     }
     r.Octets.truncate(produits);
     return r;
+}
+
+QByteArray Deflater(QByteArrayView ADonnees) {
+    uLongf taille = compressBound(uLong(ADonnees.size()));
+    QByteArray sortie(qsizetype(taille), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(sortie.data()), &taille, reinterpret_cast<const Bytef*>(ADonnees.data()),
+                  uLong(ADonnees.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw std::bad_alloc();
+    sortie.truncate(qsizetype(taille));
+    return sortie;
 }

@@ -20,3 +20,6 @@ struct TkInflationPartielle {
     bool Depasse = false;
 };
 TkInflationPartielle InflaterDebut(QByteArrayView ADonnees, qsizetype AMax);
+
+// A zlib stream of the bytes at the default level (the same bytes every run).
+QByteArray Deflater(QByteArrayView ADonnees);

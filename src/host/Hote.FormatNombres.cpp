@@ -87,6 +87,42 @@ QString DecimalArrondi(double AValeur, int ADecimales) {
     return QString::fromLatin1(texte);
 }
 
+QString DecimalesUtiles(double AValeur, int ADecimales) {
+    static constexpr double Puissances[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    ADecimales = qBound(0, ADecimales, 6);
+    const double echelle = std::fabs(AValeur * Puissances[ADecimales]);
+    // Below 10^12 the 15 significant digits of the value and the product
+    // itself differ by less than 0.001 at this scale: away from a half, both
+    // round to the same whole number, which is then the text without a printf.
+    if (echelle < 1e12) {
+        const double entier = std::floor(echelle);
+        if (std::fabs(echelle - entier - 0.5) > 1e-3) {
+            quint64 reste = quint64(entier) + (echelle - entier > 0.5 ? 1 : 0);
+            if (reste == 0) return QStringLiteral("0");
+            int decimales = ADecimales;
+            while (decimales > 0 && reste % 10 == 0) { reste /= 10; --decimales; }
+            char tampon[32];
+            char* fin = tampon + sizeof tampon;
+            char* p = fin;
+            for (int i = 0; reste > 0 || i <= decimales; ++i) {
+                if (i == decimales && decimales > 0) *--p = '.';
+                *--p = char('0' + reste % 10);
+                reste /= 10;
+            }
+            if (AValeur < 0) *--p = '-';
+            return QString::fromLatin1(p, fin - p);
+        }
+    }
+    QString texte = DecimalArrondi(AValeur, ADecimales);
+    if (texte.contains(QLatin1Char('.'))) {
+        qsizetype fin = texte.size();
+        while (texte[fin - 1] == QLatin1Char('0')) --fin;
+        if (texte[fin - 1] == QLatin1Char('.')) --fin;
+        texte.truncate(fin);
+    }
+    return texte;
+}
+
 QString FormaterFlottant(double AValeur, const QString& AMotif, const TkReglagesFormat& AReglages) {
     const int point = AMotif.indexOf(QLatin1Char('.'));
     const int decimales = point < 0 ? 0 : AMotif.size() - point - 1;

@@ -35,3 +35,6 @@ QString FormaterMontant(TkMontant AMontant, const QString& AMotif, const TkRegla
 // The shortest-round-trip decimal digits of a double rounded half away from
 // zero to ADecimales, as "-123.45" (full stop, no grouping, never "-0").
 QString DecimalArrondi(double AValeur, int ADecimales);
+// The same rounding with at most ADecimales (0 to 6) decimals, trailing zeros
+// and a bare point dropped: 595.2755905 and 3 give "595.276", 2.5 and 3 "2.5".
+QString DecimalesUtiles(double AValeur, int ADecimales);

@@ -20,7 +20,7 @@ QStringList DossiersFontconfig() {
     // The configuration alone: no font is scanned here.
     FcConfig* config = FcInitLoadConfig();
     if (config == nullptr) return dossiers;
-    FcStrList* liste = FcConfigGetConfigDirs(config);
+    FcStrList* liste = FcConfigGetFontDirs(config);
     if (liste != nullptr) {
         while (FcChar8* d = FcStrListNext(liste)) dossiers.append(QString::fromUtf8(reinterpret_cast<const char*>(d)));
         FcStrListDone(liste);

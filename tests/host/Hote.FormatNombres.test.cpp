@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+#include <cmath>
+
 #include "Hote.FormatNombres.h"
 
 TEST(FormatNombres, DecimalesFacultatives) {
@@ -16,4 +19,28 @@ TEST(FormatNombres, DecimalesFacultatives) {
     for (const auto& c : cas)
         EXPECT_EQ(FormaterFlottant(c.Valeur, QString::fromLatin1(c.Motif), fr), QString::fromUtf8(c.Attendu))
             << c.Valeur << " " << c.Motif;
+}
+
+TEST(FormatNombres, DecimalesUtilesCommeLArrondiDecimal) {
+    // The quick path must give what rounding the 15 significant digits gives,
+    // halves and near-halves included, at every scale.
+    QRandomGenerator hasard(19);
+    auto attendu = [](double AValeur, int ADecimales) {
+        QString t = DecimalArrondi(AValeur, ADecimales);
+        if (t.contains(QLatin1Char('.'))) {
+            while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+            if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+        }
+        return t;
+    };
+    for (int i = 0; i < 60000; ++i) {
+        const int decimales = int(hasard.bounded(7));
+        const double echelle = std::pow(10.0, int(hasard.bounded(16)) - 4);
+        double v = (hasard.generateDouble() - 0.5) * echelle;
+        if (i % 3 == 0) v = (std::floor(v * std::pow(10.0, decimales)) + 0.5) / std::pow(10.0, decimales);
+        ASSERT_EQ(DecimalesUtiles(v, decimales), attendu(v, decimales)) << v << " " << decimales;
+    }
+    EXPECT_EQ(DecimalesUtiles(1.0005, 3), QStringLiteral("1.001"));
+    EXPECT_EQ(DecimalesUtiles(-0.0004, 3), QStringLiteral("0"));
+    EXPECT_EQ(DecimalesUtiles(-2.5, 0), QStringLiteral("-3"));
 }

@@ -380,7 +380,7 @@ TEST(EnTete, DesignationParLeContenu) {
     Texte(loin, 62, 2, QStringLiteral("Au-delà de la limite"));
     Texte(loin, 63, 2, QStringLiteral("Au-delà de la limite"));
     EXPECT_EQ(ColonneDesTextes(loin, 1, {}), 1);
-    EXPECT_EQ(ColonneDesTextes(loin, 2, {}), 2);
+    EXPECT_EQ(ColonneDesTextes(loin, 3, {}), 2);
 }
 
 // ---- Arithmetic refinement ----

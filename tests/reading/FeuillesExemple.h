@@ -40,6 +40,21 @@ inline void Date(TkFeuille& AFeuille, int ALigne, int AColonne, int AAnnee, int 
     AFeuille.Poser(c);
 }
 
+inline TkColonnesLignes Colonnes(int APremiere, int ALigne, int ADesignation, int AQuantite, int AUnite, int APrix,
+                                 int AMontant, int ATva, int AReference) {
+    TkColonnesLignes c;
+    c.PremiereLigneEnTete = APremiere;
+    c.LigneEnTete = ALigne;
+    c.Designation = ADesignation;
+    c.Quantite = AQuantite;
+    c.Unite = AUnite;
+    c.PrixUnitaire = APrix;
+    c.Montant = AMontant;
+    c.Tva = ATva;
+    c.Reference = AReference;
+    return c;
+}
+
 inline TkLigneLue Ligne(int ALigne, const QString& ADesignation, double AQuantite, const QString& AUnite,
                         double APrix, double AMontant, double ATaux, bool AMontantLu = true,
                         bool APrixDuMontant = false) {
@@ -143,19 +158,7 @@ inline void RemplirFactureTravaux(TkFeuille& f) {
     Texte(f, 32, 1, QStringLiteral("Pénalités de retard : trois fois le taux d'intérêt légal."));
 }
 
-inline TkColonnesLignes ColonnesFactureTravaux() {
-    TkColonnesLignes c;
-    c.PremiereLigneEnTete = 15;
-    c.LigneEnTete = 16;
-    c.Reference = 1;
-    c.Designation = 3;
-    c.Quantite = 5;
-    c.Unite = 6;
-    c.PrixUnitaire = 7;
-    c.Montant = 8;
-    c.Tva = 9;
-    return c;
-}
+inline TkColonnesLignes ColonnesFactureTravaux() { return Colonnes(15, 16, 3, 5, 6, 7, 8, 9, 1); }
 
 inline QList<TkLigneLue> LignesFactureTravaux() {
     return {
@@ -202,16 +205,7 @@ inline void RemplirFactureZoneImpression(TkFeuille& f) {
     Nombre(f, 11, 4, 40);
 }
 
-inline TkColonnesLignes ColonnesFactureZoneImpression() {
-    TkColonnesLignes c;
-    c.PremiereLigneEnTete = 4;
-    c.LigneEnTete = 4;
-    c.Designation = 1;
-    c.Quantite = 2;
-    c.PrixUnitaire = 3;
-    c.Montant = 4;
-    return c;
-}
+inline TkColonnesLignes ColonnesFactureZoneImpression() { return Colonnes(4, 4, 1, 2, 0, 3, 4, 0, 0); }
 
 inline QList<TkLigneLue> LignesFactureZoneImpression() {
     return {

@@ -21,21 +21,6 @@ void Nombres(TkFeuille& AFeuille, int ALigne, int AColonne, const QList<double>&
     for (int i = 0; i < AValeurs.size(); ++i) Nombre(AFeuille, ALigne, AColonne + i, AValeurs[i]);
 }
 
-TkColonnesLignes Colonnes(int APremiere, int ALigne, int ADesignation, int AQuantite, int AUnite, int APrix,
-                          int AMontant, int ATva, int AReference) {
-    TkColonnesLignes c;
-    c.PremiereLigneEnTete = APremiere;
-    c.LigneEnTete = ALigne;
-    c.Designation = ADesignation;
-    c.Quantite = AQuantite;
-    c.Unite = AUnite;
-    c.PrixUnitaire = APrix;
-    c.Montant = AMontant;
-    c.Tva = ATva;
-    c.Reference = AReference;
-    return c;
-}
-
 void ExpectLignes(const QList<TkLigneLue>& AObtenues, const QList<TkLigneLue>& AAttendues) {
     ASSERT_EQ(AObtenues.size(), AAttendues.size());
     for (qsizetype i = 0; i < AObtenues.size(); ++i) {
@@ -562,14 +547,20 @@ TEST(Lignes, CasesLues) {
 
 // ---- Realistic sheets ----
 
-TEST(Feuilles, FactureTravaux) {
-    TkFeuille f;
-    RemplirFactureTravaux(f);
-    const TkLecture l = Lire(f);
+namespace {
+void ExpectFactureTravaux(const TkFeuille& AFeuille) {
+    const TkLecture l = Lire(AFeuille);
     EXPECT_EQ(l.Colonnes, ColonnesFactureTravaux());
     ExpectLignes(l.Lignes, LignesFactureTravaux());
     EXPECT_EQ(l.LignesEcartees, EcartesFactureTravaux().size());
     EXPECT_EQ(l.TextesEcartes, EcartesFactureTravaux());
+}
+}  // namespace
+
+TEST(Feuilles, FactureTravaux) {
+    TkFeuille f;
+    RemplirFactureTravaux(f);
+    ExpectFactureTravaux(f);
 }
 
 TEST(Feuilles, ZoneDImpressionAvantLePied) {
@@ -589,8 +580,5 @@ TEST(Feuilles, FeuilleCreuseImmense) {
     Texte(f, 1048576, kColonnesMax, QStringLiteral("fin"));
     for (int l = 40; l < 1000040; ++l) f.CacherLigne(l);
     ASSERT_EQ(f.NbColonnes, kColonnesMax);
-    const TkLecture l = Lire(f);
-    EXPECT_EQ(l.Colonnes, ColonnesFactureTravaux());
-    ExpectLignes(l.Lignes, LignesFactureTravaux());
-    EXPECT_EQ(l.TextesEcartes, EcartesFactureTravaux());
+    ExpectFactureTravaux(f);
 }

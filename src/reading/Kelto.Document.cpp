@@ -436,3 +436,14 @@ QString FormaterMontantFr(double AValeur) {
     fixes.SeparateurMilliers = u' ';
     return FormaterFlottant(std::isfinite(AValeur) ? AValeur : 0.0, QStringLiteral("#,##0.00"), fixes);
 }
+
+double ArrondirAuPair(double AValeur, int ADecimales) {
+    const int decimales = std::clamp(ADecimales, 0, 15);
+    const double facteur = std::pow(10.0, decimales);
+    const double echelle = AValeur * facteur;
+    // Beyond 2^52 a double has no fraction left to round.
+    if (!std::isfinite(echelle) || std::fabs(echelle) >= 4503599627370496.0) return AValeur;
+    // The default rounding mode sends exact halves to the even neighbour.
+    const double r = std::nearbyint(echelle) / facteur;
+    return r == 0 ? 0.0 : r;
+}

@@ -159,3 +159,8 @@ bool ReconnaitreDateCourte(const QString& ATexte, TkDate& ADate);
 int NumeroDuMois(const QString& AMot);
 // "1 234,50": two decimals, an ordinary space between groups, whatever the settings.
 QString FormaterMontantFr(double AValeur);
+// AValeur rounded to ADecimales decimals (0 to 15), an exact half going to the
+// even neighbour: the one rounding of the import for rates, quantities and
+// prices. A value too large to carry those decimals, or not finite, is
+// returned unchanged.
+double ArrondirAuPair(double AValeur, int ADecimales);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLocale>
 #include <clocale>
+#include <cmath>
 #include <string>
 
 #include "Kelto.Document.h"
@@ -399,4 +400,19 @@ TEST(Limites, FichierTropGrosRefuseSansEtreLu) {
         EXPECT_EQ(e.Message(), QStringLiteral("Le document énorme.csv a trop de cellules pour être lu (2") + QChar(0x00A0) +
                                    QStringLiteral("000") + QChar(0x00A0) + QStringLiteral("000 au plus)."));
     }
+}
+
+TEST(Arrondi, AuPair) {
+    const struct Cas {
+        double Valeur;
+        int Decimales;
+        double Attendu;
+    } cas[] = {
+        {0.125, 2, 0.12}, {0.375, 2, 0.38}, {-0.125, 2, -0.12}, {2.5, 0, 2}, {3.5, 0, 4}, {-2.5, 0, -2},
+        {5.500000000000001, 2, 5.5}, {19.999999999999996, 2, 20}, {1.23456789, 4, 1.2346}, {-0.001, 2, 0},
+        {1e300, 2, 1e300}, {12345.6789, 20, 12345.6789},
+    };
+    for (const Cas& k : cas) EXPECT_DOUBLE_EQ(ArrondirAuPair(k.Valeur, k.Decimales), k.Attendu) << k.Valeur;
+    EXPECT_FALSE(std::signbit(ArrondirAuPair(-0.001, 2)));
+    EXPECT_TRUE(std::isnan(ArrondirAuPair(std::nan(""), 2)));
 }

@@ -1,0 +1,48 @@
+// Any bytes read as a delimited text and laid into a sheet (numbers as number
+// cells, the first line's bytes choosing hidden columns, merged areas and a
+// print area): the lines table is searched and read without failing, and
+// what it finds stays inside the sheet.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "Kelto.Deviner.h"
+#include "Orv.Core.FichierTableau.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
+    if (ATaille > 65536) return 0;
+    const QByteArray octets(reinterpret_cast<const char*>(AOctets), static_cast<qsizetype>(ATaille));
+    const TkTableauFichier t = AnalyserTexte(DecoderTexteFichier(octets), QChar(u';'));
+    TkFeuille f;
+    for (int l = 0; l < t.NbLignes() && l < 300; ++l)
+        for (int c = 0; c < t.NbChamps(l) && c < 40; ++c) {
+            TkCellule cellule;
+            cellule.Ligne = l + 1;
+            cellule.Colonne = c + 1;
+            cellule.Texte = t.Cellule(l, c);
+            cellule.EstNombre = ReconnaitreNombre(cellule.Texte, cellule.Nombre);
+            if (!cellule.Vide()) f.Poser(cellule);
+        }
+    const uint8_t choix = ATaille > 0 ? AOctets[0] : 0;
+    if (choix & 1) f.CacherColonne(2);
+    if (choix & 2) f.CacherLigne(3);
+    if (choix & 4) f.Fusions.append(TkPlage{2, 1, 5, 1});
+    if (choix & 8) f.Fusions.append(TkPlage{1, 2, kColonnesMax, 2});
+    if (choix & 16) {
+        f.ZoneL1 = 1;
+        f.ZoneC1 = 1;
+        f.ZoneL2 = 8;
+        f.ZoneC2 = 4;
+    }
+
+    const TkColonnesLignes colonnes = ChercherEnTete(f);
+    for (const int c : {colonnes.Designation, colonnes.Quantite, colonnes.Unite, colonnes.PrixUnitaire,
+                        colonnes.Montant, colonnes.Tva, colonnes.Reference})
+        if (c < 0 || c > f.NbColonnes) std::abort();
+    if (colonnes.LigneEnTete < 0 || colonnes.LigneEnTete > f.NbLignes) std::abort();
+    TkLecture lecture;
+    LireLignesDuTableau(f, colonnes, lecture);
+    for (const TkLigneLue& l : lecture.Lignes)
+        if (l.Ligne <= colonnes.LigneEnTete || l.Designation.isEmpty() || l.Quantite == 0) std::abort();
+    return 0;
+}

@@ -1211,12 +1211,12 @@ QByteArray TkEcrivainPdf::Produire() {
         QString f = j.Nom;
         for (QChar& ch : f)
             if (ch.unicode() < 0x20 || ch.unicode() > 0x7E) ch = QLatin1Char('_');
-        QString spec = QStringLiteral("<< /Type /Filespec /F (") + EchapperChaine(f) + QStringLiteral(") /UF ") +
+        QString descripteur = QStringLiteral("<< /Type /Filespec /F (") + EchapperChaine(f) + QStringLiteral(") /UF ") +
                        ChaineHexaUtf16(j.Nom);
-        if (!j.Description.isEmpty()) spec += QStringLiteral(" /Desc ") + ChaineHexaUtf16(j.Description);
-        spec += QStringLiteral(" /AFRelationship /") + j.Relation + QStringLiteral(" /EF << /F ") + Ref(c + 1) +
+        if (!j.Description.isEmpty()) descripteur += QStringLiteral(" /Desc ") + ChaineHexaUtf16(j.Description);
+        descripteur += QStringLiteral(" /AFRelationship /") + j.Relation + QStringLiteral(" /EF << /F ") + Ref(c + 1) +
                 QStringLiteral(" /UF ") + Ref(c + 1) + QStringLiteral(" >> >>");
-        objet(c, spec);
+        objet(c, descripteur);
         const QByteArray compresse = Deflater(j.Octets);
         flux(c + 1,
              QStringLiteral("<< /Type /EmbeddedFile /Subtype ") + NomPdf(j.TypeMime) + QStringLiteral(" /Params << /Size ") +

@@ -271,10 +271,10 @@ noms = list(racine.Names.EmbeddedFiles.Names)
 cles = [bytes(noms[i]) for i in range(0, len(noms), 2)]
 verifier(cles == sorted(cles), 'arbre des noms trié')
 verifier(len(af) == len(cles), 'AF')
-for spec in af:
+for descripteur in af:
     for cle in ('/F', '/UF', '/AFRelationship', '/EF'):
-        verifier(cle in spec, 'spécification sans ' + cle)
-    fichier = spec.EF.F
+        verifier(cle in descripteur, 'descripteur de fichier sans ' + cle)
+    fichier = descripteur.EF.F
     verifier('/Subtype' in fichier, 'fichier sans /Subtype')
     verifier('/ModDate' in fichier.Params, 'fichier sans /ModDate')
 print('ok' if not fautes else '\n'.join(fautes))

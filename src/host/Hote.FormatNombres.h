@@ -27,7 +27,7 @@ TkReglagesFormat ReglagesFrancais();
 // Separators come from AReglages.
 QString FormaterFlottant(double AValeur, const QString& AMotif, const TkReglagesFormat& AReglages);
 QString FormaterFlottant(double AValeur, const QString& AMotif);
-QString FormaterMontant(TkMontant AMontant, const QString& AMotif = QStringLiteral("#,##0.00"));
+QString FormaterMontant(TkMontant AMontant, const QString& AMotif);
 // An amount exactly from its fixed-point value (halves away from zero), with
 // the separators of AReglages; the pattern's decimals are all written.
 QString FormaterMontant(TkMontant AMontant, const QString& AMotif, const TkReglagesFormat& AReglages);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "Kelto.Controles.h"
+#include "Kelto.Formulaire.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
@@ -20,11 +21,8 @@ TkRepondeur Repondeur;
 
 // The height of a wrapped text at the pixel size, within the width, rounded up.
 int HauteurEnveloppee(const QString& ATexte, double ATaille, double ALargeur) {
-    if (ATexte.isEmpty()) return 0;
-    const QFontMetricsF mesures(PoliceEnPixels(PoliceTexte, static_cast<float>(ATaille), 0));
-    const QRectF r = mesures.boundingRect(QRectF(0, 0, ALargeur, 10000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                                          ATexte);
-    return static_cast<int>(std::ceil(r.height()));
+    return static_cast<int>(
+        std::ceil(HauteurTexte(ATexte, static_cast<float>(ATaille), 0, static_cast<float>(ALargeur))));
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QDir>
+#include <QProcess>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -18,6 +19,8 @@
 
 #include "Kelto.Controles.h"
 #include "Kelto.Dialogue.h"
+#include "Kelto.Formulaire.h"
+#include "Kelto.Page.Base.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
 
@@ -314,6 +317,44 @@ QImage SceneDialogues() {
     }
     return image;
 }
+QImage ScenePageAVenir() {
+    TkPageAVenir page(nullptr, QStringLiteral("Tableau de bord"),
+                      QStringLiteral("Vue d'ensemble de l'activité et des échéances."), QChar(0xE80F),
+                      {QStringLiteral("Montrer le chiffre d'affaires du mois"), QStringLiteral("Suivre les factures en retard"),
+                       QStringLiteral("Rappeler les déclarations à transmettre")});
+    page.resize(ArrondiPres(900 * PpiDe(&page) / 96.0), ArrondiPres(320 * PpiDe(&page) / 96.0));
+    return page.grab().toImage();
+}
+
+QImage SceneFormulaire() {
+    QWidget fenetre;
+    fenetre.resize(640, 460);
+    auto* hote = new TkDefilement(&fenetre);
+    hote->setGeometry(0, 0, 640, 460);
+    TkSurface* s = hote->Surface();
+    const char* libelles[] = {"Raison sociale", "SIREN", "Adresse", "Code postal", "Ville", "Courriel",
+                              "IBAN",           "BIC",   "Note"};
+    int y = 24;
+    const QColor accents[] = {QColor(), CouleursVives[2], QColor()};
+    for (int k = 0; k < 3; ++k) {
+        const int haut = y;
+        y += 52;
+        for (int i = 0; i < 3; ++i) {
+            auto* c = new TkChamp(s);
+            c->SetSurCarte(true);
+            c->setGeometry(44, y + 20, 280, 34);
+            if (i == 0) c->SetTexte(QStringLiteral("Dupont et fils"));
+            s->Etiqueter(c, QString::fromUtf8(libelles[k * 3 + i]));
+            y += 66;
+        }
+        s->AjouterCarte(QRect(20, haut, 580, y - haut + 10), QStringLiteral("Bloc %1").arg(k + 1), accents[k]);
+        y += 30;
+    }
+    hote->Regler(y);
+    hote->SetPosition(120);
+    fenetre.show();
+    return fenetre.grab().toImage();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,18 +364,36 @@ int main(int argc, char** argv) {
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("galerie");
     const TkScene scenes[] = {{"menus", SceneMenus},           {"ascenseur", SceneAscenseur}, {"glyphes", SceneGlyphes},
                               {"cases-boutons", SceneCasesBoutons}, {"onglets", SceneOnglets},     {"champs", SceneChamps},
-                              {"dialogues", SceneDialogues}};
+                              {"dialogues", SceneDialogues}, {"page-avenir", ScenePageAVenir},
+                              {"formulaire", SceneFormulaire}};
+    // The second run, on a 144-DPI screen without Qt's scaling, paints the page scene alone.
+    const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");
+    const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}};
     int echecs = 0;
     for (quint8 theme = 0; theme < 3; ++theme) {
         ChoisirTheme(theme);
         const QString sousDossier = dossier + QLatin1Char('/') + NomDuTheme(theme).toLower();
         QDir().mkpath(sousDossier);
-        for (const TkScene& scene : scenes) {
+        for (const TkScene& scene : a144 ? std::vector<TkScene>(std::begin(scenes144), std::end(scenes144))
+                                         : std::vector<TkScene>(std::begin(scenes), std::end(scenes))) {
             const QString chemin = sousDossier + QLatin1Char('/') + QLatin1String(scene.Nom) + QStringLiteral(".png");
             if (!scene.Peindre().save(chemin)) {
                 std::fprintf(stderr, "Image non écrite : %s\n", qUtf8Printable(chemin));
                 ++echecs;
             }
+        }
+    }
+    if (!a144) {
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=" LEDRA_FIXTURES "/toolkit/ecran-144.json"));
+        env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+        enfant.setProcessEnvironment(env);
+        enfant.setProcessChannelMode(QProcess::ForwardedChannels);
+        enfant.start(QCoreApplication::applicationFilePath(), {dossier, QStringLiteral("--144")});
+        if (!enfant.waitForFinished(120000) || enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0) {
+            std::fprintf(stderr, "Scènes à 144 ppp non écrites\n");
+            ++echecs;
         }
     }
     return echecs == 0 ? 0 : 1;

@@ -1,0 +1,65 @@
+#pragma once
+// The base of every page of the main window's content area: a common header
+// (an optional icon glyph, the title and a one-line explanation) painted above
+// the page's own content, the slots through which the main window tells the
+// page about language, theme and showing, and the placeholder page of a module
+// still to come.
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QPainter;
+
+class TkPage : public QWidget {
+public:
+    explicit TkPage(QWidget* AOwner = nullptr);
+
+    // 7 to 13: the slots the main window calls.
+    virtual void Disposer();
+    virtual void AppliquerLangue();
+    virtual void AppliquerTheme();
+    virtual void Activer();
+    virtual QString CarteAide();
+    virtual QString NomMenu();
+    virtual bool DansLeMenu();
+
+    QChar GlypheMenu() { return Glyphe(); }
+
+protected:
+    // 1 to 6: what the page supplies to the painting.
+    virtual QString Titre() = 0;
+    virtual QString Explication();
+    virtual QChar Glyphe();  // QChar() for none
+    virtual void DessinerContenu(QPainter& G, float AHaut);
+    virtual int Decalage();
+    virtual void DessinerAuDessus(QPainter& G);
+
+    float Echelle() const;
+    int Px(float V) const;
+    int HautContenu() const { return Px(84); }
+
+    void paintEvent(QPaintEvent* AEvenement) override;
+    void resizeEvent(QResizeEvent* AEvenement) override;
+};
+
+// A page for a module that is not available yet: its header and a card
+// listing what the screen will do. Texts are kept in French and translated
+// when painted.
+class TkPageAVenir : public TkPage {
+public:
+    TkPageAVenir(QWidget* AOwner, const QString& ATitre, const QString& AExplication, QChar AGlyphe,
+                 const QStringList& APrevu);
+
+protected:
+    QString Titre() override;
+    QString Explication() override;
+    QChar Glyphe() override { return FGlyphe; }
+    void DessinerContenu(QPainter& G, float AHaut) override;
+
+private:
+    QString FTitre;
+    QString FExplication;
+    QChar FGlyphe;
+    QStringList FPrevu;
+};

@@ -1,0 +1,341 @@
+#include "Kelto.Formulaire.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <QThread>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "Hote.FormatNombres.h"
+#include "Kelto.HorsDuFil.h"
+#include "Kelto.Theme.h"
+#include "OutilsTests.h"
+
+namespace {
+const QChar Insecable(0xA0), FineInsecable(0x202F);
+
+bool Proches(const QColor& A, const QColor& B, int ATolerance = 2) {
+    return std::abs(A.red() - B.red()) <= ATolerance && std::abs(A.green() - B.green()) <= ATolerance &&
+           std::abs(A.blue() - B.blue()) <= ATolerance;
+}
+
+// Pixels of the rectangle that differ from the background colour.
+int PixelsPeints(const QImage& AImage, const QRect& R) {
+    int n = 0;
+    for (int y = R.top(); y <= R.bottom(); ++y)
+        for (int x = R.left(); x <= R.right(); ++x)
+            if (AImage.rect().contains(x, y) && !Proches(AImage.pixelColor(x, y), CouleurFond, 8)) ++n;
+    return n;
+}
+}  // namespace
+
+TEST(Formulaire, LireMontantSaisi) {
+    const struct {
+        QString Texte;
+        bool Lu;
+        double Valeur;
+    } cas[] = {
+        {QString(), false, 0},
+        {QStringLiteral(" € "), false, 0},
+        {QStringLiteral("12,5"), true, 12.5},
+        {QStringLiteral("1 000"), true, 1000},
+        {QStringLiteral("1") + Insecable + QStringLiteral("000"), true, 1000},
+        {QStringLiteral("1") + FineInsecable + QStringLiteral("000 €"), true, 1000},
+        {QStringLiteral("-3,20"), true, -3.2},
+        {QStringLiteral("12.5"), true, 12.5},
+        {QStringLiteral("1 234,50 €"), true, 1234.5},
+        {QStringLiteral("1.234,56"), false, 0},
+        {QStringLiteral("douze"), false, 0},
+        {QStringLiteral("inf"), false, 0},
+        {QStringLiteral("-inf"), false, 0},
+        {QStringLiteral("nan"), false, 0},
+        {QStringLiteral("1e400"), false, 0},
+    };
+    for (const auto& c : cas) {
+        double v = 99;
+        EXPECT_EQ(LireMontantSaisi(c.Texte, v), c.Lu) << qPrintable(c.Texte);
+        EXPECT_DOUBLE_EQ(v, c.Valeur) << qPrintable(c.Texte);
+    }
+}
+
+TEST(Formulaire, FormaterMontantEtNombre) {
+    EXPECT_EQ(FormaterMontant(TkMontant()), QStringLiteral("0,00 €"));
+    const QString negatif = FormaterMontant(TkMontant::DeBrut(-12345000));
+    EXPECT_EQ(negatif, QStringLiteral("-1") + Insecable + QStringLiteral("234,50 €"));
+    // Exact from the fixed-point value, where a double would lose the cents.
+    EXPECT_EQ(FormaterMontant(TkMontant::DeBrut(9007199254740993LL * 100 + 100)),
+              QStringLiteral("90") + Insecable + QStringLiteral("071") + Insecable + QStringLiteral("992") + Insecable +
+                  QStringLiteral("547") + Insecable + QStringLiteral("409,94 €"));
+    // Whatever the locale's group separator, digit groups never break.
+    TkReglagesFormat r = ReglagesFrancais();
+    for (QChar separateur : {QChar(0x202F), QChar(QLatin1Char(' '))}) {
+        r.SeparateurMilliers = separateur;
+        PoserReglagesFormat(r);
+        const QString texte = FormaterMontant(TkMontant::DeEntier(1234567));
+        EXPECT_EQ(texte, QStringLiteral("1") + Insecable + QStringLiteral("234") + Insecable + QStringLiteral("567,00 €"));
+        EXPECT_EQ(texte.count(QLatin1Char(' ')), 1);
+    }
+    PoserReglagesFormat(ReglagesFrancais());
+
+    const struct {
+        double X;
+        int Decimales;
+        const char* Attendu;
+    } nombres[] = {{2.5, 2, "2,50"},   {2.125, 0, "2,125"}, {3, 0, "3"},        {2.123456, 2, "2,1235"},
+                   {1234.5, 0, "1234,5"}, {-0.5, 1, "-0,5"},  {2.12345, 0, "2,1235"}};
+    for (const auto& n : nombres) EXPECT_EQ(FormaterNombre(n.X, n.Decimales), QLatin1String(n.Attendu)) << n.X;
+}
+
+TEST(Formulaire, LireDateSaisie) {
+    const struct {
+        const char* Texte;
+        int Annee, Mois, Jour;  // 0: refused
+    } cas[] = {
+        {"31/12/2100", 2100, 12, 31}, {"1/2/2024", 2024, 2, 1},  {"01/02/24", 2024, 2, 1}, {" 5-6-2030 ", 2030, 6, 5},
+        {"7.8.25", 2025, 8, 7},       {"01/01/1999", 0, 0, 0},   {"01/01/2101", 0, 0, 0},  {"31/02/2024", 0, 0, 0},
+        {"29/02/2024", 2024, 2, 29},  {"01/02/024", 0, 0, 0},    {"001/02/2024", 0, 0, 0}, {"2024-02-01", 0, 0, 0},
+        {"", 0, 0, 0},                {"demain", 0, 0, 0},       {"1/2", 0, 0, 0},
+    };
+    for (const auto& c : cas) {
+        TkDate d = TkDate::Encoder(2020, 1, 1);
+        EXPECT_EQ(LireDateSaisie(QString::fromUtf8(c.Texte), d), c.Annee != 0) << c.Texte;
+        EXPECT_EQ(d.VersQDate(), c.Annee ? QDate(c.Annee, c.Mois, c.Jour) : QDate()) << c.Texte;
+    }
+    // The order of the parts follows the locale's short format.
+    TkReglagesFormat r = ReglagesFrancais();
+    r.DateCourte = QStringLiteral("yyyy-MM-dd");
+    PoserReglagesFormat(r);
+    TkDate d;
+    EXPECT_TRUE(LireDateSaisie(QStringLiteral("2024-02-01"), d));
+    EXPECT_EQ(d.VersQDate(), QDate(2024, 2, 1));
+    EXPECT_EQ(FormaterDate(d), QStringLiteral("2024-02-01"));
+    PoserReglagesFormat(ReglagesFrancais());
+
+    EXPECT_EQ(FormaterDate(TkDate()), QString());
+    EXPECT_EQ(FormaterDate(TkDate::Encoder(2026, 3, 9)), QStringLiteral("09/03/2026"));
+}
+
+// Run in a child process under TZ=Europe/Paris.
+TEST(Formulaire, DISABLED_DateHeureIsoAParis) {
+    EXPECT_EQ(FormaterDateHeureIso(QStringLiteral("2026-07-01T10:05:30.123Z")), QStringLiteral("01/07/2026 12:05"));
+    EXPECT_EQ(FormaterDateHeureIso(QStringLiteral("2026-01-15T23:30:00.000Z")), QStringLiteral("16/01/2026 00:30"));
+    EXPECT_EQ(FormaterDateHeureIso(QStringLiteral("   ")), QString());
+    EXPECT_EQ(FormaterDateHeureIso(QString()), QString());
+    EXPECT_EQ(FormaterDateHeureIso(QStringLiteral("hier soir")), QStringLiteral("hier soir"));
+    EXPECT_EQ(FormaterDateHeureIso(QStringLiteral("2026-13-01T10:00:00.000Z")), QStringLiteral("2026-13-01T10:00:00.000Z"));
+}
+
+TEST(Formulaire, DateHeureIsoEnHeureLocale) {
+    QString sortie;
+    const int code = RelancerTests(QStringLiteral("Formulaire.DISABLED_DateHeureIsoAParis"),
+                                   {QStringLiteral("TZ=Europe/Paris")}, false, &sortie);
+    EXPECT_EQ(code, 0) << qPrintable(sortie);
+    EXPECT_TRUE(sortie.contains(QLatin1String("[  PASSED  ] 1 test"))) << qPrintable(sortie);
+}
+
+TEST(Formulaire, HauteurTexteEtColonnes) {
+    const QString texte = QStringLiteral("Une phrase assez longue pour tenir sur plusieurs lignes dans une boîte étroite.");
+    EXPECT_EQ(HauteurTexte(texte, 13, 0, 1), 0);
+    EXPECT_EQ(HauteurTexte(QString(), 13, 0, 300), 0);
+    const float uneLigne = HauteurTexte(QStringLiteral("Court"), 13, 0, 300);
+    EXPECT_GT(uneLigne, 10);
+    EXPECT_GT(HauteurTexte(texte, 13, 0, 120), 2.5f * uneLigne);
+
+    const TkColonne c = NouvelleColonne(QStringLiteral("Montant"), 120, 2, 3);
+    EXPECT_EQ(c.Titre, QStringLiteral("Montant"));
+    EXPECT_EQ(c.Largeur, 120);
+    EXPECT_EQ(c.Alignement, 2);
+    EXPECT_EQ(c.Masquage, 3);
+    const TkRangee r = NouvelleRangee(42, {QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(r.Id, 42);
+    EXPECT_EQ(r.Cellules, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(r.Couleurs.isEmpty());
+    EXPECT_FALSE(r.Discrete);
+}
+
+TEST(Formulaire, JetonEteintAvantLaFinDuTravail) {
+    const std::shared_ptr<IkJeton> eteint = NouveauJeton(), vivant = NouveauJeton();
+    bool finsRecues[2] = {false, false}, effets[2] = {false, false};
+    const std::shared_ptr<IkJeton> jetons[2] = {eteint, vivant};
+    for (int i = 0; i < 2; ++i)
+        HorsDuFil([] { QThread::msleep(30); },
+                  [jeton = jetons[i], i, &finsRecues, &effets](const QString&) {
+                      finsRecues[i] = true;
+                      if (!jeton->Vivant()) return;
+                      effets[i] = true;
+                  });
+    eteint->Eteindre();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finsRecues[0] && finsRecues[1]; }, 5000));
+    EXPECT_FALSE(effets[0]);
+    EXPECT_TRUE(effets[1]);
+    EXPECT_FALSE(eteint->Vivant());
+}
+
+namespace {
+// A window whose 400-px host shows a 2,000-px surface of 30 fields in three cards.
+struct TkFormulaireDeTest {
+    QWidget Fenetre;
+    TkDefilement* Hote;
+    QList<TkChamp*> Champs;
+
+    TkFormulaireDeTest() : Hote(new TkDefilement(&Fenetre)) {
+        Fenetre.resize(600, 400);
+        Hote->setGeometry(0, 0, 600, 400);
+        TkSurface* s = Hote->Surface();
+        for (int i = 0; i < 30; ++i) {
+            auto* c = new TkChamp(s);
+            c->setGeometry(40, 40 + i * 64, 300, 34);
+            s->Etiqueter(c, QStringLiteral("Champ %1").arg(i + 1));
+            Champs << c;
+        }
+        for (int k = 0; k < 3; ++k) s->AjouterCarte(QRect(20, 10 + k * 640, 520, 630), QStringLiteral("Carte %1").arg(k + 1));
+        Hote->Regler(2000);
+    }
+};
+}  // namespace
+
+TEST(Formulaire, TabGardeLeChampActifEnVue) {
+    TkFormulaireDeTest f;
+    SuivreControleActif();
+    f.Fenetre.show();
+    f.Fenetre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Fenetre));
+    f.Champs[0]->Saisie()->setFocus();
+    EXPECT_EQ(f.Hote->Position(), 0);
+    bool descendu = false, remonte = false, immobile = false;
+    for (int i = 1; i <= 30; ++i) {
+        const int avant = f.Hote->Position();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        TkChamp* champ = f.Champs[i % 30];
+        ASSERT_TRUE(champ->Saisie()->hasFocus()) << i;
+        const int y = champ->y(), h = champ->height(), p = f.Hote->Position();
+        EXPECT_GE(y - p, 0) << i;
+        EXPECT_LE(y + h - p, 400) << i;
+        if (p > avant) {
+            descendu = true;
+            EXPECT_EQ(p, std::min(y + h + 16 - 400, 1600)) << i;
+        } else if (p < avant) {
+            remonte = true;
+            EXPECT_EQ(p, std::max(y - 30, 0)) << i;
+        } else {
+            immobile = true;
+            EXPECT_GE(p + 400, y + h + 10) << i;
+        }
+    }
+    EXPECT_TRUE(descendu && remonte && immobile);
+    EXPECT_EQ(f.Hote->Surface()->y(), -f.Hote->Position());
+}
+
+namespace {
+// Whether the host took the wheel (else it goes on to the parent).
+bool Molette(QWidget* ACible, int ACrans) {
+    const QPointF p(100, 100);
+    QWheelEvent e(p, ACible->mapToGlobal(p), QPoint(), QPoint(0, 120 * ACrans), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(ACible, &e);
+    return e.isAccepted();
+}
+}  // namespace
+
+TEST(Formulaire, MoletteRegleEtLargeurUtile) {
+    QWidget parent;
+    parent.resize(600, 400);
+    auto* hote = new TkDefilement(&parent);
+    hote->setGeometry(0, 0, 600, 400);
+    parent.show();
+    hote->Regler(2000);
+    hote->SetPosition(300);
+    EXPECT_TRUE(Molette(hote, -1));
+    EXPECT_EQ(hote->Position(), 360);
+    Molette(hote, 2);
+    EXPECT_EQ(hote->Position(), 240);
+    Molette(hote, 10);
+    EXPECT_EQ(hote->Position(), 0);
+
+    hote->SetPosition(1600);
+    hote->Regler(1000);
+    EXPECT_EQ(hote->Position(), 600);
+    EXPECT_EQ(hote->Surface()->geometry(), QRect(0, -600, 580, 1000));
+
+    hote->Regler(300);
+    EXPECT_EQ(hote->Position(), 0);
+    EXPECT_EQ(hote->Surface()->height(), 400);
+    EXPECT_FALSE(Molette(hote, -1));
+    EXPECT_EQ(hote->Position(), 0);
+
+    hote->resize(25, 400);
+    EXPECT_EQ(hote->LargeurUtile(), 10);
+    EXPECT_EQ(hote->Surface()->width(), 10);
+}
+
+TEST(Formulaire, SourisSurLaPiste) {
+    TkFormulaireDeTest f;
+    f.Fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Fenetre));
+    // A click on the strip below the thumb turns a page; a drag of the thumb follows the mouse.
+    QTest::mouseClick(f.Hote, Qt::LeftButton, Qt::NoModifier, QPoint(590, 380));
+    EXPECT_EQ(f.Hote->Position(), 400);
+    const int avant = f.Hote->Position();
+    QTest::mousePress(f.Hote, Qt::LeftButton, Qt::NoModifier, QPoint(590, 100));
+    QTest::mouseMove(f.Hote, QPoint(590, 200));
+    EXPECT_GT(f.Hote->Position(), avant);
+    QTest::mouseRelease(f.Hote, Qt::LeftButton, Qt::NoModifier, QPoint(590, 200));
+    const int lache = f.Hote->Position();
+    QTest::mouseMove(f.Hote, QPoint(590, 300));
+    EXPECT_EQ(f.Hote->Position(), lache);
+}
+
+TEST(Formulaire, EtiquettesEtCartes) {
+    QWidget fenetre;
+    fenetre.resize(500, 300);
+    auto* surface = new TkSurface(&fenetre);
+    surface->setGeometry(0, 0, 500, 300);
+    auto* visible = new TkChamp(surface);
+    visible->setGeometry(40, 60, 200, 30);
+    auto* cache = new TkChamp(surface);
+    cache->setGeometry(260, 60, 200, 30);
+    cache->hide();
+    surface->Etiqueter(visible, QStringLiteral("Nom du client"));
+    surface->Etiqueter(cache, QStringLiteral("Ville"));
+    surface->Etiqueter(visible, QString());
+    surface->Etiqueter(nullptr, QStringLiteral("Rien"));
+    ASSERT_EQ(surface->Etiquettes().size(), 2);
+    const QColor rouge(0xE0, 0x20, 0x20);
+    surface->AjouterCarte(QRect(20, 120, 200, 150), QString());
+    surface->AjouterCarte(QRect(260, 120, 200, 150), QStringLiteral("Paiement"), rouge);
+    QRect zoneDessinee;
+    surface->OnDessin = [&zoneDessinee](QObject*, QPainter& G) { zoneDessinee = G.clipBoundingRect().toRect(); };
+    fenetre.show();
+    // Only the band of the caption, as the visible control's would be drawn.
+    const QImage image = surface->grab().toImage();
+    EXPECT_GT(PixelsPeints(image, QRect(42, 41, 200, 17)), 20);
+    EXPECT_EQ(PixelsPeints(image, QRect(262, 41, 200, 17)), 0);
+    EXPECT_TRUE(Proches(image.pixelColor(20, 195), CouleurSurvol));
+    EXPECT_TRUE(Proches(image.pixelColor(260, 195), MelangerCouleurs(CouleurSurvol, rouge, 0.55)));
+    EXPECT_TRUE(Proches(image.pixelColor(100, 195), CouleurCarte));
+    EXPECT_FALSE(zoneDessinee.isEmpty());
+
+    // A caption goes with its control, whether the control is deleted or moved away.
+    cache->setParent(nullptr);
+    EXPECT_EQ(surface->Etiquettes().size(), 1);
+    delete cache;
+    delete visible;
+    EXPECT_TRUE(surface->Etiquettes().isEmpty());
+}
+
+TEST(Formulaire, ThemeDeLArbre) {
+    ChoisirTheme(0);
+    QWidget racine;
+    auto* groupe = new QWidget(&racine);
+    auto* champ = new TkChamp(groupe);
+    ChoisirTheme(1);
+    const QColor avant = champ->Saisie()->palette().color(QPalette::Text);
+    AppliquerThemeArbre(&racine);
+    EXPECT_NE(champ->Saisie()->palette().color(QPalette::Text), avant);
+    ChoisirTheme(0);
+}

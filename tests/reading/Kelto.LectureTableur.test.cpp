@@ -377,7 +377,8 @@ TEST(LectureXlsx, Refus) {
 TEST(LectureXlsx, MembreQuiGonfleAuDelaDeLaLimite) {
     // 4 MB of one repeated row deflate to a few kilobytes.
     QByteArray corps = "<sheetData>";
-    while (corps.size() < 4 * 1024 * 1024) corps += "<row><c><v>1</v></c></row>";
+    int lignes = 0;
+    for (; corps.size() < 4 * 1024 * 1024; ++lignes) corps += "<row><c><v>1</v></c></row>";
     corps += "</sheetData>";
     const QString fichier = Classeur(QStringLiteral("bombe.xlsx"), {corps});
     ASSERT_LT(QFileInfo(fichier).size(), 40 * 1024);
@@ -390,7 +391,7 @@ TEST(LectureXlsx, MembreQuiGonfleAuDelaDeLaLimite) {
     const QString paquet = Refus([&] { LireTableur(fichier); });
     TkArchiveZip::PoserLimites(0, 0);
     EXPECT_EQ(paquet, message);
-    EXPECT_EQ(LireTableur(fichier)->Feuilles[0]->NbCellules(), 1);
+    EXPECT_EQ(LireTableur(fichier)->Feuilles[0]->NbCellules(), lignes);
 }
 
 TEST(LectureDocument, LitLesClasseurs) {

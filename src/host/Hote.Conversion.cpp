@@ -45,6 +45,24 @@ QString DernierMessage(const QByteArray& ASortie) {
 void TerminerGroupe(qint64 AGroupe) {
     if (AGroupe > 1) ::kill(-pid_t(AGroupe), SIGKILL);
 }
+
+// Ends the processes whose command line names the private folder: the suite's
+// worker can leave the group it was started in. The folder's name is unique
+// to this conversion, so no other process is touched.
+void TerminerCeuxDuDossier(const QString& ADossier) {
+    const QByteArray nom = QFileInfo(ADossier).fileName().toUtf8();
+    const QByteArray nomUrl = QUrl::toPercentEncoding(QFileInfo(ADossier).fileName());
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool ok = false;
+        const int n = pid.toInt(&ok);
+        if (!ok || n <= 1 || n == ::getpid()) continue;
+        QFile ligne(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (!ligne.open(QIODevice::ReadOnly)) continue;
+        const QByteArray texte = ligne.read(65536);
+        if (texte.contains(nom) || texte.contains(nomUrl)) ::kill(pid_t(n), SIGKILL);
+    }
+}
 }  // namespace
 
 int TkConversionOffice::Delai() {
@@ -60,7 +78,13 @@ void TkConversionOffice::PoserProgramme(const QString& AProgramme) {
 void TkConversionOffice::PoserDelai(int ASecondes) { DelaiImpose = ASecondes; }
 
 TkConversionOffice::~TkConversionOffice() {
-    if (!FDossier.isEmpty()) QDir(FDossier).removeRecursively();
+    if (FDossier.isEmpty()) return;
+    // A worker still dying may write a last file: try again briefly.
+    for (int essai = 0; essai < 20 && QFileInfo::exists(FDossier); ++essai) {
+        TerminerCeuxDuDossier(FDossier);
+        if (QDir(FDossier).removeRecursively()) break;
+        ::usleep(100000);
+    }
 }
 
 QString TkConversionOffice::Convertir(const QString& AFichier, const QString& AFormat) {
@@ -103,6 +127,7 @@ QString TkConversionOffice::Convertir(const QString& AFichier, const QString& AF
         if (messages.size() > 65536) messages = messages.right(16384);
     }
     TerminerGroupe(groupe);
+    TerminerCeuxDuDossier(FDossier);
     if (!fini) {
         p.waitForFinished(5000);
         throw EConversion(TkEchecConversion::ecDelai, QString(), QStringLiteral("La conversion n'a pas abouti à temps."));

@@ -423,7 +423,7 @@ protected:
 TEST_F(ConversionXls, AvecLaSuiteBureautique) {
     if (!ProgrammeDisponible(QStringLiteral("soffice"))) GTEST_SKIP() << "soffice absent";
     // A loaded machine may take minutes to start the suite.
-    TkConversionOffice::PoserDelai(900);
+    TkConversionOffice::PoserDelai(500);
     const QString fichier = NouveauDossier() + QStringLiteral("/-facture.xls");
     ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("lecture/facture.xls")), fichier));
     const auto document = LireTableur(fichier);

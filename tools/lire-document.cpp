@@ -3,7 +3,6 @@
 // text), then each sheet's properties, then the remarks and the pages.
 // The output is kept stable.
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTextStream>
 #include <charconv>
 #include <cstdio>
@@ -96,10 +95,7 @@ int main(int argc, char** argv) {
     }
     const QString fichier = arguments[1];
     try {
-        const QString extension = QFileInfo(fichier).suffix().toLower();
-        if (extension != QStringLiteral("csv") && extension != QStringLiteral("txt"))
-            throw EkLecture(QStringLiteral("Le fichier %1 n'est pas d'un genre que ce programme sait lire.").arg(QFileInfo(fichier).fileName()));
-        const auto document = LireCsv(fichier);
+        const auto document = LireTableur(fichier);
         QTextStream sortie(stdout);
         sortie.setEncoding(QStringConverter::Utf8);
         Imprimer(sortie, *document);

@@ -1,14 +1,339 @@
 #include "Kelto.LectureTableur.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
+#include "Hote.Conversion.h"
+#include "Hote.Zip.h"
 #include "Orv.Core.FichierTableau.h"
+#include "Orv.FE.LectureXml.h"
 #include "Orv.Langue.h"
+
+namespace {
+const QString& Introuvable() {
+    static const QString s = QStringLiteral("Le fichier %s est introuvable.");
+    return s;
+}
+
+// A text that is not yet a number or a date becomes one when it reads as such.
+void Reconnaitre(TkCellule& ACellule) {
+    if (ACellule.EstNombre || ACellule.EstDate || ACellule.Texte.isEmpty()) return;
+    double nombre = 0;
+    TkDate date;
+    if (ReconnaitreNombre(ACellule.Texte, nombre) && NormaliserPourComparer(ACellule.Texte).size() <= 20) {
+        ACellule.EstNombre = true;
+        ACellule.Nombre = nombre;
+    } else if (ReconnaitreDateCourte(ACellule.Texte, date)) {
+        ACellule.EstDate = true;
+        ACellule.Date = date;
+    }
+}
+
+// A non-negative decimal integer, or -1.
+int Entier(const QString& ATexte) {
+    bool ok = false;
+    const int n = ATexte.trimmed().toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+bool Vrai(const QString& ATexte) {
+    return ATexte == QStringLiteral("1") || ATexte.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+}
+
+// One workbook being read: its package and the cell count of the whole document.
+struct TkClasseur {
+    QString Fichier;
+    TkArchiveZip* Archive = nullptr;
+    qint64 CellulesAvant = 0;  // cells placed in the sheets read before
+};
+
+bool LireMembreZip(TkArchiveZip& AArchive, const QString& ANom, QByteArray& AOctets) {
+    try {
+        return AArchive.Lire(ANom, AOctets);
+    } catch (const EZip& e) {
+        throw EkLecture(FormatTraduit(QStringLiteral("Le classeur est abîmé (%s) : %s"), {ANom, e.Message()}));
+    }
+}
+
+std::unique_ptr<TkNoeudXml> LireXmlDuClasseur(TkArchiveZip& AArchive, const QString& ANom) {
+    QByteArray octets;
+    if (!LireMembreZip(AArchive, ANom, octets)) return nullptr;
+    try {
+        return LireXml(octets);
+    } catch (const EXmlLecture& e) {
+        throw EkLecture(FormatTraduit(QStringLiteral("Le classeur est abîmé (%s) : %s"), {ANom, e.Message()}));
+    }
+}
+
+QString TexteRiche(const TkNoeudXml& AElement) {
+    if (AElement.Nom() == QStringLiteral("t")) return AElement.Texte();
+    if (AElement.Nom() == QStringLiteral("rPh")) return QString();
+    QString r;
+    for (const TkNoeudXml* enfant : AElement.Enfants()) r += TexteRiche(*enfant);
+    return r;
+}
+
+std::vector<bool> LireStylesDate(TkArchiveZip& AArchive) {
+    std::vector<bool> styles;
+    const auto racine = LireXmlDuClasseur(AArchive, QStringLiteral("xl/styles.xml"));
+    if (!racine) return styles;
+    QHash<int, QString> formats;
+    if (const TkNoeudXml* numFmts = racine->Enfant(QStringLiteral("numFmts")))
+        for (const TkNoeudXml* f : numFmts->EnfantsNommes(QStringLiteral("numFmt"))) {
+            const int id = Entier(f->Attribut(QStringLiteral("numFmtId")));
+            if (id >= 0) formats.insert(id, f->Attribut(QStringLiteral("formatCode")));
+        }
+    if (const TkNoeudXml* cellXfs = racine->Enfant(QStringLiteral("cellXfs")))
+        for (const TkNoeudXml* xf : cellXfs->EnfantsNommes(QStringLiteral("xf"))) {
+            const int id = std::max(0, Entier(xf->Attribut(QStringLiteral("numFmtId"))));
+            const auto f = formats.constFind(id);
+            styles.push_back(f != formats.constEnd() ? FormatEstDate(*f) : (id >= 14 && id <= 22) || (id >= 45 && id <= 47));
+        }
+    return styles;
+}
+
+void LireFeuilleXlsx(TkClasseur& AClasseur, const QString& AMembre, TkFeuille& AFeuille, const QStringList& APartages,
+                     const std::vector<bool>& AStylesDate, bool ADate1904) {
+    const auto racine = LireXmlDuClasseur(*AClasseur.Archive, AMembre);
+    if (!racine) return;
+
+    if (const TkNoeudXml* cols = racine->Enfant(QStringLiteral("cols"))) {
+        // Columns already hidden are not walked again: a flood of col elements stays cheap.
+        std::vector<bool> cachees(kColonnesMax + 1, false);
+        for (const TkNoeudXml* col : cols->EnfantsNommes(QStringLiteral("col"))) {
+            if (!Vrai(col->Attribut(QStringLiteral("hidden")))) continue;
+            const int min = std::max(0, Entier(col->Attribut(QStringLiteral("min"))));
+            const int max = std::max(0, Entier(col->Attribut(QStringLiteral("max"))));
+            const int fin = std::min({max, min + 200, kColonnesMax});
+            for (int c = std::max(min, 1); c <= fin; ++c)
+                if (!cachees[size_t(c)]) {
+                    cachees[size_t(c)] = true;
+                    AFeuille.CacherColonne(c);
+                }
+        }
+    }
+
+    if (const TkNoeudXml* donnees = racine->Enfant(QStringLiteral("sheetData"))) {
+        int ligneCourante = 0;
+        for (const TkNoeudXml* row : donnees->EnfantsNommes(QStringLiteral("row"))) {
+            const QString r = row->Attribut(QStringLiteral("r"));
+            // A row without its number follows the previous one.
+            if (r.isEmpty()) ++ligneCourante;
+            else ligneCourante = std::max(0, Entier(r));
+            if (ligneCourante > 0 && Vrai(row->Attribut(QStringLiteral("hidden")))) AFeuille.CacherLigne(ligneCourante);
+            int colonneCourante = 0;
+            for (const TkNoeudXml* c : row->EnfantsNommes(QStringLiteral("c"))) {
+                TkCellule cellule;
+                const QString ref = c->Attribut(QStringLiteral("r"));
+                if (ref.isEmpty()) {
+                    // A cell without its reference takes the column after the previous cell.
+                    if (colonneCourante >= kColonnesMax) continue;
+                    cellule.Ligne = ligneCourante;
+                    cellule.Colonne = ++colonneCourante;
+                } else {
+                    if (!LireRefA1(ref, cellule.Ligne, cellule.Colonne)) continue;
+                    colonneCourante = cellule.Colonne;
+                }
+                if (cellule.Ligne < 1) continue;
+                const QString t = c->Attribut(QStringLiteral("t"));
+                const QString v = c->Valeur({QStringLiteral("v")});
+                cellule.Formule = c->Enfant(QStringLiteral("f")) != nullptr;
+                const QString sTexte = c->Attribut(QStringLiteral("s"));
+                const int s = sTexte.isEmpty() ? 0 : Entier(sTexte);
+                if (t == QStringLiteral("s")) {
+                    const int i = Entier(v);
+                    if (i >= 0 && i < APartages.size()) cellule.Texte = APartages[i];
+                } else if (t == QStringLiteral("inlineStr")) {
+                    if (const TkNoeudXml* is = c->Enfant(QStringLiteral("is"))) cellule.Texte = TexteRiche(*is);
+                } else if (t == QStringLiteral("str") || t == QStringLiteral("e")) {
+                    cellule.Texte = v;
+                } else if (t == QStringLiteral("b")) {
+                    cellule.Texte = v == QStringLiteral("1") ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
+                } else if (!v.isEmpty()) {
+                    bool ok = false;
+                    const double valeur = v.toDouble(&ok);
+                    if (ok && std::isfinite(valeur)) {
+                        const bool styleDate = s >= 0 && size_t(s) < AStylesDate.size() && AStylesDate[size_t(s)];
+                        if (styleDate && valeur > 0 && valeur < 2958466) {
+                            cellule.EstDate = true;
+                            cellule.Date = TkDate(ADate1904 ? valeur + 1462 : valeur);
+                            // The same text on every machine, whatever its date separator.
+                            cellule.Texte = cellule.Date.VersQDate().toString(QStringLiteral("dd/MM/yyyy"));
+                        } else {
+                            cellule.EstNombre = true;
+                            cellule.Nombre = valeur;
+                            cellule.Texte = TexteDuNombre(valeur);
+                        }
+                    }
+                }
+                Reconnaitre(cellule);
+                if (cellule.Vide()) continue;
+                AFeuille.Poser(cellule);
+                VerifierCellulesDocument(AClasseur.Fichier, AClasseur.CellulesAvant + AFeuille.NbCellules());
+            }
+        }
+    }
+
+    if (const TkNoeudXml* fusions = racine->Enfant(QStringLiteral("mergeCells")))
+        for (const TkNoeudXml* m : fusions->EnfantsNommes(QStringLiteral("mergeCell"))) {
+            const QStringList bornes = m->Attribut(QStringLiteral("ref")).split(u':');
+            TkPlage p;
+            if (bornes.size() == 2 && LireRefA1(bornes[0], p.Haut, p.Gauche) && LireRefA1(bornes[1], p.Bas, p.Droite))
+                AFeuille.Fusions.append(p);
+        }
+}
+}  // namespace
+
+bool FormatEstDate(const QString& ACode) {
+    bool guillemets = false, crochets = false;
+    for (const QChar c : ACode.toLower()) {
+        if (c == u'"') guillemets = !guillemets;
+        else if (guillemets) continue;
+        else if (c == u'[') crochets = true;
+        else if (c == u']') crochets = false;
+        else if (!crochets && (c == u'a' || c == u'd' || c == u'j' || c == u'y')) return true;
+    }
+    return false;
+}
+
+bool LirePlage(const QString& ATexte, int& AL1, int& AC1, int& AL2, int& AC2) {
+    QString plage = ATexte.section(u',', 0, 0);
+    plage = plage.mid(plage.lastIndexOf(u'!') + 1);
+    const QStringList bornes = plage.split(u':');
+    int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+    if (bornes.size() != 2 || !LireRefA1(bornes[0], l1, c1) || !LireRefA1(bornes[1], l2, c2)) return false;
+    AL1 = l1;
+    AC1 = c1;
+    AL2 = l2;
+    AC2 = c2;
+    return true;
+}
+
+int DerniereLigneDesTitres(const QString& ATexte) {
+    QString titres = ATexte.mid(ATexte.lastIndexOf(u'!') + 1);
+    const qsizetype deuxPoints = titres.indexOf(u':');
+    if (deuxPoints < 0) return 0;
+    titres = titres.mid(deuxPoints + 1);
+    titres.remove(u'$');
+    return std::max(0, Entier(titres));
+}
+
+QString TexteDuNombre(double AValeur) {
+    if (std::isfinite(AValeur) && AValeur != std::trunc(AValeur)) return FormaterMontantFr(AValeur);
+    return QString::number(AValeur, 'f', 0);
+}
+
+std::unique_ptr<TkDocumentLu> LireXlsx(const QString& AFichier) {
+    const QFileInfo info(AFichier);
+    if (!info.exists()) throw EkLecture(FormatTraduit(Introuvable(), {AFichier}));
+    VerifierTailleDocument(AFichier);
+    auto document = std::make_unique<TkDocumentLu>();
+    document->Fichier = AFichier;
+    document->Format = QStringLiteral("XLSX");
+    std::unique_ptr<TkArchiveZip> archive;
+    try {
+        archive = std::make_unique<TkArchiveZip>(AFichier);
+    } catch (const EZip& e) {
+        throw EkLecture(FormatTraduit(QStringLiteral("Le fichier %s n'est pas un classeur Excel lisible (%s)."), {info.fileName(), e.Message()}));
+    }
+    TkClasseur classeur{AFichier, archive.get(), 0};
+
+    const auto classeurXml = LireXmlDuClasseur(*archive, QStringLiteral("xl/workbook.xml"));
+    if (!classeurXml) throw EkLecture(FormatTraduit(QStringLiteral("Le fichier %s n'est pas un classeur Excel lisible."), {info.fileName()}));
+
+    bool date1904 = false;
+    if (const TkNoeudXml* pr = classeurXml->Enfant(QStringLiteral("workbookPr"))) date1904 = Vrai(pr->Attribut(QStringLiteral("date1904")));
+
+    QHash<QString, QString> relations;
+    if (const auto rels = LireXmlDuClasseur(*archive, QStringLiteral("xl/_rels/workbook.xml.rels")))
+        for (const TkNoeudXml* r : rels->EnfantsNommes(QStringLiteral("Relationship"))) {
+            QString cible = r->Attribut(QStringLiteral("Target"));
+            cible.replace(u'\\', u'/');
+            cible = cible.startsWith(u'/') ? cible.mid(1) : QStringLiteral("xl/") + cible;
+            relations.insert(r->Attribut(QStringLiteral("Id")), cible);
+        }
+
+    QStringList partages;
+    if (const auto sst = LireXmlDuClasseur(*archive, QStringLiteral("xl/sharedStrings.xml")))
+        for (const TkNoeudXml* si : sst->EnfantsNommes(QStringLiteral("si"))) partages.append(TexteRiche(*si));
+
+    const std::vector<bool> stylesDate = LireStylesDate(*archive);
+
+    QHash<int, QString> zones, titres;
+    if (const TkNoeudXml* noms = classeurXml->Enfant(QStringLiteral("definedNames")))
+        for (const TkNoeudXml* n : noms->EnfantsNommes(QStringLiteral("definedName"))) {
+            const int feuille = Entier(n->Attribut(QStringLiteral("localSheetId")));
+            if (feuille < 0) continue;
+            const QString nom = n->Attribut(QStringLiteral("name"));
+            if (nom.compare(QStringLiteral("_xlnm.Print_Area"), Qt::CaseInsensitive) == 0) zones.insert(feuille, n->Valeur({}));
+            else if (nom.compare(QStringLiteral("_xlnm.Print_Titles"), Qt::CaseInsensitive) == 0) titres.insert(feuille, n->Valeur({}));
+        }
+
+    if (const TkNoeudXml* feuilles = classeurXml->Enfant(QStringLiteral("sheets"))) {
+        int i = 0;
+        for (const TkNoeudXml* sheet : feuilles->EnfantsNommes(QStringLiteral("sheet"))) {
+            TkFeuille& feuille = document->AjouterFeuille(sheet->Attribut(QStringLiteral("name")));
+            const QString etat = sheet->Attribut(QStringLiteral("state"));
+            feuille.Cachee = etat.compare(QStringLiteral("hidden"), Qt::CaseInsensitive) == 0 ||
+                             etat.compare(QStringLiteral("veryHidden"), Qt::CaseInsensitive) == 0;
+            if (const auto z = zones.constFind(i); z != zones.constEnd())
+                LirePlage(*z, feuille.ZoneL1, feuille.ZoneC1, feuille.ZoneL2, feuille.ZoneC2);
+            if (const auto t = titres.constFind(i); t != titres.constEnd()) feuille.TitresL2 = DerniereLigneDesTitres(*t);
+            if (const auto rel = relations.constFind(sheet->Attribut(QStringLiteral("id"))); rel != relations.constEnd())
+                LireFeuilleXlsx(classeur, *rel, feuille, partages, stylesDate, date1904);
+            classeur.CellulesAvant += feuille.NbCellules();
+            ++i;
+        }
+    }
+    if (document->Feuilles.empty())
+        throw EkLecture(FormatTraduit(QStringLiteral("Le classeur %s n'a aucune feuille."), {info.fileName()}));
+    return document;
+}
+
+QString ConvertirXls(const QString& AFichier, TkConversionOffice& AConversion) {
+    try {
+        return AConversion.Convertir(AFichier, QStringLiteral("xlsx"));
+    } catch (const EConversion& e) {
+        switch (e.Genre) {
+        case TkEchecConversion::ecAbsent:
+            throw EkLecture(Traduire(QStringLiteral(
+                "Ce classeur est au vieux format .xls, et LibreOffice n'est pas installé pour le lire : installez LibreOffice, "
+                "ou enregistrez le classeur en .xlsx (Fichier, Enregistrer sous, Classeur Excel).")));
+        case TkEchecConversion::ecDelai:
+            throw EkLecture(FormatTraduit(QStringLiteral("La conversion de %s par LibreOffice n'a pas abouti en %d secondes."),
+                                          {QFileInfo(AFichier).fileName(), TkConversionOffice::Delai()}));
+        case TkEchecConversion::ecRienEcrit:
+            break;
+        }
+        throw EkLecture(FormatTraduit(QStringLiteral("LibreOffice n'a pas ouvert %s (protégé par un mot de passe, ou abîmé) : %s"),
+                                      {QFileInfo(AFichier).fileName(), e.Detail}));
+    }
+}
+
+std::unique_ptr<TkDocumentLu> LireTableur(const QString& AFichier) {
+    const QFileInfo info(AFichier);
+    const QString extension = info.suffix().toLower();
+    if (extension == QStringLiteral("xlsx") || extension == QStringLiteral("xlsm")) return LireXlsx(AFichier);
+    if (extension == QStringLiteral("csv") || extension == QStringLiteral("txt")) return LireCsv(AFichier);
+    if (extension == QStringLiteral("xls")) {
+        if (!info.exists()) throw EkLecture(FormatTraduit(Introuvable(), {AFichier}));
+        VerifierTailleDocument(AFichier);
+        // The converted copy goes with its private folder, whatever happens.
+        TkConversionOffice conversion;
+        auto document = LireXlsx(ConvertirXls(AFichier, conversion));
+        document->Fichier = AFichier;
+        document->Format = QStringLiteral("XLS");
+        return document;
+    }
+    throw EkLecture(FormatTraduit(QStringLiteral("Le fichier %s n'est ni un classeur Excel ni un CSV."), {info.fileName()}));
+}
 
 std::unique_ptr<TkDocumentLu> LireCsv(const QString& AFichier) {
     const QFileInfo info(AFichier);
-    if (!info.exists()) throw EkLecture(FormatTraduit(QStringLiteral("Le fichier %s est introuvable."), {AFichier}));
+    if (!info.exists()) throw EkLecture(FormatTraduit(Introuvable(), {AFichier}));
     TkTableauFichier grille;
     try {
         grille = LireFichierTableau(AFichier);
@@ -28,15 +353,7 @@ std::unique_ptr<TkDocumentLu> LireCsv(const QString& AFichier) {
             cellule.Colonne = c + 1;
             cellule.Texte = Rogner(grille.Cellule(r, c));
             if (cellule.Texte.isEmpty()) continue;
-            double nombre = 0;
-            TkDate date;
-            if (ReconnaitreNombre(cellule.Texte, nombre) && NormaliserPourComparer(cellule.Texte).size() <= 20) {
-                cellule.EstNombre = true;
-                cellule.Nombre = nombre;
-            } else if (ReconnaitreDateCourte(cellule.Texte, date)) {
-                cellule.EstDate = true;
-                cellule.Date = date;
-            }
+            Reconnaitre(cellule);
             feuille.Poser(cellule);
         }
     }

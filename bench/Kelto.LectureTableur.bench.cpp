@@ -1,0 +1,118 @@
+// Reading a workbook of 10,000 rows and 12 columns into a read document,
+// against the conversion of the same file to CSV by xlsx2csv in the same run.
+// The two do different work (ours recognises numbers, dates and styles; the
+// peer writes text); the ratio ours / xlsx2csv is printed for information.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <zip.h>
+
+#include "Kelto.LectureTableur.h"
+
+namespace {
+QTemporaryDir& Dossier() {
+    static QTemporaryDir d;
+    return d;
+}
+
+void Ajouter(zip_t* AArchive, const char* ANom, const QByteArray& AOctets) {
+    zip_source_t* s = zip_source_buffer(AArchive, AOctets.constData(), zip_uint64_t(AOctets.size()), 0);
+    if (!s || zip_file_add(AArchive, ANom, s, 0) < 0) std::abort();
+}
+
+// The workbook, written once: text, amounts, dates and shared strings.
+const QString& Classeur() {
+    static const QString chemin = [] {
+        const QString c = Dossier().filePath(QStringLiteral("grand.xlsx"));
+        const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+        const QByteArray classeur = "<workbook " + ns + "><sheets><sheet name=\"Ventes\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+        const QByteArray relations = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                     "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+        const QByteArray partages = "<sst " + ns + "><si><t>Prestation de conseil</t></si><si><t>Client Dupont</t></si></sst>";
+        const QByteArray styles = "<styleSheet " + ns + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+        QByteArray feuille = "<worksheet " + ns + "><sheetData>";
+        for (int l = 1; l <= 10000; ++l) {
+            const QByteArray r = QByteArray::number(l);
+            feuille += "<row r=\"" + r + "\">";
+            for (int c = 0; c < 12; ++c) {
+                const QByteArray ref = QByteArray(1, char('A' + c)) + r;
+                if (c % 4 == 0) feuille += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number(c / 4 % 2) + "</v></c>";
+                else if (c % 4 == 1) feuille += "<c r=\"" + ref + "\" s=\"1\"><v>" + QByteArray::number(45000 + l % 365) + "</v></c>";
+                else if (c % 4 == 2) feuille += "<c r=\"" + ref + "\"><v>" + QByteArray::number(l * 1.25 + c, 'f', 2) + "</v></c>";
+                else feuille += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>FA-" + r + "</t></is></c>";
+            }
+            feuille += "</row>";
+        }
+        feuille += "</sheetData></worksheet>";
+        int erreur = 0;
+        zip_t* a = zip_open(QFile::encodeName(c).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+        if (!a) std::abort();
+        Ajouter(a, "xl/workbook.xml", classeur);
+        Ajouter(a, "xl/_rels/workbook.xml.rels", relations);
+        Ajouter(a, "xl/sharedStrings.xml", partages);
+        Ajouter(a, "xl/styles.xml", styles);
+        Ajouter(a, "xl/worksheets/sheet1.xml", feuille);
+        if (zip_close(a) != 0) std::abort();
+        return c;
+    }();
+    return chemin;
+}
+
+void Ledra(benchmark::State& AEtat) {
+    for (auto _ : AEtat) {
+        const auto document = LireXlsx(Classeur());
+        if (document->NbCellules() != 120000) AEtat.SkipWithError("cellules manquantes");
+    }
+}
+BENCHMARK(Ledra)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Xlsx2csv(benchmark::State& AEtat) {
+    const QString programme = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
+    if (programme.isEmpty()) {
+        AEtat.SkipWithError("xlsx2csv absent");
+        return;
+    }
+    const QString sortie = Dossier().filePath(QStringLiteral("grand.csv"));
+    for (auto _ : AEtat) {
+        QProcess p;
+        p.start(programme, {Classeur(), sortie});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) AEtat.SkipWithError("xlsx2csv a échoué");
+    }
+}
+BENCHMARK(Xlsx2csv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class TkRapportRatio : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& ARuns) override {
+        ConsoleReporter::ReportRuns(ARuns);
+        for (const Run& run : ARuns)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                FTemps[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (FTemps.value(QStringLiteral("Xlsx2csv")) > 0)
+            std::printf("classeur 10 000 x 12 : temps Ledra / xlsx2csv = %.2f\n",
+                        FTemps.value(QStringLiteral("Ledra")) / FTemps.value(QStringLiteral("Xlsx2csv")));
+    }
+
+private:
+    QMap<QString, double> FTemps;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TkRapportRatio rapport;
+    benchmark::RunSpecifiedBenchmarks(&rapport);
+    benchmark::Shutdown();
+    return 0;
+}

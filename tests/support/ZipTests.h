@@ -1,0 +1,21 @@
+#pragma once
+// Small ZIP packages written by the tests themselves: workbooks and
+// word-processing documents made of a few XML strings.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+struct TkMembreZip {
+    QString Nom;
+    QByteArray Octets;
+};
+
+// Writes the members, deflated, in order; raises std::runtime_error when libzip refuses.
+void EcrireZip(const QString& AChemin, const QList<TkMembreZip>& AMembres);
+
+// The XML of a worksheet whose body (sheetData, cols, mergeCells...) is given.
+QByteArray FeuilleXml(const QByteArray& ACorps);
+// A workbook: one sheet per body of AFeuilles, named Feuil1, Feuil2...;
+// AAutres adds members or replaces the ones written by default
+// ("xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/worksheets/sheetN.xml").
+void EcrireClasseur(const QString& AChemin, const QList<QByteArray>& AFeuilles, const QList<TkMembreZip>& AAutres = {});

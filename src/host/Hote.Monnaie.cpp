@@ -61,3 +61,9 @@ TkMontant ArrondirAuCentime(double AValeur) {
     const qint64 centimes = static_cast<qint64>(c);
     return DeCentimes(AValeur < 0 ? -centimes : centimes);
 }
+
+TkMontant ArrondirAuCentimePair(double AValeur) {
+    if (!Representable(AValeur)) throw HorsLimites();
+    // nearbyint follows the default rounding mode: halves to even.
+    return DeCentimes(static_cast<qint64>(std::nearbyint(AValeur * 100.0)));
+}

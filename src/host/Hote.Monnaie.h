@@ -79,3 +79,7 @@ TkMontant DeCentimes(qint64 ACentimes);
 // c = floor(|x| * 100 + 0.5 + 0.0000001). Raises EkMontant on NaN,
 // infinities and magnitudes beyond TkMontant::LimiteAbsolue.
 TkMontant ArrondirAuCentime(double AValeur);
+// A computed double rounded once, straight to the cent, an exact half going
+// to the even cent (no detour through ten-thousandths, which would round
+// twice). Raises EkMontant as ArrondirAuCentime does.
+TkMontant ArrondirAuCentimePair(double AValeur);

@@ -24,9 +24,22 @@ TEST(Monnaie, ArrondirAuCentimeHalvesAwayFromZero) {
     for (const auto& c : cas) EXPECT_EQ(EnCentimes(ArrondirAuCentime(c.Valeur)), c.Centimes) << c.Valeur;
 }
 
+// Exact binary halves go to the even cent; a value just below a half stays
+// below it, where a detour through ten-thousandths would reach the half and
+// then the even cent above.
+TEST(Monnaie, ArrondirAuCentimePairHalvesToEvenInOneStep) {
+    struct { double Valeur; qint64 Centimes; } cas[] = {
+        {0.125, 12}, {0.375, 38}, {-0.125, -12}, {-0.375, -38}, {0.13499999, 13}, {-0.13499999, -13},
+        {0.0, 0}, {75.0, 7500}, {21474836.47, 2147483647},
+    };
+    for (const auto& c : cas) EXPECT_EQ(EnCentimes(ArrondirAuCentimePair(c.Valeur)), c.Centimes) << c.Valeur;
+    EXPECT_EQ(EnCentimes(TkMontant::DeDouble(0.13499999)), 14);  // the detour lands on the other cent
+}
+
 TEST(Monnaie, DoublesBeyondTheLimitAreRefused) {
     for (double v : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e300, -1e15}) {
         EXPECT_THROW(ArrondirAuCentime(v), EkMontant) << v;
+        EXPECT_THROW(ArrondirAuCentimePair(v), EkMontant) << v;
         EXPECT_THROW(TkMontant::DeDouble(v), EkMontant) << v;
         EXPECT_FALSE(TkMontant::EssayerDeDouble(v).has_value()) << v;
     }

@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "Hote.FormatNombres.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Clients.h"
+#include "Kelto.EReporting.h"
+#include "Kelto.Entreprise.h"
+#include "Kelto.Registre.h"
+#include "OutilsTests.h"
+
+void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+
+namespace {
+
+TkDate J(int AAnnee, int AMois, int AJour) { return TkDate::Encoder(AAnnee, AMois, AJour); }
+QString Iso(TkDate ADate) { return ADate.EnTexteIso(); }
+TkMontant M(double AEuros) { return TkMontant::DeDouble(AEuros); }
+
+QString Message(const std::function<void()>& AAction) {
+    try {
+        AAction();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(rien)");
+}
+
+// ---------------------------------------------------------------- periods
+
+TEST(PeriodesER, PeriodOfADateFollowsTheRegime) {
+    struct {
+        const char* Regime;
+        TkDate Date;
+        const char* Debut;
+        const char* Fin;
+        const char* LimiteVentes;
+        const char* LimitePaiements;
+        const char* Libelle;
+    } cas[] = {
+        {"REEL_MENSUEL", J(2026, 3, 15), "2026-03-11", "2026-03-20", "2026-03-30", "2026-04-10", "du 11 au 20 mars 2026"},
+        {"REEL_MENSUEL", J(2026, 1, 31), "2026-01-21", "2026-01-31", "2026-02-10", "2026-02-10", "du 21 au 31 janvier 2026"},
+        {"REEL_MENSUEL", J(2026, 3, 1), "2026-03-01", "2026-03-10", "2026-03-20", "2026-04-10", "du 1er au 10 mars 2026"},
+        {"reel_mensuel", J(2026, 12, 24), "2026-12-21", "2026-12-31", "2027-01-10", "2027-01-10", "du 21 au 31 décembre 2026"},
+        {"REEL_TRIMESTRIEL", J(2026, 12, 5), "2026-12-01", "2026-12-31", "2027-01-10", "2027-01-10", "décembre 2026"},
+        {"SIMPLIFIE", J(2024, 1, 20), "2024-01-01", "2024-01-31", "2024-02-29", "2024-02-29", "janvier 2024"},
+        {"Simplifie", J(2026, 1, 20), "2026-01-01", "2026-01-31", "2026-02-28", "2026-02-28", "janvier 2026"},
+        {"SIMPLIFIE", J(2026, 3, 20), "2026-03-01", "2026-03-31", "2026-04-30", "2026-04-30", "mars 2026"},
+        {"FRANCHISE", J(2024, 2, 2), "2024-01-01", "2024-02-29", "2024-03-30", "2024-03-30", "janvier-février 2024"},
+        {"FRANCHISE", J(2026, 2, 2), "2026-01-01", "2026-02-28", "2026-03-30", "2026-03-30", "janvier-février 2026"},
+        {"franchise", J(2026, 12, 30), "2026-11-01", "2026-12-31", "2027-01-30", "2027-01-30", "novembre-décembre 2026"},
+        {"", J(2026, 2, 25), "2026-02-21", "2026-02-28", "2026-03-10", "2026-03-10", "du 21 au 28 février 2026"},
+        {"MICRO", J(2026, 3, 5), "2026-03-01", "2026-03-10", "2026-03-20", "2026-04-10", "du 1er au 10 mars 2026"},
+        {" FRANCHISE", J(2026, 3, 5), "2026-03-01", "2026-03-10", "2026-03-20", "2026-04-10", "du 1er au 10 mars 2026"},
+    };
+    for (const auto& c : cas) {
+        const QString regime = QString::fromUtf8(c.Regime);
+        const TkPeriodeER p = PeriodeDeDate(regime, c.Date);
+        const QString quoi = regime + QLatin1Char(' ') + Iso(c.Date);
+        EXPECT_EQ(Iso(p.Debut), QString::fromLatin1(c.Debut)) << quoi.toStdString();
+        EXPECT_EQ(Iso(p.Fin), QString::fromLatin1(c.Fin)) << quoi.toStdString();
+        EXPECT_EQ(Iso(p.LimiteVentes), QString::fromLatin1(c.LimiteVentes)) << quoi.toStdString();
+        EXPECT_EQ(Iso(p.LimitePaiements), QString::fromLatin1(c.LimitePaiements)) << quoi.toStdString();
+        EXPECT_EQ(p.Libelle(), QString::fromUtf8(c.Libelle)) << quoi.toStdString();
+        EXPECT_EQ(p.Code(), QString::fromLatin1(c.Debut) + QLatin1Char('/') + QString::fromLatin1(c.Fin));
+    }
+}
+
+TEST(PeriodesER, NeighbouringPeriodsCrossMonthsAndYears) {
+    const QString mensuel = QStringLiteral("REEL_MENSUEL");
+    const TkPeriodeER avant = PeriodePrecedente(mensuel, PeriodeDeDate(mensuel, J(2026, 3, 4)));
+    EXPECT_EQ(avant.Code(), QStringLiteral("2026-02-21/2026-02-28"));
+    EXPECT_EQ(PeriodePrecedente(mensuel, PeriodeDeDate(mensuel, J(2027, 1, 10))).Code(), QStringLiteral("2026-12-21/2026-12-31"));
+    EXPECT_EQ(PeriodeSuivante(mensuel, avant).Code(), QStringLiteral("2026-03-01/2026-03-10"));
+
+    const QString franchise = QStringLiteral("FRANCHISE");
+    const TkPeriodeER apres = PeriodeSuivante(franchise, PeriodeDeDate(franchise, J(2026, 11, 1)));
+    EXPECT_EQ(apres.Code(), QStringLiteral("2027-01-01/2027-02-28"));
+    EXPECT_EQ(Iso(apres.LimiteVentes), QStringLiteral("2027-03-30"));
+    EXPECT_EQ(apres.Rythme, TkRythmeER::reBimestre);
+}
+
+TEST(PeriodesER, RhythmsMonthNamesAndBoundedDays) {
+    EXPECT_EQ(RythmeDuRegime(QStringLiteral("franchise")), TkRythmeER::reBimestre);
+    EXPECT_EQ(RythmeDuRegime(QStringLiteral("Reel_Trimestriel")), TkRythmeER::reMois);
+    EXPECT_EQ(RythmeDuRegime(QStringLiteral("SIMPLIFIE")), TkRythmeER::reMois);
+    EXPECT_EQ(RythmeDuRegime(QStringLiteral("REEL_MENSUEL")), TkRythmeER::reDecade);
+    EXPECT_EQ(RythmeDuRegime(QString()), TkRythmeER::reDecade);
+
+    const std::pair<int, const char*> mois[] = {{1, "janvier"}, {2, "février"}, {8, "août"}, {11, "novembre"},
+                                                {12, "décembre"}, {0, "décembre"}, {13, "décembre"}, {-1, "décembre"}};
+    for (const auto& [n, nom] : mois) EXPECT_EQ(NomDuMois(n), QString::fromUtf8(nom)) << n;
+
+    EXPECT_EQ(Iso(DateBornee(2026, 2, 30)), QStringLiteral("2026-02-28"));
+    EXPECT_EQ(Iso(DateBornee(2024, 2, 30)), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(Iso(DateBornee(2026, 4, 31)), QStringLiteral("2026-04-30"));
+    EXPECT_EQ(Iso(DateBornee(2026, 3, 15)), QStringLiteral("2026-03-15"));
+    EXPECT_TRUE(DateBornee(2026, 13, 1).EstVide());
+}
+
+// ---------------------------------------------------------------- a seeded base
+
+const QDateTime Instant(QDate(2026, 3, 25), QTime(10, 30));
+
+class EReporting : public ::testing::Test {
+protected:
+    void SetUp() override { PoserHorloge([] { return Instant; }); }
+    void TearDown() override { PoserHorloge({}); }
+};
+
+TkLigne Ligne(double APrix, double ATaux, const char* ANature) {
+    TkLigne l;
+    l.Designation = QStringLiteral("Prestation");
+    l.Quantite = 1;
+    l.PrixNet = APrix;
+    l.TauxTva = ATaux;
+    l.Nature = QString::fromLatin1(ANature);
+    return l;
+}
+
+// A company with ten-day periods, a private person and a client abroad, and
+// in the decade of 11 to 20 March 2026, validated in date order:
+//   A 380 to the person on the 12th: services 3000 and goods 1000 at 20 %
+//     (base plus VAT at 20 % is 75 % services);
+//   B 386 to the person on the 12th;
+//   D 381 to the person on the 12th, citing A: services 50 at 20 %;
+//   C 386 abroad on the 13th;
+//   E 380 to the person on the 14th: goods only, 30 at 20 %;
+//   F 380 to the person on the 15th: goods 10 at 5.5 %, services 20 at 10 %
+//     and 40 at 20 %, lines in that order;
+//   G 380 to the person on the 21st, the next decade.
+struct TkMonde {
+    std::unique_ptr<TkBase> Base =
+        TkBase::Ouvrir(NouveauDossier(QStringLiteral("ereporting")) + QStringLiteral("/base.sqlite"), true);
+    qint64 Particulier = 0;
+    qint64 Etranger = 0;
+    qint64 Serie = 0;
+    qint64 A = 0, B = 0, C = 0, D = 0, E = 0, F = 0, G = 0;
+    TkPeriodeER Periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 15));
+
+    TkMonde() {
+        TkEntreprise e = LireEntreprise(*Base);
+        e.RegimeTva = QStringLiteral("REEL_MENSUEL");
+        EnregistrerEntreprise(*Base, e);
+        TkClient p;
+        p.Genre = QStringLiteral("PARTICULIER");
+        p.Nom = QStringLiteral("Jeanne Martin");
+        p.Adresse1 = QStringLiteral("8 rue Haute");
+        p.CodePostal = QStringLiteral("35000");
+        p.Ville = QStringLiteral("Rennes");
+        Particulier = EnregistrerClient(*Base, p);
+        TkClient x;
+        x.Genre = QStringLiteral("ETRANGER");
+        x.Nom = QStringLiteral("Holzbau GmbH");
+        x.Pays = QStringLiteral("DE");
+        x.TvaIntra = QStringLiteral("DE123456789");
+        x.Adresse1 = QStringLiteral("Hauptstraße 1");
+        x.CodePostal = QStringLiteral("10115");
+        x.Ville = QStringLiteral("Berlin");
+        Etranger = EnregistrerClient(*Base, x);
+        Serie = SerieDeLAnnee(*Base, 2026);
+
+        A = Valider("380", Particulier, J(2026, 3, 12), {Ligne(3000, 20, "SERVICE"), Ligne(1000, 20, "BIEN")});
+        B = Valider("386", Particulier, J(2026, 3, 12), {Ligne(200, 20, "SERVICE")});
+        D = Valider("381", Particulier, J(2026, 3, 12), {Ligne(50, 20, "SERVICE")}, A);
+        C = Valider("386", Etranger, J(2026, 3, 13), {Ligne(500, 20, "SERVICE")});
+        E = Valider("380", Particulier, J(2026, 3, 14), {Ligne(30, 20, "BIEN")});
+        F = Valider("380", Particulier, J(2026, 3, 15), {Ligne(10, 5.5, "BIEN"), Ligne(20, 10, "SERVICE"), Ligne(40, 20, "SERVICE")});
+        G = Valider("380", Particulier, J(2026, 3, 21), {Ligne(70, 20, "SERVICE")});
+    }
+
+    qint64 Valider(const char* AType, qint64 AClient, TkDate ADate, const QList<TkLigne>& ALignes, qint64 ACitee = 0) {
+        TkFactureSaisie f = NouvelleFacture(QString::fromLatin1(AType));
+        f.IdClient = AClient;
+        f.IdSerie = Serie;
+        f.DateFacture = ADate;
+        f.Lignes = ALignes;
+        if (ACitee != 0) {
+            const TkFactureSaisie citee = LireFacture(*Base, ACitee);
+            f.References.append({citee.Numero, citee.DateFacture, ACitee});
+        }
+        EnregistrerFacture(*Base, f);
+        ValiderFacture(*Base, f);
+        return f.Id;
+    }
+    QString Numero(qint64 AId) { return LireFacture(*Base, AId).Numero; }
+    qint64 Entier(const QString& ASql, const TkValeursSql& AValeurs = {}) { return Base->Valeur(ASql, AValeurs).Entier(); }
+    qint64 Journal(const char* AGenre) {
+        return Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = ?"), {QString::fromLatin1(AGenre)});
+    }
+};
+
+QStringList Ventes(TkMonde& AMonde) {
+    QStringList r;
+    for (const TkVenteER& v : LireVentesER(*AMonde.Base, AMonde.Periode))
+        r << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                 .arg(v.Numero, v.TypeCode, Iso(v.DateFacture), v.Circuit, v.NomClient, v.PaysClient, v.TotalHt.VersTexte(),
+                      v.TotalTtc.VersTexte(), v.Declaree ? v.Voie : QStringLiteral("-"));
+    return r;
+}
+
+QStringList Paiements(TkMonde& AMonde) {
+    QStringList r;
+    for (const TkPaiementER& p : LirePaiementsER(*AMonde.Base, AMonde.Periode))
+        r << QStringLiteral("%1 %2 %3 %4 %5").arg(p.Numero, Iso(p.DatePaiement)).arg(p.Taux).arg(p.Montant.VersTexte(), p.Declare ? p.Voie : QStringLiteral("-"));
+    return r;
+}
+
+// Payments in the decade: 100.00 on A, 30.00 on E (goods only) and the whole
+// of F, whose goods rate pays no services.
+void Encaisser(TkMonde& AMonde) {
+    NoterEncaissement(*AMonde.Base, AMonde.A, M(100), J(2026, 3, 16), QStringLiteral("chèque"));
+    NoterEncaissement(*AMonde.Base, AMonde.E, M(36), J(2026, 3, 15), QString());
+    NoterEncaissement(*AMonde.Base, AMonde.F, ResteAEncaisserFacture(*AMonde.Base, AMonde.F), J(2026, 3, 15), QString());
+}
+
+TEST_F(EReporting, SalesOfAPeriod) {
+    TkMonde m;
+    const QString n1 = m.Numero(m.A), n3 = m.Numero(m.D), n4 = m.Numero(m.C), n5 = m.Numero(m.E), n6 = m.Numero(m.F);
+    // The advance invoice to the person is no sale; abroad it is one. The
+    // 21st belongs to the next decade.
+    EXPECT_EQ(Ventes(m), (QStringList{
+                             n1 + QStringLiteral(" 380 2026-03-12 EREPORTING_PARTICULIER Jeanne Martin FR 4000.00 4800.00 -"),
+                             n3 + QStringLiteral(" 381 2026-03-12 EREPORTING_PARTICULIER Jeanne Martin FR 50.00 60.00 -"),
+                             n4 + QStringLiteral(" 386 2026-03-13 EREPORTING_INTERNATIONAL Holzbau GmbH DE 500.00 600.00 -"),
+                             n5 + QStringLiteral(" 380 2026-03-14 EREPORTING_PARTICULIER Jeanne Martin FR 30.00 36.00 -"),
+                             n6 + QStringLiteral(" 380 2026-03-15 EREPORTING_PARTICULIER Jeanne Martin FR 70.00 80.55 -"),
+                         }));
+}
+
+TEST_F(EReporting, DailyAggregatesOfDomesticSales) {
+    TkMonde m;
+    QStringList agregats;
+    for (const TkAgregatER& a : LireAgregatsER(*m.Base, m.Periode))
+        agregats << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                        .arg(Iso(a.Jour), a.Nature, a.Categorie)
+                        .arg(a.Taux)
+                        .arg(a.BaseHt.VersTexte(), a.Tva.VersTexte())
+                        .arg(a.NbVentes);
+    // The credit note lowers the 12th's services and counts as a sale; the
+    // advance invoices are in no aggregate; within a day and nature the
+    // highest rate comes first.
+    EXPECT_EQ(agregats, (QStringList{
+                            QStringLiteral("2026-03-12 BIEN S 20 1000.00 200.00 1"),
+                            QStringLiteral("2026-03-12 SERVICE S 20 2950.00 590.00 2"),
+                            QStringLiteral("2026-03-14 BIEN S 20 30.00 6.00 1"),
+                            QStringLiteral("2026-03-15 BIEN S 5.5 10.00 0.55 1"),
+                            QStringLiteral("2026-03-15 SERVICE S 20 40.00 8.00 1"),
+                            QStringLiteral("2026-03-15 SERVICE S 10 20.00 2.00 1"),
+                        }));
+}
+
+TEST_F(EReporting, PaymentsListTheirServicesPart) {
+    TkMonde m;
+    Encaisser(m);
+    EXPECT_DOUBLE_EQ(PartServices(*m.Base, m.A, 20), 0.75);
+    EXPECT_DOUBLE_EQ(PartServices(*m.Base, m.F, 5.5), 0);
+    EXPECT_DOUBLE_EQ(PartServices(*m.Base, m.F, 7), 0);  // no such rate
+    // Goods-only E is not listed; F's goods rate gives zero and is dropped;
+    // F's rates come highest first though they were recorded lowest first.
+    const QString n1 = m.Numero(m.A), n6 = m.Numero(m.F);
+    EXPECT_EQ(Paiements(m), (QStringList{
+                                n6 + QStringLiteral(" 2026-03-15 20 48.00 -"),
+                                n6 + QStringLiteral(" 2026-03-15 10 22.00 -"),
+                                n1 + QStringLiteral(" 2026-03-16 20 75.00 -"),
+                            }));
+
+    TkEntreprise e = LireEntreprise(*m.Base);
+    e.OptionDebits = true;
+    EnregistrerEntreprise(*m.Base, e);
+    EXPECT_TRUE(LirePaiementsER(*m.Base, m.Periode).isEmpty());
+}
+
+TEST_F(EReporting, ServicesPartIsRoundedOnceHalvesToEven) {
+    TkMonde m;
+    // Services 1.00 and goods 3.00 at 20 %: a quarter of each payment pays
+    // services; 0.50 and 1.50 give 0.125 and 0.375, halves going to the even
+    // cent.
+    const qint64 q = m.Valider("380", m.Particulier, J(2026, 3, 22), {Ligne(1, 20, "SERVICE"), Ligne(3, 20, "BIEN")});
+    NoterEncaissement(*m.Base, q, M(0.5), J(2026, 3, 22), QString());
+    NoterEncaissement(*m.Base, q, M(1.5), J(2026, 3, 23), QString());
+    QStringList montants;
+    for (const TkPaiementER& p : LirePaiementsER(*m.Base, PeriodeSuivante(QStringLiteral("REEL_MENSUEL"), m.Periode)))
+        montants << p.Montant.VersTexte(4);
+    EXPECT_EQ(montants, (QStringList{QStringLiteral("0.1200"), QStringLiteral("0.3800")}));
+}
+
+TEST_F(EReporting, DeclaredByHandOnce) {
+    TkMonde m;
+    Encaisser(m);
+    const qint64 journal = m.Journal("EREPORTING");
+    EXPECT_EQ(DeclarerALaMain(*m.Base, m.Periode), 8);  // five sales, three payments
+    EXPECT_EQ(m.Journal("EREPORTING"), journal + 1);
+    EXPECT_EQ(m.Base->Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'EREPORTING' AND OBJET = 'PERIODE' AND ID_OBJET = 0 "
+                                            "ORDER BY ID DESC LIMIT 1"))
+                  .Texte(),
+              QStringLiteral("période 2026-03-11/2026-03-20 déclarée à la main : 8 ventes et paiements"));
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING WHERE VOIE = 'MAIN' AND PERIODE = '2026-03-11/2026-03-20'")), 8);
+    for (const TkVenteER& v : LireVentesER(*m.Base, m.Periode)) {
+        EXPECT_TRUE(v.Declaree && v.Voie == QLatin1String("MAIN")) << v.Numero.toStdString();
+        EXPECT_FALSE(v.DeclareeLe.isEmpty());
+    }
+    for (const TkPaiementER& p : LirePaiementsER(*m.Base, m.Periode)) EXPECT_TRUE(p.Declare && p.Voie == QLatin1String("MAIN"));
+
+    EXPECT_EQ(DeclarerALaMain(*m.Base, m.Periode), 0);
+    EXPECT_EQ(m.Journal("EREPORTING"), journal + 1);
+    EXPECT_EQ(DeclarerALaMain(*m.Base, PeriodeSuivante(QStringLiteral("REEL_MENSUEL"), m.Periode)), 1);  // G
+}
+
+TEST_F(EReporting, DeclarationInsideACallersTransaction) {
+    TkMonde m;
+    m.Base->Debuter();
+    m.Base->Executer(QStringLiteral("UPDATE ENTREPRISE SET VILLE = 'Brest'"));
+    EXPECT_EQ(DeclarerALaMain(*m.Base, m.Periode), 5);
+    EXPECT_TRUE(m.Base->EnTransaction());  // the caller's transaction is still open
+    m.Base->Annuler();
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")), 0);
+    EXPECT_EQ(m.Journal("EREPORTING"), 0);
+
+    // A failure halfway undoes the routine's own rows only: the caller's
+    // change stays, and so does its transaction.
+    m.Base->Debuter();
+    m.Base->Executer(QStringLiteral("UPDATE ENTREPRISE SET VILLE = 'Brest'"));
+    m.Base->Executer(QStringLiteral("CREATE TEMP TRIGGER REFUS BEFORE INSERT ON EREPORTING WHEN NEW.ID_FACTURE = %1 "
+                                    "BEGIN SELECT RAISE(ABORT, 'refus'); END").arg(m.F));
+    EXPECT_NE(Message([&] { DeclarerALaMain(*m.Base, m.Periode); }), QStringLiteral("(rien)"));
+    EXPECT_TRUE(m.Base->EnTransaction());
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")), 0);
+    EXPECT_EQ(m.Base->Valeur(QStringLiteral("SELECT VILLE FROM ENTREPRISE")).Texte(), QStringLiteral("Brest"));
+    m.Base->Annuler();  // the temporary trigger goes with it
+
+    // Committed by the caller, the rows stay.
+    m.Base->Debuter();
+    EXPECT_EQ(DeclarerALaMain(*m.Base, m.Periode), 5);
+    m.Base->Valider();
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")), 5);
+}
+
+// ---------------------------------------------------------------- payments
+
+TEST_F(EReporting, PaymentRefusalsInTheirOrder) {
+    TkMonde m;
+    TkFactureSaisie brouillon = NouvelleFacture(QStringLiteral("380"));
+    brouillon.IdClient = m.Particulier;
+    brouillon.DateFacture = J(2026, 3, 18);
+    brouillon.Lignes << Ligne(10, 20, "SERVICE");
+    const qint64 draft = EnregistrerFacture(*m.Base, brouillon);
+    // A validated row without lines that another program left with a negative
+    // amount already paid: something is due, yet there is no rate to split on.
+    m.Base->Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, TYPE_CODE, DATE_FACTURE, CIRCUIT, TOTAL_TTC, DEJA_PAYE, VALIDEE_LE, "
+                                    "CREE_LE, MODIFIE_LE) VALUES ('VALIDEE', 'X-1', '380', '2026-03-12', 'EREPORTING_PARTICULIER', 0, -1000, "
+                                    "'x', 'x', 'x')"));
+    const qint64 sansTaux = m.Base->DernierId();
+    const QString n1 = m.Numero(m.A);
+    const TkDate demain = J(2026, 3, 26);
+    const TkDate aujourdhui = J(2026, 3, 25);
+    const TkMontant trop = M(5000);
+    // Each case also carries every later fault: the first one in the order wins.
+    struct {
+        qint64 Facture;
+        TkMontant Montant;
+        TkDate Date;
+        QString Attendu;
+    } cas[] = {
+        {draft, TkMontant(), demain, QStringLiteral("Seule une vente validée s'encaisse.")},
+        {m.D, TkMontant(), demain, QStringLiteral("Un avoir ne s'encaisse pas : l'encaissement se déclare sur la facture.")},
+        {m.A, TkMontant(), demain, QStringLiteral("Le montant encaissé est demandé.")},
+        {m.A, M(-1), demain, QStringLiteral("Le montant encaissé est demandé.")},
+        {m.A, trop, demain, QStringLiteral("La date du paiement ne peut pas être dans le futur.")},
+        {m.A, trop, aujourdhui,
+         QStringLiteral("5\u00A0000,00 dépasse ce qui reste à encaisser sur la facture %1 : 4\u00A0800,00.").arg(n1)},
+        {sansTaux, M(5), aujourdhui, QStringLiteral("La facture X-1 ne porte aucun taux de TVA : l'encaissement ne se répartit pas.")},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(Message([&] { NoterEncaissement(*m.Base, c.Facture, c.Montant, c.Date, QString()); }), c.Attendu);
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS")), 0);
+    EXPECT_EQ(m.Journal("ENCAISSEMENT"), 0);
+}
+
+TEST_F(EReporting, PaymentUpToTheRemainder) {
+    TkMonde m;
+    const QString n1 = m.Numero(m.A);
+    EXPECT_EQ(ResteAEncaisserFacture(*m.Base, m.A), M(4800));
+    // A later hour of today is not the future.
+    NoterEncaissement(*m.Base, m.A, M(100), TkDate(J(2026, 3, 25).Valeur + 0.99), QStringLiteral("  virement "));
+    EXPECT_EQ(ResteAEncaisserFacture(*m.Base, m.A), M(4700));
+    EXPECT_EQ(Message([&] { NoterEncaissement(*m.Base, m.A, M(4700.01), J(2026, 3, 25), QString()); }),
+              QStringLiteral("4\u00A0700,01 dépasse ce qui reste à encaisser sur la facture %1 : 4\u00A0700,00.").arg(n1));
+    NoterEncaissement(*m.Base, m.A, M(4700), J(2026, 3, 20), QString());
+    EXPECT_EQ(ResteAEncaisserFacture(*m.Base, m.A), TkMontant());
+    EXPECT_EQ(Message([&] { NoterEncaissement(*m.Base, m.A, M(0.01), J(2026, 3, 25), QString()); }),
+              QStringLiteral("0,01 dépasse ce qui reste à encaisser sur la facture %1 : 0,00.").arg(n1));
+
+    QStringList lignes;
+    auto q = m.Base->Requete(QStringLiteral("SELECT DATE_PAIEMENT, TAUX_TVA, MONTANT, MOYEN FROM ENCAISSEMENTS WHERE ID_FACTURE = ? ORDER BY ID"), {m.A});
+    while (q.Suivante())
+        lignes << QStringLiteral("%1 %2 %3 %4").arg(q.Texte(QStringLiteral("DATE_PAIEMENT"))).arg(q.Reel(QStringLiteral("TAUX_TVA")))
+                      .arg(q.Entier(QStringLiteral("MONTANT"))).arg(q.EstNul(QStringLiteral("MOYEN")) ? QStringLiteral("NULL") : q.Texte(QStringLiteral("MOYEN")));
+    EXPECT_EQ(lignes, (QStringList{QStringLiteral("2026-03-25 20 10000 virement"), QStringLiteral("2026-03-20 20 470000 NULL")}));
+}
+
+TEST_F(EReporting, PaymentSplitOverTheRatesWithItsJournalEntry) {
+    TkMonde m;
+    TkReglagesFormat anglais = ReglagesFrancais();
+    anglais.SeparateurDecimal = QLatin1Char('.');
+    PoserReglagesFormat(anglais);
+    NoterEncaissement(*m.Base, m.F, M(50), J(2026, 3, 25), QString());
+    PoserReglagesFormat(ReglagesFrancais());
+
+    // 50.00 over 10.55 at 5.5 %, 22.00 at 10 % and 48.00 at 20 % (80.55 in
+    // all), halves away from zero, the last rate taking the remainder.
+    QStringList lignes;
+    auto q = m.Base->Requete(QStringLiteral("SELECT TAUX_TVA, MONTANT FROM ENCAISSEMENTS WHERE ID_FACTURE = ? ORDER BY ID"), {m.F});
+    while (q.Suivante()) lignes << QStringLiteral("%1 %2").arg(q.Reel(QStringLiteral("TAUX_TVA"))).arg(q.Entier(QStringLiteral("MONTANT")));
+    EXPECT_EQ(lignes, (QStringList{QStringLiteral("5.5 655"), QStringLiteral("10 1366"), QStringLiteral("20 2979")}));
+    EXPECT_EQ(m.Base->Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'ENCAISSEMENT' AND OBJET = 'FACTURE' AND ID_OBJET = ?"),
+                             {m.F})
+                  .Texte(),
+              QStringLiteral("50.00 encaissé le 2026-03-25 sur la facture %1").arg(m.Numero(m.F)));
+    EXPECT_EQ(ResteAEncaisserFacture(*m.Base, m.F), M(30.55));
+}
+
+TEST_F(EReporting, PaymentInsideACallersTransactionGoesWithIt) {
+    TkMonde m;
+    m.Base->Debuter();
+    NoterEncaissement(*m.Base, m.A, M(10), J(2026, 3, 25), QString());
+    EXPECT_EQ(ResteAEncaisserFacture(*m.Base, m.A), M(4790));
+    m.Base->Annuler();
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS")), 0);
+    EXPECT_EQ(m.Journal("ENCAISSEMENT"), 0);
+}
+
+}  // namespace

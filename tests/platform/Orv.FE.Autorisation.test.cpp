@@ -521,19 +521,27 @@ TEST_F(Accord, LEcouteNEstQueSurLaBoucleLocaleEtNePassePasAuxEnfants) {
     a.Demarrer();
     const int client = Connecter(a.Port());  // held open and silent: the listener holds the accepted side
     ASSERT_GE(client, 0);
-    std::this_thread::sleep_for(300ms);
 
+    // The accepted side shows once the listener has taken it, which a busy
+    // machine may delay.
     QSet<QByteArray> duPort;
+    QSet<QByteArray> miens;
     bool ecoute = false;
-    for (const TkSocketVue& s : SocketsDuPort(a.Port())) {
-        if (s.Etat == "0A") {
-            ecoute = true;
-            EXPECT_EQ(s.Locale, "0100007F:" + QByteArray::number(a.Port(), 16).toUpper().rightJustified(4, '0'));
+    const auto limite = std::chrono::steady_clock::now() + 10s;
+    do {
+        std::this_thread::sleep_for(50ms);
+        duPort.clear();
+        ecoute = false;
+        for (const TkSocketVue& s : SocketsDuPort(a.Port())) {
+            if (s.Etat == "0A") {
+                ecoute = true;
+                EXPECT_EQ(s.Locale, "0100007F:" + QByteArray::number(a.Port(), 16).toUpper().rightJustified(4, '0'));
+            }
+            if (s.Inode != "0") duPort.insert(s.Inode);
         }
-        if (s.Inode != "0") duPort.insert(s.Inode);
-    }
+        miens = SocketsDuProcessus(::getpid());
+    } while ((duPort & miens).size() < 2 && std::chrono::steady_clock::now() < limite);
     ASSERT_TRUE(ecoute);
-    const QSet<QByteArray> miens = SocketsDuProcessus(::getpid());
     // The listening socket and the accepted one are ours (the client side too).
     ASSERT_GE((duPort & miens).size(), 2);
 

@@ -39,7 +39,7 @@ bool MemeTexteAscii(const QString& A, const QString& B) {
 
 int Arrondi(double A) {
     if (!std::isfinite(A)) return 0;
-    // Halves to even, as the directory's years and counts never have them anyway.
+    // Halves to even.
     const double r = std::nearbyint(A);
     if (r <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     if (r >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();

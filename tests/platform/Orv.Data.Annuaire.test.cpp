@@ -155,6 +155,18 @@ TEST(LectureAnnuaire, ReponseExemple) {
     EXPECT_EQ(bruxelles.ChiffreAffaires, 0.0);
 }
 
+// A page holds 25 companies: an answer that lists thousands of
+// establishments is refused rather than filling memory with copies.
+TEST(LectureAnnuaire, TropDEtablissements) {
+    const auto reponse = [](int ANombre) {
+        QString r = QStringLiteral(R"({"results":[{"siren":"732829320","matching_etablissements":[)");
+        for (int i = 0; i < ANombre; ++i) r += QStringLiteral(R"(%1{"siret":"%2"})").arg(i ? "," : "").arg(i + 1);
+        return r + QStringLiteral("]}]}");
+    };
+    EXPECT_EQ(LireReponseAnnuaire(reponse(2500)).size(), 2500);
+    EXPECT_EQ(ErreurDe([&] { LireReponseAnnuaire(reponse(2501)); }), Q("La réponse de l'annuaire des entreprises est illisible."));
+}
+
 TEST(LectureAnnuaire, Adresses) {
     const struct {
         const char* Json;
@@ -189,6 +201,7 @@ TEST(LectureAnnuaire, Finances) {
         {R"({"finances":{"2022":{"ca":true}}})", true, 2022, 0},
         {R"({"finances":[{"ca":1}]})", false, 0, 0},
         {R"({"finances":{}})", false, 0, 0},
+        {R"({"finances":{"0":{"ca":1},"année":{"ca":2}}})", false, 0, 0},
     };
     for (const auto& c : cas) {
         TkEtablissementAnnuaire e;
@@ -255,8 +268,8 @@ TEST_F(Annuaire, Echecs) {
     }
 }
 
-// A directory that accepts the connection and never answers, and one that
-// cannot be reached at all.
+// A directory that accepts the connection and never answers, one that shows
+// an untrusted certificate and one that cannot be reached at all.
 TEST_F(Annuaire, NeRepondPas) {
     const QString fin = Q(". Sans accès à internet, la fiche se saisit à la main.");
     TkPairMalveillant muet(TkConduite::Muet);
@@ -266,6 +279,12 @@ TEST_F(Annuaire, NeRepondPas) {
     const QString m = ErreurDe([&] { DemanderAnnuaire(muet.Racine() + QStringLiteral("/search?q=a&per_page=1"), impatient); });
     EXPECT_TRUE(m.startsWith(Q("L'annuaire des entreprises ne répond pas (Délai d'attente dépassé"))) << m.toStdString();
     EXPECT_TRUE(m.endsWith(fin)) << m.toStdString();
+
+    // A directory whose certificate is not trusted is not spoken to.
+    PoserCertificatDeConfiance(QByteArray());
+    const QString t = ErreurDe([] { ChercherEtablissements(Q("Atelier"), QString(), QString(), 10); });
+    EXPECT_TRUE(t.startsWith(Q("L'annuaire des entreprises ne répond pas ("))) << t.toStdString();
+    EXPECT_TRUE(Faux.Recherches().empty());
 
     // The root is not a directory that listens: no port 1 on loopback.
     ConfigurerPlateformeLocale({QStringLiteral("http://127.0.0.1:1"), QString(), QString(), QStringLiteral("http://127.0.0.1:1")});

@@ -91,6 +91,9 @@ void TkChoix::SetLectureSeule(bool AValeur) {
     if (AValeur == FLectureSeule) return;
     FLectureSeule = AValeur;
     setCursor(AValeur ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    // Qt gives the focus to a clicked control before it sees the press: a
+    // read-only choice is reached by Tab only.
+    setFocusPolicy(AValeur ? Qt::TabFocus : Qt::StrongFocus);
     update();
 }
 

@@ -70,7 +70,7 @@ QImage SceneChoix() {
     QList<TkChoix*> survoles;
     TkChoix* actif = nullptr;
     for (int carte = 0; carte < 2; ++carte)
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0, y = 20 + carte * 10; i < 9; ++i) {
             if (carte == 1 && !cas[i].SurLaCarte) continue;
             auto* c = new TkChoix(&hote);
             RemplirRegimes(*c);
@@ -78,7 +78,8 @@ QImage SceneChoix() {
             c->SetIndice(QStringLiteral("Choisir un régime"));
             c->SetCode(QString::fromUtf8(cas[i].Code));
             c->SetTexteForce(QString::fromUtf8(cas[i].Force));
-            c->setGeometry(carte == 0 ? 20 : 350, 20 + i * 44, i == 8 ? 200 : 260, 32);
+            c->setGeometry(carte == 0 ? 20 : 350, y, i == 8 ? 170 : 260, 32);
+            y += 44;
             if (cas[i].Etat == LectureSeule) c->SetLectureSeule(true);
             if (cas[i].Etat == Inactif) c->setEnabled(false);
             if (cas[i].Etat == Focus && carte == 0) actif = c;
@@ -125,7 +126,7 @@ QImage SceneChoixOuvert() {
 
 QImage SceneListes() {
     TkHoteChoix hote;
-    hote.setGeometry(0, 0, 1400, 940);
+    hote.setGeometry(0, 0, 1400, 890);
     hote.Cartes = {QRect(700, 10, 690, 420)};
     const QList<TkColonne> colonnes = {NouvelleColonne(QStringLiteral("Numéro"), 110, 0, 0),
                                        NouvelleColonne(QStringLiteral("Date"), 100, 0, 2),
@@ -167,9 +168,10 @@ QImage SceneListes() {
     TkListe* defilee = nouvelle(QRect(20, 330, 660, 0), 40, true);
     defilee->resize(660, defilee->HauteurPour(8));
     defilee->ChoisirId(30);
-    int y = 620;
+    // One list at three widths: the columns of highest rank hidden first.
+    int y = 450;
     for (int largeur : {640, 500, 380}) {
-        TkListe* l = nouvelle(QRect(20, y, largeur, 0), 3, true);
+        TkListe* l = nouvelle(QRect(720, y, largeur, 0), 3, true);
         l->resize(largeur, l->HauteurPour(3));
         l->Remplir(rangees.mid(2, 3));
         y += l->height() + 10;

@@ -61,17 +61,17 @@ TEST_F(Choix, CodeEtIndex) {
     const struct {
         const char* Code;
         int Index;
+        const char* Lu;  // the code read back: the row's own
     } codes[] = {
-        {"tva-n", 1},  {"TVA-N", 1}, {"Tva-N", 1},  // the first row, whatever the case of a to z
-        {"été", 2},    {"ÉTÉ", -1},                 // other letters compare exactly
-        {"inconnu", -1}, {"", -1},                  // the titles' empty code never matches
+        {"tva-n", 1, "tva-n"}, {"TVA-N", 1, "tva-n"}, {"Tva-N", 1, "tva-n"},  // the first row, whatever the case of a to z
+        {"été", 2, "été"},     {"ÉTÉ", -1, ""},                               // other letters compare exactly
+        {"inconnu", -1, ""},   {"", -1, ""},                                  // the titles' empty code never matches
     };
     for (const auto& k : codes) {
         c.SetIndex(4);
         c.SetCode(QString::fromUtf8(k.Code));
         EXPECT_EQ(c.Index(), k.Index) << k.Code;
-        const QString attendus[] = {QString(), QStringLiteral("tva-n"), QStringLiteral("été")};
-        EXPECT_EQ(c.Code(), attendus[k.Index + 1]) << k.Code;
+        EXPECT_EQ(c.Code(), QString::fromUtf8(k.Lu)) << k.Code;
     }
     // Outside the rows nothing is selected; a title may be selected by the program.
     const struct {

@@ -16,10 +16,9 @@ bool Proche(const QColor& A, const QColor& B, int AEcart = 3) {
            std::abs(A.blue() - B.blue()) <= AEcart;
 }
 
-// A shown, active window that notes the keys and wheel turns its children let through.
+// A shown, active window that notes the keys its children let through.
 struct Fenetre : QWidget {
     QList<int> Touches;
-    int Molettes = 0;
     Fenetre() {
         setGeometry(0, 0, 700, 500);
         show();
@@ -28,7 +27,6 @@ struct Fenetre : QWidget {
         QTest::mouseMove(this, QPoint(width() - 1, height() - 1));
     }
     void keyPressEvent(QKeyEvent* AEvenement) override { Touches << AEvenement->key(); }
-    void wheelEvent(QWheelEvent*) override { ++Molettes; }
 };
 
 // N rows whose Ids are their index plus one.
@@ -279,22 +277,21 @@ TEST_F(Listes, Molette) {
         QWheelEvent m(QPointF(50, 100), AW.mapToGlobal(QPointF(50, 100)), QPoint(), QPoint(0, ADelta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&AW, &m);
+        return m.isAccepted();
     };
     Liste l(100);
     const struct {
         int Delta, Premiere;
     } pas[] = {{-120, 3}, {-240, 9}, {120, 6}, {-60, 8}, {600, 0}, {-120 * 40, 90}, {-120, 90}};
     for (const auto& p : pas) {
-        tourner(l.L, p.Delta);
+        EXPECT_TRUE(tourner(l.L, p.Delta));
         EXPECT_EQ(l.L.Premiere(), p.Premiere) << p.Delta;
     }
-    EXPECT_EQ(l.F.Molettes, 0);
     EXPECT_EQ(l.Choix, 0);
-    // Rows that all fit: the wheel goes on to the window.
+    // Rows that all fit: the wheel is left to the window.
     Liste court(10);
-    tourner(court.L, -120);
+    EXPECT_FALSE(tourner(court.L, -120));
     EXPECT_EQ(court.L.Premiere(), 0);
-    EXPECT_EQ(court.F.Molettes, 1);
 }
 
 namespace {

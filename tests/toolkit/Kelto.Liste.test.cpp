@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "Kelto.Theme.h"
+#include "OutilsTests.h"
 
 namespace {
 bool Proche(const QColor& A, const QColor& B, int AEcart = 3) {
@@ -189,6 +190,38 @@ TEST_F(Listes, RemplirEtChoisirId) {
     EXPECT_EQ(g.Choix, 0);
 }
 
+// Run in a child on a 144-DPI screen without Qt's own scaling: every length
+// is scaled by 1.5 and rounded.
+TEST_F(Listes, DISABLED_GeometrieA144) {
+    Liste l(40, 10, 700);
+    EXPECT_EQ(l.L.HauteurPour(0), 105);
+    EXPECT_EQ(l.L.HauteurPour(10), 510);
+    EXPECT_EQ(l.L.height(), 510);
+    EXPECT_EQ(l.L.Visibles(), 10);
+    EXPECT_EQ(l.L.RangeeEn(47), -1);
+    EXPECT_EQ(l.L.RangeeEn(48 + 45 * 9 + 44), 9);
+    l.L.DefinirColonnes({NouvelleColonne(QStringLiteral("Date"), 200, 0, 1), NouvelleColonne(QStringLiteral("Objet"), 0, 0, 0)});
+    const struct {
+        int Largeur;
+        QList<int> Colonnes;
+    } cas[] = {{525, {300, 165}}, {524, {0, 464}}, {90, {0, 60}}};
+    for (const auto& c : cas) {
+        l.L.resize(c.Largeur, l.L.height());
+        EXPECT_EQ(l.L.LargeursColonnes(), c.Colonnes) << c.Largeur;
+    }
+}
+
+TEST_F(Listes, GeometrieA144SansMiseALEchelleDeQt) {
+    QString sortie;
+    const int code =
+        RelancerTests(QStringLiteral("Listes.DISABLED_GeometrieA144"),
+                      {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + Fixture(QStringLiteral("toolkit/ecran-144.json")),
+                       QStringLiteral("QT_ENABLE_HIGHDPI_SCALING=0")},
+                      false, &sortie);
+    EXPECT_EQ(code, 0) << qPrintable(sortie);
+    EXPECT_TRUE(sortie.contains(QLatin1String("[  PASSED  ] 1 test"))) << qPrintable(sortie);
+}
+
 TEST_F(Listes, RangeeHorsDesBornes) {
     Liste l(3);
     EXPECT_EQ(l.L.Rangee(2).Cellules, QStringList{QStringLiteral("Facture 3")});
@@ -270,6 +303,19 @@ TEST_F(Listes, Souris) {
     autre->setFocus();
     QTest::mouseClick(&l.L, Qt::LeftButton, {}, QPoint(50, l.Y(1)));
     EXPECT_TRUE(l.L.hasFocus());
+
+    // The thumb dragged half its free run shows the middle rows; the current row stays.
+    Liste d(100);
+    d.L.ChoisirId(3);
+    const int x = d.L.width() - 8, haut = d.L.HauteurEntete() + 4 + 15;  // the thumb is 30 px high at the track's top
+    QTest::mousePress(&d.L, Qt::LeftButton, {}, QPoint(x, haut));
+    QTest::mouseMove(&d.L, QPoint(x, haut + 135));  // 135 of 270 free pixels
+    EXPECT_EQ(d.L.Premiere(), 45);
+    QTest::mouseRelease(&d.L, Qt::LeftButton, {}, QPoint(x, haut + 135));
+    QTest::mouseMove(&d.L, QPoint(x, haut + 200));
+    EXPECT_EQ(d.L.Premiere(), 45);
+    EXPECT_EQ(d.L.Courante(), 2);
+    EXPECT_EQ(d.Choix, 0);
 }
 
 TEST_F(Listes, Molette) {

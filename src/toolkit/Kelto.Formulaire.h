@@ -174,3 +174,7 @@ private:
     int FPosition = 0;
     int FHauteur = 0;
 };
+
+// The drop-down choice and the list belong to the forms too.
+#include "Kelto.Choix.h"
+#include "Kelto.Liste.h"

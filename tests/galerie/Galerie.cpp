@@ -24,6 +24,11 @@
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
 
+// The drop-down choice and the list (Galerie.Choix.cpp).
+QImage SceneChoix();
+QImage SceneChoixOuvert();
+QImage SceneListes();
+
 namespace {
 
 struct TkScene {
@@ -365,7 +370,8 @@ int main(int argc, char** argv) {
     const TkScene scenes[] = {{"menus", SceneMenus},           {"ascenseur", SceneAscenseur}, {"glyphes", SceneGlyphes},
                               {"cases-boutons", SceneCasesBoutons}, {"onglets", SceneOnglets},     {"champs", SceneChamps},
                               {"dialogues", SceneDialogues}, {"page-avenir", ScenePageAVenir},
-                              {"formulaire", SceneFormulaire}};
+                              {"formulaire", SceneFormulaire},
+                              {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page scene alone.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");
     const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}};

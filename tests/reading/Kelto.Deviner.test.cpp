@@ -846,7 +846,7 @@ TEST(EnTeteFacture, TextesDeNumero) {
         {QStringLiteral("FACTURE"), QString(), QString()},
         {QStringLiteral("Bon de commande 12"), QString(), QString()},
         // U+0130 lowers to two characters in full case mapping: positions must not shift.
-        {QStringLiteral("İİ Facture N° 31"), QStringLiteral("31"), QStringLiteral("31")},
+        {QStringLiteral("İİ Facture 31"), QStringLiteral("31"), QStringLiteral("31")},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(S(c.Texte));

@@ -1,7 +1,8 @@
 // Any bytes read as a delimited text and laid into a sheet (numbers as number
-// cells, the first line's bytes choosing hidden columns, merged areas and a
-// print area): the lines table is searched and read without failing, and
-// what it finds stays inside the sheet.
+// cells, dates as date cells, the first line's bytes choosing hidden columns,
+// merged areas and a print area): the lines table, the totals and the header
+// fields are guessed without failing, every source found stays inside the
+// sheet, and the signature is 32 hexadecimal digits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
             cellule.Colonne = c + 1;
             cellule.Texte = t.Cellule(l, c);
             cellule.EstNombre = ReconnaitreNombre(cellule.Texte, cellule.Nombre);
+            cellule.EstDate = !cellule.EstNombre && ReconnaitreDateCourte(cellule.Texte, cellule.Date);
             if (!cellule.Vide()) f.Poser(cellule);
         }
     const uint8_t choix = ATaille > 0 ? AOctets[0] : 0;
@@ -44,5 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
     LireLignesDuTableau(f, colonnes, lecture);
     for (const TkLigneLue& l : lecture.Lignes)
         if (l.Ligne <= colonnes.LigneEnTete || l.Designation.isEmpty() || l.Quantite == 0) std::abort();
+
+    lecture.FranchiseTva = DetecterFranchise(f);
+    LireTotaux(f, lecture);
+    LireEnTeteDeFacture(f, lecture);
+    LireIdentifiantsClient(lecture);
+    const QString signature = SignatureDeLaFeuille(f, colonnes);
+    if (signature.size() != 32) std::abort();
+    const auto dedans = [&](const TkSource& ASource) {
+        if (ASource.Trouvee() && (ASource.Ligne > f.NbLignes || ASource.Colonne < 1 || ASource.Colonne > f.NbColonnes))
+            std::abort();
+    };
+    for (int i = 0; i < kNbChampsDoc; ++i) dedans(SourceDuChamp(lecture, TkChampDoc(i)));
+    for (const TkTvaLue& t : lecture.Tva) dedans(t.Source);
+    if (!lecture.SirenClient.isEmpty() && lecture.SirenClient.size() != 9) std::abort();
+    if (!lecture.TvaClient.isEmpty() && (lecture.TvaClient.size() != 13 || !lecture.TvaClient.startsWith(u"FR")))
+        std::abort();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "Kelto.Deviner.h"
 
+#include "Kelto.Base.h"
+
 #include <QHash>
 #include <algorithm>
 #include <array>
@@ -714,4 +716,913 @@ bool TauxDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& A
     if (!ReconnaitreNombre(t, v) || v < 0 || v > 100) return false;
     ATaux = v;
     return true;
+}
+
+// ---- Totals and VAT ----
+
+namespace {
+bool ContientUnDe(const QString& ATexte, TkMots AMots) {
+    return std::any_of(AMots.begin(), AMots.end(), [&](QStringView AMot) { return ATexte.contains(AMot); });
+}
+
+bool CommencePar(const QString& ATexte, TkMots AMots) {
+    return std::any_of(AMots.begin(), AMots.end(), [&](QStringView AMot) { return ATexte.startsWith(AMot); });
+}
+
+bool ContientUneLettre(const QString& ATexte) {
+    return std::any_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+bool EstChiffre(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The rows from ADebut on that hold a placed cell, in increasing order.
+QList<int> LignesPlaceesDes(const TkFeuille& AFeuille, int ADebut) { return LignesPlaceesApres(AFeuille, ADebut - 1); }
+
+// The sum of a breakdown column under its header row: at most eight rows,
+// a totals row giving its own value and ending the column.
+bool LireColonneDeVentilation(const TkFeuille& AFeuille, int ALigneEnTete, int AColonne, double& ASomme,
+                              TkSource& ASource) {
+    ASomme = 0;
+    bool lu = false;
+    const qint64 fin = std::min<qint64>(AFeuille.NbLignes, qint64(ALigneEnTete) + 8);
+    for (qint64 l = qint64(ALigneEnTete) + 1; l <= fin; ++l) {
+        const int r = static_cast<int>(l);
+        const TkCellule c = AFeuille.Cellule(r, AColonne);
+        if (c.EstNombre) {
+            lu = true;
+            ASource = SourceEn(r, AColonne);
+            if (NormaliserPourComparer(AFeuille.Texte(r, 1)).startsWith(u"total")) {
+                ASomme = c.Nombre;
+                break;
+            }
+            ASomme += c.Nombre;
+        } else if (c.Vide() && AFeuille.CellulesDeLaLigne(r).isEmpty()) {
+            break;
+        }
+    }
+    return lu;
+}
+
+void LireTableauDeVentilation(const TkFeuille& AFeuille, int ADebut, TkLecture& ALecture) {
+    for (const int j : LignesPlaceesDes(AFeuille, ADebut)) {
+        int base = 0, tva = 0;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(j)) {
+            if (c.EstNombre || c.EstDate) continue;
+            const QString t = Entoure(NormaliserPourComparer(c.Texte));
+            if (t.size() > 40) continue;
+            const auto finitPar = [&](QStringView AFin) { return t.endsWith(AFin); };
+            if (std::any_of(std::begin(EnTetesDeBase), std::end(EnTetesDeBase), finitPar))
+                base = c.Colonne;
+            else if (std::any_of(std::begin(EnTetesDeTva), std::end(EnTetesDeTva), finitPar) &&
+                     !t.contains(u" taux ") && !t.contains(u" code "))
+                tva = c.Colonne;
+        }
+        if (base == 0) continue;
+        double somme = 0;
+        TkSource source;
+        if (!ALecture.TotalHtTrouve() && LireColonneDeVentilation(AFeuille, j, base, somme, source)) {
+            ALecture.TotalHt = somme;
+            ALecture.SourceTotalHt = source;
+        }
+        if (tva != 0 && ALecture.Tva.isEmpty() && LireColonneDeVentilation(AFeuille, j, tva, somme, source)) {
+            TkTvaLue ligne;
+            ligne.Taux = -1;
+            ligne.Montant = somme;
+            ligne.Source = source;
+            ALecture.Tva = {ligne};
+            ALecture.TotalTva = somme;
+        }
+        return;
+    }
+}
+
+double SommeTva(const QList<TkTvaLue>& ATva) {
+    double s = 0;
+    for (const TkTvaLue& t : ATva) s += t.Montant;
+    return s;
+}
+
+// Several VAT rows that do not add up to TTC - HT: a repeated total among them.
+void ConcilierTva(TkLecture& ALecture) {
+    if (!ALecture.TotalHtTrouve() || !ALecture.TotalTtcTrouve() || ALecture.Tva.size() < 2 ||
+        std::fabs(ALecture.TotalHt + ALecture.TotalTva - ALecture.TotalTtc) <= 0.015)
+        return;
+    const double ecart = ALecture.TotalTtc - ALecture.TotalHt;
+    QList<TkTvaLue> avecTaux;
+    for (const TkTvaLue& t : ALecture.Tva)
+        if (t.Taux >= 0) avecTaux.append(t);
+    const double s = SommeTva(avecTaux);
+    if (!avecTaux.isEmpty() && avecTaux.size() < ALecture.Tva.size() && std::fabs(s - ecart) <= 0.015) {
+        ALecture.Tva = avecTaux;
+        ALecture.TotalTva = s;
+        return;
+    }
+    for (const TkTvaLue& t : ALecture.Tva)
+        if (std::fabs(t.Montant - ecart) <= 0.015) {
+            const TkTvaLue seule = t;
+            ALecture.Tva = {seule};
+            ALecture.TotalTva = seule.Montant;
+            return;
+        }
+}
+}  // namespace
+
+bool MontantEnFinDeTexte(const QString& ATexte, double& AMontant) {
+    AMontant = 0;
+    QString t = ATexte;
+    t.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    t = Rogner(t);
+    if (t.contains(u'\n')) return false;
+
+    bool monnaie = false;
+    for (bool change = true; change;) {
+        change = false;
+        for (const QStringView suffixe : SuffixesDeMontant) {
+            if (!t.endsWith(suffixe, Qt::CaseInsensitive)) continue;
+            t = Rogner(t.chopped(suffixe.size()));
+            if (suffixe == u"€" || suffixe.startsWith(u"eur", Qt::CaseInsensitive)) monnaie = true;
+            change = true;
+        }
+    }
+
+    qsizetype debut = t.size();
+    while (debut > 0) {
+        const QChar c = t[debut - 1];
+        if (!EstChiffre(c) && c != u' ' && c != u',' && c != u'-' && c != u'.') break;
+        --debut;
+    }
+    const QString montant = Rogner(t.mid(debut));
+    if (montant.isEmpty() || debut == 0) return false;
+    if (!monnaie) {
+        const qsizetype n = montant.size();
+        if (n < 4 || (montant[n - 3] != u',' && montant[n - 3] != u'.') || !EstChiffre(montant[n - 2]) ||
+            !EstChiffre(montant[n - 1]))
+            return false;
+    }
+    return ReconnaitreNombre(montant, AMontant);
+}
+
+bool NombreApresDeuxPoints(const QString& ATexte) {
+    const qsizetype p = std::max(ATexte.lastIndexOf(u':'), ATexte.lastIndexOf(u'='));
+    if (p < 0 || p == ATexte.size() - 1) return false;
+    double v = 0;
+    return ReconnaitreNombre(Rogner(ATexte.mid(p + 1)), v);
+}
+
+double TauxAvantPourcent(const QString& ATexte) {
+    QString t = ATexte;
+    t.replace(QChar(0x00A0), u' ');
+    qsizetype fin = t.indexOf(u'%');
+    if (fin < 0) return -1;
+    while (fin > 0 && t[fin - 1] == u' ') --fin;
+    qsizetype debut = fin;
+    while (debut > 0 && (EstChiffre(t[debut - 1]) || t[debut - 1] == u',' || t[debut - 1] == u'.')) --debut;
+    double v = 0;
+    if (debut == fin || !ReconnaitreNombre(t.mid(debut, fin - debut), v)) return -1;
+    return v;
+}
+
+bool LireMontantDuLibelle(const TkFeuille& AFeuille, const TkCellule& ALibelle, double& AMontant, TkSource& ASource) {
+    AMontant = 0;
+    const int r = ALibelle.Ligne;
+    double v = 0;
+    if (!ALibelle.EstNombre && NombreApresDeuxPoints(ALibelle.Texte) && MontantEnFinDeTexte(ALibelle.Texte, v)) {
+        AMontant = v;
+        ASource = SourceEn(r, ALibelle.Colonne);
+        return true;
+    }
+
+    bool nombre = false;
+    for (const int c : AFeuille.ColonnesPlacees(r)) {
+        if (c <= ALibelle.Colonne) continue;
+        if (!AFeuille.Visible(r, c)) continue;
+        const TkCellule cellule = AFeuille.Cellule(r, c);
+        if (cellule.Vide() || cellule.EstDate) continue;
+        if (cellule.EstNombre) {
+            AMontant = cellule.Nombre;
+            ASource = SourceEn(r, c);
+            nombre = true;
+            continue;
+        }
+        const QString forme = NormaliserPourComparer(cellule.Texte);
+        if (forme.isEmpty() || EgalAUnDe(forme, MotsPassesApresLibelle) || !ContientUneLettre(cellule.Texte)) continue;
+        break;
+    }
+    if (nombre) return true;
+
+    if (r < AFeuille.NbLignes && NombreDeLaCase(AFeuille, r + 1, ALibelle.Colonne, v)) {
+        AMontant = v;
+        ASource = SourceEn(r + 1, ALibelle.Colonne);
+        return true;
+    }
+    if (!ALibelle.EstNombre && MontantEnFinDeTexte(ALibelle.Texte, v)) {
+        AMontant = v;
+        ASource = SourceEn(r, ALibelle.Colonne);
+        return true;
+    }
+    return false;
+}
+
+QString LibelleTotalSansPrefixe(const QString& ATexte, const QString& AForme) {
+    if (!Rogner(ATexte).endsWith(u':')) return AForme;
+    const QStringList mots = AForme.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < mots.size(); ++i) {
+        const QString suite = mots.mid(i).join(u' ');
+        if (!EgalAUnDe(suite, LibellesTotalHt) && !EgalAUnDe(suite, LibellesTotalTtc)) continue;
+        const QString avant = mots.mid(0, i).join(u' ');
+        const bool chiffres =
+            std::all_of(avant.cbegin(), avant.cend(), [](QChar c) { return EstChiffre(c) || c == u' '; });
+        if (chiffres || EstLibelleEnTete(avant)) return suite;
+    }
+    return AForme;
+}
+
+QString LibelleSansMontant(const QString& AForme) {
+    QStringList mots = AForme.split(u' ', Qt::SkipEmptyParts);
+    qsizetype groupes = 0;
+    for (qsizetype i = mots.size() - 1; i >= 1; --i) {
+        if (mots[i].size() > 3 || !EstChiffre(mots[i][0])) break;
+        ++groupes;
+    }
+    if (groupes >= 2) mots.resize(mots.size() - groupes);
+    QString t = mots.join(u' ');
+    for (const QStringView mot : MotsDeMonnaieFinDeLibelle)
+        if (t.endsWith(mot)) t = Rogner(t.chopped(mot.size()));
+    return t;
+}
+
+bool DetecterFranchise(const TkFeuille& AFeuille) {
+    for (const int r : AFeuille.LignesPlacees())
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstNombre || c.EstDate) continue;
+            if (ContientUnDe(NormaliserPourComparer(c.Texte), MotsDeFranchise)) return true;
+        }
+    return false;
+}
+
+void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const int debut = std::max(ALecture.Colonnes.LigneEnTete + 1, 1);
+    bool general = false;
+    double totalGeneral = 0;
+    TkSource sourceGenerale;
+
+    for (const int r : LignesPlaceesDes(AFeuille, debut))
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstNombre || c.EstDate) continue;
+            const QString t = LibelleSansMontant(LibelleTotalSansPrefixe(c.Texte, NormaliserPourComparer(c.Texte)));
+            double montant = 0;
+            TkSource source;
+            if (EgalAUnDe(t, LibellesTotal) && LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                general = true;
+                totalGeneral = montant;
+                sourceGenerale = source;
+            } else if (!ALecture.TotalHtTrouve() && CommenceParUnDe(t, LibellesTotalHt) &&
+                       LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                ALecture.TotalHt = montant;
+                ALecture.SourceTotalHt = source;
+            } else if (!ALecture.TotalTtcTrouve() && CommenceParUnDe(t, LibellesTotalTtc) &&
+                       LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                ALecture.TotalTtc = montant;
+                ALecture.SourceTotalTtc = source;
+            } else if (!ALecture.SourceDejaPaye.Trouvee() && CommenceParUnDe(t, LibellesAcompte) &&
+                       LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                ALecture.DejaPaye = std::fabs(montant);
+                ALecture.SourceDejaPaye = source;
+            } else if (EstLibelleTotalOuTva(t) && (CommencePar(t, DebutsDeLibelleTva) || EgalAUnDe(t, LibellesTaxes)) &&
+                       LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                TkTvaLue tva;
+                tva.Taux = TauxAvantPourcent(c.Texte);
+                tva.Montant = montant;
+                tva.Source = source;
+                ALecture.Tva.append(tva);
+            }
+        }
+
+    ALecture.TotalTva = SommeTva(ALecture.Tva);
+    ConcilierTva(ALecture);
+    if (!ALecture.TotalHtTrouve() || ALecture.Tva.isEmpty()) LireTableauDeVentilation(AFeuille, debut, ALecture);
+
+    if (!general) return;
+    if (ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve() && totalGeneral >= ALecture.TotalHt - 0.005) {
+        ALecture.TotalTtc = totalGeneral;
+        ALecture.SourceTotalTtc = sourceGenerale;
+    } else if (!ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
+        if (ALecture.FranchiseTva || ALecture.Tva.isEmpty()) {
+            ALecture.TotalHt = totalGeneral;
+            ALecture.SourceTotalHt = sourceGenerale;
+        }
+        if (ALecture.FranchiseTva || !ALecture.Tva.isEmpty()) {
+            ALecture.TotalTtc = totalGeneral;
+            ALecture.SourceTotalTtc = sourceGenerale;
+        }
+    }
+}
+
+// ---- Header fields and layout signature ----
+
+namespace {
+// Scan limits of the look-around of a label.
+constexpr int kColonnesVoisines = 6;
+constexpr int kLignesDuBloc = 5;
+constexpr int kRemonteeDuBloc = 9;
+
+bool CommenceParSansCasse(const QString& ATexte, QStringView ADebut) {
+    return ATexte.startsWith(ADebut, Qt::CaseInsensitive);
+}
+
+QString SansPremiersCaracteres(const QString& ATexte, qsizetype ANombre) { return Rogner(ATexte.mid(ANombre)); }
+
+bool EstDateLue(const QString& ATexte, TkDate& ADate) { return ReconnaitreDate(ATexte, ADate) > 0; }
+
+bool EstDateReconnue(const QString& ATexte) {
+    TkDate d;
+    return EstDateLue(ATexte, d);
+}
+
+bool EstPhraseDEcheance(const QString& AForme) { return ContientUnDe(AForme, PhrasesDEcheance); }
+
+bool EgauxEnAscii(const QString& AA, const QString& AB) {
+    if (AA.size() != AB.size()) return false;
+    const auto bas = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
+    for (qsizetype i = 0; i < AA.size(); ++i)
+        if (bas(AA[i]) != bas(AB[i])) return false;
+    return true;
+}
+
+// The cell's own date, or the one written in its text.
+bool DateDeLaCase(const TkCellule& ACellule, TkDate& ADate) {
+    if (ACellule.EstDate) {
+        ADate = ACellule.Date;
+        return !ADate.EstVide();
+    }
+    return EstDateLue(ACellule.Texte, ADate);
+}
+
+// A date of a labelled cell: in its own text, else in its neighbour.
+bool DateDuLibelle(const TkFeuille& AFeuille, const TkCellule& ACellule, TkDate& ADate, TkSource& ASource) {
+    if (EstDateLue(ACellule.Texte, ADate)) {
+        ASource = SourceEn(ACellule.Ligne, ACellule.Colonne);
+        return true;
+    }
+    TkSource s;
+    ValeurVoisine(AFeuille, ACellule, true, s);
+    if (!s.Trouvee()) return false;
+    if (!DateDeLaCase(AFeuille.Cellule(s.Ligne, s.Colonne), ADate)) return false;
+    ASource = s;
+    return true;
+}
+
+struct TBloc {
+    QString Texte;
+    int Haut = 0;
+    int Bas = 0;
+    int Colonne = 0;
+};
+
+bool ArreteLeBloc(const TkCellule& ACellule, const TkZone& ADerniere) {
+    const QString texte = Rogner(ACellule.Texte);
+    const QString forme = NormaliserPourComparer(ACellule.Texte);
+    if (ACellule.EstDate || (ACellule.EstNombre && texte.size() > 6) || texte.endsWith(u':') ||
+        EstLigneHorsAdresse(forme) || EstLigneCodePostal(ACellule.Texte) || ACellule.Texte.size() > 60 ||
+        (CommenceParUnDe(forme, LibellesDeReference) && ContientUnChiffre(forme)) || EstDateReconnue(ACellule.Texte))
+        return true;
+    if (!ACellule.Zone.Vide() && !ADerniere.Vide()) {
+        const double hauteur = std::max<double>(6, ADerniere.Bas - ADerniere.Haut);
+        if (double(ADerniere.Haut) - double(ACellule.Zone.Bas) > 2.2 * hauteur) return true;
+    }
+    return false;
+}
+
+// The block of address lines above a postcode line, walking up its column.
+TBloc BlocAuDessus(const TkFeuille& AFeuille, const TkCellule& ACodePostal) {
+    TBloc b;
+    b.Texte = Rogner(ACodePostal.Texte);
+    b.Haut = b.Bas = ACodePostal.Ligne;
+    b.Colonne = ACodePostal.Colonne;
+    TkZone derniere = ACodePostal.Zone;
+    int vides = 0, lignes = 1;
+    for (int r = ACodePostal.Ligne - 1; r >= 1 && r >= ACodePostal.Ligne - kRemonteeDuBloc; --r) {
+        const TkCellule c = AFeuille.Cellule(r, b.Colonne);
+        if (c.Vide()) {
+            if (++vides > 2) break;
+            continue;
+        }
+        if (ArreteLeBloc(c, derniere)) break;
+        b.Texte = Rogner(c.Texte) + u'\n' + b.Texte;
+        b.Haut = r;
+        derniere = c.Zone;
+        vides = 0;
+        if (++lignes >= kLignesDuBloc) break;
+    }
+    return b;
+}
+
+bool SuiviDUnePieceDeLEmetteur(const TkFeuille& AFeuille, const TBloc& ABloc) {
+    const qint64 fin = std::min<qint64>(AFeuille.NbLignes, qint64(ABloc.Bas) + 3);
+    for (qint64 l = qint64(ABloc.Bas) + 1; l <= fin; ++l) {
+        const QString t = Rogner(AFeuille.Texte(static_cast<int>(l), ABloc.Colonne));
+        if (!t.isEmpty() && EstLigneHorsAdresse(NormaliserPourComparer(t))) return true;
+    }
+    return false;
+}
+
+// The flags of one header scan.
+struct TkEtatEnTete {
+    bool TitreFacture = false;
+    bool TitreDevis = false;
+    bool NumeroDeDevis = false;
+    TkSource PositionDevis;
+};
+
+void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, TkEtatEnTete& AEtat,
+               TkLecture& ALecture) {
+    const TkSource p = SourceEn(C.Ligne, C.Colonne);
+    if (T.startsWith(u"devis")) {
+        AEtat.NumeroDeDevis = true;
+        AEtat.PositionDevis = p;
+    } else if (T.startsWith(u"avoir") || T.contains(u"facture d avoir")) {
+        ALecture.TypeCode = QStringLiteral("381");
+    } else if (T.contains(u"acompte")) {
+        ALecture.TypeCode = QStringLiteral("386");
+    } else {
+        ALecture.TypeCode = QStringLiteral("380");
+    }
+
+    QString v = NumeroApresLibelle(C.Texte, LibellesAvantNumeroDeTitre);
+    TkSource s = p;
+    if (ExtraireTexteNumero(v).isEmpty()) {
+        v = TexteVoisin(AFeuille, C, s);
+        const TkCellule voisine = AFeuille.Cellule(s.Ligne, s.Colonne);
+        if (voisine.EstNombre) v = TexteDeNumero(voisine);
+        else if (const QString apres = TexteApresMarqueNumero(v); !apres.isEmpty()) v = apres;
+    }
+    const QString numero = ExtraireTexteNumero(v);
+    if (numero.isEmpty() || !ContientUnChiffre(numero) || AFeuille.Cellule(s.Ligne, s.Colonne).EstDate) return;
+    ALecture.Numero = numero;
+    ALecture.SourceNumero = s;
+    TkDate d;
+    if (ALecture.DateFacture.EstVide() && EstDateLue(C.Texte, d)) {
+        ALecture.DateFacture = d;
+        ALecture.SourceDate = p;
+    }
+}
+
+void LireLibelleDeNumero(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, TkEtatEnTete& AEtat,
+                         TkLecture& ALecture) {
+    TkSource s = SourceEn(C.Ligne, C.Colonne);
+    QString v = NumeroApresLibelle(C.Texte, LibellesAvantNumero);
+    if (v.isEmpty() && T.startsWith(u"n ")) {
+        const QString t = Rogner(C.Texte);
+        if (const qsizetype espace = t.indexOf(u' '); espace >= 0) v = Rogner(t.mid(espace + 1));
+    }
+    if (v.isEmpty()) {
+        v = ValeurVoisine(AFeuille, C, false, s);
+        if (s.Trouvee()) {
+            const TkCellule voisine = AFeuille.Cellule(s.Ligne, s.Colonne);
+            if (voisine.EstNombre) v = TexteDeNumero(voisine);
+        }
+    }
+    const QString numero = ExtraireTexteNumero(v);
+    if (!s.Trouvee() || numero.isEmpty() || !ContientUnChiffre(numero)) return;
+    ALecture.Numero = numero;
+    ALecture.SourceNumero = s;
+    if (AEtat.TitreFacture) AEtat.NumeroDeDevis = false;
+}
+
+// A label followed by its text, in its own cell or in a neighbour.
+bool LireTexteDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkMots ALibelles, QString& ATexte,
+                        TkSource& ASource) {
+    TkSource s = SourceEn(C.Ligne, C.Colonne);
+    QString v = NumeroApresLibelle(C.Texte, ALibelles);
+    if (v.isEmpty()) v = TexteVoisin(AFeuille, C, s);
+    if (v.isEmpty()) return false;
+    ATexte = v;
+    ASource = s;
+    return true;
+}
+
+void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLecture& ALecture) {
+    TkSource s = SourceEn(C.Ligne, C.Colonne);
+    QString v = NumeroApresLibelle(C.Texte, LibellesAvantClient);
+    if (v.isEmpty()) {
+        v = TexteVoisin(AFeuille, C, s);
+        for (int i = 1; i <= 4 && qint64(s.Ligne) + i <= AFeuille.NbLignes; ++i) {
+            const int r = s.Ligne + i;
+            const QString t = Rogner(AFeuille.Texte(r, s.Colonne));
+            if (t.isEmpty() || !AFeuille.Visible(r, s.Colonne)) break;
+            v += u'\n' + t;
+        }
+    }
+    if (v.isEmpty()) return;
+    ALecture.Client = v;
+    ALecture.SourceClient = s;
+}
+
+void DateACoteDuNumero(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const TkSource n = ALecture.SourceNumero;
+    const int fin = static_cast<int>(std::min<qint64>(AFeuille.NbColonnes, qint64(n.Colonne) + 4));
+    for (int c = n.Colonne; c <= fin; ++c) {
+        const TkCellule cellule = AFeuille.Cellule(n.Ligne, c);
+        TkDate d;
+        if (cellule.Vide() || !DateDeLaCase(cellule, d) || EstPhraseDEcheance(NormaliserPourComparer(cellule.Texte)))
+            continue;
+        ALecture.DateFacture = d;
+        ALecture.SourceDate = SourceEn(n.Ligne, c);
+        return;
+    }
+}
+
+void DateSousLeNumero(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const TkSource n = ALecture.SourceNumero;
+    const int derniere = static_cast<int>(std::min<qint64>(AFeuille.NbLignes, qint64(n.Ligne) + 2));
+    const int gauche = std::max(1, n.Colonne - 1);
+    const int droite = static_cast<int>(std::min<qint64>(AFeuille.NbColonnes, qint64(n.Colonne) + 1));
+    for (int r = n.Ligne + 1; r <= derniere; ++r)
+        for (int c = gauche; c <= droite; ++c) {
+            const TkCellule cellule = AFeuille.Cellule(r, c);
+            const QString forme = NormaliserPourComparer(cellule.Texte);
+            TkDate d;
+            if (cellule.Vide() || !CommencePar(forme, DebutsDeDateSousNumero) || !EstDateLue(cellule.Texte, d) ||
+                EstPhraseDEcheance(forme))
+                continue;
+            ALecture.DateFacture = d;
+            ALecture.SourceDate = SourceEn(r, c);
+            return;
+        }
+}
+
+void DateDeLettre(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r > AFin) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            const QString forme = NormaliserPourComparer(c.Texte);
+            const QString entouree = Entoure(forme);
+            TkDate d;
+            if (!entouree.contains(u" le ") || entouree.size() > 60 || EstPhraseDEcheance(forme) ||
+                ContientUnDe(entouree, MotsHorsDateDeLettre) || !EstDateLue(c.Texte, d))
+                continue;
+            ALecture.DateFacture = d;
+            ALecture.SourceDate = SourceEn(r, c.Colonne);
+            return;
+        }
+    }
+}
+
+void EcheanceSousLesLignes(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    int debut = ALecture.Colonnes.LigneEnTete + 1;
+    for (const TkLigneLue& l : ALecture.Lignes) debut = std::max(debut, l.Ligne + 1);
+    for (const int r : LignesPlaceesDes(AFeuille, debut))
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstNombre && !c.EstDate) continue;
+            const QString forme = NormaliserPourComparer(c.Texte);
+            if (forme.size() > 60 || !EstLibelleEcheance(forme)) continue;
+            TkDate d;
+            TkSource s;
+            if (EstDateLue(c.Texte, d)) {
+                s = SourceEn(r, c.Colonne);
+            } else if (forme.size() <= 30) {
+                ValeurVoisine(AFeuille, c, true, s);
+                if (s.Trouvee()) DateDeLaCase(AFeuille.Cellule(s.Ligne, s.Colonne), d);
+            }
+            if (!s.Trouvee() || d.EstVide() || (!ALecture.DateFacture.EstVide() && d < ALecture.DateFacture))
+                continue;
+            ALecture.DateEcheance = d;
+            ALecture.SourceEcheance = s;
+            return;
+        }
+}
+}  // namespace
+
+QString NumeroApresLibelle(const QString& ATexte, TkMots ALibelles) {
+    const QString bas = EnMinusculesSimples(ATexte);
+    for (const QStringView libelle : ALibelles) {
+        const qsizetype p = bas.indexOf(libelle);
+        if (p < 0) continue;
+        QString t = Rogner(ATexte.mid(p + libelle.size()));
+        for (bool change = true; change && !t.isEmpty();) {
+            change = true;
+            const QChar c = t[0];
+            if (c == u':' || c == u'-' || c == u'.' || c == u'#' || c == u'—' || c == u'–' || c == u'°' || c == u'º')
+                t = SansPremiersCaracteres(t, 1);
+            else if (CommenceParSansCasse(t, u"n°") || CommenceParSansCasse(t, u"nº"))
+                t = SansPremiersCaracteres(t, 2);
+            else if (CommenceParSansCasse(t, u"numéro") || CommenceParSansCasse(t, u"numero"))
+                t = SansPremiersCaracteres(t, 6);
+            else if (CommenceParSansCasse(t, u"no ") || CommenceParSansCasse(t, u"n "))
+                t = SansPremiersCaracteres(t, t.indexOf(u' ') + 1);
+            else if (CommenceParSansCasse(t, u"no:") || CommenceParSansCasse(t, u"no."))
+                t = SansPremiersCaracteres(t, 3);
+            else
+                change = false;
+        }
+        return t;
+    }
+    return QString();
+}
+
+QString RetirerMotsDeNumero(const QString& ATexte) {
+    static constexpr QStringView kMarques[] = {u"n°", u"nº", u"n °"};
+    static constexpr QStringView kMots[] = {u"numéro", u"numero", u"num", u"no", u"n"};
+    QString t = Rogner(ATexte);
+    for (bool change = true; change;) {
+        const QString avant = t;
+        for (const QStringView marque : kMarques)
+            if (CommenceParSansCasse(t, marque)) t = SansPremiersCaracteres(t, marque.size());
+        for (const QStringView mot : kMots) {
+            if (!CommenceParSansCasse(t, mot) || t.size() <= mot.size()) continue;
+            const QChar suivant = t[mot.size()];
+            if (suivant == u' ' || suivant == u'.' || suivant == u':') t = SansPremiersCaracteres(t, mot.size() + 1);
+        }
+        while (!t.isEmpty() && (t[0] == u'#' || t[0] == u'.' || t[0] == u':')) t = SansPremiersCaracteres(t, 1);
+        change = t != avant;
+    }
+    return t;
+}
+
+QString ExtraireTexteNumero(const QString& ATexte) {
+    QString t = Entoure(RetirerMotsDeNumero(ATexte));
+    for (const QStringView mot : MotsDeDateFinDeNumero) {
+        const qsizetype p = EnMinusculesSimples(t).indexOf(mot);
+        if (p >= 0) t.truncate(p);
+    }
+    t = Rogner(t);
+    static constexpr QStringView kSeparateurs[][2] = {{u" -", u"-"}, {u"- ", u"-"}, {u" /", u"/"}, {u"/ ", u"/"}};
+    for (bool change = true; change;) {
+        change = false;
+        for (const auto& s : kSeparateurs)
+            if (t.contains(s[0])) {
+                t.replace(s[0].toString(), s[1].toString());
+                change = true;
+            }
+    }
+    const qsizetype espace = t.indexOf(u' ');
+    return espace >= 0 ? t.left(espace) : t;
+}
+
+QString TexteDeNumero(const TkCellule& ACellule) {
+    const QString t = Rogner(ACellule.Texte);
+    if (!ACellule.EstNombre) return t;
+    const bool queDesChiffres = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), EstChiffre);
+    const double v = ACellule.Nombre;
+    if (!queDesChiffres && std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<qint64>(v));
+    return t;
+}
+
+QString TexteApresMarqueNumero(const QString& ATexte) {
+    const QString t = Rogner(ATexte);
+    QString r;
+    if (CommenceParSansCasse(t, u"n°") || CommenceParSansCasse(t, u"nº")) r = t.mid(2);
+    else if (t.startsWith(u'#')) r = t.mid(1);
+    else if (CommenceParSansCasse(t, u"numéro") || CommenceParSansCasse(t, u"numero")) r = t.mid(6);
+    else if (CommenceParSansCasse(t, u"no ") || CommenceParSansCasse(t, u"n ")) r = t.mid(t.indexOf(u' ') + 1);
+    else return QString();
+    r = Rogner(r);
+    while (!r.isEmpty() && (r[0] == u':' || r[0] == u'—' || r[0] == u'–' || r[0] == u'-'))
+        r = SansPremiersCaracteres(r, 1);
+    return r;
+}
+
+bool EstTitre(const QString& AForme, TkMots ATitres) {
+    for (const QStringView titre : ATitres) {
+        if (AForme == titre) return true;
+        if (AForme.size() <= titre.size() + 1 || !AForme.startsWith(titre) || AForme[titre.size()] != u' ') continue;
+        const QString suite = AForme.mid(titre.size() + 1);
+        if (EstChiffre(suite[0]) || CommencePar(suite, MotsDeNumeroApresTitre)) return true;
+    }
+    return false;
+}
+
+bool EstFactureEnTitre(const QString& AForme) {
+    return EstTitre(AForme, TitresDeFacture) || CommencePar(AForme, DebutsDeTitreDeFacture);
+}
+
+bool EstDevisEnTitre(const QString& AForme) {
+    return EstTitre(AForme, TitresDeDevis) || CommencePar(AForme, DebutsDeTitreDeDevis);
+}
+
+bool EstLibelleEcheance(const QString& AForme) {
+    return EstPhraseDEcheance(AForme) && !AForme.contains(u"validite");
+}
+
+bool EstLigneCodePostal(const QString& ATexte) {
+    const QString t = Rogner(ATexte);
+    if (t.size() < 8 || t.size() > 48) return false;
+    for (int i = 0; i < 5; ++i)
+        if (!EstChiffre(t[i])) return false;
+    if (t[5] != u' ' || t.contains(u'@') || t.contains(u':')) return false;
+    return std::any_of(t.cbegin() + 6, t.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+bool EstLigneHorsAdresse(const QString& AForme) {
+    return ContientUnDe(AForme, MotsHorsAdresse) || CommencePar(AForme, DebutsHorsAdresse);
+}
+
+bool ContientUnChiffre(const QString& ATexte) { return std::any_of(ATexte.cbegin(), ATexte.cend(), EstChiffre); }
+
+bool SansLettre(const QString& ATexte) {
+    return std::none_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+}
+
+QString TexteVoisin(const TkFeuille& AFeuille, const TkCellule& ACellule, TkSource& ASource) {
+    const int r = ACellule.Ligne;
+    const qint64 droite = std::min<qint64>(AFeuille.NbColonnes, qint64(ACellule.Colonne) + kColonnesVoisines);
+    for (const int c : AFeuille.ColonnesPlacees(r)) {
+        if (c <= ACellule.Colonne) continue;
+        if (c > droite) break;
+        const TkCellule voisine = AFeuille.Cellule(r, c);
+        if (voisine.Vide() || !AFeuille.Visible(r, c)) continue;
+        ASource = SourceEn(r, c);
+        return Rogner(voisine.Texte);
+    }
+    if (r < AFeuille.NbLignes) {
+        const TkCellule dessous = AFeuille.Cellule(r + 1, ACellule.Colonne);
+        if (!dessous.Vide() && AFeuille.Visible(r + 1, ACellule.Colonne)) {
+            ASource = SourceEn(r + 1, ACellule.Colonne);
+            return Rogner(dessous.Texte);
+        }
+    }
+    return QString();
+}
+
+QString ValeurVoisine(const TkFeuille& AFeuille, const TkCellule& ACellule, bool ADate, TkSource& ASource) {
+    ASource = TkSource();
+    const auto acceptable = [&](const TkCellule& AVoisine) {
+        if (AVoisine.Vide() || !AFeuille.Visible(AVoisine.Ligne, AVoisine.Colonne)) return false;
+        if (ADate) return AVoisine.EstDate || EstDateReconnue(AVoisine.Texte);
+        return !AVoisine.EstDate && ContientUnChiffre(AVoisine.Texte) && !EstDateReconnue(AVoisine.Texte);
+    };
+    const auto prendre = [&](const TkCellule& AVoisine) {
+        ASource = SourceEn(AVoisine.Ligne, AVoisine.Colonne);
+        return Rogner(AVoisine.Texte);
+    };
+
+    const int r = ACellule.Ligne;
+    const qint64 droite = std::min<qint64>(AFeuille.NbColonnes, qint64(ACellule.Colonne) + kColonnesVoisines);
+    for (const int c : AFeuille.ColonnesPlacees(r)) {
+        if (c <= ACellule.Colonne) continue;
+        if (c > droite) break;
+        const TkCellule voisine = AFeuille.Cellule(r, c);
+        if (voisine.Vide() || !AFeuille.Visible(r, c)) continue;
+        if (acceptable(voisine)) return prendre(voisine);
+        break;
+    }
+    for (int i = 1; i <= 2 && qint64(r) + i <= AFeuille.NbLignes; ++i) {
+        const TkCellule dessous = AFeuille.Cellule(r + i, ACellule.Colonne);
+        if (dessous.Vide()) continue;
+        if (acceptable(dessous)) return prendre(dessous);
+        break;
+    }
+    return QString();
+}
+
+void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const int premiere = ALecture.Colonnes.PremiereLigneEnTete;
+    const int fin = premiere > 0 ? premiere + 1 : AFeuille.NbLignes;
+    TkEtatEnTete etat;
+
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r > fin) break;
+        for (const TkCellule& C : AFeuille.CellulesDeLaLigne(r)) {
+            if (C.EstNombre && !C.EstDate) continue;
+            const QString T = NormaliserPourComparer(C.Texte);
+            const bool titreFacture = EstFactureEnTitre(T);
+            if (titreFacture) etat.TitreFacture = true;
+            if (EstDevisEnTitre(T)) etat.TitreDevis = true;
+
+            if (etat.NumeroDeDevis && titreFacture) {
+                ALecture.Numero.clear();
+                ALecture.SourceNumero = TkSource();
+                if (ALecture.SourceDate == etat.PositionDevis) {
+                    ALecture.DateFacture = TkDate();
+                    ALecture.SourceDate = TkSource();
+                }
+                etat.NumeroDeDevis = false;
+            }
+
+            if (ALecture.Numero.isEmpty() &&
+                (CommenceParUnDe(T, TitresDeDocument) || T.contains(u"facture n") || T.contains(u"n facture")))
+                LireTitre(AFeuille, C, T, etat, ALecture);
+
+            if ((ALecture.Numero.isEmpty() || (etat.NumeroDeDevis && etat.TitreFacture)) &&
+                CommenceParUnDe(T, LibellesDeNumero) && (premiere == 0 || r < premiere))
+                LireLibelleDeNumero(AFeuille, C, T, etat, ALecture);
+
+            if (ALecture.DateFacture.EstVide() && CommenceParUnDe(T, LibellesDeDate) && !EstPhraseDEcheance(T) &&
+                !ContientUnDe(T, MotsHorsDateDeFacture)) {
+                TkDate d;
+                TkSource s;
+                if (DateDuLibelle(AFeuille, C, d, s)) {
+                    ALecture.DateFacture = d;
+                    ALecture.SourceDate = s;
+                }
+            }
+
+            if (ALecture.DateEcheance.EstVide() && EstLibelleEcheance(T)) {
+                TkDate d;
+                TkSource s;
+                if (DateDuLibelle(AFeuille, C, d, s)) {
+                    ALecture.DateEcheance = d;
+                    ALecture.SourceEcheance = s;
+                }
+            }
+
+            if (ALecture.Client.isEmpty() && CommenceParUnDe(T, LibellesDeClient))
+                LireClientDuLibelle(AFeuille, C, ALecture);
+
+            if (ALecture.Objet.isEmpty() && CommenceParUnDe(T, LibellesDObjet))
+                LireTexteDuLibelle(AFeuille, C, LibellesAvantObjet, ALecture.Objet, ALecture.SourceObjet);
+        }
+    }
+
+    if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateACoteDuNumero(AFeuille, ALecture);
+    if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateSousLeNumero(AFeuille, ALecture);
+    if (ALecture.DateFacture.EstVide()) DateDeLettre(AFeuille, fin, ALecture);
+    if (ALecture.DateEcheance.EstVide() && fin < AFeuille.NbLignes) EcheanceSousLesLignes(AFeuille, ALecture);
+    ClientParSonAdresse(AFeuille, fin, ALecture);
+    ALecture.EstDevis = etat.TitreDevis && !etat.TitreFacture;
+    if (etat.TitreFacture && etat.NumeroDeDevis) {
+        ALecture.Numero.clear();
+        ALecture.SourceNumero = TkSource();
+    }
+}
+
+void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    QList<TBloc> blocs;
+    for (const int r : LignesPlaceesDes(AFeuille, 2)) {
+        if (r > AFin - 1) break;
+        for (const TkCellule& p : AFeuille.CellulesDeLaLigne(r)) {
+            if (p.EstNombre || p.EstDate || !EstLigneCodePostal(p.Texte)) continue;
+            const TBloc b = BlocAuDessus(AFeuille, p);
+            if (b.Haut < b.Bas) blocs.append(b);
+        }
+    }
+    if (blocs.isEmpty()) return;
+
+    if (!ALecture.Client.isEmpty()) {
+        if (ALecture.Client.contains(u'\n')) return;
+        const QString client = Rogner(ALecture.Client);
+        for (const TBloc& b : blocs)
+            if (EgauxEnAscii(b.Texte.section(u'\n', 0, 0), client)) {
+                ALecture.Client = b.Texte;
+                ALecture.SourceClient = SourceEn(b.Haut, b.Colonne);
+                return;
+            }
+        return;
+    }
+
+    const TBloc* choisi = &blocs.first();
+    for (const TBloc& b : blocs)
+        if (b.Colonne > choisi->Colonne || (b.Colonne == choisi->Colonne && b.Haut > choisi->Haut)) choisi = &b;
+    if (blocs.size() == 1 && SuiviDUnePieceDeLEmetteur(AFeuille, *choisi)) return;
+    ALecture.Client = choisi->Texte;
+    ALecture.SourceClient = SourceEn(choisi->Haut, choisi->Colonne);
+}
+
+void LireIdentifiantsClient(TkLecture& ALecture) {
+    QString x = ALecture.Client;
+    x.remove(u' ').remove(u'.');
+    x = x.toUpper();
+
+    for (qsizetype i = x.indexOf(QStringLiteral("FR")); i >= 0 && i + 13 <= x.size();
+         i = x.indexOf(QStringLiteral("FR"), i + 2)) {
+        if (SansLettre(x.mid(i + 2, 11))) {
+            ALecture.TvaClient = x.mid(i, 13);
+            break;
+        }
+    }
+
+    qsizetype debut = -1;
+    for (qsizetype i = 0; i <= x.size(); ++i) {
+        const bool chiffre = i < x.size() && EstChiffre(x[i]);
+        if (chiffre) {
+            if (debut < 0) debut = i;
+            continue;
+        }
+        if (debut < 0) continue;
+        const qsizetype n = i - debut;
+        if (n == 14) ALecture.SirenClient = x.mid(debut, 9);
+        else if (n == 9 && ALecture.SirenClient.isEmpty()) ALecture.SirenClient = x.mid(debut, 9);
+        debut = -1;
+    }
+    if (ALecture.SirenClient.isEmpty() && !ALecture.TvaClient.isEmpty()) ALecture.SirenClient = ALecture.TvaClient.mid(4, 9);
+}
+
+QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes) {
+    QString s = NormaliserPourComparer(AFeuille.Nom);
+    const int ligne = AColonnes.LigneEnTete;
+    if (ligne > 0) {
+        // Only the merged areas whose top row is the upper header row can give an upper text.
+        QList<TkPlage> fusions;
+        for (const TkPlage& p : AFeuille.Fusions)
+            if (p.Haut == AColonnes.PremiereLigneEnTete) fusions.append(p);
+        const int n = std::min(AFeuille.NbColonnes, kColonnesMax);
+        for (int c = 1; c <= n; ++c) {
+            if (!AFeuille.Visible(ligne, c)) continue;
+            s += u'|';
+            s += NormaliserPourComparer(
+                TexteDEnTeteParmi(AFeuille, fusions, AColonnes.PremiereLigneEnTete, ligne, c));
+        }
+    }
+    return EmpreinteTexte(s).left(32);
 }

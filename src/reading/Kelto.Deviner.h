@@ -220,3 +220,120 @@ bool NombreDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double&
 // A VAT rate in the cell: a number as it is, or a text read as 0 to 100
 // (with or without "%" and a trailing VAT category code); ATaux is 0 otherwise.
 bool TauxDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ATaux);
+
+// ---- Totals and VAT ----
+
+// Suffixes dropped from the end of an amount written in a text (raw text,
+// any case), and the currency words dropped from the end of a label.
+inline constexpr QStringView SuffixesDeMontant[] = {u"€", u"EUR", u"euros", u"euro", u"HT", u"H.T.", u"TTC", u"T.T.C."};
+inline constexpr QStringView MotsDeMonnaieFinDeLibelle[] = {u" en euros", u" en euro", u" euros", u" euro", u" eur"};
+// Texts passed over between a label and its amount.
+inline constexpr QStringView MotsPassesApresLibelle[] = {u"eur", u"euro", u"euros", u"ht", u"ttc", u"en euros", u"%"};
+inline constexpr QStringView DebutsDeLibelleTva[] = {u"tva", u"t v a", u"montant tva", u"total tva"};
+// Column headers of a VAT breakdown table, padded with one space each side.
+inline constexpr QStringView EnTetesDeBase[] = {u" base ht ", u" base h t ", u" base hors taxe ", u" base hors taxes "};
+inline constexpr QStringView EnTetesDeTva[] = {u" tva ", u" t v a "};
+// The statement of the VAT exemption of small businesses.
+inline constexpr QStringView MotsDeFranchise[] = {u"293 b", u"tva non applicable", u"franchise en base"};
+
+// The amount written at the end of a label text (‘Total HT 1 200,00 €’);
+// without a currency it needs two decimals. False for a text on two lines.
+bool MontantEnFinDeTexte(const QString& ATexte, double& AMontant);
+// A number after the last ":" or "=" of the text.
+bool NombreApresDeuxPoints(const QString& ATexte);
+// The rate written before the first "%", -1 when none.
+double TauxAvantPourcent(const QString& ATexte);
+// The amount of a total label: in its own text, in its row to the right (the
+// last number before the next word), just below, or at the end of its text.
+bool LireMontantDuLibelle(const TkFeuille& AFeuille, const TkCellule& ALibelle, double& AMontant, TkSource& ASource);
+// A label ending with ":" stripped of the column word before a total
+// (‘Prix Total HT :’ reads ‘total ht’); otherwise the comparison form AForme.
+QString LibelleTotalSansPrefixe(const QString& ATexte, const QString& AForme);
+// A label stripped of an amount split into short digit groups and of a
+// trailing currency word.
+QString LibelleSansMontant(const QString& AForme);
+bool DetecterFranchise(const TkFeuille& AFeuille);
+// Fills the totals, the deposit and the VAT rows of the reading, from the
+// rows under the lines table's header.
+void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture);
+
+// ---- Header fields and layout signature ----
+
+// Keyword tables of the header, in comparison form unless said raw.
+inline constexpr QStringView TitresDeFacture[] = {u"facture",         u"avoir",
+                                                  u"facture d acompte", u"facture d avoir",
+                                                  u"facture rectificative", u"note d honoraires"};
+inline constexpr QStringView DebutsDeTitreDeFacture[] = {u"n facture", u"n de facture", u"numero de facture"};
+inline constexpr QStringView TitresDeDevis[] = {u"devis", u"devis estimatif"};
+inline constexpr QStringView DebutsDeTitreDeDevis[] = {u"n devis", u"n de devis", u"numero de devis"};
+inline constexpr QStringView MotsDeNumeroApresTitre[] = {u"n ", u"no ", u"numero ", u"num "};
+inline constexpr QStringView TitresDeDocument[] = {
+    u"facture",           u"avoir", u"devis",    u"note d honoraires", u"n facture", u"numero de facture",
+    u"facture n",         u"n de facture", u"proforma", u"facture proforma",  u"invoice"};
+// Raw.
+inline constexpr QStringView LibellesAvantNumeroDeTitre[] = {u"facture d'acompte", u"facture d’acompte", u"facture",
+                                                             u"avoir",    u"devis",     u"note d'honoraires",
+                                                             u"proforma", u"invoice"};
+inline constexpr QStringView LibellesDeNumero[] = {u"n", u"no", u"numero", u"num"};
+// Raw.
+inline constexpr QStringView LibellesAvantNumero[] = {u"numéro", u"numero", u"n°", u"nº", u"num", u"no"};
+inline constexpr QStringView LibellesDeDate[] = {u"date", u"date de facture", u"date facture",
+                                                 u"le",   u"fait le",         u"emise le"};
+inline constexpr QStringView MotsHorsDateDeFacture[] = {u"livraison", u"validite"};
+inline constexpr QStringView PhrasesDEcheance[] = {
+    u"echeance",       u"a payer avant", u"date limite",       u"payable le",        u"a regler avant",
+    u"a regler le",    u"a payer le",    u"date de reglement", u"paiement avant le", u"due date"};
+inline constexpr QStringView LibellesDeClient[] = {
+    u"client",   u"facture a",        u"facturer a",      u"destinataire",   u"adresse de facturation",
+    u"a l attention de", u"societe",  u"maitre d ouvrage", u"acheteur",      u"adresse client",
+    u"nom du client",    u"adresse du client"};
+// Raw.
+inline constexpr QStringView LibellesAvantClient[] = {
+    u"adresse de facturation", u"adresse du client", u"adresse client", u"nom du client",     u"client",
+    u"facturé à",              u"facture à",         u"facturer à",     u"destinataire",      u"à l'attention de",
+    u"société",                u"maître d'ouvrage",  u"acheteur"};
+inline constexpr QStringView LibellesDObjet[] = {u"objet", u"chantier", u"affaire", u"reference chantier"};
+// Raw.
+inline constexpr QStringView LibellesAvantObjet[] = {u"objet", u"chantier", u"affaire", u"référence chantier"};
+inline constexpr QStringView DebutsDeDateSousNumero[] = {u"du ", u"en date du "};
+inline constexpr QStringView MotsHorsDateDeLettre[] = {u"livraison", u"validite", u"avant le"};
+inline constexpr QStringView MotsHorsAdresse[] = {u"siret",   u"siren", u"tva", u"telephone",
+                                                  u"www",     u"capital", u"rcs", u"iban"};
+inline constexpr QStringView DebutsHorsAdresse[] = {u"tel",  u"facture", u"devis", u"date",   u"page",
+                                                    u"fax",  u"mail",    u"email", u"e mail", u"courriel"};
+inline constexpr QStringView LibellesDeReference[] = {u"n", u"no", u"numero", u"num", u"ref", u"reference"};
+
+// What follows the first of ALibelles (raw, lower case) found in ATexte,
+// stripped of separators and number words; empty when none occurs.
+QString NumeroApresLibelle(const QString& ATexte, TkMots ALibelles);
+QString RetirerMotsDeNumero(const QString& ATexte);
+// The number written at the start of the text, up to a date word or a space.
+QString ExtraireTexteNumero(const QString& ATexte);
+// A whole number cell as its digits (‘1 024’ gives ‘1024’); otherwise the trimmed text.
+QString TexteDeNumero(const TkCellule& ACellule);
+// What follows a number mark (‘N°’, ‘#’, ‘numéro’, ‘no ’) at the start of the text; empty without one.
+QString TexteApresMarqueNumero(const QString& ATexte);
+bool EstTitre(const QString& AForme, TkMots ATitres);
+bool EstFactureEnTitre(const QString& AForme);
+bool EstDevisEnTitre(const QString& AForme);
+bool EstLibelleEcheance(const QString& AForme);
+// Five digits, a space and a town name (raw text).
+bool EstLigneCodePostal(const QString& ATexte);
+bool EstLigneHorsAdresse(const QString& AForme);
+bool ContientUnChiffre(const QString& ATexte);
+// No letter A to Z (capitals) in the text.
+bool SansLettre(const QString& ATexte);
+// The text right of the cell (at most six columns) or just below it; ASource
+// moves to where it was read and is left alone when nothing is found.
+QString TexteVoisin(const TkFeuille& AFeuille, const TkCellule& ACellule, TkSource& ASource);
+// A date (ADate) or a number-like text right of the cell or in the two rows
+// below; ASource is not found when there is none.
+QString ValeurVoisine(const TkFeuille& AFeuille, const TkCellule& ACellule, bool ADate, TkSource& ASource);
+// Kind, number, dates, client and subject from the rows above the lines table.
+void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture);
+// The client's address block found by its postcode line, at most up to row AFin.
+void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture);
+// The SIREN and the VAT number written in the client block; keeps what is already set when nothing is found.
+void LireIdentifiantsClient(TkLecture& ALecture);
+// 32 lower-case hexadecimal digits of the sheet's name and lines-table header.
+QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes);

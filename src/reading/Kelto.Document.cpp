@@ -77,23 +77,6 @@ void AjouterCodePoint(QString& ATexte, char32_t ACar) {
 // whose full lower case is two characters (U+0130, capital I with dot above).
 char32_t MinusculeSimple(char32_t ACar) { return ACar == 0x0130 ? U'i' : QChar::toLower(ACar); }
 
-// The text with every code point lowered by the simple mapping: never the
-// locale, and every position keeps its place.
-QString EnMinusculesSimples(const QString& ATexte) {
-    QString r;
-    r.reserve(ATexte.size());
-    for (qsizetype i = 0; i < ATexte.size(); ++i) {
-        const QChar c = ATexte[i];
-        if (c.isHighSurrogate() && i + 1 < ATexte.size() && ATexte[i + 1].isLowSurrogate()) {
-            AjouterCodePoint(r, MinusculeSimple(QChar::surrogateToUcs4(c, ATexte[i + 1])));
-            ++i;
-        } else {
-            r += QChar(static_cast<char16_t>(MinusculeSimple(c.unicode())));
-        }
-    }
-    return r;
-}
-
 const char16_t* const kMois[4][12] = {
     {u"janvier", u"fevrier", u"mars", u"avril", u"mai", u"juin", u"juillet", u"aout", u"septembre", u"octobre", u"novembre", u"decembre"},
     {u"janv", u"fevr", u"mars", u"avr", u"mai", u"juin", u"juil", u"aout", u"sept", u"oct", u"nov", u"dec"},
@@ -171,6 +154,23 @@ int DateEnMots(const QString& ATexte, TkDate& ADate) {
     return 0;
 }
 }  // namespace
+
+// The text with every code point lowered by the simple mapping: never the
+// locale, and every position keeps its place.
+QString EnMinusculesSimples(const QString& ATexte) {
+    QString r;
+    r.reserve(ATexte.size());
+    for (qsizetype i = 0; i < ATexte.size(); ++i) {
+        const QChar c = ATexte[i];
+        if (c.isHighSurrogate() && i + 1 < ATexte.size() && ATexte[i + 1].isLowSurrogate()) {
+            AjouterCodePoint(r, MinusculeSimple(QChar::surrogateToUcs4(c, ATexte[i + 1])));
+            ++i;
+        } else {
+            r += QChar(static_cast<char16_t>(MinusculeSimple(c.unicode())));
+        }
+    }
+    return r;
+}
 
 bool TkCellule::Vide() const {
     if (EstNombre || EstDate) return false;

@@ -146,6 +146,9 @@ bool LireRefA1(const QString& ATexte, int& ALigne, int& AColonne);
 
 // The text without leading and trailing spaces and control characters.
 QString Rogner(const QString& ATexte);
+// The text lowered code point by code point by Unicode's simple mapping,
+// whatever the locale: every character keeps its position.
+QString EnMinusculesSimples(const QString& ATexte);
 // The comparison form: simple lower case, letters and digits folded and
 // joined by single spaces, "%" a word of its own. The same on every machine.
 QString NormaliserPourComparer(const QString& ATexte);

@@ -71,10 +71,11 @@ inline TkLigneLue Ligne(int ALigne, const QString& ADesignation, double AQuantit
     return l;
 }
 
-// A builder's invoice: letterhead and client block above the table, a hidden
-// helper column D inside it, a two-row header whose "Prix" is merged over
-// "unitaire HT" and "total HT", work sections ("Tranche") with their
-// sub-totals, one designation written over the two left cells, then the totals.
+// A builder's invoice: letterhead and labelled client block (on the right)
+// above the table, a hidden helper column D inside it, a two-row header whose
+// "Prix" is merged over "unitaire HT" and "total HT", work sections
+// ("Tranche") with their sub-totals, one designation written over the two
+// left cells, then the totals with a deposit, a VAT breakdown and the due date.
 inline void RemplirFactureTravaux(TkFeuille& f) {
     f.Nom = QStringLiteral("Facture");
     Texte(f, 1, 1, QStringLiteral("Bâtiments Morel SARL"));
@@ -84,6 +85,7 @@ inline void RemplirFactureTravaux(TkFeuille& f) {
     Texte(f, 6, 6, QStringLiteral("SARL Dupont"));
     Texte(f, 7, 6, QStringLiteral("4 avenue Foch"));
     Texte(f, 8, 6, QStringLiteral("75008 Paris"));
+    Texte(f, 9, 6, QStringLiteral("TVA FR 98 765 432 109"));
     Texte(f, 10, 1, QStringLiteral("FACTURE N° F-2024-017"));
     Texte(f, 11, 1, QStringLiteral("Date :"));
     Date(f, 11, 2, 2024, 3, 12);
@@ -149,13 +151,27 @@ inline void RemplirFactureTravaux(TkFeuille& f) {
 
     Texte(f, 27, 6, QStringLiteral("Total HT"));
     Nombre(f, 27, 8, 2603.05);
-    Texte(f, 28, 6, QStringLiteral("TVA 20 %"));
-    Nombre(f, 28, 8, 500.61);
-    Texte(f, 29, 6, QStringLiteral("TVA 10 %"));
-    Nombre(f, 29, 8, 95.31);
-    Texte(f, 30, 6, QStringLiteral("Total TTC"));
-    Nombre(f, 30, 8, 3198.97);
+    Texte(f, 28, 6, QStringLiteral("Total TTC"));
+    Nombre(f, 28, 8, 3028.36);
+    Texte(f, 29, 6, QStringLiteral("Acompte versé"));
+    Nombre(f, 29, 8, -1000);
+    Texte(f, 30, 6, QStringLiteral("Net à payer"));
+    Nombre(f, 30, 8, 2028.36);
     Texte(f, 32, 1, QStringLiteral("Pénalités de retard : trois fois le taux d'intérêt légal."));
+
+    Texte(f, 34, 1, QStringLiteral("Taux TVA"));
+    Texte(f, 34, 2, QStringLiteral("Base HT"));
+    Texte(f, 34, 3, QStringLiteral("Montant de TVA"));
+    Texte(f, 35, 1, QStringLiteral("20 %"));
+    Nombre(f, 35, 2, 1650);
+    Nombre(f, 35, 3, 330);
+    Texte(f, 36, 1, QStringLiteral("10 %"));
+    Nombre(f, 36, 2, 953.05);
+    Nombre(f, 36, 3, 95.31);
+    Texte(f, 37, 1, QStringLiteral("Total"));
+    Nombre(f, 37, 2, 2603.05);
+    Nombre(f, 37, 3, 425.31);
+    Texte(f, 39, 1, QStringLiteral("Échéance : 11/04/2024"));
 }
 
 inline TkColonnesLignes ColonnesFactureTravaux() { return Colonnes(15, 16, 3, 5, 6, 7, 8, 9, 1); }
@@ -175,43 +191,53 @@ inline QStringList EcartesFactureTravaux() {
             QStringLiteral("Tranche 2 : second œuvre"), QStringLiteral("Sous-total tranche 2")};
 }
 
-// A service invoice whose print area ends at row 9, above a footer that
-// would read as one more line.
+// A service invoice under the VAT exemption whose print area ends at row 17,
+// above a footer that would read as one more line: the issuer's and the
+// client's address blocks on the left, a letter-style date, one general total.
 inline void RemplirFactureZoneImpression(TkFeuille& f) {
     f.Nom = QStringLiteral("Feuil1");
     Texte(f, 1, 1, QStringLiteral("Conseil Arnaud EI"));
-    Texte(f, 2, 3, QStringLiteral("Facture n° 2024-031"));
-    Texte(f, 4, 1, QStringLiteral("Désignation"));
-    Texte(f, 4, 2, QStringLiteral("Quantité"));
-    Texte(f, 4, 3, QStringLiteral("Prix unitaire"));
-    Texte(f, 4, 4, QStringLiteral("Montant HT"));
-    Texte(f, 5, 1, QStringLiteral("Audit de l'organisation"));
-    Nombre(f, 5, 2, 3);
-    Nombre(f, 5, 3, 650);
-    Nombre(f, 5, 4, 1950);
-    Texte(f, 6, 1, QStringLiteral("Rédaction du rapport"));
-    Nombre(f, 6, 2, 1.5);
-    Nombre(f, 6, 3, 650);
-    Nombre(f, 6, 4, 975);
-    Texte(f, 7, 1, QStringLiteral("Frais de déplacement"));
-    Nombre(f, 7, 4, 86.4);
+    Texte(f, 2, 1, QStringLiteral("3 rue Mercière"));
+    Texte(f, 2, 3, QStringLiteral("Lyon, le 3 mars 2024"));
+    Texte(f, 3, 1, QStringLiteral("69002 Lyon"));
+    Texte(f, 4, 1, QStringLiteral("SIRET 812 345 678 00019"));
+    Texte(f, 6, 1, QStringLiteral("Mme Claire Petit"));
+    Texte(f, 7, 1, QStringLiteral("8 place Bellecour"));
+    Texte(f, 8, 1, QStringLiteral("69006 Lyon"));
+    Texte(f, 9, 3, QStringLiteral("Facture n° 2024-031"));
+    Texte(f, 11, 1, QStringLiteral("Désignation"));
+    Texte(f, 11, 2, QStringLiteral("Quantité"));
+    Texte(f, 11, 3, QStringLiteral("Prix unitaire"));
+    Texte(f, 11, 4, QStringLiteral("Montant HT"));
+    Texte(f, 12, 1, QStringLiteral("Audit de l'organisation"));
+    Nombre(f, 12, 2, 3);
+    Nombre(f, 12, 3, 650);
+    Nombre(f, 12, 4, 1950);
+    Texte(f, 13, 1, QStringLiteral("Rédaction du rapport"));
+    Nombre(f, 13, 2, 1.5);
+    Nombre(f, 13, 3, 650);
+    Nombre(f, 13, 4, 975);
+    Texte(f, 14, 1, QStringLiteral("Frais de déplacement"));
+    Nombre(f, 14, 4, 86.4);
+    Texte(f, 15, 3, QStringLiteral("Total : 3 011,40 €"));
+    Texte(f, 16, 3, QStringLiteral("TVA non applicable, art. 293 B du CGI"));
     f.ZoneL1 = 1;
     f.ZoneC1 = 1;
-    f.ZoneL2 = 9;
+    f.ZoneL2 = 17;
     f.ZoneC2 = 4;
-    Texte(f, 11, 1, QStringLiteral("Indemnité forfaitaire de recouvrement"));
-    Nombre(f, 11, 2, 1);
-    Nombre(f, 11, 3, 40);
-    Nombre(f, 11, 4, 40);
+    Texte(f, 19, 1, QStringLiteral("Indemnité forfaitaire de recouvrement"));
+    Nombre(f, 19, 2, 1);
+    Nombre(f, 19, 3, 40);
+    Nombre(f, 19, 4, 40);
 }
 
-inline TkColonnesLignes ColonnesFactureZoneImpression() { return Colonnes(4, 4, 1, 2, 0, 3, 4, 0, 0); }
+inline TkColonnesLignes ColonnesFactureZoneImpression() { return Colonnes(11, 11, 1, 2, 0, 3, 4, 0, 0); }
 
 inline QList<TkLigneLue> LignesFactureZoneImpression() {
     return {
-        Ligne(5, QStringLiteral("Audit de l'organisation"), 3, QString(), 650, 1950, -1),
-        Ligne(6, QStringLiteral("Rédaction du rapport"), 1.5, QString(), 650, 975, -1),
-        Ligne(7, QStringLiteral("Frais de déplacement"), 1, QString(), 86.4, 86.4, -1),
+        Ligne(12, QStringLiteral("Audit de l'organisation"), 3, QString(), 650, 1950, -1),
+        Ligne(13, QStringLiteral("Rédaction du rapport"), 1.5, QString(), 650, 975, -1),
+        Ligne(14, QStringLiteral("Frais de déplacement"), 1, QString(), 86.4, 86.4, -1),
     };
 }
 

@@ -582,3 +582,650 @@ TEST(Feuilles, FeuilleCreuseImmense) {
     ASSERT_EQ(f.NbColonnes, kColonnesMax);
     ExpectFactureTravaux(f);
 }
+
+// ---- Totals and VAT ----
+
+namespace {
+// One cell of a small sheet: a text, or a number shown as AAffiche (its
+// French writing when empty), or a date.
+struct TkCase {
+    int Ligne = 0;
+    int Colonne = 0;
+    QString Texte;
+    bool EstNombre = false;
+    double Nombre = 0;
+    QString Date;  // "yyyy-mm-dd" for a date cell
+};
+
+TkCase T(int ALigne, int AColonne, const QString& ATexte) { return {ALigne, AColonne, ATexte, false, 0, {}}; }
+TkCase N(int ALigne, int AColonne, double AValeur, const QString& AAffiche = {}) {
+    return {ALigne, AColonne, AAffiche, true, AValeur, {}};
+}
+TkCase D(int ALigne, int AColonne, const QString& AIso) { return {ALigne, AColonne, {}, false, 0, AIso}; }
+
+void Remplir(TkFeuille& AFeuille, const QList<TkCase>& ACases) {
+    for (const TkCase& c : ACases) {
+        if (!c.Date.isEmpty()) {
+            const QDate d = QDate::fromString(c.Date, Qt::ISODate);
+            Date(AFeuille, c.Ligne, c.Colonne, d.year(), d.month(), d.day());
+        } else if (c.EstNombre) {
+            Nombre(AFeuille, c.Ligne, c.Colonne, c.Nombre);
+            if (!c.Texte.isEmpty()) {
+                TkCellule cellule = AFeuille.Cellule(c.Ligne, c.Colonne);
+                cellule.Texte = c.Texte;
+                AFeuille.Poser(cellule);
+            }
+        } else {
+            Texte(AFeuille, c.Ligne, c.Colonne, c.Texte);
+        }
+    }
+}
+
+std::string Tvas(const QList<TkTvaLue>& ATva) {
+    std::string r;
+    for (const TkTvaLue& t : ATva)
+        r += QStringLiteral("%1:%2@%3 ").arg(t.Taux).arg(t.Montant).arg(t.Source.Ref()).toStdString();
+    return r;
+}
+}  // namespace
+
+TEST(Totaux, MontantsEcritsDansLeTexte) {
+    const struct {
+        QString Texte;
+        bool Lu;
+        double Montant;
+    } cas[] = {
+        {QStringLiteral("Total TTC : 1 440,00 €"), true, 1440},
+        {QStringLiteral("Total HT 1 200,00"), true, 1200},
+        {QStringLiteral("Total HT 1 200"), false, 0},  // no currency, no decimals
+        {QStringLiteral("Total 12 EUR"), true, 12},
+        {QStringLiteral("Net\u00A01\u202F250,00\u00A0€ TTC"), true, 1250},
+        {QStringLiteral("Total 99.90 H.T."), true, 99.9},
+        {QStringLiteral("Acompte -300,00 euros"), true, -300},
+        {QStringLiteral("1 200,00 €"), false, 0},  // no label before it
+        {QStringLiteral("Total\n1 200,00 €"), false, 0},
+        {QStringLiteral("Total 5,5"), false, 0},
+        {QStringLiteral("Total €"), false, 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(S(c.Texte));
+        double m = -1;
+        EXPECT_EQ(MontantEnFinDeTexte(c.Texte, m), c.Lu);
+        if (c.Lu) {
+            EXPECT_DOUBLE_EQ(m, c.Montant);
+        }
+    }
+
+    const struct {
+        QString Texte;
+        double Taux;
+    } taux[] = {
+        {QStringLiteral("TVA 5,5 %"), 5.5},   {QStringLiteral("TVA 20%"), 20},
+        {QStringLiteral("TVA %"), -1},        {QStringLiteral("TVA\u00A010\u00A0%"), 10},
+        {QStringLiteral("TVA (20 %) 7 %"), 20}, {QStringLiteral("TVA"), -1},
+    };
+    for (const auto& c : taux) EXPECT_DOUBLE_EQ(TauxAvantPourcent(c.Texte), c.Taux) << S(c.Texte);
+
+    EXPECT_TRUE(NombreApresDeuxPoints(QStringLiteral("Total : 12")));
+    EXPECT_TRUE(NombreApresDeuxPoints(QStringLiteral("Taux : 5 = 1 200,00")));
+    EXPECT_FALSE(NombreApresDeuxPoints(QStringLiteral("Total :")));
+    EXPECT_FALSE(NombreApresDeuxPoints(QStringLiteral("Total : douze")));
+    EXPECT_FALSE(NombreApresDeuxPoints(QStringLiteral("Total 12")));
+}
+
+TEST(Totaux, FormesDesLibelles) {
+    const struct {
+        QString Texte;
+        QString Attendu;
+    } cas[] = {
+        {QStringLiteral("Prix Total HT :"), QStringLiteral("total ht")},
+        {QStringLiteral("Montant Total HT :"), QStringLiteral("montant total ht")},
+        {QStringLiteral("12 Total TTC :"), QStringLiteral("total ttc")},
+        {QStringLiteral("Prix Total HT"), QStringLiteral("prix total ht")},      // no colon
+        {QStringLiteral("Remise Total HT :"), QStringLiteral("remise total ht")},  // not a column word
+        {QStringLiteral("Total 1 250,00"), QStringLiteral("total")},
+        {QStringLiteral("TVA 20"), QStringLiteral("tva 20")},
+        {QStringLiteral("Total en euros"), QStringLiteral("total")},
+        {QStringLiteral("Total HT euros"), QStringLiteral("total ht")},
+        {QStringLiteral("1 250 00"), QStringLiteral("1")},  // the first word stays
+    };
+    for (const auto& c : cas) {
+        const QString forme = NormaliserPourComparer(c.Texte);
+        EXPECT_EQ(S(LibelleSansMontant(LibelleTotalSansPrefixe(c.Texte, forme))), S(c.Attendu)) << S(c.Texte);
+    }
+}
+
+TEST(Totaux, Franchise) {
+    const struct {
+        QList<TkCase> Cases;
+        bool Franchise;
+    } cas[] = {
+        {{T(9, 1, QStringLiteral("TVA non applicable, art. 293 B du CGI"))}, true},
+        {{T(1, 3, QStringLiteral("Franchise en base de TVA"))}, true},
+        {{T(1, 1, QStringLiteral("Article 293 B"))}, true},
+        {{T(1, 1, QStringLiteral("TVA applicable"))}, false},
+        {{}, false},
+    };
+    for (const auto& c : cas) {
+        TkFeuille f;
+        Remplir(f, c.Cases);
+        EXPECT_EQ(DetecterFranchise(f), c.Franchise) << (c.Cases.isEmpty() ? "" : S(c.Cases[0].Texte));
+    }
+    TkFeuille cachee;
+    Texte(cachee, 2, 2, QStringLiteral("TVA non applicable"));
+    cachee.CacherColonne(2);
+    EXPECT_FALSE(DetecterFranchise(cachee));
+}
+
+TEST(Totaux, Lecture) {
+    struct TkAttendu {
+        QString Nom;
+        QList<TkCase> Cases;
+        int LigneEnTete = 0;
+        bool Franchise = false;
+        QString Ht;  // "montant@ref", empty when not found
+        QString Ttc;
+        QString Deja;
+        std::string Tva;
+        double TotalTva = 0;
+    };
+    const auto m = [](double AMontant, const char* ARef) { return QStringLiteral("%1@%2").arg(AMontant).arg(QLatin1String(ARef)); };
+    const TkAttendu cas[] = {
+        {QStringLiteral("monnaie passée entre le libellé et le montant"),
+         {T(1, 1, QStringLiteral("Total HT")), T(1, 2, QStringLiteral("€")), N(1, 3, 1200)},
+         0, false, m(1200, "C1"), {}, {}, "", 0},
+        {QStringLiteral("le dernier nombre avant un mot l'emporte"),
+         {T(1, 1, QStringLiteral("Total HT")), N(1, 2, 1200), T(1, 3, QStringLiteral("Remise")), N(1, 4, 50),
+          T(2, 1, QStringLiteral("Total")), N(2, 2, 12), N(2, 3, 1440)},
+         0, false, m(1200, "B1"), m(1440, "C2"), {}, "", 0},
+        {QStringLiteral("montant dans le libellé"),
+         {T(1, 1, QStringLiteral("Total TTC : 1 440,00 €")), T(2, 1, QStringLiteral("Total HT 1 200"))},
+         0, false, {}, m(1440, "A1"), {}, "", 0},
+        {QStringLiteral("montant sous le libellé, puis en fin de texte"),
+         {T(1, 1, QStringLiteral("Total HT")), N(2, 1, 900), T(4, 2, QStringLiteral("TTC 1 080,00"))},
+         0, false, m(900, "A2"), m(1080, "B4"), {}, "", 0},
+        {QStringLiteral("acompte négatif"),
+         {T(1, 1, QStringLiteral("Acompte versé")), N(1, 2, -300), T(2, 1, QStringLiteral("Déjà réglé")),
+          N(2, 2, 50)},
+         0, false, {}, {}, m(300, "B1"), "", 0},
+        {QStringLiteral("une ligne de TVA par taux"),
+         {T(1, 1, QStringLiteral("TVA 20 %")), N(1, 2, 200), T(2, 1, QStringLiteral("TVA 5,5 %")), N(2, 2, 11)},
+         0, false, {}, {}, {}, "20:200@B1 5.5:11@B2 ", 211},
+        {QStringLiteral("le total répété sans taux est écarté"),
+         {T(1, 1, QStringLiteral("Total HT")), N(1, 2, 1000), T(2, 1, QStringLiteral("TVA 20 %")), N(2, 2, 200),
+          T(3, 1, QStringLiteral("Total TVA")), N(3, 2, 200), T(4, 1, QStringLiteral("Total TTC")), N(4, 2, 1200)},
+         0, false, m(1000, "B1"), m(1200, "B4"), {}, "20:200@B2 ", 200},
+        {QStringLiteral("sans taux, la ligne égale à TTC - HT reste seule"),
+         {T(1, 1, QStringLiteral("Total HT")), N(1, 2, 1000), T(2, 1, QStringLiteral("Taxes")), N(2, 2, 50),
+          T(3, 1, QStringLiteral("TVA")), N(3, 2, 200), T(4, 1, QStringLiteral("Net à payer")), N(4, 2, 1200)},
+         0, false, m(1000, "B1"), m(1200, "B4"), {}, "-1:200@B3 ", 200},
+        {QStringLiteral("lignes de TVA qui ne se concilient pas"),
+         {T(1, 1, QStringLiteral("Total HT")), N(1, 2, 1000), T(2, 1, QStringLiteral("TVA 20 %")), N(2, 2, 150),
+          T(3, 1, QStringLiteral("TVA 10 %")), N(3, 2, 20), T(4, 1, QStringLiteral("Total TTC")), N(4, 2, 1200)},
+         0, false, m(1000, "B1"), m(1200, "B4"), {}, "20:150@B2 10:20@B3 ", 170},
+        {QStringLiteral("tableau de ventilation"),
+         {T(1, 1, QStringLiteral("Base hors taxes")), T(1, 2, QStringLiteral("Montant de TVA")), N(2, 1, 1000),
+          N(2, 2, 200), N(3, 1, 500), N(3, 2, 27.5), N(5, 1, 77), N(5, 2, 7)},
+         0, false, m(1500, "A3"), {}, {}, "-1:227.5@B3 ", 227.5},
+        {QStringLiteral("la rangée Total du tableau de ventilation donne sa valeur"),
+         {T(1, 1, QStringLiteral("Taux")), T(1, 2, QStringLiteral("Base hors taxes")),
+          T(1, 3, QStringLiteral("Montant de TVA")), T(2, 1, QStringLiteral("20 %")), N(2, 2, 1000), N(2, 3, 200),
+          T(3, 1, QStringLiteral("5,5 %")), N(3, 2, 500), N(3, 3, 27.5), T(4, 1, QStringLiteral("Total")),
+          N(4, 2, 1600), N(4, 3, 247.5), N(5, 2, 999), N(5, 3, 99)},
+         0, false, m(1600, "B4"), {}, {}, "-1:247.5@C4 ", 247.5},
+        {QStringLiteral("Montant TVA est un libellé"),
+         {T(1, 1, QStringLiteral("Base hors taxes")), T(1, 2, QStringLiteral("Montant TVA")), N(2, 1, 1000),
+          N(2, 2, 200), N(3, 1, 500), N(3, 2, 27.5)},
+         0, false, m(1500, "A3"), {}, {}, "-1:200@B2 ", 200},
+        {QStringLiteral("Taux TVA n'est pas la colonne de TVA"),
+         {T(1, 1, QStringLiteral("Base hors taxes")), T(1, 2, QStringLiteral("Taux TVA")), N(2, 1, 1000),
+          N(2, 2, 20)},
+         0, false, m(1000, "A2"), {}, {}, "", 0},
+        {QStringLiteral("total général sous la franchise"),
+         {T(1, 1, QStringLiteral("Total : 1 000,00 €"))}, 0, true, m(1000, "A1"), m(1000, "A1"), {}, "", 0},
+        {QStringLiteral("total général avec TVA"),
+         {T(1, 1, QStringLiteral("TVA 20 %")), N(1, 2, 166.67), T(2, 1, QStringLiteral("Total : 1 000,00 €"))},
+         0, false, {}, m(1000, "A2"), {}, "20:166.67@B1 ", 166.67},
+        {QStringLiteral("total général seul"),
+         {T(1, 1, QStringLiteral("Total : 1 000,00 €"))}, 0, false, m(1000, "A1"), {}, {}, "", 0},
+        {QStringLiteral("total général inférieur au total HT"),
+         {T(1, 1, QStringLiteral("Total HT")), N(1, 2, 1000), T(2, 1, QStringLiteral("Total")), N(2, 2, 12)},
+         0, false, m(1000, "B1"), {}, {}, "", 0},
+        {QStringLiteral("colonne avant le total"),
+         {T(1, 1, QStringLiteral("Prix Total HT :")), N(1, 2, 1200)}, 0, false, m(1200, "B1"), {}, {}, "", 0},
+        {QStringLiteral("le premier total HT reste"),
+         {T(1, 1, QStringLiteral("Total HT")), N(1, 2, 1200), T(2, 1, QStringLiteral("Total HT")), N(2, 2, 1)},
+         0, false, m(1200, "B1"), {}, {}, "", 0},
+        {QStringLiteral("rien au-dessus de l'en-tête des lignes"),
+         {T(1, 1, QStringLiteral("Total HT")), N(1, 2, 1200), T(3, 1, QStringLiteral("Désignation")),
+          T(5, 1, QStringLiteral("Total TTC")), N(5, 2, 1440)},
+         3, false, {}, m(1440, "B5"), {}, "", 0},
+    };
+    for (const TkAttendu& c : cas) {
+        SCOPED_TRACE(S(c.Nom));
+        TkFeuille f;
+        Remplir(f, c.Cases);
+        TkLecture l;
+        l.Colonnes.LigneEnTete = l.Colonnes.PremiereLigneEnTete = c.LigneEnTete;
+        l.FranchiseTva = c.Franchise;
+        LireTotaux(f, l);
+        const auto lu = [&](bool ATrouve, double AMontant, const TkSource& ASource) {
+            return ATrouve ? S(QStringLiteral("%1@%2").arg(AMontant).arg(ASource.Ref())) : std::string();
+        };
+        EXPECT_EQ(lu(l.TotalHtTrouve(), l.TotalHt, l.SourceTotalHt), S(c.Ht));
+        EXPECT_EQ(lu(l.TotalTtcTrouve(), l.TotalTtc, l.SourceTotalTtc), S(c.Ttc));
+        EXPECT_EQ(lu(l.SourceDejaPaye.Trouvee(), l.DejaPaye, l.SourceDejaPaye), S(c.Deja));
+        EXPECT_EQ(Tvas(l.Tva), c.Tva);
+        EXPECT_NEAR(l.TotalTva, c.TotalTva, 1e-9);
+        if (!l.TotalHtTrouve()) {
+            EXPECT_EQ(l.TotalHt, 0);
+        }
+        if (!l.TotalTtcTrouve()) {
+            EXPECT_EQ(l.TotalTtc, 0);
+        }
+    }
+}
+
+// ---- Header fields ----
+
+TEST(EnTeteFacture, TextesDeNumero) {
+    const struct {
+        QString Texte;
+        QString Titre;   // NumeroApresLibelle with the labels of a title cell
+        QString Numero;  // ExtraireTexteNumero of that
+    } cas[] = {
+        {QStringLiteral("FACTURE N° F-2024-017"), QStringLiteral("F-2024-017"), QStringLiteral("F-2024-017")},
+        {QStringLiteral("Facture n° F-2024 - 015 du 3 mars 2024"), QStringLiteral("F-2024 - 015 du 3 mars 2024"),
+         QStringLiteral("F-2024-015")},
+        {QStringLiteral("Facture d'acompte n° 5"), QStringLiteral("5"), QStringLiteral("5")},
+        {QStringLiteral("Facture d’acompte : n°7"), QStringLiteral("7"), QStringLiteral("7")},
+        {QStringLiteral("AVOIR No. 3 / 2024"), QStringLiteral("3 / 2024"), QStringLiteral("3/2024")},
+        {QStringLiteral("Facture numéro : 12 le 4/3/2024"), QStringLiteral("12 le 4/3/2024"), QStringLiteral("12")},
+        {QStringLiteral("Facture proforma 88"), QStringLiteral("proforma 88"), QStringLiteral("proforma")},
+        {QStringLiteral("Devis # – 44 date 2024"), QStringLiteral("44 date 2024"), QStringLiteral("44")},
+        {QStringLiteral("FACTURE"), QString(), QString()},
+        {QStringLiteral("Bon de commande 12"), QString(), QString()},
+        // U+0130 lowers to two characters in full case mapping: positions must not shift.
+        {QStringLiteral("İİ Facture 31"), QStringLiteral("31"), QStringLiteral("31")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(S(c.Texte));
+        const QString v = NumeroApresLibelle(c.Texte, LibellesAvantNumeroDeTitre);
+        EXPECT_EQ(S(v), S(c.Titre));
+        EXPECT_EQ(S(ExtraireTexteNumero(v)), S(c.Numero));
+    }
+    // The first label found wins, even when nothing follows it.
+    EXPECT_EQ(S(NumeroApresLibelle(QStringLiteral("Numéro : —"), LibellesAvantNumero)), "");
+    EXPECT_EQ(S(NumeroApresLibelle(QStringLiteral("Client : SARL Dupont"), LibellesAvantClient)), "SARL Dupont");
+
+    const struct {
+        QString Texte;
+        QString Sans;
+    } mots[] = {
+        {QStringLiteral(" n° 12"), QStringLiteral("12")},      {QStringLiteral("N ° : 12"), QStringLiteral("12")},
+        {QStringLiteral("Numéro. #12"), QStringLiteral("12")}, {QStringLiteral("no: n. 5"), QStringLiteral("5")},
+        {QStringLiteral("Nom"), QStringLiteral("Nom")},        {QStringLiteral("n"), QStringLiteral("n")},
+        {QStringLiteral("NUM 4"), QStringLiteral("4")},
+    };
+    for (const auto& c : mots) EXPECT_EQ(S(RetirerMotsDeNumero(c.Texte)), S(c.Sans)) << S(c.Texte);
+
+    const struct {
+        QString Texte;
+        QString Apres;
+    } marques[] = {
+        {QStringLiteral("N° 2024-001"), QStringLiteral("2024-001")}, {QStringLiteral("#: 7"), QStringLiteral("7")},
+        {QStringLiteral("numero – 8"), QStringLiteral("8")},         {QStringLiteral("No 9"), QStringLiteral("9")},
+        {QStringLiteral("2024-001"), QString()},                     {QStringLiteral("Nom"), QString()},
+    };
+    for (const auto& c : marques) EXPECT_EQ(S(TexteApresMarqueNumero(c.Texte)), S(c.Apres)) << S(c.Texte);
+
+    TkCellule c;
+    c.EstNombre = true;
+    c.Nombre = 1024;
+    c.Texte = QStringLiteral("1 024");
+    EXPECT_EQ(S(TexteDeNumero(c)), "1024");
+    c.Nombre = -7;
+    c.Texte.clear();
+    EXPECT_EQ(S(TexteDeNumero(c)), "-7");
+    c.Nombre = 12.5;
+    c.Texte = QStringLiteral("12,5");
+    EXPECT_EQ(S(TexteDeNumero(c)), "12,5");
+    c.Nombre = 1e16;
+    c.Texte = QStringLiteral("1E+16");
+    EXPECT_EQ(S(TexteDeNumero(c)), "1E+16");
+    c.EstNombre = false;
+    c.Texte = QStringLiteral(" F2024-01 ");
+    EXPECT_EQ(S(TexteDeNumero(c)), "F2024-01");
+}
+
+TEST(EnTeteFacture, MotsDuTitreEtDesLignes) {
+    const auto facture = [](const char* ATexte) { return EstFactureEnTitre(NormaliserPourComparer(QString::fromUtf8(ATexte))); };
+    const auto devis = [](const char* ATexte) { return EstDevisEnTitre(NormaliserPourComparer(QString::fromUtf8(ATexte))); };
+    EXPECT_TRUE(facture("FACTURE"));
+    EXPECT_TRUE(facture("Facture n° 12"));
+    EXPECT_TRUE(facture("Facture 2024-01"));
+    EXPECT_TRUE(facture("Facture d'acompte N° 5"));
+    EXPECT_TRUE(facture("N° de facture 2024-15"));
+    EXPECT_TRUE(facture("Note d'honoraires"));
+    EXPECT_FALSE(facture("Facture proforma 88"));
+    EXPECT_FALSE(facture("Facture à régler sous 30 jours"));
+    EXPECT_FALSE(facture("Facturé à"));
+    EXPECT_TRUE(devis("DEVIS N° D-12"));
+    EXPECT_TRUE(devis("Numéro de devis : 4"));
+    EXPECT_FALSE(devis("Devis accepté le 3 mars"));
+
+    const struct {
+        const char* Texte;
+        bool Echeance, CodePostal, HorsAdresse;
+    } cas[] = {
+        {"Date d'échéance", true, false, true},
+        {"Validité de l'offre : échéance", false, false, false},
+        {"À régler avant le 30/04/2024", true, false, false},
+        {"69003 Lyon", false, true, false},
+        {"75008 PARIS CEDEX 08", false, true, false},
+        {"75008", false, false, false},
+        {"75008 Paris : bureau", false, false, false},
+        {"12 rue des Lilas", false, false, false},
+        {"SIRET 123 456 789 00012", false, false, true},
+        {"Tél. 04 78 00 00 00", false, false, true},
+        {"E-mail : contact@exemple.fr", false, false, true},
+        {"Capital de 10 000 €", false, false, true},
+    };
+    for (const auto& c : cas) {
+        const QString t = QString::fromUtf8(c.Texte);
+        const QString forme = NormaliserPourComparer(t);
+        EXPECT_EQ(EstLibelleEcheance(forme), c.Echeance) << c.Texte;
+        EXPECT_EQ(EstLigneCodePostal(t), c.CodePostal) << c.Texte;
+        EXPECT_EQ(EstLigneHorsAdresse(forme), c.HorsAdresse) << c.Texte;
+    }
+    EXPECT_TRUE(EstLigneCodePostal(QStringLiteral("13001 Марсель")));
+    EXPECT_FALSE(EstLigneCodePostal(QStringLiteral("13001 ") + QString(43, u'a')));
+    EXPECT_TRUE(SansLettre(QStringLiteral("12 345-6\n")));
+    EXPECT_FALSE(SansLettre(QStringLiteral("12A")));
+    EXPECT_TRUE(ContientUnChiffre(QStringLiteral("F-7")));
+    EXPECT_FALSE(ContientUnChiffre(QStringLiteral("F-")));
+}
+
+TEST(EnTeteFacture, Voisins) {
+    TkFeuille f;
+    Remplir(f, {T(1, 1, QStringLiteral("N° :")), T(1, 3, QStringLiteral("Nom")), N(1, 4, 12),
+                T(2, 1, QStringLiteral("Date :")), D(4, 1, QStringLiteral("2024-03-01")),
+                T(5, 1, QStringLiteral("Réf")), N(5, 8, 9), N(6, 1, 33),
+                T(8, 1, QStringLiteral("Échéance")), T(8, 2, QStringLiteral("30/04/2024")),
+                T(9, 2, QStringLiteral("caché")), T(9, 3, QStringLiteral("visible"))});
+    f.CacherColonne(2);
+    TkSource s = SourceEn(99, 99);
+    const TkCellule n = f.Cellule(1, 1);
+    // The first text to the right stops the search for a number.
+    EXPECT_EQ(S(ValeurVoisine(f, n, false, s)), "");
+    EXPECT_FALSE(s.Trouvee());
+    EXPECT_EQ(S(TexteVoisin(f, n, s)), "Nom");
+    EXPECT_EQ(s.Ref(), QStringLiteral("C1"));
+    // Below, an empty row is skipped within two rows.
+    EXPECT_EQ(S(ValeurVoisine(f, f.Cellule(2, 1), true, s)), "01/03/2024");
+    EXPECT_EQ(s.Ref(), QStringLiteral("A4"));
+    // Beyond six columns nothing is seen; the cell below is.
+    EXPECT_EQ(S(ValeurVoisine(f, f.Cellule(5, 1), false, s)), "33");
+    EXPECT_EQ(s.Ref(), QStringLiteral("A6"));
+    // A hidden column is passed over.
+    EXPECT_EQ(S(ValeurVoisine(f, f.Cellule(8, 1), true, s)), "");
+    EXPECT_EQ(S(TexteVoisin(f, f.Cellule(9, 1), s)), "visible");
+    s = SourceEn(7, 7);
+    EXPECT_EQ(S(TexteVoisin(f, f.Cellule(9, 3), s)), "");
+    EXPECT_EQ(s.Ref(), QStringLiteral("G7"));
+}
+
+namespace {
+struct TkEnTeteAttendu {
+    QString Nom;
+    QList<TkCase> Cases;
+    int PremiereLigneEnTete = 0;
+    QString TypeCode;
+    bool EstDevis = false;
+    QString Numero;  // "numéro@ref"
+    QString Date;    // "yyyy-mm-dd@ref"
+    QString Echeance;
+    QString Client;  // "lignes séparées par |@ref"
+    QString Objet;
+};
+
+TkLecture LireEnTete(const TkFeuille& AFeuille, int APremiere) {
+    TkLecture l;
+    l.Colonnes.PremiereLigneEnTete = l.Colonnes.LigneEnTete = APremiere;
+    LireEnTeteDeFacture(AFeuille, l);
+    return l;
+}
+
+std::string Lu(const QString& AValeur, const TkSource& ASource) {
+    if (AValeur.isEmpty() && !ASource.Trouvee()) return {};
+    return S(QString(AValeur).replace(u'\n', u'|') + u'@' + ASource.Ref());
+}
+std::string Lu(const TkDate& ADate, const TkSource& ASource) {
+    if (ADate.EstVide() && !ASource.Trouvee()) return {};
+    return S(ADate.EnTexteIso() + u'@' + ASource.Ref());
+}
+}  // namespace
+
+// The cases leave out the fields a sheet does not give.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+TEST(EnTeteFacture, Lecture) {
+    const auto q = [](const char* ATexte) { return QString::fromUtf8(ATexte); };
+    const TkEnTeteAttendu cas[] = {
+        {q("devis seul"), {T(1, 1, q("DEVIS N° D-12"))}, 0, {}, true, q("D-12@A1")},
+        {q("facture après le devis"), {T(1, 1, q("DEVIS N° D-12")), T(3, 1, q("FACTURE N° F-7"))}, 0, q("380"), false,
+         q("F-7@A3")},
+        {q("facture sans numéro après le devis"),
+         {T(1, 1, q("DEVIS N° D-12 du 02/02/2024")), T(3, 1, q("FACTURE"))}, 0, q("380"), false, {}},
+        {q("facture avant le devis"), {T(1, 1, q("FACTURE")), T(3, 1, q("DEVIS N° D-12"))}, 0, q("380"), false, {}},
+        {q("acompte"), {T(1, 1, q("Facture d'acompte n° 5"))}, 0, q("386"), false, q("5@A1")},
+        {q("avoir"), {T(1, 1, q("AVOIR N° 3"))}, 0, q("381"), false, q("3@A1")},
+        {q("proforma"), {T(1, 1, q("Proforma n° 88"))}, 0, q("380"), false, q("88@A1")},
+        {q("facture proforma"), {T(1, 1, q("Facture proforma 88"))}, 0, q("380"), false, {}},
+        {q("numéro dans la case voisine"), {T(1, 1, q("FACTURE")), T(1, 2, q("N° 2024-001"))}, 0, q("380"), false,
+         q("2024-001@B1")},
+        {q("numéro sous le titre"), {T(1, 1, q("Facture")), N(2, 1, 2024015)}, 0, q("380"), false,
+         q("2024015@A2")},
+        {q("libellé de numéro près d'un nombre"), {T(1, 1, q("N° :")), N(1, 2, 1024, q("1 024"))}, 0, {}, false,
+         q("1024@B1")},
+        {q("numéro et date dans le titre"), {T(1, 1, q("Facture n° F-2024 - 015 du 3 mars 2024"))}, 0, q("380"),
+         false, q("F-2024-015@A1"), q("2024-03-03@A1")},
+        {q("libellé de numéro sur l'en-tête"), {T(3, 1, q("N° 77")), T(3, 2, q("Désignation"))}, 3, {}, false, {}},
+        {q("libellé de numéro au-dessus de l'en-tête"), {T(2, 1, q("N° 77")), T(3, 2, q("Désignation"))}, 3, {},
+         false, q("77@A2")},
+        {q("sans en-tête, toute la feuille"), {T(40, 1, q("N° 77"))}, 0, {}, false, q("77@A40")},
+        {q("échéance"), {T(1, 1, q("Date d'échéance : 15/04/2024"))}, 0, {}, false, {}, {}, q("2024-04-15@A1")},
+        {q("validité"), {T(1, 1, q("Validité de l'offre : 30/04/2024"))}, 0, {}, false, {}, {}, {}},
+        {q("livraison"),
+         {T(1, 1, q("Date de livraison")), D(1, 2, q("2024-03-05")), T(2, 1, q("Date :")),
+          D(2, 2, q("2024-03-01"))},
+         0, {}, false, {}, q("2024-03-01@B2")},
+        {q("date à côté du numéro"),
+         {T(1, 1, q("Facture")), T(1, 2, q("F-9")), T(1, 4, q("échéance 01/05/2024")), D(1, 5, q("2024-03-09"))},
+         0, q("380"), false, q("F-9@B1"), q("2024-03-09@E1"), q("2024-05-01@D1")},
+        {q("date sous le numéro"),
+         {T(1, 2, q("Facture N° 5")), T(2, 1, q("Payable le 01/05/2024")), T(3, 3, q("du 7 mars 2024"))}, 0,
+         q("380"), false, q("5@B1"), q("2024-03-07@C3"), q("2024-05-01@A2")},
+        {q("date de lettre"), {T(1, 3, q("Lyon, le 3 mars 2024"))}, 0, {}, false, {}, q("2024-03-03@C1")},
+        {q("date de lettre trop longue"),
+         {T(1, 1, q("Nous vous remercions de votre confiance, fait à Lyon le 3 mars 2024"))}, 0, {}, false, {}, {}},
+        {q("échéance sous les lignes"),
+         {T(1, 1, q("Date :")), D(1, 2, q("2024-03-01")), T(3, 1, q("Désignation")), T(10, 1, q("Échéance")),
+          D(10, 2, q("2024-02-01")), T(11, 1, q("À payer avant le 30/03/2024"))},
+         3, {}, false, {}, q("2024-03-01@B1"), q("2024-03-30@A11")},
+        {q("échéance sans en-tête"),
+         {T(1, 1, q("Date :")), D(1, 2, q("2024-03-01")), T(10, 1, q("Échéance")), D(10, 2, q("2024-02-01"))}, 0,
+         {}, false, {}, q("2024-03-01@B1"), q("2024-02-01@B10")},
+        {q("client élargi à son bloc"),
+         {T(1, 4, q("Client : SARL Dupont")), T(3, 1, q("SARL DUPONT")), T(4, 1, q("12 rue des Lilas")),
+          T(5, 1, q("69003 Lyon")), T(8, 1, q("Désignation"))},
+         8, {}, false, {}, {}, {}, q("SARL DUPONT|12 rue des Lilas|69003 Lyon@A3")},
+        {q("client sous son libellé"),
+         {T(1, 2, q("Facturé à :")), T(2, 2, q("M. Martin")), T(3, 2, q("3 allée Verte")), T(4, 2, q("44000 Nantes")),
+          T(6, 2, q("hors bloc"))},
+         0, q("380"), false, {}, {}, {}, q("M. Martin|3 allée Verte|44000 Nantes@B2")},
+        {q("deux blocs"),
+         {T(2, 1, q("Émetteur SAS")), T(3, 1, q("1 rue Haute")), T(4, 1, q("38000 Grenoble")),
+          T(6, 5, q("Mme Petit")), T(7, 5, q("8 place Bellecour")), T(8, 5, q("69002 Lyon")),
+          T(10, 1, q("Désignation"))},
+         10, {}, false, {}, {}, {}, q("Mme Petit|8 place Bellecour|69002 Lyon@E6")},
+        {q("bloc de l'émetteur"),
+         {T(2, 1, q("Émetteur SAS")), T(3, 1, q("1 rue Haute")), T(4, 1, q("38000 Grenoble")),
+          T(6, 1, q("SIRET 123 456 789 00012")), T(10, 1, q("Désignation"))},
+         10, {}, false, {}, {}, {}, {}},
+        {q("objet"), {T(1, 1, q("Objet :")), T(1, 3, q("Rénovation")), T(2, 1, q("Chantier : Lyon"))}, 0, {}, false,
+         {}, {}, {}, {}, q("Rénovation@C1")},
+    };
+    for (const TkEnTeteAttendu& c : cas) {
+        SCOPED_TRACE(S(c.Nom));
+        TkFeuille f;
+        Remplir(f, c.Cases);
+        const TkLecture l = LireEnTete(f, c.PremiereLigneEnTete);
+        EXPECT_EQ(S(l.TypeCode), S(c.TypeCode));
+        EXPECT_EQ(l.EstDevis, c.EstDevis);
+        EXPECT_EQ(Lu(l.Numero, l.SourceNumero), S(c.Numero));
+        EXPECT_EQ(Lu(l.DateFacture, l.SourceDate), S(c.Date));
+        EXPECT_EQ(Lu(l.DateEcheance, l.SourceEcheance), S(c.Echeance));
+        EXPECT_EQ(Lu(l.Client, l.SourceClient), S(c.Client));
+        EXPECT_EQ(Lu(l.Objet, l.SourceObjet), S(c.Objet));
+    }
+}
+#pragma GCC diagnostic pop
+
+TEST(EnTeteFacture, IdentifiantsDuClient) {
+    const struct {
+        const char* Client;
+        const char* Siren;
+        const char* Tva;
+    } cas[] = {
+        {"SARL X\nTVA : FR 12 345 678 901", "345678901", "FR12345678901"},
+        {"SIREN 987 654 321\nSIRET 123 456 789 00012", "123456789", ""},
+        {"SIRET 123.456.789.00012\nSIREN 987 654 321", "123456789", ""},
+        {"FRANCE\nFR 12 345 678 901\nSIREN 987654321", "987654321", "FR12345678901"},
+        {"Tél. 04 78 00 00 00", "", ""},
+        {"FR12 345", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cas) {
+        TkLecture l;
+        l.Client = QString::fromUtf8(c.Client);
+        LireIdentifiantsClient(l);
+        EXPECT_EQ(S(l.SirenClient), c.Siren) << c.Client;
+        EXPECT_EQ(S(l.TvaClient), c.Tva) << c.Client;
+    }
+    TkLecture garde;
+    garde.SirenClient = QStringLiteral("111111111");
+    garde.Client = QStringLiteral("SARL Y");
+    LireIdentifiantsClient(garde);
+    EXPECT_EQ(S(garde.SirenClient), "111111111");
+}
+
+// ---- Layout signature ----
+
+TEST(Signature, DeLaFeuille) {
+    const auto feuille = [](TkFeuille& f, const QString& ADesignation) {
+        f.Nom = QStringLiteral("Facture 2024");
+        Texte(f, 1, 1, QStringLiteral("Mon entreprise"));
+        Texte(f, 3, 1, ADesignation);
+        Texte(f, 3, 2, QStringLiteral("Qté"));
+        Texte(f, 2, 4, QStringLiteral("Prix"));
+        f.Fusions.append(TkPlage{4, 2, 5, 2});
+        Texte(f, 3, 4, QStringLiteral("unitaire"));
+        Texte(f, 3, 5, QStringLiteral("total"));
+    };
+    const TkColonnesLignes enTete = Colonnes(2, 3, 1, 2, 0, 4, 5, 0, 0);
+    // printf '%s' 'facture 2024|designation|qte||prix unitaire|prix total' | sha256sum
+    const QString attendue = QStringLiteral("196fa6485f42bdd5b9b529dec0246f2d");
+    TkFeuille a, b;
+    feuille(a, QStringLiteral("Désignation"));
+    feuille(b, QStringLiteral("DESIGNATION "));
+    EXPECT_EQ(S(SignatureDeLaFeuille(a, enTete)), S(attendue));
+    EXPECT_EQ(S(SignatureDeLaFeuille(b, enTete)), S(attendue));
+
+    TkFeuille cachee;
+    feuille(cachee, QStringLiteral("Désignation"));
+    cachee.CacherColonne(3);
+    EXPECT_NE(SignatureDeLaFeuille(cachee, enTete), attendue);
+    TkFeuille renommee;
+    feuille(renommee, QStringLiteral("Désignation"));
+    renommee.Nom = QStringLiteral("Facture 2025");
+    EXPECT_NE(SignatureDeLaFeuille(renommee, enTete), attendue);
+
+    // printf '%s' 'facture 2024' | sha256sum
+    EXPECT_EQ(S(SignatureDeLaFeuille(a, TkColonnesLignes())), "93c2120f525a088b414cf1c6c8fa4382");
+}
+
+// ---- Realistic sheets: header fields and totals ----
+
+namespace {
+// The guessing of one sheet, step by step, as the sheet's reading does it.
+TkLecture Deviner(const TkFeuille& AFeuille) {
+    TkLecture l = Lire(AFeuille);
+    l.FranchiseTva = DetecterFranchise(AFeuille);
+    LireTotaux(AFeuille, l);
+    LireEnTeteDeFacture(AFeuille, l);
+    LireIdentifiantsClient(l);
+    l.Signature = SignatureDeLaFeuille(AFeuille, l.Colonnes);
+    return l;
+}
+
+std::string Montant(double AMontant, const TkSource& ASource) {
+    return S(QStringLiteral("%1@%2").arg(AMontant, 0, 'f', 2).arg(ASource.Ref()));
+}
+}  // namespace
+
+TEST(Feuilles, FactureTravauxEnTeteEtTotaux) {
+    TkFeuille f;
+    RemplirFactureTravaux(f);
+    const TkLecture l = Deviner(f);
+    EXPECT_EQ(S(l.TypeCode), "380");
+    EXPECT_FALSE(l.EstDevis);
+    EXPECT_EQ(Lu(l.Numero, l.SourceNumero), "F-2024-017@A10");
+    EXPECT_EQ(Lu(l.DateFacture, l.SourceDate), "2024-03-12@B11");
+    EXPECT_EQ(Lu(l.DateEcheance, l.SourceEcheance), "2024-04-11@A39");
+    EXPECT_EQ(Lu(l.Client, l.SourceClient), "SARL Dupont|4 avenue Foch|75008 Paris|TVA FR 98 765 432 109@F6");
+    EXPECT_EQ(S(l.TvaClient), "FR98765432109");
+    EXPECT_EQ(S(l.SirenClient), "765432109");
+    EXPECT_EQ(Lu(l.Objet, l.SourceObjet), "rénovation de la cuisine@A13");
+    EXPECT_FALSE(l.FranchiseTva);
+    EXPECT_EQ(Montant(l.TotalHt, l.SourceTotalHt), "2603.05@H27");
+    EXPECT_EQ(Montant(l.TotalTtc, l.SourceTotalTtc), "3028.36@H28");
+    EXPECT_EQ(Montant(l.DejaPaye, l.SourceDejaPaye), "1000.00@H29");
+    EXPECT_EQ(Tvas(l.Tva), "-1:425.31@C37 ");
+    EXPECT_DOUBLE_EQ(l.TotalTva, 425.31);
+    // printf '%s' 'facture|ref|lot|designation|qte|u|prix unitaire ht|prix total ht|tva' | sha256sum
+    EXPECT_EQ(S(l.Signature), "09fb83ab232ffff2ebb7034c5deca5b0");
+}
+
+TEST(Feuilles, FactureEnFranchiseEnTeteEtTotaux) {
+    TkFeuille f;
+    RemplirFactureZoneImpression(f);
+    const TkLecture l = Deviner(f);
+    EXPECT_EQ(S(l.TypeCode), "380");
+    EXPECT_EQ(Lu(l.Numero, l.SourceNumero), "2024-031@C9");
+    EXPECT_EQ(Lu(l.DateFacture, l.SourceDate), "2024-03-03@C2");
+    EXPECT_EQ(Lu(l.DateEcheance, l.SourceEcheance), "");
+    EXPECT_EQ(Lu(l.Client, l.SourceClient), "Mme Claire Petit|8 place Bellecour|69006 Lyon@A6");
+    EXPECT_TRUE(l.SirenClient.isEmpty() && l.TvaClient.isEmpty());
+    EXPECT_TRUE(l.FranchiseTva);
+    EXPECT_EQ(Montant(l.TotalHt, l.SourceTotalHt), "3011.40@C15");
+    EXPECT_EQ(Montant(l.TotalTtc, l.SourceTotalTtc), "3011.40@C15");
+    EXPECT_FALSE(l.SourceDejaPaye.Trouvee());
+    EXPECT_TRUE(l.Tva.isEmpty());
+    // printf '%s' 'feuil1|designation|quantite|prix unitaire|montant ht' | sha256sum
+    EXPECT_EQ(S(l.Signature), "b893aca4fe0b1f88600d8449f2581562");
+}
+
+TEST(Feuilles, FeuilleCreuseImmenseEnTeteEtTotaux) {
+    TkFeuille petite, immense;
+    RemplirFactureTravaux(petite);
+    RemplirFactureTravaux(immense);
+    Texte(immense, 1048576, kColonnesMax, QStringLiteral("fin"));
+    for (int l = 40; l < 1000040; ++l) immense.CacherLigne(l);
+    TkLecture attendue = Deviner(petite);
+    TkLecture lue = Deviner(immense);
+    EXPECT_EQ(lue.Signature.size(), 32);
+    EXPECT_NE(lue.Signature, attendue.Signature);  // every visible column of the header counts
+    attendue.Signature = lue.Signature;
+    EXPECT_TRUE(lue == attendue);
+}

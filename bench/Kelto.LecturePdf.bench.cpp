@@ -2,7 +2,9 @@
 // by pdftotext -bbox (which also reads the font programs): the text-PDF
 // fixtures and a generated file of 300 pages. One process per file on both
 // sides (ours through the inspection program), and ours also in-process.
-// The ratios are printed at the end.
+// The ratios are printed at the end. Then hostile files read with the real
+// bounds (no peer): a form drawing a hundred times the next over five levels,
+// and a page tree with two kids at each of 30 levels.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -93,9 +95,42 @@ void Texte_EnProcessus(benchmark::State& AEtat) {
 void Texte_Processus(benchmark::State& AEtat) { Lancer(AEtat, QStringLiteral(LEDRA_LIRE_DOCUMENT), {QStringLiteral("--texte-pdf")}); }
 void Texte_Pdftotext(benchmark::State& AEtat) { Lancer(AEtat, QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}); }
 
+QByteArray Fichier(const QList<QByteArray>& AObjets) {
+    QByteArray r = "%PDF-1.4\n";
+    for (qsizetype i = 0; i < AObjets.size(); ++i) r += QByteArray::number(i + 1) + " 0 obj\n" + AObjets[i] + "\nendobj\n";
+    return r + "trailer\n<</Root 1 0 R>>\n%%EOF\n";
+}
+
+void Hostile_EventailDeFormes(benchmark::State& AEtat) {
+    QList<QByteArray> objets = {"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]>>",
+                                "<</Type/Page/Resources<</Font<</F1 4 0 R>>/XObject<</X 6 0 R>>>>/Contents 5 0 R>>",
+                                "<</Subtype/Type1/BaseFont/Helvetica>>", Flux("/X Do")};
+    for (int k = 1; k <= 5; ++k)
+        objets.append(Flux(k < 5 ? QByteArray("/X Do ").repeated(100) : QByteArray("BT /F1 10 Tf 100 700 Td (A) Tj ET"))
+                          .replace("<<", "<</Subtype/Form/Resources<</Font<</F1 4 0 R>>/XObject<</X " + QByteArray::number(k + 6) + " 0 R>>>>"));
+    const QByteArray f = Fichier(objets);
+    for (auto _ : AEtat) benchmark::DoNotOptimize(LirePagesPdf(f).size());
+}
+
+void Hostile_EventailDePages(benchmark::State& AEtat) {
+    QList<QByteArray> objets = {"<</Type/Catalog/Pages 2 0 R>>"};
+    for (int i = 0; i < 30; ++i)
+        objets.append("<</Type/Pages/Kids[" + QByteArray::number(i + 3) + " 0 R " + QByteArray::number(i + 3) + " 0 R]>>");
+    objets.append("<</Type/Page>>");
+    const QByteArray f = Fichier(objets);
+    for (auto _ : AEtat) {
+        try {
+            (void)LirePagesPdf(f);
+        } catch (const EPdf&) {
+        }
+    }
+}
+
 BENCHMARK(Texte_EnProcessus)->Unit(benchmark::kMillisecond);
 BENCHMARK(Texte_Processus)->Unit(benchmark::kMillisecond);
 BENCHMARK(Texte_Pdftotext)->Unit(benchmark::kMillisecond);
+BENCHMARK(Hostile_EventailDeFormes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Hostile_EventailDePages)->Unit(benchmark::kMillisecond);
 
 class TkRapportRatios : public benchmark::ConsoleReporter {
 public:

@@ -1139,6 +1139,9 @@ namespace {
 // elements included): no well-formed content comes near.
 constexpr qint64 kObjetsEnAttenteMax = 100'000;
 constexpr int kArbreProfondeurMax = 30;
+// Forms of at most 64 KiB are kept cut into objects, up to a million objects for a document.
+constexpr qsizetype kFormeDecoupeeMax = 64 << 10;
+constexpr qint64 kJetonsGardesMax = 1'000'000;
 
 class TkProfondeur {
 public:
@@ -1188,7 +1191,7 @@ const TkObj* Herite(TkDocPdf& ADoc, const TkObj* APage, QStringView ACle) {
     return nullptr;
 }
 
-double Operande(const std::vector<TkObj>& AOperandes, size_t AIndex) {
+double Operande(std::span<const TkObj> AOperandes, size_t AIndex) {
     return AIndex < AOperandes.size() && AOperandes[AIndex].Genre == TkGenre::gNombre ? AOperandes[AIndex].Nombre : 0;
 }
 
@@ -1278,6 +1281,11 @@ void TkInterprete::Page(const TkObj* APage, int AIndex, TkPagePdf& AResultat) {
     AResultat.Lisible = droite && FLisibles >= 20 && FIllisibles <= (FLisibles + FIllisibles) / 10;
 }
 
+bool TkInterprete::Compter() {
+    if (++FOperateursPage > FBornes.OperateursPage || ++FOperateurs > FBornes.Operateurs) FEpuise = true;
+    return !FEpuise;
+}
+
 void TkInterprete::Interpreter(const QByteArray& AContenu, const TkObj* ARessources) {
     if (FProfondeur > 5 || FEpuise) return;
     TkProfondeur profondeur(FProfondeur);
@@ -1296,11 +1304,8 @@ void TkInterprete::Interpreter(const QByteArray& AContenu, const TkObj* ARessour
                 if (operandes.size() < size_t(kPdfOperandesMax)) operandes.push_back(std::move(*o));
                 continue;
             }
-            if (++FOperateursPage > FBornes.OperateursPage || ++FOperateurs > FBornes.Operateurs) {
-                FEpuise = true;
-                break;
-            }
-            Operateur(o->Octets, operandes, ARessources, lexeur);
+            if (!Compter()) break;
+            Operateur(o->Octets, operandes, ARessources, &lexeur);
             operandes.clear();
             budget.Objets = 0;
         }
@@ -1310,7 +1315,49 @@ void TkInterprete::Interpreter(const QByteArray& AContenu, const TkObj* ARessour
     }
 }
 
-void TkInterprete::Operateur(QByteArrayView AOp, std::vector<TkObj>& AOperandes, const TkObj* ARessources, TkLexeur& ALexeur) {
+void TkInterprete::Decouper(TkForme& AForme) {
+    AForme.Decoupee = true;
+    TkBudgetPdf budget;
+    budget.Bornes.Objets = kObjetsEnAttenteMax;
+    TkLexeur lexeur(AForme.Donnees, 0, -1, &budget);
+    qint64 enAttente = 0;
+    try {
+        while (!lexeur.AuBout()) {
+            std::optional<TkObj> o = lexeur.LireObjet();
+            if (!o) {
+                ++lexeur.FP;
+                continue;
+            }
+            if (o->Genre != TkGenre::gOp) {
+                if (enAttente++ < kPdfOperandesMax) AForme.Jetons.push_back(std::move(*o));
+                continue;
+            }
+            if (o->Octets == "BI") SauterImage(lexeur);
+            AForme.Jetons.push_back(std::move(*o));
+            enAttente = 0;
+            budget.Objets = 0;
+        }
+    } catch (const EPdf&) {
+        AForme.Complete = false;
+    }
+    AForme.Donnees.clear();
+}
+
+void TkInterprete::InterpreterJetons(const TkForme& AForme, const TkObj* ARessources) {
+    if (FProfondeur > 5 || FEpuise) return;
+    TkProfondeur profondeur(FProfondeur);
+    const std::vector<TkObj>& jetons = AForme.Jetons;
+    size_t debut = 0;
+    for (size_t i = 0; i < jetons.size() && !FEpuise; ++i) {
+        if (jetons[i].Genre != TkGenre::gOp) continue;
+        if (!Compter()) return;
+        Operateur(jetons[i].Octets, std::span<const TkObj>(jetons.data() + debut, i - debut), ARessources, nullptr);
+        debut = i + 1;
+    }
+    if (!AForme.Complete) FEpuise = true;
+}
+
+void TkInterprete::Operateur(QByteArrayView AOp, std::span<const TkObj> AOperandes, const TkObj* ARessources, TkLexeur* ALexeur) {
     const auto a = [&](size_t AI) { return Operande(AOperandes, AI); };
     const auto ligneSuivante = [&] {
         FTlm = TkMatrice::De(1, 0, 0, 1, 0, -FEtat.Tl).Fois(FTlm);
@@ -1353,7 +1400,7 @@ void TkInterprete::Operateur(QByteArrayView AOp, std::vector<TkObj>& AOperandes,
     } else if (x == 'E' && y == 'T') {
         PoserTexte();
     } else if (x == 'B' && y == 'I') {
-        SauterImage(ALexeur);
+        if (ALexeur) SauterImage(*ALexeur);  // a form kept cut has its images left out already
     } else if (x == 'D' && y == 'o') {
         if (!AOperandes.empty() && AOperandes[0].Genre == TkGenre::gNom && ARessources) Forme(ARessources, AOperandes[0]);
     } else if (x == 'T') {
@@ -1407,17 +1454,22 @@ void TkInterprete::Forme(const TkObj* ARessources, const TkObj& ANom) {
     }
     const TkObj* ressources = FDoc.Suivre(x->Cle(u"Resources"));
     if (!ressources) ressources = ARessources;
-    // A form drawn many times is decoded once.
-    auto it = FFormes.find(x);
-    if (it == FFormes.end()) {
-        std::optional<QByteArray> donnees;
+    // A form drawn many times is decoded once, and cut into objects once when it is small.
+    TkForme& forme = FFormes[x];
+    if (!forme.Decodee) {
+        forme.Decodee = true;
         try {
-            donnees = FDoc.DecoderFlux(*x);
+            forme.Donnees = FDoc.DecoderFlux(*x);
         } catch (const EPdf&) {
+            forme.Complete = false;
         }
-        it = FFormes.emplace(x, std::move(donnees)).first;
+        if (forme.Complete && forme.Donnees.size() <= kFormeDecoupeeMax && FJetonsGardes < kJetonsGardesMax) {
+            Decouper(forme);
+            FJetonsGardes += qint64(forme.Jetons.size());
+        }
     }
-    if (it->second) Interpreter(*it->second, ressources);
+    if (forme.Decoupee) InterpreterJetons(forme, ressources);
+    else if (forme.Complete) Interpreter(forme.Donnees, ressources);
     PoserTexte();
     FEtat = etat;
     FTm = tm;

@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -260,8 +261,20 @@ public:
     void Page(const TkObj* APage, int AIndex, TkPagePdf& AResultat);
 
 private:
+    // A form's content cut into objects once, when it is small enough to keep.
+    struct TkForme {
+        bool Decodee = false;
+        QByteArray Donnees;           // the content when it is not kept cut
+        std::vector<TkObj> Jetons;    // operands and operators, inline images left out
+        bool Decoupee = false;
+        bool Complete = true;         // false when the cutting passed a bound
+    };
+
     void Interpreter(const QByteArray& AContenu, const TkObj* ARessources);
-    void Operateur(QByteArrayView AOp, std::vector<TkObj>& AOperandes, const TkObj* ARessources, TkLexeur& ALexeur);
+    void InterpreterJetons(const TkForme& AForme, const TkObj* ARessources);
+    bool Compter();
+    void Operateur(QByteArrayView AOp, std::span<const TkObj> AOperandes, const TkObj* ARessources, TkLexeur* ALexeur);
+    void Decouper(TkForme& AForme);
     void Forme(const TkObj* ARessources, const TkObj& ANom);
     void Afficher(const QByteArray& AOctets);
     void Avancer(double ATx);
@@ -284,7 +297,8 @@ private:
     double FX1 = 0, FX2 = 0, FYBase = 0, FHaut = 0;
     qint64 FOperateursPage = 0, FOperateurs = 0;
     bool FEpuise = false;  // the page passed its bound of operators
-    std::unordered_map<const TkObj*, std::optional<QByteArray>> FFormes;  // decoded forms; nothing when they cannot be
+    std::unordered_map<const TkObj*, TkForme> FFormes;  // the forms met, decoded once for the document
+    qint64 FJetonsGardes = 0;
     std::vector<quint32> FCodes;  // the glyphs of the string being shown
     QStringList FTextesGlyphes;
     std::vector<double> FLargeurs;

@@ -1,13 +1,18 @@
 // lire-document FICHIER: prints a read document, so that reading can be
 // checked from outside. One line per placed cell (reference, kind, value,
 // text), then each sheet's properties, then the remarks and the pages.
+// lire-document --texte-pdf FICHIER: the text layer of a PDF file as the
+// own PDF reader finds it: each page's size, readability and glyph counts,
+// then its runs (X, Y, width, height in points from the top-left corner, text).
 // The output is kept stable.
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <charconv>
 #include <cstdio>
 
 #include "Kelto.Document.h"
+#include "Kelto.LecturePdf.h"
 #include "Kelto.LectureTableur.h"
 
 namespace {
@@ -83,14 +88,47 @@ void Imprimer(QTextStream& ASortie, const TkDocumentLu& ADocument) {
                 << (page.ParOcr ? "ocr" : "texte") << '\t' << page.Image.size() << " octets\n";
     }
 }
+
+QString Points(double AValeur) { return QString::number(AValeur, 'f', 2); }
+
+void ImprimerPdf(QTextStream& ASortie, const std::vector<TkPagePdf>& APages) {
+    for (size_t p = 0; p < APages.size(); ++p) {
+        const TkPagePdf& page = APages[p];
+        ASortie << "page " << (p + 1) << '\t' << Points(page.Largeur) << " x " << Points(page.Hauteur) << '\t'
+                << (page.Lisible ? "lisible" : "illisible") << '\t' << page.GlyphesLisibles << " glyphes lisibles, "
+                << page.GlyphesIllisibles << " illisibles\n";
+        for (const TkTextePose& t : page.Textes)
+            ASortie << Points(t.X) << '\t' << Points(t.Y) << '\t' << Points(t.Largeur) << '\t' << Points(t.Hauteur) << '\t'
+                    << Echapper(t.Texte) << '\n';
+    }
+}
+
+int TextePdf(const QString& AFichier, QTextStream& AErreur) {
+    QFile f(AFichier);
+    if (!f.open(QIODevice::ReadOnly)) {
+        AErreur << "Le fichier " << AFichier << " ne s'ouvre pas : " << f.errorString() << '\n';
+        return 1;
+    }
+    try {
+        const std::vector<TkPagePdf> pages = LirePagesPdf(f.readAll());
+        QTextStream sortie(stdout);
+        sortie.setEncoding(QStringConverter::Utf8);
+        ImprimerPdf(sortie, pages);
+    } catch (const Exception& e) {
+        AErreur << e.Message() << '\n';
+        return 1;
+    }
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QTextStream erreur(stderr);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == u"--texte-pdf") return TextePdf(arguments[2], erreur);
     if (arguments.size() != 2) {
-        erreur << "usage : lire-document FICHIER\n";
+        erreur << "usage : lire-document FICHIER | lire-document --texte-pdf FICHIER\n";
         return 2;
     }
     const QString fichier = arguments[1];

@@ -23,6 +23,14 @@
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
 
+// Failures show texts as texts.
+void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+void PrintTo(const QStringList& ATextes, std::ostream* AFlux) {
+    *AFlux << '{';
+    for (const QString& t : ATextes) *AFlux << ' ' << '"' << t.toStdString() << '"';
+    *AFlux << " }";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -708,7 +716,8 @@ TEST_F(Plateforme, CoffreAttendLaFinDUneEcritureDuFilPrincipal) {
     });
     // The grant is made and its answer waits for the write lock.
     for (int i = 0; i < 400 && Faux.Jetons.JetonsEmis() == emis; ++i) std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(2s);
+    // Longer than the busy time-out of the base's own connection.
+    std::this_thread::sleep_for(std::chrono::milliseconds(DelaiOccupeMs + 1000));
     valide = true;
     Base->Valider();
     fil.join();

@@ -1011,7 +1011,8 @@ TEST_F(Controles, ActiviteGeometrie) {
         {300, 100, QRectF(20, 50, 260, 6), QRectF(0, 16, 300, 24)},
     };
     for (const auto& c : cas) {
-        TkActivite a;
+        QWidget parent;
+        TkActivite a(&parent);
         a.resize(c.L, c.H);
         a.Demarrer(QStringLiteral("Calcul"));
         const TkDispositionActivite d = a.Disposition();

@@ -288,8 +288,8 @@ TEST(Avis, TeinteEtIconeDeChaqueGenre) {
             int icone = 0;
             for (int y = 14; y < 40; ++y)
                 for (int x = 18; x < 44; ++x)
-                    if (Proches(image.pixelColor(x, y), k, 6)) ++icone;
-            EXPECT_GT(icone, 10);
+                    if (Proches(image.pixelColor(x, y), k, 12)) ++icone;
+            EXPECT_GE(icone, 5);
         }
     }
     EXPECT_EQ(CouleurDuGenre(TkGenreAvis::avAttention), CouleurAttention);

@@ -543,6 +543,18 @@ TEST(Disposition, AlignementParBandes) {
     // (125 to 135) by 5: the quantity's column.
     EXPECT_EQ(colonnes(2), QList<int>({2}));
 
+    // Numbers nearer the designation header than the amount header still go
+    // under the amount: a band of numbers under a text header costs 6 more.
+    QList<TkLigneDisposee> proches = {
+        ligne({morceau(0, 60, QStringLiteral("Désignation"), 1), morceau(200, 240, QStringLiteral("Montant"), 2)}, true),
+        ligne({morceau(0, 40, QStringLiteral("Pose"), 1), morceau(100, 104, QStringLiteral("2"), 1),
+               morceau(106, 110, QStringLiteral("3"), 1)}),
+    };
+    PlacerParLesLignes(proches, 0);
+    EXPECT_EQ(proches[1].Morceaux[1].Colonne, 2);
+    EXPECT_EQ(proches[1].Morceaux[2].Colonne, 2);
+    EXPECT_EQ(proches[1].Morceaux[0].Colonne, 1);
+
     // No value line under the header: nothing changes.
     QList<TkLigneDisposee> seule = {lignes[0], ligne({morceau(0, 70, QStringLiteral("Pose"), 7)})};
     PlacerParLesLignes(seule, 0);

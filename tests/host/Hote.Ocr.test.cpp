@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <QBuffer>
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -27,32 +26,6 @@ std::string ErreurOcr(const std::function<void()>& AAppel) {
 }
 
 QImage LirePng(const QByteArray& APng) { return QImage::fromData(APng, "PNG"); }
-
-QByteArray Encoder(const QImage& AImage, const char* AFormat) {
-    QByteArray octets;
-    QBuffer tampon(&octets);
-    tampon.open(QIODevice::WriteOnly);
-    AImage.save(&tampon, AFormat);
-    return octets;
-}
-
-// A white picture with black lines of text in Liberation Sans, ATaille pixels
-// high, the first line's top left at (AX, AY).
-QImage ImageDeTexte(QSize ATaille, const QStringList& ALignes, int AX = 100, int AY = 100, int APixels = 48) {
-    QImage image(ATaille, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    QPainter peintre(&image);
-    QFont police(QStringLiteral("Liberation Sans"));
-    police.setPixelSize(APixels);
-    peintre.setFont(police);
-    peintre.setPen(Qt::black);
-    int y = AY;
-    for (const QString& ligne : ALignes) {
-        peintre.drawText(QRect(AX, y, ATaille.width() - AX, APixels * 2), Qt::AlignLeft | Qt::AlignTop, ligne);
-        y += APixels * 2;
-    }
-    return image;
-}
 
 const QStringList Facture = {QStringLiteral("FACTURE 2025-0042"), QStringLiteral("Total TTC 1234,56"),
                              QStringLiteral("Conditions de paiement")};

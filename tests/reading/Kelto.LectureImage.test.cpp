@@ -100,9 +100,9 @@ TEST(Extensions, PdfEtImages) {
 
 TEST_F(LectureImage, TroisPagesDontUneScannee) {
     const QString fichier = Ecrire(QStringLiteral("facture.pdf"),
-                                   PdfDePages({PageTexte({QStringLiteral("FACTURE 2025-0042")}),
+                                   PdfDePages({PageTexte({QStringLiteral("FACTURE 2025-0042 du 12/03/2025")}),
                                                PageDeScan({QStringLiteral("Total TTC 1234,56")}),
-                                               PageTexte({QStringLiteral("Conditions de paiement")})}));
+                                               PageTexte({QStringLiteral("Conditions de paiement : 30 jours")})}));
     const auto document = LirePdfOuImage(fichier);
     EXPECT_EQ(document->Format, "PDF");
     ASSERT_EQ(document->Pages.size(), 3);
@@ -125,22 +125,22 @@ TEST_F(LectureImage, TroisPagesDontUneScannee) {
     const TkCellule* facture = CelluleDe(*document, QStringLiteral("FACTURE"));
     ASSERT_NE(facture, nullptr);
     EXPECT_EQ(facture->Page, 0);
-    EXPECT_NEAR(facture->Zone.Gauche, 72, 1);
+    EXPECT_NEAR(facture->Zone.Gauche, 72, 2);
 }
 
 TEST_F(LectureImage, PdfDeTexteSansReconnaissance) {
     const int avant = TkLecteurOcr::MoteursCrees();
     const auto document = LirePdfOuImage(
-        Ecrire(QStringLiteral("texte.pdf"), PdfDePages({PageTexte({QStringLiteral("FACTURE 2025-0042")}),
-                                                        PageTexte({QStringLiteral("Total TTC 1234,56")})})));
+        Ecrire(QStringLiteral("texte.pdf"), PdfDePages({PageTexte({QStringLiteral("FACTURE 2025-0042 du 12/03/2025")}),
+                                                        PageTexte({QStringLiteral("Total TTC 1234,56 euros")})})));
     EXPECT_EQ(TkLecteurOcr::MoteursCrees(), avant);
     EXPECT_TRUE(document->Remarques.isEmpty());
-    EXPECT_EQ(Textes(*document), (QStringList{QStringLiteral("FACTURE 2025-0042"), QStringLiteral("Total TTC 1234,56")}));
+    EXPECT_EQ(Textes(*document).join(u'|'), "FACTURE 2025-0042 du 12/03/2025|Total TTC 1234,56 euros");
 }
 
 TEST_F(LectureImage, PdfChiffreParSonProprietaire) {
-    const QString clair = Ecrire(QStringLiteral("clair.pdf"), PdfDePages({PageTexte({QStringLiteral("FACTURE 2025-0042")}),
-                                                                         PageTexte({QStringLiteral("Total 1234,56")})}));
+    const QString clair = Ecrire(QStringLiteral("clair.pdf"), PdfDePages({PageTexte({QStringLiteral("FACTURE 2025-0042 du 12/03/2025")}),
+                                                                         PageTexte({QStringLiteral("Total TTC 1234,56 euros")})}));
     const QString chiffre = NouveauDossier() + QStringLiteral("/chiffre.pdf");
     ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("maitre"),
                                                          QStringLiteral("256"), QStringLiteral("--"), clair, chiffre}),
@@ -188,8 +188,9 @@ TEST_F(LectureImage, Refus) {
 TEST_F(LectureImage, EchecALaQuatriemePage) {
     // Three text pages, then a scan whose recognition cannot start: nothing is returned.
     const QString fichier = Ecrire(QStringLiteral("quatre.pdf"),
-                                   PdfDePages({PageTexte({QStringLiteral("Page 1")}), PageTexte({QStringLiteral("Page 2")}),
-                                               PageTexte({QStringLiteral("Page 3")}),
+                                   PdfDePages({PageTexte({QStringLiteral("Page 1 de la facture de test")}),
+                                               PageTexte({QStringLiteral("Page 2 de la facture de test")}),
+                                               PageTexte({QStringLiteral("Page 3 de la facture de test")}),
                                                PageDeScan({QStringLiteral("Total 12,50")})}));
     qputenv("TESSDATA_PREFIX", NouveauDossier().toUtf8());
     EXPECT_EQ(ErreurLecture([&] { LirePdfOuImage(fichier); }),

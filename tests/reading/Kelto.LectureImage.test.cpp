@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QProcess>
 
+#include "Kelto.Deviner.h"
 #include "Kelto.LectureImage.h"
 #include "OutilsTests.h"
 #include "PdfsTests.h"
@@ -213,6 +214,35 @@ TEST_F(LectureImage, PhotoDeFacture) {
     EXPECT_EQ(document->Remarques,
               QStringList{QStringLiteral("Une image se lit par la reconnaissance de caractères : vérifiez chaque montant.")});
     EXPECT_EQ(Textes(*document), (QStringList{QStringLiteral("FACTURE 2025-0042"), QStringLiteral("Total TTC 1234,56")}));
+}
+
+// A scanned invoice (an image-only PDF made from a 300-dpi page) and the same
+// page as a picture: the guessing finds its number, date, lines and totals.
+TEST_F(LectureImage, FactureScanneeDevinee) {
+    const QString pdf = Fixture(QStringLiteral("lecture/facture-scannee.pdf"));
+    QString png = NouveauDossier() + QStringLiteral("/facture-scannee.png");
+    {
+        const auto scan = LirePdfOuImage(pdf);
+        ASSERT_TRUE(scan->Pages[0].ParOcr);
+        EcrireOctets(png, scan->Pages[0].Image);
+    }
+    for (const QString& fichier : {pdf, png}) {
+        const auto document = LirePdfOuImage(fichier);
+        const TkFeuille& feuille = *document->Feuilles.at(0);
+        TkLecture lecture;
+        LireEnTeteDeFacture(feuille, lecture);
+        LireLignesDuTableau(feuille, ChercherEnTete(feuille), lecture);
+        LireTotaux(feuille, lecture);
+        SCOPED_TRACE(fichier.toStdString() + "\n" + Textes(*document).join(u'|').toStdString());
+        EXPECT_EQ(lecture.Numero, "FA-2025-0042");
+        EXPECT_EQ(lecture.DateFacture.EnTexteIso(), "2025-03-12");
+        ASSERT_EQ(lecture.Lignes.size(), 2);
+        EXPECT_EQ(lecture.Lignes[0].Designation, "Conseil");
+        EXPECT_DOUBLE_EQ(lecture.Lignes[0].Montant, 900);
+        EXPECT_DOUBLE_EQ(lecture.Lignes[1].PrixUnitaire, 334.56);
+        EXPECT_DOUBLE_EQ(lecture.TotalHt, 1234.56);
+        EXPECT_DOUBLE_EQ(lecture.TotalTtc, 1481.47);
+    }
 }
 
 TEST(DansUnFil, ErreursRameneesEnLecture) {

@@ -214,6 +214,15 @@ TEST_F(LectureImage, PhotoDeFacture) {
     EXPECT_EQ(document->Remarques,
               QStringList{QStringLiteral("Une image se lit par la reconnaissance de caractères : vérifiez chaque montant.")});
     EXPECT_EQ(Textes(*document), (QStringList{QStringLiteral("FACTURE 2025-0042"), QStringLiteral("Total TTC 1234,56")}));
+
+    // The inspection program reads pictures too.
+    QProcess inspection;
+    inspection.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), {fichier});
+    ASSERT_TRUE(inspection.waitForFinished(300000));
+    const QString sortie = QString::fromUtf8(inspection.readAllStandardOutput());
+    EXPECT_TRUE(sortie.startsWith(QStringLiteral("format\tIMAGE\nfeuille 1\tDocument\n"))) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(QStringLiteral("\ttexte\t\tTotal TTC 1234,56\tpage 0 "))) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(QStringLiteral("page 1\t1400 x 500\tocr\t"))) << sortie.toStdString();
 }
 
 // A scanned invoice (an image-only PDF made from a 300-dpi page) and the same

@@ -13,6 +13,8 @@
 
 #include "Kelto.Document.h"
 #include "Kelto.LecturePdf.h"
+#include "Kelto.Documents.h"
+#include "Kelto.LectureImage.h"
 #include "Kelto.LectureTableur.h"
 
 namespace {
@@ -133,7 +135,9 @@ int main(int argc, char** argv) {
     }
     const QString fichier = arguments[1];
     try {
-        const auto document = LireTableur(fichier);
+        const QString extension = ExtensionDocument(fichier);
+        const auto document = EstExtensionPdf(extension) || EstExtensionImage(extension) ? LirePdfOuImage(fichier)
+                                                                                         : LireTableur(fichier);
         QTextStream sortie(stdout);
         sortie.setEncoding(QStringConverter::Utf8);
         Imprimer(sortie, *document);

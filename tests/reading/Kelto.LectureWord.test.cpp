@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Hote.Conversion.h"
+#include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
 #include "Kelto.LectureWord.h"
 #include "OutilsTests.h"
@@ -293,4 +294,28 @@ TEST(LectureWord, ProgrammeDInspection) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
                     .startsWith(QStringLiteral("format\tDOCX\nfeuille 1\tDocument\nA1\ttexte\t\tTotal HT\nA2\ttexte\t\tNet\nB2\tnombre\t99.5\t99,50\n")));
+}
+
+// A Word invoice laid out as such documents are: a heading aligned with tabs,
+// the client's address in a text box, a lines table whose designation spans
+// three grid columns, totals on tab stops and the SIRET in the footer.
+TEST(LectureWord, FactureDevinee) {
+    const auto document = LireDocument(Fixture(QStringLiteral("lecture-word/facture.docx")));
+    const TkFeuille& f = *document->Feuilles[0];
+    EXPECT_EQ(Fusions(f), QStringLiteral("A8:C8 A9:C9 A10:C10"));
+    EXPECT_TRUE(f.Texte(f.NbLignes, 1).contains(QStringLiteral("SIRET 123 456 789 00012")));
+    TkLecture l;
+    LireEnTeteDeFacture(f, l);
+    LireLignesDuTableau(f, ChercherEnTete(f), l);
+    LireTotaux(f, l);
+    EXPECT_EQ(l.Numero, QStringLiteral("FA-2026-042"));
+    EXPECT_EQ(l.DateFacture.EnTexteIso(), QStringLiteral("2026-02-03"));
+    EXPECT_TRUE(l.Client.startsWith(QStringLiteral("Boulangerie Martin SARL"))) << l.Client.toStdString();
+    ASSERT_EQ(l.Lignes.size(), 2);
+    EXPECT_EQ(l.Lignes[0].Designation, QStringLiteral("Réparation du four"));
+    EXPECT_EQ(l.Lignes[0].Quantite, 2);
+    EXPECT_EQ(l.Lignes[0].PrixUnitaire, 150);
+    EXPECT_EQ(l.Lignes[1].Montant, 80);
+    EXPECT_EQ(l.TotalHt, 380);
+    EXPECT_EQ(l.TotalTtc, 456);
 }

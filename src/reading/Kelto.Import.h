@@ -5,6 +5,7 @@
 
 #include "Kelto.Document.h"
 
-// Spreadsheets and delimited text, word-processing documents; any other
+// Spreadsheets and delimited text, word-processing documents, PDF files and
+// pictures; any other
 // extension (or none) is refused without opening the file. Raises EkLecture.
 std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier);

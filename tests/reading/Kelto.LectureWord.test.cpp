@@ -206,6 +206,9 @@ TEST(LectureDocument, ChoixParExtension) {
     EXPECT_EQ(texte->Format, QStringLiteral("CSV"));
     const QString word = Document(P("Bonjour"), {}, QStringLiteral("lettre.DocX"));
     EXPECT_EQ(LireDocument(word)->Format, QStringLiteral("DOCX"));
+    const QString pdf = dossier + QStringLiteral("/facture.PDF");
+    ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("lecture-pdf-texte/writer-facture.pdf")), pdf));
+    EXPECT_EQ(LireDocument(pdf)->Format, QStringLiteral("PDF"));
 
     const QString refus = QStringLiteral("Orv Ledra ne lit pas encore ce genre de document (%1) : Excel, CSV, Word, PDF, photos et factures "
                                          "électroniques (Factur-X, CII, UBL).");
@@ -215,9 +218,9 @@ TEST(LectureDocument, ChoixParExtension) {
     EXPECT_EQ(Refus([&] { LireDocument(dossier + QStringLiteral("/facture")); }), refus.arg(QString()));
     EXPECT_EQ(Refus([&] { LireDocument(dossier + QStringLiteral("/facture.")); }), refus.arg(QString()));
     // Only the extension chooses: a PDF named ".xlsx" fails as a workbook.
-    const QString pdf = dossier + QStringLiteral("/facture.xlsx");
-    EcrireOctets(pdf, "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n");
-    EXPECT_TRUE(Refus([&] { LireDocument(pdf); }).startsWith(QStringLiteral("Le fichier facture.xlsx n'est pas un classeur Excel lisible")));
+    const QString deguise = dossier + QStringLiteral("/facture.xlsx");
+    EcrireOctets(deguise, "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n");
+    EXPECT_TRUE(Refus([&] { LireDocument(deguise); }).startsWith(QStringLiteral("Le fichier facture.xlsx n'est pas un classeur Excel lisible")));
 }
 
 namespace {

@@ -8,6 +8,10 @@
 
 #include "Hote.Ocr.h"
 
+// The font lookup of the PDF renderer keeps a few bytes of fontconfig's
+// until the process ends: not a leak of this program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
     static TkLecteurOcr* lecteur = [] {
         PoserDelaiOcr(2000);

@@ -12,10 +12,8 @@
 #include <cstdio>
 
 #include "Kelto.Document.h"
+#include "Kelto.Import.h"
 #include "Kelto.LecturePdf.h"
-#include "Kelto.Documents.h"
-#include "Kelto.LectureImage.h"
-#include "Kelto.LectureTableur.h"
 
 namespace {
 // One line per value: line breaks, tabs and backslashes written as escapes.
@@ -135,9 +133,7 @@ int main(int argc, char** argv) {
     }
     const QString fichier = arguments[1];
     try {
-        const QString extension = ExtensionDocument(fichier);
-        const auto document = EstExtensionPdf(extension) || EstExtensionImage(extension) ? LirePdfOuImage(fichier)
-                                                                                         : LireTableur(fichier);
+        const auto document = LireDocument(fichier);
         QTextStream sortie(stdout);
         sortie.setEncoding(QStringConverter::Utf8);
         Imprimer(sortie, *document);

@@ -9,6 +9,7 @@
 #include "Hote.Horloge.h"
 #include "Hote.Http.h"
 #include "Kelto.Emission.h"
+#include "Kelto.Envois.h"
 #include "Kelto.FacturX.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Session.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", qUtf8Printable(entreprise));
 
     DemandeFermeture = CompteurMs();
+    // What the platform accepted during a send under way is recorded before the base is let go.
+    AttendreEnvois(DelaiArretHorsDuFilMs);
     // Closing takes the workstation's backup copy before the base is let go.
     QString erreur;
     if (!FaireCopieDeSurete(QStringLiteral("fermeture"), erreur)) std::printf("%s\n", qUtf8Printable(erreur));

@@ -558,11 +558,25 @@ TEST_F(EnvoiER, APeriodGoesOutItemByItemAndIsRecorded) {
 TEST_F(EnvoiER, AFailureStopsTheSendingAndKeepsWhatLeft) {
     TkMonde m;
     Encaisser(m);
+    const TkReglagesPlateforme reglages = SuperPdp(*m.Base);
     TkEnvoiER plan = PreparerEnvoiER(*m.Base, m.Periode);
     ASSERT_EQ(plan.Nombre(), 8);
     ASSERT_TRUE(plan.Ventes[2].International);
+
+    // A payment whose answer never comes after the request left stays unsent.
+    ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()}, 10000, 300);
+    TkReponseFausse lente(201, R"({"data":[{"id":1}]})");
+    lente.DelaiMs = 1500;
+    Faux.Serveur.Repondre("POST", "/v1.beta/b2c_payments", lente);
+    TkEnvoiER lent = plan;
+    EnvoyerER(reglages, lent);
+    EXPECT_EQ(lent.Partis(), 5);
+    EXPECT_TRUE(lent.Erreur.contains(QStringLiteral("ne répond pas"))) << lent.Erreur.toStdString();
+    ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()});
+
+    // A refusal of the third sale: the two before it keep their marks.
+    Faux.Serveur.Oublier();
     Faux.Panne("POST", "/v1.beta/b2bint_invoices", TkPanne::Erreur500);
-    const TkReglagesPlateforme reglages = SuperPdp(*m.Base);
     EnvoyerER(reglages, plan);
     EXPECT_EQ(plan.Partis(), 2);
     EXPECT_TRUE(plan.Ventes[1].Partie);
@@ -688,19 +702,35 @@ TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING WHERE VOIE = 'PLATEFORME'")), 8);
     EXPECT_EQ(m.Journal("EREPORTING"), 1);
 
-    // Another company opened before the completion: nothing is written to either base.
+    // A recording that fails is told to the page and leaves its trace in the log.
     const TkPeriodeER suivante = PeriodeSuivante(QStringLiteral("REEL_MENSUEL"), m.Periode);
+    base.Executer(QStringLiteral("CREATE TEMP TRIGGER REFUS BEFORE INSERT ON EREPORTING BEGIN SELECT RAISE(ABORT, 'refus'); END"));
     TkEnvoiER fin;
     int notes = -1;
-    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, suivante), [&](const TkEnvoiER& AEnvoi, int ANotes) {
+    const auto surFin = [&](const TkEnvoiER& AEnvoi, int ANotes) {
         fin = AEnvoi;
         notes = ANotes;
-    });
+    };
+    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, suivante), surFin);
+    ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(fin.Partis(), 1);  // G went out
+    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Ce qui est parti n'a pas pu être noté : "))) << fin.Erreur.toStdString();
+    const QString journal = QString::fromUtf8(LireOctets(DossierJournal() + QLatin1Char('/') +
+                                                         MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+    EXPECT_TRUE(journal.contains(QStringLiteral("E-reporting de la période 2026-03-21/2026-03-31 reçu par SUPER PDP sans être noté : vente %1=100")
+                                     .arg(m.Numero(m.G))))
+        << journal.toStdString();
+    base.Executer(QStringLiteral("DROP TRIGGER REFUS"));
+
+    // Another company opened before the completion: nothing is written to either base.
+    notes = -1;
+    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, suivante), surFin);
     TkBase& autre = CreerEntreprise();
     EXPECT_EQ(autre.Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
     ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
     EXPECT_EQ(notes, 0);
-    EXPECT_EQ(fin.Partis(), 1);  // G went out
+    EXPECT_EQ(fin.Partis(), 1);
     EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Une autre entreprise est ouverte depuis le départ de l'envoi"))) << fin.Erreur.toStdString();
     EXPECT_EQ(BaseOuverte()->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
     FermerEntreprise();

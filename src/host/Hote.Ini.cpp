@@ -5,18 +5,21 @@
 #include <QStringDecoder>
 #include <QUtf8StringView>
 
+#include "Hote.Systeme.h"
+
 namespace {
 constexpr QByteArrayView MarqueUtf8("\xEF\xBB\xBF");
 }
 
 void TkFichierIni::Charger(const QString& AChemin) {
     FSections.clear();
-    QFile f(AChemin);
-    if (!f.exists()) return;
-    if (!f.open(QIODevice::ReadOnly))
-        throw EkIni(QStringLiteral("Le fichier « %1 » ne s'ouvre pas : %2").arg(AChemin, f.errorString()));
-    if (f.size() > TailleMax) throw EkIni(QStringLiteral("Le fichier « %1 » est trop grand.").arg(AChemin));
-    ChargerOctets(f.read(TailleMax + 1));
+    if (!QFile::exists(AChemin)) return;
+    bool tropGros = false;
+    QString erreur;
+    const std::optional<QByteArray> octets = LireFichierBorne(AChemin, TailleMax, &tropGros, &erreur);
+    if (tropGros) throw EkIni(QStringLiteral("Le fichier « %1 » est trop grand.").arg(AChemin));
+    if (!octets) throw EkIni(QStringLiteral("Le fichier « %1 » ne s'ouvre pas : %2").arg(AChemin, erreur));
+    ChargerOctets(*octets);
 }
 
 void TkFichierIni::ChargerOctets(const QByteArray& AOctets) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "Hote.Ini.h"
 
 // What is read, written back and read again keeps its keys and values, and
@@ -27,5 +30,24 @@ TEST(FichierIni, RelectureFidele) {
         relu.ChargerOctets(ecrits);
         EXPECT_EQ(relu.Lire(QStringLiteral("Poste"), c.Cle), c.Valeur);
         EXPECT_EQ(relu.Octets(), ecrits);
+    }
+}
+
+TEST(FichierIni, FichierAbsentOuTropGrand) {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("reglages.ini"));
+    TkFichierIni ini;
+    ini.Charger(chemin);  // absent: an empty file
+    EXPECT_TRUE(ini.Octets().isEmpty());
+
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("[Poste]\nLangue=fr\n").leftJustified(TkFichierIni::TailleMax + 1, ';'));
+    f.close();
+    try {
+        ini.Charger(chemin);
+        ADD_FAILURE() << "un fichier trop grand est lu";
+    } catch (const EkIni& e) {
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("est trop grand."))) << e.Message().toStdString();
     }
 }

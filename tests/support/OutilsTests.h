@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Hote.Exception.h"
+
 // The temporary folder of this test program (removed at its end).
 QString DossierTemporaire();
 // A fresh empty folder under it, for one test.
@@ -30,3 +32,15 @@ QByteArray LancerPython(const QString& AScript, const QStringList& AArguments = 
 int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb, QString* ASortie = nullptr);
 // The program named is found on the PATH.
 bool ProgrammeDisponible(const QString& ANom);
+
+// The message of the error of kind E that AAppel raises, "(aucune erreur)"
+// when it raises none.
+template <class E = Exception, class F>
+QString ErreurLevee(F&& AAppel) {
+    try {
+        AAppel();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(aucune erreur)");
+}

@@ -30,15 +30,6 @@ TkDate J(int AAnnee, int AMois, int AJour) { return TkDate::Encoder(AAnnee, AMoi
 QString Iso(TkDate ADate) { return ADate.EnTexteIso(); }
 TkMontant M(double AEuros) { return TkMontant::DeDouble(AEuros); }
 
-QString Message(const std::function<void()>& AAction) {
-    try {
-        AAction();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(rien)");
-}
-
 // ---------------------------------------------------------------- periods
 
 TEST(PeriodesER, PeriodOfADateFollowsTheRegime) {
@@ -342,7 +333,7 @@ TEST_F(EReporting, DeclarationInsideACallersTransaction) {
     m.Base->Executer(QStringLiteral("UPDATE ENTREPRISE SET VILLE = 'Brest'"));
     m.Base->Executer(QStringLiteral("CREATE TEMP TRIGGER REFUS BEFORE INSERT ON EREPORTING WHEN NEW.ID_FACTURE = %1 "
                                     "BEGIN SELECT RAISE(ABORT, 'refus'); END").arg(m.F));
-    EXPECT_NE(Message([&] { DeclarerALaMain(*m.Base, m.Periode); }), QStringLiteral("(rien)"));
+    EXPECT_NE(ErreurLevee([&] { DeclarerALaMain(*m.Base, m.Periode); }), QStringLiteral("(aucune erreur)"));
     EXPECT_TRUE(m.Base->EnTransaction());
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")), 0);
     EXPECT_EQ(m.Base->Valeur(QStringLiteral("SELECT VILLE FROM ENTREPRISE")).Texte(), QStringLiteral("Brest"));
@@ -391,7 +382,7 @@ TEST_F(EReporting, PaymentRefusalsInTheirOrder) {
         {sansTaux, M(5), aujourdhui, QStringLiteral("La facture X-1 ne porte aucun taux de TVA : l'encaissement ne se répartit pas.")},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(Message([&] { NoterEncaissement(*m.Base, c.Facture, c.Montant, c.Date, QString()); }), c.Attendu);
+        EXPECT_EQ(ErreurLevee([&] { NoterEncaissement(*m.Base, c.Facture, c.Montant, c.Date, QString()); }), c.Attendu);
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS")), 0);
     EXPECT_EQ(m.Journal("ENCAISSEMENT"), 0);
 }
@@ -403,11 +394,11 @@ TEST_F(EReporting, PaymentUpToTheRemainder) {
     // A later hour of today is not the future.
     NoterEncaissement(*m.Base, m.A, M(100), TkDate(J(2026, 3, 25).Valeur + 0.99), QStringLiteral("  virement "));
     EXPECT_EQ(ResteAEncaisserFacture(*m.Base, m.A), M(4700));
-    EXPECT_EQ(Message([&] { NoterEncaissement(*m.Base, m.A, M(4700.01), J(2026, 3, 25), QString()); }),
+    EXPECT_EQ(ErreurLevee([&] { NoterEncaissement(*m.Base, m.A, M(4700.01), J(2026, 3, 25), QString()); }),
               QStringLiteral("4\u00A0700,01 dépasse ce qui reste à encaisser sur la facture %1 : 4\u00A0700,00.").arg(n1));
     NoterEncaissement(*m.Base, m.A, M(4700), J(2026, 3, 20), QString());
     EXPECT_EQ(ResteAEncaisserFacture(*m.Base, m.A), TkMontant());
-    EXPECT_EQ(Message([&] { NoterEncaissement(*m.Base, m.A, M(0.01), J(2026, 3, 25), QString()); }),
+    EXPECT_EQ(ErreurLevee([&] { NoterEncaissement(*m.Base, m.A, M(0.01), J(2026, 3, 25), QString()); }),
               QStringLiteral("0,01 dépasse ce qui reste à encaisser sur la facture %1 : 0,00.").arg(n1));
 
     QStringList lignes;
@@ -631,7 +622,7 @@ TEST_F(EnvoiER, ThePlanRefusesAnUnknownRegimeAndCountsWhatIsLate) {
     Encaisser(m);
     // The schema admits only the four regimes the platform knows, or none.
     m.Base->Executer(QStringLiteral("UPDATE ENTREPRISE SET REGIME_TVA = NULL"));
-    EXPECT_EQ(Message([&] { PreparerEnvoiER(*m.Base, m.Periode); }),
+    EXPECT_EQ(ErreurLevee([&] { PreparerEnvoiER(*m.Base, m.Periode); }),
               QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page Entreprise avant d'envoyer "
                              "l'e-reporting. Il donne le rythme des déclarations."));
     // Nothing before the decade; from the first decade of the next year, every
@@ -649,10 +640,10 @@ TEST_F(EnvoiER, ThePlanRefusesAnUnknownRegimeAndCountsWhatIsLate) {
     TkVenteER x;
     x.IdFacture = m.Base->DernierId();
     x.Numero = QStringLiteral("X-1");
-    EXPECT_EQ(Message([&] { VentesDeclarees(*m.Base, x, false); }),
+    EXPECT_EQ(ErreurLevee([&] { VentesDeclarees(*m.Base, x, false); }),
               QStringLiteral("La vente X-1 ne porte aucun taux de TVA : elle ne se déclare pas ainsi."));
     m.Base->Executer(QStringLiteral("UPDATE ENTREPRISE SET REGIME_TVA = 'FRANCHISE'"));
-    EXPECT_EQ(Message([&] { PreparerEnvoiER(*m.Base, m.Periode); }), Message([&] { VentesDeclarees(*m.Base, x, false); }));
+    EXPECT_EQ(ErreurLevee([&] { PreparerEnvoiER(*m.Base, m.Periode); }), ErreurLevee([&] { VentesDeclarees(*m.Base, x, false); }));
 }
 
 // Runs the main thread's event loop until ACondition holds (or a generous limit).
@@ -820,7 +811,7 @@ TEST(ApercuER, LinesOfAPreview) {
     EXPECT_TRUE(LireLignesApercuER(QStringLiteral("\uFEFF \r\n")).isEmpty());
     EXPECT_TRUE(LireLignesApercuER(QStringLiteral("<Report/>")).isEmpty());
     for (const char* texte : {"{\"data\":[]}", "<Report>", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"}) {
-        const QString m = Message([&] { LireLignesApercuER(QString::fromLatin1(texte)); });
+        const QString m = ErreurLevee([&] { LireLignesApercuER(QString::fromLatin1(texte)); });
         EXPECT_TRUE(m.startsWith(QStringLiteral("L'aperçu de la plateforme ne se lit pas : XML illisible"))) << m.toStdString();
     }
 }

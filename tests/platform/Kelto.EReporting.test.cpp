@@ -555,9 +555,9 @@ TEST_F(EnvoiER, AFailureStopsTheSendingAndKeepsWhatLeft) {
     ASSERT_TRUE(plan.Ventes[2].International);
 
     // A payment whose answer never comes after the request left stays unsent.
-    ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()}, 10000, 300);
+    ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()}, 10000, 1000);
     TkReponseFausse lente(201, R"({"data":[{"id":1}]})");
-    lente.DelaiMs = 1500;
+    lente.DelaiMs = 3500;
     Faux.Serveur.Repondre("POST", "/v1.beta/b2c_payments", lente);
     TkEnvoiER lent = plan;
     EnvoyerER(reglages, lent);

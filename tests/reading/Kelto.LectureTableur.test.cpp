@@ -8,6 +8,7 @@
 #include <QThread>
 #include <functional>
 
+#include "ConversionTests.h"
 #include "Hote.Conversion.h"
 #include "Hote.Zip.h"
 #include "Kelto.LectureTableur.h"
@@ -142,10 +143,6 @@ QString Classeur(const QString& ANom, const QList<QByteArray>& AFeuilles, const 
     const QString chemin = NouveauDossier() + u'/' + ANom;
     EcrireClasseur(chemin, AFeuilles, AAutres);
     return chemin;
-}
-
-QStringList DossiersDeConversion() {
-    return QDir(QDir::tempPath()).entryList({QString::fromLatin1(kPrefixeDossierConversion) + u'*'}, QDir::Dirs | QDir::Hidden);
 }
 
 // A process that is gone, or a zombie waiting for its parent.
@@ -394,21 +391,7 @@ TEST(LectureDocument, LitLesClasseurs) {
 }
 
 // The conversion of legacy workbooks, with the office suite itself when it is installed.
-class ConversionXls : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FTmpdir = qgetenv("TMPDIR");
-        // A private temporary folder: other programs' folders do not count.
-        qputenv("TMPDIR", NouveauDossier(QStringLiteral("tmp")).toLocal8Bit());
-    }
-    void TearDown() override {
-        EXPECT_TRUE(DossiersDeConversion().isEmpty()) << DossiersDeConversion().join(u',').toStdString();
-        TkConversionOffice::PoserProgramme(QString());
-        TkConversionOffice::PoserDelai(0);
-        qputenv("TMPDIR", FTmpdir);
-    }
-    QByteArray FTmpdir;
-};
+class ConversionXls : public ConversionOffice {};
 
 TEST_F(ConversionXls, AvecLaSuiteBureautique) {
     if (!ProgrammeDisponible(QStringLiteral("soffice"))) GTEST_SKIP() << "soffice absent";

@@ -7,6 +7,10 @@
 
 #include "Hote.Exception.h"
 
+// The longest wait for one rendering or recognition in the tests: on a loaded
+// test machine a page may take minutes, far beyond the program's 60 s.
+inline constexpr int kDelaiOcrTests = 600'000;
+
 // The temporary folder of this test program (removed at its end).
 QString DossierTemporaire();
 // A fresh empty folder under it, for one test.

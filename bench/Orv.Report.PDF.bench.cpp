@@ -6,8 +6,6 @@
 // drawn through cairo's PDF surface with the same Liberation file. The ratios
 // ours / peer and the sizes are printed at the end.
 #include <benchmark/benchmark.h>
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-subset.h>
@@ -21,6 +19,7 @@
 
 #include "Orv.Report.PDF.h"
 #include "Orv.Report.Polices.h"
+#include "PairCairo.h"
 
 namespace {
 
@@ -73,8 +72,6 @@ qsizetype TailleOrv = 0;
 unsigned TailleHarfBuzz = 0;
 qsizetype TaillePdfLedra = 0;
 qsizetype TaillePdfCairo = 0;
-
-constexpr double Pt = 72 / 25.4;
 
 // A small opaque-and-soft logo, as an invoice carries.
 const QByteArray& Logo() {
@@ -163,97 +160,14 @@ void Pdf100_Ledra(benchmark::State& AEtat) {
     }
 }
 
-cairo_status_t EcrireCairo(void* AFermeture, const unsigned char* AOctets, unsigned int ALongueur) {
-    static_cast<QByteArray*>(AFermeture)->append(reinterpret_cast<const char*>(AOctets), qsizetype(ALongueur));
-    return CAIRO_STATUS_SUCCESS;
-}
-
-void CheminArrondi(cairo_t* ACairo, double AX, double AY, double AL, double AH, double AR) {
-    cairo_new_sub_path(ACairo);
-    cairo_arc(ACairo, AX + AL - AR, AY + AR, AR, -std::numbers::pi / 2, 0);
-    cairo_arc(ACairo, AX + AL - AR, AY + AH - AR, AR, 0, std::numbers::pi / 2);
-    cairo_arc(ACairo, AX + AR, AY + AH - AR, AR, std::numbers::pi / 2, std::numbers::pi);
-    cairo_arc(ACairo, AX + AR, AY + AR, AR, std::numbers::pi, 3 * std::numbers::pi / 2);
-    cairo_close_path(ACairo);
-}
-
 void Pdf100_Cairo(benchmark::State& AEtat) {
-    FT_Library bibliotheque = nullptr;
-    FT_Init_FreeType(&bibliotheque);
-    FT_Face faces[2] = {nullptr, nullptr};
-    FT_New_Face(bibliotheque, FichierPolice, 0, &faces[0]);
-    FT_New_Face(bibliotheque, "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf", 0, &faces[1]);
-    cairo_font_face_t* polices[2] = {cairo_ft_font_face_create_for_ft_face(faces[0], 0),
-                                     cairo_ft_font_face_create_for_ft_face(faces[1], 0)};
-    TkImageLue logo;
-    DecoderImage(Logo(), logo);
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, logo.Largeur, logo.Hauteur);
-    cairo_surface_flush(image);
-    unsigned char* pixels = cairo_image_surface_get_data(image);
-    const int pas = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < logo.Hauteur; ++y)
-        for (int x = 0; x < logo.Largeur; ++x) {
-            const char* s = logo.Octets.constData() + (qsizetype(y) * logo.Largeur + x) * 3;
-            quint32* d = reinterpret_cast<quint32*>(pixels + y * pas) + x;
-            *d = quint32(quint8(s[0])) << 16 | quint32(quint8(s[1])) << 8 | quint8(s[2]);
-        }
-    cairo_surface_mark_dirty(image);
-    QList<QList<TkPrimitive>> pages;
-    for (int page = 0; page < 100; ++page) pages << PageFacture(page, QString());
+    const TkPairCairo pair(Document100());
     for (auto _ : AEtat) {
-        QByteArray pdf;
-        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(EcrireCairo, &pdf, 210 * Pt, 297 * Pt);
-        cairo_t* cr = cairo_create(surface);
-        for (const QList<TkPrimitive>& primitives : pages) {
-            for (const TkPrimitive& p : primitives) {
-                switch (p.Sorte) {
-                case TkSortePrimitive::spImage:
-                    cairo_save(cr);
-                    cairo_translate(cr, p.X * Pt, p.Y * Pt);
-                    cairo_scale(cr, p.Largeur * Pt / logo.Largeur, p.Hauteur * Pt / logo.Hauteur);
-                    cairo_set_source_surface(cr, image, 0, 0);
-                    cairo_paint(cr);
-                    cairo_restore(cr);
-                    break;
-                case TkSortePrimitive::spRectangle:
-                    CheminArrondi(cr, p.X * Pt, p.Y * Pt, p.Largeur * Pt, p.Hauteur * Pt, p.Arrondi * Pt);
-                    cairo_set_source_rgb(cr, 0xEE / 255.0, 0xF2 / 255.0, 0xF7 / 255.0);
-                    cairo_fill_preserve(cr);
-                    cairo_set_source_rgb(cr, 0x1B / 255.0, 0x23 / 255.0, 0x2E / 255.0);
-                    cairo_set_line_width(cr, 0.3 * Pt);
-                    cairo_stroke(cr);
-                    break;
-                case TkSortePrimitive::spTexte: {
-                    cairo_set_font_face(cr, polices[p.Style.Gras ? 1 : 0]);
-                    cairo_set_font_size(cr, p.Style.Taille);
-                    cairo_set_source_rgb(cr, 0, 0, 0);
-                    cairo_move_to(cr, p.X * Pt, p.Y * Pt + 0.8 * p.Style.Taille);
-                    const QByteArray texte = p.Texte.toUtf8();
-                    cairo_show_text(cr, texte.constData());
-                    break;
-                }
-                case TkSortePrimitive::spTrait:
-                    cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-                    cairo_set_line_width(cr, p.Epaisseur * Pt);
-                    cairo_move_to(cr, p.X * Pt, p.Y * Pt);
-                    cairo_line_to(cr, p.X2 * Pt, p.Y2 * Pt);
-                    cairo_stroke(cr);
-                    break;
-                }
-            }
-            cairo_show_page(cr);
-        }
-        cairo_destroy(cr);
-        cairo_surface_finish(surface);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) AEtat.SkipWithError("cairo a échoué");
-        cairo_surface_destroy(surface);
+        const QByteArray pdf = pair.Dessiner(Document100());
+        if (pdf.isEmpty()) AEtat.SkipWithError("cairo a échoué");
         TaillePdfCairo = pdf.size();
         benchmark::DoNotOptimize(pdf.data());
     }
-    cairo_surface_destroy(image);
-    for (cairo_font_face_t* f : polices) cairo_font_face_destroy(f);
-    for (FT_Face f : faces) FT_Done_Face(f);
-    FT_Done_FreeType(bibliotheque);
 }
 
 void Png_Ledra(benchmark::State& AEtat) {

@@ -1,11 +1,15 @@
 // lire-document FICHIER: prints a read document, so that reading can be
 // checked from outside. One line per placed cell (reference, kind, value,
 // text), then each sheet's properties, then the remarks and the pages.
+// lire-document --texte-pdf FICHIER: the text layer of a PDF file as the
+// own PDF reader finds it: each page's size, readability and glyph counts,
+// then its runs (X, Y, width, height in points from the top-left corner, text).
 // The output is kept stable.
 //
 // lire-document --deviner FICHIER: prints the invoices guessed from the
 // document as a JSON array, one object per reading (see --help).
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <charconv>
 #include <cstdio>
@@ -14,7 +18,8 @@
 
 #include "Kelto.Deviner.h"
 #include "Kelto.Document.h"
-#include "Kelto.LectureTableur.h"
+#include "Kelto.Import.h"
+#include "Kelto.LecturePdf.h"
 
 namespace {
 // One line per value: line breaks, tabs and backslashes written as escapes.
@@ -146,9 +151,14 @@ Json EnJson(const TkLecture& L) {
 const char* const kAide =
     "usage : lire-document FICHIER\n"
     "        lire-document --deviner FICHIER\n"
+    "        lire-document --texte-pdf FICHIER\n"
     "\n"
     "Sans option : une ligne par cellule placée (référence, genre, valeur, texte),\n"
     "puis les propriétés de chaque feuille, les remarques et les pages.\n"
+    "\n"
+    "--texte-pdf : la couche de texte d'un PDF, page par page : taille, lisibilité,\n"
+    "nombres de glyphes, puis chaque texte posé (X, Y, largeur, hauteur en points\n"
+    "depuis le coin haut gauche, texte).\n"
     "\n"
     "--deviner : les factures devinées, en un tableau JSON (UTF-8) d'un objet par\n"
     "lecture : une par numéro de facture pour un texte délimité, sinon celle de la\n"
@@ -165,6 +175,38 @@ const char* const kAide =
     "Remarques (tableau de textes), Signature.\n"
     "Les dates s'écrivent aaaa-mm-jj, \"\" quand il n'y en a pas ; les sources sont\n"
     "des références A1, \"\" quand le champ n'a pas été trouvé.\n";
+
+QString Points(double AValeur) { return QString::number(AValeur, 'f', 2); }
+
+void ImprimerPdf(QTextStream& ASortie, const std::vector<TkPagePdf>& APages) {
+    for (size_t p = 0; p < APages.size(); ++p) {
+        const TkPagePdf& page = APages[p];
+        ASortie << "page " << (p + 1) << '\t' << Points(page.Largeur) << " x " << Points(page.Hauteur) << '\t'
+                << (page.Lisible ? "lisible" : "illisible") << '\t' << page.GlyphesLisibles << " glyphes lisibles, "
+                << page.GlyphesIllisibles << " illisibles\n";
+        for (const TkTextePose& t : page.Textes)
+            ASortie << Points(t.X) << '\t' << Points(t.Y) << '\t' << Points(t.Largeur) << '\t' << Points(t.Hauteur) << '\t'
+                    << Echapper(t.Texte) << '\n';
+    }
+}
+
+int TextePdf(const QString& AFichier, QTextStream& AErreur) {
+    QFile f(AFichier);
+    if (!f.open(QIODevice::ReadOnly)) {
+        AErreur << "Le fichier " << AFichier << " ne s'ouvre pas : " << f.errorString() << '\n';
+        return 1;
+    }
+    try {
+        const std::vector<TkPagePdf> pages = LirePagesPdf(f.readAll());
+        QTextStream sortie(stdout);
+        sortie.setEncoding(QStringConverter::Utf8);
+        ImprimerPdf(sortie, pages);
+    } catch (const Exception& e) {
+        AErreur << e.Message() << '\n';
+        return 1;
+    }
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +217,7 @@ int main(int argc, char** argv) {
         std::fputs(kAide, stdout);
         return 0;
     }
+    if (arguments.size() == 3 && arguments[1] == u"--texte-pdf") return TextePdf(arguments[2], erreur);
     const bool deviner = arguments.size() == 3 && arguments[1] == QStringLiteral("--deviner");
     if (arguments.size() != 2 && !deviner) {
         std::fputs(kAide, stderr);
@@ -182,7 +225,7 @@ int main(int argc, char** argv) {
     }
     const QString fichier = arguments.last();
     try {
-        const auto document = LireTableur(fichier);
+        const auto document = LireDocument(fichier);
         if (deviner) {
             QList<TkLecture> lectures;
             if (document->Format == QStringLiteral("CSV")) lectures = DevinerCsv(*document);

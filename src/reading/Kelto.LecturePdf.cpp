@@ -5,10 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "Hote.Compression.h"
 #include "Hote.Format.h"
+#include "Kelto.LecturePdf.Largeurs.h"
 #include "Kelto.PagesDeCode.h"
+#include "Orv.Langue.h"
 
 namespace {
 enum : quint8 { cRegulier = 0, cBlanc = 1, cDelimiteur = 2 };
@@ -791,4 +794,774 @@ const TkObj* TkDocPdf::Trailer() {
         if (o->Cle(u"Root")) return FTrailer = o;
     }
     return FTrailer = dernier;
+}
+
+// ---------------------------------------------------------------- matrices
+
+TkMatrice TkMatrice::Fois(const TkMatrice& AM) const {
+    return {A * AM.A + B * AM.C, A * AM.B + B * AM.D, C * AM.A + D * AM.C,
+            C * AM.B + D * AM.D, E * AM.A + F * AM.C + AM.E, E * AM.B + F * AM.D + AM.F};
+}
+
+// ---------------------------------------------------------------- fonts
+
+namespace {
+constexpr qsizetype kPlagesMax = 256;            // codespace ranges of one font
+constexpr qsizetype kOperandesCarteMax = 2 * kPdfCodesPoliceMax;  // pending operands of a ToUnicode map
+const QString kRemplacement(QChar(0xFFFD));
+
+// The number of an object: a number's value, 1 or 0 for a boolean, else 0.
+double NombreDe(const TkObj* AObjet) {
+    return AObjet && (AObjet->Genre == TkGenre::gNombre || AObjet->Genre == TkGenre::gBool) ? AObjet->Nombre : 0;
+}
+
+// A number rounded to an integer (a half to the even one), when it is one
+// within 64 bits; nothing for other kinds and beyond.
+std::optional<qint64> EntierSur(const TkObj* AObjet) {
+    if (!AObjet || AObjet->Genre != TkGenre::gNombre) return std::nullopt;
+    const double r = std::nearbyint(AObjet->Nombre);
+    if (!(r >= -9.0e18 && r <= 9.0e18)) return std::nullopt;
+    return qint64(r);
+}
+
+// A character code: an integer from 0 to 2^32 − 1.
+bool EstCode(qint64 AValeur) { return AValeur >= 0 && AValeur <= 0xFFFFFFFFLL; }
+
+// The bytes as an unsigned big-endian number; of more than four, the last four count.
+quint32 ValeurOctets(QByteArrayView AOctets) {
+    quint32 v = 0;
+    for (const char c : AOctets) v = (v << 8) | uchar(c);
+    return v;
+}
+
+QString TexteUtf16(QByteArrayView AOctets) {
+    if (AOctets.size() == 1) return QString(QChar(uchar(AOctets[0])));
+    QString r;
+    r.reserve(AOctets.size() / 2);
+    for (qsizetype i = 0; i + 1 < AOctets.size(); i += 2)
+        r.append(QChar(char16_t((uchar(AOctets[i]) << 8) | uchar(AOctets[i + 1]))));
+    return r;
+}
+
+[[noreturn]] void CarteTropGrande() {
+    throw EPdf(Format(QStringLiteral("La table des caractères d'une police du PDF dépasse %d codes."), {qint64(kPdfCodesPoliceMax)}));
+}
+
+// Built on first use, once, whatever the number of readings running at once.
+const std::unordered_map<QString, QString>& TableGlyphes() {
+    static const std::unordered_map<QString, QString> table = [] {
+        std::unordered_map<QString, QString> t;
+        for (const TkNomWinAnsi& n : kNomsWinAnsi) t.try_emplace(QString::fromLatin1(n.Nom), QString(QChar(char16_t(n.Code))));
+        const std::pair<const char*, const char16_t*> autres[] = {
+            {"quoteright", u"\u2019"}, {"quoteleft", u"\u2018"}, {"quotedblleft", u"\u201C"}, {"quotedblright", u"\u201D"},
+            {"quotesinglbase", u"\u201A"}, {"quotedblbase", u"\u201E"}, {"guilsinglleft", u"\u2039"},
+            {"guilsinglright", u"\u203A"}, {"endash", u"\u2013"}, {"emdash", u"\u2014"}, {"bullet", u"\u2022"},
+            {"ellipsis", u"\u2026"}, {"Euro", u"\u20AC"}, {"euro", u"\u20AC"}, {"trademark", u"\u2122"},
+            {"dagger", u"\u2020"}, {"daggerdbl", u"\u2021"}, {"perthousand", u"\u2030"}, {"florin", u"\u0192"},
+            {"circumflex", u"\u02C6"}, {"tilde", u"\u02DC"}, {"OE", u"\u0152"}, {"oe", u"\u0153"}, {"Scaron", u"\u0160"},
+            {"scaron", u"\u0161"}, {"Zcaron", u"\u017D"}, {"zcaron", u"\u017E"}, {"Ydieresis", u"\u0178"},
+            {"dotlessi", u"\u0131"}, {"fi", u"fi"}, {"fl", u"fl"}, {"ff", u"ff"}, {"ffi", u"ffi"}, {"ffl", u"ffl"},
+            {"nbspace", u"\u00A0"}, {"nonbreakingspace", u"\u00A0"}, {"minus", u"-"}, {"sfthyphen", u"-"},
+            {"softhyphen", u"-"}};
+        for (const auto& [nom, texte] : autres) t.insert_or_assign(QString::fromLatin1(nom), QString::fromUtf16(texte));
+        return t;
+    }();
+    return table;
+}
+
+// Every character of AHexa a hexadecimal digit: its value.
+std::optional<quint32> Hexa(QStringView AHexa) {
+    if (AHexa.isEmpty()) return std::nullopt;
+    quint32 v = 0;
+    for (const QChar c : AHexa) {
+        const int d = c.unicode() < 128 ? ValeurHexa(char(c.unicode())) : -1;
+        if (d < 0) return std::nullopt;
+        v = v * 16 + quint32(d);
+    }
+    return v;
+}
+}  // namespace
+
+QString UnicodeDuGlyphe(const QString& AGlyphe) {
+    const auto& table = TableGlyphes();
+    QStringView n(AGlyphe);
+    for (;;) {
+        if (const auto it = table.find(n.toString()); it != table.end()) return it->second;
+        const qsizetype point = n.indexOf(u'.', 1);
+        if (point > 0) {
+            n = n.left(point);
+            continue;
+        }
+        if (n.startsWith(u"uni") && n.size() >= 7) {
+            const std::optional<quint32> v = Hexa(n.mid(3, 4));
+            return v ? QString(QChar(char16_t(*v))) : QString();
+        }
+        if (n.startsWith(u'u') && n.size() >= 5) {
+            const std::optional<quint32> v = Hexa(n.mid(1, 6));
+            return v && *v <= 0xFFFF ? QString(QChar(char16_t(*v))) : QString();
+        }
+        return QString();
+    }
+}
+
+void TkPolicePdf::Decouper(QByteArrayView AS, std::vector<quint32>& ACodes, QStringList& ATextes,
+                           std::vector<double>& ALargeurs) const {
+    ACodes.clear();
+    ATextes.clear();
+    ALargeurs.clear();
+    const qsizetype n = AS.size();
+    for (qsizetype p = 0; p < n;) {
+        qsizetype k = 0;
+        for (const auto& plage : Plages) {
+            const qsizetype l = qsizetype(plage[0]);
+            if (l < 1 || l > n - p) continue;
+            const quint32 v = ValeurOctets(AS.sliced(p, l));
+            if (plage[1] <= v && v <= plage[2]) {
+                k = l;
+                break;
+            }
+        }
+        if (k == 0) k = Composee ? 2 : 1;
+        k = qMin(k, n - p);
+        const quint32 code = ValeurOctets(AS.sliced(p, k));
+        p += k;
+        if (const auto it = Unicode.find(code); it != Unicode.end()) ATextes.append(it->second);
+        else if (Composee || code > 255) ATextes.append(kRemplacement);
+        else ATextes.append(Encodage[code]);
+        const auto l = Largeurs.find(code);
+        ALargeurs.push_back(l != Largeurs.end() ? l->second : LargeurDefaut);
+        ACodes.push_back(code);
+    }
+}
+
+void LireToUnicode(const QByteArray& AOctets, TkPolicePdf& APolice) {
+    const auto associer = [&](quint32 ACode, QString ATexte) {
+        if (APolice.Unicode.size() >= size_t(kPdfCodesPoliceMax) && !APolice.Unicode.contains(ACode)) CarteTropGrande();
+        APolice.Unicode.insert_or_assign(ACode, std::move(ATexte));
+    };
+    TkLexeur lexeur(AOctets);
+    std::vector<TkObj> operandes;
+    while (!lexeur.AuBout()) {
+        std::optional<TkObj> o = lexeur.LireObjet();
+        if (!o) {
+            ++lexeur.FP;
+            continue;
+        }
+        if (o->Genre != TkGenre::gOp) {
+            if (qsizetype(operandes.size()) >= kOperandesCarteMax) CarteTropGrande();
+            operandes.push_back(std::move(*o));
+            continue;
+        }
+        const QByteArray& op = o->Octets;
+        const size_t n = operandes.size();
+        if (op == "endcodespacerange") {
+            for (size_t i = 0; i + 1 < n; i += 2) {
+                const TkObj& a = operandes[i];
+                const TkObj& b = operandes[i + 1];
+                if (a.Genre != TkGenre::gChaine || b.Genre != TkGenre::gChaine) continue;
+                if (qsizetype(APolice.Plages.size()) >= kPlagesMax)
+                    throw EPdf(Format(QStringLiteral("Une police du PDF déclare plus de %d plages de codes."), {qint64(kPlagesMax)}));
+                APolice.Plages.push_back({quint32(qMin<qsizetype>(a.Octets.size(), 0xFFFF)), ValeurOctets(a.Octets), ValeurOctets(b.Octets)});
+            }
+        } else if (op == "endbfchar") {
+            for (size_t i = 0; i + 1 < n; i += 2) {
+                const TkObj& a = operandes[i];
+                const TkObj& b = operandes[i + 1];
+                if (a.Genre != TkGenre::gChaine) continue;
+                if (b.Genre == TkGenre::gChaine) associer(ValeurOctets(a.Octets), TexteUtf16(b.Octets));
+                else if (b.Genre == TkGenre::gNom) associer(ValeurOctets(a.Octets), UnicodeDuGlyphe(b.Nom()));
+            }
+        } else if (op == "endbfrange") {
+            for (size_t i = 0; i + 2 < n; i += 3) {
+                const TkObj& a = operandes[i];
+                const TkObj& b = operandes[i + 1];
+                const TkObj& cible = operandes[i + 2];
+                if (a.Genre != TkGenre::gChaine || b.Genre != TkGenre::gChaine) continue;
+                const quint64 bas = ValeurOctets(a.Octets);
+                quint64 haut = ValeurOctets(b.Octets);
+                if (haut < bas) throw EPdf(QStringLiteral("Une plage de la table des caractères d'une police du PDF finit avant son début."));
+                haut = qMin<quint64>(haut, bas + 65'535);
+                if (cible.Genre == TkGenre::gChaine) {
+                    const QString t = TexteUtf16(cible.Octets);
+                    if (t.isEmpty()) continue;
+                    for (quint64 c = bas; c <= haut; ++c) {
+                        QString u = t;
+                        u[u.size() - 1] = QChar(char16_t(t.back().unicode() + (c - bas)));
+                        associer(quint32(c), std::move(u));
+                    }
+                } else if (cible.Genre == TkGenre::gTableau) {
+                    for (quint64 c = bas; c <= haut && c - bas < cible.Elements.size(); ++c) {
+                        const TkObj& e = cible.Elements[size_t(c - bas)];
+                        associer(quint32(c), e.Genre == TkGenre::gChaine ? TexteUtf16(e.Octets) : QString());
+                    }
+                }
+            }
+        }
+        operandes.clear();
+    }
+    std::stable_sort(APolice.Plages.begin(), APolice.Plages.end(),
+                     [](const auto& AA, const auto& AB) { return AA[0] < AB[0]; });
+}
+
+void LargeursStandard(const QString& ABaseFont, TkPolicePdf& APolice) {
+    QString nom = ABaseFont;
+    if (nom.size() > 7 && nom[6] == u'+') nom = nom.mid(7);
+    nom = nom.toLower();
+    const bool gras = nom.contains(u"bold");
+    const bool italique = nom.contains(u"italic");
+    if (nom.startsWith(u"courier")) {
+        for (int c = 0; c < 256; ++c)
+            if (!APolice.Encodage[size_t(c)].isEmpty()) APolice.Largeurs[quint32(c)] = 600;
+        return;
+    }
+    int colonne;
+    if (nom.startsWith(u"helvetica") || nom.startsWith(u"arial")) colonne = gras ? 1 : 0;
+    else if (nom.startsWith(u"times")) colonne = gras && italique ? 5 : gras ? 3 : italique ? 4 : 2;
+    else return;
+    for (int c = 0; c < 256; ++c) {
+        const QString& t = APolice.Encodage[size_t(c)];
+        if (t.size() != 1) continue;
+        const char16_t x = t[0].unicode();
+        const auto it = std::lower_bound(kLargeursStandard.begin(), kLargeursStandard.end(), x,
+                                         [](const TkLargeursStandard& AL, char16_t AX) { return AL.Car < AX; });
+        if (it != kLargeursStandard.end() && it->Car == x) APolice.Largeurs[quint32(c)] = it->L[colonne];
+    }
+}
+
+namespace {
+// Sets one width unless the font already holds as many as it may.
+bool PoserLargeur(TkPolicePdf& APolice, qint64 ACode, double ALargeur) {
+    if (!EstCode(ACode)) return true;  // a code no string can show: the entry is skipped
+    const auto code = quint32(ACode);
+    if (APolice.Largeurs.size() >= size_t(kPdfCodesPoliceMax) && !APolice.Largeurs.contains(code)) return false;
+    APolice.Largeurs[code] = ALargeur;
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<TkPolicePdf> TkDocPdf::LirePolice(const TkObj* ADico) {
+    auto r = std::make_unique<TkPolicePdf>();
+    TkPolicePdf& p = *r;
+    const TkObj* d = Suivre(ADico);
+    if (!d || d->Genre != TkGenre::gDico) {
+        p.Lisible = false;
+        return r;
+    }
+    const TkObj* sousType = Suivre(d->Cle(u"Subtype"));
+    p.Composee = sousType && sousType->Genre == TkGenre::gNom && sousType->Octets == "Type0";
+
+    if (p.Composee) {
+        const TkObj* descendantes = Suivre(d->Cle(u"DescendantFonts"));
+        if (descendantes && descendantes->Genre == TkGenre::gTableau && !descendantes->Elements.empty()) {
+            const TkObj* f = Suivre(&descendantes->Elements[0]);
+            const TkObj* dw = f ? f->Cle(u"DW") : nullptr;
+            p.LargeurDefaut = dw ? NombreDe(Suivre(dw)) : 1000;
+            const TkObj* w = f ? Suivre(f->Cle(u"W")) : nullptr;
+            if (w && w->Genre == TkGenre::gTableau) {
+                const std::vector<TkObj>& e = w->Elements;
+                bool place = true;
+                for (size_t i = 0; place && i < e.size();) {
+                    const TkObj* suivant = i + 1 < e.size() ? Suivre(&e[i + 1]) : nullptr;
+                    if (suivant && suivant->Genre == TkGenre::gTableau) {
+                        if (const std::optional<qint64> c = EntierSur(Suivre(&e[i])); c && EstCode(*c))
+                            for (size_t j = 0; place && j < suivant->Elements.size(); ++j)
+                                place = PoserLargeur(p, *c + qint64(j), NombreDe(Suivre(&suivant->Elements[j])));
+                        i += 2;
+                        continue;
+                    }
+                    if (e.size() - i < 3) break;
+                    const std::optional<qint64> c1 = EntierSur(Suivre(&e[i]));
+                    const std::optional<qint64> c2 = EntierSur(Suivre(&e[i + 1]));
+                    const double largeur = NombreDe(Suivre(&e[i + 2]));
+                    if (c1 && c2 && EstCode(*c1) && EstCode(*c2) && *c2 - *c1 <= 65'535)
+                        for (qint64 c = *c1; place && c <= *c2; ++c) place = PoserLargeur(p, c, largeur);
+                    i += 3;
+                }
+            }
+        }
+    } else {
+        // The encoding: a code page, then the differences.
+        const TkObj* e = Suivre(d->Cle(u"Encoding"));
+        QByteArray base;
+        const TkObj* differences = nullptr;
+        if (e && e->Genre == TkGenre::gNom) {
+            base = e->Octets;
+        } else if (e && e->Genre == TkGenre::gDico) {
+            if (const TkObj* b = Suivre(e->Cle(u"BaseEncoding")); b && b->Genre == TkGenre::gNom) base = b->Octets;
+            differences = Suivre(e->Cle(u"Differences"));
+        }
+        const bool mac = base == "MacRomanEncoding";
+        for (int c = 32; c < 256; ++c)
+            p.Encodage[size_t(c)] = QString(QChar(mac ? CaractereMacRoman(uchar(c)) : CaractereCp1252(uchar(c))));
+        if (base == "StandardEncoding") {
+            p.Encodage[39] = QString(QChar(0x2019));
+            p.Encodage[96] = QString(QChar(0x2018));
+        }
+        if (differences && differences->Genre == TkGenre::gTableau) {
+            qint64 code = 0;
+            for (const TkObj& x : differences->Elements) {
+                if (x.Genre == TkGenre::gNombre) {
+                    code = EntierSur(&x).value_or(-1);
+                } else if (x.Genre == TkGenre::gNom) {
+                    if (code >= 0 && code <= 255) p.Encodage[size_t(code)] = UnicodeDuGlyphe(x.Nom());
+                    if (code < (qint64(1) << 62)) ++code;
+                }
+            }
+        }
+        // The widths.
+        const TkObj* w = Suivre(d->Cle(u"Widths"));
+        if (w && w->Genre == TkGenre::gTableau) {
+            const TkObj* premier = d->Cle(u"FirstChar");
+            const std::optional<qint64> debut = premier ? EntierSur(Suivre(premier)) : qint64(0);
+            const qint64 first = debut.value_or(0);
+            for (size_t i = 0; i < w->Elements.size(); ++i)
+                if (!PoserLargeur(p, first + qint64(i), NombreDe(Suivre(&w->Elements[i])))) break;
+        } else if (const TkObj* nom = Suivre(d->Cle(u"BaseFont")); nom && nom->Genre == TkGenre::gNom) {
+            LargeursStandard(nom->Nom(), p);
+        }
+    }
+
+    if (const TkObj* carte = Suivre(d->Cle(u"ToUnicode")); carte && carte->EstFlux) {
+        try {
+            LireToUnicode(DecoderFlux(*carte), p);
+        } catch (const EPdf&) {
+            // The font keeps what the map gave before the failure.
+        }
+    }
+    if (p.Composee && p.Unicode.empty()) p.Lisible = false;
+    return r;
+}
+
+// ---------------------------------------------------------------- pages
+
+namespace {
+// Objects a content stream may hold between two operators (an array's
+// elements included): no well-formed content comes near.
+constexpr qint64 kObjetsEnAttenteMax = 100'000;
+constexpr int kArbreProfondeurMax = 30;
+// Forms of at most 64 KiB are kept cut into objects, up to a million objects for a document.
+constexpr qsizetype kFormeDecoupeeMax = 64 << 10;
+constexpr qint64 kJetonsGardesMax = 1'000'000;
+
+class TkProfondeur {
+public:
+    explicit TkProfondeur(int& ANiveau) : FNiveau(ANiveau) { ++FNiveau; }
+    ~TkProfondeur() { --FNiveau; }
+    TkProfondeur(const TkProfondeur&) = delete;
+    TkProfondeur& operator=(const TkProfondeur&) = delete;
+
+private:
+    int& FNiveau;
+};
+
+// The page nodes under ANoeud, depth first; a node already on the path is skipped.
+struct TkParcoursPages {
+    TkDocPdf& Doc;
+    std::vector<const TkObj*>& Pages;
+    std::vector<const TkObj*> Chemin;
+    int Noeuds = 0;
+
+    void Lister(const TkObj* ANoeud, int AProfondeur) {
+        const TkObj* n = Doc.Suivre(ANoeud);
+        if (!n || n->Genre != TkGenre::gDico || AProfondeur > kArbreProfondeurMax) return;
+        if (std::find(Chemin.begin(), Chemin.end(), n) != Chemin.end()) return;
+        if (++Noeuds > kPdfNoeudsMax)
+            throw EPdf(Format(QStringLiteral("L'arbre des pages du PDF compte plus de %d nœuds."), {kPdfNoeudsMax}));
+        const TkObj* type = Doc.Suivre(n->Cle(u"Type"));
+        const TkObj* enfants = Doc.Suivre(n->Cle(u"Kids"));
+        if (!enfants || enfants->Genre != TkGenre::gTableau || (type && type->Genre == TkGenre::gNom && type->Octets == "Page")) {
+            if (int(Pages.size()) >= kPdfPagesMax)
+                throw EPdf(Format(QStringLiteral("Le PDF compte plus de %d pages."), {kPdfPagesMax}));
+            Pages.push_back(n);
+            return;
+        }
+        Chemin.push_back(n);
+        for (const TkObj& e : enfants->Elements) Lister(&e, AProfondeur + 1);
+        Chemin.pop_back();
+    }
+};
+
+// An attribute of the page or of its nearest ancestor that has it.
+const TkObj* Herite(TkDocPdf& ADoc, const TkObj* APage, QStringView ACle) {
+    const TkObj* n = APage;
+    for (int i = 0; i < 30 && n; ++i) {
+        if (const TkObj* v = ADoc.Suivre(n->Cle(ACle))) return v;
+        n = ADoc.Suivre(n->Cle(u"Parent"));
+    }
+    return nullptr;
+}
+
+double Operande(std::span<const TkObj> AOperandes, size_t AIndex) {
+    return AIndex < AOperandes.size() && AOperandes[AIndex].Genre == TkGenre::gNombre ? AOperandes[AIndex].Nombre : 0;
+}
+
+bool EstBlancPdf(char AOctet) { return EstBlanc(uchar(AOctet)); }
+
+// Leaves an inline image: from after "BI" to after its "EI".
+void SauterImage(TkLexeur& ALexeur) {
+    const QByteArray& d = ALexeur.FD;
+    const qint64 n = ALexeur.FFin;
+    qint64 p = qMax<qint64>(0, ALexeur.FP);
+    while (p < n && !(p + 1 < n && d[p] == 'I' && d[p + 1] == 'D')) ++p;
+    p = qMin(n, p + 3);
+    for (;; ++p) {
+        if (p + 1 >= n) {
+            p = n;
+            break;
+        }
+        if (d[p] == 'E' && d[p + 1] == 'I' && p > 0 && EstBlancPdf(d[p - 1]) && (p + 2 >= n || EstBlancPdf(d[p + 2]))) {
+            p += 2;
+            break;
+        }
+    }
+    ALexeur.FP = p;
+}
+}  // namespace
+
+TkInterprete::~TkInterprete() = default;
+
+TkMatrice TkInterprete::Trm() const {
+    return TkMatrice::De(FEtat.Taille * FEtat.Th, 0, 0, FEtat.Taille, 0, FEtat.Rise).Fois(FTm).Fois(FEtat.Ctm);
+}
+
+void TkInterprete::Page(const TkObj* APage, int AIndex, TkPagePdf& AResultat) {
+    AResultat = TkPagePdf();
+    FPage = AIndex;
+    FTextes.clear();
+    FLisibles = FIllisibles = 0;
+    FTexte.clear();
+    FEtat = TkEtat();
+    FPile.clear();
+    FTm = FTlm = TkMatrice::Identite();
+    FOperateursPage = 0;
+    FEpuise = false;
+
+    const TkObj* boite = Herite(FDoc, APage, u"CropBox");
+    if (!boite || boite->Genre != TkGenre::gTableau || boite->Elements.size() < 4) boite = Herite(FDoc, APage, u"MediaBox");
+    if (boite && boite->Genre == TkGenre::gTableau && boite->Elements.size() >= 4) {
+        double v[4];
+        for (size_t i = 0; i < 4; ++i) v[i] = NombreDe(FDoc.Suivre(&boite->Elements[i]));
+        FOrigineX = qMin(v[0], v[2]);
+        FOrigineY = qMin(v[1], v[3]);
+        AResultat.Largeur = std::abs(v[2] - v[0]);
+        AResultat.Hauteur = std::abs(v[3] - v[1]);
+    } else {
+        FOrigineX = FOrigineY = 0;
+        AResultat.Largeur = 595;
+        AResultat.Hauteur = 842;
+    }
+    FHauteurPage = AResultat.Hauteur;
+
+    const TkObj* ressources = Herite(FDoc, APage, u"Resources");
+    const TkObj* contenus = FDoc.Suivre(APage->Cle(u"Contents"));
+    QByteArray contenu;
+    try {
+        if (contenus && contenus->EstFlux) {
+            contenu = FDoc.DecoderFlux(*contenus);
+        } else if (contenus && contenus->Genre == TkGenre::gTableau) {
+            for (const TkObj& e : contenus->Elements) {
+                const TkObj* f = FDoc.Suivre(&e);
+                if (!f || !f->EstFlux) continue;
+                contenu += FDoc.DecoderFlux(*f);
+                contenu += '\n';
+            }
+        }
+    } catch (const EPdf&) {
+        return;  // content that cannot be decoded: no text to trust
+    }
+    Interpreter(contenu, ressources);
+    PoserTexte();
+    if (FEpuise) return;  // past the bounds: read as a page that cannot be decoded
+    AResultat.Textes = std::move(FTextes);
+    FTextes.clear();
+    AResultat.GlyphesLisibles = FLisibles;
+    AResultat.GlyphesIllisibles = FIllisibles;
+    const TkObj* rotation = Herite(FDoc, APage, u"Rotate");
+    const bool droite = !rotation || rotation->Genre != TkGenre::gNombre || std::fmod(std::nearbyint(rotation->Nombre), 360.0) == 0;
+    AResultat.Lisible = droite && FLisibles >= 20 && FIllisibles <= (FLisibles + FIllisibles) / 10;
+}
+
+bool TkInterprete::Compter() {
+    if (++FOperateursPage > FBornes.OperateursPage || ++FOperateurs > FBornes.Operateurs) FEpuise = true;
+    return !FEpuise;
+}
+
+void TkInterprete::Interpreter(const QByteArray& AContenu, const TkObj* ARessources) {
+    if (FProfondeur > 5 || FEpuise) return;
+    TkProfondeur profondeur(FProfondeur);
+    TkBudgetPdf budget;
+    budget.Bornes.Objets = kObjetsEnAttenteMax;
+    TkLexeur lexeur(AContenu, 0, -1, &budget);
+    std::vector<TkObj> operandes;
+    try {
+        while (!lexeur.AuBout() && !FEpuise) {
+            std::optional<TkObj> o = lexeur.LireObjet();
+            if (!o) {
+                ++lexeur.FP;
+                continue;
+            }
+            if (o->Genre != TkGenre::gOp) {
+                if (operandes.size() < size_t(kPdfOperandesMax)) operandes.push_back(std::move(*o));
+                continue;
+            }
+            if (!Compter()) break;
+            Operateur(o->Octets, operandes, ARessources, &lexeur);
+            operandes.clear();
+            budget.Objets = 0;
+        }
+    } catch (const EPdf&) {
+        // Nesting or operands beyond any well-formed content.
+        FEpuise = true;
+    }
+}
+
+void TkInterprete::Decouper(TkForme& AForme) {
+    AForme.Decoupee = true;
+    TkBudgetPdf budget;
+    budget.Bornes.Objets = kObjetsEnAttenteMax;
+    TkLexeur lexeur(AForme.Donnees, 0, -1, &budget);
+    qint64 enAttente = 0;
+    try {
+        while (!lexeur.AuBout()) {
+            std::optional<TkObj> o = lexeur.LireObjet();
+            if (!o) {
+                ++lexeur.FP;
+                continue;
+            }
+            if (o->Genre != TkGenre::gOp) {
+                if (enAttente++ < kPdfOperandesMax) AForme.Jetons.push_back(std::move(*o));
+                continue;
+            }
+            if (o->Octets == "BI") SauterImage(lexeur);
+            AForme.Jetons.push_back(std::move(*o));
+            enAttente = 0;
+            budget.Objets = 0;
+        }
+    } catch (const EPdf&) {
+        AForme.Complete = false;
+    }
+    AForme.Donnees.clear();
+}
+
+void TkInterprete::InterpreterJetons(const TkForme& AForme, const TkObj* ARessources) {
+    if (FProfondeur > 5 || FEpuise) return;
+    TkProfondeur profondeur(FProfondeur);
+    const std::vector<TkObj>& jetons = AForme.Jetons;
+    size_t debut = 0;
+    for (size_t i = 0; i < jetons.size() && !FEpuise; ++i) {
+        if (jetons[i].Genre != TkGenre::gOp) continue;
+        if (!Compter()) return;
+        Operateur(jetons[i].Octets, std::span<const TkObj>(jetons.data() + debut, i - debut), ARessources, nullptr);
+        debut = i + 1;
+    }
+    if (!AForme.Complete) FEpuise = true;
+}
+
+void TkInterprete::Operateur(QByteArrayView AOp, std::span<const TkObj> AOperandes, const TkObj* ARessources, TkLexeur* ALexeur) {
+    const auto a = [&](size_t AI) { return Operande(AOperandes, AI); };
+    const auto ligneSuivante = [&] {
+        FTlm = TkMatrice::De(1, 0, 0, 1, 0, -FEtat.Tl).Fois(FTlm);
+        FTm = FTlm;
+    };
+    const auto montrer = [&] {
+        if (!AOperandes.empty() && AOperandes.back().Genre == TkGenre::gChaine) Afficher(AOperandes.back().Octets);
+    };
+    if (AOp.size() == 1) {
+        switch (AOp[0]) {
+        case 'q':
+            if (FPile.size() < size_t(kPdfEtatsMax)) FPile.push_back(FEtat);
+            return;
+        case 'Q':
+            if (!FPile.empty()) {
+                FEtat = FPile.back();
+                FPile.pop_back();
+            }
+            return;
+        case '\'':
+            ligneSuivante();
+            montrer();
+            return;
+        case '"':
+            FEtat.Tw = a(0);
+            FEtat.Tc = a(1);
+            ligneSuivante();
+            montrer();
+            return;
+        default:
+            return;
+        }
+    }
+    if (AOp.size() != 2) return;
+    const char x = AOp[0], y = AOp[1];
+    if (x == 'c' && y == 'm') {
+        FEtat.Ctm = TkMatrice::De(a(0), a(1), a(2), a(3), a(4), a(5)).Fois(FEtat.Ctm);
+    } else if (x == 'B' && y == 'T') {
+        FTm = FTlm = TkMatrice::Identite();
+    } else if (x == 'E' && y == 'T') {
+        PoserTexte();
+    } else if (x == 'B' && y == 'I') {
+        if (ALexeur) SauterImage(*ALexeur);  // a form kept cut has its images left out already
+    } else if (x == 'D' && y == 'o') {
+        if (!AOperandes.empty() && AOperandes[0].Genre == TkGenre::gNom && ARessources) Forme(ARessources, AOperandes[0]);
+    } else if (x == 'T') {
+        switch (y) {
+        case 'f':
+            if (AOperandes.size() >= 2 && AOperandes[0].Genre == TkGenre::gNom) FEtat.Police = Police(ARessources, AOperandes[0]);
+            FEtat.Taille = a(1);
+            break;
+        case 'c': FEtat.Tc = a(0); break;
+        case 'w': FEtat.Tw = a(0); break;
+        case 'z': FEtat.Th = a(0) / 100; break;
+        case 'L': FEtat.Tl = a(0); break;
+        case 's': FEtat.Rise = a(0); break;
+        case 'D':
+            FEtat.Tl = -a(1);
+            [[fallthrough]];
+        case 'd':
+            FTlm = TkMatrice::De(1, 0, 0, 1, a(0), a(1)).Fois(FTlm);
+            FTm = FTlm;
+            break;
+        case 'm':
+            FTlm = TkMatrice::De(a(0), a(1), a(2), a(3), a(4), a(5));
+            FTm = FTlm;
+            break;
+        case '*': ligneSuivante(); break;
+        case 'j': montrer(); break;
+        case 'J':
+            if (!AOperandes.empty() && AOperandes.back().Genre == TkGenre::gTableau)
+                for (const TkObj& e : AOperandes.back().Elements) {
+                    if (e.Genre == TkGenre::gChaine) Afficher(e.Octets);
+                    else if (e.Genre == TkGenre::gNombre) Avancer(-e.Nombre / 1000 * FEtat.Taille * FEtat.Th);
+                }
+            break;
+        default: break;
+        }
+    }
+}
+
+void TkInterprete::Forme(const TkObj* ARessources, const TkObj& ANom) {
+    const TkObj* objets = FDoc.Suivre(ARessources->Cle(u"XObject"));
+    const TkObj* x = objets ? FDoc.Suivre(objets->Cle(ANom.Nom())) : nullptr;
+    if (!x || !x->EstFlux) return;
+    const TkObj* sousType = FDoc.Suivre(x->Cle(u"Subtype"));
+    if (!sousType || sousType->Genre != TkGenre::gNom || sousType->Octets != "Form") return;
+    const TkEtat etat = FEtat;
+    const TkMatrice tm = FTm, tlm = FTlm;
+    if (const TkObj* m = FDoc.Suivre(x->Cle(u"Matrix")); m && m->Genre == TkGenre::gTableau && m->Elements.size() == 6) {
+        double v[6];
+        for (size_t i = 0; i < 6; ++i) v[i] = NombreDe(FDoc.Suivre(&m->Elements[i]));
+        FEtat.Ctm = TkMatrice::De(v[0], v[1], v[2], v[3], v[4], v[5]).Fois(FEtat.Ctm);
+    }
+    const TkObj* ressources = FDoc.Suivre(x->Cle(u"Resources"));
+    if (!ressources) ressources = ARessources;
+    // A form drawn many times is decoded once, and cut into objects once when it is small.
+    TkForme& forme = FFormes[x];
+    if (!forme.Decodee) {
+        forme.Decodee = true;
+        try {
+            forme.Donnees = FDoc.DecoderFlux(*x);
+        } catch (const EPdf&) {
+            forme.Complete = false;
+        }
+        if (forme.Complete && forme.Donnees.size() <= kFormeDecoupeeMax && FJetonsGardes < kJetonsGardesMax) {
+            Decouper(forme);
+            FJetonsGardes += qint64(forme.Jetons.size());
+        }
+    }
+    if (forme.Decoupee) InterpreterJetons(forme, ressources);
+    else if (forme.Complete) Interpreter(forme.Donnees, ressources);
+    PoserTexte();
+    FEtat = etat;
+    FTm = tm;
+    FTlm = tlm;
+}
+
+const TkPolicePdf* TkInterprete::Police(const TkObj* ARessources, const TkObj& ANom) {
+    const TkObj* polices = ARessources ? FDoc.Suivre(ARessources->Cle(u"Font")) : nullptr;
+    const TkObj* f = polices ? FDoc.Suivre(polices->Cle(ANom.Nom())) : nullptr;
+    if (!f) return nullptr;
+    auto& place = FPolices[f];
+    if (!place) place = FDoc.LirePolice(f);
+    return place.get();
+}
+
+void TkInterprete::Avancer(double ATx) { FTm = TkMatrice::De(1, 0, 0, 1, ATx, 0).Fois(FTm); }
+
+void TkInterprete::Afficher(const QByteArray& AOctets) {
+    const TkPolicePdf* police = FEtat.Police;
+    if (!police) return;
+    police->Decouper(AOctets, FCodes, FTextesGlyphes, FLargeurs);
+    for (size_t i = 0; i < FCodes.size(); ++i) {
+        const double w = FLargeurs[i];
+        const TkMatrice trm = Trm();
+        const double x = trm.E, y = trm.F;
+        if (std::abs(trm.B) > 0.2 * std::abs(trm.A) || trm.A <= 0) {
+            Avancer((w / 1000 * FEtat.Taille + FEtat.Tc) * FEtat.Th);
+            continue;
+        }
+        if (!FTexte.isEmpty()) {
+            const double h = FHaut;
+            if (std::abs(y - FYBase) > 0.3 * h || x < FX2 - 0.5 * h || x - FX2 > 0.9 * h) PoserTexte();
+            else if (x - FX2 > 0.18 * h) FTexte += u' ';
+        }
+        if (FTexte.isEmpty()) {
+            FX1 = x;
+            FYBase = y;
+            FHaut = std::abs(trm.D);
+        }
+        const QString& t = FTextesGlyphes[qsizetype(i)];
+        const bool remplacement = t == kRemplacement;
+        if (remplacement || (t.isEmpty() && FCodes[i] > 32)) ++FIllisibles;
+        else ++FLisibles;
+        if (!remplacement) FTexte += t;
+        double tx = w / 1000 * FEtat.Taille + FEtat.Tc;
+        if (FCodes[i] == 32 && !police->Composee) tx += FEtat.Tw;
+        Avancer(tx * FEtat.Th);
+        FX2 = Trm().E;
+    }
+}
+
+void TkInterprete::PoserTexte() {
+    if (std::any_of(FTexte.cbegin(), FTexte.cend(), [](QChar AC) { return AC != u' '; })) {
+        TkTextePose t;
+        t.Page = FPage;
+        t.X = qMin(FX1, FX2) - FOrigineX;
+        t.Largeur = std::abs(FX2 - FX1);
+        t.Hauteur = FHaut;
+        t.Y = FHauteurPage - (FYBase - FOrigineY) - 0.8 * FHaut;
+        t.Texte = FTexte;
+        FTextes.push_back(std::move(t));
+    }
+    FTexte.clear();
+}
+
+bool SemblePdf(const QByteArray& AOctets) { return QByteArrayView(AOctets).first(qMin<qsizetype>(AOctets.size(), 1024)).contains("%PDF"); }
+
+std::vector<TkPagePdf> LirePagesPdf(const QByteArray& AOctets, const TkBornesPdf& ABornes) {
+    if (!SemblePdf(AOctets)) throw EPdf(Traduire(QStringLiteral("Ce fichier n'est pas un PDF.")));
+    try {
+        TkDocPdf doc(AOctets, ABornes);
+        const TkObj* trailer = doc.Trailer();
+        if (trailer && trailer->Cle(u"Encrypt")) throw EPdf(Traduire(QStringLiteral("Ce PDF est chiffré : il se lit en image.")));
+        std::vector<const TkObj*> noeuds;
+        if (trailer) {
+            const TkObj* racine = doc.Suivre(trailer->Cle(u"Root"));
+            const TkObj* pages = racine ? doc.Suivre(racine->Cle(u"Pages")) : nullptr;
+            TkParcoursPages parcours{doc, noeuds, {}, 0};
+            if (pages) parcours.Lister(pages, 0);
+        }
+        if (noeuds.empty()) throw EPdf(Traduire(QStringLiteral("Ce PDF ne dit pas où sont ses pages.")));
+        std::vector<TkPagePdf> r(noeuds.size());
+        TkInterprete interprete(doc, ABornes);
+        for (size_t i = 0; i < noeuds.size(); ++i) interprete.Page(noeuds[i], int(i), r[i]);
+        return r;
+    } catch (const EPdf&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EPdf(Format(QStringLiteral("Le PDF ne peut pas être lu : %s"), {e.Message()}));
+    } catch (const std::bad_alloc&) {
+        throw EPdf(QStringLiteral("Le PDF ne peut pas être lu : la mémoire manque."));
+    } catch (const std::exception&) {
+        throw EPdf(QStringLiteral("Le PDF ne peut pas être lu."));
+    }
 }

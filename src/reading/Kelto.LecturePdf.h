@@ -1,8 +1,10 @@
 #pragma once
-// The own PDF text reader, lowest layer: objects, the tokenizer, the stream
+// The own PDF text reader. Lowest layer: objects, the tokenizer, the stream
 // filters and the indexed document. The index never trusts the offsets a file
 // states about itself: it scans the bytes for object headers, so damaged and
-// incrementally updated files read like clean ones.
+// incrementally updated files read like clean ones. Above it: the fonts
+// (how a shown string's bytes become codes, text and widths), then the pages
+// (a text-only interpretation of each page's content into placed runs).
 //
 // The bytes come from outside: every size, depth and count is bounded, and
 // every failure is an EPdf, which the caller takes as "no usable text layer".
@@ -11,8 +13,11 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <optional>
+#include <span>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,6 +33,13 @@ inline constexpr qsizetype kPdfFluxDecodeMax = qsizetype(64) << 20;      // one 
 inline constexpr qint64 kPdfDecodeTotalMax = qint64(512) << 20;          // all decoded data of one file
 inline constexpr qint64 kPdfObjetsMax = 4'000'000;                       // objects one file may build
 inline constexpr qint64 kPdfParcoursMax = qint64(512) << 20;             // bytes one file may tokenize
+inline constexpr qsizetype kPdfCodesPoliceMax = 262'144;                 // mapped codes, and widths, of one font
+inline constexpr int kPdfPagesMax = 2'000;                               // pages of one file
+inline constexpr int kPdfNoeudsMax = 100'000;                            // page-tree nodes visited
+inline constexpr qint64 kPdfOperateursPageMax = 5'000'000;               // operators of one page, its forms included
+inline constexpr qint64 kPdfOperateursMax = 100'000'000;                 // operators of one file
+inline constexpr int kPdfOperandesMax = 10'000;                          // pending operands
+inline constexpr int kPdfEtatsMax = 1'000;                               // states saved by "q"
 
 enum class TkGenre : quint8 { gNul, gBool, gNombre, gChaine, gNom, gTableau, gDico, gRef, gOp };
 
@@ -57,6 +69,17 @@ public:
 };
 
 struct TkBudgetPdf;
+class TkPolicePdf;
+
+// A PDF matrix [A B C D E F]: (x, y) goes to (A·x + C·y + E, B·x + D·y + F).
+struct TkMatrice {
+    double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+
+    static TkMatrice Identite() { return {}; }
+    static TkMatrice De(double AA, double AB, double AC, double AD, double AE, double AF) { return {AA, AB, AC, AD, AE, AF}; }
+    // This matrix, then AM (the PDF order: this × AM).
+    TkMatrice Fois(const TkMatrice& AM) const;
+};
 
 // Reads objects from a range of bytes. The objects it returns belong to the caller.
 class TkLexeur {
@@ -103,6 +126,8 @@ struct TkBornesPdf {
     qint64 DecodeTotal = kPdfDecodeTotalMax;
     qint64 Objets = kPdfObjetsMax;
     qint64 Parcours = kPdfParcoursMax;
+    qint64 OperateursPage = kPdfOperateursPageMax;
+    qint64 Operateurs = kPdfOperateursMax;
 };
 
 // What one file's reading has used so far.
@@ -135,6 +160,9 @@ public:
     const TkObj* Trailer();
     // The numbers of every indexed object, headers and object-stream members, ascending.
     std::vector<int> Numeros() const;
+    // The decoding state of the font dictionary ADico (followed first); a
+    // font that is no dictionary is not readable. Never null.
+    std::unique_ptr<TkPolicePdf> LirePolice(const TkObj* ADico);
 
 private:
     struct TkPaire {
@@ -169,3 +197,114 @@ private:
     int FImbrication = 0;
     TkBudgetPdf FBudget;
 };
+
+// ---------------------------------------------------------------- fonts
+
+// How the strings shown in one font become codes, text and widths.
+class TkPolicePdf {
+public:
+    bool Composee = false;                          // a composite font (Type0)
+    std::unordered_map<quint32, QString> Unicode;   // the ToUnicode map: it wins over every other source
+    std::vector<std::array<quint32, 3>> Plages;     // codespace ranges: byte length, first code, last code
+    std::array<QString, 256> Encodage;              // a simple font's text of each byte
+    std::unordered_map<quint32, double> Largeurs;   // widths in thousandths of the text size
+    double LargeurDefaut = 500;
+    bool Lisible = true;                            // false when the font's text cannot be trusted
+
+    // One entry per code of AS, in the order of its bytes.
+    void Decouper(QByteArrayView AS, std::vector<quint32>& ACodes, QStringList& ATextes, std::vector<double>& ALargeurs) const;
+};
+
+// Reads a ToUnicode map into the ranges and mappings of APolice. Raises EPdf
+// on a malformed map; what was read before stays.
+void LireToUnicode(const QByteArray& AOctets, TkPolicePdf& APolice);
+// The text of a glyph name; empty when it cannot be mapped.
+QString UnicodeDuGlyphe(const QString& AGlyphe);
+// The built-in widths of a Courier, Helvetica, Arial or Times face, following
+// the font's encoding.
+void LargeursStandard(const QString& ABaseFont, TkPolicePdf& APolice);
+
+// ---------------------------------------------------------------- pages
+
+// One run of text placed on a page, in points from the top-left corner of the
+// page box, Y growing downwards.
+struct TkTextePose {
+    int Page = 0;
+    double X = 0, Y = 0, Largeur = 0, Hauteur = 0;
+    QString Texte;  // as gathered: it may begin or end with spaces
+};
+
+// One page: its box in points, whether its text layer can be trusted, its runs.
+struct TkPagePdf {
+    double Largeur = 0, Hauteur = 0;
+    bool Lisible = false;
+    std::vector<TkTextePose> Textes;
+    int GlyphesLisibles = 0, GlyphesIllisibles = 0;
+};
+
+// The graphics state the interpreter keeps: what "q" saves and "Q" restores.
+struct TkEtat {
+    TkMatrice Ctm;
+    const TkPolicePdf* Police = nullptr;
+    double Taille = 0, Tc = 0, Tw = 0, Th = 1, Tl = 0, Rise = 0;
+};
+
+// Interprets the pages of one document; the fonts are read once for it.
+class TkInterprete {
+public:
+    explicit TkInterprete(TkDocPdf& ADoc, const TkBornesPdf& ABornes = TkBornesPdf()) : FDoc(ADoc), FBornes(ABornes) {}
+    TkInterprete(const TkInterprete&) = delete;
+    TkInterprete& operator=(const TkInterprete&) = delete;
+    ~TkInterprete();
+
+    // Reads the page node APage, the AIndex-th of the document.
+    void Page(const TkObj* APage, int AIndex, TkPagePdf& AResultat);
+
+private:
+    // A form's content cut into objects once, when it is small enough to keep.
+    struct TkForme {
+        bool Decodee = false;
+        QByteArray Donnees;           // the content when it is not kept cut
+        std::vector<TkObj> Jetons;    // operands and operators, inline images left out
+        bool Decoupee = false;
+        bool Complete = true;         // false when the cutting passed a bound
+    };
+
+    void Interpreter(const QByteArray& AContenu, const TkObj* ARessources);
+    void InterpreterJetons(const TkForme& AForme, const TkObj* ARessources);
+    bool Compter();
+    void Operateur(QByteArrayView AOp, std::span<const TkObj> AOperandes, const TkObj* ARessources, TkLexeur* ALexeur);
+    void Decouper(TkForme& AForme);
+    void Forme(const TkObj* ARessources, const TkObj& ANom);
+    void Afficher(const QByteArray& AOctets);
+    void Avancer(double ATx);
+    void PoserTexte();
+    const TkPolicePdf* Police(const TkObj* ARessources, const TkObj& ANom);
+    TkMatrice Trm() const;
+
+    TkDocPdf& FDoc;
+    const TkBornesPdf FBornes;
+    std::unordered_map<const TkObj*, std::unique_ptr<TkPolicePdf>> FPolices;
+    int FPage = 0;
+    double FHauteurPage = 0, FOrigineX = 0, FOrigineY = 0;
+    TkEtat FEtat;
+    std::vector<TkEtat> FPile;
+    TkMatrice FTm, FTlm;
+    std::vector<TkTextePose> FTextes;
+    int FIllisibles = 0, FLisibles = 0;
+    int FProfondeur = 0;
+    QString FTexte;
+    double FX1 = 0, FX2 = 0, FYBase = 0, FHaut = 0;
+    qint64 FOperateursPage = 0, FOperateurs = 0;
+    bool FEpuise = false;  // the page passed its bound of operators
+    std::unordered_map<const TkObj*, TkForme> FFormes;  // the forms met, decoded once for the document
+    qint64 FJetonsGardes = 0;
+    std::vector<quint32> FCodes;  // the glyphs of the string being shown
+    QStringList FTextesGlyphes;
+    std::vector<double> FLargeurs;
+};
+
+// True when "%PDF" occurs within the first 1,024 bytes.
+bool SemblePdf(const QByteArray& AOctets);
+// The pages of a PDF file, in page-tree order. Raises EPdf, and only EPdf.
+std::vector<TkPagePdf> LirePagesPdf(const QByteArray& AOctets, const TkBornesPdf& ABornes = TkBornesPdf());

@@ -5,6 +5,14 @@
 
 #include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Base.h"
+#include "Kelto.Catalogue.h"
+#include "Kelto.Entreprise.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Registre.h"
+#include "Orv.FE.CII.h"
+#include "Orv.Langue.h"
 #include "Orv.Report.PDF.h"
 
 // ------------------------------------------------------------ drawing board
@@ -870,4 +878,226 @@ std::unique_ptr<TkDocumentRendu> MettreEnPageFacture(const TkFacture& AFacture, 
     // an exception on the way frees both and passes unchanged.
     TkMiseEnPage mise(AFacture, AHabillage);
     return mise.Produire();
+}
+
+// ------------------------------------------------------------ Factur-X files
+
+namespace {
+
+const QString NamespaceFx = QStringLiteral("urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#");
+
+// The made-up places of the sample invoice.
+const QString VilleExemple = QStringLiteral("Saint-Aubin-des-Landiers");
+const QString CodePostalExemple = QStringLiteral("35890");
+
+const char* const DesignationsExemple[] = {
+    "Dépose et évacuation de l'existant",
+    "Fourniture et pose de plaques de plâtre BA13 sur ossature métallique",
+    "Main-d'œuvre : préparation des supports, ponçage, une sous-couche et deux couches de peinture acrylique mate sur "
+    "murs et plafonds",
+    "Fourniture de peinture velours, teinte au choix du client",
+    "Déplacement",
+    "Nettoyage du chantier",
+};
+
+TkFeAdresse AdresseExemple(const QString& ALigne1) {
+    TkFeAdresse a;
+    a.Ligne1 = ALigne1;
+    a.CodePostal = CodePostalExemple;
+    a.Ville = VilleExemple;
+    a.Pays = QStringLiteral("FR");
+    return a;
+}
+
+}  // namespace
+
+QString CreateurFacturX() { return QStringLiteral("Orv Ledra " LEDRA_VERSION); }
+
+QString XmpFacturX() {
+    QStringList l;
+    l << QStringLiteral("<rdf:Description rdf:about=\"\" xmlns:fx=\"") + NamespaceFx + QStringLiteral("\">")
+      << QStringLiteral("<fx:DocumentType>INVOICE</fx:DocumentType>")
+      << QStringLiteral("<fx:DocumentFileName>factur-x.xml</fx:DocumentFileName>")
+      << QStringLiteral("<fx:Version>1.0</fx:Version>")
+      << QStringLiteral("<fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>")
+      << QStringLiteral("</rdf:Description>")
+      << QStringLiteral("<rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\"")
+      << QStringLiteral("  xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\" "
+                        "xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">")
+      << QStringLiteral("<pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\">")
+      << QStringLiteral("<pdfaSchema:schema>Factur-X PDFA Extension Schema</pdfaSchema:schema>")
+      << QStringLiteral("<pdfaSchema:namespaceURI>") + NamespaceFx + QStringLiteral("</pdfaSchema:namespaceURI>")
+      << QStringLiteral("<pdfaSchema:prefix>fx</pdfaSchema:prefix>")
+      << QStringLiteral("<pdfaSchema:property><rdf:Seq>");
+    const std::pair<const char*, const char*> proprietes[] = {
+        {"DocumentFileName", "name of the embedded XML invoice file"},
+        {"DocumentType", "INVOICE"},
+        {"Version", "The actual version of the Factur-X XML schema"},
+        {"ConformanceLevel", "The conformance level of the embedded Factur-X data"},
+    };
+    for (const auto& [nom, description] : proprietes)
+        l << QStringLiteral("<rdf:li rdf:parseType=\"Resource\"><pdfaProperty:name>") + QLatin1String(nom) +
+                 QStringLiteral("</pdfaProperty:name>")
+          << QStringLiteral("<pdfaProperty:valueType>Text</pdfaProperty:valueType><pdfaProperty:category>external</pdfaProperty:category>")
+          << QStringLiteral("<pdfaProperty:description>") + QLatin1String(description) +
+                 QStringLiteral("</pdfaProperty:description></rdf:li>");
+    l << QStringLiteral("</rdf:Seq></pdfaSchema:property>") << QStringLiteral("</rdf:li></rdf:Bag></pdfaExtension:schemas>")
+      << QStringLiteral("</rdf:Description>");
+    return l.join(QLatin1Char('\n'));
+}
+
+QByteArray ProduirePdfFacture(const TkFacture& AFacture, const QByteArray& ACii, const TkHabillageFacture& AHabillage) {
+    // Owned here, so freed whatever the writer raises.
+    const std::unique_ptr<TkDocumentRendu> document = MettreEnPageFacture(AFacture, AHabillage);
+    TkOptionsPdfA options;
+    options.Titre = Format(QStringLiteral("%s %s"), {MotDuGenre(AFacture.TypeCode), AFacture.Numero});
+    options.Auteur = AFacture.Vendeur.Nom;
+    options.Sujet = QStringLiteral("Facture électronique Factur-X (EN 16931)");
+    options.Createur = AHabillage.Createur;
+    options.XmpSupplementaire = XmpFacturX();
+    TkFichierJointPdf xml;
+    xml.Nom = QStringLiteral("factur-x.xml");
+    xml.TypeMime = QStringLiteral("text/xml");
+    xml.Relation = QStringLiteral("Alternative");
+    xml.Description = QStringLiteral("Factur-X / EN 16931");
+    xml.Octets = ACii;
+    options.Joints = {xml};
+    return ProduirePdf(document.get(), QString(), options);
+}
+
+QByteArray ProduireFacturX(TkBase& ABase, const TkFactureSaisie& ASaisie, const TkFacture& AFacture, const QByteArray& ACii) {
+    TkHabillageFacture h;
+    h.Objet = ASaisie.Objet;
+    for (const TkLigne& l : ASaisie.Lignes) h.Unites.append(l.Unite);
+    h.Createur = CreateurFacturX();
+    h.Logo = LireLogo(ABase);
+    h.Presentation = ChoisirPresentation(ABase);
+    return ProduirePdfFacture(AFacture, ACii, h);
+}
+
+bool VerifierLogo(const QByteArray& AOctets, QString& AMessage, int& ALargeur, int& AHauteur) {
+    AMessage.clear();
+    ALargeur = 0;
+    AHauteur = 0;
+    if (AOctets.isEmpty()) {
+        AMessage = Traduire(QStringLiteral("Ce fichier est vide."));
+        return false;
+    }
+    if (AOctets.size() > TailleLogoMax) {
+        AMessage = FormatTraduit(QStringLiteral("Cette image pèse %s : au-delà de 500 Ko, chaque facture serait trop lourde. Réduisez-la."),
+                                 {FormaterTaille(AOctets.size())});
+        return false;
+    }
+    TkImageLue image;
+    if (!DecoderImage(AOctets, image) || image.Largeur <= 0 || image.Hauteur <= 0) {
+        AMessage = Traduire(QStringLiteral("Cette image ne se lit pas : il faut un PNG, un JPG ou un BMP."));
+        return false;
+    }
+    ALargeur = image.Largeur;
+    AHauteur = image.Hauteur;
+    // A trial page holding the picture where the heading puts a logo: what
+    // the PDF/A writer refuses here, it would refuse on every invoice.
+    try {
+        TkPlanche planche;
+        planche.NouvellePage();
+        const QString cle = planche.Doc().AjouterImage(AOctets);
+        planche.Image(15, 14, 40, 40.0 * image.Hauteur / image.Largeur, cle);
+        const std::unique_ptr<TkDocumentRendu> document = planche.Prendre();
+        ProduirePdf(document.get(), QString(), TkOptionsPdfA());
+    } catch (const std::exception& e) {
+        const auto* exception = dynamic_cast<const Exception*>(&e);
+        AMessage = FormatTraduit(QStringLiteral("Cette image ne peut pas entrer dans une facture Factur-X : %s"),
+                                 {exception != nullptr ? exception->Message() : QString::fromUtf8(e.what())});
+        return false;
+    } catch (...) {
+        AMessage = FormatTraduit(QStringLiteral("Cette image ne peut pas entrer dans une facture Factur-X : %s"), {QString()});
+        return false;
+    }
+    return true;
+}
+
+TkFacture FactureExemple(const QString& ANom, const QString& ASiren, int ANbLignes) {
+    TkFacture f;
+    f.Vider();
+    f.Profil = QStringLiteral("urn:cen.eu:en16931:2017");
+    f.Numero = QStringLiteral("EXEMPLE");
+    f.TypeCode = QStringLiteral("380");
+    f.Devise = QStringLiteral("EUR");
+    f.DateEmission = Aujourdhui();
+    f.DateEcheance = f.DateEmission + 30;
+
+    TkFePartie& v = f.Vendeur;
+    v.Nom = ANom.trimmed().isEmpty() ? QStringLiteral("Votre entreprise") : ANom.trimmed();
+    // The billing frame and both e-invoicing addresses make the sample a
+    // complete French e-invoice, which a platform's checker accepts as it is.
+    f.CadreFacturation = QStringLiteral("M1");
+    if (ASiren.size() == 9) {
+        v.IdentifiantLegal = {ASiren, QStringLiteral("0002")};
+        v.AdresseElectronique = {ASiren, QStringLiteral("0225")};
+    }
+    v.InfosJuridiques = QStringLiteral("SAS au capital de 10 000 € - RCS ") + VilleExemple;
+    v.Adresse = AdresseExemple(QStringLiteral("12 rue de l'Exemple"));
+    f.Acheteur.Nom = QStringLiteral("Client de l'exemple");
+    f.Acheteur.Adresse = AdresseExemple(QStringLiteral("3 place de la Démonstration"));
+    f.Acheteur.AdresseElectronique = {QStringLiteral("client@exemple.invalid"), QStringLiteral("EM")};
+
+    TkFeTva tva;
+    tva.Categorie = QStringLiteral("S");
+    tva.Taux = 20;
+    const int n = std::max(ANbLignes, 1);
+    for (int i = 1; i <= n; ++i) {
+        TkFeLigne l;
+        l.Numero = QString::number(i);
+        l.Designation = QString::fromUtf8(DesignationsExemple[(i - 1) % 6]);
+        l.Quantite = i % 4 + 1;
+        l.Unite = QStringLiteral("C62");
+        l.PrixBrut = (7 * i) % 11 * 7 + 38.5;
+        l.PrixNet = l.PrixBrut;
+        l.MontantNet = ArrondirAuCentime(l.Quantite * l.PrixNet);
+        l.Categorie = QStringLiteral("S");
+        l.TauxTva = 20;
+        tva.Base += l.MontantNet;
+        f.Lignes.append(l);
+    }
+    tva.Montant = ArrondirAuCentime(tva.Base.VersDouble() * 0.2);
+    f.Tva.append(tva);
+
+    f.MoyenPaiement = QStringLiteral("30");
+    f.Iban = QStringLiteral("FR7630006000011234567890189");
+    f.ConditionsPaiement = QStringLiteral("Paiement à 30 jours, par virement.");
+    f.AjouterNote(QStringLiteral("En cas de retard de paiement, une indemnité forfaitaire de 40 euros est due pour frais de recouvrement."),
+                  QStringLiteral("PMT"));
+    f.AjouterNote(QStringLiteral("Pas d'escompte pour paiement anticipé."), QStringLiteral("AAB"));
+    f.AjouterNote(QStringLiteral("Pénalités de retard : trois fois le taux d'intérêt légal."), QStringLiteral("PMD"));
+    f.CalculerTotaux();
+    return f;
+}
+
+QByteArray ProduireExemplePdf(TkBase& ABase, const TkPresentation& APresentation, int ANbLignes) {
+    const TkEntreprise e = LireEntreprise(ABase);
+    TkFacture f = FactureExemple(e.RaisonSociale, ChiffresDe(e.Siren), ANbLignes);
+    TkFePartie& v = f.Vendeur;
+    v.NomCommercial = e.NomCommercial;
+    v.NumeroTva = EpurerCode(e.TvaIntra);
+    v.InfosJuridiques = e.InfosJuridiques();
+    if (!e.AdresseFe.trimmed().isEmpty())
+        v.AdresseElectronique = {e.AdresseFe.trimmed(), e.SchemaFe.trimmed().isEmpty() ? QStringLiteral("0225") : e.SchemaFe.trimmed()};
+    if (!e.Adresse1.trimmed().isEmpty() || !e.Ville.trimmed().isEmpty()) {
+        v.Adresse = TkFeAdresse();
+        v.Adresse.Ligne1 = e.Adresse1;
+        v.Adresse.Ligne2 = e.Adresse2;
+        v.Adresse.CodePostal = e.CodePostal;
+        v.Adresse.Ville = e.Ville;
+        v.Adresse.Pays = e.Pays.trimmed().isEmpty() ? QStringLiteral("FR") : e.Pays;
+    }
+    v.Contact.Telephone = e.Telephone;
+    v.Contact.Courriel = e.Courriel;
+    if (IbanValide(e.Iban)) f.Iban = EpurerCode(e.Iban);
+
+    TkHabillageFacture h;
+    h.Objet = QStringLiteral("Exemple, sans valeur : rénovation du séjour");
+    h.Createur = CreateurFacturX();
+    h.Logo = LireLogo(ABase);
+    h.Presentation = APresentation;
+    return ProduirePdfFacture(f, EcrireCii(f), h);
 }

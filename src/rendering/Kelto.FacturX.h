@@ -113,3 +113,46 @@ int CouleurOu(int ACouleur, int ADefaut);
 TkCote CoteDe(TkCotePres ACote);
 // A decoration's text with its brace tokens replaced; unknown ones stay.
 QString RemplacerJetons(const QString& ATexte, const TkFacture& AFacture, const QString& AObjet, int APage, int APages);
+
+// ------------------------------------------------------------ Factur-X files
+//
+// A Factur-X file is a PDF/A-3B document showing the laid-out invoice and
+// carrying its CII XML as the associated file "factur-x.xml", with the
+// Factur-X extension schema in its XMP metadata.
+
+class TkBase;
+struct TkFactureSaisie;
+
+// The creating application written into every Factur-X file.
+QString CreateurFacturX();
+// The Factur-X description and its extension schema, lines joined by LF, as
+// the PDF writer inserts it after the standard XMP descriptions.
+QString XmpFacturX();
+
+// The Factur-X file of an invoice being issued: its subject and unit labels
+// from the register invoice, the company's logo and presentation. The issuing
+// reaches it through the producer set at start-up. Failures of the layout, of
+// the PDF writer and of the base pass unchanged.
+QByteArray ProduireFacturX(TkBase& ABase, const TkFactureSaisie& ASaisie, const TkFacture& AFacture, const QByteArray& ACii);
+// The invoice laid out with AHabillage and written as PDF/A-3B carrying ACii;
+// titled "Facture N" ("Avoir N" for credit notes), the seller as author.
+QByteArray ProduirePdfFacture(const TkFacture& AFacture, const QByteArray& ACii, const TkHabillageFacture& AHabillage);
+
+// Whether a picture can serve as the company's logo on Factur-X files: not
+// empty, at most 512,000 bytes, a PNG, JPEG or BMP that reads, and one a
+// PDF/A page can carry. Never raises for a bad picture: false with a
+// translated sentence in AMessage. ALargeur and AHauteur receive the size in
+// pixels of a picture that reads, else 0.
+bool VerifierLogo(const QByteArray& AOctets, QString& AMessage, int& ALargeur, int& AHauteur);
+constexpr qint64 TailleLogoMax = 512'000;
+
+// The made-up invoice of the presentation previews, dated today by the
+// program's clock: ANbLignes lines (at least one) cycling through six
+// designations, one VAT row at 20 %, the seller named ANom ("Votre
+// entreprise" when blank) with ASiren when it has nine characters, as its
+// legal number and its e-invoicing address.
+TkFacture FactureExemple(const QString& ANom, const QString& ASiren, int ANbLignes);
+// A sample Factur-X file of APresentation with the company's identity, logo
+// and ANbLignes made-up lines. Raises what the base, the layout or the PDF
+// writer raise.
+QByteArray ProduireExemplePdf(TkBase& ABase, const TkPresentation& APresentation, int ANbLignes);

@@ -8,6 +8,8 @@
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Hote.Http.h"
+#include "Kelto.Emission.h"
+#include "Kelto.FacturX.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Session.h"
 #include "Orv.FE.Plateforme.h"
@@ -24,6 +26,9 @@ int main(int argc, char** argv) {
     PoserArguments(application.arguments().mid(1));
     PoserReglagesFormat(ReglagesDuSysteme());
     InitialiserHttp();
+    // The issuing reaches the Factur-X producer only through this hook, set
+    // before anything can issue.
+    PoserProducteurFacturX(ProduireFacturX);
     try {
         PoserConfigurationPlateforme({QStringLiteral(LEDRA_RACINE_SUPERPDP), QStringLiteral(LEDRA_CLIENT_ACCORD_BAC_A_SABLE),
                                       QStringLiteral(LEDRA_CLIENT_ACCORD_PRODUCTION), QStringLiteral(LEDRA_RACINE_ANNUAIRE)});

@@ -9,12 +9,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QTransform>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 #include "Hote.BarreDeTitre.h"
+#include "Hote.Horloge.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
@@ -1074,4 +1079,135 @@ bool TkChamp::eventFilter(QObject* AObjet, QEvent* AEvenement) {
         }
     }
     return QWidget::eventFilter(AObjet, AEvenement);
+}
+
+// ---- Busy overlay ----------------------------------------------------------
+
+TkActivite::TkActivite(QWidget* AOwner) : QWidget(AOwner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    hide();
+}
+
+TkActivite::~TkActivite() = default;
+
+void TkActivite::Demarrer(const QString& ATexte) {
+    FTexte = ATexte;
+    FDebut = CompteurMs();
+    if (!FMinuteur) {
+        FMinuteur = new QTimer(this);
+        FMinuteur->setInterval(30);
+        QObject::connect(FMinuteur, &QTimer::timeout, this, [this] { update(); });
+    }
+    FMinuteur->start();
+    show();
+    raise();
+    update();
+}
+
+void TkActivite::Arreter() {
+    if (FMinuteur) FMinuteur->stop();
+    hide();
+}
+
+void TkActivite::SetFond(const QColor& AValeur) {
+    if (AValeur == FFond) return;
+    FFond = AValeur;
+    update();
+}
+
+TkDispositionActivite TkActivite::Disposition() const {
+    TkDispositionActivite d;
+    const double s = EchelleDe(this);
+    const double W = width(), H = height();
+    // A clock set back by a test never makes the time run backwards.
+    const quint64 maintenant = CompteurMs();
+    const quint64 ecoule = maintenant > FDebut ? maintenant - FDebut : 0;
+    const quint64 secondes = ecoule / 1000;
+    d.Texte = FTexte;
+    if (secondes >= 3) d.Texte += QStringLiteral("  ·  %1 s").arg(secondes);
+    const double y = std::min(H / 2, 120 * s);
+    d.ZoneTexte = QRectF(0, y - 34 * s, W, 24 * s);
+    const double bw = std::min(W - 40 * s, 360 * s);
+    d.Barre = QRectF((W - bw) / 2, y, bw, 6 * s);
+    const double p = static_cast<double>(ecoule % 1600) / 1600.0;
+    const double ls = 0.28 * bw;
+    const double depart = (bw - ls) * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * p));
+    d.Segment = QRectF(d.Barre.left() + depart, y, ls, 6 * s);
+    return d;
+}
+
+void TkActivite::paintEvent(QPaintEvent*) {
+    const int W = width(), H = height();
+    if (W <= 0 || H <= 0) return;
+    const double s = EchelleDe(this);
+    if (FTampon.size() != QSize(W, H)) FTampon = QImage(W, H, QImage::Format_RGB32);
+    if (FTampon.isNull()) return;
+    {
+        QPainter g(&FTampon);
+        PreparerPeintre(g);
+        g.fillRect(QRect(0, 0, W, H), FFond.isValid() ? FFond : CouleurFond);
+        const TkDispositionActivite d = Disposition();
+        DessinerTexte(g, d.Texte, PoliceTexte, static_cast<float>(14 * s), 0, CouleurTexte2, d.ZoneTexte, 1, 1);
+        if (d.Barre.width() > 0) {
+            DessinerArrondi(g, d.Barre, static_cast<float>(3 * s), CouleurSurvol, QColor());
+            DessinerArrondi(g, d.Segment, static_cast<float>(3 * s), CouleurAccent, QColor());
+        }
+    }
+    QPainter(this).drawImage(0, 0, FTampon);
+}
+
+// ---- Wordmark ---------------------------------------------------------------
+
+namespace {
+const QString Marque = QStringLiteral("Orv");
+
+// The lowest row holding a dark pixel of "F" drawn on its baseline 150, 150
+// when none does; -1 when the picture cannot be made.
+int LigneDuF(const QString& APolice, float ACorps, int AStyle, QPainter::RenderHints AIndices) {
+    QImage image(200, 200, QImage::Format_RGB32);
+    if (image.isNull()) return -1;
+    image.fill(Qt::white);
+    {
+        QPainter g(&image);
+        g.setRenderHints(AIndices);
+        DessinerSurLigneDeBase(g, QStringLiteral("F"), APolice, ACorps, AStyle, 0xFF000000u, 20, 150);
+    }
+    for (int y = image.height() - 1; y >= 0; --y) {
+        const auto* ligne = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(ligne[x]) < 128) return y;
+    }
+    return 150;
+}
+}  // namespace
+
+TkLogo::TkLogo()
+    : FPoliceInitiale(PoliceDuRole(TkRolePolice::rpInitiale)), FPoliceNom(PoliceDuRole(TkRolePolice::rpNom)) {}
+
+void TkLogo::MesurerDecalage(float ACorps, QPainter::RenderHints AIndices) {
+    FCorpsMesure = ACorps;
+    FDecalageSuite = 0;
+    const int regulier = LigneDuF(FPoliceNom, ACorps, 0, AIndices);
+    const int gras = LigneDuF(FPoliceNom, ACorps, 1, AIndices);
+    if (regulier < 0 || gras < 0) return;
+    const float limite = 0.2f * ACorps;
+    FDecalageSuite = std::clamp(static_cast<float>(regulier - gras), -limite, limite);
+}
+
+float TkLogo::Dessiner(QPainter& G, float X, float ABase, float ACorps, const QString& ASuite, const QColor& ACouleurNom,
+                       const QColor& ACouleurSuite) {
+    if (ACorps != FCorpsMesure) MesurerDecalage(ACorps, G.renderHints());
+    G.save();
+    G.translate(X, ABase);
+    G.setTransform(QTransform(1, 0, -0.25, 1, 0, 0), true);
+    const float w = DessinerSurLigneDeBase(G, Marque.left(1), FPoliceInitiale, 1.45f * ACorps, 1,
+                                           CouleurArgb(CouleurInitiale, 255), 0, 0);
+    G.restore();
+    const float x1 = X + w - 0.08f * ACorps;
+    const float e = x1 + DessinerSurLigneDeBase(G, Marque.mid(1), FPoliceNom, ACorps, 1, ACouleurNom.rgba(), x1, ABase);
+    if (ASuite.isEmpty()) return e;
+    const float debut = e + 0.3f * ACorps;
+    return debut + DessinerSurLigneDeBase(G, ASuite, FPoliceNom, ACorps, 0, ACouleurSuite.rgba(), debut,
+                                          ABase - FDecalageSuite);
 }

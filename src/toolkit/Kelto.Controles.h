@@ -3,10 +3,13 @@
 // and its painter, the drawing routines (rounded rectangle, one fitted line
 // of text, text on a baseline, icon glyphs), the scroll-bar logic and the
 // request for a light or dark title bar; then the basic painted controls:
-// check box, button, tab strip and edit field.
+// check box, button, tab strip and edit field; the busy overlay and the
+// wordmark.
 #include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QList>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRect>
@@ -360,4 +363,77 @@ private:
     bool FSurCarte = false;
     bool FLectureSeule = false;
     int FLongueurMax = 0;
+};
+
+// ---- Busy overlay and wordmark --------------------------------------------
+
+class QTimer;
+
+// What the busy overlay paints at a moment, in its own coordinates.
+struct TkDispositionActivite {
+    QString Texte;     // the text, with the seconds once they reach 3
+    QRectF ZoneTexte;  // the box the text is centred in
+    QRectF Barre;
+    QRectF Segment;    // the gliding part of the bar
+};
+
+// The overlay a window lays over its content while background work runs: a
+// text, the whole seconds elapsed from 3 on, and a bar whose highlighted
+// segment glides back and forth. Self-painting and opaque; it repaints every
+// 30 ms while started. Time is read from the program's monotonic clock.
+class TkActivite : public QWidget {
+public:
+    explicit TkActivite(QWidget* AOwner = nullptr);
+    ~TkActivite() override;
+
+    // Stores the text and the start, then shows the overlay in front of its
+    // siblings and animates it; a second call restarts the count of seconds.
+    void Demarrer(const QString& ATexte);
+    // Stops the animation and hides the overlay.
+    void Arreter();
+    // No colour: the theme's background.
+    QColor Fond() const { return FFond; }
+    void SetFond(const QColor& AValeur);
+    QString Texte() const { return FTexte; }
+    // Null until the first Demarrer.
+    QTimer* Minuteur() const { return FMinuteur; }
+    // The picture's parts at the clock's present reading.
+    TkDispositionActivite Disposition() const;
+
+protected:
+    void paintEvent(QPaintEvent* AEvenement) override;
+
+private:
+    QImage FTampon;
+    QTimer* FMinuteur = nullptr;
+    QString FTexte;
+    quint64 FDebut = 0;
+    QColor FFond;
+};
+
+// The painter of the maker's wordmark "Orv": a slanted initial in a script
+// font, the rest in a bold geometric sans-serif, then an optional following
+// word in the regular weight, all on one baseline.
+class TkLogo {
+public:
+    TkLogo();
+
+    // Draws at X on the baseline ABase with the name ACorps pixels high;
+    // returns the x where the drawing ends.
+    float Dessiner(QPainter& G, float X, float ABase, float ACorps, const QString& ASuite, const QColor& ACouleurNom,
+                   const QColor& ACouleurSuite);
+    // Measures, for that size, how far the following word's baseline is raised
+    // so that the regular "F" stands on the bold one's line; 0 when it fails.
+    void MesurerDecalage(float ACorps, QPainter::RenderHints AIndices = QPainter::TextAntialiasing);
+
+    QString PoliceInitiale() const { return FPoliceInitiale; }
+    QString PoliceNom() const { return FPoliceNom; }
+    float DecalageSuite() const { return FDecalageSuite; }
+    float CorpsMesure() const { return FCorpsMesure; }
+
+private:
+    QString FPoliceInitiale;
+    QString FPoliceNom;
+    float FDecalageSuite = 0;
+    float FCorpsMesure = 0;
 };

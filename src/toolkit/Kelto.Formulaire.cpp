@@ -10,9 +10,11 @@
 #include <QRegularExpression>
 #include <QWheelEvent>
 #include <cmath>
+#include <limits>
 
 #include "Hote.FormatNombres.h"
 #include "Kelto.Theme.h"
+#include "Orv.Langue.h"
 
 namespace {
 const QString PoliceTexte = QStringLiteral("Segoe UI");
@@ -164,6 +166,277 @@ void AppliquerThemeArbre(QWidget* AControle) {
     for (QObject* o : AControle->children())
         if (auto* w = qobject_cast<QWidget*>(o)) AppliquerThemeArbre(w);
 }
+
+// ---- Value and notice -------------------------------------------------------
+
+TkValeur::TkValeur(QWidget* AOwner) : QWidget(AOwner) {
+    setFocusPolicy(Qt::NoFocus);
+    resize(120, 24);
+}
+
+void TkValeur::SetTexte(const QString& AValeur) {
+    if (AValeur == FTexte) return;
+    FTexte = AValeur;
+    update();
+}
+
+void TkValeur::SetCouleur(const QColor& AValeur) {
+    if (AValeur == FCouleur) return;
+    FCouleur = AValeur;
+    update();
+}
+
+int TkValeur::HauteurPour(int ALargeur) const {
+    const double s = EchelleDuControle(this);
+    if (!FRetour) return ArrondiPres((FTaille + 11) * s);
+    const float texte = HauteurTexte(FTexte, static_cast<float>(FTaille * s), FGras ? 1 : 0, static_cast<float>(ALargeur));
+    return std::max(ArrondiPres(22 * s), static_cast<int>(std::ceil(texte)) + ArrondiPres(4 * s));
+}
+
+void TkValeur::paintEvent(QPaintEvent*) {
+    if (FTexte.isEmpty() || width() <= 0 || height() <= 0) return;
+    const double s = EchelleDuControle(this);
+    const QColor couleur = FCouleur.isValid() ? FCouleur : FSurPage ? CouleurTextePage : CouleurTexte2;
+    QPainter g(this);
+    g.setRenderHint(QPainter::TextAntialiasing);
+    const float taille = static_cast<float>(FTaille * s);
+    if (FRetour)
+        DessinerTexteAvecRetour(g, FTexte, taille, FGras ? 1 : 0, couleur, QRectF(0, 0, width(), height() + 4));
+    else
+        DessinerTexte(g, FTexte, PoliceTexte, taille, FGras ? 1 : 0, couleur, QRectF(0, 0, width(), height()),
+                      FAlignement, 1);
+}
+
+QColor CouleurDuGenre(TkGenreAvis AGenre) {
+    switch (AGenre) {
+        case TkGenreAvis::avSucces: return CouleurSucces;
+        case TkGenreAvis::avAttention: return CouleurAttention;
+        case TkGenreAvis::avErreur: return CouleurErreur;
+        case TkGenreAvis::avInfo: break;
+    }
+    return CouleurAccent;
+}
+
+char16_t GlypheDuGenre(TkGenreAvis AGenre) {
+    switch (AGenre) {
+        case TkGenreAvis::avSucces: return 0xE73E;
+        case TkGenreAvis::avAttention: return 0xE7BA;
+        case TkGenreAvis::avErreur: return 0xEA39;
+        case TkGenreAvis::avInfo: break;
+    }
+    return 0xE946;
+}
+
+std::function<void(const QString& ACle)> OuvrirCarteAide;
+
+TkAvis::TkAvis(QWidget* AOwner) : QWidget(AOwner) {
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    resize(300, 60);
+}
+
+void TkAvis::Definir(TkGenreAvis AGenre, const QString& ATitre, const QStringList& ALignes, const QString& ATitreSuite,
+                     const QStringList& ASuite) {
+    FGenre = AGenre;
+    FTitre = ATitre;
+    FLignes = ALignes;
+    FTitreSuite = ATitreSuite;
+    FSuite = ASuite;
+    update();
+}
+
+void TkAvis::SetCarte(const QString& AValeur) {
+    if (AValeur == FCarte) return;
+    FCarte = AValeur;
+    update();
+}
+
+int TkAvis::HauteurPour(int ALargeur) const {
+    const double s = EchelleDuControle(this);
+    const float w = static_cast<float>(ALargeur - 80 * s);
+    const float taille = static_cast<float>(12.5 * s);
+    double h = 16 * s + 24 * s;
+    for (const QString& l : FLignes) h += HauteurTexte(l, taille, 0, w) + 6 * s;
+    if (!FSuite.isEmpty()) {
+        h += 10 * s + 22 * s;
+        for (const QString& l : FSuite) h += HauteurTexte(l, taille, 0, w) + 6 * s;
+    }
+    // The sum of scaled lengths may land a hair above a whole pixel.
+    return static_cast<int>(std::ceil(h + 10 * s - 1e-4));
+}
+
+void TkAvis::paintEvent(QPaintEvent*) {
+    const int largeur = width(), hauteur = height();
+    if (largeur <= 0 || hauteur <= 0) return;
+    const double s = EchelleDuControle(this);
+    const QColor k = CouleurDuGenre(FGenre);
+    const float w = static_cast<float>(largeur - 80 * s);
+    const float taille = static_cast<float>(12.5 * s);
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setRenderHint(QPainter::TextAntialiasing);
+    DessinerArrondi(g, QRectF(0.5, 0.5, largeur - 1, hauteur - 1), static_cast<float>(12 * s),
+                    MelangerCouleurs(CouleurCarte, k, 0.08), MelangerCouleurs(CouleurSurvol, k, 0.6));
+    DessinerTexte(g, QString(QChar(GlypheDuGenre(FGenre))), PoliceGlyphes(), static_cast<float>(18 * s), 0, k,
+                  QRectF(18 * s, 14 * s, 26 * s, 26 * s), 0, 1);
+    FRectRegle = QRect();
+    if (!FCarte.isEmpty() && OuvrirCarteAide) {
+        const int gauche = ArrondiPres(largeur - 118 * s), haut = ArrondiPres(12 * s);
+        FRectRegle = QRect(gauche, haut, ArrondiPres(largeur - 14 * s) - gauche, ArrondiPres(38 * s) - haut);
+        DessinerTexte(g, QStringLiteral("§ ") + Traduire(QStringLiteral("La règle")), PoliceTexte, taille, 1,
+                      CouleurAccent, QRectF(FRectRegle), 2, 1);
+    }
+    const double marge = FRectRegle.isEmpty() ? 70 : 180;
+    const QRectF titre(52 * s, 14 * s, largeur - marge * s, 24 * s);
+    FRectTitre = titre.toRect();
+    DessinerTexte(g, FTitre, PoliceTexte, static_cast<float>(14 * s), 1, CouleurTexte, titre, 0, 1);
+    double y = 16 * s + 26 * s;
+    const auto lignes = [&](const QStringList& ALignes, const QColor& APuce) {
+        for (const QString& l : ALignes) {
+            const float h = HauteurTexte(l, taille, 0, w);
+            DessinerArrondi(g, QRectF(52 * s, y + 7 * s, 5 * s, 5 * s), static_cast<float>(2.5 * s), APuce, QColor());
+            DessinerTexteAvecRetour(g, l, taille, 0, CouleurTexte2, QRectF(64 * s, y, w, h + 4 * s));
+            y += h + 6 * s;
+        }
+    };
+    lignes(FLignes, k);
+    if (!FSuite.isEmpty()) {
+        y += 8 * s;
+        DessinerTexte(g, FTitreSuite, PoliceTexte, taille, 1, CouleurTexte, QRectF(52 * s, y, largeur - 70 * s, 20 * s),
+                      0, 1);
+        y += 24 * s;
+        lignes(FSuite, CouleurAttention);
+    }
+}
+
+void TkAvis::mouseMoveEvent(QMouseEvent* AEvenement) {
+    QWidget::mouseMoveEvent(AEvenement);
+    if (!FRectRegle.isEmpty() && FRectRegle.contains(AEvenement->position().toPoint()))
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void TkAvis::mousePressEvent(QMouseEvent* AEvenement) {
+    // Accepted, so that the release comes back here.
+    AEvenement->setAccepted(AEvenement->button() == Qt::LeftButton);
+}
+
+void TkAvis::mouseReleaseEvent(QMouseEvent* AEvenement) {
+    QWidget::mouseReleaseEvent(AEvenement);
+    if (AEvenement->button() != Qt::LeftButton || FRectRegle.isEmpty()) return;
+    if (!FRectRegle.contains(AEvenement->position().toPoint())) return;
+    // The hook may be emptied between painting and the click.
+    if (OuvrirCarteAide && !FCarte.isEmpty()) OuvrirCarteAide(FCarte);
+}
+
+// ---- Layout cursor ------------------------------------------------------------
+
+int TkMiseEnPage::Px(int N) const { return ArrondiPres(N * S); }
+
+void TkMiseEnPage::Commencer(TkSurface* ASurface, int AGauche, int ALargeur, int AHaut, float AEchelle) {
+    Surface = ASurface;
+    Gauche = AGauche;
+    Largeur = ALargeur;
+    Y = AHaut;
+    S = AEchelle;
+    DebutCarte = -1;
+    TitreCarte.clear();
+    AccentCarte = QColor();
+    if (Surface) Surface->Vider();
+}
+
+int TkMiseEnPage::X0() const { return DebutCarte >= 0 ? Gauche + Px(20) : Gauche; }
+
+int TkMiseEnPage::Interieur() const { return DebutCarte >= 0 ? Largeur - 2 * Px(20) : Largeur; }
+
+void TkMiseEnPage::Carte(const QString& ATitre, const QColor& AAccent) {
+    DebutCarte = Y;
+    TitreCarte = ATitre;
+    AccentCarte = AAccent;
+    Y += Px(ATitre.isEmpty() ? 20 : 46);
+}
+
+void TkMiseEnPage::FinCarte() {
+    if (DebutCarte < 0) return;
+    Y += Px(10);
+    if (Surface) Surface->AjouterCarte(QRect(Gauche, DebutCarte, Largeur, Y - DebutCarte), TitreCarte, AccentCarte);
+    DebutCarte = -1;
+    Y += Px(16);
+}
+
+void TkMiseEnPage::Bloc(QWidget* C, int AHauteur, const QString& AEtiquette) {
+    if (!C || C->isHidden()) return;
+    if (!AEtiquette.isEmpty()) Y += Px(20);
+    C->setGeometry(X0(), Y, Interieur(), AHauteur);
+    if (Surface) Surface->Etiqueter(C, AEtiquette);
+    Y += AHauteur + Px(14);
+}
+
+void TkMiseEnPage::Rangee(const QList<QWidget*>& AControles, const QStringList& AEtiquettes, const QList<int>& AParts,
+                          int AHauteur) {
+    struct TkPlace {
+        QWidget* Controle;
+        QString Etiquette;
+        int Part;
+    };
+    QList<TkPlace> places;
+    bool legende = false;
+    qint64 poids = 0, fixe = 0;
+    int ponderes = 0;
+    for (qsizetype i = 0; i < AControles.size(); ++i) {
+        QWidget* c = AControles[i];
+        if (!c || c->isHidden()) continue;
+        int part = 1;
+        if (places.size() < AParts.size()) {
+            part = AParts[places.size()];
+        } else {
+#ifndef QT_NO_DEBUG
+            // A caller's fault; the row is still laid out, the control weighing 1.
+            qWarning("TkMiseEnPage::Rangee : pas de part pour le contrôle %lld de la rangée", static_cast<long long>(i));
+#endif
+        }
+        const QString etiquette = AEtiquettes.value(i);
+        legende = legende || !etiquette.isEmpty();
+        if (part > 0) {
+            poids += part;
+            ++ponderes;
+        } else {
+            fixe -= part;
+        }
+        places << TkPlace{c, etiquette, part};
+    }
+    if (places.isEmpty()) return;
+    if (legende) Y += Px(20);
+    const int g = Px(12);
+    const int h = ArrondiPres(AHauteur * S);
+    const qint64 libre = std::clamp<qint64>(Interieur() - (places.size() - 1) * g - fixe, 0, std::numeric_limits<int>::max());
+    const qint64 diviseur = std::clamp<qint64>(poids, 1, std::numeric_limits<int>::max());
+    int x = X0(), vus = 0;
+    qint64 partages = 0;
+    for (const TkPlace& p : places) {
+        qint64 l;
+        if (p.Part <= 0) {
+            l = -static_cast<qint64>(p.Part);
+        } else {
+            ++vus;
+            if (vus == ponderes) {
+                l = libre - partages;
+            } else {
+                l = MulDiv(static_cast<int>(libre), p.Part, static_cast<int>(diviseur));
+                partages += l;
+            }
+            l = std::max<qint64>(l, Px(20));
+        }
+        const int largeur = static_cast<int>(std::min<qint64>(l, std::numeric_limits<int>::max() / 2));
+        p.Controle->setGeometry(x, Y, largeur, h);
+        if (Surface) Surface->Etiqueter(p.Controle, p.Etiquette);
+        x += largeur + g;
+    }
+    Y += h + Px(14);
+}
+
+void TkMiseEnPage::Espace(int N) { Y += Px(N); }
 
 // ---- Surface ----------------------------------------------------------------
 

@@ -100,6 +100,140 @@ void SuivreControleActif();
 // Re-themes a control and every control inside it.
 void AppliquerThemeArbre(QWidget* AControle);
 
+// ---- Value and notice -------------------------------------------------------
+
+// A read-only value or line of text, single-line or wrapped. Light control: no
+// background of its own (it paints over its parent), never the focus.
+class TkValeur : public QWidget {
+public:
+    explicit TkValeur(QWidget* AOwner = nullptr);
+
+    QString Texte() const { return FTexte; }
+    void SetTexte(const QString& AValeur);
+    // No colour: the theme's (page or secondary text).
+    QColor Couleur() const { return FCouleur; }
+    void SetCouleur(const QColor& AValeur);
+    // Of a single line: 0 left, 1 centre, 2 right.
+    int Alignement() const { return FAlignement; }
+    void SetAlignement(int AValeur) { FAlignement = AValeur; }
+    bool Gras() const { return FGras; }
+    void SetGras(bool AValeur) { FGras = AValeur; }
+    // Character height in unscaled pixels.
+    float Taille() const { return FTaille; }
+    void SetTaille(float AValeur) { FTaille = AValeur; }
+    bool Retour() const { return FRetour; }
+    void SetRetour(bool AValeur) { FRetour = AValeur; }
+    // On the page background rather than on a card.
+    bool SurPage() const { return FSurPage; }
+    void SetSurPage(bool AValeur) { FSurPage = AValeur; }
+    // The height the label needs at that width.
+    int HauteurPour(int ALargeur) const;
+
+protected:
+    void paintEvent(QPaintEvent* AEvenement) override;
+
+private:
+    QString FTexte;
+    int FAlignement = 0;
+    bool FGras = false;
+    float FTaille = 13;
+    QColor FCouleur;
+    bool FRetour = false;
+    bool FSurPage = false;
+};
+
+enum class TkGenreAvis { avInfo, avSucces, avAttention, avErreur };
+
+// The colour and the icon code point of a kind of notice.
+QColor CouleurDuGenre(TkGenreAvis AGenre);
+char16_t GlypheDuGenre(TkGenreAvis AGenre);
+
+// Opens the help window on the card of that key. Empty until the main window
+// sets it while it is built; the notices show and follow their help link only
+// once it is set.
+extern std::function<void(const QString& ACle)> OuvrirCarteAide;
+
+// A notice: a rounded panel tinted by its kind, with an icon, a title, bulleted
+// lines, an optional second block whose bullets are always orange, and an
+// optional link to the help card behind it. Light control like TkValeur.
+class TkAvis : public QWidget {
+public:
+    explicit TkAvis(QWidget* AOwner = nullptr);
+
+    // The texts are shown as given: the callers translate them.
+    void Definir(TkGenreAvis AGenre, const QString& ATitre, const QStringList& ALignes,
+                 const QString& ATitreSuite = QString(), const QStringList& ASuite = QStringList());
+    TkGenreAvis Genre() const { return FGenre; }
+    QString Titre() const { return FTitre; }
+    // Key of the help card behind the notice; empty for none.
+    QString Carte() const { return FCarte; }
+    void SetCarte(const QString& AValeur);
+    // The height the notice needs at that width.
+    int HauteurPour(int ALargeur) const;
+    // Where the help link was last painted; empty when none was.
+    QRect RectRegle() const { return FRectRegle; }
+    // The title's box at the last painting (narrower when the link is shown).
+    QRect RectTitre() const { return FRectTitre; }
+
+protected:
+    void paintEvent(QPaintEvent* AEvenement) override;
+    void mouseMoveEvent(QMouseEvent* AEvenement) override;
+    void mousePressEvent(QMouseEvent* AEvenement) override;
+    void mouseReleaseEvent(QMouseEvent* AEvenement) override;
+
+private:
+    QString FTitre;
+    QStringList FLignes;
+    QStringList FSuite;
+    QString FTitreSuite;
+    TkGenreAvis FGenre = TkGenreAvis::avInfo;
+    QString FCarte;
+    QRect FRectRegle;
+    QRect FRectTitre;
+};
+
+// ---- Layout cursor ------------------------------------------------------------
+
+class TkSurface;
+
+// Places a form's controls on its surface top to bottom: inside cards, in
+// full-width blocks and in rows of controls side by side. One per layout pass;
+// lengths given unscaled are multiplied by S and rounded. Hidden controls (their
+// own flag, so a form laid out before its window shows is complete) take no room.
+struct TkMiseEnPage {
+    TkSurface* Surface = nullptr;  // not owned
+    float S = 1;
+    int Gauche = 0;
+    int Largeur = 0;
+    int Y = 0;
+    int DebutCarte = -1;  // -1: no card open
+    QString TitreCarte;
+    QColor AccentCarte;
+
+    // Starts a pass: empties the surface of its cards and captions.
+    void Commencer(TkSurface* ASurface, int AGauche, int ALargeur, int AHaut, float AEchelle);
+    // Left and width of the content: the column's, or inside the open card's margins.
+    int X0() const;
+    int Interieur() const;
+    // Opens a card at Y (an open one is forgotten).
+    void Carte(const QString& ATitre, const QColor& AAccent = QColor());
+    // Closes the open card and adds it to the surface; nothing when none is open.
+    void FinCarte();
+    // One control over the content's width, AHauteur device pixels high.
+    void Bloc(QWidget* C, int AHauteur, const QString& AEtiquette = QString());
+    // Controls side by side, AHauteur unscaled pixels high. A part of 0 or less
+    // is a fixed width of minus that many device pixels, a positive part a
+    // weight in sharing what remains; the last weighted control takes the rest
+    // and none is narrower than 20. Every visible control needs a part: a
+    // missing one counts as weight 1. Missing captions count as empty.
+    void Rangee(const QList<QWidget*>& AControles, const QStringList& AEtiquettes, const QList<int>& AParts,
+                int AHauteur);
+    void Espace(int N);
+
+private:
+    int Px(int N) const;
+};
+
 // ---- Surface ----------------------------------------------------------------
 
 struct TkCarteForm {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <algorithm>
 
 std::string DefiS256(const std::string& AVerificateur) {
     return QCryptographicHash::hash(QByteArray::fromStdString(AVerificateur), QCryptographicHash::Sha256)
@@ -17,7 +18,19 @@ TkReponseFausse Erreur(int AStatut, const std::string& ACode, const std::string&
 
 TkFauxJetons::TkFauxJetons(TkFauxServeur& AServeur, std::string AChemin, std::string ACheminRevocation)
     : FServeur(AServeur), FChemin(std::move(AChemin)), FCheminRevocation(std::move(ACheminRevocation)) {
-    FServeur.Router("POST", FChemin, [this](const TkRequeteRecue& R) { return Jeton(R); });
+    FServeur.Router("POST", FChemin, [this](const TkRequeteRecue& R) {
+        const int enCours = ++FEnCours;
+        std::function<void()> apres;
+        {
+            std::lock_guard v(FVerrou);
+            FSimultanesMax = std::max(FSimultanesMax, enCours);
+            apres = FApresRafraichissement;
+        }
+        TkReponseFausse reponse = Jeton(R);
+        if (apres && R.Formulaire()["grant_type"] == "refresh_token") apres();
+        --FEnCours;
+        return reponse;
+    });
     FServeur.Router("POST", FCheminRevocation, [this](const TkRequeteRecue& R) {
         std::lock_guard v(FVerrou);
         const std::string jeton = R.Formulaire()["token"];
@@ -129,6 +142,16 @@ std::string TkFauxJetons::DernierRafraichissement() const {
 std::vector<std::string> TkFauxJetons::Revoques() const {
     std::lock_guard v(FVerrou);
     return FRevoques;
+}
+
+int TkFauxJetons::SimultanesMax() const {
+    std::lock_guard v(FVerrou);
+    return FSimultanesMax;
+}
+
+void TkFauxJetons::PoserApresRafraichissement(std::function<void()> AApres) {
+    std::lock_guard v(FVerrou);
+    FApresRafraichissement = std::move(AApres);
 }
 
 bool TkFauxJetons::AccesValide(const std::string& AJeton) const {

@@ -5,6 +5,8 @@
 // S256 challenge, revocation, and the bearer check of API routes.
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,6 +41,12 @@ public:
     std::string DernierRafraichissement() const;
     std::vector<std::string> Revoques() const;
     bool AccesValide(const std::string& AJeton) const;
+    // Token requests being answered at the same moment, at most.
+    int SimultanesMax() const;
+    // Called for each refresh grant once the fake has rotated the token and
+    // before the answer leaves, outside the fake's lock: a test holds a
+    // rotation back here, its old token already spent.
+    void PoserApresRafraichissement(std::function<void()> AApres);
 
 private:
     TkReponseFausse Jeton(const TkRequeteRecue& ARequete);
@@ -60,6 +68,9 @@ private:
     int FNumero = 0;
     int FEmis = 0;
     int FReutilisations = 0;
+    std::atomic<int> FEnCours{0};
+    int FSimultanesMax = 0;
+    std::function<void()> FApresRafraichissement;
 };
 
 // Defi S256 of a PKCE verifier: base64url(SHA-256(verifier)) without padding.

@@ -1,11 +1,15 @@
 // The toolkit's gallery: writes pictures of its scenes for the three themes,
-// <folder>/<theme>/<scene>.png, to be looked at by eye. Each scene builds real
-// controls and paints them as the program does.
+// <folder>/<theme>/<scene>.png, to be looked at by eye, one contact sheet per
+// theme (<folder>/planche-<theme>.png), the classic theme's scenes and sheet at
+// 144 DPI (classique-144/, planche-classique-144.png) and index.html with all of
+// them side by side. Each scene builds real controls and paints them as the
+// program does.
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QImage>
 #include <QPainter>
@@ -15,8 +19,10 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "Hote.Horloge.h"
 #include "Kelto.Controles.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Formulaire.h"
@@ -333,32 +339,235 @@ QImage ScenePageAVenir() {
 
 QImage SceneFormulaire() {
     QWidget fenetre;
-    fenetre.resize(640, 460);
+    const float e = static_cast<float>(PpiDe(&fenetre) / 96.0);
+    fenetre.resize(ArrondiPres(640 * e), ArrondiPres(460 * e));
     auto* hote = new TkDefilement(&fenetre);
-    hote->setGeometry(0, 0, 640, 460);
+    hote->setGeometry(fenetre.rect());
     TkSurface* s = hote->Surface();
-    const char* libelles[] = {"Raison sociale", "SIREN", "Adresse", "Code postal", "Ville", "Courriel",
-                              "IBAN",           "BIC",   "Note"};
-    int y = 24;
-    const QColor accents[] = {QColor(), CouleursVives[2], QColor()};
-    for (int k = 0; k < 3; ++k) {
-        const int haut = y;
-        y += 52;
-        for (int i = 0; i < 3; ++i) {
-            auto* c = new TkChamp(s);
-            c->SetSurCarte(true);
-            c->setGeometry(44, y + 20, 280, 34);
-            if (i == 0) c->SetTexte(QStringLiteral("Dupont et fils"));
-            s->Etiqueter(c, QString::fromUtf8(libelles[k * 3 + i]));
-            y += 66;
-        }
-        s->AjouterCarte(QRect(20, haut, 580, y - haut + 10), QStringLiteral("Bloc %1").arg(k + 1), accents[k]);
-        y += 30;
-    }
-    hote->Regler(y);
-    hote->SetPosition(120);
+    const auto champ = [s](const char* ATexte = "") {
+        auto* c = new TkChamp(s);
+        c->SetSurCarte(true);
+        c->SetTexte(QString::fromUtf8(ATexte));
+        return c;
+    };
+    const int hChamp = ArrondiPres(34 * e);
+    TkMiseEnPage m;
+    m.Commencer(s, ArrondiPres(20 * e), hote->LargeurUtile() - ArrondiPres(40 * e), ArrondiPres(24 * e), e);
+    m.Carte(QStringLiteral("Bloc 1"));
+    m.Bloc(champ("Dupont et fils"), hChamp, QStringLiteral("Raison sociale"));
+    auto* assujetti = new TkCase(s);
+    assujetti->SetTexte(QStringLiteral("Assujetti à la TVA"));
+    assujetti->SetSurCarte(true);
+    assujetti->SetCoche(true);
+    m.Rangee({champ("552 100 554"), assujetti}, {QStringLiteral("SIREN")}, {1, -assujetti->LargeurIdeale()}, 34);
+    m.Bloc(champ(), hChamp, QStringLiteral("Adresse"));
+    m.FinCarte();
+    m.Carte(QStringLiteral("Bloc 2"), CouleursVives[2]);
+    m.Rangee({champ("69002"), champ("Lyon")}, {QStringLiteral("Code postal"), QStringLiteral("Ville")}, {-ArrondiPres(120 * e), 1}, 34);
+    m.Bloc(champ(), hChamp, QStringLiteral("Courriel"));
+    m.FinCarte();
+    m.Carte(QStringLiteral("Bloc 3"));
+    m.Rangee({champ("FR76 3000 6000 0112 3456 7890 189"), champ("AGRIFRPP")}, {QStringLiteral("IBAN"), QStringLiteral("BIC")},
+             {2, 1}, 34);
+    auto* note = new TkValeur(s);
+    note->SetRetour(true);
+    note->SetTexte(QStringLiteral("Les factures de ce client partent par sa plateforme de réception ; les avoirs aussi."));
+    m.Bloc(note, note->HauteurPour(m.Interieur()), QStringLiteral("Note"));
+    auto* annuler = new TkBouton(s);
+    annuler->SetTexte(QStringLiteral("Annuler"));
+    auto* enregistrer = new TkBouton(s);
+    enregistrer->SetTexte(QStringLiteral("Enregistrer"));
+    enregistrer->SetPrincipal(true);
+    auto* vide = new QWidget(s);
+    m.Rangee({vide, annuler, enregistrer}, {}, {1, -annuler->LargeurIdeale(), -enregistrer->LargeurIdeale()}, 36);
+    m.FinCarte();
+    hote->Regler(m.Y + ArrondiPres(8 * e));
+    hote->SetPosition(ArrondiPres(120 * e));
     fenetre.show();
     return fenetre.grab().toImage();
+}
+
+// Notices of the four kinds, one with a second block and one with its help
+// link; values on the page and on a card, single-line and wrapped.
+QImage SceneAvisValeurs() {
+    // The link shows only once the help opener is set.
+    OuvrirCarteAide = [](const QString&) {};
+    TkHote fenetre;
+    const float e = static_cast<float>(PpiDe(&fenetre) / 96.0);
+    const int largeur = ArrondiPres(760 * e);
+    auto* s = new TkSurface(&fenetre);
+    TkMiseEnPage m;
+    m.Commencer(s, ArrondiPres(20 * e), largeur - ArrondiPres(40 * e), ArrondiPres(16 * e), e);
+    auto* surPage = new TkValeur(s);
+    surPage->SetSurPage(true);
+    surPage->SetGras(true);
+    surPage->SetTaille(15);
+    surPage->SetTexte(QStringLiteral("Une valeur sur la page, en gras"));
+    m.Bloc(surPage, surPage->HauteurPour(m.Interieur()));
+
+    m.Carte(QStringLiteral("Avis"));
+    const struct {
+        TkGenreAvis Genre;
+        const char* Titre;
+        QStringList Lignes;
+        const char* TitreSuite;
+        QStringList Suite;
+        const char* Carte;
+    } avis[] = {
+        {TkGenreAvis::avInfo, "Facture prête à partir", {QStringLiteral("Elle sera déposée sur la plateforme du client.")}, "", {}, ""},
+        {TkGenreAvis::avSucces, "Facture envoyée", {QStringLiteral("La plateforme l'a reçue le 14/12/2026 à 10:42.")}, "", {}, ""},
+        {TkGenreAvis::avAttention, "Mentions à compléter",
+         {QStringLiteral("Le SIREN du client manque."),
+          QStringLiteral("La date d'échéance est absente : sans elle, la pénalité de retard et l'indemnité forfaitaire de "
+                         "recouvrement ne peuvent pas être calculées.")},
+         "", {}, "mentions"},
+        {TkGenreAvis::avErreur, "Facture refusée", {QStringLiteral("Le numéro de TVA du vendeur est invalide.")}, "À vérifier aussi",
+         {QStringLiteral("Le code du mode de paiement."), QStringLiteral("Le taux de TVA de la ligne 3.")}, ""},
+    };
+    for (const auto& a : avis) {
+        auto* n = new TkAvis(s);
+        n->Definir(a.Genre, QString::fromUtf8(a.Titre), a.Lignes, QString::fromUtf8(a.TitreSuite), a.Suite);
+        n->SetCarte(QString::fromUtf8(a.Carte));
+        m.Bloc(n, n->HauteurPour(m.Interieur()));
+    }
+    m.FinCarte();
+
+    m.Carte(QStringLiteral("Valeurs"), CouleursVives[4]);
+    const struct {
+        const char* Texte;
+        int Alignement;
+        bool Gras;
+    } valeurs[] = {{"À gauche", 0, false}, {"Au centre", 1, true}, {"1 234,50 €", 2, true}};
+    QList<QWidget*> rangee;
+    for (const auto& v : valeurs) {
+        auto* c = new TkValeur(s);
+        c->SetTexte(QString::fromUtf8(v.Texte));
+        c->SetAlignement(v.Alignement);
+        c->SetGras(v.Gras);
+        rangee << c;
+    }
+    m.Rangee(rangee, {QStringLiteral("Client"), QStringLiteral("Statut"), QStringLiteral("Total TTC")}, {1, 1, 1}, 24);
+    auto* coupee = new TkValeur(s);
+    coupee->SetTexte(QStringLiteral("Une seule ligne trop longue pour sa place est coupée avec des points de suspension, "
+                                    "quoi qu'il arrive à la fenêtre"));
+    m.Bloc(coupee, coupee->HauteurPour(m.Interieur()), QStringLiteral("Sur une ligne"));
+    auto* retour = new TkValeur(s);
+    retour->SetRetour(true);
+    retour->SetTexte(QStringLiteral("Une valeur longue revient à la ligne dans la largeur de la carte : elle prend toute la "
+                                    "hauteur qu'il lui faut, mesurée avant la mise en page, sans jamais déborder sur le bloc "
+                                    "suivant."));
+    m.Bloc(retour, retour->HauteurPour(m.Interieur()), QStringLiteral("Sur plusieurs lignes"));
+    auto* rouge = new TkValeur(s);
+    rouge->SetCouleur(CouleurErreur);
+    rouge->SetTexte(QStringLiteral("Une valeur de sa propre couleur"));
+    m.Bloc(rouge, rouge->HauteurPour(m.Interieur()));
+    m.FinCarte();
+
+    s->setGeometry(0, 0, largeur, m.Y);
+    fenetre.resize(largeur, m.Y);
+    fenetre.show();
+    const QImage image = fenetre.grab().toImage();
+    OuvrirCarteAide = nullptr;
+    return image;
+}
+
+// The busy overlay at three moments of the injected clock, then the wordmark
+// at two sizes, with and without its following word.
+QImage SceneActivite() {
+    const float e = static_cast<float>(PpiDe(nullptr) / 96.0);
+    const int l = ArrondiPres(360 * e), h = ArrondiPres(200 * e), marge = ArrondiPres(20 * e);
+    QImage image = Fond(3 * (l + marge) + marge, h + ArrondiPres(220 * e));
+    QPainter g(&image);
+    quint64 maintenant = 0;
+    PoserCompteur([&maintenant] { return maintenant; });
+    QWidget parent;
+    parent.resize(l, h);
+    const quint64 moments[] = {0, 400, 3200};
+    for (int i = 0; i < 3; ++i) {
+        TkActivite a(&parent);
+        a.setGeometry(0, 0, l, h);
+        if (i == 1) a.SetFond(CouleurPanneau);
+        maintenant = 0;
+        a.Demarrer(QStringLiteral("Recherche dans l'annuaire des entreprises…"));
+        maintenant = moments[i];
+        const QRect cadre(marge + i * (l + marge), marge, l, h);
+        g.drawImage(cadre.topLeft(), a.grab().toImage());
+        g.setPen(CouleurBordure);
+        g.drawRect(cadre.adjusted(-1, -1, 0, 0));
+        a.Arreter();
+    }
+    PoserCompteur(nullptr);
+
+    TkLogo logo;
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setRenderHint(QPainter::TextAntialiasing);
+    float y = static_cast<float>(h + marge + 60 * e);
+    for (float corps : {22.0f, 40.0f}) {
+        const float fin = logo.Dessiner(g, static_cast<float>(marge), y, corps * e, QString(), CouleurTexte, CouleurTexte2);
+        logo.Dessiner(g, fin + 60 * e, y, corps * e, QStringLiteral("Ledra"), CouleurTexte, CouleurTexte2);
+        y += 70 * e;
+    }
+    return image;
+}
+
+// One picture of every scene of a theme, each under its name, laid out in
+// rows no wider than the widest scene or 1,800 pixels (scaled).
+QImage Planche(const QString& ATitre, const QList<std::pair<QString, QImage>>& AScenes, double AEchelle) {
+    const int marge = ArrondiPres(24 * AEchelle), legende = ArrondiPres(28 * AEchelle);
+    int largeurMax = ArrondiPres(1800 * AEchelle);
+    for (const auto& [nom, image] : AScenes) largeurMax = std::max(largeurMax, image.width() + 2 * marge);
+    struct TkTuile { QPoint Position; int Index; };
+    QList<TkTuile> tuiles;
+    int x = marge, y = marge + ArrondiPres(44 * AEchelle), hauteurRangee = 0;
+    for (int i = 0; i < AScenes.size(); ++i) {
+        const QImage& image = AScenes[i].second;
+        if (x > marge && x + image.width() + marge > largeurMax) {
+            x = marge;
+            y += hauteurRangee + marge;
+            hauteurRangee = 0;
+        }
+        tuiles << TkTuile{QPoint(x, y), i};
+        x += image.width() + marge;
+        hauteurRangee = std::max(hauteurRangee, image.height() + legende);
+    }
+    QImage planche = Fond(largeurMax, y + hauteurRangee + marge);
+    QPainter g(&planche);
+    DessinerTexte(g, ATitre, QStringLiteral("Segoe UI"), static_cast<float>(22 * AEchelle), 1, CouleurTextePage,
+                  QRectF(marge, marge, largeurMax - 2 * marge, 32 * AEchelle), 0, 1);
+    for (const TkTuile& t : tuiles) {
+        const auto& [nom, image] = AScenes[t.Index];
+        DessinerTexte(g, nom, QStringLiteral("Segoe UI"), static_cast<float>(14 * AEchelle), 1, CouleurTexte3,
+                      QRectF(t.Position.x(), t.Position.y(), image.width(), legende - 6 * AEchelle), 0, 1);
+        const QRect cadre(t.Position + QPoint(0, legende), image.size());
+        g.drawImage(cadre.topLeft(), image);
+        g.setPen(CouleurBordure);
+        g.drawRect(cadre.adjusted(-1, -1, 0, 0));
+    }
+    return planche;
+}
+
+// The pictures side by side: the scenes as rows, the themes (and the
+// 144-DPI classic theme) as columns.
+bool EcrireIndex(const QString& ADossier, const QStringList& AScenes, const QStringList& AColonnes,
+                 const QStringList& ATitres) {
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\"><title>Galerie de la boîte "
+                                  "à outils</title>\n<style>body{font-family:sans-serif;background:#eee}td{vertical-align:top;"
+                                  "padding:8px}img{max-width:560px;border:1px solid #999}</style></head><body>\n"
+                                  "<h1>Galerie de la boîte à outils</h1>\n<p>");
+    for (int c = 0; c < AColonnes.size(); ++c)
+        html += QStringLiteral("<a href=\"planche-%1.png\">Planche %2</a> ").arg(AColonnes[c], ATitres[c].toHtmlEscaped());
+    html += QStringLiteral("</p>\n<table>\n<tr><th></th>");
+    for (const QString& t : ATitres) html += QStringLiteral("<th>%1</th>").arg(t.toHtmlEscaped());
+    html += QStringLiteral("</tr>\n");
+    for (const QString& scene : AScenes) {
+        html += QStringLiteral("<tr><th>%1</th>").arg(scene.toHtmlEscaped());
+        for (const QString& c : AColonnes)
+            html += QStringLiteral("<td><a href=\"%1/%2.png\"><img src=\"%1/%2.png\" alt=\"%2\"></a></td>").arg(c, scene);
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n</body></html>\n");
+    QFile fichier(ADossier + QStringLiteral("/index.html"));
+    return fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) && fichier.write(html.toUtf8()) == html.toUtf8().size();
 }
 }  // namespace
 
@@ -371,23 +580,44 @@ int main(int argc, char** argv) {
                               {"cases-boutons", SceneCasesBoutons}, {"onglets", SceneOnglets},     {"champs", SceneChamps},
                               {"dialogues", SceneDialogues}, {"page-avenir", ScenePageAVenir},
                               {"formulaire", SceneFormulaire},
-                              {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes}};
-    // The second run, on a 144-DPI screen without Qt's scaling, paints the page scene alone.
+                              {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes},
+                              {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite}};
+    // The second run, on a 144-DPI screen without Qt's scaling, paints the page
+    // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");
     const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}};
+    const double echelle = PpiDe(nullptr) / 96.0;
     int echecs = 0;
+    const auto ecrire = [&echecs](const QImage& AImage, const QString& AChemin) {
+        if (AImage.save(AChemin)) return;
+        std::fprintf(stderr, "Image non écrite : %s\n", qUtf8Printable(AChemin));
+        ++echecs;
+    };
+    QStringList colonnes, titres;
     for (quint8 theme = 0; theme < 3; ++theme) {
         ChoisirTheme(theme);
-        const QString sousDossier = dossier + QLatin1Char('/') + NomDuTheme(theme).toLower();
+        const QString cle = NomDuTheme(theme).toLower();
+        const QString sousDossier = dossier + QLatin1Char('/') + cle;
         QDir().mkpath(sousDossier);
-        for (const TkScene& scene : a144 ? std::vector<TkScene>(std::begin(scenes144), std::end(scenes144))
-                                         : std::vector<TkScene>(std::begin(scenes), std::end(scenes))) {
-            const QString chemin = sousDossier + QLatin1Char('/') + QLatin1String(scene.Nom) + QStringLiteral(".png");
-            if (!scene.Peindre().save(chemin)) {
-                std::fprintf(stderr, "Image non écrite : %s\n", qUtf8Printable(chemin));
-                ++echecs;
-            }
+        colonnes << cle;
+        titres << NomDuTheme(theme);
+        if (a144) {
+            for (const TkScene& scene : scenes144)
+                ecrire(scene.Peindre(), sousDossier + QLatin1Char('/') + QLatin1String(scene.Nom) + QStringLiteral(".png"));
+            if (theme != 0) continue;
         }
+        // At 144 DPI the classic theme's scenes go to a folder of their own.
+        const QString cible = a144 ? sousDossier + QStringLiteral("-144") : sousDossier;
+        QDir().mkpath(cible);
+        QList<std::pair<QString, QImage>> planche;
+        for (const TkScene& scene : scenes) {
+            const QImage image = scene.Peindre();
+            ecrire(image, cible + QLatin1Char('/') + QLatin1String(scene.Nom) + QStringLiteral(".png"));
+            planche.push_back({QLatin1String(scene.Nom), image});
+        }
+        const QString titre = a144 ? NomDuTheme(theme) + QStringLiteral(" à 144 ppp") : NomDuTheme(theme);
+        const QString nom = a144 ? cle + QStringLiteral("-144") : cle;
+        ecrire(Planche(titre, planche, echelle), dossier + QStringLiteral("/planche-") + nom + QStringLiteral(".png"));
     }
     if (!a144) {
         QProcess enfant;
@@ -397,8 +627,15 @@ int main(int argc, char** argv) {
         enfant.setProcessEnvironment(env);
         enfant.setProcessChannelMode(QProcess::ForwardedChannels);
         enfant.start(QCoreApplication::applicationFilePath(), {dossier, QStringLiteral("--144")});
-        if (!enfant.waitForFinished(120000) || enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0) {
+        if (!enfant.waitForFinished(600000) || enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0) {
             std::fprintf(stderr, "Scènes à 144 ppp non écrites\n");
+            ++echecs;
+        }
+        QStringList noms;
+        for (const TkScene& scene : scenes) noms << QLatin1String(scene.Nom);
+        if (!EcrireIndex(dossier, noms, colonnes << QStringLiteral("classique-144"),
+                         titres << QStringLiteral("Classique à 144 ppp"))) {
+            std::fprintf(stderr, "Index de la galerie non écrit\n");
             ++echecs;
         }
     }

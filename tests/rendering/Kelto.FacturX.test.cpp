@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -14,6 +15,7 @@
 #include "../einvoice/FactureExemple.h"
 #include "Kelto.Catalogue.h"
 #include "Hote.FormatNombres.h"
+#include "Hote.Horloge.h"
 #include "Kelto.FacturX.h"
 #include "OutilsTests.h"
 #include "Orv.Report.PDF.h"
@@ -903,6 +905,114 @@ TEST(Exemples, ReferenceListings) {
         SCOPED_TRACE(x.Nom.toStdString());
         exemple::ComparerReference(Listing(*Mettre(x.Facture, x.Habillage)), QStringLiteral("mise-en-page/%1.txt").arg(x.Nom));
     }
+}
+
+// ------------------------------------------------------------ logo check
+
+QByteArray Picture(int ALargeur, int AHauteur, const char* AFormat) {
+    QImage image(ALargeur, AHauteur, QImage::Format_RGB32);
+    image.fill(QColor(0x1B, 0x6E, 0xC2));
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&tampon, AFormat));
+    return octets;
+}
+
+QByteArray Hex(const char* AHexa) { return QByteArray::fromHex(AHexa); }
+
+TEST(Logo, EachRefusalWithItsMessageAndTheSizeOfWhatReads) {
+    // A JPEG is kept as it is: bytes after its end make a file of any size.
+    const QByteArray jpeg = Picture(64, 32, "JPEG");
+    const auto pese = [&](qsizetype ATaille) { return jpeg + QByteArray(ATaille - jpeg.size(), '\0'); };
+    const struct {
+        const char* Nom;
+        QByteArray Octets;
+        bool Accepte;
+        const char* Message;
+        int Largeur, Hauteur;
+    } cas[] = {
+        {"vide", {}, false, "Ce fichier est vide.", 0, 0},
+        {"512 000 octets", pese(512000), true, "", 64, 32},
+        {"512 001 octets", pese(512001), false,
+         "Cette image pèse 500 Ko : au-delà de 500 Ko, chaque facture serait trop lourde. Réduisez-la.", 0, 0},
+        {"pas une image", "GIF89a ce n'est pas une image que ce logiciel lit", false,
+         "Cette image ne se lit pas : il faut un PNG, un JPG ou un BMP.", 0, 0},
+        {"JPEG CMJN", Hex("FFD8" "FFC0001408000A000A04" "0111000211000311000411" "FFD9"), false,
+         "Cette image ne peut pas entrer dans une facture Factur-X : PDF/A : l'image d'un champ est en CMJN ; "
+         "un PDF/A de profil RVB ne la porte pas (l'enregistrer en RVB)", 10, 10},
+        {"PNG RVB 300 x 150", Picture(300, 150, "PNG"), true, "", 300, 150},
+        {"BMP 400 x 100", Bmp(400, 100), true, "", 400, 100},
+    };
+    for (const auto& c : cas) {
+        QString message = QStringLiteral("reste d'avant");
+        int largeur = -1, hauteur = -1;
+        EXPECT_EQ(VerifierLogo(c.Octets, message, largeur, hauteur), c.Accepte) << c.Nom;
+        EXPECT_EQ(message, QString::fromUtf8(c.Message)) << c.Nom;
+        EXPECT_EQ(largeur, c.Largeur) << c.Nom;
+        EXPECT_EQ(hauteur, c.Hauteur) << c.Nom;
+    }
+}
+
+// ------------------------------------------------------------ sample invoice
+
+const char* const Designations[] = {
+    "Dépose et évacuation de l'existant",
+    "Fourniture et pose de plaques de plâtre BA13 sur ossature métallique",
+    "Main-d'œuvre : préparation des supports, ponçage, une sous-couche et deux couches de peinture acrylique mate sur murs et plafonds",
+    "Fourniture de peinture velours, teinte au choix du client",
+    "Déplacement",
+    "Nettoyage du chantier",
+};
+
+TEST(Exemple, ThirtyFourLinesCycleThroughDesignationsQuantitiesAndPrices) {
+    PoserHorloge([] { return QDateTime(QDate(2025, 2, 10), QTime(9, 15)); });
+    const TkFacture f = FactureExemple(QStringLiteral("  Atelier Dupré "), QStringLiteral("732829320"), 34);
+    PoserHorloge({});
+    EXPECT_EQ(f.Numero, QStringLiteral("EXEMPLE"));
+    EXPECT_EQ(f.DateEmission.VersQDate(), QDate(2025, 2, 10));
+    EXPECT_EQ(f.DateEcheance.VersQDate(), QDate(2025, 3, 12));
+    EXPECT_EQ(f.Vendeur.Nom, QStringLiteral("Atelier Dupré"));
+    EXPECT_EQ(f.Vendeur.IdentifiantLegal.Valeur, QStringLiteral("732829320"));
+    EXPECT_EQ(f.Vendeur.IdentifiantLegal.Schema, QStringLiteral("0002"));
+    EXPECT_EQ(f.Vendeur.AdresseElectronique.Valeur, QStringLiteral("732829320"));
+    EXPECT_EQ(f.Vendeur.AdresseElectronique.Schema, QStringLiteral("0225"));
+    EXPECT_FALSE(f.Acheteur.AdresseElectronique.EstVide());
+    EXPECT_EQ(f.CadreFacturation, QStringLiteral("M1"));
+    ASSERT_EQ(f.Lignes.size(), 34);
+    const double quantites[] = {2, 3, 4, 1, 2, 3, 4, 1};
+    const double prix[] = {87.5, 59.5, 108.5, 80.5, 52.5, 101.5, 73.5, 45.5, 94.5, 66.5, 38.5, 87.5};
+    TkMontant somme;
+    for (int i = 0; i < 34; ++i) {
+        const TkFeLigne& l = f.Lignes[i];
+        EXPECT_EQ(l.Numero, QString::number(i + 1));
+        EXPECT_EQ(l.Designation, QString::fromUtf8(Designations[i % 6])) << i;
+        if (i < 8) { EXPECT_EQ(l.Quantite, quantites[i]) << i; }
+        if (i < 12) { EXPECT_EQ(l.PrixNet, prix[i]) << i; }
+        EXPECT_EQ(l.PrixBrut, l.PrixNet);
+        EXPECT_EQ(l.MontantNet, ArrondirAuCentime(l.Quantite * l.PrixNet)) << i;
+        somme += l.MontantNet;
+    }
+    ASSERT_EQ(f.Tva.size(), 1);
+    EXPECT_EQ(f.Tva[0].Base, somme);
+    EXPECT_EQ(f.Tva[0].Taux, 20);
+    EXPECT_EQ(f.Tva[0].Montant, ArrondirAuCentime(somme.VersDouble() / 5));
+    EXPECT_EQ(f.TotalTtc, somme + f.Tva[0].Montant);
+    EXPECT_EQ(f.Notes.size(), 3);
+    // Complete for the checks, once the seller has a VAT number.
+    TkFacture complete = f;
+    complete.Vendeur.NumeroTva = QStringLiteral("FR44732829320");
+    EXPECT_EQ(SansAvertissements(exemple::ConstatsEn16931(complete)), QStringList());
+    EXPECT_GT(Mettre(f, Habillage())->NbPages(), 1);
+}
+
+TEST(Exemple, SellerNameAndNumberAndAtLeastOneLine) {
+    const TkFacture sansNom = FactureExemple(QStringLiteral("  "), QStringLiteral("73282932"), 0);
+    EXPECT_EQ(sansNom.Vendeur.Nom, QStringLiteral("Votre entreprise"));
+    EXPECT_TRUE(sansNom.Vendeur.IdentifiantLegal.EstVide());
+    EXPECT_TRUE(sansNom.Vendeur.AdresseElectronique.EstVide());
+    EXPECT_EQ(sansNom.Lignes.size(), 1);
+    EXPECT_EQ(FactureExemple(QString(), QString(), -3).Lignes.size(), 1);
 }
 
 }  // namespace

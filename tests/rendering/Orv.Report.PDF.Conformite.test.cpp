@@ -7,37 +7,15 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "Hote.Polices.h"
+#include "JugesPdf.h"
 #include "OutilsTests.h"
 #include "Orv.Report.PDF.h"
 #include "Orv.Report.Polices.h"
 
 namespace {
-
-struct TkSortie {
-    int Code = -1;
-    QByteArray Texte;   // standard output
-    QByteArray Erreurs; // standard error
-};
-
-TkSortie Lancer(const QString& AProgramme, const QStringList& AArguments) {
-    QProcess p;
-    p.start(AProgramme, AArguments);
-    TkSortie s;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        s.Erreurs = "délai dépassé";
-        return s;
-    }
-    s.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    s.Texte = p.readAllStandardOutput();
-    s.Erreurs = p.readAllStandardError();
-    return s;
-}
 
 TkStyle Style(const char* APolice, double ATaille = 10, bool AGras = false, bool AItalique = false) {
     TkStyle s;
@@ -187,99 +165,6 @@ TkOptionsPdfA Options() {
     return o;
 }
 
-// The PDF/A-3B structure of a file; prints "ok" or the faults found.
-const char* const ScriptStructure = R"PY(
-import io, re, sys, datetime
-import pikepdf
-from fontTools.ttLib import TTFont
-
-chemin = sys.argv[1]
-brut = open(chemin, 'rb').read()
-fautes = []
-def verifier(condition, message):
-    if not condition:
-        fautes.append(message)
-
-verifier(brut.startswith(b'%PDF-1.7\n%\xe2\xe3\xcf\xd3\n'), 'en-tête')
-pdf = pikepdf.open(chemin)
-racine = pdf.Root
-verifier('/ID' in pdf.trailer and len(pdf.trailer.ID) == 2 and bytes(pdf.trailer.ID[0]) == bytes(pdf.trailer.ID[1]), 'identifiant')
-verifier('/Encrypt' not in pdf.trailer, 'chiffrement')
-
-meta = pdf.open_metadata()
-verifier(meta.get('pdfaid:part') == '3', 'pdfaid:part')
-verifier(meta.get('pdfaid:conformance') == 'B', 'pdfaid:conformance')
-info = pdf.docinfo
-def texte(cle):
-    return str(info[cle]) if cle in info else None
-verifier(texte('/Title') == meta.get('dc:title'), 'titre %r / %r' % (texte('/Title'), meta.get('dc:title')))
-verifier([texte('/Author')] == list(meta.get('dc:creator') or []), 'auteur')
-verifier(texte('/Subject') == meta.get('dc:description'), 'sujet')
-verifier(texte('/Creator') == meta.get('xmp:CreatorTool'), 'créateur')
-verifier(texte('/Producer') == meta.get('pdf:Producer'), 'producteur')
-def date_pdf(t):
-    m = re.fullmatch(r"D:(\d{14})([+-])(\d\d)'(\d\d)'", t)
-    d = datetime.datetime.strptime(m.group(1), '%Y%m%d%H%M%S')
-    ecart = datetime.timedelta(hours=int(m.group(3)), minutes=int(m.group(4)))
-    return d.replace(tzinfo=datetime.timezone(ecart if m.group(2) == '+' else -ecart))
-for cle, xmp in (('/CreationDate', 'xmp:CreateDate'), ('/ModDate', 'xmp:ModifyDate')):
-    verifier(date_pdf(texte(cle)) == datetime.datetime.fromisoformat(meta.get(xmp)), 'date ' + cle)
-
-intention = racine.OutputIntents[0]
-verifier(intention.S == '/GTS_PDFA1', 'intention de sortie')
-profil = intention.DestOutputProfile
-verifier(int(profil.N) == 3, 'profil /N')
-icc = profil.read_bytes()
-verifier(icc[16:20] == b'RGB ' and icc[12:16] == b'mntr' and icc[8] == 2, 'profil ICC')
-
-polices = 0
-for page in pdf.pages:
-    for nom, police in page.Resources.get('/Font', {}).items():
-        polices += 1
-        verifier(police.Subtype == '/Type0', nom + ' Type0')
-        cid = police.DescendantFonts[0]
-        verifier(cid.Subtype == '/CIDFontType2', nom + ' CIDFontType2')
-        verifier('/CIDToGIDMap' in cid, nom + ' CIDToGIDMap')
-        programme = cid.FontDescriptor.FontFile2.read_bytes()
-        tt = TTFont(io.BytesIO(programme))
-        ordre = tt.getGlyphOrder()
-        upm = tt['head'].unitsPerEm
-        w = list(cid.W)
-        i = 0
-        while i < len(w):
-            debut = int(w[i])
-            for k, largeur in enumerate(w[i + 1]):
-                attendu = tt['hmtx'][ordre[debut + k]][0] * 1000 / upm
-                verifier(abs(float(largeur) - attendu) <= 1, '%s /W du glyphe %d' % (nom, debut + k))
-            i += 2
-    for operandes, operateur in pikepdf.parse_content_stream(page):
-        if str(operateur) == 'Tj':
-            octets = bytes(operandes[0])
-            verifier(all(octets[j:j + 2] != b'\0\0' for j in range(0, len(octets), 2)), 'CID 0 montré')
-verifier(polices > 0, 'aucune police')
-
-for objet in pdf.objects:
-    if isinstance(objet, (pikepdf.Dictionary, pikepdf.Stream)):
-        verifier('/SMask' not in objet, 'masque')
-        verifier('/Group' not in objet, 'groupe de transparence')
-        verifier(objet.get('/ColorSpace') != '/DeviceCMYK', 'CMJN')
-for page in pdf.pages:
-    verifier(b'DeviceCMYK' not in page.Contents.read_bytes(), 'CMJN dans le contenu')
-
-af = list(racine.AF)
-noms = list(racine.Names.EmbeddedFiles.Names)
-cles = [bytes(noms[i]) for i in range(0, len(noms), 2)]
-verifier(cles == sorted(cles), 'arbre des noms trié')
-verifier(len(af) == len(cles), 'AF')
-for descripteur in af:
-    for cle in ('/F', '/UF', '/AFRelationship', '/EF'):
-        verifier(cle in descripteur, 'descripteur de fichier sans ' + cle)
-    fichier = descripteur.EF.F
-    verifier('/Subtype' in fichier, 'fichier sans /Subtype')
-    verifier('/ModDate' in fichier.Params, 'fichier sans /ModDate')
-print('ok' if not fautes else '\n'.join(fautes))
-)PY";
-
 }  // namespace
 
 TEST(ConformitePdf, PdfA3b) {
@@ -291,11 +176,11 @@ TEST(ConformitePdf, PdfA3b) {
     const QString fichier = dossier + QStringLiteral("/synthese.pdf");
     EcrireOctets(fichier, ProduirePdf(d.get(), dossier, Options()));
 
-    const TkSortie qpdf = Lancer(QStringLiteral("qpdf"), {QStringLiteral("--check"), fichier});
+    const TkSortieProgramme qpdf = LancerProgramme(QStringLiteral("qpdf"), {QStringLiteral("--check"), fichier});
     EXPECT_EQ(qpdf.Code, 0) << qpdf.Texte.constData() << qpdf.Erreurs.constData();
     EXPECT_FALSE(qpdf.Texte.contains("WARNING") || qpdf.Erreurs.contains("WARNING")) << qpdf.Texte.constData() << qpdf.Erreurs.constData();
 
-    const TkSortie fontes = Lancer(QStringLiteral("pdffonts"), {fichier});
+    const TkSortieProgramme fontes = LancerProgramme(QStringLiteral("pdffonts"), {fichier});
     ASSERT_EQ(fontes.Code, 0) << fontes.Erreurs.constData();
     const QList<QByteArray> lignes = fontes.Texte.split('\n').mid(2);
     int nbPolices = 0;
@@ -310,18 +195,18 @@ TEST(ConformitePdf, PdfA3b) {
     // Liberation Sans regular and bold, Liberation Serif regular, italic and bold, and the three fixtures.
     EXPECT_EQ(nbPolices, 8) << fontes.Texte.constData();
 
-    const TkSortie liste = Lancer(QStringLiteral("pdfdetach"), {QStringLiteral("-list"), fichier});
+    const TkSortieProgramme liste = LancerProgramme(QStringLiteral("pdfdetach"), {QStringLiteral("-list"), fichier});
     EXPECT_EQ(liste.Code, 0);
     EXPECT_TRUE(liste.Texte.startsWith("2 embedded files")) << liste.Texte.constData();
     EXPECT_TRUE(liste.Texte.contains("factur-x.xml"));
     for (const auto& [rang, octets] : {std::pair{1, FacturX}, std::pair{2, PieceJointe}}) {
         const QString cible = dossier + QStringLiteral("/joint%1").arg(rang);
         // Files in key order: the ASCII name first.
-        EXPECT_EQ(Lancer(QStringLiteral("pdfdetach"), {QStringLiteral("-save"), QString::number(rang), QStringLiteral("-o"), cible, fichier}).Code, 0);
+        EXPECT_EQ(LancerProgramme(QStringLiteral("pdfdetach"), {QStringLiteral("-save"), QString::number(rang), QStringLiteral("-o"), cible, fichier}).Code, 0);
         EXPECT_EQ(LireOctets(cible), octets) << rang;
     }
 
-    const TkSortie texte = Lancer(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fichier, QStringLiteral("-")});
+    const TkSortieProgramme texte = LancerProgramme(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fichier, QStringLiteral("-")});
     EXPECT_EQ(texte.Code, 0);
     const QString lu = QString::fromUtf8(texte.Texte);
     for (const char* attendu : {"Facture n° F-2024-001", "Facture n° F-2024-003", "Atelier Léon — œuvres à façon, 1 234,56 €",
@@ -329,7 +214,7 @@ TEST(ConformitePdf, PdfA3b) {
                                 "\U00020000\U00020001", "Tourné"})
         EXPECT_TRUE(lu.contains(QString::fromUtf8(attendu))) << attendu << "\n" << texte.Texte.constData();
 
-    const TkSortie images = Lancer(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), fichier, dossier + QStringLiteral("/rendu")});
+    const TkSortieProgramme images = LancerProgramme(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), fichier, dossier + QStringLiteral("/rendu")});
     EXPECT_EQ(images.Code, 0) << images.Erreurs.constData();
     EXPECT_TRUE(images.Erreurs.isEmpty()) << images.Erreurs.constData();
     for (int page = 1; page <= 3; ++page) {
@@ -337,7 +222,7 @@ TEST(ConformitePdf, PdfA3b) {
         EXPECT_FALSE(rendu.isNull()) << page;
     }
 
-    EXPECT_EQ(LancerPython(QString::fromUtf8(ScriptStructure), {fichier}).trimmed(), QByteArray("ok"));
+    EXPECT_EQ(StructurePdfA3b(fichier), QByteArray("ok"));
 }
 
 TEST(ConformitePdf, Simple) {
@@ -349,12 +234,12 @@ TEST(ConformitePdf, Simple) {
     TkEcrivainPdf ecrivain(*d, dossier);
     const QString fichier = dossier + QStringLiteral("/simple.pdf");
     EcrireOctets(fichier, ecrivain.Produire());
-    const TkSortie qpdf = Lancer(QStringLiteral("qpdf"), {QStringLiteral("--check"), fichier});
+    const TkSortieProgramme qpdf = LancerProgramme(QStringLiteral("qpdf"), {QStringLiteral("--check"), fichier});
     EXPECT_EQ(qpdf.Code, 0) << qpdf.Texte.constData() << qpdf.Erreurs.constData();
     EXPECT_FALSE(qpdf.Texte.contains("WARNING") || qpdf.Erreurs.contains("WARNING"));
-    const TkSortie images = Lancer(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), fichier, dossier + QStringLiteral("/rendu")});
+    const TkSortieProgramme images = LancerProgramme(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), fichier, dossier + QStringLiteral("/rendu")});
     EXPECT_EQ(images.Code, 0) << images.Erreurs.constData();
     EXPECT_TRUE(images.Erreurs.isEmpty()) << images.Erreurs.constData();
-    const TkSortie texte = Lancer(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fichier, QStringLiteral("-")});
+    const TkSortieProgramme texte = LancerProgramme(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fichier, QStringLiteral("-")});
     EXPECT_TRUE(QString::fromUtf8(texte.Texte).contains(QStringLiteral("Helvetica : é € œ (x) \\"))) << texte.Texte.constData();
 }

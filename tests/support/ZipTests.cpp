@@ -70,3 +70,36 @@ void EcrireClasseur(const QString& AChemin, const QList<QByteArray>& AFeuilles, 
     }
     EcrireZip(AChemin, membres);
 }
+
+QByteArray PartieWordXml(const QByteArray& ARacine, const QByteArray& ACorps) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:" + ARacine +
+           " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+           " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+           " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+           " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+           " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\""
+           " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+           " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\">" +
+           ACorps + "</w:" + ARacine + ">";
+}
+
+void EcrireDocumentWord(const QString& AChemin, const QByteArray& ACorps, const QList<TkMembreZip>& AAutres) {
+    QList<TkMembreZip> membres = {
+        {QStringLiteral("[Content_Types].xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/word/document.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+        {QStringLiteral("word/document.xml"), PartieWordXml("document", "<w:body>" + ACorps + "</w:body>")}};
+    for (const TkMembreZip& autre : AAutres) {
+        bool remplace = false;
+        for (TkMembreZip& m : membres)
+            if (m.Nom == autre.Nom) {
+                m.Octets = autre.Octets;
+                remplace = true;
+            }
+        if (!remplace) membres.append(autre);
+    }
+    EcrireZip(AChemin, membres);
+}

@@ -19,3 +19,10 @@ QByteArray FeuilleXml(const QByteArray& ACorps);
 // AAutres adds members or replaces the ones written by default
 // ("xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/worksheets/sheetN.xml").
 void EcrireClasseur(const QString& AChemin, const QList<QByteArray>& AFeuilles, const QList<TkMembreZip>& AAutres = {});
+
+// The XML of a word-processing part (root "document", "hdr" or "ftr") whose
+// body is given, with the prefixes w, r, wp, a, wps, mc, v and o declared.
+QByteArray PartieWordXml(const QByteArray& ARacine, const QByteArray& ACorps);
+// A word-processing document whose "word/document.xml" has the body ACorps
+// (inside w:body); AAutres adds members or replaces those written by default.
+void EcrireDocumentWord(const QString& AChemin, const QByteArray& ACorps, const QList<TkMembreZip>& AAutres = {});

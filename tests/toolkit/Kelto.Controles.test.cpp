@@ -7,11 +7,14 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
 #include "Hote.BarreDeTitre.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Polices.h"
 #include "Kelto.Controles.h"
 #include "Kelto.Theme.h"
 #include "OutilsTests.h"
@@ -951,4 +954,180 @@ TEST_F(Controles, ChampEnLectureSeuleRienNeLeChange) {
     champ.Saisie()->selectAll();
     champ.Menu()->Elements[Copier].Action();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+}
+
+// ---- Busy overlay -------------------------------------------------------------
+
+namespace {
+// The monotonic clock set by the test, restored at the end.
+struct TkCompteurPose {
+    quint64 Ms = 0;
+    TkCompteurPose() { PoserCompteur([this] { return Ms; }); }
+    ~TkCompteurPose() { PoserCompteur(nullptr); }
+};
+}  // namespace
+
+TEST_F(Controles, ActiviteSecondesApresTrois) {
+    TkCompteurPose horloge;
+    horloge.Ms = 50000;
+    QWidget parent;
+    TkActivite a(&parent);
+    a.setGeometry(0, 0, 400, 300);
+    a.Demarrer(QStringLiteral("Recherche dans l'annuaire des entreprises…"));
+    const struct {
+        quint64 Ecoule;
+        QString Texte;
+    } cas[] = {
+        {0, QStringLiteral("Recherche dans l'annuaire des entreprises…")},
+        {2999, QStringLiteral("Recherche dans l'annuaire des entreprises…")},
+        {3000, QStringLiteral("Recherche dans l'annuaire des entreprises…  ·  3 s")},
+        {61500, QStringLiteral("Recherche dans l'annuaire des entreprises…  ·  61 s")},
+    };
+    for (const auto& c : cas) {
+        horloge.Ms = 50000 + c.Ecoule;
+        EXPECT_EQ(a.Disposition().Texte, c.Texte) << c.Ecoule;
+    }
+    // A second start replaces the text and counts again from 0.
+    a.Demarrer(QStringLiteral("Envoi"));
+    EXPECT_EQ(a.Disposition().Texte, QStringLiteral("Envoi"));
+    horloge.Ms += 2900;
+    EXPECT_EQ(a.Disposition().Texte, QStringLiteral("Envoi"));
+    horloge.Ms += 100;
+    EXPECT_EQ(a.Disposition().Texte, QStringLiteral("Envoi  ·  3 s"));
+    // A clock read before the start counts as no time at all.
+    horloge.Ms = 0;
+    EXPECT_EQ(a.Disposition().Texte, QStringLiteral("Envoi"));
+}
+
+TEST_F(Controles, ActiviteGeometrie) {
+    TkCompteurPose horloge;
+    const struct {
+        int L, H;
+        QRectF Barre, Texte;
+    } cas[] = {
+        {300, 240, QRectF(20, 120, 260, 6), QRectF(0, 86, 300, 24)},
+        {1000, 240, QRectF(320, 120, 360, 6), QRectF(0, 86, 1000, 24)},
+        {1000, 600, QRectF(320, 120, 360, 6), QRectF(0, 86, 1000, 24)},
+        {300, 100, QRectF(20, 50, 260, 6), QRectF(0, 16, 300, 24)},
+    };
+    for (const auto& c : cas) {
+        QWidget parent;
+        TkActivite a(&parent);
+        a.resize(c.L, c.H);
+        a.Demarrer(QStringLiteral("Calcul"));
+        const TkDispositionActivite d = a.Disposition();
+        EXPECT_EQ(d.Barre, c.Barre) << c.L << "×" << c.H;
+        EXPECT_EQ(d.ZoneTexte, c.Texte) << c.L << "×" << c.H;
+        EXPECT_DOUBLE_EQ(d.Segment.width(), 0.28 * c.Barre.width());
+    }
+}
+
+TEST_F(Controles, ActiviteSegmentVaEtVient) {
+    for (quint8 theme = 0; theme < 3; ++theme) {
+        ChoisirTheme(theme);
+        TkCompteurPose horloge;
+        QWidget parent;
+        parent.resize(300, 240);
+        TkActivite a(&parent);
+        a.setGeometry(0, 0, 300, 240);
+        a.Demarrer(QStringLiteral("Calcul"));
+        const struct {
+            quint64 Ms;
+            bool AGauche, ADroite;
+        } cas[] = {{0, true, false}, {800, false, true}, {1600, true, false}, {400, false, false}};
+        for (const auto& c : cas) {
+            horloge.Ms = c.Ms;
+            const QImage image = a.grab().toImage();
+            // Bar from 20 to 280, rows 120 to 126.
+            EXPECT_EQ(Proche(image.pixelColor(22, 123), CouleurAccent), c.AGauche) << int(theme) << " " << c.Ms;
+            EXPECT_EQ(Proche(image.pixelColor(277, 123), CouleurAccent), c.ADroite) << int(theme) << " " << c.Ms;
+            EXPECT_TRUE(Proche(image.pixelColor(150, 114), CouleurFond)) << int(theme);
+            if (!c.AGauche) {
+                EXPECT_TRUE(Proche(image.pixelColor(22, 123), CouleurSurvol)) << int(theme) << " " << c.Ms;
+            }
+            if (!c.ADroite) {
+                EXPECT_TRUE(Proche(image.pixelColor(277, 123), CouleurSurvol)) << int(theme) << " " << c.Ms;
+            }
+        }
+        // The background of its own, when given.
+        a.SetFond(CouleurPanneau);
+        EXPECT_TRUE(Proche(a.grab().toImage().pixelColor(5, 5), CouleurPanneau));
+    }
+}
+
+TEST_F(Controles, ActiviteDemarrerEtArreter) {
+    QWidget parent;
+    auto* devant = new QWidget(&parent);
+    TkActivite a(&parent);
+    auto* apres = new QWidget(&parent);
+    parent.show();
+    // Stopped before any start: hidden, nothing more.
+    a.show();
+    a.Arreter();
+    EXPECT_TRUE(a.isHidden());
+    EXPECT_EQ(a.Minuteur(), nullptr);
+
+    a.Demarrer(QStringLiteral("Calcul"));
+    EXPECT_FALSE(a.isHidden());
+    ASSERT_NE(a.Minuteur(), nullptr);
+    EXPECT_TRUE(a.Minuteur()->isActive());
+    EXPECT_EQ(a.Minuteur()->interval(), 30);
+    EXPECT_EQ(parent.children().last(), &a);  // in front of its siblings
+    QTimer* minuteur = a.Minuteur();
+    a.Arreter();
+    EXPECT_TRUE(a.isHidden());
+    EXPECT_FALSE(minuteur->isActive());
+    a.Demarrer(QStringLiteral("Calcul"));
+    EXPECT_EQ(a.Minuteur(), minuteur);
+    EXPECT_TRUE(minuteur->isActive());
+    (void)devant;
+    (void)apres;
+}
+
+// ---- Wordmark --------------------------------------------------------------------
+
+TEST_F(Controles, LogoPolicesDeSecours) {
+    const TkLogo logo;
+    if (!FamilleInstallee(QStringLiteral("Bradley Hand ITC")) && !FamilleInstallee(QStringLiteral("Segoe Script"))) {
+        EXPECT_EQ(logo.PoliceInitiale(), QStringLiteral("Dancing Script"));
+    }
+    if (!FamilleInstallee(QStringLiteral("Century Gothic"))) {
+        EXPECT_EQ(logo.PoliceNom(), QStringLiteral("URW Gothic"));
+    }
+    EXPECT_TRUE(FamilleInstallee(logo.PoliceInitiale())) << logo.PoliceInitiale().toStdString();
+    EXPECT_TRUE(FamilleInstallee(logo.PoliceNom())) << logo.PoliceNom().toStdString();
+}
+
+namespace {
+// The rightmost column holding a pixel darker than the white background; -1 for none.
+int DerniereColonneEncree(const QImage& AImage) {
+    for (int x = AImage.width() - 1; x >= 0; --x)
+        for (int y = 0; y < AImage.height(); ++y)
+            if (qGray(AImage.pixel(x, y)) < 200) return x;
+    return -1;
+}
+}  // namespace
+
+TEST_F(Controles, LogoSansSuiteSArreteAuNom) {
+    const float corps = 40;
+    const auto dessiner = [&](const QString& ASuite, float& AFin) {
+        QImage image(700, 160, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter g(&image);
+        g.setRenderHint(QPainter::TextAntialiasing);
+        TkLogo logo;
+        AFin = logo.Dessiner(g, 20, 110, corps, ASuite, QColor(0, 0, 0), QColor(0x40, 0x40, 0x40));
+        EXPECT_EQ(logo.CorpsMesure(), corps);
+        EXPECT_LE(std::abs(logo.DecalageSuite()), 0.2f * corps);
+        return image;
+    };
+    float finNom = 0, finSuite = 0;
+    const QImage nom = dessiner(QString(), finNom);
+    const QImage suite = dessiner(QStringLiteral("Ledra"), finSuite);
+    // The name ends where its last letter's ink ends, give or take its side bearing.
+    EXPECT_NEAR(DerniereColonneEncree(nom), finNom, 6);
+    EXPECT_GT(finSuite, finNom + 0.3f * corps + corps);
+    EXPECT_NEAR(DerniereColonneEncree(suite), finSuite, 6);
+    // Up to the end of the name both drawings are the same.
+    EXPECT_EQ(nom.copy(0, 0, static_cast<int>(finNom), 160), suite.copy(0, 0, static_cast<int>(finNom), 160));
 }

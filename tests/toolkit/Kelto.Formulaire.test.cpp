@@ -34,6 +34,362 @@ int PixelsPeints(const QImage& AImage, const QRect& R) {
 }
 }  // namespace
 
+// ---- Layout cursor -------------------------------------------------------------
+
+namespace {
+// A surface in a window that is never shown: the layout reads the controls'
+// own visibility flags.
+struct TkFixturePage {
+    QWidget Fenetre;
+    TkSurface* Surface = new TkSurface(&Fenetre);
+    TkMiseEnPage M;
+    QWidget* Controle() { return new QWidget(Surface); }
+};
+}  // namespace
+
+TEST(MiseEnPage, CarteBlocEtFinCarte) {
+    TkFixturePage f;
+    f.M.Commencer(f.Surface, 30, 500, 100, 1);
+    f.M.Carte(QStringLiteral("Client"));
+    EXPECT_EQ(f.M.X0(), 50);
+    EXPECT_EQ(f.M.Interieur(), 460);
+    QWidget* c = f.Controle();
+    f.M.Bloc(c, 32, QStringLiteral("Nom"));
+    f.M.FinCarte();
+    EXPECT_EQ(c->geometry(), QRect(50, 166, 460, 32));
+    ASSERT_EQ(f.Surface->Cartes().size(), 1);
+    EXPECT_EQ(f.Surface->Cartes()[0].R, QRect(30, 100, 500, 222 - 100));
+    EXPECT_EQ(f.Surface->Cartes()[0].Titre, QStringLiteral("Client"));
+    ASSERT_EQ(f.Surface->Etiquettes().size(), 1);
+    EXPECT_EQ(f.Surface->Etiquettes()[0].Controle, c);
+    EXPECT_EQ(f.M.Y, 238);
+    EXPECT_EQ(f.M.X0(), 30);
+    EXPECT_EQ(f.M.Interieur(), 500);
+
+    // Without a title the card takes 20; closing twice adds nothing.
+    f.M.Carte(QString());
+    EXPECT_EQ(f.M.Y, 258);
+    f.M.FinCarte();
+    const int y = f.M.Y;
+    f.M.FinCarte();
+    EXPECT_EQ(f.M.Y, y);
+    EXPECT_EQ(f.Surface->Cartes().size(), 2);
+
+    // A new pass starts from an empty surface, at the given scale.
+    f.M.Commencer(f.Surface, 0, 600, 10, 1.5f);
+    EXPECT_TRUE(f.Surface->Cartes().isEmpty());
+    EXPECT_TRUE(f.Surface->Etiquettes().isEmpty());
+    f.M.Carte(QStringLiteral("Client"));
+    EXPECT_EQ(f.M.Y, 10 + 69);
+    EXPECT_EQ(f.M.Interieur(), 600 - 60);
+    f.M.Espace(10);
+    EXPECT_EQ(f.M.Y, 10 + 69 + 15);
+}
+
+TEST(MiseEnPage, ControlesCachesNeChangentRien) {
+    TkFixturePage f;
+    f.M.Commencer(f.Surface, 0, 400, 50, 1);
+    QWidget* cache = f.Controle();
+    cache->hide();
+    QWidget* autreCache = f.Controle();
+    autreCache->hide();
+    const QRect avant = cache->geometry();
+    f.M.Bloc(cache, 30, QStringLiteral("Ville"));
+    f.M.Bloc(nullptr, 30, QStringLiteral("Ville"));
+    f.M.Rangee({cache, nullptr, autreCache}, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, {1, 1, 1}, 34);
+    EXPECT_EQ(f.M.Y, 50);
+    EXPECT_EQ(cache->geometry(), avant);
+    EXPECT_TRUE(f.Surface->Etiquettes().isEmpty());
+
+    // A hidden control between visible ones gives its part to nobody: the
+    // parts follow the visible controls.
+    QWidget* a = f.Controle();
+    QWidget* b = f.Controle();
+    f.M.Rangee({a, cache, b}, {QString(), QStringLiteral("Caché")}, {1, 3}, 34);
+    EXPECT_EQ(a->width(), 97);
+    EXPECT_EQ(b->width(), 400 - 12 - 97);
+    EXPECT_EQ(f.M.Y, 50 + 34 + 14);
+    EXPECT_TRUE(f.Surface->Etiquettes().isEmpty());
+}
+
+TEST(MiseEnPage, RangeeFixesEtPonderes) {
+    const struct {
+        float Echelle;
+        QList<int> Parts;
+        int Interieur;
+        QList<int> Largeurs;  // then the x of each, from X0
+        QList<int> Positions;
+    } cas[] = {
+        {1, {1, 2, -100}, 424, {100, 200, 100}, {0, 112, 324}},
+        // No free width: every weighted control still gets 20.
+        {1, {1, -300, 2}, 320, {20, 300, 20}, {0, 32, 344}},
+        {1.5f, {1, -300, 2}, 336, {30, 300, 30}, {0, 48, 366}},
+        // The last weighted control takes what the others left: 301 = 100 + 201.
+        {1, {1, 1, 1}, 325, {100, 100, 101}, {0, 112, 224}},
+        {1, {-50}, 400, {50}, {0}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(testing::Message() << "échelle " << c.Echelle << ", intérieur " << c.Interieur);
+        TkFixturePage f;
+        f.M.Commencer(f.Surface, 10, c.Interieur, 40, c.Echelle);
+        QList<QWidget*> controles;
+        for (qsizetype i = 0; i < c.Parts.size(); ++i) controles << f.Controle();
+        f.M.Rangee(controles, {}, c.Parts, 30);
+        for (qsizetype i = 0; i < controles.size(); ++i) {
+            EXPECT_EQ(controles[i]->width(), c.Largeurs[i]) << i;
+            EXPECT_EQ(controles[i]->x(), 10 + c.Positions[i]) << i;
+            EXPECT_EQ(controles[i]->y(), 40);
+            EXPECT_EQ(controles[i]->height(), ArrondiPres(30 * c.Echelle));
+        }
+        EXPECT_EQ(f.M.Y, 40 + ArrondiPres(30 * c.Echelle) + ArrondiPres(14 * c.Echelle));
+    }
+}
+
+TEST(MiseEnPage, RangeeDansUneCarteAvecLegendes) {
+    TkFixturePage f;
+    f.M.Commencer(f.Surface, 0, 464, 0, 1);
+    f.M.Carte(QString());
+    QWidget* a = f.Controle();
+    QWidget* b = f.Controle();
+    // One caption for the row lowers it once; the missing caption counts as empty.
+    f.M.Rangee({a, b}, {QStringLiteral("Code postal")}, {1, 2}, 34);
+    EXPECT_EQ(a->geometry(), QRect(20, 40, 137, 34));
+    EXPECT_EQ(b->geometry(), QRect(169, 40, 275, 34));
+    ASSERT_EQ(f.Surface->Etiquettes().size(), 1);
+    EXPECT_EQ(f.Surface->Etiquettes()[0].Controle, a);
+    EXPECT_EQ(f.M.Y, 40 + 34 + 14);
+}
+
+namespace {
+QStringList MessagesRecus;
+void RetenirMessage(QtMsgType, const QMessageLogContext&, const QString& AMessage) { MessagesRecus << AMessage; }
+}  // namespace
+
+TEST(MiseEnPage, PartManquanteCompteUn) {
+    TkFixturePage f;
+    f.M.Commencer(f.Surface, 0, 324, 0, 1);
+    QWidget* a = f.Controle();
+    QWidget* b = f.Controle();
+    QWidget* c = f.Controle();
+    MessagesRecus.clear();
+    const QtMessageHandler avant = qInstallMessageHandler(RetenirMessage);
+    f.M.Rangee({a, b, c}, {}, {2, -100}, 30);
+    qInstallMessageHandler(avant);
+    // Free 324 - 24 - 100 = 200, weights 2 and 1.
+    EXPECT_EQ(a->width(), 133);
+    EXPECT_EQ(b->width(), 100);
+    EXPECT_EQ(c->width(), 67);
+    EXPECT_EQ(c->x(), 133 + 12 + 100 + 12);
+#ifndef QT_NO_DEBUG
+    ASSERT_EQ(MessagesRecus.size(), 1);
+    EXPECT_TRUE(MessagesRecus[0].contains(QStringLiteral("part")));
+#endif
+}
+
+// ---- Value and notice -----------------------------------------------------------
+
+TEST(Valeur, HauteurPour) {
+    const QString longue = QStringLiteral("Une valeur assez longue pour occuper plusieurs lignes dans une colonne étroite.");
+    const struct {
+        bool Retour;
+        float Taille;
+        bool Gras;
+        QString Texte;
+        int Largeur;
+        int Attendue;  // -1: the wrapped text's height, rounded up, plus 4
+    } cas[] = {
+        {false, 13, false, QStringLiteral("Dupont"), 200, 24},
+        {false, 13, false, longue, 40, 24},
+        {false, 20, true, QString(), 200, 31},
+        {true, 13, false, QString(), 200, 22},
+        {true, 13, false, QStringLiteral("Lyon"), 200, 22},
+        {true, 13, false, longue, 120, -1},
+        {true, 13, true, longue, 120, -1},
+    };
+    for (const auto& c : cas) {
+        TkValeur v;
+        v.SetRetour(c.Retour);
+        v.SetTaille(c.Taille);
+        v.SetGras(c.Gras);
+        v.SetTexte(c.Texte);
+        const int attendue = c.Attendue >= 0
+                                 ? c.Attendue
+                                 : static_cast<int>(std::ceil(HauteurTexte(c.Texte, c.Taille, c.Gras ? 1 : 0, c.Largeur))) + 4;
+        EXPECT_EQ(v.HauteurPour(c.Largeur), attendue) << c.Texte.size() << " " << c.Retour << " " << c.Gras;
+    }
+    TkValeur v;
+    v.SetRetour(true);
+    v.SetTexte(longue);
+    EXPECT_GT(v.HauteurPour(120), 3 * 17);
+}
+
+TEST(Valeur, CouleurDuTexte) {
+    ChoisirTheme(0);
+    const QColor rouge(0xD0, 0x10, 0x10);
+    const struct {
+        bool SurPage;
+        QColor Couleur;
+        QColor Attendue;
+    } cas[] = {{false, QColor(), CouleurTexte2}, {true, QColor(), CouleurTextePage}, {true, rouge, rouge}};
+    for (const auto& c : cas) {
+        QWidget fond;
+        fond.resize(200, 40);
+        auto* v = new TkValeur(&fond);
+        v->setGeometry(0, 0, 200, 40);
+        v->SetTaille(30);
+        v->SetGras(true);
+        v->SetSurPage(c.SurPage);
+        v->SetCouleur(c.Couleur);
+        v->SetTexte(QStringLiteral("HHHH"));
+        const QImage image = v->grab().toImage();
+        int proches = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255 && Proches(image.pixelColor(x, y), c.Attendue, 3)) ++proches;
+        EXPECT_GT(proches, 30) << c.Attendue.name().toStdString();
+    }
+}
+
+namespace {
+// A notice in a shown window, painted once.
+struct TkFixtureAvis {
+    QWidget Fenetre;
+    TkAvis* Avis = new TkAvis(&Fenetre);
+    TkFixtureAvis() {
+        Fenetre.resize(520, 200);
+        Avis->setGeometry(10, 10, 500, 50);
+    }
+    QImage Peindre() { return Avis->grab().toImage(); }
+    void Montrer() {
+        Fenetre.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Fenetre));
+    }
+};
+
+struct TkCrochet {
+    QStringList Appels;
+    TkCrochet() {
+        OuvrirCarteAide = [this](const QString& ACle) { Appels << ACle; };
+    }
+    ~TkCrochet() { OuvrirCarteAide = nullptr; }
+};
+}  // namespace
+
+TEST(Avis, TeinteEtIconeDeChaqueGenre) {
+    for (quint8 theme = 0; theme < 3; ++theme) {
+        ChoisirTheme(theme);
+        for (TkGenreAvis genre : {TkGenreAvis::avInfo, TkGenreAvis::avSucces, TkGenreAvis::avAttention, TkGenreAvis::avErreur}) {
+            SCOPED_TRACE(testing::Message() << "thème " << int(theme) << ", genre " << int(genre));
+            TkFixtureAvis f;
+            f.Avis->Definir(genre, QStringLiteral("Titre"), {});
+            const QImage image = f.Peindre();
+            const QColor k = CouleurDuGenre(genre);
+            EXPECT_TRUE(Proches(image.pixelColor(470, 42), MelangerCouleurs(CouleurCarte, k, 0.08)));
+            int icone = 0;
+            for (int y = 14; y < 40; ++y)
+                for (int x = 18; x < 44; ++x)
+                    if (Proches(image.pixelColor(x, y), k, 12)) ++icone;
+            EXPECT_GE(icone, 5);
+        }
+    }
+    EXPECT_EQ(CouleurDuGenre(TkGenreAvis::avAttention), CouleurAttention);
+    ChoisirTheme(0);
+}
+
+TEST(Avis, PucesRougesPuisOrangesDansUneErreur) {
+    ChoisirTheme(0);
+    TkFixtureAvis f;
+    f.Avis->Definir(TkGenreAvis::avErreur, QStringLiteral("Facture refusée"),
+                    {QStringLiteral("Le numéro manque."), QStringLiteral("La date est vide.")}, QStringLiteral("À vérifier aussi"),
+                    {QStringLiteral("Le taux de TVA.")});
+    f.Avis->resize(500, f.Avis->HauteurPour(500));
+    const QImage image = f.Peindre();
+    QList<char> puces;  // r (red) or o (orange), top to bottom, one per bullet
+    char avant = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(54, y);
+        const char sorte = Proches(c, CouleurErreur, 10) ? 'r' : Proches(c, CouleurAttention, 10) ? 'o' : 0;
+        if (sorte && sorte != avant) puces << sorte;
+        avant = sorte;
+    }
+    EXPECT_EQ(puces, (QList<char>{'r', 'r', 'o'}));
+}
+
+TEST(Avis, HauteurPour) {
+    const QString courte = QStringLiteral("Le client n'a pas de SIREN.");
+    const QString longue = QStringLiteral("La facture porte une date postérieure à la date de l'envoi, ce qui est refusé "
+                                          "par la plateforme de réception du client.");
+    const auto ligne = [](const QString& ATexte, int ALargeur) { return HauteurTexte(ATexte, 12.5f, 0, ALargeur - 80.0f) + 6; };
+    const struct {
+        QStringList Lignes;
+        QStringList Suite;
+        int Largeur;
+        double Attendue;
+    } cas[] = {
+        {{}, {}, 500, 50},
+        {{}, {}, 200, 50},
+        {{courte}, {}, 500, 50 + ligne(courte, 500)},
+        {{courte, courte}, {}, 500, 50 + 2 * ligne(courte, 500)},
+        {{courte}, {courte}, 500, 50 + 2 * ligne(courte, 500) + 32},
+        {{longue}, {}, 300, 50 + ligne(longue, 300)},
+    };
+    for (const auto& c : cas) {
+        TkAvis avis;
+        avis.Definir(TkGenreAvis::avAttention, QStringLiteral("Titre"), c.Lignes, QStringLiteral("Suite"), c.Suite);
+        EXPECT_EQ(avis.HauteurPour(c.Largeur), static_cast<int>(std::ceil(c.Attendue - 1e-4)))
+            << c.Lignes.size() << " " << c.Suite.size() << " " << c.Largeur;
+    }
+    // A line that wraps takes more than one text line.
+    EXPECT_GT(ligne(longue, 300), 2 * ligne(courte, 500) - 6);
+}
+
+TEST(Avis, LienVersLaCarteSeulementAvecLeCrochet) {
+    ASSERT_FALSE(OuvrirCarteAide);
+    TkFixtureAvis f;
+    f.Avis->Definir(TkGenreAvis::avInfo, QStringLiteral("Mentions obligatoires"), {QStringLiteral("Ajoutez le SIREN.")});
+    f.Avis->SetCarte(QStringLiteral("mentions"));
+    f.Montrer();
+    (void)f.Peindre();
+    EXPECT_TRUE(f.Avis->RectRegle().isEmpty());
+    EXPECT_EQ(f.Avis->RectTitre().width(), 500 - 70);
+
+    // Set after the painting without a link: a click where the link would be does nothing.
+    TkCrochet crochet;
+    const QPoint lien(500 - 40, 25);
+    QTest::mouseClick(f.Avis, Qt::LeftButton, Qt::NoModifier, lien);
+    EXPECT_TRUE(crochet.Appels.isEmpty());
+
+    const QImage image = f.Peindre();
+    EXPECT_EQ(f.Avis->RectRegle(), QRect(382, 12, 104, 26));
+    EXPECT_EQ(f.Avis->RectTitre().width(), 500 - 180);
+    int accent = 0;
+    for (int y = 12; y < 38; ++y)
+        for (int x = 382; x < 486; ++x)
+            if (Proches(image.pixelColor(x, y), CouleurAccent, 20)) ++accent;
+    EXPECT_GT(accent, 20);
+
+    QTest::mouseMove(f.Avis, lien);
+    EXPECT_EQ(f.Avis->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(f.Avis, QPoint(100, 40));
+    EXPECT_EQ(f.Avis->cursor().shape(), Qt::ArrowCursor);
+
+    // Pressed on the link but released away from it: nothing.
+    QTest::mousePress(f.Avis, Qt::LeftButton, Qt::NoModifier, lien);
+    QTest::mouseRelease(f.Avis, Qt::LeftButton, Qt::NoModifier, QPoint(100, 40));
+    EXPECT_TRUE(crochet.Appels.isEmpty());
+    QTest::mouseClick(f.Avis, Qt::RightButton, Qt::NoModifier, lien);
+    EXPECT_TRUE(crochet.Appels.isEmpty());
+    QTest::mouseClick(f.Avis, Qt::LeftButton, Qt::NoModifier, lien);
+    EXPECT_EQ(crochet.Appels, QStringList{QStringLiteral("mentions")});
+
+    // Without a card key the link goes away again.
+    f.Avis->SetCarte(QString());
+    (void)f.Peindre();
+    EXPECT_TRUE(f.Avis->RectRegle().isEmpty());
+    QTest::mouseClick(f.Avis, Qt::LeftButton, Qt::NoModifier, lien);
+    EXPECT_EQ(crochet.Appels.size(), 1);
+}
+
 TEST(Formulaire, LireMontantSaisi) {
     const struct {
         QString Texte;

@@ -1,0 +1,116 @@
+// Factur-X assembly against cairo, in the same run: the 34-line sample of the
+// company page and a 1,000-line invoice taken from the model to the bytes of
+// the Factur-X file (layout, then PDF/A-3B with embedded font subsets, the
+// sRGB profile, the XMP metadata and the CII as associated file), and the
+// same laid-out documents drawn through cairo's PDF surface. The layout alone
+// is measured too, so that the PDF part compares with cairo on its own.
+// Ratios are printed at the end; the 34-line sample is meant to stay well
+// under 100 ms once warm.
+#include <benchmark/benchmark.h>
+
+#include <QMap>
+#include <cstdio>
+
+#include "Kelto.FacturX.h"
+#include "Orv.FE.CII.h"
+#include "PairCairo.h"
+
+namespace {
+
+struct TkCas {
+    TkFacture Facture;
+    QByteArray Cii;
+    TkHabillageFacture Habillage;
+    std::unique_ptr<TkDocumentRendu> Document;  // laid out once, for cairo
+};
+
+const TkCas& Cas(int ALignes) {
+    static QMap<int, std::shared_ptr<TkCas>> cas;
+    if (!cas.contains(ALignes)) {
+        auto c = std::make_shared<TkCas>();
+        c->Facture = FactureExemple(QStringLiteral("Atelier Dupré"), QStringLiteral("732829320"), ALignes);
+        c->Facture.Numero = QStringLiteral("FA-2025-0042");
+        c->Facture.Vendeur.NumeroTva = QStringLiteral("FR44732829320");
+        c->Cii = EcrireCii(c->Facture);
+        c->Habillage.Createur = CreateurFacturX();
+        c->Habillage.Objet = QStringLiteral("Rénovation du séjour");
+        c->Habillage.Presentation = TkPresentation::DOrigine();
+        c->Document = MettreEnPageFacture(c->Facture, c->Habillage);
+        cas.insert(ALignes, c);
+    }
+    return *cas.value(ALignes);
+}
+
+QMap<int, qsizetype> TailleLedra, TailleCairo;
+QMap<int, int> Pages;
+
+void Assemblage(benchmark::State& AEtat) {
+    const int n = int(AEtat.range(0));
+    const TkCas& c = Cas(n);
+    for (auto _ : AEtat) {
+        const QByteArray pdf = ProduirePdfFacture(c.Facture, c.Cii, c.Habillage);
+        TailleLedra[n] = pdf.size();
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    Pages[n] = c.Document->NbPages();
+}
+
+void MiseEnPage(benchmark::State& AEtat) {
+    const TkCas& c = Cas(int(AEtat.range(0)));
+    for (auto _ : AEtat) benchmark::DoNotOptimize(MettreEnPageFacture(c.Facture, c.Habillage)->NbPages());
+}
+
+void Cairo(benchmark::State& AEtat) {
+    const int n = int(AEtat.range(0));
+    const TkCas& c = Cas(n);
+    const TkPairCairo pair(*c.Document);
+    for (auto _ : AEtat) {
+        const QByteArray pdf = pair.Dessiner(*c.Document);
+        if (pdf.isEmpty()) AEtat.SkipWithError("cairo a échoué");
+        TailleCairo[n] = pdf.size();
+        benchmark::DoNotOptimize(pdf.data());
+    }
+}
+
+BENCHMARK(Assemblage)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MiseEnPage)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cairo)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+class TkRapport : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& ARuns) override {
+        for (const Run& r : ARuns)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
+                FTemps[QString::fromStdString(r.benchmark_name())] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(ARuns);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n");
+        for (const int n : {34, 1000}) {
+            const double tout = FTemps.value(QStringLiteral("Assemblage/%1").arg(n), 0);
+            const double mise = FTemps.value(QStringLiteral("MiseEnPage/%1").arg(n), 0);
+            const double cairo = FTemps.value(QStringLiteral("Cairo/%1").arg(n), 0);
+            if (tout <= 0 || cairo <= 0) continue;
+            std::printf("%4d lignes, %d pages : Factur-X %.2f ms (mise en page %.2f ms, PDF/A %.2f ms), cairo %.2f ms\n", n,
+                        Pages.value(n), tout, mise, tout - mise, cairo);
+            std::printf("            Factur-X / cairo = %.2f   PDF/A seul / cairo = %.2f   octets : Factur-X %lld, cairo %lld\n",
+                        tout / cairo, (tout - mise) / cairo, static_cast<long long>(TailleLedra.value(n)),
+                        static_cast<long long>(TailleCairo.value(n)));
+        }
+    }
+
+private:
+    QMap<QString, double> FTemps;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TkRapport rapport;
+    benchmark::RunSpecifiedBenchmarks(&rapport);
+    benchmark::Shutdown();
+    return 0;
+}

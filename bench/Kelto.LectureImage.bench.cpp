@@ -1,0 +1,121 @@
+// Page pictures and reading of scanned pages, each against its peer in the
+// same run, ratios printed:
+// - a text page rendered at 120 dpi and encoded as PNG, against
+//   `pdftoppm -r 120 -png` on the same page;
+// - a scanned page rendered at 300 dpi, recognised and laid out into a sheet,
+//   against `pdftoppm -r 300 -png` followed by `tesseract … -l fra+eng tsv`.
+// Both sides of the recognition keep to one thread (OMP_THREAD_LIMIT=1 for the
+// peer; our engine never starts threads of its own).
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "Kelto.LectureImage.h"
+
+namespace {
+QString Fixture(const char* ANom) { return QStringLiteral(LEDRA_SOURCE_DIR "/tests/fixtures/") + QLatin1String(ANom); }
+
+const QString PageTexte = Fixture("lecture-pdf-texte/writer-facture.pdf");
+const QString PageScannee = Fixture("lecture/facture-scannee.pdf");
+
+QTemporaryDir& Dossier() {
+    static QTemporaryDir d;
+    return d;
+}
+
+bool Lancer(const QString& AProgramme, const QStringList& AArguments) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(AProgramme, AArguments);
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QByteArray Octets(const QString& AFichier) {
+    QFile f(AFichier);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Apercu120(benchmark::State& AEtat) {
+    const auto pdf = TkPdf::OuvrirOctets(Octets(PageTexte));
+    for (auto _ : AEtat) {
+        const QByteArray png = pdf->RendrePng(0, pdf->LargeurPourDpi(0, 120));
+        if (png.isEmpty()) AEtat.SkipWithError("rendu vide");
+        QFile f(Dossier().filePath(QStringLiteral("apercu.png")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(png) != png.size()) AEtat.SkipWithError("écriture");
+    }
+}
+BENCHMARK(Apercu120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Pdftoppm120(benchmark::State& AEtat) {
+    for (auto _ : AEtat)
+        if (!Lancer(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("120"), QStringLiteral("-png"),
+                                                QStringLiteral("-singlefile"), PageTexte,
+                                                Dossier().filePath(QStringLiteral("pair"))}))
+            AEtat.SkipWithError("pdftoppm a échoué");
+}
+BENCHMARK(Pdftoppm120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LectureScannee(benchmark::State& AEtat) {
+    for (auto _ : AEtat) {
+        const auto document = LirePdf(PageScannee);
+        if (document->NbCellules() == 0) AEtat.SkipWithError("rien de lu");
+    }
+}
+BENCHMARK(LectureScannee)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void PdftoppmTesseract(benchmark::State& AEtat) {
+    if (QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty()) {
+        AEtat.SkipWithError("tesseract absent");
+        return;
+    }
+    const QString page = Dossier().filePath(QStringLiteral("scan"));
+    for (auto _ : AEtat) {
+        if (!Lancer(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                                QStringLiteral("-singlefile"), PageScannee, page}) ||
+            !Lancer(QStringLiteral("tesseract"), {page + QStringLiteral(".png"), page, QStringLiteral("-l"),
+                                                  QStringLiteral("fra+eng"), QStringLiteral("tsv")}))
+            AEtat.SkipWithError("pdftoppm ou tesseract a échoué");
+    }
+}
+BENCHMARK(PdftoppmTesseract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+class TkRapportRatio : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& ARuns) override {
+        ConsoleReporter::ReportRuns(ARuns);
+        for (const Run& run : ARuns)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                FTemps[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        Ratio("page à 120 dpi en PNG : temps Ledra / pdftoppm", "Apercu120", "Pdftoppm120");
+        Ratio("page scannée lue : temps Ledra / pdftoppm + tesseract", "LectureScannee", "PdftoppmTesseract");
+    }
+
+private:
+    void Ratio(const char* ALibelle, const char* ANous, const char* APair) {
+        const double pair = FTemps.value(QLatin1String(APair));
+        if (pair > 0) std::printf("%s = %.2f\n", ALibelle, FTemps.value(QLatin1String(ANous)) / pair);
+    }
+    QMap<QString, double> FTemps;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TkRapportRatio rapport;
+    benchmark::RunSpecifiedBenchmarks(&rapport);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// Rendering of PDF pages (Poppler) and character recognition (Tesseract) for
+// the reading of scanned documents. Every object here is made, used and freed
+// on one thread: the worker of a reading. Every failure raises EOcr with a
+// French sentence that names its step; those sentences are shown as they are.
+#include <QByteArray>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "Hote.Exception.h"
+
+ORV_EXCEPTION(EOcr, Exception);
+
+// A box in pixels of the picture before any reduction; origin top left, Y down.
+struct TkRectLu {
+    float X = 0;
+    float Y = 0;
+    float Largeur = 0;
+    float Hauteur = 0;
+};
+
+struct TkMotLu {
+    QString Texte;
+    TkRectLu Rect;
+};
+
+struct TkLigneOcr {
+    QString Texte;
+    TkRectLu Rect;  // the smallest box that holds all its words
+    std::vector<TkMotLu> Mots;
+};
+
+struct TkPageLue {
+    int Largeur = 0;  // pixels, as displayed (after the EXIF orientation)
+    int Hauteur = 0;
+    double Echelle = 1;  // reduction before recognition; 1 when not reduced
+    bool AvecAngle = false;
+    double Angle = 0;  // degrees
+    QString Langue;
+    std::vector<TkLigneOcr> Lignes;
+};
+
+// The four values divided by AEchelle.
+TkRectLu RectDivise(const TkRectLu& ARect, double AEchelle);
+// The box that holds both; a first box of zero size gives the second.
+TkRectLu UnirRect(const TkRectLu& ARect, const TkRectLu& AAutre);
+
+// A PDF document opened from bytes held in memory.
+class TkPdf {
+public:
+    // Raises EOcr when the document does not open (damaged, or protected by a
+    // user password).
+    static std::unique_ptr<TkPdf> OuvrirOctets(const QByteArray& AOctets);
+    ~TkPdf();
+    TkPdf(const TkPdf&) = delete;
+    TkPdf& operator=(const TkPdf&) = delete;
+
+    int NombrePages() const;
+    // The crop box in points, width and height swapped for a page turned a
+    // quarter by its /Rotate, as the rendered picture is.
+    QSizeF TaillePage(int AIndex) const;
+    // The pixel width of the page rendered at ADpi (halves to even, at least 1).
+    quint32 LargeurPourDpi(int AIndex, int ADpi) const;
+    // The PNG of the page, exactly ALargeur pixels wide, its height from the
+    // page's proportions, antialiased on opaque white. Raises EOcr when the
+    // picture would pass CoteMaxRendu pixels on a side.
+    QByteArray RendrePng(int AIndex, quint32 ALargeur) const;
+
+    static constexpr int CoteMaxRendu = 10000;
+
+private:
+    friend class TkLecteurOcr;  // recognises the rendered picture without a PNG round trip
+    TkPdf();
+    struct TkInterne;
+    std::unique_ptr<TkInterne> F;
+};
+
+// A recognition engine; one reader serves any number of recognitions.
+class TkLecteurOcr {
+public:
+    // An empty ALangue (what the system always passes) means French and
+    // English together; otherwise a language tag ("de", "es-ES", "ita").
+    explicit TkLecteurOcr(const QString& ALangue);
+    ~TkLecteurOcr();
+    TkLecteurOcr(const TkLecteurOcr&) = delete;
+    TkLecteurOcr& operator=(const TkLecteurOcr&) = delete;
+
+    // An encoded picture (PNG, JPEG, BMP, TIFF, GIF...). AResolution is its
+    // resolution in dots per inch when known (0: the picture's own, if any).
+    TkPageLue LireImage(const QByteArray& AOctets, int AResolution = 0);
+    TkPageLue LireFichierImage(const QString& AFichier);
+    // Renders the page at ADpi, gives its PNG back in APng and recognises it.
+    TkPageLue LirePagePdf(TkPdf& APdf, int AIndex, int ADpi, QByteArray& APng);
+
+    // The engine's largest picture side; a larger picture is reduced once.
+    static constexpr int CoteMaxMoteur = 10000;
+    // Pictures up to this many pixels decode.
+    static constexpr qint64 PixelsMaxImage = 100LL * 1000 * 1000;
+
+    // Engines created since the process started (tests).
+    static int MoteursCrees();
+    // Tests lower the engine's largest side (0 restores it).
+    static void PoserCoteMaxMoteur(int ACote);
+
+private:
+    struct TkInterne;
+    std::unique_ptr<TkInterne> F;
+};
+
+// The longest wait for one rendering or recognition, in milliseconds; tests
+// lower it (0 restores 60 s).
+void PoserDelaiOcr(int AMillisecondes);
+int DelaiOcr();

@@ -1,0 +1,432 @@
+#include "Kelto.Disposition.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "Kelto.Deviner.h"
+
+namespace {
+// How far a small word may stick out of the line it sits in (the unit of the words).
+constexpr double kTolerance = 1;
+// Smallest scale of a table's alignment.
+constexpr double kEchelleMin = 4;
+// The alignment of one table looks at bands x (header pieces + body pieces)
+// pairs; a hostile page past this keeps the columns of its header's boundaries.
+constexpr qint64 kTravailAlignementMax = qint64(1) << 26;
+
+bool EstBlanc(QChar ACar) { return ACar.unicode() <= 0x20; }
+
+// Numbers that differ by at most 10^-12 of the smaller one (or 10^-12) are
+// equal for the sorts, so that rounding noise never decides an order.
+int Comparer(double A, double B) {
+    const double ecart = std::max(1e-12 * std::min(std::abs(A), std::abs(B)), 1e-12);
+    if (std::abs(A - B) <= ecart) return 0;
+    return A < B ? -1 : 1;
+}
+
+QString SansBlancsDevant(const QString& ATexte) {
+    qsizetype debut = 0;
+    while (debut < ATexte.size() && EstBlanc(ATexte[debut])) ++debut;
+    return ATexte.mid(debut);
+}
+
+QString SansBlancsDerriere(const QString& ATexte) {
+    qsizetype fin = ATexte.size();
+    while (fin > 0 && EstBlanc(ATexte[fin - 1])) --fin;
+    return ATexte.left(fin);
+}
+
+double Milieu(const TkMotPose& AMot) { return AMot.Y + AMot.Hauteur / 2; }
+
+bool Fini(const TkMotPose& AMot) {
+    return std::isfinite(AMot.X) && std::isfinite(AMot.Y) && std::isfinite(AMot.Largeur) && std::isfinite(AMot.Hauteur);
+}
+
+// Page, middle and X as the layout asks; then height, width and text, so that
+// words equal on those come in one order whatever order they were given in.
+bool AvantDansLaPage(const TkMotPose& A, const TkMotPose& B) {
+    if (A.Page != B.Page) return A.Page < B.Page;
+    if (const int c = Comparer(Milieu(A), Milieu(B))) return c < 0;
+    if (const int c = Comparer(A.X, B.X)) return c < 0;
+    if (const int c = Comparer(A.Hauteur, B.Hauteur)) return c < 0;
+    if (const int c = Comparer(A.Largeur, B.Largeur)) return c < 0;
+    return A.Texte < B.Texte;
+}
+
+int Borner(qsizetype AColonne) { return static_cast<int>(std::clamp<qsizetype>(AColonne, 1, kColonnesMax)); }
+
+// A zone in single precision; values past its range stay at its ends.
+float EnSimple(double AValeur) { return static_cast<float>(std::clamp<double>(AValeur, -FLT_MAX, FLT_MAX)); }
+
+double Recouvrement(double AX1, double AX2, double BX1, double BX2) { return std::min(AX2, BX2) - std::max(AX1, BX1); }
+
+// Words into lines: the middle rule, or the small word inside the line.
+QList<TkLigneDisposee> Grouper(const QList<TkMotPose>& AMots) {
+    QList<TkMotPose> mots;
+    mots.reserve(AMots.size());
+    for (const TkMotPose& m : AMots)
+        if (Fini(m) && !Rogner(m.Texte).isEmpty()) mots.append(m);
+    std::stable_sort(mots.begin(), mots.end(), AvantDansLaPage);
+
+    QList<TkLigneDisposee> lignes;
+    for (const TkMotPose& m : std::as_const(mots)) {
+        if (!lignes.isEmpty()) {
+            TkLigneDisposee& l = lignes.last();
+            const bool parLeMilieu = std::abs(Milieu(m) - l.Milieu) <= 0.5 * std::min(m.Hauteur, l.Hauteur);
+            const bool petitDedans = m.Hauteur < 0.7 * l.Hauteur && m.Y >= l.Haut - kTolerance &&
+                                     m.Y + m.Hauteur <= l.Haut + l.Hauteur + kTolerance;
+            if (l.Page == m.Page && (parLeMilieu || petitDedans)) {
+                l.Mots.append(m);
+                continue;
+            }
+        }
+        TkLigneDisposee l;
+        l.Page = m.Page;
+        l.Milieu = Milieu(m);
+        l.Haut = m.Y;
+        l.Hauteur = m.Hauteur;
+        l.Mots.append(m);
+        lignes.append(std::move(l));
+    }
+    return lignes;
+}
+
+// A line cut into pieces at the gaps wider than AEspacement x its median height.
+void Couper(TkLigneDisposee& ALigne, double AEspacement) {
+    std::stable_sort(ALigne.Mots.begin(), ALigne.Mots.end(),
+                     [](const TkMotPose& A, const TkMotPose& B) { return Comparer(A.X, B.X) < 0; });
+    QList<double> hauteurs;
+    hauteurs.reserve(ALigne.Mots.size());
+    double haut = ALigne.Mots.first().Y;
+    for (const TkMotPose& m : std::as_const(ALigne.Mots)) {
+        hauteurs.append(m.Hauteur);
+        haut = std::min(haut, m.Y);
+    }
+    const double h = Mediane(std::move(hauteurs));
+    ALigne.Hauteur = h;
+    ALigne.Haut = haut;
+
+    for (const TkMotPose& m : std::as_const(ALigne.Mots)) {
+        if (!ALigne.Morceaux.isEmpty() && AEspacement * h >= m.X - ALigne.Morceaux.last().X2) {
+            TkMorceau& p = ALigne.Morceaux.last();
+            const bool espace = m.X - p.X2 > 0.12 * h || (!p.Texte.isEmpty() && EstBlanc(p.Texte.back())) ||
+                                (!m.Texte.isEmpty() && EstBlanc(m.Texte.front()));
+            if (espace) p.Texte = SansBlancsDerriere(p.Texte) + u' ' + Rogner(m.Texte);
+            else p.Texte += Rogner(m.Texte);
+            p.X2 = std::max(p.X2, m.X + m.Largeur);
+            p.Y1 = std::min(p.Y1, m.Y);
+            p.Y2 = std::max(p.Y2, m.Y + m.Hauteur);
+            continue;
+        }
+        TkMorceau p;
+        p.Page = m.Page;
+        p.X1 = m.X;
+        p.X2 = m.X + m.Largeur;
+        p.Y1 = m.Y;
+        p.Y2 = m.Y + m.Hauteur;
+        p.Texte = SansBlancsDevant(m.Texte);
+        ALigne.Morceaux.append(std::move(p));
+    }
+    for (TkMorceau& p : ALigne.Morceaux) {
+        p.Texte = Rogner(p.Texte);
+        p.Nombre = EstNombreCourt(p.Texte);
+    }
+}
+
+bool EstEnTete(const TkLigneDisposee& ALigne) {
+    if (ALigne.Morceaux.size() < 3) return false;
+    int motsDEnTete = 0;
+    for (const TkMorceau& p : ALigne.Morceaux) {
+        if (p.Nombre) return false;
+        if (EstLibelleEnTete(p.Texte)) ++motsDEnTete;
+    }
+    return motsDEnTete >= 2;
+}
+
+// Headers found, each with its column boundaries (ascending), and every line's table.
+QList<QList<double>> TrouverLesTableaux(QList<TkLigneDisposee>& ALignes) {
+    QList<QList<double>> tableaux;
+    int courant = -1;
+    for (TkLigneDisposee& l : ALignes) {
+        l.EnTete = EstEnTete(l);
+        if (l.EnTete) {
+            QList<double> bornes;
+            for (qsizetype m = 0; m + 1 < l.Morceaux.size(); ++m)
+                bornes.append((l.Morceaux[m].X2 + l.Morceaux[m + 1].X1) / 2);
+            // Only the count of boundaries below a point matters: sorted, it is a search.
+            std::sort(bornes.begin(), bornes.end());
+            tableaux.append(std::move(bornes));
+            courant = static_cast<int>(tableaux.size() - 1);
+        }
+        l.Tableau = courant;
+    }
+    return tableaux;
+}
+
+// Columns of the lines outside tables, from column starts at least u apart.
+void ColonnesGlobales(QList<TkLigneDisposee>& ALignes) {
+    std::vector<double> gauches;
+    QList<double> hauteurs;
+    for (const TkLigneDisposee& l : std::as_const(ALignes)) {
+        if (l.Tableau != -1) continue;
+        for (const TkMorceau& p : l.Morceaux) {
+            gauches.push_back(p.X1);
+            hauteurs.append(l.Hauteur);
+        }
+    }
+    if (gauches.empty()) return;
+    const double u = 2.5 * Mediane(std::move(hauteurs));
+    std::stable_sort(gauches.begin(), gauches.end(), [](double A, double B) { return Comparer(A, B) < 0; });
+    // The starts after the first, moved left by u / 2: a piece's column counts
+    // those at or left of its X1.
+    std::vector<double> seuils;
+    double dernier = gauches.front();
+    for (size_t i = 1; i < gauches.size(); ++i)
+        if (gauches[i] - dernier > u) {
+            dernier = gauches[i];
+            seuils.push_back(dernier - u / 2);
+        }
+    for (TkLigneDisposee& l : ALignes) {
+        if (l.Tableau != -1) continue;
+        for (TkMorceau& p : l.Morceaux)
+            p.Colonne = Borner(1 + (std::upper_bound(seuils.cbegin(), seuils.cend(), p.X1) - seuils.cbegin()));
+    }
+}
+
+// Columns of table lines: numbers by their right edge, everything else by its left edge.
+void ColonnesDesTableaux(QList<TkLigneDisposee>& ALignes, const QList<QList<double>>& ATableaux) {
+    for (TkLigneDisposee& l : ALignes) {
+        if (l.Tableau < 0) continue;
+        const QList<double>& bornes = ATableaux[l.Tableau];
+        for (TkMorceau& p : l.Morceaux) {
+            const double x = p.Nombre && !l.EnTete ? p.X2 : p.X1;
+            p.Colonne = Borner(1 + (std::lower_bound(bornes.cbegin(), bornes.cend(), x) - bornes.cbegin()));
+        }
+    }
+}
+
+void Classer(TkCellule& ACellule) {
+    double nombre = 0;
+    TkDate date;
+    ACellule.EstNombre = false;
+    ACellule.Nombre = 0;
+    ACellule.EstDate = false;
+    ACellule.Date = TkDate();
+    if (EstNombreCourt(ACellule.Texte) && ReconnaitreNombre(ACellule.Texte, nombre)) {
+        ACellule.EstNombre = true;
+        ACellule.Nombre = nombre;
+    } else if (ReconnaitreDateCourte(ACellule.Texte, date)) {
+        ACellule.EstDate = true;
+        ACellule.Date = date;
+    }
+}
+
+// Every line a row, with an empty row at a page change or a wide vertical gap.
+void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
+    int ligne = 0;
+    for (qsizetype i = 0; i < ALignes.size(); ++i) {
+        const TkLigneDisposee& l = ALignes[i];
+        if (i > 0) {
+            const TkLigneDisposee& avant = ALignes[i - 1];
+            if (l.Page != avant.Page ||
+                l.Haut - (avant.Haut + avant.Hauteur) > 1.25 * std::max(l.Hauteur, avant.Hauteur))
+                ++ligne;
+        }
+        ++ligne;
+        QHash<int, bool> posees;
+        for (const TkMorceau& p : l.Morceaux) {
+            TkCellule c;
+            if (posees.contains(p.Colonne)) {
+                c = AFeuille.Cellule(ligne, p.Colonne);
+                c.Texte += u' ' + p.Texte;
+                c.Zone.Gauche = std::min(c.Zone.Gauche, EnSimple(p.X1));
+                c.Zone.Haut = std::min(c.Zone.Haut, EnSimple(p.Y1));
+                c.Zone.Droite = std::max(c.Zone.Droite, EnSimple(p.X2));
+                c.Zone.Bas = std::max(c.Zone.Bas, EnSimple(p.Y2));
+            } else {
+                c.Ligne = ligne;
+                c.Colonne = p.Colonne;
+                c.Texte = p.Texte;
+                c.Page = p.Page;
+                c.Zone = TkZone{EnSimple(p.X1), EnSimple(p.Y1), EnSimple(p.X2), EnSimple(p.Y2)};
+                posees.insert(p.Colonne, true);
+            }
+            Classer(c);
+            AFeuille.Poser(c);
+        }
+    }
+}
+}  // namespace
+
+double Mediane(QList<double> AValeurs) {
+    if (AValeurs.isEmpty()) return 10;
+    std::stable_sort(AValeurs.begin(), AValeurs.end(), [](double A, double B) { return Comparer(A, B) < 0; });
+    return AValeurs[AValeurs.size() / 2];
+}
+
+bool EstNombreCourt(const QString& ATexte) {
+    double n = 0;
+    return ReconnaitreNombre(ATexte, n) && NormaliserPourComparer(ATexte).size() <= 20;
+}
+
+int NombreDeMots(const QString& ATexte) {
+    return static_cast<int>(Rogner(ATexte).split(u' ', Qt::SkipEmptyParts).size());
+}
+
+void RattacherLigneDessus(QList<TkLigneDisposee>& ALignes, int AEnTete) {
+    if (AEnTete < 1 || AEnTete >= ALignes.size()) return;
+    const TkLigneDisposee& e = ALignes[AEnTete];
+    TkLigneDisposee& dessus = ALignes[AEnTete - 1];
+    if (dessus.EnTete || dessus.Page != e.Page || dessus.Morceaux.isEmpty() ||
+        dessus.Morceaux.size() > e.Morceaux.size())
+        return;
+    if (e.Haut - (dessus.Haut + dessus.Hauteur) > 0.9 * std::max(e.Hauteur, dessus.Hauteur)) return;
+    QList<int> colonnes;
+    for (const TkMorceau& p : std::as_const(dessus.Morceaux)) {
+        if (p.Nombre || NombreDeMots(p.Texte) > 3) return;
+        double meilleur = 0;
+        const TkMorceau* retenu = nullptr;
+        for (const TkMorceau& q : e.Morceaux) {
+            const double r = Recouvrement(p.X1, p.X2, q.X1, q.X2);
+            if (r > meilleur) {
+                meilleur = r;
+                retenu = &q;
+            }
+        }
+        if (!retenu) return;
+        colonnes.append(retenu->Colonne);
+    }
+    for (qsizetype i = 0; i < colonnes.size(); ++i) dessus.Morceaux[i].Colonne = colonnes[i];
+    dessus.Tableau = e.Tableau;
+}
+
+void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
+    if (AEnTete < 0 || AEnTete >= ALignes.size()) return;
+    const TkLigneDisposee& e = ALignes[AEnTete];
+    const double s = std::max(kEchelleMin, e.Hauteur);
+    const QList<TkMorceau>& tetes = e.Morceaux;
+    const qsizetype n = tetes.size();
+    if (n < 2) return;
+
+    // The body: down to the next header, another table or a totals label; it
+    // ends with its last line of at least two numbers.
+    std::vector<TkMorceau> reserve;
+    qsizetype dernier = -1;
+    qint64 morceauxDuCorps = 0;
+    for (qsizetype i = AEnTete + 1; i < ALignes.size(); ++i) {
+        const TkLigneDisposee& l = ALignes[i];
+        if (l.EnTete || l.Tableau != e.Tableau) break;
+        if (std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(),
+                        [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }))
+            break;
+        morceauxDuCorps += l.Morceaux.size();
+        if (std::count_if(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; }) >= 2) {
+            reserve.insert(reserve.end(), l.Morceaux.cbegin(), l.Morceaux.cend());
+            dernier = i;
+        }
+    }
+    if (dernier < 0) return;
+
+    // Bands of values: pieces that touch, within a quarter of the scale.
+    std::stable_sort(reserve.begin(), reserve.end(),
+                     [](const TkMorceau& A, const TkMorceau& B) { return Comparer(A.X1, B.X1) < 0; });
+    std::vector<TkBande> bandes;
+    for (const TkMorceau& p : reserve) {
+        if (!bandes.empty() && p.X1 <= bandes.back().X2 + 0.25 * s) bandes.back().X2 = std::max(bandes.back().X2, p.X2);
+        else bandes.push_back(TkBande{p.X1, p.X2, 0, 0, 0});
+        if (p.Nombre) ++bandes.back().Nombres;
+        else ++bandes.back().Textes;
+    }
+    const qsizetype nb = static_cast<qsizetype>(bandes.size());
+    if (qint64(nb) * (qint64(n) + morceauxDuCorps) > kTravailAlignementMax) return;
+
+    std::vector<int> sortes(n);
+    for (qsizetype h = 0; h < n; ++h) sortes[h] = SorteDeColonne(tetes[h].Texte);
+    const auto coutDe = [&](const TkBande& b, qsizetype h) {
+        const TkMorceau& t = tetes[h];
+        const double d = std::min({std::abs(b.X1 - t.X1), std::abs(b.X2 - t.X2),
+                                   std::abs((b.X1 + b.X2) / 2 - (t.X1 + t.X2) / 2)});
+        double c = d / s;
+        if ((sortes[h] == 1 && b.Nombres >= 3 * b.Textes && b.Nombres > 0) ||
+            (sortes[h] == 2 && b.Textes >= 3 * b.Nombres && b.Textes > 0))
+            c += 6;
+        return c;
+    };
+
+    // Bands in order against header pieces in order: columns never go back,
+    // and two neighbouring bands may share a header piece for 2. The minimum
+    // over k <= h is the running minimum over k < h (smallest k kept on ties)
+    // against k = h with its 2.
+    std::vector<double> avant(n), courant(n);
+    std::vector<int> choix(static_cast<size_t>(nb) * n, 0);
+    for (qsizetype h = 0; h < n; ++h) avant[h] = coutDe(bandes[0], h);
+    for (qsizetype b = 1; b < nb; ++b) {
+        double meilleur = 1e9;
+        int k = 0;
+        for (qsizetype h = 0; h < n; ++h) {
+            double min = meilleur;
+            int kh = k;
+            if (avant[h] + 2 < min) {
+                min = avant[h] + 2;
+                kh = static_cast<int>(h);
+            }
+            courant[h] = coutDe(bandes[b], h) + min;
+            choix[b * n + h] = kh;
+            if (avant[h] < meilleur) {
+                meilleur = avant[h];
+                k = static_cast<int>(h);
+            }
+        }
+        std::swap(avant, courant);
+    }
+    qsizetype h = 0;
+    for (qsizetype k = 1; k < n; ++k)
+        if (avant[k] < avant[h]) h = k;
+    for (qsizetype b = nb - 1; b >= 0; --b) {
+        bandes[b].Colonne = tetes[h].Colonne;
+        h = choix[b * n + h];
+    }
+
+    // The body's pieces go to the band they overlap most, else the nearest.
+    for (qsizetype i = AEnTete + 1; i <= dernier; ++i)
+        for (TkMorceau& p : ALignes[i].Morceaux) {
+            const TkBande* retenue = nullptr;
+            double meilleur = 0;
+            for (const TkBande& b : bandes) {
+                const double r = Recouvrement(p.X1, p.X2, b.X1, b.X2);
+                if (r > meilleur) {
+                    meilleur = r;
+                    retenue = &b;
+                }
+            }
+            if (!retenue) {
+                double plusPres = 0;
+                for (const TkBande& b : bandes) {
+                    const double d = std::max(b.X1 - p.X2, p.X1 - b.X2);
+                    if (!retenue || d < plusPres) {
+                        plusPres = d;
+                        retenue = &b;
+                    }
+                }
+            }
+            p.Colonne = retenue->Colonne;
+        }
+}
+
+void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspacement) {
+    QList<TkLigneDisposee> lignes = Grouper(AMots);
+    if (lignes.isEmpty()) return;
+    for (TkLigneDisposee& l : lignes) Couper(l, AEspacement);
+    const QList<QList<double>> tableaux = TrouverLesTableaux(lignes);
+    ColonnesGlobales(lignes);
+    ColonnesDesTableaux(lignes, tableaux);
+    for (qsizetype i = 0; i < lignes.size(); ++i)
+        if (lignes[i].EnTete) {
+            RattacherLigneDessus(lignes, static_cast<int>(i));
+            PlacerParLesLignes(lignes, static_cast<int>(i));
+        }
+    Poser(AFeuille, lignes);
+}

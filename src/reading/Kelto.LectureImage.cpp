@@ -1,0 +1,220 @@
+#include "Kelto.LectureImage.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <thread>
+
+#include "Hote.Format.h"
+#include "Hote.Systeme.h"
+#include "Kelto.Documents.h"
+#include "Kelto.LecturePdf.h"
+#include "Orv.Langue.h"
+
+namespace {
+
+// Resolutions of the page pictures: read from the text layer, read by recognition.
+constexpr int kDpiApercu = 120;
+constexpr int kDpiOcr = 300;
+// Largest gap inside a cell, in median word heights: text layer only, or with recognition.
+constexpr double kEspacementTexte = 0.4;
+constexpr double kEspacementOcr = 0.8;
+
+// The highest resolution, at most ADpi, at which the page stays within the
+// renderer's largest side.
+int DpiQuiTient(const QSizeF& ATaille, int ADpi) {
+    const double plusLong = std::max(ATaille.width(), ATaille.height());
+    if (!(plusLong > 0) || plusLong * ADpi / 72.0 <= TkPdf::CoteMaxRendu - 1) return ADpi;
+    return std::max(1, static_cast<int>(std::floor((TkPdf::CoteMaxRendu - 1) * 72.0 / plusLong)));
+}
+
+QByteArray LireOctets(const QString& AFichier) {
+    VerifierTailleDocument(AFichier);
+    bool tropGros = false;
+    QString erreur;
+    const auto octets = LireFichierBorne(AFichier, kOctetsMaxDocument, &tropGros, &erreur);
+    if (tropGros) throw EkLecture(RefusTailleDocument(AFichier, kOctetsMaxDocument + 1));
+    if (!octets)
+        throw EkLecture(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être lu : %s"), {AFichier, erreur}));
+    return *octets;
+}
+
+// The one sheet of a page reading, its words laid out; the document is
+// returned only when the sheet holds text.
+std::unique_ptr<TkDocumentLu> Document(const QString& AFichier, const QString& AFormat, QList<TkPageDoc> APages,
+                                       const QList<TkMotPose>& AMots, double AEspacement, const QString& ASansTexte) {
+    auto document = std::make_unique<TkDocumentLu>();
+    document->Fichier = AFichier;
+    document->Format = AFormat;
+    document->Pages = std::move(APages);
+    TkFeuille& feuille = document->AjouterFeuille(QStringLiteral("Document"));
+    kDisposer(feuille, AMots, AEspacement);
+    if (feuille.NbCellules() == 0) throw EkLecture(FormatTraduit(ASansTexte, {QFileInfo(AFichier).fileName()}));
+    VerifierCellulesDocument(AFichier, feuille.NbCellules());
+    return document;
+}
+
+}  // namespace
+
+bool EstExtensionPdf(const QString& AExtension) {
+    return AExtension.compare(QLatin1String(".pdf"), Qt::CaseInsensitive) == 0;
+}
+
+bool EstExtensionImage(const QString& AExtension) {
+    static const char* const extensions[] = {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".bmp", ".gif"};
+    return std::any_of(std::begin(extensions), std::end(extensions), [&](const char* AConnue) {
+        return AExtension.compare(QLatin1String(AConnue), Qt::CaseInsensitive) == 0;
+    });
+}
+
+std::unique_ptr<TkDocumentLu> LirePdfOuImage(const QString& AFichier) {
+    const QFileInfo info(AFichier);
+    if (!info.exists())
+        throw EkLecture(FormatTraduit(QStringLiteral("Le fichier %s est introuvable."), {info.absoluteFilePath()}));
+    const QString extension = ExtensionDocument(AFichier);
+    if (EstExtensionPdf(extension)) return LirePdf(AFichier);
+    if (EstExtensionImage(extension)) return LireImage(AFichier);
+    throw EkLecture(FormatTraduit(QStringLiteral("%s n'est ni un PDF ni une image."), {info.fileName()}));
+}
+
+std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
+    const QString nom = QFileInfo(AFichier).fileName();
+    const QByteArray octets = LireOctets(AFichier);
+    // Whatever stops the own reader, the pages are then all recognised.
+    std::vector<TkPagePdf> pagesTexte;
+    try {
+        pagesTexte = LirePagesPdf(octets);
+    } catch (const std::exception&) {
+        pagesTexte.clear();
+    }
+
+    QList<TkPageDoc> pages;
+    QList<TkMotPose> mots;
+    int parOcr = 0;
+    DansUnFil([&] {
+        std::unique_ptr<TkPdf> pdf;
+        try {
+            pdf = TkPdf::OuvrirOctets(octets);
+        } catch (const EOcr& e) {
+            throw EkLecture(FormatTraduit(QStringLiteral("Le PDF %s ne s'ouvre pas (protégé par un mot de passe, ou "
+                                                         "abîmé) : %s"),
+                                          {nom, e.Message()}));
+        }
+        const int nombre = pdf->NombrePages();
+        if (nombre > kPagesMaxPdfLu)
+            throw EkLecture(FormatTraduit(QStringLiteral("Le PDF %s a %d pages : Orv Ledra en lit %d au plus."),
+                                          {nom, nombre, kPagesMaxPdfLu}));
+        std::unique_ptr<TkLecteurOcr> lecteur;
+        for (int i = 0; i < nombre; ++i) {
+            TkPageDoc page;
+            const QSizeF taille = pdf->TaillePage(i);
+            page.Largeur = taille.width();
+            page.Hauteur = taille.height();
+            if (i < static_cast<int>(pagesTexte.size()) && pagesTexte[size_t(i)].Lisible) {
+                page.Image = pdf->RendrePng(i, pdf->LargeurPourDpi(i, DpiQuiTient(taille, kDpiApercu)));
+                for (const TkTextePose& texte : pagesTexte[size_t(i)].Textes)
+                    mots.append({i, texte.X, texte.Y, texte.Largeur, texte.Hauteur, texte.Texte});
+            } else {
+                if (!lecteur) lecteur = std::make_unique<TkLecteurOcr>(QString());
+                const int dpi = DpiQuiTient(taille, kDpiOcr);
+                const TkPageLue lue = lecteur->LirePagePdf(*pdf, i, dpi, page.Image);
+                page.ParOcr = true;
+                ++parOcr;
+                mots.append(MotsDeLaPageLue(lue, i, 72.0 / dpi));
+            }
+            pages.append(std::move(page));
+        }
+    });
+
+    auto document = Document(AFichier, QStringLiteral("PDF"), std::move(pages), mots,
+                             parOcr == 0 ? kEspacementTexte : kEspacementOcr,
+                             QStringLiteral("Aucun texte ne se lit dans %s : la page est peut-être blanche, ou trop pâle."));
+    if (parOcr > 0)
+        document->Remarques.append(
+            Format(TraduirePluriel(QStringLiteral("%d page n'avait pas de texte : elle a été lue par la reconnaissance "
+                                                  "de caractères. Vérifiez chaque montant."),
+                                   QStringLiteral("%d pages n'avaient pas de texte : elles ont été lues par la "
+                                                  "reconnaissance de caractères. Vérifiez chaque montant."),
+                                   parOcr),
+                   {parOcr}));
+    return document;
+}
+
+std::unique_ptr<TkDocumentLu> LireImage(const QString& AFichier) {
+    VerifierTailleDocument(AFichier);
+    QList<TkMotPose> mots;
+    TkPageDoc page;
+    DansUnFil([&] {
+        TkLecteurOcr lecteur{QString()};
+        const TkPageLue lue = lecteur.LireFichierImage(AFichier);
+        page.Largeur = lue.Largeur;
+        page.Hauteur = lue.Hauteur;
+        mots = MotsDeLaPageLue(lue, 0, 1);
+    });
+    page.Image = LireOctets(AFichier);
+    page.ParOcr = true;
+    auto document = Document(
+        AFichier, QStringLiteral("IMAGE"), {page}, mots, kEspacementOcr,
+        QStringLiteral("Aucun texte ne se lit sur %s : l'image est peut-être floue, trop sombre ou trop petite."));
+    document->Remarques.append(
+        Traduire(QStringLiteral("Une image se lit par la reconnaissance de caractères : vérifiez chaque montant.")));
+    return document;
+}
+
+void DansUnFil(const std::function<void()>& ATravail) {
+    QString erreur;
+    std::thread fil([&] {
+        try {
+            ATravail();
+        } catch (const Exception& e) {
+            erreur = e.Message().isEmpty() ? e.NomClasse() : e.Message();
+        } catch (const std::exception& e) {
+            erreur = QString::fromUtf8(e.what());
+            if (erreur.isEmpty()) erreur = QStringLiteral("std::exception");
+        } catch (...) {
+            erreur = QStringLiteral("La lecture s'est arrêtée sur une erreur inattendue.");
+        }
+    });
+    fil.join();
+    if (!erreur.isEmpty()) throw EkLecture(erreur);
+}
+
+QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchelle) {
+    QList<TkMotPose> mots;
+    for (const TkLigneOcr& ligne : ALue.Lignes)
+        for (const TkMotLu& mot : ligne.Mots)
+            mots.append({APage, double(mot.Rect.X) * AEchelle, double(mot.Rect.Y) * AEchelle,
+                         double(mot.Rect.Largeur) * AEchelle, double(mot.Rect.Hauteur) * AEchelle,
+                         CorrigerTexteOcr(mot.Texte)});
+    return mots;
+}
+
+QString CorrigerTexteOcr(const QString& ATexte) {
+    QString texte = ATexte;
+    // "0/0" is how a per cent sign is often read: only at the end of a number.
+    static const QRegularExpression nombreAvantPourcent(QStringLiteral("^[+-]?[0-9.,]*$"));
+    if (texte.endsWith(QLatin1String("0/0")) && nombreAvantPourcent.match(texte.left(texte.size() - 3)).hasMatch())
+        texte = texte.left(texte.size() - 3) + QLatin1Char('%');
+
+    const auto estChiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    int chiffres = 0;
+    int lettres = 0;
+    for (const QChar c : texte) {
+        if (estChiffre(c)) ++chiffres;
+        else if (c.isLetter()) ++lettres;
+    }
+    if (chiffres == 0 || chiffres < 2 * lettres) return texte;
+
+    for (qsizetype p = 0; p < texte.size(); ++p) {
+        const QChar c = texte[p];
+        if (c != u'O' && c != u'o' && c != u'I' && c != u'l') continue;
+        const bool avant = p > 0 && (texte[p - 1] == u' ' || texte[p - 1] == u',' || texte[p - 1] == u'.' ||
+                                     estChiffre(texte[p - 1]));
+        const bool apres = p + 1 < texte.size() &&
+                           (texte[p + 1] == u',' || texte[p + 1] == u'.' || estChiffre(texte[p + 1]));
+        if (avant || apres) texte[p] = (c == u'O' || c == u'o') ? u'0' : u'1';
+    }
+    return texte;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Reading of PDF files and pictures into a read document of one sheet,
+// "Document": pages with a usable text layer are read from it, the others
+// (and every picture) by character recognition on a worker thread, and the
+// positioned words of all pages are laid out into rows and columns.
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "Hote.Ocr.h"
+#include "Kelto.Disposition.h"
+#include "Kelto.Document.h"
+
+// ".pdf", without regard to case (the extension with its dot).
+bool EstExtensionPdf(const QString& AExtension);
+// ".png", ".jpg", ".jpeg", ".tif", ".tiff", ".bmp" or ".gif", without regard to case.
+bool EstExtensionImage(const QString& AExtension);
+
+// The entry: a PDF or a picture by its extension. Raises EkLecture.
+std::unique_ptr<TkDocumentLu> LirePdfOuImage(const QString& AFichier);
+std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier);
+std::unique_ptr<TkDocumentLu> LireImage(const QString& AFichier);
+
+// Runs ATravail on a thread of its own and waits for it; whatever it raises
+// comes back as EkLecture with the same message (the class name when empty).
+void DansUnFil(const std::function<void()>& ATravail);
+
+// The words of a recognised page, boxes multiplied by AEchelle, texts mended.
+QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchelle);
+// Mends the usual confusions of recognition in a word: "0/0" at the end of a
+// number is "%", and in a word mostly of digits O, o, I and l beside digits
+// are digits.
+QString CorrigerTexteOcr(const QString& ATexte);
+
+// A PDF whose renderer counts more pages is refused.
+inline constexpr int kPagesMaxPdfLu = 2000;

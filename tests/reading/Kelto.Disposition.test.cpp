@@ -1,0 +1,562 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "FeuillesExemple.h"
+#include "Kelto.Deviner.h"
+#include "Kelto.Disposition.h"
+
+using namespace feuilles;
+
+namespace {
+std::string S(const QString& ATexte) { return ATexte.toStdString(); }
+
+TkMotPose Mot(double AX, double AY, double ALargeur, const QString& ATexte, double AHauteur = 10, int APage = 0) {
+    return TkMotPose{APage, AX, AY, ALargeur, AHauteur, ATexte};
+}
+
+// The sheet as rows of "A1=text" separated by " | ", one string per row from
+// row 1, an empty string for an empty row.
+QStringList Rangees(const TkFeuille& AFeuille) {
+    QStringList r;
+    for (int l = 1; l <= AFeuille.NbLignes; ++l) {
+        QStringList cellules;
+        for (const int c : AFeuille.ColonnesPlacees(l)) cellules.append(RefA1(l, c) + u'=' + AFeuille.Texte(l, c));
+        r.append(cellules.join(QStringLiteral(" | ")));
+    }
+    return r;
+}
+
+QStringList Disposer(const QList<TkMotPose>& AMots, double AEspacement = 0.4) {
+    TkFeuille f;
+    kDisposer(f, AMots, AEspacement);
+    return Rangees(f);
+}
+
+// Everything a placed cell carries, for sheets that must be equal.
+QStringList Empreinte(const TkFeuille& AFeuille) {
+    QStringList r;
+    for (const int l : AFeuille.LignesPlacees())
+        for (const int c : AFeuille.ColonnesPlacees(l)) {
+            const TkCellule x = AFeuille.Cellule(l, c);
+            r.append(QStringLiteral("%1 %2 n%3:%4 d%5:%6 p%7 %8 %9 %10 %11")
+                         .arg(RefA1(l, c), x.Texte)
+                         .arg(x.EstNombre)
+                         .arg(x.Nombre)
+                         .arg(x.EstDate)
+                         .arg(x.Date.EnTexteIso())
+                         .arg(x.Page)
+                         .arg(x.Zone.Gauche)
+                         .arg(x.Zone.Haut)
+                         .arg(x.Zone.Droite)
+                         .arg(x.Zone.Bas));
+        }
+    return r;
+}
+
+// ---- A page written as a text layer (or recognition) gives it ----
+
+// Words of a text of height 10: 5.5 a character, 3.5 between words.
+constexpr double kCar = 5.5, kEspace = 3.5;
+
+double Largeur(const QString& AMot) { return kCar * AMot.size(); }
+
+double LargeurTexte(const QString& ATexte) {
+    const QStringList mots = ATexte.split(u' ', Qt::SkipEmptyParts);
+    double l = 0;
+    for (const QString& m : mots) l += Largeur(m);
+    return l + kEspace * (mots.size() - 1);
+}
+
+// The words of ATexte from AX (or ending at AX when ADroite).
+void Ecrire(QList<TkMotPose>& AMots, double AX, double AY, const QString& ATexte, bool ADroite = false, int APage = 0) {
+    double x = ADroite ? AX - LargeurTexte(ATexte) : AX;
+    for (const QString& m : ATexte.split(u' ', Qt::SkipEmptyParts)) {
+        AMots.append(TkMotPose{APage, x, AY, Largeur(m), 10, m});
+        x += Largeur(m) + kEspace;
+    }
+}
+
+// A glazier's invoice: letterhead, a client block on the right, number and
+// date, a five-column lines table whose headers are written from the left of
+// their columns and whose values sit at the right edge, the totals under the
+// amounts and a footer.
+QList<TkMotPose> PageDeFacture() {
+    QList<TkMotPose> m;
+    Ecrire(m, 50, 40, QStringLiteral("Atelier Verrier SARL"));
+    Ecrire(m, 50, 54, QStringLiteral("8 quai des Célestins, 69002 Lyon"));
+    Ecrire(m, 50, 68, QStringLiteral("SIRET 812 345 678 00021"));
+    Ecrire(m, 350, 110, QStringLiteral("Client :"));
+    Ecrire(m, 350, 124, QStringLiteral("Boulangerie Martin"));
+    Ecrire(m, 350, 138, QStringLiteral("3 place Bellecour"));
+    Ecrire(m, 350, 152, QStringLiteral("69002 Lyon"));
+    Ecrire(m, 50, 190, QStringLiteral("FACTURE N° F-2024-042"));
+    Ecrire(m, 50, 204, QStringLiteral("Date :"));
+    Ecrire(m, 120, 204, QStringLiteral("15/03/2024"));
+
+    Ecrire(m, 50, 250, QStringLiteral("Désignation"));
+    Ecrire(m, 300, 250, QStringLiteral("Qté"));
+    Ecrire(m, 350, 250, QStringLiteral("P.U. HT"));
+    Ecrire(m, 420, 250, QStringLiteral("TVA"));
+    Ecrire(m, 470, 250, QStringLiteral("Montant HT"));
+    const struct {
+        const char16_t* Designation;
+        const char16_t* Quantite;
+        const char16_t* Prix;
+        const char16_t* Montant;
+    } lignes[] = {
+        {u"Vitrage feuilleté 44.2 sur mesure", u"3", u"185,00", u"555,00"},
+        {u"Pose et réglage", u"4", u"65,00", u"260,00"},
+        {u"Déplacement", u"1", u"45,00", u"45,00"},
+    };
+    double y = 268;
+    for (const auto& l : lignes) {
+        Ecrire(m, 50, y, QString::fromUtf16(l.Designation));
+        Ecrire(m, 340, y, QString::fromUtf16(l.Quantite), true);
+        Ecrire(m, 410, y, QString::fromUtf16(l.Prix), true);
+        Ecrire(m, 460, y, QStringLiteral("20 %"), true);
+        Ecrire(m, 545, y, QString::fromUtf16(l.Montant), true);
+        y += 14;
+    }
+    Ecrire(m, 380, 330, QStringLiteral("Total HT"));
+    Ecrire(m, 545, 330, QStringLiteral("860,00"), true);
+    Ecrire(m, 380, 344, QStringLiteral("TVA 20 %"));
+    Ecrire(m, 545, 344, QStringLiteral("172,00"), true);
+    Ecrire(m, 380, 358, QStringLiteral("Total TTC"));
+    Ecrire(m, 545, 358, QStringLiteral("1 032,00"), true);
+    Ecrire(m, 50, 800, QStringLiteral("Pénalités de retard : trois fois le taux d'intérêt légal."));
+    return m;
+}
+
+// The same words as recognition gives them: every box moved by up to a point.
+QList<TkMotPose> Secouer(QList<TkMotPose> AMots, unsigned AGraine) {
+    std::mt19937 g(AGraine);
+    std::uniform_real_distribution<double> un(-1, 1), demi(-0.5, 0.5);
+    for (TkMotPose& m : AMots) {
+        m.X += un(g);
+        m.Y += un(g);
+        m.Hauteur += demi(g);
+    }
+    return AMots;
+}
+}  // namespace
+
+// ---- Helpers ----
+
+TEST(Disposition, Mediane) {
+    EXPECT_EQ(Mediane({}), 10);
+    EXPECT_EQ(Mediane({1, 3}), 3);
+    EXPECT_EQ(Mediane({1, 2, 3}), 2);
+    EXPECT_EQ(Mediane({3, 1, 2}), 2);
+    EXPECT_EQ(Mediane({7}), 7);
+}
+
+TEST(Disposition, NombresCourtsEtMots) {
+    EXPECT_TRUE(EstNombreCourt(QStringLiteral("1 250,00")));
+    EXPECT_TRUE(EstNombreCourt(QStringLiteral("20 %")));
+    EXPECT_FALSE(EstNombreCourt(QStringLiteral("Qté")));
+    EXPECT_FALSE(EstNombreCourt(QStringLiteral("123456789012345678901")));  // 21 digits
+    EXPECT_EQ(NombreDeMots(QStringLiteral("  Prix   unitaire ")), 2);
+    EXPECT_EQ(NombreDeMots(QStringLiteral("   ")), 0);
+    EXPECT_EQ(NombreDeMots(QStringLiteral("Prix")), 1);
+}
+
+// ---- Words into lines, lines into pieces ----
+
+TEST(Disposition, MotsJointsOuCoupesSelonLEcart) {
+    // "ab" is wide, so that a second piece starts a column of its own.
+    const struct Cas {
+        double Espacement;
+        double Ecart;
+        const char16_t* Gauche;
+        const char16_t* Droite;
+        QStringList Attendu;
+    } cas[] = {
+        {0.4, 3.9, u"ab", u"cd", {QStringLiteral("A1=ab cd")}},
+        {0.4, 4.1, u"ab", u"cd", {QStringLiteral("A1=ab | B1=cd")}},
+        {0.8, 7.9, u"ab", u"cd", {QStringLiteral("A1=ab cd")}},
+        {0.8, 8.1, u"ab", u"cd", {QStringLiteral("A1=ab | B1=cd")}},
+        {0.4, 1, u"ab", u"cd", {QStringLiteral("A1=abcd")}},
+        {0.4, 1, u"ab ", u"cd", {QStringLiteral("A1=ab cd")}},
+        {0.4, 1, u"ab", u" cd", {QStringLiteral("A1=ab cd")}},
+        {0.4, 2, u"ab", u"cd", {QStringLiteral("A1=ab cd")}},
+        {0.4, 2, u"  ab  ", u"  cd ", {QStringLiteral("A1=ab cd")}},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Espacement);
+        SCOPED_TRACE(k.Ecart);
+        EXPECT_EQ(Disposer({Mot(0, 0, 100, QString::fromUtf16(k.Gauche)), Mot(100 + k.Ecart, 0, 20, QString::fromUtf16(k.Droite))},
+                           k.Espacement),
+                  k.Attendu);
+    }
+}
+
+TEST(Disposition, MotsDansLaLigneOuSurUneAutre) {
+    // A line "a" of height 10 at the top left; "b" far to the right.
+    const struct Cas {
+        const char* Nom;
+        TkMotPose B;
+        QStringList Attendu;
+    } cas[] = {
+        {"milieu 4 plus bas", Mot(200, 4, 20, QStringLiteral("b")), {QStringLiteral("A1=a | B1=b")}},
+        {"milieu 6 plus bas", Mot(200, 6, 20, QStringLiteral("b")), {QStringLiteral("A1=a"), QStringLiteral("B2=b")}},
+        {"petit mot en bas de la ligne", Mot(200, 8, 20, QStringLiteral("b"), 2), {QStringLiteral("A1=a | B1=b")}},
+        {"petit mot en haut de la ligne", Mot(200, 0, 20, QStringLiteral("b"), 2), {QStringLiteral("B1=b"), QStringLiteral("A2=a")}},
+        {"autre page", Mot(200, 0, 20, QStringLiteral("b"), 10, 1), {QStringLiteral("A1=a"), QString(), QStringLiteral("B3=b")}},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        EXPECT_EQ(Disposer({Mot(0, 0, 20, QStringLiteral("a")), k.B}), k.Attendu);
+    }
+}
+
+TEST(Disposition, RangeeVideAuGrandEcartVertical) {
+    // The gap between two lines is compared with 1.25 x the larger height.
+    const struct Cas {
+        double Hauteur2;
+        double Y2;
+        bool RangeeVide;
+    } cas[] = {
+        {10, 22.5, false},  // gap 12.5
+        {10, 22.6, true},
+        {20, 35, false},  // gap 25 under a line of 20
+        {20, 35.1, true},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Y2);
+        const QStringList r = Disposer({Mot(0, 0, 20, QStringLiteral("a")), Mot(0, k.Y2, 20, QStringLiteral("b"), k.Hauteur2)});
+        EXPECT_EQ(r, k.RangeeVide ? QStringList({QStringLiteral("A1=a"), QString(), QStringLiteral("A3=b")})
+                                  : QStringList({QStringLiteral("A1=a"), QStringLiteral("A2=b")}));
+    }
+}
+
+TEST(Disposition, DeuxMorceauxDUneColonneFontUneCellule) {
+    TkFeuille f;
+    // 10 apart: two pieces; their left edges 15 apart: one column start (2.5 x 10 = 25).
+    kDisposer(f, {Mot(0, 2, 5, QStringLiteral("12")), Mot(15, 0, 8, QStringLiteral("mars"), 12)}, 0.4);
+    ASSERT_EQ(f.NbCellules(), 1);
+    const TkCellule c = f.Cellule(1, 1);
+    EXPECT_EQ(S(c.Texte), "12 mars");
+    EXPECT_EQ(c.Zone, (TkZone{0, 0, 23, 12}));
+    // Classified again from the whole text: no longer the number 12.
+    EXPECT_FALSE(c.EstNombre);
+}
+
+TEST(Disposition, RienAPlacer) {
+    TkFeuille f;
+    kDisposer(f, {}, 0.4);
+    kDisposer(f, {Mot(0, 0, 10, QStringLiteral("  ")), Mot(0, 20, 10, QString()), Mot(0, 40, 10, QStringLiteral("\t\r\n"))}, 0.4);
+    kDisposer(f, {Mot(qQNaN(), 0, 10, QStringLiteral("x")), Mot(0, qInf(), 10, QStringLiteral("y"))}, 0.4);
+    EXPECT_EQ(f.NbCellules(), 0);
+    EXPECT_EQ(f.NbLignes, 0);
+}
+
+TEST(Disposition, CellulesClasseesAvecPageEtZone) {
+    TkFeuille f;
+    kDisposer(f,
+              {Mot(0, 0, 30, QStringLiteral("1 250,50"), 10, 2), Mot(100, 0, 50, QStringLiteral("12/03/2024"), 10, 2),
+               Mot(200, 0, 30, QStringLiteral("Lyon"), 10, 2)},
+              0.4);
+    const TkCellule n = f.Cellule(1, 1), d = f.Cellule(1, 2), t = f.Cellule(1, 3);
+    EXPECT_TRUE(n.EstNombre);
+    EXPECT_DOUBLE_EQ(n.Nombre, 1250.5);
+    EXPECT_TRUE(d.EstDate);
+    EXPECT_EQ(d.Date, TkDate::Encoder(2024, 3, 12));
+    EXPECT_FALSE(t.EstNombre || t.EstDate);
+    EXPECT_EQ(n.Page, 2);
+    EXPECT_EQ(d.Zone, (TkZone{100, 0, 150, 10}));
+}
+
+// ---- Tables ----
+
+TEST(Disposition, LignesDEnTete) {
+    // A header has at least 3 pieces, 2 header words and no number: only
+    // then does the amount, written from 270 to its right edge 360, fall
+    // under "Montant" (from 300) rather than start a column of its own.
+    const struct Cas {
+        const char* Nom;
+        QStringList EnTete;  // texts at 0, 200 and 300 (an empty one left out)
+        bool Tableau;
+    } cas[] = {
+        {"trois morceaux dont deux mots d'en-tête", {QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("Montant")}, true},
+        {"un seul mot d'en-tête", {QStringLiteral("Objet"), QStringLiteral("Lyon"), QStringLiteral("Montant")}, false},
+        {"deux mots d'en-tête seulement", {QString(), QStringLiteral("Qté"), QStringLiteral("Montant")}, false},
+        {"un nombre parmi les morceaux", {QStringLiteral("Désignation"), QStringLiteral("2024"), QStringLiteral("Montant")}, false},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        QList<TkMotPose> m;
+        const double x[] = {0, 200, 300};
+        for (int i = 0; i < 3; ++i)
+            if (!k.EnTete[i].isEmpty()) m.append(Mot(x[i], 0, 40, k.EnTete[i]));
+        m.append(Mot(0, 14, 60, QStringLiteral("Article")));
+        m.append(Mot(270, 14, 90, QStringLiteral("1 250,00")));
+        TkFeuille f;
+        kDisposer(f, m, 0.4);
+        const int colonneMontant = f.ColonnesPlacees(1).last();
+        EXPECT_EQ(f.ColonnesPlacees(2).last() == colonneMontant, k.Tableau);
+    }
+}
+
+TEST(Disposition, CinqMorceauxQuatreBornes) {
+    // Header pieces from 0 to 40, 100 to 140, ...: boundaries at 70, 170, 270, 370.
+    QList<TkMotPose> m;
+    const QStringList tetes = {QStringLiteral("Réf"), QStringLiteral("Désignation"), QStringLiteral("Qté"),
+                               QStringLiteral("Prix"), QStringLiteral("Montant")};
+    for (int i = 0; i < 5; ++i) m.append(Mot(100 * i, 0, 40, tetes[i]));
+    // One probe a line: texts by their left edge, a lone number by its right edge.
+    const struct Sonde {
+        double X, Largeur;
+        const char16_t* Texte;
+        int Colonne;
+    } sondes[] = {
+        {69.5, 10, u"a", 1}, {70.5, 10, u"b", 2}, {169.5, 10, u"c", 2}, {170.5, 10, u"d", 3},
+        {269.5, 10, u"e", 3}, {270.5, 10, u"f", 4}, {369.5, 10, u"g", 4}, {370.5, 10, u"h", 5},
+        {250, 19.5, u"12", 3}, {250, 20.5, u"13", 4},
+    };
+    double y = 14;
+    for (const Sonde& s : sondes) {
+        m.append(Mot(s.X, y, s.Largeur, QString::fromUtf16(s.Texte)));
+        y += 14;
+    }
+    TkFeuille f;
+    kDisposer(f, m, 0.4);
+    EXPECT_EQ(f.ColonnesPlacees(1), QList<int>({1, 2, 3, 4, 5}));
+    for (int i = 0; i < int(std::size(sondes)); ++i) {
+        SCOPED_TRACE(S(QString::fromUtf16(sondes[i].Texte)));
+        EXPECT_EQ(f.ColonnesPlacees(i + 2), QList<int>({sondes[i].Colonne}));
+    }
+}
+
+TEST(Disposition, CorpsDuTableauArreteAuLibelleDeTotal) {
+    // A continuation text from 150 leans into the quantity's boundary (140)
+    // but overlaps the designation band more: inside the body it stays in
+    // the designation column, after the totals label it keeps its boundary column.
+    QList<TkMotPose> m;
+    m.append(Mot(0, 0, 80, QStringLiteral("Désignation")));
+    m.append(Mot(200, 0, 30, QStringLiteral("Qté")));
+    m.append(Mot(300, 0, 60, QStringLiteral("Montant")));
+    double y = 14;
+    const auto valeurs = [&](const QString& ADesignation) {
+        m.append(Mot(0, y, 180, ADesignation));
+        m.append(Mot(220, y, 10, QStringLiteral("2")));
+        m.append(Mot(320, y, 40, QStringLiteral("100,00")));
+        y += 14;
+    };
+    const auto suite = [&](const QString& ATexte) {
+        m.append(Mot(150, y, 100, ATexte));
+        y += 14;
+    };
+    valeurs(QStringLiteral("Article un"));
+    suite(QStringLiteral("suite"));
+    valeurs(QStringLiteral("Article deux"));
+    m.append(Mot(0, y, 60, QStringLiteral("Total HT")));
+    m.append(Mot(320, y, 40, QStringLiteral("200,00")));
+    y += 14;
+    suite(QStringLiteral("après"));
+    valeurs(QStringLiteral("Article trois"));
+
+    EXPECT_EQ(Disposer(m), QStringList({
+                               QStringLiteral("A1=Désignation | B1=Qté | C1=Montant"),
+                               QStringLiteral("A2=Article un | B2=2 | C2=100,00"),
+                               QStringLiteral("A3=suite"),
+                               QStringLiteral("A4=Article deux | B4=2 | C4=100,00"),
+                               QStringLiteral("A5=Total HT | C5=200,00"),
+                               QStringLiteral("B6=après"),
+                               QStringLiteral("A7=Article trois | B7=2 | C7=100,00"),
+                           }));
+}
+
+TEST(Disposition, LigneAuDessusDeLEnTeteRattachee) {
+    // "Prix" over "unitaire": the upper half of a two-line header takes its
+    // column when the gap above the header is at most 0.9 x the height.
+    const struct Cas {
+        double Y;  // of "Prix", 10 high, over the header at 20
+        bool Rattachee;
+    } cas[] = {{5, true}, {1, true}, {0.9, false}};
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Y);
+        const QStringList r = Disposer({Mot(0, -100, 60, QStringLiteral("Garage")), Mot(265, k.Y, 30, QStringLiteral("Prix")),
+                                        Mot(0, 20, 80, QStringLiteral("Désignation")), Mot(200, 20, 30, QStringLiteral("Qté")),
+                                        Mot(260, 20, 50, QStringLiteral("unitaire"))});
+        EXPECT_EQ(r[2], k.Rattachee ? QStringLiteral("C3=Prix") : QStringLiteral("B3=Prix"));
+        EXPECT_EQ(r[3], QStringLiteral("A4=Désignation | B4=Qté | C4=unitaire"));
+    }
+}
+
+TEST(Disposition, ColonnesBorneesALaDerniere) {
+    // Thousands of distinct left edges at a tiny height: the columns stop at
+    // the sheet's last one, which takes whatever lies beyond.
+    QList<TkMotPose> m;
+    for (int i = 0; i < kColonnesMax + 100; ++i) m.append(Mot(i, 0, 0.5, QString::number(i % 7), 0.01));
+    TkFeuille f;
+    kDisposer(f, m, 0.4);
+    EXPECT_EQ(f.NbColonnes, kColonnesMax);
+    EXPECT_EQ(f.ColonnesPlacees(1).size(), kColonnesMax);
+    EXPECT_EQ(NombreDeMots(f.Texte(1, kColonnesMax)), 101);
+}
+
+// ---- Whole pages ----
+
+TEST(Disposition, FactureLueParLaDevinette) {
+    const QList<TkLigneLue> attendues = {
+        Ligne(14, QStringLiteral("Vitrage feuilleté 44.2 sur mesure"), 3, QString(), 185, 555, 20),
+        Ligne(15, QStringLiteral("Pose et réglage"), 4, QString(), 65, 260, 20),
+        Ligne(16, QStringLiteral("Déplacement"), 1, QString(), 45, 45, 20),
+    };
+    const struct Cas {
+        const char* Nom;
+        QList<TkMotPose> Mots;
+        double Espacement;
+    } cas[] = {
+        {"couche de texte", PageDeFacture(), 0.4},
+        {"reconnaissance", Secouer(PageDeFacture(), 7), 0.8},
+        {"reconnaissance, autres secousses", Secouer(PageDeFacture(), 2024), 0.8},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        TkFeuille f;
+        kDisposer(f, k.Mots, k.Espacement);
+        SCOPED_TRACE(S(Rangees(f).join(u'\n')));
+
+        const TkColonnesLignes colonnes = ChercherEnTete(f);
+        EXPECT_EQ(colonnes, Colonnes(13, 13, 1, 2, 0, 3, 5, 4, 0));
+        TkLecture lecture;
+        LireLignesDuTableau(f, colonnes, lecture);
+        ASSERT_EQ(lecture.Lignes.size(), attendues.size());
+        for (qsizetype i = 0; i < attendues.size(); ++i) {
+            const TkLigneLue& o = lecture.Lignes[i];
+            const TkLigneLue& a = attendues[i];
+            EXPECT_EQ(o.Ligne, a.Ligne);
+            EXPECT_EQ(S(o.Designation), S(a.Designation));
+            EXPECT_DOUBLE_EQ(o.Quantite, a.Quantite);
+            EXPECT_DOUBLE_EQ(o.PrixUnitaire, a.PrixUnitaire);
+            EXPECT_DOUBLE_EQ(o.Montant, a.Montant);
+            EXPECT_DOUBLE_EQ(o.TauxTva, a.TauxTva);
+            EXPECT_TRUE(o.MontantLu);
+        }
+
+        // The totals: each label with its amount on one row, the amounts in the amount column.
+        const struct {
+            int Rangee;
+            const char* Libelle;
+            double Montant;
+        } totaux[] = {{18, "Total HT", 860}, {19, "TVA 20 %", 172}, {20, "Total TTC", 1032}};
+        for (const auto& t : totaux) {
+            const QList<TkCellule> cellules = f.CellulesDeLaLigne(t.Rangee);
+            ASSERT_EQ(cellules.size(), 2) << t.Libelle;
+            EXPECT_EQ(S(cellules[0].Texte), t.Libelle);
+            EXPECT_TRUE(EstLibelleTotal(cellules[0].Texte));
+            EXPECT_EQ(cellules[1].Colonne, colonnes.Montant);
+            EXPECT_TRUE(cellules[1].EstNombre);
+            EXPECT_DOUBLE_EQ(cellules[1].Nombre, t.Montant);
+        }
+
+        // The header fields: the seller's letterhead at the top left, the
+        // client block on the right in a column of its own, number and date.
+        EXPECT_EQ(S(f.Texte(1, 1)), "Atelier Verrier SARL");
+        EXPECT_EQ(S(f.Texte(2, 1)), "8 quai des Célestins, 69002 Lyon");
+        QStringList client;
+        for (int r = 5; r <= 8; ++r) {
+            const QList<TkCellule> cellules = f.CellulesDeLaLigne(r);
+            ASSERT_EQ(cellules.size(), 1);
+            EXPECT_EQ(cellules[0].Colonne, 3);
+            client.append(cellules[0].Texte);
+        }
+        EXPECT_EQ(S(client.join(u'\n')), "Client :\nBoulangerie Martin\n3 place Bellecour\n69002 Lyon");
+        EXPECT_EQ(S(f.Texte(10, 1)), "FACTURE N° F-2024-042");
+        EXPECT_EQ(S(f.Texte(11, 1)), "Date :");
+        EXPECT_EQ(f.Cellule(11, 2).Date, TkDate::Encoder(2024, 3, 15));
+        EXPECT_EQ(S(f.Texte(22, 1)), "Pénalités de retard : trois fois le taux d'intérêt légal.");
+        EXPECT_EQ(f.NbLignes, 22);
+    }
+}
+
+TEST(Disposition, MemeFeuilleQuelQueSoitLOrdreDesMots) {
+    const QList<TkMotPose> mots = Secouer(PageDeFacture(), 11);
+    TkFeuille reference;
+    kDisposer(reference, mots, 0.8);
+    // Words that tie on page, middle and left edge too.
+    QList<TkMotPose> doubles = {Mot(0, 0, 10, QStringLiteral("x")), Mot(0, 0, 10, QStringLiteral("y")),
+                                Mot(0, 0, 12, QStringLiteral("x"))};
+    TkFeuille referenceDoubles;
+    kDisposer(referenceDoubles, doubles, 0.4);
+    for (const unsigned graine : {1u, 2u, 3u}) {
+        SCOPED_TRACE(graine);
+        QList<TkMotPose> melanges = mots;
+        std::shuffle(melanges.begin(), melanges.end(), std::mt19937(graine));
+        TkFeuille f;
+        kDisposer(f, melanges, 0.8);
+        EXPECT_EQ(Empreinte(f), Empreinte(reference));
+
+        std::shuffle(doubles.begin(), doubles.end(), std::mt19937(graine));
+        TkFeuille g;
+        kDisposer(g, doubles, 0.4);
+        EXPECT_EQ(Empreinte(g), Empreinte(referenceDoubles));
+    }
+}
+
+// ---- The table routines on their own ----
+
+TEST(Disposition, AlignementParBandes) {
+    // Header columns 1 to 3; values right-aligned far past the header's
+    // boundaries: the bands follow the header in order, a text band never
+    // under a number header.
+    const auto morceau = [](double AX1, double AX2, const QString& ATexte, int AColonne) {
+        TkMorceau p;
+        p.X1 = AX1;
+        p.X2 = AX2;
+        p.Texte = ATexte;
+        p.Nombre = EstNombreCourt(ATexte);
+        p.Colonne = AColonne;
+        return p;
+    };
+    const auto ligne = [](const QList<TkMorceau>& AMorceaux, bool AEnTete = false) {
+        TkLigneDisposee l;
+        l.Hauteur = 10;
+        l.Morceaux = AMorceaux;
+        l.EnTete = AEnTete;
+        l.Tableau = 0;
+        return l;
+    };
+    QList<TkLigneDisposee> lignes = {
+        ligne({morceau(0, 60, QStringLiteral("Désignation"), 1), morceau(100, 120, QStringLiteral("Qté"), 2),
+               morceau(150, 190, QStringLiteral("Montant"), 3)},
+              true),
+        ligne({morceau(0, 70, QStringLiteral("Pose"), 3), morceau(125, 135, QStringLiteral("2"), 3),
+               morceau(200, 240, QStringLiteral("80,00"), 3)}),
+        ligne({morceau(70, 130, QStringLiteral("sans pose"), 9)}),
+        ligne({morceau(0, 50, QStringLiteral("Dépose"), 3), morceau(128, 135, QStringLiteral("1"), 3),
+               morceau(205, 240, QStringLiteral("40,00"), 3)}),
+    };
+    PlacerParLesLignes(lignes, 0);
+    const auto colonnes = [&](int ALigne) {
+        QList<int> r;
+        for (const TkMorceau& p : lignes[ALigne].Morceaux) r.append(p.Colonne);
+        return r;
+    };
+    EXPECT_EQ(colonnes(1), QList<int>({1, 2, 3}));
+    EXPECT_EQ(colonnes(3), QList<int>({1, 2, 3}));
+    // Overlaps the designation band (0 to 70) by nothing, the quantity band
+    // (125 to 135) by 5: the quantity's column.
+    EXPECT_EQ(colonnes(2), QList<int>({2}));
+
+    // Numbers nearer the designation header than the amount header still go
+    // under the amount: a band of numbers under a text header costs 6 more.
+    QList<TkLigneDisposee> proches = {
+        ligne({morceau(0, 60, QStringLiteral("Désignation"), 1), morceau(200, 240, QStringLiteral("Montant"), 2)}, true),
+        ligne({morceau(0, 40, QStringLiteral("Pose"), 1), morceau(100, 104, QStringLiteral("2"), 1),
+               morceau(106, 110, QStringLiteral("3"), 1)}),
+    };
+    PlacerParLesLignes(proches, 0);
+    EXPECT_EQ(proches[1].Morceaux[1].Colonne, 2);
+    EXPECT_EQ(proches[1].Morceaux[2].Colonne, 2);
+    EXPECT_EQ(proches[1].Morceaux[0].Colonne, 1);
+
+    // No value line under the header: nothing changes.
+    QList<TkLigneDisposee> seule = {lignes[0], ligne({morceau(0, 70, QStringLiteral("Pose"), 7)})};
+    PlacerParLesLignes(seule, 0);
+    EXPECT_EQ(seule[1].Morceaux[0].Colonne, 7);
+}

@@ -1,0 +1,271 @@
+// PDF files and pictures read into one sheet: text pages from their text
+// layer, scanned pages and pictures by real character recognition.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+
+#include "Kelto.Deviner.h"
+#include "Kelto.LectureImage.h"
+#include "OutilsTests.h"
+#include "PdfsTests.h"
+
+namespace {
+
+std::string ErreurLecture(const std::function<void()>& AAppel) {
+    try {
+        AAppel();
+    } catch (const EkLecture& e) {
+        return e.Message().toStdString();
+    }
+    return "(aucune erreur)";
+}
+
+// A text page in Helvetica: one line per entry, 30 pt apart from the top.
+TkPageDeTest PageTexte(const QStringList& ALignes) {
+    QByteArray contenu = "BT /F1 14 Tf 72 720 Td";
+    for (const QString& ligne : ALignes) contenu += " (" + ligne.toLatin1() + ") Tj 0 -30 Td";
+    return TkPageDeTest(612, 792, 0, contenu + " ET");
+}
+
+// A scanned Letter page drawn at 300 dpi.
+TkPageDeTest PageDeScan(const QStringList& ALignes) {
+    return PageScannee(ImageDeTexte({2550, 3300}, ALignes, 300, 300, 60));
+}
+
+QString Ecrire(const QString& ANom, const QByteArray& AOctets) {
+    const QString chemin = NouveauDossier() + QLatin1Char('/') + ANom;
+    EcrireOctets(chemin, AOctets);
+    return chemin;
+}
+
+// Every text of the sheet, row by row.
+QStringList Textes(const TkDocumentLu& ADocument) {
+    QStringList textes;
+    const TkFeuille& feuille = *ADocument.Feuilles.at(0);
+    for (const int ligne : feuille.LignesPlacees())
+        for (const TkCellule& cellule : feuille.CellulesDeLaLigne(ligne)) textes << cellule.Texte;
+    return textes;
+}
+
+const TkCellule* CelluleDe(const TkDocumentLu& ADocument, const QString& ATexte) {
+    static TkCellule trouvee;
+    const TkFeuille& feuille = *ADocument.Feuilles.at(0);
+    for (const int ligne : feuille.LignesPlacees())
+        for (const TkCellule& cellule : feuille.CellulesDeLaLigne(ligne))
+            if (cellule.Texte.contains(ATexte)) return &(trouvee = cellule);
+    return nullptr;
+}
+
+class LectureImage : public ::testing::Test {
+protected:
+    void TearDown() override { qunsetenv("TESSDATA_PREFIX"); }
+};
+
+}  // namespace
+
+TEST(CorrectionOcr, Mots) {
+    const std::pair<const char*, const char*> cas[] = {
+        {"12O", "120"},       {"I00", "100"},       {"10l", "101"},        {"1,O5", "1,05"},
+        {"10OO00", "100000"}, {"OO1000", "O01000"}, {"5OO", "5OO"},         {"2O,5O", "2O,5O"},
+        {"l0", "l0"},         {"O5", "O5"},         {"TVA", "TVA"},         {"5,50/0", "5,5%"},
+        {"0/0", "%"},         {"-12,50/0", "-12,5%"}, {"10/01/2025", "10/01/2025"}, {"20/05/2025", "20/05/2025"},
+        {"F2020/0012", "F2020/0012"}, {"Total", "Total"}, {"", ""},
+    };
+    for (const auto& [lu, corrige] : cas)
+        EXPECT_EQ(CorrigerTexteOcr(QString::fromUtf8(lu)).toStdString(), corrige) << lu;
+}
+
+TEST(CorrectionOcr, MotsDeLaPageLue) {
+    TkPageLue lue;
+    TkLigneOcr ligne;
+    ligne.Mots = {{QStringLiteral("Total"), {100, 200, 50, 10}}, {QStringLiteral("12O"), {0, 0, 0, 0}}};
+    lue.Lignes = {ligne};
+    const QList<TkMotPose> mots = MotsDeLaPageLue(lue, 2, 0.24);
+    ASSERT_EQ(mots.size(), 2);
+    EXPECT_EQ(mots[0].Page, 2);
+    EXPECT_DOUBLE_EQ(mots[0].X, 24);
+    EXPECT_DOUBLE_EQ(mots[0].Largeur, 12);
+    EXPECT_EQ(mots[1].Texte, "120");
+}
+
+TEST(Extensions, PdfEtImages) {
+    for (const char* e : {".pdf", ".PDF", ".Pdf"}) EXPECT_TRUE(EstExtensionPdf(QString::fromLatin1(e))) << e;
+    for (const char* e : {".png", ".JPG", ".jpeg", ".tif", ".TIFF", ".bmp", ".gif"})
+        EXPECT_TRUE(EstExtensionImage(QString::fromLatin1(e))) << e;
+    for (const char* e : {"pdf", ".pdfx", ".docx", ".webp", ""}) {
+        EXPECT_FALSE(EstExtensionPdf(QString::fromLatin1(e))) << e;
+        EXPECT_FALSE(EstExtensionImage(QString::fromLatin1(e))) << e;
+    }
+}
+
+TEST_F(LectureImage, TroisPagesDontUneScannee) {
+    const QString fichier = Ecrire(QStringLiteral("facture.pdf"),
+                                   PdfDePages({PageTexte({QStringLiteral("FACTURE 2025-0042 du 12/03/2025")}),
+                                               PageDeScan({QStringLiteral("Total TTC 1234,56")}),
+                                               PageTexte({QStringLiteral("Conditions de paiement : 30 jours")})}));
+    const auto document = LirePdfOuImage(fichier);
+    EXPECT_EQ(document->Format, "PDF");
+    ASSERT_EQ(document->Pages.size(), 3);
+    const int largeurs[] = {1020, 2550, 1020};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(document->Pages[i].Largeur, 612);
+        EXPECT_EQ(document->Pages[i].ParOcr, i == 1);
+        EXPECT_EQ(QImage::fromData(document->Pages[i].Image).width(), largeurs[i]) << i;
+    }
+    EXPECT_EQ(document->Remarques,
+              QStringList{QStringLiteral("1 page n'avait pas de texte : elle a été lue par la reconnaissance de "
+                                         "caractères. Vérifiez chaque montant.")});
+    EXPECT_TRUE(Textes(*document).join(' ').contains(QStringLiteral("Total TTC 1234,56")))
+        << Textes(*document).join('|').toStdString();
+    // Recognised words come in points: 300 pixels from the left at 300 dpi is 72 pt.
+    const TkCellule* total = CelluleDe(*document, QStringLiteral("Total"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->Page, 1);
+    EXPECT_NEAR(total->Zone.Gauche, 73, 4);
+    const TkCellule* facture = CelluleDe(*document, QStringLiteral("FACTURE"));
+    ASSERT_NE(facture, nullptr);
+    EXPECT_EQ(facture->Page, 0);
+    EXPECT_NEAR(facture->Zone.Gauche, 72, 2);
+}
+
+TEST_F(LectureImage, PdfDeTexteSansReconnaissance) {
+    const int avant = TkLecteurOcr::MoteursCrees();
+    const auto document = LirePdfOuImage(
+        Ecrire(QStringLiteral("texte.pdf"), PdfDePages({PageTexte({QStringLiteral("FACTURE 2025-0042 du 12/03/2025")}),
+                                                        PageTexte({QStringLiteral("Total TTC 1234,56 euros")})})));
+    EXPECT_EQ(TkLecteurOcr::MoteursCrees(), avant);
+    EXPECT_TRUE(document->Remarques.isEmpty());
+    EXPECT_EQ(Textes(*document).join(u'|'), "FACTURE 2025-0042 du 12/03/2025|Total TTC 1234,56 euros");
+}
+
+TEST_F(LectureImage, PdfChiffreParSonProprietaire) {
+    const QString clair = Ecrire(QStringLiteral("clair.pdf"), PdfDePages({PageTexte({QStringLiteral("FACTURE 2025-0042 du 12/03/2025")}),
+                                                                         PageTexte({QStringLiteral("Total TTC 1234,56 euros")})}));
+    const QString chiffre = NouveauDossier() + QStringLiteral("/chiffre.pdf");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("maitre"),
+                                                         QStringLiteral("256"), QStringLiteral("--"), clair, chiffre}),
+              0);
+    const auto document = LirePdfOuImage(chiffre);
+    EXPECT_TRUE(document->Pages[0].ParOcr && document->Pages[1].ParOcr);
+    EXPECT_EQ(document->Remarques,
+              QStringList{QStringLiteral("2 pages n'avaient pas de texte : elles ont été lues par la reconnaissance de "
+                                         "caractères. Vérifiez chaque montant.")});
+    EXPECT_TRUE(Textes(*document).join(' ').contains(QStringLiteral("FACTURE"))) << Textes(*document).join('|').toStdString();
+}
+
+TEST_F(LectureImage, Refus) {
+    const QString absent = DossierTemporaire() + QStringLiteral("/absent.pdf");
+    const QString protege = NouveauDossier() + QStringLiteral("/protege.pdf");
+    const QString clair = Ecrire(QStringLiteral("clair.pdf"), PdfDePages({PageTexte({QStringLiteral("x")})}));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("secret"),
+                                                         QStringLiteral("maitre"), QStringLiteral("256"),
+                                                         QStringLiteral("--"), clair, protege}),
+              0);
+    std::vector<TkPageDeTest> tropDePages(2001);
+    struct {
+        QString Fichier;
+        std::string Message;
+    } const cas[] = {
+        {absent, "Le fichier " + absent.toStdString() + " est introuvable."},
+        {Ecrire(QStringLiteral("facture.docx"), "PK"), "facture.docx n'est ni un PDF ni une image."},
+        {Ecrire(QStringLiteral("blanche.pdf"), PdfDePages({TkPageDeTest()})),
+         "Aucun texte ne se lit dans blanche.pdf : la page est peut-être blanche, ou trop pâle."},
+        {Ecrire(QStringLiteral("sans-page.pdf"), PdfDePages({})),
+         "Aucun texte ne se lit dans sans-page.pdf : la page est peut-être blanche, ou trop pâle."},
+        {protege, "Le PDF protege.pdf ne s'ouvre pas (protégé par un mot de passe, ou abîmé) : Lire le PDF : le "
+                  "document ne se lit pas (abîmé, protégé ou d'un format inconnu)."},
+        {Ecrire(QStringLiteral("long.pdf"), PdfDePages(tropDePages)),
+         "Le PDF long.pdf a 2001 pages : Orv Ledra en lit 2000 au plus."},
+        {Ecrire(QStringLiteral("blanche.png"), Encoder(ImageDeTexte({400, 300}, {}), "PNG")),
+         "Aucun texte ne se lit sur blanche.png : l'image est peut-être floue, trop sombre ou trop petite."},
+        {Ecrire(QStringLiteral("abimee.gif"), "GIF89a"),
+         "Lire l'image (format reconnu : PNG, JPEG, BMP, TIFF, GIF) : le document ne se lit pas (abîmé, protégé ou "
+         "d'un format inconnu)."},
+    };
+    for (const auto& c : cas) EXPECT_EQ(ErreurLecture([&] { LirePdfOuImage(c.Fichier); }), c.Message) << c.Message;
+}
+
+TEST_F(LectureImage, EchecALaQuatriemePage) {
+    // Three text pages, then a scan whose recognition cannot start: nothing is returned.
+    const QString fichier = Ecrire(QStringLiteral("quatre.pdf"),
+                                   PdfDePages({PageTexte({QStringLiteral("Page 1 de la facture de test")}),
+                                               PageTexte({QStringLiteral("Page 2 de la facture de test")}),
+                                               PageTexte({QStringLiteral("Page 3 de la facture de test")}),
+                                               PageDeScan({QStringLiteral("Total 12,50")})}));
+    qputenv("TESSDATA_PREFIX", NouveauDossier().toUtf8());
+    EXPECT_EQ(ErreurLecture([&] { LirePdfOuImage(fichier); }),
+              "La reconnaissance de caractères n'a pas ses données de langue : installez le paquet tesseract-ocr-fra.");
+}
+
+TEST_F(LectureImage, PhotoDeFacture) {
+    const QByteArray jpeg = Encoder(ImageDeTexte({1400, 500}, {QStringLiteral("FACTURE 2025-0042"),
+                                                               QStringLiteral("Total TTC 1234,56")}),
+                                    "JPG");
+    const QString fichier = Ecrire(QStringLiteral("FACTURE.JPG"), jpeg);
+    const auto document = LirePdfOuImage(fichier);
+    EXPECT_EQ(document->Format, "IMAGE");
+    EXPECT_EQ(document->Fichier, fichier);
+    ASSERT_EQ(document->Pages.size(), 1);
+    EXPECT_EQ(document->Pages[0].Image, jpeg);
+    EXPECT_EQ(document->Pages[0].Largeur, 1400);
+    EXPECT_EQ(document->Pages[0].Hauteur, 500);
+    EXPECT_TRUE(document->Pages[0].ParOcr);
+    EXPECT_EQ(document->Remarques,
+              QStringList{QStringLiteral("Une image se lit par la reconnaissance de caractères : vérifiez chaque montant.")});
+    EXPECT_EQ(Textes(*document), (QStringList{QStringLiteral("FACTURE 2025-0042"), QStringLiteral("Total TTC 1234,56")}));
+
+    // The inspection program reads pictures too.
+    QProcess inspection;
+    inspection.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), {fichier});
+    ASSERT_TRUE(inspection.waitForFinished(300000));
+    const QString sortie = QString::fromUtf8(inspection.readAllStandardOutput());
+    EXPECT_TRUE(sortie.startsWith(QStringLiteral("format\tIMAGE\nfeuille 1\tDocument\n"))) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(QStringLiteral("\ttexte\t\tTotal TTC 1234,56\tpage 0 "))) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(QStringLiteral("page 1\t1400 x 500\tocr\t"))) << sortie.toStdString();
+}
+
+// A scanned invoice (an image-only PDF made from a 300-dpi page) and the same
+// page as a picture: the guessing finds its number, date, lines and totals.
+TEST_F(LectureImage, FactureScanneeDevinee) {
+    const QString pdf = Fixture(QStringLiteral("lecture/facture-scannee.pdf"));
+    QString png = NouveauDossier() + QStringLiteral("/facture-scannee.png");
+    {
+        const auto scan = LirePdfOuImage(pdf);
+        ASSERT_TRUE(scan->Pages[0].ParOcr);
+        EcrireOctets(png, scan->Pages[0].Image);
+    }
+    for (const QString& fichier : {pdf, png}) {
+        const auto document = LirePdfOuImage(fichier);
+        const TkFeuille& feuille = *document->Feuilles.at(0);
+        TkLecture lecture;
+        LireEnTeteDeFacture(feuille, lecture);
+        LireLignesDuTableau(feuille, ChercherEnTete(feuille), lecture);
+        LireTotaux(feuille, lecture);
+        SCOPED_TRACE(fichier.toStdString() + "\n" + Textes(*document).join(u'|').toStdString());
+        EXPECT_EQ(lecture.Numero, "FA-2025-0042");
+        EXPECT_EQ(lecture.DateFacture.EnTexteIso(), "2025-03-12");
+        ASSERT_EQ(lecture.Lignes.size(), 2);
+        EXPECT_EQ(lecture.Lignes[0].Designation, "Conseil");
+        EXPECT_DOUBLE_EQ(lecture.Lignes[0].Montant, 900);
+        EXPECT_DOUBLE_EQ(lecture.Lignes[1].PrixUnitaire, 334.56);
+        EXPECT_DOUBLE_EQ(lecture.TotalHt, 1234.56);
+        EXPECT_DOUBLE_EQ(lecture.TotalTtc, 1481.47);
+    }
+}
+
+TEST(DansUnFil, ErreursRameneesEnLecture) {
+    struct TkInconnue {};
+    struct {
+        std::function<void()> Travail;
+        std::string Message;
+    } const cas[] = {
+        {[] {}, "(aucune erreur)"},
+        {[] { throw EOcr(QStringLiteral("Reconnaître le texte : opération annulée.")); },
+         "Reconnaître le texte : opération annulée."},
+        {[] { throw EOcr(QString()); }, "EOcr"},
+        {[] { throw std::runtime_error("plus de place"); }, "plus de place"},
+        {[] { throw TkInconnue{}; }, "La lecture s'est arrêtée sur une erreur inattendue."},
+    };
+    for (const auto& c : cas) EXPECT_EQ(ErreurLecture([&] { DansUnFil(c.Travail); }), c.Message);
+}

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QUtf8StringView>
 
 namespace {
@@ -47,7 +48,10 @@ void TkFichierIni::ChargerOctets(const QByteArray& AOctets) {
             }
             continue;
         }
-        const QString texte = QString::fromUtf8(brute);
+        // A byte-order mark inside the file is a character of its line: the
+        // plain decoding would drop it and the line's key would change once
+        // written back.
+        const QString texte = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(brute);
         const QStringView ligne = QStringView(texte).trimmed();
         if (ligne.isEmpty()) continue;
         if (ligne.startsWith(QLatin1Char('[')) && ligne.endsWith(QLatin1Char(']'))) {

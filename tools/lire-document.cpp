@@ -4,6 +4,8 @@
 // lire-document --texte-pdf FICHIER: the text layer of a PDF file as the
 // own PDF reader finds it: each page's size, readability and glyph counts,
 // then its runs (X, Y, width, height in points from the top-left corner, text).
+// lire-document --disposer FICHIER: the sheet laid out from the text layer of
+// a PDF file alone (no rendering, no recognition), printed as without option.
 // The output is kept stable.
 //
 // lire-document --deviner FICHIER: prints the invoices guessed from the
@@ -19,6 +21,7 @@
 #include "Kelto.Deviner.h"
 #include "Kelto.Document.h"
 #include "Kelto.Import.h"
+#include "Kelto.LectureImage.h"
 #include "Kelto.LecturePdf.h"
 
 namespace {
@@ -152,6 +155,7 @@ const char* const kAide =
     "usage : lire-document FICHIER\n"
     "        lire-document --deviner FICHIER\n"
     "        lire-document --texte-pdf FICHIER\n"
+    "        lire-document --disposer FICHIER\n"
     "\n"
     "Sans option : une ligne par cellule placée (référence, genre, valeur, texte),\n"
     "puis les propriétés de chaque feuille, les remarques et les pages.\n"
@@ -159,6 +163,9 @@ const char* const kAide =
     "--texte-pdf : la couche de texte d'un PDF, page par page : taille, lisibilité,\n"
     "nombres de glyphes, puis chaque texte posé (X, Y, largeur, hauteur en points\n"
     "depuis le coin haut gauche, texte).\n"
+    "\n"
+    "--disposer : la feuille mise en lignes et en colonnes depuis la couche de texte\n"
+    "d'un PDF seule (sans rendu ni reconnaissance), imprimée comme sans option.\n"
     "\n"
     "--deviner : les factures devinées, en un tableau JSON (UTF-8) d'un objet par\n"
     "lecture : une par numéro de facture pour un texte délimité, sinon celle de la\n"
@@ -190,21 +197,27 @@ void ImprimerPdf(QTextStream& ASortie, const std::vector<TkPagePdf>& APages) {
     }
 }
 
-int TextePdf(const QString& AFichier, QTextStream& AErreur) {
-    QFile f(AFichier);
-    if (!f.open(QIODevice::ReadOnly)) {
-        AErreur << "Le fichier " << AFichier << " ne s'ouvre pas : " << f.errorString() << '\n';
-        return 1;
-    }
-    try {
-        const std::vector<TkPagePdf> pages = LirePagesPdf(f.readAll());
-        QTextStream sortie(stdout);
-        sortie.setEncoding(QStringConverter::Utf8);
-        ImprimerPdf(sortie, pages);
-    } catch (const Exception& e) {
-        AErreur << e.Message() << '\n';
-        return 1;
-    }
+int TextePdf(const QString& AFichier) {
+    const std::vector<TkPagePdf> pages = LirePagesPdf(LireOctetsDocument(AFichier));
+    QTextStream sortie(stdout);
+    sortie.setEncoding(QStringConverter::Utf8);
+    ImprimerPdf(sortie, pages);
+    return 0;
+}
+
+int DisposerPdf(const QString& AFichier) {
+    const std::vector<TkPagePdf> pages = LirePagesPdf(LireOctetsDocument(AFichier));
+    QList<TkMotPose> mots;
+    for (size_t p = 0; p < pages.size(); ++p)
+        if (pages[p].Lisible)
+            for (const TkTextePose& t : pages[p].Textes) mots.append({int(p), t.X, t.Y, t.Largeur, t.Hauteur, t.Texte});
+    TkDocumentLu document;
+    document.Fichier = AFichier;
+    document.Format = QStringLiteral("PDF");
+    kDisposer(document.AjouterFeuille(QStringLiteral("Document")), mots, kEspacementTexte);
+    QTextStream sortie(stdout);
+    sortie.setEncoding(QStringConverter::Utf8);
+    Imprimer(sortie, document);
     return 0;
 }
 }  // namespace
@@ -217,14 +230,16 @@ int main(int argc, char** argv) {
         std::fputs(kAide, stdout);
         return 0;
     }
-    if (arguments.size() == 3 && arguments[1] == u"--texte-pdf") return TextePdf(arguments[2], erreur);
-    const bool deviner = arguments.size() == 3 && arguments[1] == QStringLiteral("--deviner");
-    if (arguments.size() != 2 && !deviner) {
+    const QString option = arguments.size() == 3 ? arguments[1] : QString();
+    const bool deviner = option == u"--deviner";
+    if (arguments.size() != 2 && !deviner && option != u"--texte-pdf" && option != u"--disposer") {
         std::fputs(kAide, stderr);
         return 2;
     }
     const QString fichier = arguments.last();
     try {
+        if (option == u"--texte-pdf") return TextePdf(fichier);
+        if (option == u"--disposer") return DisposerPdf(fichier);
         const auto document = LireDocument(fichier);
         if (deviner) {
             QList<TkLecture> lectures;

@@ -424,8 +424,13 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     // Written by the work, read by the completion once the work is over.
     auto idPlateforme = std::make_shared<QString>();
     RemettreHorsDuFil(
-        ABase.Chemin(),
-        [reglages, octets, format, numero, idPlateforme] { *idPlateforme = EnvoyerFichier(reglages, octets, format, numero); },
+        ABase.Chemin(), Format(QStringLiteral("envoi du fichier émis %d (facture %s)"), {AIdFlux, numero}),
+        [reglages, octets, format, numero, idPlateforme, AIdFlux] {
+            *idPlateforme = EnvoyerFichier(reglages, octets, format, numero);
+            // Known at once, even when the completion never comes (the program ends).
+            Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) reçu par la plateforme sous l'identifiant %s"),
+                               {AIdFlux, numero, *idPlateforme}));
+        },
         [AIdFlux, numero, idPlateforme, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
             QString erreur = AErreur;
             if (erreur.isEmpty() && ABaseOuverte) {

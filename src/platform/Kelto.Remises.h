@@ -16,8 +16,9 @@ inline constexpr int DelaiRemisesMs = 10000;
 
 // Runs ATravail through HorsDuFil; its completion calls ANoter on the main
 // thread with the open base when it is the file ACheminBase, else nullptr,
-// and the work's error text (empty on success).
-void RemettreHorsDuFil(const QString& ACheminBase, std::function<void()> ATravail,
+// and the work's error text (empty on success). ALibelle names the work in
+// the daily log when the program's exit stops waiting for it.
+void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std::function<void()> ATravail,
                        std::function<void(TkBase* ABase, const QString& AErreur)> ANoter);
 // Work started here whose completion has not run yet.
 int RemisesEnCours();

@@ -56,7 +56,7 @@ TEST_F(Remises, LaBaseDonneeEstCelleDuLancement) {
         bool fini = false;
         TkBase* recue = nullptr;
         QString erreur = QStringLiteral("(rien)");
-        RemettreHorsDuFil(premiere, [&] { feu.acquire(); }, [&](TkBase* ABase, const QString& AErreur) {
+        RemettreHorsDuFil(premiere, QStringLiteral("essai"), [&] { feu.acquire(); }, [&](TkBase* ABase, const QString& AErreur) {
             recue = ABase;
             erreur = AErreur;
             fini = true;
@@ -81,14 +81,14 @@ TEST_F(Remises, LAttenteDeSortieEstBornee) {
     std::binary_semaphore feu(0);
     bool fini = false;
     QString erreur;
-    RemettreHorsDuFil(QString(), [&] { feu.acquire(); throw EkBase(QStringLiteral("Plateforme injoignable")); },
+    RemettreHorsDuFil(QString(), QStringLiteral("envoi du fichier émis 7 (facture F-7)"), [&] { feu.acquire(); throw EkBase(QStringLiteral("Plateforme injoignable")); },
                       [&](TkBase*, const QString& AErreur) {
                           erreur = AErreur;
                           fini = true;
                       });
     EXPECT_FALSE(AttendreRemises(50));
     EXPECT_FALSE(fini);
-    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("1 envoi(s) à la plateforme sans réponse après 50 ms")));
+    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("sans réponse de la plateforme après 50 ms, non noté : envoi du fichier émis 7 (facture F-7)")));
     feu.release();
     EXPECT_TRUE(AttendreRemises(20000));
     EXPECT_TRUE(fini);

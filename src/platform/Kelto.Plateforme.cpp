@@ -512,10 +512,13 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
         const qint64 flux = FluxDeLEvenement(ABase, e);
         if (flux == 0 || EvenementDejaNote(ABase, flux, e)) continue;
         const int code = e.CodeReforme();
+        const QString codePlateforme = e.Code.trimmed();
+        // A status holds a code: an event without any would refuse the whole
+        // fetch, this one and every later one, since the cursor never moves.
+        if (code == 0 && codePlateforme.isEmpty()) continue;
         const QString date = HorodatageEvenement(e.Date);
         const bool avecMontant = code == 212 && e.Montant != TkMontant();
         const qint64 centimes = avecMontant ? EnCentimes(e.Montant) : 0;
-        const QString codePlateforme = e.Code.trimmed();
         ABase.Executer(QStringLiteral("INSERT INTO STATUTS (ID_FLUX, CODE, DATE_STATUT, MOTIF, MONTANT, SOURCE, CODE_PLATEFORME, "
                                       "TEXTE_PLATEFORME, ID_EVENEMENT, CREE_LE) VALUES (?, ?, ?, ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
                        {flux, IdOuNul(code), date, TexteOuNul(e.Detail), avecMontant ? TkValeurSql(centimes) : TkValeurSql(),

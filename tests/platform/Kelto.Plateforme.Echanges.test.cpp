@@ -395,6 +395,9 @@ TEST_F(Echanges, RattachementEtDedoublonnage) {
         {"sans date", {sansDate}, 1, {QStringLiteral("%1|206|fr:206|e9|").arg(premier)}},
         {"encaissée avec montant", {paye}, 1, {QStringLiteral("%1|212|fr:212|e10|10050").arg(second)}},
         {"texte long", {long500}, 1, {QStringLiteral("%1||fr:208|e11|").arg(second)}},
+        // An event without any code is skipped rather than refusing the whole fetch.
+        {"sans aucun code", {Evenement("e14", "A2", "", "  "), Evenement("e15", "A1", "", "fr:209")}, 1,
+         {QStringLiteral("%1|209|fr:209|e15|").arg(premier)}},
         {"code hors réforme", {Evenement("e13", "A2", "", "accepted")}, 1, {QStringLiteral("%1||accepted|e13|").arg(second)}},
     };
     QStringList attendus = Statuts();

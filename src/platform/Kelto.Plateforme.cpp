@@ -440,8 +440,8 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                     erreur = e.Message().isEmpty() ? e.NomClasse() : e.Message();
                 }
             } else if (erreur.isEmpty()) {
-                erreur = FormatTraduit(QStringLiteral("La facture %s a été remise à la plateforme (identifiant %s), mais une autre "
-                                                      "entreprise est ouverte : son envoi n'a pas pu être noté."),
+                erreur = FormatTraduit(QStringLiteral("La facture %s a été remise à la plateforme (identifiant %s), mais son "
+                                                      "entreprise n'est plus ouverte : son envoi n'a pas pu être noté."),
                                        {numero, *idPlateforme});
             }
             if (!erreur.isEmpty() && !idPlateforme->isEmpty())

@@ -559,7 +559,9 @@ TEST_F(Echanges, UnEnvoiFiniSousUneAutreEntrepriseNEcritNullePart) {
     const qint64 journalSeconde = seconde.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL")).Entier();
     ASSERT_TRUE(TraiterJusquA([&] { return fini; }));
     EXPECT_EQ(recu, QStringLiteral("4711"));
-    EXPECT_FALSE(erreur.isEmpty());
+    EXPECT_EQ(erreur, QStringLiteral("La facture %1 a été remise à la plateforme (identifiant 4711), mais son entreprise n'est plus "
+                                     "ouverte : son envoi n'a pas pu être noté.")
+                          .arg(numero));
     EXPECT_EQ(Base().Chemin(), cheminSeconde);
     EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL")).Entier(), journalSeconde);
     EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX")).Entier(), 0);

@@ -5,16 +5,15 @@
 // The ratios are printed at the end. Then hostile files read with the real
 // bounds (no peer): a form drawing a hundred times the next over five levels,
 // and a page tree with two kids at each of 30 levels.
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "Kelto.LecturePdf.h"
+#include "RapportTemps.h"
 
 namespace {
 QByteArray Flux(const QByteArray& ADonnees) {
@@ -132,35 +131,18 @@ BENCHMARK(Texte_Pdftotext)->Unit(benchmark::kMillisecond);
 BENCHMARK(Hostile_EventailDeFormes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Hostile_EventailDePages)->Unit(benchmark::kMillisecond);
 
-class TkRapportRatios : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        ConsoleReporter::ReportRuns(ARuns);
-        for (const Run& run : ARuns)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                FTemps[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime();
+class TkRapportRatios : public TkRapportTemps {
+    void Resumer() override {
+        Ratio("texte des PDF, un processus par fichier : temps Ledra / pdftotext -bbox", "Texte_Processus",
+              "Texte_Pdftotext");
+        Ratio("texte des PDF, Ledra dans le processus : temps Ledra / pdftotext -bbox", "Texte_EnProcessus",
+              "Texte_Pdftotext");
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double pair = FTemps.value(QStringLiteral("Texte_Pdftotext"));
-        if (pair <= 0) return;
-        std::printf("texte des PDF, un processus par fichier : temps Ledra / pdftotext -bbox = %.2f\n",
-                    FTemps.value(QStringLiteral("Texte_Processus")) / pair);
-        std::printf("texte des PDF, Ledra dans le processus : temps Ledra / pdftotext -bbox = %.2f\n",
-                    FTemps.value(QStringLiteral("Texte_EnProcessus")) / pair);
-    }
-
-private:
-    QMap<QString, double> FTemps;
 };
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TkRapportRatios rapport;
-    benchmark::RunSpecifiedBenchmarks(&rapport);
-    benchmark::Shutdown();
-    return 0;
+    return ExecuterBancs(argc, argv, rapport);
 }

@@ -32,15 +32,6 @@ namespace {
 const QString SirenClient = QStringLiteral("542107651");
 const QDateTime Instant(QDate(2025, 3, 20), QTime(10, 30));
 
-QString Message(const std::function<void()>& AAction) {
-    try {
-        AAction();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(rien)");
-}
-
 QString LogDuJour() {
     return QString::fromUtf8(
         LireOctets(DossierJournal() + QLatin1Char('/') + Instant.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
@@ -337,7 +328,7 @@ TEST_F(Echanges, PreparerEnvoiRefuse) {
     for (const auto& c : cas) {
         QByteArray octets;
         QString format, numero;
-        EXPECT_EQ(Message([&] { PreparerEnvoi(Base(), c.Flux, octets, format, numero); }), c.Message) << c.Cas;
+        EXPECT_EQ(ErreurLevee([&] { PreparerEnvoi(Base(), c.Flux, octets, format, numero); }), c.Message) << c.Cas;
     }
     QByteArray octets;
     QString format, numero;
@@ -350,7 +341,7 @@ TEST_F(Echanges, PreparerEnvoiRefuse) {
     EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {envoye}), QStringLiteral("4711"));
     // Manual deposit has no one to send to.
     TkReglagesPlateforme main;
-    EXPECT_EQ(Message([&] { EnvoyerFichier(main, octets, format, numero); }),
+    EXPECT_EQ(ErreurLevee([&] { EnvoyerFichier(main, octets, format, numero); }),
               QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer."));
 }
 
@@ -478,7 +469,7 @@ TEST_F(Echanges, UneReleveSansFinSArreteBornee) {
     EXPECT_EQ(repere, 7);
     // Errors of the client pass through unchanged.
     Super.Panne("GET", "/v1.beta/invoice_events", TkPanne::Erreur500);
-    EXPECT_EQ(Message([&] { ReleverEvenements(r, repere); }),
+    EXPECT_EQ(ErreurLevee([&] { ReleverEvenements(r, repere); }),
               QStringLiteral("SUPER PDP refuse la relève des événements (HTTP 500) : Panne interne (internal_error)"));
 }
 
@@ -522,7 +513,7 @@ TEST_F(Echanges, UnEnvoiDontLaPageAFermeEstNote) {
     EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {autre}), QStringLiteral("4712"));
 
     // Refusals of the preparation come at once; a failed send notes nothing.
-    EXPECT_EQ(Message([&] { EnvoyerEtNoter(Base(), flux, {}); }),
+    EXPECT_EQ(ErreurLevee([&] { EnvoyerEtNoter(Base(), flux, {}); }),
               QStringLiteral("La facture %1 est déjà remise à la plateforme : elle ne se renvoie pas.").arg(Numero(flux)));
     const qint64 troisieme = Emis();
     Super.Panne("POST", "/v1.beta/invoices", TkPanne::Erreur500);
@@ -612,7 +603,7 @@ TEST_F(Echanges, PreparerUnEncaissement) {
     };
     for (const auto& c : refus) {
         QString id;
-        EXPECT_EQ(Message([&] { PreparerEncaissement(Base(), c.Flux, c.Montant, c.Date, id); }), c.Message) << c.Cas;
+        EXPECT_EQ(ErreurLevee([&] { PreparerEncaissement(Base(), c.Flux, c.Montant, c.Date, id); }), c.Message) << c.Cas;
     }
     // Tonight is still today; the whole remainder is accepted.
     QString id;
@@ -636,11 +627,11 @@ TEST_F(Echanges, PreparerUnEncaissement) {
     const int version = LireReglagesPlateforme(Base()).VersionLigne;
     EnregistrerEvenements(Base(), {paye}, 0, version);
     EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), M(114.16));
-    EXPECT_EQ(Message([&] { PreparerEncaissement(Base(), flux, M(114.17), aujourdhui, id); }),
+    EXPECT_EQ(ErreurLevee([&] { PreparerEncaissement(Base(), flux, M(114.17), aujourdhui, id); }),
               QStringLiteral("114,17 dépasse ce qui reste à encaisser sur la facture %1 : 114,16.").arg(numero));
     EnregistrerEvenements(Base(), {Evenement("p2", "4711", "", "fr:212")}, 0, version);
     EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), TkMontant());
-    EXPECT_EQ(Message([&] { PreparerEncaissement(Base(), flux, M(0.01), aujourdhui, id); }),
+    EXPECT_EQ(ErreurLevee([&] { PreparerEncaissement(Base(), flux, M(0.01), aujourdhui, id); }),
               QStringLiteral("0,01 dépasse ce qui reste à encaisser sur la facture %1 : 0,00.").arg(numero));
 }
 
@@ -670,7 +661,7 @@ TEST(AnnuaireFe, TypesDesAdresses) {
 
 TEST_F(Echanges, LAnnuaireRemplitLesAdressesDuClient) {
     TkReglagesPlateforme main = LireReglagesPlateforme(Base());
-    EXPECT_EQ(Message([&] { LireAnnuaireFe(main, SirenClient); }),
+    EXPECT_EQ(ErreurLevee([&] { LireAnnuaireFe(main, SirenClient); }),
               QStringLiteral("L'annuaire de la facturation électronique se lit par votre plateforme : réglez-la d'abord (page Entreprise)."));
 
     const auto adresses = [&](qint64 AClient) {

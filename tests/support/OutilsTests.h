@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "Hote.Exception.h"
+
 // The temporary folder of this test program (removed at its end).
 QString DossierTemporaire();
 // A fresh empty folder under it, for one test.
@@ -35,3 +37,15 @@ bool ProgrammeDisponible(const QString& ANom);
 // ADelaiMs; false when it still does not hold (the completions of background
 // work arrive through that loop).
 bool TraiterJusquA(const std::function<bool()>& ACondition, int ADelaiMs = 20000);
+
+// The message of the error of kind E that AAppel raises, "(aucune erreur)"
+// when it raises none.
+template <class E = Exception, class F>
+QString ErreurLevee(F&& AAppel) {
+    try {
+        AAppel();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(aucune erreur)");
+}

@@ -11,6 +11,7 @@
 #include "Kelto.Emission.h"
 #include "Kelto.FacturX.h"
 #include "Kelto.Outils.h"
+#include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Orv.FE.Plateforme.h"
 #include "Orv.Langue.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", qUtf8Printable(entreprise));
 
     DemandeFermeture = CompteurMs();
+    // What a platform received while the program closes is noted first.
+    AttendreRemises();
     // Closing takes the workstation's backup copy before the base is let go.
     QString erreur;
     if (!FaireCopieDeSurete(QStringLiteral("fermeture"), erreur)) std::printf("%s\n", qUtf8Printable(erreur));

@@ -2,6 +2,8 @@
 // by pdftotext -bbox (which also reads the font programs): the text-PDF
 // fixtures and a generated file of 300 pages. One process per file on both
 // sides (ours through the inspection program), and ours also in-process.
+// Then the same files laid out into rows and columns, by the inspection
+// program from the text layer and by pdftotext -layout, one process per file.
 // The ratios are printed at the end. Then hostile files read with the real
 // bounds (no peer): a form drawing a hundred times the next over five levels,
 // and a page tree with two kids at each of 30 levels.
@@ -93,6 +95,10 @@ void Texte_EnProcessus(benchmark::State& AEtat) {
 
 void Texte_Processus(benchmark::State& AEtat) { Lancer(AEtat, QStringLiteral(LEDRA_LIRE_DOCUMENT), {QStringLiteral("--texte-pdf")}); }
 void Texte_Pdftotext(benchmark::State& AEtat) { Lancer(AEtat, QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}); }
+void Disposition_Processus(benchmark::State& AEtat) {
+    Lancer(AEtat, QStringLiteral(LEDRA_LIRE_DOCUMENT), {QStringLiteral("--disposer")});
+}
+void Disposition_Pdftotext(benchmark::State& AEtat) { Lancer(AEtat, QStringLiteral("pdftotext"), {QStringLiteral("-layout")}); }
 
 QByteArray Fichier(const QList<QByteArray>& AObjets) {
     QByteArray r = "%PDF-1.4\n";
@@ -128,6 +134,8 @@ void Hostile_EventailDePages(benchmark::State& AEtat) {
 BENCHMARK(Texte_EnProcessus)->Unit(benchmark::kMillisecond);
 BENCHMARK(Texte_Processus)->Unit(benchmark::kMillisecond);
 BENCHMARK(Texte_Pdftotext)->Unit(benchmark::kMillisecond);
+BENCHMARK(Disposition_Processus)->Unit(benchmark::kMillisecond);
+BENCHMARK(Disposition_Pdftotext)->Unit(benchmark::kMillisecond);
 BENCHMARK(Hostile_EventailDeFormes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Hostile_EventailDePages)->Unit(benchmark::kMillisecond);
 
@@ -137,6 +145,8 @@ class TkRapportRatios : public TkRapportTemps {
               "Texte_Pdftotext");
         Ratio("texte des PDF, Ledra dans le processus : temps Ledra / pdftotext -bbox", "Texte_EnProcessus",
               "Texte_Pdftotext");
+        Ratio("mise en lignes et colonnes, un processus par fichier : temps Ledra / pdftotext -layout",
+              "Disposition_Processus", "Disposition_Pdftotext");
     }
 };
 }  // namespace

@@ -8,9 +8,9 @@
 #include "Hote.Horloge.h"
 #include "Kelto.Emission.h"  // ConstruireFactureFe
 #include "Kelto.Entreprise.h"
-#include "Kelto.Envois.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Registre.h"
+#include "Kelto.Remises.h"
 #include "Orv.FE.LectureXml.h"
 #include "Orv.Langue.h"
 
@@ -464,8 +464,9 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
     // The worker's copies; the completion reads the marks the worker left.
     auto envoi = std::make_shared<TkEnvoiER>(AEnvoi);
     auto reglages = std::make_shared<const TkReglagesPlateforme>(AReglages);
-    HorsDuFilEtNoter(
-        ABase.Chemin(), [envoi, reglages] { EnvoyerER(*reglages, *envoi); },
+    RemettreHorsDuFil(
+        ABase.Chemin(), Format(QStringLiteral("e-reporting de la période %s"), {envoi->Periode.Code()}),
+        [envoi, reglages] { EnvoyerER(*reglages, *envoi); },
         [envoi, reglages, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
             if (!AErreur.isEmpty()) AjouterErreur(*envoi, AErreur);
             int notes = 0;

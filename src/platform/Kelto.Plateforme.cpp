@@ -4,11 +4,16 @@
 
 #include "Hote.Format.h"
 #include "Hote.Horloge.h"
+#include "Hote.FormatNombres.h"
+#include "Kelto.Clients.h"
 #include "Kelto.Colonnes.h"
+#include "Kelto.Emission.h"
 #include "Kelto.Entreprise.h"
 #include "Kelto.Outils.h"
+#include "Kelto.Remises.h"
 #include "Orv.Core.Secret.h"
 #include "Orv.FE.Afnor.h"
+#include "Orv.FE.Lecture.h"
 #include "Orv.FE.SuperPdp.h"
 #include "Orv.Langue.h"
 
@@ -348,4 +353,293 @@ QString TesterPlateforme(const TkReglagesPlateforme& AReglages) {
         throw EPlateformeFe(Traduire(QStringLiteral("Ces identifiants sont ceux d'une application de production, et les réglages disent "
                                                     "Bac à sable : choisissez Production, ou les identifiants de votre application du bac à sable.")));
     return entreprise;
+}
+
+// ---------------------------------------------------------------- exchanges
+
+namespace {
+
+EkBase FluxIntrouvable(qint64 AIdFlux) {
+    return EkBase(FormatTraduit(QStringLiteral("Le fichier émis %d est introuvable."), {AIdFlux}));
+}
+
+// The stored moment of an event; an event without a date is stored at the
+// day count 0 of the register's dates.
+QString HorodatageEvenement(TkDate ADate) {
+    static const QDateTime Origine(QDate(1899, 12, 30), QTime(0, 0));
+    return HorodatageUtc(ADate.EstVide() ? Origine : ADate.VersQDateTime());
+}
+
+bool ReformeNoteeUneFois(int ACode) {
+    return ACode == 200 || ACode == 201 || ACode == 202 || ACode == 203 || ACode == 213 || ACode == 501;
+}
+
+const QString MotifMontant = QStringLiteral("#,##0.00");
+
+}  // namespace
+
+void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& AFormat, QString& ANumero) {
+    QString plateforme;
+    QString idPlateforme;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT NUMERO_FACTURE, FORMAT, PLATEFORME, ID_PLATEFORME FROM FLUX WHERE ID = ?"), {AIdFlux});
+        if (!q.Suivante()) throw FluxIntrouvable(AIdFlux);
+        ANumero = q.Texte(QStringLiteral("NUMERO_FACTURE"));
+        AFormat = q.Texte(QStringLiteral("FORMAT"));
+        plateforme = q.Texte(QStringLiteral("PLATEFORME"));
+        idPlateforme = q.Texte(QStringLiteral("ID_PLATEFORME"));
+    }
+    if (!idPlateforme.isEmpty())
+        throw EkBase(FormatTraduit(QStringLiteral("La facture %s est déjà remise à la plateforme : elle ne se renvoie pas."), {ANumero}));
+    if (plateforme == Manuel)
+        throw EkBase(FormatTraduit(QStringLiteral("La facture %s a été émise pour le dépôt à la main : déposez son fichier sur le portail "
+                                                  "de la plateforme."),
+                                   {ANumero}));
+    QString nom;
+    AOctets = LireFichierEmis(ABase, AIdFlux, nom);
+}
+
+QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
+                       const QString& AReference) {
+    const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
+    if (!client)
+        throw EkBase(Traduire(QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer.")));
+    return client->Envoyer(AOctets, ASyntaxe, AReference);
+}
+
+void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme) {
+    TkTransaction t(ABase);
+    ABase.Executer(QStringLiteral("UPDATE FLUX SET ID_PLATEFORME = ? WHERE ID = ? AND ID_PLATEFORME IS NULL"), {AIdPlateforme, AIdFlux});
+    ABase.Inscrire(QStringLiteral("ENVOI"), QStringLiteral("FLUX"), AIdFlux, LigneDeJournal(AIdPlateforme));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d remis à la plateforme : %s"), {AIdFlux, AIdPlateforme}));
+}
+
+void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
+    QByteArray octets;
+    QString format;
+    QString numero;
+    PreparerEnvoi(ABase, AIdFlux, octets, format, numero);
+    const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
+    // Written by the work, read by the completion once the work is over.
+    auto idPlateforme = std::make_shared<QString>();
+    RemettreHorsDuFil(
+        ABase.Chemin(), Format(QStringLiteral("envoi du fichier émis %d (facture %s)"), {AIdFlux, numero}),
+        [reglages, octets, format, numero, idPlateforme, AIdFlux] {
+            *idPlateforme = EnvoyerFichier(reglages, octets, format, numero);
+            // Known at once, even when the completion never comes (the program ends).
+            Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) reçu par la plateforme sous l'identifiant %s"),
+                               {AIdFlux, numero, *idPlateforme}));
+        },
+        [AIdFlux, numero, idPlateforme, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+            QString erreur = AErreur;
+            if (erreur.isEmpty() && ABaseOuverte) {
+                try {
+                    NoterEnvoi(*ABaseOuverte, AIdFlux, *idPlateforme);
+                } catch (const Exception& e) {
+                    erreur = e.Message().isEmpty() ? e.NomClasse() : e.Message();
+                }
+            } else if (erreur.isEmpty()) {
+                erreur = FormatTraduit(QStringLiteral("La facture %s a été remise à la plateforme (identifiant %s), mais son "
+                                                      "entreprise n'est plus ouverte : son envoi n'a pas pu être noté."),
+                                       {numero, *idPlateforme});
+            }
+            if (!erreur.isEmpty() && !idPlateforme->isEmpty())
+                Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) remis à la plateforme sous l'identifiant %s, "
+                                                  "non noté : %s"),
+                                   {AIdFlux, numero, *idPlateforme, erreur}));
+            if (fin) fin(*idPlateforme, erreur);
+        });
+}
+
+QList<TkEvenementPlateforme> ReleverEvenements(const TkReglagesPlateforme& AReglages, qint64& ARepere) {
+    QList<TkEvenementPlateforme> resultat;
+    const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
+    if (!client) return resultat;
+    for (int page = 1;; ++page) {
+        const qint64 avant = ARepere;
+        bool encore = false;
+        const QList<TkEvenementPlateforme> lot = client->Evenements(ARepere, encore);
+        resultat << lot;
+        // A page that leaves the cursor where it was would come back for ever.
+        if (!encore || lot.isEmpty() || ARepere == avant) break;
+        if (page >= PagesEvenementsMax) {
+            Journaliser(Format(QStringLiteral("Relève des événements arrêtée après %d pages, reprise au repère %d à la prochaine relève"),
+                               {PagesEvenementsMax, ARepere}));
+            break;
+        }
+    }
+    return resultat;
+}
+
+qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement) {
+    if (!AEvenement.IdFacture.isEmpty()) {
+        const TkValeurSql v =
+            ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME = ?"), {AEvenement.IdFacture});
+        if (!v.EstNul()) return v.Entier();
+    }
+    if (!AEvenement.NumeroFacture.isEmpty()) {
+        const TkValeurSql v = ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE SENS = 'EMIS' AND NUMERO_FACTURE = ? "
+                                                          "AND ID_PLATEFORME IS NOT NULL ORDER BY ID DESC LIMIT 1"),
+                                           {AEvenement.NumeroFacture});
+        if (!v.EstNul()) return v.Entier();
+    }
+    return 0;
+}
+
+bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement) {
+    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {AEvenement.Id}).Entier() > 0) return true;
+    const int code = AEvenement.CodeReforme();
+    return ReformeNoteeUneFois(code) &&
+           ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE = ? AND SOURCE = 'PLATEFORME'"),
+                        {AIdFlux, code})
+                   .Entier() > 0;
+}
+
+int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne) {
+    TkTransaction t(ABase);
+    const TkValeurSql version = ABase.Valeur(QStringLiteral("SELECT VERSION_LIGNE FROM PLATEFORME WHERE ID = 1"));
+    if (version.EstNul() || version.Entier() != AVersionLigne) {
+        // The fetch ran under settings saved since: its cursor may be of
+        // another platform. The next fetch brings the same events again.
+        Journaliser(Format(QStringLiteral("Relève des événements ignorée : les réglages de la plateforme ont changé depuis son lancement "
+                                          "(%d événement(s), repère %d)"),
+                           {static_cast<int>(AEvenements.size()), ARepere}));
+        return 0;
+    }
+    int nombre = 0;
+    for (const TkEvenementPlateforme& e : AEvenements) {
+        const qint64 flux = FluxDeLEvenement(ABase, e);
+        if (flux == 0 || EvenementDejaNote(ABase, flux, e)) continue;
+        const int code = e.CodeReforme();
+        const QString codePlateforme = e.Code.trimmed();
+        // A status holds a code: an event without any would refuse the whole
+        // fetch, this one and every later one, since the cursor never moves.
+        if (code == 0 && codePlateforme.isEmpty()) continue;
+        const QString date = HorodatageEvenement(e.Date);
+        const bool avecMontant = code == 212 && e.Montant != TkMontant();
+        const qint64 centimes = avecMontant ? EnCentimes(e.Montant) : 0;
+        ABase.Executer(QStringLiteral("INSERT INTO STATUTS (ID_FLUX, CODE, DATE_STATUT, MOTIF, MONTANT, SOURCE, CODE_PLATEFORME, "
+                                      "TEXTE_PLATEFORME, ID_EVENEMENT, CREE_LE) VALUES (?, ?, ?, ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
+                       {flux, IdOuNul(code), date, TexteOuNul(e.Detail), avecMontant ? TkValeurSql(centimes) : TkValeurSql(),
+                        TexteOuNul(codePlateforme), TexteOuNul(DebutTexte(e.Texte, 500)), e.Id, HorodatageMaintenant()});
+        const qint64 id = ABase.DernierId();
+        ABase.Inscrire(QStringLiteral("STATUT"), QStringLiteral("STATUTS"), id,
+                       ContenuDeJournal({QString::number(flux), QString::number(code), date, codePlateforme, e.Id,
+                                         avecMontant ? QString::number(centimes) : QString()}));
+        ++nombre;
+    }
+    ABase.Executer(QStringLiteral("UPDATE PLATEFORME SET DERNIER_EVENEMENT = ?, RELEVE_LE = ? WHERE ID = 1 AND DERNIER_EVENEMENT <= ? "
+                                  "AND VERSION_LIGNE = ?"),
+                   {ARepere, HorodatageMaintenant(), ARepere, AVersionLigne});
+    t.Valider();
+    return nombre;
+}
+
+TkFacture FactureDuFlux(TkBase& ABase, qint64 AIdFlux) {
+    QString nom;
+    const QByteArray octets = LireFichierEmis(ABase, AIdFlux, nom);
+    TkFacture facture;
+    LireFactureFe(octets, facture);
+    return facture;
+}
+
+TkMontant ResteAEncaisserFlux(TkBase& ABase, qint64 AIdFlux) {
+    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE = ? AND MONTANT IS NULL"), {AIdFlux, 212})
+            .Entier() > 0)
+        return TkMontant();
+    const TkMontant encaisse =
+        DeCentimes(ABase.Valeur(QStringLiteral("SELECT COALESCE(SUM(MONTANT), 0) FROM STATUTS WHERE ID_FLUX = ? AND CODE = ?"), {AIdFlux, 212})
+                       .Entier());
+    const TkMontant reste = FactureDuFlux(ABase, AIdFlux).NetAPayer - encaisse;
+    return reste < TkMontant() ? TkMontant() : reste;
+}
+
+TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMontant, TkDate ADate, QString& AIdPlateforme) {
+    QString numero;
+    QString typeCode;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT NUMERO_FACTURE, TYPE_CODE, ID_PLATEFORME FROM FLUX WHERE ID = ?"), {AIdFlux});
+        if (!q.Suivante()) throw FluxIntrouvable(AIdFlux);
+        numero = q.Texte(QStringLiteral("NUMERO_FACTURE"));
+        typeCode = q.Texte(QStringLiteral("TYPE_CODE"));
+        AIdPlateforme = q.Texte(QStringLiteral("ID_PLATEFORME"));
+    }
+    if (AIdPlateforme.isEmpty())
+        throw EkBase(Traduire(QStringLiteral("Cette facture n'a pas été remise à la plateforme : notez son encaissement à la main.")));
+    if (typeCode == QLatin1String("381") || typeCode == QLatin1String("503"))
+        throw EkBase(Traduire(QStringLiteral("Un avoir ne s'encaisse pas : l'encaissement se déclare sur la facture.")));
+    if (AMontant <= TkMontant()) throw EkBase(Traduire(QStringLiteral("Le montant encaissé est demandé.")));
+    if (ADate.Jours() > Aujourdhui().Jours())
+        throw EkBase(Traduire(QStringLiteral("La date du paiement ne peut pas être dans le futur.")));
+    const TkMontant reste = ResteAEncaisserFlux(ABase, AIdFlux);
+    if (reste < AMontant)
+        throw EkBase(FormatTraduit(QStringLiteral("%s dépasse ce qui reste à encaisser sur la facture %s : %s."),
+                                   {FormaterMontant(AMontant, MotifMontant), numero, FormaterMontant(reste, MotifMontant)}));
+    TkEncaissement r;
+    r.Date = ADate;
+    r.Parts = RepartirEncaissement(AMontant, FactureDuFlux(ABase, AIdFlux).Tva);
+    if (r.Parts.isEmpty())
+        throw EkBase(FormatTraduit(QStringLiteral("La facture %s ne porte aucun taux de TVA : l'encaissement ne se répartit pas."), {numero}));
+    return r;
+}
+
+QList<TkEntreeAnnuaire> LireAnnuaireFe(const TkReglagesPlateforme& AReglages, const QString& ASiren) {
+    if (!AReglages.EstApi())
+        throw EkBase(Traduire(QStringLiteral("L'annuaire de la facturation électronique se lit par votre plateforme : réglez-la d'abord "
+                                             "(page Entreprise).")));
+    const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
+    return client->Annuaire(ChiffresDe(ASiren));
+}
+
+QString TypeAdresseAnnuaire(const QString& AAdresse, const QString& ASiren) {
+    const QString siren = ChiffresDe(ASiren);
+    if (siren.isEmpty()) return QStringLiteral("AUTRE");
+    if (AAdresse == siren) return QStringLiteral("SIREN");
+    const QString prefixe = siren + QLatin1Char('_');
+    if (!AAdresse.startsWith(prefixe)) return QStringLiteral("AUTRE");
+    const QString reste = AAdresse.mid(prefixe.size());
+    if (reste.size() == 14 && ChiffresDe(reste) == reste) return QStringLiteral("SIRET");
+    return QStringLiteral("SUFFIXE");
+}
+
+int EnregistrerAnnuaireFe(TkBase& ABase, qint64 AIdClient, const QList<TkEntreeAnnuaire>& AEntrees) {
+    const TkClient client = LireClient(ABase, AIdClient);
+    const QString siren = ChiffresDe(client.Siren);
+    bool aDefaut = !AdresseFeParDefaut(ABase, AIdClient).isEmpty();
+    if (AEntrees.isEmpty()) return 0;
+    int ajoutees = 0;
+    TkTransaction t(ABase);
+    for (const TkEntreeAnnuaire& e : AEntrees) {
+        const TkValeurSql id =
+            ABase.Valeur(QStringLiteral("SELECT ID FROM CLIENTS_ADRESSES_FE WHERE ID_CLIENT = ? AND ADRESSE = ?"), {AIdClient, e.Adresse});
+        const QString maintenant = HorodatageMaintenant();
+        if (id.EstNul()) {
+            const bool parDefaut = !aDefaut && e.Active;
+            ABase.Executer(QStringLiteral("INSERT INTO CLIENTS_ADRESSES_FE (ID_CLIENT, TYPE_ADRESSE, ADRESSE, SCHEMA, PAR_DEFAUT, ACTIVE, "
+                                          "SOURCE, VERIFIEE_LE, CREE_LE, MODIFIE_LE) VALUES (?, ?, ?, ?, ?, ?, 'ANNUAIRE', ?, ?, ?)"),
+                           {AIdClient, TypeAdresseAnnuaire(e.Adresse, siren), e.Adresse,
+                            e.Schema.isEmpty() ? QStringLiteral("0225") : e.Schema, parDefaut ? 1 : 0, e.Active ? 1 : 0, maintenant,
+                            maintenant, maintenant});
+            if (parDefaut) aDefaut = true;
+            ++ajoutees;
+        } else {
+            ABase.Executer(QStringLiteral("UPDATE CLIENTS_ADRESSES_FE SET ACTIVE = ?, VERIFIEE_LE = ?, MODIFIE_LE = ? WHERE ID = ?"),
+                           {e.Active ? 1 : 0, maintenant, maintenant, id.Entier()});
+        }
+    }
+    for (const TkAdresseFe& a : LireAdressesFe(ABase, AIdClient)) {
+        bool listee = false;
+        for (const TkEntreeAnnuaire& e : AEntrees)
+            if (MinusculesAscii(a.Adresse) == MinusculesAscii(e.Adresse)) {
+                listee = true;
+                break;
+            }
+        if (listee) continue;
+        const QString maintenant = HorodatageMaintenant();
+        ABase.Executer(QStringLiteral("UPDATE CLIENTS_ADRESSES_FE SET ACTIVE = 0, VERIFIEE_LE = ?, MODIFIE_LE = ? WHERE ID = ?"),
+                       {maintenant, maintenant, a.Id});
+    }
+    t.Valider();
+    return ajoutees;
 }

@@ -100,3 +100,69 @@ std::unique_ptr<TkPlateformeFe> CreerPlateforme(const TkReglagesPlateforme& AReg
 QString TesterPlateforme(const TkReglagesPlateforme& AReglages);
 // Stores the label found by the test (200 characters at most).
 void NoterEntreprisePlateforme(TkBase& ABase, const QString& AEntreprise);
+
+// ---------------------------------------------------------------- exchanges
+//
+// Each exchange is a preparation on the main thread (reads the base, may
+// refuse), the network call on a worker from a copy of the settings, and the
+// recording on the main thread in one transaction with its journal entries.
+// Errors of the platform clients pass through unchanged.
+
+// Pages of events asked in one fetch at most; the next fetch goes on from
+// the cursor reached.
+inline constexpr int PagesEvenementsMax = 50;
+
+// The bytes, the format and the invoice number of an issued file that may be
+// sent: refuses an unknown flow, a flow already sent, a flow issued for
+// manual deposit and a file altered since its issue.
+void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& AFormat, QString& ANumero);
+// Worker thread: sends the file and returns the platform's identifier of it.
+QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
+                       const QString& AReference);
+// Records the platform's identifier of a sent flow with its journal entry; an
+// identifier already noted is never replaced.
+void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme);
+
+// What the page learns of a send: the platform's identifier (empty when the
+// send failed) and the error text (empty when the identifier is noted).
+using TkFinEnvoi = std::function<void(const QString& AIdPlateforme, const QString& AErreur)>;
+// The send of the pages: PreparerEnvoi now (its refusals are raised here),
+// EnvoyerFichier on a worker from a copy of the settings, and in the
+// completion NoterEnvoi into the same base file when it is still the open
+// one, whatever became of the page; only then AFin, which the page guards
+// with its own liveness. When another base is open by then, the flow, its
+// number and the platform's identifier go to the daily log. The program's
+// exit waits for sends under way (AttendreRemises).
+void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin);
+
+// Worker thread: the new events from the cursor ARepere, which it advances.
+// Stops when the platform says there is no more, on an empty page, on a page
+// that leaves the cursor where it was, and after PagesEvenementsMax pages.
+QList<TkEvenementPlateforme> ReleverEvenements(const TkReglagesPlateforme& AReglages, qint64& ARepere);
+// The issued flow an event belongs to, 0 when none of this base.
+qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement);
+bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement);
+// Stores the new events as statuses of their flows and the cursor, in one
+// transaction, and returns the number of statuses stored. Records nothing
+// (and returns 0) when the settings were saved since the fetch was launched
+// with the row version AVersionLigne; a cursor behind the stored one leaves
+// the cursor and the time of the fetch as they are.
+int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne);
+
+// The model read back from the stored file, after its fingerprint check.
+TkFacture FactureDuFlux(TkBase& ABase, qint64 AIdFlux);
+// What is still to be collected on an issued invoice, never below 0.
+TkMontant ResteAEncaisserFlux(TkBase& ABase, qint64 AIdFlux);
+// The payment to declare with TkPlateformeFe::Encaisser, split over the
+// invoice's VAT rates; AIdPlateforme receives the platform's identifier.
+TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMontant, TkDate ADate, QString& AIdPlateforme);
+
+// Worker thread: the national directory's entries of a SIREN.
+QList<TkEntreeAnnuaire> LireAnnuaireFe(const TkReglagesPlateforme& AReglages, const QString& ASiren);
+// "SIREN", "SIRET", "SUFFIXE" or "AUTRE" for an address of the client whose
+// SIREN is ASiren (its ASCII digits).
+QString TypeAdresseAnnuaire(const QString& AAdresse, const QString& ASiren);
+// Writes the entries as e-invoicing addresses of the client and returns the
+// number of addresses added; addresses absent from a non-empty list are
+// marked inactive.
+int EnregistrerAnnuaireFe(TkBase& ABase, qint64 AIdClient, const QList<TkEntreeAnnuaire>& AEntrees);

@@ -1,6 +1,8 @@
 #include "Kelto.Deviner.h"
 
+#include "Hote.Format.h"
 #include "Kelto.Base.h"
+#include "Orv.Langue.h"
 
 #include <QHash>
 #include <algorithm>
@@ -1625,4 +1627,254 @@ QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& 
         }
     }
     return EmpreinteTexte(s).left(32);
+}
+
+// ---- Entry: sheet choice, checks, delimited text, designated cells ----
+
+int NoteDeFeuille(const TkFeuille& AFeuille) {
+    if (AFeuille.Cachee || AFeuille.NbCellules() == 0) return -1;
+    int note = 0;
+    if (ChercherEnTete(AFeuille).LigneEnTete > 0) note += 10;
+    if (AFeuille.ZoneL1 > 0) note += 2;
+    // Only the rows holding a cell can hold a label: the scan follows the placed cells.
+    for (const int ligne : AFeuille.LignesPlacees()) {
+        if (ligne > AFeuille.NbLignes) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne)) {
+            if (c.EstNombre) continue;
+            if (EstLibelleTotalOuTva(NormaliserPourComparer(c.Texte))) return note + 3;
+        }
+    }
+    return note;
+}
+
+int MeilleureFeuille(const TkDocumentLu& ADocument) {
+    int meilleure = -1;
+    int note = 0;
+    for (size_t i = 0; i < ADocument.Feuilles.size(); ++i) {
+        const int n = NoteDeFeuille(*ADocument.Feuilles[i]);
+        if (n > note) {
+            note = n;
+            meilleure = static_cast<int>(i);
+        }
+    }
+    return meilleure;
+}
+
+TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
+    TkLecture l;
+    int index = AIndexFeuille < 0 ? MeilleureFeuille(ADocument) : AIndexFeuille;
+    if (index < 0) {
+        l.Feuille = -1;
+        l.Noter(Traduire(QStringLiteral("Aucune feuille ne porte un tableau de lignes (désignation, quantité, prix, montant).")));
+        return l;
+    }
+    if (static_cast<size_t>(index) >= ADocument.Feuilles.size())
+        throw EkLecture(Format(QStringLiteral("La feuille %d n'existe pas dans le document."), {index + 1}));
+    const TkFeuille& f = *ADocument.Feuilles[static_cast<size_t>(index)];
+    l.Feuille = index;
+    l.NomFeuille = f.Nom;
+    const TkColonnesLignes colonnes = ChercherEnTete(f);
+    LireLignesDuTableau(f, colonnes, l);
+    l.FranchiseTva = DetecterFranchise(f);
+    LireTotaux(f, l);
+    LireEnTeteDeFacture(f, l);
+    LireIdentifiantsClient(l);
+    l.Signature = SignatureDeLaFeuille(f, l.Colonnes);
+    VerifierLecture(l);
+    return l;
+}
+
+void VerifierLecture(TkLecture& ALecture) {
+    ALecture.Remarques.clear();
+    if (ALecture.Colonnes.LigneEnTete == 0)
+        ALecture.Noter(Traduire(QStringLiteral(
+            "L'en-tête des lignes n'a pas été trouvé : désignez la colonne de la désignation et celle du montant.")));
+    else if (ALecture.Lignes.isEmpty())
+        ALecture.Noter(Traduire(QStringLiteral("Aucune ligne n'a été lue sous l'en-tête.")));
+    if (ALecture.Numero.isEmpty())
+        ALecture.Noter(Traduire(QStringLiteral("Le numéro de la facture n'a pas été trouvé.")));
+    if (ALecture.DateFacture.EstVide())
+        ALecture.Noter(Traduire(QStringLiteral("La date de la facture n'a pas été trouvée.")));
+    if (ALecture.Client.isEmpty()) ALecture.Noter(Traduire(QStringLiteral("Le client n'a pas été trouvé.")));
+    if (!ALecture.TotalHtTrouve()) ALecture.Noter(Traduire(QStringLiteral("Le total HT n'a pas été trouvé.")));
+    if (!ALecture.TotalTtcTrouve()) ALecture.Noter(Traduire(QStringLiteral("Le total TTC n'a pas été trouvé.")));
+    if (ALecture.EstDevis)
+        ALecture.Noter(Traduire(QStringLiteral(
+            "Ce document est un devis : un devis ne devient pas une facture. Lisez la facture qui en a été tirée.")));
+    if (ALecture.TotalHtTrouve() && !ALecture.Lignes.isEmpty()) {
+        double somme = 0;
+        for (const TkLigneLue& ligne : ALecture.Lignes) somme += ligne.Montant;
+        // A cent's half, less what the sum of binary fractions may lose.
+        if (std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9)
+            ALecture.Noter(FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s."),
+                                         {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt)}));
+    }
+}
+
+QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument) {
+    QList<TkLecture> resultat;
+    if (ADocument.Feuilles.empty()) return resultat;
+    const TkFeuille& f = *ADocument.Feuilles.front();
+    TkLecture base;
+    base.Feuille = 0;
+    base.NomFeuille = f.Nom;
+    const TkColonnesLignes colonnes = ChercherEnTete(f);
+    if (colonnes.LigneEnTete == 0) {
+        base.Noter(Traduire(QStringLiteral("L'en-tête du CSV n'a pas été reconnu : désignez ses colonnes.")));
+        resultat.append(base);
+        return resultat;
+    }
+    int colNumero = 0, colDate = 0, colClient = 0;
+    const int nb = std::min(f.NbColonnes, kColonnesMax);
+    for (int c = 1; c <= nb; ++c) {
+        const QString forme = NormaliserPourComparer(f.Texte(colonnes.LigneEnTete, c));
+        if (colNumero == 0 && CommenceParUnDe(forme, MotsColonneNumeroCsv)) colNumero = c;
+        else if (colDate == 0 && CommenceParUnDe(forme, MotsColonneDateCsv)) colDate = c;
+        else if (colClient == 0 && CommenceParUnDe(forme, MotsColonneClientCsv)) colClient = c;
+    }
+    base.Signature = SignatureDeLaFeuille(f, colonnes);
+    LireLignesDuTableau(f, colonnes, base);
+    if (colNumero == 0) {
+        base.Noter(Traduire(QStringLiteral("Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.")));
+        resultat.append(base);
+        return resultat;
+    }
+    QHash<QString, qsizetype> parNumero;
+    for (const TkLigneLue& ligne : std::as_const(base.Lignes)) {
+        const TkCellule cNumero = f.Cellule(ligne.Ligne, colNumero);
+        const QString numero = cNumero.EstNombre ? TexteDeNumero(cNumero) : Rogner(cNumero.Texte);
+        auto it = parNumero.constFind(numero);
+        qsizetype index;
+        if (it == parNumero.constEnd()) {
+            TkLecture l;
+            l.Feuille = 0;
+            l.NomFeuille = f.Nom;
+            l.Colonnes = colonnes;
+            l.Signature = base.Signature;
+            l.TypeCode = QStringLiteral("380");
+            l.Numero = numero;
+            l.SourceNumero = SourceEn(ligne.Ligne, colNumero);
+            if (colDate > 0) {
+                const TkCellule cDate = f.Cellule(ligne.Ligne, colDate);
+                if (cDate.EstDate) {
+                    l.DateFacture = cDate.Date;
+                    l.SourceDate = SourceEn(ligne.Ligne, colDate);
+                }
+            }
+            if (colClient > 0) {
+                l.Client = Rogner(f.Texte(ligne.Ligne, colClient));
+                l.SourceClient = SourceEn(ligne.Ligne, colClient);
+            }
+            index = resultat.size();
+            parNumero.insert(numero, index);
+            resultat.append(l);
+        } else {
+            index = *it;
+        }
+        resultat[index].Lignes.append(ligne);
+    }
+    for (TkLecture& l : resultat)
+        if (l.DateFacture.EstVide()) l.Noter(Traduire(QStringLiteral("La date de la facture n'a pas été trouvée.")));
+    for (TkLecture& l : resultat)
+        if (l.Client.isEmpty()) l.Noter(Traduire(QStringLiteral("Le client n'a pas été trouvé.")));
+    return resultat;
+}
+
+namespace {
+// The text after one of the labels, else the text itself.
+QString ApresLibelleOuTexte(const QString& ATexte, TkMots ALibelles) {
+    const QString apres = NumeroApresLibelle(ATexte, ALibelles);
+    return apres.isEmpty() ? ATexte : apres;
+}
+}  // namespace
+
+bool LireChampDeLaCellule(const TkFeuille& AFeuille, TkChampDoc AChamp, int ALigne, int AColonne,
+                          TkLecture& ALecture) {
+    if (ALigne < 1 || AColonne < 1 || AColonne > kColonnesMax) return false;
+    const TkCellule cellule = AFeuille.Cellule(ALigne, AColonne);
+    const QString texte = Rogner(cellule.Texte);
+    const TkSource source = SourceEn(ALigne, AColonne);
+    switch (AChamp) {
+    case TkChampDoc::cdNumero: {
+        const QString brut = cellule.EstNombre ? TexteDeNumero(cellule) : ApresLibelleOuTexte(texte, LibellesNumeroDesigne);
+        const QString numero = ExtraireTexteNumero(brut);
+        if (numero.isEmpty()) return false;
+        ALecture.Numero = numero;
+        ALecture.SourceNumero = source;
+        return true;
+    }
+    case TkChampDoc::cdDate:
+    case TkChampDoc::cdEcheance: {
+        TkDate date;
+        if (cellule.EstDate) date = cellule.Date;
+        else if (ReconnaitreDate(texte, date) <= 0) date = TkDate();
+        if (date.EstVide()) return false;
+        if (AChamp == TkChampDoc::cdDate) {
+            ALecture.DateFacture = date;
+            ALecture.SourceDate = source;
+        } else {
+            ALecture.DateEcheance = date;
+            ALecture.SourceEcheance = source;
+        }
+        return true;
+    }
+    case TkChampDoc::cdClient: {
+        QString bloc = ApresLibelleOuTexte(texte, LibellesClientDesigne);
+        for (int k = 1; k <= 4 && ALigne <= std::numeric_limits<int>::max() - k; ++k) {
+            if (!AFeuille.Visible(ALigne + k, AColonne)) break;
+            const QString dessous = Rogner(AFeuille.Texte(ALigne + k, AColonne));
+            if (dessous.isEmpty()) break;
+            bloc += u'\n';
+            bloc += dessous;
+        }
+        if (bloc.isEmpty()) return false;
+        ALecture.Client = bloc;
+        ALecture.SourceClient = source;
+        ALecture.SirenClient.clear();
+        ALecture.TvaClient.clear();
+        LireIdentifiantsClient(ALecture);
+        return true;
+    }
+    case TkChampDoc::cdObjet: {
+        const QString objet = ApresLibelleOuTexte(texte, LibellesObjetDesigne);
+        if (objet.isEmpty()) return false;
+        ALecture.Objet = objet;
+        ALecture.SourceObjet = source;
+        return true;
+    }
+    case TkChampDoc::cdTotalHt:
+    case TkChampDoc::cdTotalTva:
+    case TkChampDoc::cdTotalTtc:
+    case TkChampDoc::cdDejaPaye: break;
+    }
+    if (!cellule.EstNombre) return false;
+    const double nombre = cellule.Nombre;
+    switch (AChamp) {
+    case TkChampDoc::cdTotalHt:
+        ALecture.TotalHt = nombre;
+        ALecture.SourceTotalHt = source;
+        break;
+    case TkChampDoc::cdTotalTtc:
+        ALecture.TotalTtc = nombre;
+        ALecture.SourceTotalTtc = source;
+        break;
+    case TkChampDoc::cdDejaPaye:
+        ALecture.DejaPaye = std::fabs(nombre);
+        ALecture.SourceDejaPaye = source;
+        break;
+    case TkChampDoc::cdTotalTva: {
+        QString texteTaux;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ALigne))
+            if (!c.EstNombre && c.Texte.contains(u'%')) texteTaux = c.Texte;
+        TkTvaLue tva;
+        tva.Taux = texteTaux.isEmpty() ? -1 : TauxAvantPourcent(texteTaux);
+        tva.Montant = nombre;
+        tva.Source = source;
+        ALecture.Tva = {tva};
+        ALecture.TotalTva = nombre;
+        break;
+    }
+    default: break;
+    }
+    return true;
 }

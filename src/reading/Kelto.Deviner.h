@@ -337,3 +337,38 @@ void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALectur
 void LireIdentifiantsClient(TkLecture& ALecture);
 // 32 lower-case hexadecimal digits of the sheet's name and lines-table header.
 QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes);
+
+// ---- Entry: sheet choice, checks, delimited text, designated cells ----
+
+// Header words of the columns of a delimited-text invoice list, in their order.
+inline constexpr QStringView MotsColonneNumeroCsv[] = {u"n facture", u"numero facture", u"numero de facture",
+                                                       u"facture",   u"n piece",        u"piece",
+                                                       u"numero",    u"num facture",    u"no facture"};
+inline constexpr QStringView MotsColonneDateCsv[] = {u"date", u"date facture", u"date de facture"};
+inline constexpr QStringView MotsColonneClientCsv[] = {u"client", u"nom client", u"raison sociale", u"destinataire"};
+// Labels before a designated number, client or subject (raw, lower case).
+inline constexpr QStringView LibellesNumeroDesigne[] = {u"facture d'acompte", u"facture", u"avoir",
+                                                        u"devis", u"note d'honoraires", u"proforma"};
+inline constexpr QStringView LibellesClientDesigne[] = {u"client", u"facturé à", u"facture à", u"facturer à",
+                                                        u"destinataire", u"adresse de facturation",
+                                                        u"à l'attention de"};
+inline constexpr QStringView LibellesObjetDesigne[] = {u"objet", u"chantier", u"affaire", u"référence chantier"};
+
+// The score of a sheet as the sheet of the invoice: -1 for a hidden or empty
+// sheet; otherwise +10 for a lines-table header, +2 for a print area, +3 for
+// a totals or VAT label.
+int NoteDeFeuille(const TkFeuille& AFeuille);
+// The first sheet of the best score above 0; -1 when none.
+int MeilleureFeuille(const TkDocumentLu& ADocument);
+// The invoice guessed from the sheet of index AIndexFeuille (below the number
+// of sheets); a negative index asks for the best sheet.
+TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille);
+// Replaces the remarks of the reading by those of its checks.
+void VerifierLecture(TkLecture& ALecture);
+// The readings of a delimited-text document (its first sheet), one per
+// invoice number, in the order the numbers first appear.
+QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument);
+// Sets the field from the cell (ALigne, AColonne) designated by the user when
+// the cell holds what the field needs; false leaves the reading unchanged.
+bool LireChampDeLaCellule(const TkFeuille& AFeuille, TkChampDoc AChamp, int ALigne, int AColonne,
+                          TkLecture& ALecture);

@@ -9,9 +9,9 @@
 #include "Hote.Horloge.h"
 #include "Hote.Http.h"
 #include "Kelto.Emission.h"
-#include "Kelto.Envois.h"
 #include "Kelto.FacturX.h"
 #include "Kelto.Outils.h"
+#include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Orv.FE.Plateforme.h"
 #include "Orv.Langue.h"
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", qUtf8Printable(entreprise));
 
     DemandeFermeture = CompteurMs();
-    // What the platform accepted during a send under way is recorded before the base is let go.
-    AttendreEnvois(DelaiArretHorsDuFilMs);
+    // What a platform received while the program closes is noted first.
+    AttendreRemises();
     // Closing takes the workstation's backup copy before the base is let go.
     QString erreur;
     if (!FaireCopieDeSurete(QStringLiteral("fermeture"), erreur)) std::printf("%s\n", qUtf8Printable(erreur));

@@ -15,7 +15,7 @@
 #include "Kelto.Clients.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Entreprise.h"
-#include "Kelto.Envois.h"
+#include "Kelto.Remises.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Registre.h"
 #include "Kelto.Session.h"
@@ -646,17 +646,6 @@ TEST_F(EnvoiER, ThePlanRefusesAnUnknownRegimeAndCountsWhatIsLate) {
     EXPECT_EQ(ErreurLevee([&] { PreparerEnvoiER(*m.Base, m.Periode); }), ErreurLevee([&] { VentesDeclarees(*m.Base, x, false); }));
 }
 
-// Runs the main thread's event loop until ACondition holds (or a generous limit).
-bool TraiterJusquA(const std::function<bool()>& ACondition) {
-    QDeadlineTimer limite(20000);
-    while (!ACondition()) {
-        if (limite.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 // The send of the e-reporting page, against the session's open company.
 class EnvoiOuvert : public EnvoiER {
 protected:
@@ -666,7 +655,7 @@ protected:
         DossierImpose = NouveauDossier(QStringLiteral("donnees"));
     }
     void TearDown() override {
-        TraiterJusquA([] { return EnvoisEnCours() == 0; });
+        TraiterJusquA([] { return RemisesEnCours() == 0; });
         FermerEntreprise();
         DossierImpose = FAncien;
         EnvoiER::TearDown();
@@ -688,7 +677,7 @@ TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
     // through the bounded wait of the program's end.
     int appels = 0;
     EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, m.Periode), [&](const TkEnvoiER&, int) { ++appels; });
-    EXPECT_TRUE(AttendreEnvois(20000));
+    EXPECT_TRUE(AttendreRemises(20000));
     EXPECT_EQ(appels, 1);
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING WHERE VOIE = 'PLATEFORME'")), 8);
     EXPECT_EQ(m.Journal("EREPORTING"), 1);
@@ -737,11 +726,11 @@ TEST_F(EnvoiOuvert, TheWaitAtTheEndIsBounded) {
     Faux.Serveur.Repondre("PATCH", "/v1.beta/companies", lente);
     int notes = -1;
     EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, m.Periode), [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
-    EXPECT_EQ(EnvoisEnCours(), 1);
-    EXPECT_FALSE(AttendreEnvois(50));
+    EXPECT_EQ(RemisesEnCours(), 1);
+    EXPECT_FALSE(AttendreRemises(50));
     ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
     EXPECT_EQ(notes, 5);
-    EXPECT_EQ(EnvoisEnCours(), 0);
+    EXPECT_EQ(RemisesEnCours(), 0);
 }
 
 // ---------------------------------------------------------------- declarations and previews

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "FeuillesExemple.h"
@@ -1228,4 +1229,344 @@ TEST(Feuilles, FeuilleCreuseImmenseEnTeteEtTotaux) {
     EXPECT_NE(lue.Signature, attendue.Signature);  // every visible column of the header counts
     attendue.Signature = lue.Signature;
     EXPECT_TRUE(lue == attendue);
+}
+
+// ---- Entry: sheet choice, checks, delimited text, designated cells ----
+
+namespace {
+const QString kAucuneFeuille =
+    QStringLiteral("Aucune feuille ne porte un tableau de lignes (désignation, quantité, prix, montant).");
+const QString kSansEnTete = QStringLiteral(
+    "L'en-tête des lignes n'a pas été trouvé : désignez la colonne de la désignation et celle du montant.");
+
+TkFeuille& Feuille(TkDocumentLu& ADocument, const QString& ANom, const QList<TkCase>& ACases) {
+    TkFeuille& f = ADocument.AjouterFeuille(ANom);
+    Remplir(f, ACases);
+    return f;
+}
+
+// A small lines table with a totals label, no header fields.
+const QList<TkCase> kTableau = {T(1, 1, QStringLiteral("Désignation")), T(1, 2, QStringLiteral("Qté")),
+                                T(1, 3, QStringLiteral("PU")),          T(1, 4, QStringLiteral("Montant")),
+                                T(2, 1, QStringLiteral("Pose")),        N(2, 2, 2),
+                                N(2, 3, 50),                            N(2, 4, 100),
+                                T(3, 1, QStringLiteral("Dépose")),      N(3, 2, 1),
+                                N(3, 3, 20.5),                          N(3, 4, 20.5),
+                                T(5, 3, QStringLiteral("Total HT")),    N(5, 4, 120.5)};
+
+std::string Remarques(const TkLecture& ALecture) { return S(ALecture.Remarques.join(u'|')); }
+}  // namespace
+
+TEST(Entree, NotesDesFeuilles) {
+    TkDocumentLu d;
+    Feuille(d, QStringLiteral("Vide"), {});
+    Feuille(d, QStringLiteral("Note"), {T(1, 1, QStringLiteral("bonjour"))});
+    TkFeuille& cachee = Feuille(d, QStringLiteral("Cachée"), kTableau);
+    cachee.Cachee = true;
+    Feuille(d, QStringLiteral("Totaux"), {T(2, 2, QStringLiteral("Total TTC")), N(2, 1, 12)});
+    TkFeuille& zone = Feuille(d, QStringLiteral("Zone"), {T(1, 1, QStringLiteral("bonjour"))});
+    zone.ZoneL1 = zone.ZoneC1 = 1;
+    zone.ZoneL2 = zone.ZoneC2 = 3;
+    Feuille(d, QStringLiteral("Tableau"), kTableau);
+    TkFeuille& tableauZone = Feuille(d, QStringLiteral("TableauZone"), kTableau);
+    tableauZone.ZoneL1 = tableauZone.ZoneC1 = 1;
+    tableauZone.ZoneL2 = tableauZone.ZoneC2 = 5;
+    TkFeuille& apresNombre = Feuille(d, QStringLiteral("LibelleApresNombre"), {N(1, 1, 3), T(1, 2, QStringLiteral("TVA"))});
+    apresNombre.NbLignes = 0;  // the scan stops at NbLignes
+    const int attendues[] = {-1, 0, -1, 3, 2, 13, 15, 0};
+    ASSERT_EQ(d.Feuilles.size(), std::size(attendues));
+    for (size_t i = 0; i < d.Feuilles.size(); ++i)
+        EXPECT_EQ(NoteDeFeuille(*d.Feuilles[i]), attendues[i]) << S(d.Feuilles[i]->Nom);
+}
+
+TEST(Entree, MeilleureFeuille) {
+    struct Cas {
+        const char* Nom;
+        QList<QList<TkCase>> Feuilles;
+        QList<int> Zones;  // sheets given a print area
+        QList<int> Cachees;
+        int Attendue;
+    };
+    const QList<Cas> cas = {
+        {"seule feuille pleine cachée", {{}, kTableau}, {}, {1}, -1},
+        {"deux feuilles de 15: la première", {{T(1, 1, QStringLiteral("x"))}, kTableau, kTableau}, {1, 2}, {}, 1},
+        {"zone seule contre des 0", {{T(1, 1, QStringLiteral("x"))}, {T(1, 1, QStringLiteral("y"))}}, {1}, {}, 1},
+        {"toutes à 0", {{T(1, 1, QStringLiteral("x"))}}, {}, {}, -1},
+        {"aucune feuille", {}, {}, {}, -1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkDocumentLu d;
+        for (qsizetype i = 0; i < c.Feuilles.size(); ++i) {
+            TkFeuille& f = Feuille(d, QString::number(i), c.Feuilles[i]);
+            if (c.Zones.contains(i)) {
+                f.ZoneL1 = f.ZoneC1 = 1;
+                f.ZoneL2 = f.ZoneC2 = 5;
+                ASSERT_GE(NoteDeFeuille(f), 2);
+            }
+            if (c.Cachees.contains(i)) f.Cachee = true;
+        }
+        if (c.Zones.size() == 2) {
+            ASSERT_EQ(NoteDeFeuille(*d.Feuilles[1]), 15);
+            ASSERT_EQ(NoteDeFeuille(*d.Feuilles[2]), 15);
+        }
+        EXPECT_EQ(MeilleureFeuille(d), c.Attendue);
+        const TkLecture l = DevinerFeuille(d, -1);
+        EXPECT_EQ(l.Feuille, c.Attendue);
+        if (c.Attendue < 0) {
+            EXPECT_EQ(Remarques(l), S(kAucuneFeuille));
+        }
+    }
+}
+
+TEST(Entree, DevinerFeuille) {
+    TkDocumentLu d;
+    Feuille(d, QStringLiteral("Note"), {T(1, 1, QStringLiteral("bonjour"))});
+    RemplirFactureTravaux(d.AjouterFeuille(QString()));
+    TkFeuille& cachee = Feuille(d, QStringLiteral("Totaux"), {T(2, 2, QStringLiteral("Total TTC")), N(2, 3, 12)});
+    cachee.Cachee = true;
+    // The best sheet, read as the steps read it, then checked.
+    TkLecture l = DevinerFeuille(d, -1);
+    TkLecture attendue = Deviner(*d.Feuilles[1]);
+    attendue.Feuille = 1;
+    attendue.NomFeuille = d.Feuilles[1]->Nom;
+    VerifierLecture(attendue);
+    EXPECT_TRUE(l == attendue);
+    EXPECT_EQ(l.Feuille, 1);
+    EXPECT_EQ(S(l.NomFeuille), "Facture");
+    // A given sheet is read even hidden; without a header its remark comes first.
+    l = DevinerFeuille(d, 2);
+    EXPECT_EQ(l.Feuille, 2);
+    EXPECT_EQ(Montant(l.TotalTtc, l.SourceTotalTtc), "12.00@C2");
+    EXPECT_EQ(Remarques(l), S(kSansEnTete + QStringLiteral("|Le numéro de la facture n'a pas été trouvé."
+                                                            "|La date de la facture n'a pas été trouvée."
+                                                            "|Le client n'a pas été trouvé."
+                                                            "|Le total HT n'a pas été trouvé.")));
+    EXPECT_THROW(DevinerFeuille(d, 3), EkLecture);
+}
+
+TEST(Entree, VerifierLecture) {
+    const auto lecture = [] {
+        TkLecture l;
+        l.Colonnes.LigneEnTete = 3;
+        l.Lignes = {Ligne(4, QStringLiteral("a"), 1, {}, 100, 100, -1), Ligne(5, QStringLiteral("b"), 1, {}, 0.1, 0.1, -1),
+                    Ligne(6, QStringLiteral("c"), 1, {}, 0.2, 0.2, -1)};
+        l.Numero = QStringLiteral("F1");
+        l.DateFacture = TkDate::Encoder(2024, 1, 2);
+        l.Client = QStringLiteral("SARL");
+        l.SourceTotalHt = SourceEn(8, 4);
+        l.SourceTotalTtc = SourceEn(9, 4);
+        l.TotalHt = 100.3;
+        l.Remarques = {QStringLiteral("ancienne")};
+        return l;
+    };
+    struct Cas {
+        const char* Nom;
+        std::function<void(TkLecture&)> Changer;
+        QString Attendu;
+    };
+    const QList<Cas> cas = {
+        {"tout trouvé", [](TkLecture&) {}, {}},
+        {"écart de 0,004", [](TkLecture& l) { l.TotalHt = 100.304; }, {}},
+        {"écart de 0,005", [](TkLecture& l) { l.TotalHt = 100.305; },
+         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 100,31.")},
+        {"écart en dessous", [](TkLecture& l) { l.TotalHt = 1100.3; },
+         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 1 100,30.")},
+        {"sans total HT, pas de somme", [](TkLecture& l) { l.SourceTotalHt = {}; l.TotalHt = 5; },
+         QStringLiteral("Le total HT n'a pas été trouvé.")},
+        {"sans lignes", [](TkLecture& l) { l.Lignes.clear(); },
+         QStringLiteral("Aucune ligne n'a été lue sous l'en-tête.")},
+        {"tout manque, devis",
+         [](TkLecture& l) {
+             l = TkLecture();
+             l.EstDevis = true;
+         },
+         kSansEnTete + QStringLiteral("|Le numéro de la facture n'a pas été trouvé."
+                                      "|La date de la facture n'a pas été trouvée."
+                                      "|Le client n'a pas été trouvé."
+                                      "|Le total HT n'a pas été trouvé."
+                                      "|Le total TTC n'a pas été trouvé."
+                                      "|Ce document est un devis : un devis ne devient pas une facture. "
+                                      "Lisez la facture qui en a été tirée.")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkLecture l = lecture();
+        c.Changer(l);
+        VerifierLecture(l);
+        EXPECT_EQ(Remarques(l), S(c.Attendu));
+    }
+}
+
+namespace {
+// A delimited-text file as its reader leaves it: one sheet, numbers and dates recognised.
+QList<TkLecture> Csv(const QList<TkCase>& ACases) {
+    TkDocumentLu d;
+    d.Format = QStringLiteral("CSV");
+    Feuille(d, QStringLiteral("ventes"), ACases);
+    return DevinerCsv(d);
+}
+
+std::string Resume(const QList<TkLecture>& ALectures) {
+    QStringList r;
+    for (const TkLecture& l : ALectures) {
+        QStringList lignes;
+        for (const TkLigneLue& ligne : l.Lignes) lignes.append(QString::number(ligne.Ligne));
+        r.append(QStringLiteral("%1@%2 %3 %4@%5 [%6] {%7}")
+                     .arg(l.Numero, l.SourceNumero.Ref(),
+                          l.DateFacture.EstVide() ? QString() : l.DateFacture.VersQDate().toString(Qt::ISODate),
+                          l.Client, l.SourceClient.Ref(), lignes.join(u','), l.Remarques.join(u'|')));
+    }
+    return S(r.join(u'\n'));
+}
+
+QList<TkCase> LigneCsv(int ALigne, const QString& ANumero, const QString& ADate, const QString& AClient,
+                       const QString& ADesignation, double AMontant) {
+    QList<TkCase> r;
+    if (!ANumero.isEmpty()) r.append(T(ALigne, 1, ANumero));
+    if (!ADate.isEmpty()) r.append(D(ALigne, 2, ADate));
+    if (!AClient.isEmpty()) r.append(T(ALigne, 3, AClient));
+    r.append({T(ALigne, 4, ADesignation), N(ALigne, 5, AMontant)});
+    return r;
+}
+}  // namespace
+
+TEST(Entree, DevinerCsv) {
+    const QList<TkCase> enTete = {T(1, 1, QStringLiteral("N° facture")), T(1, 2, QStringLiteral("Date")),
+                                  T(1, 3, QStringLiteral("Client")), T(1, 4, QStringLiteral("Désignation")),
+                                  T(1, 5, QStringLiteral("Montant"))};
+    // F1, F2, F1: two readings in that order; date and client from the first line of each.
+    QList<TkCase> cases = enTete;
+    cases += LigneCsv(2, QStringLiteral("F1"), QStringLiteral("2024-01-05"), QStringLiteral(" Dupont "),
+                      QStringLiteral("Pose"), 10);
+    cases += LigneCsv(3, QStringLiteral("F2"), {}, QStringLiteral("Martin"), QStringLiteral("Dépose"), 20);
+    cases += LigneCsv(4, QStringLiteral("F1"), QStringLiteral("2024-02-01"), QStringLiteral("Autre"),
+                      QStringLiteral("Reprise"), 30);
+    QList<TkLecture> l = Csv(cases);
+    EXPECT_EQ(Resume(l), "F1@A2 2024-01-05 Dupont@C2 [2,4] {}\n"
+                         "F2@A3  Martin@C3 [3] {La date de la facture n'a pas été trouvée.}");
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(S(l[0].TypeCode), "380");
+    EXPECT_EQ(l[0].Colonnes.LigneEnTete, 1);
+    EXPECT_EQ(l[0].Signature.size(), 32);
+    EXPECT_EQ(l[0].Signature, l[1].Signature);
+    EXPECT_FALSE(l[0].TotalHtTrouve());
+
+    // Empty number cells make one reading of empty number; a number cell gives its digits.
+    cases = enTete;
+    cases += LigneCsv(2, {}, {}, {}, QStringLiteral("Pose"), 10);
+    cases += LigneCsv(3, QStringLiteral("x"), {}, {}, QStringLiteral("Dépose"), 20);
+    cases += {N(3, 1, 1024)};
+    cases += LigneCsv(4, {}, {}, {}, QStringLiteral("Reprise"), 30);
+    EXPECT_EQ(Resume(Csv(cases)), "@A2  @C2 [2,4] {La date de la facture n'a pas été trouvée.|Le client n'a pas été trouvé.}\n"
+                                  "1024@A3  @C3 [3] {La date de la facture n'a pas été trouvée.|Le client n'a pas été trouvé.}");
+
+    // "numero client" before the invoice number is taken as the number column.
+    cases = {T(1, 1, QStringLiteral("Numéro client")), T(1, 2, QStringLiteral("Facture")),
+             T(1, 3, QStringLiteral("Désignation")),   T(1, 4, QStringLiteral("Montant")),
+             T(2, 1, QStringLiteral("C7")),            T(2, 2, QStringLiteral("F1")),
+             T(2, 3, QStringLiteral("Pose")),          N(2, 4, 10),
+             T(3, 1, QStringLiteral("C7")),            T(3, 2, QStringLiteral("F2")),
+             T(3, 3, QStringLiteral("Dépose")),        N(3, 4, 20)};
+    EXPECT_EQ(Resume(Csv(cases)),
+              "C7@A2  @ [2,3] {La date de la facture n'a pas été trouvée.|Le client n'a pas été trouvé.}");
+
+    // No number column: one reading with the base lines.
+    cases = {T(1, 1, QStringLiteral("Désignation")), T(1, 2, QStringLiteral("Montant")), T(2, 1, QStringLiteral("Pose")),
+             N(2, 2, 10)};
+    l = Csv(cases);
+    EXPECT_EQ(Resume(l), "@  @ [2] {Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.}");
+    EXPECT_TRUE(l[0].TypeCode.isEmpty());
+    EXPECT_EQ(l[0].Signature.size(), 32);
+
+    // No header: one reading, no columns, no lines, no signature.
+    l = Csv({T(1, 1, QStringLiteral("a;b")), N(2, 1, 3)});
+    EXPECT_EQ(Resume(l), "@  @ [] {L'en-tête du CSV n'a pas été reconnu : désignez ses colonnes.}");
+    EXPECT_EQ(l[0].Colonnes, TkColonnesLignes());
+    EXPECT_TRUE(l[0].Signature.isEmpty());
+    EXPECT_EQ(l[0].NomFeuille, QStringLiteral("ventes"));
+
+    TkDocumentLu vide;
+    EXPECT_TRUE(DevinerCsv(vide).isEmpty());
+}
+
+TEST(Entree, ChampDeLaCellule) {
+    TkFeuille f;
+    Remplir(f, {T(1, 1, QStringLiteral("Facture n° F-2024-007 du 03/02/2024")), N(1, 2, 1024),
+                T(1, 3, QStringLiteral("Échéance le 15/03/2024")), D(1, 4, QStringLiteral("2024-02-20")), T(1, 5, QStringLiteral("  ")),
+                T(2, 1, QStringLiteral("Client : SARL Dupont")), T(3, 1, QStringLiteral("1 rue A")),
+                T(4, 1, QStringLiteral("Bât. B")), T(5, 1, QStringLiteral("75001 Paris")),
+                T(6, 1, QStringLiteral("SIREN 123456789")), T(7, 1, QStringLiteral("en trop")),
+                T(2, 2, QStringLiteral("M. Petit")), T(3, 2, QStringLiteral("2 rue B")), T(4, 2, QStringLiteral("caché")),
+                T(2, 3, QStringLiteral("Objet : toiture")), N(8, 1, -50), T(8, 2, QStringLiteral("TVA 20 %")),
+                N(8, 3, 40), T(8, 4, QStringLiteral("Total")), T(9, 1, QStringLiteral("TVA")), N(9, 2, 7)});
+    f.CacherLigne(4);
+    f.CacherColonne(5);
+    struct Cas {
+        TkChampDoc Champ;
+        const char* Ref;
+        bool Lu;
+        std::string Valeur;
+    };
+    const auto valeur = [](const TkLecture& l, TkChampDoc c) -> std::string {
+        switch (c) {
+        case TkChampDoc::cdNumero: return S(l.Numero);
+        case TkChampDoc::cdDate: return S(l.DateFacture.VersQDate().toString(Qt::ISODate));
+        case TkChampDoc::cdEcheance: return S(l.DateEcheance.VersQDate().toString(Qt::ISODate));
+        case TkChampDoc::cdClient: return S(QString(l.Client).replace(u'\n', u'|') + u'/' + l.SirenClient);
+        case TkChampDoc::cdObjet: return S(l.Objet);
+        case TkChampDoc::cdTotalHt: return QString::number(l.TotalHt).toStdString();
+        case TkChampDoc::cdTotalTva: return S(QString::number(l.TotalTva) + u' ' + QString::fromStdString(Tvas(l.Tva)));
+        case TkChampDoc::cdTotalTtc: return QString::number(l.TotalTtc).toStdString();
+        case TkChampDoc::cdDejaPaye: return QString::number(l.DejaPaye).toStdString();
+        }
+        return {};
+    };
+    const QList<Cas> cas = {
+        {TkChampDoc::cdNumero, "A1", true, "F-2024-007"},
+        {TkChampDoc::cdNumero, "B1", true, "1024"},
+        {TkChampDoc::cdNumero, "E1", false, ""},
+        {TkChampDoc::cdNumero, "Z99", false, ""},
+        {TkChampDoc::cdDate, "D1", true, "2024-02-20"},
+        {TkChampDoc::cdDate, "A1", true, "2024-02-03"},
+        {TkChampDoc::cdDate, "B3", false, ""},
+        {TkChampDoc::cdEcheance, "C1", true, "2024-03-15"},
+        {TkChampDoc::cdClient, "A2", true, "SARL Dupont|1 rue A/"},  // the hidden row 4 ends the block
+        {TkChampDoc::cdClient, "B2", true, "M. Petit|2 rue B/"},
+        {TkChampDoc::cdClient, "E1", false, ""},
+        {TkChampDoc::cdObjet, "C2", true, "toiture"},
+        {TkChampDoc::cdTotalHt, "C8", true, "40"},
+        {TkChampDoc::cdTotalHt, "D8", false, ""},
+        {TkChampDoc::cdTotalTtc, "B9", true, "7"},
+        {TkChampDoc::cdDejaPaye, "A8", true, "50"},
+        {TkChampDoc::cdTotalTva, "C8", true, "40 20:40@C8 "},
+        {TkChampDoc::cdTotalTva, "B9", true, "7 -1:7@B9 "},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.Ref) + " " + S(CleDuChamp(c.Champ)));
+        int ligne = 0, colonne = 0;
+        ASSERT_TRUE(LireRefA1(QString::fromLatin1(c.Ref), ligne, colonne));
+        TkLecture l;
+        l.Tva = {TkTvaLue{5.5, 3, SourceEn(1, 1)}, TkTvaLue{20, 4, SourceEn(2, 1)}};
+        l.SirenClient = QStringLiteral("999999999");
+        const TkLecture avant = l;
+        EXPECT_EQ(LireChampDeLaCellule(f, c.Champ, ligne, colonne, l), c.Lu);
+        if (!c.Lu) {
+            EXPECT_TRUE(l == avant);
+            continue;
+        }
+        EXPECT_EQ(valeur(l, c.Champ), c.Valeur);
+        EXPECT_EQ(SourceDuChamp(l, c.Champ), SourceEn(ligne, colonne));
+    }
+    // A block of five rows at most; the identifiers are read again from it.
+    TkFeuille g;
+    Remplir(g, {T(2, 1, QStringLiteral("Client : SARL Dupont")), T(3, 1, QStringLiteral("1 rue A")),
+                T(4, 1, QStringLiteral("Bât. B")), T(5, 1, QStringLiteral("75001 Paris")),
+                T(6, 1, QStringLiteral("SIREN 123 456 789")), T(7, 1, QStringLiteral("en trop"))});
+    TkLecture l;
+    l.TvaClient = QStringLiteral("FR00999999999");
+    ASSERT_TRUE(LireChampDeLaCellule(g, TkChampDoc::cdClient, 2, 1, l));
+    EXPECT_EQ(S(l.Client), "SARL Dupont\n1 rue A\nBât. B\n75001 Paris\nSIREN 123 456 789");
+    EXPECT_EQ(S(l.SirenClient), "123456789");
+    EXPECT_TRUE(l.TvaClient.isEmpty());
 }

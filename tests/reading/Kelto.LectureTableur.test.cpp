@@ -8,11 +8,14 @@
 #include <QThread>
 #include <functional>
 
+#include "ConversionTests.h"
 #include "Hote.Conversion.h"
 #include "Hote.Zip.h"
 #include "Kelto.LectureTableur.h"
 #include "OutilsTests.h"
 #include "ZipTests.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 struct Sortie {
@@ -20,12 +23,15 @@ struct Sortie {
     QString Texte, Erreur;
 };
 
-Sortie LireDocument(const QString& AFichier) {
+Sortie LireDocument(const QStringList& AArguments);
+Sortie LireDocument(const QString& AFichier) { return LireDocument(QStringList{AFichier}); }
+
+Sortie LireDocument(const QStringList& AArguments) {
     QProcess p;
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     environnement.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
     p.setProcessEnvironment(environnement);
-    p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), {AFichier});
+    p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), AArguments);
     Sortie s;
     if (!p.waitForFinished(60000)) return s;
     s.Code = p.exitCode();
@@ -142,10 +148,6 @@ QString Classeur(const QString& ANom, const QList<QByteArray>& AFeuilles, const 
     const QString chemin = NouveauDossier() + u'/' + ANom;
     EcrireClasseur(chemin, AFeuilles, AAutres);
     return chemin;
-}
-
-QStringList DossiersDeConversion() {
-    return QDir(QDir::tempPath()).entryList({QString::fromLatin1(kPrefixeDossierConversion) + u'*'}, QDir::Dirs | QDir::Hidden);
 }
 
 // A process that is gone, or a zombie waiting for its parent.
@@ -394,21 +396,7 @@ TEST(LectureDocument, LitLesClasseurs) {
 }
 
 // The conversion of legacy workbooks, with the office suite itself when it is installed.
-class ConversionXls : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FTmpdir = qgetenv("TMPDIR");
-        // A private temporary folder: other programs' folders do not count.
-        qputenv("TMPDIR", NouveauDossier(QStringLiteral("tmp")).toLocal8Bit());
-    }
-    void TearDown() override {
-        EXPECT_TRUE(DossiersDeConversion().isEmpty()) << DossiersDeConversion().join(u',').toStdString();
-        TkConversionOffice::PoserProgramme(QString());
-        TkConversionOffice::PoserDelai(0);
-        qputenv("TMPDIR", FTmpdir);
-    }
-    QByteArray FTmpdir;
-};
+class ConversionXls : public ConversionOffice {};
 
 TEST_F(ConversionXls, AvecLaSuiteBureautique) {
     if (!ProgrammeDisponible(QStringLiteral("soffice"))) GTEST_SKIP() << "soffice absent";
@@ -476,4 +464,54 @@ TEST_F(ConversionXls, RienEcritApresUneSortieNormale) {
     QDir::setCurrent(ici);
     EXPECT_EQ(message, QStringLiteral("LibreOffice n'a pas ouvert -o.xls (protégé par un mot de passe, ou abîmé) : Error: source file could not be loaded"));
     EXPECT_EQ(LireOctets(dossier + QStringLiteral("/dernier")).trimmed(), fichier.toLocal8Bit());
+}
+
+// The guessed readings printed from outside, for delimited text and a workbook.
+TEST(LectureDocument, Deviner) {
+    const QString dossier = NouveauDossier();
+    const QString csv = dossier + QStringLiteral("/ventes.csv");
+    EcrireOctets(csv, "N° facture;Date;Client;Désignation;Montant\n"
+                      "F1;05/01/2024;Dupont;Pose;10,50\n"
+                      "F2;06/01/2024;Martin;Dépose;20\n"
+                      "F1;07/01/2024;Dupont;Reprise;30\n");
+    Sortie s = LireDocument(QStringList{QStringLiteral("--deviner"), csv});
+    ASSERT_EQ(s.Code, 0) << s.Erreur.toStdString();
+    auto json = nlohmann::ordered_json::parse(s.Texte.toStdString());
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[0]["Numero"], "F1");
+    EXPECT_EQ(json[0]["SourceNumero"], "A2");
+    EXPECT_EQ(json[0]["DateFacture"], "2024-01-05");
+    EXPECT_EQ(json[0]["Client"], "Dupont");
+    ASSERT_EQ(json[0]["Lignes"].size(), 2u);
+    EXPECT_EQ(json[0]["Lignes"][1]["Designation"], "Reprise");
+    EXPECT_DOUBLE_EQ(json[0]["Lignes"][0]["Montant"].get<double>(), 10.5);
+    EXPECT_EQ(json[1]["Numero"], "F2");
+    EXPECT_EQ(json[1]["Remarques"].size(), 0u);
+    EXPECT_EQ(json[0]["SourceTotalHt"], "");
+
+    const QString xlsx = Classeur(QStringLiteral("facture.xlsx"), {
+        "<sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Facture n° F-2024-009</t></is></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>Désignation</t></is></c>"
+        "<c r=\"B3\" t=\"inlineStr\"><is><t>Qté</t></is></c><c r=\"C3\" t=\"inlineStr\"><is><t>PU</t></is></c>"
+        "<c r=\"D3\" t=\"inlineStr\"><is><t>Montant</t></is></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>Pose</t></is></c><c r=\"B4\"><v>2</v></c>"
+        "<c r=\"C4\"><v>50</v></c><c r=\"D4\"><v>100</v></c></row>"
+        "<row r=\"6\"><c r=\"C6\" t=\"inlineStr\"><is><t>Total HT</t></is></c><c r=\"D6\"><v>100</v></c></row>"
+        "</sheetData>"});
+    s = LireDocument(QStringList{QStringLiteral("--deviner"), xlsx});
+    ASSERT_EQ(s.Code, 0) << s.Erreur.toStdString();
+    json = nlohmann::ordered_json::parse(s.Texte.toStdString());
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["Feuille"], 0);
+    EXPECT_EQ(json[0]["Numero"], "F-2024-009");
+    EXPECT_EQ(json[0]["SourceTotalHt"], "D6");
+    EXPECT_EQ(json[0]["Colonnes"]["Montant"], 4);
+    ASSERT_EQ(json[0]["Lignes"].size(), 1u);
+    EXPECT_EQ(json[0]["Lignes"][0]["Designation"], "Pose");
+    EXPECT_EQ(json[0]["Signature"].get<std::string>().size(), 32u);
+
+    s = LireDocument(QStringList{QStringLiteral("--help")});
+    EXPECT_EQ(s.Code, 0);
+    EXPECT_TRUE(s.Texte.contains(QStringLiteral("--deviner")));
 }

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <functional>
 
+#include "ConversionTests.h"
 #include "Hote.Conversion.h"
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
@@ -213,35 +214,8 @@ TEST(LectureDocument, ChoixParExtension) {
     EXPECT_TRUE(ErreurLevee<EkLecture>([&] { LireDocument(deguise); }).startsWith(QStringLiteral("Le fichier facture.xlsx n'est pas un classeur Excel lisible")));
 }
 
-namespace {
-QStringList DossiersDeConversion() {
-    return QDir(QDir::tempPath()).entryList({QString::fromLatin1(kPrefixeDossierConversion) + u'*'}, QDir::Dirs | QDir::Hidden);
-}
-
-QString ProgrammeFactice(const QString& ANom, const QByteArray& AScript) {
-    const QString programme = NouveauDossier() + u'/' + ANom;
-    EcrireOctets(programme, "#!/bin/sh\n" + AScript);
-    QFile::setPermissions(programme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return programme;
-}
-}  // namespace
-
 // Other word-processing files, converted by the office suite.
-class ConversionWord : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FTmpdir = qgetenv("TMPDIR");
-        // A private temporary folder: other programs' folders do not count.
-        qputenv("TMPDIR", NouveauDossier(QStringLiteral("tmp")).toLocal8Bit());
-    }
-    void TearDown() override {
-        EXPECT_TRUE(DossiersDeConversion().isEmpty()) << DossiersDeConversion().join(u',').toStdString();
-        TkConversionOffice::PoserProgramme(QString());
-        TkConversionOffice::PoserDelai(0);
-        qputenv("TMPDIR", FTmpdir);
-    }
-    QByteArray FTmpdir;
-};
+class ConversionWord : public ConversionOffice {};
 
 TEST_F(ConversionWord, AvecLaSuiteBureautique) {
     if (!ProgrammeDisponible(QStringLiteral("soffice"))) GTEST_SKIP() << "soffice absent";

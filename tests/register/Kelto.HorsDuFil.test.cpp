@@ -19,17 +19,6 @@ namespace {
 
 ORV_EXCEPTION(EkEssai, Exception);
 
-// Runs the main thread's event loop until ACondition holds (or a generous limit).
-bool TraiterJusquA(const std::function<bool()>& ACondition) {
-    QDeadlineTimer limite(20000);
-    while (!ACondition()) {
-        if (limite.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 // Waits without running the event loop, so no completion is delivered meanwhile.
 bool AttendreSansBoucle(const std::function<bool()>& ACondition) {
     QDeadlineTimer limite(20000);

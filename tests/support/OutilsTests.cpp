@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -121,4 +123,14 @@ int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, boo
     const QString sortie = QString::fromUtf8(p.readAll());
     if (ASortie) *ASortie = sortie;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+bool TraiterJusquA(const std::function<bool()>& ACondition, int ADelaiMs) {
+    const QDeadlineTimer limite(ADelaiMs);
+    while (!ACondition()) {
+        if (limite.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
 }

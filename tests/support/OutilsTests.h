@@ -4,8 +4,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "Hote.Exception.h"
+
+// The longest wait for one rendering or recognition in the tests: on a loaded
+// test machine a page may take minutes, far beyond the program's 60 s.
+inline constexpr int kDelaiOcrTests = 600'000;
 
 // The temporary folder of this test program (removed at its end).
 QString DossierTemporaire();
@@ -32,6 +37,10 @@ QByteArray LancerPython(const QString& AScript, const QStringList& AArguments = 
 int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb, QString* ASortie = nullptr);
 // The program named is found on the PATH.
 bool ProgrammeDisponible(const QString& ANom);
+// Runs the main thread's event loop until ACondition holds, at most
+// ADelaiMs; false when it still does not hold (the completions of background
+// work arrive through that loop).
+bool TraiterJusquA(const std::function<bool()>& ACondition, int ADelaiMs = 20000);
 
 // The message of the error of kind E that AAppel raises, "(aucune erreur)"
 // when it raises none.

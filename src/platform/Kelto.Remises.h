@@ -1,0 +1,28 @@
+#pragma once
+// Work handed to a platform whose outcome belongs to the company base it was
+// launched from (a file sent, a declaration made): the work runs through
+// HorsDuFil, and its completion is given that base whenever the base open by
+// then is the same file, whatever became of the page that started it. The
+// program's exit waits a bounded time for the completions of such work, so
+// that what a platform received is noted before the runner stops.
+// Main thread only, except the work itself.
+#include <QString>
+#include <functional>
+
+#include "Kelto.Base.h"
+
+// How long the program's exit waits for the completions of work under way.
+inline constexpr int DelaiRemisesMs = 10000;
+
+// Runs ATravail through HorsDuFil; its completion calls ANoter on the main
+// thread with the open base when it is the file ACheminBase, else nullptr,
+// and the work's error text (empty on success). ALibelle names the work in
+// the daily log when the program's exit stops waiting for it.
+void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std::function<void()> ATravail,
+                       std::function<void(TkBase* ABase, const QString& AErreur)> ANoter);
+// Work started here whose completion has not run yet.
+int RemisesEnCours();
+// Runs the main thread's event loop until every such completion has run, at
+// most ADelaiMs; true when none is left. Called by the program's exit before
+// the base is closed.
+bool AttendreRemises(int ADelaiMs = DelaiRemisesMs);

@@ -1,0 +1,267 @@
+#include "Kelto.Modeles.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Kelto.Base.h"
+
+namespace {
+const QString kSqlChercher = QStringLiteral("SELECT * FROM MODELES WHERE GENRE = :G AND SIGNATURE = :S");
+const QString kSqlLister = QStringLiteral("SELECT * FROM MODELES ORDER BY UTILISE_LE DESC, ID DESC");
+const QString kSqlMettreAJour = QStringLiteral("UPDATE MODELES SET NOM = ?, REGLES = ?, MODIFIE_LE = ? WHERE ID = ?");
+const QString kSqlInserer = QStringLiteral(
+    "INSERT INTO MODELES (GENRE, NOM, SIGNATURE, REGLES, CREE_LE, MODIFIE_LE) VALUES (?, ?, ?, ?, ?, ?)");
+const QString kSqlUtiliser =
+    QStringLiteral("UPDATE MODELES SET UTILISE_LE = ?, NB_UTILISATIONS = NB_UTILISATIONS + 1 WHERE ID = ?");
+
+bool GenreAAncres(const QString& AGenre) { return AGenre == u"DOCX" || AGenre == u"PDF"; }
+
+bool EstTotal(TkChampDoc AChamp) {
+    return AChamp == TkChampDoc::cdTotalHt || AChamp == TkChampDoc::cdTotalTva || AChamp == TkChampDoc::cdTotalTtc ||
+           AChamp == TkChampDoc::cdDejaPaye;
+}
+
+// Equal without regard to the case of the ASCII letters A to Z; every other character must match.
+bool MemesLettresAscii(const QString& A, const QString& B) {
+    if (A.size() != B.size()) return false;
+    const auto bas = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (bas(A[i].unicode()) != bas(B[i].unicode())) return false;
+    return true;
+}
+
+// Reads the field from (ALigne + ADl, AColonne + ADc), computed in 64 bits; a
+// target outside the sheet reads nothing.
+bool LireDecale(const TkFeuille& AFeuille, TkChampDoc AChamp, qint64 ALigne, qint64 AColonne, TkLecture& ALecture) {
+    if (ALigne < 1 || ALigne > AFeuille.NbLignes || AColonne < 1 || AColonne > std::min(AFeuille.NbColonnes, kColonnesMax))
+        return false;
+    return LireChampDeLaCellule(AFeuille, AChamp, static_cast<int>(ALigne), static_cast<int>(AColonne), ALecture);
+}
+
+void AppliquerChamp(const QString& AGenre, const TkFeuille& AFeuille, TkChampDoc AChamp, const TkJson& AValeur,
+                    TkLecture& ALecture) {
+    if (EstTotal(AChamp)) {
+        const QString libelle = JsonTexte(AValeur, "libelle");
+        const int colonne = EntierJson(AValeur, "colonne");
+        if (libelle.isEmpty() || colonne == 0) return;
+        for (const int ligne : AFeuille.LignesPlacees()) {
+            if (ligne > AFeuille.NbLignes) break;
+            bool qualifiee = false;
+            for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne)) {
+                if (c.Colonne >= colonne) break;
+                if (!c.EstNombre && NormaliserPourComparer(c.Texte) == libelle) {
+                    qualifiee = true;
+                    break;
+                }
+            }
+            if (qualifiee && LireDecale(AFeuille, AChamp, ligne, colonne, ALecture)) return;
+        }
+        return;
+    }
+    const QString ancre = JsonTexte(AValeur, "ancre");
+    if (!ancre.isEmpty()) {
+        for (const int ligne : AFeuille.LignesPlacees())
+            for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne))
+                if (!c.EstNombre && NormaliserPourComparer(c.Texte) == ancre) {
+                    LireDecale(AFeuille, AChamp, qint64(ligne) + EntierJson(AValeur, "dl"),
+                               qint64(c.Colonne) + EntierJson(AValeur, "dc"), ALecture);
+                    return;
+                }
+        return;
+    }
+    if (GenreAAncres(AGenre)) return;
+    int ligne = 0, colonne = 0;
+    if (LireRefA1(JsonTexte(AValeur, "ref"), ligne, colonne)) LireDecale(AFeuille, AChamp, ligne, colonne, ALecture);
+}
+}  // namespace
+
+TkModele ModeleDeLaRequete(const TkRequete& ARequete) {
+    TkModele m;
+    m.Id = ARequete.Entier(QStringLiteral("ID"));
+    m.Genre = ARequete.Texte(QStringLiteral("GENRE"));
+    m.Nom = ARequete.Texte(QStringLiteral("NOM"));
+    m.Signature = ARequete.Texte(QStringLiteral("SIGNATURE"));
+    m.Regles = ARequete.Texte(QStringLiteral("REGLES"));
+    m.NbUtilisations = static_cast<int>(ARequete.Entier(QStringLiteral("NB_UTILISATIONS")));
+    return m;
+}
+
+TkModele ChercherModeleLecture(TkBase& ABase, const QString& AGenre, const QString& ASignature) {
+    TkRequete q = ABase.Connexion().Preparer(kSqlChercher);
+    q.Lier(QStringLiteral(":G"), AGenre);
+    q.Lier(QStringLiteral(":S"), ASignature);
+    return q.Suivante() ? ModeleDeLaRequete(q) : TkModele();
+}
+
+QList<TkModele> ListerModelesLecture(TkBase& ABase) {
+    QList<TkModele> r;
+    TkRequete q = ABase.Connexion().Preparer(kSqlLister);
+    while (q.Suivante()) r.append(ModeleDeLaRequete(q));
+    return r;
+}
+
+QString LibelleAGauche(const TkFeuille& AFeuille, const TkSource& ASource) {
+    for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ASource.Ligne)) {
+        if (c.Colonne >= ASource.Colonne) break;
+        if (!c.EstNombre && !c.EstDate) return NormaliserPourComparer(c.Texte);
+    }
+    return QString();
+}
+
+bool SansChiffre(const QString& ATexte) {
+    if (ATexte.isEmpty()) return false;
+    for (const QChar c : ATexte)
+        if (c >= u'0' && c <= u'9') return false;
+    return true;
+}
+
+bool AncreDuChamp(const TkFeuille& AFeuille, const TkSource& ASource, QString& AAncre, int& ADl, int& ADc) {
+    AAncre.clear();
+    ADl = 0;
+    ADc = 0;
+    for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ASource.Ligne)) {
+        if (c.Colonne >= ASource.Colonne) break;
+        if (c.EstNombre || c.EstDate) continue;
+        const QString forme = NormaliserPourComparer(c.Texte);
+        if (SansChiffre(forme)) {
+            AAncre = forme;
+            ADc = ASource.Colonne - c.Colonne;
+        }
+    }
+    if (!AAncre.isEmpty()) return true;
+    for (int i = 1; i <= 3 && ASource.Ligne - i >= 1; ++i) {
+        const TkCellule c = AFeuille.Cellule(ASource.Ligne - i, ASource.Colonne);
+        if (c.Vide() || c.EstNombre || c.EstDate) continue;
+        const QString forme = NormaliserPourComparer(c.Texte);
+        if (SansChiffre(forme)) {
+            AAncre = forme;
+            ADl = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+int EntierJson(const TkJson& AObjet, const char* ANom) {
+    const TkJson* v = JsonMembre(AObjet, ANom);
+    if (v == nullptr) return 0;
+    if (v->is_number_integer()) {
+        // Signed or unsigned, the value must fit 32 bits.
+        if (v->is_number_unsigned()) {
+            const auto n = v->get<std::uint64_t>();
+            return n <= std::uint64_t(std::numeric_limits<int>::max()) ? static_cast<int>(n) : 0;
+        }
+        const auto n = v->get<std::int64_t>();
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? static_cast<int>(n) : 0;
+    }
+    if (v->is_number_float()) {
+        const double d = std::trunc(v->get<double>());
+        return std::isfinite(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()
+                   ? static_cast<int>(d)
+                   : 0;
+    }
+    return 0;
+}
+
+QString ReglesDeLaLecture(const QString& AGenre, const TkFeuille& AFeuille, const TkLecture& ALecture) {
+    const TkColonnesLignes& c = ALecture.Colonnes;
+    TkEcrivainJson e;
+    e.DebutObjet().Membre(QStringLiteral("feuille"), AFeuille.Nom);
+    e.Cle(QStringLiteral("entete")).DebutObjet();
+    e.Membre(QStringLiteral("ligne"), c.LigneEnTete)
+        .Membre(QStringLiteral("premiere"), c.PremiereLigneEnTete)
+        .Membre(QStringLiteral("designation"), c.Designation)
+        .Membre(QStringLiteral("quantite"), c.Quantite)
+        .Membre(QStringLiteral("unite"), c.Unite)
+        .Membre(QStringLiteral("prix"), c.PrixUnitaire)
+        .Membre(QStringLiteral("montant"), c.Montant)
+        .Membre(QStringLiteral("tva"), c.Tva)
+        .Membre(QStringLiteral("reference"), c.Reference);
+    e.FinObjet();
+    e.Cle(QStringLiteral("champs")).DebutObjet();
+    for (int i = 0; i < kNbChampsDoc; ++i) {
+        const TkChampDoc champ = TkChampDoc(i);
+        const TkSource s = SourceDuChamp(ALecture, champ);
+        if (!s.Trouvee()) continue;
+        e.Cle(CleDuChamp(champ)).DebutObjet();
+        if (EstTotal(champ)) {
+            e.Membre(QStringLiteral("libelle"), LibelleAGauche(AFeuille, s)).Membre(QStringLiteral("colonne"), s.Colonne);
+        } else {
+            e.Membre(QStringLiteral("ref"), s.Ref());
+            QString ancre;
+            int dl = 0, dc = 0;
+            if (GenreAAncres(AGenre) && AncreDuChamp(AFeuille, s, ancre, dl, dc))
+                e.Membre(QStringLiteral("ancre"), ancre).Membre(QStringLiteral("dl"), dl).Membre(QStringLiteral("dc"), dc);
+        }
+        e.FinObjet();
+    }
+    e.FinObjet().FinObjet();
+    return QString::fromLatin1(e.Octets());
+}
+
+qint64 EnregistrerModeleLecture(TkBase& ABase, const QString& AGenre, const QString& ANom, const TkFeuille& AFeuille,
+                                const TkLecture& ALecture) {
+    const QString regles = ReglesDeLaLecture(AGenre, AFeuille, ALecture);
+    const TkModele existant = ChercherModeleLecture(ABase, AGenre, ALecture.Signature);
+    const QString maintenant = HorodatageMaintenant();
+    if (existant.Id != 0) {
+        ABase.Executer(kSqlMettreAJour, {Rogner(ANom), regles, maintenant, existant.Id});
+        return existant.Id;
+    }
+    ABase.Executer(kSqlInserer, {AGenre, Rogner(ANom), ALecture.Signature, regles, maintenant, maintenant});
+    return ABase.DernierId();
+}
+
+bool AppliquerRegles(const QString& AGenre, const QString& ARegles, const TkDocumentLu& ADocument,
+                     TkLecture& ALecture) {
+    const std::optional<TkJson> json = EssayerLireJson(ARegles.toUtf8());
+    if (!json || !json->is_object()) return false;
+    const QString nomFeuille = JsonTexte(*json, "feuille");
+    for (size_t i = 0; i < ADocument.Feuilles.size(); ++i)
+        if (MemesLettresAscii(ADocument.Feuilles[i]->Nom, nomFeuille)) ALecture.Feuille = static_cast<int>(i);
+    if (ALecture.Feuille < 0 || static_cast<size_t>(ALecture.Feuille) >= ADocument.Feuilles.size()) return false;
+    const TkFeuille& f = *ADocument.Feuilles[static_cast<size_t>(ALecture.Feuille)];
+    ALecture.NomFeuille = f.Nom;
+
+    const TkJson* entete = JsonMembre(*json, "entete");
+    if (entete != nullptr && entete->is_object()) {
+        TkColonnesLignes c;
+        c.LigneEnTete = EntierJson(*entete, "ligne");
+        c.PremiereLigneEnTete = EntierJson(*entete, "premiere");
+        c.Designation = EntierJson(*entete, "designation");
+        c.Quantite = EntierJson(*entete, "quantite");
+        c.Unite = EntierJson(*entete, "unite");
+        c.PrixUnitaire = EntierJson(*entete, "prix");
+        c.Montant = EntierJson(*entete, "montant");
+        c.Tva = EntierJson(*entete, "tva");
+        c.Reference = EntierJson(*entete, "reference");
+        if (ALecture.Colonnes.LigneEnTete > 0) {
+            c.LigneEnTete = ALecture.Colonnes.LigneEnTete;
+            c.PremiereLigneEnTete = ALecture.Colonnes.PremiereLigneEnTete;
+        }
+        const TkLecture copie = ALecture;
+        LireLignesDuTableau(f, c, ALecture);
+        if (ALecture.Lignes.isEmpty() && !copie.Lignes.isEmpty()) {
+            ALecture.Lignes = copie.Lignes;
+            ALecture.Colonnes = copie.Colonnes;
+            ALecture.LignesEcartees = copie.LignesEcartees;
+            ALecture.TextesEcartes = copie.TextesEcartes;
+        }
+    }
+
+    const TkJson* champs = JsonMembre(*json, "champs");
+    if (champs != nullptr && champs->is_object())
+        for (int i = 0; i < kNbChampsDoc; ++i) {
+            const TkChampDoc champ = TkChampDoc(i);
+            const TkJson* v = JsonMembre(*champs, CleDuChamp(champ).toLatin1().constData());
+            if (v != nullptr && v->is_object()) AppliquerChamp(AGenre, f, champ, *v, ALecture);
+        }
+    return true;
+}
+
+void AppliquerModeleLecture(TkBase& ABase, const TkModele& AModele, const TkDocumentLu& ADocument,
+                            TkLecture& ALecture) {
+    if (AModele.Id == 0) return;
+    if (!AppliquerRegles(AModele.Genre, AModele.Regles, ADocument, ALecture)) return;
+    ABase.Executer(kSqlUtiliser, {HorodatageMaintenant(), AModele.Id});
+}

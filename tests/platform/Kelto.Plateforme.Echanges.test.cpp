@@ -1,0 +1,725 @@
+// The exchanges between the company base and its platform: sending an issued
+// file and noting it, fetching lifecycle events into statuses, payments and
+// the national directory, against the fakes of SUPER PDP and of the AFNOR API.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FauxAfnor.h"
+#include "FauxSuperPdp.h"
+#include "Hote.Horloge.h"
+#include "Hote.Http.h"
+#include "Kelto.Clients.h"
+#include "Kelto.Emission.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Plateforme.h"
+#include "Kelto.Registre.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Session.h"
+#include "OutilsTests.h"
+#include "PlateformeLocale.h"
+
+void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+
+namespace {
+
+const QString SirenClient = QStringLiteral("542107651");
+const QDateTime Instant(QDate(2025, 3, 20), QTime(10, 30));
+
+QString LogDuJour() {
+    return QString::fromUtf8(
+        LireOctets(DossierJournal() + QLatin1Char('/') + Instant.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+}
+
+TkLigne Ligne(const char* ADesignation, double AQuantite, double APrix, double ATaux, const char* ANature) {
+    TkLigne l;
+    l.Designation = QString::fromUtf8(ADesignation);
+    l.Quantite = AQuantite;
+    l.Unite = QStringLiteral("h");
+    l.PrixNet = APrix;
+    l.TauxTva = ATaux;
+    l.Nature = QString::fromLatin1(ANature);
+    return l;
+}
+
+TkEvenementPlateforme Evenement(const char* AId, const char* AIdFacture, const char* ANumero, const char* ACode) {
+    TkEvenementPlateforme e;
+    e.Id = QString::fromUtf8(AId);
+    e.IdFacture = QString::fromUtf8(AIdFacture);
+    e.NumeroFacture = QString::fromUtf8(ANumero);
+    e.Code = QString::fromUtf8(ACode);
+    e.Texte = QStringLiteral("Statut");
+    e.Date = TkDate::DeQDateTime(Instant);
+    return e;
+}
+
+// A company of the session (so the open base of the program) on a fixed
+// day, with the fakes of both platforms, a client with its default
+// e-invoicing address and a series; flows are issued in CII on demand.
+class Echanges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PoserHorloge([] { return Instant; });
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+        ConfigurerPlateformeLocale({Super.Racine(), QStringLiteral("client-essai"), QStringLiteral("client-production"), Super.Racine()});
+        PoserCertificatDeConfiance(Afnor.Serveur.CertificatPem());
+        TkBase& base = CreerEntreprise();
+        Chemin = base.Chemin();
+        TkEntreprise e = LireEntreprise(base);
+        e.RaisonSociale = QStringLiteral("Atelier Dupré");
+        e.Siren = QStringLiteral("732829320");
+        e.Siret = QStringLiteral("73282932000009");
+        e.TvaIntra = QStringLiteral("FR44732829320");
+        e.Adresse1 = QStringLiteral("3 rue des Lilas");
+        e.CodePostal = QStringLiteral("69003");
+        e.Ville = QStringLiteral("Lyon");
+        e.Iban = QStringLiteral("FR7630006000011234567890189");
+        e.RegimeTva = QStringLiteral("REEL_MENSUEL");
+        e.AdresseFe = e.Siren;
+        EnregistrerEntreprise(base, e);
+        IdClient = NouveauClient(true);
+        IdSerie = SerieDeLAnnee(base, 2025);
+    }
+    void TearDown() override {
+        TraiterJusquA([] { return RemisesEnCours() == 0; });
+        FermerEntreprise();
+        OublierPlateformeLocale();
+        PoserHorloge({});
+        DossierImpose = FAncien;
+    }
+
+    TkBase& Base() { return *BaseOuverte(); }
+    qint64 Entier(const QString& ASql, const TkValeursSql& AValeurs = {}) { return Base().Valeur(ASql, AValeurs).Entier(); }
+    QString Texte(const QString& ASql, const TkValeursSql& AValeurs = {}) { return Base().Valeur(ASql, AValeurs).Texte(); }
+
+    qint64 NouveauClient(bool AAvecAdresse) {
+        TkClient c;
+        c.Genre = QStringLiteral("ENTREPRISE");
+        c.Nom = QStringLiteral("Menuiserie Ouest");
+        c.Siren = SirenClient;
+        c.Adresse1 = QStringLiteral("4 quai Est");
+        c.CodePostal = QStringLiteral("56100");
+        c.Ville = QStringLiteral("Lorient");
+        const qint64 id = EnregistrerClient(Base(), c);
+        if (AAvecAdresse) AjouterAdresseFe(Base(), id, QStringLiteral("SIREN"), SirenClient, QString(), true, QStringLiteral("SAISIE"));
+        return id;
+    }
+
+    // 160 € at 20 % and 21 € at 5.5 %: 214.16 € to pay.
+    TkFactureSaisie Brouillon(const QString& ATypeCode = QStringLiteral("380")) {
+        TkFactureSaisie f = NouvelleFacture(ATypeCode);
+        f.DateFacture = TkDate::Encoder(2025, 3, 14);
+        f.IdClient = IdClient;
+        f.IdSerie = IdSerie;
+        f.Objet = QStringLiteral("Travaux de mars");
+        f.Lignes << Ligne("Pose d'étagères", 3, 45, 20, "SERVICE") << Ligne("Granulés", 25, 0.84, 5.5, "BIEN")
+                 << Ligne("Vis inox", 2, 12.5, 20, "BIEN");
+        return f;
+    }
+    qint64 Emis(TkFactureSaisie* AFacture = nullptr) {
+        TkFactureSaisie f = Brouillon();
+        const qint64 id = Emettre(Base(), AFacture ? *AFacture : f, QStringLiteral("CII"));
+        return id;
+    }
+    QString Numero(qint64 AIdFlux) { return Texte(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}); }
+
+    void RegerSuperPdp() {
+        TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+        r.Code = QStringLiteral("SUPERPDP");
+        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+        r.ClientId = QStringLiteral("client-essai");
+        r.Secret = QString::fromStdString(Super.Jetons.Secret);
+        EnregistrerReglagesPlateforme(Base(), r);
+    }
+    void RegerAfnor() {
+        TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+        r.Code = QStringLiteral("AFNOR");
+        r.Nom = QStringLiteral("Plateforme Ouest");
+        r.UrlFlux = Afnor.UrlFlux();
+        r.UrlAnnuaire = Afnor.UrlAnnuaire();
+        r.UrlJeton = Afnor.UrlJeton();
+        r.ClientId = QString::fromStdString(Afnor.Jetons.ClientId);
+        r.Secret = QString::fromStdString(Afnor.Jetons.Secret);
+        EnregistrerReglagesPlateforme(Base(), r);
+    }
+
+    // The statuses of the base: flow, code, platform code, event id, cents.
+    QStringList Statuts() {
+        QStringList r;
+        TkRequete q = Base().Requete(
+            QStringLiteral("SELECT ID_FLUX, CODE, CODE_PLATEFORME, ID_EVENEMENT, MONTANT FROM STATUTS WHERE SOURCE = 'PLATEFORME' ORDER BY ID"));
+        while (q.Suivante()) {
+            QStringList c;
+            for (int i = 0; i < q.NombreColonnes(); ++i) c << q.Colonne(i).Texte();
+            r << c.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+
+    TkFauxSuperPdp Super;
+    TkFauxAfnor Afnor;
+    QString Chemin;
+    qint64 IdClient = 0;
+    qint64 IdSerie = 0;
+
+private:
+    QString FAncien;
+};
+
+// Sends, fetches and records as the pages do it, the network calls on workers.
+struct TkParcours {
+    QString IdPlateforme;
+    int Enregistres = -1;
+};
+
+TkParcours EnvoyerPuisRelever(TkBase& ABase, qint64 AIdFlux) {
+    TkParcours r;
+    QByteArray octets;
+    QString format, numero;
+    PreparerEnvoi(ABase, AIdFlux, octets, format, numero);
+    const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
+    QString id, erreur;
+    bool fini = false;
+    HorsDuFil([&] { id = EnvoyerFichier(reglages, octets, format, numero); }, [&](const QString& AErreur) {
+        erreur = AErreur;
+        fini = true;
+    });
+    EXPECT_TRUE(TraiterJusquA([&] { return fini; }));
+    EXPECT_EQ(erreur, QString());
+    NoterEnvoi(ABase, AIdFlux, id);
+    r.IdPlateforme = id;
+
+    qint64 repere = reglages.DernierEvenement;
+    QList<TkEvenementPlateforme> evenements;
+    fini = false;
+    HorsDuFil([&] { evenements = ReleverEvenements(reglages, repere); }, [&](const QString& AErreur) {
+        erreur = AErreur;
+        fini = true;
+    });
+    EXPECT_TRUE(TraiterJusquA([&] { return fini; }));
+    EXPECT_EQ(erreur, QString());
+    r.Enregistres = EnregistrerEvenements(ABase, evenements, repere, reglages.VersionLigne);
+    return r;
+}
+
+void VerifierRoute(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme, const QString& AEtat, int AStatuts) {
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT ID_PLATEFORME, STATUT, ETAT_PLATEFORME, DEPOSE_LE FROM FLUX WHERE ID = ?"), {AIdFlux});
+    ASSERT_TRUE(q.Suivante());
+    EXPECT_EQ(q.Texte(QStringLiteral("ID_PLATEFORME")), AIdPlateforme);
+    EXPECT_EQ(q.Entier(QStringLiteral("STATUT")), 200);
+    EXPECT_EQ(q.Texte(QStringLiteral("ETAT_PLATEFORME")), AEtat);
+    const QString depot = ABase.Valeur(QStringLiteral("SELECT DATE_STATUT FROM STATUTS WHERE ID_FLUX = ? AND CODE = 200"), {AIdFlux}).Texte();
+    EXPECT_FALSE(depot.isEmpty());
+    EXPECT_EQ(q.Texte(QStringLiteral("DEPOSE_LE")), depot);
+
+    EXPECT_EQ(ABase.Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'ENVOI' AND ID_OBJET = ?"), {AIdFlux}).Texte(),
+              AIdPlateforme);
+    TkRequete j = ABase.Requete(QStringLiteral("SELECT J.CONTENU, S.ID_EVENEMENT, S.ID_FLUX FROM JOURNAL J JOIN STATUTS S ON S.ID = J.ID_OBJET "
+                                               "WHERE J.GENRE = 'STATUT' AND J.OBJET = 'STATUTS' ORDER BY J.ID"));
+    int n = 0;
+    while (j.Suivante()) {
+        ++n;
+        const QStringList lignes = j.Texte(QStringLiteral("CONTENU")).split(QLatin1Char('\n'));
+        ASSERT_EQ(lignes.size(), 6);
+        EXPECT_EQ(lignes[0], j.Texte(QStringLiteral("ID_FLUX")));
+        EXPECT_EQ(lignes[4], j.Texte(QStringLiteral("ID_EVENEMENT")));
+    }
+    EXPECT_EQ(n, AStatuts);
+    EXPECT_TRUE(ABase.Verifier().Bonne());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the road of an issued file
+
+TEST_F(Echanges, DeLEmissionAuStatutAvecSuperPdp) {
+    RegerSuperPdp();
+    const qint64 flux = Emis();
+    Super.Serveur.Repondre("GET", "/v1.beta/invoice_events",
+                           {200, R"({"data":[{"id":41,"invoice_id":4711,"status_code":"fr:200","status_text":"Déposée","created_at":"2025-03-20T09:00:00Z"},)"
+                                 R"({"id":42,"invoice_id":4711,"status_code":"fr:205","status_text":"Approuvée","created_at":"2025-03-20T09:30:00Z"},)"
+                                 R"({"id":43,"invoice_id":999,"status_code":"fr:205","created_at":"2025-03-20T09:30:00Z"}],"has_after":false})"});
+    const TkParcours p = EnvoyerPuisRelever(Base(), flux);
+    EXPECT_EQ(p.IdPlateforme, QStringLiteral("4711"));
+    EXPECT_EQ(p.Enregistres, 2);
+    // The last status stored is the 205: the flow shows it, and its deposit is the 200's.
+    EXPECT_EQ(Entier(QStringLiteral("SELECT STATUT FROM FLUX WHERE ID = ?"), {flux}), 205);
+    EXPECT_EQ(Texte(QStringLiteral("SELECT DEPOSE_LE FROM FLUX WHERE ID = ?"), {flux}), QStringLiteral("2025-03-20T09:00:00.000Z"));
+    EXPECT_EQ(Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")), 43);
+    EXPECT_FALSE(Texte(QStringLiteral("SELECT RELEVE_LE FROM PLATEFORME")).isEmpty());
+    EXPECT_TRUE(LogDuJour().contains(QStringLiteral("Fichier émis %1 remis à la plateforme : 4711").arg(flux)));
+    EXPECT_EQ(Super.Serveur.Nombre("POST", "/v1.beta/invoices"), 1);
+    EXPECT_EQ(Texte(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'STATUT' ORDER BY ID LIMIT 1")),
+              QStringLiteral("%1\n200\n2025-03-20T09:00:00.000Z\nfr:200\n41\n").arg(flux));
+    // A second fetch of the same events stores nothing more.
+    Super.Serveur.Repondre("GET", "/v1.beta/invoice_events",
+                           {200, R"({"data":[{"id":41,"invoice_id":4711,"status_code":"fr:200","created_at":"2025-03-20T09:00:00Z"}],"has_after":false})"});
+    const TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+    qint64 repere = 0;
+    EXPECT_EQ(EnregistrerEvenements(Base(), ReleverEvenements(r, repere), repere, r.VersionLigne), 0);
+    EXPECT_EQ(Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")), 43);
+
+    // The flow ends at 205; the route is checked on a fresh flow with a 200 last.
+    Super.Serveur.Repondre("POST", "/v1.beta/invoices", {201, R"({"id":4712})"});
+    Super.Serveur.Repondre("GET", "/v1.beta/invoice_events",
+                           {200, R"({"data":[{"id":50,"invoice_id":4712,"status_code":"fr:200","created_at":"2025-03-20T10:00:00Z"}],"has_after":false})"});
+    const qint64 second = Emis();
+    EXPECT_EQ(EnvoyerPuisRelever(Base(), second).Enregistres, 1);
+    VerifierRoute(Base(), second, QStringLiteral("4712"), QStringLiteral("fr:200"), 3);
+}
+
+TEST_F(Echanges, DeLEmissionAuStatutParLApiAfnor) {
+    RegerAfnor();
+    const qint64 flux = Emis();
+    const std::string numero = Numero(flux).toStdString();
+    // The acknowledgement of the upload (found by the platform's identifier),
+    // then a lifecycle message that cites the invoice by its number.
+    Afnor.PoserFlux({R"({"flowId":"flux-1","flowType":"CustomerInvoice","flowDirection":"Out","updatedAt":"2025-03-20T09:50:00Z",)"
+                     R"("trackingId":")" + numero + R"(","acknowledgement":{"status":"Ok"}})",
+                     R"({"flowId":"LC-200","flowType":"CustomerInvoiceLC","flowDirection":"In","updatedAt":"2025-03-20T09:55:00Z"})"});
+    Afnor.PoserDocument("LC-200", {200,
+                                   R"(<CrossDomainAcknowledgementAndResponse xmlns="urn:cdar:rsm"><AcknowledgementDocument><ReferenceReferencedDocument>)"
+                                   "<IssuerAssignedID>" + numero + R"(</IssuerAssignedID><ProcessConditionCode>200</ProcessConditionCode>)"
+                                   R"(<ProcessCondition>Déposée</ProcessCondition></ReferenceReferencedDocument></AcknowledgementDocument>)"
+                                   R"(</CrossDomainAcknowledgementAndResponse>)",
+                                   "application/xml"});
+    const TkParcours p = EnvoyerPuisRelever(Base(), flux);
+    EXPECT_EQ(p.IdPlateforme, QStringLiteral("flux-1"));
+    EXPECT_EQ(p.Enregistres, 2);
+    ASSERT_EQ(Afnor.Deposes().size(), 1u);
+    EXPECT_EQ(Statuts(), QStringList({QStringLiteral("%1||afnor:Ok|AFNOR:flux-1:Ok|").arg(flux),
+                                      QStringLiteral("%1|200|fr:200|AFNOR:LC-200|").arg(flux)}));
+    VerifierRoute(Base(), flux, QStringLiteral("flux-1"), QStringLiteral("fr:200"), 2);
+    // The cursor is the latest update seen, in microseconds.
+    EXPECT_GE(Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")),
+              QDateTime(QDate(2025, 3, 20), QTime(9, 55), QTimeZone::utc()).toMSecsSinceEpoch() * 1000);
+}
+
+TEST_F(Echanges, PreparerEnvoiRefuse) {
+    const qint64 manuel = Emis();  // issued while the company deposits by hand
+    RegerSuperPdp();
+    const qint64 envoye = Emis();
+    NoterEnvoi(Base(), envoye, QStringLiteral("4711"));
+    const qint64 altere = Emis();
+    Falsifier(Chemin, QStringLiteral("UPDATE FLUX SET FICHIER = CAST(replace(CAST(FICHIER AS TEXT), 'Vis inox', 'Vis zinc') AS BLOB) "
+                                     "WHERE ID = %1").arg(altere));
+    const qint64 bon = Emis();
+    const struct {
+        const char* Cas;
+        qint64 Flux;
+        QString Message;
+    } cas[] = {
+        {"inconnu", 999, QStringLiteral("Le fichier émis 999 est introuvable.")},
+        {"déjà envoyé", envoye,
+         QStringLiteral("La facture %1 est déjà remise à la plateforme : elle ne se renvoie pas.").arg(Numero(envoye))},
+        {"émis pour le dépôt à la main", manuel,
+         QStringLiteral("La facture %1 a été émise pour le dépôt à la main : déposez son fichier sur le portail de la plateforme.")
+             .arg(Numero(manuel))},
+        {"modifié dans la base", altere,
+         QStringLiteral("Le fichier émis %1.xml ne correspond plus à son empreinte : il a été modifié.").arg(Numero(altere))},
+    };
+    for (const auto& c : cas) {
+        QByteArray octets;
+        QString format, numero;
+        EXPECT_EQ(ErreurLevee([&] { PreparerEnvoi(Base(), c.Flux, octets, format, numero); }), c.Message) << c.Cas;
+    }
+    QByteArray octets;
+    QString format, numero;
+    PreparerEnvoi(Base(), bon, octets, format, numero);
+    EXPECT_EQ(format, QStringLiteral("CII"));
+    EXPECT_EQ(numero, Numero(bon));
+    EXPECT_TRUE(octets.contains("CrossIndustryInvoice"));
+    // An identifier already noted stays.
+    NoterEnvoi(Base(), envoye, QStringLiteral("autre"));
+    EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {envoye}), QStringLiteral("4711"));
+    // Manual deposit has no one to send to.
+    TkReglagesPlateforme main;
+    EXPECT_EQ(ErreurLevee([&] { EnvoyerFichier(main, octets, format, numero); }),
+              QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer."));
+}
+
+// ---------------------------------------------------------------- matching and cursor
+
+TEST_F(Echanges, RattachementEtDedoublonnage) {
+    RegerSuperPdp();
+    const int version = LireReglagesPlateforme(Base()).VersionLigne;
+    TkFactureSaisie f = Brouillon();
+    const qint64 premier = Emettre(Base(), f, QStringLiteral("CII"));
+    NoterEnvoi(Base(), premier, QStringLiteral("A1"));
+    NoterStatut(Base(), premier, 213, QStringLiteral("Doublon"), TkMontant(), false);
+    TkFactureSaisie relue = LireFacture(Base(), f.Id);
+    const qint64 second = Emettre(Base(), relue, QStringLiteral("CII"));  // the same number, a newer flow
+    NoterEnvoi(Base(), second, QStringLiteral("A2"));
+    const char* numero = "F2025-0001";
+    ASSERT_EQ(Numero(second), QString::fromLatin1(numero));
+
+    TkEvenementPlateforme sansDate = Evenement("e9", "A1", "", "fr:206");
+    sansDate.Date = TkDate();
+    TkEvenementPlateforme paye = Evenement("e10", "A2", "", "fr:212");
+    paye.Montant = TkMontant::DeDouble(100.5);
+    TkEvenementPlateforme long500 = Evenement("e11", "A2", "", " fr:208 ");
+    long500.Texte = QStringLiteral("  ") + QString(600, QLatin1Char('x'));
+    long500.Detail = QStringLiteral("  payée  ");
+
+    const struct {
+        const char* Cas;
+        QList<TkEvenementPlateforme> Evenements;
+        int Stockes;
+        QStringList Nouveaux;  // flow|code|platform code|event|cents
+    } cas[] = {
+        {"par identifiant de la plateforme", {Evenement("e1", "A1", numero, "fr:205")}, 1, {QStringLiteral("%1|205|fr:205|e1|").arg(premier)}},
+        {"par numéro, au plus récent", {Evenement("e2", "inconnu", numero, "fr:206")}, 1, {QStringLiteral("%1|206|fr:206|e2|").arg(second)}},
+        {"sans flux", {Evenement("e3", "inconnu", "F-9", "fr:205"), Evenement("e4", "", "", "fr:205")}, 0, {}},
+        {"200 sous deux identifiants", {Evenement("e5", "A2", "", "fr:200"), Evenement("e6", "A2", "", "fr:200")}, 1,
+         {QStringLiteral("%1|200|fr:200|e5|").arg(second)}},
+        {"207 sous deux identifiants", {Evenement("e7", "A2", "", "fr:207"), Evenement("e8", "A2", "", "fr:207")}, 2,
+         {QStringLiteral("%1|207|fr:207|e7|").arg(second), QStringLiteral("%1|207|fr:207|e8|").arg(second)}},
+        {"même identifiant", {Evenement("e1", "A1", numero, "fr:205"), Evenement("e7", "A2", "", "fr:207")}, 0, {}},
+        {"200 déjà noté, revenu plus tard", {Evenement("e12", "A2", "", "fr:200")}, 0, {}},
+        {"sans date", {sansDate}, 1, {QStringLiteral("%1|206|fr:206|e9|").arg(premier)}},
+        {"encaissée avec montant", {paye}, 1, {QStringLiteral("%1|212|fr:212|e10|10050").arg(second)}},
+        {"texte long", {long500}, 1, {QStringLiteral("%1||fr:208|e11|").arg(second)}},
+        // An event without any code is skipped rather than refusing the whole fetch.
+        {"sans aucun code", {Evenement("e14", "A2", "", "  "), Evenement("e15", "A1", "", "fr:209")}, 1,
+         {QStringLiteral("%1|209|fr:209|e15|").arg(premier)}},
+        {"code hors réforme", {Evenement("e13", "A2", "", "accepted")}, 1, {QStringLiteral("%1||accepted|e13|").arg(second)}},
+    };
+    QStringList attendus = Statuts();
+    for (const auto& c : cas) {
+        EXPECT_EQ(EnregistrerEvenements(Base(), c.Evenements, 0, version), c.Stockes) << c.Cas;
+        attendus << c.Nouveaux;
+        EXPECT_EQ(Statuts(), attendus) << c.Cas;
+    }
+    EXPECT_EQ(Texte(QStringLiteral("SELECT DATE_STATUT FROM STATUTS WHERE ID_EVENEMENT = 'e9'")), HorodatageUtc(QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
+    EXPECT_EQ(Texte(QStringLiteral("SELECT TEXTE_PLATEFORME FROM STATUTS WHERE ID_EVENEMENT = 'e11'")), QString(498, QLatin1Char('x')));
+    EXPECT_EQ(Texte(QStringLiteral("SELECT MOTIF FROM STATUTS WHERE ID_EVENEMENT = 'e11'")), QStringLiteral("payée"));
+    EXPECT_EQ(Texte(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'STATUT' ORDER BY ID DESC LIMIT 1")).split(QLatin1Char('\n')),
+              QStringList({QString::number(second), QStringLiteral("0"), HorodatageUtc(Instant), QStringLiteral("accepted"),
+                           QStringLiteral("e13"), QString()}));
+    EXPECT_TRUE(Base().Verifier().Bonne());
+}
+
+TEST_F(Echanges, RepereEtRelevesDepasses) {
+    RegerSuperPdp();
+    const qint64 flux = Emis();
+    NoterEnvoi(Base(), flux, QStringLiteral("4711"));
+    const auto curseur = [&] { return Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")); };
+    const auto releve = [&] { return Texte(QStringLiteral("SELECT RELEVE_LE FROM PLATEFORME")); };
+    TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+    ASSERT_TRUE(releve().isEmpty());
+
+    // No new event: the time of the fetch is still noted.
+    EXPECT_EQ(EnregistrerEvenements(Base(), {}, 50, r.VersionLigne), 0);
+    EXPECT_EQ(curseur(), 50);
+    EXPECT_EQ(releve(), HorodatageMaintenant());
+    // An older cursor changes neither.
+    PoserHorloge([] { return Instant.addSecs(60); });
+    EXPECT_EQ(EnregistrerEvenements(Base(), {Evenement("e1", "4711", "", "fr:205")}, 40, r.VersionLigne), 1);
+    EXPECT_EQ(curseur(), 50);
+    EXPECT_NE(releve(), HorodatageMaintenant());
+
+    // The settings saved between the launch of a fetch and its completion: nothing is recorded.
+    const int lancement = r.VersionLigne;
+    const QList<TkEvenementPlateforme> arrives = {Evenement("e2", "4711", "", "fr:206"), Evenement("e3", "4711", "", "fr:207")};
+    EnregistrerReglagesPlateforme(Base(), r);
+    const QStringList avant = Statuts();
+    const QString releveAvant = releve();
+    PoserHorloge([] { return Instant.addSecs(120); });
+    EXPECT_EQ(EnregistrerEvenements(Base(), arrives, 1700000000000000, lancement), 0);
+    EXPECT_EQ(Statuts(), avant);
+    EXPECT_EQ(curseur(), 50);
+    EXPECT_EQ(releve(), releveAvant);
+    EXPECT_TRUE(LogDuJour().contains(QStringLiteral("Relève des événements ignorée")));
+    // The next fetch, under the settings now stored, brings and stores them.
+    EXPECT_EQ(EnregistrerEvenements(Base(), arrives, 60, LireReglagesPlateforme(Base()).VersionLigne), 2);
+    EXPECT_EQ(curseur(), 60);
+}
+
+TEST_F(Echanges, UneReleveSansFinSArreteBornee) {
+    RegerSuperPdp();
+    const TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+    // The fake's own page repeats itself with "more" set: the second page
+    // leaves the cursor where it was.
+    qint64 repere = 0;
+    EXPECT_EQ(ReleverEvenements(r, repere).size(), 4);
+    EXPECT_EQ(repere, 42);
+    EXPECT_EQ(Super.Serveur.Nombre("GET", "/v1.beta/invoice_events"), 2);
+
+    // Pages that never end: each moves the cursor on and says there is more.
+    std::atomic<int> page{0};
+    Super.Serveur.Router("GET", "/v1.beta/invoice_events", [&](const TkRequeteRecue&) {
+        const int n = ++page;
+        return TkReponseFausse(200, R"({"data":[{"id":)" + std::to_string(1000 + n) + R"(,"invoice_id":1,"status_code":"fr:205"}],"has_after":true})");
+    });
+    repere = 0;
+    EXPECT_EQ(ReleverEvenements(r, repere).size(), PagesEvenementsMax);
+    EXPECT_EQ(page.load(), PagesEvenementsMax);
+    EXPECT_EQ(repere, 1000 + PagesEvenementsMax);
+    // Manual deposit fetches nothing.
+    TkReglagesPlateforme main;
+    repere = 7;
+    EXPECT_TRUE(ReleverEvenements(main, repere).isEmpty());
+    EXPECT_EQ(repere, 7);
+    // Errors of the client pass through unchanged.
+    Super.Panne("GET", "/v1.beta/invoice_events", TkPanne::Erreur500);
+    EXPECT_EQ(ErreurLevee([&] { ReleverEvenements(r, repere); }),
+              QStringLiteral("SUPER PDP refuse la relève des événements (HTTP 500) : Panne interne (internal_error)"));
+}
+
+// ---------------------------------------------------------------- the send of the pages
+
+TEST_F(Echanges, UnEnvoiDontLaPageAFermeEstNote) {
+    RegerSuperPdp();
+    const qint64 flux = Emis();
+    const qint64 autre = Emis();
+    Super.Serveur.Repondre("POST", "/v1.beta/invoices", [] {
+        TkReponseFausse r(201, R"({"id":4711})");
+        r.DelaiMs = 300;
+        return r;
+    }());
+    bool vivant = true;
+    bool montre = false;
+    EnvoyerEtNoter(Base(), flux, [&](const QString&, const QString&) {
+        if (vivant) montre = true;
+    });
+    vivant = false;  // the page closes while the platform answers
+    EXPECT_EQ(RemisesEnCours(), 1);
+    ASSERT_TRUE(TraiterJusquA([] { return RemisesEnCours() == 0; }));
+    EXPECT_FALSE(montre);
+    EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}), QStringLiteral("4711"));
+    EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'ENVOI'")), 1);
+
+    // The program's exit waits for a send under way and notes it.
+    Super.Serveur.Repondre("POST", "/v1.beta/invoices", [] {
+        TkReponseFausse r(201, R"({"id":4712})");
+        r.DelaiMs = 300;
+        return r;
+    }());
+    QString recu, erreur = QStringLiteral("(pas de fin)");
+    EnvoyerEtNoter(Base(), autre, [&](const QString& AId, const QString& AErreur) {
+        recu = AId;
+        erreur = AErreur;
+    });
+    EXPECT_TRUE(AttendreRemises(20000));
+    EXPECT_EQ(recu, QStringLiteral("4712"));
+    EXPECT_EQ(erreur, QString());
+    EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {autre}), QStringLiteral("4712"));
+
+    // Refusals of the preparation come at once; a failed send notes nothing.
+    EXPECT_EQ(ErreurLevee([&] { EnvoyerEtNoter(Base(), flux, {}); }),
+              QStringLiteral("La facture %1 est déjà remise à la plateforme : elle ne se renvoie pas.").arg(Numero(flux)));
+    const qint64 troisieme = Emis();
+    Super.Panne("POST", "/v1.beta/invoices", TkPanne::Erreur500);
+    erreur.clear();
+    EnvoyerEtNoter(Base(), troisieme, [&](const QString& AId, const QString& AErreur) {
+        recu = AId;
+        erreur = AErreur;
+    });
+    ASSERT_TRUE(TraiterJusquA([] { return RemisesEnCours() == 0; }));
+    EXPECT_TRUE(recu.isEmpty());
+    EXPECT_TRUE(erreur.contains(QStringLiteral("Panne interne"))) << erreur.toStdString();
+    EXPECT_TRUE(Base().Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {troisieme}).EstNul());
+}
+
+TEST_F(Echanges, UnEnvoiFiniSousUneAutreEntrepriseNEcritNullePart) {
+    RegerSuperPdp();
+    const qint64 flux = Emis();
+    const QString numero = Numero(flux);
+    Super.Serveur.Repondre("POST", "/v1.beta/invoices", [] {
+        TkReponseFausse r(201, R"({"id":4711})");
+        r.DelaiMs = 300;
+        return r;
+    }());
+    QString recu, erreur;
+    bool fini = false;
+    EnvoyerEtNoter(Base(), flux, [&](const QString& AId, const QString& AErreur) {
+        recu = AId;
+        erreur = AErreur;
+        fini = true;
+    });
+    const qint64 journalAvant = Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL"));
+    TkBase& seconde = CreerEntreprise();  // the user opens another company meanwhile
+    const QString cheminSeconde = seconde.Chemin();
+    const qint64 journalSeconde = seconde.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL")).Entier();
+    ASSERT_TRUE(TraiterJusquA([&] { return fini; }));
+    EXPECT_EQ(recu, QStringLiteral("4711"));
+    EXPECT_EQ(erreur, QStringLiteral("La facture %1 a été remise à la plateforme (identifiant 4711), mais son entreprise n'est plus "
+                                     "ouverte : son envoi n'a pas pu être noté.")
+                          .arg(numero));
+    EXPECT_EQ(Base().Chemin(), cheminSeconde);
+    EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL")).Entier(), journalSeconde);
+    EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX")).Entier(), 0);
+    FermerEntreprise();
+    {
+        const std::unique_ptr<TkBase> premiere = TkBase::Ouvrir(Chemin, false);
+        EXPECT_TRUE(premiere->Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).EstNul());
+        EXPECT_EQ(premiere->Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL")).Entier(), journalAvant);
+    }
+    // What the platform holds is known from the daily log.
+    EXPECT_TRUE(LogDuJour().contains(QStringLiteral("Fichier émis %1 (facture %2) remis à la plateforme sous l'identifiant 4711").arg(flux).arg(numero)));
+}
+
+// ---------------------------------------------------------------- payments
+
+TEST_F(Echanges, PreparerUnEncaissement) {
+    RegerSuperPdp();
+    const qint64 nonEnvoye = Emis();
+    TkFactureSaisie f = Brouillon();
+    const qint64 flux = Emettre(Base(), f, QStringLiteral("CII"));
+    NoterEnvoi(Base(), flux, QStringLiteral("4711"));
+    TkFactureSaisie a = Brouillon(QStringLiteral("381"));
+    a.Lignes.removeLast();
+    a.References << TkReference{f.Numero, f.DateFacture, f.Id};
+    const qint64 avoir = Emettre(Base(), a, QStringLiteral("CII"));
+    NoterEnvoi(Base(), avoir, QStringLiteral("4800"));
+    const QString numero = Numero(flux);
+    const TkDate aujourdhui = Aujourdhui();
+    const auto M = [](double AEuros) { return TkMontant::DeDouble(AEuros); };
+
+    EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), M(214.16));
+    const struct {
+        const char* Cas;
+        qint64 Flux;
+        TkMontant Montant;
+        TkDate Date;
+        QString Message;
+    } refus[] = {
+        {"inconnu", 999, M(10), aujourdhui, QStringLiteral("Le fichier émis 999 est introuvable.")},
+        {"non remis", nonEnvoye, M(0), aujourdhui + 1,
+         QStringLiteral("Cette facture n'a pas été remise à la plateforme : notez son encaissement à la main.")},
+        {"avoir", avoir, M(0), aujourdhui + 1, QStringLiteral("Un avoir ne s'encaisse pas : l'encaissement se déclare sur la facture.")},
+        {"montant nul", flux, M(0), aujourdhui + 1, QStringLiteral("Le montant encaissé est demandé.")},
+        {"montant négatif", flux, M(-1), aujourdhui, QStringLiteral("Le montant encaissé est demandé.")},
+        {"demain", flux, M(999), aujourdhui + 1, QStringLiteral("La date du paiement ne peut pas être dans le futur.")},
+        {"un centime de trop", flux, M(214.17), aujourdhui,
+         QStringLiteral("214,17 dépasse ce qui reste à encaisser sur la facture %1 : 214,16.").arg(numero)},
+    };
+    for (const auto& c : refus) {
+        QString id;
+        EXPECT_EQ(ErreurLevee([&] { PreparerEncaissement(Base(), c.Flux, c.Montant, c.Date, id); }), c.Message) << c.Cas;
+    }
+    // Tonight is still today; the whole remainder is accepted.
+    QString id;
+    const TkEncaissement tout = PreparerEncaissement(Base(), flux, M(214.16), TkDate(aujourdhui.Valeur + 0.99), id);
+    EXPECT_EQ(id, QStringLiteral("4711"));
+    EXPECT_EQ(tout.Total(), M(214.16));
+
+    // A split of 100 € over both rates goes to SUPER PDP as the platform expects it.
+    const TkEncaissement cent = PreparerEncaissement(Base(), flux, M(100), TkDate::Encoder(2025, 3, 19), id);
+    {
+        const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(LireReglagesPlateforme(Base()));
+        Super.Serveur.Oublier();
+        client->Encaisser(id, cent);
+    }
+    ASSERT_EQ(Super.Appels().size(), 1u);
+    EXPECT_EQ(Super.Appels()[0].Corps, LireOctets(Fixture(QStringLiteral("superpdp/encaisser-facture.json"))).toStdString());
+
+    // A payment the platform reports lowers the remainder; one without amount closes it.
+    TkEvenementPlateforme paye = Evenement("p1", "4711", "", "fr:212");
+    paye.Montant = M(100);
+    const int version = LireReglagesPlateforme(Base()).VersionLigne;
+    EnregistrerEvenements(Base(), {paye}, 0, version);
+    EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), M(114.16));
+    EXPECT_EQ(ErreurLevee([&] { PreparerEncaissement(Base(), flux, M(114.17), aujourdhui, id); }),
+              QStringLiteral("114,17 dépasse ce qui reste à encaisser sur la facture %1 : 114,16.").arg(numero));
+    EnregistrerEvenements(Base(), {Evenement("p2", "4711", "", "fr:212")}, 0, version);
+    EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), TkMontant());
+    EXPECT_EQ(ErreurLevee([&] { PreparerEncaissement(Base(), flux, M(0.01), aujourdhui, id); }),
+              QStringLiteral("0,01 dépasse ce qui reste à encaisser sur la facture %1 : 0,00.").arg(numero));
+}
+
+// ---------------------------------------------------------------- the national directory
+
+TEST(AnnuaireFe, TypesDesAdresses) {
+    const struct {
+        const char* Adresse;
+        const char* Siren;
+        const char* Type;
+    } cas[] = {
+        {"542107651", "542 107 651", "SIREN"},
+        {"542107651_54210765100015", "542107651", "SIRET"},
+        {"542107651_5421076510001", "542107651", "SUFFIXE"},    // thirteen digits
+        {"542107651_542107651000150", "542107651", "SUFFIXE"},  // fifteen
+        {"542107651_ACHATS", "542107651", "SUFFIXE"},
+        {"542107651_", "542107651", "SUFFIXE"},
+        {"542107651_٥٤٢١٠٧٦٥١٠٠٠١٥", "542107651", "SUFFIXE"},  // digits, not ASCII ones
+        {"5421076510", "542107651", "AUTRE"},
+        {"0225:542107651", "542107651", "AUTRE"},
+        {"542107651", "", "AUTRE"},
+        {"ACHATS", "542107651", "AUTRE"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(TypeAdresseAnnuaire(QString::fromUtf8(c.Adresse), QString::fromUtf8(c.Siren)), QString::fromLatin1(c.Type)) << c.Adresse;
+}
+
+TEST_F(Echanges, LAnnuaireRemplitLesAdressesDuClient) {
+    TkReglagesPlateforme main = LireReglagesPlateforme(Base());
+    EXPECT_EQ(ErreurLevee([&] { LireAnnuaireFe(main, SirenClient); }),
+              QStringLiteral("L'annuaire de la facturation électronique se lit par votre plateforme : réglez-la d'abord (page Entreprise)."));
+
+    const auto adresses = [&](qint64 AClient) {
+        QStringList r;
+        TkRequete q = Base().Requete(QStringLiteral("SELECT TYPE_ADRESSE, ADRESSE, SCHEMA, PAR_DEFAUT, ACTIVE, SOURCE FROM CLIENTS_ADRESSES_FE "
+                                                    "WHERE ID_CLIENT = ? ORDER BY ID"),
+                                     {AClient});
+        while (q.Suivante()) {
+            QStringList c;
+            for (int i = 0; i < q.NombreColonnes(); ++i) c << q.Colonne(i).Texte();
+            r << c.join(QLatin1Char('|'));
+        }
+        return r;
+    };
+    const auto entree = [](const char* AAdresse, bool AActive, const char* ASchema = "") {
+        TkEntreeAnnuaire e;
+        e.Adresse = QString::fromLatin1(AAdresse);
+        e.Active = AActive;
+        e.Schema = QString::fromLatin1(ASchema);
+        return e;
+    };
+
+    // A client without address: only the first active new one becomes its default.
+    const qint64 nu = NouveauClient(false);
+    EXPECT_EQ(EnregistrerAnnuaireFe(Base(), nu,
+                                    {entree("542107651_54210765100015", false), entree("542107651_ACHATS", true, "0009"),
+                                     entree("542107651", true), entree("ailleurs@exemple", true)}),
+              4);
+    EXPECT_EQ(adresses(nu), QStringList({"SIRET|542107651_54210765100015|0225|0|0|ANNUAIRE", "SUFFIXE|542107651_ACHATS|0009|1|1|ANNUAIRE",
+                                         "SIREN|542107651|0225|0|1|ANNUAIRE", "AUTRE|ailleurs@exemple|0225|0|1|ANNUAIRE"}));
+
+    // A client with a typed default: the directory's line for it updates it,
+    // a typed address the directory no longer lists is marked inactive
+    // (letter case aside), and the default stays.
+    AjouterAdresseFe(Base(), IdClient, QStringLiteral("SUFFIXE"), QStringLiteral("542107651_vieux"), QString(), false, QStringLiteral("SAISIE"));
+    AjouterAdresseFe(Base(), IdClient, QStringLiteral("SUFFIXE"), QStringLiteral("542107651_compta"), QString(), false, QStringLiteral("SAISIE"));
+    EXPECT_EQ(EnregistrerAnnuaireFe(Base(), IdClient, {entree("542107651", true), entree("542107651_COMPTA", true), entree("542107651_ACHATS", true)}), 2);
+    EXPECT_EQ(adresses(IdClient), QStringList({"SIREN|542107651|0225|1|1|SAISIE", "SUFFIXE|542107651_vieux|0225|0|0|SAISIE",
+                                               "SUFFIXE|542107651_compta|0225|0||SAISIE", "SUFFIXE|542107651_COMPTA|0225|0|1|ANNUAIRE",
+                                               "SUFFIXE|542107651_ACHATS|0225|0|1|ANNUAIRE"}));
+    EXPECT_FALSE(Texte(QStringLiteral("SELECT VERIFIEE_LE FROM CLIENTS_ADRESSES_FE WHERE ADRESSE = '542107651_vieux'")).isEmpty());
+
+    // An empty list changes nothing.
+    const QString avant = adresses(IdClient).join(QLatin1Char('\n'));
+    const QString verifiees = Texte(QStringLiteral("SELECT group_concat(COALESCE(VERIFIEE_LE, '-')) FROM CLIENTS_ADRESSES_FE"));
+    PoserHorloge([] { return Instant.addSecs(60); });
+    EXPECT_EQ(EnregistrerAnnuaireFe(Base(), IdClient, {}), 0);
+    EXPECT_EQ(adresses(IdClient).join(QLatin1Char('\n')), avant);
+    EXPECT_EQ(Texte(QStringLiteral("SELECT group_concat(COALESCE(VERIFIEE_LE, '-')) FROM CLIENTS_ADRESSES_FE")), verifiees);
+
+    // Read through each platform.
+    RegerSuperPdp();
+    const QList<TkEntreeAnnuaire> super = LireAnnuaireFe(LireReglagesPlateforme(Base()), QStringLiteral("542 107 651"));
+    ASSERT_EQ(super.size(), 2);
+    EXPECT_NE(Super.Appels().back().Requete.find("number=542107651"), std::string::npos);
+    RegerAfnor();
+    const QList<TkEntreeAnnuaire> afnor = LireAnnuaireFe(LireReglagesPlateforme(Base()), SirenClient);
+    ASSERT_EQ(afnor.size(), 3);
+    EXPECT_EQ(afnor[0].Adresse, QStringLiteral("542107651_ACHATS"));
+    EXPECT_EQ(EnregistrerAnnuaireFe(Base(), IdClient, afnor), 1);  // only "_SIEGE" is new
+}

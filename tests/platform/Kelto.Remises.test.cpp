@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <semaphore>
+
+#include "Kelto.Outils.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Session.h"
+#include "OutilsTests.h"
+
+namespace {
+
+class Remises : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+    }
+    void TearDown() override {
+        TraiterJusquA([] { return RemisesEnCours() == 0; });
+        FermerEntreprise();
+        DossierImpose = FAncien;
+    }
+
+private:
+    QString FAncien;
+};
+
+QString JournalDuJour() {
+    return QString::fromUtf8(
+        LireOctets(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+}
+
+}  // namespace
+
+// The completion gets the open base only when it is the file of the launch:
+// the same file opened again counts, another company or none does not.
+TEST_F(Remises, LaBaseDonneeEstCelleDuLancement) {
+    const QString premiere = CreerEntreprise().Chemin();
+    const struct {
+        const char* Cas;
+        std::function<void()> Pendant;
+        bool Donnee;
+    } cas[] = {
+        {"inchangée", [] {}, true},
+        {"fermée puis rouverte", [] { FermerEntreprise(); OuvrirEntreprise(); }, true},
+        {"une autre entreprise", [] { CreerEntreprise(); }, false},
+        {"aucune", [] { FermerEntreprise(); }, false},
+    };
+    for (const auto& c : cas) {
+        FermerEntreprise();
+        EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QStringLiteral("1"));
+        OuvrirEntreprise();
+        ASSERT_EQ(BaseOuverte()->Chemin(), premiere) << c.Cas;
+        std::binary_semaphore feu(0);
+        bool fini = false;
+        TkBase* recue = nullptr;
+        QString erreur = QStringLiteral("(rien)");
+        RemettreHorsDuFil(premiere, QStringLiteral("essai"), [&] { feu.acquire(); }, [&](TkBase* ABase, const QString& AErreur) {
+            recue = ABase;
+            erreur = AErreur;
+            fini = true;
+        });
+        EXPECT_EQ(RemisesEnCours(), 1) << c.Cas;
+        c.Pendant();
+        feu.release();
+        ASSERT_TRUE(TraiterJusquA([&] { return fini; })) << c.Cas;
+        EXPECT_EQ(erreur, QString()) << c.Cas;
+        EXPECT_EQ(recue != nullptr, c.Donnee) << c.Cas;
+        if (recue) {
+            EXPECT_EQ(recue, BaseOuverte()) << c.Cas;
+        }
+        EXPECT_EQ(RemisesEnCours(), 0) << c.Cas;
+    }
+}
+
+// The exit's wait runs the completions that come within its bound and gives
+// up on the others.
+TEST_F(Remises, LAttenteDeSortieEstBornee) {
+    EXPECT_TRUE(AttendreRemises(0));
+    std::binary_semaphore feu(0);
+    bool fini = false;
+    QString erreur;
+    RemettreHorsDuFil(QString(), QStringLiteral("envoi du fichier émis 7 (facture F-7)"), [&] { feu.acquire(); throw EkBase(QStringLiteral("Plateforme injoignable")); },
+                      [&](TkBase*, const QString& AErreur) {
+                          erreur = AErreur;
+                          fini = true;
+                      });
+    EXPECT_FALSE(AttendreRemises(50));
+    EXPECT_FALSE(fini);
+    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("sans réponse de la plateforme après 50 ms, non noté : envoi du fichier émis 7 (facture F-7)")));
+    feu.release();
+    EXPECT_TRUE(AttendreRemises(20000));
+    EXPECT_TRUE(fini);
+    EXPECT_EQ(erreur, QStringLiteral("Plateforme injoignable"));
+}

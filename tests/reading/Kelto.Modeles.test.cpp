@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QThread>
+#include <functional>
+#include <string>
+
+#include "FeuillesExemple.h"
+#include "Kelto.Base.h"
+#include "Kelto.Modeles.h"
+#include "OutilsTests.h"
+
+using namespace feuilles;
+
+namespace {
+std::string S(const QString& ATexte) { return ATexte.toStdString(); }
+
+std::unique_ptr<TkBase> NouvelleBase() {
+    return TkBase::Ouvrir(NouveauDossier(QStringLiteral("modeles")) + QStringLiteral("/entreprise.sqlite"), true);
+}
+
+// An invoice: number right of its label, date under its label, a lines table and two totals.
+void RemplirFacture(TkFeuille& f, int ADecalage = 0) {
+    const int d = ADecalage;
+    Texte(f, 1, 1, QStringLiteral("Facture"));
+    Texte(f, 2 + d, 1 + d, QStringLiteral("N° facture"));
+    Texte(f, 2 + d, 2 + d, QStringLiteral("F-2024-0%1").arg(12 + d));
+    Texte(f, 3, 5, QStringLiteral("Date"));
+    Date(f, 4, 5, 2024, 3, 1 + d);
+    const int e = 6 + d;
+    Texte(f, e, 1, QStringLiteral("Désignation"));
+    Texte(f, e, 2, QStringLiteral("Qté"));
+    Texte(f, e, 3, QStringLiteral("PU"));
+    Texte(f, e, 4, QStringLiteral("Montant"));
+    Texte(f, e + 1, 1, QStringLiteral("Pose"));
+    Nombre(f, e + 1, 2, 2);
+    Nombre(f, e + 1, 3, 50);
+    Nombre(f, e + 1, 4, 100);
+    Texte(f, e + 2, 1, QStringLiteral("Dépose"));
+    Nombre(f, e + 2, 2, 1);
+    Nombre(f, e + 2, 3, 20);
+    Nombre(f, e + 2, 4, 20);
+    Texte(f, e + 4, 3, QStringLiteral("Total HT"));
+    Nombre(f, e + 4, 4, 120);
+    Texte(f, e + 5, 3, QStringLiteral("Total TTC"));
+    Nombre(f, e + 5, 4, 144);
+}
+
+// The statements sent on the base's connection, as written.
+struct TkTrace {
+    QStringList Instructions;
+    explicit TkTrace(TkBase& ABase) : FBase(ABase.Connexion().Poignee()) {
+        sqlite3_trace_v2(FBase, SQLITE_TRACE_STMT, &TkTrace::Rappel, this);
+    }
+    ~TkTrace() { sqlite3_trace_v2(FBase, 0, nullptr, nullptr); }
+    static int Rappel(unsigned, void* AContexte, void* AInstruction, void*) {
+        auto* t = static_cast<TkTrace*>(AContexte);
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(AInstruction)));
+        // The test's own reads (SELECT of one column) are left out.
+        if (sql.contains(QStringLiteral("MODELES")) && (!sql.startsWith(QStringLiteral("SELECT ")) || sql.startsWith(QStringLiteral("SELECT *"))))
+            t->Instructions.append(sql);
+        return 0;
+    }
+    sqlite3* FBase;
+};
+
+QString Cellule(TkBase& ABase, const QString& ASql) {
+    TkRequete q = ABase.Requete(ASql);
+    return q.Suivante() ? q.Colonne(0).Texte() : QStringLiteral("<aucune>");
+}
+}  // namespace
+
+TEST(Modeles, OutilsDesRegles) {
+    TkFeuille f;
+    Texte(f, 1, 1, QStringLiteral("Réf. 12"));
+    Texte(f, 1, 2, QStringLiteral("Total HT"));
+    Date(f, 1, 3, 2024, 1, 1);
+    Nombre(f, 1, 4, 5);
+    Nombre(f, 1, 5, 120);
+    Texte(f, 2, 5, QStringLiteral("N° 7"));
+    EXPECT_EQ(S(LibelleAGauche(f, SourceEn(1, 5))), "ref 12");
+    EXPECT_EQ(S(LibelleAGauche(f, SourceEn(1, 1))), "");
+    for (const auto& [texte, attendu] : {std::pair{"", false}, {"total ht", true}, {"n 7", false}, {"é", true}})
+        EXPECT_EQ(SansChiffre(QString::fromUtf8(texte)), attendu) << texte;
+    QString ancre;
+    int dl = -1, dc = -1;
+    // The nearest digit-free label on the row wins; "Réf. 12" holds a digit.
+    EXPECT_TRUE(AncreDuChamp(f, SourceEn(1, 5), ancre, dl, dc));
+    EXPECT_EQ(S(ancre), "total ht");
+    EXPECT_EQ(dl, 0);
+    EXPECT_EQ(dc, 3);
+    // Above: only digit-free texts, hidden or not, up to three rows.
+    Texte(f, 4, 5, QStringLiteral("Montant dû"));
+    Texte(f, 5, 5, QStringLiteral("x"));
+    f.CacherLigne(5);
+    Texte(f, 6, 5, QStringLiteral("Lot 3"));
+    Texte(f, 7, 2, QStringLiteral("12"));
+    Nombre(f, 7, 5, 1);
+    EXPECT_TRUE(AncreDuChamp(f, SourceEn(7, 5), ancre, dl, dc));
+    EXPECT_EQ(S(ancre), "x");
+    EXPECT_EQ(dl, 2);
+    EXPECT_EQ(dc, 0);
+    Nombre(f, 11, 5, 1);
+    EXPECT_FALSE(AncreDuChamp(f, SourceEn(11, 5), ancre, dl, dc));
+    EXPECT_TRUE(ancre.isEmpty() && dl == 0 && dc == 0);
+    EXPECT_FALSE(AncreDuChamp(f, SourceEn(1, 1), ancre, dl, dc));
+}
+
+TEST(Modeles, EntierJson) {
+    const TkJson j = TkJson::parse(R"({"a":7,"b":-3,"c":2147483648,"d":-2147483649,"e":"5","f":2.9,"g":1e300,)"
+                                   R"("h":null,"i":18446744073709551615})");
+    const std::pair<const char*, int> cas[] = {{"a", 7},  {"b", -3}, {"c", 0}, {"d", 0}, {"e", 0},
+                                               {"f", 2},  {"g", 0},  {"h", 0}, {"i", 0}, {"absent", 0}};
+    for (const auto& [nom, attendu] : cas) EXPECT_EQ(EntierJson(j, nom), attendu) << nom;
+    EXPECT_EQ(EntierJson(TkJson::array({1}), "a"), 0);
+}
+
+TEST(Modeles, ReglesEcritesOctetPourOctet) {
+    TkFeuille f;
+    f.Nom = QStringLiteral("Récap \"été\"\n\\ 𝄞");
+    RemplirFacture(f);
+    Texte(f, 12, 1, QStringLiteral("Déjà réglé"));
+    Nombre(f, 12, 4, 30);
+    TkLecture l;
+    l.Colonnes = Colonnes(6, 6, 1, 2, 0, 3, 4, 0, 0);
+    l.SourceNumero = SourceEn(2, 2);
+    l.SourceDate = SourceEn(4, 5);
+    l.SourceTotalHt = SourceEn(10, 4);
+    l.SourceDejaPaye = SourceEn(12, 4);
+    l.Tva = {TkTvaLue{20, 24, SourceEn(11, 7)}};
+    const QString attendu = QString::fromLatin1(LireOctets(Fixture(QStringLiteral("lecture/modele-regles.json")))).trimmed();
+    EXPECT_EQ(S(ReglesDeLaLecture(QStringLiteral("PDF"), f, l)), S(attendu));
+    // Without anchors for a spreadsheet: "ref" alone.
+    const QString xlsx = ReglesDeLaLecture(QStringLiteral("XLSX"), f, l);
+    EXPECT_TRUE(xlsx.contains(QStringLiteral(R"("numero":{"ref":"B2"},"date":{"ref":"E4"})"))) << S(xlsx);
+}
+
+TEST(Modeles, EnregistrerDeuxFoisGardeUneLigne) {
+    auto base = NouvelleBase();
+    TkDocumentLu d;
+    RemplirFacture(d.AjouterFeuille(QStringLiteral("Facture")));
+    TkLecture l = DevinerFeuille(d, 0);
+    ASSERT_EQ(l.Signature.size(), 32);
+    TkTrace trace(*base);
+    const qint64 id = EnregistrerModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("  Dupont "), *d.Feuilles[0], l);
+    EXPECT_GT(id, 0);
+    TkModele m = ChercherModeleLecture(*base, QStringLiteral("XLSX"), l.Signature);
+    EXPECT_EQ(m.Id, id);
+    EXPECT_EQ(S(m.Nom), "Dupont");
+    EXPECT_EQ(m.NbUtilisations, 0);
+    EXPECT_EQ(S(m.Regles), S(ReglesDeLaLecture(QStringLiteral("XLSX"), *d.Feuilles[0], l)));
+    const QString creeLe = Cellule(*base, QStringLiteral("SELECT CREE_LE FROM MODELES"));
+    EXPECT_EQ(creeLe.size(), 24);
+    EXPECT_EQ(Cellule(*base, QStringLiteral("SELECT UTILISE_LE IS NULL FROM MODELES")), QStringLiteral("1"));
+
+    AppliquerModeleLecture(*base, m, d, l);
+    const QString utiliseLe = Cellule(*base, QStringLiteral("SELECT UTILISE_LE FROM MODELES"));
+    l.SourceNumero = {};
+    QThread::msleep(2);
+    EXPECT_EQ(EnregistrerModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("Autre"), *d.Feuilles[0], l), id);
+    EXPECT_EQ(Cellule(*base, QStringLiteral("SELECT COUNT(*) FROM MODELES")), QStringLiteral("1"));
+    m = ChercherModeleLecture(*base, QStringLiteral("XLSX"), l.Signature);
+    EXPECT_EQ(S(m.Nom), "Autre");
+    EXPECT_FALSE(m.Regles.contains(QStringLiteral("numero")));
+    EXPECT_EQ(m.NbUtilisations, 1);
+    EXPECT_EQ(Cellule(*base, QStringLiteral("SELECT CREE_LE FROM MODELES")), creeLe);
+    EXPECT_EQ(Cellule(*base, QStringLiteral("SELECT UTILISE_LE FROM MODELES")), utiliseLe);
+    EXPECT_NE(Cellule(*base, QStringLiteral("SELECT MODIFIE_LE FROM MODELES")), creeLe);
+    EXPECT_EQ(ChercherModeleLecture(*base, QStringLiteral("xlsx"), l.Signature).Id, 0);
+    ListerModelesLecture(*base);
+
+    EXPECT_EQ(trace.Instructions,
+              QStringList({QStringLiteral("SELECT * FROM MODELES WHERE GENRE = :G AND SIGNATURE = :S"),
+                           QStringLiteral("INSERT INTO MODELES (GENRE, NOM, SIGNATURE, REGLES, CREE_LE, MODIFIE_LE) "
+                                          "VALUES (?, ?, ?, ?, ?, ?)"),
+                           QStringLiteral("SELECT * FROM MODELES WHERE GENRE = :G AND SIGNATURE = :S"),
+                           QStringLiteral("UPDATE MODELES SET UTILISE_LE = ?, NB_UTILISATIONS = NB_UTILISATIONS + 1 "
+                                          "WHERE ID = ?"),
+                           QStringLiteral("SELECT * FROM MODELES WHERE GENRE = :G AND SIGNATURE = :S"),
+                           QStringLiteral("UPDATE MODELES SET NOM = ?, REGLES = ?, MODIFIE_LE = ? WHERE ID = ?"),
+                           QStringLiteral("SELECT * FROM MODELES WHERE GENRE = :G AND SIGNATURE = :S"),
+                           QStringLiteral("SELECT * FROM MODELES WHERE GENRE = :G AND SIGNATURE = :S"),
+                           QStringLiteral("SELECT * FROM MODELES ORDER BY UTILISE_LE DESC, ID DESC")}));
+}
+
+TEST(Modeles, EnregistrerDansLaTransactionDeLAppelant) {
+    auto base = NouvelleBase();
+    TkDocumentLu d;
+    RemplirFacture(d.AjouterFeuille(QStringLiteral("Facture")));
+    const TkLecture l = DevinerFeuille(d, 0);
+    base->Debuter();
+    EnregistrerModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("a"), *d.Feuilles[0], l);
+    base->Annuler();
+    EXPECT_TRUE(ListerModelesLecture(*base).isEmpty());
+}
+
+TEST(Modeles, AppliquerUnPdfParSesAncres) {
+    auto base = NouvelleBase();
+    TkDocumentLu premier;
+    TkFeuille& f1 = premier.AjouterFeuille(QStringLiteral("Page 1"));
+    RemplirFacture(f1);
+    Texte(f1, 14, 2, QStringLiteral("12 rue"));
+    Texte(f1, 15, 2, QStringLiteral("Dupont"));  // under a label holding a digit: no anchor
+    TkLecture l = DevinerFeuille(premier, 0);
+    l.SourceNumero = SourceEn(2, 2);
+    l.SourceDate = SourceEn(4, 5);
+    l.SourceClient = SourceEn(15, 2);
+    const qint64 id = EnregistrerModeleLecture(*base, QStringLiteral("PDF"), QStringLiteral("p"), f1, l);
+    const TkModele m = ChercherModeleLecture(*base, QStringLiteral("PDF"), l.Signature);
+    ASSERT_EQ(m.Id, id);
+    EXPECT_TRUE(m.Regles.contains(QStringLiteral(R"("numero":{"ref":"B2","ancre":"n facture","dl":0,"dc":1})")))
+        << S(m.Regles);
+    EXPECT_TRUE(m.Regles.contains(QStringLiteral(R"("date":{"ref":"E4","ancre":"date","dl":1,"dc":0})")));
+    EXPECT_TRUE(m.Regles.contains(QStringLiteral(R"("client":{"ref":"B15"})")));
+    EXPECT_TRUE(m.Regles.contains(QStringLiteral(R"("totalht":{"libelle":"total ht","colonne":4})")));
+
+    // The next document: the label moved, the lines and totals moved down by three rows.
+    TkDocumentLu second;
+    TkFeuille& f2 = second.AjouterFeuille(QStringLiteral("page 1"));
+    RemplirFacture(f2, 3);
+    Texte(f2, 15, 2, QStringLiteral("Martin"));
+    TkLecture lue;
+    lue.Client = QStringLiteral("deviné");
+    AppliquerModeleLecture(*base, m, second, lue);
+    EXPECT_EQ(S(lue.NomFeuille), "page 1");
+    EXPECT_EQ(S(lue.Numero), "F-2024-015");
+    EXPECT_EQ(lue.SourceNumero, SourceEn(5, 5));
+    EXPECT_EQ(lue.DateFacture, TkDate::Encoder(2024, 3, 4));
+    EXPECT_EQ(S(lue.Client), "deviné");  // "ref" alone is not applied to a PDF
+    EXPECT_EQ(lue.SourceTotalHt, SourceEn(13, 4));
+    EXPECT_EQ(lue.TotalHt, 120);
+    EXPECT_EQ(lue.Lignes.size(), 2);
+    EXPECT_EQ(ChercherModeleLecture(*base, QStringLiteral("PDF"), l.Signature).NbUtilisations, 1);
+}
+
+TEST(Modeles, AppliquerSelonLaFeuilleEtLesColonnes) {
+    auto base = NouvelleBase();
+    TkDocumentLu d;
+    Texte(d.AjouterFeuille(QStringLiteral("Notes")), 1, 1, QStringLiteral("x"));
+    RemplirFacture(d.AjouterFeuille(QStringLiteral("Facture")));
+    const TkLecture devinee = DevinerFeuille(d, -1);
+    ASSERT_EQ(devinee.Feuille, 1);
+    ASSERT_EQ(devinee.Lignes.size(), 2);
+    const auto modele = [&](const QString& ARegles) {
+        base->Executer(QStringLiteral("DELETE FROM MODELES"));
+        base->Executer(QStringLiteral("INSERT INTO MODELES (GENRE, NOM, SIGNATURE, REGLES, CREE_LE, MODIFIE_LE) "
+                                      "VALUES ('XLSX', 'n', 's', ?, 'x', 'x')"),
+                       {ARegles});
+        return ChercherModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("s"));
+    };
+    const auto utilisations = [&] { return ChercherModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("s")).NbUtilisations; };
+    struct Cas {
+        const char* Nom;
+        QString Regles;
+        int FeuilleDeDepart;
+        int Utilisations;
+        std::function<void(const TkLecture&)> Verifier;
+    };
+    const QList<Cas> cas = {
+        {"feuille absente: la feuille devinée", QStringLiteral(R"({"feuille":"Autre","champs":{"totalttc":{"libelle":"total ht","colonne":4}}})"), 1, 1,
+         [](const TkLecture& l) {
+             EXPECT_EQ(l.Feuille, 1);
+             EXPECT_EQ(l.TotalTtc, 120);
+         }},
+        {"feuille nommée, casse ASCII ignorée", QStringLiteral(R"({"feuille":"NOTES"})"), 1, 1,
+         [](const TkLecture& l) { EXPECT_EQ(S(l.NomFeuille), "Notes"); }},
+        {"aucune feuille devinée", QStringLiteral(R"({"feuille":"Autre","champs":{"numero":{"ref":"A1"}}})"), -1, 0,
+         [&](const TkLecture& l) { EXPECT_TRUE(l.Numero.isEmpty()); }},
+        {"pas du JSON", QStringLiteral("{feuille"), 1, 0, [&](const TkLecture& l) { EXPECT_TRUE(l == devinee); }},
+        {"pas un objet", QStringLiteral("[1]"), 1, 0, [&](const TkLecture& l) { EXPECT_TRUE(l == devinee); }},
+        {"colonnes sans ligne: les lignes devinées restent",
+         QStringLiteral(R"({"feuille":"Facture","entete":{"designation":9,"montant":10}})"), 1, 1,
+         [&](const TkLecture& l) {
+             EXPECT_EQ(l.Lignes, devinee.Lignes);
+             EXPECT_EQ(l.Colonnes, devinee.Colonnes);
+         }},
+        {"colonnes du modèle sous l'en-tête deviné",
+         QStringLiteral(R"({"feuille":"Facture","entete":{"ligne":40,"designation":1,"montant":3}})"), 1, 1,
+         [&](const TkLecture& l) {
+             EXPECT_EQ(l.Colonnes.LigneEnTete, 6);
+             EXPECT_EQ(l.Colonnes.Montant, 3);
+             ASSERT_EQ(l.Lignes.size(), 2);
+             EXPECT_EQ(l.Lignes[0].Montant, 50);
+         }},
+        {"champs étranges ignorés, références hors feuille",
+         QStringLiteral(R"({"feuille":"Facture","entete":[],"champs":{"numero":{"ref":"XFE1"},"date":3,)"
+                        R"("objet":{"ancre":"pose","dl":2147483647,"dc":2147483647},"client":{"ancre":"pose","dl":-9}}})"),
+         1, 1, [&](const TkLecture& l) { EXPECT_TRUE(l == devinee); }},
+        {"référence et ancre d'un tableur",
+         QStringLiteral(R"({"feuille":"Facture","champs":{"numero":{"ref":"A7"},"objet":{"ancre":"depose","dc":3}}})"), 1, 1,
+         [&](const TkLecture& l) {
+             EXPECT_EQ(S(l.Numero), "Pose");
+             EXPECT_EQ(S(l.Objet), "20");
+             EXPECT_EQ(l.SourceObjet, SourceEn(8, 4));
+         }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const TkModele m = modele(c.Regles);
+        TkLecture l = devinee;
+        l.Feuille = c.FeuilleDeDepart;
+        TkLecture attendue = l;
+        AppliquerModeleLecture(*base, m, d, l);
+        if (c.Utilisations == 0) {
+            EXPECT_TRUE(l == attendue);
+        }
+        EXPECT_EQ(utilisations(), c.Utilisations);
+        if (c.FeuilleDeDepart >= 0) c.Verifier(l);
+    }
+    // An empty template does nothing.
+    TkLecture l = devinee;
+    AppliquerModeleLecture(*base, TkModele(), d, l);
+    EXPECT_TRUE(l == devinee);
+}
+
+TEST(Modeles, ListerLesPlusRecentsDAbord) {
+    auto base = NouvelleBase();
+    for (int i = 1; i <= 4; ++i)
+        base->Executer(QStringLiteral("INSERT INTO MODELES (GENRE, NOM, SIGNATURE, REGLES, CREE_LE, MODIFIE_LE, UTILISE_LE) "
+                                      "VALUES ('PDF', ?, ?, '{}', 'x', 'x', ?)"),
+                       {QString::number(i), QString::number(i),
+                        i == 1 ? TkValeurSql(QStringLiteral("2024-01-02T00:00:00.000Z"))
+                        : i == 3 ? TkValeurSql(QStringLiteral("2024-05-02T00:00:00.000Z"))
+                                 : TkValeurSql(nullptr)});
+    QStringList noms;
+    for (const TkModele& m : ListerModelesLecture(*base)) noms.append(m.Nom);
+    EXPECT_EQ(noms, QStringList({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2")}));
+}

@@ -1,13 +1,17 @@
 #include "Kelto.EReporting.h"
 
 #include <QDate>
+#include <memory>
 
 #include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
+#include "Kelto.Emission.h"  // ConstruireFactureFe
 #include "Kelto.Entreprise.h"
+#include "Kelto.Outils.h"
 #include "Kelto.Registre.h"
-#include "Orv.FE.Plateforme.h"  // RepartirEncaissement
+#include "Kelto.Remises.h"
+#include "Orv.FE.LectureXml.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -284,4 +288,333 @@ void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkD
                    Format(QStringLiteral("%s encaissé le %s sur la facture %s"),
                           {FormaterMontant(AMontant, QStringLiteral("0.00")), date, f.Numero}));
     t.Valider();
+}
+
+// ---------------------------------------------------------------- sending
+
+namespace {
+
+const QString CircuitInternational = QStringLiteral("EREPORTING_INTERNATIONAL");
+
+QString MessageDe(const Exception& AErreur) { return AErreur.Message().isEmpty() ? AErreur.NomClasse() : AErreur.Message(); }
+
+// "numéro=identifiants" of each item sent: the trace of what the platform
+// holds when it could not be recorded.
+QString CeQuiEstParti(const TkEnvoiER& AEnvoi) {
+    QStringList r;
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (v.Partie) r << Format(QStringLiteral("vente %s=%s"), {v.Numero, v.IdPlateforme});
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (p.Parti) r << Format(QStringLiteral("paiement %d de %s=%s"), {p.IdEncaissement, p.Numero, p.IdPlateforme});
+    return r.join(QStringLiteral(", "));
+}
+
+void AjouterErreur(TkEnvoiER& AEnvoi, const QString& AMessage) {
+    AEnvoi.Erreur = AEnvoi.Erreur.isEmpty() ? AMessage : AEnvoi.Erreur + QStringLiteral("\r\n") + AMessage;
+}
+
+}  // namespace
+
+int TkEnvoiER::Nombre() const { return int(Ventes.size() + Paiements.size()); }
+
+int TkEnvoiER::Partis() const {
+    int n = 0;
+    for (const TkVenteAEnvoyer& v : Ventes) n += v.Partie ? 1 : 0;
+    for (const TkPaiementAEnvoyer& p : Paiements) n += p.Parti ? 1 : 0;
+    return n;
+}
+
+QString MotRegimeTva(const QString& ARegime) {
+    if (Egal(ARegime, "REEL_MENSUEL")) return QStringLiteral("monthly");
+    if (Egal(ARegime, "REEL_TRIMESTRIEL")) return QStringLiteral("quarterly");
+    if (Egal(ARegime, "SIMPLIFIE")) return QStringLiteral("simplified");
+    if (Egal(ARegime, "FRANCHISE")) return QStringLiteral("vat_exemption");
+    return QString();
+}
+
+QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, bool ADebits) {
+    const qint64 signe = AVente.TypeCode == QLatin1String("381") || AVente.TypeCode == QLatin1String("503") ? -1 : 1;
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT NATURE, CATEGORIE_TVA, TAUX_TVA, SUM(BASE_HT), SUM(MONTANT_TVA) FROM FACTURES_TVA "
+                                               "WHERE ID_FACTURE = :F GROUP BY NATURE, CATEGORIE_TVA, TAUX_TVA ORDER BY NATURE, TAUX_TVA DESC"),
+                                {AVente.IdFacture});
+    QList<TkVenteDeclaree> ventes;
+    while (q.Suivante()) {
+        const QString categorie = q.Colonne(0).Texte() == QLatin1String("BIEN") ? QStringLiteral("TLB1") : QStringLiteral("TPS1");
+        qsizetype i = 0;
+        while (i < ventes.size() && ventes[i].Categorie != categorie) ++i;
+        if (i == ventes.size()) {
+            TkVenteDeclaree v;
+            v.Date = AVente.DateFacture;
+            v.Categorie = categorie;
+            v.Devise = QStringLiteral("EUR");
+            if (ADebits && categorie == QLatin1String("TPS1")) v.CodeExigibilite = QStringLiteral("3");
+            ventes.append(v);
+        }
+        TkFeTva t;
+        t.Categorie = q.Colonne(1).Texte();
+        t.Taux = q.Colonne(2).Reel();
+        t.Base = DeCentimes(signe * q.Colonne(3).Entier());
+        t.Montant = DeCentimes(signe * q.Colonne(4).Entier());
+        ventes[i].Tva.append(t);
+    }
+    if (ventes.isEmpty())
+        throw EkBase(FormatTraduit(QStringLiteral("La vente %s ne porte aucun taux de TVA : elle ne se déclare pas ainsi."), {AVente.Numero}));
+    return ventes;
+}
+
+TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
+    TkEnvoiER e;
+    e.Periode = APeriode;
+    const TkEntreprise entreprise = LireEntreprise(ABase);
+    e.Regime = MotRegimeTva(entreprise.RegimeTva);
+    if (e.Regime.isEmpty())
+        throw EkBase(Traduire(QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page Entreprise avant "
+                                             "d'envoyer l'e-reporting. Il donne le rythme des déclarations.")));
+    e.Debits = entreprise.OptionDebits;
+    for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
+        if (v.Declaree) continue;
+        TkVenteAEnvoyer a;
+        a.IdFacture = v.IdFacture;
+        a.Numero = v.Numero;
+        a.International = v.Circuit == CircuitInternational;
+        if (a.International)
+            a.Facture = ConstruireFactureFe(ABase, LireFacture(ABase, v.IdFacture));
+        else
+            a.Ventes = VentesDeclarees(ABase, v, e.Debits);
+        e.Ventes.append(a);
+    }
+    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
+        if (p.Declare) continue;
+        TkPaiementAEnvoyer a;
+        a.IdEncaissement = p.IdEncaissement;
+        a.IdFacture = p.IdFacture;
+        a.Numero = p.Numero;
+        a.International = p.Circuit == CircuitInternational;
+        a.DateFacture = LireDateStockee(ABase.Valeur(QStringLiteral("SELECT DATE_FACTURE FROM FACTURES WHERE ID = ?"), {p.IdFacture}).Texte());
+        a.Encaissement.Date = p.DatePaiement;
+        a.Encaissement.Parts.append({p.Taux, p.Montant});
+        e.Paiements.append(a);
+    }
+    return e;
+}
+
+void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi) {
+    AEnvoi.Erreur.clear();
+    const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
+    if (!client) {
+        AEnvoi.Erreur = Traduire(QStringLiteral("En dépôt à la main, rien ne part : déclarez sur le portail de votre plateforme, "
+                                                "puis notez la période déclarée."));
+        return;
+    }
+    try {
+        if (!client->SaitDeclarer())
+            throw EPlateformeFe(FormatTraduit(QStringLiteral("%s ne reçoit pas l'e-reporting par cette API : déclarez sur son portail, "
+                                                             "puis notez la période déclarée."),
+                                              {client->Nom()}));
+        client->DeclarerRegimeTva(AEnvoi.Regime, AEnvoi.Debits);
+        for (TkVenteAEnvoyer& v : AEnvoi.Ventes) {
+            v.IdPlateforme = v.International ? client->DeclarerVenteInternationale(v.Facture)
+                                             : client->DeclarerVentes(v.Ventes).join(QLatin1Char(' '));
+            v.Partie = true;
+        }
+        for (TkPaiementAEnvoyer& p : AEnvoi.Paiements) {
+            if (p.International) {
+                TkEncaissementInternational i;
+                i.NumeroFacture = p.Numero;
+                i.DateFacture = p.DateFacture;
+                i.Encaissement = p.Encaissement;
+                p.IdPlateforme = client->DeclarerEncaissementsInternationaux({i}).join(QLatin1Char(' '));
+            } else {
+                p.IdPlateforme = client->DeclarerEncaissements({p.Encaissement}).join(QLatin1Char(' '));
+            }
+            p.Parti = true;
+        }
+    } catch (const Exception& e) {
+        AEnvoi.Erreur = MessageDe(e);
+    }
+}
+
+int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi) {
+    const QString maintenant = HorodatageMaintenant();
+    const QString code = AEnvoi.Periode.Code();
+    TkTransaction t(ABase);
+    int nombre = 0;
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes) {
+        if (!v.Partie) continue;
+        ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, VOIE, PLATEFORME, ID_PLATEFORME, PERIODE, DECLARE_LE) "
+                                      "VALUES ('VENTE', ?, 'PLATEFORME', ?, ?, ?, ?)"),
+                       {v.IdFacture, AReglages.Code, TexteOuNul(v.IdPlateforme), code, maintenant});
+        ++nombre;
+    }
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements) {
+        if (!p.Parti) continue;
+        ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PLATEFORME, ID_PLATEFORME, PERIODE, "
+                                      "DECLARE_LE) VALUES ('PAIEMENT', ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
+                       {p.IdFacture, p.IdEncaissement, AReglages.Code, TexteOuNul(p.IdPlateforme), code, maintenant});
+        ++nombre;
+    }
+    if (nombre > 0)
+        ABase.Inscrire(QStringLiteral("EREPORTING"), QStringLiteral("PERIODE"), 0,
+                       Format(QStringLiteral("période %s envoyée à %s : %d ventes et paiements"), {code, AReglages.NomPlateforme(), nombre}));
+    t.Valider();
+    return nombre;
+}
+
+void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, TkFinEnvoiER AFin) {
+    // The worker's copies; the completion reads the marks the worker left.
+    auto envoi = std::make_shared<TkEnvoiER>(AEnvoi);
+    auto reglages = std::make_shared<const TkReglagesPlateforme>(AReglages);
+    RemettreHorsDuFil(
+        ABase.Chemin(), Format(QStringLiteral("e-reporting de la période %s"), {envoi->Periode.Code()}),
+        [envoi, reglages] { EnvoyerER(*reglages, *envoi); },
+        [envoi, reglages, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+            if (!AErreur.isEmpty()) AjouterErreur(*envoi, AErreur);
+            int notes = 0;
+            if (envoi->Partis() > 0) {
+                QString echec;
+                if (!ABaseOuverte) {
+                    echec = Traduire(QStringLiteral("Une autre entreprise est ouverte depuis le départ de l'envoi : ce qui est parti "
+                                                    "n'est pas noté dans la base de l'entreprise qui l'a envoyé. Le journal du jour en "
+                                                    "garde la trace."));
+                } else {
+                    try {
+                        notes = NoterEnvoiER(*ABaseOuverte, *reglages, *envoi);
+                    } catch (const Exception& e) {
+                        echec = FormatTraduit(QStringLiteral("Ce qui est parti n'a pas pu être noté : %s"), {MessageDe(e)});
+                    }
+                }
+                if (!echec.isEmpty()) {
+                    Journaliser(Format(QStringLiteral("E-reporting de la période %s reçu par %s sans être noté : %s"),
+                                       {envoi->Periode.Code(), reglages->NomPlateforme(), CeQuiEstParti(*envoi)}));
+                    AjouterErreur(*envoi, echec);
+                }
+            }
+            if (fin) fin(*envoi, notes);
+        });
+}
+
+// ---------------------------------------------------------------- declarations and previews
+
+QList<TkDeclaration> ReleverDeclarations(const TkReglagesPlateforme& AReglages) {
+    const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
+    if (!client || !client->SaitDeclarer()) return {};
+    QList<TkDeclaration> declarations;
+    qint64 curseur = 0;
+    for (int page = 0; page < PagesDeclarationsMax; ++page) {
+        const qint64 avant = curseur;
+        bool encore = false;
+        const QList<TkDeclaration> lot = client->Declarations(curseur, encore);
+        if (lot.isEmpty()) break;
+        // A page that leaves the cursor where it was holds nothing new and
+        // would come back for ever.
+        if (curseur == avant) {
+            if (declarations.isEmpty()) declarations = lot;
+            break;
+        }
+        declarations += lot;
+        if (!encore) break;
+    }
+    return declarations;
+}
+
+QString LireApercuER(const TkReglagesPlateforme& AReglages, TkDate ADate, const QString& ANature) {
+    const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
+    if (!client || !client->SaitDeclarer()) return QString();
+    return client->ApercuDeclaration(ADate, ANature);
+}
+
+TkDate LireDateCompacte(const QString& ATexte) {
+    if (ATexte.size() < 8) return TkDate();
+    for (int i = 0; i < 8; ++i)
+        if (ATexte[i] < QLatin1Char('0') || ATexte[i] > QLatin1Char('9')) return TkDate();
+    return TkDate::Encoder(ATexte.left(4).toInt(), ATexte.mid(4, 2).toInt(), ATexte.mid(6, 2).toInt());
+}
+
+TkMontant LireMontantPoint(const QString& ATexte) {
+    const QString t = ATexte.trimmed();
+    qsizetype i = 0;
+    bool negatif = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) negatif = t[i++] == QLatin1Char('-');
+    // Whole cents, then the digits after them: enough to round exactly.
+    qint64 centimes = 0;
+    int chiffres = 0;
+    int decimales = -1;  // digits read after the point; -1 before it
+    int suivant = -1;    // the third decimal
+    bool resteNonNul = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('.') && decimales < 0) {
+            decimales = 0;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return TkMontant();
+        const int chiffre = c.unicode() - '0';
+        ++chiffres;
+        if (decimales < 0) {
+            if (centimes > qint64(TkMontant::LimiteAbsolue)) return TkMontant();
+            centimes = centimes * 10 + chiffre;
+        } else if (decimales < 2) {
+            centimes = centimes * 10 + chiffre;
+            ++decimales;
+        } else if (suivant < 0) {
+            suivant = chiffre;
+        } else {
+            resteNonNul = resteNonNul || chiffre != 0;
+        }
+    }
+    if (chiffres == 0) return TkMontant();
+    for (int d = qMax(decimales, 0); d < 2; ++d) centimes *= 10;
+    if (suivant > 5 || (suivant == 5 && (resteNonNul || centimes % 2 == 1))) ++centimes;
+    if (centimes > qint64(TkMontant::LimiteAbsolue) * 100) return TkMontant();
+    return DeCentimes(negatif ? -centimes : centimes);
+}
+
+QList<TkLigneApercuER> LireLignesApercuER(const QString& ATexte) {
+    QString texte = ATexte;
+    if (texte.startsWith(QChar(0xFEFF))) texte.remove(0, 1);
+    if (texte.trimmed().isEmpty()) return {};
+    std::unique_ptr<TkNoeudXml> racine;
+    try {
+        racine = LireXml(texte.toUtf8());
+    } catch (const Exception& e) {
+        throw EkBase(FormatTraduit(QStringLiteral("L'aperçu de la plateforme ne se lit pas : %s"), {MessageDe(e)}));
+    }
+    const auto nombre = [](const TkNoeudXml* ANoeud, const QStringList& AChemin) { return LireMontantPoint(ANoeud->Valeur(AChemin)); };
+    const auto rapports = [&](const QString& ANom) { return racine->EnfantsNommes(ANom); };
+    const QString transactions = QStringLiteral("Transactions"), facture = QStringLiteral("Invoice");
+    QList<TkLigneApercuER> lignes;
+    for (const TkNoeudXml* r : rapports(QStringLiteral("TransactionsReport")))
+        for (const TkNoeudXml* t : r->EnfantsNommes(transactions))
+            for (const TkNoeudXml* s : t->EnfantsNommes(QStringLiteral("TaxSubtotal")))
+                lignes.append({LireDateCompacte(t->Valeur({QStringLiteral("Date")})), t->Valeur({QStringLiteral("CategoryCode")}), QString(),
+                               nombre(s, {QStringLiteral("TaxPercent")}).VersDouble(), nombre(s, {QStringLiteral("TaxableAmount")}),
+                               nombre(s, {QStringLiteral("TaxTotal")})});
+    for (const TkNoeudXml* r : rapports(QStringLiteral("TransactionsReport")))
+        for (const TkNoeudXml* f : r->EnfantsNommes(facture))
+            for (const TkNoeudXml* s : f->EnfantsNommes(QStringLiteral("TaxSubTotal")))
+                lignes.append({LireDateCompacte(f->Valeur({QStringLiteral("IssueDate")})), QStringLiteral("FACTURE"),
+                               f->Valeur({QStringLiteral("ID")}), nombre(s, {QStringLiteral("TaxCategory"), QStringLiteral("Percent")}).VersDouble(),
+                               nombre(s, {QStringLiteral("TaxableAmount")}), nombre(s, {QStringLiteral("TaxAmount")})});
+    for (const QString& sous : {transactions, facture})
+        for (const TkNoeudXml* r : rapports(QStringLiteral("PaymentsReport")))
+            for (const TkNoeudXml* t : r->EnfantsNommes(sous))
+                for (const TkNoeudXml* p : t->EnfantsNommes(QStringLiteral("Payment")))
+                    for (const TkNoeudXml* s : p->EnfantsNommes(QStringLiteral("SubTotals")))
+                        lignes.append({LireDateCompacte(p->Valeur({QStringLiteral("Date")})), QStringLiteral("PAIEMENT"),
+                                       sous == facture ? t->Valeur({QStringLiteral("InvoiceID")}) : QString(),
+                                       nombre(s, {QStringLiteral("TaxPercent")}).VersDouble(), nombre(s, {QStringLiteral("Amount")}),
+                                       TkMontant()});
+    return lignes;
+}
+
+// ---------------------------------------------------------------- late periods
+
+int CompterEnRetardER(TkBase& ABase, const TkPeriodeER& APeriode) {
+    TkPeriodeER avant = APeriode;
+    avant.Debut = TkDate::Encoder(2000, 1, 1);
+    avant.Fin = APeriode.Debut + -1;
+    int nombre = 0;
+    for (const TkVenteER& v : LireVentesER(ABase, avant)) nombre += v.Declaree ? 0 : 1;
+    for (const TkPaiementER& p : LirePaiementsER(ABase, avant)) nombre += p.Declare ? 0 : 1;
+    return nombre;
 }

@@ -1,16 +1,23 @@
 #pragma once
-// E-reporting, first half: the declaration periods that the company's VAT
-// regime sets, the sales, daily aggregates and payments of a period taken
-// from the company base, the declaration of a period by hand, and the
-// recording of a payment received on an invoice. Main thread only, against
-// the open base.
+// E-reporting: the declaration periods that the company's VAT regime sets,
+// the sales, daily aggregates and payments of a period taken from the company
+// base, the declaration of a period by hand, the recording of a payment
+// received on an invoice; then the sending of a period through the platform,
+// its recording, the platform's declarations and their previews. Everything
+// runs on the main thread against the open base, except EnvoyerER,
+// ReleverDeclarations and LireApercuER, which run on a worker from copies and
+// never touch a company base.
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "Hote.Dates.h"
 #include "Hote.Monnaie.h"
 #include "Kelto.Base.h"
 #include "Kelto.Colonnes.h"  // DateDeTexte
+#include "Kelto.Plateforme.h"
+#include "Orv.FE.Modele.h"
+#include "Orv.FE.Plateforme.h"
 
 enum class TkRythmeER { reDecade, reMois, reBimestre };
 
@@ -118,3 +125,100 @@ TkMontant ResteAEncaisserFacture(TkBase& ABase, qint64 AIdFacture);
 // rates, with its journal entry; raises EkBase when it is refused. Inside a
 // caller's transaction its writes go under a savepoint of its own.
 void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkDate ADate, const QString& AMoyen);
+
+// ---------------------------------------------------------------- sending
+
+// One sale of a sending plan.
+struct TkVenteAEnvoyer {
+    qint64 IdFacture = 0;
+    QString Numero;
+    bool International = false;     // circuit EREPORTING_INTERNATIONAL
+    QList<TkVenteDeclaree> Ventes;  // a domestic sale, by category
+    TkFacture Facture;              // the whole model of a sale abroad
+    bool Partie = false;            // sent
+    QString IdPlateforme;           // the platform's identifiers, joined by one blank
+};
+
+// One payment of a sending plan: its date and one part (rate, services amount).
+struct TkPaiementAEnvoyer {
+    qint64 IdEncaissement = 0;
+    qint64 IdFacture = 0;
+    QString Numero;
+    bool International = false;
+    TkDate DateFacture;
+    TkEncaissement Encaissement;
+    bool Parti = false;
+    QString IdPlateforme;
+};
+
+// The sending plan of one period.
+struct TkEnvoiER {
+    TkPeriodeER Periode;
+    QString Regime;  // the platform's word for the VAT regime
+    bool Debits = false;
+    QList<TkVenteAEnvoyer> Ventes;
+    QList<TkPaiementAEnvoyer> Paiements;
+    QString Erreur;  // empty when the sending went through
+
+    int Nombre() const;  // sales plus payments
+    int Partis() const;  // those sent
+};
+
+// One line of the platform's preview of a declaration.
+struct TkLigneApercuER {
+    TkDate Jour;
+    QString Nature;
+    QString Numero;
+    double Taux = 0;  // percent
+    TkMontant Base;
+    TkMontant Tva;
+};
+
+// "monthly", "quarterly", "simplified", "vat_exemption"; empty for any other
+// regime. Case does not count.
+QString MotRegimeTva(const QString& ARegime);
+// The entries of one domestic sale by category (TLB1 goods, TPS1 services),
+// negative for a credit note; EkBase when the sale has no VAT row.
+QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, bool ADebits);
+// The sales and payments of the period not yet declared; EkBase when the
+// company's regime is not one the platform knows.
+TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode);
+// Sends the plan: the regime first, then each sale and each payment in a call
+// of its own, marking what left. The first failure stops the sending and its
+// message goes to Erreur; a client that cannot be built raises. Worker thread.
+void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi);
+// Records what the plan marks as sent, with one journal entry; returns the
+// number of EREPORTING rows written.
+int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi);
+
+// What the page learns once a sending is over: the plan with its marks and
+// Erreur (the sending's failure, or why what left could not be recorded), and
+// the number of rows recorded.
+using TkFinEnvoiER = std::function<void(const TkEnvoiER& AEnvoi, int ANotes)>;
+// The page's one way to send: EnvoyerER on a worker from copies of the plan
+// and the settings, then NoterEnvoiER in the completion whenever the company
+// base open at that moment is the file of ABase, whatever became of the page,
+// and only then AFin (which the page guards with its own liveness).
+void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, TkFinEnvoiER AFin);
+
+// Pages of declarations read at most by ReleverDeclarations.
+inline constexpr int PagesDeclarationsMax = 100;
+// Every declaration the platform holds for the company; empty for a platform
+// that does not take e-reporting. Stops on a page that does not move the
+// cursor and after PagesDeclarationsMax pages. Worker thread.
+QList<TkDeclaration> ReleverDeclarations(const TkReglagesPlateforme& AReglages);
+// The XML of the platform's preview of the declaration of ANature
+// ("transaction" or "payment") for the period holding ADate; empty for a
+// platform that does not take e-reporting. Worker thread.
+QString LireApercuER(const TkReglagesPlateforme& AReglages, TkDate ADate, const QString& ANature);
+// The lines of a preview; EkBase when the text is not XML.
+QList<TkLigneApercuER> LireLignesApercuER(const QString& ATexte);
+// "yyyymmdd" (the first eight characters); the empty date when they form none.
+TkDate LireDateCompacte(const QString& ATexte);
+// A decimal number with a full stop, rounded to the cent (halves to even);
+// 0 when the text is not such a number.
+TkMontant LireMontantPoint(const QString& ATexte);
+
+// Sales and payments still undeclared from 1 January 2000 to the day before
+// the period.
+int CompterEnRetardER(TkBase& ABase, const TkPeriodeER& APeriode);

@@ -1,17 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QStringList>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <ostream>
 
+#include "../einvoice/FactureExemple.h"
+#include "FauxSuperPdp.h"
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Clients.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Entreprise.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Outils.h"
 #include "Kelto.Registre.h"
+#include "Kelto.Session.h"
 #include "OutilsTests.h"
+#include "PlateformeLocale.h"
 
 void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
 
@@ -20,15 +29,6 @@ namespace {
 TkDate J(int AAnnee, int AMois, int AJour) { return TkDate::Encoder(AAnnee, AMois, AJour); }
 QString Iso(TkDate ADate) { return ADate.EnTexteIso(); }
 TkMontant M(double AEuros) { return TkMontant::DeDouble(AEuros); }
-
-QString Message(const std::function<void()>& AAction) {
-    try {
-        AAction();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(rien)");
-}
 
 // ---------------------------------------------------------------- periods
 
@@ -134,17 +134,23 @@ TkLigne Ligne(double APrix, double ATaux, const char* ANature) {
 //     and 40 at 20 %, lines in that order;
 //   G 380 to the person on the 21st, the next decade.
 struct TkMonde {
-    std::unique_ptr<TkBase> Base =
-        TkBase::Ouvrir(NouveauDossier(QStringLiteral("ereporting")) + QStringLiteral("/base.sqlite"), true);
+    std::unique_ptr<TkBase> Propre;
+    TkBase* Base;
     qint64 Particulier = 0;
     qint64 Etranger = 0;
     qint64 Serie = 0;
     qint64 A = 0, B = 0, C = 0, D = 0, E = 0, F = 0, G = 0;
     TkPeriodeER Periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 15));
 
-    TkMonde() {
+    // In a base of its own, or in the one given (the session's open company).
+    explicit TkMonde(TkBase* ABase = nullptr)
+        : Propre(ABase ? nullptr : TkBase::Ouvrir(NouveauDossier(QStringLiteral("ereporting")) + QStringLiteral("/base.sqlite"), true)),
+          Base(ABase ? ABase : Propre.get()) {
         TkEntreprise e = LireEntreprise(*Base);
         e.RegimeTva = QStringLiteral("REEL_MENSUEL");
+        e.RaisonSociale = QStringLiteral("Atelier Orv");
+        e.Siren = QStringLiteral("732829320");
+        e.TvaIntra = QStringLiteral("FR44732829320");
         EnregistrerEntreprise(*Base, e);
         TkClient p;
         p.Genre = QStringLiteral("PARTICULIER");
@@ -327,7 +333,7 @@ TEST_F(EReporting, DeclarationInsideACallersTransaction) {
     m.Base->Executer(QStringLiteral("UPDATE ENTREPRISE SET VILLE = 'Brest'"));
     m.Base->Executer(QStringLiteral("CREATE TEMP TRIGGER REFUS BEFORE INSERT ON EREPORTING WHEN NEW.ID_FACTURE = %1 "
                                     "BEGIN SELECT RAISE(ABORT, 'refus'); END").arg(m.F));
-    EXPECT_NE(Message([&] { DeclarerALaMain(*m.Base, m.Periode); }), QStringLiteral("(rien)"));
+    EXPECT_NE(ErreurLevee([&] { DeclarerALaMain(*m.Base, m.Periode); }), QStringLiteral("(aucune erreur)"));
     EXPECT_TRUE(m.Base->EnTransaction());
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")), 0);
     EXPECT_EQ(m.Base->Valeur(QStringLiteral("SELECT VILLE FROM ENTREPRISE")).Texte(), QStringLiteral("Brest"));
@@ -376,7 +382,7 @@ TEST_F(EReporting, PaymentRefusalsInTheirOrder) {
         {sansTaux, M(5), aujourdhui, QStringLiteral("La facture X-1 ne porte aucun taux de TVA : l'encaissement ne se répartit pas.")},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(Message([&] { NoterEncaissement(*m.Base, c.Facture, c.Montant, c.Date, QString()); }), c.Attendu);
+        EXPECT_EQ(ErreurLevee([&] { NoterEncaissement(*m.Base, c.Facture, c.Montant, c.Date, QString()); }), c.Attendu);
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS")), 0);
     EXPECT_EQ(m.Journal("ENCAISSEMENT"), 0);
 }
@@ -388,11 +394,11 @@ TEST_F(EReporting, PaymentUpToTheRemainder) {
     // A later hour of today is not the future.
     NoterEncaissement(*m.Base, m.A, M(100), TkDate(J(2026, 3, 25).Valeur + 0.99), QStringLiteral("  virement "));
     EXPECT_EQ(ResteAEncaisserFacture(*m.Base, m.A), M(4700));
-    EXPECT_EQ(Message([&] { NoterEncaissement(*m.Base, m.A, M(4700.01), J(2026, 3, 25), QString()); }),
+    EXPECT_EQ(ErreurLevee([&] { NoterEncaissement(*m.Base, m.A, M(4700.01), J(2026, 3, 25), QString()); }),
               QStringLiteral("4\u00A0700,01 dépasse ce qui reste à encaisser sur la facture %1 : 4\u00A0700,00.").arg(n1));
     NoterEncaissement(*m.Base, m.A, M(4700), J(2026, 3, 20), QString());
     EXPECT_EQ(ResteAEncaisserFacture(*m.Base, m.A), TkMontant());
-    EXPECT_EQ(Message([&] { NoterEncaissement(*m.Base, m.A, M(0.01), J(2026, 3, 25), QString()); }),
+    EXPECT_EQ(ErreurLevee([&] { NoterEncaissement(*m.Base, m.A, M(0.01), J(2026, 3, 25), QString()); }),
               QStringLiteral("0,01 dépasse ce qui reste à encaisser sur la facture %1 : 0,00.").arg(n1));
 
     QStringList lignes;
@@ -432,6 +438,388 @@ TEST_F(EReporting, PaymentInsideACallersTransactionGoesWithIt) {
     m.Base->Annuler();
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS")), 0);
     EXPECT_EQ(m.Journal("ENCAISSEMENT"), 0);
+}
+
+// ---------------------------------------------------------------- sending
+
+TEST(MotRegimeTvaER, RegimeWords) {
+    const std::pair<const char*, const char*> cas[] = {
+        {"REEL_MENSUEL", "monthly"}, {"reel_mensuel", "monthly"}, {"REEL_TRIMESTRIEL", "quarterly"}, {"Simplifie", "simplified"},
+        {"FRANCHISE", "vat_exemption"}, {"REEL_NORMAL", ""}, {"", ""}, {" FRANCHISE", ""},
+    };
+    for (const auto& [regime, mot] : cas) EXPECT_EQ(MotRegimeTva(QString::fromLatin1(regime)), QString::fromLatin1(mot)) << regime;
+}
+
+// The SUPER PDP fake, the settings that reach it, and the requests it received.
+class EnvoiER : public EReporting {
+protected:
+    void SetUp() override {
+        EReporting::SetUp();
+        ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()});
+    }
+    void TearDown() override {
+        OublierPlateformeLocale();
+        EReporting::TearDown();
+    }
+    TkReglagesPlateforme SuperPdp(TkBase& ABase) {
+        TkReglagesPlateforme r = LireReglagesPlateforme(ABase);
+        r.Code = QStringLiteral("SUPERPDP");
+        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+        r.ClientId = QString::fromStdString(Faux.Jetons.ClientId);
+        r.Secret = QString::fromStdString(Faux.Jetons.Secret);
+        return r;
+    }
+    // Each request of the API: its method and path on one line, its body on the next.
+    QByteArray Recu() const {
+        QByteArray r;
+        for (const TkRequeteRecue& q : Faux.Appels()) r += QByteArray::fromStdString(q.Methode + ' ' + q.Chemin + '\n' + q.Corps + '\n');
+        return r;
+    }
+    TkFauxSuperPdp Faux;
+};
+
+QStringList Lignes(TkBase& ABase, const QString& ASql) {
+    QStringList r;
+    TkRequete q = ABase.Requete(ASql);
+    while (q.Suivante()) {
+        QStringList l;
+        for (int i = 0; i < q.NombreColonnes(); ++i) l << (q.Colonne(i).EstNul() ? QStringLiteral("NULL") : q.Colonne(i).Texte());
+        r << l.join(QLatin1Char(' '));
+    }
+    return r;
+}
+
+TEST_F(EnvoiER, APeriodGoesOutItemByItemAndIsRecorded) {
+    for (const bool debits : {false, true}) {
+        Faux.Serveur.Oublier();
+        TkMonde m;
+        TkEntreprise e = LireEntreprise(*m.Base);
+        e.OptionDebits = debits;
+        EnregistrerEntreprise(*m.Base, e);
+        Encaisser(m);
+        NoterEncaissement(*m.Base, m.C, M(120), J(2026, 3, 17), QString());
+
+        TkEnvoiER plan = PreparerEnvoiER(*m.Base, m.Periode);
+        EXPECT_EQ(plan.Regime, QStringLiteral("monthly"));
+        EXPECT_EQ(plan.Debits, debits);
+        // A (goods and services at 20 %), D (its credit note), C (abroad), E,
+        // F (goods at 5.5 %, services at 20 % and 10 %); with debits no
+        // payment is declared.
+        ASSERT_EQ(plan.Ventes.size(), 5);
+        EXPECT_EQ(plan.Paiements.size(), debits ? 0 : 4);
+        EXPECT_TRUE(plan.Ventes[2].International);
+        ASSERT_EQ(plan.Ventes[4].Ventes.size(), 2);
+        EXPECT_EQ(plan.Ventes[4].Ventes[0].Categorie, QStringLiteral("TLB1"));
+        EXPECT_EQ(plan.Ventes[4].Ventes[0].Tva.size(), 1);
+        EXPECT_EQ(plan.Ventes[4].Ventes[1].Categorie, QStringLiteral("TPS1"));
+        EXPECT_EQ(plan.Ventes[4].Ventes[1].Tva.size(), 2);
+
+        const TkReglagesPlateforme reglages = SuperPdp(*m.Base);
+        EnvoyerER(reglages, plan);
+        EXPECT_EQ(plan.Erreur, QString());
+        EXPECT_EQ(plan.Partis(), plan.Nombre());
+        // The regime first, then one request per sale and per payment.
+        exemple::ComparerReference(Recu(), debits ? QStringLiteral("ereporting/envoi-debits.txt") : QStringLiteral("ereporting/envoi.txt"));
+
+        const qint64 journal = m.Journal("EREPORTING");
+        EXPECT_EQ(NoterEnvoiER(*m.Base, reglages, plan), plan.Nombre());
+        EXPECT_EQ(m.Journal("EREPORTING"), journal + 1);
+        EXPECT_EQ(m.Base->Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'EREPORTING' ORDER BY ID DESC LIMIT 1")).Texte(),
+                  QStringLiteral("période 2026-03-11/2026-03-20 envoyée à SUPER PDP : %1 ventes et paiements").arg(plan.Nombre()));
+        const QString ventes = QStringLiteral("SELECT ID_FACTURE, VOIE, PLATEFORME, ID_PLATEFORME, PERIODE FROM EREPORTING "
+                                              "WHERE GENRE = 'VENTE' ORDER BY ID");
+        const QString periode = QStringLiteral(" PLATEFORME SUPERPDP %1 2026-03-11/2026-03-20");
+        // The fake numbers the entries of a domestic sale from 100 and a sale abroad from 300.
+        EXPECT_EQ(Lignes(*m.Base, ventes), (QStringList{QString::number(m.A) + periode.arg(QStringLiteral("100 101")),
+                                                        QString::number(m.D) + periode.arg(QStringLiteral("100")),
+                                                        QString::number(m.C) + periode.arg(QStringLiteral("300")),
+                                                        QString::number(m.E) + periode.arg(QStringLiteral("100")),
+                                                        QString::number(m.F) + periode.arg(QStringLiteral("100 101"))}));
+        if (!debits) {
+            EXPECT_EQ(Lignes(*m.Base, QStringLiteral("SELECT E.ID_FACTURE, E.ID_PLATEFORME FROM EREPORTING E JOIN ENCAISSEMENTS N "
+                                                      "ON N.ID = E.ID_ENCAISSEMENT WHERE GENRE = 'PAIEMENT' ORDER BY E.ID")),
+                      (QStringList{QStringLiteral("%1 200").arg(m.F), QStringLiteral("%1 200").arg(m.F), QStringLiteral("%1 200").arg(m.A),
+                                   QStringLiteral("%1 400").arg(m.C)}));
+        }
+        // Everything is declared: the next plan is empty.
+        EXPECT_EQ(PreparerEnvoiER(*m.Base, m.Periode).Nombre(), 0);
+    }
+}
+
+TEST_F(EnvoiER, AFailureStopsTheSendingAndKeepsWhatLeft) {
+    TkMonde m;
+    Encaisser(m);
+    const TkReglagesPlateforme reglages = SuperPdp(*m.Base);
+    TkEnvoiER plan = PreparerEnvoiER(*m.Base, m.Periode);
+    ASSERT_EQ(plan.Nombre(), 8);
+    ASSERT_TRUE(plan.Ventes[2].International);
+
+    // A payment whose answer never comes after the request left stays unsent.
+    ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()}, 10000, 1000);
+    TkReponseFausse lente(201, R"({"data":[{"id":1}]})");
+    lente.DelaiMs = 3500;
+    Faux.Serveur.Repondre("POST", "/v1.beta/b2c_payments", lente);
+    TkEnvoiER lent = plan;
+    EnvoyerER(reglages, lent);
+    EXPECT_EQ(lent.Partis(), 5);
+    EXPECT_TRUE(lent.Erreur.contains(QStringLiteral("ne répond pas"))) << lent.Erreur.toStdString();
+    ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()});
+
+    // A refusal of the third sale: the two before it keep their marks.
+    Faux.Serveur.Oublier();
+    Faux.Panne("POST", "/v1.beta/b2bint_invoices", TkPanne::Erreur500);
+    EnvoyerER(reglages, plan);
+    EXPECT_EQ(plan.Partis(), 2);
+    EXPECT_TRUE(plan.Ventes[1].Partie);
+    EXPECT_FALSE(plan.Ventes[2].Partie);
+    EXPECT_TRUE(plan.Erreur.startsWith(QStringLiteral("SUPER PDP refuse la vente internationale (HTTP 500)"))) << plan.Erreur.toStdString();
+    EXPECT_TRUE(plan.Erreur.contains(QStringLiteral("Panne interne"))) << plan.Erreur.toStdString();
+    // No new attempt: the regime, two sales, the refused one.
+    EXPECT_EQ(Faux.Appels().size(), 4u);
+
+    EXPECT_EQ(NoterEnvoiER(*m.Base, reglages, plan), 2);
+    const TkEnvoiER reste = PreparerEnvoiER(*m.Base, m.Periode);
+    EXPECT_EQ(reste.Nombre(), 6);
+    EXPECT_EQ(reste.Ventes.first().IdFacture, m.C);
+}
+
+TEST_F(EnvoiER, PlatformsThatTakeNoDeclarationSendNothing) {
+    TkMonde m;
+    Encaisser(m);
+    TkReglagesPlateforme manuel = LireReglagesPlateforme(*m.Base);
+    TkReglagesPlateforme afnor = manuel;
+    afnor.Code = QStringLiteral("AFNOR");
+    afnor.Nom = QStringLiteral("Plateforme Ouest");
+    afnor.UrlFlux = QStringLiteral("https://pa.exemple.fr/flux");
+    afnor.UrlAnnuaire = QStringLiteral("https://pa.exemple.fr/annuaire");
+    afnor.UrlJeton = QStringLiteral("https://pa.exemple.fr/jeton");
+    afnor.ClientId = QStringLiteral("app-ouest");
+    afnor.Secret = QStringLiteral("secret-ouest");
+    const struct {
+        TkReglagesPlateforme Reglages;
+        QString Erreur;
+    } cas[] = {
+        {manuel, QStringLiteral("En dépôt à la main, rien ne part : déclarez sur le portail de votre plateforme, puis notez la période déclarée.")},
+        {afnor, QStringLiteral("Plateforme Ouest ne reçoit pas l'e-reporting par cette API : déclarez sur son portail, puis notez la période déclarée.")},
+    };
+    for (const auto& c : cas) {
+        Faux.Serveur.Oublier();
+        TkEnvoiER plan = PreparerEnvoiER(*m.Base, m.Periode);
+        EnvoyerER(c.Reglages, plan);
+        EXPECT_EQ(plan.Erreur, c.Erreur);
+        EXPECT_EQ(plan.Partis(), 0);
+        EXPECT_TRUE(Faux.Serveur.Requetes().empty());
+        EXPECT_EQ(NoterEnvoiER(*m.Base, c.Reglages, plan), 0);
+        EXPECT_EQ(m.Journal("EREPORTING"), 0);
+        EXPECT_TRUE(ReleverDeclarations(c.Reglages).isEmpty());
+        EXPECT_EQ(LireApercuER(c.Reglages, J(2026, 3, 4), QStringLiteral("transaction")), QString());
+        EXPECT_TRUE(Faux.Serveur.Requetes().empty());
+    }
+}
+
+TEST_F(EnvoiER, ThePlanRefusesAnUnknownRegimeAndCountsWhatIsLate) {
+    TkMonde m;
+    Encaisser(m);
+    // The schema admits only the four regimes the platform knows, or none.
+    m.Base->Executer(QStringLiteral("UPDATE ENTREPRISE SET REGIME_TVA = NULL"));
+    EXPECT_EQ(ErreurLevee([&] { PreparerEnvoiER(*m.Base, m.Periode); }),
+              QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page Entreprise avant d'envoyer "
+                             "l'e-reporting. Il donne le rythme des déclarations."));
+    // Nothing before the decade; from the first decade of the next year, every
+    // undeclared sale and payment since 2000: six sales, three payments.
+    EXPECT_EQ(CompterEnRetardER(*m.Base, m.Periode), 0);
+    const TkPeriodeER janvier = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2027, 1, 4));
+    EXPECT_EQ(CompterEnRetardER(*m.Base, janvier), 9);
+    DeclarerALaMain(*m.Base, m.Periode);
+    EXPECT_EQ(CompterEnRetardER(*m.Base, janvier), 1);
+    EXPECT_EQ(CompterEnRetardER(*m.Base, PeriodeSuivante(QStringLiteral("REEL_MENSUEL"), m.Periode)), 0);
+
+    // A domestic sale without VAT rows, as another program left it, is refused by name.
+    m.Base->Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, TYPE_CODE, DATE_FACTURE, CIRCUIT, TOTAL_TTC, VALIDEE_LE, CREE_LE, "
+                                    "MODIFIE_LE) VALUES ('VALIDEE', 'X-1', '380', '2026-03-12', 'EREPORTING_PARTICULIER', 0, 'x', 'x', 'x')"));
+    TkVenteER x;
+    x.IdFacture = m.Base->DernierId();
+    x.Numero = QStringLiteral("X-1");
+    EXPECT_EQ(ErreurLevee([&] { VentesDeclarees(*m.Base, x, false); }),
+              QStringLiteral("La vente X-1 ne porte aucun taux de TVA : elle ne se déclare pas ainsi."));
+    m.Base->Executer(QStringLiteral("UPDATE ENTREPRISE SET REGIME_TVA = 'FRANCHISE'"));
+    EXPECT_EQ(ErreurLevee([&] { PreparerEnvoiER(*m.Base, m.Periode); }), ErreurLevee([&] { VentesDeclarees(*m.Base, x, false); }));
+}
+
+// The send of the e-reporting page, against the session's open company.
+class EnvoiOuvert : public EnvoiER {
+protected:
+    void SetUp() override {
+        EnvoiER::SetUp();
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+    }
+    void TearDown() override {
+        TraiterJusquA([] { return RemisesEnCours() == 0; });
+        FermerEntreprise();
+        DossierImpose = FAncien;
+        EnvoiER::TearDown();
+    }
+
+private:
+    QString FAncien;
+};
+
+TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
+    TkBase& base = CreerEntreprise();
+    const QString chemin = base.Chemin();
+    TkMonde m(&base);
+    Encaisser(m);
+    const TkReglagesPlateforme reglages = SuperPdp(base);
+
+    // The page closed before the answer (its callback, guarded by its
+    // liveness, does nothing): the sending is recorded all the same, here
+    // through the bounded wait of the program's end.
+    int appels = 0;
+    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, m.Periode), [&](const TkEnvoiER&, int) { ++appels; });
+    EXPECT_TRUE(AttendreRemises(20000));
+    EXPECT_EQ(appels, 1);
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING WHERE VOIE = 'PLATEFORME'")), 8);
+    EXPECT_EQ(m.Journal("EREPORTING"), 1);
+
+    // A recording that fails is told to the page and leaves its trace in the log.
+    const TkPeriodeER suivante = PeriodeSuivante(QStringLiteral("REEL_MENSUEL"), m.Periode);
+    base.Executer(QStringLiteral("CREATE TEMP TRIGGER REFUS BEFORE INSERT ON EREPORTING BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    TkEnvoiER fin;
+    int notes = -1;
+    const auto surFin = [&](const TkEnvoiER& AEnvoi, int ANotes) {
+        fin = AEnvoi;
+        notes = ANotes;
+    };
+    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, suivante), surFin);
+    ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(fin.Partis(), 1);  // G went out
+    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Ce qui est parti n'a pas pu être noté : "))) << fin.Erreur.toStdString();
+    const QString journal = QString::fromUtf8(LireOctets(DossierJournal() + QLatin1Char('/') +
+                                                         MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+    EXPECT_TRUE(journal.contains(QStringLiteral("E-reporting de la période 2026-03-21/2026-03-31 reçu par SUPER PDP sans être noté : vente %1=100")
+                                     .arg(m.Numero(m.G))))
+        << journal.toStdString();
+    base.Executer(QStringLiteral("DROP TRIGGER REFUS"));
+
+    // Another company opened before the completion: nothing is written to either base.
+    notes = -1;
+    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, suivante), surFin);
+    TkBase& autre = CreerEntreprise();
+    EXPECT_EQ(autre.Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
+    ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(fin.Partis(), 1);
+    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Une autre entreprise est ouverte depuis le départ de l'envoi"))) << fin.Erreur.toStdString();
+    EXPECT_EQ(BaseOuverte()->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
+    FermerEntreprise();
+    EXPECT_EQ(TkBase::Ouvrir(chemin, false)->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 8);
+}
+
+TEST_F(EnvoiOuvert, TheWaitAtTheEndIsBounded) {
+    TkBase& base = CreerEntreprise();
+    TkMonde m(&base);
+    TkReglagesPlateforme reglages = SuperPdp(base);
+    TkReponseFausse lente(200, R"({"id":7})");
+    lente.DelaiMs = 1500;
+    Faux.Serveur.Repondre("PATCH", "/v1.beta/companies", lente);
+    int notes = -1;
+    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, m.Periode), [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
+    EXPECT_EQ(RemisesEnCours(), 1);
+    EXPECT_FALSE(AttendreRemises(50));
+    ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
+    EXPECT_EQ(notes, 5);
+    EXPECT_EQ(RemisesEnCours(), 0);
+}
+
+// ---------------------------------------------------------------- declarations and previews
+
+TEST_F(EnvoiER, DeclarationsArePagedToTheEndWithinBounds) {
+    TkMonde m;
+    const TkReglagesPlateforme reglages = SuperPdp(*m.Base);
+    // A page of the ids after the cursor, up to ADernier; "more" as told.
+    const auto page = [](qint64 AApres, int ANombre, bool AEncore) {
+        std::string data;
+        for (int i = 1; i <= ANombre; ++i)
+            data += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(AApres + i) + R"(,"kind":"transaction"})";
+        return TkReponseFausse(200, R"({"data":[)" + data + "],\"has_more\":" + (AEncore ? "true" : "false") + "}");
+    };
+    const auto apres = [](const TkRequeteRecue& R) { return std::stoll(R.Parametres().at("starting_after_id")); };
+    const struct {
+        const char* Cas;
+        TkTraitementFaux Traitement;
+        int Declarations;
+        int Requetes;
+    } cas[] = {
+        {"to the end", [&](const TkRequeteRecue& R) { return page(apres(R), 2, apres(R) < 4); }, 6, 3},
+        {"an empty page", [&](const TkRequeteRecue& R) { return page(apres(R), apres(R) < 2 ? 2 : 0, true); }, 2, 2},
+        {"a repeated page", [&](const TkRequeteRecue&) { return page(8, 1, true); }, 1, 2},
+        {"pages without end", [&](const TkRequeteRecue& R) { return page(apres(R), 1, true); }, PagesDeclarationsMax, PagesDeclarationsMax},
+    };
+    for (const auto& c : cas) {
+        Faux.Serveur.Oublier();
+        Faux.Serveur.Router("GET", "/v1.beta/ereportings", c.Traitement);
+        EXPECT_EQ(ReleverDeclarations(reglages).size(), c.Declarations) << c.Cas;
+        EXPECT_EQ(Faux.Serveur.Nombre("GET", "/v1.beta/ereportings"), c.Requetes) << c.Cas;
+    }
+    EXPECT_EQ(LireApercuER(reglages, J(2026, 3, 4), QStringLiteral("payment")),
+              QStringLiteral("<?xml version=\"1.0\"?><Rapport>Période déclarée</Rapport>"));
+}
+
+TEST(ApercuER, LinesOfAPreview) {
+    const QString xml = QStringLiteral(
+        "\uFEFF<?xml version=\"1.0\"?><r:Report xmlns:r=\"urn:r\"><r:TransactionsReport>"
+        "<r:Invoice><r:ID> F-3 </r:ID><r:IssueDate>20260313</r:IssueDate>"
+        "<r:TaxSubTotal><r:TaxableAmount>500</r:TaxableAmount><r:TaxAmount>100.005</r:TaxAmount><r:TaxCategory><r:Percent>20</r:Percent></r:TaxCategory></r:TaxSubTotal>"
+        "<r:TaxSubtotal><r:TaxableAmount>1</r:TaxableAmount></r:TaxSubtotal></r:Invoice>"
+        "<r:Transactions><r:Date>20260312</r:Date><r:CategoryCode>TLB1</r:CategoryCode>"
+        "<r:TaxSubtotal><r:TaxPercent>20</r:TaxPercent><r:TaxableAmount>1234.5</r:TaxableAmount><r:TaxTotal>246,90</r:TaxTotal></r:TaxSubtotal>"
+        "<r:TaxSubtotal><r:TaxPercent>5.5</r:TaxPercent><r:TaxableAmount>-10.015</r:TaxableAmount></r:TaxSubtotal>"
+        "<r:TaxSubTotal><r:TaxPercent>7</r:TaxPercent></r:TaxSubTotal></r:Transactions>"
+        "</r:TransactionsReport><PaymentsReport>"
+        "<Invoice><InvoiceID>F-3</InvoiceID><Payment><Date>20260230</Date><SubTotals><TaxPercent>20</TaxPercent><Amount>120</Amount></SubTotals></Payment></Invoice>"
+        "<Transactions><Payment><Date>20260316</Date><SubTotals><TaxPercent>10</TaxPercent><Amount>22.00</Amount></SubTotals>"
+        "<SubTotals><TaxPercent>20</TaxPercent><Amount>48</Amount></SubTotals></Payment></Transactions>"
+        "</PaymentsReport></r:Report>");
+    QStringList lignes;
+    for (const TkLigneApercuER& l : LireLignesApercuER(xml))
+        lignes << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(Iso(l.Jour), l.Nature, l.Numero).arg(l.Taux).arg(l.Base.VersTexte(4), l.Tva.VersTexte(4));
+    // Subtotals under transactions, then under invoices (each with its own
+    // spelling), then payments without and with their invoice.
+    EXPECT_EQ(lignes, (QStringList{
+                          QStringLiteral("2026-03-12|TLB1||20|1234.5000|0.0000"),
+                          QStringLiteral("2026-03-12|TLB1||5.5|-10.0200|0.0000"),
+                          QStringLiteral("2026-03-13|FACTURE|F-3|20|500.0000|100.0000"),
+                          QStringLiteral("2026-03-16|PAIEMENT||10|22.0000|0.0000"),
+                          QStringLiteral("2026-03-16|PAIEMENT||20|48.0000|0.0000"),
+                          QStringLiteral("|PAIEMENT|F-3|20|120.0000|0.0000"),
+                      }));
+
+    EXPECT_TRUE(LireLignesApercuER(QString()).isEmpty());
+    EXPECT_TRUE(LireLignesApercuER(QStringLiteral("\uFEFF \r\n")).isEmpty());
+    EXPECT_TRUE(LireLignesApercuER(QStringLiteral("<Report/>")).isEmpty());
+    for (const char* texte : {"{\"data\":[]}", "<Report>", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"}) {
+        const QString m = ErreurLevee([&] { LireLignesApercuER(QString::fromLatin1(texte)); });
+        EXPECT_TRUE(m.startsWith(QStringLiteral("L'aperçu de la plateforme ne se lit pas : XML illisible"))) << m.toStdString();
+    }
+}
+
+TEST(ApercuER, CompactDatesAndPointAmounts) {
+    const std::pair<const char*, const char*> dates[] = {
+        {"20260312", "2026-03-12"}, {"20240229", "2024-02-29"}, {"20260312T10:00", "2026-03-12"}, {"20250229", ""},
+        {"2026031", ""}, {"2026-03-12", ""}, {" 20260312", ""}, {"20261301", ""}, {"00000000", ""}, {"", ""},
+    };
+    for (const auto& [texte, attendu] : dates) EXPECT_EQ(Iso(LireDateCompacte(QString::fromLatin1(texte))), QString::fromLatin1(attendu)) << texte;
+
+    const std::pair<const char*, const char*> montants[] = {
+        {"1234.5", "1234.5000"}, {" 1234.50 ", "1234.5000"}, {"0.125", "0.1200"}, {"0.135", "0.1400"}, {"0.1251", "0.1300"},
+        {"-2.675", "-2.6800"}, {"+3", "3.0000"}, {".5", "0.5000"}, {"7.", "7.0000"}, {"1234,5", "0.0000"}, {"1e3", "0.0000"},
+        {"", "0.0000"}, {".", "0.0000"}, {"-", "0.0000"}, {"1.2.3", "0.0000"}, {"12 3", "0.0000"},
+        {"99999999999999999999999", "0.0000"}, {"0.00000000000000000000000000001", "0.0000"},
+    };
+    for (const auto& [texte, attendu] : montants)
+        EXPECT_EQ(LireMontantPoint(QString::fromLatin1(texte)).VersTexte(4), QString::fromLatin1(attendu)) << texte;
 }
 
 }  // namespace

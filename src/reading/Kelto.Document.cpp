@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "Hote.FormatNombres.h"
 #include "Kelto.Outils.h"
@@ -15,6 +16,10 @@ qint64 Cle(int ALigne, int AColonne) { return static_cast<qint64>(ALigne) * 1000
 
 bool EstBlanc(QChar ACar) { return ACar.unicode() <= 0x20; }
 bool EstChiffreAscii(QChar ACar) { return ACar.unicode() >= '0' && ACar.unicode() <= '9'; }
+
+// Every number and every date holds an ASCII digit (none of the steps makes
+// one): a text without any is passed over at once, as most cells are.
+bool AUnChiffre(const QString& ATexte) { return std::any_of(ATexte.cbegin(), ATexte.cend(), EstChiffreAscii); }
 
 // A positive decimal integer of ASCII digits only; false when empty, anything
 // else or too large for AMax.
@@ -77,7 +82,7 @@ void AjouterCodePoint(QString& ATexte, char32_t ACar) {
 // whose full lower case is two characters (U+0130, capital I with dot above).
 char32_t MinusculeSimple(char32_t ACar) { return ACar == 0x0130 ? U'i' : QChar::toLower(ACar); }
 
-const char16_t* const kMois[4][12] = {
+constexpr std::u16string_view kMois[4][12] = {
     {u"janvier", u"fevrier", u"mars", u"avril", u"mai", u"juin", u"juillet", u"aout", u"septembre", u"octobre", u"novembre", u"decembre"},
     {u"janv", u"fevr", u"mars", u"avr", u"mai", u"juin", u"juil", u"aout", u"sept", u"oct", u"nov", u"dec"},
     {u"jan", u"fev", u"mar", u"apr", u"may", u"jun", u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"},
@@ -357,6 +362,7 @@ QString NormaliserPourComparer(const QString& ATexte) {
 
 bool ReconnaitreNombre(const QString& ATexte, double& ANombre) {
     ANombre = 0;
+    if (!AUnChiffre(ATexte)) return false;
     QString texte = Rogner(ATexte);
     texte.remove(QStringLiteral("€")).remove(QStringLiteral("EUR")).remove(QStringLiteral("eur")).remove(u'%');
 
@@ -415,13 +421,14 @@ bool ReconnaitreNombre(const QString& ATexte, double& ANombre) {
 int NumeroDuMois(const QString& AMot) {
     for (int m = 0; m < 12; ++m)
         for (const auto& table : kMois)
-            if (AMot == QStringView(table[m])) return m + 1;
+            if (AMot == QStringView(table[m].data(), qsizetype(table[m].size()))) return m + 1;
     if (AMot == QStringLiteral("feb")) return 2;
     return 0;
 }
 
 int ReconnaitreDate(const QString& ATexte, TkDate& ADate) {
     ADate = TkDate();
+    if (!AUnChiffre(ATexte)) return 0;
     if (const int p = DateNumerique(ATexte, ADate); p > 0) return p;
     return DateEnMots(ATexte, ADate);
 }

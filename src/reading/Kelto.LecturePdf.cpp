@@ -796,13 +796,6 @@ const TkObj* TkDocPdf::Trailer() {
     return FTrailer = dernier;
 }
 
-// ---------------------------------------------------------------- matrices
-
-TkMatrice TkMatrice::Fois(const TkMatrice& AM) const {
-    return {A * AM.A + B * AM.C, A * AM.B + B * AM.D, C * AM.A + D * AM.C,
-            C * AM.B + D * AM.D, E * AM.A + F * AM.C + AM.E, E * AM.B + F * AM.D + AM.F};
-}
-
 // ---------------------------------------------------------------- fonts
 
 namespace {

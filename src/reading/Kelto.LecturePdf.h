@@ -78,7 +78,10 @@ struct TkMatrice {
     static TkMatrice Identite() { return {}; }
     static TkMatrice De(double AA, double AB, double AC, double AD, double AE, double AF) { return {AA, AB, AC, AD, AE, AF}; }
     // This matrix, then AM (the PDF order: this × AM).
-    TkMatrice Fois(const TkMatrice& AM) const;
+    TkMatrice Fois(const TkMatrice& AM) const {
+        return {A * AM.A + B * AM.C, A * AM.B + B * AM.D, C * AM.A + D * AM.C,
+                C * AM.B + D * AM.D, E * AM.A + F * AM.C + AM.E, E * AM.B + F * AM.D + AM.F};
+    }
 };
 
 // Reads objects from a range of bytes. The objects it returns belong to the caller.

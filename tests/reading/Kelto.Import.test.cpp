@@ -521,4 +521,16 @@ TEST(Import, LireDocumentBrouillon) {
     EXPECT_DOUBLE_EQ(b["TotalTtc"].get<double>(), 1350.96);
     ASSERT_GE(l["RemarquesBrouillon"].size(), 1u);
     EXPECT_EQ(l["RemarquesBrouillon"].back().get<std::string>().rfind("Les lignes sont posées en prestations.", 0), 0u);
+
+    // An e-invoice file is read as one of the company's own, its refusals and remarks printed.
+    const TkSortie fe = LireDocumentDehors({QStringLiteral("--base"), cheminBase, Fixture(QStringLiteral("einvoice/facture-francaise.cii.xml"))});
+    ASSERT_EQ(fe.Code, 0) << S(fe.Erreur);
+    const auto lue = nlohmann::ordered_json::parse(fe.Texte.toStdString());
+    EXPECT_EQ(lue["Syntaxe"], "CII");
+    EXPECT_EQ(lue["PeutDevenirBrouillon"], false);
+    ASSERT_FALSE(lue["Refus"].empty());
+    EXPECT_EQ(lue["Refus"][0].get<std::string>().rfind("Le SIREN de votre entreprise n'est pas décrit", 0), 0u);
+    EXPECT_FALSE(lue["Remarques"].empty());
+    EXPECT_EQ(lue["Client"]["Siren"], "542107651");
+    EXPECT_EQ(lue["Brouillon"]["Numero"], "FA-2024-0042");
 }

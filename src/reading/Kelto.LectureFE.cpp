@@ -333,7 +333,7 @@ qint64 CreerClientLu(TkBase& ABase, const TkLectureFE& ALecture, QString& ARefus
     TkClient client = ALecture.Client;
     const qint64 id = EnregistrerClient(ABase, client);
     const QString adresse = ALecture.Facture.Acheteur.AdresseElectronique.Valeur.trimmed();
-    const QString siren = client.Siren.trimmed();
+    const QString siren = ChiffresDe(client.Siren);
     if (adresse.isEmpty() || siren.isEmpty() || !adresse.startsWith(siren)) return id;
     QString type = QStringLiteral("SUFFIXE");
     if (adresse == siren) type = QStringLiteral("SIREN");

@@ -582,6 +582,16 @@ TEST(LectureFE, CreerClientLu) {
         // Read again, the buyer is now the known client.
         EXPECT_EQ(LireFichierFe(*base, l.Fichier).IdClient, id);
     }
+
+    // The SIREN as the user corrected it, with spaces.
+    base->Executer(QStringLiteral("DELETE FROM CLIENTS_ADRESSES_FE"));
+    base->Executer(QStringLiteral("DELETE FROM CLIENTS"));
+    TkFacture f = Modele();
+    f.Acheteur.AdresseElectronique = {SirenClient, QStringLiteral("0225")};
+    TkLectureFE l = LireFichierFe(*base, Ecrire(EcrireCii(f)));
+    l.Client.Siren = QStringLiteral("542 107 651");
+    QString refus;
+    EXPECT_EQ(AdressesDe(*base, CreerClientLu(*base, l, refus)), 1);
 }
 
 TEST(LectureFE, CreerClientLuDansLaTransactionDeLAppelant) {

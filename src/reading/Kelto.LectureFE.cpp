@@ -1,10 +1,10 @@
 #include "Kelto.LectureFE.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
 
+#include "Hote.Systeme.h"  // LireFichierBorne
 #include "Kelto.Base.h"
 #include "Kelto.Document.h"  // ArrondirAuPair
 #include "Kelto.Emission.h"  // CodeUnite
@@ -27,30 +27,22 @@ bool Egaux(const QString& A, QStringView B) { return A.compare(B, Qt::CaseInsens
 bool EstFichierFe(const QString& AFichier) {
     const QFileInfo info(AFichier);
     if (!info.isFile() || info.size() > TailleMaxFichierFe) return false;
-    QFile f(AFichier);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    // Read one byte more than the limit: a file that grew since is refused too.
-    const QByteArray octets = f.read(TailleMaxFichierFe + 1);
-    if (f.error() != QFileDevice::NoError || octets.size() > TailleMaxFichierFe) return false;
-    if (EstPdf(octets)) return !ExtraireXmlDuPdf(octets).isEmpty();
-    const QByteArray debut = octets.left(4096);
+    const std::optional<QByteArray> octets = LireFichierBorne(AFichier, TailleMaxFichierFe);
+    if (!octets) return false;
+    if (EstPdf(*octets)) return !ExtraireXmlDuPdf(*octets).isEmpty();
+    const QByteArray debut = octets->left(4096);
     return debut.contains("CrossIndustryInvoice") || debut.contains(EspaceUblFacture) || debut.contains(EspaceUblAvoir);
 }
 
 QByteArray LireOctetsFe(const QString& AFichier) {
-    const QFileInfo info(AFichier);
     const QString nom = NomDuFichier(AFichier);
-    if (!info.isFile()) throw EkLectureFE(FormatTraduit(QStringLiteral("Le fichier %s est introuvable."), {nom}));
-    const QString tropGros = QStringLiteral("Le fichier %s est trop gros pour une facture.");
-    if (info.size() > TailleMaxFichierFe) throw EkLectureFE(FormatTraduit(tropGros, {nom}));
-    QFile f(AFichier);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EkLectureFE(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être lu : %s"), {nom, f.errorString()}));
-    QByteArray octets = f.read(TailleMaxFichierFe + 1);
-    if (f.error() != QFileDevice::NoError)
-        throw EkLectureFE(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être lu : %s"), {nom, f.errorString()}));
-    if (octets.size() > TailleMaxFichierFe) throw EkLectureFE(FormatTraduit(tropGros, {nom}));
-    return octets;
+    if (!QFileInfo(AFichier).isFile()) throw EkLectureFE(FormatTraduit(QStringLiteral("Le fichier %s est introuvable."), {nom}));
+    bool tropGros = false;
+    QString erreur;
+    std::optional<QByteArray> octets = LireFichierBorne(AFichier, TailleMaxFichierFe, &tropGros, &erreur);
+    if (tropGros) throw EkLectureFE(FormatTraduit(QStringLiteral("Le fichier %s est trop gros pour une facture."), {nom}));
+    if (!octets) throw EkLectureFE(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être lu : %s"), {nom, erreur}));
+    return std::move(*octets);
 }
 
 // ---------------------------------------------------------------- parts of the reading

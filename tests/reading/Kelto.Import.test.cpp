@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <nlohmann/json.hpp>
 #include <functional>
 #include <string>
@@ -432,25 +431,6 @@ TEST(Import, FacturesDejaLues) {
 }
 
 namespace {
-struct TkSortie {
-    int Code = -1;
-    QString Texte, Erreur;
-};
-
-TkSortie LireDocumentDehors(const QStringList& AArguments) {
-    QProcess p;
-    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-    environnement.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
-    p.setProcessEnvironment(environnement);
-    p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), AArguments);
-    TkSortie s;
-    if (!p.waitForFinished(60000)) return s;
-    s.Code = p.exitCode();
-    s.Texte = QString::fromUtf8(p.readAllStandardOutput());
-    s.Erreur = QString::fromUtf8(p.readAllStandardError());
-    return s;
-}
-
 QByteArray Cellule(const char* ARef, const char* ATexte) {
     return QByteArray("<c r=\"") + ARef + "\" t=\"inlineStr\"><is><t>" + ATexte + "</t></is></c>";
 }
@@ -498,7 +478,7 @@ TEST(Import, LireDocumentBrouillon) {
     ligne(21, Cellule("E21", "Total TTC") + Cellule("F21", 1350.96));
     EcrireClasseur(xlsx, {"<sheetData>" + lignes + "</sheetData>"});
 
-    const TkSortie s = LireDocumentDehors({QStringLiteral("--base"), cheminBase, QStringLiteral("--brouillon"), xlsx});
+    const TkSortieLireDocument s = LancerLireDocument({QStringLiteral("--base"), cheminBase, QStringLiteral("--brouillon"), xlsx});
     ASSERT_EQ(s.Code, 0) << S(s.Erreur);
     const auto json = nlohmann::ordered_json::parse(s.Texte.toStdString());
     ASSERT_EQ(json.size(), 1u);
@@ -523,7 +503,7 @@ TEST(Import, LireDocumentBrouillon) {
     EXPECT_EQ(l["RemarquesBrouillon"].back().get<std::string>().rfind("Les lignes sont posées en prestations.", 0), 0u);
 
     // An e-invoice file is read as one of the company's own, its refusals and remarks printed.
-    const TkSortie fe = LireDocumentDehors({QStringLiteral("--base"), cheminBase, Fixture(QStringLiteral("einvoice/facture-francaise.cii.xml"))});
+    const TkSortieLireDocument fe = LancerLireDocument({QStringLiteral("--base"), cheminBase, Fixture(QStringLiteral("einvoice/facture-francaise.cii.xml"))});
     ASSERT_EQ(fe.Code, 0) << S(fe.Erreur);
     const auto lue = nlohmann::ordered_json::parse(fe.Texte.toStdString());
     EXPECT_EQ(lue["Syntaxe"], "CII");

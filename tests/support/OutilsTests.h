@@ -30,3 +30,12 @@ QByteArray LancerPython(const QString& AScript, const QStringList& AArguments = 
 int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb, QString* ASortie = nullptr);
 // The program named is found on the PATH.
 bool ProgrammeDisponible(const QString& ANom);
+
+// What the inspection program lire-document wrote and its exit code; Code -1
+// when it did not end within a minute.
+struct TkSortieLireDocument {
+    int Code = -1;
+    QString Texte, Erreur;
+};
+// Runs lire-document with AArguments under French formats.
+TkSortieLireDocument LancerLireDocument(const QStringList& AArguments);

@@ -1,5 +1,6 @@
 #include "Kelto.LectureFE.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
@@ -27,10 +28,15 @@ bool Egaux(const QString& A, QStringView B) { return A.compare(B, Qt::CaseInsens
 bool EstFichierFe(const QString& AFichier) {
     const QFileInfo info(AFichier);
     if (!info.isFile() || info.size() > TailleMaxFichierFe) return false;
-    const std::optional<QByteArray> octets = LireFichierBorne(AFichier, TailleMaxFichierFe);
-    if (!octets) return false;
-    if (EstPdf(*octets)) return !ExtraireXmlDuPdf(*octets).isEmpty();
-    const QByteArray debut = octets->left(4096);
+    QFile f(AFichier);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray debut = f.read(4096);
+    if (f.error() != QFileDevice::NoError) return false;
+    if (EstPdf(debut)) {
+        // Only a PDF is read whole, for the XML it may carry.
+        const std::optional<QByteArray> octets = LireFichierBorne(AFichier, TailleMaxFichierFe);
+        return octets && !ExtraireXmlDuPdf(*octets).isEmpty();
+    }
     return debut.contains("CrossIndustryInvoice") || debut.contains(EspaceUblFacture) || debut.contains(EspaceUblAvoir);
 }
 

@@ -8,13 +8,11 @@
 // (LEDRA_BENCH_DOSSIER, else the system's temporary folder): validated
 // invoices with their lines and journal entries, each with an issued file of
 // 48 KB of random bytes, as a company's base grows.
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -23,6 +21,7 @@
 
 #include "Kelto.Base.h"
 #include "Kelto.Outils.h"
+#include "RapportTemps.h"
 
 namespace {
 
@@ -99,25 +98,14 @@ BENCHMARK(CopieVacuumInto)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(CopieEnLigne)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The console report, then both times and their ratio.
-class TkRapport : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        for (const Run& r : ARuns)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                FTemps[QString::fromStdString(r.benchmark_name())] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(ARuns);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const QString vacuum = QStringLiteral("CopieVacuumInto/iterations:3/real_time");
-        const QString enLigne = QStringLiteral("CopieEnLigne/iterations:3/real_time");
-        if (!FTemps.contains(vacuum) || !FTemps.contains(enLigne) || FTemps[enLigne] <= 0) return;
+class TkRapport : public TkRapportTemps {
+    void Resumer() override {
+        const double vacuum = Temps("CopieVacuumInto/iterations:3/real_time");
+        const double enLigne = Temps("CopieEnLigne/iterations:3/real_time");
+        if (vacuum <= 0 || enLigne <= 0) return;
         std::printf("\nBackup of a %lld MB base   VACUUM INTO %.0f ms   online backup %.0f ms   VACUUM INTO / online backup %.2f\n",
-                    static_cast<long long>(Banc().Octets >> 20), FTemps[vacuum], FTemps[enLigne], FTemps[vacuum] / FTemps[enLigne]);
+                    static_cast<long long>(Banc().Octets >> 20), vacuum, enLigne, vacuum / enLigne);
     }
-
-private:
-    QMap<QString, double> FTemps;
 };
 
 }  // namespace

@@ -6,7 +6,6 @@
 // is measured too, so that the PDF part compares with cairo on its own.
 // Ratios are printed at the end; the 34-line sample is meant to stay well
 // under 100 ms once warm.
-#include <benchmark/benchmark.h>
 
 #include <QMap>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "Kelto.FacturX.h"
 #include "Orv.FE.CII.h"
 #include "PairCairo.h"
+#include "RapportTemps.h"
 
 namespace {
 
@@ -76,21 +76,13 @@ BENCHMARK(Assemblage)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MiseEnPage)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cairo)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-class TkRapport : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        for (const Run& r : ARuns)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                FTemps[QString::fromStdString(r.benchmark_name())] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(ARuns);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+class TkRapport : public TkRapportTemps {
+    void Resumer() override {
         std::printf("\n");
         for (const int n : {34, 1000}) {
-            const double tout = FTemps.value(QStringLiteral("Assemblage/%1").arg(n), 0);
-            const double mise = FTemps.value(QStringLiteral("MiseEnPage/%1").arg(n), 0);
-            const double cairo = FTemps.value(QStringLiteral("Cairo/%1").arg(n), 0);
+            const double tout = Temps(QStringLiteral("Assemblage/%1").arg(n));
+            const double mise = Temps(QStringLiteral("MiseEnPage/%1").arg(n));
+            const double cairo = Temps(QStringLiteral("Cairo/%1").arg(n));
             if (tout <= 0 || cairo <= 0) continue;
             std::printf("%4d lignes, %d pages : Factur-X %.2f ms (mise en page %.2f ms, PDF/A %.2f ms), cairo %.2f ms\n", n,
                         Pages.value(n), tout, mise, tout - mise, cairo);
@@ -99,18 +91,11 @@ public:
                         static_cast<long long>(TailleCairo.value(n)));
         }
     }
-
-private:
-    QMap<QString, double> FTemps;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TkRapport rapport;
-    benchmark::RunSpecifiedBenchmarks(&rapport);
-    benchmark::Shutdown();
-    return 0;
+    return ExecuterBancs(argc, argv, rapport);
 }

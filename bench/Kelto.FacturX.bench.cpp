@@ -5,13 +5,12 @@
 // footer); Pango only wraps the designations. The ratios ours / Pango and the
 // time per line at each length (flat when the layout grows linearly) are
 // printed at the end.
-#include <benchmark/benchmark.h>
 #include <pango/pangoft2.h>
 
-#include <QMap>
 #include <cstdio>
 
 #include "Kelto.FacturX.h"
+#include "RapportTemps.h"
 
 namespace {
 
@@ -129,32 +128,20 @@ BENCHMARK(Pango)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->
 BENCHMARK(MiseEnPageMotLong)->Unit(benchmark::kMillisecond);
 BENCHMARK(PangoMotLong)->Unit(benchmark::kMillisecond);
 
-class TkRapport : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        for (const Run& r : ARuns)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                FTemps[QString::fromStdString(r.benchmark_name())] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(ARuns);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto temps = [this](const char* ANom) { return FTemps.value(QString::fromLatin1(ANom), 0); };
+class TkRapport : public TkRapportTemps {
+    void Resumer() override {
         std::printf("\n");
         for (const int n : {250, 500, 1000}) {
-            const double nous = temps(QStringLiteral("MiseEnPage/%1").arg(n).toLatin1().constData());
-            const double pango = temps(QStringLiteral("Pango/%1").arg(n).toLatin1().constData());
+            const double nous = Temps(QStringLiteral("MiseEnPage/%1").arg(n));
+            const double pango = Temps(QStringLiteral("Pango/%1").arg(n));
             if (nous > 0 && pango > 0)
                 std::printf("%4d lines   layout %.2f ms (%.1f us a line)   Pango wrapping %.2f ms   layout / Pango %.2f\n", n, nous,
                             nous * 1000 / n, pango, nous / pango);
         }
-        const double mot = temps("MiseEnPageMotLong"), pangoMot = temps("PangoMotLong");
+        const double mot = Temps("MiseEnPageMotLong"), pangoMot = Temps("PangoMotLong");
         if (mot > 0 && pangoMot > 0)
             std::printf("10,000-character word   layout %.2f ms   Pango wrapping %.2f ms   layout / Pango %.2f\n", mot, pangoMot, mot / pangoMot);
     }
-
-private:
-    QMap<QString, double> FTemps;
 };
 
 }  // namespace

@@ -6,11 +6,9 @@
 //   against `pdftoppm -r 300 -png` followed by `tesseract … -l fra+eng tsv`.
 // Both sides of the recognition keep to one thread (OMP_THREAD_LIMIT=1 for the
 // peer; our engine never starts threads of its own).
-#include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -18,6 +16,7 @@
 #include <cstdio>
 
 #include "Kelto.LectureImage.h"
+#include "RapportTemps.h"
 
 namespace {
 QString Fixture(const char* ANom) { return QStringLiteral(LEDRA_SOURCE_DIR "/tests/fixtures/") + QLatin1String(ANom); }
@@ -88,34 +87,15 @@ void PdftoppmTesseract(benchmark::State& AEtat) {
 }
 BENCHMARK(PdftoppmTesseract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-class TkRapportRatio : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        ConsoleReporter::ReportRuns(ARuns);
-        for (const Run& run : ARuns)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                FTemps[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+class TkRapportRatio : public TkRapportTemps {
+    void Resumer() override {
         Ratio("page à 120 dpi en PNG : temps Ledra / pdftoppm", "Apercu120", "Pdftoppm120");
         Ratio("page scannée lue : temps Ledra / pdftoppm + tesseract", "LectureScannee", "PdftoppmTesseract");
     }
-
-private:
-    void Ratio(const char* ALibelle, const char* ANous, const char* APair) {
-        const double pair = FTemps.value(QLatin1String(APair));
-        if (pair > 0) std::printf("%s = %.2f\n", ALibelle, FTemps.value(QLatin1String(ANous)) / pair);
-    }
-    QMap<QString, double> FTemps;
 };
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TkRapportRatio rapport;
-    benchmark::RunSpecifiedBenchmarks(&rapport);
-    benchmark::Shutdown();
-    return 0;
+    return ExecuterBancs(argc, argv, rapport);
 }

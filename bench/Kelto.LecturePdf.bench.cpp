@@ -2,19 +2,20 @@
 // by pdftotext -bbox (which also reads the font programs): the text-PDF
 // fixtures and a generated file of 300 pages. One process per file on both
 // sides (ours through the inspection program), and ours also in-process.
+// Then the same files laid out into rows and columns, by the inspection
+// program from the text layer and by pdftotext -layout, one process per file.
 // The ratios are printed at the end. Then hostile files read with the real
 // bounds (no peer): a form drawing a hundred times the next over five levels,
 // and a page tree with two kids at each of 30 levels.
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "Kelto.LecturePdf.h"
+#include "RapportTemps.h"
 
 namespace {
 QByteArray Flux(const QByteArray& ADonnees) {
@@ -94,6 +95,10 @@ void Texte_EnProcessus(benchmark::State& AEtat) {
 
 void Texte_Processus(benchmark::State& AEtat) { Lancer(AEtat, QStringLiteral(LEDRA_LIRE_DOCUMENT), {QStringLiteral("--texte-pdf")}); }
 void Texte_Pdftotext(benchmark::State& AEtat) { Lancer(AEtat, QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}); }
+void Disposition_Processus(benchmark::State& AEtat) {
+    Lancer(AEtat, QStringLiteral(LEDRA_LIRE_DOCUMENT), {QStringLiteral("--disposer")});
+}
+void Disposition_Pdftotext(benchmark::State& AEtat) { Lancer(AEtat, QStringLiteral("pdftotext"), {QStringLiteral("-layout")}); }
 
 QByteArray Fichier(const QList<QByteArray>& AObjets) {
     QByteArray r = "%PDF-1.4\n";
@@ -129,38 +134,25 @@ void Hostile_EventailDePages(benchmark::State& AEtat) {
 BENCHMARK(Texte_EnProcessus)->Unit(benchmark::kMillisecond);
 BENCHMARK(Texte_Processus)->Unit(benchmark::kMillisecond);
 BENCHMARK(Texte_Pdftotext)->Unit(benchmark::kMillisecond);
+BENCHMARK(Disposition_Processus)->Unit(benchmark::kMillisecond);
+BENCHMARK(Disposition_Pdftotext)->Unit(benchmark::kMillisecond);
 BENCHMARK(Hostile_EventailDeFormes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Hostile_EventailDePages)->Unit(benchmark::kMillisecond);
 
-class TkRapportRatios : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        ConsoleReporter::ReportRuns(ARuns);
-        for (const Run& run : ARuns)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                FTemps[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime();
+class TkRapportRatios : public TkRapportTemps {
+    void Resumer() override {
+        Ratio("texte des PDF, un processus par fichier : temps Ledra / pdftotext -bbox", "Texte_Processus",
+              "Texte_Pdftotext");
+        Ratio("texte des PDF, Ledra dans le processus : temps Ledra / pdftotext -bbox", "Texte_EnProcessus",
+              "Texte_Pdftotext");
+        Ratio("mise en lignes et colonnes, un processus par fichier : temps Ledra / pdftotext -layout",
+              "Disposition_Processus", "Disposition_Pdftotext");
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double pair = FTemps.value(QStringLiteral("Texte_Pdftotext"));
-        if (pair <= 0) return;
-        std::printf("texte des PDF, un processus par fichier : temps Ledra / pdftotext -bbox = %.2f\n",
-                    FTemps.value(QStringLiteral("Texte_Processus")) / pair);
-        std::printf("texte des PDF, Ledra dans le processus : temps Ledra / pdftotext -bbox = %.2f\n",
-                    FTemps.value(QStringLiteral("Texte_EnProcessus")) / pair);
-    }
-
-private:
-    QMap<QString, double> FTemps;
 };
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TkRapportRatios rapport;
-    benchmark::RunSpecifiedBenchmarks(&rapport);
-    benchmark::Shutdown();
-    return 0;
+    return ExecuterBancs(argc, argv, rapport);
 }

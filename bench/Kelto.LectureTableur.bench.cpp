@@ -2,11 +2,9 @@
 // against the conversion of the same file to CSV by xlsx2csv in the same run.
 // The two do different work (ours recognises numbers, dates and styles; the
 // peer writes text); the ratio ours / xlsx2csv is printed for information.
-#include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +12,7 @@
 #include <zip.h>
 
 #include "Kelto.LectureTableur.h"
+#include "RapportTemps.h"
 
 namespace {
 QTemporaryDir& Dossier() {
@@ -88,31 +87,12 @@ void Xlsx2csv(benchmark::State& AEtat) {
 }
 BENCHMARK(Xlsx2csv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class TkRapportRatio : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        ConsoleReporter::ReportRuns(ARuns);
-        for (const Run& run : ARuns)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                FTemps[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (FTemps.value(QStringLiteral("Xlsx2csv")) > 0)
-            std::printf("classeur 10 000 x 12 : temps Ledra / xlsx2csv = %.2f\n",
-                        FTemps.value(QStringLiteral("Ledra")) / FTemps.value(QStringLiteral("Xlsx2csv")));
-    }
-
-private:
-    QMap<QString, double> FTemps;
+class TkRapportRatio : public TkRapportTemps {
+    void Resumer() override { Ratio("classeur 10 000 x 12 : temps Ledra / xlsx2csv", "Ledra", "Xlsx2csv"); }
 };
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TkRapportRatio rapport;
-    benchmark::RunSpecifiedBenchmarks(&rapport);
-    benchmark::Shutdown();
-    return 0;
+    return ExecuterBancs(argc, argv, rapport);
 }

@@ -4,7 +4,6 @@
 // linearly. The peer is the plain form of the same list, with four correlated
 // sub-queries per invoice on the unindexed FLUX table: it is measured on small
 // registers only, since it grows with invoices times files.
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +14,7 @@
 
 #include "Kelto.Outils.h"
 #include "Kelto.Registre.h"
+#include "RapportTemps.h"
 
 namespace {
 
@@ -95,26 +95,13 @@ BENCHMARK(Registre_Tout_Petit)->Arg(1000)->Arg(2000)->Unit(benchmark::kMilliseco
 BENCHMARK(Registre_SousRequetes)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The console report, then the peer's time over ours on the small registers.
-class TkRapport : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        for (const Run& r : ARuns)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                FTemps[QString::fromStdString(r.benchmark_name())] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(ARuns);
+class TkRapport : public TkRapportTemps {
+    void Resumer() override {
+        Ratio("1000 factures et autant de fichiers : sous-requêtes / jointure", "Registre_SousRequetes/1000",
+              "Registre_Tout_Petit/1000");
+        Ratio("2000 factures et autant de fichiers : sous-requêtes / jointure", "Registre_SousRequetes/2000",
+              "Registre_Tout_Petit/2000");
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* n : {"1000", "2000"}) {
-            const QString nous = QStringLiteral("Registre_Tout_Petit/") + QLatin1String(n);
-            const QString pair = QStringLiteral("Registre_SousRequetes/") + QLatin1String(n);
-            if (FTemps.value(nous) > 0 && FTemps.contains(pair))
-                std::printf("%s factures et autant de fichiers : sous-requêtes / jointure = %.1f\n", n, FTemps[pair] / FTemps[nous]);
-        }
-    }
-
-private:
-    QMap<QString, double> FTemps;
 };
 
 }  // namespace

@@ -10,13 +10,11 @@
 // - one validation in its own transaction (flushed to the disk), against the
 //   same validation on a fresh register: the checks of a number and of the
 //   order of dates must not grow with the register.
-#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMap>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -24,6 +22,7 @@
 #include "Kelto.Clients.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Registre.h"
+#include "RapportTemps.h"
 
 namespace {
 
@@ -140,20 +139,12 @@ BENCHMARK(ValidationGrandRegistre)->Iterations(200)->Unit(benchmark::kMillisecon
 BENCHMARK(ValidationRegistreNeuf)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The console report, then the two ratios.
-class TkRapport : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        for (const Run& r : ARuns)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                FTemps[QString::fromStdString(r.run_name.function_name)] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(ARuns);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double verification = FTemps.value(QStringLiteral("Verification"));
-        const double lecture = FTemps.value(QStringLiteral("LecturePlate"));
-        const double grand = FTemps.value(QStringLiteral("ValidationGrandRegistre"));
-        const double neuf = FTemps.value(QStringLiteral("ValidationRegistreNeuf"));
+class TkRapport : public TkRapportTemps {
+    void Resumer() override {
+        const double verification = Temps("Verification");
+        const double lecture = Temps("LecturePlate");
+        const double grand = Temps("ValidationGrandRegistre");
+        const double neuf = Temps("ValidationRegistreNeuf");
         if (lecture > 0)
             std::printf("\nVerifier on %d invoices   %.0f ms   plain read %.0f ms   Verifier / plain read %.2f   peak memory added %ld KB\n",
                         NombreFactures, verification, lecture, verification / lecture, MemoireAjoutee);
@@ -161,9 +152,6 @@ public:
             std::printf("Validation   on %d invoices %.2f ms (%.0f per second)   on a fresh register %.2f ms (%.0f per second)   ratio %.2f\n",
                         NombreFactures, grand, 1000.0 / grand, neuf, 1000.0 / neuf, grand / neuf);
     }
-
-private:
-    QMap<QString, double> FTemps;
 };
 
 }  // namespace

@@ -2,9 +2,7 @@
 // written through libxml2's xmlTextWriter (the peer) from the same sequence of
 // start tags, simple elements and end tags. The ratios printed at the end say
 // how many times slower the peer is (above 1: ours is faster).
-#include <benchmark/benchmark.h>
 
-#include <QMap>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "Orv.FE.CII.h"
 #include "Orv.FE.UBL.h"
 #include "Orv.FE.Xml.h"
+#include "RapportTemps.h"
 
 namespace {
 
@@ -199,28 +198,14 @@ BENCHMARK(UblRejeuOrv)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UblRejeuLibXml2)->Unit(benchmark::kMicrosecond);
 
 // The console report, then the ratios of the peer's time to ours.
-class TkRapport : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        for (const Run& r : ARuns)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) FTemps[QString::fromStdString(r.benchmark_name())] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(ARuns);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto ratio = [&](const char* APair, const char* AOrv, const char* AText) {
-            if (FTemps.contains(QLatin1String(APair)) && FTemps.contains(QLatin1String(AOrv)) && FTemps[QLatin1String(AOrv)] > 0)
-                std::printf("%-58s %.2f\n", AText, FTemps[QLatin1String(APair)] / FTemps[QLatin1String(AOrv)]);
-        };
+class TkRapport : public TkRapportTemps {
+    void Resumer() override {
         std::printf("\nlibxml2 xmlTextWriter time / ours (above 1: ours is faster)\n");
-        ratio("CiiRejeuLibXml2", "CiiRejeuOrv", "CII, same steps through both writers");
-        ratio("CiiRejeuLibXml2", "Cii", "CII, libxml2 replay against our whole EcrireCii");
-        ratio("UblRejeuLibXml2", "UblRejeuOrv", "UBL, same steps through both writers");
-        ratio("UblRejeuLibXml2", "Ubl", "UBL, libxml2 replay against our whole EcrireUbl");
+        Ratio("CII, same steps through both writers", "CiiRejeuLibXml2", "CiiRejeuOrv");
+        Ratio("CII, libxml2 replay against our whole EcrireCii", "CiiRejeuLibXml2", "Cii");
+        Ratio("UBL, same steps through both writers", "UblRejeuLibXml2", "UblRejeuOrv");
+        Ratio("UBL, libxml2 replay against our whole EcrireUbl", "UblRejeuLibXml2", "Ubl");
     }
-
-private:
-    QMap<QString, double> FTemps;
 };
 
 }  // namespace

@@ -1,15 +1,14 @@
 // The XML reader against libxml2's tree parser (xmlReadMemory), on the XML
 // of a 10,000-line invoice and on a 20 MB spreadsheet part. Each pair runs in
 // the same process, and the ratio ours / libxml2 is printed at the end.
-#include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <QByteArray>
-#include <QMap>
 #include <cstdio>
 
 #include "Orv.FE.LectureXml.h"
+#include "RapportTemps.h"
 
 namespace {
 
@@ -113,34 +112,11 @@ BENCHMARK(Feuille_Ledra)->Unit(benchmark::kMillisecond);
 BENCHMARK(Feuille_Libxml2)->Unit(benchmark::kMillisecond);
 
 // The console output, then one ratio line per document.
-class TkRapportRatios : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        ConsoleReporter::ReportRuns(ARuns);
-        // The median when runs are repeated, else the one run.
-        for (const Run& run : ARuns) {
-            if (run.error_occurred) continue;
-            const QString nom = QString::fromStdString(run.run_name.function_name);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                FMedianes[nom] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration)
-                FTemps[nom] = run.GetAdjustedRealTime();
-        }
+class TkRapportRatios : public TkRapportTemps {
+    void Resumer() override {
+        Ratio("Facture : temps Ledra / libxml2", "Facture_Ledra", "Facture_Libxml2");
+        Ratio("Feuille : temps Ledra / libxml2", "Feuille_Ledra", "Feuille_Libxml2");
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (auto i = FMedianes.cbegin(); i != FMedianes.cend(); ++i) FTemps[i.key()] = i.value();
-        for (const char* document : {"Facture", "Feuille"}) {
-            const QString ledra = QString::fromLatin1(document) + QStringLiteral("_Ledra");
-            const QString libxml2 = QString::fromLatin1(document) + QStringLiteral("_Libxml2");
-            if (FTemps.contains(ledra) && FTemps.contains(libxml2) && FTemps[libxml2] > 0)
-                std::printf("%s : temps Ledra / libxml2 = %.2f\n", document, FTemps[ledra] / FTemps[libxml2]);
-        }
-    }
-
-private:
-    QMap<QString, double> FTemps;
-    QMap<QString, double> FMedianes;
 };
 
 }  // namespace

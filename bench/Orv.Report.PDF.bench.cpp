@@ -5,13 +5,11 @@
 // rounded frames, one PNG logo on every page) written as PDF/A by ours and
 // drawn through cairo's PDF surface with the same Liberation file. The ratios
 // ours / peer and the sizes are printed at the end.
-#include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-subset.h>
 #include <png.h>
 
-#include <QMap>
 #include <QRandomGenerator>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include "Orv.Report.PDF.h"
 #include "Orv.Report.Polices.h"
 #include "PairCairo.h"
+#include "RapportTemps.h"
 
 namespace {
 
@@ -234,44 +233,16 @@ BENCHMARK(Police_FreeTypeHarfBuzz)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pdf100_Ledra)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pdf100_Cairo)->Unit(benchmark::kMillisecond);
 
-class TkRapportRatios : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override {
-        ConsoleReporter::ReportRuns(ARuns);
-        for (const Run& run : ARuns) {
-            if (run.error_occurred) continue;
-            const QString nom = QString::fromStdString(run.run_name.function_name);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                FMedianes[nom] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration)
-                FTemps[nom] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (auto i = FMedianes.cbegin(); i != FMedianes.cend(); ++i) FTemps[i.key()] = i.value();
-        const struct {
-            const char* Nom;
-            const char* Ledra;
-            const char* Pair;
-            const char* Libelle;
-        } paires[] = {{"PNG 2000 x 2000", "Png_Ledra", "Png_Libpng", "libpng"},
-                      {"Liberation Sans, 80 glyphes", "Police_Ledra", "Police_FreeTypeHarfBuzz", "FreeType + HarfBuzz"},
-                      {"PDF de 100 pages", "Pdf100_Ledra", "Pdf100_Cairo", "cairo"}};
-        for (const auto& p : paires) {
-            const QString ledra = QString::fromLatin1(p.Ledra), pair = QString::fromLatin1(p.Pair);
-            if (FTemps.contains(ledra) && FTemps.contains(pair) && FTemps[pair] > 0)
-                std::printf("%s : temps Ledra / %s = %.2f\n", p.Nom, p.Libelle, FTemps[ledra] / FTemps[pair]);
-        }
+class TkRapportRatios : public TkRapportTemps {
+    void Resumer() override {
+        Ratio("PNG 2000 x 2000 : temps Ledra / libpng", "Png_Ledra", "Png_Libpng");
+        Ratio("Liberation Sans, 80 glyphes : temps Ledra / FreeType + HarfBuzz", "Police_Ledra", "Police_FreeTypeHarfBuzz");
+        Ratio("PDF de 100 pages : temps Ledra / cairo", "Pdf100_Ledra", "Pdf100_Cairo");
         std::printf("sous-ensemble : Ledra %lld octets, HarfBuzz %u octets\n", static_cast<long long>(TailleOrv),
                     TailleHarfBuzz);
         std::printf("PDF de 100 pages : Ledra (PDF/A) %lld octets, cairo %lld octets\n",
                     static_cast<long long>(TaillePdfLedra), static_cast<long long>(TaillePdfCairo));
     }
-
-private:
-    QMap<QString, double> FTemps;
-    QMap<QString, double> FMedianes;
 };
 
 }  // namespace

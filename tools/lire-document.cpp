@@ -4,6 +4,8 @@
 // lire-document --texte-pdf FICHIER: the text layer of a PDF file as the
 // own PDF reader finds it: each page's size, readability and glyph counts,
 // then its runs (X, Y, width, height in points from the top-left corner, text).
+// lire-document --disposer FICHIER: the sheet laid out from the text layer of
+// a PDF file alone (no rendering, no recognition), printed as without option.
 // The output is kept stable.
 //
 // lire-document --deviner FICHIER: prints the invoices guessed from the
@@ -26,6 +28,7 @@
 #include "Kelto.Entreprise.h"
 #include "Kelto.Import.h"
 #include "Kelto.LectureFE.h"
+#include "Kelto.LectureImage.h"
 #include "Kelto.LecturePdf.h"
 
 namespace {
@@ -235,6 +238,7 @@ const char* const kAide =
     "        lire-document [--base BASE] [--brouillon] --deviner FICHIER\n"
     "        lire-document [--base BASE] --brouillon FICHIER\n"
     "        lire-document --texte-pdf FICHIER\n"
+    "        lire-document --disposer FICHIER\n"
     "\n"
     "Sans option : une ligne par cellule placée (référence, genre, valeur, texte),\n"
     "puis les propriétés de chaque feuille, les remarques et les pages.\n"
@@ -242,6 +246,9 @@ const char* const kAide =
     "--texte-pdf : la couche de texte d'un PDF, page par page : taille, lisibilité,\n"
     "nombres de glyphes, puis chaque texte posé (X, Y, largeur, hauteur en points\n"
     "depuis le coin haut gauche, texte).\n"
+    "\n"
+    "--disposer : la feuille mise en lignes et en colonnes depuis la couche de texte\n"
+    "d'un PDF seule (sans rendu ni reconnaissance), imprimée comme sans option.\n"
     "\n"
     "--deviner : les factures devinées, en un tableau JSON (UTF-8) d'un objet par\n"
     "lecture : une par numéro de facture pour un texte délimité, sinon celle de la\n"
@@ -287,21 +294,27 @@ void ImprimerPdf(QTextStream& ASortie, const std::vector<TkPagePdf>& APages) {
     }
 }
 
-int TextePdf(const QString& AFichier, QTextStream& AErreur) {
-    QFile f(AFichier);
-    if (!f.open(QIODevice::ReadOnly)) {
-        AErreur << "Le fichier " << AFichier << " ne s'ouvre pas : " << f.errorString() << '\n';
-        return 1;
-    }
-    try {
-        const std::vector<TkPagePdf> pages = LirePagesPdf(f.readAll());
-        QTextStream sortie(stdout);
-        sortie.setEncoding(QStringConverter::Utf8);
-        ImprimerPdf(sortie, pages);
-    } catch (const Exception& e) {
-        AErreur << e.Message() << '\n';
-        return 1;
-    }
+int TextePdf(const QString& AFichier) {
+    const std::vector<TkPagePdf> pages = LirePagesPdf(LireOctetsDocument(AFichier));
+    QTextStream sortie(stdout);
+    sortie.setEncoding(QStringConverter::Utf8);
+    ImprimerPdf(sortie, pages);
+    return 0;
+}
+
+int DisposerPdf(const QString& AFichier) {
+    const std::vector<TkPagePdf> pages = LirePagesPdf(LireOctetsDocument(AFichier));
+    QList<TkMotPose> mots;
+    for (size_t p = 0; p < pages.size(); ++p)
+        if (pages[p].Lisible)
+            for (const TkTextePose& t : pages[p].Textes) mots.append({int(p), t.X, t.Y, t.Largeur, t.Hauteur, t.Texte});
+    TkDocumentLu document;
+    document.Fichier = AFichier;
+    document.Format = QStringLiteral("PDF");
+    kDisposer(document.AjouterFeuille(QStringLiteral("Document")), mots, kEspacementTexte);
+    QTextStream sortie(stdout);
+    sortie.setEncoding(QStringConverter::Utf8);
+    Imprimer(sortie, document);
     return 0;
 }
 }  // namespace
@@ -314,11 +327,13 @@ int main(int argc, char** argv) {
         std::fputs(kAide, stdout);
         return 0;
     }
-    if (arguments.size() == 2 && arguments[0] == u"--texte-pdf") return TextePdf(arguments[1], erreur);
+    const QString pdf = arguments.size() == 2 ? arguments[0] : QString();
+    const bool textePdf = pdf == u"--texte-pdf";
+    const bool disposer = pdf == u"--disposer";
     QString cheminBase;
     bool deviner = false;
     bool brouillon = false;
-    while (arguments.size() > 1) {
+    while (!textePdf && !disposer && arguments.size() > 1) {
         const QString option = arguments.takeFirst();
         if (option == u"--deviner") deviner = true;
         else if (option == u"--brouillon") deviner = brouillon = true;
@@ -328,12 +343,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (arguments.size() != 1) {
+    if (arguments.isEmpty() || ((textePdf || disposer) ? arguments.size() != 2 : arguments.size() != 1)) {
         std::fputs(kAide, stderr);
         return 2;
     }
-    const QString fichier = arguments.first();
+    const QString fichier = arguments.last();
     try {
+        if (textePdf) return TextePdf(fichier);
+        if (disposer) return DisposerPdf(fichier);
         std::unique_ptr<TkBase> base;
         QTemporaryDir provisoire;
         if (!cheminBase.isEmpty()) base = TkBase::Ouvrir(cheminBase, false);

@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QUtf8StringView>
+
+#include "Hote.Systeme.h"
 
 namespace {
 constexpr QByteArrayView MarqueUtf8("\xEF\xBB\xBF");
@@ -10,12 +13,13 @@ constexpr QByteArrayView MarqueUtf8("\xEF\xBB\xBF");
 
 void TkFichierIni::Charger(const QString& AChemin) {
     FSections.clear();
-    QFile f(AChemin);
-    if (!f.exists()) return;
-    if (!f.open(QIODevice::ReadOnly))
-        throw EkIni(QStringLiteral("Le fichier « %1 » ne s'ouvre pas : %2").arg(AChemin, f.errorString()));
-    if (f.size() > TailleMax) throw EkIni(QStringLiteral("Le fichier « %1 » est trop grand.").arg(AChemin));
-    ChargerOctets(f.read(TailleMax + 1));
+    if (!QFile::exists(AChemin)) return;
+    bool tropGros = false;
+    QString erreur;
+    const std::optional<QByteArray> octets = LireFichierBorne(AChemin, TailleMax, &tropGros, &erreur);
+    if (tropGros) throw EkIni(QStringLiteral("Le fichier « %1 » est trop grand.").arg(AChemin));
+    if (!octets) throw EkIni(QStringLiteral("Le fichier « %1 » ne s'ouvre pas : %2").arg(AChemin, erreur));
+    ChargerOctets(*octets);
 }
 
 void TkFichierIni::ChargerOctets(const QByteArray& AOctets) {
@@ -47,7 +51,10 @@ void TkFichierIni::ChargerOctets(const QByteArray& AOctets) {
             }
             continue;
         }
-        const QString texte = QString::fromUtf8(brute);
+        // A byte-order mark inside the file is a character of its line: the
+        // plain decoding would drop it and the line's key would change once
+        // written back.
+        const QString texte = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(brute);
         const QStringView ligne = QStringView(texte).trimmed();
         if (ligne.isEmpty()) continue;
         if (ligne.startsWith(QLatin1Char('[')) && ligne.endsWith(QLatin1Char(']'))) {

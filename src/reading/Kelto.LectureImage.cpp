@@ -18,10 +18,6 @@ namespace {
 // Resolutions of the page pictures: read from the text layer, read by recognition.
 constexpr int kDpiApercu = 120;
 constexpr int kDpiOcr = 300;
-// Largest gap inside a cell, in median word heights: text layer only, or with recognition.
-constexpr double kEspacementTexte = 0.4;
-constexpr double kEspacementOcr = 0.8;
-
 // The highest resolution, at most ADpi, at which the page stays within the
 // renderer's largest side.
 int DpiQuiTient(const QSizeF& ATaille, int ADpi) {
@@ -30,16 +26,6 @@ int DpiQuiTient(const QSizeF& ATaille, int ADpi) {
     return std::max(1, static_cast<int>(std::floor((TkPdf::CoteMaxRendu - 1) * 72.0 / plusLong)));
 }
 
-QByteArray LireOctets(const QString& AFichier) {
-    VerifierTailleDocument(AFichier);
-    bool tropGros = false;
-    QString erreur;
-    const auto octets = LireFichierBorne(AFichier, kOctetsMaxDocument, &tropGros, &erreur);
-    if (tropGros) throw EkLecture(RefusTailleDocument(AFichier, kOctetsMaxDocument + 1));
-    if (!octets)
-        throw EkLecture(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être lu : %s"), {AFichier, erreur}));
-    return *octets;
-}
 
 // The one sheet of a page reading, its words laid out; the document is
 // returned only when the sheet holds text.
@@ -57,6 +43,17 @@ std::unique_ptr<TkDocumentLu> Document(const QString& AFichier, const QString& A
 }
 
 }  // namespace
+
+QByteArray LireOctetsDocument(const QString& AFichier) {
+    VerifierTailleDocument(AFichier);
+    bool tropGros = false;
+    QString erreur;
+    const auto octets = LireFichierBorne(AFichier, kOctetsMaxDocument, &tropGros, &erreur);
+    if (tropGros) throw EkLecture(RefusTailleDocument(AFichier, kOctetsMaxDocument + 1));
+    if (!octets)
+        throw EkLecture(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être lu : %s"), {AFichier, erreur}));
+    return *octets;
+}
 
 bool EstExtensionPdf(const QString& AExtension) {
     return AExtension.compare(QLatin1String(".pdf"), Qt::CaseInsensitive) == 0;
@@ -81,7 +78,7 @@ std::unique_ptr<TkDocumentLu> LirePdfOuImage(const QString& AFichier) {
 
 std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
     const QString nom = QFileInfo(AFichier).fileName();
-    const QByteArray octets = LireOctets(AFichier);
+    const QByteArray octets = LireOctetsDocument(AFichier);
     // Whatever stops the own reader, the pages are then all recognised.
     std::vector<TkPagePdf> pagesTexte;
     try {
@@ -153,7 +150,7 @@ std::unique_ptr<TkDocumentLu> LireImage(const QString& AFichier) {
         page.Hauteur = lue.Hauteur;
         mots = MotsDeLaPageLue(lue, 0, 1);
     });
-    page.Image = LireOctets(AFichier);
+    page.Image = LireOctetsDocument(AFichier);
     page.ParOcr = true;
     auto document = Document(
         AFichier, QStringLiteral("IMAGE"), {page}, mots, kEspacementOcr,

@@ -17,6 +17,13 @@ bool EstExtensionPdf(const QString& AExtension);
 // ".png", ".jpg", ".jpeg", ".tif", ".tiff", ".bmp" or ".gif", without regard to case.
 bool EstExtensionImage(const QString& AExtension);
 
+// Largest gap inside a cell, in median word heights: text layer only, or with recognition.
+inline constexpr double kEspacementTexte = 0.4;
+inline constexpr double kEspacementOcr = 0.8;
+
+// The bytes of a document to read, within the size a document may have. Raises EkLecture.
+QByteArray LireOctetsDocument(const QString& AFichier);
+
 // The entry: a PDF or a picture by its extension. Raises EkLecture.
 std::unique_ptr<TkDocumentLu> LirePdfOuImage(const QString& AFichier);
 std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier);

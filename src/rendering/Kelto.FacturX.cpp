@@ -180,13 +180,21 @@ void TkPlanche::Trait(double X1, double Y1, double X2, double Y2, int AEncre, do
     Ajouter(std::move(p));
 }
 
-void TkPlanche::Fond(double X, double Y, double L, double H, int ACouleur, double AArrondi) {
+namespace {
+// A primitive placed in the box (X, Y, L, H).
+TkPrimitive Placee(TkSortePrimitive ASorte, double X, double Y, double L, double H) {
     TkPrimitive p;
-    p.Sorte = TkSortePrimitive::spRectangle;
+    p.Sorte = ASorte;
     p.X = X;
     p.Y = Y;
     p.Largeur = L;
     p.Hauteur = H;
+    return p;
+}
+}  // namespace
+
+void TkPlanche::Fond(double X, double Y, double L, double H, int ACouleur, double AArrondi) {
+    TkPrimitive p = Placee(TkSortePrimitive::spRectangle, X, Y, L, H);
     p.Arrondi = AArrondi;
     p.Style.Fond = ACouleur;
     p.Style.Encre = ACouleur;
@@ -195,12 +203,7 @@ void TkPlanche::Fond(double X, double Y, double L, double H, int ACouleur, doubl
 }
 
 void TkPlanche::Cadre(double X, double Y, double L, double H, int AEncre, double AArrondi) {
-    TkPrimitive p;
-    p.Sorte = TkSortePrimitive::spRectangle;
-    p.X = X;
-    p.Y = Y;
-    p.Largeur = L;
-    p.Hauteur = H;
+    TkPrimitive p = Placee(TkSortePrimitive::spRectangle, X, Y, L, H);
     p.Arrondi = AArrondi;
     p.Style.Fond = -1;
     p.Style.Encre = AEncre;
@@ -209,12 +212,7 @@ void TkPlanche::Cadre(double X, double Y, double L, double H, int AEncre, double
 }
 
 void TkPlanche::Image(double X, double Y, double L, double H, const QString& ACle) {
-    TkPrimitive p;
-    p.Sorte = TkSortePrimitive::spImage;
-    p.X = X;
-    p.Y = Y;
-    p.Largeur = L;
-    p.Hauteur = H;
+    TkPrimitive p = Placee(TkSortePrimitive::spImage, X, Y, L, H);
     p.Cle = ACle;
     Ajouter(std::move(p));
 }

@@ -12,6 +12,7 @@
 #include "Orv.FE.Lecture.h"
 #include "PdfsTests.h"
 #include "Orv.FE.UBL.h"
+#include "OutilsTests.h"
 
 using namespace exemple;
 
@@ -27,18 +28,8 @@ TkFacture Lire(const QByteArray& AOctets, int* ASyntaxe = nullptr) {
     return f;
 }
 
-// The message of the EXmlLecture that AAction raises; empty when it raises none.
-QString Erreur(const std::function<void()>& AAction) {
-    try {
-        AAction();
-    } catch (const EXmlLecture& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
 QString ErreurLecture(const QByteArray& AOctets) {
-    return Erreur([&] { (void)Lire(AOctets); });
+    return ErreurLevee<EXmlLecture>([&] { (void)Lire(AOctets); });
 }
 
 const char* const EntreeCii =
@@ -94,7 +85,7 @@ TEST(LectureValeurs, Nombres) {
                                       "1e",   "e5",    ".",    "-",     "+-1",       "1.2.3", "1e400", "١٢",
                                       "1e5.5", "--1", "1_000"};
     for (const char* texte : illisibles)
-        EXPECT_EQ(Erreur([&] { LireNombreXml(QString::fromUtf8(texte)); }), QStringLiteral("nombre illisible : ") + QString::fromUtf8(texte))
+        EXPECT_EQ(ErreurLevee<EXmlLecture>([&] { LireNombreXml(QString::fromUtf8(texte)); }), QStringLiteral("nombre illisible : ") + QString::fromUtf8(texte))
             << texte;
 }
 
@@ -125,7 +116,7 @@ TEST(LectureValeurs, Montants) {
     const char* const illisibles[] = {"1e300", "100000000000000.0001", "1e15", "18446744073709551616", "1,50",
                                       "nan",   "inf",                  "€12",  "12 €",                 "0x10"};
     for (const char* texte : illisibles)
-        EXPECT_EQ(Erreur([&] { LireMontantXml(QString::fromUtf8(texte)); }), QStringLiteral("montant illisible : ") + QString::fromUtf8(texte))
+        EXPECT_EQ(ErreurLevee<EXmlLecture>([&] { LireMontantXml(QString::fromUtf8(texte)); }), QStringLiteral("montant illisible : ") + QString::fromUtf8(texte))
             << texte;
 }
 
@@ -150,7 +141,7 @@ TEST(LectureValeurs, DatesUbl) {
     };
     for (const auto& [texte, attendu] : cas) EXPECT_EQ(LireDateUbl(QString::fromUtf8(texte)).VersQDate(), attendu) << texte;
     for (const char* texte : {"2024-02-30", "2023-02-29", "2024-13-01", "2024-04-31", "0000-01-01", "2024-00-10"})
-        EXPECT_EQ(Erreur([&] { LireDateUbl(QString::fromUtf8(texte)); }), QStringLiteral("date impossible : ") + QString::fromUtf8(texte));
+        EXPECT_EQ(ErreurLevee<EXmlLecture>([&] { LireDateUbl(QString::fromUtf8(texte)); }), QStringLiteral("date impossible : ") + QString::fromUtf8(texte));
 }
 
 TEST(LectureValeurs, DatesCii) {
@@ -169,9 +160,9 @@ TEST(LectureValeurs, DatesCii) {
     EXPECT_EQ(date("<udt:DateTimeString format=\"102\">2024013a</udt:DateTimeString>"), QDate());
     EXPECT_EQ(date("<udt:DateTimeString format=\"102\"> 20240131 </udt:DateTimeString>"), QDate(2024, 1, 31));
     EXPECT_EQ(LireDateCii(nullptr).VersQDate(), QDate());
-    EXPECT_EQ(Erreur([&] { date("<udt:DateTimeString format=\"102\">20240230</udt:DateTimeString>"); }),
+    EXPECT_EQ(ErreurLevee<EXmlLecture>([&] { date("<udt:DateTimeString format=\"102\">20240230</udt:DateTimeString>"); }),
               QStringLiteral("date impossible : 20240230"));
-    EXPECT_EQ(Erreur([&] { date("<udt:DateTimeString format=\"610\">202413</udt:DateTimeString>"); }),
+    EXPECT_EQ(ErreurLevee<EXmlLecture>([&] { date("<udt:DateTimeString format=\"610\">202413</udt:DateTimeString>"); }),
               QStringLiteral("date impossible : 202413"));
 }
 
@@ -453,7 +444,7 @@ TEST(LectureEntree, Refus) {
 
     // Neither PDF nor XML: the XML reader's own error.
     for (const QByteArray& octets : {QByteArray("PK\x03\x04 pas du XML"), QByteArray()}) {
-        const QString attendu = Erreur([&] { (void)LireXml(octets); });
+        const QString attendu = ErreurLevee<EXmlLecture>([&] { (void)LireXml(octets); });
         ASSERT_FALSE(attendu.isEmpty());
         EXPECT_EQ(ErreurLecture(octets), attendu);
     }
@@ -503,7 +494,7 @@ TEST(LectureExterieure, RienNEstPerduEnSilence) {
     const QByteArray latin = Cii(QStringLiteral("<ram:Name>Vendeur</ram:Name><ram:PostalTradeAddress>\n"
                                                 "<ram:LineOne>35 rue de la R@publique</ram:LineOne></ram:PostalTradeAddress>"))
                                  .replace('@', '\xE9');
-    EXPECT_EQ(Erreur([&] { Lire(latin); }), QStringLiteral("XML illisible, ligne 2 : octets invalides pour l'encodage « utf-8 »"));
+    EXPECT_EQ(ErreurLevee<EXmlLecture>([&] { Lire(latin); }), QStringLiteral("XML illisible, ligne 2 : octets invalides pour l'encodage « utf-8 »"));
 
     // A file with Windows line ends: notes and payment terms come without CR.
     QByteArray crlf = Cii(QString(), QStringLiteral("<ram:SpecifiedTradePaymentTerms><ram:Description>30 jours\nnets</ram:Description>"

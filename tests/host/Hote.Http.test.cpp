@@ -2,6 +2,7 @@
 
 #include "FauxServeur.h"
 #include "Hote.Http.h"
+#include "OutilsTests.h"
 #include "PairMalveillant.h"
 
 namespace {
@@ -23,15 +24,6 @@ TkClientHttp ClientImpatient() {
     c.DelaiReponse = 2000;
     c.DelaiTotal = 5000;
     return c;
-}
-
-QString MessageDe(const std::function<void()>& AAppel) {
-    try {
-        AAppel();
-    } catch (const EkHttp& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(aucune erreur)");
 }
 
 class CertificatDeConfiance : public ::testing::Test {
@@ -136,7 +128,7 @@ TEST(Http, AdressesRefuseesAvantToutContact) {
     };
     // The refusal is our own sentence: nothing was resolved nor connected.
     for (const auto& c : cas)
-        EXPECT_TRUE(MessageDe([&] { ClientPresse().Get(QString::fromUtf8(c.Url)); }).startsWith(QString::fromUtf8(c.Debut)))
+        EXPECT_TRUE(ErreurLevee<EkHttp>([&] { ClientPresse().Get(QString::fromUtf8(c.Url)); }).startsWith(QString::fromUtf8(c.Debut)))
             << c.Url;
     EXPECT_TRUE(EstAdresseLocale(QStringLiteral("http://[::1]:8080/")));
     EXPECT_TRUE(EstAdresseLocale(QStringLiteral("http://localhost/")));
@@ -149,7 +141,7 @@ TEST(Http, ConnexionRefusee) {
         TkFauxServeur ferme;
         port = ferme.Port();
     }
-    const QString m = MessageDe([&] { ClientPresse().Get(QStringLiteral("http://127.0.0.1:%1/").arg(port)); });
+    const QString m = ErreurLevee<EkHttp>([&] { ClientPresse().Get(QStringLiteral("http://127.0.0.1:%1/").arg(port)); });
     EXPECT_TRUE(m.startsWith(QStringLiteral("Connexion refusée ("))) << m.toStdString();
 }
 
@@ -161,7 +153,7 @@ TEST_F(CertificatDeConfiance, HttpsAccepteSeulementLeCertificatDeConfiance) {
 
     for (const QByteArray& autre : {QByteArray(), QByteArray::fromStdString(GenererCertificat().CertificatPem)}) {
         PoserCertificatDeConfiance(autre);
-        const QString m = MessageDe([&] { ClientPresse().Get(serveur.Url("/s")); });
+        const QString m = ErreurLevee<EkHttp>([&] { ClientPresse().Get(serveur.Url("/s")); });
         EXPECT_TRUE(m.startsWith(QStringLiteral("Certificat refusé"))) << m.toStdString();
     }
     EXPECT_EQ(serveur.Requetes().size(), 0u);
@@ -227,7 +219,7 @@ TEST(Http, PairsQuiSeConduisentMal) {
     };
     for (const auto& c : cas) {
         TkPairMalveillant pair(c.Conduite);
-        const QString m = MessageDe([&] { ClientImpatient().Post(pair.Racine() + QStringLiteral("/jeton"), "a=1"); });
+        const QString m = ErreurLevee<EkHttp>([&] { ClientImpatient().Post(pair.Racine() + QStringLiteral("/jeton"), "a=1"); });
         EXPECT_TRUE(m.startsWith(QString::fromUtf8(c.Debut))) << static_cast<int>(c.Conduite) << " " << m.toStdString();
     }
 }

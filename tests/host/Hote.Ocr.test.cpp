@@ -72,7 +72,7 @@ QByteArray JpegOrientation6(const QImage& AStockee) {
 class Ocr : public ::testing::Test {
 protected:
     void TearDown() override {
-        PoserDelaiOcr(0);
+        PoserDelaiOcr(kDelaiOcrTests);
         TkLecteurOcr::PoserCoteMaxMoteur(0);
     }
 };

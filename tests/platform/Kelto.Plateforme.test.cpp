@@ -41,16 +41,6 @@ const QString SecretEssai = QStringLiteral("secret-essai-tres-confidentiel");
 const QString PlusSurCePoste = QStringLiteral(
     "L'accord avec SUPER PDP n'est plus sur ce poste : reliez de nouveau la plateforme (page Entreprise, onglet Plateforme agréée).");
 
-template <typename E = Exception>
-QString ErreurDe(const std::function<void()>& AAppel) {
-    try {
-        AAppel();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(aucune erreur)");
-}
-
 // Every column of the row, to show that nothing changed.
 QString Ligne(TkBase& ABase) {
     TkRequete q = ABase.Requete(QStringLiteral("SELECT * FROM PLATEFORME"));
@@ -305,8 +295,8 @@ TEST_F(Plateforme, UnEnregistrementRefuseNeChangeRien) {
     for (const auto& c : cas) {
         TkReglagesPlateforme r = c.Reglages;
         const int version = r.VersionLigne;
-        if (c.Version) EXPECT_EQ(ErreurDe<EkVersion>([&] { EnregistrerReglagesPlateforme(*Base, r); }), c.Message);
-        else EXPECT_EQ(ErreurDe<EkBase>([&] { EnregistrerReglagesPlateforme(*Base, r); }), c.Message);
+        if (c.Version) EXPECT_EQ(ErreurLevee<EkVersion>([&] { EnregistrerReglagesPlateforme(*Base, r); }), c.Message);
+        else EXPECT_EQ(ErreurLevee<EkBase>([&] { EnregistrerReglagesPlateforme(*Base, r); }), c.Message);
         EXPECT_EQ(r.VersionLigne, version);
         EXPECT_EQ(Ligne(*Base), avant);
     }
@@ -340,17 +330,17 @@ TEST_F(Plateforme, DesSecretsProtegesSurUnAutrePosteSeLisentVides) {
     EXPECT_EQ(lu.Secret, QString());
     EXPECT_FALSE(lu.ASecret);
     EXPECT_FALSE(lu.AJeton);
-    EXPECT_EQ(ErreurDe<EPlateformeFe>([&] { CreerPlateforme(lu); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { CreerPlateforme(lu); }),
               QStringLiteral("L'accord avec SUPER PDP n'est pas sur ce poste : reliez de nouveau la plateforme "
                              "(page Entreprise, onglet Plateforme agréée)."));
     lu.ModeAcces = QStringLiteral("IDENTIFIANTS");
-    EXPECT_EQ(ErreurDe<EPlateformeFe>([&] { CreerPlateforme(lu); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { CreerPlateforme(lu); }),
               QStringLiteral("Il manque l'identifiant ou le secret de votre application chez la plateforme "
                              "(un secret protégé sur un autre poste se ressaisit ici)."));
     // The vault, too, finds no consent it can read.
     TkCoffreBase coffre(Base->Chemin());
     bool appele = false;
-    EXPECT_EQ(ErreurDe<EPlateformeFe>([&] { coffre.Renouveler([&](const QString& A) { appele = true; return A; }); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { coffre.Renouveler([&](const QString& A) { appele = true; return A; }); }),
               PlusSurCePoste);
     EXPECT_FALSE(appele);
 }
@@ -465,7 +455,7 @@ TEST_F(Plateforme, CreerPlateformeSelonLesReglages) {
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
         if (!c.Erreur.isEmpty()) {
-            EXPECT_EQ(ErreurDe<EPlateformeFe>([&] { CreerPlateforme(c.Reglages); }), c.Erreur);
+            EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { CreerPlateforme(c.Reglages); }), c.Erreur);
             continue;
         }
         const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(c.Reglages);
@@ -479,11 +469,11 @@ TEST_F(Plateforme, CreerPlateformeSelonLesReglages) {
 TEST_F(Plateforme, TesterPlateformeRefuseLAutreEnvironnement) {
     EXPECT_EQ(TesterPlateforme(LireReglagesPlateforme(*Base)), "Dépôt à la main : rien à tester.");
     EXPECT_EQ(TesterPlateforme(Identifiants()), "Atelier Orv 732829320 (bac à sable)");
-    EXPECT_EQ(ErreurDe<EPlateformeFe>([&] { TesterPlateforme(Identifiants(QStringLiteral("PRODUCTION"))); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { TesterPlateforme(Identifiants(QStringLiteral("PRODUCTION"))); }),
               QStringLiteral("Ces identifiants sont ceux d'une application du bac à sable, et les réglages disent Production : "
                              "choisissez Bac à sable, ou les identifiants de votre application de production."));
     ProchaineEntrepriseEnProduction();
-    EXPECT_EQ(ErreurDe<EPlateformeFe>([&] { TesterPlateforme(Identifiants()); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { TesterPlateforme(Identifiants()); }),
               QStringLiteral("Ces identifiants sont ceux d'une application de production, et les réglages disent Bac à sable : "
                              "choisissez Production, ou les identifiants de votre application du bac à sable."));
     ProchaineEntrepriseEnProduction();
@@ -491,7 +481,7 @@ TEST_F(Plateforme, TesterPlateformeRefuseLAutreEnvironnement) {
     // Wrong credentials reach the caller as the client words them.
     TkReglagesPlateforme faux = Identifiants();
     faux.Secret = QStringLiteral("pas-le-bon");
-    EXPECT_TRUE(ErreurDe<EPlateformeFe>([&] { TesterPlateforme(faux); }).startsWith("SUPER PDP refuse ces identifiants"));
+    EXPECT_TRUE(ErreurLevee<EPlateformeFe>([&] { TesterPlateforme(faux); }).startsWith("SUPER PDP refuse ces identifiants"));
 }
 
 TEST_F(Plateforme, TesterUnePlateformeAfnor) {
@@ -579,13 +569,13 @@ TEST_F(Plateforme, UnAccordStockeLeJetonRenouveleProtege) {
 TEST_F(Plateforme, UnAccordDeLAutreEnvironnementNeStockeRien) {
     const QString avant = Ligne(*Base);
     Faux.Jetons.ClientId = ClientProduction.toStdString();
-    EXPECT_EQ(ErreurDe<EPlateformeFe>([&] { Relier(QStringLiteral("PRODUCTION")); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { Relier(QStringLiteral("PRODUCTION")); }),
               QStringLiteral("Cette entreprise est celle du bac à sable de SUPER PDP, et les réglages disent Production : "
                              "choisissez Bac à sable, ou reliez votre entreprise de production."));
     EXPECT_EQ(Ligne(*Base), avant);
     Faux.Jetons.ClientId = ClientBac.toStdString();
     ProchaineEntrepriseEnProduction();
-    EXPECT_EQ(ErreurDe<EPlateformeFe>([&] { Relier(); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { Relier(); }),
               QStringLiteral("Cette entreprise est une entreprise de production, et les réglages disent Bac à sable : "
                              "choisissez Production, ou reliez une entreprise du bac à sable."));
     EXPECT_EQ(Ligne(*Base), avant);

@@ -10,15 +10,6 @@
 
 namespace {
 
-QString ErreurDe(const std::function<void()>& AAppel) {
-    try {
-        AAppel();
-    } catch (const EkAnnuaire& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(aucune erreur)");
-}
-
 QString Q(const char* A) { return QString::fromUtf8(A); }
 
 class Annuaire : public ::testing::Test {
@@ -164,7 +155,7 @@ TEST(LectureAnnuaire, TropDEtablissements) {
         return r + QStringLiteral("]}]}");
     };
     EXPECT_EQ(LireReponseAnnuaire(reponse(2500)).size(), 2500);
-    EXPECT_EQ(ErreurDe([&] { LireReponseAnnuaire(reponse(2501)); }), Q("La réponse de l'annuaire des entreprises est illisible."));
+    EXPECT_EQ(ErreurLevee<EkAnnuaire>([&] { LireReponseAnnuaire(reponse(2501)); }), Q("La réponse de l'annuaire des entreprises est illisible."));
 }
 
 TEST(LectureAnnuaire, Adresses) {
@@ -260,7 +251,7 @@ TEST_F(Annuaire, Echecs) {
         SCOPED_TRACE(c.Corps);
         Faux.Repondre({c.Statut, c.Corps});
         QList<TkEtablissementAnnuaire> l{TkEtablissementAnnuaire()};
-        const QString erreur = ErreurDe([&] { l = ChercherEtablissements(Q("Atelier"), QString(), QString(), 10); });
+        const QString erreur = ErreurLevee<EkAnnuaire>([&] { l = ChercherEtablissements(Q("Atelier"), QString(), QString(), 10); });
         if (c.Erreur.isEmpty()) {
             EXPECT_EQ(erreur, Q("(aucune erreur)"));
             EXPECT_TRUE(l.isEmpty());
@@ -276,19 +267,19 @@ TEST_F(Annuaire, NeRepondPas) {
     TkClientHttp impatient = ClientAnnuaire();
     impatient.DelaiReponse = 300;
     impatient.DelaiTotal = 1000;
-    const QString m = ErreurDe([&] { DemanderAnnuaire(muet.Racine() + QStringLiteral("/search?q=a&per_page=1"), impatient); });
+    const QString m = ErreurLevee<EkAnnuaire>([&] { DemanderAnnuaire(muet.Racine() + QStringLiteral("/search?q=a&per_page=1"), impatient); });
     EXPECT_TRUE(m.startsWith(Q("L'annuaire des entreprises ne répond pas (Délai d'attente dépassé"))) << m.toStdString();
     EXPECT_TRUE(m.endsWith(fin)) << m.toStdString();
 
     // A directory whose certificate is not trusted is not spoken to.
     PoserCertificatDeConfiance(QByteArray());
-    const QString t = ErreurDe([] { ChercherEtablissements(Q("Atelier"), QString(), QString(), 10); });
+    const QString t = ErreurLevee<EkAnnuaire>([] { ChercherEtablissements(Q("Atelier"), QString(), QString(), 10); });
     EXPECT_TRUE(t.startsWith(Q("L'annuaire des entreprises ne répond pas ("))) << t.toStdString();
     EXPECT_TRUE(Faux.Recherches().empty());
 
     // The root is not a directory that listens: no port 1 on loopback.
     ConfigurerPlateformeLocale({QStringLiteral("http://127.0.0.1:1"), QString(), QString(), QStringLiteral("http://127.0.0.1:1")});
-    const QString n = ErreurDe([] { ChercherEtablissements(Q("Atelier"), QString(), QString(), 10); });
+    const QString n = ErreurLevee<EkAnnuaire>([] { ChercherEtablissements(Q("Atelier"), QString(), QString(), 10); });
     EXPECT_TRUE(n.startsWith(Q("L'annuaire des entreprises ne répond pas ("))) << n.toStdString();
     EXPECT_TRUE(n.endsWith(fin)) << n.toStdString();
 }

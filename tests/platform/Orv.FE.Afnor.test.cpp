@@ -9,6 +9,7 @@
 #include "Hote.Horloge.h"
 #include "Hote.Json.h"
 #include "Orv.FE.Afnor.h"
+#include "OutilsTests.h"
 #include "PlateformeLocale.h"
 
 namespace {
@@ -20,15 +21,6 @@ const QString SansSecret = QStringLiteral("%1 : l'identifiant et le secret de l'
 
 // 2024-05-01T10:00:00Z on the cursor scale.
 constexpr qint64 Base = 1714557600LL * 1000000;
-
-QString ErreurDe(const std::function<void()>& AAppel) {
-    try {
-        AAppel();
-    } catch (const EPlateformeFe& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(aucune erreur)");
-}
 
 // A UTC text as the local date of an event.
 TkDate Local(const char* AIso) {
@@ -92,7 +84,7 @@ TEST_F(Afnor, Constructeur) {
         {"", bon, bon, bon, "id", "\t", SansSecret.arg("La plateforme")},
     };
     for (const auto& c : cas) {
-        const QString e = ErreurDe([&] {
+        const QString e = ErreurLevee<EPlateformeFe>([&] {
             TkApiAfnor(QString::fromUtf8(c.Nom), c.Flux, c.Annuaire, c.Jeton, QString::fromLatin1(c.Id), QString::fromLatin1(c.Secret), false);
         });
         EXPECT_EQ(e, c.Erreur.isEmpty() ? QStringLiteral("(aucune erreur)") : c.Erreur) << c.Flux.toStdString();
@@ -115,13 +107,13 @@ TEST_F(Afnor, RefusSansRequete) {
     EXPECT_EQ(client->Nom(), NomEssai);
     EXPECT_TRUE(client->EstBacASable());
     EXPECT_FALSE(client->SaitDeclarer());
-    EXPECT_EQ(ErreurDe([&] { client->Controler("<x/>", QStringLiteral("f.xml")); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Controler("<x/>", QStringLiteral("f.xml")); }),
               QStringLiteral("Plateforme Essai : l'API AFNOR ne contrôle pas un fichier sans l'envoyer. "
                              "Le contrôle de Orv Gestion, lui, est fait avant chaque envoi."));
-    EXPECT_EQ(ErreurDe([&] { client->Encaisser(QStringLiteral("flux-1"), TkEncaissement()); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Encaisser(QStringLiteral("flux-1"), TkEncaissement()); }),
               QStringLiteral("Plateforme Essai : par l'API AFNOR, Orv Gestion ne déclare pas encore une facture encaissée. "
                              "Déclarez-la sur le portail de Plateforme Essai : le statut Encaissée reviendra à la relève."));
-    EXPECT_EQ(ErreurDe([&] { client->DeclarerVentes({TkVenteDeclaree()}); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->DeclarerVentes({TkVenteDeclaree()}); }),
               QStringLiteral("Plateforme Essai : l'e-reporting ne passe pas par cette API."));
     EXPECT_TRUE(Faux.Serveur.Requetes().empty());
 }
@@ -147,9 +139,9 @@ TEST_F(Afnor, Entreprise) {
     }
     // Either request refused: the refusal names the platform and its operation.
     Faux.Serveur.Repondre("GET", "/afnor-directory/v1/healthcheck", {503, R"({"message":"Maintenance"})"});
-    EXPECT_EQ(ErreurDe([&] { Client()->Entreprise(); }), QStringLiteral("Plateforme Essai refuse l'annuaire (HTTP 503) : Maintenance"));
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { Client()->Entreprise(); }), QStringLiteral("Plateforme Essai refuse l'annuaire (HTTP 503) : Maintenance"));
     Faux.Serveur.Repondre("POST", "/afnor-flow/v1/flows/search", {403, R"({"message":"Interdit"})"});
-    EXPECT_EQ(ErreurDe([&] { Client()->Entreprise(); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { Client()->Entreprise(); }),
               QStringLiteral("Plateforme Essai refuse la recherche des flux (HTTP 403) : Interdit"));
 }
 
@@ -232,12 +224,12 @@ TEST_F(Afnor, Envoyer) {
     // An answer without a usable flow identifier.
     for (const char* reponse : {R"({"status":"Received"})", R"({"flowId":"  "})", R"({"flowId":42})", R"(["flux-1"])", "flux-1"}) {
         Faux.Serveur.Repondre("POST", "/afnor-flow/v1/flows", {202, reponse});
-        EXPECT_EQ(ErreurDe([&] { client->Envoyer("<x/>", QStringLiteral("CII"), QStringLiteral("F")); }),
+        EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Envoyer("<x/>", QStringLiteral("CII"), QStringLiteral("F")); }),
                   QStringLiteral("Plateforme Essai a reçu la facture sans en rendre l'identifiant."))
             << reponse;
     }
     Faux.Serveur.Repondre("POST", "/afnor-flow/v1/flows", {422, R"({"message":"Syntaxe inconnue"})"});
-    EXPECT_EQ(ErreurDe([&] { client->Envoyer("<x/>", QStringLiteral("CII"), QStringLiteral("F")); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Envoyer("<x/>", QStringLiteral("CII"), QStringLiteral("F")); }),
               QStringLiteral("Plateforme Essai refuse la facture (HTTP 422) : Syntaxe inconnue"));
 }
 
@@ -403,7 +395,7 @@ TEST_F(Afnor, RelevesInterrompues) {
         c.Preparer();
         qint64 repere = 77;
         bool encore = false;
-        EXPECT_EQ(ErreurDe([&] { client->Evenements(repere, encore); }), QString::fromUtf8(c.Erreur)) << c.Cas;
+        EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Evenements(repere, encore); }), QString::fromUtf8(c.Erreur)) << c.Cas;
         EXPECT_EQ(repere, 77) << c.Cas;
     }
 }
@@ -433,7 +425,7 @@ TEST_F(Afnor, Pages) {
         });
         qint64 repere = 5;
         bool encore = true;
-        const QString e = ErreurDe([&] { client->Evenements(repere, encore); });
+        const QString e = ErreurLevee<EPlateformeFe>([&] { client->Evenements(repere, encore); });
         const auto pages = Recherches();
         EXPECT_EQ(static_cast<int>(pages.size()), c.Requetes) << c.Cas;
         if (c.Erreur) {
@@ -520,7 +512,7 @@ TEST_F(Afnor, Annuaire) {
 
     for (const char* reponse : {R"({"lines":[]})", R"({"results":"aucun"})", R"([])", "rien"}) {
         Faux.Serveur.Repondre("POST", "/afnor-directory/v1/directory-line/search", {200, reponse});
-        EXPECT_EQ(ErreurDe([&] { client->Annuaire(QStringLiteral("732829320")); }), QStringLiteral("Plateforme Essai a répondu sans annuaire."))
+        EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Annuaire(QStringLiteral("732829320")); }), QStringLiteral("Plateforme Essai a répondu sans annuaire."))
             << reponse;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "../einvoice/FactureExemple.h"
 #include "FauxSuperPdp.h"
+#include "OutilsTests.h"
 #include "PairMalveillant.h"
 #include "PlateformeLocale.h"
 #include "Orv.FE.SuperPdp.h"
@@ -31,15 +32,6 @@ TkEncaissement Paiement(TkDate ADate, QList<TkPartEncaissee> AParts) {
 }
 
 TkDate Moment(const char* AIso) { return TkDate::DeQDateTime(QDateTime::fromString(QString::fromLatin1(AIso), Qt::ISODate).toLocalTime()); }
-
-QString ErreurDe(const std::function<void()>& AAppel) {
-    try {
-        AAppel();
-    } catch (const EPlateformeFe& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(aucune erreur)");
-}
 
 // An international sale: a French seller, a buyer abroad known by its VAT number.
 TkFacture VenteInternationale() {
@@ -82,9 +74,9 @@ protected:
 }  // namespace
 
 TEST_F(SuperPdp, Constructeurs) {
-    EXPECT_EQ(ErreurDe([&] { TkSuperPdp(QStringLiteral(" "), QStringLiteral("s"), Faux.Racine()); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { TkSuperPdp(QStringLiteral(" "), QStringLiteral("s"), Faux.Racine()); }),
               QStringLiteral("SUPER PDP : l'identifiant et le secret de l'application manquent (réglages de la plateforme)."));
-    EXPECT_EQ(ErreurDe([&] { TkSuperPdp(QStringLiteral("c"), QStringLiteral("\n"), Faux.Racine()); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { TkSuperPdp(QStringLiteral("c"), QStringLiteral("\n"), Faux.Racine()); }),
               QStringLiteral("SUPER PDP : l'identifiant et le secret de l'application manquent (réglages de la plateforme)."));
 
     struct TkCoffreSuivi : TkCoffreMemoire {
@@ -93,7 +85,7 @@ TEST_F(SuperPdp, Constructeurs) {
         bool& FLibere;
     };
     bool libere = false;
-    EXPECT_EQ(ErreurDe([&] { TkSuperPdp(QString(), std::make_unique<TkCoffreSuivi>(libere), Faux.Racine()); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { TkSuperPdp(QString(), std::make_unique<TkCoffreSuivi>(libere), Faux.Racine()); }),
               QStringLiteral("SUPER PDP : l'accord en un clic n'a pas d'application pour cet environnement."));
     EXPECT_TRUE(libere);
 
@@ -245,7 +237,7 @@ TEST_F(SuperPdp, Controle) {
     // A refused token is not tried again: one request, the refusal.
     Faux.Serveur.Oublier();
     Faux.Jetons.ExpirerMaintenant();
-    const QString e = ErreurDe([&] { client->Controler("o", QStringLiteral("f.xml")); });
+    const QString e = ErreurLevee<EPlateformeFe>([&] { client->Controler("o", QStringLiteral("f.xml")); });
     EXPECT_TRUE(e.startsWith(QStringLiteral("SUPER PDP refuse le contrôle (HTTP 401) : jeton refusé"))) << e.toStdString();
     EXPECT_EQ(Faux.Serveur.Nombre("POST", "/v1.beta/validation_reports"), 1);
 }
@@ -324,7 +316,7 @@ TEST_F(SuperPdp, DetailsEncaissement) {
     for (int i = 0; i < 12; ++i) parts += std::string(i ? "," : "") + R"({"type_code":"MEN","amount":"99999999999999"})";
     qint64 r = 0;
     bool e = false;
-    EXPECT_EQ(ErreurDe([&] { client->LireEvenements(QByteArray::fromStdString(R"({"data":[{"id":3,"details":[{"amounts":[)" + parts + "]}]}]}"), r, e); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->LireEvenements(QByteArray::fromStdString(R"({"data":[{"id":3,"details":[{"amounts":[)" + parts + "]}]}]}"), r, e); }),
               QStringLiteral("SUPER PDP a donné à l'événement 3 des montants hors limites."));
     EXPECT_EQ(r, 0);
 }
@@ -345,7 +337,7 @@ TEST_F(SuperPdp, DatesDesEvenements) {
         e = false;
         const std::string page = std::string(R"({"data":[{"id":6},{"id":7,"created_at":")") + mauvaise + R"("}],"has_after":true})";
         Faux.Serveur.Repondre("GET", "/v1.beta/invoice_events", {200, page});
-        EXPECT_EQ(ErreurDe([&] { client->Evenements(r, e); }),
+        EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Evenements(r, e); }),
                   QStringLiteral("SUPER PDP a donné à l'événement 7 une date illisible : « %1 ».").arg(QString::fromLatin1(mauvaise)));
         EXPECT_EQ(r, 5) << mauvaise;
         EXPECT_FALSE(e) << mauvaise;
@@ -489,7 +481,7 @@ TEST_F(SuperPdp, RefusAvantToutEnvoi) {
          "SUPER PDP : l'identifiant de facture « 9223372036854775808 » n'est pas un nombre."},
     };
     for (const auto& c : cas) {
-        EXPECT_EQ(ErreurDe(c.Appel), QString::fromUtf8(c.Message)) << c.Cas;
+        EXPECT_EQ(ErreurLevee<EPlateformeFe>(c.Appel), QString::fromUtf8(c.Message)) << c.Cas;
         EXPECT_TRUE(Faux.Serveur.Requetes().empty()) << c.Cas;
     }
     // Nothing to declare, nothing sent.
@@ -540,26 +532,26 @@ TEST_F(SuperPdp, ReponsesInutilisables) {
         for (TkPanne p : {TkPanne::SansContenu204, TkPanne::PageHtml, TkPanne::TableauJson, TkPanne::PasJson}) {
             if (p == TkPanne::SansContenu204 && std::string(c.Chemin) == "/v1.beta/validation_reports") continue;
             Faux.Panne(c.Methode, c.Chemin, p);
-            EXPECT_EQ(ErreurDe(c.Appel), c.SansReponse) << c.Cas << " " << static_cast<int>(p);
+            EXPECT_EQ(ErreurLevee<EPlateformeFe>(c.Appel), c.SansReponse) << c.Cas << " " << static_cast<int>(p);
         }
         Faux.Panne(c.Methode, c.Chemin, TkPanne::Erreur500);
-        EXPECT_EQ(ErreurDe(c.Appel), QStringLiteral("SUPER PDP refuse %1 (HTTP 500) : Panne interne (internal_error)").arg(QString::fromUtf8(c.Operation)))
+        EXPECT_EQ(ErreurLevee<EPlateformeFe>(c.Appel), QStringLiteral("SUPER PDP refuse %1 (HTTP 500) : Panne interne (internal_error)").arg(QString::fromUtf8(c.Operation)))
             << c.Cas;
         Faux.Panne(c.Methode, c.Chemin, TkPanne::Introuvable404);
-        EXPECT_EQ(ErreurDe(c.Appel), QStringLiteral("SUPER PDP refuse %1 (HTTP 404) : ").arg(QString::fromUtf8(c.Operation))) << c.Cas;
+        EXPECT_EQ(ErreurLevee<EPlateformeFe>(c.Appel), QStringLiteral("SUPER PDP refuse %1 (HTTP 404) : ").arg(QString::fromUtf8(c.Operation))) << c.Cas;
     }
     // The control wants 200 exactly; the sentences of answers read without a check.
     Faux.Panne("POST", "/v1.beta/validation_reports", TkPanne::SansContenu204);
-    EXPECT_EQ(ErreurDe([&] { client->Controler("o", QStringLiteral("f.xml")); }), QStringLiteral("SUPER PDP refuse le contrôle (HTTP 204) : "));
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Controler("o", QStringLiteral("f.xml")); }), QStringLiteral("SUPER PDP refuse le contrôle (HTTP 204) : "));
     Faux.Panne("POST", "/v1.beta/invoice_events", TkPanne::PageHtml);
     EXPECT_EQ(client->Encaisser(QStringLiteral("1"), Paiement(TkDate(), {})), QString());
     Faux.Panne("PATCH", "/v1.beta/companies", TkPanne::PasJson);
-    EXPECT_EQ(ErreurDe([&] { client->DeclarerRegimeTva(QStringLiteral("monthly"), false); }), QStringLiteral("(aucune erreur)"));
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->DeclarerRegimeTva(QStringLiteral("monthly"), false); }), QStringLiteral("(aucune erreur)"));
     Faux.Panne("GET", "/v1.beta/ereportings/preview", TkPanne::Erreur500);
-    EXPECT_EQ(ErreurDe([&] { client->ApercuDeclaration(TkDate(), QStringLiteral("transaction")); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->ApercuDeclaration(TkDate(), QStringLiteral("transaction")); }),
               QStringLiteral("SUPER PDP refuse l'aperçu de la déclaration (HTTP 500) : Panne interne (internal_error)"));
     Faux.Serveur.Repondre("POST", "/v1.beta/b2bint_invoices", {201, R"({"data":[{"ref":"x"}]})"});
-    EXPECT_EQ(ErreurDe([&] { client->DeclarerVenteInternationale(VenteInternationale()); }),
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->DeclarerVenteInternationale(VenteInternationale()); }),
               QStringLiteral("SUPER PDP a reçu la vente internationale sans en rendre l'identifiant."));
     Faux.Serveur.Repondre("POST", "/v1.beta/b2c_payments", {201, R"({"data":[{"id":5},"x",{"id":"6"},{}]})"});
     EXPECT_EQ(client->DeclarerEncaissements({ei.Encaissement}), QStringList({"5", "", "", ""}));
@@ -571,7 +563,7 @@ TEST_F(SuperPdp, PairsDefaillants) {
         ConfigurerPlateformeLocale({pair.Racine(), QString(), QString(), pair.Racine()}, 2000, 1000);
         TkSuperPdp client(QStringLiteral("c"), QStringLiteral("s"), pair.Racine());
         client.PoserAcces(QStringLiteral("jeton-de-test"), 3600);
-        const QString e = ErreurDe([&] { qint64 r = 0; bool x = false; client.Evenements(r, x); });
+        const QString e = ErreurLevee<EPlateformeFe>([&] { qint64 r = 0; bool x = false; client.Evenements(r, x); });
         EXPECT_TRUE(e.startsWith(QStringLiteral("SUPER PDP ne répond pas : "))) << e.toStdString();
         EXPECT_EQ(pair.Connexions(), 1);
     }

@@ -206,14 +206,7 @@ TEST(LectureFE, EstFichierFeEtLimites) {
     EXPECT_FALSE(EstFichierFe(dossier));
 
     auto base = BaseEntreprise();
-    const auto erreur = [&](const QString& AFichier) {
-        try {
-            LireFichierFe(*base, AFichier);
-        } catch (const EkLectureFE& e) {
-            return S(e.Message());
-        }
-        return std::string("<rien>");
-    };
+    const auto erreur = [&](const QString& AFichier) { return S(ErreurLevee<EkLectureFE>([&] { LireFichierFe(*base, AFichier); })); };
     EXPECT_EQ(erreur(dossier + QStringLiteral("/absent.xml")), "Le fichier absent.xml est introuvable.");
     // 60 MB that begin like a CII file.
     const QString gros = dossier + QStringLiteral("/gros.xml");

@@ -572,3 +572,32 @@ TEST(LecturePdfPages, CopiesChiffrees) {
         EXPECT_EQ(Echec([&] { LirePagesPdf(LireOctets(copie)); }), "Ce PDF est chiffré : il se lit en image.");
     }
 }
+
+// The inspection program prints a PDF's text layer, and the sheet laid out
+// from that layer alone.
+TEST(ProgrammeDInspection, TexteEtDispositionDUnPdf) {
+    const QString pdf = Fixture(QStringLiteral("lecture-pdf-texte/writer-facture.pdf"));
+    const auto lancer = [](const QStringList& AArguments, QString* AErreur = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), AArguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        if (AErreur) *AErreur = QString::fromUtf8(p.readAllStandardError());
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+    };
+    const auto [codeTexte, texte] = lancer({QStringLiteral("--texte-pdf"), pdf});
+    EXPECT_EQ(codeTexte, 0);
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("page 1\t595.30 x 841.89\tlisible\t"))) << texte.left(200).toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("\n56.80\t113.80\t66.00\t10.00\tDésignation\n"))) << texte.left(600).toStdString();
+
+    const auto [codeDisposition, disposition] = lancer({QStringLiteral("--disposer"), pdf});
+    EXPECT_EQ(codeDisposition, 0);
+    EXPECT_TRUE(disposition.startsWith(QStringLiteral("format\tPDF\nfeuille 1\tDocument\n"
+                                                      "A1\ttexte\t\tAtelier Lumière SARL — 12 rue des Écoles, 69003 Lyon\t")))
+        << disposition.left(300).toStdString();
+    EXPECT_TRUE(disposition.contains(QStringLiteral("\nA6\ttexte\t\tDésignation\t"))) << disposition.left(800).toStdString();
+
+    QString erreur;
+    const QString absent = NouveauDossier() + QStringLiteral("/absent.pdf");
+    EXPECT_EQ(lancer({QStringLiteral("--disposer"), absent}, &erreur).first, 1);
+    EXPECT_TRUE(erreur.startsWith(QStringLiteral("Le fichier ") + absent)) << erreur.toStdString();
+}

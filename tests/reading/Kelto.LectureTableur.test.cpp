@@ -8,6 +8,7 @@
 #include <QThread>
 #include <functional>
 
+#include "ConversionTests.h"
 #include "Hote.Conversion.h"
 #include "Hote.Zip.h"
 #include "Kelto.LectureTableur.h"
@@ -112,16 +113,6 @@ TEST(LectureCsv, Refus) {
 }
 
 namespace {
-// The message of the EkLecture raised by AAction, or an empty text when none was raised.
-QString Refus(const std::function<void()>& AAction) {
-    try {
-        AAction();
-    } catch (const EkLecture& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
 const QByteArray kStyles =
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
     "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"jj/mm/aaaa\"/>"
@@ -139,10 +130,6 @@ QString Classeur(const QString& ANom, const QList<QByteArray>& AFeuilles, const 
     const QString chemin = NouveauDossier() + u'/' + ANom;
     EcrireClasseur(chemin, AFeuilles, AAutres);
     return chemin;
-}
-
-QStringList DossiersDeConversion() {
-    return QDir(QDir::tempPath()).entryList({QString::fromLatin1(kPrefixeDossierConversion) + u'*'}, QDir::Dirs | QDir::Hidden);
 }
 
 // A process that is gone, or a zombie waiting for its parent.
@@ -352,7 +339,7 @@ TEST(LectureXlsx, Refus) {
         {vide, QStringLiteral("Le classeur vide.xlsx n'a aucune feuille.")},
     };
     for (const Cas& c : cas) {
-        const QString message = Refus([&] { LireTableur(c.Fichier); });
+        const QString message = ErreurLevee<EkLecture>([&] { LireTableur(c.Fichier); });
         if (c.Prefixe) {
             EXPECT_TRUE(message.startsWith(c.Message)) << message.toStdString();
         } else {
@@ -370,12 +357,12 @@ TEST(LectureXlsx, MembreQuiGonfleAuDelaDeLaLimite) {
     const QString fichier = Classeur(QStringLiteral("bombe.xlsx"), {corps});
     ASSERT_LT(QFileInfo(fichier).size(), 40 * 1024);
     TkArchiveZip::PoserLimites(1024 * 1024, 0);
-    const QString message = Refus([&] { LireTableur(fichier); });
+    const QString message = ErreurLevee<EkLecture>([&] { LireTableur(fichier); });
     TkArchiveZip::PoserLimites(0, 0);
     EXPECT_EQ(message, QStringLiteral("Le classeur est abîmé (xl/worksheets/sheet1.xml) : membre trop volumineux"));
     // The whole package counts as well.
     TkArchiveZip::PoserLimites(0, 3 * 1024 * 1024);
-    const QString paquet = Refus([&] { LireTableur(fichier); });
+    const QString paquet = ErreurLevee<EkLecture>([&] { LireTableur(fichier); });
     TkArchiveZip::PoserLimites(0, 0);
     EXPECT_EQ(paquet, message);
     EXPECT_EQ(LireTableur(fichier)->Feuilles[0]->NbCellules(), lignes);
@@ -391,21 +378,7 @@ TEST(LectureDocument, LitLesClasseurs) {
 }
 
 // The conversion of legacy workbooks, with the office suite itself when it is installed.
-class ConversionXls : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FTmpdir = qgetenv("TMPDIR");
-        // A private temporary folder: other programs' folders do not count.
-        qputenv("TMPDIR", NouveauDossier(QStringLiteral("tmp")).toLocal8Bit());
-    }
-    void TearDown() override {
-        EXPECT_TRUE(DossiersDeConversion().isEmpty()) << DossiersDeConversion().join(u',').toStdString();
-        TkConversionOffice::PoserProgramme(QString());
-        TkConversionOffice::PoserDelai(0);
-        qputenv("TMPDIR", FTmpdir);
-    }
-    QByteArray FTmpdir;
-};
+class ConversionXls : public ConversionOffice {};
 
 TEST_F(ConversionXls, AvecLaSuiteBureautique) {
     if (!ProgrammeDisponible(QStringLiteral("soffice"))) GTEST_SKIP() << "soffice absent";
@@ -427,7 +400,7 @@ TEST_F(ConversionXls, SansLaSuiteBureautique) {
     TkConversionOffice::PoserProgramme(NouveauDossier() + QStringLiteral("/soffice-absent"));
     const QString fichier = NouveauDossier() + QStringLiteral("/vieux.xls");
     EcrireOctets(fichier, "x");
-    EXPECT_EQ(Refus([&] { LireTableur(fichier); }),
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireTableur(fichier); }),
               QStringLiteral("Ce classeur est au vieux format .xls, et LibreOffice n'est pas installé pour le lire : installez "
                              "LibreOffice, ou enregistrez le classeur en .xlsx (Fichier, Enregistrer sous, Classeur Excel)."));
 }
@@ -443,7 +416,7 @@ TEST_F(ConversionXls, DelaiDepasseTermineTouteLaConversion) {
     TkConversionOffice::PoserDelai(1);
     const QString fichier = dossier + QStringLiteral("/lent.xls");
     EcrireOctets(fichier, "x");
-    EXPECT_EQ(Refus([&] { LireTableur(fichier); }), QStringLiteral("La conversion de lent.xls par LibreOffice n'a pas abouti en 1 secondes."));
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireTableur(fichier); }), QStringLiteral("La conversion de lent.xls par LibreOffice n'a pas abouti en 1 secondes."));
     const QList<QByteArray> lances = LireOctets(pids).trimmed().split(' ');
     ASSERT_EQ(lances.size(), 2);
     for (const QByteArray& pid : lances) {
@@ -466,10 +439,10 @@ TEST_F(ConversionXls, RienEcritApresUneSortieNormale) {
     TkConversionOffice::PoserProgramme(programme);
     const QString fichier = dossier + QStringLiteral("/-o.xls");
     EcrireOctets(fichier, "x");
-    EXPECT_EQ(Refus([&] { LireTableur(QStringLiteral("-o.xls")); }), QStringLiteral("Le fichier -o.xls est introuvable."));
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireTableur(QStringLiteral("-o.xls")); }), QStringLiteral("Le fichier -o.xls est introuvable."));
     const QString ici = QDir::currentPath();
     QDir::setCurrent(dossier);
-    const QString message = Refus([&] { LireTableur(QStringLiteral("-o.xls")); });
+    const QString message = ErreurLevee<EkLecture>([&] { LireTableur(QStringLiteral("-o.xls")); });
     QDir::setCurrent(ici);
     EXPECT_EQ(message, QStringLiteral("LibreOffice n'a pas ouvert -o.xls (protégé par un mot de passe, ou abîmé) : Error: source file could not be loaded"));
     EXPECT_EQ(LireOctets(dossier + QStringLiteral("/dernier")).trimmed(), fichier.toLocal8Bit());

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <functional>
 
+#include "ConversionTests.h"
 #include "Hote.Conversion.h"
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
@@ -13,16 +14,6 @@
 #include "ZipTests.h"
 
 namespace {
-// The message of the EkLecture raised by AAction, or an empty text when none was raised.
-QString Refus(const std::function<void()>& AAction) {
-    try {
-        AAction();
-    } catch (const EkLecture& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
 QString Document(const QByteArray& ACorps, const QList<TkMembreZip>& AAutres = {}, const QString& ANom = QStringLiteral("facture.docx")) {
     const QString chemin = NouveauDossier() + u'/' + ANom;
     EcrireDocumentWord(chemin, ACorps, AAutres);
@@ -194,7 +185,7 @@ TEST(LectureWord, Refus) {
         {vide, QStringLiteral("Le document image.docx ne porte aucun texte : une facture collée en image se lira avec les PDF et les photos.")},
     };
     for (const auto& c : cas) {
-        const QString message = Refus([&] { LireWord(c.Fichier); });
+        const QString message = ErreurLevee<EkLecture>([&] { LireWord(c.Fichier); });
         EXPECT_TRUE(message.startsWith(c.Debut)) << message.toStdString();
     }
 }
@@ -213,45 +204,18 @@ TEST(LectureDocument, ChoixParExtension) {
     const QString refus = QStringLiteral("Orv Ledra ne lit pas encore ce genre de document (%1) : Excel, CSV, Word, PDF, photos et factures "
                                          "électroniques (Factur-X, CII, UBL).");
     // The file is not opened: it does not even exist.
-    EXPECT_EQ(Refus([&] { LireDocument(dossier + QStringLiteral("/facture.pages")); }), refus.arg(QStringLiteral(".pages")));
-    EXPECT_EQ(Refus([&] { LireDocument(dossier + QStringLiteral("/facture.Pages")); }), refus.arg(QStringLiteral(".pages")));
-    EXPECT_EQ(Refus([&] { LireDocument(dossier + QStringLiteral("/facture")); }), refus.arg(QString()));
-    EXPECT_EQ(Refus([&] { LireDocument(dossier + QStringLiteral("/facture.")); }), refus.arg(QString()));
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + QStringLiteral("/facture.pages")); }), refus.arg(QStringLiteral(".pages")));
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + QStringLiteral("/facture.Pages")); }), refus.arg(QStringLiteral(".pages")));
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + QStringLiteral("/facture")); }), refus.arg(QString()));
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + QStringLiteral("/facture.")); }), refus.arg(QString()));
     // Only the extension chooses: a PDF named ".xlsx" fails as a workbook.
     const QString deguise = dossier + QStringLiteral("/facture.xlsx");
     EcrireOctets(deguise, "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n");
-    EXPECT_TRUE(Refus([&] { LireDocument(deguise); }).startsWith(QStringLiteral("Le fichier facture.xlsx n'est pas un classeur Excel lisible")));
+    EXPECT_TRUE(ErreurLevee<EkLecture>([&] { LireDocument(deguise); }).startsWith(QStringLiteral("Le fichier facture.xlsx n'est pas un classeur Excel lisible")));
 }
-
-namespace {
-QStringList DossiersDeConversion() {
-    return QDir(QDir::tempPath()).entryList({QString::fromLatin1(kPrefixeDossierConversion) + u'*'}, QDir::Dirs | QDir::Hidden);
-}
-
-QString ProgrammeFactice(const QString& ANom, const QByteArray& AScript) {
-    const QString programme = NouveauDossier() + u'/' + ANom;
-    EcrireOctets(programme, "#!/bin/sh\n" + AScript);
-    QFile::setPermissions(programme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return programme;
-}
-}  // namespace
 
 // Other word-processing files, converted by the office suite.
-class ConversionWord : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FTmpdir = qgetenv("TMPDIR");
-        // A private temporary folder: other programs' folders do not count.
-        qputenv("TMPDIR", NouveauDossier(QStringLiteral("tmp")).toLocal8Bit());
-    }
-    void TearDown() override {
-        EXPECT_TRUE(DossiersDeConversion().isEmpty()) << DossiersDeConversion().join(u',').toStdString();
-        TkConversionOffice::PoserProgramme(QString());
-        TkConversionOffice::PoserDelai(0);
-        qputenv("TMPDIR", FTmpdir);
-    }
-    QByteArray FTmpdir;
-};
+class ConversionWord : public ConversionOffice {};
 
 TEST_F(ConversionWord, AvecLaSuiteBureautique) {
     if (!ProgrammeDisponible(QStringLiteral("soffice"))) GTEST_SKIP() << "soffice absent";
@@ -270,23 +234,23 @@ TEST_F(ConversionWord, AvecLaSuiteBureautique) {
     // A damaged legacy document leaves nothing behind either, however it ends.
     const QString abime = NouveauDossier() + QStringLiteral("/abîmé.doc");
     EcrireOctets(abime, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(100, 'x'));
-    Refus([&] { LireWord(abime); });
+    ErreurLevee<EkLecture>([&] { LireWord(abime); });
 }
 
 TEST_F(ConversionWord, Echecs) {
     const QString fichier = NouveauDossier() + QStringLiteral("/ancien.rtf");
     EcrireOctets(fichier, "{\\rtf1 x}");
     TkConversionOffice::PoserProgramme(NouveauDossier() + QStringLiteral("/soffice-absent"));
-    EXPECT_EQ(Refus([&] { LireWord(fichier); }),
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireWord(fichier); }),
               QStringLiteral("Ce document (.rtf) se lit par LibreOffice, qui n'est pas installé : installez LibreOffice, ou enregistrez "
                              "le document en .docx (Fichier, Enregistrer sous, Document Word)."));
     // What the suite says of a protected or damaged file.
     TkConversionOffice::PoserProgramme(ProgrammeFactice(QStringLiteral("soffice-muet"), "echo 'Error: source file could not be loaded'\n"));
-    EXPECT_EQ(Refus([&] { LireWord(fichier); }),
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireWord(fichier); }),
               QStringLiteral("LibreOffice n'a pas ouvert ancien.rtf (protégé par un mot de passe, ou abîmé) : Error: source file could not be loaded"));
     TkConversionOffice::PoserProgramme(ProgrammeFactice(QStringLiteral("soffice-lent"), "sleep 300\n"));
     TkConversionOffice::PoserDelai(1);
-    EXPECT_EQ(Refus([&] { LireWord(fichier); }), QStringLiteral("La conversion de ancien.rtf par LibreOffice n'a pas abouti en 1 secondes."));
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireWord(fichier); }), QStringLiteral("La conversion de ancien.rtf par LibreOffice n'a pas abouti en 1 secondes."));
 }
 
 TEST(LectureWord, ProgrammeDInspection) {

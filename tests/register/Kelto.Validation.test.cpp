@@ -71,15 +71,6 @@ void ValideeBrute(TkBase& ABase, const QString& ANumero) {
                    {ANumero});
 }
 
-QString Message(const std::function<void()>& AAction) {
-    try {
-        AAction();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(rien)");
-}
-
 }  // namespace
 
 TEST(Validation, EndToEndIntoTheFirstNumberOfTheYear) {
@@ -186,7 +177,7 @@ TEST(Validation, TypedNumbersAndTheSeriesCounter) {
     const QString refus = QStringLiteral("Le numéro F2025-112346 porterait le compteur de la série F2025- de 12345 à 112346 : un numéro tapé "
                                          "ne fait pas sauter plus de 100000 numéros à une série, dont le compteur ne redescend jamais.");
     EXPECT_EQ(VerifierAvantValidation(*base, trop), QStringList{refus});
-    EXPECT_EQ(Message([&] { ValiderFacture(*base, trop); }), refus);
+    EXPECT_EQ(ErreurLevee<Exception>([&] { ValiderFacture(*base, trop); }), refus);
     EXPECT_EQ(Dernier(*base, serie), 12345);
     EXPECT_EQ(trop.Id, 0);
     TkFactureSaisie juste = Brouillon(client, 0);
@@ -241,7 +232,7 @@ TEST(Validation, FailuresLeaveCounterRowsAndRecordAsTheyWere) {
                 base->Debuter();
                 base->Executer(QStringLiteral("UPDATE CLIENTS SET VILLE = 'Caen' WHERE ID = ?"), {client});
             }
-            const QString message = Message([&] { ValiderFacture(*base, f); });
+            const QString message = ErreurLevee<Exception>([&] { ValiderFacture(*base, f); });
             EXPECT_TRUE(message.contains(c.Message)) << message.toStdString();
             EXPECT_EQ(base->EnTransaction(), dansAppelant);
             EXPECT_EQ(Dernier(*base, serie), 0);
@@ -291,7 +282,7 @@ TEST(Validation, ProblemsInTheirOrder) {
                            QStringLiteral("Un avoir porte des montants positifs : il est un avoir par son type, pas par son signe."),
                            QStringLiteral("La facture n'a ni numéro ni série pour lui en donner un.")}));
     // ValiderFacture raises them all at once and writes nothing.
-    EXPECT_TRUE(Message([&] { ValiderFacture(*base, avoir); }).contains(QStringLiteral("Le client manque.\r\nLa ligne 2")));
+    EXPECT_TRUE(ErreurLevee<Exception>([&] { ValiderFacture(*base, avoir); }).contains(QStringLiteral("Le client manque.\r\nLa ligne 2")));
     EXPECT_EQ(Entier(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 0);
 
     // A public-sector client: the Chorus Pro sentence before the client's own.
@@ -355,7 +346,7 @@ TEST(Validation, CircuitAddressDueDateAndConfirmedTotal) {
     TkFactureSaisie confirmee = Brouillon(entreprise, serie);
     confirmee.TtcConfirmeDit = true;
     confirmee.TtcConfirme = M("168.37");
-    EXPECT_EQ(Message([&] { ValiderFacture(*base, confirmee); }),
+    EXPECT_EQ(ErreurLevee<Exception>([&] { ValiderFacture(*base, confirmee); }),
               QStringLiteral("Le montant confirmé (168,37) n'est pas le total TTC de la facture (168,38) : rien n'est validé."));
     EXPECT_EQ(confirmee.Id, 0);
     EXPECT_EQ(Dernier(*base, serie), 2);
@@ -577,7 +568,7 @@ TEST(Validation, NumbersFollowTheirSeriesAndTheDates) {
         TkFactureSaisie f = Brouillon(client, serie);
         f.Numero = c.Numero;
         f.DateFacture = c.Date;
-        EXPECT_EQ(Message([&] { ValiderFacture(*base, f); }), c.Refus);
+        EXPECT_EQ(ErreurLevee<Exception>([&] { ValiderFacture(*base, f); }), c.Refus);
         EXPECT_EQ(f.Id, 0);
         EXPECT_EQ(Dernier(*base, serie), 3);
         EXPECT_EQ(Entier(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 2);

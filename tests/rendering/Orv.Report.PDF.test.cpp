@@ -442,15 +442,6 @@ TkOptionsPdfA OptionsFixes() {
     return o;
 }
 
-QString Message(const std::function<void()>& AAction) {
-    try {
-        AAction();
-        return QStringLiteral("aucune erreur");
-    } catch (const EkReport& e) {
-        return e.Message();
-    }
-}
-
 // The text of object n of a PDF, from "n 0 obj" to "endobj".
 QByteArray ObjetDe(const QByteArray& APdf, int ANumero) {
     const QByteArray tete = "\n" + QByteArray::number(ANumero) + " 0 obj\n";
@@ -672,7 +663,7 @@ TEST(EcrivainPdf, RecensementDesGlyphes) {
         const auto d = Document({Texte(QStringLiteral("A\u00A0é"), Style("Fixe"))});
         TkEcrivainPdf e(*d, {});
         e.DefinirPdfA(options);
-        EXPECT_EQ(Message([&] { e.Produire(); }),
+        EXPECT_EQ(ErreurLevee<EkReport>([&] { e.Produire(); }),
                   QStringLiteral("PDF/A : le caractère U+00E9 n'existe pas dans la police « Fixe-Regular », qui n'a pas "
                                  "non plus de « ? » pour le remplacer"));
         EXPECT_TRUE(e.Flux().isEmpty());
@@ -836,7 +827,7 @@ TEST(EcrivainPdf, FichiersJoints) {
          "ou Unspecified)"},
     };
     for (const auto& r : refus)
-        EXPECT_EQ(Message([&] { JointsPrepares(r.Joints, date); }), QString::fromUtf8(r.Message));
+        EXPECT_EQ(ErreurLevee<EkReport>([&] { JointsPrepares(r.Joints, date); }), QString::fromUtf8(r.Message));
 
     // Written: "_" in /F, UTF-16 in /UF, a hexadecimal key after the ASCII ones.
     Polices polices(true);
@@ -929,10 +920,10 @@ TEST(EcrivainPdf, RefusAvantLePremierOctet) {
         const QString attendu = *c.Message ? QString::fromUtf8(c.Message)
                                            : QStringLiteral("PDF/A : l'image « ") + dossier +
                                                  QStringLiteral("/cmjn.jpg » est en CMJN ; un PDF/A de profil RVB ne la porte pas (l'enregistrer en RVB)");
-        EXPECT_EQ(Message([&] { e.Produire(); }), attendu) << c.Nom;
+        EXPECT_EQ(ErreurLevee<EkReport>([&] { e.Produire(); }), attendu) << c.Nom;
         EXPECT_TRUE(e.Flux().isEmpty()) << c.Nom;
     }
-    EXPECT_EQ(Message([] { ProduirePdf(nullptr, {}, {}); }), QStringLiteral("PDF : aucun document"));
+    EXPECT_EQ(ErreurLevee<EkReport>([] { ProduirePdf(nullptr, {}, {}); }), QStringLiteral("PDF : aucun document"));
     // In plain mode a four-component JPEG is written, inverted.
     TkEcrivainPdf simple(*fichier, dossier);
     const QByteArray pdf = simple.Produire();

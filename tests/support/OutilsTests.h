@@ -5,6 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "Hote.Exception.h"
+
+// The longest wait for one rendering or recognition in the tests: on a loaded
+// test machine a page may take minutes, far beyond the program's 60 s.
+inline constexpr int kDelaiOcrTests = 600'000;
+
 // The temporary folder of this test program (removed at its end).
 QString DossierTemporaire();
 // A fresh empty folder under it, for one test.
@@ -39,3 +45,15 @@ struct TkSortieLireDocument {
 };
 // Runs lire-document with AArguments under French formats.
 TkSortieLireDocument LancerLireDocument(const QStringList& AArguments);
+
+// The message of the error of kind E that AAppel raises, "(aucune erreur)"
+// when it raises none.
+template <class E = Exception, class F>
+QString ErreurLevee(F&& AAppel) {
+    try {
+        AAppel();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(aucune erreur)");
+}

@@ -8,6 +8,7 @@
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Http.h"
+#include "Hote.Ocr.h"
 #include "Kelto.Outils.h"
 #include "OutilsTests.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     InitialiserHttp();
     PoserReglagesFormat(ReglagesFrancais());
+    PoserDelaiOcr(kDelaiOcrTests);
     DossierImpose = DossierTemporaire() + QStringLiteral("/donnees");
     QDir().mkpath(DossierImpose);
     // Settings and documents folders of the user are kept inside the test folder too.

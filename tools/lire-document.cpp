@@ -9,9 +9,13 @@
 // The output is kept stable.
 //
 // lire-document --deviner FICHIER: prints the invoices guessed from the
-// document as a JSON array, one object per reading (see --help).
+// document as a JSON array, one object per reading (see --help); with
+// --base BASE against that company base (its reading templates apply), with
+// --brouillon each reading also with the draft made from it. An e-invoice file
+// is read as the company's own invoice and printed as one JSON object.
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <charconv>
 #include <cstdio>
@@ -20,7 +24,10 @@
 
 #include "Kelto.Deviner.h"
 #include "Kelto.Document.h"
+#include "Kelto.Base.h"
+#include "Kelto.Entreprise.h"
 #include "Kelto.Import.h"
+#include "Kelto.LectureFE.h"
 #include "Kelto.LectureImage.h"
 #include "Kelto.LecturePdf.h"
 
@@ -151,9 +158,85 @@ Json EnJson(const TkLecture& L) {
             {"Signature", U8(L.Signature)}};
 }
 
+Json Textes(const QStringList& ATextes) {
+    Json r = Json::array();
+    for (const QString& t : ATextes) r.push_back(U8(t));
+    return r;
+}
+
+double Euros(TkMontant AMontant) { return AMontant.VersDouble(); }
+
+Json EnJson(const TkFactureSaisie& F) {
+    Json lignes = Json::array();
+    for (const TkLigne& l : F.Lignes)
+        lignes.push_back({{"Designation", U8(l.Designation)}, {"Quantite", l.Quantite}, {"Unite", U8(l.Unite)},
+                          {"PrixNet", l.PrixNet}, {"TauxTva", l.TauxTva}, {"Nature", U8(l.Nature)},
+                          {"Categorie", U8(l.Categorie)}, {"MontantHt", Euros(l.MontantHt)}});
+    Json references = Json::array();
+    for (const TkReference& r : F.References)
+        references.push_back({{"Numero", U8(r.Numero)}, {"DateFacture", JourIso(r.DateFacture)}, {"IdCitee", r.IdCitee}});
+    Json tva = Json::array();
+    for (const TkTvaFacture& t : F.Tva)
+        tva.push_back({{"Categorie", U8(t.Categorie)}, {"Taux", t.Taux}, {"Nature", U8(t.Nature)}, {"Base", Euros(t.Base)},
+                       {"Montant", Euros(t.Montant)}});
+    return {{"Etat", U8(F.Etat)},
+            {"TypeCode", U8(F.TypeCode)},
+            {"Numero", U8(F.Numero)},
+            {"DateFacture", JourIso(F.DateFacture)},
+            {"DateEcheance", JourIso(F.DateEcheance)},
+            {"DateLivraison", JourIso(F.DateLivraison)},
+            {"IdClient", F.IdClient},
+            {"IdDocument", F.IdDocument},
+            {"Cadre", U8(F.Cadre)},
+            {"CategorieVente", U8(F.CategorieVente)},
+            {"MotifExoneration", U8(F.MotifExoneration)},
+            {"CodeExoneration", U8(F.CodeExoneration)},
+            {"Objet", U8(F.Objet)},
+            {"ReferenceAcheteur", U8(F.ReferenceAcheteur)},
+            {"ReferenceCommande", U8(F.ReferenceCommande)},
+            {"ConditionsPaiement", U8(F.ConditionsPaiement)},
+            {"Origine", U8(F.Origine)},
+            {"Lignes", lignes},
+            {"References", references},
+            {"Tva", tva},
+            {"TotalHt", Euros(F.TotalHt)},
+            {"TotalTva", Euros(F.TotalTva)},
+            {"TotalTtc", Euros(F.TotalTtc)},
+            {"DejaPaye", Euros(F.DejaPaye)},
+            {"NetAPayer", Euros(F.NetAPayer)},
+            {"ATotauxLus", F.ATotauxLus},
+            {"ATvaLue", F.ATvaLue},
+            {"TotalHtLu", Euros(F.TotalHtLu)},
+            {"TotalTvaLu", Euros(F.TotalTvaLu)},
+            {"TotalTtcLu", Euros(F.TotalTtcLu)}};
+}
+
+Json EnJson(const TkClient& C) {
+    return {{"Id", C.Id},           {"Genre", U8(C.Genre)},       {"Nom", U8(C.Nom)},           {"Siren", U8(C.Siren)},
+            {"Siret", U8(C.Siret)}, {"TvaIntra", U8(C.TvaIntra)}, {"Adresse1", U8(C.Adresse1)}, {"Adresse2", U8(C.Adresse2)},
+            {"CodePostal", U8(C.CodePostal)}, {"Ville", U8(C.Ville)}, {"Pays", U8(C.Pays)}, {"Courriel", U8(C.Courriel)}};
+}
+
+Json EnJson(const TkLectureFE& L) {
+    return {{"Fichier", U8(L.Fichier)},
+            {"Syntaxe", U8(L.Syntaxe)},
+            {"PeutDevenirBrouillon", L.PeutDevenirBrouillon()},
+            {"Refus", Textes(L.Refus)},
+            {"Remarques", Textes(L.Remarques)},
+            {"IdClient", L.IdClient},
+            {"Client", EnJson(L.Client)},
+            {"Brouillon", EnJson(L.Saisie)}};
+}
+
+void Ecrire(const Json& AJson) {
+    const std::string texte = AJson.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    std::fwrite(texte.data(), 1, texte.size(), stdout);
+}
+
 const char* const kAide =
     "usage : lire-document FICHIER\n"
-    "        lire-document --deviner FICHIER\n"
+    "        lire-document [--base BASE] [--brouillon] --deviner FICHIER\n"
+    "        lire-document [--base BASE] --brouillon FICHIER\n"
     "        lire-document --texte-pdf FICHIER\n"
     "        lire-document --disposer FICHIER\n"
     "\n"
@@ -181,7 +264,21 @@ const char* const kAide =
     "TotalTva, TotalTtc, SourceTotalTtc, DejaPaye, SourceDejaPaye, FranchiseTva,\n"
     "Remarques (tableau de textes), Signature.\n"
     "Les dates s'écrivent aaaa-mm-jj, \"\" quand il n'y en a pas ; les sources sont\n"
-    "des références A1, \"\" quand le champ n'a pas été trouvé.\n";
+    "des références A1, \"\" quand le champ n'a pas été trouvé.\n"
+    "\n"
+    "--base BASE : la base d'une entreprise ; ses modèles de lecture s'appliquent et\n"
+    "les clients de chaque lecture y sont cherchés.\n"
+    "\n"
+    "--brouillon : comme --deviner, chaque lecture portant en plus Brouillon, la\n"
+    "facture brouillon qui en est faite (membres nommés comme les champs de la\n"
+    "facture saisie : Lignes, Tva, TotalHt, TotalTva, TotalTtc, ATotauxLus,\n"
+    "TotalHtLu, TotalTvaLu, TotalTtcLu…), IdClient, le client connu (0 sans),\n"
+    "ClientPropose, le client proposé, et RemarquesBrouillon.\n"
+    "\n"
+    "Une facture électronique (CII, UBL, Factur-X) est lue comme une facture de\n"
+    "l'entreprise (celle de --base, sinon une entreprise vide) : un objet JSON avec\n"
+    "Fichier, Syntaxe, PeutDevenirBrouillon, Refus, Remarques, IdClient, Client et\n"
+    "Brouillon.\n";
 
 QString Points(double AValeur) { return QString::number(AValeur, 'f', 2); }
 
@@ -225,30 +322,65 @@ int DisposerPdf(const QString& AFichier) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QTextStream erreur(stderr);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 2 && arguments[1] == QStringLiteral("--help")) {
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments == QStringList{QStringLiteral("--help")}) {
         std::fputs(kAide, stdout);
         return 0;
     }
-    const QString option = arguments.size() == 3 ? arguments[1] : QString();
-    const bool deviner = option == u"--deviner";
-    if (arguments.size() != 2 && !deviner && option != u"--texte-pdf" && option != u"--disposer") {
+    const QString pdf = arguments.size() == 2 ? arguments[0] : QString();
+    const bool textePdf = pdf == u"--texte-pdf";
+    const bool disposer = pdf == u"--disposer";
+    QString cheminBase;
+    bool deviner = false;
+    bool brouillon = false;
+    while (!textePdf && !disposer && arguments.size() > 1) {
+        const QString option = arguments.takeFirst();
+        if (option == u"--deviner") deviner = true;
+        else if (option == u"--brouillon") deviner = brouillon = true;
+        else if (option == u"--base" && arguments.size() > 1) cheminBase = arguments.takeFirst();
+        else {
+            std::fputs(kAide, stderr);
+            return 2;
+        }
+    }
+    if (arguments.isEmpty() || ((textePdf || disposer) ? arguments.size() != 2 : arguments.size() != 1)) {
         std::fputs(kAide, stderr);
         return 2;
     }
     const QString fichier = arguments.last();
     try {
-        if (option == u"--texte-pdf") return TextePdf(fichier);
-        if (option == u"--disposer") return DisposerPdf(fichier);
+        if (textePdf) return TextePdf(fichier);
+        if (disposer) return DisposerPdf(fichier);
+        std::unique_ptr<TkBase> base;
+        QTemporaryDir provisoire;
+        if (!cheminBase.isEmpty()) base = TkBase::Ouvrir(cheminBase, false);
+        if (EstFichierFe(fichier)) {
+            // The company's own invoice: read against an empty company when no base is named.
+            if (!base) base = TkBase::Ouvrir(provisoire.filePath(QStringLiteral("entreprise.sqlite")), true);
+            Ecrire(EnJson(LireFichierFe(*base, fichier)));
+            return 0;
+        }
         const auto document = LireDocument(fichier);
         if (deviner) {
             QList<TkLecture> lectures;
-            if (document->Format == QStringLiteral("CSV")) lectures = DevinerCsv(*document);
+            qint64 idModele = 0;
+            if (base) lectures = DevinerDocument(*base, *document, idModele);
+            else if (document->Format == QStringLiteral("CSV")) lectures = DevinerCsv(*document);
             else lectures.append(DevinerFeuille(*document, -1));
+            const bool franchise = base && LireEntreprise(*base).EnFranchise();
             Json tableau = Json::array();
-            for (const TkLecture& l : lectures) tableau.push_back(EnJson(l));
-            const std::string texte = tableau.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
-            std::fwrite(texte.data(), 1, texte.size(), stdout);
+            for (const TkLecture& l : lectures) {
+                Json j = EnJson(l);
+                if (brouillon) {
+                    const qint64 idClient = base ? ChercherClientConnu(*base, l) : 0;
+                    j["IdClient"] = idClient;
+                    j["ClientPropose"] = EnJson(ProposerClient(l));
+                    j["Brouillon"] = EnJson(PreparerBrouillonLu(l, {.IdDocument = 0, .IdClient = idClient}, franchise));
+                    j["RemarquesBrouillon"] = Textes(RemarquesDuBrouillonLu(l, franchise));
+                }
+                tableau.push_back(j);
+            }
+            Ecrire(tableau);
             return 0;
         }
         QTextStream sortie(stdout);

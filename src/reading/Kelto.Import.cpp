@@ -1,9 +1,15 @@
 #include "Kelto.Import.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "Hote.FormatNombres.h"
+#include "Kelto.Base.h"
 #include "Kelto.Documents.h"
 #include "Kelto.LectureImage.h"
 #include "Kelto.LectureTableur.h"
 #include "Kelto.LectureWord.h"
+#include "Kelto.Modeles.h"
 #include "Orv.Langue.h"
 
 std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier) {
@@ -16,4 +22,266 @@ std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier) {
     throw EkLecture(FormatTraduit(QStringLiteral("Orv Ledra ne lit pas encore ce genre de document (%s) : Excel, CSV, Word, PDF, photos et "
                                                  "factures électroniques (Factur-X, CII, UBL)."),
                                   {extension}));
+}
+
+QString FormatPluriel(const QString& ASingulier, const QString& APluriel, int N, TkArguments AArgs) {
+    if (auto r = EssayerFormat(TraduirePluriel(ASingulier, APluriel, N), AArgs)) return *r;
+    return Format((N > 1 || N < -1) ? APluriel : ASingulier, AArgs);
+}
+
+// ---------------------------------------------------------------- guessing
+
+QString GenreDuDocument(const TkDocumentLu& ADocument) {
+    const QString& f = ADocument.Format;
+    if (f == u"CSV") return QStringLiteral("CSV");
+    if (f == u"DOCX" || f == u"DOC") return QStringLiteral("DOCX");
+    if (f == u"PDF" || f == u"IMAGE") return QStringLiteral("PDF");
+    return QStringLiteral("XLSX");
+}
+
+QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, qint64& AIdModele) {
+    AIdModele = 0;
+    const bool csv = ADocument.Format == u"CSV";
+    QList<TkLecture> lectures;
+    if (csv) lectures = DevinerCsv(ADocument);
+    else lectures.append(DevinerFeuille(ADocument, -1));
+    if (lectures.isEmpty() || lectures.first().Signature.isEmpty()) return lectures;
+    const TkModele modele = ChercherModeleLecture(ABase, GenreDuDocument(ADocument), lectures.first().Signature);
+    if (modele.Id == 0) return lectures;
+    AIdModele = modele.Id;
+    // A delimited-text template is only named to the window.
+    if (csv) return lectures;
+    AppliquerModeleLecture(ABase, modele, ADocument, lectures.first());
+    VerifierLecture(lectures.first());
+    return lectures;
+}
+
+// ---------------------------------------------------------------- clients
+
+qint64 ChercherClientConnu(TkBase& ABase, const TkLecture& ALecture) {
+    if (!ALecture.SirenClient.isEmpty()) {
+        const TkValeurSql id =
+            ABase.Valeur(QStringLiteral("SELECT ID FROM CLIENTS WHERE SIREN = ? ORDER BY ID LIMIT 1"), {ALecture.SirenClient});
+        if (!id.EstNul()) return id.Entier();
+    }
+    if (!ALecture.TvaClient.isEmpty()) {
+        const TkValeurSql id =
+            ABase.Valeur(QStringLiteral("SELECT ID FROM CLIENTS WHERE TVA_INTRA = ? ORDER BY ID LIMIT 1"), {ALecture.TvaClient});
+        if (!id.EstNul()) return id.Entier();
+    }
+    const QString bloc = NormaliserPourComparer(ALecture.Client);
+    if (bloc.isEmpty()) return 0;
+    const QString dans = u' ' + bloc + u' ';
+    // Short names (‘SNC’, ‘A2B’) would be found in too many blocks.
+    for (const TkClient& c : ListerClients(ABase, QString())) {
+        const QString nom = NormaliserPourComparer(c.Nom);
+        if (nom.size() > 3 && dans.contains(u' ' + nom + u' ')) return c.Id;
+    }
+    return 0;
+}
+
+namespace {
+bool EstChiffre(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// ATexte without the characters of AEnTrop at either end.
+QString SansBouts(const QString& ATexte, QStringView AEnTrop) {
+    qsizetype debut = 0;
+    qsizetype fin = ATexte.size();
+    while (debut < fin && AEnTrop.contains(ATexte[debut])) ++debut;
+    while (fin > debut && AEnTrop.contains(ATexte[fin - 1])) --fin;
+    return ATexte.mid(debut, fin - debut);
+}
+
+QString SansFin(const QString& ATexte, QStringView AEnTrop) {
+    qsizetype fin = ATexte.size();
+    while (fin > 0 && AEnTrop.contains(ATexte[fin - 1])) --fin;
+    return ATexte.left(fin);
+}
+
+// The first run of exactly five digits of the line, from 0; -1 when none.
+qsizetype CodePostalDansLaLigne(const QString& ALigne) {
+    for (qsizetype i = 0; i + 5 <= ALigne.size(); ++i) {
+        bool cinq = true;
+        for (qsizetype k = i; k < i + 5 && cinq; ++k) cinq = EstChiffre(ALigne[k]);
+        if (!cinq) continue;
+        if (i > 0 && EstChiffre(ALigne[i - 1])) continue;
+        if (i + 5 < ALigne.size() && EstChiffre(ALigne[i + 5])) continue;
+        return i;
+    }
+    return -1;
+}
+
+constexpr QStringView MotsDeVoie[] = {u"rue",   u"route", u"avenue", u"av",  u"bd",   u"boulevard", u"chemin", u"place", u"allee",
+                                      u"impasse", u"zone", u"za",    u"zi",  u"zac",  u"quai",      u"cours",  u"parc"};
+constexpr QStringView MotsDeCivilite[] = {u"m", u"mr", u"mme", u"monsieur", u"madame", u"mlle"};
+
+QString PremierMot(const QString& AForme) { return AForme.section(u' ', 0, 0); }
+
+bool EstUneVoie(const QString& APartie) {
+    const QString forme = NormaliserPourComparer(APartie);
+    if (forme.isEmpty()) return false;
+    if (EstChiffre(forme[0])) return true;
+    const QString mot = PremierMot(forme);
+    return std::any_of(std::begin(MotsDeVoie), std::end(MotsDeVoie), [&](QStringView m) { return m == mot; });
+}
+}  // namespace
+
+TkClient ProposerClient(const TkLecture& ALecture) {
+    TkClient c;
+    c.Pays = QStringLiteral("FR");
+    const QString bloc = QString(ALecture.Client).remove(u'\r').trimmed();
+    if (bloc.isEmpty()) return c;
+    QStringList lignes = bloc.split(u'\n');
+    for (QString& ligne : lignes) {
+        const qsizetype i = CodePostalDansLaLigne(ligne);
+        if (i < 0) continue;
+        c.CodePostal = ligne.mid(i, 5);
+        c.Ville = ligne.mid(i + 5).trimmed();
+        ligne = SansFin(ligne.left(i).trimmed(), u", -");
+        break;
+    }
+    const QString joint = SansBouts(lignes.join(QStringLiteral(" - ")), u" -,");
+    static const QRegularExpression separateurs(QStringLiteral(" - |, "));
+    QStringList parties = joint.split(separateurs);
+    // The first part is the name, never a street.
+    for (qsizetype i = parties.size() - 1; i >= 1; --i) {
+        if (!EstUneVoie(parties[i])) continue;
+        c.Adresse1 = parties[i].trimmed();
+        parties = parties.mid(0, i);
+        break;
+    }
+    c.Nom = SansBouts(parties.join(QStringLiteral(" - ")).trimmed(), u" -");
+    if (c.Nom.isEmpty()) c.Nom = PremiereLigne(bloc);
+    c.Siren = ALecture.SirenClient;
+    c.TvaIntra = ALecture.TvaClient;
+    c.Genre = c.Siren.isEmpty() ? DevinerGenreClient(c.Nom) : QStringLiteral("ENTREPRISE");
+    return c;
+}
+
+QString DevinerGenreClient(const QString& ANom) {
+    const QString mot = PremierMot(NormaliserPourComparer(ANom));
+    const bool civilite =
+        !mot.isEmpty() && std::any_of(std::begin(MotsDeCivilite), std::end(MotsDeCivilite), [&](QStringView m) { return m == mot; });
+    return civilite ? QStringLiteral("PARTICULIER") : QStringLiteral("ENTREPRISE");
+}
+
+// ---------------------------------------------------------------- drafts
+
+TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesBrouillon& AAttaches, bool AEnFranchise) {
+    TkFactureSaisie f = NouvelleFacture(ALecture.TypeCode.isEmpty() ? QStringLiteral("380") : ALecture.TypeCode);
+    f.Origine = QStringLiteral("DOCUMENT");
+    f.IdDocument = AAttaches.IdDocument;
+    f.IdClient = AAttaches.IdClient;
+    // A quote gives a draft without number.
+    if (!ALecture.EstDevis) f.Numero = ALecture.Numero;
+    if (!ALecture.DateFacture.EstVide()) f.DateFacture = ALecture.DateFacture.DatePart();
+    if (!ALecture.DateEcheance.EstVide()) f.DateEcheance = ALecture.DateEcheance.DatePart();
+    f.Objet = ALecture.Objet.left(500);
+    const bool franchise = AEnFranchise || ALecture.FranchiseTva;
+    if (franchise) f.CategorieVente = QStringLiteral("FRANCHISE");
+    double tauxDuDocument = ALecture.TauxUnique();
+    if (tauxDuDocument < 0) tauxDuDocument = 20;
+    for (const TkLigneLue& lue : ALecture.Lignes) {
+        TkLigne l;
+        l.Designation = lue.Designation.left(1000);
+        l.Quantite = ArrondirAuPair(lue.Quantite, 4);
+        l.Unite = lue.Unite;
+        l.PrixNet = ArrondirAuPair(lue.PrixUnitaire, 4);
+        l.TauxTva = franchise ? 0 : lue.TauxTva >= 0 ? lue.TauxTva : tauxDuDocument;
+        l.Nature = QStringLiteral("SERVICE");
+        f.Lignes.append(l);
+    }
+    if (f.TypeCode == u"380" && ALecture.SourceDejaPaye.Trouvee()) f.DejaPaye = ArrondirAuCentime(ALecture.DejaPaye);
+    f.Recalculer();
+    if (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve()) {
+        f.ATotauxLus = true;
+        f.TotalHtLu = ArrondirAuCentime(ALecture.TotalHt);
+        f.TotalTtcLu = ArrondirAuCentime(ALecture.TotalTtc);
+        f.TotalTvaLu = ArrondirAuCentime(ALecture.TotalTva);
+        f.ATvaLue = ALecture.TotalTvaTrouve();
+    }
+    return f;
+}
+
+QStringList FacturesDejaLues(TkBase& ABase, const QString& AFichier) {
+    QStringList r;
+    if (!QFileInfo(AFichier).isFile()) return r;
+    TkRequete q(ABase.Connexion(), QStringLiteral("SELECT F.NUMERO, F.ETAT FROM FACTURES F JOIN DOCUMENTS D ON D.ID = F.ID_DOCUMENT "
+                                                  "WHERE D.EMPREINTE = :E ORDER BY F.ID"));
+    q.Lier(QStringLiteral(":E"), EmpreinteFichier(AFichier));
+    while (q.Suivante()) {
+        const QString numero = q.Texte(QStringLiteral("NUMERO"));
+        if (q.EstNul(QStringLiteral("NUMERO")) || numero.trimmed().isEmpty()) r.append(Traduire(QStringLiteral("un brouillon sans numéro")));
+        else if (q.Texte(QStringLiteral("ETAT")) == u"BROUILLON") r.append(FormatTraduit(QStringLiteral("%s (brouillon)"), {numero}));
+        else r.append(numero);
+    }
+    return r;
+}
+
+namespace {
+// The set-aside rows as " (« a », « b »…)"; empty without a text.
+QString ListeDesEcartes(const QStringList& ATextes) {
+    QStringList cites;
+    for (qsizetype i = 0; i < ATextes.size() && i < 4; ++i) {
+        QString t = ATextes[i];
+        if (t.size() > 40) t = t.left(38).trimmed() + u'…';
+        cites.append(QStringLiteral("« ") + t + QStringLiteral(" »"));
+    }
+    QString liste = cites.join(QStringLiteral(", "));
+    if (ATextes.size() > 4) liste += u'…';
+    return liste.isEmpty() ? QString() : QStringLiteral(" (") + liste + u')';
+}
+}  // namespace
+
+QStringList RemarquesDuBrouillonLu(const TkLecture& ALecture, bool AEnFranchise) {
+    QStringList r;
+    if (ALecture.FranchiseTva && !AEnFranchise)
+        r.append(Traduire(QStringLiteral("Le document dit « TVA non applicable » : la vente est posée en franchise en base de TVA. "
+                                         "Vérifiez que l'entreprise l'est (sa fiche).")));
+    else if (AEnFranchise && !ALecture.FranchiseTva && !ALecture.Tva.isEmpty())
+        r.append(Traduire(QStringLiteral("L'entreprise est en franchise en base de TVA : les lignes sont posées sans TVA, alors que "
+                                         "le document en compte.")));
+
+    const int derives = static_cast<int>(
+        std::count_if(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), [](const TkLigneLue& l) { return l.PrixDuMontant; }));
+    if (derives > 0)
+        r.append(FormatPluriel(QStringLiteral("Une ligne n'a pas pour montant la quantité × le prix (une remise ?) : son prix retenu "
+                                              "est le montant divisé par la quantité."),
+                               QStringLiteral("%d lignes n'ont pas pour montant la quantité × le prix (une remise ?) : leur prix "
+                                              "retenu est le montant divisé par la quantité."),
+                               derives, {derives}));
+
+    const bool sansTaux =
+        std::any_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), [](const TkLigneLue& l) { return l.TauxTva < 0; });
+    if (!AEnFranchise && !ALecture.FranchiseTva && sansTaux) {
+        const double taux = ALecture.TauxUnique();
+        if (taux < 0)
+            r.append(Traduire(QStringLiteral("Le document ne dit pas le taux de TVA de chaque ligne : 20 % est supposé, vérifiez-le.")));
+        else
+            r.append(FormatTraduit(QStringLiteral("Les lignes prennent le taux de TVA du document : %s %%."),
+                                   {FormaterFlottant(taux, QStringLiteral("0.##"))}));
+    }
+
+    if (!ALecture.Lignes.isEmpty())
+        r.append(Traduire(QStringLiteral("Les lignes sont posées en prestations. Une fourniture vendue seule est un bien ; fournie et "
+                                         "posée sur un chantier (un chauffe-eau, une installation sanitaire), elle fait partie de la "
+                                         "prestation.")));
+
+    if (ALecture.LignesEcartees > 0) {
+        const int n = ALecture.LignesEcartees;
+        r.append(FormatPluriel(QStringLiteral("%d ligne du tableau n'est pas reprise dans la facture : un titre, un sous-total ou une "
+                                              "ligne à 0 €%s. Vérifiez qu'elle ne manque pas."),
+                               QStringLiteral("%d lignes du tableau ne sont pas reprises dans la facture : des titres, des "
+                                              "sous-totaux ou des lignes à 0 €%s. Vérifiez qu'il n'en manque pas."),
+                               n, {n, ListeDesEcartes(ALecture.TextesEcartes)}));
+    }
+
+    if (ALecture.SourceDejaPaye.Trouvee())
+        r.append(Traduire(QStringLiteral("Le document déduit un acompte : citez la facture d'acompte (factures antérieures).")));
+    return r;
+}
+
+QString PremiereLigne(const QString& ATexte) {
+    const qsizetype fin = ATexte.indexOf(u'\n');
+    return (fin < 0 ? ATexte : ATexte.left(fin)).trimmed();
 }

@@ -10,6 +10,7 @@
 #include "ModeleAplati.h"
 #include "Orv.FE.CII.h"
 #include "Orv.FE.Lecture.h"
+#include "PdfsTests.h"
 #include "Orv.FE.UBL.h"
 #include "OutilsTests.h"
 
@@ -58,16 +59,6 @@ QByteArray Ubl(const QString& AEnfants, bool AAvoir = false) {
                            " xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">") +
             AEnfants + QStringLiteral("</") + racine + QLatin1Char('>'))
         .toUtf8();
-}
-
-// A minimal PDF whose one embedded file is AXml, stored uncompressed.
-QByteArray PdfAvecXml(const QByteArray& AXml) {
-    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    pdf += "1 0 obj\n<< /Type /Catalog /Names << /EmbeddedFiles << /Names [(factur-x.xml) 2 0 R] >> >> >>\nendobj\n";
-    pdf += "2 0 obj\n<< /Type /Filespec /F (factur-x.xml) /EF << /F 3 0 R >> >>\nendobj\n";
-    pdf += "3 0 obj\n<< /Type /EmbeddedFile /Subtype /text#2Fxml /Length " + QByteArray::number(AXml.size()) +
-           " >>\nstream\n" + AXml + "\nendstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
-    return pdf;
 }
 
 TkFacture AvoirComplet() {

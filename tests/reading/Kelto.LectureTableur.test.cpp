@@ -18,27 +18,9 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-struct Sortie {
-    int Code = -1;
-    QString Texte, Erreur;
-};
-
-Sortie LireDocument(const QStringList& AArguments);
-Sortie LireDocument(const QString& AFichier) { return LireDocument(QStringList{AFichier}); }
-
-Sortie LireDocument(const QStringList& AArguments) {
-    QProcess p;
-    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-    environnement.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
-    p.setProcessEnvironment(environnement);
-    p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), AArguments);
-    Sortie s;
-    if (!p.waitForFinished(60000)) return s;
-    s.Code = p.exitCode();
-    s.Texte = QString::fromUtf8(p.readAllStandardOutput());
-    s.Erreur = QString::fromUtf8(p.readAllStandardError());
-    return s;
-}
+using Sortie = TkSortieLireDocument;
+Sortie LireDocument(const QString& AFichier) { return LancerLireDocument(QStringList{AFichier}); }
+Sortie LireDocument(const QStringList& AArguments) { return LancerLireDocument(AArguments); }
 
 QByteArray Utf16(const QString& ATexte, bool AGrosBout) {
     QByteArray r = AGrosBout ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);

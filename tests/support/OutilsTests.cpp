@@ -134,3 +134,17 @@ bool TraiterJusquA(const std::function<bool()>& ACondition, int ADelaiMs) {
     }
     return true;
 }
+
+TkSortieLireDocument LancerLireDocument(const QStringList& AArguments) {
+    QProcess p;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
+    p.setProcessEnvironment(environnement);
+    p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), AArguments);
+    TkSortieLireDocument s;
+    if (!p.waitForFinished(60000)) return s;
+    s.Code = p.exitCode();
+    s.Texte = QString::fromUtf8(p.readAllStandardOutput());
+    s.Erreur = QString::fromUtf8(p.readAllStandardError());
+    return s;
+}

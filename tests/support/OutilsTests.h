@@ -42,6 +42,15 @@ bool ProgrammeDisponible(const QString& ANom);
 // work arrive through that loop).
 bool TraiterJusquA(const std::function<bool()>& ACondition, int ADelaiMs = 20000);
 
+// What the inspection program lire-document wrote and its exit code; Code -1
+// when it did not end within a minute.
+struct TkSortieLireDocument {
+    int Code = -1;
+    QString Texte, Erreur;
+};
+// Runs lire-document with AArguments under French formats.
+TkSortieLireDocument LancerLireDocument(const QStringList& AArguments);
+
 // The message of the error of kind E that AAppel raises, "(aucune erreur)"
 // when it raises none.
 template <class E = Exception, class F>

@@ -84,3 +84,12 @@ QImage ImageDeTexte(QSize ATaille, const QStringList& ALignes, int AX, int AY, i
     }
     return image;
 }
+
+QByteArray PdfAvecXml(const QByteArray& AXml) {
+    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    pdf += "1 0 obj\n<< /Type /Catalog /Names << /EmbeddedFiles << /Names [(factur-x.xml) 2 0 R] >> >> >>\nendobj\n";
+    pdf += "2 0 obj\n<< /Type /Filespec /F (factur-x.xml) /EF << /F 3 0 R >> >>\nendobj\n";
+    pdf += "3 0 obj\n<< /Type /EmbeddedFile /Subtype /text#2Fxml /Length " + QByteArray::number(AXml.size()) +
+           " >>\nstream\n" + AXml + "\nendstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    return pdf;
+}

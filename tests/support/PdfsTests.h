@@ -31,3 +31,7 @@ QByteArray Encoder(const QImage& AImage, const char* AFormat);
 // A white picture with black lines of text in Liberation Sans, APixels high,
 // the first line's top left at (AX, AY), one line every 2 × APixels.
 QImage ImageDeTexte(QSize ATaille, const QStringList& ALignes, int AX = 100, int AY = 100, int APixels = 48);
+
+// A minimal Factur-X-like PDF whose one embedded file, "factur-x.xml", is
+// AXml stored uncompressed.
+QByteArray PdfAvecXml(const QByteArray& AXml);

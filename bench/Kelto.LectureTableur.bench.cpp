@@ -36,6 +36,19 @@ const QString& Classeur() {
                                      "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
         const QByteArray partages = "<sst " + ns + "><si><t>Prestation de conseil</t></si><si><t>Client Dupont</t></si></sst>";
         const QByteArray styles = "<styleSheet " + ns + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+        // The package's content types and root relation, which the peer needs to find the workbook.
+        const QByteArray types =
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+            "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+            "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+            "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+            "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+            "</Types>";
+        const QByteArray racine = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                  "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                  "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
         QByteArray feuille = "<worksheet " + ns + "><sheetData>";
         for (int l = 1; l <= 10000; ++l) {
             const QByteArray r = QByteArray::number(l);
@@ -53,6 +66,8 @@ const QString& Classeur() {
         int erreur = 0;
         zip_t* a = zip_open(QFile::encodeName(c).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
         if (!a) std::abort();
+        Ajouter(a, "[Content_Types].xml", types);
+        Ajouter(a, "_rels/.rels", racine);
         Ajouter(a, "xl/workbook.xml", classeur);
         Ajouter(a, "xl/_rels/workbook.xml.rels", relations);
         Ajouter(a, "xl/sharedStrings.xml", partages);

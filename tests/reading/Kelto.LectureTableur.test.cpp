@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ConversionTests.h"
+#include "FeuillesExemple.h"
 #include "Hote.Conversion.h"
 #include "Hote.Zip.h"
 #include "Kelto.LectureTableur.h"
@@ -446,6 +447,92 @@ TEST_F(ConversionXls, RienEcritApresUneSortieNormale) {
     QDir::setCurrent(ici);
     EXPECT_EQ(message, QStringLiteral("LibreOffice n'a pas ouvert -o.xls (protégé par un mot de passe, ou abîmé) : Error: source file could not be loaded"));
     EXPECT_EQ(LireOctets(dossier + QStringLiteral("/dernier")).trimmed(), fichier.toLocal8Bit());
+}
+
+namespace {
+QByteArray EnXml(const QString& ATexte) {
+    QString t = ATexte.toHtmlEscaped();
+    t.replace(u'\r', QStringLiteral("&#13;"));
+    return t.toUtf8();
+}
+
+// A sheet of the read-document model written as a workbook's sheet body:
+// texts inline, numbers as values, dates as day numbers in the date style
+// (style 1 of kStyles), hidden columns and merged areas.
+QByteArray CorpsDeLaFeuille(const TkFeuille& AFeuille) {
+    QByteArray corps;
+    if (!AFeuille.ColonnesCachees().isEmpty()) {
+        corps += "<cols>";
+        for (const int c : AFeuille.ColonnesCachees())
+            corps += "<col min=\"" + QByteArray::number(c) + "\" max=\"" + QByteArray::number(c) + "\" hidden=\"1\"/>";
+        corps += "</cols>";
+    }
+    corps += "<sheetData>";
+    for (const int l : AFeuille.LignesPlacees()) {
+        corps += "<row r=\"" + QByteArray::number(l) + "\">";
+        for (const int c : AFeuille.ColonnesPlacees(l)) {
+            const TkCellule cellule = AFeuille.Cellule(l, c);
+            const QByteArray ref = RefA1(l, c).toLatin1();
+            if (cellule.EstDate)
+                corps += "<c r=\"" + ref + "\" s=\"1\"><v>" + QByteArray::number(cellule.Date.Jours()) + "</v></c>";
+            else if (cellule.EstNombre)
+                corps += "<c r=\"" + ref + "\"><v>" + QByteArray::number(cellule.Nombre, 'g', 15) + "</v></c>";
+            else
+                corps += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + EnXml(cellule.Texte) +
+                         "</t></is></c>";
+        }
+        corps += "</row>";
+    }
+    corps += "</sheetData>";
+    if (!AFeuille.Fusions.isEmpty()) {
+        corps += "<mergeCells>";
+        for (const TkPlage& p : AFeuille.Fusions)
+            corps += "<mergeCell ref=\"" + RefA1(p.Haut, p.Gauche).toLatin1() + ':' + RefA1(p.Bas, p.Droite).toLatin1() + "\"/>";
+        corps += "</mergeCells>";
+    }
+    return corps;
+}
+}  // namespace
+
+// The builder's invoice of the guessing tests, written as a workbook and
+// guessed by the inspection program, gives what the guessing finds in the
+// sheet itself.
+TEST(LectureDocument, DevinerUneFactureReelle) {
+    TkDocumentLu attendu;
+    TkFeuille& feuille = attendu.AjouterFeuille(QStringLiteral("Facture"));
+    feuilles::RemplirFactureTravaux(feuille);
+    const TkLecture l = DevinerFeuille(attendu, 0);
+    ASSERT_EQ(l.Numero, QStringLiteral("F-2024-017"));
+    ASSERT_FALSE(l.Lignes.isEmpty());
+
+    const QString xlsx = NouveauDossier() + QStringLiteral("/travaux.xlsx");
+    EcrireClasseur(xlsx, {CorpsDeLaFeuille(feuille)}, {{QStringLiteral("xl/styles.xml"), kStyles}});
+    const Sortie s = LireDocument(QStringList{QStringLiteral("--deviner"), xlsx});
+    ASSERT_EQ(s.Code, 0) << s.Erreur.toStdString();
+    const auto json = nlohmann::ordered_json::parse(s.Texte.toStdString());
+    ASSERT_EQ(json.size(), 1u);
+    const auto& j = json[0];
+    EXPECT_EQ(j["Numero"], l.Numero.toStdString());
+    EXPECT_EQ(j["DateFacture"], l.DateFacture.EnTexteIso().toStdString());
+    EXPECT_EQ(j["DateEcheance"], l.DateEcheance.EnTexteIso().toStdString());
+    EXPECT_EQ(j["Client"], l.Client.toStdString());
+    EXPECT_EQ(j["Objet"], l.Objet.toStdString());
+    EXPECT_EQ(j["TypeCode"], l.TypeCode.toStdString());
+    EXPECT_DOUBLE_EQ(j["TotalHt"].get<double>(), l.TotalHt);
+    EXPECT_DOUBLE_EQ(j["TotalTtc"].get<double>(), l.TotalTtc);
+    EXPECT_DOUBLE_EQ(j["DejaPaye"].get<double>(), l.DejaPaye);
+    EXPECT_EQ(j["Colonnes"]["LigneEnTete"], l.Colonnes.LigneEnTete);
+    EXPECT_EQ(j["Colonnes"]["PremiereLigneEnTete"], l.Colonnes.PremiereLigneEnTete);
+    EXPECT_EQ(j["Colonnes"]["PrixUnitaire"], l.Colonnes.PrixUnitaire);
+    EXPECT_EQ(j["Colonnes"]["Montant"], l.Colonnes.Montant);
+    ASSERT_EQ(j["Lignes"].size(), size_t(l.Lignes.size()));
+    for (qsizetype i = 0; i < l.Lignes.size(); ++i) {
+        EXPECT_EQ(j["Lignes"][i]["Designation"], l.Lignes[i].Designation.toStdString()) << i;
+        EXPECT_DOUBLE_EQ(j["Lignes"][i]["Montant"].get<double>(), l.Lignes[i].Montant) << i;
+        EXPECT_DOUBLE_EQ(j["Lignes"][i]["TauxTva"].get<double>(), l.Lignes[i].TauxTva) << i;
+    }
+    ASSERT_EQ(j["Tva"].size(), size_t(l.Tva.size()));
+    EXPECT_EQ(j["Remarques"].size(), size_t(l.Remarques.size()));
 }
 
 // The guessed readings printed from outside, for delimited text and a workbook.

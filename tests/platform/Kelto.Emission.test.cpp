@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sqlite3.h>
 
+#include "EntrepriseExemple.h"
 #include "Hote.Horloge.h"
 #include "JugesOfficiels.h"
 #include "Kelto.Clients.h"
@@ -52,20 +53,7 @@ std::unique_ptr<TkBase> NouvelleBase() {
     return TkBase::Ouvrir(NouveauDossier(QStringLiteral("emission")) + QStringLiteral("/base.sqlite"), true);
 }
 
-void CompleterEntreprise(TkBase& ABase) {
-    TkEntreprise e = LireEntreprise(ABase);
-    e.RaisonSociale = QStringLiteral("Atelier Dupré");
-    e.Siren = Siren;
-    e.Siret = QStringLiteral("73282932000009");
-    e.TvaIntra = QStringLiteral("FR44732829320");
-    e.Adresse1 = QStringLiteral("3 rue des Lilas");
-    e.CodePostal = QStringLiteral("69003");
-    e.Ville = QStringLiteral("Lyon");
-    e.Iban = QStringLiteral("FR7630006000011234567890189");
-    e.RegimeTva = QStringLiteral("REEL_MENSUEL");
-    e.AdresseFe = Siren;
-    EnregistrerEntreprise(ABase, e);
-}
+void CompleterEntreprise(TkBase& ABase) { CompleterEntrepriseExemple(ABase); }
 
 qint64 Client(TkBase& ABase, const QString& AGenre = QStringLiteral("ENTREPRISE"), const QString& APays = QString()) {
     TkClient c;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EntrepriseExemple.h"
 #include "FauxAfnor.h"
 #include "FauxSuperPdp.h"
 #include "Hote.Horloge.h"
@@ -72,18 +73,7 @@ protected:
         PoserCertificatDeConfiance(Afnor.Serveur.CertificatPem());
         TkBase& base = CreerEntreprise();
         Chemin = base.Chemin();
-        TkEntreprise e = LireEntreprise(base);
-        e.RaisonSociale = QStringLiteral("Atelier Dupré");
-        e.Siren = QStringLiteral("732829320");
-        e.Siret = QStringLiteral("73282932000009");
-        e.TvaIntra = QStringLiteral("FR44732829320");
-        e.Adresse1 = QStringLiteral("3 rue des Lilas");
-        e.CodePostal = QStringLiteral("69003");
-        e.Ville = QStringLiteral("Lyon");
-        e.Iban = QStringLiteral("FR7630006000011234567890189");
-        e.RegimeTva = QStringLiteral("REEL_MENSUEL");
-        e.AdresseFe = e.Siren;
-        EnregistrerEntreprise(base, e);
+        CompleterEntrepriseExemple(base);
         IdClient = NouveauClient(true);
         IdSerie = SerieDeLAnnee(base, 2025);
     }

@@ -18,6 +18,7 @@
 
 #include "../einvoice/FactureExemple.h"
 #include "../einvoice/ModeleAplati.h"
+#include "EntrepriseExemple.h"
 #include "Hote.Horloge.h"
 #include "Hote.Polices.h"
 #include "JugesOfficiels.h"
@@ -245,18 +246,7 @@ protected:
         PoserHorloge([] { return QDateTime(QDate(2025, 3, 20), QTime(10, 30)); });
         PoserProducteurFacturX(ProduireFacturX);
         Base = TkBase::Ouvrir(NouveauDossier(QStringLiteral("emission")) + QStringLiteral("/base.sqlite"), true);
-        TkEntreprise e = LireEntreprise(*Base);
-        e.RaisonSociale = QStringLiteral("Atelier Dupré");
-        e.Siren = Siren;
-        e.Siret = QStringLiteral("73282932000009");
-        e.TvaIntra = QStringLiteral("FR44732829320");
-        e.Adresse1 = QStringLiteral("3 rue des Lilas");
-        e.CodePostal = QStringLiteral("69003");
-        e.Ville = QStringLiteral("Lyon");
-        e.Iban = QStringLiteral("FR7630006000011234567890189");
-        e.RegimeTva = QStringLiteral("REEL_MENSUEL");
-        e.AdresseFe = Siren;
-        EnregistrerEntreprise(*Base, e);
+        CompleterEntrepriseExemple(*Base);
         TkClient c;
         c.Genre = QStringLiteral("ENTREPRISE");
         c.Nom = QStringLiteral("Menuiserie Ouest");

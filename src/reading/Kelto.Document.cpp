@@ -12,7 +12,6 @@
 #include "Orv.Langue.h"
 
 namespace {
-qint64 Cle(int ALigne, int AColonne) { return static_cast<qint64>(ALigne) * 100000 + AColonne; }
 
 bool EstBlanc(QChar ACar) { return ACar.unicode() <= 0x20; }
 bool EstChiffreAscii(QChar ACar) { return ACar.unicode() >= '0' && ACar.unicode() <= '9'; }
@@ -184,17 +183,31 @@ bool TkCellule::Vide() const {
 
 void TkFeuille::Poser(const TkCellule& ACellule) {
     if (ACellule.Ligne < 1 || ACellule.Colonne < 1 || ACellule.Colonne > kColonnesMax) return;
-    const qint64 cle = Cle(ACellule.Ligne, ACellule.Colonne);
-    const bool nouvelle = !FCellules.contains(cle);
-    FCellules.insert(cle, ACellule);
-    if (nouvelle) {
-        // Readers place a row from left to right: appending is the usual case.
-        QList<int>& colonnes = FColonnesParLigne[ACellule.Ligne];
-        if (colonnes.isEmpty() || colonnes.last() < ACellule.Colonne) colonnes.append(ACellule.Colonne);
-        else colonnes.insert(std::lower_bound(colonnes.begin(), colonnes.end(), ACellule.Colonne), ACellule.Colonne);
+    TkRangee& rangee = FRangees[ACellule.Ligne];
+    QList<int>& colonnes = rangee.Colonnes;
+    // Readers place a row from left to right: appending is the usual case.
+    const qsizetype position = colonnes.isEmpty() || colonnes.last() < ACellule.Colonne
+                                   ? colonnes.size()
+                                   : std::lower_bound(colonnes.cbegin(), colonnes.cend(), ACellule.Colonne) - colonnes.cbegin();
+    if (position < colonnes.size() && colonnes[position] == ACellule.Colonne) {
+        rangee.Cellules[rangee.Indices[position]] = ACellule;
+    } else {
+        colonnes.insert(position, ACellule.Colonne);
+        rangee.Indices.insert(position, static_cast<int>(rangee.Cellules.size()));
+        rangee.Cellules.append(ACellule);
+        ++FNbCellules;
     }
     NbLignes = std::max(NbLignes, ACellule.Ligne);
     NbColonnes = std::max(NbColonnes, ACellule.Colonne);
+}
+
+const TkCellule* TkFeuille::Trouver(int ALigne, int AColonne) const {
+    const auto it = FRangees.constFind(ALigne);
+    if (it == FRangees.cend()) return nullptr;
+    const QList<int>& colonnes = it->Colonnes;
+    const auto p = std::lower_bound(colonnes.cbegin(), colonnes.cend(), AColonne);
+    if (p == colonnes.cend() || *p != AColonne) return nullptr;
+    return &it->Cellules[it->Indices[p - colonnes.cbegin()]];
 }
 
 void TkFeuille::CacherColonne(int AColonne) {
@@ -210,10 +223,7 @@ void TkFeuille::CacherLigne(int ALigne) {
 }
 
 TkCellule TkFeuille::Cellule(int ALigne, int AColonne) const {
-    if (ALigne >= 1 && AColonne >= 1 && AColonne <= kColonnesMax) {
-        const auto it = FCellules.constFind(Cle(ALigne, AColonne));
-        if (it != FCellules.cend()) return *it;
-    }
+    if (const TkCellule* c = Trouver(ALigne, AColonne)) return *c;
     TkCellule absente;
     absente.Ligne = ALigne;
     absente.Colonne = AColonne;
@@ -221,9 +231,8 @@ TkCellule TkFeuille::Cellule(int ALigne, int AColonne) const {
 }
 
 QString TkFeuille::Texte(int ALigne, int AColonne) const {
-    if (ALigne < 1 || AColonne < 1 || AColonne > kColonnesMax) return QString();
-    const auto it = FCellules.constFind(Cle(ALigne, AColonne));
-    return it == FCellules.cend() ? QString() : it->Texte;
+    const TkCellule* c = Trouver(ALigne, AColonne);
+    return c ? c->Texte : QString();
 }
 
 bool TkFeuille::Visible(int ALigne, int AColonne) const {
@@ -241,24 +250,24 @@ bool TkFeuille::ColonneCachee(int AColonne) const { return FEnsembleColonnesCach
 QList<TkCellule> TkFeuille::CellulesDeLaLigne(int ALigne) const {
     QList<TkCellule> r;
     if (FEnsembleLignesCachees.contains(ALigne)) return r;
-    const auto it = FColonnesParLigne.constFind(ALigne);
-    if (it == FColonnesParLigne.cend()) return r;
-    r.reserve(it->size());
-    for (const int colonne : *it) {
-        const TkCellule& c = *FCellules.constFind(Cle(ALigne, colonne));
-        if (!c.Vide() && Visible(ALigne, colonne)) r.append(c);
+    const auto it = FRangees.constFind(ALigne);
+    if (it == FRangees.cend()) return r;
+    r.reserve(it->Colonnes.size());
+    for (qsizetype i = 0; i < it->Colonnes.size(); ++i) {
+        const TkCellule& c = it->Cellules[it->Indices[i]];
+        if (!c.Vide() && Visible(ALigne, it->Colonnes[i])) r.append(c);
     }
     return r;
 }
 
 const QList<int>& TkFeuille::ColonnesPlacees(int ALigne) const {
     static const QList<int> aucune;
-    const auto it = FColonnesParLigne.constFind(ALigne);
-    return it == FColonnesParLigne.cend() ? aucune : *it;
+    const auto it = FRangees.constFind(ALigne);
+    return it == FRangees.cend() ? aucune : it->Colonnes;
 }
 
 QList<int> TkFeuille::LignesPlacees() const {
-    QList<int> r = FColonnesParLigne.keys();
+    QList<int> r = FRangees.keys();
     std::sort(r.begin(), r.end());
     return r;
 }

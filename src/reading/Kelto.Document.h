@@ -81,7 +81,7 @@ public:
     bool ColonneCachee(int AColonne) const;
     // The placed, non-empty, visible cells of the row in column order.
     QList<TkCellule> CellulesDeLaLigne(int ALigne) const;
-    int NbCellules() const { return static_cast<int>(FCellules.size()); }
+    int NbCellules() const { return static_cast<int>(FNbCellules); }
 
     // The row index: the columns placed in a row, in increasing order, and the
     // rows holding at least one placed cell, in increasing order.
@@ -93,8 +93,18 @@ public:
     const QList<int>& LignesCachees() const { return FLignesCachees; }
 
 private:
-    QHash<qint64, TkCellule> FCellules;
-    QHash<int, QList<int>> FColonnesParLigne;
+    // The placed cells of one row: its columns in increasing order, for each
+    // the index of its cell, and the cells in the order they were first
+    // placed (a cell placed again replaces its own). A row's cells lie
+    // together, so reading along a row stays in one place of memory.
+    struct TkRangee {
+        QList<int> Colonnes;
+        QList<int> Indices;
+        QList<TkCellule> Cellules;
+    };
+    const TkCellule* Trouver(int ALigne, int AColonne) const;
+    QHash<int, TkRangee> FRangees;
+    qint64 FNbCellules = 0;
     QList<int> FColonnesCachees;
     QList<int> FLignesCachees;
     QSet<int> FEnsembleColonnesCachees;

@@ -127,6 +127,15 @@ TEST(Feuille, CellulesDeLaLigneDansLOrdreDesColonnes) {
     EXPECT_EQ(Colonnes(f.CellulesDeLaLigne(4)), (QList<int>{1, 2, 5, 6, 7}));
     EXPECT_EQ(f.ColonnesPlacees(4), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(f.NbCellules(), 7);
+    // Each column keeps its own cell, whatever the order of placing, and a
+    // cell placed again replaces only its own.
+    f.Poser(Texte(4, 5, QStringLiteral("cinq")));
+    for (const auto& [colonne, texte] : {std::pair{1, "1"}, {2, "2"}, {3, "3"}, {5, "cinq"}, {7, "7"}})
+        EXPECT_EQ(f.Texte(4, colonne), QString::fromUtf8(texte)) << colonne;
+    EXPECT_EQ(f.Cellule(4, 5).Colonne, 5);
+    EXPECT_TRUE(f.Texte(4, 8).isEmpty());
+    EXPECT_TRUE(f.Texte(3, 5).isEmpty());
+    EXPECT_EQ(f.NbCellules(), 7);
     f.ZoneL1 = 1;
     f.ZoneC1 = 2;
     f.ZoneL2 = 10;

@@ -8,24 +8,14 @@
 
 #include "Kelto.Formulaire.h"
 #include "Kelto.Theme.h"
+#include "PeinturesTests.h"
 
 namespace {
-bool Proche(const QColor& A, const QColor& B, int AEcart = 3) {
-    return std::abs(A.red() - B.red()) <= AEcart && std::abs(A.green() - B.green()) <= AEcart &&
-           std::abs(A.blue() - B.blue()) <= AEcart;
-}
+bool Proche(const QColor& A, const QColor& B, int AEcart = 3) { return CouleursProches(A, B, AEcart); }
 
 // A shown, active window that notes the keys its children let through.
-struct Fenetre : QWidget {
-    QList<int> Touches;
-    Fenetre() {
-        setGeometry(0, 0, 480, 200);
-        show();
-        activateWindow();
-        (void)QTest::qWaitForWindowActive(this);
-        QTest::mouseMove(this, QPoint(width() - 1, height() - 1));
-    }
-    void keyPressEvent(QKeyEvent* AEvenement) override { Touches << AEvenement->key(); }
+struct Fenetre : TkFenetreActive {
+    Fenetre() : TkFenetreActive({480, 200}) {}
 };
 
 // Counts the paintings of a control.

@@ -18,6 +18,7 @@
 #include "Kelto.Controles.h"
 #include "Kelto.Theme.h"
 #include "OutilsTests.h"
+#include "PeinturesTests.h"
 
 namespace {
 const QChar Tab = QLatin1Char('\t');
@@ -36,10 +37,7 @@ TkElementMenu Titre(const QString& ALegende) { return Element(ALegende, QStringL
 // A pixel of a widget as it paints itself.
 QColor Pixel(QWidget& AWidget, int AX, int AY) { return AWidget.grab().toImage().pixelColor(AX, AY); }
 
-bool Proche(const QColor& A, const QColor& B, int AEcart = 2) {
-    return std::abs(A.red() - B.red()) <= AEcart && std::abs(A.green() - B.green()) <= AEcart &&
-           std::abs(A.blue() - B.blue()) <= AEcart;
-}
+bool Proche(const QColor& A, const QColor& B, int AEcart = 2) { return CouleursProches(A, B, AEcart); }
 
 class Controles : public ::testing::Test {
 protected:
@@ -742,22 +740,6 @@ TEST_F(Controles, OngletsEnCouleurs) {
 // ---- Edit field ----------------------------------------------------------
 
 namespace {
-// The darkest, or in a dark theme the lightest, pixel of a region: the ink of the text.
-QColor Encre(const QImage& AImage, const QRect& ARegion, bool ASombre) {
-    QColor extreme;
-    int meilleur = -1;
-    for (int y = ARegion.top(); y <= ARegion.bottom(); ++y)
-        for (int x = ARegion.left(); x <= ARegion.right(); ++x) {
-            const QColor c = AImage.pixelColor(x, y);
-            const int somme = c.red() + c.green() + c.blue(), v = ASombre ? somme : 765 - somme;
-            if (v > meilleur) {
-                meilleur = v;
-                extreme = c;
-            }
-        }
-    return extreme;
-}
-
 void OuvrirMenuDe(TkChamp& AChamp) {
     QLineEdit* e = AChamp.Saisie();
     QContextMenuEvent demande(QContextMenuEvent::Mouse, QPoint(4, 4), e->mapToGlobal(QPoint(4, 4)));

@@ -10,24 +10,14 @@
 
 #include "Kelto.Theme.h"
 #include "OutilsTests.h"
+#include "PeinturesTests.h"
 
 namespace {
-bool Proche(const QColor& A, const QColor& B, int AEcart = 3) {
-    return std::abs(A.red() - B.red()) <= AEcart && std::abs(A.green() - B.green()) <= AEcart &&
-           std::abs(A.blue() - B.blue()) <= AEcart;
-}
+bool Proche(const QColor& A, const QColor& B, int AEcart = 3) { return CouleursProches(A, B, AEcart); }
 
 // A shown, active window that notes the keys its children let through.
-struct Fenetre : QWidget {
-    QList<int> Touches;
-    Fenetre() {
-        setGeometry(0, 0, 700, 500);
-        show();
-        activateWindow();
-        (void)QTest::qWaitForWindowActive(this);
-        QTest::mouseMove(this, QPoint(width() - 1, height() - 1));
-    }
-    void keyPressEvent(QKeyEvent* AEvenement) override { Touches << AEvenement->key(); }
+struct Fenetre : TkFenetreActive {
+    Fenetre() : TkFenetreActive({700, 500}) {}
 };
 
 // N rows whose Ids are their index plus one.
@@ -339,24 +329,6 @@ TEST_F(Listes, Molette) {
     EXPECT_FALSE(tourner(court.L, -120));
     EXPECT_EQ(court.L.Premiere(), 0);
 }
-
-namespace {
-// The darkest, or in a dark theme the lightest, pixel of a region: the ink of the text.
-QColor Encre(const QImage& AImage, const QRect& ARegion, bool ASombre) {
-    QColor extreme;
-    int meilleur = -1;
-    for (int y = ARegion.top(); y <= ARegion.bottom(); ++y)
-        for (int x = ARegion.left(); x <= ARegion.right(); ++x) {
-            const QColor c = AImage.pixelColor(x, y);
-            const int somme = c.red() + c.green() + c.blue(), v = ASombre ? somme : 765 - somme;
-            if (v > meilleur) {
-                meilleur = v;
-                extreme = c;
-            }
-        }
-    return extreme;
-}
-}  // namespace
 
 TEST_F(Listes, Surlignage) {
     for (quint8 theme : {0, 1, 2}) {

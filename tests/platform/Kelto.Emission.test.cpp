@@ -22,7 +22,7 @@ void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATex
 namespace {
 
 const QString Siren = QStringLiteral("732829320");
-const QString SirenClient = QStringLiteral("542107651");
+const QString& SirenClient = SirenClientExemple;
 const QDateTime Instant(QDate(2025, 3, 20), QTime(10, 30));
 
 // The CII and UBL files issued during one test, kept as issued, for the
@@ -56,15 +56,11 @@ std::unique_ptr<TkBase> NouvelleBase() {
 void CompleterEntreprise(TkBase& ABase) { CompleterEntrepriseExemple(ABase); }
 
 qint64 Client(TkBase& ABase, const QString& AGenre = QStringLiteral("ENTREPRISE"), const QString& APays = QString()) {
-    TkClient c;
+    TkClient c = ClientExemple();
     c.Genre = AGenre;
-    c.Nom = QStringLiteral("Menuiserie Ouest");
     c.Pays = APays;
-    if (AGenre != QLatin1String("PARTICULIER") && APays.isEmpty()) c.Siren = SirenClient;
+    if (AGenre == QLatin1String("PARTICULIER") || !APays.isEmpty()) c.Siren.clear();
     if (!APays.isEmpty()) c.TvaIntra = QStringLiteral("DE123456789");
-    c.Adresse1 = QStringLiteral("4 quai Est");
-    c.CodePostal = QStringLiteral("56100");
-    c.Ville = QStringLiteral("Lorient");
     const qint64 id = EnregistrerClient(ABase, c);
     if (AGenre == QLatin1String("ENTREPRISE") && APays.isEmpty())
         AjouterAdresseFe(ABase, id, QStringLiteral("SIREN"), SirenClient, QString(), true, QStringLiteral("SAISIE"));

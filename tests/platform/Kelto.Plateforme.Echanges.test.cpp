@@ -30,7 +30,7 @@ void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATex
 
 namespace {
 
-const QString SirenClient = QStringLiteral("542107651");
+const QString& SirenClient = SirenClientExemple;
 const QDateTime Instant(QDate(2025, 3, 20), QTime(10, 30));
 
 QString LogDuJour() {
@@ -90,13 +90,7 @@ protected:
     QString Texte(const QString& ASql, const TkValeursSql& AValeurs = {}) { return Base().Valeur(ASql, AValeurs).Texte(); }
 
     qint64 NouveauClient(bool AAvecAdresse) {
-        TkClient c;
-        c.Genre = QStringLiteral("ENTREPRISE");
-        c.Nom = QStringLiteral("Menuiserie Ouest");
-        c.Siren = SirenClient;
-        c.Adresse1 = QStringLiteral("4 quai Est");
-        c.CodePostal = QStringLiteral("56100");
-        c.Ville = QStringLiteral("Lorient");
+        TkClient c = ClientExemple();
         const qint64 id = EnregistrerClient(Base(), c);
         if (AAvecAdresse) AjouterAdresseFe(Base(), id, QStringLiteral("SIREN"), SirenClient, QString(), true, QStringLiteral("SAISIE"));
         return id;

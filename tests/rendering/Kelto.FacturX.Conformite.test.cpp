@@ -235,7 +235,7 @@ TEST(ConformiteFacturX, SampleOfEveryPreset) {
 // ------------------------------------------------------------ issuing
 
 const QString Siren = QStringLiteral("732829320");
-const QString SirenClient = QStringLiteral("542107651");
+const QString& SirenClient = SirenClientExemple;
 
 // A company ready to issue, a client with its default e-invoicing address and
 // a saved draft with three lines, on a fixed day, the producer set as the
@@ -247,13 +247,7 @@ protected:
         PoserProducteurFacturX(ProduireFacturX);
         Base = TkBase::Ouvrir(NouveauDossier(QStringLiteral("emission")) + QStringLiteral("/base.sqlite"), true);
         CompleterEntrepriseExemple(*Base);
-        TkClient c;
-        c.Genre = QStringLiteral("ENTREPRISE");
-        c.Nom = QStringLiteral("Menuiserie Ouest");
-        c.Siren = SirenClient;
-        c.Adresse1 = QStringLiteral("4 quai Est");
-        c.CodePostal = QStringLiteral("56100");
-        c.Ville = QStringLiteral("Lorient");
+        TkClient c = ClientExemple();
         const qint64 client = EnregistrerClient(*Base, c);
         AjouterAdresseFe(*Base, client, QStringLiteral("SIREN"), SirenClient, QString(), true, QStringLiteral("SAISIE"));
         Facture = NouvelleFacture(QStringLiteral("380"));

@@ -1,12 +1,27 @@
 #pragma once
 // The issuing company of the issuing, Factur-X and platform tests: a workshop
-// in Lyon, taxed monthly, reachable on the platforms at its SIREN.
+// in Lyon, taxed monthly, reachable on the platforms at its SIREN; and its
+// client, a French company.
 #include <QString>
 
 #include "Kelto.Base.h"
+#include "Kelto.Clients.h"
 #include "Kelto.Entreprise.h"
 
 inline const QString SirenEntrepriseExemple = QStringLiteral("732829320");
+inline const QString SirenClientExemple = QStringLiteral("542107651");
+
+// The client as entered, not yet saved.
+inline TkClient ClientExemple() {
+    TkClient c;
+    c.Genre = QStringLiteral("ENTREPRISE");
+    c.Nom = QStringLiteral("Menuiserie Ouest");
+    c.Siren = SirenClientExemple;
+    c.Adresse1 = QStringLiteral("4 quai Est");
+    c.CodePostal = QStringLiteral("56100");
+    c.Ville = QStringLiteral("Lorient");
+    return c;
+}
 
 inline void CompleterEntrepriseExemple(TkBase& ABase) {
     TkEntreprise e = LireEntreprise(ABase);

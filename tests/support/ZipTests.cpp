@@ -30,6 +30,22 @@ QByteArray FeuilleXml(const QByteArray& ACorps) {
            ACorps + "</worksheet>";
 }
 
+namespace {
+// AMembres with each of AAutres replacing the member of its name, or added after them.
+QList<TkMembreZip> Completes(QList<TkMembreZip> AMembres, const QList<TkMembreZip>& AAutres) {
+    for (const TkMembreZip& autre : AAutres) {
+        bool remplace = false;
+        for (TkMembreZip& m : AMembres)
+            if (m.Nom == autre.Nom) {
+                m.Octets = autre.Octets;
+                remplace = true;
+            }
+        if (!remplace) AMembres.append(autre);
+    }
+    return AMembres;
+}
+}  // namespace
+
 void EcrireClasseur(const QString& AChemin, const QList<QByteArray>& AFeuilles, const QList<TkMembreZip>& AAutres) {
     QByteArray feuilles, relations;
     QList<TkMembreZip> membres;
@@ -59,16 +75,7 @@ void EcrireClasseur(const QString& AChemin, const QList<QByteArray>& AFeuilles, 
                      "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
                      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
                      "</Types>"});
-    for (const TkMembreZip& autre : AAutres) {
-        bool remplace = false;
-        for (TkMembreZip& m : membres)
-            if (m.Nom == autre.Nom) {
-                m.Octets = autre.Octets;
-                remplace = true;
-            }
-        if (!remplace) membres.append(autre);
-    }
-    EcrireZip(AChemin, membres);
+    EcrireZip(AChemin, Completes(membres, AAutres));
 }
 
 QByteArray PartieWordXml(const QByteArray& ARacine, const QByteArray& ACorps) {
@@ -92,14 +99,5 @@ void EcrireDocumentWord(const QString& AChemin, const QByteArray& ACorps, const 
          "<Override PartName=\"/word/document.xml\" "
          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
         {QStringLiteral("word/document.xml"), PartieWordXml("document", "<w:body>" + ACorps + "</w:body>")}};
-    for (const TkMembreZip& autre : AAutres) {
-        bool remplace = false;
-        for (TkMembreZip& m : membres)
-            if (m.Nom == autre.Nom) {
-                m.Octets = autre.Octets;
-                remplace = true;
-            }
-        if (!remplace) membres.append(autre);
-    }
-    EcrireZip(AChemin, membres);
+    EcrireZip(AChemin, Completes(membres, AAutres));
 }

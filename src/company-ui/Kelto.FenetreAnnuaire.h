@@ -33,6 +33,11 @@ public:
     bool EnCours() const { return FEnCours; }
     // Every establishment of the last search, open and closed, as received.
     const QList<TkEtablissementAnnuaire>& Toutes() const { return FToutes; }
+    // The end of a search, on the main thread: the establishments found and
+    // the name that found them, or the error text and whether the directory
+    // itself raised it.
+    void FinRecherche(const QList<TkEtablissementAnnuaire>& AResultats, const QString& AEssai, const QString& AErreur,
+                      bool AErreurAnnuaire);
 
     // "123456789 01234" style: 3-3-3-5 for exactly 14 characters, else as is.
     static QString SiretLisible(const QString& ASiret);
@@ -53,8 +58,6 @@ private:
     void Disposer();
     void Signaler(const QString& AMessage, bool AErreur);
     void Focaliser(QWidget* AControle);
-    void FinRecherche(const QList<TkEtablissementAnnuaire>& AResultats, const QString& AEssai, const QString& AErreur,
-                      bool AErreurAnnuaire);
     void AfficherListe(bool APremiere);
     void AfficherResume();
     void MettreAJourBoutons();

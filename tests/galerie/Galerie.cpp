@@ -34,6 +34,15 @@
 QImage SceneChoix();
 QImage SceneChoixOuvert();
 QImage SceneListes();
+// The directory window and the clients page (Galerie.Clients.cpp).
+QImage SceneAnnuaireResultats();
+QImage SceneAnnuaireErreur();
+QImage SceneAnnuaireRecherche();
+QImage SceneClientsEntreprise();
+QImage SceneClientsParticulier();
+QImage SceneClientsPublic();
+QImage SceneClientsAvis();
+QImage SceneClientsSansBase();
 
 namespace {
 
@@ -581,7 +590,11 @@ int main(int argc, char** argv) {
                               {"dialogues", SceneDialogues}, {"page-avenir", ScenePageAVenir},
                               {"formulaire", SceneFormulaire},
                               {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes},
-                              {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite}};
+                              {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite},
+                              {"annuaire-resultats", SceneAnnuaireResultats}, {"annuaire-erreur", SceneAnnuaireErreur},
+                              {"annuaire-recherche", SceneAnnuaireRecherche}, {"clients-entreprise", SceneClientsEntreprise},
+                              {"clients-particulier", SceneClientsParticulier}, {"clients-public", SceneClientsPublic},
+                              {"clients-avis", SceneClientsAvis}, {"clients-sans-base", SceneClientsSansBase}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

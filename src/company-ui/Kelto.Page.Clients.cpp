@@ -148,8 +148,8 @@ TkPageClients::TkPageClients(QWidget* AOwner) : TkPage(AOwner) {
     FAjouterAdresse = AjouterBouton(surface, "FAjouterAdresse", 0xE710, false, [this] { AjouterAdresse(); });
     FParDefaut = AjouterBouton(surface, "FParDefaut", 0xE735, false, [this] { DefinirParDefaut(); });
     FSupprimerAdresse = AjouterBouton(surface, "FSupprimerAdresse", 0xE74D, false, [this] { SupprimerAdresse(); });
-    FRecuperer = AjouterBouton(surface, "FRecuperer", 0xE896, false, [this] { LireAnnuaireFe(false); });
-    FVerifier = AjouterBouton(surface, "FVerifier", 0xE73E, false, [this] { LireAnnuaireFe(true); });
+    FRecuperer = AjouterBouton(surface, "FRecuperer", 0xE896, false, [this] { SurAnnuaireFe(false); });
+    FVerifier = AjouterBouton(surface, "FVerifier", 0xE73E, false, [this] { SurAnnuaireFe(true); });
     FInfoAdresses = new TkValeur(surface);
     FInfoAdresses->setObjectName(QStringLiteral("FInfoAdresses"));
     FInfoAdresses->SetRetour(true);
@@ -589,7 +589,7 @@ bool TkPageClients::DemanderEnregistrement() {
 
 void TkPageClients::SurChoixListe() {
     const qint64 id = FListe->IdCourant();
-    if (id != 0 && id != FClient.Id && DemanderEnregistrement()) {
+    if (BaseOuverte() && id != 0 && id != FClient.Id && DemanderEnregistrement()) {
         try {
             Montrer(LireClient(*BaseOuverte(), id));
         } catch (const Exception& e) {
@@ -793,7 +793,7 @@ void TkPageClients::SupprimerAdresse() {
     Signaler(FormatTraduit(QStringLiteral("Adresse %s supprimée."), {adresse}), false);
 }
 
-void TkPageClients::LireAnnuaireFe(bool AVerifier) {
+void TkPageClients::SurAnnuaireFe(bool AVerifier) {
     TkBase* base = BaseOuverte();
     if (!base || FClient.Id == 0 || FAnnuaireFeEnCours) return;
     if (FModifie && !Enregistrer()) return;
@@ -822,7 +822,7 @@ void TkPageClients::LireAnnuaireFe(bool AVerifier) {
     auto entrees = std::make_shared<QList<TkEntreeAnnuaire>>();
     const QString baseLancee = BaseVue();
     std::shared_ptr<IkJeton> j = FJeton;
-    HorsDuFil([entrees, r, siren] { *entrees = ::LireAnnuaireFe(r, siren); },
+    HorsDuFil([entrees, r, siren] { *entrees = LireAnnuaireFe(r, siren); },
               [this, j, entrees, idClient, baseLancee, AVerifier](const QString& AErreur) {
                   if (!j->Vivant()) return;
                   FAnnuaireFeEnCours = false;

@@ -49,8 +49,9 @@ public:
     void AjouterAdresse();
     void DefinirParDefaut();
     void SupprimerAdresse();
-    // "Récupérer dans l'annuaire" (AVerifier false) and "Vérifier".
-    void LireAnnuaireFe(bool AVerifier);
+    // "Récupérer dans l'annuaire" (AVerifier false) and "Vérifier": the
+    // client's addresses read in the national directory in the background.
+    void SurAnnuaireFe(bool AVerifier);
 
 protected:
     QString Titre() override;

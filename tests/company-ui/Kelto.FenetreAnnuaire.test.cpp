@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -133,6 +134,10 @@ TEST_F(FenetreAnnuaire, CeQueLAppelantDonne) {
         Faux.Serveur.Oublier();
         auto f = Ouvrir(QStringLiteral("Atelier"), QString::fromUtf8(c.Cp), QString::fromUtf8(c.Numero));
         EXPECT_EQ(Champ(*f, "FCp")->Texte(), QString::fromUtf8(c.CpMontre));
+        // Never larger than the screen's work area.
+        const QRect ecran = f->screen()->availableGeometry();
+        EXPECT_LE(f->width(), std::min(1080, ecran.width() - 40));
+        EXPECT_LE(f->height(), std::min(640, ecran.height() - 60));
         EXPECT_EQ(Faux.Recherches().size(), c.Cherche ? 1u : 0u);
     }
 }

@@ -288,6 +288,11 @@ TEST_F(PageClients, EnregistrementEtAvis) {
     EXPECT_TRUE(p.MessageErreur());
     EXPECT_EQ(p.Message(), QStringLiteral("Le client n'est pas enregistré : voyez ce qui l'en empêche."));
     EXPECT_EQ(p.Problemes(), QStringList{QStringLiteral("Le SIREN du client a 9 chiffres.")});
+    // The message line, right of "Supprimer", in red.
+    const QRect supprimer = W("FSupprimer")->geometry();
+    const QImage page = p.grab().toImage();
+    const QRect ligne(supprimer.right() + 16, supprimer.top(), 300, supprimer.height());
+    EXPECT_TRUE(CouleursProches(Encre(page, ligne, !ThemeClair()), CouleurErreur, 60));
     EXPECT_FALSE(Cache("FAvis"));
     EXPECT_EQ(W<TkAvis>("FAvis")->Titre(), QStringLiteral("Ce qui empêche d'enregistrer ce client"));
     EXPECT_TRUE(p.AChangements());

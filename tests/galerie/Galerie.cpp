@@ -34,6 +34,10 @@
 QImage SceneChoix();
 QImage SceneChoixOuvert();
 QImage SceneListes();
+// The document window (Galerie.Document.cpp).
+QImage SceneDocumentTableur();
+QImage SceneDocumentPdf();
+QImage SceneDocumentFe();
 
 namespace {
 
@@ -581,7 +585,9 @@ int main(int argc, char** argv) {
                               {"dialogues", SceneDialogues}, {"page-avenir", ScenePageAVenir},
                               {"formulaire", SceneFormulaire},
                               {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes},
-                              {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite}};
+                              {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite},
+                              {"document-tableur", SceneDocumentTableur}, {"document-pdf", SceneDocumentPdf},
+                              {"document-fe", SceneDocumentFe}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

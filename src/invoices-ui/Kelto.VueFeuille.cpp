@@ -14,9 +14,33 @@
 
 namespace {
 const QString PoliceGrille = QStringLiteral("Segoe UI");
-// Pictures are decoded at most this wide: enough to read a page, never enlarged.
-constexpr int kLargeurMaxPage = 1400;
 }  // namespace
+
+QImage ImageDePage(const QByteArray& AOctets, QString& AErreur) {
+    AErreur.clear();
+    QBuffer tampon;
+    tampon.setData(AOctets);
+    tampon.open(QIODevice::ReadOnly);
+    QImageReader lecteur(&tampon);
+    const QSize taille = lecteur.size();
+    if (taille.isValid() && taille.width() > kLargeurMaxPage) {
+        const double k = static_cast<double>(kLargeurMaxPage) / taille.width();
+        lecteur.setScaledSize(
+            QSize(std::max(1, ArrondiPres(taille.width() * k)), std::max(1, ArrondiPres(taille.height() * k))));
+    }
+    QImage image = lecteur.read();
+    if (image.isNull()) {
+        AErreur = lecteur.errorString();
+        return image;
+    }
+    // A picture whose size is known only once decoded is scaled afterwards.
+    if (image.width() > kLargeurMaxPage) {
+        const double k = static_cast<double>(kLargeurMaxPage) / image.width();
+        image = image.scaled(std::max(1, ArrondiPres(image.width() * k)), std::max(1, ArrondiPres(image.height() * k)),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
+}
 
 TkVueFeuille::TkVueFeuille(QWidget* AOwner) : QWidget(AOwner), FAscenseur(std::make_unique<TkAscenseur>(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -118,31 +142,16 @@ void TkVueFeuille::DonnerPages(const QList<TkPageDoc>& APages) {
             FTaillesPages.clear();
             break;
         }
-        QBuffer tampon;
-        tampon.setData(page.Image);
-        tampon.open(QIODevice::ReadOnly);
-        QImageReader lecteur(&tampon);
-        const QSize taille = lecteur.size();
-        if (taille.isValid() && taille.width() > kLargeurMaxPage) {
-            const double k = static_cast<double>(kLargeurMaxPage) / taille.width();
-            lecteur.setScaledSize(QSize(std::max(1, ArrondiPres(taille.width() * k)),
-                                        std::max(1, ArrondiPres(taille.height() * k))));
-        }
-        QImage image = lecteur.read();
+        QString erreur;
+        QImage image = ImageDePage(page.Image, erreur);
         if (image.isNull()) {
             Journaliser(QStringLiteral("Vue du document : l'image de la page %1 ne se décode pas (%2) ; le document "
                                        "s'affiche en grille.")
                             .arg(i + 1)
-                            .arg(lecteur.errorString()));
+                            .arg(erreur));
             FPages.clear();
             FTaillesPages.clear();
             break;
-        }
-        // A reader that cannot scale while decoding leaves the picture whole.
-        if (image.width() > kLargeurMaxPage) {
-            const double k = static_cast<double>(kLargeurMaxPage) / image.width();
-            image = image.scaled(std::max(1, ArrondiPres(image.width() * k)), std::max(1, ArrondiPres(image.height() * k)),
-                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
         FPages.append(std::move(image));
         FTaillesPages.append(QSizeF(std::max(1.0, page.Largeur), std::max(1.0, page.Hauteur)));

@@ -24,6 +24,13 @@
 #include "Kelto.Controles.h"
 #include "Kelto.Document.h"
 
+// Page pictures are held at most this wide: enough to read a page.
+inline constexpr int kLargeurMaxPage = 1400;
+// The picture of a page decoded straight to at most kLargeurMaxPage pixels
+// wide, never enlarged, within Qt's allocation limit; a null picture, with
+// the decoder's reason in AErreur, when the bytes do not decode.
+QImage ImageDePage(const QByteArray& AOctets, QString& AErreur);
+
 // The cell clicked: its row and column, from 1.
 using TkSurCellule = std::function<void(QWidget* ASender, int ALigne, int AColonne)>;
 

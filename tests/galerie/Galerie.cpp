@@ -43,6 +43,10 @@ QImage SceneClientsParticulier();
 QImage SceneClientsPublic();
 QImage SceneClientsAvis();
 QImage SceneClientsSansBase();
+// The document window (Galerie.Document.cpp).
+QImage SceneDocumentTableur();
+QImage SceneDocumentPdf();
+QImage SceneDocumentFe();
 
 namespace {
 
@@ -594,7 +598,9 @@ int main(int argc, char** argv) {
                               {"annuaire-resultats", SceneAnnuaireResultats}, {"annuaire-erreur", SceneAnnuaireErreur},
                               {"annuaire-recherche", SceneAnnuaireRecherche}, {"clients-entreprise", SceneClientsEntreprise},
                               {"clients-particulier", SceneClientsParticulier}, {"clients-public", SceneClientsPublic},
-                              {"clients-avis", SceneClientsAvis}, {"clients-sans-base", SceneClientsSansBase}};
+                              {"clients-avis", SceneClientsAvis}, {"clients-sans-base", SceneClientsSansBase},
+                              {"document-tableur", SceneDocumentTableur}, {"document-pdf", SceneDocumentPdf},
+                              {"document-fe", SceneDocumentFe}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

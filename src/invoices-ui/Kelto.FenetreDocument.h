@@ -1,0 +1,148 @@
+#pragma once
+// The modal window in which the user checks what was read from an imported
+// document before it becomes draft invoices: the document on the left (its
+// pages or its sheet, TkVueFeuille), and on the right a scrolled column of
+// cards: the invoice's fields, its client, its lines, its totals and a
+// notice. An e-invoice file of the company's own, read without guessing,
+// takes the whole width. The window holds the readings of the document, the
+// template recognised, the client known or proposed and the state of the
+// designation of a cell or a column.
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "Kelto.Clients.h"
+#include "Kelto.Deviner.h"
+#include "Kelto.Document.h"
+#include "Kelto.Formulaire.h"
+#include "Kelto.LectureFE.h"
+#include "Kelto.VueFeuille.h"
+
+class TkBase;
+
+class TkFenetreDocument : public QDialog {
+public:
+    // Builds the window on a read document (ADoc, not owned: it must outlive
+    // the window), or, ADoc being null, on the e-invoice file read in ALu.
+    // Reading the company, guessing the document, listing the templates or
+    // finding earlier imports may fail: their error leaves with nothing built.
+    static std::unique_ptr<TkFenetreDocument> Creer(TkBase& B, const QString& AFichier, const TkDocumentLu* ADoc,
+                                                    const TkLectureFE& ALu, QWidget* AParent = nullptr);
+    ~TkFenetreDocument() override;
+
+    int Px(float AValeur) const;
+    static QString NomDuChamp(TkChampDoc AChamp);
+    static QString NomDuRole(int ARole);
+    // The sheet shown: null without document or sheet; else the chooser's,
+    // the first one for delimited text or no choice, at most the last one.
+    const TkFeuille* FeuilleCourante() const;
+    void Signaler(const QString& AMessage, bool AErreur);
+    // The client of the reading: the known one, or the one to create with its problems.
+    void ChercherClient();
+    void Disposer();
+
+    // The painted header's subtitle: the file's name and what it is.
+    QString SousTitre() const;
+
+    // State, as the panels and the drafts read it.
+    bool EstFe() const { return FFe; }
+    bool EstCsv() const { return FCsv; }
+    bool EstWord() const { return FWord; }
+    bool EstPdf() const { return FPdf; }
+    bool EnFranchise() const { return FEnFranchise; }
+    const TkLecture& Lecture() const { return FLecture; }
+    const TkLecture& Depart() const { return FDepart; }
+    const QList<TkLecture>& Lectures() const { return FLectures; }
+    qint64 IdModele() const { return FIdModele; }
+    const QString& NomModele() const { return FNomModele; }
+    const QStringList& DejaLu() const { return FDejaLu; }
+    qint64 ClientConnu() const { return FClientConnu; }
+    const QString& NomClientConnu() const { return FNomClientConnu; }
+    const TkClient& ClientPropose() const { return FClientPropose; }
+    const QStringList& ErreursClient() const { return FErreursClient; }
+    int Designe() const { return FDesigne; }
+    const QString& Message() const { return FMessage; }
+    bool MessageErreur() const { return FMessageErreur; }
+
+    // The controls, for the layout and its checks.
+    TkVueFeuille* Vue() const { return FVue; }
+    TkChoix* Feuilles() const { return FFeuilles; }
+    TkDefilement* Defil() const { return FDefil; }
+    TkValeur* Valeur(TkChampDoc AChamp) const { return FValeurs[static_cast<int>(AChamp)]; }
+    TkBouton* BoutonDesigner(TkChampDoc AChamp) const { return FDesigner[static_cast<int>(AChamp)]; }
+    TkValeur* InfoClient() const { return FInfoClient; }
+    TkCase* CaseCreerClient() const { return FCreerClient; }
+    TkBouton* BoutonAnnuaire() const { return FAnnuaire; }
+    TkValeur* InfoLignes() const { return FInfoLignes; }
+    TkListe* ListeLignes() const { return FListeLignes; }
+    TkChoix* Role() const { return FRole; }
+    TkBouton* BoutonDesignerColonne() const { return FDesignerColonne; }
+    TkBouton* BoutonRevenir() const { return FRevenir; }
+    TkValeur* InfoTotaux() const { return FInfoTotaux; }
+    TkAvis* Avis() const { return FAvis; }
+    TkListe* ListeCsv() const { return FListeCsv; }
+    TkCase* CaseRetenir() const { return FRetenir; }
+    TkBouton* BoutonAnnuler() const { return FAnnuler; }
+    TkBouton* BoutonCreer() const { return FCreer; }
+
+protected:
+    void paintEvent(QPaintEvent* AEvenement) override;
+    void resizeEvent(QResizeEvent* AEvenement) override;
+    void showEvent(QShowEvent* AEvenement) override;
+    void keyPressEvent(QKeyEvent* AEvenement) override;
+
+private:
+    TkFenetreDocument(TkBase& B, const QString& AFichier, const TkDocumentLu* ADoc, const TkLectureFE& ALu,
+                      QWidget* AParent);
+    void CreerControles();
+    void LireLeDocument();
+    void DonnerTaille();
+
+    float FEchelle = 1;
+    TkBase& FB;
+    QString FFichier;
+    const TkDocumentLu* FDoc;
+    bool FCsv = false;
+    bool FWord = false;
+    bool FPdf = false;
+    bool FFe = false;
+    TkLectureFE FLu;
+    TkLecture FLecture;
+    TkLecture FDepart;
+    bool FModifiee = false;
+    QList<TkLecture> FLectures;
+    qint64 FIdModele = 0;
+    QString FNomModele;
+    bool FEnFranchise = false;
+    QStringList FDejaLu;
+    qint64 FClientConnu = 0;
+    QString FNomClientConnu;
+    TkClient FClientPropose;
+    QStringList FErreursClient;
+    int FDesigne = -1;
+    QString FMessage;
+    bool FMessageErreur = false;
+
+    TkVueFeuille* FVue = nullptr;
+    TkChoix* FFeuilles = nullptr;
+    TkDefilement* FDefil = nullptr;
+    std::array<TkValeur*, kNbChampsDoc> FValeurs{};
+    std::array<TkBouton*, kNbChampsDoc> FDesigner{};
+    TkValeur* FInfoClient = nullptr;
+    TkCase* FCreerClient = nullptr;
+    TkBouton* FAnnuaire = nullptr;
+    TkValeur* FInfoLignes = nullptr;
+    TkListe* FListeLignes = nullptr;
+    TkChoix* FRole = nullptr;
+    TkBouton* FDesignerColonne = nullptr;
+    TkBouton* FRevenir = nullptr;
+    TkValeur* FInfoTotaux = nullptr;
+    TkAvis* FAvis = nullptr;
+    TkListe* FListeCsv = nullptr;
+    TkCase* FRetenir = nullptr;
+    TkBouton* FAnnuler = nullptr;
+    TkBouton* FCreer = nullptr;
+};

@@ -266,7 +266,7 @@ void TkFenetreAPropos::Construire() {
 
     const QDate date = FD.DateVersion.EstVide() ? DateDeConstruction().date() : FD.DateVersion.VersQDate();
     AjouterEtiquette(FormatTraduit(QStringLiteral("Version %s du %s"),
-                                   {FD.VersionComplete, QLocale().toString(date, QStringLiteral("d MMMM yyyy"))}),
+                                   {FD.VersionComplete, QLocale(TkLangue::Code()).toString(date, QStringLiteral("d MMMM yyyy"))}),
                      88, 50, W - 64, 10, FC.Texte2, false, 1);
     AjouterEtiquette(FormatTraduit(QStringLiteral("© %d %s. Tous droits réservés."), {MaintenantLocal().date().year(), NomEditeur}),
                      88, 70, W - 64, 9, FC.Texte3, false, 1);

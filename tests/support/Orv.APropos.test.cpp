@@ -84,7 +84,7 @@ TEST(FenetreAPropos, SansDonneesFacultativesLaFenetreSeResserre) {
                                                      "utilise restent sous leurs propres licences."));
     ASSERT_TRUE(avis);
     EXPECT_EQ(avis->y(), mentions->y() + 20);
-    EXPECT_TRUE(Textes(f).contains(QStringLiteral("Version 1.1.3 du ") + QLocale().toString(QDate(2026, 3, 2), QStringLiteral("d MMMM yyyy"))));
+    EXPECT_TRUE(Textes(f).contains(QStringLiteral("Version 1.1.3 du 2 mars 2026")));
 }
 
 TEST(FenetreAPropos, LesDonneesCompletesDonnentLiensBoutonsEtComposants) {
@@ -204,7 +204,7 @@ TEST(InformationsSysteme, DateDeConstructionEtAidesLibres) {
     d.DateVersion = TkDate();
     TkFenetreAPropos f(nullptr, d, CouleursAProposParDefaut(), {}, {});
     EXPECT_TRUE(Textes(f).contains(QStringLiteral("Version 1.1.3 du ") +
-                                   QLocale().toString(DateDeConstruction().date(), QStringLiteral("d MMMM yyyy"))));
+                                   QLocale(QLocale::French).toString(DateDeConstruction().date(), QStringLiteral("d MMMM yyyy"))));
 
     EXPECT_TRUE(EstSombreAPropos(CouleursAProposParDefaut().Fond));
     EXPECT_FALSE(EstSombreAPropos(QColor(0xF3, 0xF4, 0xF6)));

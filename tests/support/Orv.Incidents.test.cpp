@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimeZone>
 #include <new>
 #include <stdexcept>
@@ -420,4 +421,35 @@ TEST(EnvoiIncident, LesRaisonsDuServicePassentAvantLIssue) {
         r.Detail = QStringLiteral("HTTP 400");
         EXPECT_TRUE(TexteResultatEnvoi(r).startsWith(QString::fromUtf8(c.Debut))) << c.Raison;
     }
+}
+
+// Run by the test below in a program of its own, which ends right after it.
+TEST(EnvoiIncident, DISABLED_RenvoiLanceAvantLaFinDuProgramme) {
+    TkConfigIncidents c;
+    c.Adresse = qEnvironmentVariable("ORV_ESSAI_ADRESSE");
+    c.DossierAttente = qEnvironmentVariable("ORV_ESSAI_ATTENTE");
+    DefinirConfigIncidents(c);
+    RenvoyerEnAttenteEnFond();
+    QTest::qWait(300);
+}
+
+TEST(EnvoiIncident, LaFinDuProgrammeArreteLeRenvoiAuFichierSuivant) {
+    TkFauxServeur serveur;
+    for (int i = 0; i < 5; ++i) {
+        TkReponseFausse r(200, QStringLiteral("{\"numero\":\"%1\"}").arg(i).toStdString());
+        r.DelaiMs = 900;
+        serveur.Repondre("POST", "/support/incident/", r);
+    }
+    const QString d = NouveauDossier(QStringLiteral("attente-fin"));
+    for (int i = 1; i <= 5; ++i) EcrireOctets(d + QStringLiteral("/20261201-080000-0000000%1.json").arg(i), "{}");
+    QString sortie;
+    // Unstopped, the five answers would all come within the runner's 5 s at exit.
+    EXPECT_EQ(RelancerTests(QStringLiteral("EnvoiIncident.DISABLED_RenvoiLanceAvantLaFinDuProgramme"),
+                            {QStringLiteral("ORV_ESSAI_ADRESSE=") + serveur.Url("/support/incident/"),
+                             QStringLiteral("ORV_ESSAI_ATTENTE=") + d},
+                            false, &sortie),
+              0)
+        << sortie.toStdString();
+    EXPECT_EQ(serveur.Requetes().size(), 1u);
+    EXPECT_EQ(QDir(d).entryList({QStringLiteral("*.json")}, QDir::Files).size(), 4);
 }

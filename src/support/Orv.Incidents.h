@@ -1,8 +1,17 @@
 #pragma once
-// The incident unit. First of all its action journal: the short trail of the
-// user's last actions that every incident report and support request carries.
+// The incident unit: the action journal (the short trail of the user's last
+// actions that every incident report and support request carries) and the
+// incident reports themselves.
+#include <QByteArray>
+#include <QDateTime>
 #include <QRecursiveMutex>
+#include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "Hote.Json.h"
 
 // Appends "hh:nn:ss  " and ATexte to the trail; beyond 20 lines the oldest goes.
 void AjouterAuFil(const QString& ATexte);
@@ -18,16 +27,6 @@ QRecursiveMutex& VerrouIncidents();
 // the application for its context), rendered as a readable text and as a JSON
 // document of format 1, posted to the support service's incident address, and
 // kept in a private queue folder when it cannot leave.
-#include <QByteArray>
-#include <QDateTime>
-#include <QString>
-#include <functional>
-#include <optional>
-
-#include "Hote.Json.h"
-
-class Exception;
-
 enum class TkGenreIncident { giException, giManuel, giQuestion, giEvolution };
 
 struct TkContexteIncident {

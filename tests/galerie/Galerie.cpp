@@ -47,6 +47,13 @@ QImage SceneClientsSansBase();
 QImage SceneDocumentTableur();
 QImage SceneDocumentPdf();
 QImage SceneDocumentFe();
+// The about and system-information windows (Galerie.APropos.cpp).
+QImage SceneAProposComplet();
+QImage SceneAProposVide();
+QImage SceneInformationsSysteme();
+QImage SceneAProposCompletTheme();
+QImage SceneAProposVideTheme();
+QImage SceneInformationsSystemeTheme();
 
 namespace {
 
@@ -600,7 +607,11 @@ int main(int argc, char** argv) {
                               {"clients-particulier", SceneClientsParticulier}, {"clients-public", SceneClientsPublic},
                               {"clients-avis", SceneClientsAvis}, {"clients-sans-base", SceneClientsSansBase},
                               {"document-tableur", SceneDocumentTableur}, {"document-pdf", SceneDocumentPdf},
-                              {"document-fe", SceneDocumentFe}};
+                              {"document-fe", SceneDocumentFe},
+                              {"a-propos", SceneAProposComplet}, {"a-propos-vide", SceneAProposVide},
+                              {"informations-systeme", SceneInformationsSysteme},
+                              {"a-propos-theme", SceneAProposCompletTheme}, {"a-propos-vide-theme", SceneAProposVideTheme},
+                              {"informations-systeme-theme", SceneInformationsSystemeTheme}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

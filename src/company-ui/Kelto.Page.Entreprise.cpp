@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <algorithm>
 #include <functional>
 
@@ -46,6 +47,16 @@ struct TkSablier {
     ~TkSablier() { QGuiApplication::restoreOverrideCursor(); }
     TkSablier(const TkSablier&) = delete;
     TkSablier& operator=(const TkSablier&) = delete;
+};
+
+// The application's style, but U+2022 for each character of a hidden text.
+class TkStylePuces : public QProxyStyle {
+public:
+    int styleHint(StyleHint AIndice, const QStyleOption* AOption, const QWidget* AControle,
+                  QStyleHintReturn* ARetour) const override {
+        if (AIndice == SH_LineEdit_PasswordCharacter) return 0x2022;
+        return QProxyStyle::styleHint(AIndice, AOption, AControle, ARetour);
+    }
 };
 
 bool CaracteresAdresseFe(const QString& AAdresse) {
@@ -147,6 +158,9 @@ TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
         c->OnChange = [this](QWidget*) { SurChangementPlateforme(); };
     // The secret is never shown nor copied out: each character is a bullet.
     FSecret->Saisie()->setEchoMode(QLineEdit::Password);
+    auto* puces = new TkStylePuces;
+    puces->setParent(this);
+    FSecret->Saisie()->setStyle(puces);
     FTester = AjouterBouton(0xE703, false);
     FTester->OnClick = [this](QWidget*) { SurTester(); };
     FEnregistrerPlateforme = AjouterBouton(0xE74E, false);

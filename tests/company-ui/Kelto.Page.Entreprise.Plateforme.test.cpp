@@ -24,7 +24,7 @@ namespace {
 const QString ClientBac = QStringLiteral("client-essai");  // the fake's client
 const QString SecretBon = QStringLiteral("secret-essai-tres-confidentiel");
 
-class Plateforme : public TestPageEntreprise {
+class OngletPlateforme : public TestPageEntreprise {
 protected:
     void SetUp() override {
         TestPageEntreprise::SetUp();
@@ -125,7 +125,7 @@ QColor EncreDe(TkPageSondee& APage, QWidget* AControle) {
 
 }  // namespace
 
-TEST_F(Plateforme, AfnorEnregistreAvecLeSecretProtege) {
+TEST_F(OngletPlateforme, AfnorEnregistreAvecLeSecretProtege) {
     TkPageSondee& p = Onglet();
     EXPECT_EQ(p.FPlateforme->Code(), QStringLiteral("MANUEL"));
     Choisir(p.FPlateforme, QStringLiteral("AFNOR"));
@@ -179,7 +179,7 @@ TEST_F(Plateforme, AfnorEnregistreAvecLeSecretProtege) {
     EXPECT_FALSE(p.FIdentifiant->isVisible());
 }
 
-TEST_F(Plateforme, SuperPdpParLApiAfnorReconnuSansEgardALaCasse) {
+TEST_F(OngletPlateforme, SuperPdpParLApiAfnorReconnuSansEgardALaCasse) {
     Exemple();
     const QString flux = PlateformesAfnorConnues().first().UrlFlux;
     // The letter case of the address's path is not the known one.
@@ -197,7 +197,7 @@ TEST_F(Plateforme, SuperPdpParLApiAfnorReconnuSansEgardALaCasse) {
     EXPECT_EQ(p.FPlateforme->Code(), QStringLiteral("SUPERPDP_AFNOR"));
 }
 
-TEST_F(Plateforme, TestDeConnexion) {
+TEST_F(OngletPlateforme, TestDeConnexion) {
     Exemple();
     Stocker(QStringLiteral("SUPERPDP"), QStringLiteral("IDENTIFIANTS"), ClientBac, SecretBon);
     TkPageSondee& p = Montrer();
@@ -226,7 +226,7 @@ TEST_F(Plateforme, TestDeConnexion) {
     EXPECT_FALSE(p.FResultatTest->isVisible());
 }
 
-TEST_F(Plateforme, TestFiniApresLaPageOuUnAutreOuverture) {
+TEST_F(OngletPlateforme, TestFiniApresLaPageOuUnAutreOuverture) {
     for (bool detruite : {true, false}) {
         SCOPED_TRACE(detruite ? "page détruite" : "autre entreprise ouverte");
         LaPage.reset();
@@ -254,7 +254,7 @@ TEST_F(Plateforme, TestFiniApresLaPageOuUnAutreOuverture) {
     }
 }
 
-TEST_F(Plateforme, AccordEnUnClicDeBoutEnBout) {
+TEST_F(OngletPlateforme, AccordEnUnClicDeBoutEnBout) {
     TkPageSondee& p = Onglet();
     Choisir(p.FPlateforme, QStringLiteral("SUPERPDP_ACCORD"));
     EXPECT_EQ(p.FRelier->Texte(), QStringLiteral("Relier à SUPER PDP"));
@@ -336,7 +336,7 @@ TEST_F(Plateforme, AccordEnUnClicDeBoutEnBout) {
     Faux.Serveur.PoserGarde({});
 }
 
-TEST_F(Plateforme, AccordAnnuleRefuseOuSansPortLibre) {
+TEST_F(OngletPlateforme, AccordAnnuleRefuseOuSansPortLibre) {
     TkPageSondee& p = Onglet();
     Choisir(p.FPlateforme, QStringLiteral("SUPERPDP_ACCORD"));
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Page = TestPageEntreprise;
+using PageEntreprise = TestPageEntreprise;
 
 // Where the message line's ink begins on the picture of the page: the first
 // column, from the left, whose pixels differ from the background in the band
@@ -30,7 +30,7 @@ int DebutMessage(TkPageSondee& APage) {
 
 }  // namespace
 
-TEST_F(Page, PremiereUtilisationSansEntreprise) {
+TEST_F(PageEntreprise, PremiereUtilisationSansEntreprise) {
     TkPageSondee& p = Montrer();
     EXPECT_FALSE(p.FAvis->isHidden());
     EXPECT_EQ(p.FAvis->Genre(), TkGenreAvis::avInfo);
@@ -52,7 +52,7 @@ TEST_F(Page, PremiereUtilisationSansEntreprise) {
     EXPECT_TRUE(p.FInfoCopies->Texte().endsWith(QStringLiteral("Un dossier synchronisé en ligne convient."))) << qPrintable(p.FInfoCopies->Texte());
 }
 
-TEST_F(Page, BaseRefuseeToutEnLectureSeule) {
+TEST_F(PageEntreprise, BaseRefuseeToutEnLectureSeule) {
     QDir().mkpath(DossierEntreprises() + QStringLiteral("/1"));
     EcrireOctets(CheminEntreprise(1), QByteArray("ceci n'est pas une base SQLite", 30).repeated(200));
     OuvrirEntreprise();
@@ -90,7 +90,7 @@ TEST_F(Page, BaseRefuseeToutEnLectureSeule) {
     EXPECT_LE(debut, 28);
 }
 
-TEST_F(Page, LigneDeMessageADroiteDuBouton) {
+TEST_F(PageEntreprise, LigneDeMessageADroiteDuBouton) {
     Exemple();
     TkPageSondee& p = Montrer();
     p.Signaler(QStringLiteral("Message d'essai"), false);
@@ -100,7 +100,7 @@ TEST_F(Page, LigneDeMessageADroiteDuBouton) {
     EXPECT_LE(debut, attendu + 4);
 }
 
-TEST_F(Page, CodeInconnuEtDrapeauxDeChangement) {
+TEST_F(PageEntreprise, CodeInconnuEtDrapeauxDeChangement) {
     TkBase& base = Exemple();
     TkReglagesPlateforme r = LireReglagesPlateforme(base);
     r.Code = QStringLiteral("SUPERPDP");
@@ -144,7 +144,7 @@ TEST_F(Page, CodeInconnuEtDrapeauxDeChangement) {
     EXPECT_TRUE(p.AChangements());
 }
 
-TEST_F(Page, LangueChangeeGardeCodesEtSaisies) {
+TEST_F(PageEntreprise, LangueChangeeGardeCodesEtSaisies) {
     const QString dossier = NouveauDossier(QStringLiteral("lang"));
     EcrireOctets(dossier + QStringLiteral("/zz.json"), QStringLiteral(R"({
   "_langue": "Essai",
@@ -180,7 +180,7 @@ TEST_F(Page, LangueChangeeGardeCodesEtSaisies) {
     EXPECT_TRUE(p.FProblemes.isEmpty()) << qPrintable(p.FProblemes.join(QLatin1Char('\n')));
 }
 
-TEST_F(Page, OngletAuJournalDesActions) {
+TEST_F(PageEntreprise, OngletAuJournalDesActions) {
     TkPageSondee& p = Montrer();
     (void)p.grab();  // the strip's zones are those of its last painting
     ASSERT_EQ(p.FSections->Zones().size(), 5);
@@ -191,7 +191,7 @@ TEST_F(Page, OngletAuJournalDesActions) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(p.FDefils[i]->isVisible(), i == 2);
 }
 
-TEST_F(Page, ClesDeLaCarteDAide) {
+TEST_F(PageEntreprise, ClesDeLaCarteDAide) {
     Exemple();
     TkPageSondee& p = Montrer();
     QCursor::setPos(Hote->mapToGlobal(QPoint(Hote->width() - 1, Hote->height() - 1)));
@@ -302,7 +302,7 @@ TkFactureSaisie FactureDe(TkBase& ABase) {
 
 }  // namespace
 
-TEST_F(Page, PointsARevoirAvantDEmettre) {
+TEST_F(PageEntreprise, PointsARevoirAvantDEmettre) {
     const QList<TkLacune> lacunes = {
         {"complete", [](TkBase&) {}, nullptr},
         {"sans IBAN", [](TkBase& b) { ChangerEntreprise(b, [](TkEntreprise& e) { e.Iban.clear(); }); }, "L'IBAN manque"},

@@ -89,12 +89,9 @@ void TkFenetreAccord::showEvent(QShowEvent* AEvenement) {
 }
 
 void TkFenetreAccord::keyPressEvent(QKeyEvent* AEvenement) {
-    // Esc cancels like the button; Enter must not close the window.
-    if (AEvenement->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    AEvenement->accept();
+    QDialog::keyPressEvent(AEvenement);
+    // Esc cancels like the button, whatever the dialog did with it.
+    if (AEvenement->key() == Qt::Key_Escape && isVisible()) reject();
 }
 
 void TkFenetreAccord::paintEvent(QPaintEvent*) {

@@ -50,6 +50,19 @@ TEST_F(PageEntreprise, PremiereUtilisationSansEntreprise) {
     EXPECT_FALSE(p.AChangements());
     // The backup line names the synchronised folder, nothing of another system.
     EXPECT_TRUE(p.FInfoCopies->Texte().endsWith(QStringLiteral("Un dossier synchronisé en ligne convient."))) << qPrintable(p.FInfoCopies->Texte());
+
+    // Shown again once a company exists: the page loads it.
+    Exemple();
+    p.Activer();
+    EXPECT_EQ(p.FRaison->Texte(), QStringLiteral("Atelier Dupré"));
+    EXPECT_EQ(p.FMentions.size(), 5);
+    EXPECT_TRUE(p.FSansMentions->isHidden());
+    EXPECT_TRUE(p.FAvis->isHidden());
+    EXPECT_TRUE(p.FChoisirLogo->isEnabled());
+    // Shown again on the same base: what is typed stays.
+    Taper(p.FVille, QStringLiteral(" 3e"));
+    p.Activer();
+    EXPECT_EQ(p.FVille->Texte(), QStringLiteral("Lyon 3e"));
 }
 
 TEST_F(PageEntreprise, BaseRefuseeToutEnLectureSeule) {

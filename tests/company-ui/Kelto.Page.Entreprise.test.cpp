@@ -332,6 +332,16 @@ TEST_F(PageEntreprise, PointsARevoirAvantDEmettre) {
          "« - _ . » seulement"},
         {"mention PMT décochée", [](TkBase& b) { ChangerMention(b, "PMT", [](TkMention& m) { m.Active = false; }); },
          "« Indemnité forfaitaire de recouvrement » manque"},
+        {"mention PMT en double",
+         [](TkBase& b) {
+             TkMention m;
+             m.Objet = QStringLiteral("Indemnité de recouvrement, bis");
+             m.Texte = QStringLiteral("Indemnité forfaitaire de 40 euros.");
+             m.CodeNote = QStringLiteral("PMT");
+             m.Quand = QStringLiteral("TOUJOURS");
+             EnregistrerMention(b, m);
+         },
+         "figure 2 fois"},
         {"texte AAB vidé", [](TkBase& b) { ChangerMention(b, "AAB", [](TkMention& m) { m.Texte.clear(); }); },
          "« Pratique de l'escompte » manque"},
     };

@@ -253,20 +253,25 @@ QString EnregistrerAccord(TkBase& ABase, const QString& AEnvironnement, const Tk
 }
 
 void RetirerAccord(TkBase& ABase) {
-    QString clientId;
-    QString jeton;
+    const TkRevocationAccord r = RetirerAccordSansRevoquer(ABase);
+    if (!r.Jeton.isEmpty()) RevoquerJeton(r.Url, r.ClientId, r.Jeton);
+}
+
+TkRevocationAccord RetirerAccordSansRevoquer(TkBase& ABase) {
+    TkRevocationAccord r;
     {
         TkRequete q = ABase.Requete(QStringLiteral("SELECT CODE, MODE_ACCES, CLIENT_ID, JETON_PROTEGE FROM PLATEFORME WHERE ID = 1"));
         if (q.Suivante() && q.Texte(QStringLiteral("CODE")) == SuperPdp && q.Texte(QStringLiteral("MODE_ACCES")) == Autorisation) {
-            clientId = q.Texte(QStringLiteral("CLIENT_ID"));
-            jeton = DeprotegerSecret(q.Texte(QStringLiteral("JETON_PROTEGE")));
+            r.ClientId = q.Texte(QStringLiteral("CLIENT_ID"));
+            r.Jeton = DeprotegerSecret(q.Texte(QStringLiteral("JETON_PROTEGE")));
         }
     }
-    if (!jeton.isEmpty()) RevoquerJeton(AdresseRevocation(), clientId, jeton);
+    if (!r.Jeton.isEmpty()) r.Url = AdresseRevocation();
     ABase.Executer(QStringLiteral("UPDATE PLATEFORME SET CODE = ?, MODE_ACCES = ?, CLIENT_ID = NULL, SECRET_PROTEGE = NULL, JETON_PROTEGE = NULL, "
                                   "ENTREPRISE = NULL, DERNIER_EVENEMENT = 0, MODIFIE_LE = ?, VERSION_LIGNE = VERSION_LIGNE + 1 WHERE ID = 1"),
                    {Manuel, Identifiants, HorodatageMaintenant()});
     Journaliser(QStringLiteral("Accord avec SUPER PDP retiré : dépôt à la main"));
+    return r;
 }
 
 // ---------------------------------------------------------------- the vault

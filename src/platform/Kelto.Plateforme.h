@@ -88,6 +88,17 @@ TkDemandeAccord PreparerDemandeAccord(TkBase& ABase, const QString& AEnvironneme
 QString EnregistrerAccord(TkBase& ABase, const QString& AEnvironnement, const TkJetonsAccord& AJetons);
 // Revokes the stored refresh token (failures ignored) and returns to manual deposit.
 void RetirerAccord(TkBase& ABase);
+// The revocation of a withdrawn consent's refresh token, still to be asked of
+// the service (RevoquerJeton); nothing to ask when Jeton is empty.
+struct TkRevocationAccord {
+    QString Url;
+    QString ClientId;
+    QString Jeton;
+};
+// Returns to manual deposit at once, logged, and hands back the revocation
+// for the caller to ask off the main thread: the service may be slow to
+// answer, and its answer changes nothing here.
+TkRevocationAccord RetirerAccordSansRevoquer(TkBase& ABase);
 
 QList<TkPlateformeAfnorConnue> PlateformesAfnorConnues();
 

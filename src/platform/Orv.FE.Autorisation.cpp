@@ -19,6 +19,7 @@
 #include "Hote.Json.h"
 #include "Hote.Secret.h"
 #include "Kelto.Outils.h"
+#include "Orv.Langue.h"
 
 namespace {
 
@@ -406,11 +407,14 @@ void TkAttenteAccord::Demarrer() {
     const qint64 limite = LimiteImposee.load();
     FLimiteMs = limite > 0 ? limite : LimiteParDefautMs;
     FFil = std::make_unique<TkFilRetour>(this, ecoute.Liberer());
-    RouvrirPage();
+    // A browser that does not open leaves the address to be copied: the wait goes on.
+    if (FOuvrirNavigateur) (void)OuvrirExterne(FUrlPage);
 }
 
 void TkAttenteAccord::RouvrirPage() {
-    if (!FUrlPage.isEmpty() && FOuvrirNavigateur) OuvrirExterne(FUrlPage);
+    if (FUrlPage.isEmpty() || !FOuvrirNavigateur) return;
+    if (!OuvrirExterne(FUrlPage))
+        throw EPlateformeFe(Traduire(QStringLiteral("Le navigateur ne s'ouvre pas : copiez l'adresse et collez-la dans votre navigateur.")));
 }
 
 TkEtatAccord TkAttenteAccord::Etat() const { return FEtat.load(std::memory_order_acquire); }

@@ -48,7 +48,8 @@ public:
     // Opens the listener, prepares PKCE and the authorisation address, starts
     // the listener thread and opens the page. Raises EPlateformeFe.
     void Demarrer();
-    // Opens the authorisation page again, when there is one and the browser may be opened.
+    // Opens the authorisation page again, when there is one and the browser
+    // may be opened. Raises EPlateformeFe when the desktop cannot open it.
     void RouvrirPage();
     TkEtatAccord Etat() const;
     // The refusal or failure text, once the state is eaRefuse, eaAnnule or eaEchec.

@@ -132,14 +132,15 @@ QString FormaterTaille(qint64 AOctets) {
     return FormaterFlottant(n / (k * k * k * k), QStringLiteral("0.00")) + Traduire(QStringLiteral(" To"));
 }
 
-void OuvrirExterne(const QString& ACible) {
-    if (ProcessusEleve()) { OuvrirNonEleve(ACible); return; }
-    OuvrirAvecLeBureau(ACible);
+bool OuvrirExterne(const QString& ACible) {
+    if (ProcessusEleve()) return OuvrirNonEleve(ACible);
+    return OuvrirAvecLeBureau(ACible);
 }
 
-void OuvrirNonEleve(const QString& ACible) {
-    if (!OuvrirCommeUtilisateurAppelant(ACible))
-        Journaliser(QStringLiteral("Ouverture refusée en tant que root (utilisateur appelant inconnu) : ") + ACible);
+bool OuvrirNonEleve(const QString& ACible) {
+    if (OuvrirCommeUtilisateurAppelant(ACible)) return true;
+    Journaliser(QStringLiteral("Ouverture refusée en tant que root (utilisateur appelant inconnu) : ") + ACible);
+    return false;
 }
 
 void MontrerDansExplorateur(const QString& AChemin) {

@@ -30,14 +30,15 @@ QString FichierEnParametre();
 
 QString FormaterTaille(qint64 AOctets);
 
-void OuvrirExterne(const QString& ACible);
+// False when the desktop could not be asked to open it.
+bool OuvrirExterne(const QString& ACible);
 void MontrerDansExplorateur(const QString& AChemin);
 void Journaliser(const QString& ATexte);
 
 QString NormaliserChemin(const QString& AChemin);
 bool EstDansDossier(const QString& AChemin, const QString& ADossier);
 bool ProcessusEleve();
-void OuvrirNonEleve(const QString& ACible);
+bool OuvrirNonEleve(const QString& ACible);
 QString DossierExistantLePlusProche(const QString& AChemin);
 
 // Writes the closing line of the log ("Arrêt complet…") when the program had

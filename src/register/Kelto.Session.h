@@ -24,6 +24,10 @@ void EcrireReglage(const QString& ASection, const QString& ACle, const QString& 
 TkBase* BaseOuverte();
 // Why the last opening was refused; empty when none.
 QString RefusBase();
+// Grows by one at every opening, creation or closing of the company base, so
+// that a page or a completion can tell that the base it saw is still the open
+// one (an address could be reused by the next base).
+quint64 GenerationBase();
 // Installed by the main window: shows a main page (0 invoices, 1 clients,
 // 2 company). Empty until then.
 extern std::function<void(quint8)> MontrerPage;

@@ -54,6 +54,15 @@ QImage SceneInformationsSysteme();
 QImage SceneAProposCompletTheme();
 QImage SceneAProposVideTheme();
 QImage SceneInformationsSystemeTheme();
+// The company page and the consent window (Galerie.Entreprise.cpp).
+QImage SceneEntreprisePremiereUtilisation();
+QImage SceneEntrepriseIdentite();
+QImage SceneEntrepriseAdresse();
+QImage SceneEntrepriseTva();
+QImage SceneEntreprisePlateformes();
+QImage SceneEntrepriseReglement();
+QImage SceneEntrepriseRefusee();
+QImage SceneFenetreAccord();
 
 namespace {
 
@@ -611,11 +620,16 @@ int main(int argc, char** argv) {
                               {"a-propos", SceneAProposComplet}, {"a-propos-vide", SceneAProposVide},
                               {"informations-systeme", SceneInformationsSysteme},
                               {"a-propos-theme", SceneAProposCompletTheme}, {"a-propos-vide-theme", SceneAProposVideTheme},
-                              {"informations-systeme-theme", SceneInformationsSystemeTheme}};
+                              {"informations-systeme-theme", SceneInformationsSystemeTheme},
+                              {"entreprise-premiere", SceneEntreprisePremiereUtilisation},
+                              {"entreprise-identite", SceneEntrepriseIdentite}, {"entreprise-adresse", SceneEntrepriseAdresse},
+                              {"entreprise-tva", SceneEntrepriseTva}, {"entreprise-plateformes", SceneEntreprisePlateformes},
+                              {"entreprise-reglement", SceneEntrepriseReglement}, {"entreprise-refusee", SceneEntrepriseRefusee},
+                              {"fenetre-accord", SceneFenetreAccord}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");
-    const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}};
+    const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}, {"fenetre-accord-144", SceneFenetreAccord}};
     const double echelle = PpiDe(nullptr) / 96.0;
     int echecs = 0;
     const auto ecrire = [&echecs](const QImage& AImage, const QString& AChemin) {

@@ -38,8 +38,11 @@ TEST(FilDesActions, DesFilsQuiEcriventNeDechirentAucuneLigne) {
     std::thread lecteur([&] {
         const QRegularExpression forme(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  fil \\d ligne \\d+$"));
         while (!fini) {
-            for (const QString& ligne : LireFil())
-                if (ligne.contains(QStringLiteral("fil "))) EXPECT_TRUE(forme.match(ligne).hasMatch()) << ligne.toStdString();
+            for (const QString& ligne : LireFil()) {
+                if (ligne.contains(QStringLiteral("fil "))) {
+                    EXPECT_TRUE(forme.match(ligne).hasMatch()) << ligne.toStdString();
+                }
+            }
         }
     });
     for (auto& fil : fils) fil.join();

@@ -37,7 +37,7 @@ public:
         Contexte();
         Document();
         W.Ouvrir(QStringLiteral("rsm:SupplyChainTradeTransaction"));
-        for (const TkFeLigne& l : F.Lignes) Ligne(l);
+        for (const TkFeLigne& l : F.Lignes) Ligne(LigneEcrite(l));
         Accord();
         Livraison();
         Reglement();

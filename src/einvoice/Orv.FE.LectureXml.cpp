@@ -33,6 +33,14 @@ struct TkFinsDeNom {
 };
 constexpr TkFinsDeNom FinsDeNom;
 
+// Below U+0020 only tab, line feed and carriage return are characters of
+// XML 1.0; U+FFFE and U+FFFF are none either.
+bool CaractereXmlInterdit(char16_t AC) {
+    return (AC < 0x20 && AC != u'\t' && AC != u'\n' && AC != u'\r') || AC == 0xFFFE || AC == 0xFFFF;
+}
+
+QString CodeEnHexa(char16_t AC) { return QStringLiteral("%1").arg(int(AC), 4, 16, QLatin1Char('0')).toUpper(); }
+
 [[noreturn]] void ErreurDecodage(int ALigne, const QString& AMessage) {
     throw EXmlLecture(Format(QStringLiteral("XML illisible, ligne %d : %s"), {ALigne, AMessage}));
 }
@@ -443,7 +451,7 @@ void TkAnalyseur::DecoderEntites(qsizetype ADebut, qsizetype AFin, QString& ACib
                 code = qMin<quint32>(code * (hexa ? 16 : 10) + quint32(chiffre), 0x110000);
             }
             if (!valide) ErreurA(ADebut + esperluette, QStringLiteral("référence numérique invalide"));
-            if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || (code <= 0xFFFF && CaractereXmlInterdit(char16_t(code))))
                 ErreurA(ADebut + esperluette,
                         Format(QStringLiteral("référence à un caractère impossible &%s;"), {nom.toString()}));
             if (code > 0xFFFF) {
@@ -677,6 +685,11 @@ std::unique_ptr<TkNoeudXml> LireXml(const QByteArray& AOctets) {
                                  {qint64(TailleXmlMax / (1024 * 1024))}));
     QByteArrayView octets(AOctets);
     if (octets.startsWith("\xEF\xBB\xBF")) octets = octets.sliced(3);
+    // UTF-16, by its byte-order mark or by its first character "<" written on two bytes.
+    const QString refusUtf16 = QStringLiteral("le fichier est écrit en UTF-16 : une facture électronique s'écrit en UTF-8");
+    if (octets.startsWith("\xFF\xFE") || octets.startsWith("\xFE\xFF") || octets.startsWith(QByteArrayView("<\0", 2)) ||
+        octets.startsWith(QByteArrayView("\0<", 2)))
+        ErreurDecodage(1, refusUtf16);
 
     // The declared encoding, from the first 200 bytes read as Latin-1.
     QString encodage;
@@ -692,6 +705,8 @@ std::unique_ptr<TkNoeudXml> LireXml(const QByteArray& AOctets) {
         }
     }
 
+    if (encodage.startsWith(QLatin1String("utf-16")) || encodage.startsWith(QLatin1String("utf16")) || encodage == u"ucs-2")
+        ErreurDecodage(1, refusUtf16);
     QString texte;
     if (encodage.isEmpty() || encodage == u"utf-8" || encodage == u"utf8") {
         QStringDecoder decodeur(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -704,6 +719,14 @@ std::unique_ptr<TkNoeudXml> LireXml(const QByteArray& AOctets) {
         }
     } else {
         texte = DecoderAvecIconv(octets.toByteArray(), encodage);
+    }
+    // Characters XML 1.0 forbids are refused, never kept in the model only to
+    // be dropped when it is written again.
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const char16_t c = texte[i].unicode();
+        if (CaractereXmlInterdit(c))
+            ErreurDecodage(1 + int(QStringView(texte).first(i).count(u'\n')),
+                           Format(QStringLiteral("caractère interdit en XML (U+%s)"), {CodeEnHexa(c)}));
     }
     // Line ends as XML reads them: CR LF and a lone CR become LF (a CR
     // written as a character reference is kept, being decoded later).

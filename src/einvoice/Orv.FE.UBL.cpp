@@ -23,7 +23,7 @@ public:
         for (const TkFeRemiseCharge& rc : F.RemisesCharges) RemiseCharge(rc, true);
         Tva();
         Totaux();
-        for (const TkFeLigne& l : F.Lignes) Ligne(l);
+        for (const TkFeLigne& l : F.Lignes) Ligne(LigneEcrite(l));
         W.Fermer();
         return W.Texte().toUtf8();
     }

@@ -156,6 +156,17 @@ double PrixBrutEcrit(const TkFeLigne& ALigne) {
     return ALigne.PrixBrut;
 }
 
+TkFeLigne LigneEcrite(const TkFeLigne& ALigne) {
+    const double facteur = FacteurQuantiteBase(ALigne.QuantiteBase);
+    if (facteur == 1) return ALigne;
+    TkFeLigne l = ALigne;
+    l.QuantiteBase *= facteur;
+    l.PrixNet *= facteur;
+    l.PrixBrut *= facteur;
+    l.RemisePrix *= facteur;
+    return l;
+}
+
 QString PourcentageXml(double AValeur) { return DecimalesUtiles(AValeur, 2); }
 
 QString DateXml(TkDate ADate, bool ATirets) {

@@ -68,6 +68,10 @@ QString PrixXml(double AValeur);
 // holds a price discount and no gross price, net price + discount, so that
 // the discount is not lost.
 double PrixBrutEcrit(const TkFeLigne& ALigne);
+// The line as written: a price base quantity of more than four decimals is
+// multiplied by FacteurQuantiteBase, and its prices with it, so that the
+// price per unit is the model's.
+TkFeLigne LigneEcrite(const TkFeLigne& ALigne);
 // Up to two decimals, trailing zeros dropped ("0.##").
 QString PourcentageXml(double AValeur);
 // A date as "yyyymmdd" (ATirets false) or "yyyy-mm-dd"; empty for no date

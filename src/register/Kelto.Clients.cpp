@@ -4,6 +4,7 @@
 
 #include "Kelto.Colonnes.h"
 #include "Kelto.Entreprise.h"
+#include "Orv.FE.Codes.h"
 #include "Orv.FE.Modele.h"
 #include "Orv.Langue.h"
 
@@ -121,6 +122,10 @@ QStringList VerifierClient(const TkClient& AClient, bool ABacASable) {
             problemes << Traduire(QStringLiteral("Le SIRET du client n'est pas un établissement de son SIREN."));
     }
     const QString tva = EpurerCode(c.TvaIntra);
+    // Every VAT number begins with its country's two letters (EL for Greece):
+    // an e-invoice refuses one without them.
+    if (!tva.isEmpty() && !(tva.size() > 2 && (tva.left(2) == QLatin1String("EL") || CodeDansListe(TkListeCodes::Pays, tva.left(2)))))
+        problemes << Traduire(QStringLiteral("Le numéro de TVA du client commence par les deux lettres de son pays : FR, BE, DE…"));
     if (identifie && !ABacASable && tva.startsWith(QStringLiteral("FR")) && !TvaIntraFrancaiseValide(tva))
         problemes << Traduire(QStringLiteral("Le numéro de TVA du client ne correspond pas à son SIREN (clé)."));
 

@@ -131,6 +131,13 @@ bool HorsCalendrier(TkDate ADate) {
     return !ADate.EstVide() && (!std::isfinite(ADate.Valeur) || ADate.Valeur < -693593.0 || ADate.Valeur >= 2958466.0);
 }
 
+// A date of the calendar outside the years 2000 to 2099 (none is not outside).
+bool HorsSiecle(TkDate ADate) {
+    if (ADate.EstVide() || HorsCalendrier(ADate)) return false;
+    const int annee = ADate.VersQDate().year();
+    return annee < 2000 || annee > 2099;
+}
+
 QString DateEnClair(const QString& ATexteIso) {
     return QDate::fromString(ATexteIso, QStringLiteral("yyyy-MM-dd")).toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -543,6 +550,15 @@ qint64 CreerSerie(TkBase& ABase, const QString& APrefixe, const QString& ALibell
     const QString prefixe = APrefixe.trimmed();
     if (std::any_of(prefixe.begin(), prefixe.end(), [](QChar c) { return c.isSpace(); }))
         throw EkBase(Traduire(QStringLiteral("Le préfixe d'une série s'écrit sans espace.")));
+    // The number of an e-invoice holds letters, digits and "+ - _ /" only.
+    const auto admis = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'+' || u == u'-' ||
+               u == u'_' || u == u'/';
+    };
+    if (!std::all_of(prefixe.begin(), prefixe.end(), admis))
+        throw EkBase(Traduire(QStringLiteral("Le préfixe d'une série ne contient que des lettres sans accent, des chiffres et « + - _ / » : "
+                                             "une facture électronique n'admet rien d'autre dans son numéro.")));
     if (ABase.Valeur(Sql("SELECT COUNT(*) FROM SERIES WHERE PREFIXE = ?"), {prefixe}).Entier() > 0)
         throw EkBase(Traduire(QStringLiteral("Cette série existe déjà.")));
     ABase.Executer(Sql("INSERT INTO SERIES (PREFIXE, LIBELLE, CHIFFRES, CREE_LE) VALUES (?, ?, ?, ?)"),
@@ -603,6 +619,15 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     if (HorsCalendrier(f.DateFacture)) p << Traduire(QStringLiteral("La date de la facture est hors des années 1 à 9999."));
     if (HorsCalendrier(f.DateEcheance)) p << Traduire(QStringLiteral("L'échéance de la facture est hors des années 1 à 9999."));
     if (HorsCalendrier(f.DateLivraison)) p << Traduire(QStringLiteral("La date de livraison est hors des années 1 à 9999."));
+    // An e-invoice carries dates of the years 2000 to 2099 only: no platform
+    // takes another, so none is frozen into the register.
+    if (HorsSiecle(f.DateFacture)) p << Traduire(QStringLiteral("La date de la facture est hors des années 2000 à 2099."));
+    if (HorsSiecle(f.DateEcheance)) p << Traduire(QStringLiteral("L'échéance de la facture est hors des années 2000 à 2099."));
+    if (HorsSiecle(f.DateLivraison)) p << Traduire(QStringLiteral("La date de livraison est hors des années 2000 à 2099."));
+    static const QStringList acomptes = {QStringLiteral("386"), QStringLiteral("503")};
+    if (!f.DateEcheance.EstVide() && !f.DateFacture.EstVide() && f.DateEcheance.DatePart() < f.DateFacture.DatePart() &&
+        !acomptes.contains(f.TypeCode))
+        p << Traduire(QStringLiteral("L'échéance tombe avant la date de la facture."));
     if (f.IdClient == 0) {
         p << Traduire(QStringLiteral("Le client manque."));
     } else {
@@ -627,6 +652,11 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     if (LireEntreprise(ABase).EnFranchise() && !Egal(f.CategorieVente.trimmed(), QStringLiteral("FRANCHISE")))
         p << Traduire(QStringLiteral("L'entreprise est en franchise en base de TVA : la vente est en franchise."));
     if (f.EstAvoir() && f.References.isEmpty()) p << Traduire(QStringLiteral("Un avoir cite la facture qu'il corrige."));
+    else if (f.EstAvoir() && std::none_of(f.References.begin(), f.References.end(), [](const TkReference& r) { return !r.DateFacture.EstVide(); }))
+        p << Traduire(QStringLiteral("Un avoir cite la facture qu'il corrige avec sa date : la date de la facture citée manque."));
+    for (const TkReference& r : f.References)
+        if (HorsSiecle(r.DateFacture))
+            p << FormatTraduit(QStringLiteral("La date de la facture citée %s est hors des années 2000 à 2099."), {r.Numero.trimmed()});
     if (f.EstAvoir() && f.TotalTtc < TkMontant())
         p << Traduire(QStringLiteral("Un avoir porte des montants positifs : il est un avoir par son type, pas par son signe."));
     if (f.Ecart() && !f.EcartAccepte)

@@ -119,6 +119,8 @@ void VerifierEntete(const TkFacture& F, QStringList& R) {
     if (Blanc(F.Acheteur.Nom)) R << QStringLiteral("le nom de l'acheteur manque (BT-44)");
     if (Blanc(F.Acheteur.Adresse.Pays)) R << QStringLiteral("le pays de l'acheteur manque (BT-55)");
     if (F.Lignes.isEmpty()) R << QStringLiteral("la facture n'a aucune ligne (BG-25)");
+    if (!F.PeriodeDebut.EstVide() && !F.PeriodeFin.EstVide() && F.PeriodeFin.DatePart() < F.PeriodeDebut.DatePart())
+        R << QStringLiteral("la période de facturation finit avant de commencer (BR-29)");
 }
 
 void VerifierLigne(const TkFeLigne& L, QStringList& R) {
@@ -139,6 +141,14 @@ void VerifierLigne(const TkFeLigne& L, QStringList& R) {
     if (ecart > tolerance)
         R << Format(QStringLiteral("%sligne %s : %s ne vaut pas %s x %s, remises et charges comprises (BT-131)"),
                     {Avertissement, L.Numero, MontantTexte(L.MontantNet), NombreTexte(L.Quantite), NombreTexte(L.PrixNet)});
+}
+
+void VerifierQuantiteBase(const TkFeLigne& L, QStringList& R) {
+    const double facteur = FacteurQuantiteBase(L.QuantiteBase);
+    if (facteur != 1)
+        R << Format(QStringLiteral("%sligne %s : la quantité de base %s a plus de quatre décimales : elle s'écrit multipliée par %s, "
+                                   "ses prix aussi, au même prix unitaire (BT-149)"),
+                    {Avertissement, L.Numero, NombreTexte(L.QuantiteBase), NombreTexte(facteur)});
 }
 
 void VerifierTotaux(const TkFacture& F, QStringList& R) {
@@ -390,10 +400,51 @@ void VerifierAdresseFrancaise(const TkFeIdentifiant& AAdresse, const QString& AQ
         R << RegleFrancaise + Format(QStringLiteral("l'adresse de facturation électronique %s manque (%s)"), {AQui, QString::fromLatin1(ARegle)});
         return;
     }
-    if (!CaracteresAdmis(AAdresse.Valeur, "-_."))
-        R << RegleFrancaise + Format(QStringLiteral("l'adresse de facturation électronique %s ne peut contenir que des lettres, des chiffres et « - _ . » (BR-FR-23)"), {AQui});
+    // The French form holds for the French addresses (scheme 0225); an e-mail
+    // address (EM) or another scheme keeps its own form.
+    if (AAdresse.Schema.trimmed() == QLatin1String("0225") && !CaracteresAdmis(AAdresse.Valeur, "+-_."))
+        R << RegleFrancaise + Format(QStringLiteral("l'adresse de facturation électronique %s ne peut contenir que des lettres, des chiffres et « + - _ . » (BR-FR-23)"), {AQui});
     if (AAdresse.Valeur.size() > 125)
         R << RegleFrancaise + Format(QStringLiteral("l'adresse de facturation électronique %s dépasse 125 caractères (BR-FR-25)"), {AQui});
+}
+
+// Every date written in the file lies in the years 2000 to 2099.
+void VerifierDatesFrancaises(const TkFacture& F, QStringList& R) {
+    const auto verifier = [&](TkDate ADate, const char* AQuoi) {
+        if (ADate.EstVide()) return;
+        const QDate d = ADate.VersQDate();
+        if (d.isValid() && d.year() >= 2000 && d.year() <= 2099) return;
+        R << RegleFrancaise + Format(QStringLiteral("%s tombe hors des années 2000 à 2099 (BR-FR-03)"), {QString::fromUtf8(AQuoi)});
+    };
+    verifier(F.DateEmission, "la date de la facture");
+    verifier(F.DateEcheance, "l'échéance");
+    verifier(F.DateLivraison, "la date de livraison");
+    verifier(F.PeriodeDebut, "le début de la période de facturation");
+    verifier(F.PeriodeFin, "la fin de la période de facturation");
+    for (const TkFeFactureAnterieure& a : F.FacturesAnterieures) verifier(a.Date, "la date d'une facture antérieure");
+}
+
+bool NeufChiffres(const QString& ATexte) { return ATexte.size() == 9 && QueDesChiffres(ATexte); }
+
+// A SIRET (scheme 0009) is the party's SIREN and five digits; a SIREN
+// (scheme 0002, or 0231 for an identifier) has nine digits; an identifier
+// carries its scheme.
+void VerifierIdentifiantsFrancais(const TkFePartie& P, const QString& AQui, QStringList& R) {
+    const QString id = P.Identifiant.Valeur.trimmed(), schemaId = P.Identifiant.Schema.trimmed();
+    const QString legal = P.IdentifiantLegal.Valeur.trimmed(), schemaLegal = P.IdentifiantLegal.Schema.trimmed();
+    if (!Blanc(id) && Blanc(schemaId))
+        R << RegleFrancaise + Format(QStringLiteral("l'identifiant %s n'a pas de schéma (BR-FR-CO-10)"), {AQui});
+    if (!Blanc(legal) && schemaLegal == QLatin1String("0002") && !NeufChiffres(legal))
+        R << RegleFrancaise + Format(QStringLiteral("le SIREN %s (schéma 0002) n'a pas neuf chiffres (BR-FR-32)"), {AQui});
+    if (!Blanc(id) && (schemaId == QLatin1String("0002") || schemaId == QLatin1String("0231")) && !NeufChiffres(id))
+        R << RegleFrancaise + Format(QStringLiteral("l'identifiant %s (schéma %s) n'a pas neuf chiffres (BR-FR-32)"), {AQui, schemaId});
+    if (!Blanc(id) && schemaId == QLatin1String("0009")) {
+        // A SIRET goes with the SIREN (scheme 0002) it begins with.
+        const QString siren = schemaLegal == QLatin1String("0002") ? legal : QString();
+        const bool quatorze = id.size() == 14 && QueDesChiffres(id);
+        if (!quatorze || id.left(9) != siren)
+            R << RegleFrancaise + Format(QStringLiteral("le SIRET %s doit avoir quatorze chiffres et commencer par son SIREN, donné au schéma 0002 (BR-FR-09)"), {AQui});
+    }
 }
 
 void VerifierRegleFrancaises(const TkFacture& F, QStringList& R) {
@@ -409,15 +460,17 @@ void VerifierRegleFrancaises(const TkFacture& F, QStringList& R) {
     for (const TkFeFactureAnterieure& a : F.FacturesAnterieures)
         VerifierNumeroFrancais(a.Numero.trimmed(), Format(QStringLiteral("le numéro de la facture antérieure « %s »"), {a.Numero.trimmed()}), R);
 
-    struct Mention { const char* Sujet; const char* Quoi; };
-    static const Mention mentions[] = {{"PMT", "l'indemnité forfaitaire pour frais de recouvrement"},
-                                       {"PMD", "les pénalités de retard"},
-                                       {"AAB", "l'escompte ou son absence"}};
+    struct Mention { const char* Sujet; const char* Quoi; bool Exigee; };
+    static const Mention mentions[] = {{"PMT", "l'indemnité forfaitaire pour frais de recouvrement", true},
+                                       {"PMD", "les pénalités de retard", true},
+                                       {"AAB", "l'escompte ou son absence", true},
+                                       {"TXD", "la mention de taxe", false}};
     for (const Mention& m : mentions) {
+        // Blank notes are not written, so they do not count.
         int n = 0;
         for (const TkFeNote& note : F.Notes)
             if (note.Sujet.trimmed() == QLatin1String(m.Sujet) && !Blanc(note.Texte)) ++n;
-        if (n == 0)
+        if (n == 0 && m.Exigee)
             R << RegleFrancaise + Format(QStringLiteral("la note %s sur %s manque (BR-FR-05)"), {QString::fromLatin1(m.Sujet), QString::fromUtf8(m.Quoi)});
         else if (n > 1)
             R << RegleFrancaise + Format(QStringLiteral("la note %s figure %d fois : une seule est admise (BR-FR-06)"), {QString::fromLatin1(m.Sujet), n});
@@ -465,6 +518,28 @@ void VerifierRegleFrancaises(const TkFacture& F, QStringList& R) {
         R << RegleFrancaise + QStringLiteral("un avoir cite la facture qu'il corrige, avec son numéro et sa date (BR-FR-CO-05)");
     if (rectificatives.contains(type) && (citees != 1 || F.FacturesAnterieures.size() != 1))
         R << RegleFrancaise + QStringLiteral("une facture rectificative cite une et une seule facture antérieure, avec son numéro et sa date (BR-FR-CO-04)");
+
+    VerifierDatesFrancaises(F, R);
+    const QString cadre = F.CadreFacturation.trimmed();
+    static const QStringList acomptes = {QStringLiteral("386"), QStringLiteral("500"), QStringLiteral("503")};
+    static const QStringList payees = {QStringLiteral("B2"), QStringLiteral("S2"), QStringLiteral("M2")};
+    static const QStringList definitives = {QStringLiteral("B4"), QStringLiteral("S4"), QStringLiteral("M4")};
+    if (!F.DateEcheance.EstVide() && !F.DateEmission.EstVide() && F.DateEcheance.DatePart() < F.DateEmission.DatePart() &&
+        !acomptes.contains(type) && !payees.contains(cadre))
+        R << RegleFrancaise + QStringLiteral("l'échéance tombe avant la date de la facture (BR-FR-CO-07)");
+    if (definitives.contains(cadre) && acomptes.contains(type))
+        R << RegleFrancaise + Format(QStringLiteral("le cadre de facturation %s (facture définitive après acompte) exclut une facture ou un avoir d'acompte (BR-FR-CO-08)"), {cadre});
+    if (payees.contains(cadre)) {
+        if (!MontantsEgaux(F.DejaPaye, F.TotalTtc) || !F.NetAPayer.EstNul())
+            R << RegleFrancaise + Format(QStringLiteral("le cadre de facturation %s (facture déjà payée) veut le montant déjà payé égal au TTC et un net à payer nul (BR-FR-CO-09)"), {cadre});
+        if (F.DateEcheance.EstVide())
+            R << RegleFrancaise + Format(QStringLiteral("le cadre de facturation %s (facture déjà payée) veut l'échéance, date du paiement (BR-FR-CO-09)"), {cadre});
+    }
+    if (F.Devise.trimmed() != QLatin1String("EUR") && !Blanc(F.Devise))
+        R << RegleFrancaise + QStringLiteral("une facture dans une autre devise que l'euro porte aussi sa TVA en euros, ce que ce programme n'écrit pas (BR-FR-CO-12)");
+
+    VerifierIdentifiantsFrancais(F.Vendeur, QStringLiteral("du vendeur"), R);
+    VerifierIdentifiantsFrancais(F.Acheteur, QStringLiteral("de l'acheteur"), R);
 }
 
 }  // namespace
@@ -551,7 +626,10 @@ bool TkFacture::ALivraison() const {
 QStringList VerifierFacture(const TkFacture& AFacture) {
     QStringList r;
     VerifierEntete(AFacture, r);
-    for (const TkFeLigne& l : AFacture.Lignes) VerifierLigne(l, r);
+    for (const TkFeLigne& l : AFacture.Lignes) {
+        VerifierLigne(l, r);
+        VerifierQuantiteBase(l, r);
+    }
     VerifierTotaux(AFacture, r);
     const TkIndexTva index(AFacture.Tva);
     VerifierVentilation(AFacture, index, r);
@@ -609,6 +687,24 @@ QString SirenDe(const QString& ATexte) {
     if (s.size() == 14) return s.left(9);
     if (s.size() == 9) return s;
     return QString();
+}
+
+namespace {
+bool QuatreDecimales(double AValeur) {
+    // Within what a double holds of a decimal: 0.1 x 10000 is 1000.0000000000001.
+    const double dixMilliemes = AValeur * 10000.0;
+    return std::fabs(dixMilliemes - std::round(dixMilliemes)) <= 1e-9 * std::max(1.0, std::fabs(dixMilliemes));
+}
+}  // namespace
+
+double FacteurQuantiteBase(double AQuantiteBase) {
+    if (!std::isfinite(AQuantiteBase) || AQuantiteBase == 0 || QuatreDecimales(AQuantiteBase)) return 1;
+    double facteur = 1;
+    for (int k = 1; k <= 9; ++k) {
+        facteur *= 10;
+        if (QuatreDecimales(AQuantiteBase * facteur)) break;
+    }
+    return facteur;
 }
 
 bool MontantsEgaux(TkMontant A, TkMontant B) { return SommesEgales(A.Brut(), B.Brut()); }

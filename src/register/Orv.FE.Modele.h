@@ -193,6 +193,12 @@ bool SiretValide(const QString& ATexte);
 // The SIREN of a SIREN or SIRET text (spaces removed); empty otherwise.
 QString SirenDe(const QString& ATexte);
 
+// A file carries a price base quantity (BT-149) with four decimals at most.
+// The power of ten (10 to 10^9) by which a base quantity with more decimals
+// is written, its prices with it, so that the price per unit stays exact;
+// 1 when four decimals suffice (or the quantity is not finite).
+double FacteurQuantiteBase(double AQuantiteBase);
+
 // Equal within half a cent (difference strictly below 0.005).
 bool MontantsEgaux(TkMontant A, TkMontant B);
 // "0.00" with the user's decimal separator, exactly from the fixed-point value.

@@ -173,7 +173,7 @@ TEST(LectureXml, ProloguePassesCdataEtTexteDeLElement) {
     EXPECT_EQ(blancs->Texte(), QStringLiteral("\n  \n"));
     EXPECT_EQ(blancs->Valeur({}), QString());
     // Valeur trims characters at or below U+0020 only: a no-break space stays.
-    EXPECT_EQ(LireXml("<r>\x01 \xC2\xA0x\xC2\xA0\t</r>")->Valeur({}), QStringLiteral("\u00A0x\u00A0"));
+    EXPECT_EQ(LireXml("<r>\r\t \xC2\xA0x\xC2\xA0\t</r>")->Valeur({}), QStringLiteral("\u00A0x\u00A0"));
 }
 
 TEST(LectureXml, EspacesDeNomsEtAttributs) {
@@ -247,4 +247,40 @@ TEST(LectureXml, AnalyseurSurUnTexte) {
     TkAnalyseur analyseur(QStringLiteral("<racine>\u20AC &#x20AC;</racine>"));
     const auto racine = analyseur.Analyser();
     EXPECT_EQ(racine->Texte(), QStringLiteral("€ €"));
+}
+
+// Characters XML 1.0 forbids are refused with their line, whether written
+// raw or as references; tab, line feed and carriage return are characters.
+TEST(LectureXml, CaracteresInterditsRefuses) {
+    const struct {
+        const char* Nom;
+        QByteArray Octets;
+        QString Message;  // empty: read
+    } cas[] = {
+        {"U+0001 brut", QByteArray("<r>\n<a>x\x01y</a></r>"), Attendu(2, QStringLiteral("caractère interdit en XML (U+0001)"))},
+        {"U+001F dans un attribut", QByteArray("<r a='\x1F'/>"), Attendu(1, QStringLiteral("caractère interdit en XML (U+001F)"))},
+        {"U+FFFF brut", QByteArray("<r>\n\n\xEF\xBF\xBF</r>"), Attendu(3, QStringLiteral("caractère interdit en XML (U+FFFF)"))},
+        {"U+FFFE brut", QByteArray("<r>\xEF\xBF\xBE</r>"), Attendu(1, QStringLiteral("caractère interdit en XML (U+FFFE)"))},
+        {"référence &#1;", QByteArray("<r>\n<a>&#1;</a></r>"), Attendu(2, QStringLiteral("référence à un caractère impossible &#1;"))},
+        {"référence &#xFFFE;", QByteArray("<r>&#xFFFE;</r>"), Attendu(1, QStringLiteral("référence à un caractère impossible &#xFFFE;"))},
+        {"tabulation et références admises", QByteArray("<r>a\tb&#9;&#10;&#13;</r>"), QString()},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        EXPECT_EQ(MessageDe(c.Octets), c.Message);
+    }
+}
+
+// A file in UTF-16 is named as such, by its mark, its first character or its declaration.
+TEST(LectureXml, Utf16Refuse) {
+    const QString refus = Attendu(1, QStringLiteral("le fichier est écrit en UTF-16 : une facture électronique s'écrit en UTF-8"));
+    const QString texte = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>é</r>");
+    QByteArray le(reinterpret_cast<const char*>(texte.utf16()), texte.size() * 2);
+    QByteArray be;
+    for (QChar c : texte) be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    EXPECT_EQ(MessageDe(QByteArray("\xFF\xFE", 2) + le), refus);
+    EXPECT_EQ(MessageDe(QByteArray("\xFE\xFF", 2) + be), refus);
+    EXPECT_EQ(MessageDe(le), refus);
+    EXPECT_EQ(MessageDe(be), refus);
+    EXPECT_EQ(MessageDe(QByteArray("<?xml version='1.0' encoding='utf-16'?><r/>")), refus);
 }

@@ -528,10 +528,13 @@ TEST_F(Emission, BlockingPointsInTheirOrder) {
          {QStringLiteral("Entreprise : Le SIREN est invalide : sa clé de contrôle ne tombe pas juste."),
           QStringLiteral("Entreprise : Le SIRET n'est pas un établissement de ce SIREN."),
           QStringLiteral("Entreprise : Le numéro de TVA porte un autre SIREN."),
-          QStringLiteral("Entreprise : L'adresse de réception doit commencer par le SIREN de l'entreprise.")}},
+          QStringLiteral("Entreprise : L'adresse de réception doit commencer par le SIREN de l'entreprise."),
+          QStringLiteral("Contrôle de la facture : règle française : le SIRET du vendeur doit avoir quatorze chiffres et commencer par son "
+                         "SIREN, donné au schéma 0002 (BR-FR-09).")}},
+        // The sandbox lets keys be false, never a SIRET of another SIREN.
         {"entreprise en bac à sable",
          [](TkMonde& m, TkFactureSaisie&) {
-             m.Base->Executer(QStringLiteral("UPDATE ENTREPRISE SET SIREN = '732829321'"));
+             m.Base->Executer(QStringLiteral("UPDATE ENTREPRISE SET SIREN = '732829321', SIRET = '73282932100017'"));
              m.Base->Executer(QStringLiteral("UPDATE PLATEFORME SET CODE = 'SUPERPDP', ENVIRONNEMENT = 'BAC_A_SABLE'"));
          },
          {}},

@@ -112,6 +112,7 @@ TEST(Clients, ChecksInTheirOrder) {
     const QString siretLongueur = QStringLiteral("Le SIRET du client a 14 chiffres.");
     const QString tvaCle = QStringLiteral("Le numéro de TVA du client ne correspond pas à son SIREN (clé).");
     const QString tvaUe = QStringLiteral("Le numéro de TVA d'une entreprise de l'Union manque : il l'identifie dans le fichier.");
+    const QString tvaPrefixe = QStringLiteral("Le numéro de TVA du client commence par les deux lettres de son pays : FR, BE, DE…");
     const QString enFrance = QStringLiteral("Une entreprise établie en France n'est pas étrangère : choisissez « entreprise ».");
     const QString adresse = QStringLiteral("L'adresse du client est incomplète : rue, code postal et ville.");
 
@@ -139,6 +140,9 @@ TEST(Clients, ChecksInTheirOrder) {
         {"clé de TVA", [](TkClient& c) { c.TvaIntra = QStringLiteral("FR45732829320"); }, {tvaCle}, {}},
         {"TVA juste d'un autre SIREN", [](TkClient& c) { c.TvaIntra = QStringLiteral("fr 96 552 100 554"); }, {}, {}},
         {"TVA étrangère", [](TkClient& c) { c.TvaIntra = QStringLiteral("BE0123456789"); }, {}, {}},
+        {"TVA sans préfixe", [](TkClient& c) { c.TvaIntra = QStringLiteral("12345678901"); }, {tvaPrefixe}, {tvaPrefixe}},
+        {"TVA au préfixe inconnu", [](TkClient& c) { c.TvaIntra = QStringLiteral("XY12345678901"); }, {tvaPrefixe}, {tvaPrefixe}},
+        {"TVA grecque", [](TkClient& c) { c.TvaIntra = QStringLiteral("EL123456789"); }, {}, {}},
         {"longueurs", [](TkClient& c) {
              c.Siren = QStringLiteral("73282932");
              c.Siret = QStringLiteral("7328293200000");

@@ -504,6 +504,11 @@ TEST(Registre, AdvanceInvoicesCitedByAnotherValidatedInvoice) {
 
 // ---------------------------------------------------------------- series in the base
 
+// The characters the number of an e-invoice admits: letters, digits and "+ - _ /".
+const QString ReservesDuNumero = QStringLiteral(
+    "Le préfixe d'une série ne contient que des lettres sans accent, des chiffres et « + - _ / » : "
+    "une facture électronique n'admet rien d'autre dans son numéro.");
+
 TEST(Series, CreatedOnceAndReadInPrefixOrder) {
     auto base = NouvelleBase();
     const qint64 s2025 = SerieDeLAnnee(*base, 2025);
@@ -524,10 +529,13 @@ TEST(Series, CreatedOnceAndReadInPrefixOrder) {
         const char* Prefixe;
         QString Message;
     } refus[] = {{"F 2025", QStringLiteral("Le préfixe d'une série s'écrit sans espace.")},
-                 {" AV-", QStringLiteral("Cette série existe déjà.")}};
+                 {" AV-", QStringLiteral("Cette série existe déjà.")},
+                 {"FA.2026-", ReservesDuNumero},
+                 {"F\xc3\xa9-", ReservesDuNumero},
+                 {"F#", ReservesDuNumero}};
     for (const auto& r : refus) {
         try {
-            CreerSerie(*base, QString::fromLatin1(r.Prefixe), QString(), 4);
+            CreerSerie(*base, QString::fromUtf8(r.Prefixe), QString(), 4);
             ADD_FAILURE() << r.Prefixe;
         } catch (const EkBase& e) {
             EXPECT_EQ(e.Message(), r.Message);

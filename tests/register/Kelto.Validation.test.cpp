@@ -558,8 +558,9 @@ TEST(Validation, NumbersFollowTheirSeriesAndTheDates) {
         {"caractère nul", QStringLiteral("X-1") + QChar(0) + QStringLiteral("2"), le20,
          QStringLiteral("Un numéro de facture ne contient ni saut de ligne ni caractère de contrôle.")},
         {"année 0", QString(), TkDate(TkDate::Encoder(1, 1, 1).Valeur - 1), QStringLiteral("La date de la facture est hors des années 1 à 9999.")},
-        {"échéance après l'an 9999", QString(), TkDate::Encoder(9999, 12, 20),
-         QStringLiteral("L'échéance de la facture est hors des années 1 à 9999.")},
+        // Its due date would fall past 9999; its own year is refused first.
+        {"date de l'an 9999", QString(), TkDate::Encoder(9999, 12, 20),
+         QStringLiteral("La date de la facture est hors des années 2000 à 2099.")},
         {"numéro suivant, date antérieure", QString(), TkDate::Encoder(2025, 3, 1), ordre},
         {"numéro tapé au-dessus du compteur, date antérieure", QStringLiteral("F2025-0007"), TkDate::Encoder(2025, 3, 1), ordre},
     };
@@ -593,4 +594,59 @@ TEST(Validation, NumbersFollowTheirSeriesAndTheDates) {
 
     // No other text can add lines to an entry either.
     EXPECT_EQ(ContenuDeJournal({QStringLiteral("a\nb\r\u2028c") + QChar(0), QStringLiteral("d")}), QStringLiteral("a b  c \nd"));
+}
+
+// What every platform would refuse is refused before a number is given:
+// dates outside 2000 to 2099, a due date before the invoice date, a credit
+// note citing an invoice without its date.
+TEST(Validation, DatesAndCitationsThatNoPlatformTakes) {
+    auto base = NouvelleBase();
+    const qint64 serie = SerieDeLAnnee(*base, 2025);
+    const qint64 client = Client(*base);
+    using Changement = std::function<void(TkFactureSaisie&)>;
+    const struct {
+        const char* Nom;
+        Changement Changer;
+        QString Refus;  // empty: validated
+    } cas[] = {
+        {"échéance en 2126", [](TkFactureSaisie& f) { f.DateEcheance = TkDate::Encoder(2126, 4, 14); },
+         QStringLiteral("L'échéance de la facture est hors des années 2000 à 2099.")},
+        {"livraison en 1999", [](TkFactureSaisie& f) { f.DateLivraison = TkDate::Encoder(1999, 12, 31); },
+         QStringLiteral("La date de livraison est hors des années 2000 à 2099.")},
+        {"échéance la veille", [](TkFactureSaisie& f) { f.DateEcheance = f.DateFacture + (-1); },
+         QStringLiteral("L'échéance tombe avant la date de la facture.")},
+        {"avoir citant une facture sans date",
+         [](TkFactureSaisie& f) {
+             f.TypeCode = QStringLiteral("381");
+             f.References << TkReference{QStringLiteral("F2024-0007"), TkDate(), 0};
+         },
+         QStringLiteral("Un avoir cite la facture qu'il corrige avec sa date : la date de la facture citée manque.")},
+        {"avoir citant une facture de 2126",
+         [](TkFactureSaisie& f) {
+             f.TypeCode = QStringLiteral("381");
+             f.References << TkReference{QStringLiteral("F2024-0007"), TkDate::Encoder(2126, 1, 2), 0};
+         },
+         QStringLiteral("La date de la facture citée F2024-0007 est hors des années 2000 à 2099.")},
+        {"échéance le jour même", [](TkFactureSaisie& f) { f.DateEcheance = f.DateFacture; }, QString()},
+        {"acompte payable d'avance", [](TkFactureSaisie& f) {
+             f.TypeCode = QStringLiteral("386");
+             f.DateEcheance = f.DateFacture + (-10);
+         }, QString()},
+    };
+    qint64 validees = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFactureSaisie f = Brouillon(client, serie);
+        c.Changer(f);
+        f.Recalculer();
+        if (c.Refus.isEmpty()) {
+            EXPECT_EQ(VerifierAvantValidation(*base, f), QStringList());
+            ValiderFacture(*base, f);
+            ++validees;
+        } else {
+            EXPECT_TRUE(VerifierAvantValidation(*base, f).contains(c.Refus)) << VerifierAvantValidation(*base, f).join(u'|').toStdString();
+            EXPECT_TRUE(ErreurLevee<Exception>([&] { ValiderFacture(*base, f); }).contains(c.Refus));
+        }
+        EXPECT_EQ(Dernier(*base, serie), validees);
+    }
 }

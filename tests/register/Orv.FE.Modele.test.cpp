@@ -6,6 +6,7 @@
 
 #include "../einvoice/FactureExemple.h"
 #include "Orv.FE.CII.h"
+#include "Orv.FE.Lecture.h"
 #include "Orv.FE.Modele.h"
 #include "Orv.FE.UBL.h"
 
@@ -447,10 +448,11 @@ bool Constate(const QStringList& AConstats, const QString& ARegle) {
 }
 
 // The judges report a rule by its id, or by an id of its own that begins
-// with it ("BR-FR-05_BT-22-3" for BR-FR-05).
+// with it ("BR-FR-05_BT-22-3" for BR-FR-05, "BR-FR-32-LEGALID" for BR-FR-32).
 bool Refuse(const Assertions& AAssertions, const QString& ARegle) {
     for (const AssertionEchouee& a : AAssertions)
-        if (a.Drapeau == QLatin1String("fatal") && (a.Id == ARegle || a.Id.startsWith(ARegle + QLatin1Char('_'))))
+        if (a.Drapeau == QLatin1String("fatal") &&
+            (a.Id == ARegle || a.Id.startsWith(ARegle + QLatin1Char('_')) || a.Id.startsWith(ARegle + QLatin1Char('-'))))
             return true;
     return false;
 }
@@ -515,6 +517,28 @@ TEST(Modele, ReglesOfficiellesDecidablesSurLeModele) {
         {"type hors de la liste francaise", "BR-FR-04", rien, [](TkFacture& f) { f.TypeCode = QStringLiteral("325"); }},
         {"avoir sans facture citee", "BR-FR-CO-05", [](TkFacture& f) { f.TypeCode = QStringLiteral("381"); },
          [](TkFacture& f) { f.FacturesAnterieures.clear(); }},
+        {"avoir citant une facture sans date", "BR-FR-CO-05", [](TkFacture& f) { f.TypeCode = QStringLiteral("381"); },
+         [](TkFacture& f) { f.FacturesAnterieures[0].Date = TkDate(); }},
+        {"echeance en 2126", "BR-FR-03", rien, [](TkFacture& f) { f.DateEcheance = TkDate::Encoder(2126, 4, 14); }},
+        {"echeance avant la facture", "BR-FR-CO-07", rien, [](TkFacture& f) { f.DateEcheance = f.DateEmission + (-1); }},
+        {"SIRET du vendeur hors de son SIREN", "BR-FR-09", rien,
+         [](TkFacture& f) { f.Vendeur.Identifiant.Valeur = QStringLiteral("54210765100016"); }},
+        {"SIRET de l'acheteur de treize chiffres", "BR-FR-09", rien,
+         [](TkFacture& f) { f.Acheteur.Identifiant.Valeur = QStringLiteral("5421076510001"); }},
+        {"SIRET de l'acheteur sans son SIREN", "BR-FR-09", rien, [](TkFacture& f) { f.Acheteur.IdentifiantLegal = {}; }},
+        {"SIREN de l'acheteur de huit chiffres", "BR-FR-32", rien,
+         [](TkFacture& f) { f.Acheteur.IdentifiantLegal.Valeur = QStringLiteral("54210765"); }},
+        // CII writes an identifier without scheme as a plain identifier, which the rule leaves alone.
+        {"identifiant du vendeur sans schema", "BR-FR-CO-10", rien, [](TkFacture& f) { f.Vendeur.Identifiant.Schema.clear(); }, "-"},
+        {"devise sans TVA en euros", "BR-FR-CO-12", rien, [](TkFacture& f) { f.Devise = QStringLiteral("USD"); }},
+        {"periode finie avant de commencer", "BR-29", rien, [](TkFacture& f) { std::swap(f.PeriodeDebut, f.PeriodeFin); }},
+        {"cadre definitif pour un acompte", "BR-FR-CO-08", [](TkFacture& f) { f.TypeCode = QStringLiteral("386"); },
+         [](TkFacture& f) { f.CadreFacturation = QStringLiteral("M4"); }},
+        {"cadre deja payee sans paiement", "BR-FR-CO-09", rien, [](TkFacture& f) { f.CadreFacturation = QStringLiteral("M2"); }},
+        {"note TXD en double", "BR-FR-06", rien, [](TkFacture& f) {
+             f.AjouterNote(QStringLiteral("Taxe A."), QStringLiteral("TXD"));
+             f.AjouterNote(QStringLiteral("Taxe B."), QStringLiteral("TXD"));
+         }},
     };
 
     DocumentsXml documents, repares;
@@ -537,7 +561,9 @@ TEST(Modele, ReglesOfficiellesDecidablesSurLeModele) {
     for (const Cas& c : cas) {
         const QString nom = QString::fromLatin1(c.Nom).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char('\''));
         const Assertions cii = jugements.value(nom + QStringLiteral("-cii")), ubl = jugements.value(nom + QStringLiteral("-ubl"));
-        EXPECT_TRUE(Refuse(cii, QString::fromLatin1(c.RegleCii ? c.RegleCii : c.Regle))) << c.Nom << " CII: " << Fatales(cii);
+        if (!c.RegleCii || QLatin1String(c.RegleCii) != QLatin1String("-")) {
+            EXPECT_TRUE(Refuse(cii, QString::fromLatin1(c.RegleCii ? c.RegleCii : c.Regle))) << c.Nom << " CII: " << Fatales(cii);
+        }
         EXPECT_TRUE(Refuse(ubl, QString::fromLatin1(c.Regle))) << c.Nom << " UBL: " << Fatales(ubl);
     }
 
@@ -560,4 +586,82 @@ TEST(Modele, ReglesFrancaisesPourUnVendeurEnFrance) {
     EXPECT_EQ(francaises[0], QStringLiteral("règle française : la note PMT sur l'indemnité forfaitaire pour frais de recouvrement manque (BR-FR-05)"));
     f.Vendeur.Adresse.Pays = QStringLiteral("BE");
     EXPECT_EQ(VerifierFacture(f), QStringList());
+}
+
+// What the rules accept, the check accepts: an e-mail address (scheme EM) and
+// a French address with "+"; a single TXD note; a due date before the date of
+// an advance invoice; a paid invoice with its payment and due date.
+TEST(Modele, CeQueLesReglesAdmettent) {
+    using Changement = std::function<void(TkFacture&)>;
+    const struct {
+        const char* Nom;
+        Changement Changer;
+    } cas[] = {
+        {"adresse courriel", [](TkFacture& f) { f.Acheteur.AdresseElectronique = {QStringLiteral("factures.client@exemple.fr"), QStringLiteral("EM")}; }},
+        {"adresse avec plus", [](TkFacture& f) { f.Acheteur.AdresseElectronique.Valeur = QStringLiteral("542107651+ACHATS"); }},
+        {"une note TXD", [](TkFacture& f) { f.AjouterNote(QStringLiteral("Taxe."), QStringLiteral("TXD")); }},
+        {"acompte payable avant sa date", [](TkFacture& f) {
+             f.TypeCode = QStringLiteral("386");
+             f.DateEcheance = f.DateEmission + (-3);
+         }},
+        {"facture deja payee", [](TkFacture& f) {
+             f.CadreFacturation = QStringLiteral("M2");
+             f.Arrondi = TkMontant();
+             f.CalculerTotaux();
+             f.DejaPaye = f.TotalTtc;
+             f.CalculerTotaux();
+         }},
+    };
+    DocumentsXml documents;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFacture f = exemple::FactureFrancaise();
+        c.Changer(f);
+        EXPECT_EQ(SansAvertissements(VerifierFacture(f)), QStringList()) << VerifierFacture(f).join(u'\n').toStdString();
+        const QString nom = QString::fromLatin1(c.Nom).replace(QLatin1Char(' '), QLatin1Char('_'));
+        documents << qMakePair(nom + QStringLiteral("-cii"), EcrireCii(f)) << qMakePair(nom + QStringLiteral("-ubl"), EcrireUbl(f));
+    }
+    EXPECT_EQ(ErreursXsd(documents), QString());
+    EXPECT_EQ(FatalesParDocument(AssertionsEchouees(documents, Regles::Toutes)), "");
+}
+
+// A price base quantity of more than four decimals is written multiplied by a
+// power of ten with its prices: the price per unit and the line amount stay
+// those of the model, and the check says so in a warning.
+TEST(Modele, QuantiteDeBaseDePlusDeQuatreDecimales) {
+    EXPECT_EQ(FacteurQuantiteBase(0), 1);
+    EXPECT_EQ(FacteurQuantiteBase(0.1), 1);
+    EXPECT_EQ(FacteurQuantiteBase(12.3456), 1);
+    EXPECT_EQ(FacteurQuantiteBase(0.00101), 10);
+    EXPECT_EQ(FacteurQuantiteBase(0.123456), 100);
+    EXPECT_EQ(FacteurQuantiteBase(std::numeric_limits<double>::quiet_NaN()), 1);
+
+    TkFacture f = exemple::FactureFrancaise();
+    TkFeLigne& l = f.Lignes[0];
+    const double prixUnitaire = l.PrixNet / (l.QuantiteBase == 0 ? 1 : l.QuantiteBase);
+    l.QuantiteBase = 0.00101;
+    l.PrixNet = prixUnitaire * 0.00101;
+    l.PrixBrut = 0;
+    l.RemisePrix = 0;
+    const QStringList constats = VerifierFacture(f);
+    ASSERT_EQ(constats.size(), 1) << constats.join(u'\n').toStdString();
+    EXPECT_TRUE(constats[0].startsWith(QStringLiteral("avertissement : ligne "))) << constats[0].toStdString();
+    EXPECT_TRUE(constats[0].endsWith(QStringLiteral("(BT-149)")));
+
+    for (const QByteArray& octets : {EcrireCii(f), EcrireUbl(f)}) {
+        const auto racine = LireXml(octets);
+        TkFacture relue;
+        relue.Vider();
+        if (racine->Nom() == QLatin1String("CrossIndustryInvoice")) LireCii(*racine, relue);
+        else LireUbl(*racine, false, relue);
+        const TkFeLigne& r = relue.Lignes[0];
+        EXPECT_DOUBLE_EQ(r.QuantiteBase, 0.0101);
+        EXPECT_NEAR(r.PrixNet / r.QuantiteBase, prixUnitaire, 1e-9);
+        EXPECT_EQ(r.MontantNet, l.MontantNet);
+        EXPECT_TRUE(SansAvertissements(VerifierFacture(relue)).isEmpty()) << VerifierFacture(relue).join(u'\n').toStdString();
+    }
+    EXPECT_EQ(FatalesParDocument(AssertionsEchouees({qMakePair(QStringLiteral("base-cii"), EcrireCii(f)),
+                                                    qMakePair(QStringLiteral("base-ubl"), EcrireUbl(f))},
+                                                   Regles::Toutes)),
+              "");
 }

@@ -43,6 +43,7 @@ namespace {
 
 std::unique_ptr<TkBase> Ouverte;
 QString Refus;
+quint64 Generation = 0;
 
 QString MessageDe(const std::exception_ptr& AErreur) {
     try {
@@ -69,6 +70,8 @@ TkBase* BaseOuverte() { return Ouverte.get(); }
 
 QString RefusBase() { return Refus; }
 
+quint64 GenerationEntreprise() { return Generation; }
+
 QList<int> NumerosEntreprises() {
     QList<int> numeros;
     const QDir dossier(DossierEntreprises());
@@ -88,7 +91,10 @@ QString CheminEntreprise(int ANumero) {
     return DossierEntreprises() + QLatin1Char('/') + QString::number(ANumero) + QStringLiteral("/entreprise.sqlite");
 }
 
-void FermerEntreprise() { Ouverte.reset(); }
+void FermerEntreprise() {
+    Ouverte.reset();
+    ++Generation;
+}
 
 void OuvrirEntreprise() {
     FermerEntreprise();
@@ -109,6 +115,7 @@ void OuvrirEntreprise() {
         auto base = TkBase::Ouvrir(chemin, false);
         const int version = base->VersionSchema();
         Ouverte = std::move(base);
+        ++Generation;
         if (reglage != QString::number(numero))
             EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(numero));
         Journaliser(Format(QStringLiteral("Entreprise %d ouverte : %s, schéma %d"), {numero, chemin, version}));
@@ -123,6 +130,7 @@ TkBase& CreerEntreprise() {
     FermerEntreprise();
     const QString chemin = NouvelleBaseEntreprise(DossierEntreprises());
     Ouverte = TkBase::Ouvrir(chemin, false);
+    ++Generation;
     Refus.clear();
     EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QFileInfo(chemin).dir().dirName());
     Journaliser(QStringLiteral("Entreprise créée : ") + chemin);

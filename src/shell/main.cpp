@@ -59,10 +59,14 @@ int main(int argc, char** argv) {
 
     int code = 0;
     {
-        auto fenetre = std::make_unique<TkFormPrincipale>();
+        // A signal that comes while the window is being built is read by the
+        // event loop, once the window stands.
+        std::unique_ptr<TkFormPrincipale> fenetre;
+        InstallerArretParSignaux([&fenetre] {
+            if (fenetre) fenetre->FermerSansQuestion();
+        });
+        fenetre = std::make_unique<TkFormPrincipale>();
         PoserFenetreInstance(fenetre.get());
-        TkFormPrincipale* f = fenetre.get();
-        InstallerArretParSignaux([f] { f->FermerSansQuestion(); });
         fenetre->show();
         code = application.exec();
         InstallerArretParSignaux(nullptr);

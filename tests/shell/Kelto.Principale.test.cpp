@@ -236,7 +236,7 @@ TEST_F(Fenetre, LaGenerationBougeAvecLEntrepriseOuverte) {
 
 // Placement needs screens larger than the window: these run in a child
 // program on two offscreen screens side by side.
-TEST_F(Fenetre, DISABLED_PlacementSurDeuxEcrans) {
+TEST_F(Fenetre, DISABLED_PlacementDansUnEnfantADeuxEcrans) {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
     const QRect normal(2000, 80, 1000, 700);
     {
@@ -281,10 +281,10 @@ TEST_F(Fenetre, DISABLED_PlacementSurDeuxEcrans) {
     }
 }
 
-TEST_F(Fenetre, PlacementSurDeuxEcrans) {
+TEST_F(Fenetre, PlacementRestaureSurDeuxEcrans) {
     QString sortie;
     const int code = RelancerTests(
-        QStringLiteral("Fenetre.DISABLED_PlacementSurDeuxEcrans"),
+        QStringLiteral("Fenetre.DISABLED_PlacementDansUnEnfantADeuxEcrans"),
         {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + Fixture(QStringLiteral("shell/deux-ecrans.json"))}, false,
         &sortie);
     EXPECT_EQ(code, 0) << qPrintable(sortie);
@@ -479,4 +479,33 @@ TEST(Navigation, UnClicChoisitUneAutreRangeeEtRienDAutre) {
     const QImage image = n.N->grab().toImage();
     EXPECT_TRUE(CouleursProches(image.pixelColor(9, 12 + 2 * r + r / 2), CouleurErreur, 8));
     EXPECT_TRUE(CouleursProches(image.pixelColor(9, 12 + r / 2), CouleurBandeau, 2));
+}
+
+// At 144 DPI without Qt's scaling every length of the frame is one and a half times longer.
+TEST_F(Fenetre, DISABLED_CadreA144) {
+    TkFormPrincipale f;
+    f.resize(1800, 1100);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.Entete()->geometry(), QRect(0, 0, 1800, 96));
+    EXPECT_EQ(f.Navigation()->geometry(), QRect(0, 96, 330, 1100 - 96));
+    EXPECT_EQ(f.PageCourante()->geometry(), QRect(330, 96, 1800 - 330, 1100 - 96));
+    EXPECT_EQ(f.Navigation()->HauteurRangee(), 63);
+    EXPECT_EQ(f.Navigation()->PageEn(17), -1);
+    EXPECT_EQ(f.Navigation()->PageEn(18), 0);
+    EXPECT_EQ(f.Navigation()->PageEn(18 + 63), 1);
+    (void)f.Entete()->grab();
+    EXPECT_EQ(f.Entete()->ZoneMenu().width(), 39);
+    EXPECT_EQ(f.Entete()->ZoneMenu().right() + 1, 1800 - 24);
+}
+
+TEST_F(Fenetre, CadreA144) {
+    QString sortie;
+    const int code = RelancerTests(
+        QStringLiteral("Fenetre.DISABLED_CadreA144"),
+        {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + Fixture(QStringLiteral("toolkit/ecran-144.json")),
+         QStringLiteral("QT_ENABLE_HIGHDPI_SCALING=0")},
+        false, &sortie);
+    EXPECT_EQ(code, 0) << qPrintable(sortie);
+    EXPECT_TRUE(sortie.contains(QLatin1String("[  PASSED  ] 1 test"))) << qPrintable(sortie);
 }

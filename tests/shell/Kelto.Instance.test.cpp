@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <memory>
 
@@ -38,6 +40,20 @@ std::unique_ptr<QProcess> DemarrerInstance(const QString& ADossier) {
     auto p = Demarrer(QStringLiteral(LEDRA_EXECUTABLE), {QStringLiteral("--donnees=") + ADossier});
     EXPECT_TRUE(TraiterJusquA([&] { return LireJournal(ADossier).contains(QStringLiteral("Démarrage de Orv Ledra")); }, 60000));
     return p;
+}
+
+// The instance's window answers: its event loop runs.
+bool Repond(const QString& ADossier) {
+    const QString nom = NomServeurInstance(QFileInfo(ADossier).canonicalFilePath());
+    return TraiterJusquA(
+        [&nom] {
+            QLocalSocket s;
+            s.connectToServer(nom);
+            if (!s.waitForConnected(200)) return false;
+            s.write("ping\n");
+            return s.waitForReadyRead(500) && s.readAll() == "pong\n";
+        },
+        60000);
 }
 
 void Terminer(QProcess& AProcessus) {
@@ -90,6 +106,7 @@ protected:
 
 TEST_F(Garde, UnJumeauQuiRepondMontreSaFenetreEtCeDemarrageSArrete) {
     auto jumeau = DemarrerInstance(FDossier);
+    ASSERT_TRUE(Repond(FDossier));
     EXPECT_TRUE(Verifier());
     EXPECT_TRUE(Questions.isEmpty());
     EXPECT_TRUE(TraiterJusquA(
@@ -108,6 +125,7 @@ TEST_F(Garde, UnJumeauFigeFaitPoserLaQuestionEtOuiNArreteQueLui) {
     ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), homonyme));
     auto etranger = Demarrer(homonyme, {QStringLiteral("600")});
     ASSERT_TRUE(etranger->waitForStarted());
+    ASSERT_TRUE(Repond(FDossier));
     ::kill(pid_t(jumeau->processId()), SIGSTOP);
 
     Reponse = false;

@@ -76,25 +76,29 @@ private:
     void Accepter() {
         while (QLocalSocket* s = FServeur.nextPendingConnection()) {
             QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            s->setReadBufferSize(4 * LongueurMaxMessage);
             QObject::connect(s, &QLocalSocket::readyRead, s, [s] { Lire(s); });
             if (s->bytesAvailable() > 0) Lire(s);
         }
     }
 
     static void Lire(QLocalSocket* s) {
-        while (s->canReadLine()) {
-            const QByteArray ligne = s->readLine(LongueurMaxMessage + 1);
-            if (ligne == MessagePing) {
-                s->write(MessagePong);
-            } else if (ligne == MessageMontrer) {
-                MontrerFenetre();
-                s->write(MessageFait);
-            } else {
-                s->abort();
-                return;
+        QByteArray recu = s->property("recu").toByteArray() + s->read(4 * LongueurMaxMessage);
+        while (true) {
+            switch (ExtraireMessageInstance(recu)) {
+                case TkMessageInstance::miPing: s->write(MessagePong); break;
+                case TkMessageInstance::miMontrer:
+                    MontrerFenetre();
+                    s->write(MessageFait);
+                    break;
+                case TkMessageInstance::miRefus: s->abort(); return;
+                case TkMessageInstance::miAttendre:
+                    s->setProperty("recu", recu);
+                    // What the socket holds beyond this read comes with the next readyRead.
+                    if (s->bytesAvailable() > 0) QMetaObject::invokeMethod(s, [s] { Lire(s); }, Qt::QueuedConnection);
+                    return;
             }
         }
-        if (s->bytesAvailable() > LongueurMaxMessage) s->abort();
     }
 
     QLocalServer FServeur;
@@ -246,6 +250,16 @@ void SurSignal(int) {
 }
 
 }  // namespace
+
+TkMessageInstance ExtraireMessageInstance(QByteArray& ARecu) {
+    const qsizetype fin = ARecu.indexOf('\n');
+    if (fin < 0) return ARecu.size() > LongueurMaxMessage ? TkMessageInstance::miRefus : TkMessageInstance::miAttendre;
+    const QByteArray message = ARecu.left(fin + 1);
+    ARecu.remove(0, fin + 1);
+    if (message == MessagePing) return TkMessageInstance::miPing;
+    if (message == MessageMontrer) return TkMessageInstance::miMontrer;
+    return TkMessageInstance::miRefus;
+}
 
 QString NomServeurInstance(const QString& ADossierCanonique) {
     const QByteArray empreinte = QCryptographicHash::hash(ADossierCanonique.toUtf8(), QCryptographicHash::Sha256).toHex();

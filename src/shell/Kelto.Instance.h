@@ -5,6 +5,7 @@
 // socket named after the folder: a second start pings it and, when it answers,
 // asks it to show its window and stops. The language of the settings, and the
 // end of the program on SIGTERM or SIGINT, are the entry's too.
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -17,6 +18,13 @@ inline constexpr int DelaiReponseInstanceMs = 5000;
 inline constexpr int IntervalleEssaisInstanceMs = 200;
 // How long an unresponsive instance is given to end on SIGTERM before SIGKILL.
 inline constexpr int DelaiArretJumeauMs = 3000;
+
+// What the running instance reads on its socket: a whole message taken off
+// the front of the bytes received, or nothing yet, or a refusal (anything but
+// the two messages "ping" and "montrer", each ending with a line feed; the
+// connection is then cut).
+enum class TkMessageInstance { miAttendre, miPing, miMontrer, miRefus };
+TkMessageInstance ExtraireMessageInstance(QByteArray& ARecu);
 
 // The name of the local socket of a data folder: the user's id and 16
 // hexadecimal digits of the SHA-256 of the canonical folder.

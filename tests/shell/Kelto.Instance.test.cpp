@@ -104,6 +104,31 @@ protected:
 
 }  // namespace
 
+TEST(MessagesInstance, SeulsLesDeuxMessagesEntiersSontLus) {
+    using M = TkMessageInstance;
+    const struct {
+        const char* Recu;
+        QList<M> Messages;
+        const char* Reste;
+    } cas[] = {{"", {M::miAttendre}, ""},
+               {"pi", {M::miAttendre}, "pi"},
+               {"ping\n", {M::miPing, M::miAttendre}, ""},
+               {"ping\nmontrer\nmon", {M::miPing, M::miMontrer, M::miAttendre}, "mon"},
+               {"PING\n", {M::miRefus}, ""},
+               {"ping \n", {M::miRefus}, ""},
+               {"ping\r\n", {M::miRefus}, ""},
+               {"montrer", {M::miAttendre}, "montrer"},
+               {"01234567890123456", {M::miRefus}, "01234567890123456"}};
+    for (const auto& c : cas) {
+        QByteArray recu(c.Recu);
+        QList<M> lus;
+        do lus << ExtraireMessageInstance(recu);
+        while (lus.last() == M::miPing || lus.last() == M::miMontrer);
+        EXPECT_EQ(lus, c.Messages) << c.Recu;
+        EXPECT_EQ(recu, QByteArray(c.Reste)) << c.Recu;
+    }
+}
+
 TEST_F(Garde, UnJumeauQuiRepondMontreSaFenetreEtCeDemarrageSArrete) {
     auto jumeau = DemarrerInstance(FDossier);
     ASSERT_TRUE(Repond(FDossier));

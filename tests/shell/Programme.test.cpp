@@ -57,36 +57,40 @@ void Arreter(QProcess& AProgramme) {
 
 }  // namespace
 
-TEST(Programme, SigtermFermeLaFenetreParSaFermetureNormale) {
-    const QString dossier = NouveauDossier() + QStringLiteral("/d");
-    // A company, so that the closing has a base to back up.
-    NouvelleBaseEntreprise(dossier + QStringLiteral("/Entreprises"));
-    auto programme = Lancer({QStringLiteral("--donnees=") + dossier});
-    ASSERT_TRUE(AttendreDemarrage(dossier)) << LireJournal(dossier).toStdString();
-    ::kill(pid_t(programme->processId()), SIGTERM);
-    ASSERT_TRUE(programme->waitForFinished(60000));
-    EXPECT_EQ(programme->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(programme->exitCode(), 0) << programme->readAllStandardError().toStdString();
+TEST(Programme, UnSignalFermeLaFenetreParSaFermetureNormale) {
+    // A logout (SIGTERM) and Ctrl+C in the terminal (SIGINT).
+    for (const int numero : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(numero);
+        const QString dossier = NouveauDossier() + QStringLiteral("/d");
+        // A company, so that the closing has a base to back up.
+        NouvelleBaseEntreprise(dossier + QStringLiteral("/Entreprises"));
+        auto programme = Lancer({QStringLiteral("--donnees=") + dossier});
+        ASSERT_TRUE(AttendreDemarrage(dossier)) << LireJournal(dossier).toStdString();
+        ::kill(pid_t(programme->processId()), numero);
+        ASSERT_TRUE(programme->waitForFinished(60000));
+        EXPECT_EQ(programme->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(programme->exitCode(), 0) << programme->readAllStandardError().toStdString();
 
-    const QString journal = LireJournal(dossier);
-    const QStringList attendues = {QStringLiteral("Démarrage de Orv Ledra 1.1.3"), QStringLiteral("Entreprise 1 ouverte"),
-                                   QStringLiteral("Fermeture demandée"), QStringLiteral("Copie de sûreté (fermeture) : "),
-                                   QStringLiteral("Fenêtre et tâches libérées en ")};
-    qsizetype position = 0;
-    for (const QString& ligne : attendues) {
-        const qsizetype i = journal.indexOf(ligne, position);
-        EXPECT_GE(i, 0) << "absente ou hors d'ordre : " << ligne.toStdString() << "\n" << journal.toStdString();
-        if (i >= 0) position = i;
+        const QString journal = LireJournal(dossier);
+        const QStringList attendues = {QStringLiteral("Démarrage de Orv Ledra 1.1.3"), QStringLiteral("Entreprise 1 ouverte"),
+                                       QStringLiteral("Fermeture demandée"), QStringLiteral("Copie de sûreté (fermeture) : "),
+                                       QStringLiteral("Fenêtre et tâches libérées en ")};
+        qsizetype position = 0;
+        for (const QString& ligne : attendues) {
+            const qsizetype i = journal.indexOf(ligne, position);
+            EXPECT_GE(i, 0) << "absente ou hors d'ordre : " << ligne.toStdString() << "\n" << journal.toStdString();
+            if (i >= 0) position = i;
+        }
+        EXPECT_TRUE(journal.contains(QRegularExpression(QStringLiteral("Arrêt complet, \\d+ ms après la demande de fermeture\r\n$"))))
+            << journal.toStdString();
+        EXPECT_EQ(QDir(dossier + QStringLiteral("/Copies/1")).entryList(QDir::Files).size(), 1);
+
+        TkFichierIni ini;
+        ini.Charger(dossier + QStringLiteral("/OrvLedra.ini"));
+        EXPECT_EQ(ini.Lire(QStringLiteral("Poste"), QStringLiteral("Theme")), QStringLiteral("CLASSIQUE"));
+        EXPECT_FALSE(ini.Lire(QStringLiteral("Fenetre"), QStringLiteral("Largeur")).isEmpty());
+        EXPECT_EQ(ini.Lire(QStringLiteral("Fenetre"), QStringLiteral("Agrandie")), QStringLiteral("0"));
     }
-    EXPECT_TRUE(journal.contains(QRegularExpression(QStringLiteral("Arrêt complet, \\d+ ms après la demande de fermeture\r\n$"))))
-        << journal.toStdString();
-    EXPECT_EQ(QDir(dossier + QStringLiteral("/Copies/1")).entryList(QDir::Files).size(), 1);
-
-    TkFichierIni ini;
-    ini.Charger(dossier + QStringLiteral("/OrvLedra.ini"));
-    EXPECT_EQ(ini.Lire(QStringLiteral("Poste"), QStringLiteral("Theme")), QStringLiteral("CLASSIQUE"));
-    EXPECT_FALSE(ini.Lire(QStringLiteral("Fenetre"), QStringLiteral("Largeur")).isEmpty());
-    EXPECT_EQ(ini.Lire(QStringLiteral("Fenetre"), QStringLiteral("Agrandie")), QStringLiteral("0"));
 }
 
 TEST(Programme, SansAffichageDitCeQuIlLuiFautEtSortEnUn) {

@@ -378,8 +378,12 @@ void TkFormPrincipale::Construire() {
     // Logical pixels: Qt scales them on a high-density screen.
     resize(1280, 820);
     setMinimumSize(900, 640);
-    if (const QScreen* ecran = QGuiApplication::primaryScreen())
-        move(ecran->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
+        // Centred; on a screen smaller than the window its title bar stays on the screen.
+        const QRect zone = ecran->availableGeometry();
+        const QPoint centre = zone.center() - QPoint(width() / 2, height() / 2);
+        move(std::max(centre.x(), zone.left()), std::max(centre.y(), zone.top()));
+    }
     PoserFenetrePrincipale(this);
 
     Demarre = true;

@@ -276,11 +276,11 @@ void TkPageEntreprise::RemplirModeles() {
 
 void TkPageEntreprise::Activer() {
     TkPage::Activer();
-    if (!FChargee || FBaseVue != GenerationBase()) Charger();
+    if (!FChargee || FBaseVue != GenerationEntreprise()) Charger();
 }
 
 void TkPageEntreprise::Charger() {
-    FBaseVue = GenerationBase();
+    FBaseVue = GenerationEntreprise();
     FMessage.clear();
     FMessageErreur = false;
     FEnt = TkEntreprise();
@@ -1176,7 +1176,7 @@ void TkPageEntreprise::SurTester() {
     auto reponse = std::make_shared<QString>();
     const std::shared_ptr<IkJeton> jeton = FJeton;
     // The label is noted only in the company the test was started from.
-    const quint64 generation = GenerationBase();
+    const quint64 generation = GenerationEntreprise();
     HorsDuFil([r, reponse] { *reponse = TesterPlateforme(r); },
               [this, jeton, r, reponse, generation](const QString& AErreur) {
                   if (!jeton->Vivant()) return;
@@ -1186,7 +1186,7 @@ void TkPageEntreprise::SurTester() {
                       FResultatTest->SetCouleur(CouleurErreur);
                   } else {
                       TkBase* base = BaseOuverte();
-                      if (base && GenerationBase() == generation) {
+                      if (base && GenerationEntreprise() == generation) {
                           try {
                               NoterEntreprisePlateforme(*base, *reponse);
                               FReglages.Entreprise = *reponse;

@@ -101,7 +101,25 @@ bool OuvrirAvecLeBureau(const QString& ACible) {
     return LancerDetache(QStringLiteral("xdg-open"), {CibleSure(ACible)});
 }
 
+namespace {
+std::function<bool(const QString&)>& Gestionnaire() {
+    static std::function<bool(const QString&)> g;
+    return g;
+}
+}  // namespace
+
+void PoserGestionnaire(std::function<bool(const QString& AFichier)> AGestionnaire) {
+    std::lock_guard v(VerrouLanceur);
+    Gestionnaire() = std::move(AGestionnaire);
+}
+
 bool SelectionnerDansGestionnaire(const QString& AFichier) {
+    std::function<bool(const QString&)> remplacant;
+    {
+        std::lock_guard v(VerrouLanceur);
+        remplacant = Gestionnaire();
+    }
+    if (remplacant) return remplacant(QFileInfo(AFichier).absoluteFilePath());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     const QString uri = QUrl::fromLocalFile(QFileInfo(AFichier).absoluteFilePath()).toString(QUrl::FullyEncoded);

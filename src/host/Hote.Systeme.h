@@ -44,6 +44,9 @@ bool OuvrirCommeUtilisateurAppelant(const QString& ACible);
 
 // Tests replace how the desktop is reached: (program, arguments) -> started?
 void PoserLanceur(std::function<bool(const QString&, const QStringList&)> ALanceur);
+// Tests replace the session-bus call of SelectionnerDansGestionnaire: (file) ->
+// shown? An empty function restores the bus.
+void PoserGestionnaire(std::function<bool(const QString& AFichier)> AGestionnaire);
 
 // A whole file of at most AMax bytes, read in blocks so that no more room is
 // taken than the file fills; nothing when it cannot be read (AErreur says why)

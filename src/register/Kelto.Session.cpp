@@ -70,7 +70,7 @@ TkBase* BaseOuverte() { return Ouverte.get(); }
 
 QString RefusBase() { return Refus; }
 
-quint64 GenerationBase() { return Generation; }
+quint64 GenerationEntreprise() { return Generation; }
 
 QList<int> NumerosEntreprises() {
     QList<int> numeros;

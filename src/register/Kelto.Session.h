@@ -24,10 +24,11 @@ void EcrireReglage(const QString& ASection, const QString& ACle, const QString& 
 TkBase* BaseOuverte();
 // Why the last opening was refused; empty when none.
 QString RefusBase();
-// Grows by one at every opening, creation or closing of the company base, so
-// that a page or a completion can tell that the base it saw is still the open
-// one (an address could be reused by the next base).
-quint64 GenerationBase();
+// The generation of the open company: it moves at every opening, creation and
+// closing, so that a page or a background exchange tells "still the company I
+// showed" by this number, never by the base's address (a freed base and a new
+// one may share an address).
+quint64 GenerationEntreprise();
 // Installed by the main window: shows a main page (0 invoices, 1 clients,
 // 2 company). Empty until then.
 extern std::function<void(quint8)> MontrerPage;

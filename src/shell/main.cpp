@@ -1,27 +1,40 @@
-// Program entry. Until the main window exists, the program performs the
-// start-up steps that stand and says where its data lives.
-#include <QCoreApplication>
-#include <QDir>
+// Program entry: one instance per data folder, then the main window and the
+// event loop. SIGTERM and SIGINT close the window through its normal closing.
+#include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 #include "Hote.FormatNombres.h"
-#include "Hote.Horloge.h"
 #include "Hote.Http.h"
 #include "Kelto.Emission.h"
 #include "Kelto.FacturX.h"
+#include "Kelto.HorsDuFil.h"
+#include "Kelto.Instance.h"
 #include "Kelto.Outils.h"
-#include "Kelto.Remises.h"
-#include "Kelto.Session.h"
+#include "Kelto.Principale.h"
+#include "Kelto.Theme.h"
 #include "Orv.FE.Plateforme.h"
 #include "Orv.Langue.h"
 
 namespace {
 const char* const VersionProgramme = LEDRA_VERSION;
+
+// Without a display Qt would abort with a message of its own.
+bool AffichageDisponible() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
+}  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    if (!AffichageDisponible()) {
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(Traduire(QStringLiteral("Orv Ledra a besoin d'un affichage graphique : lancez-le "
+                                                            "dans une session de bureau, ou avec QT_QPA_PLATFORM=offscreen."))));
+        return 1;
+    }
+    QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orv Ledra"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(VersionProgramme));
     PoserArguments(application.arguments().mid(1));
@@ -41,30 +54,25 @@ int main(int argc, char** argv) {
     const QString impose = ValeurParametre(QStringLiteral("donnees"));
     if (!impose.isEmpty()) DossierImpose = QFileInfo(impose).absoluteFilePath();
 
-    Journaliser(FormatTraduit(QStringLiteral("Démarrage de Orv Ledra %s"), {QString::fromLatin1(VersionProgramme)}));
-    Demarre = true;
-    TkLangue::Charger(LireReglage(QStringLiteral("Poste"), QStringLiteral("Langue")));
+    DemarrerBoiteAOutils();
+    if (VerifierInstanceUnique()) return 0;
 
-    std::printf("%s\n", qUtf8Printable(FormatTraduit(QStringLiteral("Orv Ledra %s : données dans « %s », réglages dans « %s »."),
-                                                      {QString::fromLatin1(VersionProgramme), DossierDonnees(), FichierReglages()})));
-
-    OuvrirEntreprise();
-    QString entreprise;
-    if (BaseOuverte())
-        entreprise = FormatTraduit(QStringLiteral("Entreprise ouverte : « %s »."), {BaseOuverte()->Chemin()});
-    else if (!RefusBase().isEmpty())
-        entreprise = FormatTraduit(QStringLiteral("Aucune entreprise ouverte : %s"), {RefusBase()});
-    else
-        entreprise = Traduire(QStringLiteral("Aucune entreprise n'est encore décrite sur ce poste."));
-    std::printf("%s\n", qUtf8Printable(entreprise));
-
-    DemandeFermeture = CompteurMs();
-    // What a platform received while the program closes is noted first.
-    AttendreRemises();
-    // Closing takes the workstation's backup copy before the base is let go.
-    QString erreur;
-    if (!FaireCopieDeSurete(QStringLiteral("fermeture"), erreur)) std::printf("%s\n", qUtf8Printable(erreur));
-    FermerEntreprise();
+    int code = 0;
+    {
+        // A signal that comes while the window is being built is read by the
+        // event loop, once the window stands.
+        std::unique_ptr<TkFormPrincipale> fenetre;
+        InstallerArretParSignaux([&fenetre] {
+            if (fenetre) fenetre->FermerSansQuestion();
+        });
+        fenetre = std::make_unique<TkFormPrincipale>();
+        PoserFenetreInstance(fenetre.get());
+        fenetre->show();
+        code = application.exec();
+        InstallerArretParSignaux(nullptr);
+        PoserFenetreInstance(nullptr);
+    }
+    ArreterHorsDuFil();
     TerminerJournal();
-    return 0;
+    return code;
 }

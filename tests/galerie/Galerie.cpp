@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -22,7 +24,11 @@
 #include <utility>
 #include <vector>
 
+#include "DonneesExemple.h"
+#include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Session.h"
 #include "Kelto.Controles.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Formulaire.h"
@@ -63,6 +69,9 @@ QImage SceneEntreprisePlateformes();
 QImage SceneEntrepriseReglement();
 QImage SceneEntrepriseRefusee();
 QImage SceneFenetreAccord();
+// The main window's frame (Galerie.Cadre.cpp).
+QImage SceneCadre();
+QImage SceneEnteteNavigation();
 
 namespace {
 
@@ -603,6 +612,23 @@ bool EcrireIndex(const QString& ADossier, const QStringList& AScenes, const QStr
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    PoserReglagesFormat(ReglagesFrancais());
+    // "--donnees <folder>": a seeded company in that data folder, for the program to show.
+    if (argc > 2 && QLatin1String(argv[1]) == QLatin1String("--donnees")) {
+        DossierImpose = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+        try {
+            SemerEntrepriseExemple();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        std::printf("%s\n", qUtf8Printable(BaseOuverte()->Chemin()));
+        FermerEntreprise();
+        return 0;
+    }
+    // The window scenes read and write a data folder of their own, never the user's.
+    QTemporaryDir donnees;
+    DossierImpose = donnees.path();
     DemarrerBoiteAOutils();
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("galerie");
     const TkScene scenes[] = {{"menus", SceneMenus},           {"ascenseur", SceneAscenseur}, {"glyphes", SceneGlyphes},
@@ -629,7 +655,12 @@ int main(int argc, char** argv) {
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");
-    const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}, {"fenetre-accord-144", SceneFenetreAccord}};
+    const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}, {"fenetre-accord-144", SceneFenetreAccord},
+                              {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation}};
+    // The second run, on a 144-DPI screen without Qt's scaling, paints the page
+    // scene in every theme and every scene in the classic theme, for its sheet.
+    const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");
+    const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}, {"cadre-144", SceneCadre}};
     const double echelle = PpiDe(nullptr) / 96.0;
     int echecs = 0;
     const auto ecrire = [&echecs](const QImage& AImage, const QString& AChemin) {

@@ -1,26 +1,159 @@
+// The real program, started as a user or a session would start it.
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <memory>
 
+#include <csignal>
+
+#include "Hote.Ini.h"
+#include "Kelto.Base.h"
 #include "OutilsTests.h"
 
-TEST(Programme, DemarreEtDitOuSontSesDonnees) {
-    // The switch is read with its dashes or without.
-    for (const QString& commutateur : {QStringLiteral("--donnees="), QStringLiteral("donnees=")}) {
-        SCOPED_TRACE(commutateur.toStdString());
-        const QString racine = NouveauDossier();
-        QProcess programme;
-        programme.start(QStringLiteral(LEDRA_EXECUTABLE), {commutateur + racine + QStringLiteral("/d/")});
-        ASSERT_TRUE(programme.waitForFinished(30000));
-        EXPECT_EQ(programme.exitCode(), 0);
-        const QString sortie = QString::fromUtf8(programme.readAllStandardOutput());
-        EXPECT_TRUE(sortie.contains(QStringLiteral("« ") + racine + QStringLiteral("/d »"))) << sortie.toStdString();
-        EXPECT_TRUE(sortie.contains(racine + QStringLiteral("/d/OrvLedra.ini"))) << sortie.toStdString();
-        EXPECT_TRUE(sortie.contains(QStringLiteral("Aucune entreprise n'est encore décrite sur ce poste."))) << sortie.toStdString();
-        const QByteArray journal = LireOctets(racine + QStringLiteral("/d/Journal/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
-        EXPECT_TRUE(journal.startsWith("\xEF\xBB\xBF"));
-        EXPECT_TRUE(journal.contains("  D\xC3\xA9marrage de Orv Ledra 1.1.3\r\n"));
-        EXPECT_TRUE(journal.contains("  Arr\xC3\xAAt complet"));
+namespace {
+
+QString JournalDuJour(const QString& ADossier) {
+    return ADossier + QStringLiteral("/Journal/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(".log");
+}
+
+// Empty while the program has not written it yet.
+QString LireJournal(const QString& ADossier) {
+    QFile f(JournalDuJour(ADossier));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The program under the offscreen platform, its data folder given as AArguments say.
+std::unique_ptr<QProcess> Lancer(const QStringList& AArguments, const QString& ARepertoire = QString(),
+                                 const QStringList& AEnvironnement = {}) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& v : AEnvironnement) env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
+    p->setProcessEnvironment(env);
+    if (!ARepertoire.isEmpty()) p->setWorkingDirectory(ARepertoire);
+    p->start(QStringLiteral(LEDRA_EXECUTABLE), AArguments);
+    return p;
+}
+
+// The window is being built once its start is logged; a signal then waits for it.
+bool AttendreDemarrage(const QString& ADossier) {
+    return TraiterJusquA([&] { return LireJournal(ADossier).contains(QStringLiteral("Démarrage de Orv Ledra 1.1.3")); },
+                         60000);
+}
+
+void Arreter(QProcess& AProgramme) {
+    if (AProgramme.state() == QProcess::NotRunning) return;
+    ::kill(pid_t(AProgramme.processId()), SIGTERM);
+    if (!AProgramme.waitForFinished(30000)) AProgramme.kill();
+    AProgramme.waitForFinished(5000);
+}
+
+}  // namespace
+
+TEST(Programme, UnSignalFermeLaFenetreParSaFermetureNormale) {
+    // A logout (SIGTERM) and Ctrl+C in the terminal (SIGINT).
+    for (const int numero : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(numero);
+        const QString dossier = NouveauDossier() + QStringLiteral("/d");
+        // A company, so that the closing has a base to back up.
+        NouvelleBaseEntreprise(dossier + QStringLiteral("/Entreprises"));
+        auto programme = Lancer({QStringLiteral("--donnees=") + dossier});
+        ASSERT_TRUE(AttendreDemarrage(dossier)) << LireJournal(dossier).toStdString();
+        ::kill(pid_t(programme->processId()), numero);
+        ASSERT_TRUE(programme->waitForFinished(60000));
+        EXPECT_EQ(programme->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(programme->exitCode(), 0) << programme->readAllStandardError().toStdString();
+
+        const QString journal = LireJournal(dossier);
+        const QStringList attendues = {QStringLiteral("Démarrage de Orv Ledra 1.1.3"), QStringLiteral("Entreprise 1 ouverte"),
+                                       QStringLiteral("Fermeture demandée"), QStringLiteral("Copie de sûreté (fermeture) : "),
+                                       QStringLiteral("Fenêtre et tâches libérées en ")};
+        qsizetype position = 0;
+        for (const QString& ligne : attendues) {
+            const qsizetype i = journal.indexOf(ligne, position);
+            EXPECT_GE(i, 0) << "absente ou hors d'ordre : " << ligne.toStdString() << "\n" << journal.toStdString();
+            if (i >= 0) position = i;
+        }
+        EXPECT_TRUE(journal.contains(QRegularExpression(QStringLiteral("Arrêt complet, \\d+ ms après la demande de fermeture\r\n$"))))
+            << journal.toStdString();
+        EXPECT_EQ(QDir(dossier + QStringLiteral("/Copies/1")).entryList(QDir::Files).size(), 1);
+
+        TkFichierIni ini;
+        ini.Charger(dossier + QStringLiteral("/OrvLedra.ini"));
+        EXPECT_EQ(ini.Lire(QStringLiteral("Poste"), QStringLiteral("Theme")), QStringLiteral("CLASSIQUE"));
+        EXPECT_FALSE(ini.Lire(QStringLiteral("Fenetre"), QStringLiteral("Largeur")).isEmpty());
+        EXPECT_EQ(ini.Lire(QStringLiteral("Fenetre"), QStringLiteral("Agrandie")), QStringLiteral("0"));
     }
+}
+
+TEST(Programme, SansAffichageDitCeQuIlLuiFautEtSortEnUn) {
+    QProcess programme;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(v));
+    programme.setProcessEnvironment(env);
+    programme.start(QStringLiteral(LEDRA_EXECUTABLE), {QStringLiteral("--donnees=") + NouveauDossier()});
+    ASSERT_TRUE(programme.waitForFinished(30000));
+    EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(programme.exitCode(), 1);
+    const QString erreur = QString::fromUtf8(programme.readAllStandardError());
+    EXPECT_TRUE(erreur.contains(QStringLiteral("besoin d'un affichage graphique"))) << erreur.toStdString();
+    EXPECT_TRUE(erreur.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen"))) << erreur.toStdString();
+}
+
+TEST(Programme, UnDossierUneInstanceQuelleQueSoitSonEcriture) {
+    const QString racine = NouveauDossier();
+    const QString dossier = racine + QStringLiteral("/donnees");
+    QDir().mkpath(dossier);
+    auto premier = Lancer({QStringLiteral("--donnees=") + dossier});
+    ASSERT_TRUE(AttendreDemarrage(dossier));
+
+    const struct {
+        const char* Nom;
+        QString Argument;
+    } ecritures[] = {{"relative", QStringLiteral("donnees=donnees")},
+                     {"absolue", QStringLiteral("--donnees=") + dossier},
+                     {"avec /", QStringLiteral("--donnees=") + dossier + QStringLiteral("/")},
+                     {"avec ./", QStringLiteral("-donnees=") + racine + QStringLiteral("/./donnees//")}};
+    for (const auto& e : ecritures) {
+        SCOPED_TRACE(e.Nom);
+        QElapsedTimer t;
+        t.start();
+        auto second = Lancer({e.Argument}, racine);
+        ASSERT_TRUE(second->waitForFinished(30000));
+        EXPECT_EQ(second->exitCode(), 0);
+        // Generous for a loaded test machine; the guard itself does not wait.
+        EXPECT_LT(t.elapsed(), 10000);
+    }
+    EXPECT_EQ(premier->state(), QProcess::Running);
+    EXPECT_EQ(LireJournal(dossier).count(QStringLiteral("Démarrage de Orv Ledra 1.1.3")), 1) << LireJournal(dossier).toStdString();
+
+    // Another folder, even one differing in letter case only, is another instance.
+    const QString autre = racine + QStringLiteral("/Donnees");
+    auto voisin = Lancer({QStringLiteral("--donnees=") + autre});
+    ASSERT_TRUE(AttendreDemarrage(autre));
+    EXPECT_EQ(voisin->state(), QProcess::Running);
+    EXPECT_EQ(premier->state(), QProcess::Running);
+    Arreter(*voisin);
+    Arreter(*premier);
+}
+
+TEST(Programme, UneInstanceTueeNeBloquePasLaSuivante) {
+    const QString dossier = NouveauDossier() + QStringLiteral("/d");
+    auto premier = Lancer({QStringLiteral("--donnees=") + dossier});
+    ASSERT_TRUE(AttendreDemarrage(dossier));
+    premier->kill();  // SIGKILL: nothing of its own closing runs
+    ASSERT_TRUE(premier->waitForFinished(30000));
+    auto suivant = Lancer({QStringLiteral("--donnees=") + dossier});
+    ASSERT_TRUE(TraiterJusquA(
+        [&] { return LireJournal(dossier).count(QStringLiteral("Démarrage de Orv Ledra 1.1.3")) == 2; }, 60000));
+    EXPECT_EQ(suivant->state(), QProcess::Running);
+    Arreter(*suivant);
+    EXPECT_EQ(suivant->exitCode(), 0);
 }

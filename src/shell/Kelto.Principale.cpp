@@ -1,0 +1,715 @@
+#include "Kelto.Principale.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cxxabi.h>
+#include <typeinfo>
+
+#include "Hote.Format.h"
+#include "Hote.Horloge.h"
+#include "Hote.Ini.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.Formulaire.h"
+#include "Kelto.MiseAJour.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Page.Base.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Session.h"
+#include "Kelto.Theme.h"
+#include "Orv.Incidents.h"
+#include "Orv.Langue.h"
+
+std::function<void(const QString& ASujet)> OuvrirAide;
+
+namespace {
+
+const QString PoliceTexte = QStringLiteral("Segoe UI");
+const QString VersionProgramme = QStringLiteral(LEDRA_VERSION);
+constexpr char16_t GlypheMenu = 0xE700, GlypheLangue = 0xE774, GlypheTheme = 0xE790, GlypheVersion = 0xE896,
+                   GlypheDemande = 0xE8BD;
+// The wordmark's name in the classic theme.
+const QColor BleuNom(0x00, 0x20, 0x60);
+
+QRect Arrondi(const QRectF& R) {
+    const int g = ArrondiPres(R.left()), h = ArrondiPres(R.top());
+    return QRect(g, h, ArrondiPres(R.right()) - g, ArrondiPres(R.bottom()) - h);
+}
+
+float LargeurTexte(const QString& ATexte, float ATaille, int AStyle) {
+    return static_cast<float>(QFontMetricsF(PoliceEnPixels(PoliceTexte, ATaille, AStyle)).horizontalAdvance(ATexte));
+}
+
+float EchelleDe(const QWidget* AControle) { return static_cast<float>(PpiDe(AControle) / 96.0); }
+
+// The class name of a page, as the action journal shows it.
+QString NomDeClasse(const QObject* AObjet) {
+    const char* brut = typeid(*AObjet).name();
+    int etat = 0;
+    char* lisible = abi::__cxa_demangle(brut, nullptr, nullptr, &etat);
+    const QString nom = QString::fromLatin1(etat == 0 && lisible ? lisible : brut);
+    std::free(lisible);
+    return nom;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- header
+
+TkEntete::TkEntete(QWidget* AOwner) : QWidget(AOwner), FLogo(std::make_unique<TkLogo>()) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    resize(width(), 64);
+}
+
+TkEntete::~TkEntete() = default;
+
+void TkEntete::SetCodeLangue(const QString& AValeur) {
+    if (AValeur == FCodeLangue) return;
+    FCodeLangue = AValeur;
+    update();
+}
+
+void TkEntete::SetDemande(const QString& AValeur) {
+    if (AValeur == FDemande) return;
+    FDemande = AValeur;
+    update();
+}
+
+void TkEntete::SetNouvelleVersion(const QString& AValeur) {
+    if (AValeur == FNouvelleVersion) return;
+    FNouvelleVersion = AValeur;
+    update();
+}
+
+int TkEntete::ZoneEn(const QPoint& APoint) const {
+    const std::pair<int, const QRect*> ordre[] = {{zLangue, &FZoneLangue}, {zVersion, &FZoneVersion},
+                                                  {zLogo, &FZoneLogo},     {zTheme, &FZoneTheme},
+                                                  {zMenu, &FZoneMenu},     {zDemande, &FZoneDemande}};
+    for (const auto& [zone, rect] : ordre)
+        if (!rect->isEmpty() && rect->contains(APoint)) return zone;
+    return zAucune;
+}
+
+QString TkEntete::IndiceDe(int AZone) const {
+    switch (AZone) {
+        case zVersion:
+            return FCompact ? FormatTraduit(QStringLiteral("Version %s disponible"), {FNouvelleVersion}) : QString();
+        case zLogo: return FormatTraduit(QStringLiteral("À propos de %s"), {QStringLiteral("Orv Ledra")});
+        case zTheme:
+            return FormatTraduit(QStringLiteral("Thème : %s. Clic : le suivant, clic droit : le précédent."),
+                                 {NomDuTheme(ThemeCourant)});
+        case zMenu: return Traduire(QStringLiteral("Menu"));
+        case zDemande:
+            return Traduire(QStringLiteral(
+                "Une question, une idée, un problème : le support de Orv Verizuzezozo vous répond par e-mail"));
+        default: return QString();
+    }
+}
+
+float TkEntete::PeindreRangee(QPainter& G, float S, float& AFinLogo) {
+    const float W = static_cast<float>(width()), H = static_cast<float>(height()), M = 16 * S;
+    G.setRenderHint(QPainter::Antialiasing, false);
+    G.fillRect(rect(), CouleurBandeau);
+    G.setRenderHint(QPainter::Antialiasing, true);
+    G.setRenderHint(QPainter::TextAntialiasing, true);
+    G.setPen(CouleurSurvol);
+    G.drawLine(QPointF(0, H - 0.5), QPointF(W, H - 0.5));
+
+    const QColor nom = ThemeCourant == 0 ? BleuNom : CouleurTexte;
+    AFinLogo = FLogo->Dessiner(G, M, H / 2 + 9 * S, 24 * S, QStringLiteral("Ledra"), nom, CouleurTexte2);
+    FZoneLogo = Arrondi(QRectF(M, 0, AFinLogo - M, H));
+
+    float x = W - M + 10 * S;
+    const float haut = H / 2 - 13 * S;
+    const auto placer = [&x, haut, S](float ALargeur) {
+        x -= 10 * S + ALargeur;
+        return QRectF(x, haut, ALargeur, 26 * S);
+    };
+    const auto pilule = [&](const QString& ATexte, char16_t AGlyphe, const QColor& ACouleurGlyphe, float AMin,
+                            int AZone) {
+        const float t = std::max(ATexte.isEmpty() ? 0.0f : LargeurTexte(ATexte, 12 * S, 1), AMin);
+        const QRectF r = placer(ATexte.isEmpty() ? 34 * S : t + 42 * S);
+        DessinerArrondi(G, r, 13 * S, FSurvol == AZone ? CouleurSurvol : CouleurCarte, CouleurBordure);
+        DessinerGlyphe(G, AGlyphe, 14 * S, ACouleurGlyphe, QRectF(r.left() + 10 * S, r.top(), 20 * S, 26 * S), 0, 1);
+        if (!ATexte.isEmpty())
+            DessinerTexte(G, ATexte, PoliceTexte, 12 * S, 1, CouleurTexte,
+                          QRectF(r.left() + 32 * S, r.top(), t + 4 * S, 26 * S), 0, 1);
+        return Arrondi(r);
+    };
+
+    const QRectF menu = placer(26 * S);
+    DessinerArrondi(G, menu, 13 * S, FSurvol == zMenu ? CouleurSurvol : CouleurCarte, CouleurBordure);
+    DessinerGlyphe(G, GlypheMenu, 12 * S, CouleurTexte2, menu, 1, 1);
+    FZoneMenu = Arrondi(menu);
+
+    FZoneLangue = FCodeLangue.isEmpty() ? QRect()
+                                         : pilule(FCodeLangue.toUpper(), GlypheLangue, CouleurAccent, 0, zLangue);
+
+    // The theme button keeps one width whatever the theme.
+    float largeurTheme = 0;
+    for (int i = 0; i < 3; ++i) largeurTheme = std::max(largeurTheme, LargeurTexte(NomDuTheme(i), 12 * S, 1));
+    FZoneTheme = pilule(NomDuTheme(ThemeCourant), GlypheTheme, CouleurAccent, largeurTheme, zTheme);
+
+    FZoneVersion = FNouvelleVersion.isEmpty()
+                       ? QRect()
+                       : pilule(FCompact ? QString()
+                                         : FormatTraduit(QStringLiteral("Version %s disponible"), {FNouvelleVersion}),
+                                GlypheVersion, CouleurSucces, 0, zVersion);
+    return x;
+}
+
+void TkEntete::PeindreDemande(QPainter& G, float S, float AFinLogo, float AGaucheRangee) {
+    FZoneDemande = QRect();
+    if (FDemande.isEmpty()) return;
+    const float H = static_cast<float>(height());
+    const float b = LargeurTexte(FDemande, 12 * S, 1) + 44 * S;
+    const float minimum = AFinLogo + 24 * S;
+    float x = static_cast<float>(width()) / 2 - b / 2;
+    if (x < minimum) x = minimum;
+    if (x > AGaucheRangee - 16 * S - b) x = AGaucheRangee - 16 * S - b;
+    if (x < minimum) return;
+    const QRectF r(x, H / 2 - 13 * S, b, 26 * S);
+    const bool survol = FSurvol == zDemande;
+    const QColor encre = survol ? CouleurAccent : QColor(Qt::white);
+    DessinerArrondi(G, r, 13 * S, survol ? CouleurSurvol : CouleurAccent, CouleurAccent);
+    DessinerGlyphe(G, GlypheDemande, 14 * S, encre, QRectF(x + 11 * S, r.top(), 20 * S, 26 * S), 0, 1);
+    DessinerTexte(G, FDemande, PoliceTexte, 12 * S, 1, encre, QRectF(x + 33 * S, r.top(), b - 36 * S, 26 * S), 0, 1);
+    FZoneDemande = Arrondi(r);
+}
+
+void TkEntete::paintEvent(QPaintEvent*) {
+    if (width() <= 0 || height() <= 0) return;
+    const float S = EchelleDe(this);
+    QPainter g(this);
+    float finLogo = 0;
+    FCompact = false;
+    float gauche = PeindreRangee(g, S, finLogo);
+    if (gauche < finLogo + 24 * S && !FNouvelleVersion.isEmpty()) {
+        // The row comes too close to the wordmark: the update button loses its text.
+        FCompact = true;
+        gauche = PeindreRangee(g, S, finLogo);
+    }
+    PeindreDemande(g, S, finLogo, gauche);
+}
+
+void TkEntete::Survoler(int AZone) {
+    if (AZone == FSurvol) return;
+    FSurvol = AZone;
+    setToolTip(IndiceDe(AZone));
+    QToolTip::hideText();
+    update();
+}
+
+void TkEntete::mouseMoveEvent(QMouseEvent* AEvenement) {
+    QWidget::mouseMoveEvent(AEvenement);
+    const int zone = ZoneEn(AEvenement->position().toPoint());
+    setCursor(zone != zAucune ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    Survoler(zone);
+}
+
+void TkEntete::leaveEvent(QEvent* AEvenement) {
+    QWidget::leaveEvent(AEvenement);
+    if (FSurvol == zAucune) return;
+    FSurvol = zAucune;
+    update();
+}
+
+void TkEntete::mousePressEvent(QMouseEvent* AEvenement) {
+    const int zone = ZoneEn(AEvenement->position().toPoint());
+    const Qt::MouseButton bouton = AEvenement->button();
+    if (zone == zTheme && SurClicTheme && (bouton == Qt::LeftButton || bouton == Qt::RightButton)) {
+        SurClicTheme(this, bouton == Qt::LeftButton ? 1 : -1);
+        setToolTip(IndiceDe(zTheme));
+        QToolTip::hideText();
+        return;
+    }
+    if (bouton != Qt::LeftButton) return;
+    const TkNotification* evenement = nullptr;
+    switch (zone) {
+        case zLangue: evenement = &SurClicLangue; break;
+        case zVersion: evenement = &SurClicVersion; break;
+        case zLogo: evenement = &SurClicLogo; break;
+        case zMenu: evenement = &SurClicMenu; break;
+        case zDemande: evenement = &SurClicDemande; break;
+        default: break;
+    }
+    if (evenement && *evenement) (*evenement)(this);
+}
+
+void TkEntete::contextMenuEvent(QContextMenuEvent* AEvenement) {
+    // Over a button the right click is the button's; elsewhere the window's general menu opens.
+    if (ZoneEn(AEvenement->pos()) != zAucune)
+        AEvenement->accept();
+    else
+        AEvenement->ignore();
+}
+
+// ---------------------------------------------------------------- navigation
+
+TkNavigation::TkNavigation(QWidget* AOwner) : QWidget(AOwner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+}
+
+void TkNavigation::AjouterPage(TkPage* APage) {
+    FPages << APage;
+    update();
+}
+
+void TkNavigation::SetChoix(int AValeur) {
+    if (AValeur == FChoix) return;
+    FChoix = AValeur;
+    update();
+}
+
+QList<TkPage*> TkNavigation::Listees() const {
+    QList<TkPage*> listees;
+    for (TkPage* p : FPages)
+        if (p->DansLeMenu()) listees << p;
+    return listees;
+}
+
+int TkNavigation::HauteurRangee() const {
+    const float S = EchelleDe(this);
+    int r = ArrondiPres(42 * S);
+    const int n = static_cast<int>(Listees().size());
+    if (n > 0) {
+        r = std::min(r, (height() - ArrondiPres(12 * S) - ArrondiPres(40 * S)) / n);
+        r = std::max(r, ArrondiPres(32 * S));
+    }
+    return r;
+}
+
+int TkNavigation::PageEn(int AY) const {
+    const int t = ArrondiPres(PpiDe(this) * 12 / 96.0);
+    if (AY < t) return -1;
+    const int rangee = (AY - t) / HauteurRangee();
+    const QList<TkPage*> listees = Listees();
+    if (rangee >= listees.size()) return -1;
+    return static_cast<int>(FPages.indexOf(listees[rangee]));
+}
+
+void TkNavigation::paintEvent(QPaintEvent*) {
+    const int W = width(), H = height();
+    if (W <= 0 || H <= 0) return;
+    const float S = EchelleDe(this);
+    QPainter g(this);
+    g.fillRect(rect(), CouleurBandeau);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setRenderHint(QPainter::TextAntialiasing);
+    g.setPen(CouleurSurvol);
+    g.drawLine(QPointF(W - 0.5, 0), QPointF(W - 0.5, H));
+    const int r = HauteurRangee();
+    float y = 12 * S;
+    for (TkPage* page : Listees()) {
+        const int i = static_cast<int>(FPages.indexOf(page));
+        const QRectF rangee(8 * S, y + 2 * S, W - 16 * S, r - 4 * S);
+        QColor texte = CouleurTexte2;
+        if (i == FChoix) {
+            DessinerArrondi(g, rangee, 8 * S, CouleurCarte, CouleurSurvol);
+            g.fillRect(QRectF(rangee.left(), rangee.top() + 9 * S, 3 * S, rangee.height() - 18 * S), CouleurErreur);
+            texte = CouleurTexte;
+        } else if (i == FSurvol) {
+            DessinerArrondi(g, rangee, 8 * S, MelangerCouleurs(CouleurBandeau, CouleurCarte, 0.6), QColor());
+            texte = CouleurTexte;
+        }
+        DessinerGlyphe(g, page->GlypheMenu().unicode(), 16 * S, i == FChoix ? CouleurAccent : texte,
+                       QRectF(rangee.left() + 14 * S, rangee.top(), 24 * S, rangee.height()), 0, 1);
+        DessinerTexte(g, page->NomMenu(), PoliceTexte, 13 * S, i == FChoix ? 1 : 0, texte,
+                      QRectF(rangee.left() + 46 * S, rangee.top(), rangee.width() - 52 * S, rangee.height()), 0, 1);
+        y += r;
+    }
+    DessinerTexte(g, QStringLiteral("Orv Ledra ") + VersionCourte(VersionProgramme), PoliceTexte, 11 * S, 0,
+                  CouleurTexte3, QRectF(16 * S, H - 30 * S, W - 32 * S, 20 * S), 0, 1);
+}
+
+void TkNavigation::mouseMoveEvent(QMouseEvent* AEvenement) {
+    QWidget::mouseMoveEvent(AEvenement);
+    const int page = PageEn(AEvenement->position().toPoint().y());
+    setCursor(page >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (page == FSurvol) return;
+    FSurvol = page;
+    update();
+}
+
+void TkNavigation::leaveEvent(QEvent* AEvenement) {
+    QWidget::leaveEvent(AEvenement);
+    if (FSurvol == -1) return;
+    FSurvol = -1;
+    update();
+}
+
+void TkNavigation::mousePressEvent(QMouseEvent* AEvenement) {
+    if (AEvenement->button() != Qt::LeftButton) return;
+    const int page = PageEn(AEvenement->position().toPoint().y());
+    if (page < 0 || page == FChoix) return;
+    SetChoix(page);
+    if (SurChoix) SurChoix(this);
+}
+
+void TkNavigation::wheelEvent(QWheelEvent* AEvenement) {
+    // The wheel over the navigation stays there: it never scrolls the page or a field behind.
+    AEvenement->accept();
+}
+
+// ---------------------------------------------------------------- main window
+
+TkFormPrincipale::TkFormPrincipale(QWidget* AOwner) : QWidget(AOwner) { Construire(); }
+
+int TkFormPrincipale::Px(int AValeur) const { return MulDiv(AValeur, PpiDe(this), 96); }
+
+void TkFormPrincipale::Construire() {
+    setObjectName(QStringLiteral("TkFormPrincipale"));
+    setWindowTitle(QStringLiteral("Orv Ledra"));
+    // Logical pixels: Qt scales them on a high-density screen.
+    resize(1280, 820);
+    setMinimumSize(900, 640);
+    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
+        // Centred; on a screen smaller than the window its title bar stays on the screen.
+        const QRect zone = ecran->availableGeometry();
+        const QPoint centre = zone.center() - QPoint(width() / 2, height() / 2);
+        move(std::max(centre.x(), zone.left()), std::max(centre.y(), zone.top()));
+    }
+    PoserFenetrePrincipale(this);
+
+    Demarre = true;
+    Journaliser(Format(QStringLiteral("Démarrage de Orv Ledra %s"), {VersionProgramme}));
+
+    FIniFichier = FichierReglages();
+    TkFichierIni ini;
+    try {
+        ini.Charger(FIniFichier);
+    } catch (const Exception&) {
+        // An unreadable settings file leaves every default.
+    }
+    TkLangue::Charger(ini.Lire(QStringLiteral("Poste"), QStringLiteral("Langue")));
+    ChoisirTheme(ThemeDeCle(ini.Lire(QStringLiteral("Poste"), QStringLiteral("Theme"), QStringLiteral("CLASSIQUE"))));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, CouleurFond);
+    setPalette(palette);
+    AccorderMenusAuTheme();
+
+    FEntete = new TkEntete(this);
+    FEntete->setObjectName(QStringLiteral("FEntete"));
+    FEntete->SurClicMenu = [this](QWidget*) { SurClicMenu(); };
+    FEntete->SetDemande(Traduire(QStringLiteral("Demandez-moi")));
+    FEntete->SetCodeLangue(TkLangue::Code());
+
+    OuvrirEntreprise();
+    MontrerPage = [this](quint8 AGenre) { MontrerPageParGenre(AGenre); };
+
+    FNavigation = new TkNavigation(this);
+    FNavigation->setObjectName(QStringLiteral("FNavigation"));
+    FNavigation->SurChoix = [this](QWidget*) { ChoisirPage(FNavigation->Choix()); };
+
+    const auto aVenir = [this](const char* ANom, const QString& ATitre, const QString& AExplication, char16_t AGlyphe,
+                               const QStringList& APrevu) {
+        TkPage* page = new TkPageAVenir(this, ATitre, AExplication, QChar(AGlyphe), APrevu);
+        page->setObjectName(QLatin1String(ANom));
+        AjouterPage(page);
+        return page;
+    };
+    FAccueil = aVenir("FAccueil", QStringLiteral("Tableau de bord"), QStringLiteral("Où en sont vos factures, d'un coup d'œil."),
+                      0xE80F,
+                      {QStringLiteral("Les factures à déposer, celles qui attendent un statut, celles qui sont refusées."),
+                       QStringLiteral("Les ventes aux particuliers du mois et la prochaine déclaration."),
+                       QStringLiteral("Ouvrir un document d'un glisser-déposer : Excel, CSV, Word ou PDF.")});
+    FFactures = aVenir("FFactures", QStringLiteral("Factures"),
+                       QStringLiteral("Le registre de vos factures, leur saisie, leur émission et leurs statuts."), 0xE8A5,
+                       {QStringLiteral("Lister le registre avec l'état, le circuit et le statut de chaque facture."),
+                        QStringLiteral("Saisir une facture ou la lire d'un document, la valider et l'émettre."),
+                        QStringLiteral("Envoyer les factures à la plateforme et suivre leurs statuts.")});
+    FClients = aVenir("FClients", QStringLiteral("Clients"),
+                      QStringLiteral("Vos clients et leurs adresses de facturation électronique."), 0xE716,
+                      {QStringLiteral("Chercher, créer et modifier vos clients."),
+                       QStringLiteral("Les remplir depuis l'annuaire des entreprises."),
+                       QStringLiteral("Choisir leurs adresses de facturation électronique.")});
+    FEReporting = aVenir("FEReporting", QStringLiteral("E-reporting"),
+                         QStringLiteral("Les ventes aux particuliers et à l'étranger, et les paiements reçus."), 0xE9D5,
+                         {QStringLiteral("Montrer chaque période avec ses ventes, ses paiements et son échéance."),
+                          QStringLiteral("Envoyer la déclaration à la plateforme ou la noter déclarée.")});
+    FEntreprise = aVenir("FEntreprise", QStringLiteral("Entreprise"),
+                         QStringLiteral("Votre entreprise, la présentation de ses factures et sa plateforme."), 0xE825,
+                         {QStringLiteral("Décrire l'entreprise, son régime de TVA et ses mentions légales."),
+                          QStringLiteral("Choisir la présentation des factures et le dossier des copies de sûreté."),
+                          QStringLiteral("Relier la plateforme de facturation électronique.")});
+
+    RestaurerPlacement();
+    AppliquerTextes();
+
+    OuvrirCarteAide = [](const QString& ACle) {
+        if (OuvrirAide) OuvrirAide(ACle);
+    };
+    SuivreControleActif();
+    // F1 is the window's wherever the focus lies.
+    qApp->installEventFilter(this);
+
+    bool entier = false;
+    const int n = ValeurParametre(QStringLiteral("page")).trimmed().toInt(&entier);
+    ChoisirPage(entier && n >= 0 && n < FNavigation->Pages().size() ? n : 0);
+
+    const QString aide = ValeurParametre(QStringLiteral("aide"));
+    if (!aide.isEmpty())
+        QTimer::singleShot(500, this, [aide] {
+            if (OuvrirAide) OuvrirAide(aide);
+        });
+}
+
+TkFormPrincipale::~TkFormPrincipale() {
+    const quint64 debut = CompteurMs();
+    qApp->removeEventFilter(this);
+    MontrerPage = nullptr;
+    if (FenetrePrincipale() == this) PoserFenetrePrincipale(nullptr);
+    // The pages go before the base they read.
+    FPageCourante = nullptr;
+    const QList<TkPage*> pages = FNavigation->Pages();
+    delete FNavigation;
+    delete FEntete;
+    qDeleteAll(pages);
+    FermerEntreprise();
+    Journaliser(Format(QStringLiteral("Fenêtre et tâches libérées en %d ms"), {qint64(CompteurMs() - debut)}));
+}
+
+void TkFormPrincipale::AjouterPage(TkPage* APage) {
+    APage->setParent(this);
+    APage->hide();
+    FNavigation->AjouterPage(APage);
+}
+
+void TkFormPrincipale::ChoisirPage(int AIndex) {
+    const QList<TkPage*>& pages = FNavigation->Pages();
+    if (pages.isEmpty()) return;
+    if (AIndex < 0 || AIndex >= pages.size()) AIndex = 0;
+    FNavigation->SetChoix(AIndex);
+    TkPage* page = pages[AIndex];
+    AjouterAuFil(QStringLiteral("page ") + NomDeClasse(page));
+    if (page == FPageCourante) return;
+    page->show();
+    page->raise();
+    if (FPageCourante) FPageCourante->hide();
+    FPageCourante = page;
+    Disposer();
+    page->Activer();
+}
+
+void TkFormPrincipale::MontrerPageParGenre(quint8 AGenre) {
+    TkPage* page = AGenre == 0 ? FFactures : AGenre == 1 ? FClients : AGenre == 2 ? FEntreprise : nullptr;
+    if (!page) return;
+    ChoisirPage(static_cast<int>(FNavigation->Pages().indexOf(page)));
+}
+
+void TkFormPrincipale::Disposer() {
+    if (!FEntete) return;
+    const int h = Px(64), l = Px(220), W = width(), H = height();
+    FEntete->setGeometry(0, 0, W, h);
+    FNavigation->setGeometry(0, h, l, H - h);
+    for (TkPage* page : FNavigation->Pages()) page->setGeometry(l, h, W - l, H - h);
+}
+
+void TkFormPrincipale::AppliquerTextes() {
+    FEntete->SetDemande(Traduire(QStringLiteral("Demandez-moi")));
+    FEntete->SetCodeLangue(TkLangue::Code());
+    for (TkPage* page : FNavigation->Pages()) page->AppliquerLangue();
+    FNavigation->update();
+}
+
+void TkFormPrincipale::AppliquerTheme() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, CouleurFond);
+    setPalette(palette);
+    AppliquerBarreDeTitre();
+    FEntete->update();
+    FNavigation->update();
+    for (TkPage* page : FNavigation->Pages()) page->AppliquerTheme();
+}
+
+void TkFormPrincipale::AppliquerBarreDeTitre() { DemanderBarreSombre(this, !ThemeClair()); }
+
+void TkFormPrincipale::showEvent(QShowEvent* AEvenement) {
+    QWidget::showEvent(AEvenement);
+    AppliquerBarreDeTitre();
+    if (FEcranSuivi || !windowHandle()) return;
+    FEcranSuivi = true;
+    // Another screen may have another density: the lengths and the pictures follow.
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+        Disposer();
+        AppliquerTheme();
+    });
+}
+
+void TkFormPrincipale::resizeEvent(QResizeEvent* AEvenement) {
+    QWidget::resizeEvent(AEvenement);
+    Disposer();
+}
+
+bool TkFormPrincipale::eventFilter(QObject* AObjet, QEvent* AEvenement) {
+    if (AEvenement->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvenement)->key() == Qt::Key_F1) {
+        auto* w = qobject_cast<QWidget*>(AObjet);
+        if (w && w->window() == this) {
+            SurAideF1();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(AObjet, AEvenement);
+}
+
+void TkFormPrincipale::SurAideF1() {
+    const QList<TkPage*>& pages = FNavigation->Pages();
+    const int choix = FNavigation->Choix();
+    const QString sujet = choix >= 0 && choix < pages.size() ? pages[choix]->CarteAide() : QString();
+    AjouterAuFil(QStringLiteral("aide (F1 : ") + sujet + QLatin1Char(')'));
+    if (OuvrirAide) OuvrirAide(sujet);
+}
+
+void TkFormPrincipale::SurClicMenu() {
+    const QRect zone = FEntete->ZoneMenu();
+    if (SurMenuGeneral) SurMenuGeneral(FEntete->mapToGlobal(QPoint(zone.right() + 1, zone.bottom() + 1 + 4)), true);
+}
+
+void TkFormPrincipale::contextMenuEvent(QContextMenuEvent* AEvenement) {
+    AEvenement->accept();
+    if (AEvenement->reason() == QContextMenuEvent::Keyboard) {
+        SurClicMenu();
+        return;
+    }
+    if (SurMenuGeneral) SurMenuGeneral(AEvenement->globalPos(), false);
+}
+
+// ---------------------------------------------------------------- placement
+
+namespace {
+// The available area nearest to a rectangle: the screen holding its centre,
+// else the one closest to it.
+QRect ZoneDisponiblePres(const QRect& R) {
+    const QPoint centre = R.center();
+    QRect meilleure;
+    qint64 distance = -1;
+    for (const QScreen* ecran : QGuiApplication::screens()) {
+        const QRect zone = ecran->availableGeometry();
+        if (zone.contains(centre)) return zone;
+        const qint64 dx = std::max({qint64(zone.left()) - centre.x(), qint64(0), qint64(centre.x()) - zone.right()});
+        const qint64 dy = std::max({qint64(zone.top()) - centre.y(), qint64(0), qint64(centre.y()) - zone.bottom()});
+        const qint64 d = dx * dx + dy * dy;
+        if (distance < 0 || d < distance) {
+            distance = d;
+            meilleure = zone;
+        }
+    }
+    return meilleure;
+}
+
+QRect SurLaZone(QRect R, const QRect& AZone) {
+    if (AZone.isEmpty()) return R;
+    R.setWidth(std::min(R.width(), AZone.width()));
+    R.setHeight(std::min(R.height(), AZone.height()));
+    if (R.right() > AZone.right()) R.moveRight(AZone.right());
+    if (R.bottom() > AZone.bottom()) R.moveBottom(AZone.bottom());
+    if (R.left() < AZone.left()) R.moveLeft(AZone.left());
+    if (R.top() < AZone.top()) R.moveTop(AZone.top());
+    return R;
+}
+
+int EntierLu(const TkFichierIni& AIni, const QString& ACle, int ADefaut) {
+    bool ok = false;
+    const int v = AIni.Lire(QStringLiteral("Fenetre"), ACle).trimmed().toInt(&ok);
+    return ok ? v : ADefaut;
+}
+}  // namespace
+
+void TkFormPrincipale::RestaurerPlacement() {
+    TkFichierIni ini;
+    try {
+        ini.Charger(FIniFichier);
+    } catch (const Exception&) {
+        return;
+    }
+    const QString absent = QStringLiteral("\x01");
+    bool section = false;
+    for (const char* cle : {"Gauche", "Haut", "Largeur", "Hauteur", "Agrandie"})
+        section = section || ini.Lire(QStringLiteral("Fenetre"), QLatin1String(cle), absent) != absent;
+    if (!section) return;
+    const QRect actuel = geometry();
+    QRect r(EntierLu(ini, QStringLiteral("Gauche"), actuel.left()), EntierLu(ini, QStringLiteral("Haut"), actuel.top()),
+            EntierLu(ini, QStringLiteral("Largeur"), actuel.width()),
+            EntierLu(ini, QStringLiteral("Hauteur"), actuel.height()));
+    r.setWidth(std::max(r.width(), minimumWidth()));
+    r.setHeight(std::max(r.height(), minimumHeight()));
+    setGeometry(SurLaZone(r, ZoneDisponiblePres(r)));
+    const QString agrandie = ini.Lire(QStringLiteral("Fenetre"), QStringLiteral("Agrandie")).trimmed();
+    if (agrandie == QLatin1String("1") || agrandie.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TkFormPrincipale::EnregistrerPlacement() {
+    try {
+        // Read afresh: what was written meanwhile through the settings stays.
+        TkFichierIni ini;
+        ini.Charger(FIniFichier);
+        ini.Ecrire(QStringLiteral("Poste"), QStringLiteral("Theme"), CleDuTheme(ThemeCourant));
+        const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+        if (normal.isValid()) {
+            ini.Ecrire(QStringLiteral("Fenetre"), QStringLiteral("Gauche"), QString::number(normal.left()));
+            ini.Ecrire(QStringLiteral("Fenetre"), QStringLiteral("Haut"), QString::number(normal.top()));
+            ini.Ecrire(QStringLiteral("Fenetre"), QStringLiteral("Largeur"), QString::number(normal.width()));
+            ini.Ecrire(QStringLiteral("Fenetre"), QStringLiteral("Hauteur"), QString::number(normal.height()));
+        }
+        ini.Ecrire(QStringLiteral("Fenetre"), QStringLiteral("Agrandie"), isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+        ini.Enregistrer(FIniFichier);
+    } catch (...) {
+        // The placement is a comfort: a failed save never stops the closing.
+    }
+}
+
+// ---------------------------------------------------------------- closing
+
+bool TkFormPrincipale::PeutFermer() {
+    QStringList elements;
+    if (AChangementsFactures && AChangementsFactures()) elements << Traduire(QStringLiteral("la facture en cours"));
+    if (AChangementsClients && AChangementsClients()) elements << Traduire(QStringLiteral("la fiche du client"));
+    if (AChangementsEntreprise && AChangementsEntreprise()) elements << Traduire(QStringLiteral("l'entreprise"));
+    if (elements.isEmpty()) return true;
+    return Confirmer(Traduire(QStringLiteral("Quitter sans enregistrer ?")),
+                     FormatTraduit(QStringLiteral("Des changements ne sont pas enregistrés : %s. En quittant, ils sont perdus."),
+                                   {elements.join(QStringLiteral(", "))}),
+                     Traduire(QStringLiteral("Quitter")), Traduire(QStringLiteral("Rester")), true);
+}
+
+void TkFormPrincipale::FermerSansQuestion() {
+    FSansQuestion = true;
+    close();
+}
+
+void TkFormPrincipale::closeEvent(QCloseEvent* AEvenement) {
+    if (FFermee) {
+        AEvenement->accept();
+        return;
+    }
+    if (!FSansQuestion && !PeutFermer()) {
+        AEvenement->ignore();
+        return;
+    }
+    FFermee = true;
+    // 0 would read as "no closing requested" (the clock may start at this very reading).
+    DemandeFermeture = std::max<quint64>(CompteurMs(), 1);
+    Journaliser(QStringLiteral("Fermeture demandée"));
+    EnregistrerPlacement();
+    // What a platform received while the program closes is noted before the copy.
+    AttendreRemises();
+    QString erreur;
+    FaireCopieDeSurete(QStringLiteral("fermeture"), erreur);  // a failure is logged and kept there
+    AEvenement->accept();
+}

@@ -17,7 +17,7 @@
 
 // ------------------------------------------------------------ drawing board
 
-TkPlanche::TkPlanche() : FDoc(std::make_unique<TkDocumentRendu>()), FMesure(std::make_unique<TkMesure>()) {
+TkPlanche::TkPlanche() : FDoc(std::make_unique<TkDocumentRendu>()), FMesure(std::make_unique<TkMesure>(true)) {
     FDoc->LargeurPage = 210;
     FDoc->HauteurPage = 297;
 }

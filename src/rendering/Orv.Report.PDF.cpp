@@ -388,10 +388,6 @@ QString Nb(double A) { return TkEcrivainPdf::Nombre(A); }
 // "n 0 R" of an object number.
 QString Ref(int ANumero) { return QString::number(ANumero) + QStringLiteral(" 0 R"); }
 
-bool EspaceSemblable(quint32 C) {
-    return C <= 0x1F || C == 0xA0 || (C >= 0x2000 && C <= 0x200B) || C == 0x202F || C == 0x205F || C == 0x3000;
-}
-
 QString Hexa4(quint32 AValeur) { return QString::asprintf("%04X", AValeur & 0xFFFF); }
 
 }  // namespace
@@ -695,8 +691,7 @@ const TkPoliceTrueType* TkEcrivainPdf::PolicePourStyle(const TkStyle& AStyle) co
 quint16 TkEcrivainPdf::GlyphePour(const TkPoliceTrueType* APolice, quint32 ACodePoint) const {
     quint16 g = APolice->Glyphe(ACodePoint);
     if (g != 0 || !FPdfA) return g;
-    if (EspaceSemblable(ACodePoint)) g = APolice->Glyphe(0x20);
-    if (g == 0) g = APolice->Glyphe(0x3F);
+    g = APolice->GlypheDessine(ACodePoint);
     if (g == 0)
         throw EkReport(Format(QStringLiteral("PDF/A : le caractère U+%s n'existe pas dans la police « %s », qui n'a pas "
                                              "non plus de « ? » pour le remplacer"),
@@ -735,7 +730,12 @@ void TkEcrivainPdf::RecenserPolices() {
             }
             for (int i = 1; i <= t.size();) {
                 const quint32 c = quint32(PointDeCodeSuivant(t, i));
-                incorporee->Glyphes.try_emplace(GlyphePour(f, c), c);
+                const quint16 g = GlyphePour(f, c);
+                // A missing character drawn as "?" reads back as "?": the
+                // text layer says what the page shows, whatever came first.
+                const bool remplace = FPdfA && f->Glyphe(c) == 0 && !EspaceSemblable(c);
+                if (remplace) incorporee->Glyphes.insert_or_assign(g, quint32(0x3F));
+                else incorporee->Glyphes.try_emplace(g, c);
             }
         }
 }

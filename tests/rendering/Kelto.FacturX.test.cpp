@@ -330,7 +330,7 @@ TEST(Planche, TextePlacesByItsSide) {
     }
     // A text 20 mm wide ending at 190 starts at 170.
     TkStyle vingt = s;
-    vingt.Taille = 20 / PointsEnMm(LargeurHelvetica(texte, false, 1));
+    vingt.Taille = 20 * s.Taille / w;
     b.Texte(190, 10, texte, vingt, TkCote::coDroite);
     EXPECT_NEAR(b.Page()->Primitives.last().X, 170, 1e-9);
 }

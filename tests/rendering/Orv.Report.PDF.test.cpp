@@ -647,7 +647,8 @@ TEST(EcrivainPdf, RecensementDesGlyphes) {
         EXPECT_TRUE(e.Flux().contains("\n1 beginbfchar\n<0002> <D840DC00>\nendbfchar\n"));
     }
     // PDF/A replacements: a no-break space takes the space glyph, a missing
-    // character "?"; a font with neither stops the writer before its first byte.
+    // character "?", which reads back as "?"; a font with neither stops the
+    // writer before its first byte.
     TkOptionsPdfA options = OptionsFixes();
     {
         const auto d = Document({Texte(QStringLiteral("A\u00A0é"), Style("Fixe Interrogation")),
@@ -655,7 +656,7 @@ TEST(EcrivainPdf, RecensementDesGlyphes) {
         TkEcrivainPdf e(*d, {});
         e.DefinirPdfA(options);
         e.RecenserPolices();
-        EXPECT_EQ(e.Polices()[0]->Glyphes, (std::map<quint16, quint32>{{1, 0xA0}, {2, 'A'}, {6, 0xE9}}));
+        EXPECT_EQ(e.Polices()[0]->Glyphes, (std::map<quint16, quint32>{{1, 0xA0}, {2, 'A'}, {6, '?'}}));
         EXPECT_EQ(e.ContenuPage(*d->Pages[0]).section(QLatin1Char('\n'), 0, 0),
                   QStringLiteral("BT /R1 10 Tf 0 0 0 rg 56.693 805.543 Td <000200010006> Tj ET"));
     }

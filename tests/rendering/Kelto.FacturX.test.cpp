@@ -624,15 +624,17 @@ TEST(Tableau, RowsGoOnContinuationPagesWithTheirHeader) {
     Texte(*Mettre(a), QStringLiteral("Avoir n° FA-2025-0107 (suite)"));
 }
 
-TEST(Tableau, TotalsThatDoNotFitGoToAPageWithoutHeader) {
+TEST(Tableau, TotalsThatDoNotFitTakeTheLastRowWithThem) {
     // Find the number of lines that fills the first page without room for the totals.
     for (int n = 20; n < 34; ++n) {
         const auto d = Mettre(Facture(n));
         if (d->NbPages() == 1) continue;
         ASSERT_EQ(d->NbPages(), 2);
-        EXPECT_EQ(Textes(*d, QStringLiteral("Désignation")).size(), 1);
+        // Never the totals alone: the last row goes with them, under the header again.
+        EXPECT_EQ(Textes(*d, QStringLiteral("Désignation")).size(), 2);
         EXPECT_EQ(Texte(*d, QStringLiteral("Total HT")).Page, 1);
-        EXPECT_EQ(Texte(*d, QStringLiteral("Planche de chêne n° %1").arg(n)).Page, 0);
+        EXPECT_EQ(Texte(*d, QStringLiteral("Planche de chêne n° %1").arg(n)).Page, 1);
+        EXPECT_EQ(Texte(*d, QStringLiteral("Planche de chêne n° %1").arg(n - 1)).Page, 0);
         EXPECT_EQ(Texte(*d, QStringLiteral("Page 1 / 2")).Page, 0);
         EXPECT_EQ(Texte(*d, QStringLiteral("Page 2 / 2")).Page, 1);
         return;

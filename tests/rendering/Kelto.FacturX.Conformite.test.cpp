@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <iostream>
 #include <ostream>
 #include <tuple>
@@ -467,6 +468,20 @@ TEST_F(EmissionFacturX, TheStoredFlowIsAFacturXFileUnderItsFingerprint) {
         LancerProgramme(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fichier, QStringLiteral("-")}).Texte);
     for (const char* attendu : {"Travaux de mars", "boîte", "Menuiserie Ouest"})
         EXPECT_TRUE(lu.contains(QString::fromUtf8(attendu))) << attendu << "\n" << lu.toStdString();
+}
+
+TEST_F(EmissionFacturX, AStoredPresentationThatGivesNoReadableInvoiceIsReplacedByThePreset) {
+    EnregistrerPresentationEntreprise(*Base, QStringLiteral(R"({"format": "orv-ledra-presentation", "version": 1, "nom": "Maison",
+        "siren": "732829320", "tailleTexte": 200, "logo": {"x": 1e308}})"));
+    EnregistrerLogo(*Base, Png(240, 80));
+    const qint64 id = Emettre(*Base, Facture, QStringLiteral("FACTURX"));
+    QString nom;
+    const QByteArray pdf = LireFichierEmis(*Base, id, nom);
+    VerifierFacturX(QStringLiteral("presentation-refusee"), pdf, ExtraireXmlDuPdf(pdf));
+    const QString fichier = NouveauDossier() + QStringLiteral("/emise.pdf");
+    EcrireOctets(fichier, pdf);
+    const QString info = QString::fromUtf8(LancerProgramme(QStringLiteral("pdfinfo"), {fichier}).Texte);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n")))) << info.toStdString();
 }
 
 TEST_F(EmissionFacturX, AProducerFailureRollsTheIssueBack) {

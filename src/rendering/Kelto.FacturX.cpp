@@ -494,9 +494,9 @@ void TkMiseEnPage::Preparer() {
 void TkMiseEnPage::EnTete() {
     double logoBas = -1;  // below the drawn logo; -1 without one
     double logoGauche = 0, logoDroite = 0;
-    TkImageLue image;
-    if (FPres.LogoVisible && !FLogo.isEmpty() && DecoderImage(FLogo, image) && image.Largeur > 0 && image.Hauteur > 0) {
-        const double pw = image.Largeur, ph = image.Hauteur;
+    int largeurLogo = 0, hauteurLogo = 0;
+    if (FPres.LogoVisible && !FLogo.isEmpty() && DimensionsImage(FLogo, largeurLogo, hauteurLogo)) {
+        const double pw = largeurLogo, ph = hauteurLogo;
         const double h = std::min(FPres.LogoHauteur, FPres.LogoLargeur * ph / pw);
         const double w = h * pw / ph;
         double x = FPres.LogoX;
@@ -1041,9 +1041,9 @@ void TkMiseEnPage::DessinerDecors() {
                 if (d.Couleur >= 0) FPlanche.Cadre(d.X, d.Y, d.Largeur, d.Hauteur, d.Couleur, d.Arrondi);
                 break;
             case TkSorteDecor::deImage: {
-                TkImageLue image;
-                if (!DecoderImage(d.Image, image) || image.Largeur <= 0 || image.Hauteur <= 0) break;
-                const double pw = image.Largeur, ph = image.Hauteur;
+                int pixelsL = 0, pixelsH = 0;
+                if (!DimensionsImage(d.Image, pixelsL, pixelsH)) break;
+                const double pw = pixelsL, ph = pixelsH;
                 double w = d.Largeur, h = d.Largeur * ph / pw;
                 if (d.Hauteur > 0 && h > d.Hauteur) {
                     h = d.Hauteur;
@@ -1174,6 +1174,14 @@ bool VerifierLogo(const QByteArray& AOctets, QString& AMessage, int& ALargeur, i
     if (AOctets.size() > TailleLogoMax) {
         AMessage = FormatTraduit(QStringLiteral("Cette image pèse %s : au-delà de 500 Ko, chaque facture serait trop lourde. Réduisez-la."),
                                  {FormaterTaille(AOctets.size())});
+        return false;
+    }
+    int largeur = 0, hauteur = 0;
+    if (DimensionsImage(AOctets, largeur, hauteur) && qint64(largeur) * hauteur > PixelsLogoMax) {
+        // Refused before its pixels are decoded: every invoice would carry them.
+        AMessage = FormatTraduit(QStringLiteral("Cette image compte %s × %s pixels : au-delà de 25 millions de pixels, chaque facture "
+                                                "serait longue à produire. Réduisez-la."),
+                                 {QString::number(largeur), QString::number(hauteur)});
         return false;
     }
     TkImageLue image;

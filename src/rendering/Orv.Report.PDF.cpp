@@ -1,5 +1,7 @@
 #include "Orv.Report.PDF.h"
 
+#include <atomic>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -155,7 +157,15 @@ inline unsigned char SurBlanc(unsigned c, unsigned alpha) {
 
 }  // namespace
 
-bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) {
+namespace {
+std::atomic<qint64> DecodagesImages{0};
+}  // namespace
+
+qint64 NombreDecodagesImages() { return DecodagesImages.load(); }
+
+bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) { return DecoderPng(AOctets, AImage, false); }
+
+bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage, bool AEnTeteSeul) {
     AImage = TkImageLue();
     const qint64 n = AOctets.size();
     if (n <= 32 || !AOctets.startsWith("\x89PNG\r\n\x1A\n")) return false;
@@ -201,6 +211,13 @@ bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) {
     if (profondeur != 1 && profondeur != 2 && profondeur != 4 && profondeur != 8 && profondeur != 16) return false;
     if ((type == 2 || type == 4 || type == 6) && profondeur < 8) return false;
     if (type == 3 && (profondeur == 16 || palette.size() < 3)) return false;
+    if (AEnTeteSeul) {
+        AImage.Largeur = int(largeur);
+        AImage.Hauteur = int(hauteur);
+        AImage.Composantes = 3;
+        return true;
+    }
+    DecodagesImages.fetch_add(1);
 
     const qint64 r = (largeur * echantillons * profondeur + 7) / 8;
     const int u = qMax(1, echantillons * profondeur / 8);
@@ -294,7 +311,9 @@ bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) {
     return true;
 }
 
-bool DecoderBmp(const QByteArray& AOctets, TkImageLue& AImage) {
+bool DecoderBmp(const QByteArray& AOctets, TkImageLue& AImage) { return DecoderBmp(AOctets, AImage, false); }
+
+bool DecoderBmp(const QByteArray& AOctets, TkImageLue& AImage, bool AEnTeteSeul) {
     AImage = TkImageLue();
     const qint64 n = AOctets.size();
     if (n < 54 || !AOctets.startsWith("BM")) return false;
@@ -322,6 +341,13 @@ bool DecoderBmp(const QByteArray& AOctets, TkImageLue& AImage) {
     }
     const qint64 s = ((largeur * bits + 31) / 32) * 4;
     if (debutPixels + s * hauteur > n) return false;
+    if (AEnTeteSeul) {
+        AImage.Largeur = int(largeur);
+        AImage.Hauteur = int(hauteur);
+        AImage.Composantes = 3;
+        return true;
+    }
+    DecodagesImages.fetch_add(1);
 
     QByteArray sortie(largeur * hauteur * 3, Qt::Uninitialized);
     unsigned char* d = reinterpret_cast<unsigned char*>(sortie.data());
@@ -365,6 +391,26 @@ bool DecoderImage(const QByteArray& AOctets, TkImageLue& AImage) {
     }
     if (!lue) AImage = TkImageLue();
     return lue;
+}
+
+bool DimensionsImage(const QByteArray& AOctets, int& ALargeur, int& AHauteur) {
+    ALargeur = 0;
+    AHauteur = 0;
+    if (AOctets.size() < 4) return false;
+    TkImageLue image;
+    bool lue = false;
+    try {
+        const QString genre = GenreImage(AOctets);
+        if (genre == QLatin1String("jpg")) lue = LireJpeg(AOctets, image);
+        else if (genre == QLatin1String("png")) lue = DecoderPng(AOctets, image, true);
+        else if (genre == QLatin1String("bmp")) lue = DecoderBmp(AOctets, image, true);
+    } catch (...) {
+        lue = false;
+    }
+    if (!lue || image.Largeur < 1 || image.Hauteur < 1) return false;
+    ALargeur = image.Largeur;
+    AHauteur = image.Hauteur;
+    return true;
 }
 
 bool DecoderFichierImage(const QString& ANomFichier, TkImageLue& AImage) {

@@ -927,6 +927,10 @@ TEST(Logo, EachRefusalWithItsMessageAndTheSizeOfWhatReads) {
     // A JPEG is kept as it is: bytes after its end make a file of any size.
     const QByteArray jpeg = Picture(64, 32, "JPEG");
     const auto pese = [&](qsizetype ATaille) { return jpeg + QByteArray(ATaille - jpeg.size(), '\0'); };
+    // A JPEG's size is read from its frame header: a few bytes stand for a large picture.
+    const auto cadre = [](const char* AHauteur, const char* ALargeur) {
+        return Hex("FFD8" "FFC00011" "08") + Hex(AHauteur) + Hex(ALargeur) + Hex("03" "012200" "021101" "031101" "FFD9");
+    };
     const struct {
         const char* Nom;
         QByteArray Octets;
@@ -945,6 +949,10 @@ TEST(Logo, EachRefusalWithItsMessageAndTheSizeOfWhatReads) {
          "un PDF/A de profil RVB ne la porte pas (l'enregistrer en RVB)", 10, 10},
         {"PNG RVB 300 x 150", Picture(300, 150, "PNG"), true, "", 300, 150},
         {"BMP 400 x 100", Bmp(400, 100), true, "", 400, 100},
+        {"25 millions de pixels", cadre("1388", "1388"), true, "", 5000, 5000},
+        {"un rang de plus", cadre("1389", "1388"), false,
+         "Cette image compte 5000 × 5001 pixels : au-delà de 25 millions de pixels, chaque facture serait longue à produire. Réduisez-la.", 0,
+         0},
     };
     for (const auto& c : cas) {
         QString message = QStringLiteral("reste d'avant");
@@ -954,6 +962,23 @@ TEST(Logo, EachRefusalWithItsMessageAndTheSizeOfWhatReads) {
         EXPECT_EQ(largeur, c.Largeur) << c.Nom;
         EXPECT_EQ(hauteur, c.Hauteur) << c.Nom;
     }
+}
+
+TEST(Logo, APictureIsDecodedOncePerDocumentWhateverThePagesThatDrawIt) {
+    TkFacture f = Facture(300);
+    TkHabillageFacture h = Habillage();
+    h.Logo = Picture(900, 900, "PNG");
+    TkDecor decor;
+    decor.Sorte = TkSorteDecor::deImage;
+    decor.X = 180;
+    decor.Y = 4;
+    decor.Largeur = 8;
+    decor.Image = h.Logo;
+    h.Presentation.Decors << decor;
+    ASSERT_GE(MettreEnPageFacture(f, h)->NbPages(), 10);
+    const qint64 avant = NombreDecodagesImages();
+    ProduirePdfFacture(f, QByteArray("<x/>"), h);
+    EXPECT_EQ(NombreDecodagesImages() - avant, 1);
 }
 
 // ------------------------------------------------------------ sample invoice

@@ -167,6 +167,11 @@ TEST(Images, CasLimites) {
     const QByteArray flux = Zlib(Hex("00010203040506" "02010101010101"));
     const QByteArray pngTroisIdat = Signature + Ihdr(2, 2, 8, 2) + Morceau("IDAT", flux.left(3)) + Morceau("IDAT", {}) +
                                     Morceau("tEXt", "a") + Morceau("IDAT", flux.mid(3)) + Morceau("IEND", {});
+    // Every pixel inflated from the first IDAT, the stream's checksum (whole or in part) in a later one.
+    const auto idatFinal = [&](int AFin) {
+        return Signature + Ihdr(2, 2, 8, 2) + Morceau("IDAT", flux.left(flux.size() - AFin)) + Morceau("IDAT", flux.right(AFin)) +
+               Morceau("IEND", {});
+    };
     const QByteArray pngPalette = Png(2, 8, 3, {Hex("0107")}, Hex("102030405060"));
     // Bottom-up 24-bit 2 x 2, rows padded to 8 bytes: bottom row stored first.
     const QByteArray bmp24 = Bmp(2, 2, 24, {}, Hex("0000FF00FF000000" "FF0000FFFFFF0000"));
@@ -196,6 +201,8 @@ TEST(Images, CasLimites) {
         {"png rgb 4 bits", pngRgb4, false, 0, 0, 0, {}},
         {"png sans IEND", pngSansIend, true, 2, 1, 3, Rgb({1, 2, 3, 4, 5, 6})},
         {"png en trois IDAT", pngTroisIdat, true, 2, 2, 3, Rgb({1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7})},
+        {"png dont le flux finit dans l'IDAT suivant", idatFinal(4), true, 2, 2, 3, Rgb({1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7})},
+        {"png dont la somme de contrôle est coupée", idatFinal(2), true, 2, 2, 3, Rgb({1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7})},
         {"png palette, indice hors palette", pngPalette, true, 2, 1, 3, Rgb({0x40, 0x50, 0x60, 0x10, 0x20, 0x30})},
         {"png sans IDAT", Signature + Ihdr(1, 1, 8, 2) + Morceau("IEND", QByteArray()) + QByteArray(20, '\0'), false, 0, 0, 0, {}},
         {"png IDAT incomplet", Signature + Ihdr(4, 4, 8, 2) + Morceau("IDAT", Zlib(QByteArray(20, '\0'))) + Morceau("IEND", {}), false, 0, 0, 0, {}},

@@ -759,11 +759,21 @@ void TkEcrivainPdf::RecenserPolices() {
             if (t.isEmpty()) continue;
             const TkPoliceTrueType* f = PolicePourStyle(p.Style);
             if (f == nullptr) {
-                if (FPdfA)
+                if (FPdfA) {
+                    // When the regular weight is there, the missing one is named.
+                    TkStyle droit = p.Style;
+                    droit.Gras = false;
+                    droit.Italique = false;
+                    QString graisse;
+                    if ((p.Style.Gras || p.Style.Italique) && PolicePourPdfA(droit) != nullptr)
+                        graisse = p.Style.Gras && p.Style.Italique ? QStringLiteral(" gras italique")
+                                  : p.Style.Gras                  ? QStringLiteral(" gras")
+                                                                  : QStringLiteral(" italique");
                     throw EkReport(Format(QStringLiteral("PDF/A : aucune police incorporable pour le texte « %s » "
-                                                         "(police « %s » ; Arial introuvable ou interdite "
+                                                         "(police « %s » ; Arial%s introuvable ou interdite "
                                                          "d'incorporation sur ce poste)"),
-                                          {t.left(40), p.Style.Police}));
+                                          {t.left(40), p.Style.Police, graisse}));
+                }
                 continue;
             }
             TkPoliceIncorporee* incorporee;

@@ -898,6 +898,27 @@ TEST(EcrivainPdf, DISABLED_DecalageSelonLaZone) {
     EXPECT_EQ(DecalageUtc(juillet), paris ? 120 : 0);
 }
 
+TEST(EcrivainPdf, SansLaGraisseDemandeeLeMessageLaNomme) {
+    const QString dossier = NouveauDossier(QStringLiteral("seulement-droit"));
+    ASSERT_TRUE(QFile::copy(Liberation + QStringLiteral("/LiberationSans-Regular.ttf"), dossier + QStringLiteral("/sans.ttf")));
+    PoserDossiersPolices({dossier});
+    OublierPolicesPourTests();
+    const struct {
+        bool Gras, Italique;
+        const char* Graisse;
+    } cas[] = {{true, false, " gras"}, {false, true, " italique"}, {true, true, " gras italique"}};
+    for (const auto& c : cas) {
+        const auto d = Document({Texte(QStringLiteral("Total"), Style("Georgia", 10, c.Gras, c.Italique))});
+        TkEcrivainPdf e(*d, {});
+        e.DefinirPdfA(OptionsFixes());
+        EXPECT_EQ(ErreurLevee<EkReport>([&] { e.Produire(); }),
+                  QStringLiteral("PDF/A : aucune police incorporable pour le texte « Total » (police « Georgia » ; Arial") +
+                      QString::fromUtf8(c.Graisse) + QStringLiteral(" introuvable ou interdite d'incorporation sur ce poste)"));
+    }
+    PoserDossiersPolices({});
+    OublierPolicesPourTests();
+}
+
 TEST(EcrivainPdf, RefusAvantLePremierOctet) {
     Polices polices(true);
     const QByteArray cmjn = Hex("FFD8" "FFC0001408000A000A04" "0111000211000311000411" "FFD9");

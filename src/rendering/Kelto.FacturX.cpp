@@ -353,7 +353,8 @@ private:
     QStringList Ajuster(const QString& ATexte, const TkStyle& AStyle, double ALargeur) const;
     QStringList LignesTitre() const;
     double Titre();
-    double Client(double ATitreBas);
+    // The client box at AHaut; with ADessiner false only its height below AHaut.
+    double Client(double AHaut, bool ADessiner = true);
     void Tableau();
     void Rangee(int AIndice, bool ADerniere);
     // The cells of line AIndice at AY: these designation lines, and the other
@@ -402,6 +403,7 @@ private:
     QList<TkColonnePres> FColonnes;
     double FLargeurDesignation = 96;
     QStringList FIdentite;  // the footer's legal lines
+    QStringList FTitreSuite;  // the title's lines that go on the next page
     double FVendeurHaut = 0, FVendeurGauche = 1e9, FVendeurDroite = -1e9;  // the seller's block as drawn
     QList<TkNote> FNotes;
     double FHauteurNotes = 0, FHauteurBlocs = 0;
@@ -513,20 +515,41 @@ void TkMiseEnPage::EnTete() {
     const double vendeurBas = Vendeur(logoBas, logoGauche, logoDroite);
     PousserSousLeVendeur(vendeurBas);
     const double titreBas = Titre();
-    const double clientBas = Client(titreBas);
+    const double hautClient = FPres.ClientSousLeTitre && FPres.TitreVisible ? std::max(titreBas + 4, FPres.ClientY) : FPres.ClientY;
+    // A client box that would pass the footer goes on the continuation page.
+    const bool clientSuite = hautClient + Client(hautClient, false) > FPres.Pied - 4 + Tolerance;
+    const double clientBas = clientSuite ? hautClient : Client(hautClient);
     Y = std::max({vendeurBas, clientBas, titreBas}) + 7;
+    // A heading line that would pass the footer goes on a continuation page
+    // (a fresh page takes it whatever its height).
+    const auto placer = [&](double AHauteur) {
+        if (Y + AHauteur > FPres.Pied - 4 + Tolerance && Y > HautSuiteUtile() - 9 * U + Tolerance) PageSuivante(false);
+    };
+    if (!FTitreSuite.isEmpty() || clientSuite) {
+        PageSuivante(false);
+        for (const QString& ligne : FTitreSuite) {
+            placer(4.4 * U);
+            FPlanche.Texte(FPres.TitreX, Y, ligne, FDiscret, CoteDe(FPres.TitreCote));
+            Y += 4.4 * U;
+        }
+        if (clientSuite) {
+            if (!FTitreSuite.isEmpty()) Y += 4;
+            placer(Client(Y, false));
+            Y = Client(Y);
+        }
+        Y += 7;
+    }
 
     const QString objet = FObjet.trimmed();
     if (!objet.isEmpty()) {
-        FPlanche.Texte(FPres.Gauche, Y, QStringLiteral("Objet :"), FGras);
         // A subject longer than the page goes on over continuation pages.
         const double pas = FPlanche.Ligne(FTexte);
-        bool pageNeuve = true;
+        placer(pas);
+        FPlanche.Texte(FPres.Gauche, Y, QStringLiteral("Objet :"), FGras);
         for (const QString& ligne : FPlanche.Couper(objet, FTexte, FPres.Droite - FPres.Gauche - 14 * U)) {
-            if (!pageNeuve && Y + pas > FPres.Pied - 4 + Tolerance) PageSuivante(false);
+            placer(pas);
             FPlanche.Texte(FPres.Gauche + 14 * U, Y, ligne, FTexte);
             Y += pas;
-            pageNeuve = false;
         }
         Y += 4;
     }
@@ -670,6 +693,10 @@ double TkMiseEnPage::Titre() {
         } else if (k < dates) {
             FPlanche.Texte(x, y, lignes[k], FTexte, cote);
             y += 4.6 * U;
+        } else if (y + 4.4 * U > FPres.Pied - 4 + Tolerance) {
+            // References that would pass the footer go on the next page.
+            FTitreSuite = lignes.mid(k);
+            break;
         } else {
             FPlanche.Texte(x, y, lignes[k], FDiscret, cote);
             y += 4.4 * U;
@@ -678,8 +705,8 @@ double TkMiseEnPage::Titre() {
     return y;
 }
 
-double TkMiseEnPage::Client(double ATitreBas) {
-    const double haut = FPres.ClientSousLeTitre && FPres.TitreVisible ? std::max(ATitreBas + 4, FPres.ClientY) : FPres.ClientY;
+double TkMiseEnPage::Client(double AHaut, bool ADessiner) {
+    const double haut = AHaut;
     const TkFePartie& a = FFacture.Acheteur;
     QStringList lignes{a.Nom};
     lignes << LignesAdresse(a.Adresse);
@@ -701,6 +728,7 @@ double TkMiseEnPage::Client(double ATitreBas) {
     }
     const double premiere = haut + (libelle.isEmpty() ? 2.2 : 6.4) * U;
     const double hauteur = (premiere - haut) + 4.5 * U * double(coupees.size()) + 2.6 * U;
+    if (!ADessiner) return hauteur;
     if (FPres.ClientCadre) FPlanche.Cadre(FPres.ClientX, haut, FPres.ClientLargeur, hauteur, FCouleurFilet, 1.5);
     if (!libelle.isEmpty()) FPlanche.Texte(x, haut + 2.2 * U, libelle, FPetit);
     for (qsizetype k = 0; k < coupees.size(); ++k) FPlanche.Texte(x, premiere + 4.5 * U * double(k), coupees[k].first, *coupees[k].second);

@@ -822,6 +822,26 @@ void VerifierInvariants(const TkDocumentRendu& ADoc, const TkPresentation& APres
     }
 }
 
+TEST(Debordement, LongHeadingGoesOnOverPages) {
+    // A credit note on eighty invoices and a subject of many lines, with the
+    // title beside the seller or under it.
+    TkFacture f = Facture(3);
+    f.TypeCode = QStringLiteral("381");
+    for (int i = 1; i <= 80; ++i) f.AjouterFactureAnterieure(QStringLiteral("FA-%1").arg(i), TkDate::Encoder(2025, 1, 1 + i % 28));
+    TkHabillageFacture h = Habillage();
+    h.Objet = LongTexte(1200);
+    for (const QString& code : {QStringLiteral("CLASSIQUE"), QStringLiteral("ARTISAN")}) {
+        SCOPED_TRACE(code.toStdString());
+        h.Presentation = PresentationDuModele(code, -1);
+        h.Presentation.Decors.clear();
+        const auto d = Mettre(f, h);
+        VerifierInvariants(*d, h.Presentation);
+        for (int i = 1; i <= 80; ++i) Texte(*d, QStringLiteral("Avoir sur la facture FA-%1 du %2/01/2025").arg(i).arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(Textes(*d, QStringLiteral("mot1199")).size() + Toutes(*d, [](const TkPrimitive& p) { return p.Texte.endsWith(QStringLiteral(" mot1199")); }).size(), 1u);
+        Texte(*d, QStringLiteral("Total TTC"));
+    }
+}
+
 TEST(Exemples, EverySampleWithEveryPresentationKeepsToThePage) {
     QList<std::pair<QString, TkPresentation>> presentations{{QStringLiteral("DOrigine"), TkPresentation::DOrigine()}};
     for (const TkModeleFacture& m : ModelesFacture()) {

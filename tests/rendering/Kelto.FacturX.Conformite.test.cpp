@@ -250,7 +250,8 @@ struct TkValeursLongues {
 };
 
 // An invoice of ordinary French data at its longest: long names, addresses,
-// legal line, payment terms and subject, large amounts, Russian and Polish designations.
+// legal line, payment terms and subject, large amounts, Russian and Polish
+// designations, a trade name, a contact line and a wide logo.
 TkFacture FactureLongue(const TkValeursLongues& AValeurs, TkHabillageFacture& AHabillage) {
     TkFacture f;
     f.Vider();
@@ -317,6 +318,7 @@ TkFacture FactureLongue(const TkValeursLongues& AValeurs, TkHabillageFacture& AH
     f.CalculerTotaux();
     AHabillage.Objet = Clauses(QStringLiteral("Lot"), 7000);
     AHabillage.Createur = CreateurFacturX();
+    AHabillage.Logo = Png(300, 100);
     AHabillage.Unites = {QStringLiteral("forfait"), QStringLiteral("u"), QStringLiteral("forfait")};
     return f;
 }

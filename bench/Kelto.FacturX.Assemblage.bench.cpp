@@ -7,11 +7,14 @@
 // Ratios are printed at the end; the 34-line sample is meant to stay well
 // under 100 ms once warm.
 
+#include <QBuffer>
+#include <QImage>
 #include <QMap>
 #include <cstdio>
 
 #include "Kelto.FacturX.h"
 #include "Orv.FE.CII.h"
+#include "Orv.Report.PDF.h"
 #include "PairCairo.h"
 #include "RapportTemps.h"
 
@@ -72,7 +75,47 @@ void Cairo(benchmark::State& AEtat) {
     }
 }
 
+// An invoice of about 13 pages whose logo is a 7,000 x 7,000 PNG of about 160 KB, also
+// drawn on every page as a decoration: the picture is decoded once a file.
+qint64 DecodagesGrandLogo = -1;
+int PagesGrandLogo = 0;
+
+void AssemblageGrandLogo(benchmark::State& AEtat) {
+    static const QByteArray png = [] {
+        QImage image(7000, 7000, QImage::Format_RGB32);
+        image.fill(QColor(0x2A, 0x5D, 0x8F));
+        QByteArray octets;
+        QBuffer tampon(&octets);
+        tampon.open(QIODevice::WriteOnly);
+        image.save(&tampon, "PNG");
+        return octets;
+    }();
+    TkFacture f = FactureExemple(QStringLiteral("Atelier Dupré"), QStringLiteral("732829320"), 315);
+    TkHabillageFacture h;
+    h.Createur = CreateurFacturX();
+    h.Presentation = TkPresentation::DOrigine();
+    h.Logo = png;
+    TkDecor decor;
+    decor.Sorte = TkSorteDecor::deImage;
+    decor.X = 185;
+    decor.Y = 3;
+    decor.Largeur = 8;
+    decor.Image = png;
+    h.Presentation.Decors << decor;
+    const QByteArray cii = EcrireCii(f);
+    PagesGrandLogo = MettreEnPageFacture(f, h)->NbPages();
+    for (auto _ : AEtat) {
+        const qint64 avant = NombreDecodagesImages();
+        const QByteArray pdf = ProduirePdfFacture(f, cii, h);
+        DecodagesGrandLogo = NombreDecodagesImages() - avant;
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    AEtat.counters["pages"] = PagesGrandLogo;
+    AEtat.counters["decodages"] = double(DecodagesGrandLogo);
+}
+
 BENCHMARK(Assemblage)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AssemblageGrandLogo)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(MiseEnPage)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Cairo)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -90,6 +133,9 @@ class TkRapport : public TkRapportTemps {
                         tout / cairo, (tout - mise) / cairo, static_cast<long long>(TailleLedra.value(n)),
                         static_cast<long long>(TailleCairo.value(n)));
         }
+        if (DecodagesGrandLogo >= 0)
+            std::printf("logo de 7000 x 7000 pixels sur %d pages : Factur-X %.0f ms, image décodée %lld fois\n", PagesGrandLogo,
+                        Temps(QStringLiteral("AssemblageGrandLogo/iterations:2")), static_cast<long long>(DecodagesGrandLogo));
     }
 };
 

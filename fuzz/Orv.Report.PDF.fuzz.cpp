@@ -13,5 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
     (void)DecoderImage("\x89PNG\r\n\x1A\n" + octets, image);
     (void)DecoderImage("BM" + octets, image);
     (void)DecoderImage("\xFF\xD8" + octets, image);
+    // The size read from the headers alone agrees with the decoding.
+    int largeur = 0, hauteur = 0;
+    const bool taille = DimensionsImage(octets, largeur, hauteur);
+    if (DecoderImage(octets, image) && (!taille || largeur != image.Largeur || hauteur != image.Hauteur)) __builtin_trap();
     return 0;
 }

@@ -39,15 +39,18 @@ std::optional<QByteArray> Inflater(const QList<QByteArrayView>& AMorceaux, qsize
             entree += morceau;
             resteEntree -= morceau;
         }
-        if (produits == sortie.size()) {
-            if (sortie.size() >= AMax) return std::nullopt;
-            sortie.resize(qMin(AMax, sortie.size() * 2));
-        }
-        const uInt place = uInt(qMin<qsizetype>(sortie.size() - produits, 1 << 30));
-        zs.next_out = reinterpret_cast<Bytef*>(sortie.data() + produits);
+        // A full output at AMax may still see the stream's end, whose
+        // checksum can come in a later piece: one spare byte tells whether
+        // the stream would give more.
+        const bool plein = produits == sortie.size() && sortie.size() >= AMax;
+        if (produits == sortie.size() && !plein) sortie.resize(qMin(AMax, sortie.size() * 2));
+        unsigned char temoin = 0;
+        const uInt place = plein ? 1 : uInt(qMin<qsizetype>(sortie.size() - produits, 1 << 30));
+        zs.next_out = plein ? &temoin : reinterpret_cast<Bytef*>(sortie.data() + produits);
         zs.avail_out = place;
         const int r = inflate(&zs, Z_NO_FLUSH);
-        produits += place - zs.avail_out;
+        if (plein && zs.avail_out == 0) return std::nullopt;
+        if (!plein) produits += place - zs.avail_out;
         if (r == Z_STREAM_END) break;
         if (r != Z_OK && r != Z_BUF_ERROR) return std::nullopt;
         // No way forward: the input is used up and the output still has room.

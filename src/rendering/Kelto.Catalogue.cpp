@@ -231,8 +231,14 @@ TkPresentation ChoisirPresentation(TkBase& ABase) {
     if (!propre.isEmpty()) {
         try {
             TkPresentation p = LirePresentation(propre, QString());
-            p.SansSignature = true;
-            return p;
+            // A presentation that reads may still give no readable invoice.
+            QStringList avertissements;
+            const QStringList erreurs = VerifierPresentation(p, avertissements);
+            if (erreurs.isEmpty()) {
+                p.SansSignature = true;
+                return p;
+            }
+            Journaliser(QStringLiteral("Présentation importée refusée, le modèle choisi la remplace : ") + erreurs.join(QLatin1Char(' ')));
         } catch (const EkPresentation& e) {
             Journaliser(QStringLiteral("Présentation importée illisible, le modèle choisi la remplace : ") + e.Message());
         }

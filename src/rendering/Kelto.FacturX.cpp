@@ -17,7 +17,7 @@
 
 // ------------------------------------------------------------ drawing board
 
-TkPlanche::TkPlanche() : FDoc(std::make_unique<TkDocumentRendu>()), FMesure(std::make_unique<TkMesure>()) {
+TkPlanche::TkPlanche() : FDoc(std::make_unique<TkDocumentRendu>()), FMesure(std::make_unique<TkMesure>(true)) {
     FDoc->LargeurPage = 210;
     FDoc->HauteurPage = 297;
 }
@@ -330,6 +330,7 @@ QString RemplacerJetons(const QString& ATexte, const TkFacture& AFacture, const 
 namespace {
 
 constexpr double Tolerance = 1e-9;
+constexpr double PasPied = 3.6;  // one line of the footer
 
 // One layout: the board and the working state its steps share.
 class TkMiseEnPage {
@@ -341,11 +342,21 @@ private:
     TkStyle StyleFacture(double ATaille, bool AGras, int AEncre) const;
     void Preparer();
     void EnTete();
-    double Vendeur(double ALogoBas);
+    double Vendeur(double ALogoBas, double ALogoGauche, double ALogoDroite);
+    // How wide the seller's lines may run from AX on their side without
+    // reaching the title, the client box or a logo beside them.
+    double LargeurVendeur(double AX, TkCote ACote, double ABas, double ALogoGauche, double ALogoDroite) const;
+    // Left and right ends of the title block.
+    std::pair<double, double> EtendueTitre() const;
+    void PousserSousLeVendeur(double AVendeurBas);
+    // A text as it stands when it fits AWidth, else wrapped to it.
+    QStringList Ajuster(const QString& ATexte, const TkStyle& AStyle, double ALargeur) const;
+    QStringList LignesTitre() const;
     double Titre();
-    double Client(double ATitreBas);
+    // The client box at AHaut; with ADessiner false only its height below AHaut.
+    double Client(double AHaut, bool ADessiner = true);
     void Tableau();
-    void Rangee(int AIndice);
+    void Rangee(int AIndice, bool ADerniere);
     // The cells of line AIndice at AY: these designation lines, and the other
     // columns when AAutres.
     void Cellules(int AIndice, double AY, const QStringList& ADesignation, bool AAutres);
@@ -355,8 +366,21 @@ private:
     void TraitsVerticaux();
     void PageSuivante(bool AAvecEnTete);
     double HautSuiteUtile() const;
+    // The notes and the heights of the totals and payment blocks, known
+    // before the table so that its last row can go with them.
+    void MesurerBlocsDuBas();
+    // Where the totals and payment blocks start on the page the table ends on.
+    double HautBlocsDuBas() const { return FPres.Pied - 2 - FHauteurNotes - (FHauteurNotes > 0 ? 5 : 3) - FHauteurBlocs; }
     void BlocsDuBas();
-    double LigneTotal(double& ACurseur, const QString& ALibelle, const QString& AValeur, bool AFort);
+    // One column of the bottom blocks going down over pages.
+    struct TkColonneBas {
+        int Page = 0;
+        double Y = 0;
+    };
+    // Makes room for AHauteur in the column: past the bottom of its page it
+    // goes on at the top of the next page, a continuation page when none.
+    void Descendre(TkColonneBas& AColonne, double AHauteur);
+    void LigneTotal(TkColonneBas& AColonne, const QString& ALibelle, const QString& AValeur, bool AFort);
     void Notes(double AHaut);
     void Pieds();
     void DessinerDecors();
@@ -378,6 +402,11 @@ private:
     TkStyle FTitre, FTexte, FGras, FPetit, FDiscret, FSignature, FEnTeteColonne, FCodeNote, FTotalFort;
     QList<TkColonnePres> FColonnes;
     double FLargeurDesignation = 96;
+    QStringList FIdentite;  // the footer's legal lines
+    QStringList FTitreSuite;  // the title's lines that go on the next page
+    double FVendeurHaut = 0, FVendeurGauche = 1e9, FVendeurDroite = -1e9;  // the seller's block as drawn
+    QList<TkNote> FNotes;
+    double FHauteurNotes = 0, FHauteurBlocs = 0;
     double Y = 0;
     double FHautTableau = 0;
 };
@@ -395,6 +424,7 @@ TkStyle TkMiseEnPage::StyleFacture(double ATaille, bool AGras, int AEncre) const
 
 std::unique_ptr<TkDocumentRendu> TkMiseEnPage::Produire() {
     Preparer();
+    MesurerBlocsDuBas();
     EnTete();
     Tableau();
     BlocsDuBas();
@@ -446,15 +476,29 @@ void TkMiseEnPage::Preparer() {
     FCodeNote = StyleFacture(t - 2.5, true,
                              EstCouleurClaire(FCouleurTexteBandeau) ? CouleurOu(principale, FCouleurDiscret) : FCouleurTexteBandeau);
     FTotalFort = EstCouleurSombre(FCouleurBandeau) ? StyleFacture(t, true, FCouleurTexteBandeau) : FGras;
+
+    // The legal line is wrapped, never cut: its name, legal form, capital,
+    // RCS and SIREN are mandatory; the footer grows upward by its extra lines.
+    if (FPres.PiedIdentite) {
+        const TkFePartie& v = FFacture.Vendeur;
+        QString identite = v.Nom.trimmed();
+        if (!v.InfosJuridiques.trimmed().isEmpty()) identite += QStringLiteral(" \u00B7 ") + v.InfosJuridiques.trimmed();
+        // The SIREN stays whole on one line.
+        if (!v.IdentifiantLegal.EstVide())
+            identite += QStringLiteral(" \u00B7 SIREN\u00A0") + GrouperSiren(v.IdentifiantLegal.Valeur).replace(QLatin1Char(' '), QChar(0x00A0));
+        FIdentite = FPlanche.Couper(identite, FPetit, std::max(FPres.Droite - FPres.Gauche - 30, 20.0));
+        FPres.Pied -= PasPied * double(FIdentite.size() - 1);
+    }
 }
 
 // ------------------------------------------------------------ heading
 
 void TkMiseEnPage::EnTete() {
     double logoBas = -1;  // below the drawn logo; -1 without one
-    TkImageLue image;
-    if (FPres.LogoVisible && !FLogo.isEmpty() && DecoderImage(FLogo, image) && image.Largeur > 0 && image.Hauteur > 0) {
-        const double pw = image.Largeur, ph = image.Hauteur;
+    double logoGauche = 0, logoDroite = 0;
+    int largeurLogo = 0, hauteurLogo = 0;
+    if (FPres.LogoVisible && !FLogo.isEmpty() && DimensionsImage(FLogo, largeurLogo, hauteurLogo)) {
+        const double pw = largeurLogo, ph = hauteurLogo;
         const double h = std::min(FPres.LogoHauteur, FPres.LogoLargeur * ph / pw);
         const double w = h * pw / ph;
         double x = FPres.LogoX;
@@ -464,56 +508,173 @@ void TkMiseEnPage::EnTete() {
         if (!cle.isEmpty()) {
             FPlanche.Image(x, FPres.LogoY, w, h, cle);
             logoBas = FPres.LogoY + h;
+            logoGauche = x;
+            logoDroite = x + w;
         }
     }
-    const double vendeurBas = Vendeur(logoBas);
+    const double vendeurBas = Vendeur(logoBas, logoGauche, logoDroite);
+    PousserSousLeVendeur(vendeurBas);
     const double titreBas = Titre();
-    const double clientBas = Client(titreBas);
+    const double hautClient = FPres.ClientSousLeTitre && FPres.TitreVisible ? std::max(titreBas + 4, FPres.ClientY) : FPres.ClientY;
+    // A client box that would pass the footer goes on the continuation page.
+    const bool clientSuite = hautClient + Client(hautClient, false) > FPres.Pied - 4 + Tolerance;
+    const double clientBas = clientSuite ? hautClient : Client(hautClient);
     Y = std::max({vendeurBas, clientBas, titreBas}) + 7;
+    // A heading line that would pass the footer goes on a continuation page
+    // (a fresh page takes it whatever its height).
+    const auto placer = [&](double AHauteur) {
+        if (Y + AHauteur > FPres.Pied - 4 + Tolerance && Y > HautSuiteUtile() - 9 * U + Tolerance) PageSuivante(false);
+    };
+    if (!FTitreSuite.isEmpty() || clientSuite) {
+        PageSuivante(false);
+        for (const QString& ligne : FTitreSuite) {
+            placer(4.4 * U);
+            FPlanche.Texte(FPres.TitreX, Y, ligne, FDiscret, CoteDe(FPres.TitreCote));
+            Y += 4.4 * U;
+        }
+        if (clientSuite) {
+            if (!FTitreSuite.isEmpty()) Y += 4;
+            placer(Client(Y, false));
+            Y = Client(Y);
+        }
+        Y += 7;
+    }
 
     const QString objet = FObjet.trimmed();
     if (!objet.isEmpty()) {
+        // A subject longer than the page goes on over continuation pages.
+        const double pas = FPlanche.Ligne(FTexte);
+        placer(pas);
         FPlanche.Texte(FPres.Gauche, Y, QStringLiteral("Objet :"), FGras);
-        Y = FPlanche.Paragraphe(FPres.Gauche + 14 * U, Y, FPres.Droite - FPres.Gauche - 14 * U, objet, FTexte) + 4;
+        for (const QString& ligne : FPlanche.Couper(objet, FTexte, FPres.Droite - FPres.Gauche - 14 * U)) {
+            placer(pas);
+            FPlanche.Texte(FPres.Gauche + 14 * U, Y, ligne, FTexte);
+            Y += pas;
+        }
+        Y += 4;
     }
-    if (FPres.TableauY != -1) Y = std::max(Y, FPres.TableauY);
+    if (FPres.TableauY != -1 && FPlanche.Doc().NbPages() == 1) Y = std::max(Y, FPres.TableauY);
 }
 
-double TkMiseEnPage::Vendeur(double ALogoBas) {
+QStringList TkMiseEnPage::LignesTitre() const {
+    QStringList r{QStringLiteral("N° ") + FFacture.Numero, QStringLiteral("Date : ") + TexteDate(FFacture.DateEmission)};
+    if (!FFacture.DateEcheance.EstVide()) r << QStringLiteral("Échéance : ") + TexteDate(FFacture.DateEcheance);
+    for (const TkFeFactureAnterieure& a : FFacture.FacturesAnterieures) {
+        QString s = MotDuGenre(FFacture.TypeCode) + QStringLiteral(" sur la facture ") + a.Numero;
+        if (!a.Date.EstVide()) s += QStringLiteral(" du ") + TexteDate(a.Date);
+        r << s;
+    }
+    return r;
+}
+
+QStringList TkMiseEnPage::Ajuster(const QString& ATexte, const TkStyle& AStyle, double ALargeur) const {
+    if (FPlanche.Largeur(ATexte, AStyle) <= ALargeur) return {ATexte};
+    return FPlanche.Couper(ATexte, AStyle, ALargeur);
+}
+
+std::pair<double, double> TkMiseEnPage::EtendueTitre() const {
+    double w = FPlanche.Largeur(TitreDuGenre(FFacture.TypeCode), FTitre);
+    const TkStyle numero = StyleFacture(FPres.TailleTexte + 1.5, true, FCouleurTexte);
+    const QStringList lignes = LignesTitre();
+    for (qsizetype k = 0; k < lignes.size(); ++k) w = std::max(w, FPlanche.Largeur(lignes[k], k == 0 ? numero : FTexte));
+    const TkCote cote = CoteDe(FPres.TitreCote);
+    const double g = cote == TkCote::coDroite ? FPres.TitreX - w : cote == TkCote::coCentre ? FPres.TitreX - w / 2 : FPres.TitreX;
+    return {g, g + w};
+}
+
+double TkMiseEnPage::LargeurVendeur(double AX, TkCote ACote, double ABas, double ALogoGauche, double ALogoDroite) const {
+    // What starts beside the seller's block, above its unwrapped bottom
+    // ABas, narrows it; what starts lower is pushed down instead.
+    QList<std::pair<double, double>> voisins;
+    if (FPres.TitreVisible && FPres.TitreY < ABas) voisins.append(EtendueTitre());
+    if (FPres.ClientY < ABas) voisins.append({FPres.ClientX, FPres.ClientX + FPres.ClientLargeur});
+    if (FPres.VendeurY != -1 && ALogoDroite > ALogoGauche && FPres.LogoY < ABas) voisins.append({ALogoGauche, ALogoDroite});
+    constexpr double Marge = 4;
+    double gauche = FPres.Gauche, droite = FPres.Droite;
+    for (const auto& [g, d] : voisins) {
+        if (g > AX + Marge) droite = std::min(droite, g - Marge);
+        if (d < AX - Marge) gauche = std::max(gauche, d + Marge);
+    }
+    double w = 0;
+    switch (ACote) {
+    case TkCote::coGauche: w = droite - AX; break;
+    case TkCote::coDroite: w = AX - gauche; break;
+    case TkCote::coCentre: w = 2 * std::min(AX - gauche, droite - AX); break;
+    }
+    return std::max(w, 30.0);
+}
+
+double TkMiseEnPage::Vendeur(double ALogoBas, double ALogoGauche, double ALogoDroite) {
     double y = FPres.VendeurY;
     if (FPres.VendeurY == -1) y = ALogoBas >= 0 ? ALogoBas + 4 : FPres.Haut;
+    FVendeurHaut = y;
     if (!FPres.VendeurVisible) return y;
     const TkFePartie& v = FFacture.Vendeur;
     const double x = FPres.VendeurX;
     const TkCote cote = CoteDe(FPres.VendeurCote);
 
-    FPlanche.Texte(x, y, v.Nom, StyleFacture(FPres.VendeurTailleNom, true, FCouleurTexte), cote);
-    y += FPres.VendeurTailleNom * 6.2 / 13;
+    struct TkTexteVendeur {
+        QString Texte;
+        TkStyle Style;
+        double Pas;
+    };
+    QList<TkTexteVendeur> textes{{v.Nom, StyleFacture(FPres.VendeurTailleNom, true, FCouleurTexte), FPres.VendeurTailleNom * 6.2 / 13}};
     const QString commercial = v.NomCommercial.trimmed();
-    if (!commercial.isEmpty() && commercial.compare(v.Nom.trimmed(), Qt::CaseInsensitive) != 0) {
-        FPlanche.Texte(x, y, commercial, FTexte, cote);
-        y += 4.4 * U;
-    }
-    for (const QString& ligne : LignesAdresse(v.Adresse)) {
-        FPlanche.Texte(x, y, ligne, FTexte, cote);
-        y += 4.4 * U;
-    }
+    if (!commercial.isEmpty() && commercial.compare(v.Nom.trimmed(), Qt::CaseInsensitive) != 0) textes.append({commercial, FTexte, 4.4 * U});
+    for (const QString& ligne : LignesAdresse(v.Adresse)) textes.append({ligne, FTexte, 4.4 * U});
     const QString separateur = QStringLiteral("  \u00B7  ");
     QStringList contact;
     if (!v.Contact.Telephone.trimmed().isEmpty()) contact << QStringLiteral("Tél. ") + v.Contact.Telephone.trimmed();
     if (!v.Contact.Courriel.trimmed().isEmpty()) contact << v.Contact.Courriel.trimmed();
-    if (!contact.isEmpty()) {
-        FPlanche.Texte(x, y, contact.join(separateur), FDiscret, cote);
-        y += 4.2 * U;
-    }
+    if (!contact.isEmpty()) textes.append({contact.join(separateur), FDiscret, 4.2 * U});
     QStringList identite;
     if (!v.IdentifiantLegal.EstVide()) identite << QStringLiteral("SIREN ") + GrouperSiren(v.IdentifiantLegal.Valeur);
     if (!v.NumeroTva.trimmed().isEmpty()) identite << QStringLiteral("TVA ") + v.NumeroTva.trimmed();
-    if (!identite.isEmpty()) {
-        FPlanche.Texte(x, y, identite.join(separateur), FDiscret, cote);
-        y += 4.2 * U;
-    }
+    if (!identite.isEmpty()) textes.append({identite.join(separateur), FDiscret, 4.2 * U});
+
+    double bas = y;
+    for (const TkTexteVendeur& t : textes) bas += t.Pas;
+    const double largeur = LargeurVendeur(x, cote, bas, ALogoGauche, ALogoDroite);
+    // Each text on as many lines as it needs within the block's width.
+    for (const TkTexteVendeur& t : textes)
+        for (const QString& ligne : Ajuster(t.Texte, t.Style, largeur)) {
+            FPlanche.Texte(x, y, ligne, t.Style, cote);
+            const TkPrimitive& p = FPlanche.Page()->Primitives.last();
+            FVendeurGauche = std::min(FVendeurGauche, p.X);
+            FVendeurDroite = std::max(FVendeurDroite, p.X + p.Largeur);
+            y += t.Pas;
+        }
     return y;
+}
+
+void TkMiseEnPage::PousserSousLeVendeur(double AVendeurBas) {
+    if (!FPres.VendeurVisible || !(FVendeurDroite > FVendeurGauche)) return;
+    // What was placed under the seller's block and now meets it goes down,
+    // with everything else placed under it, by the same distance.
+    double d = 0;
+    const auto pousser = [&](double AHaut, double AGauche, double ADroite, double AEcart) {
+        if (AHaut > FVendeurHaut + Tolerance && AGauche < FVendeurDroite && ADroite > FVendeurGauche) d = std::max(d, AVendeurBas + AEcart - AHaut);
+    };
+    if (FPres.TitreVisible) {
+        const auto [g, dr] = EtendueTitre();
+        pousser(FPres.TitreY, g, dr, 3);
+    }
+    pousser(FPres.ClientY, FPres.ClientX, FPres.ClientX + FPres.ClientLargeur, 3);
+    const auto regleSousLeVendeur = [&](const TkDecor& ADecor) {
+        return ADecor.Sorte == TkSorteDecor::deTrait && ADecor.Pages == TkPagesPres::ppPremiere && ADecor.Y == ADecor.Y2 &&
+               ADecor.Y > FVendeurHaut + Tolerance && (FPres.TableauY == -1 || ADecor.Y < FPres.TableauY);
+    };
+    for (const TkDecor& decor : FPres.Decors)
+        if (regleSousLeVendeur(decor)) pousser(decor.Y, std::min(decor.X, decor.X2), std::max(decor.X, decor.X2), 1.5);
+    if (!(d > 0)) return;
+    if (FPres.TitreY > FVendeurHaut + Tolerance) FPres.TitreY += d;
+    if (FPres.ClientY > FVendeurHaut + Tolerance) FPres.ClientY += d;
+    if (FPres.TableauY != -1) FPres.TableauY += d;
+    for (TkDecor& decor : FPres.Decors)
+        if (regleSousLeVendeur(decor)) {
+            decor.Y += d;
+            decor.Y2 += d;
+        }
 }
 
 double TkMiseEnPage::Titre() {
@@ -523,25 +684,29 @@ double TkMiseEnPage::Titre() {
     const TkCote cote = CoteDe(FPres.TitreCote);
     FPlanche.Texte(x, y, TitreDuGenre(FFacture.TypeCode), FTitre, cote);
     y += FPres.TitreTaille * 10.5 / 20;
-    FPlanche.Texte(x, y, QStringLiteral("N° ") + FFacture.Numero, StyleFacture(FPres.TailleTexte + 1.5, true, FCouleurTexte), cote);
-    y += 6 * U;
-    FPlanche.Texte(x, y, QStringLiteral("Date : ") + TexteDate(FFacture.DateEmission), FTexte, cote);
-    y += 4.6 * U;
-    if (!FFacture.DateEcheance.EstVide()) {
-        FPlanche.Texte(x, y, QStringLiteral("Échéance : ") + TexteDate(FFacture.DateEcheance), FTexte, cote);
-        y += 4.6 * U;
-    }
-    for (const TkFeFactureAnterieure& a : FFacture.FacturesAnterieures) {
-        QString s = MotDuGenre(FFacture.TypeCode) + QStringLiteral(" sur la facture ") + a.Numero;
-        if (!a.Date.EstVide()) s += QStringLiteral(" du ") + TexteDate(a.Date);
-        FPlanche.Texte(x, y, s, FDiscret, cote);
-        y += 4.4 * U;
+    const QStringList lignes = LignesTitre();
+    const qsizetype dates = FFacture.DateEcheance.EstVide() ? 2 : 3;
+    for (qsizetype k = 0; k < lignes.size(); ++k) {
+        if (k == 0) {
+            FPlanche.Texte(x, y, lignes[k], StyleFacture(FPres.TailleTexte + 1.5, true, FCouleurTexte), cote);
+            y += 6 * U;
+        } else if (k < dates) {
+            FPlanche.Texte(x, y, lignes[k], FTexte, cote);
+            y += 4.6 * U;
+        } else if (y + 4.4 * U > FPres.Pied - 4 + Tolerance) {
+            // References that would pass the footer go on the next page.
+            FTitreSuite = lignes.mid(k);
+            break;
+        } else {
+            FPlanche.Texte(x, y, lignes[k], FDiscret, cote);
+            y += 4.4 * U;
+        }
     }
     return y;
 }
 
-double TkMiseEnPage::Client(double ATitreBas) {
-    const double haut = FPres.ClientSousLeTitre && FPres.TitreVisible ? std::max(ATitreBas + 4, FPres.ClientY) : FPres.ClientY;
+double TkMiseEnPage::Client(double AHaut, bool ADessiner) {
+    const double haut = AHaut;
     const TkFePartie& a = FFacture.Acheteur;
     QStringList lignes{a.Nom};
     lignes << LignesAdresse(a.Adresse);
@@ -551,28 +716,39 @@ double TkMiseEnPage::Client(double ATitreBas) {
     const QString libelle = FPres.ClientLibelle.trimmed();
     const double retrait = FPres.ClientCadre ? 4 : 0;
     const double x = FPres.ClientX + retrait;
-    const double premiere = haut + (libelle.isEmpty() ? 2.2 : 6.4) * U;
-    const double hauteur = (premiere - haut) + 4.5 * U * double(lignes.size()) + 2.6 * U;
-    if (FPres.ClientCadre) FPlanche.Cadre(FPres.ClientX, haut, FPres.ClientLargeur, hauteur, FCouleurFilet, 1.5);
-    if (!libelle.isEmpty()) FPlanche.Texte(x, haut + 2.2 * U, libelle, FPetit);
+    const double largeur = std::max(FPres.ClientLargeur - 2 * retrait, 10.0);
+    // Every line wrapped inside the box: a long name or address is never cut.
+    QList<std::pair<QString, const TkStyle*>> coupees;
     for (qsizetype k = 0; k < lignes.size(); ++k) {
         const QString& ligne = lignes[k];
-        const TkStyle& style = k == 0 ? FGras
-                               : ligne.startsWith(QLatin1String("SIREN ")) || ligne.startsWith(QLatin1String("TVA ")) ? FDiscret
-                                                                                                                       : FTexte;
-        FPlanche.Texte(x, premiere + 4.5 * U * double(k), ligne, style);
+        const TkStyle* style = k == 0 ? &FGras
+                               : ligne.startsWith(QLatin1String("SIREN ")) || ligne.startsWith(QLatin1String("TVA ")) ? &FDiscret
+                                                                                                                       : &FTexte;
+        for (const QString& morceau : Ajuster(ligne, *style, largeur)) coupees.append({morceau, style});
     }
+    const double premiere = haut + (libelle.isEmpty() ? 2.2 : 6.4) * U;
+    const double hauteur = (premiere - haut) + 4.5 * U * double(coupees.size()) + 2.6 * U;
+    if (!ADessiner) return hauteur;
+    if (FPres.ClientCadre) FPlanche.Cadre(FPres.ClientX, haut, FPres.ClientLargeur, hauteur, FCouleurFilet, 1.5);
+    if (!libelle.isEmpty()) FPlanche.Texte(x, haut + 2.2 * U, libelle, FPetit);
+    for (qsizetype k = 0; k < coupees.size(); ++k) FPlanche.Texte(x, premiere + 4.5 * U * double(k), coupees[k].first, *coupees[k].second);
     return haut + hauteur;
 }
 
 // ------------------------------------------------------------ lines table
 
 void TkMiseEnPage::TexteColonne(const TkColonnePres& AColonne, double AY, const QString& ATexte, const TkStyle& AStyle) {
+    // A text wider than its cell (a large amount, a long unit or label)
+    // shrinks to fit it rather than run into the next column.
+    TkStyle style = AStyle;
+    const double place = std::max(AColonne.Largeur - 4, 1.0);
+    const double largeur = FPlanche.Largeur(ATexte, style);
+    if (largeur > place) style.Taille *= place / largeur;
     if (AColonne.Quoi.compare(QLatin1String("designation"), Qt::CaseInsensitive) == 0 ||
         AColonne.Quoi.compare(QLatin1String("unite"), Qt::CaseInsensitive) == 0)
-        FPlanche.Texte(AColonne.X + 2, AY, ATexte, AStyle, TkCote::coGauche);
+        FPlanche.Texte(AColonne.X + 2, AY, ATexte, style, TkCote::coGauche);
     else
-        FPlanche.Texte(AColonne.X + AColonne.Largeur - 2, AY, ATexte, AStyle, TkCote::coDroite);
+        FPlanche.Texte(AColonne.X + AColonne.Largeur - 2, AY, ATexte, style, TkCote::coDroite);
 }
 
 void TkMiseEnPage::EnTeteTableau() {
@@ -608,8 +784,10 @@ void TkMiseEnPage::PageSuivante(bool AAvecEnTete) {
 double TkMiseEnPage::HautSuiteUtile() const { return FPres.HautSuite + (FPres.SuiteNom ? 9 * U : 0) + 9 * U; }
 
 void TkMiseEnPage::Tableau() {
+    // A header with no room for a row under it goes with the rows.
+    if (Y + 9 * U + 7.1 * U > FPres.Pied - 4 && Y > HautSuiteUtile() - 9 * U + Tolerance) PageSuivante(false);
     EnTeteTableau();
-    for (int i = 0; i < FFacture.Lignes.size(); ++i) Rangee(i);
+    for (int i = 0; i < FFacture.Lignes.size(); ++i) Rangee(i, i == FFacture.Lignes.size() - 1);
     TraitsVerticaux();
 }
 
@@ -638,15 +816,20 @@ void TkMiseEnPage::RegleSousRangee() {
     if (FPres.Traits != TkTraitsTableau::ttAucun) FPlanche.Trait(FPres.Gauche, Y - 1.3 * U, FPres.Droite, Y - 1.3 * U, FCouleurFilet, 0.2);
 }
 
-void TkMiseEnPage::Rangee(int AIndice) {
+void TkMiseEnPage::Rangee(int AIndice, bool ADerniere) {
     const QStringList lignes = FPlanche.Couper(FFacture.Lignes[AIndice].Designation, FTexte, FLargeurDesignation);
     const qsizetype n = std::max<qsizetype>(lignes.size(), 1);
     const double pas = 4.5 * U;
     const double limite = FPres.Pied - 4;
     const double h = pas * double(n) + 2.6 * U;
     if (h <= limite - HautSuiteUtile()) {
-        // A row that a fresh page holds is never split.
-        if (Y + h > limite) {
+        // A row that a fresh page holds is never split. The last row goes
+        // with the totals rather than leave them alone on a page, when a
+        // fresh page holds both and this page keeps other rows.
+        const double blocs = HautBlocsDuBas();
+        const bool avecLesTotaux = ADerniere && Y + h + 3 > blocs && HautSuiteUtile() + h + 3 <= blocs &&
+                                   Y > FHautTableau + 9 * U + Tolerance;
+        if (Y + h > limite || avecLesTotaux) {
             TraitsVerticaux();
             PageSuivante(true);
         }
@@ -677,61 +860,94 @@ void TkMiseEnPage::Rangee(int AIndice) {
 
 // ------------------------------------------------------------ totals, payment, notes
 
-double TkMiseEnPage::LigneTotal(double& ACurseur, const QString& ALibelle, const QString& AValeur, bool AFort) {
-    const double x = FPres.TotauxX, w = FPres.TotauxLargeur, r = x + w - 2;
-    if (!AFort) {
-        FPlanche.Texte(x + 2, ACurseur, ALibelle, FTexte);
-        FPlanche.Texte(r, ACurseur, AValeur, FTexte, TkCote::coDroite);
-        ACurseur += 5.4 * U;
-        return 5.4 * U;
+void TkMiseEnPage::Descendre(TkColonneBas& AColonne, double AHauteur) {
+    const double haut = HautSuiteUtile() - 9 * U;
+    if (AColonne.Y + AHauteur <= FPres.Pied - 2 + Tolerance || AColonne.Y <= haut + Tolerance) {
+        FPlanche.Continuer(AColonne.Page);
+        return;
     }
-    FPlanche.Fond(x, ACurseur - 1.2 * U, w, 7 * U, FCouleurBandeau, 1);
-    FPlanche.Texte(x + 2, ACurseur + 0.4 * U, ALibelle, FTotalFort);
-    FPlanche.Texte(r, ACurseur + 0.4 * U, AValeur, FTotalFort, TkCote::coDroite);
-    ACurseur += 7.6 * U;
-    return 7.6 * U;
+    ++AColonne.Page;
+    if (AColonne.Page >= FPlanche.Doc().NbPages()) PageSuivante(false);
+    FPlanche.Continuer(AColonne.Page);
+    AColonne.Y = haut;
 }
 
-void TkMiseEnPage::BlocsDuBas() {
+void TkMiseEnPage::LigneTotal(TkColonneBas& AColonne, const QString& ALibelle, const QString& AValeur, bool AFort) {
+    const double x = FPres.TotauxX, w = FPres.TotauxLargeur, r = x + w - 2;
+    const double hauteur = AFort ? 7.6 * U : 5.4 * U;
+    Descendre(AColonne, hauteur);
+    TkStyle libelle = AFort ? FTotalFort : FTexte;
+    TkStyle valeur = libelle;
+    // A label and its amount never overprint: both shrink to share the line.
+    const double place = w - 4 - 3;
+    const double wl = FPlanche.Largeur(ALibelle, libelle), wv = FPlanche.Largeur(AValeur, valeur);
+    if (wl + wv > place && wl + wv > 0) {
+        const double f = std::max(place, 1.0) / (wl + wv);
+        libelle.Taille *= f;
+        valeur.Taille *= f;
+    }
+    const double y = AColonne.Y + (AFort ? 0.4 * U : 0);
+    if (AFort) FPlanche.Fond(x, AColonne.Y - 1.2 * U, w, 7 * U, FCouleurBandeau, 1);
+    FPlanche.Texte(x + 2, y, ALibelle, libelle);
+    FPlanche.Texte(r, y, AValeur, valeur, TkCote::coDroite);
+    AColonne.Y += hauteur;
+}
+
+void TkMiseEnPage::MesurerBlocsDuBas() {
     const double c = FPres.PiedCodes ? 9 * U : 0;
     const double largeurNotes = FPres.Droite - FPres.Gauche - c;
     const QString objet = FObjet.trimmed();
-    QList<TkNote> notes;
     double n = 0;
     const double lignePetite = FPlanche.Ligne(FPetit);
     for (const TkFeNote& note : FFacture.Notes) {
         const QString texte = note.Texte.trimmed();
         if (texte.isEmpty() || texte.compare(objet, Qt::CaseInsensitive) == 0) continue;
-        notes.append({note.Sujet.trimmed().toUpper(), FPlanche.Couper(texte, FPetit, largeurNotes)});
-        n += double(notes.last().Lignes.size()) * lignePetite + 0.9;
+        FNotes.append({note.Sujet.trimmed().toUpper(), FPlanche.Couper(texte, FPetit, largeurNotes)});
+        n += double(FNotes.last().Lignes.size()) * lignePetite + 0.9;
     }
     if (n > 0) n += 1.6;
+    FHauteurNotes = n;
 
     const double lignes = double(FFacture.Tva.size());
     double totaux = 5.4 * U * (lignes + 1) + 1 + 7.6 * U;
     if (!FFacture.DejaPaye.EstNul()) totaux += 5.4 * U + 7.6 * U;
     const double lr = FPres.ReglementLargeur;
-    const QString titre = FPres.ReglementTitre.trimmed();
     const QString conditions = FFacture.ConditionsPaiement.trimmed();
     const QString iban = FFacture.Iban.trimmed(), bic = FFacture.Bic.trimmed();
     double reglement = 0;
-    if (!titre.isEmpty()) reglement += 5.2 * U;
+    if (!FPres.ReglementTitre.trimmed().isEmpty()) reglement += 5.2 * U;
     if (!FFacture.DateEcheance.EstVide()) reglement += 4.6 * U;
     if (!conditions.isEmpty()) reglement += double(FPlanche.Couper(conditions, FTexte, lr).size()) * FPlanche.Ligne(FTexte) + 0.4;
     if (!iban.isEmpty()) reglement += bic.isEmpty() ? 4.6 * U : 4.6 * U * 2;
     for (const TkFeTva& t : FFacture.Tva)
         if (!t.MotifExoneration.trimmed().isEmpty())
             reglement += double(FPlanche.Couper(t.MotifExoneration.trimmed(), FDiscret, lr).size()) * FPlanche.Ligne(FDiscret) + 0.4;
+    FHauteurBlocs = std::max(totaux, reglement);
+}
 
-    const double g = n > 0 ? 5 : 3;
-    const double b = std::max(totaux, reglement);
-    double o = FPres.Pied - 2 - n - g - b;
+void TkMiseEnPage::BlocsDuBas() {
+    const double c = FPres.PiedCodes ? 9 * U : 0;
+    const double lignePetite = FPlanche.Ligne(FPetit);
+    const double lr = FPres.ReglementLargeur;
+    const QString titre = FPres.ReglementTitre.trimmed();
+    const QString conditions = FFacture.ConditionsPaiement.trimmed();
+    const QString iban = FFacture.Iban.trimmed(), bic = FFacture.Bic.trimmed();
+
+    double o = HautBlocsDuBas();
     if (Y + 3 > o) {
-        PageSuivante(false);
-        o = std::max(Y + 3, FPres.Pied - 2 - n - g - b);
+        // On a page of their own at its bottom when one holds them; taller
+        // than a page, they start here and go on over continuation pages.
+        const double hautFrais = HautSuiteUtile() - 9 * U;
+        if (hautFrais + 3 <= o || Y + 3 + 13 * U > FPres.Pied - 2) {
+            PageSuivante(false);
+            o = std::max(Y + 3, o);
+        } else {
+            o = Y + 3;
+        }
     }
+    const int premiere = FPlanche.Doc().NbPages() - 1;
 
-    double ct = o;
+    TkColonneBas ct{premiere, o};
     LigneTotal(ct, QStringLiteral("Total HT"), TexteMontantEuro(FFacture.TotalHt), false);
     for (const TkFeTva& t : FFacture.Tva) {
         const QString libelle = t.Categorie.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0 || t.Taux > 0
@@ -739,45 +955,52 @@ void TkMiseEnPage::BlocsDuBas() {
                                     : Format(QStringLiteral("Sans TVA, sur %s"), {TexteMontant(t.Base)});
         LigneTotal(ct, libelle, TexteMontantEuro(t.Montant), false);
     }
-    ct += 1;
+    ct.Y += 1;
     LigneTotal(ct, QStringLiteral("Total TTC"), TexteMontantEuro(FFacture.TotalTtc), true);
     if (!FFacture.DejaPaye.EstNul()) {
         LigneTotal(ct, QStringLiteral("Déjà payé"), TexteMontantEuro(FFacture.DejaPaye), false);
         LigneTotal(ct, QStringLiteral("Net à payer"), TexteMontantEuro(FFacture.NetAPayer), true);
     }
 
-    double cr = o;
+    TkColonneBas cr{premiere, o};
     const double x = FPres.ReglementX;
-    if (!titre.isEmpty()) {
-        FPlanche.Texte(x, cr, titre, FGras);
-        cr += 5.2 * U;
-    }
-    if (!FFacture.DateEcheance.EstVide()) {
-        FPlanche.Texte(x, cr, QStringLiteral("À régler avant le ") + TexteDate(FFacture.DateEcheance), FTexte);
-        cr += 4.6 * U;
-    }
-    if (!conditions.isEmpty()) cr = FPlanche.Paragraphe(x, cr, lr, conditions, FTexte) + 0.4;
+    const auto ligne = [&](const QString& ATexte, const TkStyle& AStyle, double APas) {
+        Descendre(cr, APas);
+        FPlanche.Texte(x, cr.Y, ATexte, AStyle);
+        cr.Y += APas;
+    };
+    // Line by line, so that a long text goes on over pages and the IBAN after it stays on a page.
+    const auto paragraphe = [&](const QString& ATexte, const TkStyle& AStyle) {
+        const double pas = FPlanche.Ligne(AStyle);
+        for (const QString& l : FPlanche.Couper(ATexte, AStyle, lr)) ligne(l, AStyle, pas);
+        cr.Y += 0.4;
+    };
+    if (!titre.isEmpty()) ligne(titre, FGras, 5.2 * U);
+    if (!FFacture.DateEcheance.EstVide()) ligne(QStringLiteral("À régler avant le ") + TexteDate(FFacture.DateEcheance), FTexte, 4.6 * U);
+    if (!conditions.isEmpty()) paragraphe(conditions, FTexte);
     if (!iban.isEmpty()) {
-        FPlanche.Texte(x, cr, QStringLiteral("IBAN : ") + GrouperParQuatre(iban), FTexte);
-        cr += 4.6 * U;
-        if (!bic.isEmpty()) {
-            FPlanche.Texte(x, cr, QStringLiteral("BIC : ") + bic, FTexte);
-            cr += 4.6 * U;
-        }
+        ligne(QStringLiteral("IBAN : ") + GrouperParQuatre(iban), FTexte, 4.6 * U);
+        if (!bic.isEmpty()) ligne(QStringLiteral("BIC : ") + bic, FTexte, 4.6 * U);
     }
     for (const TkFeTva& t : FFacture.Tva) {
         const QString motif = t.MotifExoneration.trimmed();
-        if (!motif.isEmpty()) cr = FPlanche.Paragraphe(x, cr, lr, motif, FDiscret) + 0.4;
+        if (!motif.isEmpty()) paragraphe(motif, FDiscret);
     }
+    FPlanche.Revenir();
 
-    if (notes.isEmpty()) return;
-    const double haut = std::max(FPres.Pied - 2 - n, std::max(cr, ct) + 3);
+    if (FNotes.isEmpty()) return;
+    // The notes follow the lower of the two blocks on the last page.
+    const int derniere = FPlanche.Doc().NbPages() - 1;
+    double bas = 0;
+    for (const TkColonneBas& col : {ct, cr})
+        if (col.Page == derniere) bas = std::max(bas, col.Y);
+    const double haut = std::max(FPres.Pied - 2 - FHauteurNotes, bas + 3);
     FPlanche.Trait(FPres.Gauche, haut, FPres.Droite, haut, FCouleurFilet, 0.2);
     double curseur = haut + 1.6;
     // Lines that would pass the bottom go on over continuation pages, every
     // such page holding at least one line.
     bool pageNeuve = false;
-    for (const TkNote& note : notes) {
+    for (const TkNote& note : FNotes) {
         for (qsizetype j = 0; j < note.Lignes.size(); ++j) {
             if (!pageNeuve && curseur + lignePetite > FPres.Pied - 2 + Tolerance) {
                 PageSuivante(false);
@@ -797,19 +1020,14 @@ void TkMiseEnPage::BlocsDuBas() {
 
 void TkMiseEnPage::Pieds() {
     const int pages = FPlanche.Doc().NbPages();
-    const TkFePartie& v = FFacture.Vendeur;
-    QString identite = v.Nom;
-    if (!v.InfosJuridiques.trimmed().isEmpty()) identite += QStringLiteral(" \u00B7 ") + v.InfosJuridiques.trimmed();
-    if (!v.IdentifiantLegal.EstVide()) identite += QStringLiteral(" \u00B7 SIREN ") + GrouperSiren(v.IdentifiantLegal.Valeur);
-    const QString ligneIdentite = FPres.PiedIdentite ? FPlanche.Couper(identite, FPetit, FPres.Droite - FPres.Gauche - 30).first() : QString();
     for (int k = 0; k < pages; ++k) {
         FPlanche.Continuer(k);
         if (FPres.PiedIdentite || FPres.PiedNature || FPres.PiedPages)
             FPlanche.Trait(FPres.Gauche, FPres.Pied, FPres.Droite, FPres.Pied, FCouleurFilet, 0.2);
         double y = FPres.Pied + 1.8;
-        if (FPres.PiedIdentite) {
-            FPlanche.Texte(FPres.Gauche, y, ligneIdentite, FPetit);
-            y += 3.6;
+        for (const QString& ligne : FIdentite) {
+            FPlanche.Texte(FPres.Gauche, y, ligne, FPetit);
+            y += PasPied;
         }
         if (FPres.PiedNature)
             FPlanche.Texte(FPres.Gauche, y, QStringLiteral("Facture électronique Factur-X : ce PDF porte ses données (factur-x.xml)."), FPetit);
@@ -851,9 +1069,9 @@ void TkMiseEnPage::DessinerDecors() {
                 if (d.Couleur >= 0) FPlanche.Cadre(d.X, d.Y, d.Largeur, d.Hauteur, d.Couleur, d.Arrondi);
                 break;
             case TkSorteDecor::deImage: {
-                TkImageLue image;
-                if (!DecoderImage(d.Image, image) || image.Largeur <= 0 || image.Hauteur <= 0) break;
-                const double pw = image.Largeur, ph = image.Hauteur;
+                int pixelsL = 0, pixelsH = 0;
+                if (!DimensionsImage(d.Image, pixelsL, pixelsH)) break;
+                const double pw = pixelsL, ph = pixelsH;
                 double w = d.Largeur, h = d.Largeur * ph / pw;
                 if (d.Hauteur > 0 && h > d.Hauteur) {
                     h = d.Hauteur;
@@ -984,6 +1202,14 @@ bool VerifierLogo(const QByteArray& AOctets, QString& AMessage, int& ALargeur, i
     if (AOctets.size() > TailleLogoMax) {
         AMessage = FormatTraduit(QStringLiteral("Cette image pèse %s : au-delà de 500 Ko, chaque facture serait trop lourde. Réduisez-la."),
                                  {FormaterTaille(AOctets.size())});
+        return false;
+    }
+    int largeur = 0, hauteur = 0;
+    if (DimensionsImage(AOctets, largeur, hauteur) && qint64(largeur) * hauteur > PixelsLogoMax) {
+        // Refused before its pixels are decoded: every invoice would carry them.
+        AMessage = FormatTraduit(QStringLiteral("Cette image compte %s × %s pixels : au-delà de 25 millions de pixels, chaque facture "
+                                                "serait longue à produire. Réduisez-la."),
+                                 {QString::number(largeur), QString::number(hauteur)});
         return false;
     }
     TkImageLue image;

@@ -139,12 +139,13 @@ QByteArray ProduireFacturX(TkBase& ABase, const TkFactureSaisie& ASaisie, const 
 QByteArray ProduirePdfFacture(const TkFacture& AFacture, const QByteArray& ACii, const TkHabillageFacture& AHabillage);
 
 // Whether a picture can serve as the company's logo on Factur-X files: not
-// empty, at most 512,000 bytes, a PNG, JPEG or BMP that reads, and one a
+// empty, at most 512,000 bytes and 25 million pixels, a PNG, JPEG or BMP that reads, and one a
 // PDF/A page can carry. Never raises for a bad picture: false with a
 // translated sentence in AMessage. ALargeur and AHauteur receive the size in
 // pixels of a picture that reads, else 0.
 bool VerifierLogo(const QByteArray& AOctets, QString& AMessage, int& ALargeur, int& AHauteur);
 constexpr qint64 TailleLogoMax = 512'000;
+constexpr qint64 PixelsLogoMax = 25'000'000;
 
 // The made-up invoice of the presentation previews, dated today by the
 // program's clock: ANbLignes lines (at least one) cycling through six

@@ -16,6 +16,7 @@
 #include "Hote.FormatNombres.h"
 #include "Kelto.Outils.h"
 #include "Orv.Langue.h"
+#include "Orv.Report.Mesure.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -547,6 +548,9 @@ constexpr double Jeu = 1e-9;
 // Shortest decimal form with the user's decimal separator.
 QString Nombre(double AValeur) {
     if (AValeur == 0) AValeur = 0;  // no "-0"
+    // An absurd value is told in a few digits.
+    if (!std::isfinite(AValeur) || std::abs(AValeur) >= 1e9)
+        return QString::number(AValeur, 'g', 6).replace(QLatin1Char('.'), ReglagesFormat().SeparateurDecimal);
     char tampon[400];
     const auto r = std::to_chars(tampon, tampon + sizeof tampon, AValeur, std::chars_format::fixed);
     QString texte = r.ec == std::errc() ? QString::fromLatin1(tampon, r.ptr - tampon) : QString::number(AValeur, 'g', 17);
@@ -562,12 +566,29 @@ public:
     void Avertir(const QString& AFrancais, TkArguments AArgs) { Avertissements << FormatTraduit(AFrancais, AArgs); }
 
     void Plage(const QString& ALibelle, double AValeur, double AMin, double AMax) {
-        if (AValeur < AMin || AValeur > AMax)
+        if (!(AValeur >= AMin && AValeur <= AMax))
             Erreur(QStringLiteral("%s vaut %s : il faut entre %s et %s."), {ALibelle, Nombre(AValeur), Nombre(AMin), Nombre(AMax)});
     }
     void Clarte(const QString& ALibelle, int ACouleur) {
         if (EstCouleurClaire(ACouleur)) Erreur(QStringLiteral("%s (%s) est trop claire pour se lire sur du blanc."), {ALibelle, CouleurEnTexte(ACouleur)});
     }
+    // The presentation's font at this size, as the invoice measures it.
+    TkStyle Style(double ATaille, bool AGras) const {
+        TkStyle s = TkStyle::ParDefaut();
+        if (!Police.trimmed().isEmpty()) s.Police = Police.trimmed();
+        s.Taille = ATaille;
+        s.Gras = AGras;
+        return s;
+    }
+    // An error when ATexte, at its size, is wider than APlace on the page.
+    void Largeur(const QString& ALibelle, const QString& ATexte, const TkStyle& AStyle, double APlace) {
+        const double w = TkMesure(true).LargeurTexte(ATexte, AStyle);
+        if (w > APlace + Jeu)
+            Erreur(QStringLiteral("%s est plus large que sa place sur la page (%s mm pour %s mm) : raccourcissez-le."),
+                   {ALibelle, Nombre(std::round(w)), Nombre(std::round(APlace))});
+    }
+    QString Police;
+
     void Poids(const QString& ALibelle, const QByteArray& AImage) {
         if (AImage.size() > PoidsImageMax)
             Erreur(QStringLiteral("%s pèse %d Ko : au-delà de %d Ko, chaque facture serait trop lourde."),
@@ -589,26 +610,52 @@ void VerifierJetons(TkVerification& AV, const QString& ALibelle, const QString& 
 
 void VerifierDecor(TkVerification& AV, int ANumero, const TkDecor& AD) {
     const QString libelle = FormatTraduit(QStringLiteral("Le décor n° %d (%s)"), {ANumero, MotDe(AD.Sorte)});
-    const auto horsPage = [](double x, double y) { return x < 0 || x > 210 || y < 0 || y > 297; };
+    const auto horsPage = [](double x, double y) { return !(x >= 0 && x <= 210 && y >= 0 && y <= 297); };
     if (horsPage(AD.X, AD.Y)) AV.Erreur(QStringLiteral("%s est posé hors de la page."), {libelle});
     switch (AD.Sorte) {
     case TkSorteDecor::deTrait:
         if (horsPage(AD.X2, AD.Y2)) AV.Erreur(QStringLiteral("%s finit hors de la page."), {libelle});
+        AV.Plage(libelle + FormatTraduit(QStringLiteral(" : son épaisseur"), {}), AD.Epaisseur, 0, 10);
         break;
     case TkSorteDecor::deRectangle:
         if (!(AD.Largeur > 0) || !(AD.Hauteur > 0) || AD.X + AD.Largeur > 210.01 + Jeu || AD.Y + AD.Hauteur > 297.01 + Jeu)
             AV.Erreur(QStringLiteral("%s n'a pas de taille, ou sort de la page."), {libelle});
+        AV.Plage(libelle + FormatTraduit(QStringLiteral(" : son arrondi"), {}), AD.Arrondi, 0, 50);
         if (AD.Couleur < 0 && AD.Fond < 0)
             AV.Erreur(QStringLiteral("%s n'a ni bord (« couleur ») ni fond : il ne se verrait pas."), {libelle});
         break;
     case TkSorteDecor::deImage:
         if (AD.Image.isEmpty()) AV.Erreur(QStringLiteral("%s n'a pas d'image."), {libelle});
         if (!(AD.Largeur > 0)) AV.Erreur(QStringLiteral("%s n'a pas de largeur."), {libelle});
+        else if (AD.X + AD.Largeur > 210.01 + Jeu || !(AD.Hauteur >= 0 && AD.Y + AD.Hauteur <= 297.01 + Jeu))
+            AV.Erreur(QStringLiteral("%s sort de la page."), {libelle});
         AV.Poids(libelle, AD.Image);
         break;
     case TkSorteDecor::deTexte:
         if (AD.Texte.trimmed().isEmpty()) AV.Erreur(QStringLiteral("%s n'a pas de texte."), {libelle});
         AV.Plage(libelle + FormatTraduit(QStringLiteral(" : sa taille"), {}), AD.Taille, 5, 40);
+        AV.Plage(libelle + FormatTraduit(QStringLiteral(" : sa largeur"), {}), AD.Largeur, 0, 210);
+        if (AD.Taille >= 5 && AD.Taille <= 40 && AD.Largeur >= 0 && AD.Largeur <= 210 && !horsPage(AD.X, AD.Y)) {
+            TkStyle style = AV.Style(AD.Taille, AD.Gras);
+            style.Italique = AD.Italique;
+            const TkMesure mesure(true);
+            if (AD.Largeur > 0) {
+                // Wrapped to its width: its lines must end on the page.
+                double lignes = 0;
+                for (const QString& p : QString(AD.Texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n')))
+                    lignes += std::max(1.0, std::ceil(mesure.LargeurTexte(p, style) / AD.Largeur));
+                if (AD.X + AD.Largeur > 210.01 + Jeu || AD.Y + lignes * mesure.HauteurLigne(style) > 297 + Jeu)
+                    AV.Erreur(QStringLiteral("%s ne tient pas dans la page à sa taille : raccourcissez-le."), {libelle});
+            } else {
+                const double place = AD.Cote == TkCotePres::cpGauche   ? 210 - AD.X
+                                     : AD.Cote == TkCotePres::cpDroite ? AD.X
+                                                                       : 2 * std::min(AD.X, 210 - AD.X);
+                const QStringList lignes = QString(AD.Texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+                bool large = AD.Y + double(lignes.size()) * mesure.HauteurLigne(style) > 297 + Jeu;
+                for (const QString& l : lignes) large = large || mesure.LargeurTexte(l, style) > place + Jeu;
+                if (large) AV.Erreur(QStringLiteral("%s ne tient pas dans la page à sa taille : raccourcissez-le."), {libelle});
+            }
+        }
         if (EstCouleurClaire(AD.Couleur))
             AV.Avertir(QStringLiteral("%s est d'une couleur claire : vérifier qu'il est posé sur un fond foncé."), {libelle});
         VerifierJetons(AV, libelle, AD.Texte);
@@ -620,6 +667,18 @@ void VerifierDecor(TkVerification& AV, int ANumero, const TkDecor& AD) {
 
 QStringList VerifierPresentation(const TkPresentation& AP, QStringList& AAvertissements) {
     TkVerification v;
+    v.Police = AP.Police;
+
+    // Nothing of a presentation may be infinite or not a number: such a
+    // value would be written into every page.
+    QList<double> nombres{AP.TailleTexte, AP.Gauche, AP.Droite, AP.Haut, AP.HautSuite, AP.Pied, AP.LogoX, AP.LogoY,
+                          AP.LogoLargeur, AP.LogoHauteur, AP.VendeurX, AP.VendeurY, AP.VendeurTailleNom, AP.TitreX, AP.TitreY,
+                          AP.TitreTaille, AP.ClientX, AP.ClientY, AP.ClientLargeur, AP.TableauY, AP.TotauxX, AP.TotauxLargeur,
+                          AP.ReglementX, AP.ReglementLargeur};
+    for (const TkColonnePres& c : AP.Colonnes) nombres << c.X << c.Largeur;
+    for (const TkDecor& d : AP.Decors) nombres << d.X << d.Y << d.X2 << d.Y2 << d.Largeur << d.Hauteur << d.Taille << d.Epaisseur << d.Arrondi;
+    if (std::any_of(nombres.cbegin(), nombres.cend(), [](double x) { return !std::isfinite(x); }))
+        v.Erreur(QStringLiteral("Une valeur de la présentation n'est pas un nombre fini."), {});
 
     // Tokens that a text decoration writes on the first page.
     QStringList premiere;
@@ -721,6 +780,18 @@ QStringList VerifierPresentation(const TkPresentation& AP, QStringList& AAvertis
         }
     }
 
+    const bool tailleSensee = AP.TailleTexte >= 7 && AP.TailleTexte <= 12;
+    if (tailleSensee) {
+        for (const TkColonnePres& c : AP.Colonnes)
+            if (c.Visible)
+                v.Largeur(FormatTraduit(QStringLiteral("Le titre de la colonne « %s »"), {c.Quoi}), c.Libelle.trimmed(),
+                          v.Style(AP.TailleTexte - 1, true), 210);
+        v.Largeur(Traduire(QStringLiteral("Le titre du règlement")), AP.ReglementTitre.trimmed(), v.Style(AP.TailleTexte, true),
+                  210 - std::clamp(AP.ReglementX, 0.0, 210.0));
+        v.Largeur(Traduire(QStringLiteral("Le libellé du client")), AP.ClientLibelle.trimmed(), v.Style(AP.TailleTexte - 1.5, false),
+                  std::clamp(AP.ClientLargeur, 0.0, 210.0));
+    }
+
     v.Plage(Traduire(QStringLiteral("La largeur du cadre du client")), AP.ClientLargeur, 50, 120);
     if (AP.ClientX < 0 || AP.ClientX + AP.ClientLargeur > 210) v.Erreur(QStringLiteral("Le client sort de la page."), {});
     v.Plage(Traduire(QStringLiteral("Le haut du client")), AP.ClientY, 5, 150);
@@ -744,6 +815,8 @@ QStringList VerifierPresentation(const TkPresentation& AP, QStringList& AAvertis
     if (AP.LogoVisible) {
         v.Plage(Traduire(QStringLiteral("La largeur de la boîte du logo")), AP.LogoLargeur, 8, 190);
         v.Plage(Traduire(QStringLiteral("La hauteur de la boîte du logo")), AP.LogoHauteur, 5, 80);
+        if (!(AP.LogoX >= 0 && AP.LogoY >= 0 && AP.LogoX + AP.LogoLargeur <= 210.01 + Jeu && AP.LogoY + AP.LogoHauteur <= 297.01 + Jeu))
+            v.Erreur(QStringLiteral("La boîte du logo sort de la page."), {});
     }
     if (AP.TableauY != -1) v.Plage(Traduire(QStringLiteral("Le haut du tableau")), AP.TableauY, 40, 200);
 

@@ -86,8 +86,12 @@ double LargeurHelvetica(const QString& ATexte, bool AGras, double ATaille) {
 }
 
 double TkMesure::LargeurTexte(const QString& ATexte, const TkStyle& AStyle) const {
-    if (TrouverPoliceTrueType(AStyle) != nullptr)
-        return PointsEnMm(LargeurTexteTrueType(ATexte, AStyle) * AStyle.Taille / 1000.0);
+    QList<double> avances;
+    if (AvancesTrueType(ATexte, AStyle, avances, FPdfA)) {
+        double somme = 0;
+        for (const double a : avances) somme += a;
+        return PointsEnMm(somme * AStyle.Taille / 1000.0);
+    }
     return PointsEnMm(LargeurHelvetica(ATexte, AStyle.Gras, AStyle.Taille));
 }
 
@@ -105,7 +109,7 @@ QList<double> TkMesure::LargeursPrefixes(const QString& ATexte, const TkStyle& A
     r.reserve(ATexte.size() + 1);
     r.append(0.0);
     QList<double> avances;
-    if (AvancesTrueType(ATexte, AStyle, avances)) {
+    if (AvancesTrueType(ATexte, AStyle, avances, FPdfA)) {
         // The same running sum as LargeurTexteTrueType, so every prefix measures exactly as on its own.
         double somme = 0;
         for (const double a : avances) {

@@ -23,10 +23,17 @@ public:
 
 class TkMesure : public IkMesure {
 public:
+    // APdfA: measures with the fonts and replacement glyphs of the PDF/A
+    // writer, which embeds a stand-in where the style names a built-in or
+    // missing family.
+    explicit TkMesure(bool APdfA = false) : FPdfA(APdfA) {}
     double LargeurTexte(const QString& ATexte, const TkStyle& AStyle) const override;
     double HauteurLigne(const TkStyle& AStyle) const override;
     // One pass over the advances, each prefix converted as LargeurTexte converts the whole.
     QList<double> LargeursPrefixes(const QString& ATexte, const TkStyle& AStyle) const override;
+
+private:
+    bool FPdfA = false;
 };
 
 // Advances in thousandths of an em of Windows-1252 codes 32 to 255 in the

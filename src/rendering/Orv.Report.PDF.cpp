@@ -1,5 +1,7 @@
 #include "Orv.Report.PDF.h"
 
+#include <atomic>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -155,7 +157,15 @@ inline unsigned char SurBlanc(unsigned c, unsigned alpha) {
 
 }  // namespace
 
-bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) {
+namespace {
+std::atomic<qint64> DecodagesImages{0};
+}  // namespace
+
+qint64 NombreDecodagesImages() { return DecodagesImages.load(); }
+
+bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) { return DecoderPng(AOctets, AImage, false); }
+
+bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage, bool AEnTeteSeul) {
     AImage = TkImageLue();
     const qint64 n = AOctets.size();
     if (n <= 32 || !AOctets.startsWith("\x89PNG\r\n\x1A\n")) return false;
@@ -201,6 +211,13 @@ bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) {
     if (profondeur != 1 && profondeur != 2 && profondeur != 4 && profondeur != 8 && profondeur != 16) return false;
     if ((type == 2 || type == 4 || type == 6) && profondeur < 8) return false;
     if (type == 3 && (profondeur == 16 || palette.size() < 3)) return false;
+    if (AEnTeteSeul) {
+        AImage.Largeur = int(largeur);
+        AImage.Hauteur = int(hauteur);
+        AImage.Composantes = 3;
+        return true;
+    }
+    DecodagesImages.fetch_add(1);
 
     const qint64 r = (largeur * echantillons * profondeur + 7) / 8;
     const int u = qMax(1, echantillons * profondeur / 8);
@@ -294,7 +311,9 @@ bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage) {
     return true;
 }
 
-bool DecoderBmp(const QByteArray& AOctets, TkImageLue& AImage) {
+bool DecoderBmp(const QByteArray& AOctets, TkImageLue& AImage) { return DecoderBmp(AOctets, AImage, false); }
+
+bool DecoderBmp(const QByteArray& AOctets, TkImageLue& AImage, bool AEnTeteSeul) {
     AImage = TkImageLue();
     const qint64 n = AOctets.size();
     if (n < 54 || !AOctets.startsWith("BM")) return false;
@@ -322,6 +341,13 @@ bool DecoderBmp(const QByteArray& AOctets, TkImageLue& AImage) {
     }
     const qint64 s = ((largeur * bits + 31) / 32) * 4;
     if (debutPixels + s * hauteur > n) return false;
+    if (AEnTeteSeul) {
+        AImage.Largeur = int(largeur);
+        AImage.Hauteur = int(hauteur);
+        AImage.Composantes = 3;
+        return true;
+    }
+    DecodagesImages.fetch_add(1);
 
     QByteArray sortie(largeur * hauteur * 3, Qt::Uninitialized);
     unsigned char* d = reinterpret_cast<unsigned char*>(sortie.data());
@@ -367,6 +393,26 @@ bool DecoderImage(const QByteArray& AOctets, TkImageLue& AImage) {
     return lue;
 }
 
+bool DimensionsImage(const QByteArray& AOctets, int& ALargeur, int& AHauteur) {
+    ALargeur = 0;
+    AHauteur = 0;
+    if (AOctets.size() < 4) return false;
+    TkImageLue image;
+    bool lue = false;
+    try {
+        const QString genre = GenreImage(AOctets);
+        if (genre == QLatin1String("jpg")) lue = LireJpeg(AOctets, image);
+        else if (genre == QLatin1String("png")) lue = DecoderPng(AOctets, image, true);
+        else if (genre == QLatin1String("bmp")) lue = DecoderBmp(AOctets, image, true);
+    } catch (...) {
+        lue = false;
+    }
+    if (!lue || image.Largeur < 1 || image.Hauteur < 1) return false;
+    ALargeur = image.Largeur;
+    AHauteur = image.Hauteur;
+    return true;
+}
+
 bool DecoderFichierImage(const QString& ANomFichier, TkImageLue& AImage) {
     AImage = TkImageLue();
     if (ANomFichier.isEmpty() || !QFileInfo(ANomFichier).isFile()) return false;
@@ -387,10 +433,6 @@ QString Nb(double A) { return TkEcrivainPdf::Nombre(A); }
 
 // "n 0 R" of an object number.
 QString Ref(int ANumero) { return QString::number(ANumero) + QStringLiteral(" 0 R"); }
-
-bool EspaceSemblable(quint32 C) {
-    return C <= 0x1F || C == 0xA0 || (C >= 0x2000 && C <= 0x200B) || C == 0x202F || C == 0x205F || C == 0x3000;
-}
 
 QString Hexa4(quint32 AValeur) { return QString::asprintf("%04X", AValeur & 0xFFFF); }
 
@@ -695,8 +737,7 @@ const TkPoliceTrueType* TkEcrivainPdf::PolicePourStyle(const TkStyle& AStyle) co
 quint16 TkEcrivainPdf::GlyphePour(const TkPoliceTrueType* APolice, quint32 ACodePoint) const {
     quint16 g = APolice->Glyphe(ACodePoint);
     if (g != 0 || !FPdfA) return g;
-    if (EspaceSemblable(ACodePoint)) g = APolice->Glyphe(0x20);
-    if (g == 0) g = APolice->Glyphe(0x3F);
+    g = APolice->GlypheDessine(ACodePoint);
     if (g == 0)
         throw EkReport(Format(QStringLiteral("PDF/A : le caractère U+%s n'existe pas dans la police « %s », qui n'a pas "
                                              "non plus de « ? » pour le remplacer"),
@@ -718,11 +759,21 @@ void TkEcrivainPdf::RecenserPolices() {
             if (t.isEmpty()) continue;
             const TkPoliceTrueType* f = PolicePourStyle(p.Style);
             if (f == nullptr) {
-                if (FPdfA)
+                if (FPdfA) {
+                    // When the regular weight is there, the missing one is named.
+                    TkStyle droit = p.Style;
+                    droit.Gras = false;
+                    droit.Italique = false;
+                    QString graisse;
+                    if ((p.Style.Gras || p.Style.Italique) && PolicePourPdfA(droit) != nullptr)
+                        graisse = p.Style.Gras && p.Style.Italique ? QStringLiteral(" gras italique")
+                                  : p.Style.Gras                  ? QStringLiteral(" gras")
+                                                                  : QStringLiteral(" italique");
                     throw EkReport(Format(QStringLiteral("PDF/A : aucune police incorporable pour le texte « %s » "
-                                                         "(police « %s » ; Arial introuvable ou interdite "
+                                                         "(police « %s » ; Arial%s introuvable ou interdite "
                                                          "d'incorporation sur ce poste)"),
-                                          {t.left(40), p.Style.Police}));
+                                          {t.left(40), p.Style.Police, graisse}));
+                }
                 continue;
             }
             TkPoliceIncorporee* incorporee;
@@ -735,7 +786,12 @@ void TkEcrivainPdf::RecenserPolices() {
             }
             for (int i = 1; i <= t.size();) {
                 const quint32 c = quint32(PointDeCodeSuivant(t, i));
-                incorporee->Glyphes.try_emplace(GlyphePour(f, c), c);
+                const quint16 g = GlyphePour(f, c);
+                // A missing character drawn as "?" reads back as "?": the
+                // text layer says what the page shows, whatever came first.
+                const bool remplace = FPdfA && f->Glyphe(c) == 0 && !EspaceSemblable(c);
+                if (remplace) incorporee->Glyphes.insert_or_assign(g, quint32(0x3F));
+                else incorporee->Glyphes.try_emplace(g, c);
             }
         }
 }

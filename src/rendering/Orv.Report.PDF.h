@@ -34,6 +34,15 @@ bool DecoderFichierImage(const QString& ANomFichier, TkImageLue& AImage);
 bool LireJpeg(const QByteArray& AOctets, TkImageLue& AImage);
 bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage);
 bool DecoderBmp(const QByteArray& AOctets, TkImageLue& AImage);
+// With AEnTeteSeul, every check but the pixels: the size and 3 components, no bytes.
+bool DecoderPng(const QByteArray& AOctets, TkImageLue& AImage, bool AEnTeteSeul);
+bool DecoderBmp(const QByteArray& AOctets, TkImageLue& AImage, bool AEnTeteSeul);
+// The size in pixels of a picture DecoderImage would take, read from its
+// headers alone: the layout places pictures without decoding them, so that
+// the writer decodes each one once per document.
+bool DimensionsImage(const QByteArray& AOctets, int& ALargeur, int& AHauteur);
+// How many PNG or BMP pictures the process has decoded to pixels so far.
+qint64 NombreDecodagesImages();
 
 // Numbers at a 0-based position; reading past the end raises EkReport.
 quint16 LireU16Be(const QByteArray& AOctets, qint64 APos);

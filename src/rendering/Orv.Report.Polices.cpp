@@ -211,7 +211,10 @@ void TkPoliceTrueType::Lire() {
 
     LireNoms();
     LireCmap();
-    for (quint32 c = 0; c < 256; ++c) FMilleLatin[c] = AvanceMille(Glyphe(c));
+    for (quint32 c = 0; c < 256; ++c) {
+        FMilleLatin[c] = AvanceMille(Glyphe(c));
+        FMilleLatinDessine[c] = AvanceMille(GlypheDessine(c));
+    }
 }
 
 void TkPoliceTrueType::LireNoms() {
@@ -335,6 +338,32 @@ QList<double> TkPoliceTrueType::AvancesMille(const QString& ATexte) const {
         }
     }
     return avances;
+}
+
+quint16 TkPoliceTrueType::GlypheDessine(quint32 ACodePoint) const {
+    quint16 g = Glyphe(ACodePoint);
+    if (g == 0 && EspaceSemblable(ACodePoint)) g = Glyphe(0x20);
+    if (g == 0) g = Glyphe(0x3F);
+    return g;
+}
+
+QList<double> TkPoliceTrueType::AvancesMilleDessinees(const QString& ATexte) const {
+    QList<double> avances(ATexte.size(), 0.0);
+    const qsizetype n = ATexte.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = ATexte[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(ATexte[i + 1].unicode())) {
+            avances[i] = AvanceMille(GlypheDessine(QChar::surrogateToUcs4(u, ATexte[i + 1].unicode())));
+            ++i;
+        } else {
+            avances[i] = u <= 255 ? FMilleLatinDessine[u] : AvanceMille(GlypheDessine(u));
+        }
+    }
+    return avances;
+}
+
+bool EspaceSemblable(quint32 C) {
+    return C <= 0x1F || C == 0xA0 || (C >= 0x2000 && C <= 0x200B) || C == 0x202F || C == 0x205F || C == 0x3000;
 }
 
 double TkPoliceTrueType::LargeurMille(const QString& ATexte) const {
@@ -686,11 +715,11 @@ bool ItaliqueASimuler(const TkStyle& AStyle) {
     return police != nullptr && !police->Italique();
 }
 
-bool AvancesTrueType(const QString& ATexte, const TkStyle& AStyle, QList<double>& AAvances) {
+bool AvancesTrueType(const QString& ATexte, const TkStyle& AStyle, QList<double>& AAvances, bool APdfA) {
     AAvances.clear();
-    const TkPoliceTrueType* police = TrouverPoliceTrueType(AStyle);
+    const TkPoliceTrueType* police = APdfA ? PolicePourPdfA(AStyle) : TrouverPoliceTrueType(AStyle);
     if (police == nullptr) return false;
-    AAvances = police->AvancesMille(ATexte);
+    AAvances = APdfA ? police->AvancesMilleDessinees(ATexte) : police->AvancesMille(ATexte);
     if (AStyle.Gras && !police->Gras()) {
         for (qsizetype i = 0; i < AAvances.size(); ++i) {
             if (i > 0 && ATexte[i].isLowSurrogate() && ATexte[i - 1].isHighSurrogate()) continue;
@@ -700,9 +729,9 @@ bool AvancesTrueType(const QString& ATexte, const TkStyle& AStyle, QList<double>
     return true;
 }
 
-double LargeurTexteTrueType(const QString& ATexte, const TkStyle& AStyle) {
+double LargeurTexteTrueType(const QString& ATexte, const TkStyle& AStyle, bool APdfA) {
     QList<double> avances;
-    if (!AvancesTrueType(ATexte, AStyle, avances)) return 0;
+    if (!AvancesTrueType(ATexte, AStyle, avances, APdfA)) return 0;
     double somme = 0;
     for (const double a : avances) somme += a;
     return somme;

@@ -44,6 +44,11 @@ public:
     quint16 Glyphe(quint32 ACodePoint) const;
     double AvanceMille(quint32 AGlyphe) const;
     QList<double> AvancesMille(const QString& ATexte) const;
+    // The glyph a PDF/A page shows for a code point: its own, else the space
+    // for a space-like character, else "?"; 0 when the font has none of them.
+    quint16 GlypheDessine(quint32 ACodePoint) const;
+    // AvancesMille of the glyphs that GlypheDessine shows.
+    QList<double> AvancesMilleDessinees(const QString& ATexte) const;
     double LargeurMille(const QString& ATexte) const;
     std::array<int, 4> CadreMille() const;
     int AscendanteMille() const;
@@ -95,6 +100,7 @@ private:
     bool FSymbole = false;
     QHash<quint32, quint16> FCmap;
     std::array<double, 256> FMilleLatin{};
+    std::array<double, 256> FMilleLatinDessine{};
 };
 
 // The sum modulo 2^32 of the big-endian 32-bit words, the last one padded.
@@ -119,8 +125,14 @@ TkPoliceTrueType* TrouverPoliceTrueType(const TkStyle& AStyle);
 TkPoliceTrueType* PolicePourPdfA(const TkStyle& AStyle);
 bool GrasASimuler(const TkStyle& AStyle);
 bool ItaliqueASimuler(const TkStyle& AStyle);
-bool AvancesTrueType(const QString& ATexte, const TkStyle& AStyle, QList<double>& AAvances);
-double LargeurTexteTrueType(const QString& ATexte, const TkStyle& AStyle);
+// Control characters, the no-break and typographic spaces: a PDF/A page
+// shows them with the space glyph when the font has none of their own.
+bool EspaceSemblable(quint32 ACodePoint);
+// Advances in thousandths of an em of the glyphs a text shows in its style's
+// font; with APdfA in the font the PDF/A writer embeds (PolicePourPdfA) and
+// the glyphs it draws for missing characters. False without such a font.
+bool AvancesTrueType(const QString& ATexte, const TkStyle& AStyle, QList<double>& AAvances, bool APdfA = false);
+double LargeurTexteTrueType(const QString& ATexte, const TkStyle& AStyle, bool APdfA = false);
 
 // Tests only: forgets the index and both caches (fonts obtained before are freed).
 void OublierPolicesPourTests();

@@ -112,17 +112,44 @@ TEST(Catalogue, TheCompanysChoice) {
     EXPECT_EQ(attendu.Nom, QStringLiteral("Bloc"));
     EXPECT_EQ(LignesDuJournal().size(), avant);
 
-    EnregistrerPresentationEntreprise(*base, QStringLiteral(R"({"format": "orv-ledra-presentation", "version": 1, "nom": "Maison"})"));
+    EnregistrerPresentationEntreprise(
+        *base, QStringLiteral(R"({"format": "orv-ledra-presentation", "version": 1, "nom": "Maison", "siren": "732829320"})"));
     TkPresentation maison = TkPresentation::DOrigine();
     maison.Nom = QStringLiteral("Maison");
+    maison.Siren = QStringLiteral("732829320");
     maison.SansSignature = true;
     EXPECT_EQ(ChoisirPresentation(*base), maison);
+    EXPECT_EQ(LignesDuJournal().size(), avant);
+
+    // One that reads but gives no readable invoice is logged and replaced.
+    const struct {
+        const char* Json;
+        const char* Erreur;
+    } refusees[] = {
+        {R"("tailleTexte": 200)", "La taille du texte vaut 200 : il faut entre 7 et 12."},
+        {R"("logo": {"x": 1e308})", "La boîte du logo sort de la page."},
+        {R"("decors": [{"quoi": "texte", "x": 15, "y": 100, "taille": 9, "texte": "%1"}])",
+         "Le décor n° 1 (texte) ne tient pas dans la page à sa taille : raccourcissez-le."},
+    };
+    for (const auto& r : refusees) {
+        const QString json = QString::fromUtf8(r.Json).arg(QString(10000, QLatin1Char('m')));
+        EnregistrerPresentationEntreprise(
+            *base, QStringLiteral(R"({"format": "orv-ledra-presentation", "version": 1, "nom": "Maison", "siren": "732829320", )") + json +
+                       QLatin1Char('}'));
+        const qsizetype lignesAvant = LignesDuJournal().size();
+        EXPECT_EQ(ChoisirPresentation(*base), attendu) << r.Json;
+        const QStringList lignes = LignesDuJournal();
+        ASSERT_EQ(lignes.size(), lignesAvant + 1);
+        EXPECT_TRUE(lignes.last().contains(QStringLiteral("Présentation importée refusée, le modèle choisi la remplace : ")));
+        EXPECT_TRUE(lignes.last().contains(QString::fromUtf8(r.Erreur))) << lignes.last().toStdString();
+    }
 
     EnregistrerPresentationEntreprise(
         *base, QStringLiteral(R"({"format": "orv-ledra-presentation", "version": 1, "nom": "Maison", "page": {"fondPremiere": "fichier:fond.png"}})"));
+    const qsizetype avantIllisible = LignesDuJournal().size();
     EXPECT_EQ(ChoisirPresentation(*base), attendu);
     const QStringList lignes = LignesDuJournal();
-    ASSERT_EQ(lignes.size(), avant + 1);
+    ASSERT_EQ(lignes.size(), avantIllisible + 1);
     EXPECT_TRUE(lignes.last().endsWith(QStringLiteral(
         "Présentation importée illisible, le modèle choisi la remplace : « page.fondPremiere » : cette présentation n'est pas emballée, elle cite "
         "encore le fichier « fond.png ».")))

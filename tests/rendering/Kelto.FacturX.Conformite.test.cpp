@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <iostream>
 #include <ostream>
 #include <tuple>
@@ -232,6 +233,175 @@ TEST(ConformiteFacturX, SampleOfEveryPreset) {
     std::cout << "Exemples Factur-X dessinés dans " << images.toStdString() << std::endl;
 }
 
+// ------------------------------------------------------------ long values
+
+// Every clause numbered, so that each of its words is one to find again.
+QString Clauses(const QString& AMot, int ACaracteres) {
+    QString r;
+    for (int i = 1; r.size() < ACaracteres; ++i)
+        r += QStringLiteral("%1%2 : le règlement intervient par virement bancaire, sans escompte pour paiement anticipé. ").arg(AMot).arg(i);
+    return r.left(ACaracteres).trimmed();
+}
+
+struct TkValeursLongues {
+    QString Nom;
+    QString Client;
+    TkMontant Prix;
+};
+
+// An invoice of ordinary French data at its longest: long names, addresses,
+// legal line, payment terms and subject, large amounts, Russian and Polish
+// designations, a trade name, a contact line and a wide logo.
+TkFacture FactureLongue(const TkValeursLongues& AValeurs, TkHabillageFacture& AHabillage) {
+    TkFacture f;
+    f.Vider();
+    f.Profil = QStringLiteral("urn:cen.eu:en16931:2017");
+    f.Numero = QStringLiteral("FA-2025-0107");
+    f.TypeCode = QStringLiteral("380");
+    f.Devise = QStringLiteral("EUR");
+    f.DateEmission = TkDate::Encoder(2025, 6, 3);
+    f.DateEcheance = TkDate::Encoder(2025, 7, 3);
+    TkFePartie& v = f.Vendeur;
+    v.Nom = QStringLiteral("Menuiserie, charpente et agencement intérieur des Landiers et du Coglai");
+    v.NomCommercial = QStringLiteral("Atelier des Landiers");
+    v.IdentifiantLegal = {QStringLiteral("732829320"), QStringLiteral("0002")};
+    v.NumeroTva = QStringLiteral("FR44732829320");
+    v.InfosJuridiques = QStringLiteral("Société par actions simplifiée unipersonnelle au capital de 1 250 000,00 € · "
+                                       "RCS Saint-Aubin-des-Landiers B 732 829 320");
+    v.Adresse.Ligne1 = QStringLiteral("Zone artisanale de la Croix-Rouge, 12 rue de l'Exemple");
+    v.Adresse.CodePostal = QStringLiteral("35890");
+    v.Adresse.Ville = QStringLiteral("Saint-Aubin-des-Landiers");
+    v.Adresse.Pays = QStringLiteral("FR");
+    v.Contact.Telephone = QStringLiteral("02 99 00 00 00");
+    v.Contact.Courriel = QStringLiteral("comptabilite@landiers.example");
+    TkFePartie& a = f.Acheteur;
+    a.Nom = AValeurs.Client;
+    a.IdentifiantLegal = {QStringLiteral("542107651"), QStringLiteral("0002")};
+    a.NumeroTva = QStringLiteral("FR61542107651");
+    a.Adresse.Ligne1 = QStringLiteral("Bâtiment C, escalier 4, quatrième étage, porte droite, chez Madame Léonie Kervella-Duplessis, gardien");
+    a.Adresse.Ligne2 = QStringLiteral("Résidence des Terrasses, entrée par le parking souterrain du boulevard de la Liberté, niveau -2");
+    a.Adresse.CodePostal = QStringLiteral("56100");
+    a.Adresse.Ville = QStringLiteral("Lorient");
+    a.Adresse.Pays = QStringLiteral("FR");
+    a.AdresseElectronique = {QStringLiteral("542107651"), QStringLiteral("0225")};
+    f.CadreFacturation = QStringLiteral("M1");
+    f.MoyenPaiement = QStringLiteral("30");
+    f.Iban = QStringLiteral("FR7630006000011234567890189");
+    f.Bic = QStringLiteral("AGRIFRPP");
+    f.ConditionsPaiement = Clauses(QStringLiteral("Clause"), 5000);
+    const std::pair<QString, TkMontant> lignes[] = {
+        {QStringLiteral("Тепловой насос воздух-вода, установка и ввод в эксплуатацию"), DeCentimes(1250000)},
+        {QStringLiteral("Zażółć gęślą jaźń: montaż pompy ciepła powietrze-woda"), DeCentimes(98000)},
+        {QStringLiteral("Réhabilitation complète des parties communes"), AValeurs.Prix},
+    };
+    TkFeTva t;
+    t.Categorie = QStringLiteral("S");
+    t.Taux = 20;
+    int numero = 0;
+    for (const auto& [designation, prix] : lignes) {
+        TkFeLigne l;
+        l.Numero = QString::number(++numero);
+        l.Designation = designation;
+        l.Quantite = 1;
+        l.Unite = QStringLiteral("C62");
+        l.PrixBrut = prix.VersDouble();
+        l.PrixNet = l.PrixBrut;
+        l.MontantNet = prix;
+        l.Categorie = QStringLiteral("S");
+        l.TauxTva = 20;
+        t.Base += l.MontantNet;
+        f.Lignes.append(l);
+    }
+    t.Montant = ArrondirAuCentime(t.Base.VersDouble() * 0.2);
+    f.Tva.append(t);
+    f.AjouterNote(QStringLiteral("Indemnité forfaitaire pour frais de recouvrement : 40 €."), QStringLiteral("PMT"));
+    f.CalculerTotaux();
+    AHabillage.Objet = Clauses(QStringLiteral("Lot"), 7000);
+    AHabillage.Createur = CreateurFacturX();
+    AHabillage.Logo = Png(300, 100);
+    AHabillage.Unites = {QStringLiteral("forfait"), QStringLiteral("u"), QStringLiteral("forfait")};
+    return f;
+}
+
+// Texts: inside the page, above the footer rule unless they are the footer,
+// never over one another nor struck through by a rule.
+void VerifierPages(const TkDocumentRendu& ADoc, const TkPresentation& APres) {
+    constexpr double e = 0.05;
+    for (int k = 0; k < ADoc.NbPages(); ++k) {
+        SCOPED_TRACE(k + 1);
+        const QList<TkPrimitive>& ps = ADoc.Pages[size_t(k)]->Primitives;
+        double regle = 297;  // the footer rule: the lowest thin rule across the text width
+        for (const TkPrimitive& p : ps)
+            if (p.Sorte == TkSortePrimitive::spTrait && p.Y == p.Y2 && p.X == APres.Gauche && p.X2 == APres.Droite && p.Epaisseur == 0.2 &&
+                (regle == 297 || p.Y > regle))
+                regle = p.Y;
+        QList<const TkPrimitive*> textes;
+        for (const TkPrimitive& p : ps)
+            if (p.Sorte == TkSortePrimitive::spTexte) textes << &p;
+        for (const TkPrimitive* t : textes) {
+            const std::string nom = t->Texte.left(40).toStdString();
+            EXPECT_TRUE(t->X >= -e && t->X + t->Largeur <= 210 + e && t->Y >= -e && t->Y + t->Hauteur <= 297 + e) << nom;
+            if (t->Y < regle) { EXPECT_LE(t->Y + t->Hauteur, regle + e) << nom; }
+            for (const TkPrimitive* u : textes) {
+                // A text in a very light ink is a watermark, drawn beneath on purpose.
+                if (u <= t || EstCouleurClaire(t->Style.Encre) || EstCouleurClaire(u->Style.Encre)) continue;
+                const bool chevauche = t->X < u->X + u->Largeur - e && u->X < t->X + t->Largeur - e && t->Y < u->Y + u->Hauteur - e &&
+                                       u->Y < t->Y + t->Hauteur - e;
+                EXPECT_FALSE(chevauche) << nom << " / " << u->Texte.left(40).toStdString();
+            }
+            for (const TkPrimitive& p : ps) {
+                if (p.Sorte != TkSortePrimitive::spTrait || p.Y != p.Y2) continue;
+                const bool barre = p.Y > t->Y + e && p.Y < t->Y + t->Hauteur - e && std::min(p.X, p.X2) < t->X + t->Largeur &&
+                                   std::max(p.X, p.X2) > t->X;
+                EXPECT_FALSE(barre) << nom << " barré à " << p.Y;
+            }
+        }
+    }
+}
+
+TEST(ConformiteFacturX, LongValuesLoseNoPrintedWordWithAnyPreset) {
+    const TkValeursLongues valeurs[] = {
+        {QStringLiteral("nom-64"), QStringLiteral("Syndicat des copropriétaires de la résidence Les Jardins du Parc"),
+         DeCentimes(999999999)},
+        {QStringLiteral("nom-105"),
+         QStringLiteral("Syndicat des copropriétaires de la résidence Les Terrasses du Coglais, 14 à 22 allée des Grands Peupliers"),
+         DeCentimes(11500000000)},
+    };
+    // Kept in the build folder to be looked at.
+    const QString dossier = QStringLiteral(LEDRA_CONSTRUCTION "/rendu-longues");
+    QDir(dossier).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    for (const TkModeleFacture& m : ModelesFacture())
+        for (const TkValeursLongues& x : valeurs) {
+            SCOPED_TRACE((m.Code + QLatin1Char('/') + x.Nom).toStdString());
+            TkHabillageFacture h;
+            h.Presentation = PresentationDuModele(m.Code, -1);
+            h.Presentation.SansSignature = true;
+            const TkFacture f = FactureLongue(x, h);
+            VerifierPages(*MettreEnPageFacture(f, h), h.Presentation);
+
+            const QString fichier = dossier + QLatin1Char('/') + m.Code + QLatin1Char('-') + x.Nom + QStringLiteral(".pdf");
+            EcrireOctets(fichier, ProduirePdfFacture(f, EcrireCii(f), h));
+            EXPECT_EQ(ErreursPdfA(fichier), QString());
+            const QString lu =
+                QString::fromUtf8(LancerProgramme(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fichier,
+                                                                               QStringLiteral("-")})
+                                      .Texte)
+                    .replace(QChar(0x00A0), QLatin1Char(' '));
+            QStringList attendus{f.Vendeur.Nom, f.Vendeur.InfosJuridiques, x.Client, f.Acheteur.Adresse.Ligne1, f.Acheteur.Adresse.Ligne2,
+                                 f.ConditionsPaiement, h.Objet};
+            for (const TkFeLigne& l : f.Lignes) attendus << l.Designation << TexteMontant(l.MontantNet);
+            attendus << TexteMontantEuro(f.TotalTtc) << QStringLiteral("SIREN 732 829 320") << GrouperParQuatre(f.Iban)
+                     << QStringLiteral("BIC : AGRIFRPP");
+            for (const QString& attendu : attendus)
+                for (const QString& mot : QString(attendu).replace(QChar(0x00A0), QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    EXPECT_TRUE(lu.contains(mot)) << mot.toStdString();
+            // The grouped IBAN and the SIREN stand whole on their lines.
+            for (const char* mention : {"IBAN : FR76 3000 6000 0112 3456 7890 189", "SIREN 732 829 320"})
+                EXPECT_TRUE(lu.contains(QString::fromUtf8(mention))) << mention;
+        }
+}
+
 // ------------------------------------------------------------ issuing
 
 const QString Siren = QStringLiteral("732829320");
@@ -300,6 +470,20 @@ TEST_F(EmissionFacturX, TheStoredFlowIsAFacturXFileUnderItsFingerprint) {
         LancerProgramme(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fichier, QStringLiteral("-")}).Texte);
     for (const char* attendu : {"Travaux de mars", "boîte", "Menuiserie Ouest"})
         EXPECT_TRUE(lu.contains(QString::fromUtf8(attendu))) << attendu << "\n" << lu.toStdString();
+}
+
+TEST_F(EmissionFacturX, AStoredPresentationThatGivesNoReadableInvoiceIsReplacedByThePreset) {
+    EnregistrerPresentationEntreprise(*Base, QStringLiteral(R"({"format": "orv-ledra-presentation", "version": 1, "nom": "Maison",
+        "siren": "732829320", "tailleTexte": 200, "logo": {"x": 1e308}})"));
+    EnregistrerLogo(*Base, Png(240, 80));
+    const qint64 id = Emettre(*Base, Facture, QStringLiteral("FACTURX"));
+    QString nom;
+    const QByteArray pdf = LireFichierEmis(*Base, id, nom);
+    VerifierFacturX(QStringLiteral("presentation-refusee"), pdf, ExtraireXmlDuPdf(pdf));
+    const QString fichier = NouveauDossier() + QStringLiteral("/emise.pdf");
+    EcrireOctets(fichier, pdf);
+    const QString info = QString::fromUtf8(LancerProgramme(QStringLiteral("pdfinfo"), {fichier}).Texte);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("\\nPages: +1\\n")))) << info.toStdString();
 }
 
 TEST_F(EmissionFacturX, AProducerFailureRollsTheIssueBack) {

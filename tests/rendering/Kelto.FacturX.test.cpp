@@ -330,7 +330,7 @@ TEST(Planche, TextePlacesByItsSide) {
     }
     // A text 20 mm wide ending at 190 starts at 170.
     TkStyle vingt = s;
-    vingt.Taille = 20 / PointsEnMm(LargeurHelvetica(texte, false, 1));
+    vingt.Taille = 20 * s.Taille / w;
     b.Texte(190, 10, texte, vingt, TkCote::coDroite);
     EXPECT_NEAR(b.Page()->Primitives.last().X, 170, 1e-9);
 }
@@ -624,15 +624,17 @@ TEST(Tableau, RowsGoOnContinuationPagesWithTheirHeader) {
     Texte(*Mettre(a), QStringLiteral("Avoir n° FA-2025-0107 (suite)"));
 }
 
-TEST(Tableau, TotalsThatDoNotFitGoToAPageWithoutHeader) {
+TEST(Tableau, TotalsThatDoNotFitTakeTheLastRowWithThem) {
     // Find the number of lines that fills the first page without room for the totals.
     for (int n = 20; n < 34; ++n) {
         const auto d = Mettre(Facture(n));
         if (d->NbPages() == 1) continue;
         ASSERT_EQ(d->NbPages(), 2);
-        EXPECT_EQ(Textes(*d, QStringLiteral("Désignation")).size(), 1);
+        // Never the totals alone: the last row goes with them, under the header again.
+        EXPECT_EQ(Textes(*d, QStringLiteral("Désignation")).size(), 2);
         EXPECT_EQ(Texte(*d, QStringLiteral("Total HT")).Page, 1);
-        EXPECT_EQ(Texte(*d, QStringLiteral("Planche de chêne n° %1").arg(n)).Page, 0);
+        EXPECT_EQ(Texte(*d, QStringLiteral("Planche de chêne n° %1").arg(n)).Page, 1);
+        EXPECT_EQ(Texte(*d, QStringLiteral("Planche de chêne n° %1").arg(n - 1)).Page, 0);
         EXPECT_EQ(Texte(*d, QStringLiteral("Page 1 / 2")).Page, 0);
         EXPECT_EQ(Texte(*d, QStringLiteral("Page 2 / 2")).Page, 1);
         return;
@@ -820,6 +822,26 @@ void VerifierInvariants(const TkDocumentRendu& ADoc, const TkPresentation& APres
     }
 }
 
+TEST(Debordement, LongHeadingGoesOnOverPages) {
+    // A credit note on eighty invoices and a subject of many lines, with the
+    // title beside the seller or under it.
+    TkFacture f = Facture(3);
+    f.TypeCode = QStringLiteral("381");
+    for (int i = 1; i <= 80; ++i) f.AjouterFactureAnterieure(QStringLiteral("FA-%1").arg(i), TkDate::Encoder(2025, 1, 1 + i % 28));
+    TkHabillageFacture h = Habillage();
+    h.Objet = LongTexte(1200);
+    for (const QString& code : {QStringLiteral("CLASSIQUE"), QStringLiteral("ARTISAN")}) {
+        SCOPED_TRACE(code.toStdString());
+        h.Presentation = PresentationDuModele(code, -1);
+        h.Presentation.Decors.clear();
+        const auto d = Mettre(f, h);
+        VerifierInvariants(*d, h.Presentation);
+        for (int i = 1; i <= 80; ++i) Texte(*d, QStringLiteral("Avoir sur la facture FA-%1 du %2/01/2025").arg(i).arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(Textes(*d, QStringLiteral("mot1199")).size() + Toutes(*d, [](const TkPrimitive& p) { return p.Texte.endsWith(QStringLiteral(" mot1199")); }).size(), 1u);
+        Texte(*d, QStringLiteral("Total TTC"));
+    }
+}
+
 TEST(Exemples, EverySampleWithEveryPresentationKeepsToThePage) {
     QList<std::pair<QString, TkPresentation>> presentations{{QStringLiteral("DOrigine"), TkPresentation::DOrigine()}};
     for (const TkModeleFacture& m : ModelesFacture()) {
@@ -925,6 +947,10 @@ TEST(Logo, EachRefusalWithItsMessageAndTheSizeOfWhatReads) {
     // A JPEG is kept as it is: bytes after its end make a file of any size.
     const QByteArray jpeg = Picture(64, 32, "JPEG");
     const auto pese = [&](qsizetype ATaille) { return jpeg + QByteArray(ATaille - jpeg.size(), '\0'); };
+    // A JPEG's size is read from its frame header: a few bytes stand for a large picture.
+    const auto cadre = [](const char* AHauteur, const char* ALargeur) {
+        return Hex("FFD8" "FFC00011" "08") + Hex(AHauteur) + Hex(ALargeur) + Hex("03" "012200" "021101" "031101" "FFD9");
+    };
     const struct {
         const char* Nom;
         QByteArray Octets;
@@ -943,6 +969,10 @@ TEST(Logo, EachRefusalWithItsMessageAndTheSizeOfWhatReads) {
          "un PDF/A de profil RVB ne la porte pas (l'enregistrer en RVB)", 10, 10},
         {"PNG RVB 300 x 150", Picture(300, 150, "PNG"), true, "", 300, 150},
         {"BMP 400 x 100", Bmp(400, 100), true, "", 400, 100},
+        {"25 millions de pixels", cadre("1388", "1388"), true, "", 5000, 5000},
+        {"un rang de plus", cadre("1389", "1388"), false,
+         "Cette image compte 5000 × 5001 pixels : au-delà de 25 millions de pixels, chaque facture serait longue à produire. Réduisez-la.", 0,
+         0},
     };
     for (const auto& c : cas) {
         QString message = QStringLiteral("reste d'avant");
@@ -952,6 +982,23 @@ TEST(Logo, EachRefusalWithItsMessageAndTheSizeOfWhatReads) {
         EXPECT_EQ(largeur, c.Largeur) << c.Nom;
         EXPECT_EQ(hauteur, c.Hauteur) << c.Nom;
     }
+}
+
+TEST(Logo, APictureIsDecodedOncePerDocumentWhateverThePagesThatDrawIt) {
+    TkFacture f = Facture(300);
+    TkHabillageFacture h = Habillage();
+    h.Logo = Picture(900, 900, "PNG");
+    TkDecor decor;
+    decor.Sorte = TkSorteDecor::deImage;
+    decor.X = 180;
+    decor.Y = 4;
+    decor.Largeur = 8;
+    decor.Image = h.Logo;
+    h.Presentation.Decors << decor;
+    ASSERT_GE(MettreEnPageFacture(f, h)->NbPages(), 10);
+    const qint64 avant = NombreDecodagesImages();
+    ProduirePdfFacture(f, QByteArray("<x/>"), h);
+    EXPECT_EQ(NombreDecodagesImages() - avant, 1);
 }
 
 // ------------------------------------------------------------ sample invoice

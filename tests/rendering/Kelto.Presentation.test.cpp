@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <sys/stat.h>
 
@@ -495,6 +496,38 @@ TEST(VerifierPresentation, ChecksInOrder) {
          },
          {QStringLiteral("Le client sort de la page."), QStringLiteral("Le haut de l'entreprise vaut 2 : il faut entre 3 et 150."),
           QStringLiteral("Le haut du tableau vaut 39,5 : il faut entre 40 et 200.")}, {}},
+        {"textes plus larges que la page",
+         [](TkPresentation& p) {
+             const QString long_ = QString(10000, QLatin1Char('m'));
+             p.ReglementTitre = long_;
+             p.ClientLibelle = long_;
+             p.Colonnes[1].Libelle = long_;
+             p.Decors << Texte(long_);
+             TkDecor enLargeur = Texte(QStringLiteral("mot ").repeated(2500));
+             enLargeur.Largeur = 100;
+             p.Decors << enLargeur;
+         },
+         {QStringLiteral("Le titre de la colonne « quantite » est plus large que sa place sur la page (26662 mm pour 210 mm) : raccourcissez-le."),
+          QStringLiteral("Le titre du règlement est plus large que sa place sur la page (29799 mm pour 195 mm) : raccourcissez-le."),
+          QStringLiteral("Le libellé du client est plus large que sa place sur la page (23509 mm pour 83 mm) : raccourcissez-le."),
+          QStringLiteral("Le décor n° 1 (texte) ne tient pas dans la page à sa taille : raccourcissez-le."),
+          QStringLiteral("Le décor n° 2 (texte) ne tient pas dans la page à sa taille : raccourcissez-le.")}, {}},
+        {"valeurs démesurées",
+         [](TkPresentation& p) {
+             p.LogoX = 1e308;
+             p.TailleTexte = 200;
+             p.Decors << Texte(QStringLiteral("{numero}"));
+             p.Decors.last().Taille = std::numeric_limits<double>::infinity();
+             TkDecor trait;
+             trait.Sorte = TkSorteDecor::deTrait;
+             trait.X2 = 10;
+             trait.Epaisseur = 1e308;
+             p.Decors << trait;
+         },
+         {QStringLiteral("Une valeur de la présentation n'est pas un nombre fini."),
+          QStringLiteral("La taille du texte vaut 200 : il faut entre 7 et 12."), QStringLiteral("La boîte du logo sort de la page."),
+          QStringLiteral("Le décor n° 1 (texte) : sa taille vaut inf : il faut entre 5 et 40."),
+          QStringLiteral("Le décor n° 2 (trait) : son épaisseur vaut 1e+308 : il faut entre 0 et 10.")}, {}},
         {"logo et titre cachés ne sont pas mesurés",
          [](TkPresentation& p) {
              p.LogoVisible = false;

@@ -133,3 +133,47 @@ TEST(Mesure, AvecUnePoliceInstallee) {
     PoserDossiersPolices({});
     OublierPolicesPourTests();
 }
+
+// The PDF/A measure takes the advances of the glyphs the PDF/A writer draws:
+// the embedded stand-in of the built-in or missing families, the space for
+// space-like characters it lacks and "?" for any other.
+TEST(Mesure, PdfAMeasuresWithTheEmbeddedFontAndItsReplacements) {
+    PoserDossiersPolices({Liberation});
+    OublierPolicesPourTests();
+    const TkMesure pdfA(true);
+    auto sans = TkPoliceTrueType::Charger(Liberation + QStringLiteral("LiberationSans-Regular.ttf"));
+    auto gras = TkPoliceTrueType::Charger(Liberation + QStringLiteral("LiberationSans-Bold.ttf"));
+    const auto mille = [](const TkPoliceTrueType& APolice, const QString& ATexte) {
+        double s = 0;
+        for (int i = 0; i < ATexte.size(); ++i) {
+            const char32_t c = ATexte.at(i).isHighSurrogate() ? QChar::surrogateToUcs4(ATexte[i], ATexte[i + 1]) : ATexte[i].unicode();
+            if (c > 0xFFFF) ++i;
+            s += APolice.AvanceMille(APolice.Glyphe(c));
+        }
+        return s;
+    };
+    const struct {
+        const char* Police;
+        bool Gras;
+        QString Texte;
+        QString Dessine;  // what the page shows
+    } cas[] = {
+        {"Arial", false, QStringLiteral("Zażółć gęślą jaźń"), QStringLiteral("Zażółć gęślą jaźń")},
+        {"", true, QStringLiteral("Příliš žluťoučký kůň"), QStringLiteral("Příliš žluťoučký kůň")},
+        {"Famille absente", false, QStringLiteral("Тепловой насос"), QStringLiteral("Тепловой насос")},
+        {"Helvetica", false, QStringLiteral("Thé vert 抹茶 \U0001F600"), QStringLiteral("Thé vert ?? ?")},
+        {"Arial", false, QStringLiteral("a\u3000b"), QStringLiteral("a b")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Texte.toStdString());
+        const TkStyle s = Style(c.Police, 10, c.Gras);
+        const double attendu = PointsEnMm(mille(c.Gras ? *gras : *sans, c.Dessine) * 10 / 1000);
+        EXPECT_NEAR(pdfA.LargeurTexte(c.Texte, s), attendu, 1e-9);
+        EXPECT_NEAR(pdfA.LargeursPrefixes(c.Texte, s).last(), attendu, 1e-9);
+    }
+    // The built-in widths counted a letter outside Windows-1252 as a space.
+    EXPECT_LT(TkMesure().LargeurTexte(QStringLiteral("Тепловой насос"), Style("Arial", 10)),
+              pdfA.LargeurTexte(QStringLiteral("Тепловой насос"), Style("Arial", 10)) - 5);
+    PoserDossiersPolices({});
+    OublierPolicesPourTests();
+}

@@ -243,3 +243,29 @@ TEST(ConformitePdf, Simple) {
     const TkSortieProgramme texte = LancerProgramme(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fichier, QStringLiteral("-")});
     EXPECT_TRUE(QString::fromUtf8(texte.Texte).contains(QStringLiteral("Helvetica : é € œ (x) \\"))) << texte.Texte.constData();
 }
+
+// A character the font lacks is drawn as "?" and reads back as "?", wherever
+// a real "?" stands before or after it.
+TEST(ConformitePdf, ReplacementQuestionMarkReadsAsWhatThePageShows) {
+    Polices polices;
+    const QString dossier = NouveauDossier();
+    const QStringList textes[] = {
+        {QStringLiteral("Thé vert 抹茶"), QStringLiteral("Option ? non retenue")},
+        {QStringLiteral("Option ? non retenue"), QStringLiteral("Thé vert 抹茶")},
+    };
+    int n = 0;
+    for (const QStringList& lignes : textes) {
+        SCOPED_TRACE(n);
+        auto d = std::make_unique<TkDocumentRendu>();
+        d->Pages.push_back(std::make_unique<TkPageRendue>(1));
+        for (int i = 0; i < lignes.size(); ++i) d->Pages[0]->Primitives << Texte(lignes[i], 20, 20 + 10 * i, Style("Arial"));
+        const QString fichier = dossier + QStringLiteral("/remplacement%1.pdf").arg(n++);
+        EcrireOctets(fichier, ProduirePdf(d.get(), QString(), Options()));
+        EXPECT_EQ(ErreursPdfA(fichier), QString());
+        const QString lu = QString::fromUtf8(
+            LancerProgramme(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fichier, QStringLiteral("-")}).Texte);
+        EXPECT_TRUE(lu.contains(QStringLiteral("Thé vert ??"))) << lu.toStdString();
+        EXPECT_TRUE(lu.contains(QStringLiteral("Option ? non retenue"))) << lu.toStdString();
+        EXPECT_FALSE(lu.contains(QStringLiteral("抹")) || lu.contains(QStringLiteral("茶"))) << lu.toStdString();
+    }
+}

@@ -167,6 +167,11 @@ TEST(Images, CasLimites) {
     const QByteArray flux = Zlib(Hex("00010203040506" "02010101010101"));
     const QByteArray pngTroisIdat = Signature + Ihdr(2, 2, 8, 2) + Morceau("IDAT", flux.left(3)) + Morceau("IDAT", {}) +
                                     Morceau("tEXt", "a") + Morceau("IDAT", flux.mid(3)) + Morceau("IEND", {});
+    // Every pixel inflated from the first IDAT, the stream's checksum (whole or in part) in a later one.
+    const auto idatFinal = [&](int AFin) {
+        return Signature + Ihdr(2, 2, 8, 2) + Morceau("IDAT", flux.left(flux.size() - AFin)) + Morceau("IDAT", flux.right(AFin)) +
+               Morceau("IEND", {});
+    };
     const QByteArray pngPalette = Png(2, 8, 3, {Hex("0107")}, Hex("102030405060"));
     // Bottom-up 24-bit 2 x 2, rows padded to 8 bytes: bottom row stored first.
     const QByteArray bmp24 = Bmp(2, 2, 24, {}, Hex("0000FF00FF000000" "FF0000FFFFFF0000"));
@@ -196,6 +201,8 @@ TEST(Images, CasLimites) {
         {"png rgb 4 bits", pngRgb4, false, 0, 0, 0, {}},
         {"png sans IEND", pngSansIend, true, 2, 1, 3, Rgb({1, 2, 3, 4, 5, 6})},
         {"png en trois IDAT", pngTroisIdat, true, 2, 2, 3, Rgb({1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7})},
+        {"png dont le flux finit dans l'IDAT suivant", idatFinal(4), true, 2, 2, 3, Rgb({1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7})},
+        {"png dont la somme de contrôle est coupée", idatFinal(2), true, 2, 2, 3, Rgb({1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7})},
         {"png palette, indice hors palette", pngPalette, true, 2, 1, 3, Rgb({0x40, 0x50, 0x60, 0x10, 0x20, 0x30})},
         {"png sans IDAT", Signature + Ihdr(1, 1, 8, 2) + Morceau("IEND", QByteArray()) + QByteArray(20, '\0'), false, 0, 0, 0, {}},
         {"png IDAT incomplet", Signature + Ihdr(4, 4, 8, 2) + Morceau("IDAT", Zlib(QByteArray(20, '\0'))) + Morceau("IEND", {}), false, 0, 0, 0, {}},
@@ -647,7 +654,8 @@ TEST(EcrivainPdf, RecensementDesGlyphes) {
         EXPECT_TRUE(e.Flux().contains("\n1 beginbfchar\n<0002> <D840DC00>\nendbfchar\n"));
     }
     // PDF/A replacements: a no-break space takes the space glyph, a missing
-    // character "?"; a font with neither stops the writer before its first byte.
+    // character "?", which reads back as "?"; a font with neither stops the
+    // writer before its first byte.
     TkOptionsPdfA options = OptionsFixes();
     {
         const auto d = Document({Texte(QStringLiteral("A\u00A0é"), Style("Fixe Interrogation")),
@@ -655,7 +663,7 @@ TEST(EcrivainPdf, RecensementDesGlyphes) {
         TkEcrivainPdf e(*d, {});
         e.DefinirPdfA(options);
         e.RecenserPolices();
-        EXPECT_EQ(e.Polices()[0]->Glyphes, (std::map<quint16, quint32>{{1, 0xA0}, {2, 'A'}, {6, 0xE9}}));
+        EXPECT_EQ(e.Polices()[0]->Glyphes, (std::map<quint16, quint32>{{1, 0xA0}, {2, 'A'}, {6, '?'}}));
         EXPECT_EQ(e.ContenuPage(*d->Pages[0]).section(QLatin1Char('\n'), 0, 0),
                   QStringLiteral("BT /R1 10 Tf 0 0 0 rg 56.693 805.543 Td <000200010006> Tj ET"));
     }
@@ -888,6 +896,27 @@ TEST(EcrivainPdf, DISABLED_DecalageSelonLaZone) {
     EXPECT_EQ(TkEcrivainPdf::DateXmp(juillet), paris ? QStringLiteral("2024-07-14T10:00:00+02:00") : QStringLiteral("2024-07-14T10:00:00+00:00"));
     EXPECT_EQ(TkEcrivainPdf::DatePdf(mars), paris ? QStringLiteral("D:20240315143000+01'00'") : QStringLiteral("D:20240315143000+00'00'"));
     EXPECT_EQ(DecalageUtc(juillet), paris ? 120 : 0);
+}
+
+TEST(EcrivainPdf, SansLaGraisseDemandeeLeMessageLaNomme) {
+    const QString dossier = NouveauDossier(QStringLiteral("seulement-droit"));
+    ASSERT_TRUE(QFile::copy(Liberation + QStringLiteral("/LiberationSans-Regular.ttf"), dossier + QStringLiteral("/sans.ttf")));
+    PoserDossiersPolices({dossier});
+    OublierPolicesPourTests();
+    const struct {
+        bool Gras, Italique;
+        const char* Graisse;
+    } cas[] = {{true, false, " gras"}, {false, true, " italique"}, {true, true, " gras italique"}};
+    for (const auto& c : cas) {
+        const auto d = Document({Texte(QStringLiteral("Total"), Style("Georgia", 10, c.Gras, c.Italique))});
+        TkEcrivainPdf e(*d, {});
+        e.DefinirPdfA(OptionsFixes());
+        EXPECT_EQ(ErreurLevee<EkReport>([&] { e.Produire(); }),
+                  QStringLiteral("PDF/A : aucune police incorporable pour le texte « Total » (police « Georgia » ; Arial") +
+                      QString::fromUtf8(c.Graisse) + QStringLiteral(" introuvable ou interdite d'incorporation sur ce poste)"));
+    }
+    PoserDossiersPolices({});
+    OublierPolicesPourTests();
 }
 
 TEST(EcrivainPdf, RefusAvantLePremierOctet) {

@@ -38,6 +38,15 @@ QImage SceneListes();
 QImage SceneDocumentTableur();
 QImage SceneDocumentPdf();
 QImage SceneDocumentFe();
+// The directory window and the clients page (Galerie.Clients.cpp).
+QImage SceneAnnuaireResultats();
+QImage SceneAnnuaireErreur();
+QImage SceneAnnuaireRecherche();
+QImage SceneClientsEntreprise();
+QImage SceneClientsParticulier();
+QImage SceneClientsPublic();
+QImage SceneClientsAvis();
+QImage SceneClientsSansBase();
 
 namespace {
 
@@ -587,7 +596,11 @@ int main(int argc, char** argv) {
                               {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes},
                               {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite},
                               {"document-tableur", SceneDocumentTableur}, {"document-pdf", SceneDocumentPdf},
-                              {"document-fe", SceneDocumentFe}};
+                              {"document-fe", SceneDocumentFe},
+                              {"annuaire-resultats", SceneAnnuaireResultats}, {"annuaire-erreur", SceneAnnuaireErreur},
+                              {"annuaire-recherche", SceneAnnuaireRecherche}, {"clients-entreprise", SceneClientsEntreprise},
+                              {"clients-particulier", SceneClientsParticulier}, {"clients-public", SceneClientsPublic},
+                              {"clients-avis", SceneClientsAvis}, {"clients-sans-base", SceneClientsSansBase}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

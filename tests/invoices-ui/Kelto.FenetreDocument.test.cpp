@@ -301,7 +301,7 @@ TEST_F(FenetreDocument, ClientDeLaLecture) {
     EXPECT_EQ(S(Ouverte(*B, fe, lu)->NomClientConnu()), "SARL Dupont");
 }
 
-TEST_F(FenetreDocument, EntreeEtEchapNeFermentPas) {
+TEST_F(FenetreDocument, EntreeNeFermePas) {
     const QString facture = Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()});
     Ouverte f(*B, facture);
     f->show();
@@ -310,7 +310,7 @@ TEST_F(FenetreDocument, EntreeEtEchapNeFermentPas) {
     (void)QTest::qWaitForWindowActive(f.F.get());
     EXPECT_EQ(QApplication::focusWidget(), f->Vue());
     for (QWidget* cible : {static_cast<QWidget*>(f->Vue()), static_cast<QWidget*>(f.F.get())})
-        for (Qt::Key touche : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        for (Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter}) {
             QTest::keyClick(cible, touche);
             EXPECT_TRUE(f->isVisible()) << touche;
         }

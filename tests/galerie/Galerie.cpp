@@ -36,7 +36,9 @@ QImage SceneChoixOuvert();
 QImage SceneListes();
 // The document window (Galerie.Document.cpp).
 QImage SceneDocumentTableur();
+QImage SceneDocumentDesignation();
 QImage SceneDocumentPdf();
+QImage SceneDocumentCsv();
 QImage SceneDocumentFe();
 // The directory window and the clients page (Galerie.Clients.cpp).
 QImage SceneAnnuaireResultats();
@@ -596,7 +598,8 @@ int main(int argc, char** argv) {
                               {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes},
                               {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite},
                               {"document-tableur", SceneDocumentTableur}, {"document-pdf", SceneDocumentPdf},
-                              {"document-fe", SceneDocumentFe},
+                              {"document-fe", SceneDocumentFe}, {"document-designation", SceneDocumentDesignation},
+                              {"document-csv", SceneDocumentCsv},
                               {"annuaire-resultats", SceneAnnuaireResultats}, {"annuaire-erreur", SceneAnnuaireErreur},
                               {"annuaire-recherche", SceneAnnuaireRecherche}, {"clients-entreprise", SceneClientsEntreprise},
                               {"clients-particulier", SceneClientsParticulier}, {"clients-public", SceneClientsPublic},

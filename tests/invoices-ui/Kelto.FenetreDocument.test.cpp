@@ -945,6 +945,14 @@ TEST_F(FenetreDocument, ImporterUneFacture) {
     ASSERT_FALSE(r.Remarques.isEmpty());
     EXPECT_EQ(S(r.Remarques.first()),
               "Une adresse de facturation électronique s'écrit sans espace : SIREN, SIREN_SIRET ou SIREN_SUFFIXE.");
+
+    // A window that cannot be built: its error, and nothing shown.
+    AltererBrut(B->Chemin(), QStringLiteral("DROP TABLE MODELES"));
+    montree = true;
+    EXPECT_FALSE(Importer(*B, Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}), r, erreur,
+                          [](TkFenetreDocument&) {}, &montree));
+    EXPECT_FALSE(erreur.isEmpty());
+    EXPECT_FALSE(montree);
 }
 
 // The proposed client looked up in the company directory: a company already

@@ -844,6 +844,25 @@ TEST_F(FenetreDocument, CreationAtomique) {
     EXPECT_EQ(Compter(*B, "FACTURES"), 5);
     EXPECT_EQ(Compter(*B, "CLIENTS"), 5);
     EXPECT_EQ(Compter(*B, "DOCUMENTS"), 1);
+
+    // A template that cannot be stored takes back the draft and the client made before it.
+    AltererBrut(B->Chemin(), QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON MODELES BEGIN SELECT RAISE(ABORT, 'panne "
+                                            "du disque'); END"));
+    ASSERT_TRUE(Importer(*B, Classeur(QStringLiteral("martin.xlsx"), {FeuilleFranchise()}), r, erreur, [this](TkFenetreDocument& F) {
+        ASSERT_FALSE(F.CaseCreerClient()->isHidden());
+        Creer(F);
+        EXPECT_TRUE(F.isVisible());
+        EXPECT_TRUE(F.MessageErreur());
+        for (const auto& [table, avant] : {std::pair("FACTURES", 5), std::pair("CLIENTS", 5), std::pair("DOCUMENTS", 1),
+                                           std::pair("MODELES", 0)})
+            EXPECT_EQ(Compter(*B, table), avant) << table;
+        AltererBrut(B->Chemin(), QStringLiteral("DROP TRIGGER panne"));
+        Creer(F);
+    }));
+    ASSERT_EQ(r.Ids.size(), 1);
+    for (const auto& [table, apres] : {std::pair("FACTURES", 6), std::pair("CLIENTS", 6), std::pair("DOCUMENTS", 2),
+                                       std::pair("MODELES", 1)})
+        EXPECT_EQ(Compter(*B, table), apres) << table;
 }
 
 // The template stored with the drafts, recognised at the next import of the

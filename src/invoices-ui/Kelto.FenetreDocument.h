@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "Kelto.Clients.h"
@@ -22,6 +23,22 @@
 #include "Kelto.VueFeuille.h"
 
 class TkBase;
+
+// What the window hands back: the drafts recorded, in their order, the
+// remarks to show with the first one, and the client read but not created.
+struct TkBrouillonsLus {
+    QList<qint64> Ids;
+    QStringList Remarques;
+    QString ClientLu;    // its trimmed name; empty for delimited text or when none
+    QString ClientLuCp;  // its trimmed postcode
+};
+
+// Reads the file (an e-invoice file of the company's own, or any document),
+// shows the window modally and hands back the drafts the user created. False
+// with the reason in AErreur when the file cannot be read or the window
+// cannot be built, before anything is shown; false with AErreur empty when
+// the user closed the window without creating anything.
+bool LireEtMontrerDocument(TkBase& ABase, const QString& ANomFichier, TkBrouillonsLus& ABrouillons, QString& AErreur);
 
 class TkFenetreDocument : public QDialog {
 public:
@@ -44,6 +61,30 @@ public:
     void ChercherClient();
     void Disposer();
 
+    // The report of the current reading: the field values with their cell,
+    // the client panel, the lines, the totals, the notice, the template box,
+    // the state of "Créer le brouillon", the view's marks; then the layout.
+    void AfficherLecture();
+    void AfficherLectureFe();
+    void AfficherCsv();
+    QString ValeurFe(TkChampDoc AChamp) const;
+    void MarquerLecture();
+
+    // What the user does in the window.
+    void SurFeuille();
+    void SurDesigner(TkChampDoc AChamp);
+    void SurDesignerColonne();
+    void SurCellule(int ALigne, int AColonne);
+    void SurRevenir();
+    void SurAnnuaire();
+    void ArreterDesignation();
+    // Records the drafts, their clients, the source document and the
+    // template in one transaction; closes the window with OK once done, or
+    // shows the error and leaves the base as it was.
+    void CreerBrouillons();
+    void CreerBrouillonFe();
+    const TkBrouillonsLus& Resultat() const { return FResultat; }
+
     // The painted header's subtitle: the file's name and what it is.
     QString SousTitre() const;
 
@@ -65,6 +106,7 @@ public:
     const QStringList& ErreursClient() const { return FErreursClient; }
     int Designe() const { return FDesigne; }
     const QString& Message() const { return FMessage; }
+    bool Modifiee() const { return FModifiee; }
     bool MessageErreur() const { return FMessageErreur; }
 
     // The controls, for the layout and its checks.
@@ -100,6 +142,10 @@ private:
     void CreerControles();
     void LireLeDocument();
     void DonnerTaille();
+    QString ValeurLue(TkChampDoc AChamp) const;
+    void AfficherClient();
+    // Runs a handler; an error of the base goes to the message line.
+    void Garder(const std::function<void()>& AAction);
 
     float FEchelle = 1;
     TkBase& FB;
@@ -125,6 +171,7 @@ private:
     int FDesigne = -1;
     QString FMessage;
     bool FMessageErreur = false;
+    TkBrouillonsLus FResultat;
 
     TkVueFeuille* FVue = nullptr;
     TkChoix* FFeuilles = nullptr;

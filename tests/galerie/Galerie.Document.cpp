@@ -1,7 +1,9 @@
-// The gallery's scenes of the document window: the grid of a spreadsheet,
-// the page pictures of a PDF, and the layout of an e-invoice file, each with
-// the cells of the reading marked as the window marks them.
+// The gallery's scenes of the document window: the grid of a spreadsheet with
+// the reading's marks, the same while a cell is designated, the page pictures
+// of a PDF, a delimited-text file of several invoices, and the layout of an
+// e-invoice file.
 #include <QCoreApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <memory>
@@ -92,19 +94,6 @@ std::unique_ptr<TkDocumentLu> Classeur() {
     return d;
 }
 
-// The reading's cells in colours, its header and lines tinted.
-void Marquer(TkFenetreDocument& AFenetre) {
-    TkVueFeuille* v = AFenetre.Vue();
-    const TkLecture& l = AFenetre.Lecture();
-    v->ViderMarques();
-    v->MarquerEnTete(l.Colonnes.PremiereLigneEnTete, l.Colonnes.LigneEnTete);
-    for (const TkLigneLue& ligne : l.Lignes) v->MarquerRangee(ligne.Ligne);
-    for (int i = 0; i < kNbChampsDoc; ++i) {
-        const TkSource s = SourceDuChamp(l, static_cast<TkChampDoc>(i));
-        if (s.Trouvee()) v->Marquer(s.Ligne, s.Colonne, CouleursVives[static_cast<size_t>(i) % CouleursVives.size()]);
-    }
-}
-
 QImage Peindre(TkFenetreDocument& AFenetre) {
     AFenetre.resize(1240, 720);
     AFenetre.Disposer();
@@ -115,11 +104,16 @@ QImage Peindre(TkFenetreDocument& AFenetre) {
 QImage SceneDocumentTableur() {
     const auto doc = Classeur();
     auto f = TkFenetreDocument::Creer(BaseDeLaGalerie(), doc->Fichier, doc.get(), TkLectureFE());
+    return Peindre(*f);
+}
+
+QImage SceneDocumentDesignation() {
+    const auto doc = Classeur();
+    auto f = TkFenetreDocument::Creer(BaseDeLaGalerie(), doc->Fichier, doc.get(), TkLectureFE());
     f->resize(1240, 720);
     f->Disposer();
-    Marquer(*f);
-    // Designating: the cell under the mouse is lit.
-    f->Vue()->SetDesigner(true);
+    // Designating the due date: the cell under the mouse is lit.
+    f->SurDesigner(TkChampDoc::cdEcheance);
     const QPointF p(44 + 30, 26 + 24 * 3 + 10);
     QMouseEvent survol(QEvent::MouseMove, p, f->Vue()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(f->Vue(), &survol);
@@ -134,7 +128,28 @@ QImage SceneDocumentPdf() {
         return QImage();
     }
     auto f = TkFenetreDocument::Creer(BaseDeLaGalerie(), doc->Fichier, doc.get(), TkLectureFE());
-    Marquer(*f);
+    return Peindre(*f);
+}
+
+QImage SceneDocumentCsv() {
+    QTemporaryDir dossier;
+    const QString fichier = dossier.path() + QStringLiteral("/ventes mars.csv");
+    QFile sortie(fichier);
+    if (!sortie.open(QIODevice::WriteOnly)) return QImage();
+    sortie.write("N° facture;Date;Client;Désignation;Quantité;Prix unitaire;Montant\n"
+                 "F-1;01/03/2024;M. Paul Martin;Pose;1;100,00;100,00\n"
+                 "F-1;01/03/2024;M. Paul Martin;Fourniture;2;50,00;100,00\n"
+                 "F-2;02/03/2024;SARL Dupont;Réparation;1;80,00;80,00\n"
+                 "F-3;03/03/2024;Durand SA;Entretien;1;60,00;60,00\n"
+                 "F-4;04/03/2024;Mme Claire Roux;Dépannage;1;45,00;45,00\n");
+    sortie.close();
+    std::unique_ptr<TkDocumentLu> doc;
+    try {
+        doc = LireDocument(fichier);
+    } catch (const Exception&) {
+        return QImage();
+    }
+    auto f = TkFenetreDocument::Creer(BaseDeLaGalerie(), fichier, doc.get(), TkLectureFE());
     return Peindre(*f);
 }
 

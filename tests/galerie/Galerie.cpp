@@ -51,6 +51,8 @@ QImage SceneClientsAvis();
 QImage SceneClientsSansBase();
 // The document window (Galerie.Document.cpp).
 QImage SceneDocumentTableur();
+QImage SceneDocumentDesignation();
+QImage SceneDocumentCsv();
 QImage SceneDocumentPdf();
 QImage SceneDocumentFe();
 // The about and system-information windows (Galerie.APropos.cpp).
@@ -651,16 +653,14 @@ int main(int argc, char** argv) {
                               {"entreprise-identite", SceneEntrepriseIdentite}, {"entreprise-adresse", SceneEntrepriseAdresse},
                               {"entreprise-tva", SceneEntrepriseTva}, {"entreprise-plateformes", SceneEntreprisePlateformes},
                               {"entreprise-reglement", SceneEntrepriseReglement}, {"entreprise-refusee", SceneEntrepriseRefusee},
-                              {"fenetre-accord", SceneFenetreAccord}};
-    // The second run, on a 144-DPI screen without Qt's scaling, paints the page
-    // scene in every theme and every scene in the classic theme, for its sheet.
-    const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");
-    const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}, {"fenetre-accord-144", SceneFenetreAccord},
+                              {"fenetre-accord", SceneFenetreAccord},
+                              {"document-designation", SceneDocumentDesignation}, {"document-csv", SceneDocumentCsv},
                               {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");
-    const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}, {"cadre-144", SceneCadre}};
+    const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}, {"fenetre-accord-144", SceneFenetreAccord},
+                                 {"cadre-144", SceneCadre}};
     const double echelle = PpiDe(nullptr) / 96.0;
     int echecs = 0;
     const auto ecrire = [&echecs](const QImage& AImage, const QString& AChemin) {

@@ -2,8 +2,17 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "EntrepriseExemple.h"
+#include "FauxAnnuaire.h"
+#include "Hote.Horloge.h"
+#include "Hote.Http.h"
+#include "Kelto.HorsDuFil.h"
+#include "PlateformeLocale.h"
+#include "Kelto.Clients.h"
+#include "Kelto.FenetreAnnuaire.h"
+#include "PdfsTests.h"
 #include "../einvoice/FactureExemple.h"
 #include "Kelto.FenetreDocument.h"
 #include "Kelto.Import.h"
@@ -301,7 +310,7 @@ TEST_F(FenetreDocument, ClientDeLaLecture) {
     EXPECT_EQ(S(Ouverte(*B, fe, lu)->NomClientConnu()), "SARL Dupont");
 }
 
-TEST_F(FenetreDocument, EntreeEtEchapNeFermentPas) {
+TEST_F(FenetreDocument, EntreeNeFermePas) {
     const QString facture = Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()});
     Ouverte f(*B, facture);
     f->show();
@@ -310,7 +319,7 @@ TEST_F(FenetreDocument, EntreeEtEchapNeFermentPas) {
     (void)QTest::qWaitForWindowActive(f.F.get());
     EXPECT_EQ(QApplication::focusWidget(), f->Vue());
     for (QWidget* cible : {static_cast<QWidget*>(f->Vue()), static_cast<QWidget*>(f.F.get())})
-        for (Qt::Key touche : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        for (Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter}) {
             QTest::keyClick(cible, touche);
             EXPECT_TRUE(f->isVisible()) << touche;
         }
@@ -371,3 +380,650 @@ void VerifierTaille(const QSize& AAttendue) {
 
 TEST(FenetreDocumentEcran, DISABLED_Taille1280x720) { VerifierTaille(QSize(1240, 660)); }
 TEST(FenetreDocumentEcran, DISABLED_Taille800x600) { VerifierTaille(QSize(900, 560)); }
+
+namespace {
+// A small invoice without header words: lines of text and numbers from row 12,
+// a deposit, and the statement of the VAT exemption.
+QByteArray FeuilleSansEnTete() {
+    return "<sheetData>" + Rangee(9, Cellule("A9", "FACTURE N° F-7")) +
+           Rangee(12, Cellule("A12", "Pose de plinthes") + Cellule("B12", 2) + Cellule("C12", 40) + Cellule("D12", 80)) +
+           Rangee(13, Cellule("A13", "Reprise d'enduit") + Cellule("B13", 1) + Cellule("C13", 20) + Cellule("D13", 20)) +
+           "</sheetData>";
+}
+
+QByteArray FeuilleFranchise() {
+    return "<sheetData>" + Rangee(1, Cellule("A1", "Jean Morel, artisan")) + Rangee(4, Cellule("E4", "Client :")) +
+           Rangee(5, Cellule("E5", "M. Paul Martin")) + Rangee(6, Cellule("E6", "8 rue Haute")) +
+           Rangee(7, Cellule("E7", "69002 Lyon")) + Rangee(9, Cellule("A9", "FACTURE N° F-2024-040")) +
+           Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "15/03/2024")) +
+           Rangee(12, Cellule("A12", "Désignation") + Cellule("B12", "Qté") + Cellule("C12", "PU HT") +
+                          Cellule("D12", "Montant HT")) +
+           Rangee(13, Cellule("A13", "Pose") + Cellule("B13", 2) + Cellule("C13", 70) + Cellule("D13", 100)) +
+           Rangee(14, Cellule("A14", "Fourniture") + Cellule("B14", 4) + Cellule("C14", 25) + Cellule("D14", 100)) +
+           Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 200)) +
+           Rangee(17, Cellule("C17", "Acompte") + Cellule("D17", 50)) +
+           Rangee(18, Cellule("C18", "Net à payer") + Cellule("D18", 150)) +
+           Rangee(20, Cellule("A20", "TVA non applicable, article 293 B du CGI")) + "</sheetData>";
+}
+
+// The company's own invoice as an e-invoice file: its buyer is a French company.
+TkFacture FactureFe(const QString& ANumero = QStringLiteral("FA-2024-0100")) {
+    TkFacture f;
+    f.Vider();
+    f.CadreFacturation = QStringLiteral("S1");
+    f.Numero = ANumero;
+    f.DateEmission = TkDate::Encoder(2024, 3, 15);
+    f.DateEcheance = TkDate::Encoder(2024, 4, 14);
+    f.Vendeur.Nom = QStringLiteral("Atelier Dupré");
+    f.Vendeur.IdentifiantLegal = {SirenEntrepriseExemple, QStringLiteral("0002")};
+    f.Vendeur.Adresse.Pays = QStringLiteral("FR");
+    f.Acheteur.Nom = QStringLiteral("Menuiserie Ouest");
+    f.Acheteur.IdentifiantLegal = {SirenClientExemple, QStringLiteral("0002")};
+    f.Acheteur.Adresse.Ligne1 = QStringLiteral("4 quai Est");
+    f.Acheteur.Adresse.CodePostal = QStringLiteral("56100");
+    f.Acheteur.Adresse.Ville = QStringLiteral("Lorient");
+    f.Acheteur.Adresse.Pays = QStringLiteral("FR");
+    TkFeLigne l;
+    l.Designation = QStringLiteral("Pose d'un escalier");
+    l.Quantite = 2;
+    l.PrixNet = 450;
+    l.MontantNet = TkMontant::DeDouble(900);
+    l.Categorie = QStringLiteral("S");
+    l.TauxTva = 20;
+    l.Unite = QStringLiteral("HUR");
+    f.Lignes << l;
+    f.Tva << TkFeTva{QStringLiteral("S"), 20, TkMontant::DeDouble(900), TkMontant::DeDouble(180), QString(), QString()};
+    f.CalculerTotaux();
+    return f;
+}
+
+// The rectangle of a cell in the view's grid, found through its hit test.
+QRect RectDeCase(const TkVueFeuille& AVue, int ALigne, int AColonne) {
+    QRect r;
+    for (int y = 0; y < AVue.height(); ++y)
+        for (int x = 0; x < AVue.width(); ++x) {
+            int l = 0, c = 0;
+            if (AVue.CelluleEn(x, y, l, c) && l == ALigne && c == AColonne) r |= QRect(x, y, 1, 1);
+        }
+    return r;
+}
+
+// A click in the middle of a cell of the view.
+void CliquerCase(TkVueFeuille& AVue, int ALigne, int AColonne) {
+    const QRect r = RectDeCase(AVue, ALigne, AColonne);
+    ASSERT_FALSE(r.isEmpty()) << ALigne << " " << AColonne;
+    QTest::mouseClick(&AVue, Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+QString TexteDe(const TkFenetreDocument& F, TkChampDoc AChamp) { return F.Valeur(AChamp)->Texte(); }
+
+qint64 Compter(TkBase& B, const char* ATable) {
+    return B.Valeur(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(ATable)).Entier();
+}
+
+// Runs the entry on the file; AAction drives the window once it is shown
+// modally (it is closed with Annuler when the action leaves it open).
+bool Importer(TkBase& B, const QString& AFichier, TkBrouillonsLus& ABrouillons, QString& AErreur,
+              const std::function<void(TkFenetreDocument&)>& AAction, bool* AMontree = nullptr) {
+    bool montree = false;
+    QTimer sonde;
+    sonde.setInterval(5);
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        auto* f = dynamic_cast<TkFenetreDocument*>(QApplication::activeModalWidget());
+        if (!f || !f->isVisible()) return;
+        sonde.stop();
+        montree = true;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        AAction(*f);
+        if (f->isVisible()) f->reject();
+    });
+    sonde.start();
+    const bool ok = LireEtMontrerDocument(B, AFichier, ABrouillons, AErreur);
+    if (AMontree) *AMontree = montree;
+    return ok;
+}
+
+void Creer(TkFenetreDocument& F) {
+    ASSERT_TRUE(F.BoutonCreer()->isEnabled());
+    QTest::mouseClick(F.BoutonCreer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+}
+}  // namespace
+
+// The field values with their cell, the values not found, the franchise, the
+// lines summary and the totals sentences of a spreadsheet and of a PDF.
+TEST_F(FenetreDocument, ChampsLignesEtTotaux) {
+    Ouverte f(*B, Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
+    EXPECT_EQ(S(TexteDe(*f.F, TkChampDoc::cdNumero)), "F-2024-031 (case A9)");
+    EXPECT_EQ(S(TexteDe(*f.F, TkChampDoc::cdTotalHt)), "280,00 (case D16)");
+    EXPECT_EQ(S(TexteDe(*f.F, TkChampDoc::cdClient)), "SARL Dupont · 4 avenue Foch · 75008 Paris (case E5)");
+    EXPECT_FALSE(f->Valeur(TkChampDoc::cdTotalHt)->Couleur().isValid());
+    EXPECT_EQ(S(TexteDe(*f.F, TkChampDoc::cdEcheance)), "— pas trouvé");
+    EXPECT_EQ(f->Valeur(TkChampDoc::cdEcheance)->Couleur(), CouleurTexte3);
+    EXPECT_EQ(S(f->InfoLignes()->Texte()),
+              "2 lignes lues sous l'en-tête de la rangée 12. Colonnes : Désignation A, Quantité B, Prix unitaire C, Montant D.");
+    EXPECT_EQ(S(f->InfoTotaux()->Texte()), "Le document dit 280,00 HT ; les lignes lues font 280,00.\nTVA : 20 % : 56,00.");
+    ASSERT_EQ(f->ListeLignes()->Nombre(), 2);
+    EXPECT_EQ(f->ListeLignes()->Rangee(0).Cellules,
+              (QStringList{"Dépose de l'ancien carrelage", "10", "", "12,00", "—", "120,00"}));
+    for (int i = 0; i < kNbChampsDoc; ++i) EXPECT_FALSE(f->BoutonDesigner(static_cast<TkChampDoc>(i))->isHidden()) << i;
+
+    // A PDF names no cell.
+    Ouverte pdf(*B, Fixture(QStringLiteral("lecture-pdf-texte/writer-facture.pdf")));
+    int trouves = 0;
+    for (int i = 0; i < kNbChampsDoc; ++i) {
+        const QString t = TexteDe(*pdf.F, static_cast<TkChampDoc>(i));
+        EXPECT_FALSE(t.contains(QStringLiteral("(case"))) << S(t);
+        if (t != QStringLiteral("— pas trouvé")) ++trouves;
+    }
+    EXPECT_GT(trouves, 0);
+    EXPECT_TRUE(pdf->Lecture().TotalHtTrouve());
+
+    // The VAT exemption: the VAT row says so in the default colour; a price that
+    // did not fit its amount shows in orange; the deposit is read.
+    Ouverte franchise(*B, Classeur(QStringLiteral("franchise.xlsx"), {FeuilleFranchise()}));
+    EXPECT_EQ(S(TexteDe(*franchise.F, TkChampDoc::cdTotalTva)), "non applicable (article 293 B du CGI)");
+    EXPECT_FALSE(franchise->Valeur(TkChampDoc::cdTotalTva)->Couleur().isValid());
+    EXPECT_EQ(S(TexteDe(*franchise.F, TkChampDoc::cdDejaPaye)), "50,00 (case D17)");
+    ASSERT_EQ(franchise->ListeLignes()->Nombre(), 2);
+    EXPECT_EQ(franchise->ListeLignes()->Rangee(0).Couleurs.value(3), CouleurAttention);
+    EXPECT_EQ(S(franchise->ListeLignes()->Rangee(0).Cellules[3]), "50,00");
+    EXPECT_FALSE(franchise->ListeLignes()->Rangee(1).Couleurs.value(3).isValid());
+}
+
+// The client panel, from the reading or from an e-invoice file.
+TEST_F(FenetreDocument, PanneauDuClient) {
+    const QString facture = Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()});
+    const QString fe = Fichier(QStringLiteral("fe.xml"), EcrireCii(FactureFe()));
+    TkClient connu = ClientExemple();
+    connu.Nom = QStringLiteral("Menuiseries de l'Ouest");
+    const qint64 idConnu = EnregistrerClient(*B, connu);
+    const TkLectureFE lu = LireFichierFe(*B, fe);
+    ASSERT_EQ(lu.IdClient, idConnu);
+    TkLectureFE illisible = lu;
+    illisible.IdClient = 0;
+    illisible.Client.Nom.clear();
+    TkLectureFE particulier = lu;
+    particulier.IdClient = 0;
+    particulier.Client.Genre = QStringLiteral("PARTICULIER");
+    particulier.Client.Nom = QStringLiteral("M. Paul Martin");
+    particulier.Client.Siren = QStringLiteral("1234");
+    TkLectureFE complet = lu;
+    complet.IdClient = 0;
+
+    const struct {
+        const char* Nom;
+        std::function<Ouverte()> Ouvrir;
+        const char* Info;
+        bool Annuaire, Creer;
+    } cas[] = {
+        {"sans client", [&] { return Ouverte(*B, Classeur(QStringLiteral("sans.xlsx"), {FeuilleSansEnTete()})); },
+         "Aucun client lu : vous le choisirez dans la facture.", false, false},
+        {"nouveau sans SIREN", [&] { return Ouverte(*B, facture); },
+         "Nouveau client : SARL Dupont, 4 avenue Foch 75008 Paris (entreprise). Pour la facture électronique, il lui faut son "
+         "SIREN : le bouton « Chercher dans l'annuaire » le trouve, avec son adresse. Sinon, le brouillon se crée sans client, "
+         "et vous le créerez depuis la facture.",
+         true, false},
+        {"particulier", [&] { return Ouverte(*B, Classeur(QStringLiteral("franchise.xlsx"), {FeuilleFranchise()})); },
+         "Nouveau client : M. Paul Martin, 8 rue Haute 69002 Lyon (particulier).", false, true},
+        {"particulier incomplet", [&] { return Ouverte(*B, fe, particulier); },
+         "Nouveau client : M. Paul Martin, 4 quai Est 56100 Lorient (particulier). Sa fiche est incomplète (Le SIREN du client "
+         "a 9 chiffres.) : le brouillon se crée sans client, vous le choisirez dans la facture.",
+         false, false},
+        {"nouveau complet", [&] { return Ouverte(*B, fe, complet); },
+         "Nouveau client : Menuiserie Ouest, 4 quai Est 56100 Lorient (entreprise).", true, true},
+        {"illisible", [&] { return Ouverte(*B, fe, illisible); },
+         "Le texte du client ne se lit pas : vous le choisirez dans la facture.", false, false},
+        {"connu sous un autre nom", [&] { return Ouverte(*B, fe); },
+         "Client connu par son SIREN : Menuiseries de l'Ouest (le fichier le nomme « Menuiserie Ouest »).", false, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Ouverte f = c.Ouvrir();
+        EXPECT_EQ(S(f->InfoClient()->Texte()), c.Info);
+        EXPECT_EQ(!f->BoutonAnnuaire()->isHidden(), c.Annuaire);
+        EXPECT_EQ(!f->CaseCreerClient()->isHidden(), c.Creer);
+        if (c.Annuaire) {
+            EXPECT_EQ(f->BoutonAnnuaire()->Principal(), !f->ErreursClient().isEmpty());
+        }
+    }
+    // The same name in another case is the known client itself.
+    TkLectureFE meme = lu;
+    meme.Client.Nom = QStringLiteral("MENUISERIES DE L'OUEST");
+    EXPECT_EQ(S(Ouverte(*B, fe, meme)->InfoClient()->Texte()), "Client connu : Menuiseries de l'Ouest.");
+}
+
+// The notice, the template box and the state of "Créer le brouillon".
+TEST_F(FenetreDocument, AvisEtBouton) {
+    const QString cinq = Fichier(QStringLiteral("cinq.csv"), QByteArray(Csv) +
+                                                                 "F-4;04/03/2024;Morel;Pose;1;10,00;10,00\n"
+                                                                 "F-5;05/03/2024;Roux;Pose;1;10,00;10,00\n");
+    TkFacture vide = FactureFe();
+    vide.Lignes.clear();
+    const QString feVide = Fichier(QStringLiteral("vide.xml"), EcrireCii(vide));
+    const struct {
+        const char* Nom;
+        QString Fichier;
+        TkGenreAvis Genre;
+        const char* Titre;
+        bool Active, Retenir;
+        const char* Bouton;
+    } cas[] = {
+        {"facture", Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}), TkGenreAvis::avAttention,
+         "À regarder avant de créer le brouillon", true, true, "Créer le brouillon"},
+        {"devis", Classeur(QStringLiteral("devis.xlsx"), {FeuilleFacture("DEVIS N° D-2024-007", "Libellé")}),
+         TkGenreAvis::avErreur, "Un devis ne devient pas une facture", false, false, "Créer le brouillon"},
+        {"sans en-tête", Classeur(QStringLiteral("sans.xlsx"), {FeuilleSansEnTete()}), TkGenreAvis::avErreur,
+         "Ce qui manque pour faire la facture", false, true, "Créer le brouillon"},
+        {"cinq factures", cinq, TkGenreAvis::avAttention, "À regarder avant de créer les brouillons", true, false,
+         "Créer les 5 brouillons"},
+        {"e-facture sans ligne", feVide, TkGenreAvis::avSucces, "Tout a été lu", false, false, "Créer le brouillon"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Ouverte f(*B, c.Fichier);
+        EXPECT_EQ(f->Avis()->Genre(), c.Genre);
+        EXPECT_EQ(S(f->Avis()->Titre()), c.Titre);
+        EXPECT_EQ(f->BoutonCreer()->isEnabled(), c.Active);
+        EXPECT_EQ(!f->CaseRetenir()->isHidden(), c.Retenir);
+        EXPECT_EQ(S(f->BoutonCreer()->Texte()), c.Bouton);
+        if (std::string(c.Nom) == "devis") {
+            EXPECT_TRUE(f->CaseCreerClient()->isHidden());
+            EXPECT_TRUE(f->BoutonAnnuaire()->isHidden());
+        }
+    }
+    // A company invoice read whole.
+    TkClient client = ClientExemple();
+    EnregistrerClient(*B, client);
+    Ouverte fe(*B, Fichier(QStringLiteral("fe.xml"), EcrireCii(FactureFe())));
+    // Its remarks (how its lines were taken) are worth a look.
+    EXPECT_EQ(fe->Avis()->Genre(), TkGenreAvis::avAttention);
+    EXPECT_EQ(S(fe->Avis()->Titre()), "À regarder avant de créer le brouillon");
+    EXPECT_TRUE(fe->BoutonCreer()->isEnabled());
+    EXPECT_EQ(S(fe->InfoLignes()->Texte()), "1 ligne, lue telle quelle dans le fichier CII.");
+    EXPECT_EQ(S(fe->InfoTotaux()->Texte()), "Le fichier dit 900,00 HT, 180,00 de TVA, 1 080,00 TTC.\nLes lignes donnent les mêmes totaux.");
+    EXPECT_TRUE(fe->BoutonDesigner(TkChampDoc::cdNumero)->isHidden());
+    EXPECT_TRUE(fe->Role()->isHidden());
+}
+
+// The marks of the reading in the view, sampled on its picture, in every theme.
+TEST_F(FenetreDocument, MarquesDeLaLecture) {
+    const QString fichier = Classeur(QStringLiteral("franchise.xlsx"), {FeuilleFranchise()});
+    for (quint8 theme = 0; theme < 3; ++theme) {
+        SCOPED_TRACE(theme);
+        ChoisirTheme(theme);
+        Ouverte f(*B, fichier);
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        const struct {
+            int Ligne, Colonne;
+            QColor Couleur;
+        } cas[] = {{9, 1, CouleurAccent},     {10, 2, CouleurAccent},           {5, 5, QColor(0x8B, 0x5C, 0xF6)},
+                   {16, 4, CouleurSucces},    {17, 4, QColor(0xF9, 0x73, 0x16)}};
+        const QImage image = f->Vue()->grab().toImage();
+        for (const auto& c : cas) {
+            EXPECT_EQ(f->Vue()->Marque(c.Ligne, c.Colonne), c.Couleur) << c.Ligne << " " << c.Colonne;
+            const QRect r = RectDeCase(*f->Vue(), c.Ligne, c.Colonne);
+            ASSERT_FALSE(r.isEmpty());
+            const QColor vu = image.pixelColor(r.center().x(), r.top() + 3);
+            EXPECT_TRUE(CouleursProches(vu, MelangerCouleurs(CouleurFond, c.Couleur, 0.3), 16))
+                << c.Ligne << " " << c.Colonne << " " << S(vu.name());
+        }
+        // The header row and a read row tinted, an empty cell of each sampled.
+        const QRect entete = RectDeCase(*f->Vue(), 12, 5), lue = RectDeCase(*f->Vue(), 13, 5), hors = RectDeCase(*f->Vue(), 15, 5);
+        EXPECT_TRUE(CouleursProches(image.pixelColor(entete.center()), MelangerCouleurs(CouleurFond, CouleurAccent, 0.16), 6));
+        EXPECT_TRUE(CouleursProches(image.pixelColor(lue.center()), MelangerCouleurs(CouleurFond, CouleurSucces, 0.1), 6));
+        EXPECT_FALSE(CouleursProches(image.pixelColor(lue.center()), image.pixelColor(hors.center()), 2));
+    }
+    ChoisirTheme(0);
+}
+
+// A field designated by a click on its cell; a refused cell keeps the
+// designation on, Esc ends it, a second Esc closes the window.
+TEST_F(FenetreDocument, DesignerUneCase) {
+    Ouverte f(*B, Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    TkVueFeuille& vue = *f->Vue();
+    QTest::mouseClick(f->BoutonDesigner(TkChampDoc::cdObjet), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(f->Designe(), static_cast<int>(TkChampDoc::cdObjet));
+    EXPECT_TRUE(vue.Designer());
+    EXPECT_EQ(S(f->Message()), "Cliquez dans le document la case : Objet. (Échap pour renoncer)");
+
+    CliquerCase(vue, 3, 2);
+    EXPECT_EQ(S(f->Message()), "La case B3 ne porte pas ce qu'il faut pour : Objet. Cliquez une autre case, ou Échap.");
+    EXPECT_TRUE(f->MessageErreur());
+    EXPECT_TRUE(vue.Designer());
+
+    CliquerCase(vue, 2, 1);
+    EXPECT_EQ(S(f->Message()), "Objet : la case A2 est retenue.");
+    EXPECT_EQ(S(TexteDe(*f.F, TkChampDoc::cdObjet)), "12 rue des Tanneurs, 69003 Lyon (case A2)");
+    EXPECT_FALSE(vue.Designer());
+    EXPECT_EQ(vue.Marque(2, 1), CouleurAccent);
+    EXPECT_TRUE(f->Modifiee());
+    EXPECT_FALSE(f->BoutonRevenir()->isHidden());
+
+    // Back to the first reading.
+    QTest::mouseClick(f->BoutonRevenir(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(S(f->Message()), "La lecture du départ est revenue.");
+    EXPECT_EQ(S(TexteDe(*f.F, TkChampDoc::cdObjet)), "— pas trouvé");
+    EXPECT_TRUE(f->BoutonRevenir()->isHidden());
+    EXPECT_EQ(f->Lecture(), f->Depart());
+
+    // Esc during a designation, then Esc outside one.
+    QTest::mouseClick(f->BoutonDesigner(TkChampDoc::cdObjet), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::keyClick(&vue, Qt::Key_Escape);
+    EXPECT_EQ(S(f->Message()), "Rien n'a été désigné.");
+    EXPECT_EQ(f->Designe(), -1);
+    EXPECT_FALSE(vue.Designer());
+    EXPECT_TRUE(f->isVisible());
+    QTest::keyClick(&vue, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+}
+
+// A column designated for a role: the header row inferred when none was
+// found, and the reading kept when the new column would leave no line.
+TEST_F(FenetreDocument, DesignerUneColonne) {
+    const QString sans = Classeur(QStringLiteral("sans.xlsx"), {FeuilleSansEnTete()});
+    const struct {
+        int Role, Ligne, Colonne, EnTete;
+        const char* Message;
+    } cas[] = {{4, 12, 4, 11, "La colonne D est désormais : Montant."},
+               {0, 12, 1, 12, "La colonne A est désormais : Désignation."}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Message);
+        Ouverte f(*B, sans);
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        ASSERT_EQ(f->Lecture().Colonnes.LigneEnTete, 0);
+        f->Role()->SetIndex(c.Role);
+        QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_EQ(f->Designe(), 100 + c.Role);
+        CliquerCase(*f->Vue(), c.Ligne, c.Colonne);
+        EXPECT_EQ(f->Lecture().Colonnes.LigneEnTete, c.EnTete);
+        EXPECT_EQ(f->Lecture().Colonnes.PremiereLigneEnTete, c.EnTete);
+        EXPECT_EQ(S(f->Message()), c.Message);
+        EXPECT_EQ(f->Designe(), -1);
+        EXPECT_TRUE(f->Modifiee());
+    }
+
+    // The designations' column taken for the amount would leave no line.
+    Ouverte f(*B, Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    const TkLecture avant = f->Lecture();
+    ASSERT_EQ(avant.Lignes.size(), 2);
+    f->Role()->SetIndex(4);
+    QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    CliquerCase(*f->Vue(), 13, 1);
+    EXPECT_EQ(f->Lecture(), avant);
+    EXPECT_TRUE(f->MessageErreur());
+    EXPECT_EQ(S(f->Message()), "La colonne A porte déjà : Désignation. La prendre pour : Montant ne laisserait aucune ligne : "
+                               "rien n'est changé. Choisissez le rôle dans la liste, puis cliquez une case de la bonne colonne.");
+    EXPECT_EQ(f->Designe(), -1);
+    EXPECT_FALSE(f->Modifiee());
+    EXPECT_EQ(f->ListeLignes()->Nombre(), 2);
+}
+
+// A sheet chosen in a workbook is read anew.
+TEST_F(FenetreDocument, ChangerDeFeuille) {
+    Ouverte f(*B, Classeur(QStringLiteral("deux.xlsx"), {FeuilleFacture(), FeuilleSansEnTete()}));
+    ASSERT_EQ(f->Feuilles()->Index(), 0);
+    f->Feuilles()->SetIndex(1);
+    f->SurFeuille();
+    EXPECT_EQ(S(f->Message()), "La feuille « Feuil2 » est lue.");
+    EXPECT_EQ(S(f->Lecture().Numero), "F-7");
+    EXPECT_EQ(f->Vue()->Feuille(), f->FeuilleCourante());
+    EXPECT_EQ(S(f->InfoClient()->Texte()), "Aucun client lu : vous le choisirez dans la facture.");
+}
+
+// A delimited-text file: one draft per invoice, the remarks on the first only,
+// the clients of complete records created, the others counted in one remark.
+TEST_F(FenetreDocument, ImporterUnFichierDeFactures) {
+    const QString csv = Fichier(QStringLiteral("ventes.csv"),
+                                "N° facture;Date;Client;Désignation;Quantité;Prix unitaire;Montant\n"
+                                "F-1;01/03/2024;M. Paul Martin;Pose;1;100,00;100,00\n"
+                                "F-1;01/03/2024;M. Paul Martin;Fourniture;2;50,00;100,00\n"
+                                "F-2;02/03/2024;SARL Dupont;Réparation;1;80,00;80,00\n"
+                                "F-3;03/03/2024;Durand SA;Entretien;1;60,00;60,00\n");
+    TkBrouillonsLus r;
+    QString erreur;
+    ASSERT_TRUE(Importer(*B, csv, r, erreur, [](TkFenetreDocument& F) {
+        EXPECT_EQ(S(F.BoutonCreer()->Texte()), "Créer les 3 brouillons");
+        Creer(F);
+    }));
+    EXPECT_TRUE(erreur.isEmpty());
+    ASSERT_EQ(r.Ids.size(), 3);
+    EXPECT_EQ(Compter(*B, "FACTURES"), 3);
+    EXPECT_EQ(Compter(*B, "CLIENTS"), 1);
+    ASSERT_FALSE(r.Remarques.isEmpty());
+    EXPECT_EQ(S(r.Remarques.first()), "2 clients n'ont pas été créés : leur fiche serait incomplète. Dans la liste Client de chaque "
+                                      "facture, « Nouveau client, trouvé dans l'annuaire… » les crée.");
+    EXPECT_TRUE(r.ClientLu.isEmpty());
+    const TkFactureSaisie premiere = LireFacture(*B, r.Ids[0]);
+    EXPECT_EQ(S(premiere.Numero), "F-1");
+    EXPECT_EQ(premiere.Lignes.size(), 2);
+    EXPECT_EQ(S(LireClient(*B, premiere.IdClient).Nom), "M. Paul Martin");
+    EXPECT_EQ(LireFacture(*B, r.Ids[1]).IdClient, 0);
+    EXPECT_EQ(premiere.IdDocument, LireFacture(*B, r.Ids[2]).IdDocument);
+    EXPECT_NE(premiere.IdDocument, 0);
+
+    // Closed without creating: nothing recorded, no error.
+    ASSERT_FALSE(Importer(*B, csv, r, erreur, [](TkFenetreDocument& F) {
+        EXPECT_EQ(F.DejaLu().size(), 3);
+        F.reject();
+    }));
+    EXPECT_TRUE(erreur.isEmpty());
+    EXPECT_TRUE(r.Ids.isEmpty());
+    EXPECT_EQ(Compter(*B, "FACTURES"), 3);
+}
+
+// A failure while recording the third of five drafts leaves the base as it
+// was and the window open; the retry records each draft and client once.
+TEST_F(FenetreDocument, CreationAtomique) {
+    QByteArray csv = "N° facture;Date;Client;Désignation;Quantité;Prix unitaire;Montant\n";
+    for (int i = 1; i <= 5; ++i)
+        csv += "F-" + QByteArray::number(i) + ";0" + QByteArray::number(i) + "/03/2024;M. Client" + QByteArray::number(i) +
+               ";Pose;1;10,00;10,00\n";
+    const QString fichier = Fichier(QStringLiteral("cinq.csv"), csv);
+    AltererBrut(B->Chemin(), QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON FACTURES WHEN (SELECT COUNT(*) FROM FACTURES) "
+                                            ">= 2 BEGIN SELECT RAISE(ABORT, 'panne du disque'); END"));
+    TkBrouillonsLus r;
+    QString erreur;
+    ASSERT_TRUE(Importer(*B, fichier, r, erreur, [this](TkFenetreDocument& F) {
+        Creer(F);
+        EXPECT_TRUE(F.isVisible());
+        EXPECT_TRUE(F.MessageErreur());
+        EXPECT_TRUE(F.Message().contains(QStringLiteral("panne du disque"))) << S(F.Message());
+        EXPECT_TRUE(F.Resultat().Ids.isEmpty());
+        for (const char* table : {"FACTURES", "CLIENTS", "DOCUMENTS"}) EXPECT_EQ(Compter(*B, table), 0) << table;
+        AltererBrut(B->Chemin(), QStringLiteral("DROP TRIGGER panne"));
+        Creer(F);
+    }));
+    EXPECT_EQ(r.Ids.size(), 5);
+    EXPECT_EQ(Compter(*B, "FACTURES"), 5);
+    EXPECT_EQ(Compter(*B, "CLIENTS"), 5);
+    EXPECT_EQ(Compter(*B, "DOCUMENTS"), 1);
+
+    // A template that cannot be stored takes back the draft and the client made before it.
+    AltererBrut(B->Chemin(), QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON MODELES BEGIN SELECT RAISE(ABORT, 'panne "
+                                            "du disque'); END"));
+    ASSERT_TRUE(Importer(*B, Classeur(QStringLiteral("martin.xlsx"), {FeuilleFranchise()}), r, erreur, [this](TkFenetreDocument& F) {
+        ASSERT_FALSE(F.CaseCreerClient()->isHidden());
+        Creer(F);
+        EXPECT_TRUE(F.isVisible());
+        EXPECT_TRUE(F.MessageErreur());
+        for (const auto& [table, avant] : {std::pair("FACTURES", 5), std::pair("CLIENTS", 5), std::pair("DOCUMENTS", 1),
+                                           std::pair("MODELES", 0)})
+            EXPECT_EQ(Compter(*B, table), avant) << table;
+        AltererBrut(B->Chemin(), QStringLiteral("DROP TRIGGER panne"));
+        Creer(F);
+    }));
+    ASSERT_EQ(r.Ids.size(), 1);
+    for (const auto& [table, apres] : {std::pair("FACTURES", 6), std::pair("CLIENTS", 6), std::pair("DOCUMENTS", 2),
+                                       std::pair("MODELES", 1)})
+        EXPECT_EQ(Compter(*B, table), apres) << table;
+}
+
+// The template stored with the drafts, recognised at the next import of the
+// same layout, updated only once something was designated; an unticked box
+// stores none.
+TEST_F(FenetreDocument, ModeleRetenuEtMisAJour) {
+    TkBrouillonsLus r;
+    QString erreur;
+    ASSERT_TRUE(Importer(*B, Classeur(QStringLiteral("morel.xlsx"), {FeuilleFacture()}), r, erreur, [](TkFenetreDocument& F) {
+        EXPECT_TRUE(F.CaseRetenir()->Coche());
+        EXPECT_EQ(S(F.CaseRetenir()->Texte()),
+                  "Retenir ce modèle : les prochaines factures de ce classeur se liront de la même façon");
+        Creer(F);
+    }));
+    ASSERT_EQ(Compter(*B, "MODELES"), 1);
+    EXPECT_EQ(S(ListerModelesLecture(*B).first().Nom), "morel");
+
+    ASSERT_TRUE(Importer(*B, Classeur(QStringLiteral("morel-2.xlsx"), {FeuilleFacture("FACTURE N° F-2024-032")}), r, erreur,
+                         [](TkFenetreDocument& F) {
+                             ASSERT_GT(F.IdModele(), 0);
+                             EXPECT_EQ(S(F.CaseRetenir()->Texte()), "Mettre à jour le modèle « morel » avec ce qui a été désigné");
+                             EXPECT_FALSE(F.CaseRetenir()->Coche());
+                             F.SurDesigner(TkChampDoc::cdObjet);
+                             CliquerCase(*F.Vue(), 2, 1);
+                             EXPECT_TRUE(F.CaseRetenir()->Coche());
+                             Creer(F);
+                         }));
+    const QList<TkModele> modeles = ListerModelesLecture(*B);
+    ASSERT_EQ(modeles.size(), 1);
+    EXPECT_TRUE(modeles.first().Regles.contains(QStringLiteral("objet"))) << S(modeles.first().Regles);
+
+    // Another layout (its header names the designations otherwise), the box unticked.
+    ASSERT_TRUE(Importer(*B, Classeur(QStringLiteral("autre.xlsx"), {FeuilleFacture("FACTURE N° F-2024-060", "Libellé")}), r,
+                         erreur, [](TkFenetreDocument& F) {
+        ASSERT_EQ(F.IdModele(), 0);
+        ASSERT_TRUE(F.CaseRetenir()->Coche());
+        QTest::mouseClick(F.CaseRetenir(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
+        EXPECT_FALSE(F.CaseRetenir()->Coche());
+        Creer(F);
+    }));
+    EXPECT_EQ(Compter(*B, "MODELES"), 1);
+}
+
+// Quotes, numbers already in the register, drafts without date, unreadable
+// e-invoice files and refused buyer addresses.
+TEST_F(FenetreDocument, ImporterUneFacture) {
+    TkBrouillonsLus r;
+    QString erreur;
+    // A quote creates nothing.
+    EXPECT_FALSE(Importer(*B, Classeur(QStringLiteral("devis.xlsx"), {FeuilleFacture("DEVIS N° D-2024-007", "Libellé")}), r,
+                          erreur, [](TkFenetreDocument& F) {
+                              F.CreerBrouillons();
+                              EXPECT_TRUE(F.isVisible());
+                          }));
+    EXPECT_EQ(Compter(*B, "FACTURES"), 0);
+
+    // A company invoice whose number is already in the register.
+    TkFactureSaisie deja = NouvelleFacture(QStringLiteral("380"));
+    deja.Numero = QStringLiteral("FA-2024-0100");
+    EnregistrerFacture(*B, deja);
+    ASSERT_TRUE(Importer(*B, Fichier(QStringLiteral("fx.pdf"), PdfAvecXml(EcrireCii(FactureFe()))), r, erreur, Creer));
+    ASSERT_EQ(r.Ids.size(), 1);
+    ASSERT_FALSE(r.Remarques.isEmpty());
+    EXPECT_EQ(S(r.Remarques.first()), "Le numéro FA-2024-0100 est déjà au registre : ce brouillon prendra un numéro de la série. "
+                                      "Ce document a-t-il déjà été lu ?");
+    TkFactureSaisie lu = LireFacture(*B, r.Ids[0]);
+    EXPECT_TRUE(lu.Numero.isEmpty());
+    EXPECT_EQ(lu.IdSerie, SerieDeLAnnee(*B, 2024));
+    EXPECT_EQ(S(LireClient(*B, lu.IdClient).Nom), "Menuiserie Ouest");
+
+    // No issue date, and the number cleared: the series of this year, never one of year 0.
+    TkFacture sansDate = FactureFe();
+    sansDate.DateEmission = TkDate();
+    ASSERT_TRUE(Importer(*B, Fichier(QStringLiteral("sans-date.xml"), EcrireCii(sansDate)), r, erreur, Creer));
+    ASSERT_EQ(r.Ids.size(), 1);
+    lu = LireFacture(*B, r.Ids[0]);
+    EXPECT_EQ(lu.IdSerie, SerieDeLAnnee(*B, Aujourdhui().VersQDate().year()));
+    EXPECT_EQ(B->Valeur(QStringLiteral("SELECT COUNT(*) FROM SERIES WHERE PREFIXE LIKE 'F0-%'")).Entier(), 0);
+
+    // A file taken for an e-invoice that does not read: no window.
+    bool montree = true;
+    EXPECT_FALSE(Importer(*B, Fichier(QStringLiteral("casse.xml"),
+                                      "<?xml version=\"1.0\"?><rsm:CrossIndustryInvoice xmlns:rsm=\"urn:un:unece:uncefact:data:"
+                                      "standard:CrossIndustryInvoice:100\"><rsm:Exchanged"),
+                          r, erreur, [](TkFenetreDocument&) {}, &montree));
+    EXPECT_FALSE(erreur.isEmpty());
+    EXPECT_FALSE(montree);
+
+    // The buyer's address refused: the client is created and the refusal comes first.
+    FermerEntreprise();
+    B = &CreerEntreprise();
+    CompleterEntrepriseExemple(*B);
+    TkFacture adresse = FactureFe();
+    adresse.Acheteur.AdresseElectronique = {QStringLiteral("542107651 ACHATS"), QStringLiteral("0225")};
+    ASSERT_TRUE(Importer(*B, Fichier(QStringLiteral("adresse.xml"), EcrireCii(adresse)), r, erreur, Creer));
+    ASSERT_EQ(r.Ids.size(), 1);
+    EXPECT_EQ(Compter(*B, "CLIENTS"), 1);
+    EXPECT_NE(LireFacture(*B, r.Ids[0]).IdClient, 0);
+    ASSERT_FALSE(r.Remarques.isEmpty());
+    EXPECT_EQ(S(r.Remarques.first()),
+              "Une adresse de facturation électronique s'écrit sans espace : SIREN, SIREN_SIRET ou SIREN_SUFFIXE.");
+
+    // A window that cannot be built: its error, and nothing shown.
+    AltererBrut(B->Chemin(), QStringLiteral("DROP TABLE MODELES"));
+    montree = true;
+    EXPECT_FALSE(Importer(*B, Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}), r, erreur,
+                          [](TkFenetreDocument&) {}, &montree));
+    EXPECT_FALSE(erreur.isEmpty());
+    EXPECT_FALSE(montree);
+}
+
+// The proposed client looked up in the company directory: a company already
+// among the clients becomes the known one; otherwise the proposal is completed.
+TEST_F(FenetreDocument, ChercherDansLAnnuaire) {
+    TkFauxAnnuaire faux;
+    PoserCertificatDeConfiance(faux.Serveur.CertificatPem());
+    ConfigurerPlateformeLocale({QStringLiteral("http://127.0.0.1:1"), QString(), QString(), faux.Racine()});
+    const std::string dupont =
+        R"({"results":[{"siren":"542107651","nom_raison_sociale":"DUPONT SARL","nature_juridique":"5499","etat_administratif":"A",)"
+        R"("siege":{"siret":"54210765100011","est_siege":true,"numero_voie":"4","libelle_voie":"AVENUE FOCH",)"
+        R"("code_postal":"75008","libelle_commune":"PARIS","etat_administratif":"A"},"matching_etablissements":[]}]})";
+    const auto choisir = [] {
+        QTimer::singleShot(0, [] {
+            auto* a = dynamic_cast<TkFenetreAnnuaire*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(a);
+            QTest::keyClick(a->findChild<TkChamp*>(QStringLiteral("FNom"))->Saisie(), Qt::Key_Return);
+            EXPECT_TRUE(TraiterJusquA([a] { return !a->EnCours(); }));
+            auto* liste = a->findChild<TkListe*>(QStringLiteral("FListe"));
+            QTest::keyClick(liste, Qt::Key_Down);
+            QTest::keyClick(liste, Qt::Key_Return);
+        });
+    };
+    const QString facture = Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()});
+    {
+        faux.Repondre({200, dupont});
+        Ouverte f(*B, facture);
+        f->show();
+        ASSERT_FALSE(f->BoutonAnnuaire()->isHidden());
+        choisir();
+        QTest::mouseClick(f->BoutonAnnuaire(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_EQ(S(f->Message()), "DUPONT SARL, trouvé dans l'annuaire : le client sera créé avec le brouillon.");
+        EXPECT_EQ(S(f->ClientPropose().Siren), "542107651");
+        EXPECT_EQ(S(f->ClientPropose().TvaIntra), S(TvaIntraDe(QStringLiteral("542107651"))));
+        EXPECT_TRUE(f->ErreursClient().isEmpty());
+        EXPECT_FALSE(f->CaseCreerClient()->isHidden());
+        EXPECT_TRUE(f->CaseCreerClient()->Coche());
+        QTest::mouseClick(f->BoutonCreer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_EQ(f->result(), QDialog::Accepted);
+        ASSERT_EQ(f->Resultat().Ids.size(), 1);
+        EXPECT_EQ(S(LireClient(*B, LireFacture(*B, f->Resultat().Ids[0]).IdClient).Nom), "DUPONT SARL");
+    }
+    {
+        faux.Repondre({200, dupont});
+        Ouverte f(*B, Classeur(QStringLiteral("autre.xlsx"), {FeuilleFacture("FACTURE N° F-2024-050")}));
+        f->show();
+        choisir();
+        QTest::mouseClick(f->BoutonAnnuaire(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_EQ(S(f->Message()), "DUPONT SARL est déjà dans vos clients : la facture sera à son nom.");
+        EXPECT_GT(f->ClientConnu(), 0);
+        EXPECT_EQ(S(f->InfoClient()->Texte()), "Client connu : DUPONT SARL.");
+    }
+    TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
+    OublierPlateformeLocale();
+}

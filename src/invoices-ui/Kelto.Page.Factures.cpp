@@ -874,8 +874,8 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
     FAjouterLigne->setGeometry(X0, Y0, FAjouterLigne->LargeurIdeale(), H);
     FNbTotaux = 2 + std::max<int>(1, static_cast<int>(FFacture.Tva.size()));
     const int wt = std::min(Px(340), I / 2);
-    FRectTotaux = QRect(QPoint(X0 + I - wt, Y0), QPoint(X0 + I, Y0 + Px(24 * FNbTotaux + 6)));
-    mp.Y = std::max(FRectTotaux.bottom(), Y0 + H) + Px(14);
+    FRectTotaux = QRect(X0 + I - wt, Y0, wt, Px(24 * FNbTotaux + 6));
+    mp.Y = std::max(FRectTotaux.bottom() + 1, Y0 + H) + Px(14);
     mp.FinCarte();
 
     if (FFacture.Origine == QLatin1String("DOCUMENT")) {

@@ -43,6 +43,11 @@ QImage SceneClientsParticulier();
 QImage SceneClientsPublic();
 QImage SceneClientsAvis();
 QImage SceneClientsSansBase();
+// The invoices page (Galerie.Factures.cpp).
+QImage SceneFacturesRegistre();
+QImage SceneFacturesEditeur();
+QImage SceneFacturesSansBase();
+QImage SceneFacturesBaseRefusee();
 
 namespace {
 
@@ -594,7 +599,10 @@ int main(int argc, char** argv) {
                               {"annuaire-resultats", SceneAnnuaireResultats}, {"annuaire-erreur", SceneAnnuaireErreur},
                               {"annuaire-recherche", SceneAnnuaireRecherche}, {"clients-entreprise", SceneClientsEntreprise},
                               {"clients-particulier", SceneClientsParticulier}, {"clients-public", SceneClientsPublic},
-                              {"clients-avis", SceneClientsAvis}, {"clients-sans-base", SceneClientsSansBase}};
+                              {"clients-avis", SceneClientsAvis}, {"clients-sans-base", SceneClientsSansBase},
+                              {"factures-registre", SceneFacturesRegistre}, {"factures-editeur", SceneFacturesEditeur},
+                              {"factures-sans-base", SceneFacturesSansBase},
+                              {"factures-base-refusee", SceneFacturesBaseRefusee}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

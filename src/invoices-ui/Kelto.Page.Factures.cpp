@@ -173,7 +173,11 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FCorrigee = AjouterChoix("FCorrigee");
     FNumero = AjouterValeur("FNumero", 12);
     FNumero->SetRetour(true);
-    FAjouterLigne = AjouterBouton(surface, "FAjouterLigne", 0xE710, false, [this] { AjouterLigne(); });
+    FAjouterLigne = AjouterBouton(surface, "FAjouterLigne", 0xE710, false, [this] {
+        AjouterLigne();
+        FModifie = true;
+        Disposer();
+    });
     FInfoFichier = AjouterValeur("FInfoFichier", 12);
     FInfoFichier->SetRetour(true);
     FStatuts = new TkListe(surface);

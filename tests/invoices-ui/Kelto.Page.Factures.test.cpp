@@ -595,6 +595,22 @@ TEST_F(PageFactures, LesCartesDeLEditeurSuiventLaFacture) {
         EXPECT_GT(totaux.left(), ajouter.right());
         Page->MontrerRegistre();
     }
+
+    // The editor's message line, under the toolbar: green, or red for an error.
+    Page->OuvrirFacture(saisie);
+    const QRect ligne(24, 84 + 38, Page->width() - 48, 22);
+    for (bool erreur : {false, true}) {
+        SCOPED_TRACE(erreur);
+        Page->Signaler(QStringLiteral("Brouillon enregistré."), erreur);
+        EXPECT_TRUE(Contient(Image(), ligne, erreur ? CouleurErreur : CouleurSucces));
+        EXPECT_EQ(Contient(Image(), ligne, CouleurErreur), erreur);
+    }
+    const size_t avant = Page->Lignes().size();
+    QTest::mouseClick(W("FAjouterLigne"), Qt::LeftButton);
+    ASSERT_EQ(Page->Lignes().size(), avant + 1);
+    EXPECT_GT(Page->Lignes().back()->Designation->y(), Page->Lignes().front()->Designation->y());
+    EXPECT_TRUE(Page->Lignes().back()->Designation->isVisible());
+    EXPECT_TRUE(Page->AChangements());
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ QImage SceneClientsPublic();
 QImage SceneClientsAvis();
 QImage SceneClientsSansBase();
 // The document window (Galerie.Document.cpp).
+// The invoices page (Galerie.Factures.cpp).
+QImage SceneFacturesRegistre();
+QImage SceneFacturesEditeur();
+QImage SceneFacturesSansBase();
+QImage SceneFacturesBaseRefusee();
 QImage SceneDocumentTableur();
 QImage SceneDocumentDesignation();
 QImage SceneDocumentCsv();
@@ -655,6 +660,8 @@ int main(int argc, char** argv) {
                               {"entreprise-reglement", SceneEntrepriseReglement}, {"entreprise-refusee", SceneEntrepriseRefusee},
                               {"fenetre-accord", SceneFenetreAccord},
                               {"document-designation", SceneDocumentDesignation}, {"document-csv", SceneDocumentCsv},
+                              {"factures-registre", SceneFacturesRegistre}, {"factures-editeur", SceneFacturesEditeur},
+                              {"factures-sans-base", SceneFacturesSansBase}, {"factures-base-refusee", SceneFacturesBaseRefusee},
                               {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.

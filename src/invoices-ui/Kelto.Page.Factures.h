@@ -1,0 +1,188 @@
+#pragma once
+// The invoices page: the register of the open company (every invoice with its
+// state and the state of its issued file, the numbering gaps and a failed
+// backup above it, the next number in its header) and the invoice editor, a
+// scrolled form of cards with its toolbar. With no company base the page shows
+// a notice and the way to the company page.
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "Hote.Monnaie.h"
+#include "Kelto.Clients.h"
+#include "Kelto.Emission.h"
+#include "Kelto.Formulaire.h"
+#include "Kelto.Page.Base.h"
+#include "Kelto.Plateforme.h"
+#include "Kelto.Registre.h"
+
+class QTimer;
+
+enum class TkModeFactures { mfRegistre, mfSaisie };
+
+// The code of a VAT rate in the choices: the invariant shortest form ("20",
+// "5.5"), read back with the same format.
+QString CodeDuTaux(double ATaux);
+
+// One line row of the editor; it owns its controls.
+class TkLigneSaisie {
+public:
+    explicit TkLigneSaisie(QWidget* ASurface);
+    ~TkLigneSaisie();
+    TkLigneSaisie(const TkLigneSaisie&) = delete;
+    TkLigneSaisie& operator=(const TkLigneSaisie&) = delete;
+
+    TkChamp* Designation = nullptr;
+    TkChamp* Quantite = nullptr;
+    TkChamp* Unite = nullptr;
+    TkChamp* Prix = nullptr;
+    TkChoix* Tva = nullptr;
+    TkChoix* Nature = nullptr;
+    TkValeur* Montant = nullptr;
+    TkBouton* Retirer = nullptr;
+
+    QList<QWidget*> Controles() const;
+};
+
+class TkPageFactures : public TkPage {
+public:
+    explicit TkPageFactures(QWidget* AOwner = nullptr);
+    ~TkPageFactures() override;
+
+    void Disposer() override;
+    void AppliquerLangue() override;
+    void AppliquerTheme() override;
+    // Called each time the page is shown.
+    void Activer() override;
+    // "client-facture" in the editor, empty in the register.
+    QString CarteAide() override;
+
+    // Unsaved changes of the invoice in the editor.
+    bool AChangements() const { return FMode == TkModeFactures::mfSaisie && FModifie; }
+    TkModeFactures Mode() const { return FMode; }
+    const TkFactureSaisie& Facture() const { return FFacture; }
+    const TkReglagesPlateforme& Reglages() const { return FReglages; }
+    QString Prochain() const { return FProchain; }
+    QString Message() const { return FMessage; }
+    bool MessageErreur() const { return FMessageErreur; }
+    const std::vector<std::unique_ptr<TkLigneSaisie>>& Lignes() const { return FLignes; }
+    QRect RectTotaux() const { return FRectTotaux; }
+    // The draft carries changes not stored yet (set by the editor's handlers).
+    void SetModifie(bool AValeur) { FModifie = AValeur; }
+    // The text and the failure of the last status fetch, shown in the header.
+    void SetDerniereReleve(const QString& ATexte, bool AEchouee);
+
+    // Leaves the editor for the register, refilled.
+    void MontrerRegistre();
+    // Loads an invoice of the register with its issued files into the editor.
+    void OuvrirFacture(qint64 AId);
+    // Fills the register, its warning and the next number.
+    void RemplirRegistre();
+    // The message line of the page.
+    void Signaler(const QString& AMessage, bool AErreur);
+    // Reads the company's platform settings again; manual filing when they do
+    // not read.
+    void RelireReglages();
+    // Sets the toolbar's texts at a compaction level 0, 1 or 2.
+    void TextesBoutons(int ANiveau);
+    // The width the editor's toolbar needs.
+    int LargeurBoutons() const;
+    // Fills a line's VAT-rate choice with the standard rates, ATaux added
+    // when it is another positive rate, and selects ATaux.
+    void RemplirTauxTva(TkChoix* AChoix, double ATaux);
+    // The route of the invoice's client.
+    QString CircuitChoisi() const;
+    // A line row added at the end of the editor's lines.
+    TkLigneSaisie& AjouterLigne();
+
+    static QString NomDuType(const QString& ATypeCode);
+
+protected:
+    QString Titre() override;
+    QString Explication() override;
+    QChar Glyphe() override;
+    void DessinerContenu(QPainter& G, float AHaut) override;
+
+private:
+    TkBouton* AjouterBouton(QWidget* AParent, const char* ANom, char16_t AGlyphe, bool APrincipal,
+                            std::function<void()> AClic);
+    TkChamp* AjouterChamp(const char* ANom, int ALongueurMax);
+    TkChoix* AjouterChoix(const char* ANom);
+    TkValeur* AjouterValeur(const char* ANom, float ATaille);
+    void DefinirColonnes();
+    void PoserTextes();
+    void RemplirEditeur();
+    void MettreAJourActions();
+    void DisposerEditeur(int W, int Ht, int T);
+    void SurChangement();
+    void SurDecrire();
+    void SurOuvrirFacture();
+
+    std::shared_ptr<IkJeton> FJeton;
+    TkModeFactures FMode = TkModeFactures::mfRegistre;
+    // The company base the page showed at its last activation, known by its file.
+    QString FBaseVue;
+    bool FPremiere = true;
+    bool FConstruite = false;
+    TkAvis* FSansBase = nullptr;
+    TkBouton* FDecrire = nullptr;
+    TkBouton* FNouvelle = nullptr;
+    TkBouton* FNouvelAvoir = nullptr;
+    TkBouton* FNouvelAcompte = nullptr;
+    TkBouton* FLireDocument = nullptr;
+    TkAvis* FAlerte = nullptr;
+    TkAvis* FAvisRegistre = nullptr;
+    TkListe* FRegistre = nullptr;
+    QString FProchain;
+    TkBouton *FRetour = nullptr, *FEnregistrer = nullptr, *FSupprimer = nullptr, *FControler = nullptr,
+             *FEmettre = nullptr, *FValider = nullptr, *FExporter = nullptr, *FReemettre = nullptr;
+    TkDefilement* FDefil = nullptr;
+    TkValeur* FEnTete = nullptr;
+    TkAvis* FAvis = nullptr;
+    TkChoix* FClient = nullptr;
+    TkChamp* FDate = nullptr;
+    TkChamp* FEcheance = nullptr;
+    TkValeur* FInfoEcheance = nullptr;
+    TkChoix* FSerie = nullptr;
+    TkValeur* FVoie = nullptr;
+    TkChamp* FObjet = nullptr;
+    TkChoix* FCategorie = nullptr;
+    TkChamp* FMotif = nullptr;
+    TkChamp* FCodeVatex = nullptr;
+    TkChoix* FCorrigee = nullptr;
+    QList<TkFactureResume> FCorrigeables;
+    QList<TkCase*> FAcomptes;
+    QList<TkFactureResume> FAcomptesDispo;
+    TkValeur* FNumero = nullptr;
+    std::vector<std::unique_ptr<TkLigneSaisie>> FLignes;
+    TkBouton* FAjouterLigne = nullptr;
+    QRect FRectTotaux;
+    int FNbTotaux = 0;
+    TkValeur* FInfoFichier = nullptr;
+    TkListe* FStatuts = nullptr;
+    TkChoix* FStatut = nullptr;
+    TkChamp* FStatutMotif = nullptr;
+    TkChamp* FStatutMontant = nullptr;
+    TkBouton* FNoter = nullptr;
+    TkValeur* FInfoEReporting = nullptr;
+    TkValeur* FInfoDocument = nullptr;
+    TkCase* FEcartAccepte = nullptr;
+    TkFactureSaisie FFacture;
+    QList<TkClient> FClients;
+    QList<TkFluxEmis> FFlux;
+    bool FModifie = false;
+    bool FRemplissage = false;
+    QString FMessage;
+    bool FMessageErreur = false;
+    TkReglagesPlateforme FReglages;
+    TkBouton *FControlerPdp = nullptr, *FEnvoyer = nullptr, *FEncaisser = nullptr, *FReleverSaisie = nullptr,
+             *FReleverRegistre = nullptr, *FNoterEncaissement = nullptr;
+    TkValeur* FInfoPlateforme = nullptr;
+    QTimer* FMinuteur = nullptr;
+    bool FReleveEnCours = false;
+    bool FEnvoiEnCours = false;
+    QString FDerniereReleve;
+    bool FReleveEchouee = false;
+};

@@ -1,0 +1,179 @@
+// The gallery's scenes of the invoices page: the register of a company of its
+// own (drafts, every state of an issued file, a numbering gap), an issued
+// invoice in the editor, the page without a company and with a base that does
+// not open. Each scene opens its company and gives the session back as it
+// found it.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "../support/EntrepriseExemple.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Emission.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Page.Factures.h"
+#include "Kelto.Plateforme.h"
+#include "Kelto.Session.h"
+
+namespace {
+
+QImage PeindrePage(QWidget& APage) {
+    APage.show();
+    (void)QTest::qWaitForWindowExposed(&APage);
+    QCoreApplication::processEvents();
+    return APage.grab().toImage();
+}
+
+// The register's company: created once per run.
+struct TkRegistreExemple {
+    QTemporaryDir Dossier;
+    qint64 Emise = 0;
+
+    TkRegistreExemple() {
+        const QString avant = DossierImpose;
+        DossierImpose = Dossier.path();
+        TkBase& base = CreerEntreprise();
+        CompleterEntrepriseExemple(base);
+        TkClient c = ClientExemple();
+        const qint64 client = EnregistrerClient(base, c);
+        AjouterAdresseFe(base, client, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        TkClient p;
+        p.Genre = QStringLiteral("PARTICULIER");
+        p.Nom = QStringLiteral("Jeanne Martin");
+        p.Adresse1 = QStringLiteral("8 allée des Tilleuls");
+        p.CodePostal = QStringLiteral("35000");
+        p.Ville = QStringLiteral("Rennes");
+        const qint64 particulier = EnregistrerClient(base, p);
+        const TkDate aujourdhui = Aujourdhui();
+        const qint64 serie = SerieDeLAnnee(base, aujourdhui.VersQDate().year());
+        int jour = 0;
+        const auto facture = [&](qint64 AClient, double APrix) {
+            TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
+            // Oldest first, as a series takes its dates.
+            f.DateFacture = TkDate::DeQDate(aujourdhui.VersQDate().addDays(++jour - 14));
+            f.IdClient = AClient;
+            f.IdSerie = serie;
+            f.Objet = QStringLiteral("Travaux");
+            TkLigne l;
+            l.Designation = QStringLiteral("Pose de cloisons");
+            l.Quantite = 3;
+            l.Unite = QStringLiteral("h");
+            l.PrixNet = APrix;
+            l.TauxTva = 20;
+            l.Nature = QStringLiteral("SERVICE");
+            f.Lignes << l;
+            return f;
+        };
+        const auto emise = [&](double APrix) {
+            TkFactureSaisie f = facture(client, APrix);
+            const qint64 flux = Emettre(base, f, QStringLiteral("CII"));
+            Emise = f.Id;
+            return flux;
+        };
+        TkFactureSaisie vente = facture(particulier, 45);
+        ValiderFacture(base, vente);
+        const qint64 deposee = emise(120);
+        emise(310);
+        TkReglagesPlateforme r = LireReglagesPlateforme(base);
+        r.Code = QStringLiteral("SUPERPDP");
+        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+        r.ClientId = QStringLiteral("galerie");
+        r.Secret = QStringLiteral("galerie");
+        EnregistrerReglagesPlateforme(base, r);
+        const qint64 payee = emise(480);
+        const qint64 partielle = emise(1250.5);
+        const qint64 refusee = emise(95);
+        const qint64 rejetee = emise(60);
+        const qint64 remise = emise(730);
+        emise(210);
+        // A number typed two ahead leaves a gap in the series.
+        TkFactureSaisie sautee = facture(client, 88);
+        sautee.Numero = FormaterNumero(LireSerie(base, serie), LireSerie(base, serie).Dernier + 3);
+        ValiderFacture(base, sautee);
+        TkFactureSaisie brouillon = facture(client, 150);
+        EnregistrerFacture(base, brouillon);
+        TkFactureSaisie brouillon2 = facture(particulier, 35);
+        EnregistrerFacture(base, brouillon2);
+
+        NoterStatut(base, deposee, 200, QString(), TkMontant(), false);
+        NoterStatut(base, payee, 212, QString(), TkMontant::DeEntier(1728), true);
+        NoterStatut(base, partielle, 212, QString(), TkMontant::DeEntier(1000), true);
+        NoterStatut(base, refusee, 210, QStringLiteral("Prix non convenu"), TkMontant(), false);
+        NoterStatut(base, rejetee, 213, QStringLiteral("Destinataire inconnu"), TkMontant(), false);
+        NoterEnvoi(base, remise, QStringLiteral("pdp-730"));
+        DossierImpose = avant;
+    }
+};
+
+TkRegistreExemple& Registre() {
+    static TkRegistreExemple registre;
+    return registre;
+}
+
+// Opens the company of AFolder for one scene, and the previous one after it.
+struct TkAutreDossier {
+    QString Avant;
+    explicit TkAutreDossier(const QString& ADossier) : Avant(DossierImpose) {
+        DossierImpose = ADossier;
+        OuvrirEntreprise();
+    }
+    ~TkAutreDossier() {
+        DossierImpose = Avant;
+        if (Avant.isEmpty())
+            FermerEntreprise();
+        else
+            OuvrirEntreprise();
+    }
+};
+
+std::unique_ptr<TkPageFactures> Page() {
+    auto p = std::make_unique<TkPageFactures>();
+    p->resize(1180, 760);
+    p->AppliquerLangue();
+    p->Activer();
+    return p;
+}
+
+}  // namespace
+
+QImage SceneFacturesRegistre() {
+    TkAutreDossier dossier(Registre().Dossier.path());
+    auto p = Page();
+    p->SetDerniereReleve(QStringLiteral("Relevé aujourd'hui à 10:30 : 2 nouveaux statuts"), false);
+    return PeindrePage(*p);
+}
+
+QImage SceneFacturesEditeur() {
+    const qint64 id = Registre().Emise;
+    TkAutreDossier dossier(Registre().Dossier.path());
+    auto p = Page();
+    p->OuvrirFacture(id);
+    return PeindrePage(*p);
+}
+
+QImage SceneFacturesSansBase() {
+    QTemporaryDir vide;
+    TkAutreDossier dossier(vide.path());
+    auto p = Page();
+    return PeindrePage(*p);
+}
+
+QImage SceneFacturesBaseRefusee() {
+    QTemporaryDir abimee;
+    QString chemin;
+    {
+        TkAutreDossier dossier(abimee.path());
+        chemin = CreerEntreprise().Chemin();
+        FermerEntreprise();
+    }
+    QFile f(chemin);
+    if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(4096, 'x'));
+    f.close();
+    TkAutreDossier dossier(abimee.path());
+    auto p = Page();
+    return PeindrePage(*p);
+}

@@ -1,0 +1,616 @@
+// The invoices page on a real company base of the session: the register's
+// rows and warnings, the choices and activation, and the layout of its three
+// presentations, read from the page's objects and from grabbed pictures.
+#include "Kelto.Page.Factures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+#include "EntrepriseExemple.h"
+#include "Hote.Horloge.h"
+#include "Kelto.HorsDuFil.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Session.h"
+#include "Kelto.Theme.h"
+#include "OutilsTests.h"
+#include "PeinturesTests.h"
+
+void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+
+namespace {
+
+const QDateTime Instant(QDate(2026, 6, 15), QTime(10, 30));
+const QColor Orange(0xF9, 0x73, 0x16);
+const QString Renumerotation = QStringLiteral(
+    "Un numéro ne se réemploie pas : gardez la trace de ce qui l'explique, votre comptable vous la demandera.");
+
+// Some pixel of the region has that colour, give or take antialiasing.
+bool Contient(const QImage& AImage, const QRect& ARegion, const QColor& ACouleur) {
+    for (int y = ARegion.top(); y <= ARegion.bottom(); ++y)
+        for (int x = ARegion.left(); x <= ARegion.right(); ++x)
+            if (CouleursProches(AImage.pixelColor(x, y), ACouleur, 12)) return true;
+    return false;
+}
+
+TkDate Juin(int AJour) { return TkDate::Encoder(2026, 6, AJour); }
+
+class PageFactures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PoserHorloge([] { return Instant; });
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+        PoserArguments({});
+        TkBase& base = CreerEntreprise();
+        CompleterEntrepriseExemple(base);
+        TkClient c = ClientExemple();
+        IdClient = EnregistrerClient(base, c);
+        AjouterAdresseFe(base, IdClient, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+    }
+    void TearDown() override {
+        TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
+        Page.reset();
+        QCoreApplication::processEvents();
+        MontrerPage = nullptr;
+        PoserArguments({});
+        FermerEntreprise();
+        PoserHorloge({});
+        DossierImpose = FAncien;
+    }
+
+    TkBase& Base() { return *BaseOuverte(); }
+    qint64 Serie() { return SerieDeLAnnee(Base(), 2026); }
+
+    // 100 € excluding VAT at 20 %.
+    TkFactureSaisie Brouillon(TkDate ADate, qint64 AIdClient = 0, const QString& ATypeCode = QStringLiteral("380")) {
+        TkFactureSaisie f = NouvelleFacture(ATypeCode);
+        f.DateFacture = ADate;
+        f.IdClient = AIdClient ? AIdClient : IdClient;
+        f.IdSerie = Serie();
+        f.Objet = QStringLiteral("Travaux de juin");
+        TkLigne l;
+        l.Designation = QStringLiteral("Pose d'étagères");
+        l.Quantite = 2;
+        l.Unite = QStringLiteral("h");
+        l.PrixNet = 50;
+        l.TauxTva = 20;
+        l.Nature = QStringLiteral("SERVICE");
+        f.Lignes << l;
+        return f;
+    }
+    qint64 Enregistre(TkDate ADate) {
+        TkFactureSaisie f = Brouillon(ADate);
+        return EnregistrerFacture(Base(), f);
+    }
+    // Validated under the typed number, or the series' next one.
+    qint64 Valide(TkDate ADate, const QString& ANumero = QString(), qint64 AIdClient = 0) {
+        TkFactureSaisie f = Brouillon(ADate, AIdClient);
+        f.Numero = ANumero;
+        ValiderFacture(Base(), f);
+        return f.Id;
+    }
+    qint64 Emis(TkDate ADate, qint64* AIdFacture = nullptr) {
+        TkFactureSaisie f = Brouillon(ADate);
+        const qint64 flux = Emettre(Base(), f, QStringLiteral("CII"));
+        if (AIdFacture) *AIdFacture = f.Id;
+        return flux;
+    }
+    void RegerPlateforme(const QString& ACode) {
+        TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+        r.Code = ACode;
+        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+        r.ClientId = QStringLiteral("client-essai");
+        r.Secret = QStringLiteral("secret-essai");
+        EnregistrerReglagesPlateforme(Base(), r);
+    }
+
+    // The page as the main window shows it.
+    TkPageFactures& Ouvrir(const QSize& ATaille = QSize(1200, 800)) {
+        Page = std::make_unique<TkPageFactures>();
+        Page->resize(ATaille);
+        Page->show();
+        (void)QTest::qWaitForWindowExposed(Page.get());
+        Page->AppliquerLangue();
+        Page->Activer();
+        return *Page;
+    }
+    template <class T = QWidget>
+    T* W(const char* ANom) {
+        T* w = Page->findChild<T*>(QLatin1String(ANom));
+        EXPECT_TRUE(w) << ANom;
+        return w;
+    }
+    TkAvis* Alerte() { return W<TkAvis>("FAlerte"); }
+    TkListe* Registre() { return W<TkListe>("FRegistre"); }
+    QImage Image() {
+        QCoreApplication::processEvents();
+        return Page->grab().toImage();
+    }
+
+    std::unique_ptr<TkPageFactures> Page;
+    qint64 IdClient = 0;
+
+private:
+    QString FAncien;
+};
+
+// ---------------------------------------------------------------- register
+
+TEST_F(PageFactures, LesRangeesDuRegistreDisentLEtatDeChaqueFichier) {
+    TkClient p;
+    p.Genre = QStringLiteral("PARTICULIER");
+    p.Nom = QStringLiteral("Jeanne Martin");
+    p.Ville = QStringLiteral("Rennes");
+    p.CodePostal = QStringLiteral("35000");
+    p.Adresse1 = QStringLiteral("8 allée des Tilleuls");
+    const qint64 particulier = EnregistrerClient(Base(), p);
+
+    // Validated in date order, as a series requires.
+    const qint64 vente = Valide(TkDate::Encoder(2026, 5, 30), QString(), particulier);
+    qint64 partielle = 0, payee = 0, refusee = 0, rejetee = 0, nonEnvoyee = 0, remise = 0, deposee = 0, aDeposer = 0;
+    RegerPlateforme(QStringLiteral("SUPERPDP"));
+    const qint64 fluxPartiel = Emis(Juin(1), &partielle);
+    const qint64 fluxPaye = Emis(Juin(2), &payee);
+    const qint64 fluxRefuse = Emis(Juin(3), &refusee);
+    const qint64 fluxRejete = Emis(Juin(4), &rejetee);
+    Emis(Juin(5), &nonEnvoyee);
+    const qint64 fluxRemis = Emis(Juin(6), &remise);
+    RegerPlateforme(QStringLiteral("MANUEL"));
+    const qint64 fluxDepose = Emis(Juin(7), &deposee);
+    Emis(Juin(8), &aDeposer);
+    const qint64 jamaisEmise = Valide(Juin(9));
+    const qint64 brouillon1 = Enregistre(Juin(10));
+    const qint64 brouillon2 = Enregistre(Juin(10));
+
+    NoterStatut(Base(), fluxPartiel, 212, QString(), TkMontant::DeEntier(50), true);
+    NoterStatut(Base(), fluxPaye, 212, QString(), TkMontant::DeEntier(120), true);
+    NoterStatut(Base(), fluxRefuse, 210, QStringLiteral("Prix"), TkMontant(), false);
+    NoterStatut(Base(), fluxRejete, 213, QStringLiteral("Format"), TkMontant(), false);
+    NoterEnvoi(Base(), fluxRemis, QStringLiteral("pdp-42"));
+    NoterStatut(Base(), fluxDepose, 200, QString(), TkMontant(), false);
+    // The page reads the settings the company has at that moment.
+    RegerPlateforme(QStringLiteral("SUPERPDP"));
+
+    auto numero = [this](qint64 AId) { return LireFacture(Base(), AId).Numero; };
+    const QString ttc = FormaterMontant(TkMontant::DeEntier(120));
+    const QString fe = QStringLiteral("Facture électronique");
+    const struct {
+        qint64 Id;
+        QString Numero, Date, Client, Etat, Voie, Statut;
+        QColor Couleur;
+    } attendu[] = {
+        {brouillon2, QStringLiteral("Brouillon"), QStringLiteral("10/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Brouillon"), QStringLiteral("—"), QString(), QColor()},
+        {brouillon1, QStringLiteral("Brouillon"), QStringLiteral("10/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Brouillon"), QStringLiteral("—"), QString(), QColor()},
+        {jamaisEmise, numero(jamaisEmise), QStringLiteral("09/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("À envoyer"), Orange},
+        {aDeposer, numero(aDeposer), QStringLiteral("08/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("À déposer"), CouleurAccent},
+        {deposee, numero(deposee), QStringLiteral("07/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("Déposée"), QColor()},
+        {remise, numero(remise), QStringLiteral("06/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("Remise"), QColor()},
+        {nonEnvoyee, numero(nonEnvoyee), QStringLiteral("05/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("À envoyer"), Orange},
+        {rejetee, numero(rejetee), QStringLiteral("04/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("Rejetée"), CouleurErreur},
+        {refusee, numero(refusee), QStringLiteral("03/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("Refusée"), CouleurErreur},
+        {payee, numero(payee), QStringLiteral("02/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("Encaissée"), CouleurSucces},
+        {partielle, numero(partielle), QStringLiteral("01/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("Encaissée en partie"), CouleurSucces},
+        {vente, numero(vente), QStringLiteral("30/05/2026"), QStringLiteral("Jeanne Martin"), QStringLiteral("Validée"), QStringLiteral("E-reporting, particulier"), QStringLiteral("E-reporting à venir"), QColor()},
+    };
+
+    Ouvrir();
+    ASSERT_EQ(Registre()->Nombre(), static_cast<int>(std::size(attendu)));
+    for (int i = 0; i < Registre()->Nombre(); ++i) {
+        const auto& a = attendu[i];
+        SCOPED_TRACE((a.Statut.isEmpty() ? a.Numero : a.Statut).toStdString());
+        const TkRangee r = Registre()->Rangee(i);
+        EXPECT_EQ(r.Id, a.Id);
+        EXPECT_EQ(r.Cellules, QStringList({a.Numero, QStringLiteral("Facture"), a.Date, a.Client, ttc, a.Etat, a.Voie, a.Statut}));
+        ASSERT_EQ(r.Couleurs.size(), 8);
+        for (int c = 0; c < 7; ++c) EXPECT_FALSE(r.Couleurs[c].isValid());
+        EXPECT_EQ(r.Couleurs[7], a.Couleur);
+        EXPECT_EQ(r.Discrete, a.Etat == QLatin1String("Brouillon"));
+    }
+
+    // The status cell carries its colour on the screen too.
+    const QImage image = Image();
+    const QRect liste = Registre()->geometry();
+    const QList<int> largeurs = Registre()->LargeursColonnes();
+    ASSERT_EQ(largeurs.size(), 8);
+    ASSERT_GT(largeurs[7], 0);
+    int x = liste.left();
+    for (int c = 0; c < 7; ++c) x += largeurs[c];
+    for (int rang : {2, 7, 9}) {
+        const int y = liste.top() + Registre()->HauteurEntete() + rang * Registre()->HauteurRangee();
+        const QColor encre = Encre(image, QRect(x, y, largeurs[7], Registre()->HauteurRangee()), !ThemeClair());
+        EXPECT_TRUE(CouleursProches(encre, attendu[rang].Couleur, 60)) << rang << " " << encre.name().toStdString();
+    }
+}
+
+TEST_F(PageFactures, LesAvertissementsDuRegistre) {
+    const QString stocke = QStringLiteral("2026-06-14 18:05 Le dossier /copies est en lecture seule.");
+    const QString echec = QStringLiteral("La copie de sûreté du 14/06/2026 18:05 a échoué : Le dossier /copies est en lecture seule.");
+    const struct {
+        const char* Nom;
+        QList<int> Valides;  // numbers of the year's series, in order
+        bool Echec;
+        QString Titre;
+        QStringList Lignes;
+    } cas[] = {
+        {"base vide", {}, false, QString(), {}},
+        {"1, 2 et 5", {1, 2, 5}, false, QStringLiteral("Des numéros manquent dans la numérotation"),
+         {QStringLiteral("Série F2026- : il manque F2026-0003, F2026-0004."), Renumerotation}},
+        {"3 seul", {3}, false, QStringLiteral("Des numéros manquent dans la numérotation"),
+         {QStringLiteral("Série F2026- : il manque F2026-0001, F2026-0002."), Renumerotation}},
+        {"20 manquants", {21}, false, QStringLiteral("Des numéros manquent dans la numérotation"),
+         {QStringLiteral("Série F2026- : il manque F2026-0001, F2026-0002, F2026-0003, F2026-0004, F2026-0005, F2026-0006, "
+                         "F2026-0007, F2026-0008, F2026-0009, F2026-0010, F2026-0011, F2026-0012, ….") ,
+          Renumerotation}},
+        {"copie échouée", {}, true, QStringLiteral("La copie de sûreté a échoué"),
+         {echec, QStringLiteral("Vos factures sont au registre. Choisissez un dossier accessible dans la page Entreprise.")}},
+        {"trou et copie échouée", {2}, true, QStringLiteral("Des numéros manquent dans la numérotation"),
+         {QStringLiteral("Série F2026- : il manque F2026-0001."), Renumerotation, echec}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        FermerEntreprise();
+        CompleterEntrepriseExemple(CreerEntreprise());
+        TkClient client = ClientExemple();
+        IdClient = EnregistrerClient(Base(), client);
+        EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), c.Echec ? stocke : QString());
+        for (int n : c.Valides) Valide(Juin(1), Format(QStringLiteral("F2026-%.4d"), {n}));
+        Ouvrir();
+        EXPECT_EQ(Alerte()->isVisible(), !c.Lignes.isEmpty());
+        if (!c.Lignes.isEmpty()) {
+            EXPECT_EQ(Alerte()->Titre(), c.Titre);
+            EXPECT_EQ(Alerte()->Lignes(), c.Lignes);
+            EXPECT_EQ(Alerte()->Genre(), TkGenreAvis::avAttention);
+            // Between the toolbar and the list.
+            EXPECT_GT(Alerte()->y(), W("FNouvelle")->geometry().bottom());
+            EXPECT_GT(Registre()->y(), Alerte()->geometry().bottom());
+        } else {
+            EXPECT_EQ(Registre()->Nombre(), 0);
+            EXPECT_EQ(Registre()->TexteVide(), QStringLiteral("Aucune facture pour l'instant : « Nouvelle facture » pour commencer."));
+        }
+    }
+    EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), QString());
+}
+
+TEST_F(PageFactures, LeProchainNumeroNeSeMontreQuAvecLaSerieDeLAnnee) {
+    SerieDeLAnnee(Base(), 2025);
+    Ouvrir();
+    EXPECT_EQ(Page->Prochain(), QString());
+    Serie();
+    Page->MontrerRegistre();
+    EXPECT_EQ(Page->Prochain(), QStringLiteral("F2026-0001"));
+    Valide(Juin(1));
+    Page->MontrerRegistre();
+    EXPECT_EQ(Page->Prochain(), QStringLiteral("F2026-0002"));
+}
+
+TEST_F(PageFactures, UnDeclencheurDeGelDisparuSeMontreEnTeteDeLAvertissement) {
+    const QString chemin = Base().Chemin();
+    const QString ecart = QStringLiteral("Le déclencheur FACTURES_FIGE_U, qui fige le registre, manque.");
+    for (bool trou : {false, true}) {
+        SCOPED_TRACE(trou ? "avec un trou" : "seul");
+        if (trou) Valide(Juin(1), QStringLiteral("F2026-0002"));
+        FermerEntreprise();
+        AltererBrut(chemin, QStringLiteral("DROP TRIGGER IF EXISTS FACTURES_FIGE_U"));
+        OuvrirEntreprise();
+        ASSERT_TRUE(BaseOuverte());
+        Ouvrir();
+        ASSERT_TRUE(Alerte()->isVisible());
+        ASSERT_FALSE(Alerte()->Lignes().isEmpty());
+        EXPECT_EQ(Alerte()->Lignes().first(), ecart);
+        if (trou) {
+            EXPECT_EQ(Alerte()->Titre(), QStringLiteral("Des numéros manquent dans la numérotation"));
+            EXPECT_EQ(Alerte()->Lignes().mid(1),
+                      QStringList({QStringLiteral("Série F2026- : il manque F2026-0001."), Renumerotation}));
+        } else {
+            EXPECT_EQ(Alerte()->Lignes(), QStringList{ecart});
+        }
+    }
+}
+
+TEST_F(PageFactures, UneListeQuiEchoueSeMontreUneFoisEnAvisRouge) {
+    Enregistre(Juin(1));
+    AltererBrut(Base().Chemin(), QStringLiteral("ALTER TABLE FACTURES RENAME TO FACTURES_AILLEURS"));
+    Ouvrir();
+    auto* avis = W<TkAvis>("FAvisRegistre");
+    ASSERT_TRUE(avis->isVisible());
+    EXPECT_EQ(avis->Genre(), TkGenreAvis::avErreur);
+    EXPECT_EQ(avis->Titre(), QStringLiteral("Ce qui n'a pas pu se faire"));
+    ASSERT_EQ(avis->Lignes().size(), 1);
+    EXPECT_EQ(avis->Lignes().first(), Page->Message());
+    EXPECT_TRUE(Page->MessageErreur());
+    EXPECT_GT(Registre()->y(), avis->geometry().bottom());
+    EXPECT_EQ(Registre()->Nombre(), 0);
+    EXPECT_TRUE(Contient(Image(), avis->geometry(), CouleurErreur));
+}
+
+// ---------------------------------------------------------------- choices and activation
+
+TEST_F(PageFactures, LeTauxDeTvaStockeTrouveSonEntree) {
+    Ouvrir();
+    TkChoix choix;
+    const struct {
+        double Taux;
+        int Nombre;
+        QString Code;
+        QString Texte;
+    } cas[] = {{8.5, 5, QStringLiteral("8.5"), QStringLiteral("8,5 %")},
+               {5.5, 4, QStringLiteral("5.5"), QStringLiteral("5,5 %")},
+               {20.00001, 4, QStringLiteral("20"), QStringLiteral("20 %")},
+               {0, 4, QString(), QString()},
+               {-3, 4, QString(), QString()}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Taux);
+        Page->RemplirTauxTva(&choix, c.Taux);
+        EXPECT_EQ(choix.Nombre(), c.Nombre);
+        EXPECT_EQ(choix.Code(), c.Code);
+        EXPECT_EQ(choix.Texte(), c.Texte);
+    }
+    EXPECT_EQ(CodeDuTaux(2.1), QStringLiteral("2.1"));
+}
+
+TEST_F(PageFactures, LeChangementDeLangueGardeLesChoix) {
+    Ouvrir();
+    TkLigneSaisie& ligne = Page->AjouterLigne();
+    ligne.Nature->SetCode(QStringLiteral("BIEN"));
+    W<TkChoix>("FCategorie")->SetCode(QStringLiteral("EXPORT"));
+    W<TkChoix>("FStatut")->SetCode(QStringLiteral("212"));
+    EXPECT_EQ(W<TkChoix>("FStatut")->Nombre(), 4);
+    Page->AppliquerLangue();
+    EXPECT_EQ(W<TkChoix>("FCategorie")->Code(), QStringLiteral("EXPORT"));
+    EXPECT_EQ(W<TkChoix>("FCategorie")->Nombre(), 6);
+    EXPECT_EQ(W<TkChoix>("FStatut")->Code(), QStringLiteral("212"));
+    EXPECT_EQ(ligne.Nature->Code(), QStringLiteral("BIEN"));
+    EXPECT_EQ(ligne.Nature->Nombre(), 2);
+}
+
+TEST_F(PageFactures, LaFactureDeLaLigneDeCommandeSOuvreALaPremiereActivationSeulement) {
+    const qint64 id = Enregistre(Juin(1));
+    const struct {
+        QString Valeur;
+        bool Ouverte;
+    } cas[] = {{QString::number(id), true}, {QStringLiteral("0"), false}, {QStringLiteral("-3"), false}, {QStringLiteral("x"), false}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Valeur.toStdString());
+        PoserArguments({QStringLiteral("--facture=") + c.Valeur});
+        Ouvrir();
+        EXPECT_EQ(Page->Mode() == TkModeFactures::mfSaisie, c.Ouverte);
+        if (c.Ouverte) {
+            EXPECT_EQ(Page->Facture().Id, id);
+        }
+        Page->MontrerRegistre();
+        Page->Activer();
+        EXPECT_EQ(Page->Mode(), TkModeFactures::mfRegistre);
+    }
+}
+
+TEST_F(PageFactures, AChangementsNeVautQueDansLEditeur) {
+    const qint64 id = Enregistre(Juin(1));
+    Ouvrir();
+    Page->SetModifie(true);
+    EXPECT_FALSE(Page->AChangements());
+    Page->OuvrirFacture(id);
+    Page->SetModifie(true);
+    EXPECT_TRUE(Page->AChangements());
+    EXPECT_EQ(Page->CarteAide(), QStringLiteral("client-facture"));
+
+    // Another company opened meanwhile: its draft is dropped without a question.
+    CompleterEntrepriseExemple(CreerEntreprise());
+    Page->Activer();
+    EXPECT_EQ(Page->Mode(), TkModeFactures::mfRegistre);
+    EXPECT_FALSE(Page->AChangements());
+    EXPECT_EQ(Page->CarteAide(), QString());
+    EXPECT_TRUE(Registre()->isVisible());
+}
+
+TEST_F(PageFactures, LeBoutonDEmissionDitSiLaFacturePartPourLaPlateforme) {
+    const qint64 id = Enregistre(Juin(1));
+    Ouvrir();
+    Page->OuvrirFacture(id);
+    EXPECT_EQ(W<TkBouton>("FEmettre")->Texte(), QStringLiteral("Émettre…"));
+    RegerPlateforme(QStringLiteral("SUPERPDP"));
+    Page->Activer();
+    EXPECT_EQ(W<TkBouton>("FEmettre")->Texte(), QStringLiteral("Émettre et envoyer…"));
+}
+
+TEST_F(PageFactures, DesReglagesIllisiblesLaissentLeDepotManuel) {
+    RegerPlateforme(QStringLiteral("SUPERPDP"));
+    AltererBrut(Base().Chemin(), QStringLiteral("DROP TABLE PLATEFORME"));
+    Ouvrir();
+    EXPECT_EQ(Page->Reglages().Code, QStringLiteral("MANUEL"));
+    EXPECT_FALSE(W("FReleverRegistre")->isVisible());
+    const QString log = QString::fromUtf8(
+        LireOctets(DossierJournal() + QLatin1Char('/') + Instant.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Réglages de la plateforme illisibles : "))) << log.toStdString();
+}
+
+// ---------------------------------------------------------------- presentations
+
+TEST_F(PageFactures, SansBaseLaPageMeneALEntreprise) {
+    const qint64 id = Enregistre(Juin(1));
+    PoserArguments({QStringLiteral("--facture=") + QString::number(id)});
+    Ouvrir();
+    ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+    FermerEntreprise();
+    Page->Activer();
+    auto* avis = W<TkAvis>("FSansBase");
+    EXPECT_TRUE(avis->isVisible());
+    EXPECT_EQ(avis->Titre(), QStringLiteral("Décrivez d'abord votre entreprise"));
+    EXPECT_EQ(avis->Genre(), TkGenreAvis::avInfo);
+    for (const char* nom : {"FRegistre", "FDefil", "FNouvelle", "FRetour", "FAlerte", "FEmettre"}) EXPECT_FALSE(W(nom)->isVisible()) << nom;
+    auto* decrire = W<TkBouton>("FDecrire");
+    ASSERT_TRUE(decrire->isVisible());
+    EXPECT_EQ(avis->geometry().topLeft(), QPoint(24, 84));
+    EXPECT_EQ(avis->width(), 760);
+    EXPECT_EQ(decrire->y(), avis->geometry().bottom() + 1 + 14);
+    int page = -1;
+    MontrerPage = [&page](quint8 AIndex) { page = AIndex; };
+    QTest::mouseClick(decrire, Qt::LeftButton);
+    EXPECT_EQ(page, 2);
+}
+
+TEST_F(PageFactures, UneBaseRefuseeSeNommeSansBoutonDeDescription) {
+    const QString chemin = Base().Chemin();
+    FermerEntreprise();
+    EcrireOctets(chemin, QByteArray(4096, 'x'));
+    OuvrirEntreprise();
+    ASSERT_FALSE(BaseOuverte());
+    ASSERT_FALSE(RefusBase().isEmpty());
+    Ouvrir();
+    auto* avis = W<TkAvis>("FSansBase");
+    EXPECT_TRUE(avis->isVisible());
+    EXPECT_EQ(avis->Titre(), QStringLiteral("La base de l'entreprise ne s'ouvre pas"));
+    EXPECT_EQ(avis->Genre(), TkGenreAvis::avErreur);
+    EXPECT_EQ(avis->Lignes(), QStringList{RefusBase()});
+    EXPECT_FALSE(W("FDecrire")->isVisible());
+}
+
+TEST_F(PageFactures, LaListeEtLeDefilementGardentQuatreVingtsPixels) {
+    const qint64 id = Enregistre(Juin(1));
+    EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), QStringLiteral("2026-06-14 18:05 Disque plein."));
+    Ouvrir(QSize(900, 260));
+    ASSERT_TRUE(Alerte()->isVisible());
+    EXPECT_EQ(Registre()->height(), 80);
+    EXPECT_EQ(Registre()->width(), 900 - 48);
+    Page->OuvrirFacture(id);
+    Page->resize(900, 200);
+    QCoreApplication::processEvents();
+    auto* defil = W<TkDefilement>("FDefil");
+    EXPECT_TRUE(defil->isVisible());
+    EXPECT_EQ(defil->height(), 80);
+    EXPECT_EQ(defil->geometry().topLeft(), QPoint(24, 84 + 34 + 30));
+    Page->resize(900, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(defil->height(), 700 - 84 - 34 - 30);
+    EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), QString());
+}
+
+TEST_F(PageFactures, LEnTeteDuRegistreMontreLeProchainNumeroEtLaReleve) {
+    Serie();
+    RegerPlateforme(QStringLiteral("SUPERPDP"));
+    Ouvrir();
+    auto* relever = W<TkBouton>("FReleverRegistre");
+    ASSERT_TRUE(relever->isVisible());
+    EXPECT_EQ(relever->geometry().right() + 1, Page->width() - 24);
+    const int xa = W("FNouvelAcompte")->geometry().right() + 1 + 16, xb = relever->x() - 14;
+    const QRect haut(xa, 84, xb - xa, 17), bas(xa, 84 + 17, xb - xa, 17);
+    const QColor fond = Image().pixelColor(xa + 2, 84 + 2);
+    auto encre = [&](const QImage& AImage, const QRect& R) { return Encre(AImage, R, !ThemeClair()); };
+
+    // With no fetch yet, the next number alone.
+    QImage image = Image();
+    EXPECT_FALSE(CouleursProches(encre(image, QRect(xa, 84, xb - xa, 34)), fond, 30));
+    for (bool echouee : {false, true}) {
+        SCOPED_TRACE(echouee);
+        Page->SetDerniereReleve(QStringLiteral("Dernière relève à 10:30"), echouee);
+        image = Image();
+        EXPECT_TRUE(CouleursProches(encre(image, haut), CouleurTexte3, 60));
+        const QColor ligne2 = encre(image, bas);
+        EXPECT_EQ(CouleursProches(ligne2, CouleurErreur, 60), echouee) << ligne2.name().toStdString();
+        EXPECT_FALSE(CouleursProches(ligne2, fond, 30));
+    }
+
+    // A plain message takes the header; an error goes to the notice.
+    Page->Signaler(QStringLiteral("Facture supprimée."), false);
+    EXPECT_FALSE(W("FAvisRegistre")->isVisible());
+    Page->Signaler(QStringLiteral("La base est occupée."), true);
+    EXPECT_TRUE(W("FAvisRegistre")->isVisible());
+}
+
+TEST_F(PageFactures, LaBarreDeLEditeurSeCompacteParNiveaux) {
+    RegerPlateforme(QStringLiteral("SUPERPDP"));
+    qint64 facture = 0;
+    Emis(Juin(1), &facture);
+    Ouvrir(QSize(2000, 700));
+    Page->OuvrirFacture(facture);
+    // Every button of the toolbar, as a validated invoice may show them.
+    const char* const tous[] = {"FRetour",  "FEnregistrer", "FSupprimer",  "FEmettre", "FValider",   "FControler",
+                                "FControlerPdp", "FExporter", "FReemettre", "FEnvoyer", "FEncaisser", "FReleverSaisie"};
+    for (const char* nom : tous) W(nom)->show();
+
+    Page->TextesBoutons(0);
+    const int l0 = Page->LargeurBoutons();
+    Page->TextesBoutons(1);
+    const int l1 = Page->LargeurBoutons();
+    ASSERT_LT(l1, l0);
+    auto niveauA = [&](int ALargeur) {
+        Page->resize(ALargeur, 700);
+        QCoreApplication::processEvents();
+        Page->Disposer();
+        if (W<TkBouton>("FRetour")->Texte().isEmpty()) return W<TkBouton>("FControlerPdp")->Texte().isEmpty() ? 2 : 1;
+        return 0;
+    };
+    EXPECT_EQ(niveauA(l0 + 48 + 16), 0);
+    EXPECT_EQ(niveauA(l0 + 48 + 15), 1);
+    EXPECT_EQ(niveauA(l1 + 48 + 16), 1);
+    EXPECT_EQ(niveauA(l1 + 48 + 15), 2);
+    EXPECT_EQ(W<TkBouton>("FRetour")->toolTip(), QStringLiteral("Registre"));
+    EXPECT_EQ(W<TkBouton>("FReleverSaisie")->toolTip(), QStringLiteral("Relever les statuts"));
+    EXPECT_EQ(W<TkBouton>("FExporter")->Texte(), QStringLiteral("Enregistrer le fichier…"));
+    for (const char* nom : {"FEmettre", "FValider", "FEnvoyer", "FEncaisser"}) EXPECT_FALSE(W<TkBouton>(nom)->Texte().isEmpty()) << nom;
+    // The issue button stands rightmost, the back button leftmost.
+    EXPECT_EQ(W("FEmettre")->geometry().right() + 1, Page->width() - 24);
+    EXPECT_EQ(W("FRetour")->x(), 24);
+}
+
+TEST_F(PageFactures, LesCartesDeLEditeurSuiventLaFacture) {
+    const qint64 saisie = Enregistre(Juin(1));
+    TkFactureSaisie avoir = Brouillon(Juin(2), 0, QStringLiteral("381"));
+    const qint64 idAvoir = EnregistrerFacture(Base(), avoir);
+    TkFactureSaisie lue = Brouillon(Juin(3));
+    lue.Origine = QStringLiteral("DOCUMENT");
+    const qint64 idLue = EnregistrerFacture(Base(), lue);
+    qint64 emise = 0;
+    Emis(Juin(4), &emise);
+    Ouvrir();
+    auto titres = [this] {
+        QStringList r;
+        for (const TkCarteForm& c : W<TkDefilement>("FDefil")->Surface()->Cartes()) r << c.Titre;
+        return r;
+    };
+    const struct {
+        qint64 Id;
+        QStringList Cartes;
+        bool Corrigee;
+    } cas[] = {
+        {saisie, {QStringLiteral("La facture"), QStringLiteral("Les lignes")}, false},
+        {idAvoir, {QStringLiteral("La facture"), QStringLiteral("Les lignes")}, true},
+        {idLue, {QStringLiteral("La facture"), QStringLiteral("Les lignes"), QStringLiteral("Le document d'origine")}, false},
+        {emise, {QStringLiteral("La facture"), QStringLiteral("Les lignes"), QStringLiteral("Le fichier émis")}, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Id);
+        Page->OuvrirFacture(c.Id);
+        ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+        EXPECT_EQ(titres(), c.Cartes);
+        EXPECT_EQ(W("FCorrigee")->isVisible(), c.Corrigee);
+        EXPECT_EQ(W("FEcartAccepte")->isVisible(), c.Id == idLue);
+        // The totals block beside the add button: half the card at most.
+        const QRect ajouter = W("FAjouterLigne")->geometry();
+        const QRect totaux = Page->RectTotaux();
+        EXPECT_EQ(totaux.top(), ajouter.top());
+        EXPECT_LE(totaux.width(), 340);
+        EXPECT_GT(totaux.left(), ajouter.right());
+        Page->MontrerRegistre();
+    }
+
+    // The editor's message line, under the toolbar: green, or red for an error.
+    Page->OuvrirFacture(saisie);
+    const QRect ligne(24, 84 + 38, Page->width() - 48, 22);
+    for (bool erreur : {false, true}) {
+        SCOPED_TRACE(erreur);
+        Page->Signaler(QStringLiteral("Brouillon enregistré."), erreur);
+        EXPECT_TRUE(Contient(Image(), ligne, erreur ? CouleurErreur : CouleurSucces));
+        EXPECT_EQ(Contient(Image(), ligne, CouleurErreur), erreur);
+    }
+    const size_t avant = Page->Lignes().size();
+    QTest::mouseClick(W("FAjouterLigne"), Qt::LeftButton);
+    ASSERT_EQ(Page->Lignes().size(), avant + 1);
+    EXPECT_GT(Page->Lignes().back()->Designation->y(), Page->Lignes().front()->Designation->y());
+    EXPECT_TRUE(Page->Lignes().back()->Designation->isVisible());
+    EXPECT_TRUE(Page->AChangements());
+}
+
+}  // namespace

@@ -49,12 +49,12 @@ QImage SceneClientsParticulier();
 QImage SceneClientsPublic();
 QImage SceneClientsAvis();
 QImage SceneClientsSansBase();
-// The document window (Galerie.Document.cpp).
 // The invoices page (Galerie.Factures.cpp).
 QImage SceneFacturesRegistre();
 QImage SceneFacturesEditeur();
 QImage SceneFacturesSansBase();
 QImage SceneFacturesBaseRefusee();
+// The document window (Galerie.Document.cpp).
 QImage SceneDocumentTableur();
 QImage SceneDocumentDesignation();
 QImage SceneDocumentCsv();

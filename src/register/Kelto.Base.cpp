@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -222,6 +223,11 @@ void TkBase::Creer() {
         SupprimerAvecJournal(enCreation);
         throw EkBase(FormatTraduit(QStringLiteral("La base %s ne s'ouvre pas : %s"), {FChemin, e.Message()}));
     }
+}
+
+TkBase::TkBase(std::unique_ptr<TkConnexion> ACo, const QString& ACheminVu) : FCo(std::move(ACo)) {
+    FChemin = QDir::cleanPath(QFileInfo(ACheminVu).absoluteFilePath());
+    FDossier = QFileInfo(FChemin).absolutePath();
 }
 
 TkBase::~TkBase() = default;
@@ -738,6 +744,29 @@ TkVerification TkBase::Verifier() {
     return v;
 }
 
+namespace {
+void CopierEnLigne(sqlite3* ASource, const QString& ACible);
+}  // namespace
+
+TkVerification TkBase::VerifierFichier(const QString& AChemin) {
+    const QString chemin = QDir::cleanPath(QFileInfo(AChemin).absoluteFilePath());
+    if (!QFileInfo(chemin).isFile()) throw EkBase(FormatTraduit(QStringLiteral("La base %s est introuvable."), {chemin}));
+    // The image is taken in one read, so the check never sees half of a
+    // change, and the program's writes never wait for the whole check.
+    QTemporaryDir dossier(QDir::tempPath() + QStringLiteral("/orv-ledra-verification-XXXXXX"));
+    if (!dossier.isValid())
+        throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {dossier.path()}));
+    const QString image = dossier.filePath(QStringLiteral("image.sqlite"));
+    {
+        const std::unique_ptr<TkConnexion> source = Connecter(chemin);
+        CopierEnLigne(source->Poignee(), image);
+    }
+    auto co = std::make_unique<TkConnexion>(image, false);
+    Configurer(*co, false);
+    TkBase base(std::move(co), chemin);
+    return base.Verifier();
+}
+
 // ---------------------------------------------------------------- backup copies
 
 namespace {
@@ -808,7 +837,7 @@ void TkBase::MiroirDocuments(const QString& ADossier) {
     }
 }
 
-QString TkBase::CopieDeSurete(const QString& ADossier, int AGarder) {
+QString TkBase::CopieDeSurete(const QString& ADossier, int AGarder, const QString& AGarderAussi) {
     if (FCo->EnTransaction())
         throw EkBase(Traduire(QStringLiteral("Une copie de la base ne se fait pas pendant une transaction en cours.")));
     const QString dossier = QDir::cleanPath(QFileInfo(ADossier).absoluteFilePath());
@@ -837,10 +866,18 @@ QString TkBase::CopieDeSurete(const QString& ADossier, int AGarder) {
     // end of summer time) and its name sorts before older ones.
     QStringList anciennes = CopiesDeSurete(dossier);
     anciennes.removeAll(copie);
+    const QString temoin = AGarderAussi.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(AGarderAussi).absoluteFilePath());
     const qsizetype aSupprimer = anciennes.size() - (std::max(AGarder, 1) - 1);
-    for (qsizetype i = 0; i < aSupprimer; ++i)
+    for (qsizetype i = 0; i < aSupprimer; ++i) {
+        if (anciennes[i] == temoin) {
+            Journaliser(Format(QStringLiteral("Copie de sûreté %s gardée : c'est la dernière d'avant les écarts que la vérification de la base "
+                                              "relève"),
+                               {temoin}));
+            continue;
+        }
         if (!QFile::remove(anciennes[i]))
             throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être supprimé."), {anciennes[i]}));
+    }
 
     Journaliser(Format(QStringLiteral("Copie de sûreté de %s : %s"), {FChemin, copie}));
     return copie;

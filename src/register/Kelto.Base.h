@@ -145,15 +145,24 @@ public:
     // counter, the schema's tables, indexes and triggers with the scripts.
     // Raises only on database errors.
     TkVerification Verifier();
+    // The same check of the base file AChemin, run on a consistent image of
+    // it taken through a connection of its own: it may run on a worker
+    // thread while the program keeps using the base. Raises EkBase, EkSqlite.
+    static TkVerification VerifierFichier(const QString& AChemin);
     // Writes a backup copy "entreprise-<moment>.sqlite" in ADossier, mirrors
     // the document store beside it, keeps the max(AGarder, 1) newest copies
     // there and returns the copy's path. Refused inside a transaction. Raises.
-    QString CopieDeSurete(const QString& ADossier, int AGarder);
+    // The copy AGarderAussi, when it is one of them, stays whatever AGarder:
+    // the last copy before the base was found tampered with.
+    QString CopieDeSurete(const QString& ADossier, int AGarder, const QString& AGarderAussi = QString());
     // A consistent image of the base in the new file ACible (none may exist
     // there), taken through the open connection and flushed to the disk.
     void CopierVers(const QString& ACible, TkMethodeCopie AMethode = MethodeCopieDeSurete);
 
 private:
+    // A base read as it is (the integrity check of an image): no check, no
+    // upgrade; ACheminVu is the file whose folder holds the documents.
+    TkBase(std::unique_ptr<TkConnexion> ACo, const QString& ACheminVu);
     static void Configurer(TkConnexion& ACo, bool ACreation);
     TkValeurSql Pragma(const QString& ANom);
     void Creer();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
@@ -43,6 +44,11 @@ namespace {
 
 std::unique_ptr<TkBase> Ouverte;
 QString Refus;
+// Counts the openings and closings, so that the completion of a background
+// work knows whether the base it was launched for is still the open one.
+quint64 Ouvertures = 0;
+TkEtatVerification EtatVerif = TkEtatVerification::evAucune;
+QStringList EcartsVerif;
 
 QString MessageDe(const std::exception_ptr& AErreur) {
     try {
@@ -88,7 +94,12 @@ QString CheminEntreprise(int ANumero) {
     return DossierEntreprises() + QLatin1Char('/') + QString::number(ANumero) + QStringLiteral("/entreprise.sqlite");
 }
 
-void FermerEntreprise() { Ouverte.reset(); }
+void FermerEntreprise() {
+    ++Ouvertures;
+    EtatVerif = TkEtatVerification::evAucune;
+    EcartsVerif.clear();
+    Ouverte.reset();
+}
 
 void OuvrirEntreprise() {
     FermerEntreprise();
@@ -112,6 +123,7 @@ void OuvrirEntreprise() {
         if (reglage != QString::number(numero))
             EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(numero));
         Journaliser(Format(QStringLiteral("Entreprise %d ouverte : %s, schéma %d"), {numero, chemin, version}));
+        LancerVerification();
     } catch (...) {
         Ouverte.reset();
         Refus = MessageDe(std::current_exception());
@@ -128,6 +140,84 @@ TkBase& CreerEntreprise() {
     Journaliser(QStringLiteral("Entreprise créée : ") + chemin);
     return *Ouverte;
 }
+
+// ---------------------------------------------------------------- integrity check of the open base
+
+std::function<void()> OnVerification;
+
+namespace {
+
+// What the workstation keeps about one base file, in a section of the
+// settings named after the file's path.
+QString SectionDeBase(const QString& AChemin) {
+    return QStringLiteral("Base-") + EmpreinteTexte(QDir::cleanPath(QFileInfo(AChemin).absoluteFilePath())).left(16);
+}
+
+// The backup folder of the open company: each company has a folder of its
+// own, named by its number, so that one company's pruning never takes
+// another's copies.
+QString DossierCopiesOuverte() { return DossierCopies() + QLatin1Char('/') + QFileInfo(Ouverte->Dossier()).fileName(); }
+
+void FinVerification(const QString& AChemin, const TkVerification& AResultat, const QString& ADerniereCopie) {
+    const QString section = SectionDeBase(AChemin);
+    EcrireReglage(section, QStringLiteral("Chemin"), AChemin);
+    Journaliser(Format(QStringLiteral("Vérification de %s : %d entrées du journal, %d fichiers émis, %d documents, %d factures, %d écarts"),
+                       {AChemin, AResultat.Entrees, AResultat.Fichiers, AResultat.Documents, AResultat.Factures, AResultat.Ecarts.size()}));
+    // The schema's differences were logged at the opening.
+    QStringList vus = Ouverte->EcartsDeSchema();
+    for (const QString& ecart : AResultat.Ecarts) {
+        if (vus.contains(ecart)) continue;
+        vus << ecart;
+        Journaliser(Format(QStringLiteral("Base %s : %s"), {AChemin, ecart}));
+    }
+    if (AResultat.Bonne()) {
+        EcrireReglage(section, QStringLiteral("Ecarts"), QString());
+        EcrireReglage(section, QStringLiteral("Temoin"), QString());
+        return;
+    }
+    // The first bad check names the evidence; later ones keep it.
+    const bool dejaMauvaise = !LireReglage(section, QStringLiteral("Ecarts")).isEmpty();
+    EcrireReglage(section, QStringLiteral("Ecarts"), QString::number(AResultat.Ecarts.size()));
+    if (!dejaMauvaise) EcrireReglage(section, QStringLiteral("Temoin"), ADerniereCopie);
+}
+
+}  // namespace
+
+void LancerVerification() {
+    if (!Ouverte) return;
+    const quint64 ouverture = Ouvertures;
+    const QString chemin = Ouverte->Chemin();
+    const QString copies = DossierCopiesOuverte();
+    EtatVerif = TkEtatVerification::evEnCours;
+    EcartsVerif.clear();
+    struct TkTravailVerification {
+        TkVerification Resultat;
+        QString DerniereCopie;  // the newest backup copy when the check began
+    };
+    const auto travail = std::make_shared<TkTravailVerification>();
+    HorsDuFil(
+        [travail, chemin, copies] {
+            const QStringList existantes = CopiesDeSurete(copies);
+            if (!existantes.isEmpty()) travail->DerniereCopie = existantes.last();
+            travail->Resultat = TkBase::VerifierFichier(chemin);
+        },
+        [travail, chemin, ouverture](const QString& AErreur) {
+            if (ouverture != Ouvertures || !Ouverte) return;
+            if (!AErreur.isEmpty()) {
+                EtatVerif = TkEtatVerification::evEchec;
+                EcartsVerif = {FormatTraduit(QStringLiteral("La vérification de la base n'a pas pu se faire : %s"), {AErreur})};
+            } else {
+                EtatVerif = TkEtatVerification::evFaite;
+                EcartsVerif = travail->Resultat.Ecarts;
+                FinVerification(chemin, travail->Resultat, travail->DerniereCopie);
+            }
+            if (OnVerification) OnVerification();
+        });
+}
+
+TkEtatVerification EtatVerification() { return EtatVerif; }
+
+QStringList EcartsDeVerification() { return EcartsVerif; }
 
 // ---------------------------------------------------------------- backup policy
 
@@ -152,10 +242,11 @@ bool FaireCopieDeSurete(const QString& AMotif, QString& AErreur) {
     if (!Ouverte) return true;
     QString dossier;
     try {
-        // Each company has a folder of its own, named by its number, so that
-        // one company's pruning never takes another's copies.
-        dossier = DossierCopies() + QLatin1Char('/') + QFileInfo(Ouverte->Dossier()).fileName();
-        const QString copie = Ouverte->CopieDeSurete(dossier, CopiesGardees);
+        dossier = DossierCopiesOuverte();
+        const QString section = SectionDeBase(Ouverte->Chemin());
+        const QString temoin =
+            LireReglage(section, QStringLiteral("Ecarts")).isEmpty() ? QString() : LireReglage(section, QStringLiteral("Temoin"));
+        const QString copie = Ouverte->CopieDeSurete(dossier, CopiesGardees, temoin);
         EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Derniere"), MomentReglage());
         EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), QString());
         Journaliser(Format(QStringLiteral("Copie de sûreté (%s) : %s"), {AMotif, copie}));

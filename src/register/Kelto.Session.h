@@ -42,6 +42,23 @@ void OuvrirEntreprise();
 TkBase& CreerEntreprise();
 void FermerEntreprise();
 
+// ---------------------------------------------------------------- integrity check of the open base
+
+// Where the background integrity check of the open base stands.
+enum class TkEtatVerification { evAucune, evEnCours, evFaite, evEchec };
+// After each opening of the current company (OuvrirEntreprise) the integrity check
+// (TkBase::VerifierFichier) runs in the background; its result is kept here
+// for the register page and the support report, and each discrepancy is
+// logged once. While the last check of a base reports discrepancies, its
+// backup pruning keeps the last copy made before the first bad check.
+void LancerVerification();
+TkEtatVerification EtatVerification();
+// The discrepancies of the last check of the open base, or the sentence of
+// its failure; empty while it runs, when none has run, or when it is clean.
+QStringList EcartsDeVerification();
+// Called on the main thread when a check of the open base has ended.
+extern std::function<void()> OnVerification;
+
 // ---------------------------------------------------------------- backup policy
 
 // "Copies" in the data folder when it was given on the command line, else

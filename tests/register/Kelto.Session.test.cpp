@@ -250,3 +250,52 @@ TEST_F(Session, EachCompanyKeepsItsOwnCopies) {
     EXPECT_TRUE(QDir(dossier2).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
     EXPECT_EQ(CopiesDeSurete(dossier2).size(), CopiesGardees);
 }
+
+// Opening a base changed by another program runs the integrity check in the
+// background: the session holds its sentences, the log names each once, and
+// while the check stays bad the pruning keeps the last copy made before it.
+TEST_F(Session, ATamperedBaseIsCheckedInTheBackgroundAndItsLastGoodCopyKept) {
+    int seconde = 0;
+    const auto copies = [&](int ANombre) {
+        for (int i = 0; i < ANombre; ++i) {
+            Horloge(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 0)).addSecs(++seconde));
+            QString erreur;
+            ASSERT_TRUE(FaireCopieDeSurete(QStringLiteral("validation"), erreur)) << erreur.toStdString();
+        }
+    };
+    CreerEntreprise();
+    copies(3);
+    const QString bonne = CopiesDeSurete(DossierCopies() + QStringLiteral("/1")).last();
+    FermerEntreprise();
+
+    // A clean base: a clean check.
+    OuvrirEntreprise();
+    EXPECT_EQ(EtatVerification(), TkEtatVerification::evEnCours);
+    ASSERT_TRUE(TraiterJusquA([] { return EtatVerification() != TkEtatVerification::evEnCours; }));
+    EXPECT_EQ(EtatVerification(), TkEtatVerification::evFaite);
+    EXPECT_EQ(EcartsDeVerification(), QStringList());
+    FermerEntreprise();
+
+    Falsifier(CheminEntreprise(1), QStringLiteral("UPDATE JOURNAL SET CONTENU = 'Orv Ledra 0.9' WHERE ID = 1"));
+    bool signale = false;
+    OnVerification = [&] { signale = true; };
+    OuvrirEntreprise();
+    ASSERT_NE(BaseOuverte(), nullptr);
+    ASSERT_TRUE(TraiterJusquA([] { return EtatVerification() != TkEtatVerification::evEnCours; }));
+    OnVerification = nullptr;
+    EXPECT_TRUE(signale);
+    const QString ecart = QStringLiteral("Journal : l'entrée 1 a été modifiée.");
+    EXPECT_EQ(EcartsDeVerification(), QStringList{ecart});
+    EXPECT_EQ(Journal().count(QStringLiteral("Base %1 : %2").arg(CheminEntreprise(1), ecart)), 1);
+
+    copies(12);
+    const QStringList restantes = CopiesDeSurete(DossierCopies() + QStringLiteral("/1"));
+    EXPECT_EQ(restantes.size(), CopiesGardees + 1);
+    EXPECT_EQ(restantes.first(), bonne);
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Copie de sûreté %1 gardée").arg(bonne)));
+
+    // Closed before its check ends, a base leaves nothing of it to the next one.
+    FermerEntreprise();
+    EXPECT_EQ(EtatVerification(), TkEtatVerification::evAucune);
+    EXPECT_EQ(EcartsDeVerification(), QStringList());
+}

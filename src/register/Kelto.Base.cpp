@@ -619,7 +619,8 @@ void TkBase::VerifierFactures(TkVerification& AV) {
             entrees.insert(facture, {id, q.Colonne(2).Texte(), false});
         }
     }
-    auto q = Requete(QStringLiteral("SELECT F.ID, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, F.TOTAL_HT, F.TOTAL_TVA, F.TOTAL_TTC, D.EMPREINTE "
+    auto q = Requete(QStringLiteral("SELECT F.ID, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, F.TOTAL_HT, F.TOTAL_TVA, F.TOTAL_TTC, D.EMPREINTE, "
+                                    "F.ID_CLIENT, F.CIRCUIT, F.CATEGORIE_VENTE, F.DEJA_PAYE "
                                     "FROM FACTURES F LEFT JOIN DOCUMENTS D ON D.ID = F.ID_DOCUMENT WHERE F.ETAT = 'VALIDEE' ORDER BY F.ID"));
     while (q.Suivante()) {
         ++AV.Factures;
@@ -648,6 +649,13 @@ void TkBase::VerifierFactures(TkVerification& AV) {
         comparer(Traduire(QStringLiteral("total de TVA")), q.Colonne(5).Texte(), l[lfTva]);
         comparer(Traduire(QStringLiteral("total TTC")), q.Colonne(6).Texte(), l[lfTtc]);
         comparer(Traduire(QStringLiteral("empreinte du document source")), q.Colonne(7).Texte(), l[lfDocument]);
+        comparer(Traduire(QStringLiteral("client")), QString::number(q.Colonne(8).Entier()), l[lfClient]);
+        comparer(Traduire(QStringLiteral("circuit")), LigneDeJournal(q.Colonne(9).Texte()), l[lfCircuit]);
+        // Sale categories are codes: their case is not what an entry proves.
+        const QString categorie = LigneDeJournal(q.Colonne(10).Texte());
+        if (categorie.compare(l[lfCategorie], Qt::CaseInsensitive) != 0)
+            comparer(Traduire(QStringLiteral("catégorie de vente")), categorie, l[lfCategorie]);
+        comparer(Traduire(QStringLiteral("déjà payé")), QString::number(q.Colonne(11).Entier()), l[lfDejaPaye]);
         if (!differences.isEmpty())
             AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s ne concorde pas avec l'entrée %d du journal : %s."),
                                        {numero, e->Id, differences.join(QStringLiteral(" ; "))});
@@ -659,6 +667,134 @@ void TkBase::VerifierFactures(TkVerification& AV) {
     for (const TkEntree* e : orphelines)
         AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d valide la facture %s, qui n'est pas validée au registre."),
                                    {e->Id, e->Contenu.section(QLatin1Char('\n'), lfNumero, lfNumero)});
+}
+
+void TkBase::VerifierLignes(TkVerification& AV) {
+    // Three streams ordered by invoice, read side by side: one invoice's
+    // lines and VAT rows are in memory at a time.
+    auto factures = Requete(QStringLiteral("SELECT ID, NUMERO, TOTAL_HT, TOTAL_TVA, TOTAL_TTC FROM FACTURES WHERE ETAT = 'VALIDEE' ORDER BY ID"));
+    auto lignes = Requete(QStringLiteral("SELECT L.ID_FACTURE, L.RANG, L.QUANTITE, L.PRIX_NET, L.MONTANT_HT, L.TAUX_TVA, L.CATEGORIE_TVA "
+                                         "FROM FACTURES_LIGNES L JOIN FACTURES F ON F.ID = L.ID_FACTURE WHERE F.ETAT = 'VALIDEE' "
+                                         "ORDER BY L.ID_FACTURE, L.RANG"));
+    auto tva = Requete(QStringLiteral("SELECT T.ID_FACTURE, T.CATEGORIE_TVA, T.TAUX_TVA, T.BASE_HT, T.MONTANT_TVA FROM FACTURES_TVA T "
+                                      "JOIN FACTURES F ON F.ID = T.ID_FACTURE WHERE F.ETAT = 'VALIDEE' ORDER BY T.ID_FACTURE, T.ID"));
+    bool ligne = lignes.Suivante();
+    bool rangee = tva.Suivante();
+    struct TkTaux {
+        QString Categorie;
+        double Taux = 0;
+        qint64 Lignes = 0;  // cents
+        qint64 Base = 0;
+        qint64 Tva = 0;
+    };
+    // A line belongs to the first rate of its category within this
+    // tolerance, as when its invoice was computed.
+    const auto groupe = [](QList<TkTaux>& ATaux, const QString& ACategorie, double ATauxTva) -> TkTaux& {
+        for (TkTaux& t : ATaux)
+            if (t.Categorie == ACategorie && qAbs(t.Taux - ATauxTva) <= 0.00001) return t;
+        ATaux.append({ACategorie, ATauxTva, 0, 0, 0});
+        return ATaux.last();
+    };
+    const auto taux = [](double ATaux) { return QString::number(ATaux, 'g', 15); };
+    while (factures.Suivante()) {
+        const qint64 id = factures.Colonne(0).Entier();
+        QStringList differences;
+        QList<TkTaux> parTaux;
+        qint64 baseTva = 0;
+        qint64 montantTva = 0;
+        while (rangee && tva.Colonne(0).Entier() <= id) {
+            if (tva.Colonne(0).Entier() == id) {
+                TkTaux& t = groupe(parTaux, tva.Colonne(1).Texte(), tva.Colonne(2).Reel());
+                t.Base += tva.Colonne(3).Entier();
+                t.Tva += tva.Colonne(4).Entier();
+                baseTva += tva.Colonne(3).Entier();
+                montantTva += tva.Colonne(4).Entier();
+            }
+            rangee = tva.Suivante();
+        }
+        while (ligne && lignes.Colonne(0).Entier() <= id) {
+            if (lignes.Colonne(0).Entier() == id) {
+                const qint64 montant = lignes.Colonne(4).Entier();
+                const qint64 calcule = EnCentimes(ArrondirAuCentime(lignes.Colonne(2).Reel() * lignes.Colonne(3).Reel()));
+                if (montant != calcule)
+                    differences << FormatTraduit(QStringLiteral("la ligne %d porte %d centimes HT, sa quantité et son prix en donnent %d"),
+                                                 {lignes.Colonne(1).Entier(), montant, calcule});
+                groupe(parTaux, lignes.Colonne(6).Texte(), lignes.Colonne(5).Reel()).Lignes += montant;
+            }
+            ligne = lignes.Suivante();
+        }
+        for (const TkTaux& t : parTaux)
+            if (t.Lignes != t.Base)
+                differences << FormatTraduit(QStringLiteral("les lignes à %s %% (%s) font %d centimes HT, la TVA de ce taux porte sur %d"),
+                                             {taux(t.Taux), t.Categorie, t.Lignes, t.Base});
+        const qint64 ht = factures.Colonne(2).Entier();
+        const qint64 montant = factures.Colonne(3).Entier();
+        const qint64 ttc = factures.Colonne(4).Entier();
+        if (baseTva != ht || montantTva != montant)
+            differences << FormatTraduit(QStringLiteral("la TVA porte sur %d centimes HT pour %d de TVA, les totaux disent %d et %d"),
+                                         {baseTva, montantTva, ht, montant});
+        if (ht + montant != ttc)
+            differences << FormatTraduit(QStringLiteral("le total TTC %d n'est pas le total HT %d plus la TVA %d"), {ttc, ht, montant});
+        if (!differences.isEmpty())
+            AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s ne concorde pas avec ses lignes : %s."),
+                                       {factures.Colonne(1).Texte(), differences.join(QStringLiteral(" ; "))});
+    }
+}
+
+void TkBase::VerifierFlux(TkVerification& AV) {
+    struct TkEntree {
+        qint64 Id = 0;
+        QString Contenu;
+        bool Vue = false;
+    };
+    QHash<qint64, TkEntree> entrees;
+    {
+        auto q = Requete(QStringLiteral("SELECT ID, ID_OBJET, CONTENU FROM JOURNAL WHERE GENRE = 'FLUX' AND OBJET = 'FLUX' ORDER BY ID"));
+        while (q.Suivante()) entrees.insert(q.Colonne(1).Entier(), {q.Colonne(0).Entier(), q.Colonne(2).Texte(), false});
+    }
+    auto flux = Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE, FICHIER, EMPREINTE, FORMAT, NOM_FICHIER, TAILLE, SENS FROM FLUX ORDER BY ID"));
+    while (flux.Suivante()) {
+        ++AV.Fichiers;
+        const qint64 id = flux.Colonne(0).Entier();
+        const QString numero = flux.Colonne(1).Texte();
+        const QString empreinte = flux.Colonne(3).Texte();
+        if (EmpreinteOctets(flux.Colonne(2).Octets()) != empreinte)
+            AV.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis de la facture %s a été modifié."), {numero});
+        const auto e = entrees.find(id);
+        if (e == entrees.end()) {
+            if (flux.Colonne(7).Texte() == QLatin1String("EMIS"))
+                AV.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis %d de la facture %s n'a pas d'entrée au journal."), {id, numero});
+            continue;
+        }
+        e->Vue = true;
+        // The entry's lines: number, syntax, file name, size, fingerprint.
+        const QStringList l = e->Contenu.split(QLatin1Char('\n'));
+        if (l.size() != 5) {
+            AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d du fichier émis de la facture %s n'a pas la forme d'une émission."),
+                                       {e->Id, numero});
+            continue;
+        }
+        QStringList differences;
+        const auto comparer = [&](const QString& AChamp, const QString& ARegistre, const QString& AJournal) {
+            if (ARegistre != AJournal)
+                differences << FormatTraduit(QStringLiteral("%s « %s » au registre, « %s » au journal"), {AChamp, ARegistre, AJournal});
+        };
+        comparer(Traduire(QStringLiteral("numéro")), LigneDeJournal(numero), l[0]);
+        comparer(Traduire(QStringLiteral("syntaxe")), flux.Colonne(4).Texte(), l[1]);
+        comparer(Traduire(QStringLiteral("nom")), LigneDeJournal(flux.Colonne(5).Texte()), l[2]);
+        comparer(Traduire(QStringLiteral("taille")), QString::number(flux.Colonne(6).Entier()), l[3]);
+        comparer(Traduire(QStringLiteral("empreinte")), empreinte, l[4]);
+        if (!differences.isEmpty())
+            AV.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis %d de la facture %s ne concorde pas avec l'entrée %d du journal : %s."),
+                                       {id, numero, e->Id, differences.join(QStringLiteral(" ; "))});
+    }
+    QList<std::pair<qint64, qint64>> orphelines;  // entry, file
+    for (auto e = entrees.cbegin(); e != entrees.cend(); ++e)
+        if (!e->Vue) orphelines.append({e->Id, e.key()});
+    std::sort(orphelines.begin(), orphelines.end());
+    for (const auto& [entree, fichier] : orphelines)
+        AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d enregistre le fichier émis %d de la facture %s, qui n'est plus dans la base."),
+                                   {entree, fichier, entrees[fichier].Contenu.section(QLatin1Char('\n'), 0, 0)});
 }
 
 void TkBase::VerifierSeries(TkVerification& AV) {
@@ -729,16 +865,10 @@ void TkBase::VerifierDocuments(TkVerification& AV) {
 TkVerification TkBase::Verifier() {
     TkVerification v;
     VerifierJournal(v);
-
-    auto flux = Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE, FICHIER, EMPREINTE FROM FLUX ORDER BY ID"));
-    while (flux.Suivante()) {
-        ++v.Fichiers;
-        if (EmpreinteOctets(flux.Octets(QStringLiteral("FICHIER"))) != flux.Texte(QStringLiteral("EMPREINTE")))
-            v.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis de la facture %s a été modifié."), {flux.Texte(QStringLiteral("NUMERO_FACTURE"))});
-    }
-
+    VerifierFlux(v);
     VerifierDocuments(v);
     VerifierFactures(v);
+    VerifierLignes(v);
     VerifierSeries(v);
     ComparerSchema(v.Ecarts, true);
     return v;

@@ -175,6 +175,8 @@ private:
     void ComparerSchema(QStringList& AEcarts, bool ATout);
     void VerifierJournal(TkVerification& AV);
     void VerifierFactures(TkVerification& AV);
+    void VerifierLignes(TkVerification& AV);
+    void VerifierFlux(TkVerification& AV);
     void VerifierSeries(TkVerification& AV);
     void VerifierDocuments(TkVerification& AV);
 

@@ -391,7 +391,19 @@ struct TkRegistreValide {
             ValiderFacture(*base, f);
             Entrees.insert(f.Numero, base->DerniereEntree().Id);
         }
+        // The first invoice's file, recorded as issuing records it.
+        const QByteArray fichier = QByteArrayLiteral("<facture/>");
+        TkTransaction t(*base);
+        base->Executer(QStringLiteral("INSERT INTO FLUX (ID_FACTURE, NUMERO_FACTURE, TYPE_CODE, FORMAT, NOM_FICHIER, FICHIER, TAILLE, EMPREINTE, "
+                                      "PLATEFORME, CREE_LE) VALUES (1, 'F2025-0001', '380', 'CII', 'F2025-0001.xml', ?, 10, ?, 'MANUEL', 'x')"),
+                       {fichier, EmpreinteOctets(fichier)});
+        Flux = base->DernierId();
+        EntreeFlux = base->Inscrire(QStringLiteral("FLUX"), QStringLiteral("FLUX"), Flux,
+                                    QStringLiteral("F2025-0001\nCII\nF2025-0001.xml\n10\n") + EmpreinteOctets(fichier));
+        t.Valider();
     }
+    qint64 Flux = 0;
+    qint64 EntreeFlux = 0;
     QString Copie() const {
         const QString copie = NouveauDossier(QStringLiteral("copie"));
         CopierDossier(Dossier, copie);
@@ -492,6 +504,35 @@ TEST(Verification, TamperingWithTheRegisterIsNamed) {
                          "journal.")
               .arg(entree("F2025-0003")),
           QStringLiteral("Le numéro 1 de la série F2025- est pris deux fois (F2025-0001 et F2025-1).")}},
+        {"client, catégorie et déjà payé changés",
+         falsifier(QStringLiteral("UPDATE FACTURES SET ID_CLIENT = 99, CATEGORIE_VENTE = 'FRANCHISE', DEJA_PAYE = 5000 WHERE NUMERO = 'F2025-0001'")),
+         {QStringLiteral("La facture F2025-0001 ne concorde pas avec l'entrée %1 du journal : client « 99 » au registre, « 1 » au journal ; "
+                         "catégorie de vente « FRANCHISE » au registre, « NORMALE » au journal ; déjà payé « 5000 » au registre, « 0 » au "
+                         "journal.")
+              .arg(entree("F2025-0001"))}},
+        {"montant d'une ligne changé", falsifier(QStringLiteral("UPDATE FACTURES_LIGNES SET MONTANT_HT = 1 WHERE ID_FACTURE = 3 AND RANG = 1")),
+         {QStringLiteral("La facture F2025-0003 ne concorde pas avec ses lignes : la ligne 1 porte 1 centimes HT, sa quantité et son prix en "
+                         "donnent 9999 ; les lignes à 20 % (S) font 2470 centimes HT, la TVA de ce taux porte sur 12468.")}},
+        {"prix d'une ligne changé", falsifier(QStringLiteral("UPDATE FACTURES_LIGNES SET PRIX_NET = 1 WHERE ID_FACTURE = 3 AND RANG = 2")),
+         {QStringLiteral("La facture F2025-0003 ne concorde pas avec ses lignes : la ligne 2 porte 1001 centimes HT, sa quantité et son prix "
+                         "en donnent 100.")}},
+        {"ligne de TVA changée", falsifier(QStringLiteral("UPDATE FACTURES_TVA SET MONTANT_TVA = 1 WHERE ID_FACTURE = 1 AND TAUX_TVA < 20 AND NATURE = 'BIEN'")),
+         {QStringLiteral("La facture F2025-0001 ne concorde pas avec ses lignes : la TVA porte sur 14246 centimes HT pour 2538 de TVA, les "
+                         "totaux disent 14246 et 2592.")}},
+        {"fichier émis remplacé avec son empreinte",
+         falsifier(QStringLiteral("UPDATE FLUX SET FICHIER = CAST('<autre/>' AS BLOB), TAILLE = 8, EMPREINTE = '%1'")
+                       .arg(EmpreinteOctets("<autre/>"))),
+         {QStringLiteral("Le fichier émis %1 de la facture F2025-0001 ne concorde pas avec l'entrée %2 du journal : taille « 8 » au registre, "
+                         "« 10 » au journal ; empreinte « %3 » au registre, « %4 » au journal.")
+              .arg(registre.Flux)
+              .arg(registre.EntreeFlux)
+              .arg(EmpreinteOctets("<autre/>"), EmpreinteOctets("<facture/>"))}},
+        {"fichier émis supprimé", falsifier(QStringLiteral("DELETE FROM FLUX")),
+         {QStringLiteral("Journal : l'entrée %1 enregistre le fichier émis %2 de la facture F2025-0001, qui n'est plus dans la base.")
+              .arg(registre.EntreeFlux)
+              .arg(registre.Flux)}},
+        {"fichier émis sans entrée", falsifier(QStringLiteral("DELETE FROM JOURNAL WHERE GENRE = 'FLUX'")),
+         {QStringLiteral("Le fichier émis %1 de la facture F2025-0001 n'a pas d'entrée au journal.").arg(registre.Flux)}},
         {"facture validée sans entrée",
          falsifier(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, DATE_FACTURE, CIRCUIT, TOTAL_TTC, VALIDEE_LE, CREE_LE, MODIFIE_LE) "
                                   "VALUES ('VALIDEE', 'X-9', '2025-03-20', 'HORS_CHAMP', 0, 'x', 'x', 'x')")),

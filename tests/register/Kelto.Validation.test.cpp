@@ -174,8 +174,9 @@ TEST(Validation, TypedNumbersAndTheSeriesCounter) {
     // A jump of SautMaximalSerie is taken, one more is refused before anything is written.
     TkFactureSaisie trop = Brouillon(client, 0);
     trop.Numero = QStringLiteral("F2025-%1").arg(12345 + SautMaximalSerie + 1);
-    const QString refus = QStringLiteral("Le numéro F2025-112346 porterait le compteur de la série F2025- de 12345 à 112346 : un numéro tapé "
-                                         "ne fait pas sauter plus de 100000 numéros à une série, dont le compteur ne redescend jamais.");
+    const QString refus = QStringLiteral("Le numéro F2025-13346 porterait le compteur de la série F2025- de 12345 à 13346 : un numéro tapé "
+                                         "ne fait pas sauter plus de 1000 numéros à une série, dont le compteur ne redescend jamais ; le "
+                                         "prochain numéro de la série est F2025-12346.");
     EXPECT_EQ(VerifierAvantValidation(*base, trop), QStringList{refus});
     EXPECT_EQ(ErreurLevee<Exception>([&] { ValiderFacture(*base, trop); }), refus);
     EXPECT_EQ(Dernier(*base, serie), 12345);
@@ -183,7 +184,7 @@ TEST(Validation, TypedNumbersAndTheSeriesCounter) {
     TkFactureSaisie juste = Brouillon(client, 0);
     juste.Numero = QStringLiteral("F2025-%1").arg(12345 + SautMaximalSerie);
     ValiderFacture(*base, juste);
-    EXPECT_EQ(Dernier(*base, serie), 112345);
+    EXPECT_EQ(Dernier(*base, serie), 13345);
 }
 
 // Each failure, in the validation's own transaction and inside a caller's,
@@ -603,6 +604,15 @@ TEST(Validation, NumbersFollowTheirSeriesAndTheDates) {
          QStringLiteral("L'échéance de la facture est hors des années 1 à 9999.")},
         {"numéro suivant, date antérieure", QString(), TkDate::Encoder(2025, 3, 1), ordre},
         {"numéro tapé au-dessus du compteur, date antérieure", QStringLiteral("F2025-0007"), TkDate::Encoder(2025, 3, 1), ordre},
+        {"trou, daté avant la facture d'avant", QStringLiteral("F2025-0002"), TkDate::Encoder(2020, 1, 1),
+         QStringLiteral("Le numéro F2025-0002 comble un trou de la série F2025- : sa date (01/01/2020) doit être entre celle de F2025-0001 "
+                        "(14/03/2025) et celle de F2025-0003 (20/03/2025).")},
+        {"trou, daté après la facture d'après", QStringLiteral("F2025-0002"), TkDate::Encoder(2030, 1, 1),
+         QStringLiteral("Le numéro F2025-0002 comble un trou de la série F2025- : sa date (01/01/2030) doit être entre celle de F2025-0001 "
+                        "(14/03/2025) et celle de F2025-0003 (20/03/2025).")},
+        {"saut de 1001", QStringLiteral("F2025-1004"), le20,
+         QStringLiteral("Le numéro F2025-1004 porterait le compteur de la série F2025- de 3 à 1004 : un numéro tapé ne fait pas sauter plus "
+                        "de 1000 numéros à une série, dont le compteur ne redescend jamais ; le prochain numéro de la série est F2025-0004.")},
     };
     for (const TkCas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -615,10 +625,10 @@ TEST(Validation, NumbersFollowTheirSeriesAndTheDates) {
         EXPECT_EQ(Entier(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 2);
     }
 
-    // Below the counter, a gap is filled whatever its date.
+    // Below the counter, a gap is filled by an invoice dated between its neighbours'.
     TkFactureSaisie deuxieme = Brouillon(client, 0);
     deuxieme.Numero = QStringLiteral("F2025-0002");
-    deuxieme.DateFacture = TkDate::Encoder(2025, 3, 1);
+    deuxieme.DateFacture = TkDate::Encoder(2025, 3, 20);
     ValiderFacture(*base, deuxieme);
     EXPECT_EQ(deuxieme.IdSerie, serie);
     EXPECT_TRUE(NumerosManquants(*base, serie).EstVide());

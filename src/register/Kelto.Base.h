@@ -105,6 +105,12 @@ public:
     // sentence each; empty for a sound base. Nothing is repaired: the
     // difference is evidence, shown to the user and logged.
     const QStringList& EcartsDeSchema() const { return FEcartsDeSchema; }
+    // Set at the opening of the current company when the base is older
+    // than the one this workstation last saw (a copy put back in its
+    // place): the sentence that says so, which refuses every validation
+    // until the user accepts the base as it is. Empty otherwise.
+    const QString& BaseAncienne() const { return FBaseAncienne; }
+    void PoserBaseAncienne(const QString& APhrase) { FBaseAncienne = APhrase; }
 
     // One statement whose "?" markers are bound in order to AValeurs; returns
     // the rows changed. A freezing trigger raises EkFige; every other engine
@@ -182,6 +188,7 @@ private:
 
     std::unique_ptr<TkConnexion> FCo;
     QStringList FEcartsDeSchema;
+    QString FBaseAncienne;
     QString FChemin;
     QString FDossier;
     int FProfondeur = 0;  // open transaction levels

@@ -10,6 +10,7 @@
 #include "Kelto.Clients.h"
 #include "Kelto.Colonnes.h"
 #include "Kelto.Entreprise.h"
+#include "Kelto.Session.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -637,6 +638,7 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     const TkFactureSaisie& f = AFacture;
     if (f.EstValidee()) return {Traduire(QStringLiteral("La facture est déjà validée."))};
     QStringList p;
+    if (!ABase.BaseAncienne().isEmpty()) p << ABase.BaseAncienne();
     static const QStringList types = {QStringLiteral("380"), QStringLiteral("381"), QStringLiteral("386"), QStringLiteral("503")};
     if (!types.contains(f.TypeCode, Qt::CaseSensitive))
         p << Traduire(QStringLiteral("Seules une facture, un avoir, une facture d'acompte et un avoir d'acompte se valident."));
@@ -786,4 +788,6 @@ void ValiderFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
                        ContenuDeJournal({f.Numero, QString::number(EnCentimes(ArrondirAuCentime(f.TtcConfirme.VersDouble())))}));
     t.Valider();
     AFacture = f;
+    // Once committed (inside an issue, the issue keeps it at its own end).
+    if (!ABase.EnTransaction()) RetenirTeteDuJournal(ABase);
 }

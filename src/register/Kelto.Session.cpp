@@ -95,6 +95,7 @@ QString CheminEntreprise(int ANumero) {
 }
 
 void FermerEntreprise() {
+    if (Ouverte) RetenirTeteDuJournal(*Ouverte);
     ++Ouvertures;
     EtatVerif = TkEtatVerification::evAucune;
     EcartsVerif.clear();
@@ -119,6 +120,8 @@ void OuvrirEntreprise() {
     try {
         auto base = TkBase::Ouvrir(chemin, false);
         const int version = base->VersionSchema();
+        base->PoserBaseAncienne(ControlerAnciennete(*base));
+        if (!base->BaseAncienne().isEmpty()) Journaliser(Format(QStringLiteral("Base %s : %s"), {chemin, base->BaseAncienne()}));
         Ouverte = std::move(base);
         if (reglage != QString::number(numero))
             EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(numero));
@@ -136,14 +139,13 @@ TkBase& CreerEntreprise() {
     const QString chemin = NouvelleBaseEntreprise(DossierEntreprises());
     Ouverte = TkBase::Ouvrir(chemin, false);
     Refus.clear();
+    // A folder number used again by a new base: what was kept of the old
+    // one no longer applies.
+    RetenirTeteDuJournal(*Ouverte);
     EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QFileInfo(chemin).dir().dirName());
     Journaliser(QStringLiteral("Entreprise créée : ") + chemin);
     return *Ouverte;
 }
-
-// ---------------------------------------------------------------- integrity check of the open base
-
-std::function<void()> OnVerification;
 
 namespace {
 
@@ -152,6 +154,56 @@ namespace {
 QString SectionDeBase(const QString& AChemin) {
     return QStringLiteral("Base-") + EmpreinteTexte(QDir::cleanPath(QFileInfo(AChemin).absoluteFilePath())).left(16);
 }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the base last seen
+
+void RetenirTeteDuJournal(TkBase& ABase) {
+    if (!ABase.BaseAncienne().isEmpty()) return;
+    try {
+        const TkEntreeJournal tete = ABase.DerniereEntree();
+        const QString section = SectionDeBase(ABase.Chemin());
+        EcrireReglage(section, QStringLiteral("Chemin"), ABase.Chemin());
+        EcrireReglage(section, QStringLiteral("Tete"), QString::number(tete.Id) + QLatin1Char(' ') + tete.Empreinte);
+    } catch (...) {
+        Journaliser(Format(QStringLiteral("Base %s : la dernière entrée du journal n'a pas pu être retenue : %s"),
+                           {ABase.Chemin(), MessageDe(std::current_exception())}));
+    }
+}
+
+QString ControlerAnciennete(TkBase& ABase) {
+    const QStringList tete = LireReglage(SectionDeBase(ABase.Chemin()), QStringLiteral("Tete")).split(QLatin1Char(' '));
+    bool lu = false;
+    const qint64 id = tete.value(0).toLongLong(&lu);
+    if (tete.size() != 2 || !lu || id <= 0) return QString();
+    const TkValeurSql empreinte = ABase.Valeur(QStringLiteral("SELECT EMPREINTE FROM JOURNAL WHERE ID = ?"), {id});
+    if (empreinte.EstNul())
+        return FormatTraduit(QStringLiteral("La base est plus ancienne que la dernière vue sur ce poste : son journal s'arrête à l'entrée %d, "
+                                            "ce poste en a vu %d. Aucune facture ne se valide tant que vous ne l'acceptez pas telle qu'elle "
+                                            "est : ses numéros suivants ont peut-être déjà été donnés."),
+                             {ABase.DerniereEntree().Id, id});
+    if (empreinte.Texte() != tete.value(1))
+        return FormatTraduit(QStringLiteral("La base est plus ancienne que la dernière vue sur ce poste : son entrée %d du journal n'est pas "
+                                            "celle que ce poste a vue. Aucune facture ne se valide tant que vous ne l'acceptez pas telle "
+                                            "qu'elle est : ses numéros suivants ont peut-être déjà été donnés."),
+                             {id});
+    return QString();
+}
+
+void AccepterBaseAncienne() {
+    if (!Ouverte || Ouverte->BaseAncienne().isEmpty()) return;
+    Journaliser(Format(QStringLiteral("Base %s acceptée telle qu'elle est, à l'entrée %d du journal"),
+                       {Ouverte->Chemin(), Ouverte->DerniereEntree().Id}));
+    Ouverte->PoserBaseAncienne(QString());
+    RetenirTeteDuJournal(*Ouverte);
+}
+
+// ---------------------------------------------------------------- integrity check of the open base
+
+std::function<void()> OnVerification;
+
+namespace {
 
 // The backup folder of the open company: each company has a folder of its
 // own, named by its number, so that one company's pruning never takes
@@ -250,6 +302,7 @@ bool FaireCopieDeSurete(const QString& AMotif, QString& AErreur) {
         EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Derniere"), MomentReglage());
         EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), QString());
         Journaliser(Format(QStringLiteral("Copie de sûreté (%s) : %s"), {AMotif, copie}));
+        RetenirTeteDuJournal(*Ouverte);
         return true;
     } catch (...) {
         const QString message = MessageDe(std::current_exception());

@@ -59,6 +59,21 @@ QStringList EcartsDeVerification();
 // Called on the main thread when a check of the open base has ended.
 extern std::function<void()> OnVerification;
 
+// ---------------------------------------------------------------- the base last seen
+
+// Keeps, for the base file of ABase, the id and fingerprint of its last
+// journal entry in the settings; nothing while ABase is an older base not
+// yet accepted. Done at each closing, after each validation and each backup
+// copy. Never raises.
+void RetenirTeteDuJournal(TkBase& ABase);
+// At the opening: the sentence "La base est plus ancienne que la dernière
+// vue sur ce poste : …" when the journal of ABase is shorter than the one
+// kept for its file, or holds another entry at the id kept; else empty.
+QString ControlerAnciennete(TkBase& ABase);
+// The user takes the open base as it is: its journal's head becomes the one
+// kept, and validations are allowed again.
+void AccepterBaseAncienne();
+
 // ---------------------------------------------------------------- backup policy
 
 // "Copies" in the data folder when it was given on the command line, else

@@ -559,7 +559,8 @@ void TkBase::ComparerSchema(QStringList& AEcarts, bool ATout) {
         else if (p->Genre != a.Genre || p->Sql != a.Sql)
             AEcarts << EcartObjet(a.Genre, nom, a.Figeant, false);
     }
-    if (!ATout) return;
+    // An object added to the base is reported at the opening too: a
+    // trigger of one's own can change the register behind the program.
     QStringList autres = present.keys();
     autres.sort();
     for (const QString& nom : autres)
@@ -932,10 +933,17 @@ void TkBase::CopierVers(const QString& ACible, TkMethodeCopie AMethode) {
         // Each copy waits for another program's write as long as any
         // statement does, whatever an earlier wait used up.
         FCo->PoserDelaiOccupe(DelaiOccupeMs);
-        if (AMethode == TkMethodeCopie::mcVacuumInto)
-            Executer(QStringLiteral("VACUUM INTO ?"), {ACible});
-        else
-            CopierEnLigne(FCo->Poignee(), ACible);
+        try {
+            if (AMethode == TkMethodeCopie::mcVacuumInto)
+                Preparer(QStringLiteral("VACUUM INTO ?"), {ACible}).Executer();
+            else
+                CopierEnLigne(FCo->Poignee(), ACible);
+        } catch (const EkSqlite& e) {
+            if (e.CodePrimaire() == SQLITE_FULL)
+                throw EkSqlite(FormatTraduit(QStringLiteral("Il n'y a plus de place sur le disque pour la copie %s (%s)."), {ACible, e.Message()}),
+                               e.Code());
+            Relancer(e);
+        }
         SynchroniserFichier(ACible);
     } catch (...) {
         QFile::remove(ACible);

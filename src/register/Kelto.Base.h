@@ -101,8 +101,9 @@ public:
     TkConnexion& Connexion() { return *FCo; }
 
     int VersionSchema();
-    // The freezing triggers found missing or changed at the opening, one
-    // sentence each; empty for a sound base. Nothing is repaired: the
+    // The freezing triggers found missing or changed at the opening, and the
+    // objects found beyond the schema, one sentence each; empty for a sound
+    // base. Nothing is repaired: the
     // difference is evidence, shown to the user and logged.
     const QStringList& EcartsDeSchema() const { return FEcartsDeSchema; }
     // Set at the opening of the current company when the base is older

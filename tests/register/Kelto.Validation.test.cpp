@@ -534,6 +534,9 @@ TEST(Verification, TamperingWithTheRegisterIsNamed) {
               .arg(registre.Flux)}},
         {"fichier émis sans entrée", falsifier(QStringLiteral("DELETE FROM JOURNAL WHERE GENRE = 'FLUX'")),
          {QStringLiteral("Le fichier émis %1 de la facture F2025-0001 n'a pas d'entrée au journal.").arg(registre.Flux)}},
+        {"déclencheur ajouté",
+         brut(QStringLiteral("CREATE TRIGGER REMISE AFTER UPDATE OF DEJA_PAYE ON FACTURES BEGIN SELECT 1; END")),
+         {QStringLiteral("L'objet REMISE (trigger) ne fait pas partie du schéma.")}},
         {"facture validée sans entrée",
          falsifier(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, DATE_FACTURE, CIRCUIT, TOTAL_TTC, VALIDEE_LE, CREE_LE, MODIFIE_LE) "
                                   "VALUES ('VALIDEE', 'X-9', '2025-03-20', 'HORS_CHAMP', 0, 'x', 'x', 'x')")),
@@ -560,10 +563,10 @@ TEST(Verification, TamperingWithTheRegisterIsNamed) {
             EXPECT_EQ(v.Factures, 3);
             EXPECT_EQ(v.Documents, 1);
         }
-        // The opening names the freezing triggers only, and repairs nothing.
+        // The opening names the freezing triggers and the objects added, and repairs nothing.
         QStringList gel;
         for (const QString& e : attendus)
-            if (e.contains(QLatin1String("qui fige le registre"))) gel << e;
+            if (e.contains(QLatin1String("qui fige le registre")) || e.contains(QStringLiteral("ne fait pas partie du schéma"))) gel << e;
         EXPECT_EQ(base->EcartsDeSchema(), gel);
     }
 }

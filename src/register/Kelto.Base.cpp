@@ -568,12 +568,17 @@ void TkBase::ComparerSchema(QStringList& AEcarts, bool ATout) {
             AEcarts << FormatTraduit(QStringLiteral("L'objet %s (%s) ne fait pas partie du schéma."), {nom, present[nom].Genre});
 }
 
+void TkBase::Poursuivre() const {
+    if (FAbandon && FAbandon->load()) throw EkBase(Traduire(QStringLiteral("La vérification de la base a été interrompue.")));
+}
+
 void TkBase::VerifierJournal(TkVerification& AV) {
     qint64 idAttendu = 1;
     QString precedente = ZerosEmpreinte;
     QString quandPrecedent;
     auto journal = Requete(QStringLiteral("SELECT ID, QUAND, GENRE, OBJET, ID_OBJET, CONTENU, PRECEDENTE, EMPREINTE FROM JOURNAL ORDER BY ID"));
     while (journal.Suivante()) {
+        Poursuivre();
         ++AV.Entrees;
         const qint64 id = journal.Colonne(0).Entier();
         if (id != idAttendu) AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d manque."), {idAttendu});
@@ -609,6 +614,7 @@ void TkBase::VerifierFactures(TkVerification& AV) {
     {
         auto q = Requete(QStringLiteral("SELECT ID, ID_OBJET, CONTENU FROM JOURNAL WHERE GENRE = 'FACTURE' AND OBJET = 'FACTURES' ORDER BY ID"));
         while (q.Suivante()) {
+            Poursuivre();
             const qint64 facture = q.Colonne(1).Entier();
             const qint64 id = q.Colonne(0).Entier();
             if (entrees.contains(facture)) {
@@ -624,6 +630,7 @@ void TkBase::VerifierFactures(TkVerification& AV) {
                                     "F.ID_CLIENT, F.CIRCUIT, F.CATEGORIE_VENTE, F.DEJA_PAYE "
                                     "FROM FACTURES F LEFT JOIN DOCUMENTS D ON D.ID = F.ID_DOCUMENT WHERE F.ETAT = 'VALIDEE' ORDER BY F.ID"));
     while (q.Suivante()) {
+        Poursuivre();
         ++AV.Factures;
         const qint64 id = q.Colonne(0).Entier();
         const QString numero = q.Colonne(1).Texte();
@@ -698,6 +705,7 @@ void TkBase::VerifierLignes(TkVerification& AV) {
     };
     const auto taux = [](double ATaux) { return QString::number(ATaux, 'g', 15); };
     while (factures.Suivante()) {
+        Poursuivre();
         const qint64 id = factures.Colonne(0).Entier();
         QStringList differences;
         QList<TkTaux> parTaux;
@@ -755,6 +763,7 @@ void TkBase::VerifierFlux(TkVerification& AV) {
     }
     auto flux = Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE, FICHIER, EMPREINTE, FORMAT, NOM_FICHIER, TAILLE, SENS FROM FLUX ORDER BY ID"));
     while (flux.Suivante()) {
+        Poursuivre();
         ++AV.Fichiers;
         const qint64 id = flux.Colonne(0).Entier();
         const QString numero = flux.Colonne(1).Texte();
@@ -812,6 +821,7 @@ void TkBase::VerifierSeries(TkVerification& AV) {
     if (series.isEmpty()) return;
     auto q = Requete(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ETAT = 'VALIDEE' ORDER BY ID"));
     while (q.Suivante()) {
+        Poursuivre();
         const QString numero = q.Colonne(0).Texte();
         // Read as 0 in a series whose prefix ends in a digit ("F-100" in
         // "F-1"), a number of another series is no count of that one.
@@ -839,6 +849,7 @@ void TkBase::VerifierDocuments(TkVerification& AV) {
     auto documents = Requete(QStringLiteral("SELECT DISTINCT D.ID, D.NOM_ORIGINAL, D.CHEMIN, D.EMPREINTE FROM DOCUMENTS D "
                                             "JOIN FACTURES F ON F.ID_DOCUMENT = D.ID ORDER BY D.ID"));
     while (documents.Suivante()) {
+        Poursuivre();
         ++AV.Documents;
         const QString nom = documents.Texte(QStringLiteral("NOM_ORIGINAL"));
         const QString chemin = documents.Texte(QStringLiteral("CHEMIN"));
@@ -879,7 +890,7 @@ namespace {
 void CopierEnLigne(sqlite3* ASource, const QString& ACible);
 }  // namespace
 
-TkVerification TkBase::VerifierFichier(const QString& AChemin) {
+TkVerification TkBase::VerifierFichier(const QString& AChemin, const std::atomic<bool>* AAbandon) {
     const QString chemin = QDir::cleanPath(QFileInfo(AChemin).absoluteFilePath());
     if (!QFileInfo(chemin).isFile()) throw EkBase(FormatTraduit(QStringLiteral("La base %s est introuvable."), {chemin}));
     // The image is taken in one read, so the check never sees half of a
@@ -895,6 +906,7 @@ TkVerification TkBase::VerifierFichier(const QString& AChemin) {
     auto co = std::make_unique<TkConnexion>(image, false);
     Configurer(*co, false);
     TkBase base(std::move(co), chemin);
+    base.FAbandon = AAbandon;
     return base.Verifier();
 }
 

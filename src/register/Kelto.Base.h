@@ -5,6 +5,7 @@
 // dates, money and fingerprints that every table writer uses.
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 #include "Hote.Dates.h"
@@ -155,7 +156,8 @@ public:
     // The same check of the base file AChemin, run on a consistent image of
     // it taken through a connection of its own: it may run on a worker
     // thread while the program keeps using the base. Raises EkBase, EkSqlite.
-    static TkVerification VerifierFichier(const QString& AChemin);
+    // Once AAbandon holds, the check stops with EkBase.
+    static TkVerification VerifierFichier(const QString& AChemin, const std::atomic<bool>* AAbandon = nullptr);
     // Writes a backup copy "entreprise-<moment>.sqlite" in ADossier, mirrors
     // the document store beside it, keeps the max(AGarder, 1) newest copies
     // there and returns the copy's path. Refused inside a transaction. Raises.
@@ -180,6 +182,7 @@ private:
     TkRequete Preparer(const QString& ASql, const TkValeursSql& AValeurs);
     void MiroirDocuments(const QString& ADossier);
     void ComparerSchema(QStringList& AEcarts, bool ATout);
+    void Poursuivre() const;  // EkBase once the check is abandoned
     void VerifierJournal(TkVerification& AV);
     void VerifierFactures(TkVerification& AV);
     void VerifierLignes(TkVerification& AV);
@@ -193,6 +196,7 @@ private:
     QString FChemin;
     QString FDossier;
     int FProfondeur = 0;  // open transaction levels
+    const std::atomic<bool>* FAbandon = nullptr;
 };
 
 // Removes what a creation of the base AChemin cut short left beside it (the

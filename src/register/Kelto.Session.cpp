@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -48,6 +49,8 @@ QString Refus;
 // work knows whether the base it was launched for is still the open one.
 quint64 Ouvertures = 0;
 TkEtatVerification EtatVerif = TkEtatVerification::evAucune;
+// Set when the base whose check runs is closed: the check stops.
+std::shared_ptr<std::atomic<bool>> AbandonVerif;
 QStringList EcartsVerif;
 
 QString MessageDe(const std::exception_ptr& AErreur) {
@@ -97,6 +100,8 @@ QString CheminEntreprise(int ANumero) {
 void FermerEntreprise() {
     if (Ouverte) RetenirTeteDuJournal(*Ouverte);
     ++Ouvertures;
+    if (AbandonVerif) AbandonVerif->store(true);
+    AbandonVerif.reset();
     EtatVerif = TkEtatVerification::evAucune;
     EcartsVerif.clear();
     Ouverte.reset();
@@ -247,11 +252,13 @@ void LancerVerification() {
         QString DerniereCopie;  // the newest backup copy when the check began
     };
     const auto travail = std::make_shared<TkTravailVerification>();
+    if (AbandonVerif) AbandonVerif->store(true);
+    AbandonVerif = std::make_shared<std::atomic<bool>>(false);
     HorsDuFil(
-        [travail, chemin, copies] {
+        [travail, chemin, copies, abandon = AbandonVerif] {
             const QStringList existantes = CopiesDeSurete(copies);
             if (!existantes.isEmpty()) travail->DerniereCopie = existantes.last();
-            travail->Resultat = TkBase::VerifierFichier(chemin);
+            travail->Resultat = TkBase::VerifierFichier(chemin, abandon.get());
         },
         [travail, chemin, ouverture](const QString& AErreur) {
             if (ouverture != Ouvertures || !Ouverte) return;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <csignal>
 #include <ostream>
 #include <sqlite3.h>
@@ -299,10 +300,15 @@ TEST_F(Session, ATamperedBaseIsCheckedInTheBackgroundAndItsLastGoodCopyKept) {
     EXPECT_EQ(restantes.first(), bonne);
     EXPECT_TRUE(Journal().contains(QStringLiteral("Copie de sûreté %1 gardée").arg(bonne)));
 
-    // Closed before its check ends, a base leaves nothing of it to the next one.
+    // Closed before its check ends, a base leaves nothing of it to the next
+    // one, and the check stops rather than hold the program's end.
+    LancerVerification();
     FermerEntreprise();
     EXPECT_EQ(EtatVerification(), TkEtatVerification::evAucune);
     EXPECT_EQ(EcartsDeVerification(), QStringList());
+    const std::atomic<bool> arret(true);
+    EXPECT_EQ(ErreurLevee<EkBase>([&] { TkBase::VerifierFichier(CheminEntreprise(1), &arret); }),
+              QStringLiteral("La vérification de la base a été interrompue."));
 }
 
 namespace {

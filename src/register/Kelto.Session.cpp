@@ -165,7 +165,8 @@ QString SectionDeBase(const QString& AChemin) {
 // ---------------------------------------------------------------- the base last seen
 
 void RetenirTeteDuJournal(TkBase& ABase) {
-    if (!ABase.BaseAncienne().isEmpty()) return;
+    // Only what is committed: a transaction still open may yet be undone.
+    if (!ABase.BaseAncienne().isEmpty() || ABase.EnTransaction()) return;
     try {
         const TkEntreeJournal tete = ABase.DerniereEntree();
         const QString section = SectionDeBase(ABase.Chemin());

@@ -149,8 +149,11 @@ public:
     // Recomputes every fingerprint the base relies on (the journal's chain
     // and the order of its moments, the issued files, the documents of the
     // invoices) and compares the register with its journal: each validated
-    // invoice with its entry "FACTURE", the numbers of each series with its
-    // counter, the schema's tables, indexes and triggers with the scripts.
+    // invoice with every field of its entry "FACTURE", its lines and VAT rows
+    // with the totals the entry holds, each issued file with its entry
+    // "FLUX" (both ways), the numbers of each series with its counter, the
+    // schema's tables, indexes and triggers with the scripts. Lines rewritten
+    // to the same amounts still pass: the entry holds the totals only.
     // Raises only on database errors.
     TkVerification Verifier();
     // The same check of the base file AChemin, run on a consistent image of

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -222,6 +223,11 @@ void TkBase::Creer() {
         SupprimerAvecJournal(enCreation);
         throw EkBase(FormatTraduit(QStringLiteral("La base %s ne s'ouvre pas : %s"), {FChemin, e.Message()}));
     }
+}
+
+TkBase::TkBase(std::unique_ptr<TkConnexion> ACo, const QString& ACheminVu) : FCo(std::move(ACo)) {
+    FChemin = QDir::cleanPath(QFileInfo(ACheminVu).absoluteFilePath());
+    FDossier = QFileInfo(FChemin).absolutePath();
 }
 
 TkBase::~TkBase() = default;
@@ -553,12 +559,17 @@ void TkBase::ComparerSchema(QStringList& AEcarts, bool ATout) {
         else if (p->Genre != a.Genre || p->Sql != a.Sql)
             AEcarts << EcartObjet(a.Genre, nom, a.Figeant, false);
     }
-    if (!ATout) return;
+    // An object added to the base is reported at the opening too: a
+    // trigger of one's own can change the register behind the program.
     QStringList autres = present.keys();
     autres.sort();
     for (const QString& nom : autres)
         if (!attendu.contains(nom))
             AEcarts << FormatTraduit(QStringLiteral("L'objet %s (%s) ne fait pas partie du schéma."), {nom, present[nom].Genre});
+}
+
+void TkBase::Poursuivre() const {
+    if (FAbandon && FAbandon->load()) throw EkBase(Traduire(QStringLiteral("La vérification de la base a été interrompue.")));
 }
 
 void TkBase::VerifierJournal(TkVerification& AV) {
@@ -567,6 +578,7 @@ void TkBase::VerifierJournal(TkVerification& AV) {
     QString quandPrecedent;
     auto journal = Requete(QStringLiteral("SELECT ID, QUAND, GENRE, OBJET, ID_OBJET, CONTENU, PRECEDENTE, EMPREINTE FROM JOURNAL ORDER BY ID"));
     while (journal.Suivante()) {
+        Poursuivre();
         ++AV.Entrees;
         const qint64 id = journal.Colonne(0).Entier();
         if (id != idAttendu) AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d manque."), {idAttendu});
@@ -602,6 +614,7 @@ void TkBase::VerifierFactures(TkVerification& AV) {
     {
         auto q = Requete(QStringLiteral("SELECT ID, ID_OBJET, CONTENU FROM JOURNAL WHERE GENRE = 'FACTURE' AND OBJET = 'FACTURES' ORDER BY ID"));
         while (q.Suivante()) {
+            Poursuivre();
             const qint64 facture = q.Colonne(1).Entier();
             const qint64 id = q.Colonne(0).Entier();
             if (entrees.contains(facture)) {
@@ -613,9 +626,11 @@ void TkBase::VerifierFactures(TkVerification& AV) {
             entrees.insert(facture, {id, q.Colonne(2).Texte(), false});
         }
     }
-    auto q = Requete(QStringLiteral("SELECT F.ID, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, F.TOTAL_HT, F.TOTAL_TVA, F.TOTAL_TTC, D.EMPREINTE "
+    auto q = Requete(QStringLiteral("SELECT F.ID, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, F.TOTAL_HT, F.TOTAL_TVA, F.TOTAL_TTC, D.EMPREINTE, "
+                                    "F.ID_CLIENT, F.CIRCUIT, F.CATEGORIE_VENTE, F.DEJA_PAYE "
                                     "FROM FACTURES F LEFT JOIN DOCUMENTS D ON D.ID = F.ID_DOCUMENT WHERE F.ETAT = 'VALIDEE' ORDER BY F.ID"));
     while (q.Suivante()) {
+        Poursuivre();
         ++AV.Factures;
         const qint64 id = q.Colonne(0).Entier();
         const QString numero = q.Colonne(1).Texte();
@@ -642,6 +657,13 @@ void TkBase::VerifierFactures(TkVerification& AV) {
         comparer(Traduire(QStringLiteral("total de TVA")), q.Colonne(5).Texte(), l[lfTva]);
         comparer(Traduire(QStringLiteral("total TTC")), q.Colonne(6).Texte(), l[lfTtc]);
         comparer(Traduire(QStringLiteral("empreinte du document source")), q.Colonne(7).Texte(), l[lfDocument]);
+        comparer(Traduire(QStringLiteral("client")), QString::number(q.Colonne(8).Entier()), l[lfClient]);
+        comparer(Traduire(QStringLiteral("circuit")), LigneDeJournal(q.Colonne(9).Texte()), l[lfCircuit]);
+        // Sale categories are codes: their case is not what an entry proves.
+        const QString categorie = LigneDeJournal(q.Colonne(10).Texte());
+        if (categorie.compare(l[lfCategorie], Qt::CaseInsensitive) != 0)
+            comparer(Traduire(QStringLiteral("catégorie de vente")), categorie, l[lfCategorie]);
+        comparer(Traduire(QStringLiteral("déjà payé")), QString::number(q.Colonne(11).Entier()), l[lfDejaPaye]);
         if (!differences.isEmpty())
             AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s ne concorde pas avec l'entrée %d du journal : %s."),
                                        {numero, e->Id, differences.join(QStringLiteral(" ; "))});
@@ -653,6 +675,136 @@ void TkBase::VerifierFactures(TkVerification& AV) {
     for (const TkEntree* e : orphelines)
         AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d valide la facture %s, qui n'est pas validée au registre."),
                                    {e->Id, e->Contenu.section(QLatin1Char('\n'), lfNumero, lfNumero)});
+}
+
+void TkBase::VerifierLignes(TkVerification& AV) {
+    // Three streams ordered by invoice, read side by side: one invoice's
+    // lines and VAT rows are in memory at a time.
+    auto factures = Requete(QStringLiteral("SELECT ID, NUMERO, TOTAL_HT, TOTAL_TVA, TOTAL_TTC FROM FACTURES WHERE ETAT = 'VALIDEE' ORDER BY ID"));
+    auto lignes = Requete(QStringLiteral("SELECT L.ID_FACTURE, L.RANG, L.QUANTITE, L.PRIX_NET, L.MONTANT_HT, L.TAUX_TVA, L.CATEGORIE_TVA "
+                                         "FROM FACTURES_LIGNES L JOIN FACTURES F ON F.ID = L.ID_FACTURE WHERE F.ETAT = 'VALIDEE' "
+                                         "ORDER BY L.ID_FACTURE, L.RANG"));
+    auto tva = Requete(QStringLiteral("SELECT T.ID_FACTURE, T.CATEGORIE_TVA, T.TAUX_TVA, T.BASE_HT, T.MONTANT_TVA FROM FACTURES_TVA T "
+                                      "JOIN FACTURES F ON F.ID = T.ID_FACTURE WHERE F.ETAT = 'VALIDEE' ORDER BY T.ID_FACTURE, T.ID"));
+    bool ligne = lignes.Suivante();
+    bool rangee = tva.Suivante();
+    struct TkTaux {
+        QString Categorie;
+        double Taux = 0;
+        qint64 Lignes = 0;  // cents
+        qint64 Base = 0;
+        qint64 Tva = 0;
+    };
+    // A line belongs to the first rate of its category within this
+    // tolerance, as when its invoice was computed.
+    const auto groupe = [](QList<TkTaux>& ATaux, const QString& ACategorie, double ATauxTva) -> TkTaux& {
+        for (TkTaux& t : ATaux)
+            if (t.Categorie == ACategorie && qAbs(t.Taux - ATauxTva) <= 0.00001) return t;
+        ATaux.append({ACategorie, ATauxTva, 0, 0, 0});
+        return ATaux.last();
+    };
+    const auto taux = [](double ATaux) { return QString::number(ATaux, 'g', 15); };
+    while (factures.Suivante()) {
+        Poursuivre();
+        const qint64 id = factures.Colonne(0).Entier();
+        QStringList differences;
+        QList<TkTaux> parTaux;
+        qint64 baseTva = 0;
+        qint64 montantTva = 0;
+        while (rangee && tva.Colonne(0).Entier() <= id) {
+            if (tva.Colonne(0).Entier() == id) {
+                TkTaux& t = groupe(parTaux, tva.Colonne(1).Texte(), tva.Colonne(2).Reel());
+                t.Base += tva.Colonne(3).Entier();
+                t.Tva += tva.Colonne(4).Entier();
+                baseTva += tva.Colonne(3).Entier();
+                montantTva += tva.Colonne(4).Entier();
+            }
+            rangee = tva.Suivante();
+        }
+        while (ligne && lignes.Colonne(0).Entier() <= id) {
+            if (lignes.Colonne(0).Entier() == id) {
+                const qint64 montant = lignes.Colonne(4).Entier();
+                const qint64 calcule = EnCentimes(ArrondirAuCentime(lignes.Colonne(2).Reel() * lignes.Colonne(3).Reel()));
+                if (montant != calcule)
+                    differences << FormatTraduit(QStringLiteral("la ligne %d porte %d centimes HT, sa quantité et son prix en donnent %d"),
+                                                 {lignes.Colonne(1).Entier(), montant, calcule});
+                groupe(parTaux, lignes.Colonne(6).Texte(), lignes.Colonne(5).Reel()).Lignes += montant;
+            }
+            ligne = lignes.Suivante();
+        }
+        for (const TkTaux& t : parTaux)
+            if (t.Lignes != t.Base)
+                differences << FormatTraduit(QStringLiteral("les lignes à %s %% (%s) font %d centimes HT, la TVA de ce taux porte sur %d"),
+                                             {taux(t.Taux), t.Categorie, t.Lignes, t.Base});
+        const qint64 ht = factures.Colonne(2).Entier();
+        const qint64 montant = factures.Colonne(3).Entier();
+        const qint64 ttc = factures.Colonne(4).Entier();
+        if (baseTva != ht || montantTva != montant)
+            differences << FormatTraduit(QStringLiteral("la TVA porte sur %d centimes HT pour %d de TVA, les totaux disent %d et %d"),
+                                         {baseTva, montantTva, ht, montant});
+        if (ht + montant != ttc)
+            differences << FormatTraduit(QStringLiteral("le total TTC %d n'est pas le total HT %d plus la TVA %d"), {ttc, ht, montant});
+        if (!differences.isEmpty())
+            AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s ne concorde pas avec ses lignes : %s."),
+                                       {factures.Colonne(1).Texte(), differences.join(QStringLiteral(" ; "))});
+    }
+}
+
+void TkBase::VerifierFlux(TkVerification& AV) {
+    struct TkEntree {
+        qint64 Id = 0;
+        QString Contenu;
+        bool Vue = false;
+    };
+    QHash<qint64, TkEntree> entrees;
+    {
+        auto q = Requete(QStringLiteral("SELECT ID, ID_OBJET, CONTENU FROM JOURNAL WHERE GENRE = 'FLUX' AND OBJET = 'FLUX' ORDER BY ID"));
+        while (q.Suivante()) entrees.insert(q.Colonne(1).Entier(), {q.Colonne(0).Entier(), q.Colonne(2).Texte(), false});
+    }
+    auto flux = Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE, FICHIER, EMPREINTE, FORMAT, NOM_FICHIER, TAILLE, SENS FROM FLUX ORDER BY ID"));
+    while (flux.Suivante()) {
+        Poursuivre();
+        ++AV.Fichiers;
+        const qint64 id = flux.Colonne(0).Entier();
+        const QString numero = flux.Colonne(1).Texte();
+        const QString empreinte = flux.Colonne(3).Texte();
+        if (EmpreinteOctets(flux.Colonne(2).Octets()) != empreinte)
+            AV.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis de la facture %s a été modifié."), {numero});
+        const auto e = entrees.find(id);
+        if (e == entrees.end()) {
+            if (flux.Colonne(7).Texte() == QLatin1String("EMIS"))
+                AV.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis %d de la facture %s n'a pas d'entrée au journal."), {id, numero});
+            continue;
+        }
+        e->Vue = true;
+        // The entry's lines: number, syntax, file name, size, fingerprint.
+        const QStringList l = e->Contenu.split(QLatin1Char('\n'));
+        if (l.size() != 5) {
+            AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d du fichier émis de la facture %s n'a pas la forme d'une émission."),
+                                       {e->Id, numero});
+            continue;
+        }
+        QStringList differences;
+        const auto comparer = [&](const QString& AChamp, const QString& ARegistre, const QString& AJournal) {
+            if (ARegistre != AJournal)
+                differences << FormatTraduit(QStringLiteral("%s « %s » au registre, « %s » au journal"), {AChamp, ARegistre, AJournal});
+        };
+        comparer(Traduire(QStringLiteral("numéro")), LigneDeJournal(numero), l[0]);
+        comparer(Traduire(QStringLiteral("syntaxe")), flux.Colonne(4).Texte(), l[1]);
+        comparer(Traduire(QStringLiteral("nom")), LigneDeJournal(flux.Colonne(5).Texte()), l[2]);
+        comparer(Traduire(QStringLiteral("taille")), QString::number(flux.Colonne(6).Entier()), l[3]);
+        comparer(Traduire(QStringLiteral("empreinte")), empreinte, l[4]);
+        if (!differences.isEmpty())
+            AV.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis %d de la facture %s ne concorde pas avec l'entrée %d du journal : %s."),
+                                       {id, numero, e->Id, differences.join(QStringLiteral(" ; "))});
+    }
+    QList<std::pair<qint64, qint64>> orphelines;  // entry, file
+    for (auto e = entrees.cbegin(); e != entrees.cend(); ++e)
+        if (!e->Vue) orphelines.append({e->Id, e.key()});
+    std::sort(orphelines.begin(), orphelines.end());
+    for (const auto& [entree, fichier] : orphelines)
+        AV.Ecarts << FormatTraduit(QStringLiteral("Journal : l'entrée %d enregistre le fichier émis %d de la facture %s, qui n'est plus dans la base."),
+                                   {entree, fichier, entrees[fichier].Contenu.section(QLatin1Char('\n'), 0, 0)});
 }
 
 void TkBase::VerifierSeries(TkVerification& AV) {
@@ -669,6 +821,7 @@ void TkBase::VerifierSeries(TkVerification& AV) {
     if (series.isEmpty()) return;
     auto q = Requete(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ETAT = 'VALIDEE' ORDER BY ID"));
     while (q.Suivante()) {
+        Poursuivre();
         const QString numero = q.Colonne(0).Texte();
         // Read as 0 in a series whose prefix ends in a digit ("F-100" in
         // "F-1"), a number of another series is no count of that one.
@@ -696,6 +849,7 @@ void TkBase::VerifierDocuments(TkVerification& AV) {
     auto documents = Requete(QStringLiteral("SELECT DISTINCT D.ID, D.NOM_ORIGINAL, D.CHEMIN, D.EMPREINTE FROM DOCUMENTS D "
                                             "JOIN FACTURES F ON F.ID_DOCUMENT = D.ID ORDER BY D.ID"));
     while (documents.Suivante()) {
+        Poursuivre();
         ++AV.Documents;
         const QString nom = documents.Texte(QStringLiteral("NOM_ORIGINAL"));
         const QString chemin = documents.Texte(QStringLiteral("CHEMIN"));
@@ -723,19 +877,37 @@ void TkBase::VerifierDocuments(TkVerification& AV) {
 TkVerification TkBase::Verifier() {
     TkVerification v;
     VerifierJournal(v);
-
-    auto flux = Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE, FICHIER, EMPREINTE FROM FLUX ORDER BY ID"));
-    while (flux.Suivante()) {
-        ++v.Fichiers;
-        if (EmpreinteOctets(flux.Octets(QStringLiteral("FICHIER"))) != flux.Texte(QStringLiteral("EMPREINTE")))
-            v.Ecarts << FormatTraduit(QStringLiteral("Le fichier émis de la facture %s a été modifié."), {flux.Texte(QStringLiteral("NUMERO_FACTURE"))});
-    }
-
+    VerifierFlux(v);
     VerifierDocuments(v);
     VerifierFactures(v);
+    VerifierLignes(v);
     VerifierSeries(v);
     ComparerSchema(v.Ecarts, true);
     return v;
+}
+
+namespace {
+void CopierEnLigne(sqlite3* ASource, const QString& ACible);
+}  // namespace
+
+TkVerification TkBase::VerifierFichier(const QString& AChemin, const std::atomic<bool>* AAbandon) {
+    const QString chemin = QDir::cleanPath(QFileInfo(AChemin).absoluteFilePath());
+    if (!QFileInfo(chemin).isFile()) throw EkBase(FormatTraduit(QStringLiteral("La base %s est introuvable."), {chemin}));
+    // The image is taken in one read, so the check never sees half of a
+    // change, and the program's writes never wait for the whole check.
+    QTemporaryDir dossier(QDir::tempPath() + QStringLiteral("/orv-ledra-verification-XXXXXX"));
+    if (!dossier.isValid())
+        throw EkBase(FormatTraduit(QStringLiteral("Le dossier %s ne peut pas être créé."), {dossier.path()}));
+    const QString image = dossier.filePath(QStringLiteral("image.sqlite"));
+    {
+        const std::unique_ptr<TkConnexion> source = Connecter(chemin);
+        CopierEnLigne(source->Poignee(), image);
+    }
+    auto co = std::make_unique<TkConnexion>(image, false);
+    Configurer(*co, false);
+    TkBase base(std::move(co), chemin);
+    base.FAbandon = AAbandon;
+    return base.Verifier();
 }
 
 // ---------------------------------------------------------------- backup copies
@@ -773,10 +945,17 @@ void TkBase::CopierVers(const QString& ACible, TkMethodeCopie AMethode) {
         // Each copy waits for another program's write as long as any
         // statement does, whatever an earlier wait used up.
         FCo->PoserDelaiOccupe(DelaiOccupeMs);
-        if (AMethode == TkMethodeCopie::mcVacuumInto)
-            Executer(QStringLiteral("VACUUM INTO ?"), {ACible});
-        else
-            CopierEnLigne(FCo->Poignee(), ACible);
+        try {
+            if (AMethode == TkMethodeCopie::mcVacuumInto)
+                Preparer(QStringLiteral("VACUUM INTO ?"), {ACible}).Executer();
+            else
+                CopierEnLigne(FCo->Poignee(), ACible);
+        } catch (const EkSqlite& e) {
+            if (e.CodePrimaire() == SQLITE_FULL)
+                throw EkSqlite(FormatTraduit(QStringLiteral("Il n'y a plus de place sur le disque pour la copie %s (%s)."), {ACible, e.Message()}),
+                               e.Code());
+            Relancer(e);
+        }
         SynchroniserFichier(ACible);
     } catch (...) {
         QFile::remove(ACible);
@@ -808,7 +987,7 @@ void TkBase::MiroirDocuments(const QString& ADossier) {
     }
 }
 
-QString TkBase::CopieDeSurete(const QString& ADossier, int AGarder) {
+QString TkBase::CopieDeSurete(const QString& ADossier, int AGarder, const QString& AGarderAussi) {
     if (FCo->EnTransaction())
         throw EkBase(Traduire(QStringLiteral("Une copie de la base ne se fait pas pendant une transaction en cours.")));
     const QString dossier = QDir::cleanPath(QFileInfo(ADossier).absoluteFilePath());
@@ -837,10 +1016,18 @@ QString TkBase::CopieDeSurete(const QString& ADossier, int AGarder) {
     // end of summer time) and its name sorts before older ones.
     QStringList anciennes = CopiesDeSurete(dossier);
     anciennes.removeAll(copie);
+    const QString temoin = AGarderAussi.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(AGarderAussi).absoluteFilePath());
     const qsizetype aSupprimer = anciennes.size() - (std::max(AGarder, 1) - 1);
-    for (qsizetype i = 0; i < aSupprimer; ++i)
+    for (qsizetype i = 0; i < aSupprimer; ++i) {
+        if (anciennes[i] == temoin) {
+            Journaliser(Format(QStringLiteral("Copie de sûreté %s gardée : c'est la dernière d'avant les écarts que la vérification de la base "
+                                              "relève"),
+                               {temoin}));
+            continue;
+        }
         if (!QFile::remove(anciennes[i]))
             throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être supprimé."), {anciennes[i]}));
+    }
 
     Journaliser(Format(QStringLiteral("Copie de sûreté de %s : %s"), {FChemin, copie}));
     return copie;

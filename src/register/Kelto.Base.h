@@ -5,6 +5,7 @@
 // dates, money and fingerprints that every table writer uses.
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 #include "Hote.Dates.h"
@@ -101,10 +102,17 @@ public:
     TkConnexion& Connexion() { return *FCo; }
 
     int VersionSchema();
-    // The freezing triggers found missing or changed at the opening, one
-    // sentence each; empty for a sound base. Nothing is repaired: the
+    // The freezing triggers found missing or changed at the opening, and the
+    // objects found beyond the schema, one sentence each; empty for a sound
+    // base. Nothing is repaired: the
     // difference is evidence, shown to the user and logged.
     const QStringList& EcartsDeSchema() const { return FEcartsDeSchema; }
+    // Set at the opening of the current company when the base is older
+    // than the one this workstation last saw (a copy put back in its
+    // place): the sentence that says so, which refuses every validation
+    // until the user accepts the base as it is. Empty otherwise.
+    const QString& BaseAncienne() const { return FBaseAncienne; }
+    void PoserBaseAncienne(const QString& APhrase) { FBaseAncienne = APhrase; }
 
     // One statement whose "?" markers are bound in order to AValeurs; returns
     // the rows changed. A freezing trigger raises EkFige; every other engine
@@ -141,19 +149,32 @@ public:
     // Recomputes every fingerprint the base relies on (the journal's chain
     // and the order of its moments, the issued files, the documents of the
     // invoices) and compares the register with its journal: each validated
-    // invoice with its entry "FACTURE", the numbers of each series with its
-    // counter, the schema's tables, indexes and triggers with the scripts.
+    // invoice with every field of its entry "FACTURE", its lines and VAT rows
+    // with the totals the entry holds, each issued file with its entry
+    // "FLUX" (both ways), the numbers of each series with its counter, the
+    // schema's tables, indexes and triggers with the scripts. Lines rewritten
+    // to the same amounts still pass: the entry holds the totals only.
     // Raises only on database errors.
     TkVerification Verifier();
+    // The same check of the base file AChemin, run on a consistent image of
+    // it taken through a connection of its own: it may run on a worker
+    // thread while the program keeps using the base. Raises EkBase, EkSqlite.
+    // Once AAbandon holds, the check stops with EkBase.
+    static TkVerification VerifierFichier(const QString& AChemin, const std::atomic<bool>* AAbandon = nullptr);
     // Writes a backup copy "entreprise-<moment>.sqlite" in ADossier, mirrors
     // the document store beside it, keeps the max(AGarder, 1) newest copies
     // there and returns the copy's path. Refused inside a transaction. Raises.
-    QString CopieDeSurete(const QString& ADossier, int AGarder);
+    // The copy AGarderAussi, when it is one of them, stays whatever AGarder:
+    // the last copy before the base was found tampered with.
+    QString CopieDeSurete(const QString& ADossier, int AGarder, const QString& AGarderAussi = QString());
     // A consistent image of the base in the new file ACible (none may exist
     // there), taken through the open connection and flushed to the disk.
     void CopierVers(const QString& ACible, TkMethodeCopie AMethode = MethodeCopieDeSurete);
 
 private:
+    // A base read as it is (the integrity check of an image): no check, no
+    // upgrade; ACheminVu is the file whose folder holds the documents.
+    TkBase(std::unique_ptr<TkConnexion> ACo, const QString& ACheminVu);
     static void Configurer(TkConnexion& ACo, bool ACreation);
     TkValeurSql Pragma(const QString& ANom);
     void Creer();
@@ -164,16 +185,21 @@ private:
     TkRequete Preparer(const QString& ASql, const TkValeursSql& AValeurs);
     void MiroirDocuments(const QString& ADossier);
     void ComparerSchema(QStringList& AEcarts, bool ATout);
+    void Poursuivre() const;  // EkBase once the check is abandoned
     void VerifierJournal(TkVerification& AV);
     void VerifierFactures(TkVerification& AV);
+    void VerifierLignes(TkVerification& AV);
+    void VerifierFlux(TkVerification& AV);
     void VerifierSeries(TkVerification& AV);
     void VerifierDocuments(TkVerification& AV);
 
     std::unique_ptr<TkConnexion> FCo;
     QStringList FEcartsDeSchema;
+    QString FBaseAncienne;
     QString FChemin;
     QString FDossier;
     int FProfondeur = 0;  // open transaction levels
+    const std::atomic<bool>* FAbandon = nullptr;
 };
 
 // Removes what a creation of the base AChemin cut short left beside it (the

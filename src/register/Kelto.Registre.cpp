@@ -10,6 +10,7 @@
 #include "Kelto.Clients.h"
 #include "Kelto.Colonnes.h"
 #include "Kelto.Entreprise.h"
+#include "Kelto.Session.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -69,8 +70,9 @@ qint64 Suivant(const TkSerie& ASerie) {
 QString SautRefuse(const TkSerie& ASerie, qint64 ANumero, const QString& ATexte) {
     if (ANumero <= ASerie.Dernier || ANumero - ASerie.Dernier <= SautMaximalSerie) return QString();
     return FormatTraduit(QStringLiteral("Le numéro %s porterait le compteur de la série %s de %d à %d : un numéro tapé ne fait pas "
-                                        "sauter plus de %d numéros à une série, dont le compteur ne redescend jamais."),
-                         {ATexte, ASerie.Prefixe, ASerie.Dernier, ANumero, SautMaximalSerie});
+                                        "sauter plus de %d numéros à une série, dont le compteur ne redescend jamais ; le prochain numéro "
+                                        "de la série est %s."),
+                         {ATexte, ASerie.Prefixe, ASerie.Dernier, ANumero, SautMaximalSerie, FormaterNumero(ASerie, ASerie.Dernier + 1)});
 }
 
 QString NumeroEmploye(const QString& ANumero) {
@@ -163,6 +165,46 @@ QString RefusOrdreDesDates(TkBase& ABase, const TkSerie& ASerie, TkDate ADate) {
     return FormatTraduit(QStringLiteral("La facture est datée du %s, avant la dernière facture de la série %s (%s du %s) : la numérotation "
                                         "doit suivre l'ordre des dates."),
                          {DateEnClair(date), ASerie.Prefixe, q.Colonne(0).Texte(), DateEnClair(derniere)});
+}
+
+// The refusal of a typed number that fills a gap of its series (value
+// ANumero, not above the counter) with a date outside those of the
+// validated invoices numbered just before and just after it; empty when the
+// date lies between them.
+QString RefusDateDansTrou(TkBase& ABase, const TkSerie& ASerie, qint64 ANumero, const QString& ATexte, TkDate ADate) {
+    if (ANumero <= 0 || ANumero > ASerie.Dernier || ADate.EstVide()) return QString();
+    struct TkVoisine {
+        qint64 Valeur = 0;
+        QString Numero;
+        QString Date;
+    };
+    std::optional<TkVoisine> avant;
+    std::optional<TkVoisine> apres;
+    // LIKE only narrows the rows; NumeroDansSerie decides.
+    TkRequete q = ABase.Requete(Sql("SELECT NUMERO, DATE_FACTURE FROM FACTURES WHERE ETAT = 'VALIDEE' AND NUMERO LIKE ?"),
+                                {ASerie.Prefixe + QLatin1Char('%')});
+    while (q.Suivante()) {
+        const QString numero = q.Colonne(0).Texte();
+        const qint64 n = NumeroDansSerie(ASerie, numero);
+        if (n <= 0 || n == ANumero) continue;
+        const TkVoisine v{n, numero, q.Colonne(1).Texte().left(10)};
+        if (n < ANumero && (!avant || n > avant->Valeur)) avant = v;
+        if (n > ANumero && (!apres || n < apres->Valeur)) apres = v;
+    }
+    const QString date = DateEnTexte(ADate);
+    const bool tropTot = avant && !avant->Date.isEmpty() && date < avant->Date;
+    const bool tropTard = apres && !apres->Date.isEmpty() && date > apres->Date;
+    if (!tropTot && !tropTard) return QString();
+    if (avant && apres)
+        return FormatTraduit(QStringLiteral("Le numéro %s comble un trou de la série %s : sa date (%s) doit être entre celle de %s (%s) et "
+                                            "celle de %s (%s)."),
+                             {ATexte, ASerie.Prefixe, DateEnClair(date), avant->Numero, DateEnClair(avant->Date), apres->Numero,
+                              DateEnClair(apres->Date)});
+    if (avant)
+        return FormatTraduit(QStringLiteral("Le numéro %s comble un trou de la série %s : sa date (%s) ne peut pas précéder celle de %s (%s)."),
+                             {ATexte, ASerie.Prefixe, DateEnClair(date), avant->Numero, DateEnClair(avant->Date)});
+    return FormatTraduit(QStringLiteral("Le numéro %s comble un trou de la série %s : sa date (%s) ne peut pas suivre celle de %s (%s)."),
+                         {ATexte, ASerie.Prefixe, DateEnClair(date), apres->Numero, DateEnClair(apres->Date)});
 }
 
 }  // namespace
@@ -612,6 +654,7 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     const TkFactureSaisie& f = AFacture;
     if (f.EstValidee()) return {Traduire(QStringLiteral("La facture est déjà validée."))};
     QStringList p;
+    if (!ABase.BaseAncienne().isEmpty()) p << ABase.BaseAncienne();
     static const QStringList types = {QStringLiteral("380"), QStringLiteral("381"), QStringLiteral("386"), QStringLiteral("503")};
     if (!types.contains(f.TypeCode, Qt::CaseSensitive))
         p << Traduire(QStringLiteral("Seules une facture, un avoir, une facture d'acompte et un avoir d'acompte se valident."));
@@ -678,6 +721,9 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
             if (n > s.Dernier && refus.isEmpty()) {
                 const QString ordre = RefusOrdreDesDates(ABase, s, f.DateFacture);
                 if (!ordre.isEmpty()) p << ordre;
+            } else if (employe.isEmpty() && !HorsCalendrier(f.DateFacture)) {
+                const QString trou = RefusDateDansTrou(ABase, s, n, numero, f.DateFacture);
+                if (!trou.isEmpty()) p << trou;
             }
         }
     } else if (f.IdSerie != 0 && !HorsCalendrier(f.DateFacture)) {
@@ -724,6 +770,8 @@ void ValiderFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
                 refuser(SautRefuse(s, n, f.Numero));
                 refuser(RefusOrdreDesDates(ABase, s, f.DateFacture));
                 ABase.Executer(majSerie, {n, s.Id});
+            } else {
+                refuser(RefusDateDansTrou(ABase, s, n, f.Numero, f.DateFacture));
             }
             if (n > 0) f.IdSerie = s.Id;
         }
@@ -770,4 +818,6 @@ void ValiderFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
                        ContenuDeJournal({f.Numero, QString::number(EnCentimes(ArrondirAuCentime(f.TtcConfirme.VersDouble())))}));
     t.Valider();
     AFacture = f;
+    // Once committed (inside an issue, the issue keeps it at its own end).
+    if (!ABase.EnTransaction()) RetenirTeteDuJournal(ABase);
 }

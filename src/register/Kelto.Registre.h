@@ -162,8 +162,9 @@ struct TkSerie {
 };
 
 // The largest step a typed number may raise a series counter by: a counter
-// never goes down, so one mistyped number must not spoil the series for good.
-inline constexpr qint64 SautMaximalSerie = 100000;
+// never goes down, and every number it jumps is a gap that may be filled
+// later, so one mistyped number must not spoil the series for good.
+inline constexpr qint64 SautMaximalSerie = 1000;
 // How many gaps NumerosManquants spells out; the rest are only counted.
 inline constexpr int NumerosManquantsMax = 1000;
 

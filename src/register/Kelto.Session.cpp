@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <memory>
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
@@ -43,7 +45,14 @@ namespace {
 
 std::unique_ptr<TkBase> Ouverte;
 QString Refus;
+// The open company's generation: it moves at every opening, creation and
+// closing, so that the completion of a background work knows whether the
+// base it was launched for is still the open one.
 quint64 Generation = 0;
+TkEtatVerification EtatVerif = TkEtatVerification::evAucune;
+// Set when the base whose check runs is closed: the check stops.
+std::shared_ptr<std::atomic<bool>> AbandonVerif;
+QStringList EcartsVerif;
 
 QString MessageDe(const std::exception_ptr& AErreur) {
     try {
@@ -92,8 +101,13 @@ QString CheminEntreprise(int ANumero) {
 }
 
 void FermerEntreprise() {
-    Ouverte.reset();
+    if (Ouverte) RetenirTeteDuJournal(*Ouverte);
     ++Generation;
+    if (AbandonVerif) AbandonVerif->store(true);
+    AbandonVerif.reset();
+    EtatVerif = TkEtatVerification::evAucune;
+    EcartsVerif.clear();
+    Ouverte.reset();
 }
 
 void OuvrirEntreprise() {
@@ -114,11 +128,14 @@ void OuvrirEntreprise() {
     try {
         auto base = TkBase::Ouvrir(chemin, false);
         const int version = base->VersionSchema();
+        base->PoserBaseAncienne(ControlerAnciennete(*base));
+        if (!base->BaseAncienne().isEmpty()) Journaliser(Format(QStringLiteral("Base %s : %s"), {chemin, base->BaseAncienne()}));
         Ouverte = std::move(base);
         ++Generation;
         if (reglage != QString::number(numero))
             EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(numero));
         Journaliser(Format(QStringLiteral("Entreprise %d ouverte : %s, schéma %d"), {numero, chemin, version}));
+        LancerVerification();
     } catch (...) {
         Ouverte.reset();
         Refus = MessageDe(std::current_exception());
@@ -132,10 +149,140 @@ TkBase& CreerEntreprise() {
     Ouverte = TkBase::Ouvrir(chemin, false);
     ++Generation;
     Refus.clear();
+    // A folder number used again by a new base: what was kept of the old
+    // one no longer applies.
+    RetenirTeteDuJournal(*Ouverte);
     EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QFileInfo(chemin).dir().dirName());
     Journaliser(QStringLiteral("Entreprise créée : ") + chemin);
     return *Ouverte;
 }
+
+namespace {
+
+// What the workstation keeps about one base file, in a section of the
+// settings named after the file's path.
+QString SectionDeBase(const QString& AChemin) {
+    return QStringLiteral("Base-") + EmpreinteTexte(QDir::cleanPath(QFileInfo(AChemin).absoluteFilePath())).left(16);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the base last seen
+
+void RetenirTeteDuJournal(TkBase& ABase) {
+    // Only what is committed: a transaction still open may yet be undone.
+    if (!ABase.BaseAncienne().isEmpty() || ABase.EnTransaction()) return;
+    try {
+        const TkEntreeJournal tete = ABase.DerniereEntree();
+        const QString section = SectionDeBase(ABase.Chemin());
+        EcrireReglage(section, QStringLiteral("Chemin"), ABase.Chemin());
+        EcrireReglage(section, QStringLiteral("Tete"), QString::number(tete.Id) + QLatin1Char(' ') + tete.Empreinte);
+    } catch (...) {
+        Journaliser(Format(QStringLiteral("Base %s : la dernière entrée du journal n'a pas pu être retenue : %s"),
+                           {ABase.Chemin(), MessageDe(std::current_exception())}));
+    }
+}
+
+QString ControlerAnciennete(TkBase& ABase) {
+    const QStringList tete = LireReglage(SectionDeBase(ABase.Chemin()), QStringLiteral("Tete")).split(QLatin1Char(' '));
+    bool lu = false;
+    const qint64 id = tete.value(0).toLongLong(&lu);
+    if (tete.size() != 2 || !lu || id <= 0) return QString();
+    const TkValeurSql empreinte = ABase.Valeur(QStringLiteral("SELECT EMPREINTE FROM JOURNAL WHERE ID = ?"), {id});
+    if (empreinte.EstNul())
+        return FormatTraduit(QStringLiteral("La base est plus ancienne que la dernière vue sur ce poste : son journal s'arrête à l'entrée %d, "
+                                            "ce poste en a vu %d. Aucune facture ne se valide tant que vous ne l'acceptez pas telle qu'elle "
+                                            "est : ses numéros suivants ont peut-être déjà été donnés."),
+                             {ABase.DerniereEntree().Id, id});
+    if (empreinte.Texte() != tete.value(1))
+        return FormatTraduit(QStringLiteral("La base est plus ancienne que la dernière vue sur ce poste : son entrée %d du journal n'est pas "
+                                            "celle que ce poste a vue. Aucune facture ne se valide tant que vous ne l'acceptez pas telle "
+                                            "qu'elle est : ses numéros suivants ont peut-être déjà été donnés."),
+                             {id});
+    return QString();
+}
+
+void AccepterBaseAncienne() {
+    if (!Ouverte || Ouverte->BaseAncienne().isEmpty()) return;
+    Journaliser(Format(QStringLiteral("Base %s acceptée telle qu'elle est, à l'entrée %d du journal"),
+                       {Ouverte->Chemin(), Ouverte->DerniereEntree().Id}));
+    Ouverte->PoserBaseAncienne(QString());
+    RetenirTeteDuJournal(*Ouverte);
+}
+
+// ---------------------------------------------------------------- integrity check of the open base
+
+std::function<void()> OnVerification;
+
+namespace {
+
+// The backup folder of the open company: each company has a folder of its
+// own, named by its number, so that one company's pruning never takes
+// another's copies.
+QString DossierCopiesOuverte() { return DossierCopies() + QLatin1Char('/') + QFileInfo(Ouverte->Dossier()).fileName(); }
+
+void FinVerification(const QString& AChemin, const TkVerification& AResultat, const QString& ADerniereCopie) {
+    const QString section = SectionDeBase(AChemin);
+    EcrireReglage(section, QStringLiteral("Chemin"), AChemin);
+    Journaliser(Format(QStringLiteral("Vérification de %s : %d entrées du journal, %d fichiers émis, %d documents, %d factures, %d écarts"),
+                       {AChemin, AResultat.Entrees, AResultat.Fichiers, AResultat.Documents, AResultat.Factures, AResultat.Ecarts.size()}));
+    // The schema's differences were logged at the opening.
+    QStringList vus = Ouverte->EcartsDeSchema();
+    for (const QString& ecart : AResultat.Ecarts) {
+        if (vus.contains(ecart)) continue;
+        vus << ecart;
+        Journaliser(Format(QStringLiteral("Base %s : %s"), {AChemin, ecart}));
+    }
+    if (AResultat.Bonne()) {
+        EcrireReglage(section, QStringLiteral("Ecarts"), QString());
+        EcrireReglage(section, QStringLiteral("Temoin"), QString());
+        return;
+    }
+    // The first bad check names the evidence; later ones keep it.
+    const bool dejaMauvaise = !LireReglage(section, QStringLiteral("Ecarts")).isEmpty();
+    EcrireReglage(section, QStringLiteral("Ecarts"), QString::number(AResultat.Ecarts.size()));
+    if (!dejaMauvaise) EcrireReglage(section, QStringLiteral("Temoin"), ADerniereCopie);
+}
+
+}  // namespace
+
+void LancerVerification() {
+    if (!Ouverte) return;
+    const quint64 ouverture = Generation;
+    const QString chemin = Ouverte->Chemin();
+    const QString copies = DossierCopiesOuverte();
+    EtatVerif = TkEtatVerification::evEnCours;
+    EcartsVerif.clear();
+    struct TkTravailVerification {
+        TkVerification Resultat;
+        QString DerniereCopie;  // the newest backup copy when the check began
+    };
+    const auto travail = std::make_shared<TkTravailVerification>();
+    if (AbandonVerif) AbandonVerif->store(true);
+    AbandonVerif = std::make_shared<std::atomic<bool>>(false);
+    HorsDuFil(
+        [travail, chemin, copies, abandon = AbandonVerif] {
+            const QStringList existantes = CopiesDeSurete(copies);
+            if (!existantes.isEmpty()) travail->DerniereCopie = existantes.last();
+            travail->Resultat = TkBase::VerifierFichier(chemin, abandon.get());
+        },
+        [travail, chemin, ouverture](const QString& AErreur) {
+            if (ouverture != Generation || !Ouverte) return;
+            if (!AErreur.isEmpty()) {
+                EtatVerif = TkEtatVerification::evEchec;
+                EcartsVerif = {FormatTraduit(QStringLiteral("La vérification de la base n'a pas pu se faire : %s"), {AErreur})};
+            } else {
+                EtatVerif = TkEtatVerification::evFaite;
+                EcartsVerif = travail->Resultat.Ecarts;
+                FinVerification(chemin, travail->Resultat, travail->DerniereCopie);
+            }
+            if (OnVerification) OnVerification();
+        });
+}
+
+TkEtatVerification EtatVerification() { return EtatVerif; }
+
+QStringList EcartsDeVerification() { return EcartsVerif; }
 
 // ---------------------------------------------------------------- backup policy
 
@@ -160,13 +307,15 @@ bool FaireCopieDeSurete(const QString& AMotif, QString& AErreur) {
     if (!Ouverte) return true;
     QString dossier;
     try {
-        // Each company has a folder of its own, named by its number, so that
-        // one company's pruning never takes another's copies.
-        dossier = DossierCopies() + QLatin1Char('/') + QFileInfo(Ouverte->Dossier()).fileName();
-        const QString copie = Ouverte->CopieDeSurete(dossier, CopiesGardees);
+        dossier = DossierCopiesOuverte();
+        const QString section = SectionDeBase(Ouverte->Chemin());
+        const QString temoin =
+            LireReglage(section, QStringLiteral("Ecarts")).isEmpty() ? QString() : LireReglage(section, QStringLiteral("Temoin"));
+        const QString copie = Ouverte->CopieDeSurete(dossier, CopiesGardees, temoin);
         EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Derniere"), MomentReglage());
         EcrireReglage(QStringLiteral("Copies"), QStringLiteral("Echec"), QString());
         Journaliser(Format(QStringLiteral("Copie de sûreté (%s) : %s"), {AMotif, copie}));
+        RetenirTeteDuJournal(*Ouverte);
         return true;
     } catch (...) {
         const QString message = MessageDe(std::current_exception());

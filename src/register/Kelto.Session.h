@@ -47,6 +47,38 @@ void OuvrirEntreprise();
 TkBase& CreerEntreprise();
 void FermerEntreprise();
 
+// ---------------------------------------------------------------- integrity check of the open base
+
+// Where the background integrity check of the open base stands.
+enum class TkEtatVerification { evAucune, evEnCours, evFaite, evEchec };
+// After each opening of the current company (OuvrirEntreprise) the integrity check
+// (TkBase::VerifierFichier) runs in the background; its result is kept here
+// for the register page and the support report, and each discrepancy is
+// logged once. While the last check of a base reports discrepancies, its
+// backup pruning keeps the last copy made before the first bad check.
+void LancerVerification();
+TkEtatVerification EtatVerification();
+// The discrepancies of the last check of the open base, or the sentence of
+// its failure; empty while it runs, when none has run, or when it is clean.
+QStringList EcartsDeVerification();
+// Called on the main thread when a check of the open base has ended.
+extern std::function<void()> OnVerification;
+
+// ---------------------------------------------------------------- the base last seen
+
+// Keeps, for the base file of ABase, the id and fingerprint of its last
+// journal entry in the settings; nothing while ABase is an older base not
+// yet accepted. Done at each closing, after each validation and each backup
+// copy. Never raises.
+void RetenirTeteDuJournal(TkBase& ABase);
+// At the opening: the sentence "La base est plus ancienne que la dernière
+// vue sur ce poste : …" when the journal of ABase is shorter than the one
+// kept for its file, or holds another entry at the id kept; else empty.
+QString ControlerAnciennete(TkBase& ABase);
+// The user takes the open base as it is: its journal's head becomes the one
+// kept, and validations are allowed again.
+void AccepterBaseAncienne();
+
 // ---------------------------------------------------------------- backup policy
 
 // "Copies" in the data folder when it was given on the command line, else

@@ -382,6 +382,9 @@ TEST(Base, FrozenRefusalsBecomeEkFigeAndOtherErrorsStayTheEngines) {
 TEST(Base, CommonEngineRefusalsInFrench) {
     const QString chemin = NouveauChemin();
     auto base = TkBase::Ouvrir(chemin, true);
+    // Copies whose every write fails as on a full disk.
+    const QStringList pleins = {NouveauChemin(), NouveauChemin()};
+    for (const QString& plein : pleins) ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), plein));
     struct TkCas {
         const char* Nom;
         std::function<void()> Action;
@@ -402,6 +405,10 @@ TEST(Base, CommonEngineRefusalsInFrench) {
              base->Executer(QStringLiteral("INSERT INTO MENTIONS (GROUPE, TEXTE) VALUES ('X', ?)"), {QString(100000, QLatin1Char('x'))});
          },
          QStringLiteral("Il n'y a plus de place sur le disque pour la base (database or disk is full)."), SQLITE_FULL},
+        {"copie en ligne sur un disque plein", [&] { base->CopierVers(pleins[0], TkMethodeCopie::mcEnLigne); },
+         QStringLiteral("Il n'y a plus de place sur le disque pour la copie %1 (database or disk is full).").arg(pleins[0]), SQLITE_FULL},
+        {"copie compactée sur un disque plein", [&] { base->CopierVers(pleins[1], TkMethodeCopie::mcVacuumInto); },
+         QStringLiteral("Il n'y a plus de place sur le disque pour la copie %1 (database or disk is full).").arg(pleins[1]), SQLITE_FULL},
         {"base occupée",
          [&] {
              TkConnexion autre(chemin, false);

@@ -62,16 +62,23 @@ struct TkBaseComplete {
         const QString quand = HorodatageMaintenant();
         Base->Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, DATE_FACTURE, CIRCUIT, TOTAL_HT, TOTAL_TVA, TOTAL_TTC, VALIDEE_LE, "
                                       "ID_DOCUMENT, CREE_LE, MODIFIE_LE) "
-                                      "VALUES ('VALIDEE', 'F-1', '2024-03-05', 'FACTURE_ELECTRONIQUE', 10000, 2000, 12000, ?, ?, ?, ?)"),
+                                      "VALUES ('BROUILLON', 'F-1', '2024-03-05', 'FACTURE_ELECTRONIQUE', 10000, 2000, 12000, ?, ?, ?, ?)"),
                        {quand, document, quand, quand});
+        Base->Executer(QStringLiteral("INSERT INTO FACTURES_LIGNES (ID_FACTURE, RANG, DESIGNATION, QUANTITE, PRIX_NET, MONTANT_HT, TAUX_TVA) "
+                                      "VALUES (1, 1, 'Conseil', 1, 100, 10000, 20)"));
+        Base->Executer(QStringLiteral("INSERT INTO FACTURES_TVA (ID_FACTURE, CATEGORIE_TVA, TAUX_TVA, NATURE, BASE_HT, MONTANT_TVA) "
+                                      "VALUES (1, 'S', 20, 'BIEN', 10000, 2000)"));
+        Base->Executer(QStringLiteral("UPDATE FACTURES SET ETAT = 'VALIDEE' WHERE ID = 1"));
         Base->Inscrire(QStringLiteral("FACTURE"), QStringLiteral("FACTURES"), 1,
-                       ContenuDeJournal({"F-1", "380", "2024-03-05", "", "FACTURE_ELECTRONIQUE", "NORMALE", "10000", "2000", "12000", "0",
+                       ContenuDeJournal({"F-1", "380", "2024-03-05", "0", "FACTURE_ELECTRONIQUE", "NORMALE", "10000", "2000", "12000", "0",
                                          EmpreinteOctets("%PDF-1.7 facture F-1")}));
         Base->Executer(QStringLiteral("INSERT INTO FACTURES (CREE_LE, MODIFIE_LE) VALUES (?, ?)"), {quand, quand});
         const QByteArray emis("<Invoice>F-1</Invoice>");
         Base->Executer(QStringLiteral("INSERT INTO FLUX (ID_FACTURE, NUMERO_FACTURE, TYPE_CODE, FORMAT, NOM_FICHIER, FICHIER, TAILLE, "
                                       "EMPREINTE, PLATEFORME, CREE_LE) VALUES (1, 'F-1', '380', 'UBL', 'F-1.xml', ?, ?, ?, 'MANUEL', ?)"),
                        {emis, emis.size(), EmpreinteOctets(emis), quand});
+        Base->Inscrire(QStringLiteral("FLUX"), QStringLiteral("FLUX"), Base->DernierId(),
+                       ContenuDeJournal({"F-1", "UBL", "F-1.xml", QString::number(emis.size()), EmpreinteOctets(emis)}));
         t.Valider();
     }
 };
@@ -198,7 +205,7 @@ TEST(Documents, IntegrityCheckOfAnIntactBase) {
     TkBaseComplete b;
     const TkVerification v = b.Base->Verifier();
     EXPECT_TRUE(v.Bonne()) << v.Ecarts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(v.Entrees, 9);
+    EXPECT_EQ(v.Entrees, 10);
     EXPECT_EQ(v.Fichiers, 1);
     EXPECT_EQ(v.Documents, 1);
 }
@@ -283,7 +290,7 @@ TEST(Documents, BackupCopiesAreWholeBasesNamedByTheirMoment) {
     {
         auto copie = TkBase::Ouvrir(seconde, false);
         const TkVerification v = copie->Verifier();
-        EXPECT_EQ(v.Entrees, 9);
+        EXPECT_EQ(v.Entrees, 10);
         EXPECT_EQ(v.Fichiers, 1);
         EXPECT_EQ(v.Documents, 1);
     }

@@ -3,16 +3,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <csignal>
+#include <ostream>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Hote.Horloge.h"
 #include "Kelto.Documents.h"
+#include "Kelto.Clients.h"
 #include "Kelto.Outils.h"
+#include "Kelto.Registre.h"
 #include "Kelto.Session.h"
 #include "OutilsTests.h"
+
+void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
 
 namespace {
 
@@ -249,4 +255,154 @@ TEST_F(Session, EachCompanyKeepsItsOwnCopies) {
     copies(1);
     EXPECT_TRUE(QDir(dossier2).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
     EXPECT_EQ(CopiesDeSurete(dossier2).size(), CopiesGardees);
+}
+
+// Opening a base changed by another program runs the integrity check in the
+// background: the session holds its sentences, the log names each once, and
+// while the check stays bad the pruning keeps the last copy made before it.
+TEST_F(Session, ATamperedBaseIsCheckedInTheBackgroundAndItsLastGoodCopyKept) {
+    int seconde = 0;
+    const auto copies = [&](int ANombre) {
+        for (int i = 0; i < ANombre; ++i) {
+            Horloge(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 0)).addSecs(++seconde));
+            QString erreur;
+            ASSERT_TRUE(FaireCopieDeSurete(QStringLiteral("validation"), erreur)) << erreur.toStdString();
+        }
+    };
+    CreerEntreprise();
+    copies(3);
+    const QString bonne = CopiesDeSurete(DossierCopies() + QStringLiteral("/1")).last();
+    FermerEntreprise();
+
+    // A clean base: a clean check.
+    OuvrirEntreprise();
+    EXPECT_EQ(EtatVerification(), TkEtatVerification::evEnCours);
+    ASSERT_TRUE(TraiterJusquA([] { return EtatVerification() != TkEtatVerification::evEnCours; }));
+    EXPECT_EQ(EtatVerification(), TkEtatVerification::evFaite);
+    EXPECT_EQ(EcartsDeVerification(), QStringList());
+    FermerEntreprise();
+
+    Falsifier(CheminEntreprise(1), QStringLiteral("UPDATE JOURNAL SET CONTENU = 'Orv Ledra 0.9' WHERE ID = 1"));
+    bool signale = false;
+    OnVerification = [&] { signale = true; };
+    OuvrirEntreprise();
+    ASSERT_NE(BaseOuverte(), nullptr);
+    ASSERT_TRUE(TraiterJusquA([] { return EtatVerification() != TkEtatVerification::evEnCours; }));
+    OnVerification = nullptr;
+    EXPECT_TRUE(signale);
+    const QString ecart = QStringLiteral("Journal : l'entrée 1 a été modifiée.");
+    EXPECT_EQ(EcartsDeVerification(), QStringList{ecart});
+    EXPECT_EQ(Journal().count(QStringLiteral("Base %1 : %2").arg(CheminEntreprise(1), ecart)), 1);
+
+    copies(12);
+    const QStringList restantes = CopiesDeSurete(DossierCopies() + QStringLiteral("/1"));
+    EXPECT_EQ(restantes.size(), CopiesGardees + 1);
+    EXPECT_EQ(restantes.first(), bonne);
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Copie de sûreté %1 gardée").arg(bonne)));
+
+    // Closed before its check ends, a base leaves nothing of it to the next
+    // one, and the check stops rather than hold the program's end.
+    LancerVerification();
+    FermerEntreprise();
+    EXPECT_EQ(EtatVerification(), TkEtatVerification::evAucune);
+    EXPECT_EQ(EcartsDeVerification(), QStringList());
+    const std::atomic<bool> arret(true);
+    EXPECT_EQ(ErreurLevee<EkBase>([&] { TkBase::VerifierFichier(CheminEntreprise(1), &arret); }),
+              QStringLiteral("La vérification de la base a été interrompue."));
+}
+
+namespace {
+
+// A client to whom an invoice can be validated, then that invoice.
+qint64 ClientValidable(TkBase& ABase) {
+    TkClient c;
+    c.Genre = QStringLiteral("ENTREPRISE");
+    c.Nom = QStringLiteral("Dupré et fils");
+    c.Siren = QStringLiteral("732829320");
+    c.Adresse1 = QStringLiteral("3 rue des Lilas");
+    c.CodePostal = QStringLiteral("69003");
+    c.Ville = QStringLiteral("Lyon");
+    const qint64 id = EnregistrerClient(ABase, c);
+    AjouterAdresseFe(ABase, id, QStringLiteral("SIREN"), c.Siren, QString(), true, QStringLiteral("SAISIE"));
+    return id;
+}
+
+TkFactureSaisie FactureValidable(TkBase& ABase) {
+    TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
+    f.DateFacture = TkDate::Encoder(2025, 3, 14);
+    const TkValeurSql client = ABase.Valeur(QStringLiteral("SELECT MIN(ID) FROM CLIENTS"));
+    f.IdClient = client.EstNul() ? ClientValidable(ABase) : client.Entier();
+    f.IdSerie = SerieDeLAnnee(ABase, 2025);
+    TkLigne l;
+    l.Designation = QStringLiteral("Conseil");
+    l.Quantite = 1;
+    l.PrixNet = 100;
+    l.TauxTva = 20;
+    f.Lignes << l;
+    return f;
+}
+
+QString Valider(TkBase& ABase) {
+    TkFactureSaisie f = FactureValidable(ABase);
+    ValiderFacture(ABase, f);
+    return f.Numero;
+}
+
+}  // namespace
+
+// A copy of the base put back in its place hands out again numbers already
+// given: it opens with a warning and validates nothing until it is accepted.
+TEST_F(Session, ABaseOlderThanTheOneLastSeenValidatesNothingUntilAccepted) {
+    struct TkCas {
+        const char* Nom;
+        bool AllongeeAilleurs;  // the copy was used elsewhere meanwhile
+        QString Avertissement;
+    };
+    const QString suite = QStringLiteral(" Aucune facture ne se valide tant que vous ne l'acceptez pas telle qu'elle est : ses numéros suivants "
+                                         "ont peut-être déjà été donnés.");
+    const std::vector<TkCas> cas = {
+        {"copie d'avant trois validations", false,
+         QStringLiteral("La base est plus ancienne que la dernière vue sur ce poste : son journal s'arrête à l'entrée 2, ce poste en a vu 5.") + suite},
+        {"copie d'avant, allongée ailleurs", true,
+         QStringLiteral("La base est plus ancienne que la dernière vue sur ce poste : son entrée 5 du journal n'est pas celle que ce poste a vue.") +
+             suite},
+    };
+    for (const TkCas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkBase& base = CreerEntreprise();
+        const QString chemin = base.Chemin();
+        EXPECT_EQ(Valider(base), QStringLiteral("F2025-0001"));
+        FermerEntreprise();
+        const QString copie = NouveauDossier(QStringLiteral("ancienne")) + QStringLiteral("/entreprise.sqlite");
+        ASSERT_TRUE(QFile::copy(chemin, copie));
+        OuvrirEntreprise();
+        for (int i = 0; i < 3; ++i) Valider(*BaseOuverte());
+        FermerEntreprise();
+        if (c.AllongeeAilleurs) {
+            auto ailleurs = TkBase::Ouvrir(copie, false);
+            for (int i = 0; i < 4; ++i) Valider(*ailleurs);
+        }
+        ASSERT_TRUE(QFile::remove(chemin));
+        ASSERT_TRUE(QFile::copy(copie, chemin));
+
+        OuvrirEntreprise();
+        ASSERT_NE(BaseOuverte(), nullptr);
+        EXPECT_EQ(BaseOuverte()->BaseAncienne(), c.Avertissement);
+        EXPECT_TRUE(Journal().contains(QStringLiteral("Base %1 : %2").arg(chemin, c.Avertissement)));
+        TkFactureSaisie f = FactureValidable(*BaseOuverte());
+        EXPECT_EQ(ErreurLevee<EkBase>([&] { ValiderFacture(*BaseOuverte(), f); }), c.Avertissement);
+        EXPECT_FALSE(f.EstValidee());
+        // Closing keeps nothing of it: the next opening warns again.
+        FermerEntreprise();
+        OuvrirEntreprise();
+        EXPECT_EQ(BaseOuverte()->BaseAncienne(), c.Avertissement);
+
+        AccepterBaseAncienne();
+        EXPECT_EQ(BaseOuverte()->BaseAncienne(), QString());
+        EXPECT_FALSE(Valider(*BaseOuverte()).isEmpty());
+        FermerEntreprise();
+        OuvrirEntreprise();
+        EXPECT_EQ(BaseOuverte()->BaseAncienne(), QString());
+        FermerEntreprise();
+    }
 }

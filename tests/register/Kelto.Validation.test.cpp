@@ -174,8 +174,9 @@ TEST(Validation, TypedNumbersAndTheSeriesCounter) {
     // A jump of SautMaximalSerie is taken, one more is refused before anything is written.
     TkFactureSaisie trop = Brouillon(client, 0);
     trop.Numero = QStringLiteral("F2025-%1").arg(12345 + SautMaximalSerie + 1);
-    const QString refus = QStringLiteral("Le numéro F2025-112346 porterait le compteur de la série F2025- de 12345 à 112346 : un numéro tapé "
-                                         "ne fait pas sauter plus de 100000 numéros à une série, dont le compteur ne redescend jamais.");
+    const QString refus = QStringLiteral("Le numéro F2025-13346 porterait le compteur de la série F2025- de 12345 à 13346 : un numéro tapé "
+                                         "ne fait pas sauter plus de 1000 numéros à une série, dont le compteur ne redescend jamais ; le "
+                                         "prochain numéro de la série est F2025-12346.");
     EXPECT_EQ(VerifierAvantValidation(*base, trop), QStringList{refus});
     EXPECT_EQ(ErreurLevee<Exception>([&] { ValiderFacture(*base, trop); }), refus);
     EXPECT_EQ(Dernier(*base, serie), 12345);
@@ -183,7 +184,7 @@ TEST(Validation, TypedNumbersAndTheSeriesCounter) {
     TkFactureSaisie juste = Brouillon(client, 0);
     juste.Numero = QStringLiteral("F2025-%1").arg(12345 + SautMaximalSerie);
     ValiderFacture(*base, juste);
-    EXPECT_EQ(Dernier(*base, serie), 112345);
+    EXPECT_EQ(Dernier(*base, serie), 13345);
 }
 
 // Each failure, in the validation's own transaction and inside a caller's,
@@ -391,7 +392,19 @@ struct TkRegistreValide {
             ValiderFacture(*base, f);
             Entrees.insert(f.Numero, base->DerniereEntree().Id);
         }
+        // The first invoice's file, recorded as issuing records it.
+        const QByteArray fichier = QByteArrayLiteral("<facture/>");
+        TkTransaction t(*base);
+        base->Executer(QStringLiteral("INSERT INTO FLUX (ID_FACTURE, NUMERO_FACTURE, TYPE_CODE, FORMAT, NOM_FICHIER, FICHIER, TAILLE, EMPREINTE, "
+                                      "PLATEFORME, CREE_LE) VALUES (1, 'F2025-0001', '380', 'CII', 'F2025-0001.xml', ?, 10, ?, 'MANUEL', 'x')"),
+                       {fichier, EmpreinteOctets(fichier)});
+        Flux = base->DernierId();
+        EntreeFlux = base->Inscrire(QStringLiteral("FLUX"), QStringLiteral("FLUX"), Flux,
+                                    QStringLiteral("F2025-0001\nCII\nF2025-0001.xml\n10\n") + EmpreinteOctets(fichier));
+        t.Valider();
     }
+    qint64 Flux = 0;
+    qint64 EntreeFlux = 0;
     QString Copie() const {
         const QString copie = NouveauDossier(QStringLiteral("copie"));
         CopierDossier(Dossier, copie);
@@ -492,6 +505,38 @@ TEST(Verification, TamperingWithTheRegisterIsNamed) {
                          "journal.")
               .arg(entree("F2025-0003")),
           QStringLiteral("Le numéro 1 de la série F2025- est pris deux fois (F2025-0001 et F2025-1).")}},
+        {"client, catégorie et déjà payé changés",
+         falsifier(QStringLiteral("UPDATE FACTURES SET ID_CLIENT = 99, CATEGORIE_VENTE = 'FRANCHISE', DEJA_PAYE = 5000 WHERE NUMERO = 'F2025-0001'")),
+         {QStringLiteral("La facture F2025-0001 ne concorde pas avec l'entrée %1 du journal : client « 99 » au registre, « 1 » au journal ; "
+                         "catégorie de vente « FRANCHISE » au registre, « NORMALE » au journal ; déjà payé « 5000 » au registre, « 0 » au "
+                         "journal.")
+              .arg(entree("F2025-0001"))}},
+        {"montant d'une ligne changé", falsifier(QStringLiteral("UPDATE FACTURES_LIGNES SET MONTANT_HT = 1 WHERE ID_FACTURE = 3 AND RANG = 1")),
+         {QStringLiteral("La facture F2025-0003 ne concorde pas avec ses lignes : la ligne 1 porte 1 centimes HT, sa quantité et son prix en "
+                         "donnent 9999 ; les lignes à 20 % (S) font 2470 centimes HT, la TVA de ce taux porte sur 12468.")}},
+        {"prix d'une ligne changé", falsifier(QStringLiteral("UPDATE FACTURES_LIGNES SET PRIX_NET = 1 WHERE ID_FACTURE = 3 AND RANG = 2")),
+         {QStringLiteral("La facture F2025-0003 ne concorde pas avec ses lignes : la ligne 2 porte 1001 centimes HT, sa quantité et son prix "
+                         "en donnent 100.")}},
+        {"ligne de TVA changée", falsifier(QStringLiteral("UPDATE FACTURES_TVA SET MONTANT_TVA = 1 WHERE ID_FACTURE = 1 AND TAUX_TVA < 20 AND NATURE = 'BIEN'")),
+         {QStringLiteral("La facture F2025-0001 ne concorde pas avec ses lignes : la TVA porte sur 14246 centimes HT pour 2538 de TVA, les "
+                         "totaux disent 14246 et 2592.")}},
+        {"fichier émis remplacé avec son empreinte",
+         falsifier(QStringLiteral("UPDATE FLUX SET FICHIER = CAST('<autre/>' AS BLOB), TAILLE = 8, EMPREINTE = '%1'")
+                       .arg(EmpreinteOctets("<autre/>"))),
+         {QStringLiteral("Le fichier émis %1 de la facture F2025-0001 ne concorde pas avec l'entrée %2 du journal : taille « 8 » au registre, "
+                         "« 10 » au journal ; empreinte « %3 » au registre, « %4 » au journal.")
+              .arg(registre.Flux)
+              .arg(registre.EntreeFlux)
+              .arg(EmpreinteOctets("<autre/>"), EmpreinteOctets("<facture/>"))}},
+        {"fichier émis supprimé", falsifier(QStringLiteral("DELETE FROM FLUX")),
+         {QStringLiteral("Journal : l'entrée %1 enregistre le fichier émis %2 de la facture F2025-0001, qui n'est plus dans la base.")
+              .arg(registre.EntreeFlux)
+              .arg(registre.Flux)}},
+        {"fichier émis sans entrée", falsifier(QStringLiteral("DELETE FROM JOURNAL WHERE GENRE = 'FLUX'")),
+         {QStringLiteral("Le fichier émis %1 de la facture F2025-0001 n'a pas d'entrée au journal.").arg(registre.Flux)}},
+        {"déclencheur ajouté",
+         brut(QStringLiteral("CREATE TRIGGER REMISE AFTER UPDATE OF DEJA_PAYE ON FACTURES BEGIN SELECT 1; END")),
+         {QStringLiteral("L'objet REMISE (trigger) ne fait pas partie du schéma.")}},
         {"facture validée sans entrée",
          falsifier(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, DATE_FACTURE, CIRCUIT, TOTAL_TTC, VALIDEE_LE, CREE_LE, MODIFIE_LE) "
                                   "VALUES ('VALIDEE', 'X-9', '2025-03-20', 'HORS_CHAMP', 0, 'x', 'x', 'x')")),
@@ -518,10 +563,10 @@ TEST(Verification, TamperingWithTheRegisterIsNamed) {
             EXPECT_EQ(v.Factures, 3);
             EXPECT_EQ(v.Documents, 1);
         }
-        // The opening names the freezing triggers only, and repairs nothing.
+        // The opening names the freezing triggers and the objects added, and repairs nothing.
         QStringList gel;
         for (const QString& e : attendus)
-            if (e.contains(QLatin1String("qui fige le registre"))) gel << e;
+            if (e.contains(QLatin1String("qui fige le registre")) || e.contains(QStringLiteral("ne fait pas partie du schéma"))) gel << e;
         EXPECT_EQ(base->EcartsDeSchema(), gel);
     }
 }
@@ -563,6 +608,15 @@ TEST(Validation, NumbersFollowTheirSeriesAndTheDates) {
          QStringLiteral("La date de la facture est hors des années 2000 à 2099.")},
         {"numéro suivant, date antérieure", QString(), TkDate::Encoder(2025, 3, 1), ordre},
         {"numéro tapé au-dessus du compteur, date antérieure", QStringLiteral("F2025-0007"), TkDate::Encoder(2025, 3, 1), ordre},
+        {"trou, daté avant la facture d'avant", QStringLiteral("F2025-0002"), TkDate::Encoder(2020, 1, 1),
+         QStringLiteral("Le numéro F2025-0002 comble un trou de la série F2025- : sa date (01/01/2020) doit être entre celle de F2025-0001 "
+                        "(14/03/2025) et celle de F2025-0003 (20/03/2025).")},
+        {"trou, daté après la facture d'après", QStringLiteral("F2025-0002"), TkDate::Encoder(2030, 1, 1),
+         QStringLiteral("Le numéro F2025-0002 comble un trou de la série F2025- : sa date (01/01/2030) doit être entre celle de F2025-0001 "
+                        "(14/03/2025) et celle de F2025-0003 (20/03/2025).")},
+        {"saut de 1001", QStringLiteral("F2025-1004"), le20,
+         QStringLiteral("Le numéro F2025-1004 porterait le compteur de la série F2025- de 3 à 1004 : un numéro tapé ne fait pas sauter plus "
+                        "de 1000 numéros à une série, dont le compteur ne redescend jamais ; le prochain numéro de la série est F2025-0004.")},
     };
     for (const TkCas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -575,10 +629,10 @@ TEST(Validation, NumbersFollowTheirSeriesAndTheDates) {
         EXPECT_EQ(Entier(*base, QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 2);
     }
 
-    // Below the counter, a gap is filled whatever its date.
+    // Below the counter, a gap is filled by an invoice dated between its neighbours'.
     TkFactureSaisie deuxieme = Brouillon(client, 0);
     deuxieme.Numero = QStringLiteral("F2025-0002");
-    deuxieme.DateFacture = TkDate::Encoder(2025, 3, 1);
+    deuxieme.DateFacture = TkDate::Encoder(2025, 3, 20);
     ValiderFacture(*base, deuxieme);
     EXPECT_EQ(deuxieme.IdSerie, serie);
     EXPECT_TRUE(NumerosManquants(*base, serie).EstVide());

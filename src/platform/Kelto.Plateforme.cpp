@@ -400,16 +400,42 @@ void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& 
 }
 
 QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
-                       const QString& AReference) {
+                       const QString& AReference, bool ADemanderAvant) {
     const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
     if (!client)
         throw EkBase(Traduire(QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer.")));
+    if (ADemanderAvant) {
+        const QString tenu = client->ChercherEnvoi(AReference);
+        if (!tenu.isEmpty()) {
+            Journaliser(Format(QStringLiteral("Facture %s déjà reçue par la plateforme sous l'identifiant %s : pas de second envoi"),
+                               {AReference, tenu}));
+            return tenu;
+        }
+    }
     return client->Envoyer(AOctets, ASyntaxe, AReference);
+}
+
+bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux) {
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX F WHERE F.ID = ? AND F.ID_PLATEFORME IS NULL AND EXISTS "
+                                       "(SELECT 1 FROM JOURNAL J WHERE J.GENRE = 'ENVOI_INCERTAIN' AND J.OBJET = 'FLUX' AND J.ID_OBJET = F.ID)"),
+                        {AIdFlux})
+               .Entier() > 0;
+}
+
+void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
+    TkTransaction t(ABase);
+    ABase.Inscrire(QStringLiteral("ENVOI_INCERTAIN"), QStringLiteral("FLUX"), AIdFlux,
+                   ContenuDeJournal({APlateforme, HorodatageMaintenant()}));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain à %s, la plateforme a peut-être reçu le fichier"),
+                       {AIdFlux, APlateforme}));
 }
 
 void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme) {
     TkTransaction t(ABase);
-    ABase.Executer(QStringLiteral("UPDATE FLUX SET ID_PLATEFORME = ? WHERE ID = ? AND ID_PLATEFORME IS NULL"), {AIdPlateforme, AIdFlux});
+    const qint64 changees = ABase.Executer(QStringLiteral("UPDATE FLUX SET ID_PLATEFORME = ? WHERE ID = ? AND ID_PLATEFORME IS NULL"),
+                                           {AIdPlateforme, AIdFlux});
+    if (changees == 0) return;
     ABase.Inscrire(QStringLiteral("ENVOI"), QStringLiteral("FLUX"), AIdFlux, LigneDeJournal(AIdPlateforme));
     t.Valider();
     Journaliser(Format(QStringLiteral("Fichier émis %d remis à la plateforme : %s"), {AIdFlux, AIdPlateforme}));
@@ -421,19 +447,42 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     QString numero;
     PreparerEnvoi(ABase, AIdFlux, octets, format, numero);
     const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
+    const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
     // Written by the work, read by the completion once the work is over.
     auto idPlateforme = std::make_shared<QString>();
+    auto perdu = std::make_shared<bool>(false);
     RemettreHorsDuFil(
         ABase.Chemin(), Format(QStringLiteral("envoi du fichier émis %d (facture %s)"), {AIdFlux, numero}),
-        [reglages, octets, format, numero, idPlateforme, AIdFlux] {
-            *idPlateforme = EnvoyerFichier(reglages, octets, format, numero);
+        [reglages, octets, format, numero, idPlateforme, perdu, demanderAvant, AIdFlux] {
+            try {
+                *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant);
+            } catch (const EPlateformeFe& e) {
+                if (!e.Incertain) throw;
+                *perdu = true;
+                throw EPlateformeFe(FormatTraduit(QStringLiteral("La réponse de %s à l'envoi de la facture %s s'est perdue : la plateforme a "
+                                                                 "peut-être reçu le fichier. L'envoi est noté incertain ; le prochain envoi "
+                                                                 "lui demandera d'abord si elle le détient (%s)"),
+                                                  {reglages.NomPlateforme(), numero, e.Message()}));
+            }
             // Known at once, even when the completion never comes (the program ends).
             Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) reçu par la plateforme sous l'identifiant %s"),
                                {AIdFlux, numero, *idPlateforme}));
         },
-        [AIdFlux, numero, idPlateforme, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+        [AIdFlux, numero, idPlateforme, perdu, plateforme = reglages.Code, fin = std::move(AFin)](TkBase* ABaseOuverte,
+                                                                                                 const QString& AErreur) {
             QString erreur = AErreur;
-            if (erreur.isEmpty() && ABaseOuverte) {
+            if (*perdu) {
+                if (ABaseOuverte) {
+                    try {
+                        NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
+                    } catch (const Exception& e) {
+                        erreur += QLatin1Char(' ') + (e.Message().isEmpty() ? e.NomClasse() : e.Message());
+                    }
+                } else {
+                    Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi incertain à %s, non noté (entreprise fermée)"),
+                                       {AIdFlux, numero, plateforme}));
+                }
+            } else if (erreur.isEmpty() && ABaseOuverte) {
                 try {
                     NoterEnvoi(*ABaseOuverte, AIdFlux, *idPlateforme);
                 } catch (const Exception& e) {

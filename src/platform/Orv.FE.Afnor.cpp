@@ -113,8 +113,9 @@ std::optional<TkEvenementPlateforme> Accuse(const TkJson& AFlux, const QString& 
         }
     TkEvenementPlateforme e;
     e.Id = QStringLiteral("AFNOR:") + AIdFlux + QLatin1Char(':') + statut;
+    // Matched by its own flow alone: under the invoice number, the refusal of
+    // a second upload of the same invoice would land on the first one.
     e.IdFacture = AIdFlux;
-    e.NumeroFacture = JsonTexte(AFlux, "trackingId");
     e.Code = QStringLiteral("afnor:") + statut;
     e.Texte = accepte ? QStringLiteral("Accusé de réception : flux accepté")
                       : (QStringLiteral("Accusé de réception : flux refusé. ") + raisons).trimmed();
@@ -203,13 +204,60 @@ QString TkApiAfnor::Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, 
     corps.AjouterChamp(QStringLiteral("flowInfo"), info.Octets(), TypeJson.toUtf8());
     corps.AjouterFichier(QStringLiteral("file"), fichier, type, AOctets);
     // Built once: the attempt after a refused token sends these very bytes.
-    const QByteArray r = EnvoyerRequete(QStringLiteral("POST"), FUrlFlux + QStringLiteral("/v1/flows"), corps.Octets(),
-                                        QString::fromLatin1(corps.TypeContenu()), QStringLiteral("la facture"), TypeJson);
+    QByteArray r;
+    try {
+        r = EnvoyerRequete(QStringLiteral("POST"), FUrlFlux + QStringLiteral("/v1/flows"), corps.Octets(),
+                           QString::fromLatin1(corps.TypeContenu()), QStringLiteral("la facture"), TypeJson);
+    } catch (const EPlateformeFe& e) {
+        // A flow already stored under this tracking id is this invoice's.
+        if (e.CodeHttp == 409) {
+            const std::optional<TkJson> j = EssayerLireJson(e.Corps);
+            const TkJson* id = j && j->is_object() ? JsonMembre(*j, "flowId") : nullptr;
+            const QString flux = id && id->is_string() ? JsonValeurTexte(*id).trimmed() : QString();
+            if (!flux.isEmpty() && flux.size() <= 200) {
+                Journaliser(Format(QStringLiteral("flux %s déjà reçu sous l'identifiant %s"), {TexteDuPair(AReference), TexteDuPair(flux)}));
+                return flux;
+            }
+        }
+        throw;
+    }
     const std::optional<TkJson> j = EssayerLireJson(r);
     const TkJson* id = j && j->is_object() ? JsonMembre(*j, "flowId") : nullptr;
     const QString flux = id && id->is_string() ? JsonValeurTexte(*id) : QString();
-    if (flux.trimmed().isEmpty()) throw EPlateformeFe(QStringLiteral("%s a reçu la facture sans en rendre l'identifiant."), {FNom});
+    if (flux.trimmed().isEmpty()) {
+        EPlateformeFe e(QStringLiteral("%s a reçu la facture sans en rendre l'identifiant."), {FNom});
+        e.Incertain = true;
+        throw e;
+    }
     return flux;
+}
+
+QString TkApiAfnor::ChercherEnvoi(const QString& AReference) {
+    const QString suivi = DebutTexte(AReference, 64);
+    QString curseur;
+    for (int page = 1; page <= 20; ++page) {
+        QByteArray corps = R"({"where":{"updatedAfter":")" + TexteMoment(0).toUtf8() + R"(","trackingId":)" +
+                           TkEcrivainJson::Chaine(suivi) + R"(},"limit":100)";
+        if (!curseur.isEmpty()) corps += ",\"cursor\":" + TkEcrivainJson::Chaine(curseur);
+        corps += '}';
+        const std::optional<TkJson> j =
+            EssayerLireJson(Demander(FUrlFlux + QStringLiteral("/v1/flows/search"), corps, QStringLiteral("la recherche du flux")));
+        const TkJson* flux = j && j->is_object() ? Tableau(*j, "results") : nullptr;
+        if (!flux) throw EPlateformeFe(QStringLiteral("%s a répondu sans flux."), {FNom});
+        // The filter is checked here too: a platform that ignored it must not
+        // lend this invoice another flow.
+        for (const TkJson& o : *flux) {
+            if (!o.is_object() || JsonTexte(o, "trackingId") != suivi || !Egal(JsonTexte(o, "flowDirection"), "Out") ||
+                !Egal(JsonTexte(o, "flowType"), "CustomerInvoice"))
+                continue;
+            const QString id = JsonTexte(o, "flowId").trimmed();
+            if (!id.isEmpty() && id.size() <= 200) return id;
+        }
+        const QString suivant = JsonTexte(*j, "nextCursor");
+        if (suivant.isEmpty() || suivant == curseur) break;
+        curseur = suivant;
+    }
+    return QString();
 }
 
 QList<TkEvenementPlateforme> TkApiAfnor::Evenements(qint64& ARepere, bool& AEncore) {

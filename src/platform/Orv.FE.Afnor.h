@@ -29,6 +29,7 @@ public:
     QList<TkEvenementPlateforme> Evenements(qint64& ARepere, bool& AEncore) override;
     QString Encaisser(const QString& AIdFacture, const TkEncaissement& AEncaissement) override;
     QList<TkEntreeAnnuaire> Annuaire(const QString& ASiren) override;
+    QString ChercherEnvoi(const QString& AReference) override;
 
     // The lifecycle message of an incoming flow, fetched: its events, each
     // dated ADate; nothing when the flow is not found or is not XML.

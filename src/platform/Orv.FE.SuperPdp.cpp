@@ -22,6 +22,27 @@ std::optional<qint64> Entier(const TkJson& AObjet, const char* ANom) {
     return std::nullopt;
 }
 
+// A whole number sent as a number or as a text of digits alone.
+std::optional<qint64> EntierOuChiffres(const TkJson& AObjet, const char* ANom) {
+    if (const std::optional<qint64> v = Entier(AObjet, ANom)) return v;
+    const TkJson* m = JsonMembre(AObjet, ANom);
+    if (!m || !m->is_string()) return std::nullopt;
+    const std::string& t = m->get_ref<const std::string&>();
+    if (t.empty() || t.size() > 18 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoll(t);
+}
+
+// The invoice a refusal for an external_id already used names, if any.
+std::optional<qint64> IdDejaPris(const QByteArray& ACorps) {
+    const std::optional<TkJson> j = EssayerLireJson(ACorps);
+    if (!j || !j->is_object()) return std::nullopt;
+    for (const char* nom : {"invoice_id", "existing_id", "id"})
+        if (const std::optional<qint64> v = EntierOuChiffres(*j, nom); v && *v > 0) return v;
+    if (const TkJson* d = JsonMembre(*j, "data"); d && d->is_object())
+        if (const std::optional<qint64> v = EntierOuChiffres(*d, "id"); v && *v > 0) return v;
+    return std::nullopt;
+}
+
 QString TexteId(const TkJson& AObjet) {
     const std::optional<qint64> v = Entier(AObjet, "id");
     return QString::number(v.value_or(0));
@@ -166,14 +187,48 @@ TkRapportPlateforme TkSuperPdp::Controler(const QByteArray& AOctets, const QStri
 
 QString TkSuperPdp::Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, const QString& AReference) {
     const bool pdf = ASyntaxe.compare(QLatin1String("FACTURX"), Qt::CaseInsensitive) == 0;
-    const QByteArray r = EnvoyerRequete(
-        QStringLiteral("POST"),
-        FBase + QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(DebutTexte(AReference, 36))),
-        AOctets, pdf ? QStringLiteral("application/pdf") : QStringLiteral("application/xml"), QStringLiteral("la facture"), TypeJson);
+    const QString reference = DebutTexte(AReference, 36);
+    QByteArray r;
+    try {
+        r = EnvoyerRequete(QStringLiteral("POST"),
+                           FBase + QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(reference)),
+                           AOctets, pdf ? QStringLiteral("application/pdf") : QStringLiteral("application/xml"),
+                           QStringLiteral("la facture"), TypeJson);
+    } catch (const EPlateformeFe& e) {
+        // The platform already holds an invoice under this reference: it is
+        // this one, sent before without its answer coming back.
+        if (e.CodeHttp == 409)
+            if (const std::optional<qint64> id = IdDejaPris(e.Corps)) {
+                Journaliser(Format(QStringLiteral("facture %s déjà reçue sous l'identifiant %d"), {TexteDuPair(reference), *id}));
+                return QString::number(*id);
+            }
+        throw;
+    }
     const std::optional<TkJson> j = EssayerLireJson(r);
     const std::optional<qint64> id = j && j->is_object() ? Entier(*j, "id") : std::nullopt;
-    if (!id) throw EPlateformeFe(QStringLiteral("SUPER PDP a reçu la facture sans en rendre l'identifiant."));
+    if (!id) {
+        EPlateformeFe e(QStringLiteral("SUPER PDP a reçu la facture sans en rendre l'identifiant."));
+        e.Incertain = true;
+        throw e;
+    }
     return QString::number(*id);
+}
+
+QString TkSuperPdp::ChercherEnvoi(const QString& AReference) {
+    const QString reference = DebutTexte(AReference, 36);
+    const TkJson j = DemanderObjet(QStringLiteral("GET"),
+                                   QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(reference)),
+                                   QByteArray(), QStringLiteral("la recherche de la facture"),
+                                   QStringLiteral("SUPER PDP a répondu sans liste de factures."));
+    const TkJson* data = Tableau(j, "data");
+    if (!data) throw EPlateformeFe(QStringLiteral("SUPER PDP a répondu sans liste de factures."));
+    // The filter is checked here too: a platform that ignored it must not
+    // lend this flow another invoice's identifier.
+    for (const TkJson& o : *data) {
+        if (!o.is_object() || JsonTexte(o, "external_id") != reference) continue;
+        if (const std::optional<qint64> id = Entier(o, "id"); id && *id > 0) return QString::number(*id);
+    }
+    return QString();
 }
 
 QList<TkEvenementPlateforme> TkSuperPdp::Evenements(qint64& ARepere, bool& AEncore) {

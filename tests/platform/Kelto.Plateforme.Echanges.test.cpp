@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -548,6 +549,128 @@ TEST_F(Echanges, UnEnvoiFiniSousUneAutreEntrepriseNEcritNullePart) {
     }
     // What the platform holds is known from the daily log.
     EXPECT_TRUE(LogDuJour().contains(QStringLiteral("Fichier émis %1 (facture %2) remis à la plateforme sous l'identifiant 4711").arg(flux).arg(numero)));
+}
+
+// ---------------------------------------------------------------- lost answers
+
+namespace {
+
+struct TkFinRecue {
+    QString Id;
+    QString Erreur;
+};
+
+TkFinRecue EnvoyerCommeLaPage(TkBase& ABase, qint64 AIdFlux) {
+    TkFinRecue r;
+    bool fini = false;
+    EnvoyerEtNoter(ABase, AIdFlux, [&](const QString& AId, const QString& AErreur) {
+        r.Id = AId;
+        r.Erreur = AErreur;
+        fini = true;
+    });
+    EXPECT_TRUE(TraiterJusquA([&] { return fini; }));
+    return r;
+}
+
+int StockesPar(TkBase& ABase, const TkReglagesPlateforme& AReglages) {
+    qint64 repere = AReglages.DernierEvenement;
+    QList<TkEvenementPlateforme> evenements;
+    QString erreur;
+    bool fini = false;
+    HorsDuFil([&] { evenements = ReleverEvenements(AReglages, repere); }, [&](const QString& AErreur) {
+        erreur = AErreur;
+        fini = true;
+    });
+    EXPECT_TRUE(TraiterJusquA([&] { return fini; }));
+    EXPECT_EQ(erreur, QString());
+    return EnregistrerEvenements(ABase, evenements, repere, AReglages.VersionLigne);
+}
+
+}  // namespace
+
+// An answer lost after the platform kept the invoice: the flow is noted
+// uncertain, and the next send asks the platform before sending anything.
+TEST_F(Echanges, UneReponsePerdueNeFaitPasDeuxFactures) {
+    PoserDelaisPlateforme(5000, 1000);
+    Super.TenirFactures();
+    const struct {
+        const char* Cas;
+        bool Afnor;
+        TkPerte Perte;
+    } cas[] = {
+        {"SUPER PDP, connexion coupée", false, TkPerte::Coupure}, {"SUPER PDP, silence", false, TkPerte::Silence},
+        {"SUPER PDP, 500", false, TkPerte::Erreur500},           {"AFNOR, connexion coupée", true, TkPerte::Coupure},
+        {"AFNOR, silence", true, TkPerte::Silence},              {"AFNOR, 500", true, TkPerte::Erreur500},
+    };
+    for (const auto& c : cas) {
+        if (c.Afnor) RegerAfnor();
+        else RegerSuperPdp();
+        const qint64 flux = Emis();
+        const std::string numero = Numero(flux).toStdString();
+        if (c.Afnor) Afnor.PerdreReponse(c.Perte);
+        else Super.PerdreReponse(c.Perte);
+
+        const TkFinRecue perdue = EnvoyerCommeLaPage(Base(), flux);
+        EXPECT_TRUE(perdue.Id.isEmpty()) << c.Cas;
+        EXPECT_TRUE(perdue.Erreur.contains(QStringLiteral("peut-être reçu le fichier"))) << c.Cas << perdue.Erreur.toStdString();
+        EXPECT_TRUE(EnvoiIncertain(Base(), flux)) << c.Cas;
+        EXPECT_EQ(Texte(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'ENVOI_INCERTAIN' AND ID_OBJET = ?"), {flux}),
+                  QStringLiteral("%1\n%2").arg(c.Afnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPERPDP"), HorodatageMaintenant()))
+            << c.Cas;
+
+        const TkFinRecue reprise = EnvoyerCommeLaPage(Base(), flux);
+        EXPECT_EQ(reprise.Erreur, QString()) << c.Cas;
+        QString attendu;
+        if (c.Afnor) {
+            const std::vector<std::string> suivis = Afnor.Suivis();
+            EXPECT_EQ(std::count(suivis.begin(), suivis.end(), numero), 1) << c.Cas;
+            attendu = QStringLiteral("flux-%1").arg(std::find(suivis.begin(), suivis.end(), numero) - suivis.begin() + 1);
+            Afnor.PoserFlux({R"({"flowId":")" + attendu.toStdString() +
+                             R"(","flowType":"CustomerInvoice","flowDirection":"Out","updatedAt":"2025-03-20T09:50:00Z","trackingId":")" +
+                             numero + R"(","acknowledgement":{"status":"Ok"}})"});
+        } else {
+            int tenues = 0;
+            for (const auto& [id, externe] : Super.Factures())
+                if (externe == numero) {
+                    ++tenues;
+                    attendu = QString::number(id);
+                }
+            EXPECT_EQ(tenues, 1) << c.Cas;
+            Super.Serveur.Repondre("GET", "/v1.beta/invoice_events",
+                                   {200, R"({"data":[{"id":)" + std::to_string(900 + flux) + R"(,"invoice_id":)" + attendu.toStdString() +
+                                             R"(,"status_code":"fr:200","created_at":"2025-03-20T09:00:00Z"}],"has_after":false})"});
+        }
+        EXPECT_EQ(reprise.Id, attendu) << c.Cas;
+        EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}), attendu) << c.Cas;
+        EXPECT_FALSE(EnvoiIncertain(Base(), flux)) << c.Cas;
+        EXPECT_EQ(StockesPar(Base(), LireReglagesPlateforme(Base())), 1) << c.Cas;
+        EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ?"), {flux}), 1) << c.Cas;
+    }
+    PoserDelaisPlateforme(0, 0);
+    EXPECT_TRUE(Base().Verifier().Bonne());
+}
+
+// The platform refuses a reference it already holds and names the holder:
+// the flow takes that identifier instead of being refused for ever.
+TEST_F(Echanges, UnDoublonNommeDonneSonIdentifiant) {
+    Super.TenirFactures(true);
+    Afnor.RefuserDoublons();
+    for (const bool afnor : {false, true}) {
+        if (afnor) RegerAfnor();
+        else RegerSuperPdp();
+        const qint64 flux = Emis();
+        QByteArray octets;
+        QString format, numero;
+        PreparerEnvoi(Base(), flux, octets, format, numero);
+        // Received before, its answer lost with nothing noted.
+        const QString premier = EnvoyerFichier(LireReglagesPlateforme(Base()), octets, format, numero);
+        const TkFinRecue r = EnvoyerCommeLaPage(Base(), flux);
+        EXPECT_EQ(r.Erreur, QString()) << afnor;
+        EXPECT_EQ(r.Id, premier) << afnor;
+        EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}), premier) << afnor;
+    }
+    EXPECT_EQ(Super.Factures().size(), 1u);
+    EXPECT_EQ(Afnor.Suivis().size(), 1u);
 }
 
 // ---------------------------------------------------------------- payments

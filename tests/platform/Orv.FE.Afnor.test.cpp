@@ -298,8 +298,8 @@ TEST_F(Afnor, Evenements) {
         const char* Texte;
         TkDate Date;
     } attendus[] = {
-        {"AFNOR:FL-OK:Ok", "FL-OK", "F-2026-001", "afnor:Ok", "Accusé de réception : flux accepté", Local("2026-03-02T09:30:00Z")},
-        {"AFNOR:FL-KO:ERROR", "FL-KO", "F-2026-002", "afnor:ERROR", "Accusé de réception : flux refusé. TVA fausse Doublon",
+        {"AFNOR:FL-OK:Ok", "FL-OK", "", "afnor:Ok", "Accusé de réception : flux accepté", Local("2026-03-02T09:30:00Z")},
+        {"AFNOR:FL-KO:ERROR", "FL-KO", "", "afnor:ERROR", "Accusé de réception : flux refusé. TVA fausse Doublon",
          Local("2026-03-02T09:30:00Z")},
         {"AFNOR:LC-1", "", "F-2026-001", "fr:205", "Approuvée", Local("2026-03-03T08:00:00.500Z")},
         {"AFNOR:LC-3#1", "", "F-2026-010", "fr:210", "Refusée - Montant faux TX_TVA_ERR - DOUBLON", Local("2026-03-03T09:00:00Z")},

@@ -538,11 +538,11 @@ TEST_F(SuperPdp, ReponsesInutilisables) {
         EXPECT_EQ(ErreurLevee<EPlateformeFe>(c.Appel), QStringLiteral("SUPER PDP refuse %1 (HTTP 500) : Panne interne (internal_error)").arg(QString::fromUtf8(c.Operation)))
             << c.Cas;
         Faux.Panne(c.Methode, c.Chemin, TkPanne::Introuvable404);
-        EXPECT_EQ(ErreurLevee<EPlateformeFe>(c.Appel), QStringLiteral("SUPER PDP refuse %1 (HTTP 404) : ").arg(QString::fromUtf8(c.Operation))) << c.Cas;
+        EXPECT_EQ(ErreurLevee<EPlateformeFe>(c.Appel), QStringLiteral("SUPER PDP refuse %1 (HTTP 404).").arg(QString::fromUtf8(c.Operation))) << c.Cas;
     }
     // The control wants 200 exactly; the sentences of answers read without a check.
     Faux.Panne("POST", "/v1.beta/validation_reports", TkPanne::SansContenu204);
-    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Controler("o", QStringLiteral("f.xml")); }), QStringLiteral("SUPER PDP refuse le contrôle (HTTP 204) : "));
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Controler("o", QStringLiteral("f.xml")); }), QStringLiteral("SUPER PDP refuse le contrôle (HTTP 204)."));
     Faux.Panne("POST", "/v1.beta/invoice_events", TkPanne::PageHtml);
     EXPECT_EQ(client->Encaisser(QStringLiteral("1"), Paiement(TkDate(), {})), QString());
     Faux.Panne("PATCH", "/v1.beta/companies", TkPanne::PasJson);

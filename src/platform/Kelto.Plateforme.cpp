@@ -321,23 +321,35 @@ void TkCoffreBase::Renouveler(const std::function<QString(const QString&)>& ARen
 
 // ---------------------------------------------------------------- clients
 
+namespace {
+
+// The clients' own lines for support go to the daily log.
+template <typename T>
+std::unique_ptr<TkPlateformeFe> AvecJournal(std::unique_ptr<T> AClient) {
+    const QString nom = AClient->Nom();
+    AClient->Journal = [nom](const QString& ALigne) { Journaliser(nom + QStringLiteral(" : ") + ALigne); };
+    return AClient;
+}
+
+}  // namespace
+
 std::unique_ptr<TkPlateformeFe> CreerPlateforme(const TkReglagesPlateforme& AReglages) {
     if (AReglages.EstAccord()) {
         if (!AReglages.AJeton || AReglages.CheminBase.trimmed().isEmpty())
             throw EPlateformeFe(Traduire(QStringLiteral("L'accord avec SUPER PDP n'est pas sur ce poste : reliez de nouveau la plateforme "
                                                         "(page Entreprise, onglet Plateforme agréée).")));
-        return std::make_unique<TkSuperPdp>(AReglages.ClientId.trimmed(), std::make_unique<TkCoffreBase>(AReglages.CheminBase),
-                                            RacineSuperPdp());
+        return AvecJournal(std::make_unique<TkSuperPdp>(AReglages.ClientId.trimmed(),
+                                                        std::make_unique<TkCoffreBase>(AReglages.CheminBase), RacineSuperPdp()));
     }
     if (AReglages.EstApi() && (AReglages.ClientId.trimmed().isEmpty() || AReglages.Secret.trimmed().isEmpty()))
         throw EPlateformeFe(Traduire(QStringLiteral("Il manque l'identifiant ou le secret de votre application chez la plateforme "
                                                     "(un secret protégé sur un autre poste se ressaisit ici).")));
     if (AReglages.Code == SuperPdp)
-        return std::make_unique<TkSuperPdp>(AReglages.ClientId.trimmed(), AReglages.Secret.trimmed(), RacineSuperPdp());
+        return AvecJournal(std::make_unique<TkSuperPdp>(AReglages.ClientId.trimmed(), AReglages.Secret.trimmed(), RacineSuperPdp()));
     if (AReglages.Code == Afnor)
-        return std::make_unique<TkApiAfnor>(AReglages.NomPlateforme(), AReglages.UrlFlux.trimmed(), AReglages.UrlAnnuaire.trimmed(),
-                                            AReglages.UrlJeton.trimmed(), AReglages.ClientId, AReglages.Secret,
-                                            AReglages.EstBacASable());
+        return AvecJournal(std::make_unique<TkApiAfnor>(AReglages.NomPlateforme(), AReglages.UrlFlux.trimmed(),
+                                                        AReglages.UrlAnnuaire.trimmed(), AReglages.UrlJeton.trimmed(),
+                                                        AReglages.ClientId, AReglages.Secret, AReglages.EstBacASable()));
     return nullptr;
 }
 
@@ -545,6 +557,36 @@ bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateform
                    .Entier() > 0;
 }
 
+namespace {
+
+// Fetches that may still bring back an event that was not matched or read.
+constexpr int EssaisEvenement = 3;
+
+// Logs an event that stores no status. True when the cursor is to stop
+// before it, so that the next fetch brings it again: three fetches in all,
+// counted in the journal, after which it is skipped for good.
+bool GarderEnAttente(TkBase& ABase, const TkEvenementPlateforme& AEvenement, const QString& ARaison) {
+    if (AEvenement.Repere <= 0 || AEvenement.Id.isEmpty()) {
+        Journaliser(Format(QStringLiteral("Événement %s sans statut : %s"), {AEvenement.Id, ARaison}));
+        return false;
+    }
+    const QString contenu = LigneDeJournal(AEvenement.Id);
+    const qint64 essais = ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'EVENEMENT_EN_ATTENTE' AND "
+                                                      "OBJET = 'PLATEFORME' AND CONTENU = ?"),
+                                       {contenu})
+                              .Entier();
+    if (essais >= EssaisEvenement) {
+        Journaliser(Format(QStringLiteral("Événement %s ignoré pour de bon après %d relèves : %s"), {AEvenement.Id, EssaisEvenement, ARaison}));
+        return false;
+    }
+    ABase.Inscrire(QStringLiteral("EVENEMENT_EN_ATTENTE"), QStringLiteral("PLATEFORME"), 1, contenu);
+    Journaliser(Format(QStringLiteral("Événement %s sans statut (relève %d sur %d) : %s"),
+                       {AEvenement.Id, static_cast<int>(essais + 1), EssaisEvenement, ARaison}));
+    return true;
+}
+
+}  // namespace
+
 int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne) {
     TkTransaction t(ABase);
     const TkValeurSql version = ABase.Valeur(QStringLiteral("SELECT VERSION_LIGNE FROM PLATEFORME WHERE ID = 1"));
@@ -557,9 +599,17 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
         return 0;
     }
     int nombre = 0;
+    qint64 repere = ARepere;
+    QList<qint64> touches;
     for (const TkEvenementPlateforme& e : AEvenements) {
-        const qint64 flux = FluxDeLEvenement(ABase, e);
-        if (flux == 0 || EvenementDejaNote(ABase, flux, e)) continue;
+        const qint64 flux = e.Illisible.isEmpty() ? FluxDeLEvenement(ABase, e) : 0;
+        if (flux == 0) {
+            const QString raison = e.Illisible.isEmpty() ? Traduire(QStringLiteral("aucun fichier émis de cette entreprise ne lui correspond"))
+                                                         : e.Illisible;
+            if (GarderEnAttente(ABase, e, raison)) repere = std::min(repere, e.Repere - 1);
+            continue;
+        }
+        if (EvenementDejaNote(ABase, flux, e)) continue;
         const int code = e.CodeReforme();
         const QString codePlateforme = e.Code.trimmed();
         // A status holds a code: an event without any would refuse the whole
@@ -577,10 +627,17 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
                        ContenuDeJournal({QString::number(flux), QString::number(code), date, codePlateforme, e.Id,
                                          avecMontant ? QString::number(centimes) : QString()}));
         ++nombre;
+        if (!touches.contains(flux)) touches << flux;
     }
+    // The platform's state is that of the newest status, as the status is:
+    // an older one arriving later does not replace it.
+    for (const qint64 flux : std::as_const(touches))
+        ABase.Executer(QStringLiteral("UPDATE FLUX SET ETAT_PLATEFORME = (SELECT CODE_PLATEFORME FROM STATUTS WHERE ID_FLUX = FLUX.ID AND "
+                                      "CODE_PLATEFORME IS NOT NULL ORDER BY DATE_STATUT DESC, ID DESC LIMIT 1) WHERE ID = ?"),
+                       {flux});
     ABase.Executer(QStringLiteral("UPDATE PLATEFORME SET DERNIER_EVENEMENT = ?, RELEVE_LE = ? WHERE ID = 1 AND DERNIER_EVENEMENT <= ? "
                                   "AND VERSION_LIGNE = ?"),
-                   {ARepere, HorodatageMaintenant(), ARepere, AVersionLigne});
+                   {repere, HorodatageMaintenant(), repere, AVersionLigne});
     t.Valider();
     return nombre;
 }

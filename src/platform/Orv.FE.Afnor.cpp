@@ -264,6 +264,7 @@ QList<TkEvenementPlateforme> TkApiAfnor::Evenements(qint64& ARepere, bool& AEnco
     AEncore = false;
     QList<TkEvenementPlateforme> resultat;
     qint64 plusGrand = ARepere;
+    const qint64 limite = MicrosecondesUnix(Maintenant() + 1);
     const QString apres = TexteMoment(ARepere);
     QString curseur;
     // Cursors met in this call, by their digest: a platform that comes back
@@ -283,14 +284,24 @@ QList<TkEvenementPlateforme> TkApiAfnor::Evenements(qint64& ARepere, bool& AEnco
             const QString type = JsonTexte(o, "flowType");
             const QString sens = JsonTexte(o, "flowDirection");
             const std::optional<qint64> maj = LireMoment(JsonTexte(o, "updatedAt"));
+            // Taken as the cursor, a moment after tomorrow would hide every
+            // later update until that day.
+            if (maj && *maj > limite) {
+                Journaliser(Format(QStringLiteral("flux %s refusé : mis à jour le « %s », date impossible"),
+                                   {TexteDuPair(id.left(100)), TexteDuPair(JsonTexte(o, "updatedAt").left(64))}));
+                continue;
+            }
             if (maj && *maj > plusGrand) plusGrand = *maj;
             if (id.isEmpty()) continue;
             const TkDate date = maj ? DateLocale(*maj) : Maintenant();
+            QList<TkEvenementPlateforme> lus;
             if (Egal(sens, "Out") && Egal(type, "CustomerInvoice")) {
-                if (const std::optional<TkEvenementPlateforme> e = Accuse(o, id, date)) resultat << *e;
+                if (const std::optional<TkEvenementPlateforme> e = Accuse(o, id, date)) lus << *e;
             } else if (Egal(sens, "In") && Egal(type, "CustomerInvoiceLC")) {
-                resultat << LireCycleDeVie(id, date);
+                lus = LireCycleDeVie(id, date);
             }
+            for (TkEvenementPlateforme& e : lus) e.Repere = maj.value_or(0);
+            resultat << lus;
         }
         const QString suivant = JsonTexte(*j, "nextCursor");
         if (suivant.isEmpty() || suivant == curseur) break;
@@ -308,6 +319,8 @@ QList<TkEvenementPlateforme> TkApiAfnor::Evenements(qint64& ARepere, bool& AEnco
 }
 
 QList<TkEvenementPlateforme> TkApiAfnor::LireCycleDeVie(const QString& AIdFlux, TkDate ADate) {
+    TkEvenementPlateforme illisible;
+    illisible.Id = QStringLiteral("AFNOR:") + AIdFlux;
     QByteArray document;
     try {
         document = EnvoyerRequete(QStringLiteral("GET"),
@@ -315,21 +328,38 @@ QList<TkEvenementPlateforme> TkApiAfnor::LireCycleDeVie(const QString& AIdFlux, 
                                       QStringLiteral("?docType=Original"),
                                   QByteArray(), QString(), QStringLiteral("le message de cycle de vie"), QStringLiteral("*/*"));
     } catch (const EPlateformeFe& e) {
-        if (e.CodeHttp == 404) return {};
-        throw;
+        if (e.CodeHttp != 404) throw;
+        illisible.Illisible = QStringLiteral("message de cycle de vie introuvable (HTTP 404)");
+        return {illisible};
     }
-    return EvenementsCycleDeVie(document, AIdFlux, ADate);
+    QString erreur;
+    QList<TkEvenementPlateforme> r = LireDocumentCycleDeVie(document, AIdFlux, ADate, erreur);
+    if (!erreur.isEmpty()) {
+        illisible.Illisible = TexteDuPair(erreur.left(300));
+        return {illisible};
+    }
+    return r;
 }
 
 QList<TkEvenementPlateforme> TkApiAfnor::EvenementsCycleDeVie(const QByteArray& ADocument, const QString& AIdFlux, TkDate ADate) {
+    QString erreur;
+    return LireDocumentCycleDeVie(ADocument, AIdFlux, ADate, erreur);
+}
+
+QList<TkEvenementPlateforme> TkApiAfnor::LireDocumentCycleDeVie(const QByteArray& ADocument, const QString& AIdFlux, TkDate ADate,
+                                                                QString& AErreur) {
     std::unique_ptr<TkNoeudXml> racine;
     try {
         racine = LireXml(ADocument);
-    } catch (const EXmlLecture&) {
+    } catch (const EXmlLecture& e) {
+        AErreur = QStringLiteral("message de cycle de vie illisible : ") + e.Message();
         return {};
     }
     const TkNoeudXml* accuse = racine->Enfant(QStringLiteral("AcknowledgementDocument"));
-    if (!accuse) return {};
+    if (!accuse) {
+        AErreur = QStringLiteral("message de cycle de vie sans AcknowledgementDocument");
+        return {};
+    }
     const QList<const TkNoeudXml*> documents = accuse->EnfantsNommes(QStringLiteral("ReferenceReferencedDocument"));
     QList<TkEvenementPlateforme> resultat;
     for (qsizetype i = 0; i < documents.size(); ++i) {

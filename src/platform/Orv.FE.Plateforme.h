@@ -49,9 +49,19 @@ struct TkEvenementPlateforme {
     TkDate Date;
     TkMontant Montant;
     QString Detail;
+    // The cursor value the event sits at (SUPER PDP: its id; AFNOR: the
+    // update moment of its flow), 0 when unknown.
+    qint64 Repere = 0;
+    // Why the event could not be read (empty when it was): such an event
+    // carries only its Id and Repere, and stores no status.
+    QString Illisible;
     // 200 to 213, 220 or 501 from "fr:<n>"; 0 otherwise.
     int CodeReforme() const;
 };
+
+// The largest event id a platform can give exactly (2^53, the JSON number
+// range that every reader keeps whole).
+inline constexpr qint64 IdEvenementMax = 9007199254740992LL;
 
 struct TkEntreeAnnuaire {
     QString Adresse;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Hote.Format.h"
+#include "Hote.Horloge.h"
 
 namespace {
 
@@ -245,13 +246,39 @@ QList<TkEvenementPlateforme> TkSuperPdp::LireEvenements(const QByteArray& ARepon
     const TkJson* data = j && j->is_object() ? Tableau(*j, "data") : nullptr;
     if (!data) throw EPlateformeFe(QStringLiteral("SUPER PDP a répondu sans événements."));
     const bool encore = JsonBooleen(*j, "has_after");
+    // A status dated after tomorrow cannot come from the platform's clock.
+    const TkDate limite = Maintenant() + 1;
     QList<TkEvenementPlateforme> resultat;
     qint64 plusGrand = ARepere;
     for (const TkJson& o : *data) {
         if (!o.is_object()) continue;
+        const std::optional<qint64> id = EntierOuChiffres(o, "id");
+        if (!id || *id <= 0 || *id > IdEvenementMax) {
+            // Taken as the cursor, such an id would stop every later fetch.
+            const TkJson* brut = JsonMembre(o, "id");
+            Journaliser(Format(QStringLiteral("événement refusé : identifiant « %s » hors des identifiants possibles"),
+                               {TexteDuPair(brut ? QString::fromStdString(brut->dump()).left(40) : QString())}));
+            continue;
+        }
         TkEvenementPlateforme e;
-        e.Id = TexteId(o);
-        e.IdFacture = QString::number(Entier(o, "invoice_id").value_or(0));
+        e.Id = QString::number(*id);
+        e.Repere = *id;
+        plusGrand = std::max(plusGrand, *id);
+        const auto refuser = [&](const QString& ARaison) {
+            TkEvenementPlateforme r;
+            r.Id = e.Id;
+            r.Repere = e.Repere;
+            r.Illisible = ARaison;
+            resultat << r;
+        };
+        if (JsonMembre(o, "invoice_id")) {
+            const std::optional<qint64> facture = EntierOuChiffres(o, "invoice_id");
+            if (!facture) {
+                refuser(QStringLiteral("invoice_id illisible"));
+                continue;
+            }
+            e.IdFacture = QString::number(*facture);
+        }
         e.Code = JsonTexte(o, "status_code");
         e.Texte = JsonTexte(o, "status_text");
         if (const TkJson* d = JsonMembre(o, "data"); d && d->is_object()) {
@@ -261,12 +288,14 @@ QList<TkEvenementPlateforme> TkSuperPdp::LireEvenements(const QByteArray& ARepon
         const QString le = JsonTexte(o, "created_at");
         if (!le.isEmpty()) {
             const std::optional<TkDate> d = DateIso(le);
-            if (!d)
-                throw EPlateformeFe(QStringLiteral("SUPER PDP a donné à l'événement %s une date illisible : « %s »."),
-                                    {e.Id, TexteDuPair(le.left(100))});
+            if (!d || *d > limite) {
+                refuser(Format(QStringLiteral("date impossible « %s »"), {TexteDuPair(le.left(64))}));
+                continue;
+            }
             e.Date = *d;
         }
         TkEncaissement paye;
+        bool horsLimites = false;
         if (const TkJson* details = Tableau(o, "details"))
             for (const TkJson& d : *details) {
                 if (!d.is_object()) continue;
@@ -275,20 +304,31 @@ QList<TkEvenementPlateforme> TkSuperPdp::LireEvenements(const QByteArray& ARepon
                 if (!montants) continue;
                 for (const TkJson& m : *montants) {
                     if (!m.is_object() || JsonTexte(m, "type_code").compare(QLatin1String("MEN"), Qt::CaseInsensitive) != 0) continue;
+                    const char* nom = JsonMembre(m, "amount") ? "amount" : "net_amount";
+                    bool ok = false;
+                    const double v = JsonTexte(m, nom).trimmed().toDouble(&ok);
+                    const std::optional<TkMontant> montant = ok && std::isfinite(v) ? TkMontant::EssayerDeDouble(v) : TkMontant();
+                    if (!montant) horsLimites = true;
                     TkPartEncaissee p;
-                    p.Montant = TkMontant::EssayerDeDouble(Decimal(m, JsonMembre(m, "amount") ? "amount" : "net_amount"))
-                                    .value_or(TkMontant());
+                    p.Montant = montant.value_or(TkMontant());
                     p.Taux = Decimal(m, "value_percent");
                     paye.Parts << p;
                 }
             }
-        try {
-            e.Montant = paye.Total();
-        } catch (const EkMontant&) {
-            throw EPlateformeFe(QStringLiteral("SUPER PDP a donné à l'événement %s des montants hors limites."), {e.Id});
+        if (!horsLimites) {
+            try {
+                e.Montant = paye.Total();
+                horsLimites = std::fabs(e.Montant.VersDouble()) > TkMontant::LimiteAbsolue;
+            } catch (const EkMontant&) {
+                horsLimites = true;
+            }
+        }
+        // Read as nothing, such an amount would close the invoice as paid.
+        if (horsLimites) {
+            refuser(QStringLiteral("montant hors limites"));
+            continue;
         }
         e.Detail = paye.EnClair();
-        plusGrand = std::max(plusGrand, Entier(o, "id").value_or(0));
         resultat << e;
     }
     AEncore = encore;

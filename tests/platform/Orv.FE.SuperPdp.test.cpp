@@ -275,7 +275,7 @@ TEST_F(SuperPdp, Evenements) {
         {"sans has_after", R"({"data":[{"id":50}]})", 40, 50, false, 1},
         {"sous le repère", R"({"data":[{"id":3},{"id":7}],"has_after":true})", 40, 40, true, 2},
         {"vide", R"({"data":[],"has_after":false})", 40, 40, false, 0},
-        {"éléments non objets", R"({"data":[1,"x",null,{"id":"60"}]})", 40, 40, false, 1},
+        {"éléments non objets, id en chiffres", R"({"data":[1,"x",null,{"id":"60"}]})", 40, 60, false, 1},
     };
     for (const auto& p : pages) {
         Faux.Serveur.Repondre("GET", "/v1.beta/invoice_events", {200, p.Page});
@@ -311,14 +311,20 @@ TEST_F(SuperPdp, DetailsEncaissement) {
         EXPECT_TRUE(ev[0].Montant == M(c.Total)) << c.Cas;
         EXPECT_EQ(ev[0].Detail, Paiement(TkDate(), c.Parts).EnClair()) << c.Cas;
     }
-    // Amounts whose sum leaves the range of money fail the page with a sentence.
+    // Amounts beyond the range of money leave that event unread, never at 0.
     std::string parts;
     for (int i = 0; i < 12; ++i) parts += std::string(i ? "," : "") + R"({"type_code":"MEN","amount":"99999999999999"})";
-    qint64 r = 0;
-    bool e = false;
-    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->LireEvenements(QByteArray::fromStdString(R"({"data":[{"id":3,"details":[{"amounts":[)" + parts + "]}]}]}"), r, e); }),
-              QStringLiteral("SUPER PDP a donné à l'événement 3 des montants hors limites."));
-    EXPECT_EQ(r, 0);
+    for (const std::string& montants : {parts, std::string(R"({"type_code":"MEN","amount":"1e300"})"),
+                                        std::string(R"({"type_code":"MEN","amount":"9e13"},{"type_code":"MEN","amount":"9e13"})")}) {
+        qint64 r = 0;
+        bool e = false;
+        const QList<TkEvenementPlateforme> ev = client->LireEvenements(
+            QByteArray::fromStdString(R"({"data":[{"id":3,"invoice_id":1,"details":[{"amounts":[)" + montants + "]}]}]}"), r, e);
+        ASSERT_EQ(ev.size(), 1) << montants;
+        EXPECT_EQ(ev[0].Illisible, QStringLiteral("montant hors limites")) << montants;
+        EXPECT_EQ(ev[0].Repere, 3);
+        EXPECT_EQ(r, 3);
+    }
 }
 
 TEST_F(SuperPdp, DatesDesEvenements) {
@@ -337,10 +343,14 @@ TEST_F(SuperPdp, DatesDesEvenements) {
         e = false;
         const std::string page = std::string(R"({"data":[{"id":6},{"id":7,"created_at":")") + mauvaise + R"("}],"has_after":true})";
         Faux.Serveur.Repondre("GET", "/v1.beta/invoice_events", {200, page});
-        EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Evenements(r, e); }),
-                  QStringLiteral("SUPER PDP a donné à l'événement 7 une date illisible : « %1 ».").arg(QString::fromLatin1(mauvaise)));
-        EXPECT_EQ(r, 5) << mauvaise;
-        EXPECT_FALSE(e) << mauvaise;
+        // The unreadable one does not fail the page: it is left unread, at its place.
+        const QList<TkEvenementPlateforme> ev = client->Evenements(r, e);
+        ASSERT_EQ(ev.size(), 2) << mauvaise;
+        EXPECT_TRUE(ev[0].Illisible.isEmpty()) << mauvaise;
+        EXPECT_EQ(ev[1].Illisible, QStringLiteral("date impossible « %1 »").arg(QString::fromLatin1(mauvaise)));
+        EXPECT_EQ(ev[1].Repere, 7) << mauvaise;
+        EXPECT_EQ(r, 7) << mauvaise;
+        EXPECT_TRUE(e) << mauvaise;
     }
 }
 

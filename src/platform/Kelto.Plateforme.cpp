@@ -715,8 +715,22 @@ int EnregistrerAnnuaireFe(TkBase& ABase, qint64 AIdClient, const QList<TkEntreeA
     bool aDefaut = !AdresseFeParDefaut(ABase, AIdClient).isEmpty();
     if (AEntrees.isEmpty()) return 0;
     int ajoutees = 0;
-    TkTransaction t(ABase);
+    // An entry the address rule refuses is never stored, so never becomes
+    // the client's default: the platform would refuse invoices sent to it.
+    QList<TkEntreeAnnuaire> entrees;
     for (const TkEntreeAnnuaire& e : AEntrees) {
+        if (const QString probleme = ProblemeAdresseFe(e.Adresse); !probleme.isEmpty()) {
+            QString vue = DebutTexte(e.Adresse, 100);
+            for (QChar& c : vue)
+                if (c.unicode() < 32 || c.unicode() == 127) c = QLatin1Char('?');
+            Journaliser(Format(QStringLiteral("Annuaire : adresse « %s » du client %d ignorée : %s"), {vue, AIdClient, probleme}));
+            continue;
+        }
+        entrees << e;
+    }
+    if (entrees.isEmpty()) return 0;
+    TkTransaction t(ABase);
+    for (const TkEntreeAnnuaire& e : std::as_const(entrees)) {
         const TkValeurSql id =
             ABase.Valeur(QStringLiteral("SELECT ID FROM CLIENTS_ADRESSES_FE WHERE ID_CLIENT = ? AND ADRESSE = ?"), {AIdClient, e.Adresse});
         const QString maintenant = HorodatageMaintenant();
@@ -736,7 +750,7 @@ int EnregistrerAnnuaireFe(TkBase& ABase, qint64 AIdClient, const QList<TkEntreeA
     }
     for (const TkAdresseFe& a : LireAdressesFe(ABase, AIdClient)) {
         bool listee = false;
-        for (const TkEntreeAnnuaire& e : AEntrees)
+        for (const TkEntreeAnnuaire& e : std::as_const(entrees))
             if (MinusculesAscii(a.Adresse) == MinusculesAscii(e.Adresse)) {
                 listee = true;
                 break;

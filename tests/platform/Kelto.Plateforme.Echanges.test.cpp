@@ -922,3 +922,37 @@ TEST_F(Echanges, LAnnuaireRemplitLesAdressesDuClient) {
     EXPECT_EQ(afnor[0].Adresse, QStringLiteral("542107651_ACHATS"));
     EXPECT_EQ(EnregistrerAnnuaireFe(Base(), IdClient, afnor), 1);  // only "_SIEGE" is new
 }
+
+// The directory's addresses pass the rule of a typed one: an empty or a
+// tabbed address is skipped with a log line and never becomes the default.
+TEST_F(Echanges, LAnnuaireNeGardeQueLesAdressesValables) {
+    RegerSuperPdp();
+    const qint64 nu = NouveauClient(false);
+    Super.Serveur.Repondre("GET", "/v1.beta/french_directory/entries",
+                           {200, R"({"data":[{"identifier":"0225:","is_active":true},{"identifier":"0225:542107651\t_X","is_active":true},)"
+                                 R"({"identifier":"0225:542107651\r\n","is_active":true},{"identifier":"0225:542107651_ACHATS","is_active":true}]})"});
+    const QList<TkEntreeAnnuaire> lues = LireAnnuaireFe(LireReglagesPlateforme(Base()), SirenClient);
+    ASSERT_EQ(lues.size(), 4);
+    EXPECT_EQ(EnregistrerAnnuaireFe(Base(), nu, lues), 1);
+    const QList<TkAdresseFe> gardees = LireAdressesFe(Base(), nu);
+    ASSERT_EQ(gardees.size(), 1);
+    EXPECT_EQ(gardees[0].Adresse, QStringLiteral("542107651_ACHATS"));
+    EXPECT_EQ(AdresseFeParDefaut(Base(), nu), QStringLiteral("542107651_ACHATS"));
+    const QString log = LogDuJour();
+    EXPECT_TRUE(log.contains(QStringLiteral("Annuaire : adresse «  » du client %1 ignorée").arg(nu)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Annuaire : adresse « 542107651?_X » du client %1 ignorée").arg(nu)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Annuaire : adresse « 542107651?? » du client %1 ignorée").arg(nu)));
+    // Nothing valid at all changes nothing.
+    EXPECT_EQ(EnregistrerAnnuaireFe(Base(), nu, {lues[0], lues[1]}), 0);
+    EXPECT_EQ(LireAdressesFe(Base(), nu).size(), 1);
+
+    // A default address that the rule refuses (written before the rule, or
+    // by another program) blocks the issue, naming the client.
+    Falsifier(Chemin, QStringLiteral("UPDATE CLIENTS_ADRESSES_FE SET ADRESSE = '542107651' || char(9) || 'X' WHERE ID_CLIENT = %1").arg(IdClient));
+    const TkPreparation p = PreparerEmission(Base(), Brouillon());
+    EXPECT_TRUE(p.Bloquants.contains(QStringLiteral("L'adresse de facturation électronique du client %1 ne peut pas servir : Une adresse de "
+                                                    "facturation électronique s'écrit sans espace : SIREN, SIREN_SIRET ou SIREN_SUFFIXE. "
+                                                    "(fiche du client)")
+                                         .arg(LireClient(Base(), IdClient).Nom)))
+        << p.Bloquants.join(QLatin1Char('\n')).toStdString();
+}

@@ -52,6 +52,22 @@ bool TkDeclaration::EstRefusee() const {
     return Etat == QLatin1String("ppf:ereporting-ack-error") || Etat == QLatin1String("ppf:ereporting-rejected");
 }
 
+QString TexteNettoye(const QString& ATexte, const QStringList& AMasques) {
+    QString r = ATexte;
+    for (const QString& m : AMasques) {
+        if (m.size() < 4) continue;
+        r.replace(m, QStringLiteral("[masqué]"));
+        // A form echoed back carries it percent-encoded.
+        const QString encode = QString::fromLatin1(EncoderPourcent(m));
+        if (encode != m) r.replace(encode, QStringLiteral("[masqué]"), Qt::CaseInsensitive);
+    }
+    for (QChar& c : r)
+        if (c.unicode() < 32 || c.unicode() == 127 || c == QChar(0x2028) || c == QChar(0x2029) ||
+            (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+            c = QLatin1Char(' ');
+    return r;
+}
+
 QString DebutTexte(const QString& ATexte, int AMax) {
     qsizetype i = 0;
     for (int n = 0; n < AMax && i < ATexte.size(); ++n)
@@ -199,16 +215,9 @@ void TkPlateformeHttp::Journaliser(const QString& ALigne) const {
 }
 
 QString TkPlateformeHttp::TexteDuPair(const QString& ATexte) const {
-    QString r = ATexte;
-    for (QChar& c : r)
-        if (c.unicode() < 32 || c.unicode() == 127 || c == QChar(0x2028) || c == QChar(0x2029) ||
-            (c.unicode() >= 0x80 && c.unicode() < 0xA0))
-            c = QLatin1Char(' ');
     QStringList masques = FSecrets;
     masques << FSecret << FJeton;
-    for (const QString& m : std::as_const(masques))
-        if (m.size() >= 4) r.replace(m, QStringLiteral("[masqué]"));
-    return r;
+    return TexteNettoye(ATexte, masques);
 }
 
 QString TkPlateformeHttp::TexteErreurReponse(const QString& ACorps) {

@@ -111,6 +111,11 @@ struct TkDeclaration {
     bool EstRefusee() const;
 };
 
+// Text from a peer made fit for a message or a log line: control characters
+// become blanks, and each secret of AMasques (of four characters or more),
+// as it is and percent-encoded, becomes "[masqué]".
+QString TexteNettoye(const QString& ATexte, const QStringList& AMasques);
+
 // The first AMax characters (not UTF-16 units) of ATexte, so that a cut
 // never splits a character in two.
 QString DebutTexte(const QString& ATexte, int AMax);

@@ -168,7 +168,11 @@ QString TkApiAfnor::Entreprise() {
     if (!FEntreprise.isEmpty()) return FEntreprise;
     const QByteArray recherche = Format(QStringLiteral(R"({"where":{"updatedAfter":"%s"},"limit":1})"),
                                         {TexteMoment(MicrosecondesUnix(Maintenant()))}).toUtf8();
-    Demander(FUrlFlux + QStringLiteral("/v1/flows/search"), recherche, QStringLiteral("la recherche des flux"));
+    const std::optional<TkJson> flux =
+        EssayerLireJson(Demander(FUrlFlux + QStringLiteral("/v1/flows/search"), recherche, QStringLiteral("la recherche des flux")));
+    if (!flux || !flux->is_object() || !Tableau(*flux, "results"))
+        throw EPlateformeFe(QStringLiteral("%s : l'adresse des flux ne répond pas comme une API AFNOR (aucune liste de flux) : vérifiez-la."),
+                            {FNom});
     Demander(FUrlAnnuaire + QStringLiteral("/v1/healthcheck"), QByteArray(), QStringLiteral("l'annuaire"));
     FEntreprise = Format(FBacASable ? QStringLiteral("%s, par l'API AFNOR : identifiants acceptés (bac à sable)")
                                     : QStringLiteral("%s, par l'API AFNOR : identifiants acceptés (production)"),

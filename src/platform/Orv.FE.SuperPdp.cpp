@@ -140,15 +140,20 @@ QString TkSuperPdp::Entreprise() {
     if (!FEntreprise.isEmpty()) return FEntreprise;
     const TkJson j = DemanderObjet(QStringLiteral("GET"), QStringLiteral("/v1.beta/companies/me"), QByteArray(),
                                    QStringLiteral("l'entreprise"), QStringLiteral("SUPER PDP a répondu sans entreprise."));
-    FEnv = JsonTexte(j, "env");
+    FEnv = JsonTexte(j, "env").trimmed();
     const QString nom = (JsonTexte(j, "formal_name") + QLatin1Char(' ') + JsonTexte(j, "number")).trimmed();
     const bool bac = FEnv.compare(QLatin1String("sandbox"), Qt::CaseInsensitive) == 0;
-    FEntreprise = nom + (bac ? QStringLiteral(" (bac à sable)") : QStringLiteral(" (production)"));
+    FEntreprise = nom + (FEnv.isEmpty() ? QStringLiteral(" (environnement non indiqué)")
+                         : bac        ? QStringLiteral(" (bac à sable)")
+                                      : QStringLiteral(" (production)"));
     return FEntreprise;
 }
 
 bool TkSuperPdp::EstBacASable() {
     if (FEnv.isEmpty()) Entreprise();
+    if (FEnv.isEmpty())
+        throw EPlateformeFe(QStringLiteral("SUPER PDP n'a pas indiqué son environnement (bac à sable ou production) : "
+                                           "le réglage ne peut pas être vérifié. Réessayez plus tard."));
     return FEnv.compare(QLatin1String("sandbox"), Qt::CaseInsensitive) == 0;
 }
 
@@ -466,7 +471,8 @@ QString TkSuperPdp::DeclarerVenteInternationale(const TkFacture& AFacture) {
         .Membre(QStringLiteral("type_code"), f.TypeCode)
         .Membre(QStringLiteral("currency_code"), devise);
     if (!f.DateEcheance.EstVide()) w.Membre(QStringLiteral("due_date"), f.DateEcheance);
-    w.Membre(QStringLiteral("tax_due_date_type_code"), f.CodeDateTva);
+    // An absent value is left out rather than sent empty.
+    if (!f.CodeDateTva.trimmed().isEmpty()) w.Membre(QStringLiteral("tax_due_date_type_code"), f.CodeDateTva);
     w.Cle(QStringLiteral("business_process"))
         .DebutObjet()
         .Membre(QStringLiteral("id"), f.CadreFacturation)
@@ -477,8 +483,11 @@ QString TkSuperPdp::DeclarerVenteInternationale(const TkFacture& AFacture) {
     w.Cle(QStringLiteral("buyer"));
     Partie(w, f.Acheteur, QStringLiteral("client"));
     w.Cle(QStringLiteral("notes")).DebutTableau();
-    for (const TkFeNote& n : f.Notes)
-        w.DebutObjet().Membre(QStringLiteral("subject"), n.Sujet).Membre(QStringLiteral("content"), n.Texte).FinObjet();
+    for (const TkFeNote& n : f.Notes) {
+        w.DebutObjet();
+        if (!n.Sujet.trimmed().isEmpty()) w.Membre(QStringLiteral("subject"), n.Sujet);
+        w.Membre(QStringLiteral("content"), n.Texte).FinObjet();
+    }
     w.FinTableau();
     if (!f.PeriodeDebut.EstVide() || !f.PeriodeFin.EstVide()) {
         w.Cle(QStringLiteral("invoice_period")).DebutObjet();

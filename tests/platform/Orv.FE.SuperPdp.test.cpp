@@ -109,7 +109,6 @@ TEST_F(SuperPdp, EntrepriseEtEnvironnement) {
         {R"({"formal_name":"","number":"","env":"production"})", " (production)", false},
         {R"({"formal_name":"","number":"","env":"sandbox"})", " (bac à sable)", true},
         {R"({"formal_name":"Orv","number":732829320,"env":"SANDBOX"})", "Orv 732829320 (bac à sable)", true},
-        {R"({})", " (production)", false},
     };
     for (const auto& c : cas) {
         Faux.Serveur.Oublier();
@@ -120,6 +119,13 @@ TEST_F(SuperPdp, EntrepriseEtEnvironnement) {
         EXPECT_EQ(client->Entreprise(), QString::fromUtf8(c.Libelle)) << c.Corps;
         EXPECT_EQ(Faux.Serveur.Nombre("GET", "/v1.beta/companies/me"), 1) << c.Corps;
     }
+    // No "env": the platform did not say, and nothing is guessed.
+    Faux.Serveur.Repondre("GET", "/v1.beta/companies/me", {200, R"({"formal_name":"Orv"})"});
+    auto client = Client();
+    EXPECT_EQ(client->Entreprise(), QStringLiteral("Orv (environnement non indiqué)"));
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->EstBacASable(); }),
+              QStringLiteral("SUPER PDP n'a pas indiqué son environnement (bac à sable ou production) : le réglage ne peut pas être "
+                             "vérifié. Réessayez plus tard."));
 }
 
 // Every operation's request: method, path and query, headers and, for JSON,
@@ -432,7 +438,9 @@ TEST_F(SuperPdp, PartiesInternationales) {
     f.AjouterFactureAnterieure(QStringLiteral("FA-2026-1"));
     f.DateEcheance = TkDate::Encoder(2026, 4, 3);
     client->DeclarerVenteInternationale(f);
-    EXPECT_NE(Dernier().Corps.find(R"("currency_code":"EUR","due_date":"2026-04-03","tax_due_date_type_code":"")"), std::string::npos);
+    // An absent value is left out, never sent empty.
+    EXPECT_NE(Dernier().Corps.find(R"("currency_code":"EUR","due_date":"2026-04-03","business_process")"), std::string::npos) << Dernier().Corps;
+    EXPECT_EQ(Dernier().Corps.find(R"(:"")"), std::string::npos) << Dernier().Corps;
     EXPECT_NE(Dernier().Corps.find(R"("invoice_period":{"end":"2026-02-28"},"references":[{"ref_id":"FA-2026-1"}],"tax_subtotals")"),
               std::string::npos)
         << Dernier().Corps;

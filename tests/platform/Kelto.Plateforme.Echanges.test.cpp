@@ -354,9 +354,11 @@ TEST_F(Echanges, PreparerEnvoiRefuse) {
     EXPECT_EQ(format, QStringLiteral("CII"));
     EXPECT_EQ(numero, Numero(bon));
     EXPECT_TRUE(octets.contains("CrossIndustryInvoice"));
-    // An identifier already noted stays.
+    // An identifier already noted stays, and nothing is journaled for it.
+    const qint64 envois = Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'ENVOI'"));
     NoterEnvoi(Base(), envoye, QStringLiteral("autre"));
     EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {envoye}), QStringLiteral("4711"));
+    EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'ENVOI'")), envois);
     // Manual deposit has no one to send to.
     TkReglagesPlateforme main;
     EXPECT_EQ(ErreurLevee([&] { EnvoyerFichier(main, octets, format, numero); }),

@@ -221,6 +221,7 @@ QString EnregistrerAccord(TkBase& ABase, const QString& AEnvironnement, const Tk
         auto coffre = std::make_unique<TkCoffreMemoire>(AJetons.Renouvellement);
         const TkCoffreMemoire& memoire = *coffre;
         TkSuperPdp client(clientId, std::move(coffre), RacineSuperPdp());
+        client.Journal = [](const QString& ALigne) { Journaliser(QStringLiteral("SUPER PDP : ") + ALigne); };
         client.PoserAcces(AJetons.Acces, AJetons.DureeAcces);
         entreprise = client.Entreprise();
         const bool bac = client.EstBacASable();

@@ -139,6 +139,17 @@ TEST(Http, EnteteAvecCaractereDeControleRefuseAvantToutEnvoi) {
     }
 }
 
+TEST(Http, DesEnTetesQuiArriventSontDeLActivite) {
+    TkPairMalveillant pair(TkConduite::EntetesLents);
+    TkClientHttp c = ClientPresse();
+    c.DelaiReponse = 1000;
+    c.DelaiTotal = 20000;
+    const TkReponseHttp r = c.Get(pair.Racine() + QStringLiteral("/lent"));
+    EXPECT_EQ(r.Statut, 200);
+    EXPECT_EQ(r.Corps, "{}");
+    EXPECT_EQ(r.Entete("X-Lent-4"), "oui");
+}
+
 TEST(Http, AdressesRefuseesAvantToutContact) {
     const struct {
         const char* Url;

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,8 @@ size_t SurDonnees(char* AOctets, size_t ATaille, size_t ANombre, void* AContexte
 
 size_t SurEntete(char* AOctets, size_t ATaille, size_t ANombre, void* AContexte) {
     auto* t = static_cast<TkTransfert*>(AContexte);
+    // Header bytes are activity as much as body bytes.
+    t->DerniereActivite = MaintenantMs();
     const QByteArray ligne = QByteArray(AOctets, static_cast<qsizetype>(ATaille * ANombre)).trimmed();
     if (ligne.startsWith("HTTP/")) {
         t->Entetes.clear();  // an interim answer (100 Continue) or a new response
@@ -113,6 +116,14 @@ QString PhraseErreur(CURLcode ACode, const TkTransfert& ATransfert) {
     }
 }
 
+// A byte below 32 or DEL: in a header it would end the line, or start another one.
+bool ControleDans(const QByteArray& ATexte) {
+    return std::any_of(ATexte.begin(), ATexte.end(), [](char C) {
+        const auto o = static_cast<unsigned char>(C);
+        return o < 32 || o == 127;
+    });
+}
+
 bool EstHoteLocal(const QString& AHote) {
     if (AHote.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QByteArray hote = AHote.toLatin1();
@@ -169,6 +180,10 @@ TkReponseHttp TkClientHttp::Envoyer(const QByteArray& AMethode, const QString& A
     }
     const QUrl origine(AUrl, QUrl::StrictMode);
     VerifierAdresse(origine, AUrl);
+    for (const auto& [nom, valeur] : AEntetes)
+        if (ControleDans(nom) || ControleDans(valeur) || nom.isEmpty() || nom.contains(':'))
+            throw EkHttp(QStringLiteral("En-tête refusé : « %1 » porte un caractère de contrôle ou un nom invalide.")
+                             .arg(QString::fromLatin1(nom.left(60))));
 
     QUrl courante = origine;
     QByteArray methode = AMethode;
@@ -245,7 +260,11 @@ TkReponseHttp TkClientHttp::Envoyer(const QByteArray& AMethode, const QString& A
         const CURLcode code = curl_easy_perform(h);
         if (code != CURLE_OK) {
             const QString detail = erreur[0] ? QString::fromUtf8(erreur) : QString::fromUtf8(curl_easy_strerror(code));
-            throw EkHttp(QStringLiteral("%1 (%2).").arg(PhraseErreur(code, t), detail));
+            EkHttp e(QStringLiteral("%1 (%2).").arg(PhraseErreur(code, t), detail));
+            curl_off_t connecte = 0;
+            curl_easy_getinfo(h, t.Https ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connecte);
+            e.Parti = connecte > 0;
+            throw e;
         }
         long statut = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &statut);

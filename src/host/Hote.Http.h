@@ -3,7 +3,8 @@
 // easy interface, usable on any worker thread without an event loop.
 // TLS verification of peer and host is always on; plain http is accepted only
 // for a loopback host; redirects are followed only to https on the same host
-// and port. A request that cannot be made raises EkHttp.
+// and port. A header name or value holding a control character is refused
+// before anything is sent. A request that cannot be made raises EkHttp.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -11,7 +12,14 @@
 
 #include "Hote.Exception.h"
 
-ORV_EXCEPTION(EkHttp, Exception);
+class EkHttp : public Exception {
+public:
+    using Exception::Exception;
+    QString NomClasse() const override { return QStringLiteral("EkHttp"); }
+    // The connection stood when the request failed: the peer may have
+    // received it in whole, and acted on it, though its answer was lost.
+    bool Parti = false;
+};
 
 using TkEntetesHttp = QList<QPair<QByteArray, QByteArray>>;
 

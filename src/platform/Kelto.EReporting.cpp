@@ -1,6 +1,8 @@
 #include "Kelto.EReporting.h"
 
 #include <QDate>
+#include <QMutex>
+#include <QSet>
 #include <memory>
 
 #include "Hote.Format.h"
@@ -309,6 +311,18 @@ QString CeQuiEstParti(const TkEnvoiER& AEnvoi) {
     return r.join(QStringLiteral(", "));
 }
 
+// Periods being sent, by base file and period code.
+QMutex VerrouPeriodes;
+QSet<QString> PeriodesEnEnvoi;
+
+QString ClePeriode(const QString& AChemin, const TkPeriodeER& APeriode) { return AChemin + QLatin1Char('|') + APeriode.Code(); }
+
+bool EstIncertain(TkBase& ABase, const QString& AObjet, qint64 AId) {
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'EREPORTING_INCERTAIN' AND OBJET = ? AND ID_OBJET = ?"),
+                        {AObjet, AId})
+               .Entier() > 0;
+}
+
 void AjouterErreur(TkEnvoiER& AEnvoi, const QString& AMessage) {
     AEnvoi.Erreur = AEnvoi.Erreur.isEmpty() ? AMessage : AEnvoi.Erreur + QStringLiteral("\r\n") + AMessage;
 }
@@ -373,6 +387,10 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
     e.Debits = entreprise.OptionDebits;
     for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
         if (v.Declaree) continue;
+        if (EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
+            e.Incertains << FormatTraduit(QStringLiteral("vente %s"), {v.Numero});
+            continue;
+        }
         TkVenteAEnvoyer a;
         a.IdFacture = v.IdFacture;
         a.Numero = v.Numero;
@@ -385,6 +403,10 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
     }
     for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
         if (p.Declare) continue;
+        if (EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement)) {
+            e.Incertains << FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
+            continue;
+        }
         TkPaiementAEnvoyer a;
         a.IdEncaissement = p.IdEncaissement;
         a.IdFacture = p.IdFacture;
@@ -406,6 +428,8 @@ void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi) {
                                                 "puis notez la période déclarée."));
         return;
     }
+    bool* incertain = nullptr;  // the mark of the item under way
+    QString enCours;
     try {
         if (!client->SaitDeclarer())
             throw EPlateformeFe(FormatTraduit(QStringLiteral("%s ne reçoit pas l'e-reporting par cette API : déclarez sur son portail, "
@@ -413,11 +437,15 @@ void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi) {
                                               {client->Nom()}));
         client->DeclarerRegimeTva(AEnvoi.Regime, AEnvoi.Debits);
         for (TkVenteAEnvoyer& v : AEnvoi.Ventes) {
+            incertain = &v.Incertaine;
+            enCours = FormatTraduit(QStringLiteral("vente %s"), {v.Numero});
             v.IdPlateforme = v.International ? client->DeclarerVenteInternationale(v.Facture)
                                              : client->DeclarerVentes(v.Ventes).join(QLatin1Char(' '));
             v.Partie = true;
         }
         for (TkPaiementAEnvoyer& p : AEnvoi.Paiements) {
+            incertain = &p.Incertain;
+            enCours = FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
             if (p.International) {
                 TkEncaissementInternational i;
                 i.NumeroFacture = p.Numero;
@@ -429,9 +457,24 @@ void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi) {
             }
             p.Parti = true;
         }
+        incertain = nullptr;
+    } catch (const EPlateformeFe& e) {
+        if (e.Incertain && incertain) {
+            *incertain = true;
+            AEnvoi.Erreur = FormatTraduit(QStringLiteral("La réponse de %s s'est perdue pendant l'envoi (%s) : la déclaration est "
+                                                         "peut-être arrivée. L'envoi s'arrête là ; elle ne sera pas déclarée de nouveau "
+                                                         "sans vérification (%s)"),
+                                          {client->Nom(), enCours, MessageDe(e)});
+        } else {
+            AEnvoi.Erreur = MessageDe(e);
+        }
     } catch (const Exception& e) {
         AEnvoi.Erreur = MessageDe(e);
     }
+    if (!AEnvoi.Incertains.isEmpty())
+        AjouterErreur(AEnvoi, FormatTraduit(QStringLiteral("Non déclarés de nouveau, car leur premier envoi est peut-être arrivé : %s. "
+                                                           "Vérifiez-les sur le portail de la plateforme, puis notez-les déclarés à la main."),
+                                            {AEnvoi.Incertains.join(QStringLiteral(", "))}));
 }
 
 int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi) {
@@ -453,6 +496,14 @@ int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkE
                        {p.IdFacture, p.IdEncaissement, AReglages.Code, TexteOuNul(p.IdPlateforme), code, maintenant});
         ++nombre;
     }
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (v.Incertaine)
+            ABase.Inscrire(QStringLiteral("EREPORTING_INCERTAIN"), QStringLiteral("FACTURES"), v.IdFacture,
+                           ContenuDeJournal({AReglages.Code, code, maintenant}));
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (p.Incertain)
+            ABase.Inscrire(QStringLiteral("EREPORTING_INCERTAIN"), QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement,
+                           ContenuDeJournal({AReglages.Code, code, maintenant}));
     if (nombre > 0)
         ABase.Inscrire(QStringLiteral("EREPORTING"), QStringLiteral("PERIODE"), 0,
                        Format(QStringLiteral("période %s envoyée à %s : %d ventes et paiements"), {code, AReglages.NomPlateforme(), nombre}));
@@ -461,16 +512,31 @@ int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkE
 }
 
 void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, TkFinEnvoiER AFin) {
+    const QString cle = ClePeriode(ABase.Chemin(), AEnvoi.Periode);
+    {
+        QMutexLocker v(&VerrouPeriodes);
+        if (PeriodesEnEnvoi.contains(cle))
+            throw EkBase(FormatTraduit(QStringLiteral("L'e-reporting de la période %s est déjà en cours d'envoi : attendez sa fin."),
+                                       {AEnvoi.Periode.Libelle()}));
+        PeriodesEnEnvoi.insert(cle);
+    }
     // The worker's copies; the completion reads the marks the worker left.
     auto envoi = std::make_shared<TkEnvoiER>(AEnvoi);
     auto reglages = std::make_shared<const TkReglagesPlateforme>(AReglages);
     RemettreHorsDuFil(
         ABase.Chemin(), Format(QStringLiteral("e-reporting de la période %s"), {envoi->Periode.Code()}),
         [envoi, reglages] { EnvoyerER(*reglages, *envoi); },
-        [envoi, reglages, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+        [envoi, reglages, cle, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+            {
+                QMutexLocker v(&VerrouPeriodes);
+                PeriodesEnEnvoi.remove(cle);
+            }
             if (!AErreur.isEmpty()) AjouterErreur(*envoi, AErreur);
             int notes = 0;
-            if (envoi->Partis() > 0) {
+            bool incertain = false;
+            for (const TkVenteAEnvoyer& v : envoi->Ventes) incertain = incertain || v.Incertaine;
+            for (const TkPaiementAEnvoyer& p : envoi->Paiements) incertain = incertain || p.Incertain;
+            if (envoi->Partis() > 0 || incertain) {
                 QString echec;
                 if (!ABaseOuverte) {
                     echec = Traduire(QStringLiteral("Une autre entreprise est ouverte depuis le départ de l'envoi : ce qui est parti "

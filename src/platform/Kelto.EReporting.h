@@ -9,6 +9,7 @@
 // never touch a company base.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "Hote.Dates.h"
@@ -136,6 +137,7 @@ struct TkVenteAEnvoyer {
     QList<TkVenteDeclaree> Ventes;  // a domestic sale, by category
     TkFacture Facture;              // the whole model of a sale abroad
     bool Partie = false;            // sent
+    bool Incertaine = false;        // its answer was lost: the platform may hold it
     QString IdPlateforme;           // the platform's identifiers, joined by one blank
 };
 
@@ -148,6 +150,7 @@ struct TkPaiementAEnvoyer {
     TkDate DateFacture;
     TkEncaissement Encaissement;
     bool Parti = false;
+    bool Incertain = false;  // its answer was lost: the platform may hold it
     QString IdPlateforme;
 };
 
@@ -159,6 +162,9 @@ struct TkEnvoiER {
     QList<TkVenteAEnvoyer> Ventes;
     QList<TkPaiementAEnvoyer> Paiements;
     QString Erreur;  // empty when the sending went through
+    // Sales and payments left out of the plan because an earlier send of
+    // theirs may have arrived ("vente F-1", "paiement 3 de F-1").
+    QStringList Incertains;
 
     int Nombre() const;  // sales plus payments
     int Partis() const;  // those sent
@@ -181,14 +187,18 @@ QString MotRegimeTva(const QString& ARegime);
 // negative for a credit note; EkBase when the sale has no VAT row.
 QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, bool ADebits);
 // The sales and payments of the period not yet declared; EkBase when the
-// company's regime is not one the platform knows.
+// company's regime is not one the platform knows. Those whose earlier send
+// may have arrived (its answer lost) are left out and named in Incertains:
+// they are never declared a second time without a look at the platform.
 TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode);
 // Sends the plan: the regime first, then each sale and each payment in a call
 // of its own, marking what left. The first failure stops the sending and its
-// message goes to Erreur; a client that cannot be built raises. Worker thread.
+// message goes to Erreur; one whose answer was lost marks its item uncertain.
+// A client that cannot be built raises. Worker thread.
 void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi);
-// Records what the plan marks as sent, with one journal entry; returns the
-// number of EREPORTING rows written.
+// Records what the plan marks as sent, with one journal entry, and each item
+// marked uncertain with an entry of its own; returns the number of
+// EREPORTING rows written.
 int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi);
 
 // What the page learns once a sending is over: the plan with its marks and
@@ -198,7 +208,9 @@ using TkFinEnvoiER = std::function<void(const TkEnvoiER& AEnvoi, int ANotes)>;
 // The page's one way to send: EnvoyerER on a worker from copies of the plan
 // and the settings, then NoterEnvoiER in the completion whenever the company
 // base open at that moment is the file of ABase, whatever became of the page,
-// and only then AFin (which the page guards with its own liveness).
+// and only then AFin (which the page guards with its own liveness). Two
+// sends of one period of one company never run at once: the second raises
+// EkBase.
 void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, TkFinEnvoiER AFin);
 
 // Pages of declarations read at most by ReleverDeclarations.

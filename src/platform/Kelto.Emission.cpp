@@ -310,6 +310,12 @@ TkPreparation PreparerEmission(TkBase& ABase, const TkFactureSaisie& ASaisie) {
         } else if (c.Genre != QLatin1String("PARTICULIER") && adresse.isEmpty()) {
             p.Bloquants << Traduire(QStringLiteral("L'adresse de facturation électronique du client manque (fiche du client) : la "
                                                    "plateforme ne saurait pas à qui la remettre."));
+        } else if (const QString probleme = adresse.isEmpty() ? QString() : ProblemeAdresseFe(adresse); !probleme.isEmpty()) {
+            // A typed address is checked when saved; one from older bases or
+            // from elsewhere is checked here again, before it goes out.
+            p.Bloquants << FormatTraduit(QStringLiteral("L'adresse de facturation électronique du client %s ne peut pas servir : %s "
+                                                        "(fiche du client)"),
+                                         {c.Nom, probleme});
         } else if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM CLIENTS_ADRESSES_FE WHERE ID_CLIENT = ? AND ADRESSE = ? AND ACTIVE = 0"),
                                 {c.Id, adresse})
                        .Entier() > 0) {

@@ -222,6 +222,7 @@ QString EnregistrerAccord(TkBase& ABase, const QString& AEnvironnement, const Tk
         auto coffre = std::make_unique<TkCoffreMemoire>(AJetons.Renouvellement);
         const TkCoffreMemoire& memoire = *coffre;
         TkSuperPdp client(clientId, std::move(coffre), RacineSuperPdp());
+        client.Journal = [](const QString& ALigne) { Journaliser(QStringLiteral("SUPER PDP : ") + ALigne); };
         client.PoserAcces(AJetons.Acces, AJetons.DureeAcces);
         entreprise = client.Entreprise();
         const bool bac = client.EstBacASable();
@@ -327,23 +328,35 @@ void TkCoffreBase::Renouveler(const std::function<QString(const QString&)>& ARen
 
 // ---------------------------------------------------------------- clients
 
+namespace {
+
+// The clients' own lines for support go to the daily log.
+template <typename T>
+std::unique_ptr<TkPlateformeFe> AvecJournal(std::unique_ptr<T> AClient) {
+    const QString nom = AClient->Nom();
+    AClient->Journal = [nom](const QString& ALigne) { Journaliser(nom + QStringLiteral(" : ") + ALigne); };
+    return AClient;
+}
+
+}  // namespace
+
 std::unique_ptr<TkPlateformeFe> CreerPlateforme(const TkReglagesPlateforme& AReglages) {
     if (AReglages.EstAccord()) {
         if (!AReglages.AJeton || AReglages.CheminBase.trimmed().isEmpty())
             throw EPlateformeFe(Traduire(QStringLiteral("L'accord avec SUPER PDP n'est pas sur ce poste : reliez de nouveau la plateforme "
                                                         "(page Entreprise, onglet Plateforme agréée).")));
-        return std::make_unique<TkSuperPdp>(AReglages.ClientId.trimmed(), std::make_unique<TkCoffreBase>(AReglages.CheminBase),
-                                            RacineSuperPdp());
+        return AvecJournal(std::make_unique<TkSuperPdp>(AReglages.ClientId.trimmed(),
+                                                        std::make_unique<TkCoffreBase>(AReglages.CheminBase), RacineSuperPdp()));
     }
     if (AReglages.EstApi() && (AReglages.ClientId.trimmed().isEmpty() || AReglages.Secret.trimmed().isEmpty()))
         throw EPlateformeFe(Traduire(QStringLiteral("Il manque l'identifiant ou le secret de votre application chez la plateforme "
                                                     "(un secret protégé sur un autre poste se ressaisit ici).")));
     if (AReglages.Code == SuperPdp)
-        return std::make_unique<TkSuperPdp>(AReglages.ClientId.trimmed(), AReglages.Secret.trimmed(), RacineSuperPdp());
+        return AvecJournal(std::make_unique<TkSuperPdp>(AReglages.ClientId.trimmed(), AReglages.Secret.trimmed(), RacineSuperPdp()));
     if (AReglages.Code == Afnor)
-        return std::make_unique<TkApiAfnor>(AReglages.NomPlateforme(), AReglages.UrlFlux.trimmed(), AReglages.UrlAnnuaire.trimmed(),
-                                            AReglages.UrlJeton.trimmed(), AReglages.ClientId, AReglages.Secret,
-                                            AReglages.EstBacASable());
+        return AvecJournal(std::make_unique<TkApiAfnor>(AReglages.NomPlateforme(), AReglages.UrlFlux.trimmed(),
+                                                        AReglages.UrlAnnuaire.trimmed(), AReglages.UrlJeton.trimmed(),
+                                                        AReglages.ClientId, AReglages.Secret, AReglages.EstBacASable()));
     return nullptr;
 }
 
@@ -406,16 +419,42 @@ void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& 
 }
 
 QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
-                       const QString& AReference) {
+                       const QString& AReference, bool ADemanderAvant) {
     const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
     if (!client)
         throw EkBase(Traduire(QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer.")));
+    if (ADemanderAvant) {
+        const QString tenu = client->ChercherEnvoi(AReference);
+        if (!tenu.isEmpty()) {
+            Journaliser(Format(QStringLiteral("Facture %s déjà reçue par la plateforme sous l'identifiant %s : pas de second envoi"),
+                               {AReference, tenu}));
+            return tenu;
+        }
+    }
     return client->Envoyer(AOctets, ASyntaxe, AReference);
+}
+
+bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux) {
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX F WHERE F.ID = ? AND F.ID_PLATEFORME IS NULL AND EXISTS "
+                                       "(SELECT 1 FROM JOURNAL J WHERE J.GENRE = 'ENVOI_INCERTAIN' AND J.OBJET = 'FLUX' AND J.ID_OBJET = F.ID)"),
+                        {AIdFlux})
+               .Entier() > 0;
+}
+
+void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
+    TkTransaction t(ABase);
+    ABase.Inscrire(QStringLiteral("ENVOI_INCERTAIN"), QStringLiteral("FLUX"), AIdFlux,
+                   ContenuDeJournal({APlateforme, HorodatageMaintenant()}));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain à %s, la plateforme a peut-être reçu le fichier"),
+                       {AIdFlux, APlateforme}));
 }
 
 void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme) {
     TkTransaction t(ABase);
-    ABase.Executer(QStringLiteral("UPDATE FLUX SET ID_PLATEFORME = ? WHERE ID = ? AND ID_PLATEFORME IS NULL"), {AIdPlateforme, AIdFlux});
+    const qint64 changees = ABase.Executer(QStringLiteral("UPDATE FLUX SET ID_PLATEFORME = ? WHERE ID = ? AND ID_PLATEFORME IS NULL"),
+                                           {AIdPlateforme, AIdFlux});
+    if (changees == 0) return;
     ABase.Inscrire(QStringLiteral("ENVOI"), QStringLiteral("FLUX"), AIdFlux, LigneDeJournal(AIdPlateforme));
     t.Valider();
     Journaliser(Format(QStringLiteral("Fichier émis %d remis à la plateforme : %s"), {AIdFlux, AIdPlateforme}));
@@ -427,19 +466,42 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     QString numero;
     PreparerEnvoi(ABase, AIdFlux, octets, format, numero);
     const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
+    const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
     // Written by the work, read by the completion once the work is over.
     auto idPlateforme = std::make_shared<QString>();
+    auto perdu = std::make_shared<bool>(false);
     RemettreHorsDuFil(
         ABase.Chemin(), Format(QStringLiteral("envoi du fichier émis %d (facture %s)"), {AIdFlux, numero}),
-        [reglages, octets, format, numero, idPlateforme, AIdFlux] {
-            *idPlateforme = EnvoyerFichier(reglages, octets, format, numero);
+        [reglages, octets, format, numero, idPlateforme, perdu, demanderAvant, AIdFlux] {
+            try {
+                *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant);
+            } catch (const EPlateformeFe& e) {
+                if (!e.Incertain) throw;
+                *perdu = true;
+                throw EPlateformeFe(FormatTraduit(QStringLiteral("La réponse de %s à l'envoi de la facture %s s'est perdue : la plateforme a "
+                                                                 "peut-être reçu le fichier. L'envoi est noté incertain ; le prochain envoi "
+                                                                 "lui demandera d'abord si elle le détient (%s)"),
+                                                  {reglages.NomPlateforme(), numero, e.Message()}));
+            }
             // Known at once, even when the completion never comes (the program ends).
             Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) reçu par la plateforme sous l'identifiant %s"),
                                {AIdFlux, numero, *idPlateforme}));
         },
-        [AIdFlux, numero, idPlateforme, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+        [AIdFlux, numero, idPlateforme, perdu, plateforme = reglages.Code, fin = std::move(AFin)](TkBase* ABaseOuverte,
+                                                                                                 const QString& AErreur) {
             QString erreur = AErreur;
-            if (erreur.isEmpty() && ABaseOuverte) {
+            if (*perdu) {
+                if (ABaseOuverte) {
+                    try {
+                        NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
+                    } catch (const Exception& e) {
+                        erreur += QLatin1Char(' ') + (e.Message().isEmpty() ? e.NomClasse() : e.Message());
+                    }
+                } else {
+                    Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi incertain à %s, non noté (entreprise fermée)"),
+                                       {AIdFlux, numero, plateforme}));
+                }
+            } else if (erreur.isEmpty() && ABaseOuverte) {
                 try {
                     NoterEnvoi(*ABaseOuverte, AIdFlux, *idPlateforme);
                 } catch (const Exception& e) {
@@ -502,6 +564,36 @@ bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateform
                    .Entier() > 0;
 }
 
+namespace {
+
+// Fetches that may still bring back an event that was not matched or read.
+constexpr int EssaisEvenement = 3;
+
+// Logs an event that stores no status. True when the cursor is to stop
+// before it, so that the next fetch brings it again: three fetches in all,
+// counted in the journal, after which it is skipped for good.
+bool GarderEnAttente(TkBase& ABase, const TkEvenementPlateforme& AEvenement, const QString& ARaison) {
+    if (AEvenement.Repere <= 0 || AEvenement.Id.isEmpty()) {
+        Journaliser(Format(QStringLiteral("Événement %s sans statut : %s"), {AEvenement.Id, ARaison}));
+        return false;
+    }
+    const QString contenu = LigneDeJournal(AEvenement.Id);
+    const qint64 essais = ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'EVENEMENT_EN_ATTENTE' AND "
+                                                      "OBJET = 'PLATEFORME' AND CONTENU = ?"),
+                                       {contenu})
+                              .Entier();
+    if (essais >= EssaisEvenement) {
+        Journaliser(Format(QStringLiteral("Événement %s ignoré pour de bon après %d relèves : %s"), {AEvenement.Id, EssaisEvenement, ARaison}));
+        return false;
+    }
+    ABase.Inscrire(QStringLiteral("EVENEMENT_EN_ATTENTE"), QStringLiteral("PLATEFORME"), 1, contenu);
+    Journaliser(Format(QStringLiteral("Événement %s sans statut (relève %d sur %d) : %s"),
+                       {AEvenement.Id, static_cast<int>(essais + 1), EssaisEvenement, ARaison}));
+    return true;
+}
+
+}  // namespace
+
 int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne) {
     TkTransaction t(ABase);
     const TkValeurSql version = ABase.Valeur(QStringLiteral("SELECT VERSION_LIGNE FROM PLATEFORME WHERE ID = 1"));
@@ -514,9 +606,17 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
         return 0;
     }
     int nombre = 0;
+    qint64 repere = ARepere;
+    QList<qint64> touches;
     for (const TkEvenementPlateforme& e : AEvenements) {
-        const qint64 flux = FluxDeLEvenement(ABase, e);
-        if (flux == 0 || EvenementDejaNote(ABase, flux, e)) continue;
+        const qint64 flux = e.Illisible.isEmpty() ? FluxDeLEvenement(ABase, e) : 0;
+        if (flux == 0) {
+            const QString raison = e.Illisible.isEmpty() ? Traduire(QStringLiteral("aucun fichier émis de cette entreprise ne lui correspond"))
+                                                         : e.Illisible;
+            if (GarderEnAttente(ABase, e, raison)) repere = std::min(repere, e.Repere - 1);
+            continue;
+        }
+        if (EvenementDejaNote(ABase, flux, e)) continue;
         const int code = e.CodeReforme();
         const QString codePlateforme = e.Code.trimmed();
         // A status holds a code: an event without any would refuse the whole
@@ -534,10 +634,17 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
                        ContenuDeJournal({QString::number(flux), QString::number(code), date, codePlateforme, e.Id,
                                          avecMontant ? QString::number(centimes) : QString()}));
         ++nombre;
+        if (!touches.contains(flux)) touches << flux;
     }
+    // The platform's state is that of the newest status, as the status is:
+    // an older one arriving later does not replace it.
+    for (const qint64 flux : std::as_const(touches))
+        ABase.Executer(QStringLiteral("UPDATE FLUX SET ETAT_PLATEFORME = (SELECT CODE_PLATEFORME FROM STATUTS WHERE ID_FLUX = FLUX.ID AND "
+                                      "CODE_PLATEFORME IS NOT NULL ORDER BY DATE_STATUT DESC, ID DESC LIMIT 1) WHERE ID = ?"),
+                       {flux});
     ABase.Executer(QStringLiteral("UPDATE PLATEFORME SET DERNIER_EVENEMENT = ?, RELEVE_LE = ? WHERE ID = 1 AND DERNIER_EVENEMENT <= ? "
                                   "AND VERSION_LIGNE = ?"),
-                   {ARepere, HorodatageMaintenant(), ARepere, AVersionLigne});
+                   {repere, HorodatageMaintenant(), repere, AVersionLigne});
     t.Valider();
     return nombre;
 }
@@ -615,20 +722,22 @@ int EnregistrerAnnuaireFe(TkBase& ABase, qint64 AIdClient, const QList<TkEntreeA
     bool aDefaut = !AdresseFeParDefaut(ABase, AIdClient).isEmpty();
     if (AEntrees.isEmpty()) return 0;
     int ajoutees = 0;
-    TkTransaction t(ABase);
+    // An entry the address rule refuses is never stored, so never becomes
+    // the client's default: the platform would refuse invoices sent to it.
+    QList<TkEntreeAnnuaire> entrees;
     for (const TkEntreeAnnuaire& e : AEntrees) {
-        // The address goes into every invoice's XML as it is: a blank one, or
-        // one with a space or an invisible character, would have the invoices
-        // to that client refused. The same rule as for a typed address.
-        if (e.Adresse.isEmpty() || std::any_of(e.Adresse.cbegin(), e.Adresse.cend(), [](QChar c) {
-                return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
-            })) {
-            QString lisible;
-            for (QChar c : e.Adresse) lisible += c.isPrint() ? c : QChar(0xFFFD);
-            Journaliser(Format(QStringLiteral("Annuaire de la facturation électronique, client %d : adresse écartée « %s »"),
-                               {AIdClient, lisible}));
+        if (const QString probleme = ProblemeAdresseFe(e.Adresse); !probleme.isEmpty()) {
+            QString vue = DebutTexte(e.Adresse, 100);
+            for (QChar& c : vue)
+                if (c.unicode() < 32 || c.unicode() == 127) c = QLatin1Char('?');
+            Journaliser(Format(QStringLiteral("Annuaire : adresse « %s » du client %d ignorée : %s"), {vue, AIdClient, probleme}));
             continue;
         }
+        entrees << e;
+    }
+    if (entrees.isEmpty()) return 0;
+    TkTransaction t(ABase);
+    for (const TkEntreeAnnuaire& e : std::as_const(entrees)) {
         const TkValeurSql id =
             ABase.Valeur(QStringLiteral("SELECT ID FROM CLIENTS_ADRESSES_FE WHERE ID_CLIENT = ? AND ADRESSE = ?"), {AIdClient, e.Adresse});
         const QString maintenant = HorodatageMaintenant();
@@ -648,7 +757,7 @@ int EnregistrerAnnuaireFe(TkBase& ABase, qint64 AIdClient, const QList<TkEntreeA
     }
     for (const TkAdresseFe& a : LireAdressesFe(ABase, AIdClient)) {
         bool listee = false;
-        for (const TkEntreeAnnuaire& e : AEntrees)
+        for (const TkEntreeAnnuaire& e : std::as_const(entrees))
             if (MinusculesAscii(a.Adresse) == MinusculesAscii(e.Adresse)) {
                 listee = true;
                 break;

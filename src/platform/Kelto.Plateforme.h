@@ -128,18 +128,28 @@ inline constexpr int PagesEvenementsMax = 50;
 // manual deposit and a file altered since its issue.
 void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& AFormat, QString& ANumero);
 // Worker thread: sends the file and returns the platform's identifier of it.
+// With ADemanderAvant (a send whose answer was lost), the platform is first
+// asked whether it holds an invoice under AReference; its identifier is
+// then returned and nothing is sent.
 QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
-                       const QString& AReference);
+                       const QString& AReference, bool ADemanderAvant = false);
 // Records the platform's identifier of a sent flow with its journal entry; an
-// identifier already noted is never replaced.
+// identifier already noted is never replaced, and then nothing is written.
 void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme);
+// A send whose answer was lost after the request left: the platform may hold
+// the file. Noted in the journal ("ENVOI_INCERTAIN", the platform's code and
+// the moment) in one transaction; the flow stays without identifier.
+void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme);
+// The flow has an uncertain send and no platform identifier yet.
+bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux);
 
 // What the page learns of a send: the platform's identifier (empty when the
 // send failed) and the error text (empty when the identifier is noted).
 using TkFinEnvoi = std::function<void(const QString& AIdPlateforme, const QString& AErreur)>;
 // The send of the pages: PreparerEnvoi now (its refusals are raised here),
-// EnvoyerFichier on a worker from a copy of the settings, and in the
-// completion NoterEnvoi into the same base file when it is still the open
+// EnvoyerFichier on a worker from a copy of the settings (asking the
+// platform first when the flow's last send was uncertain), and in the
+// completion NoterEnvoi (or NoterEnvoiIncertain when the answer was lost) into the same base file when it is still the open
 // one, whatever became of the page; only then AFin, which the page guards
 // with its own liveness. When another base is open by then, the flow, its
 // number and the platform's identifier go to the daily log. The program's

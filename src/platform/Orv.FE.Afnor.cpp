@@ -113,8 +113,9 @@ std::optional<TkEvenementPlateforme> Accuse(const TkJson& AFlux, const QString& 
         }
     TkEvenementPlateforme e;
     e.Id = QStringLiteral("AFNOR:") + AIdFlux + QLatin1Char(':') + statut;
+    // Matched by its own flow alone: under the invoice number, the refusal of
+    // a second upload of the same invoice would land on the first one.
     e.IdFacture = AIdFlux;
-    e.NumeroFacture = JsonTexte(AFlux, "trackingId");
     e.Code = QStringLiteral("afnor:") + statut;
     e.Texte = accepte ? QStringLiteral("Accusé de réception : flux accepté")
                       : (QStringLiteral("Accusé de réception : flux refusé. ") + raisons).trimmed();
@@ -167,7 +168,11 @@ QString TkApiAfnor::Entreprise() {
     if (!FEntreprise.isEmpty()) return FEntreprise;
     const QByteArray recherche = Format(QStringLiteral(R"({"where":{"updatedAfter":"%s"},"limit":1})"),
                                         {TexteMoment(MicrosecondesUnix(Maintenant()))}).toUtf8();
-    Demander(FUrlFlux + QStringLiteral("/v1/flows/search"), recherche, QStringLiteral("la recherche des flux"));
+    const std::optional<TkJson> flux =
+        EssayerLireJson(Demander(FUrlFlux + QStringLiteral("/v1/flows/search"), recherche, QStringLiteral("la recherche des flux")));
+    if (!flux || !flux->is_object() || !Tableau(*flux, "results"))
+        throw EPlateformeFe(QStringLiteral("%s : l'adresse des flux ne répond pas comme une API AFNOR (aucune liste de flux) : vérifiez-la."),
+                            {FNom});
     Demander(FUrlAnnuaire + QStringLiteral("/v1/healthcheck"), QByteArray(), QStringLiteral("l'annuaire"));
     FEntreprise = Format(FBacASable ? QStringLiteral("%s, par l'API AFNOR : identifiants acceptés (bac à sable)")
                                     : QStringLiteral("%s, par l'API AFNOR : identifiants acceptés (production)"),
@@ -203,19 +208,67 @@ QString TkApiAfnor::Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, 
     corps.AjouterChamp(QStringLiteral("flowInfo"), info.Octets(), TypeJson.toUtf8());
     corps.AjouterFichier(QStringLiteral("file"), fichier, type, AOctets);
     // Built once: the attempt after a refused token sends these very bytes.
-    const QByteArray r = EnvoyerRequete(QStringLiteral("POST"), FUrlFlux + QStringLiteral("/v1/flows"), corps.Octets(),
-                                        QString::fromLatin1(corps.TypeContenu()), QStringLiteral("la facture"), TypeJson);
+    QByteArray r;
+    try {
+        r = EnvoyerRequete(QStringLiteral("POST"), FUrlFlux + QStringLiteral("/v1/flows"), corps.Octets(),
+                           QString::fromLatin1(corps.TypeContenu()), QStringLiteral("la facture"), TypeJson);
+    } catch (const EPlateformeFe& e) {
+        // A flow already stored under this tracking id is this invoice's.
+        if (e.CodeHttp == 409) {
+            const std::optional<TkJson> j = EssayerLireJson(e.Corps);
+            const TkJson* id = j && j->is_object() ? JsonMembre(*j, "flowId") : nullptr;
+            const QString flux = id && id->is_string() ? JsonValeurTexte(*id).trimmed() : QString();
+            if (!flux.isEmpty() && flux.size() <= 200) {
+                Journaliser(Format(QStringLiteral("flux %s déjà reçu sous l'identifiant %s"), {TexteDuPair(AReference), TexteDuPair(flux)}));
+                return flux;
+            }
+        }
+        throw;
+    }
     const std::optional<TkJson> j = EssayerLireJson(r);
     const TkJson* id = j && j->is_object() ? JsonMembre(*j, "flowId") : nullptr;
     const QString flux = id && id->is_string() ? JsonValeurTexte(*id) : QString();
-    if (flux.trimmed().isEmpty()) throw EPlateformeFe(QStringLiteral("%s a reçu la facture sans en rendre l'identifiant."), {FNom});
+    if (flux.trimmed().isEmpty()) {
+        EPlateformeFe e(QStringLiteral("%s a reçu la facture sans en rendre l'identifiant."), {FNom});
+        e.Incertain = true;
+        throw e;
+    }
     return flux;
+}
+
+QString TkApiAfnor::ChercherEnvoi(const QString& AReference) {
+    const QString suivi = DebutTexte(AReference, 64);
+    QString curseur;
+    for (int page = 1; page <= 20; ++page) {
+        QByteArray corps = R"({"where":{"updatedAfter":")" + TexteMoment(0).toUtf8() + R"(","trackingId":)" +
+                           TkEcrivainJson::Chaine(suivi) + R"(},"limit":100)";
+        if (!curseur.isEmpty()) corps += ",\"cursor\":" + TkEcrivainJson::Chaine(curseur);
+        corps += '}';
+        const std::optional<TkJson> j =
+            EssayerLireJson(Demander(FUrlFlux + QStringLiteral("/v1/flows/search"), corps, QStringLiteral("la recherche du flux")));
+        const TkJson* flux = j && j->is_object() ? Tableau(*j, "results") : nullptr;
+        if (!flux) throw EPlateformeFe(QStringLiteral("%s a répondu sans flux."), {FNom});
+        // The filter is checked here too: a platform that ignored it must not
+        // lend this invoice another flow.
+        for (const TkJson& o : *flux) {
+            if (!o.is_object() || JsonTexte(o, "trackingId") != suivi || !Egal(JsonTexte(o, "flowDirection"), "Out") ||
+                !Egal(JsonTexte(o, "flowType"), "CustomerInvoice"))
+                continue;
+            const QString id = JsonTexte(o, "flowId").trimmed();
+            if (!id.isEmpty() && id.size() <= 200) return id;
+        }
+        const QString suivant = JsonTexte(*j, "nextCursor");
+        if (suivant.isEmpty() || suivant == curseur) break;
+        curseur = suivant;
+    }
+    return QString();
 }
 
 QList<TkEvenementPlateforme> TkApiAfnor::Evenements(qint64& ARepere, bool& AEncore) {
     AEncore = false;
     QList<TkEvenementPlateforme> resultat;
     qint64 plusGrand = ARepere;
+    const qint64 limite = MicrosecondesUnix(Maintenant() + 1);
     const QString apres = TexteMoment(ARepere);
     QString curseur;
     // Cursors met in this call, by their digest: a platform that comes back
@@ -235,14 +288,24 @@ QList<TkEvenementPlateforme> TkApiAfnor::Evenements(qint64& ARepere, bool& AEnco
             const QString type = JsonTexte(o, "flowType");
             const QString sens = JsonTexte(o, "flowDirection");
             const std::optional<qint64> maj = LireMoment(JsonTexte(o, "updatedAt"));
+            // Taken as the cursor, a moment after tomorrow would hide every
+            // later update until that day.
+            if (maj && *maj > limite) {
+                Journaliser(Format(QStringLiteral("flux %s refusé : mis à jour le « %s », date impossible"),
+                                   {TexteDuPair(id.left(100)), TexteDuPair(JsonTexte(o, "updatedAt").left(64))}));
+                continue;
+            }
             if (maj && *maj > plusGrand) plusGrand = *maj;
             if (id.isEmpty()) continue;
             const TkDate date = maj ? DateLocale(*maj) : Maintenant();
+            QList<TkEvenementPlateforme> lus;
             if (Egal(sens, "Out") && Egal(type, "CustomerInvoice")) {
-                if (const std::optional<TkEvenementPlateforme> e = Accuse(o, id, date)) resultat << *e;
+                if (const std::optional<TkEvenementPlateforme> e = Accuse(o, id, date)) lus << *e;
             } else if (Egal(sens, "In") && Egal(type, "CustomerInvoiceLC")) {
-                resultat << LireCycleDeVie(id, date);
+                lus = LireCycleDeVie(id, date);
             }
+            for (TkEvenementPlateforme& e : lus) e.Repere = maj.value_or(0);
+            resultat << lus;
         }
         const QString suivant = JsonTexte(*j, "nextCursor");
         if (suivant.isEmpty() || suivant == curseur) break;
@@ -260,6 +323,8 @@ QList<TkEvenementPlateforme> TkApiAfnor::Evenements(qint64& ARepere, bool& AEnco
 }
 
 QList<TkEvenementPlateforme> TkApiAfnor::LireCycleDeVie(const QString& AIdFlux, TkDate ADate) {
+    TkEvenementPlateforme illisible;
+    illisible.Id = QStringLiteral("AFNOR:") + AIdFlux;
     QByteArray document;
     try {
         document = EnvoyerRequete(QStringLiteral("GET"),
@@ -267,21 +332,38 @@ QList<TkEvenementPlateforme> TkApiAfnor::LireCycleDeVie(const QString& AIdFlux, 
                                       QStringLiteral("?docType=Original"),
                                   QByteArray(), QString(), QStringLiteral("le message de cycle de vie"), QStringLiteral("*/*"));
     } catch (const EPlateformeFe& e) {
-        if (e.CodeHttp == 404) return {};
-        throw;
+        if (e.CodeHttp != 404) throw;
+        illisible.Illisible = QStringLiteral("message de cycle de vie introuvable (HTTP 404)");
+        return {illisible};
     }
-    return EvenementsCycleDeVie(document, AIdFlux, ADate);
+    QString erreur;
+    QList<TkEvenementPlateforme> r = LireDocumentCycleDeVie(document, AIdFlux, ADate, erreur);
+    if (!erreur.isEmpty()) {
+        illisible.Illisible = TexteDuPair(erreur.left(300));
+        return {illisible};
+    }
+    return r;
 }
 
 QList<TkEvenementPlateforme> TkApiAfnor::EvenementsCycleDeVie(const QByteArray& ADocument, const QString& AIdFlux, TkDate ADate) {
+    QString erreur;
+    return LireDocumentCycleDeVie(ADocument, AIdFlux, ADate, erreur);
+}
+
+QList<TkEvenementPlateforme> TkApiAfnor::LireDocumentCycleDeVie(const QByteArray& ADocument, const QString& AIdFlux, TkDate ADate,
+                                                                QString& AErreur) {
     std::unique_ptr<TkNoeudXml> racine;
     try {
         racine = LireXml(ADocument);
-    } catch (const EXmlLecture&) {
+    } catch (const EXmlLecture& e) {
+        AErreur = QStringLiteral("message de cycle de vie illisible : ") + e.Message();
         return {};
     }
     const TkNoeudXml* accuse = racine->Enfant(QStringLiteral("AcknowledgementDocument"));
-    if (!accuse) return {};
+    if (!accuse) {
+        AErreur = QStringLiteral("message de cycle de vie sans AcknowledgementDocument");
+        return {};
+    }
     const QList<const TkNoeudXml*> documents = accuse->EnfantsNommes(QStringLiteral("ReferenceReferencedDocument"));
     QList<TkEvenementPlateforme> resultat;
     for (qsizetype i = 0; i < documents.size(); ++i) {

@@ -29,14 +29,18 @@ public:
     QList<TkEvenementPlateforme> Evenements(qint64& ARepere, bool& AEncore) override;
     QString Encaisser(const QString& AIdFacture, const TkEncaissement& AEncaissement) override;
     QList<TkEntreeAnnuaire> Annuaire(const QString& ASiren) override;
+    QString ChercherEnvoi(const QString& AReference) override;
 
     // The lifecycle message of an incoming flow, fetched: its events, each
-    // dated ADate; nothing when the flow is not found or is not XML.
+    // dated ADate; one unreadable event (TkEvenementPlateforme::Illisible)
+    // when the document is not found or does not read.
     QList<TkEvenementPlateforme> LireCycleDeVie(const QString& AIdFlux, TkDate ADate);
     // The reading of such a message alone: nothing when it does not parse.
     static QList<TkEvenementPlateforme> EvenementsCycleDeVie(const QByteArray& ADocument, const QString& AIdFlux, TkDate ADate);
 
 private:
+    static QList<TkEvenementPlateforme> LireDocumentCycleDeVie(const QByteArray& ADocument, const QString& AIdFlux, TkDate ADate,
+                                                              QString& AErreur);
     QByteArray Demander(const QString& AUrl, const QByteArray& ACorps, const QString& AOperation);
 
     QString FNom;

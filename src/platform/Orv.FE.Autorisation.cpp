@@ -455,11 +455,19 @@ TkJetonsAccord TkAttenteAccord::Conclure() {
         r = TkPlateformeHttp::NouveauClientHttp().Post(FDemande.UrlJeton, corps,
                                                         {{"Content-Type", "application/x-www-form-urlencoded"}});
     } catch (const EkHttp& e) {
-        throw EPlateformeFe(QStringLiteral("SUPER PDP ne répond pas : ") + e.Message());
+        throw EPlateformeFe(QStringLiteral("SUPER PDP ne répond pas : ") + TexteNettoye(e.Message(), {FCode, FVerificateur}));
     }
-    if (r.Statut != 200)
-        throw EPlateformeFe::CreerHttp(r.Statut, Format(QStringLiteral("SUPER PDP n'a pas accepté l'accord (HTTP %d) : %s"),
-                                                        {r.Statut, TkPlateformeHttp::TexteErreurReponse(QString::fromUtf8(r.Corps))}));
+    if (r.Statut != 200) {
+        // A refusal may echo the form: the code and the verifier are masked
+        // before the text is cut, so no part of either is left.
+        const QStringList masques{FCode, FVerificateur};
+        const QString texte =
+            TexteNettoye(TkPlateformeHttp::TexteErreurReponse(TexteNettoye(QString::fromUtf8(r.Corps), masques)), masques).trimmed();
+        throw EPlateformeFe::CreerHttp(r.Statut, texte.isEmpty()
+                                                     ? Format(QStringLiteral("SUPER PDP n'a pas accepté l'accord (HTTP %d)."), {r.Statut})
+                                                     : Format(QStringLiteral("SUPER PDP n'a pas accepté l'accord (HTTP %d) : %s"),
+                                                              {r.Statut, texte}));
+    }
     FCode.clear();
     FVerificateur.clear();
     const std::optional<TkJson> j = EssayerLireJson(r.Corps);

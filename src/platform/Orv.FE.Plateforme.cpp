@@ -52,6 +52,22 @@ bool TkDeclaration::EstRefusee() const {
     return Etat == QLatin1String("ppf:ereporting-ack-error") || Etat == QLatin1String("ppf:ereporting-rejected");
 }
 
+QString TexteNettoye(const QString& ATexte, const QStringList& AMasques) {
+    QString r = ATexte;
+    for (const QString& m : AMasques) {
+        if (m.size() < 4) continue;
+        r.replace(m, QStringLiteral("[masqué]"));
+        // A form echoed back carries it percent-encoded.
+        const QString encode = QString::fromLatin1(EncoderPourcent(m));
+        if (encode != m) r.replace(encode, QStringLiteral("[masqué]"), Qt::CaseInsensitive);
+    }
+    for (QChar& c : r)
+        if (c.unicode() < 32 || c.unicode() == 127 || c == QChar(0x2028) || c == QChar(0x2029) ||
+            (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+            c = QLatin1Char(' ');
+    return r;
+}
+
 QString DebutTexte(const QString& ATexte, int AMax) {
     qsizetype i = 0;
     for (int n = 0; n < AMax && i < ATexte.size(); ++n)
@@ -168,6 +184,7 @@ TkClientHttp TkPlateformeHttp::NouveauClientHttp() {
     TkClientHttp c;
     c.DelaiConnexion = 10000;
     c.DelaiReponse = 60000;
+    c.DelaiTotal = 120000;
     QMutexLocker v(&VerrouConfiguration);
     if (DelaiConnexionImpose > 0) c.DelaiConnexion = DelaiConnexionImpose;
     if (DelaiReponseImpose > 0) {
@@ -198,16 +215,9 @@ void TkPlateformeHttp::Journaliser(const QString& ALigne) const {
 }
 
 QString TkPlateformeHttp::TexteDuPair(const QString& ATexte) const {
-    QString r = ATexte;
-    for (QChar& c : r)
-        if (c.unicode() < 32 || c.unicode() == 127 || c == QChar(0x2028) || c == QChar(0x2029) ||
-            (c.unicode() >= 0x80 && c.unicode() < 0xA0))
-            c = QLatin1Char(' ');
     QStringList masques = FSecrets;
     masques << FSecret << FJeton;
-    for (const QString& m : std::as_const(masques))
-        if (m.size() >= 4) r.replace(m, QStringLiteral("[masqué]"));
-    return r;
+    return TexteNettoye(ATexte, masques);
 }
 
 QString TkPlateformeHttp::TexteErreurReponse(const QString& ACorps) {
@@ -234,13 +244,47 @@ EPlateformeFe TkPlateformeHttp::ErreurInjoignable(const EkHttp& AErreur) {
     return EPlateformeFe(QStringLiteral("%s ne répond pas : %s"), {Nom(), message});
 }
 
-EPlateformeFe TkPlateformeHttp::ErreurRefus(int AStatut, const QString& AOperation, const QString& ACorps) {
-    const QString texte = TexteDuPair(TexteErreurReponse(ACorps));
+EPlateformeFe TkPlateformeHttp::ErreurRefus(int AStatut, const QString& AOperation, const QString& ACorps,
+                                           const QByteArray& AAttendre) {
+    const QString texte = TexteDuPair(TexteErreurReponse(ACorps)).trimmed();
     Journaliser(Format(QStringLiteral("refus de %s (HTTP %d) : %s"), {AOperation, AStatut, texte}));
-    return EPlateformeFe::CreerHttp(AStatut, Format(QStringLiteral("%s refuse %s (HTTP %d) : %s"), {Nom(), AOperation, AStatut, texte}));
+    QString message;
+    if (AStatut == 429) {
+        bool ok = false;
+        const qint64 secondes = AAttendre.trimmed().toLongLong(&ok);
+        message = ok && secondes >= 0 && secondes <= 86400
+                      ? Format(QStringLiteral("%s demande d'attendre avant %s (HTTP 429) : réessayez dans %d seconde(s)."),
+                               {Nom(), AOperation, secondes})
+                      : Format(QStringLiteral("%s demande d'attendre avant %s (HTTP 429) : réessayez dans quelques minutes."),
+                               {Nom(), AOperation});
+    } else if (AStatut >= 300 && AStatut <= 399) {
+        message = Format(QStringLiteral("%s renvoie %s vers une autre adresse (HTTP %d), qui n'est pas suivie : vérifiez l'adresse "
+                                        "de la plateforme."),
+                         {Nom(), AOperation, AStatut});
+    } else if (texte.isEmpty()) {
+        message = Format(QStringLiteral("%s refuse %s (HTTP %d)."), {Nom(), AOperation, AStatut});
+    } else {
+        message = Format(QStringLiteral("%s refuse %s (HTTP %d) : %s"), {Nom(), AOperation, AStatut, texte});
+    }
+    EPlateformeFe e = EPlateformeFe::CreerHttp(AStatut, message);
+    e.Corps = ACorps.toUtf8();
+    return e;
 }
 
 QString TkPlateformeHttp::Jeton() {
+    const QString jeton = JetonBrut();
+    // The token goes into a header line: a control character in it would end
+    // that line and start another header of the platform's choosing.
+    for (const QChar c : jeton)
+        if (c.unicode() < 32 || c.unicode() == 127) {
+            FJeton.clear();
+            Journaliser(QStringLiteral("jeton d'accès refusé : il porte un caractère de contrôle"));
+            throw EPlateformeFe(QStringLiteral("%s a donné un jeton d'accès qui porte un caractère de contrôle : il est refusé."), {Nom()});
+        }
+    return jeton;
+}
+
+QString TkPlateformeHttp::JetonBrut() {
     if (!FJeton.isEmpty() && CompteurMs() < FJetonJusqua) return FJeton;
     if (FCoffre) {
         int duree = 0;
@@ -337,14 +381,18 @@ QByteArray TkPlateformeHttp::EnvoyerRequete(const QString& AMethode, const QStri
             else if (AMethode == QLatin1String("PATCH")) r = client.Patch(AUrl, ACorps, entetes);
             else r = client.Post(AUrl, ACorps, entetes);
         } catch (const EkHttp& e) {
-            throw ErreurInjoignable(e);
+            EPlateformeFe erreur = ErreurInjoignable(e);
+            erreur.Incertain = e.Parti && AMethode != QLatin1String("GET");
+            throw erreur;
         }
         if (r.Statut == 401 && tentative == 1) {
             FJeton.clear();
             continue;
         }
         if (r.Statut >= 200 && r.Statut <= 299) return r.Corps;
-        throw ErreurRefus(r.Statut, AOperation, QString::fromUtf8(r.Corps));
+        EPlateformeFe erreur = ErreurRefus(r.Statut, AOperation, QString::fromUtf8(r.Corps), r.Entete("Retry-After"));
+        erreur.Incertain = r.Statut >= 500 && AMethode != QLatin1String("GET");
+        throw erreur;
     }
 }
 

@@ -28,6 +28,11 @@ public:
     }
     QString NomClasse() const override { return QStringLiteral("EPlateformeFe"); }
     int CodeHttp = 0;  // status of the response that caused the failure, 0 when none
+    // The request that failed may have reached the platform and been acted
+    // on (connection lost after it left, time-out, 5xx): a send is then not
+    // known to have failed.
+    bool Incertain = false;
+    QByteArray Corps;  // the body of that response, for the client's own reading
 };
 
 struct TkRapportPlateforme {
@@ -44,9 +49,19 @@ struct TkEvenementPlateforme {
     TkDate Date;
     TkMontant Montant;
     QString Detail;
+    // The cursor value the event sits at (SUPER PDP: its id; AFNOR: the
+    // update moment of its flow), 0 when unknown.
+    qint64 Repere = 0;
+    // Why the event could not be read (empty when it was): such an event
+    // carries only its Id and Repere, and stores no status.
+    QString Illisible;
     // 200 to 213, 220 or 501 from "fr:<n>"; 0 otherwise.
     int CodeReforme() const;
 };
+
+// The largest event id a platform can give exactly (2^53, the JSON number
+// range that every reader keeps whole).
+inline constexpr qint64 IdEvenementMax = 9007199254740992LL;
 
 struct TkEntreeAnnuaire {
     QString Adresse;
@@ -96,6 +111,11 @@ struct TkDeclaration {
     bool EstRefusee() const;
 };
 
+// Text from a peer made fit for a message or a log line: control characters
+// become blanks, and each secret of AMasques (of four characters or more),
+// as it is and percent-encoded, becomes "[masqué]".
+QString TexteNettoye(const QString& ATexte, const QStringList& AMasques);
+
 // The first AMax characters (not UTF-16 units) of ATexte, so that a cut
 // never splits a character in two.
 QString DebutTexte(const QString& ATexte, int AMax);
@@ -120,6 +140,9 @@ public:
     virtual QList<TkEvenementPlateforme> Evenements(qint64& ARepere, bool& AEncore) = 0;
     virtual QString Encaisser(const QString& AIdFacture, const TkEncaissement& AEncaissement) = 0;
     virtual QList<TkEntreeAnnuaire> Annuaire(const QString& ASiren) = 0;
+    // The platform's identifier of an invoice it already holds under the
+    // reference AReference (the one Envoyer gives), empty when it holds none.
+    virtual QString ChercherEnvoi(const QString& AReference) = 0;
     virtual bool SaitDeclarer() const;
     virtual void DeclarerRegimeTva(const QString& ARegime, bool ADebits);
     virtual QStringList DeclarerVentes(const QList<TkVenteDeclaree>& AVentes);
@@ -197,7 +220,8 @@ protected:
     QString EnvoyerRequeteJson(const QString& AMethode, const QString& AUrl, const QByteArray& ACorps,
                                const QString& ATypeContenu, const QString& AOperation);
     EPlateformeFe ErreurInjoignable(const EkHttp& AErreur);
-    EPlateformeFe ErreurRefus(int AStatut, const QString& AOperation, const QString& ACorps);
+    EPlateformeFe ErreurRefus(int AStatut, const QString& AOperation, const QString& ACorps,
+                              const QByteArray& AAttendre = QByteArray());
     // A line for Journal; its exceptions are swallowed.
     void Journaliser(const QString& ALigne) const;
     // Text from a peer made fit for a message or a log line: control
@@ -212,6 +236,7 @@ protected:
     std::unique_ptr<TkCoffreJeton> FCoffre;
 
 private:
+    QString JetonBrut();
     void PoserExpiration(qint64 ADuree);
     QStringList FSecrets;  // refresh tokens seen, masked in peer text
 };

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Hote.Format.h"
+#include "Hote.Horloge.h"
 
 namespace {
 
@@ -19,6 +20,27 @@ std::optional<qint64> Entier(const TkJson& AObjet, const char* ANom) {
     if (m && m->is_number_integer() && !m->is_number_unsigned()) return m->get<qint64>();
     if (m && m->is_number_unsigned() && m->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
         return static_cast<qint64>(m->get<std::uint64_t>());
+    return std::nullopt;
+}
+
+// A whole number sent as a number or as a text of digits alone.
+std::optional<qint64> EntierOuChiffres(const TkJson& AObjet, const char* ANom) {
+    if (const std::optional<qint64> v = Entier(AObjet, ANom)) return v;
+    const TkJson* m = JsonMembre(AObjet, ANom);
+    if (!m || !m->is_string()) return std::nullopt;
+    const std::string& t = m->get_ref<const std::string&>();
+    if (t.empty() || t.size() > 18 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoll(t);
+}
+
+// The invoice a refusal for an external_id already used names, if any.
+std::optional<qint64> IdDejaPris(const QByteArray& ACorps) {
+    const std::optional<TkJson> j = EssayerLireJson(ACorps);
+    if (!j || !j->is_object()) return std::nullopt;
+    for (const char* nom : {"invoice_id", "existing_id", "id"})
+        if (const std::optional<qint64> v = EntierOuChiffres(*j, nom); v && *v > 0) return v;
+    if (const TkJson* d = JsonMembre(*j, "data"); d && d->is_object())
+        if (const std::optional<qint64> v = EntierOuChiffres(*d, "id"); v && *v > 0) return v;
     return std::nullopt;
 }
 
@@ -118,15 +140,20 @@ QString TkSuperPdp::Entreprise() {
     if (!FEntreprise.isEmpty()) return FEntreprise;
     const TkJson j = DemanderObjet(QStringLiteral("GET"), QStringLiteral("/v1.beta/companies/me"), QByteArray(),
                                    QStringLiteral("l'entreprise"), QStringLiteral("SUPER PDP a répondu sans entreprise."));
-    FEnv = JsonTexte(j, "env");
+    FEnv = JsonTexte(j, "env").trimmed();
     const QString nom = (JsonTexte(j, "formal_name") + QLatin1Char(' ') + JsonTexte(j, "number")).trimmed();
     const bool bac = FEnv.compare(QLatin1String("sandbox"), Qt::CaseInsensitive) == 0;
-    FEntreprise = nom + (bac ? QStringLiteral(" (bac à sable)") : QStringLiteral(" (production)"));
+    FEntreprise = nom + (FEnv.isEmpty() ? QStringLiteral(" (environnement non indiqué)")
+                         : bac        ? QStringLiteral(" (bac à sable)")
+                                      : QStringLiteral(" (production)"));
     return FEntreprise;
 }
 
 bool TkSuperPdp::EstBacASable() {
     if (FEnv.isEmpty()) Entreprise();
+    if (FEnv.isEmpty())
+        throw EPlateformeFe(QStringLiteral("SUPER PDP n'a pas indiqué son environnement (bac à sable ou production) : "
+                                           "le réglage ne peut pas être vérifié. Réessayez plus tard."));
     return FEnv.compare(QLatin1String("sandbox"), Qt::CaseInsensitive) == 0;
 }
 
@@ -166,14 +193,48 @@ TkRapportPlateforme TkSuperPdp::Controler(const QByteArray& AOctets, const QStri
 
 QString TkSuperPdp::Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, const QString& AReference) {
     const bool pdf = ASyntaxe.compare(QLatin1String("FACTURX"), Qt::CaseInsensitive) == 0;
-    const QByteArray r = EnvoyerRequete(
-        QStringLiteral("POST"),
-        FBase + QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(DebutTexte(AReference, 36))),
-        AOctets, pdf ? QStringLiteral("application/pdf") : QStringLiteral("application/xml"), QStringLiteral("la facture"), TypeJson);
+    const QString reference = DebutTexte(AReference, 36);
+    QByteArray r;
+    try {
+        r = EnvoyerRequete(QStringLiteral("POST"),
+                           FBase + QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(reference)),
+                           AOctets, pdf ? QStringLiteral("application/pdf") : QStringLiteral("application/xml"),
+                           QStringLiteral("la facture"), TypeJson);
+    } catch (const EPlateformeFe& e) {
+        // The platform already holds an invoice under this reference: it is
+        // this one, sent before without its answer coming back.
+        if (e.CodeHttp == 409)
+            if (const std::optional<qint64> id = IdDejaPris(e.Corps)) {
+                Journaliser(Format(QStringLiteral("facture %s déjà reçue sous l'identifiant %d"), {TexteDuPair(reference), *id}));
+                return QString::number(*id);
+            }
+        throw;
+    }
     const std::optional<TkJson> j = EssayerLireJson(r);
     const std::optional<qint64> id = j && j->is_object() ? Entier(*j, "id") : std::nullopt;
-    if (!id) throw EPlateformeFe(QStringLiteral("SUPER PDP a reçu la facture sans en rendre l'identifiant."));
+    if (!id) {
+        EPlateformeFe e(QStringLiteral("SUPER PDP a reçu la facture sans en rendre l'identifiant."));
+        e.Incertain = true;
+        throw e;
+    }
     return QString::number(*id);
+}
+
+QString TkSuperPdp::ChercherEnvoi(const QString& AReference) {
+    const QString reference = DebutTexte(AReference, 36);
+    const TkJson j = DemanderObjet(QStringLiteral("GET"),
+                                   QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(reference)),
+                                   QByteArray(), QStringLiteral("la recherche de la facture"),
+                                   QStringLiteral("SUPER PDP a répondu sans liste de factures."));
+    const TkJson* data = Tableau(j, "data");
+    if (!data) throw EPlateformeFe(QStringLiteral("SUPER PDP a répondu sans liste de factures."));
+    // The filter is checked here too: a platform that ignored it must not
+    // lend this flow another invoice's identifier.
+    for (const TkJson& o : *data) {
+        if (!o.is_object() || JsonTexte(o, "external_id") != reference) continue;
+        if (const std::optional<qint64> id = Entier(o, "id"); id && *id > 0) return QString::number(*id);
+    }
+    return QString();
 }
 
 QList<TkEvenementPlateforme> TkSuperPdp::Evenements(qint64& ARepere, bool& AEncore) {
@@ -190,13 +251,39 @@ QList<TkEvenementPlateforme> TkSuperPdp::LireEvenements(const QByteArray& ARepon
     const TkJson* data = j && j->is_object() ? Tableau(*j, "data") : nullptr;
     if (!data) throw EPlateformeFe(QStringLiteral("SUPER PDP a répondu sans événements."));
     const bool encore = JsonBooleen(*j, "has_after");
+    // A status dated after tomorrow cannot come from the platform's clock.
+    const TkDate limite = Maintenant() + 1;
     QList<TkEvenementPlateforme> resultat;
     qint64 plusGrand = ARepere;
     for (const TkJson& o : *data) {
         if (!o.is_object()) continue;
+        const std::optional<qint64> id = EntierOuChiffres(o, "id");
+        if (!id || *id <= 0 || *id > IdEvenementMax) {
+            // Taken as the cursor, such an id would stop every later fetch.
+            const TkJson* brut = JsonMembre(o, "id");
+            Journaliser(Format(QStringLiteral("événement refusé : identifiant « %s » hors des identifiants possibles"),
+                               {TexteDuPair(brut ? QString::fromStdString(brut->dump()).left(40) : QString())}));
+            continue;
+        }
         TkEvenementPlateforme e;
-        e.Id = TexteId(o);
-        e.IdFacture = QString::number(Entier(o, "invoice_id").value_or(0));
+        e.Id = QString::number(*id);
+        e.Repere = *id;
+        plusGrand = std::max(plusGrand, *id);
+        const auto refuser = [&](const QString& ARaison) {
+            TkEvenementPlateforme r;
+            r.Id = e.Id;
+            r.Repere = e.Repere;
+            r.Illisible = ARaison;
+            resultat << r;
+        };
+        if (JsonMembre(o, "invoice_id")) {
+            const std::optional<qint64> facture = EntierOuChiffres(o, "invoice_id");
+            if (!facture) {
+                refuser(QStringLiteral("invoice_id illisible"));
+                continue;
+            }
+            e.IdFacture = QString::number(*facture);
+        }
         e.Code = JsonTexte(o, "status_code");
         e.Texte = JsonTexte(o, "status_text");
         if (const TkJson* d = JsonMembre(o, "data"); d && d->is_object()) {
@@ -206,12 +293,14 @@ QList<TkEvenementPlateforme> TkSuperPdp::LireEvenements(const QByteArray& ARepon
         const QString le = JsonTexte(o, "created_at");
         if (!le.isEmpty()) {
             const std::optional<TkDate> d = DateIso(le);
-            if (!d)
-                throw EPlateformeFe(QStringLiteral("SUPER PDP a donné à l'événement %s une date illisible : « %s »."),
-                                    {e.Id, TexteDuPair(le.left(100))});
+            if (!d || *d > limite) {
+                refuser(Format(QStringLiteral("date impossible « %s »"), {TexteDuPair(le.left(64))}));
+                continue;
+            }
             e.Date = *d;
         }
         TkEncaissement paye;
+        bool horsLimites = false;
         if (const TkJson* details = Tableau(o, "details"))
             for (const TkJson& d : *details) {
                 if (!d.is_object()) continue;
@@ -220,20 +309,31 @@ QList<TkEvenementPlateforme> TkSuperPdp::LireEvenements(const QByteArray& ARepon
                 if (!montants) continue;
                 for (const TkJson& m : *montants) {
                     if (!m.is_object() || JsonTexte(m, "type_code").compare(QLatin1String("MEN"), Qt::CaseInsensitive) != 0) continue;
+                    const char* nom = JsonMembre(m, "amount") ? "amount" : "net_amount";
+                    bool ok = false;
+                    const double v = JsonTexte(m, nom).trimmed().toDouble(&ok);
+                    const std::optional<TkMontant> montant = ok && std::isfinite(v) ? TkMontant::EssayerDeDouble(v) : TkMontant();
+                    if (!montant) horsLimites = true;
                     TkPartEncaissee p;
-                    p.Montant = TkMontant::EssayerDeDouble(Decimal(m, JsonMembre(m, "amount") ? "amount" : "net_amount"))
-                                    .value_or(TkMontant());
+                    p.Montant = montant.value_or(TkMontant());
                     p.Taux = Decimal(m, "value_percent");
                     paye.Parts << p;
                 }
             }
-        try {
-            e.Montant = paye.Total();
-        } catch (const EkMontant&) {
-            throw EPlateformeFe(QStringLiteral("SUPER PDP a donné à l'événement %s des montants hors limites."), {e.Id});
+        if (!horsLimites) {
+            try {
+                e.Montant = paye.Total();
+                horsLimites = std::fabs(e.Montant.VersDouble()) > TkMontant::LimiteAbsolue;
+            } catch (const EkMontant&) {
+                horsLimites = true;
+            }
+        }
+        // Read as nothing, such an amount would close the invoice as paid.
+        if (horsLimites) {
+            refuser(QStringLiteral("montant hors limites"));
+            continue;
         }
         e.Detail = paye.EnClair();
-        plusGrand = std::max(plusGrand, Entier(o, "id").value_or(0));
         resultat << e;
     }
     AEncore = encore;
@@ -371,7 +471,8 @@ QString TkSuperPdp::DeclarerVenteInternationale(const TkFacture& AFacture) {
         .Membre(QStringLiteral("type_code"), f.TypeCode)
         .Membre(QStringLiteral("currency_code"), devise);
     if (!f.DateEcheance.EstVide()) w.Membre(QStringLiteral("due_date"), f.DateEcheance);
-    w.Membre(QStringLiteral("tax_due_date_type_code"), f.CodeDateTva);
+    // An absent value is left out rather than sent empty.
+    if (!f.CodeDateTva.trimmed().isEmpty()) w.Membre(QStringLiteral("tax_due_date_type_code"), f.CodeDateTva);
     w.Cle(QStringLiteral("business_process"))
         .DebutObjet()
         .Membre(QStringLiteral("id"), f.CadreFacturation)
@@ -382,8 +483,11 @@ QString TkSuperPdp::DeclarerVenteInternationale(const TkFacture& AFacture) {
     w.Cle(QStringLiteral("buyer"));
     Partie(w, f.Acheteur, QStringLiteral("client"));
     w.Cle(QStringLiteral("notes")).DebutTableau();
-    for (const TkFeNote& n : f.Notes)
-        w.DebutObjet().Membre(QStringLiteral("subject"), n.Sujet).Membre(QStringLiteral("content"), n.Texte).FinObjet();
+    for (const TkFeNote& n : f.Notes) {
+        w.DebutObjet();
+        if (!n.Sujet.trimmed().isEmpty()) w.Membre(QStringLiteral("subject"), n.Sujet);
+        w.Membre(QStringLiteral("content"), n.Texte).FinObjet();
+    }
     w.FinTableau();
     if (!f.PeriodeDebut.EstVide() || !f.PeriodeFin.EstVide()) {
         w.Cle(QStringLiteral("invoice_period")).DebutObjet();

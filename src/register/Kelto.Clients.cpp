@@ -229,19 +229,23 @@ QString AdresseFeParDefaut(TkBase& ABase, qint64 AIdClient) {
         .Texte();
 }
 
+QString ProblemeAdresseFe(const QString& AAdresse) {
+    // Any space counts: a tab, a no-break space or a line break pasted with
+    // the address would reach the platform and the XML as they are.
+    if (AAdresse.isEmpty() || std::any_of(AAdresse.cbegin(), AAdresse.cend(), [](QChar c) { return c.isSpace(); }))
+        return Traduire(QStringLiteral("Une adresse de facturation électronique s'écrit sans espace : SIREN, SIREN_SIRET ou SIREN_SUFFIXE."));
+    if (std::any_of(AAdresse.cbegin(), AAdresse.cend(), [](QChar c) {
+            return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+        }))
+        return Traduire(QStringLiteral("Une adresse de facturation électronique ne contient aucun caractère invisible."));
+    return QString();
+}
+
 qint64 AjouterAdresseFe(TkBase& ABase, qint64 AIdClient, const QString& ATypeAdresse, const QString& AAdresse,
                         const QString& ALibelle, bool AParDefaut, const QString& ASource) {
     const TkClient client = LireClient(ABase, AIdClient);
     const QString adresse = AAdresse.trimmed();
-    // Any space counts: a tab, a no-break space or a line break pasted with
-    // the address would reach the platform and the XML as they are.
-    if (adresse.isEmpty() || std::any_of(adresse.cbegin(), adresse.cend(), [](QChar c) { return c.isSpace(); }))
-        throw EkBase(Traduire(
-            QStringLiteral("Une adresse de facturation électronique s'écrit sans espace : SIREN, SIREN_SIRET ou SIREN_SUFFIXE.")));
-    if (std::any_of(adresse.cbegin(), adresse.cend(), [](QChar c) {
-            return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
-        }))
-        throw EkBase(Traduire(QStringLiteral("Une adresse de facturation électronique ne contient aucun caractère invisible.")));
+    if (const QString probleme = ProblemeAdresseFe(adresse); !probleme.isEmpty()) throw EkBase(probleme);
     if (!Egaux(ATypeAdresse, "AUTRE") && !PlateformeEnBacASable(ABase) && !adresse.startsWith(ChiffresDe(client.Siren)))
         throw EkBase(Traduire(QStringLiteral("L'adresse de facturation électronique commence par le SIREN du client.")));
     if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM CLIENTS_ADRESSES_FE WHERE ID_CLIENT = ? AND ADRESSE = ?"), {AIdClient, adresse})

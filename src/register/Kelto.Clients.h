@@ -80,6 +80,9 @@ void SupprimerClient(TkBase& ABase, qint64 AId);
 QList<TkAdresseFe> LireAdressesFe(TkBase& ABase, qint64 AIdClient);
 // The default address, empty when none.
 QString AdresseFeParDefaut(TkBase& ABase, qint64 AIdClient);
+// Why an e-invoicing address cannot be used as it stands (empty, a space of
+// any kind, an invisible character), as a sentence; empty when it can.
+QString ProblemeAdresseFe(const QString& AAdresse);
 // Adds a typed address and returns its id; the client's first address is its
 // default whatever AParDefaut says. EkBase for a missing client, an address
 // with a space of any kind or an invisible character, one that does not begin with the client's SIREN (except the

@@ -129,6 +129,18 @@ TkReponseFausse TkFauxAfnor::Rechercher(const TkRequeteRecue& ARequete) {
         page = std::stoul(c.substr(5));
     }
     std::lock_guard v(FVerrou);
+    // Searched by trackingId: the flows uploaded under it.
+    if (const TkJson* suivi = JsonMembre(*ou, "trackingId")) {
+        std::string r = R"({"results":[)";
+        bool premier = true;
+        for (std::size_t i = 0; i < FSuivis.size(); ++i) {
+            if (!suivi->is_string() || FSuivis[i] != suivi->get<std::string>()) continue;
+            r += (premier ? "" : ",") + Flux("flux-" + std::to_string(i + 1), "CustomerInvoice", "Out", "2025-03-20T09:00:00Z",
+                                             ",\"trackingId\":" + TkEcrivainJson::Chaine(QString::fromStdString(FSuivis[i])).toStdString());
+            premier = false;
+        }
+        return {200, r + "]}"};
+    }
     const std::size_t taille = static_cast<std::size_t>(std::max(1, FTaille));
     std::string r = R"({"results":[)";
     for (std::size_t i = page * taille; i < std::min(FFlux.size(), (page + 1) * taille); ++i)
@@ -149,9 +161,19 @@ TkReponseFausse TkFauxAfnor::Deposer(const TkRequeteRecue& ARequete) {
     const QString nom = JsonTexte(*info, "name");
     if (nom.isEmpty() || !QString::fromStdString(p[1].NomFichier).startsWith(nom)) return Refus("nom de fichier différent");
     if (JsonTexte(*info, "flowSyntax").isEmpty() || JsonTexte(*info, "trackingId").isEmpty()) return Refus("flowSyntax et trackingId attendus");
+    const std::string suivi = JsonTexte(*info, "trackingId").toStdString();
     std::lock_guard v(FVerrou);
+    if (FRefuserDoublons)
+        for (std::size_t i = 0; i < FSuivis.size(); ++i)
+            if (FSuivis[i] == suivi) return {409, R"({"message":"trackingId already used","flowId":"flux-)" + std::to_string(i + 1) + "\"}"};
     FDeposes.push_back(p[1]);
-    return {202, R"({"flowId":"flux-)" + std::to_string(FDeposes.size()) + R"(","status":"Received"})"};
+    FSuivis.push_back(suivi);
+    TkReponseFausse r(202, R"({"flowId":"flux-)" + std::to_string(FDeposes.size()) + R"(","status":"Received"})");
+    if (!FPertes.empty()) {
+        r = ReponsePerdue(r, FPertes.front());
+        FPertes.erase(FPertes.begin());
+    }
+    return r;
 }
 
 std::vector<TkRequeteRecue> TkFauxAfnor::Appels() const {
@@ -164,4 +186,9 @@ std::vector<TkRequeteRecue> TkFauxAfnor::Appels() const {
 std::vector<TkPartieRecue> TkFauxAfnor::Deposes() const {
     std::lock_guard v(FVerrou);
     return FDeposes;
+}
+
+void TkFauxAfnor::PerdreReponse(TkPerte APerte) {
+    std::lock_guard v(FVerrou);
+    FPertes.push_back(APerte);
 }

@@ -31,6 +31,13 @@ public:
     std::vector<TkRequeteRecue> Appels() const;
     // The files accepted by the upload, in order.
     std::vector<TkPartieRecue> Deposes() const;
+    // The next upload keeps the file and loses its answer.
+    void PerdreReponse(TkPerte APerte);
+    // The trackingId of each file kept, in order (flux-1, flux-2...).
+    std::vector<std::string> Suivis() const { std::lock_guard v(FVerrou); return FSuivis; }
+    // An upload whose trackingId is already held is refused with 409 and
+    // the flowId of the flow that holds it.
+    void RefuserDoublons() { std::lock_guard v(FVerrou); FRefuserDoublons = true; }
 
     // A lifecycle message (CDAR) with one referenced document, prefixed names.
     static std::string CycleUnDocument();
@@ -48,4 +55,7 @@ private:
     std::vector<std::string> FFlux;
     int FTaille = 100;
     std::vector<TkPartieRecue> FDeposes;
+    std::vector<std::string> FSuivis;  // trackingId of each file kept
+    std::vector<TkPerte> FPertes;
+    bool FRefuserDoublons = false;
 };

@@ -75,6 +75,21 @@ void AjouterExtension(X509* ACertificat, int ANid, const char* AValeur) {
 
 }  // namespace
 
+TkReponseFausse ReponsePerdue(TkReponseFausse AReponse, TkPerte APerte) {
+    switch (APerte) {
+    case TkPerte::Coupure:
+        AReponse.Couper = true;
+        break;
+    case TkPerte::Silence:
+        AReponse.DelaiMs = 2500;
+        break;
+    case TkPerte::Erreur500:
+        AReponse = {500, R"({"message":"Panne interne","errorCode":"internal_error"})"};
+        break;
+    }
+    return AReponse;
+}
+
 TkCertificatGenere GenererCertificat(const std::string& ANomCommun) {
     TkCle cle(EVP_EC_gen("P-256"));
     TkX509 certificat(X509_new());
@@ -149,6 +164,12 @@ struct TkFauxServeur::TkEtat {
         if (reponse->DelaiMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reponse->DelaiMs));
         AReponse.status = reponse->Statut;
         for (const auto& [nom, valeur] : reponse->Entetes) AReponse.set_header(nom, valeur);
+        if (reponse->Couper) {
+            // A provider that fails at once: the body announced never comes.
+            AReponse.set_content_provider(reponse->Corps.size() + 64, reponse->TypeContenu,
+                                          [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
         if (!reponse->Corps.empty() || reponse->Statut != 204) AReponse.set_content(reponse->Corps, reponse->TypeContenu);
     }
 };

@@ -23,7 +23,17 @@ struct TkReponseFausse {
     std::string TypeContenu = "application/json";
     std::vector<std::pair<std::string, std::string>> Entetes;
     int DelaiMs = 0;  // waits this long before answering
+    bool Couper = false;  // sends the status line and headers, then closes before the body
 };
+
+// How the fakes lose the answer to a request they have acted on.
+enum class TkPerte {
+    Coupure,    // the headers, then the connection closes
+    Silence,    // no answer for 2.5 s, longer than the time-outs the tests set
+    Erreur500,  // 500 although the request was acted on
+};
+// The answer AReponse lost as APerte says.
+TkReponseFausse ReponsePerdue(TkReponseFausse AReponse, TkPerte APerte);
 
 struct TkPartieRecue {
     std::string Nom;

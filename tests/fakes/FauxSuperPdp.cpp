@@ -74,3 +74,53 @@ std::vector<TkRequeteRecue> TkFauxSuperPdp::Appels() const {
         if (q.Chemin.rfind("/oauth2/", 0) != 0) r.push_back(q);
     return r;
 }
+
+void TkFauxSuperPdp::TenirFactures(bool ARefuserDoublons) {
+    {
+        std::lock_guard v(FVerrou);
+        FRefuserDoublons = ARefuserDoublons;
+    }
+    Serveur.Router("POST", "/v1.beta/invoices", [this](const TkRequeteRecue& R) { return Deposer(R); });
+    Serveur.Router("GET", "/v1.beta/invoices", [this](const TkRequeteRecue& R) { return Lister(R); });
+}
+
+void TkFauxSuperPdp::PerdreReponse(TkPerte APerte) {
+    std::lock_guard v(FVerrou);
+    FPertes.push_back(APerte);
+}
+
+std::vector<std::pair<long long, std::string>> TkFauxSuperPdp::Factures() const {
+    std::lock_guard v(FVerrou);
+    return FFactures;
+}
+
+TkReponseFausse TkFauxSuperPdp::Deposer(const TkRequeteRecue& ARequete) {
+    const std::string externe = ARequete.Parametres()["external_id"];
+    std::lock_guard v(FVerrou);
+    if (FRefuserDoublons)
+        for (const auto& [id, e] : FFactures)
+            if (e == externe)
+                return {409, R"({"message":"external_id already used","invoice_id":)" + std::to_string(id) + "}"};
+    const long long id = 5001 + static_cast<long long>(FFactures.size());
+    FFactures.emplace_back(id, externe);
+    TkReponseFausse r(201, R"({"id":)" + std::to_string(id) + "}");
+    if (!FPertes.empty()) {
+        r = ReponsePerdue(r, FPertes.front());
+        FPertes.erase(FPertes.begin());
+    }
+    return r;
+}
+
+TkReponseFausse TkFauxSuperPdp::Lister(const TkRequeteRecue& ARequete) {
+    const std::string externe = ARequete.Parametres()["external_id"];
+    std::lock_guard v(FVerrou);
+    std::string r = R"({"data":[)";
+    bool premier = true;
+    for (const auto& [id, e] : FFactures) {
+        if (e != externe) continue;
+        r += (premier ? "" : ",") + std::string(R"({"id":)") + std::to_string(id) + R"(,"external_id":)" +
+             TkEcrivainJson::Chaine(QString::fromStdString(e)).toStdString() + "}";
+        premier = false;
+    }
+    return {200, r + R"(],"has_after":false})"};
+}

@@ -4,7 +4,9 @@
 // answer, and failure scripts that can be put on any route.
 #include <QString>
 
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FauxJetons.h"
@@ -29,6 +31,24 @@ public:
     // The requests received on the API, token requests left out.
     std::vector<TkRequeteRecue> Appels() const;
 
+    // From now on the uploads are kept: each gets an id from 5001 on under
+    // its external_id, and the invoices listing filtered by external_id gives
+    // them back. With ARefuserDoublons an external_id already held is
+    // refused with 409 and the id of the invoice that holds it.
+    void TenirFactures(bool ARefuserDoublons = false);
+    // The next upload keeps the invoice and loses its answer.
+    void PerdreReponse(TkPerte APerte);
+    // The invoices kept: id and external_id.
+    std::vector<std::pair<long long, std::string>> Factures() const;
+
     TkFauxServeur Serveur;
     TkFauxJetons Jetons{Serveur};
+
+private:
+    TkReponseFausse Deposer(const TkRequeteRecue& ARequete);
+    TkReponseFausse Lister(const TkRequeteRecue& ARequete);
+    mutable std::mutex FVerrou;
+    std::vector<std::pair<long long, std::string>> FFactures;
+    std::vector<TkPerte> FPertes;
+    bool FRefuserDoublons = false;
 };

@@ -137,5 +137,11 @@ void TkPairMalveillant::Conduire(int ASocket) {
         }
         case TkConduite::FileSaturee:
             return;
+        case TkConduite::EntetesLents:
+            if (!Ecrire(ASocket, "HTTP/1.1 200 OK\r\n")) return;
+            for (int i = 0; i < 5; ++i)
+                if (!Attendre(600) || !Ecrire(ASocket, "X-Lent-" + std::to_string(i) + ": oui\r\n")) return;
+            Ecrire(ASocket, "Content-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+            return;
     }
 }

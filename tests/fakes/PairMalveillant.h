@@ -15,6 +15,7 @@ enum class TkConduite {
     CorpsEnorme,         // sends a body without end (no length) until the client gives up
     LongueurEnorme,      // announces a body of a terabyte and starts sending it
     FileSaturee,         // never accepts, with its backlog full
+    EntetesLents,        // one header line every 600 ms for 3 s, then a short body
 };
 
 class TkPairMalveillant {

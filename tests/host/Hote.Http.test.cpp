@@ -115,6 +115,41 @@ TEST(Http, MultipartMemesOctetsEtPartiesLues) {
     EXPECT_EQ(requetes[1].Parties[1].Contenu, pdf.toStdString());
 }
 
+TEST(Http, EnteteAvecCaractereDeControleRefuseAvantToutEnvoi) {
+    TkFauxServeur serveur;
+    const TkEntetesHttp cas[] = {
+        {{"Authorization", "Bearer ACC\r\nX-Injecte: oui"}},
+        {{"Authorization", QByteArray("Bearer A\0B", 10)}},
+        {{"X-Note", "a\tb"}},
+        {{"X-Bad\nName", "v"}},
+        {{"X:Deux", "v"}},
+    };
+    for (const TkEntetesHttp& entetes : cas)
+        EXPECT_TRUE(ErreurLevee<EkHttp>([&] { ClientPresse().Get(serveur.Url("/x"), entetes); }).startsWith(QStringLiteral("En-tête refusé")));
+    EXPECT_TRUE(serveur.Requetes().empty());
+    // A lost answer after the connection stood says that the request may have left.
+    TkReponseFausse coupee(201, R"({"id":1})");
+    coupee.Couper = true;
+    serveur.Repondre("POST", "/depot", coupee);
+    try {
+        ClientPresse().Post(serveur.Url("/depot"), "x");
+        ADD_FAILURE() << "pas d'erreur";
+    } catch (const EkHttp& e) {
+        EXPECT_TRUE(e.Parti) << e.Message().toStdString();
+    }
+}
+
+TEST(Http, DesEnTetesQuiArriventSontDeLActivite) {
+    TkPairMalveillant pair(TkConduite::EntetesLents);
+    TkClientHttp c = ClientPresse();
+    c.DelaiReponse = 1000;
+    c.DelaiTotal = 20000;
+    const TkReponseHttp r = c.Get(pair.Racine() + QStringLiteral("/lent"));
+    EXPECT_EQ(r.Statut, 200);
+    EXPECT_EQ(r.Corps, "{}");
+    EXPECT_EQ(r.Entete("X-Lent-4"), "oui");
+}
+
 TEST(Http, AdressesRefuseesAvantToutContact) {
     const struct {
         const char* Url;

@@ -567,13 +567,13 @@ TEST_F(EnvoiER, AFailureStopsTheSendingAndKeepsWhatLeft) {
 
     // A refusal of the third sale: the two before it keep their marks.
     Faux.Serveur.Oublier();
-    Faux.Panne("POST", "/v1.beta/b2bint_invoices", TkPanne::Erreur500);
+    Faux.Serveur.Repondre("POST", "/v1.beta/b2bint_invoices", {422, R"({"message":"Vente refusée"})"});
     EnvoyerER(reglages, plan);
     EXPECT_EQ(plan.Partis(), 2);
     EXPECT_TRUE(plan.Ventes[1].Partie);
     EXPECT_FALSE(plan.Ventes[2].Partie);
-    EXPECT_TRUE(plan.Erreur.startsWith(QStringLiteral("SUPER PDP refuse la vente internationale (HTTP 500)"))) << plan.Erreur.toStdString();
-    EXPECT_TRUE(plan.Erreur.contains(QStringLiteral("Panne interne"))) << plan.Erreur.toStdString();
+    EXPECT_FALSE(plan.Ventes[2].Incertaine);
+    EXPECT_EQ(plan.Erreur, QStringLiteral("SUPER PDP refuse la vente internationale (HTTP 422) : Vente refusée"));
     // No new attempt: the regime, two sales, the refused one.
     EXPECT_EQ(Faux.Appels().size(), 4u);
 
@@ -581,6 +581,14 @@ TEST_F(EnvoiER, AFailureStopsTheSendingAndKeepsWhatLeft) {
     const TkEnvoiER reste = PreparerEnvoiER(*m.Base, m.Periode);
     EXPECT_EQ(reste.Nombre(), 6);
     EXPECT_EQ(reste.Ventes.first().IdFacture, m.C);
+    // A 500 may hide a declaration that was kept: that sale is not declared again.
+    Faux.Panne("POST", "/v1.beta/b2bint_invoices", TkPanne::Erreur500);
+    TkEnvoiER cinqCents = reste;
+    EnvoyerER(reglages, cinqCents);
+    EXPECT_TRUE(cinqCents.Ventes.first().Incertaine);
+    EXPECT_TRUE(cinqCents.Erreur.contains(QStringLiteral("SUPER PDP refuse la vente internationale (HTTP 500)"))) << cinqCents.Erreur.toStdString();
+    EXPECT_EQ(NoterEnvoiER(*m.Base, reglages, cinqCents), 0);
+    EXPECT_EQ(PreparerEnvoiER(*m.Base, m.Periode).Incertains, QStringList({QStringLiteral("vente %1").arg(m.Numero(m.C))}));
 }
 
 TEST_F(EnvoiER, PlatformsThatTakeNoDeclarationSendNothing) {
@@ -715,6 +723,51 @@ TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
     EXPECT_EQ(BaseOuverte()->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
     FermerEntreprise();
     EXPECT_EQ(TkBase::Ouvrir(chemin, false)->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 8);
+}
+
+// A declaration whose answer is lost may have reached the tax administration:
+// the sending stops there, it is noted, and no later plan declares it again.
+TEST_F(EnvoiOuvert, ALostAnswerIsNeverDeclaredTwice) {
+    TkBase& base = CreerEntreprise();
+    TkMonde m(&base);
+    Encaisser(m);
+    const TkReglagesPlateforme reglages = SuperPdp(base);
+    Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", ReponsePerdue({201, R"({"data":[{"id":1}]})"}, TkPerte::Coupure));
+    TkEnvoiER fin;
+    int notes = -1;
+    const auto surFin = [&](const TkEnvoiER& AEnvoi, int ANotes) {
+        fin = AEnvoi;
+        notes = ANotes;
+    };
+    const TkEnvoiER plan = PreparerEnvoiER(base, m.Periode);
+    ASSERT_EQ(plan.Ventes.first().IdFacture, m.A);
+    EnvoyerEtNoterER(base, reglages, plan, surFin);
+    // Two sends of one period never run at once.
+    EXPECT_EQ(ErreurLevee([&] { EnvoyerEtNoterER(base, reglages, plan, surFin); }),
+              QStringLiteral("L'e-reporting de la période %1 est déjà en cours d'envoi : attendez sa fin.").arg(m.Periode.Libelle()));
+    ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(fin.Partis(), 0);
+    EXPECT_TRUE(fin.Ventes.first().Incertaine);
+    EXPECT_TRUE(fin.Erreur.contains(QStringLiteral("la déclaration est peut-être arrivée"))) << fin.Erreur.toStdString();
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'EREPORTING_INCERTAIN' AND OBJET = 'FACTURES' "
+                                      "AND ID_OBJET = %1").arg(m.A)),
+              1);
+    // Only the regime and that one sale went: the sending stopped there.
+    EXPECT_EQ(Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions"), 1);
+
+    // The next plan leaves it out and says so; the rest goes, once the first send is over.
+    const TkEnvoiER suite = PreparerEnvoiER(base, m.Periode);
+    EXPECT_EQ(suite.Incertains, QStringList({QStringLiteral("vente %1").arg(m.Numero(m.A))}));
+    EXPECT_EQ(suite.Nombre(), plan.Nombre() - 1);
+    notes = -1;
+    EnvoyerEtNoterER(base, reglages, suite, surFin);
+    ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
+    EXPECT_EQ(notes, plan.Nombre() - 1);
+    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Non déclarés de nouveau, car leur premier envoi est peut-être arrivé : vente %1.")
+                                          .arg(m.Numero(m.A))))
+        << fin.Erreur.toStdString();
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING WHERE ID_FACTURE = %1 AND GENRE = 'VENTE'").arg(m.A)), 0);
 }
 
 TEST_F(EnvoiOuvert, TheWaitAtTheEndIsBounded) {

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -219,6 +220,38 @@ void VerifierRoute(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme, 
     EXPECT_TRUE(ABase.Verifier().Bonne());
 }
 
+
+struct TkFinRecue {
+    QString Id;
+    QString Erreur;
+};
+
+TkFinRecue EnvoyerCommeLaPage(TkBase& ABase, qint64 AIdFlux) {
+    TkFinRecue r;
+    bool fini = false;
+    EnvoyerEtNoter(ABase, AIdFlux, [&](const QString& AId, const QString& AErreur) {
+        r.Id = AId;
+        r.Erreur = AErreur;
+        fini = true;
+    });
+    EXPECT_TRUE(TraiterJusquA([&] { return fini; }));
+    return r;
+}
+
+int StockesPar(TkBase& ABase, const TkReglagesPlateforme& AReglages) {
+    qint64 repere = AReglages.DernierEvenement;
+    QList<TkEvenementPlateforme> evenements;
+    QString erreur;
+    bool fini = false;
+    HorsDuFil([&] { evenements = ReleverEvenements(AReglages, repere); }, [&](const QString& AErreur) {
+        erreur = AErreur;
+        fini = true;
+    });
+    EXPECT_TRUE(TraiterJusquA([&] { return fini; }));
+    EXPECT_EQ(erreur, QString());
+    return EnregistrerEvenements(ABase, evenements, repere, AReglages.VersionLigne);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the road of an issued file
@@ -236,7 +269,8 @@ TEST_F(Echanges, DeLEmissionAuStatutAvecSuperPdp) {
     // The last status stored is the 205: the flow shows it, and its deposit is the 200's.
     EXPECT_EQ(Entier(QStringLiteral("SELECT STATUT FROM FLUX WHERE ID = ?"), {flux}), 205);
     EXPECT_EQ(Texte(QStringLiteral("SELECT DEPOSE_LE FROM FLUX WHERE ID = ?"), {flux}), QStringLiteral("2025-03-20T09:00:00.000Z"));
-    EXPECT_EQ(Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")), 43);
+    // The event of an unknown invoice holds the cursor before it, for the next fetch.
+    EXPECT_EQ(Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")), 42);
     EXPECT_FALSE(Texte(QStringLiteral("SELECT RELEVE_LE FROM PLATEFORME")).isEmpty());
     EXPECT_TRUE(LogDuJour().contains(QStringLiteral("Fichier émis %1 remis à la plateforme : 4711").arg(flux)));
     EXPECT_EQ(Super.Serveur.Nombre("POST", "/v1.beta/invoices"), 1);
@@ -248,7 +282,7 @@ TEST_F(Echanges, DeLEmissionAuStatutAvecSuperPdp) {
     const TkReglagesPlateforme r = LireReglagesPlateforme(Base());
     qint64 repere = 0;
     EXPECT_EQ(EnregistrerEvenements(Base(), ReleverEvenements(r, repere), repere, r.VersionLigne), 0);
-    EXPECT_EQ(Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")), 43);
+    EXPECT_EQ(Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")), 42);
 
     // The flow ends at 205; the route is checked on a fresh flow with a 200 last.
     Super.Serveur.Repondre("POST", "/v1.beta/invoices", {201, R"({"id":4712})"});
@@ -320,9 +354,11 @@ TEST_F(Echanges, PreparerEnvoiRefuse) {
     EXPECT_EQ(format, QStringLiteral("CII"));
     EXPECT_EQ(numero, Numero(bon));
     EXPECT_TRUE(octets.contains("CrossIndustryInvoice"));
-    // An identifier already noted stays.
+    // An identifier already noted stays, and nothing is journaled for it.
+    const qint64 envois = Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'ENVOI'"));
     NoterEnvoi(Base(), envoye, QStringLiteral("autre"));
     EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {envoye}), QStringLiteral("4711"));
+    EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'ENVOI'")), envois);
     // Manual deposit has no one to send to.
     TkReglagesPlateforme main;
     EXPECT_EQ(ErreurLevee([&] { EnvoyerFichier(main, octets, format, numero); }),
@@ -424,6 +460,99 @@ TEST_F(Echanges, RepereEtRelevesDepasses) {
     // The next fetch, under the settings now stored, brings and stores them.
     EXPECT_EQ(EnregistrerEvenements(Base(), arrives, 60, LireReglagesPlateforme(Base()).VersionLigne), 2);
     EXPECT_EQ(curseur(), 60);
+}
+
+// Events the platform cannot mean: each leaves its line in the daily log,
+// none moves the cursor onto itself or reads as a payment, and the ordinary
+// event after it is still stored.
+TEST_F(Echanges, UnEvenementEmpoisonneNArretePasLaReleve) {
+    RegerSuperPdp();
+    const qint64 flux = Emis();
+    NoterEnvoi(Base(), flux, QStringLiteral("4711"));
+    const auto curseur = [&] { return Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")); };
+    const auto ordinaire = [](int AId) {
+        return R"({"id":)" + std::to_string(AId) + R"(,"invoice_id":4711,"status_code":"fr:207","created_at":"2025-03-20T09:00:00Z"})";
+    };
+    const auto paye = [](int AId, const std::string& AMontants) {
+        return R"({"id":)" + std::to_string(AId) + R"(,"invoice_id":4711,"status_code":"fr:212","created_at":"2025-03-20T09:00:00Z",)"
+               R"("details":[{"reported_data":[)" + AMontants + "]}]}";
+    };
+    const struct {
+        const char* Cas;
+        std::string Mauvais;
+        bool Tenu;        // the cursor waits before it for the next fetch
+        const char* Log;  // what the daily log says of it
+    } cas[] = {
+        {"id au-delà de 2^53", R"({"id":9223372036854775807,"invoice_id":4711,"status_code":"fr:205"})", false,
+         "identifiant « 9223372036854775807 » hors des identifiants possibles"},
+        {"date en l'an 9999", R"({"id":1010,"invoice_id":4711,"status_code":"fr:205","created_at":"9999-12-31T00:00:00Z"})", true,
+         "Événement 1010 sans statut (relève 1 sur 3) : date impossible « 9999-12-31T00:00:00Z »"},
+        {"date après demain", R"({"id":1020,"invoice_id":4711,"status_code":"fr:205","created_at":"2025-03-22T12:00:00Z"})", true,
+         "Événement 1020 sans statut (relève 1 sur 3) : date impossible"},
+        {"invoice_id illisible", R"({"id":1030,"invoice_id":"47x1","status_code":"fr:205"})", true,
+         "Événement 1030 sans statut (relève 1 sur 3) : invoice_id illisible"},
+        {"montant 1e300", paye(1040, R"({"type_code":"MEN","amount":"1e300","value_percent":"20"})"), true,
+         "Événement 1040 sans statut (relève 1 sur 3) : montant hors limites"},
+        {"deux parts de 9e13",
+         paye(1050, R"({"type_code":"MEN","amount":"9e13","value_percent":"20"},{"type_code":"MEN","amount":"9e13","value_percent":"5.5"})"),
+         true, "Événement 1050 sans statut (relève 1 sur 3) : montant hors limites"},
+        {"facture inconnue", R"({"id":1060,"invoice_id":999,"status_code":"fr:205"})", true,
+         "Événement 1060 sans statut (relève 1 sur 3) : aucun fichier émis de cette entreprise ne lui correspond"},
+    };
+    for (const auto& c : cas) {
+        const QString mauvais = QString::fromStdString(c.Mauvais);
+        const qint64 idMauvais = c.Tenu ? mauvais.mid(6, 4).toLongLong() : 1000;
+        const int id = static_cast<int>(idMauvais) + 1;
+        Super.Serveur.Repondre("GET", "/v1.beta/invoice_events",
+                               {200, R"({"data":[)" + c.Mauvais + "," + ordinaire(id) + R"(],"has_after":false})"});
+        const qint64 avant = curseur();
+        EXPECT_EQ(StockesPar(Base(), LireReglagesPlateforme(Base())), 1) << c.Cas;
+        EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {QString::number(id)}), 1) << c.Cas;
+        EXPECT_GT(idMauvais, avant);
+        EXPECT_EQ(curseur(), c.Tenu ? idMauvais - 1 : id) << c.Cas;
+        EXPECT_TRUE(LogDuJour().contains(QString::fromUtf8(c.Log))) << c.Cas;
+        // The next case starts past this one.
+        Falsifier(Chemin, QStringLiteral("UPDATE PLATEFORME SET DERNIER_EVENEMENT = %1").arg(id));
+    }
+    EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE = 212"), {flux}), 0);
+    EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), TkMontant::DeDouble(214.16));
+
+    // The event brought back holds the cursor three fetches in all, then is skipped for good.
+    for (int releve = 1; releve <= 4; ++releve) {
+        Super.Serveur.Repondre("GET", "/v1.beta/invoice_events",
+                               {200, R"({"data":[{"id":3000,"invoice_id":"47x1","status_code":"fr:205"}],"has_after":false})"});
+        StockesPar(Base(), LireReglagesPlateforme(Base()));
+        EXPECT_EQ(curseur(), releve <= 3 ? 2999 : 3000) << releve;
+    }
+    EXPECT_TRUE(LogDuJour().contains(QStringLiteral("Événement 3000 ignoré pour de bon après 3 relèves : invoice_id illisible")));
+    // An invoice_id given as digits in a string is the number.
+    Super.Serveur.Repondre("GET", "/v1.beta/invoice_events",
+                           {200, R"({"data":[{"id":3001,"invoice_id":"4711","status_code":"fr:205","created_at":"2025-03-20T08:00:00Z"}]})"});
+    EXPECT_EQ(StockesPar(Base(), LireReglagesPlateforme(Base())), 1);
+    // An older status arriving later leaves the platform's state on the newest one.
+    EXPECT_EQ(Texte(QStringLiteral("SELECT ETAT_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}), QStringLiteral("fr:207"));
+    EXPECT_EQ(Entier(QStringLiteral("SELECT STATUT FROM FLUX WHERE ID = ?"), {flux}), 207);
+    EXPECT_TRUE(Base().Verifier().Bonne());
+}
+
+TEST_F(Echanges, UnFluxAfnorEmpoisonneNArretePasLaReleve) {
+    RegerAfnor();
+    const qint64 flux = Emis();
+    NoterEnvoi(Base(), flux, QStringLiteral("flux-1"));
+    Afnor.PoserFlux({R"({"flowId":"LC-DTD","flowType":"CustomerInvoiceLC","flowDirection":"In","updatedAt":"2025-03-20T10:00:00Z"})",
+                     R"({"flowId":"LC-9999","flowType":"CustomerInvoiceLC","flowDirection":"In","updatedAt":"9999-01-01T00:00:00Z"})",
+                     R"({"flowId":"flux-1","flowType":"CustomerInvoice","flowDirection":"Out","updatedAt":"2025-03-20T10:10:00Z",)"
+                     R"("acknowledgement":{"status":"Ok"}})"});
+    Afnor.PoserDocument("LC-DTD", {200, R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY e "x">]><r>&e;</r>)", "application/xml"});
+    EXPECT_EQ(StockesPar(Base(), LireReglagesPlateforme(Base())), 1);
+    EXPECT_EQ(Statuts(), QStringList({QStringLiteral("%1||afnor:Ok|AFNOR:flux-1:Ok|").arg(flux)}));
+    // The cursor (set at the settings' save to 09:30) waits before the
+    // unreadable document, never on the year 9999.
+    EXPECT_EQ(Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")),
+              QDateTime(QDate(2025, 3, 20), QTime(10, 0), QTimeZone::utc()).toMSecsSinceEpoch() * 1000 - 1);
+    const QString log = LogDuJour();
+    EXPECT_TRUE(log.contains(QStringLiteral("flux LC-9999 refusé : mis à jour le « 9999-01-01T00:00:00Z », date impossible")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Événement AFNOR:LC-DTD sans statut (relève 1 sur 3) : message de cycle de vie illisible")));
 }
 
 TEST_F(Echanges, UneReleveSansFinSArreteBornee) {
@@ -548,6 +677,94 @@ TEST_F(Echanges, UnEnvoiFiniSousUneAutreEntrepriseNEcritNullePart) {
     }
     // What the platform holds is known from the daily log.
     EXPECT_TRUE(LogDuJour().contains(QStringLiteral("Fichier émis %1 (facture %2) remis à la plateforme sous l'identifiant 4711").arg(flux).arg(numero)));
+}
+
+// ---------------------------------------------------------------- lost answers
+
+
+// An answer lost after the platform kept the invoice: the flow is noted
+// uncertain, and the next send asks the platform before sending anything.
+TEST_F(Echanges, UneReponsePerdueNeFaitPasDeuxFactures) {
+    PoserDelaisPlateforme(5000, 1000);
+    Super.TenirFactures();
+    const struct {
+        const char* Cas;
+        bool Afnor;
+        TkPerte Perte;
+    } cas[] = {
+        {"SUPER PDP, connexion coupée", false, TkPerte::Coupure}, {"SUPER PDP, silence", false, TkPerte::Silence},
+        {"SUPER PDP, 500", false, TkPerte::Erreur500},           {"AFNOR, connexion coupée", true, TkPerte::Coupure},
+        {"AFNOR, silence", true, TkPerte::Silence},              {"AFNOR, 500", true, TkPerte::Erreur500},
+    };
+    for (const auto& c : cas) {
+        if (c.Afnor) RegerAfnor();
+        else RegerSuperPdp();
+        const qint64 flux = Emis();
+        const std::string numero = Numero(flux).toStdString();
+        if (c.Afnor) Afnor.PerdreReponse(c.Perte);
+        else Super.PerdreReponse(c.Perte);
+
+        const TkFinRecue perdue = EnvoyerCommeLaPage(Base(), flux);
+        EXPECT_TRUE(perdue.Id.isEmpty()) << c.Cas;
+        EXPECT_TRUE(perdue.Erreur.contains(QStringLiteral("peut-être reçu le fichier"))) << c.Cas << perdue.Erreur.toStdString();
+        EXPECT_TRUE(EnvoiIncertain(Base(), flux)) << c.Cas;
+        EXPECT_EQ(Texte(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'ENVOI_INCERTAIN' AND ID_OBJET = ?"), {flux}),
+                  QStringLiteral("%1\n%2").arg(c.Afnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPERPDP"), HorodatageMaintenant()))
+            << c.Cas;
+
+        const TkFinRecue reprise = EnvoyerCommeLaPage(Base(), flux);
+        EXPECT_EQ(reprise.Erreur, QString()) << c.Cas;
+        QString attendu;
+        if (c.Afnor) {
+            const std::vector<std::string> suivis = Afnor.Suivis();
+            EXPECT_EQ(std::count(suivis.begin(), suivis.end(), numero), 1) << c.Cas;
+            attendu = QStringLiteral("flux-%1").arg(std::find(suivis.begin(), suivis.end(), numero) - suivis.begin() + 1);
+            Afnor.PoserFlux({R"({"flowId":")" + attendu.toStdString() +
+                             R"(","flowType":"CustomerInvoice","flowDirection":"Out","updatedAt":"2025-03-20T09:50:00Z","trackingId":")" +
+                             numero + R"(","acknowledgement":{"status":"Ok"}})"});
+        } else {
+            int tenues = 0;
+            for (const auto& [id, externe] : Super.Factures())
+                if (externe == numero) {
+                    ++tenues;
+                    attendu = QString::number(id);
+                }
+            EXPECT_EQ(tenues, 1) << c.Cas;
+            Super.Serveur.Repondre("GET", "/v1.beta/invoice_events",
+                                   {200, R"({"data":[{"id":)" + std::to_string(900 + flux) + R"(,"invoice_id":)" + attendu.toStdString() +
+                                             R"(,"status_code":"fr:200","created_at":"2025-03-20T09:00:00Z"}],"has_after":false})"});
+        }
+        EXPECT_EQ(reprise.Id, attendu) << c.Cas;
+        EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}), attendu) << c.Cas;
+        EXPECT_FALSE(EnvoiIncertain(Base(), flux)) << c.Cas;
+        EXPECT_EQ(StockesPar(Base(), LireReglagesPlateforme(Base())), 1) << c.Cas;
+        EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ?"), {flux}), 1) << c.Cas;
+    }
+    PoserDelaisPlateforme(0, 0);
+    EXPECT_TRUE(Base().Verifier().Bonne());
+}
+
+// The platform refuses a reference it already holds and names the holder:
+// the flow takes that identifier instead of being refused for ever.
+TEST_F(Echanges, UnDoublonNommeDonneSonIdentifiant) {
+    Super.TenirFactures(true);
+    Afnor.RefuserDoublons();
+    for (const bool afnor : {false, true}) {
+        if (afnor) RegerAfnor();
+        else RegerSuperPdp();
+        const qint64 flux = Emis();
+        QByteArray octets;
+        QString format, numero;
+        PreparerEnvoi(Base(), flux, octets, format, numero);
+        // Received before, its answer lost with nothing noted.
+        const QString premier = EnvoyerFichier(LireReglagesPlateforme(Base()), octets, format, numero);
+        const TkFinRecue r = EnvoyerCommeLaPage(Base(), flux);
+        EXPECT_EQ(r.Erreur, QString()) << afnor;
+        EXPECT_EQ(r.Id, premier) << afnor;
+        EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}), premier) << afnor;
+    }
+    EXPECT_EQ(Super.Factures().size(), 1u);
+    EXPECT_EQ(Afnor.Suivis().size(), 1u);
 }
 
 // ---------------------------------------------------------------- payments
@@ -706,4 +923,38 @@ TEST_F(Echanges, LAnnuaireRemplitLesAdressesDuClient) {
     ASSERT_EQ(afnor.size(), 3);
     EXPECT_EQ(afnor[0].Adresse, QStringLiteral("542107651_ACHATS"));
     EXPECT_EQ(EnregistrerAnnuaireFe(Base(), IdClient, afnor), 1);  // only "_SIEGE" is new
+}
+
+// The directory's addresses pass the rule of a typed one: an empty or a
+// tabbed address is skipped with a log line and never becomes the default.
+TEST_F(Echanges, LAnnuaireNeGardeQueLesAdressesValables) {
+    RegerSuperPdp();
+    const qint64 nu = NouveauClient(false);
+    Super.Serveur.Repondre("GET", "/v1.beta/french_directory/entries",
+                           {200, R"({"data":[{"identifier":"0225:","is_active":true},{"identifier":"0225:542107651\t_X","is_active":true},)"
+                                 R"({"identifier":"0225:542107651\r\n","is_active":true},{"identifier":"0225:542107651_ACHATS","is_active":true}]})"});
+    const QList<TkEntreeAnnuaire> lues = LireAnnuaireFe(LireReglagesPlateforme(Base()), SirenClient);
+    ASSERT_EQ(lues.size(), 4);
+    EXPECT_EQ(EnregistrerAnnuaireFe(Base(), nu, lues), 1);
+    const QList<TkAdresseFe> gardees = LireAdressesFe(Base(), nu);
+    ASSERT_EQ(gardees.size(), 1);
+    EXPECT_EQ(gardees[0].Adresse, QStringLiteral("542107651_ACHATS"));
+    EXPECT_EQ(AdresseFeParDefaut(Base(), nu), QStringLiteral("542107651_ACHATS"));
+    const QString log = LogDuJour();
+    EXPECT_TRUE(log.contains(QStringLiteral("Annuaire : adresse «  » du client %1 ignorée").arg(nu)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Annuaire : adresse « 542107651?_X » du client %1 ignorée").arg(nu)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Annuaire : adresse « 542107651?? » du client %1 ignorée").arg(nu)));
+    // Nothing valid at all changes nothing.
+    EXPECT_EQ(EnregistrerAnnuaireFe(Base(), nu, {lues[0], lues[1]}), 0);
+    EXPECT_EQ(LireAdressesFe(Base(), nu).size(), 1);
+
+    // A default address that the rule refuses (written before the rule, or
+    // by another program) blocks the issue, naming the client.
+    Falsifier(Chemin, QStringLiteral("UPDATE CLIENTS_ADRESSES_FE SET ADRESSE = '542107651' || char(9) || 'X' WHERE ID_CLIENT = %1").arg(IdClient));
+    const TkPreparation p = PreparerEmission(Base(), Brouillon());
+    EXPECT_TRUE(p.Bloquants.contains(QStringLiteral("L'adresse de facturation électronique du client %1 ne peut pas servir : Une adresse de "
+                                                    "facturation électronique s'écrit sans espace : SIREN, SIREN_SIRET ou SIREN_SUFFIXE. "
+                                                    "(fiche du client)")
+                                         .arg(LireClient(Base(), IdClient).Nom)))
+        << p.Bloquants.join(QLatin1Char('\n')).toStdString();
 }

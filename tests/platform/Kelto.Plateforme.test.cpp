@@ -478,6 +478,11 @@ TEST_F(Plateforme, TesterPlateformeRefuseLAutreEnvironnement) {
                              "choisissez Production, ou les identifiants de votre application du bac à sable."));
     ProchaineEntrepriseEnProduction();
     EXPECT_EQ(TesterPlateforme(Identifiants(QStringLiteral("PRODUCTION"))), "Atelier Orv 732829320 (production)");
+    // An answer without its environment blames no identifiers.
+    Faux.Serveur.Repondre("GET", "/v1.beta/companies/me", {200, R"({"id":7,"formal_name":"Atelier Orv","number":"732829320"})"});
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { TesterPlateforme(Identifiants()); }),
+              QStringLiteral("SUPER PDP n'a pas indiqué son environnement (bac à sable ou production) : le réglage ne peut pas être "
+                             "vérifié. Réessayez plus tard."));
     // Wrong credentials reach the caller as the client words them.
     TkReglagesPlateforme faux = Identifiants();
     faux.Secret = QStringLiteral("pas-le-bon");
@@ -496,6 +501,10 @@ TEST_F(Plateforme, TesterUnePlateformeAfnor) {
     EXPECT_EQ(TesterPlateforme(r), "Plateforme Ouest, par l'API AFNOR : identifiants acceptés (bac à sable)");
     r.Environnement = QStringLiteral("PRODUCTION");
     EXPECT_EQ(TesterPlateforme(r), "Plateforme Ouest, par l'API AFNOR : identifiants acceptés (production)");
+    // An address whose search answers, but not as a flow service does.
+    afnor.Serveur.Repondre("POST", "/afnor-flow/v1/flows/search", {200, "<html>Bienvenue</html>", "text/html"});
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { TesterPlateforme(r); }),
+              QStringLiteral("Plateforme Ouest : l'adresse des flux ne répond pas comme une API AFNOR (aucune liste de flux) : vérifiez-la."));
 }
 
 TEST_F(Plateforme, PlateformesAfnorConnuesSontCellesDeLaRacine) {

@@ -298,24 +298,36 @@ TEST_F(Afnor, Evenements) {
         const char* Texte;
         TkDate Date;
     } attendus[] = {
-        {"AFNOR:FL-OK:Ok", "FL-OK", "F-2026-001", "afnor:Ok", "Accusé de réception : flux accepté", Local("2026-03-02T09:30:00Z")},
-        {"AFNOR:FL-KO:ERROR", "FL-KO", "F-2026-002", "afnor:ERROR", "Accusé de réception : flux refusé. TVA fausse Doublon",
+        {"AFNOR:FL-OK:Ok", "FL-OK", "", "afnor:Ok", "Accusé de réception : flux accepté", Local("2026-03-02T09:30:00Z")},
+        {"AFNOR:FL-KO:ERROR", "FL-KO", "", "afnor:ERROR", "Accusé de réception : flux refusé. TVA fausse Doublon",
          Local("2026-03-02T09:30:00Z")},
         {"AFNOR:LC-1", "", "F-2026-001", "fr:205", "Approuvée", Local("2026-03-03T08:00:00.500Z")},
         {"AFNOR:LC-3#1", "", "F-2026-010", "fr:210", "Refusée - Montant faux TX_TVA_ERR - DOUBLON", Local("2026-03-03T09:00:00Z")},
         {"AFNOR:LC-3#3", "", "F-2026-012", "fr:212", "- Payée", Local("2026-03-03T09:00:00Z")},
     };
-    ASSERT_EQ(ev.size(), std::size(attendus));
-    for (qsizetype i = 0; i < ev.size(); ++i) {
+    // A document not found and one that is not XML give each an unreadable
+    // event, at the moment of its flow, that holds the cursor before it.
+    QList<TkEvenementPlateforme> illisibles;
+    QList<TkEvenementPlateforme> lus;
+    for (const TkEvenementPlateforme& e : ev) (e.Illisible.isEmpty() ? lus : illisibles) << e;
+    ASSERT_EQ(illisibles.size(), 2);
+    EXPECT_EQ(illisibles[0].Id, QStringLiteral("AFNOR:LC-404"));
+    EXPECT_EQ(illisibles[0].Illisible, QStringLiteral("message de cycle de vie introuvable (HTTP 404)"));
+    EXPECT_EQ(illisibles[0].Repere, MomentMiseAJour(QStringLiteral("2026-03-03T10:00:00Z")));
+    EXPECT_EQ(illisibles[1].Id, QStringLiteral("AFNOR:LC-TEXTE"));
+    EXPECT_TRUE(illisibles[1].Illisible.startsWith(QStringLiteral("message de cycle de vie illisible"))) << illisibles[1].Illisible.toStdString();
+    EXPECT_EQ(illisibles[1].Repere, 0);  // "hier" is no moment
+    ASSERT_EQ(lus.size(), std::size(attendus));
+    for (qsizetype i = 0; i < lus.size(); ++i) {
         const auto& a = attendus[i];
-        EXPECT_EQ(ev[i].Id, QString::fromUtf8(a.Id));
-        EXPECT_EQ(ev[i].IdFacture, QString::fromUtf8(a.IdFacture)) << a.Id;
-        EXPECT_EQ(ev[i].NumeroFacture, QString::fromUtf8(a.Numero)) << a.Id;
-        EXPECT_EQ(ev[i].Code, QString::fromUtf8(a.Code)) << a.Id;
-        EXPECT_EQ(ev[i].Texte, QString::fromUtf8(a.Texte)) << a.Id;
-        EXPECT_NEAR(ev[i].Date.Valeur, a.Date.Valeur, 1e-9) << a.Id;
+        EXPECT_EQ(lus[i].Id, QString::fromUtf8(a.Id));
+        EXPECT_EQ(lus[i].IdFacture, QString::fromUtf8(a.IdFacture)) << a.Id;
+        EXPECT_EQ(lus[i].NumeroFacture, QString::fromUtf8(a.Numero)) << a.Id;
+        EXPECT_EQ(lus[i].Code, QString::fromUtf8(a.Code)) << a.Id;
+        EXPECT_EQ(lus[i].Texte, QString::fromUtf8(a.Texte)) << a.Id;
+        EXPECT_NEAR(lus[i].Date.Valeur, a.Date.Valeur, 1e-9) << a.Id;
     }
-    EXPECT_EQ(ev[3].CodeReforme(), 210);
+    EXPECT_EQ(lus[3].CodeReforme(), 210);
 
     // Three pages, each with the cursor on entry; the next ones with the cursor given.
     const auto pages = Recherches();
@@ -361,7 +373,7 @@ TEST_F(Afnor, Evenements) {
 
 TEST_F(Afnor, RelevesInterrompues) {
     auto client = Client();
-    const QString flux500 = QStringLiteral(R"({"flowId":"LC-500","flowType":"CustomerInvoiceLC","flowDirection":"In","updatedAt":"2030-01-01T00:00:00Z"})");
+    const QString flux500 = QStringLiteral(R"({"flowId":"LC-500","flowType":"CustomerInvoiceLC","flowDirection":"In","updatedAt":"2026-01-01T00:00:00Z"})");
     const struct {
         const char* Cas;
         std::function<void()> Preparer;
@@ -386,7 +398,7 @@ TEST_F(Afnor, RelevesInterrompues) {
          [&] {
              Faux.Serveur.Repondre("POST", "/afnor-flow/v1/flows/search",
                                    {200, R"({"results":[{"flowId":"LC-1","flowType":"CustomerInvoiceLC","flowDirection":"In",)"
-                                         R"("updatedAt":"2030-01-01T00:00:00Z"}],"nextCursor":"page-1"})"});
+                                         R"("updatedAt":"2026-01-01T00:00:00Z"}],"nextCursor":"page-1"})"});
              Faux.Serveur.Repondre("POST", "/afnor-flow/v1/flows/search", {200, R"({"result":[]})"});
          },
          "Plateforme Essai a répondu sans flux."},

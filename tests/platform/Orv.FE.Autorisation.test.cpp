@@ -292,6 +292,32 @@ TEST_F(Accord, ConclureRefuseAvecSaPhrase) {
         EXPECT_EQ(ErreurDe([&] { a.Conclure(); }, &code), "SUPER PDP n'a pas accepté l'accord (HTTP 400) : unknown code");
     }
     {
+        // A refusal that echoes the form, raw or in JSON: neither the code nor
+        // the verifier reaches the message.
+        for (const bool json : {false, true}) {
+            TkFauxServeur echo;
+            echo.Router("POST", "/oauth2/token", [json](const TkRequeteRecue& R) {
+                return json ? TkReponseFausse(400, R"({"error_description":"invalid request: )" + R.Corps + R"("})")
+                            : TkReponseFausse(400, R.Corps, "text/plain");
+            });
+            TkDemandeAccord d = Demande();
+            d.UrlJeton = echo.Url("/oauth2/token");
+            TkAttenteAccord a(d);
+            a.PoserOuvrirNavigateur(false);
+            a.Demarrer();
+            Echanger(a.Port(), {Retour(QStringLiteral("code=code-secret-42&state=") + EtatDe(a))});
+            ASSERT_TRUE(AttendreFin(a));
+            const QString message = ErreurDe([&] { a.Conclure(); });
+            ASSERT_EQ(echo.Requetes().size(), 1u);
+            const std::string verificateur = echo.Requetes()[0].Formulaire()["code_verifier"];
+            ASSERT_GE(verificateur.size(), 43u);
+            EXPECT_TRUE(message.startsWith("SUPER PDP n'a pas accepté l'accord (HTTP 400) : ")) << message.toStdString();
+            EXPECT_TRUE(message.contains("[masqué]")) << message.toStdString();
+            EXPECT_FALSE(message.contains("code-secret-42")) << message.toStdString();
+            EXPECT_FALSE(message.contains(QString::fromStdString(verificateur).left(12))) << message.toStdString();
+        }
+    }
+    {
         TkFauxServeur avare;
         avare.Repondre("POST", "/oauth2/token", {200, R"({"access_token":"a1","expires_in":60})"});
         TkDemandeAccord d = Demande();

@@ -48,6 +48,7 @@ public:
                                   QStringLiteral("application/json"), QStringLiteral("le statut"));
     }
     QList<TkEntreeAnnuaire> Annuaire(const QString&) override { return {}; }
+    QString ChercherEnvoi(const QString&) override { return {}; }
 
     using TkPlateformeHttp::Jeton;
     using TkPlateformeHttp::JetonParAccord;
@@ -284,8 +285,11 @@ TEST_F(PlateformeHttp, UneSeuleNouvelleTentativeEtSeulementApres401) {
         {"204", {{204}}, 1, 1, -1, ""},
         {"404", {{404, "{\"detail\":\"inconnue\"}"}}, 1, 1, 404, "Plateforme d'essai refuse la facture (HTTP 404) : inconnue"},
         {"500", {{500, "panne"}}, 1, 1, 500, "Plateforme d'essai refuse la facture (HTTP 500) : panne"},
-        {"503", {{503}}, 1, 1, 503, "Plateforme d'essai refuse la facture (HTTP 503) : "},
-        {"3xx", {{302}}, 1, 1, 302, "Plateforme d'essai refuse la facture (HTTP 302) : "},
+        {"503", {{503}}, 1, 1, 503, "Plateforme d'essai refuse la facture (HTTP 503)."},
+        {"3xx", {{302}}, 1, 1, 302,
+         "Plateforme d'essai renvoie la facture vers une autre adresse (HTTP 302), qui n'est pas suivie : vérifiez l'adresse de la plateforme."},
+        {"429 sans délai", {{429}}, 1, 1, 429,
+         "Plateforme d'essai demande d'attendre avant la facture (HTTP 429) : réessayez dans quelques minutes."},
     };
     for (const auto& c : cas) {
         TkFauxServeur api;
@@ -303,6 +307,17 @@ TEST_F(PlateformeHttp, UneSeuleNouvelleTentativeEtSeulementApres401) {
             EXPECT_EQ(e.CodeHttp, c.Code) << c.Cas;
             EXPECT_EQ(e.Message(), QString::fromUtf8(c.Texte)) << c.Cas;
         }
+    }
+    // A wait asked with its delay in seconds.
+    {
+        TkFauxServeur api;
+        TkReponseFausse attendre(429);
+        attendre.Entetes = {{"Retry-After", "30"}};
+        api.Repondre("POST", "/api/factures", attendre);
+        auto client = Client();
+        client->Racine = api.Racine();
+        EXPECT_EQ(ErreurDe([&] { client->Envoyer("<x/>", QStringLiteral("CII"), QStringLiteral("F")); }).Message(),
+                  QStringLiteral("Plateforme d'essai demande d'attendre avant la facture (HTTP 429) : réessayez dans 30 seconde(s)."));
     }
     // The second attempt carried the new token.
     TkFauxServeur api;
@@ -391,6 +406,11 @@ TEST_F(PlateformeHttp, EchecsDuJeton) {
         {{200, "pas du json"}, 0, "Plateforme d'essai a répondu sans jeton."},
         {{200, std::string(5000, '[') + std::string(5000, ']')}, 0, "Plateforme d'essai a répondu sans jeton."},
         {{503, "maintenance"}, 503, "Plateforme d'essai n'a pas donné de jeton (HTTP 503) : maintenance"},
+        // A token that would add a header line of its own.
+        {{200, R"({"access_token":"ACC\r\nX-Injecte: oui","expires_in":3600})"}, 0,
+         "Plateforme d'essai a donné un jeton d'accès qui porte un caractère de contrôle : il est refusé."},
+        {{200, R"({"access_token":"ACC\u0000","expires_in":3600})"}, 0,
+         "Plateforme d'essai a donné un jeton d'accès qui porte un caractère de contrôle : il est refusé."},
     };
     for (const auto& c : cas) {
         Serveur.Repondre("POST", "/oauth2/token", c.Reponse);

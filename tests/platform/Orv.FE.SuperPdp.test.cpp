@@ -109,7 +109,6 @@ TEST_F(SuperPdp, EntrepriseEtEnvironnement) {
         {R"({"formal_name":"","number":"","env":"production"})", " (production)", false},
         {R"({"formal_name":"","number":"","env":"sandbox"})", " (bac à sable)", true},
         {R"({"formal_name":"Orv","number":732829320,"env":"SANDBOX"})", "Orv 732829320 (bac à sable)", true},
-        {R"({})", " (production)", false},
     };
     for (const auto& c : cas) {
         Faux.Serveur.Oublier();
@@ -120,6 +119,13 @@ TEST_F(SuperPdp, EntrepriseEtEnvironnement) {
         EXPECT_EQ(client->Entreprise(), QString::fromUtf8(c.Libelle)) << c.Corps;
         EXPECT_EQ(Faux.Serveur.Nombre("GET", "/v1.beta/companies/me"), 1) << c.Corps;
     }
+    // No "env": the platform did not say, and nothing is guessed.
+    Faux.Serveur.Repondre("GET", "/v1.beta/companies/me", {200, R"({"formal_name":"Orv"})"});
+    auto client = Client();
+    EXPECT_EQ(client->Entreprise(), QStringLiteral("Orv (environnement non indiqué)"));
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->EstBacASable(); }),
+              QStringLiteral("SUPER PDP n'a pas indiqué son environnement (bac à sable ou production) : le réglage ne peut pas être "
+                             "vérifié. Réessayez plus tard."));
 }
 
 // Every operation's request: method, path and query, headers and, for JSON,
@@ -275,7 +281,7 @@ TEST_F(SuperPdp, Evenements) {
         {"sans has_after", R"({"data":[{"id":50}]})", 40, 50, false, 1},
         {"sous le repère", R"({"data":[{"id":3},{"id":7}],"has_after":true})", 40, 40, true, 2},
         {"vide", R"({"data":[],"has_after":false})", 40, 40, false, 0},
-        {"éléments non objets", R"({"data":[1,"x",null,{"id":"60"}]})", 40, 40, false, 1},
+        {"éléments non objets, id en chiffres", R"({"data":[1,"x",null,{"id":"60"}]})", 40, 60, false, 1},
     };
     for (const auto& p : pages) {
         Faux.Serveur.Repondre("GET", "/v1.beta/invoice_events", {200, p.Page});
@@ -311,14 +317,20 @@ TEST_F(SuperPdp, DetailsEncaissement) {
         EXPECT_TRUE(ev[0].Montant == M(c.Total)) << c.Cas;
         EXPECT_EQ(ev[0].Detail, Paiement(TkDate(), c.Parts).EnClair()) << c.Cas;
     }
-    // Amounts whose sum leaves the range of money fail the page with a sentence.
+    // Amounts beyond the range of money leave that event unread, never at 0.
     std::string parts;
     for (int i = 0; i < 12; ++i) parts += std::string(i ? "," : "") + R"({"type_code":"MEN","amount":"99999999999999"})";
-    qint64 r = 0;
-    bool e = false;
-    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->LireEvenements(QByteArray::fromStdString(R"({"data":[{"id":3,"details":[{"amounts":[)" + parts + "]}]}]}"), r, e); }),
-              QStringLiteral("SUPER PDP a donné à l'événement 3 des montants hors limites."));
-    EXPECT_EQ(r, 0);
+    for (const std::string& montants : {parts, std::string(R"({"type_code":"MEN","amount":"1e300"})"),
+                                        std::string(R"({"type_code":"MEN","amount":"9e13"},{"type_code":"MEN","amount":"9e13"})")}) {
+        qint64 r = 0;
+        bool e = false;
+        const QList<TkEvenementPlateforme> ev = client->LireEvenements(
+            QByteArray::fromStdString(R"({"data":[{"id":3,"invoice_id":1,"details":[{"amounts":[)" + montants + "]}]}]}"), r, e);
+        ASSERT_EQ(ev.size(), 1) << montants;
+        EXPECT_EQ(ev[0].Illisible, QStringLiteral("montant hors limites")) << montants;
+        EXPECT_EQ(ev[0].Repere, 3);
+        EXPECT_EQ(r, 3);
+    }
 }
 
 TEST_F(SuperPdp, DatesDesEvenements) {
@@ -337,10 +349,14 @@ TEST_F(SuperPdp, DatesDesEvenements) {
         e = false;
         const std::string page = std::string(R"({"data":[{"id":6},{"id":7,"created_at":")") + mauvaise + R"("}],"has_after":true})";
         Faux.Serveur.Repondre("GET", "/v1.beta/invoice_events", {200, page});
-        EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Evenements(r, e); }),
-                  QStringLiteral("SUPER PDP a donné à l'événement 7 une date illisible : « %1 ».").arg(QString::fromLatin1(mauvaise)));
-        EXPECT_EQ(r, 5) << mauvaise;
-        EXPECT_FALSE(e) << mauvaise;
+        // The unreadable one does not fail the page: it is left unread, at its place.
+        const QList<TkEvenementPlateforme> ev = client->Evenements(r, e);
+        ASSERT_EQ(ev.size(), 2) << mauvaise;
+        EXPECT_TRUE(ev[0].Illisible.isEmpty()) << mauvaise;
+        EXPECT_EQ(ev[1].Illisible, QStringLiteral("date impossible « %1 »").arg(QString::fromLatin1(mauvaise)));
+        EXPECT_EQ(ev[1].Repere, 7) << mauvaise;
+        EXPECT_EQ(r, 7) << mauvaise;
+        EXPECT_TRUE(e) << mauvaise;
     }
 }
 
@@ -422,7 +438,9 @@ TEST_F(SuperPdp, PartiesInternationales) {
     f.AjouterFactureAnterieure(QStringLiteral("FA-2026-1"));
     f.DateEcheance = TkDate::Encoder(2026, 4, 3);
     client->DeclarerVenteInternationale(f);
-    EXPECT_NE(Dernier().Corps.find(R"("currency_code":"EUR","due_date":"2026-04-03","tax_due_date_type_code":"")"), std::string::npos);
+    // An absent value is left out, never sent empty.
+    EXPECT_NE(Dernier().Corps.find(R"("currency_code":"EUR","due_date":"2026-04-03","business_process")"), std::string::npos) << Dernier().Corps;
+    EXPECT_EQ(Dernier().Corps.find(R"(:"")"), std::string::npos) << Dernier().Corps;
     EXPECT_NE(Dernier().Corps.find(R"("invoice_period":{"end":"2026-02-28"},"references":[{"ref_id":"FA-2026-1"}],"tax_subtotals")"),
               std::string::npos)
         << Dernier().Corps;
@@ -538,11 +556,11 @@ TEST_F(SuperPdp, ReponsesInutilisables) {
         EXPECT_EQ(ErreurLevee<EPlateformeFe>(c.Appel), QStringLiteral("SUPER PDP refuse %1 (HTTP 500) : Panne interne (internal_error)").arg(QString::fromUtf8(c.Operation)))
             << c.Cas;
         Faux.Panne(c.Methode, c.Chemin, TkPanne::Introuvable404);
-        EXPECT_EQ(ErreurLevee<EPlateformeFe>(c.Appel), QStringLiteral("SUPER PDP refuse %1 (HTTP 404) : ").arg(QString::fromUtf8(c.Operation))) << c.Cas;
+        EXPECT_EQ(ErreurLevee<EPlateformeFe>(c.Appel), QStringLiteral("SUPER PDP refuse %1 (HTTP 404).").arg(QString::fromUtf8(c.Operation))) << c.Cas;
     }
     // The control wants 200 exactly; the sentences of answers read without a check.
     Faux.Panne("POST", "/v1.beta/validation_reports", TkPanne::SansContenu204);
-    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Controler("o", QStringLiteral("f.xml")); }), QStringLiteral("SUPER PDP refuse le contrôle (HTTP 204) : "));
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Controler("o", QStringLiteral("f.xml")); }), QStringLiteral("SUPER PDP refuse le contrôle (HTTP 204)."));
     Faux.Panne("POST", "/v1.beta/invoice_events", TkPanne::PageHtml);
     EXPECT_EQ(client->Encaisser(QStringLiteral("1"), Paiement(TkDate(), {})), QString());
     Faux.Panne("PATCH", "/v1.beta/companies", TkPanne::PasJson);

@@ -25,6 +25,9 @@
 #include "Kelto.MiseAJour.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Base.h"
+#include "Kelto.Page.Clients.h"
+#include "Kelto.Page.Entreprise.h"
+#include "Kelto.Page.Factures.h"
 #include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
@@ -428,25 +431,25 @@ void TkFormPrincipale::Construire() {
                       {QStringLiteral("Les factures à déposer, celles qui attendent un statut, celles qui sont refusées."),
                        QStringLiteral("Les ventes aux particuliers du mois et la prochaine déclaration."),
                        QStringLiteral("Ouvrir un document d'un glisser-déposer : Excel, CSV, Word ou PDF.")});
-    FFactures = aVenir("FFactures", QStringLiteral("Factures"),
-                       QStringLiteral("Le registre de vos factures, leur saisie, leur émission et leurs statuts."), 0xE8A5,
-                       {QStringLiteral("Lister le registre avec l'état, le circuit et le statut de chaque facture."),
-                        QStringLiteral("Saisir une facture ou la lire d'un document, la valider et l'émettre."),
-                        QStringLiteral("Envoyer les factures à la plateforme et suivre leurs statuts.")});
-    FClients = aVenir("FClients", QStringLiteral("Clients"),
-                      QStringLiteral("Vos clients et leurs adresses de facturation électronique."), 0xE716,
-                      {QStringLiteral("Chercher, créer et modifier vos clients."),
-                       QStringLiteral("Les remplir depuis l'annuaire des entreprises."),
-                       QStringLiteral("Choisir leurs adresses de facturation électronique.")});
+    const auto reelle = [this](TkPage* APage, const char* ANom) {
+        APage->setObjectName(QLatin1String(ANom));
+        AjouterPage(APage);
+        return APage;
+    };
+    auto* factures = new TkPageFactures(this);
+    FFactures = reelle(factures, "FFactures");
+    auto* clients = new TkPageClients(this);
+    FClients = reelle(clients, "FClients");
     FEReporting = aVenir("FEReporting", QStringLiteral("E-reporting"),
                          QStringLiteral("Les ventes aux particuliers et à l'étranger, et les paiements reçus."), 0xE9D5,
                          {QStringLiteral("Montrer chaque période avec ses ventes, ses paiements et son échéance."),
                           QStringLiteral("Envoyer la déclaration à la plateforme ou la noter déclarée.")});
-    FEntreprise = aVenir("FEntreprise", QStringLiteral("Entreprise"),
-                         QStringLiteral("Votre entreprise, la présentation de ses factures et sa plateforme."), 0xE825,
-                         {QStringLiteral("Décrire l'entreprise, son régime de TVA et ses mentions légales."),
-                          QStringLiteral("Choisir la présentation des factures et le dossier des copies de sûreté."),
-                          QStringLiteral("Relier la plateforme de facturation électronique.")});
+    auto* entreprise = new TkPageEntreprise(this);
+    FEntreprise = reelle(entreprise, "FEntreprise");
+    // Closing asks before unsaved work on these pages is lost.
+    AChangementsFactures = [factures] { return factures->AChangements(); };
+    AChangementsClients = [clients] { return clients->AChangements(); };
+    AChangementsEntreprise = [entreprise] { return entreprise->AChangements(); };
 
     RestaurerPlacement();
     AppliquerTextes();

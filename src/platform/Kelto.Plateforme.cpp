@@ -1,5 +1,6 @@
 #include "Kelto.Plateforme.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "Hote.Format.h"
@@ -616,6 +617,18 @@ int EnregistrerAnnuaireFe(TkBase& ABase, qint64 AIdClient, const QList<TkEntreeA
     int ajoutees = 0;
     TkTransaction t(ABase);
     for (const TkEntreeAnnuaire& e : AEntrees) {
+        // The address goes into every invoice's XML as it is: a blank one, or
+        // one with a space or an invisible character, would have the invoices
+        // to that client refused. The same rule as for a typed address.
+        if (e.Adresse.isEmpty() || std::any_of(e.Adresse.cbegin(), e.Adresse.cend(), [](QChar c) {
+                return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+            })) {
+            QString lisible;
+            for (QChar c : e.Adresse) lisible += c.isPrint() ? c : QChar(0xFFFD);
+            Journaliser(Format(QStringLiteral("Annuaire de la facturation électronique, client %d : adresse écartée « %s »"),
+                               {AIdClient, lisible}));
+            continue;
+        }
         const TkValeurSql id =
             ABase.Valeur(QStringLiteral("SELECT ID FROM CLIENTS_ADRESSES_FE WHERE ID_CLIENT = ? AND ADRESSE = ?"), {AIdClient, e.Adresse});
         const QString maintenant = HorodatageMaintenant();

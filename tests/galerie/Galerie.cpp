@@ -43,6 +43,15 @@ QImage SceneEntreprisePlateformes();
 QImage SceneEntrepriseReglement();
 QImage SceneEntrepriseRefusee();
 QImage SceneFenetreAccord();
+// The directory window and the clients page (Galerie.Clients.cpp).
+QImage SceneAnnuaireResultats();
+QImage SceneAnnuaireErreur();
+QImage SceneAnnuaireRecherche();
+QImage SceneClientsEntreprise();
+QImage SceneClientsParticulier();
+QImage SceneClientsPublic();
+QImage SceneClientsAvis();
+QImage SceneClientsSansBase();
 
 namespace {
 
@@ -595,7 +604,11 @@ int main(int argc, char** argv) {
                               {"entreprise-identite", SceneEntrepriseIdentite}, {"entreprise-adresse", SceneEntrepriseAdresse},
                               {"entreprise-tva", SceneEntrepriseTva}, {"entreprise-plateformes", SceneEntreprisePlateformes},
                               {"entreprise-reglement", SceneEntrepriseReglement}, {"entreprise-refusee", SceneEntrepriseRefusee},
-                              {"fenetre-accord", SceneFenetreAccord}};
+                              {"fenetre-accord", SceneFenetreAccord},
+                              {"annuaire-resultats", SceneAnnuaireResultats}, {"annuaire-erreur", SceneAnnuaireErreur},
+                              {"annuaire-recherche", SceneAnnuaireRecherche}, {"clients-entreprise", SceneClientsEntreprise},
+                              {"clients-particulier", SceneClientsParticulier}, {"clients-public", SceneClientsPublic},
+                              {"clients-avis", SceneClientsAvis}, {"clients-sans-base", SceneClientsSansBase}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

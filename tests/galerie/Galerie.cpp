@@ -42,6 +42,8 @@ QImage SceneEntrepriseTva();
 QImage SceneEntreprisePlateformes();
 QImage SceneEntrepriseReglement();
 QImage SceneEntrepriseRefusee();
+QImage SceneEntreprisePresentationPerso();
+QImage SceneEntreprisePresentationRefus();
 QImage SceneFenetreAccord();
 // The directory window and the clients page (Galerie.Clients.cpp).
 QImage SceneAnnuaireResultats();
@@ -604,6 +606,8 @@ int main(int argc, char** argv) {
                               {"entreprise-identite", SceneEntrepriseIdentite}, {"entreprise-adresse", SceneEntrepriseAdresse},
                               {"entreprise-tva", SceneEntrepriseTva}, {"entreprise-plateformes", SceneEntreprisePlateformes},
                               {"entreprise-reglement", SceneEntrepriseReglement}, {"entreprise-refusee", SceneEntrepriseRefusee},
+                              {"entreprise-presentation-perso", SceneEntreprisePresentationPerso},
+                              {"entreprise-presentation-refus", SceneEntreprisePresentationRefus},
                               {"fenetre-accord", SceneFenetreAccord},
                               {"annuaire-resultats", SceneAnnuaireResultats}, {"annuaire-erreur", SceneAnnuaireErreur},
                               {"annuaire-recherche", SceneAnnuaireRecherche}, {"clients-entreprise", SceneClientsEntreprise},

@@ -511,7 +511,8 @@ TEST_F(ActionsEntreprise, ExempleDeFacture) {
     });
     PoserHorloge([] { return QDateTime(QDate(2026, 3, 4), QTime(14, 5, 9)); });
     // A custom presentation is the one the sample follows.
-    EnregistrerPresentationEntreprise(Base(), Presentation(QStringLiteral("Maison Dupré"), SirenEntrepriseExemple));
+    EnregistrerPresentationEntreprise(Base(), Presentation(QStringLiteral("Maison Dupré"), SirenEntrepriseExemple,
+                                                           QStringLiteral(R"(, "couleurs": {"principale": "#8A1C7C"})")));
 
     Cliquer(p.FVoirExemple);
     Cliquer(p.FVoirExemple);
@@ -534,15 +535,23 @@ TEST_F(ActionsEntreprise, ExempleDeFacture) {
     const QByteArray pdf = f.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
 
-    // Its first page as a picture beside the gallery's, for a human look.
+    // Its first page as a picture beside the gallery's, for a human look; its
+    // title is in the custom presentation's purple.
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (!pdftoppm.isEmpty()) {
-        const QString sortie = QCoreApplication::applicationDirPath() + QStringLiteral("/../galerie");
-        QDir().mkpath(sortie);
-        QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
-                                     chemin, sortie + QStringLiteral("/exemple-de-facture")});
-    }
+    ASSERT_FALSE(pdftoppm.isEmpty());
+    const QString sortie = QCoreApplication::applicationDirPath() + QStringLiteral("/../galerie");
+    QDir().mkpath(sortie);
+    ASSERT_EQ(QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                                           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                           QStringLiteral("-singlefile"), chemin, sortie + QStringLiteral("/exemple-de-facture")}),
+              0);
+    const QImage page(sortie + QStringLiteral("/exemple-de-facture.png"));
+    ASSERT_FALSE(page.isNull());
+    int violets = 0;
+    for (int y = 0; y < page.height() / 8; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (CouleursProches(page.pixelColor(x, y), QColor(0x8A, 0x1C, 0x7C), 30)) ++violets;
+    EXPECT_GT(violets, 20);
 }
 
 // ---------------------------------------------------------------- backup folder

@@ -447,6 +447,7 @@ TEST_F(ActionsEntreprise, ImportDUnePresentation) {
                                                    "Elle ne s'importe pas ici.");
     const TkCas refus[] = {
         {"pas une présentation", QStringLiteral("{\"format\": "), QStringLiteral("Ce fichier n'est pas une présentation que ce logiciel sait lire : ")},
+        {"trop gros", QString(TaillePresentationMax + 1, u' '), QStringLiteral("Ce fichier pèse plus de ")},
         {"sans SIREN", Presentation(QStringLiteral("Maison"), QString()), autreEntreprise},
         {"autre SIREN", Presentation(QStringLiteral("Maison"), QStringLiteral("542 107 651")), autreEntreprise},
         {"erreur bloquante", Presentation(QStringLiteral("Maison"), QStringLiteral("732829320"), QStringLiteral(R"(, "couleurs": {"principale": "#FAFAFA"})")),
@@ -552,6 +553,17 @@ TEST_F(ActionsEntreprise, ExempleDeFacture) {
         for (int x = 0; x < page.width(); ++x)
             if (CouleursProches(page.pixelColor(x, y), QColor(0x8A, 0x1C, 0x7C), 30)) ++violets;
     EXPECT_GT(violets, 20);
+}
+
+// The samples' folder is the user's own: a link put in its place is not followed.
+TEST_F(ActionsEntreprise, ExempleRefuseUnLienAuLieuDuDossier) {
+    TkPageSondee& p = PageExemple();
+    const QString ailleurs = NouveauDossier(QStringLiteral("partage"));
+    ASSERT_TRUE(QFile::link(ailleurs, DossierDonnees() + QStringLiteral("/Exemples")));
+    Cliquer(p.FVoirExemple);
+    EXPECT_TRUE(p.FInfoPres->Texte().startsWith(QStringLiteral("L'exemple n'a pas pu se faire : "))) << qPrintable(p.FInfoPres->Texte());
+    EXPECT_EQ(p.FInfoPres->Couleur(), CouleurErreur);
+    EXPECT_TRUE(QDir(ailleurs).isEmpty());
 }
 
 // ---------------------------------------------------------------- backup folder

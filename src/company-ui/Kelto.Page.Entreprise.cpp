@@ -186,7 +186,7 @@ TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
     FDelai = champ(3, QStringLiteral("30"));
     FConditions = champ(200, QStringLiteral("Paiement à 30 jours, par virement"));
     FSansMentions = AjouterValeur();
-    FCopies = champ(260);
+    FCopies = champ(4096);  // a path of this system
     FChoisirCopies = AjouterBouton(0xE8B7, false);
     FChoisirCopies->OnClick = [this](QWidget*) { SurChoisirCopies(); };
     FInfoCopies = AjouterValeur();

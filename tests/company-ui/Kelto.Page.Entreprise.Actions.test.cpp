@@ -573,7 +573,9 @@ TEST_F(ActionsEntreprise, DossierDeCopieEnregistreAvecLEntreprise) {
     const QString avant = DossierCopies();
     p.FSections->SetIndex(4);
     p.Disposer();
-    const QString choisi = NouveauDossier(QStringLiteral("copies"));
+    // Deep enough to pass the length of another system's paths.
+    const QString choisi = NouveauDossier(QStringLiteral("copies")) + QStringLiteral("/%1/%1").arg(QString(150, u'c'));
+    ASSERT_TRUE(QDir().mkpath(choisi));
     p.Chemins = {choisi + QStringLiteral("/")};
     Cliquer(p.FChoisirCopies);
     EXPECT_TRUE(p.Demandes.first().startsWith(QStringLiteral("dossier Le dossier de la copie de sûreté | "))) << qPrintable(p.Demandes.first());

@@ -1,25 +1,34 @@
 #include "Kelto.Page.Entreprise.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QSaveFile>
 #include <algorithm>
 #include <functional>
 
 #include "Hote.Exception.h"
 #include "Hote.Format.h"
+#include "Hote.Horloge.h"
+#include "Hote.Systeme.h"
 #include "Kelto.Catalogue.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.FacturX.h"
 #include "Kelto.FenetreAccord.h"
+#include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Presentation.h"
 #include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
+#include "Orv.Data.Annuaire.h"
 #include "Orv.FE.Autorisation.h"
 #include "Orv.Incidents.h"
 #include "Orv.Langue.h"
@@ -177,7 +186,7 @@ TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
     FDelai = champ(3, QStringLiteral("30"));
     FConditions = champ(200, QStringLiteral("Paiement à 30 jours, par virement"));
     FSansMentions = AjouterValeur();
-    FCopies = champ(260);
+    FCopies = champ(4096);  // a path of this system
     FChoisirCopies = AjouterBouton(0xE8B7, false);
     FChoisirCopies->OnClick = [this](QWidget*) { SurChoisirCopies(); };
     FInfoCopies = AjouterValeur();
@@ -591,10 +600,15 @@ void TkPageEntreprise::AfficherPresentation() {
     QString nomPerso;
     if (base) {
         try {
-            perso = LirePresentationEntreprise(*base);
-            couleur = LireCouleurFacture(*base);
-            code = LireModeleFacture(*base);
-            if (!perso.trimmed().isEmpty()) nomPerso = ChoisirPresentation(*base).Nom;
+            // All read, or the defaults all stay.
+            const QString lue = LirePresentationEntreprise(*base);
+            const int couleurLue = LireCouleurFacture(*base);
+            const QString codeLu = LireModeleFacture(*base);
+            const QString nomLu = lue.trimmed().isEmpty() ? QString() : ChoisirPresentation(*base).Nom;
+            perso = lue;
+            couleur = couleurLue;
+            code = codeLu;
+            nomPerso = nomLu;
         } catch (const std::exception& e) {
             FPresRefus = MessageDe(e);
         }
@@ -1201,4 +1215,382 @@ void TkPageEntreprise::SurTester() {
                   }
                   Disposer();
               });
+}
+
+// ---------------------------------------------------------------- saving
+
+bool TkPageEntreprise::VerifierFormulaire() {
+    const auto refuser = [this](const QString& AMessage, TkChamp* AChamp) {
+        Signaler(AMessage, true);
+        MontrerChamp(AChamp);
+        return false;
+    };
+    if (!FEnt.Siren.isEmpty() && FEnt.Siren.size() != 9) return refuser(Traduire(QStringLiteral("Le SIREN a 9 chiffres.")), FSiren);
+    if (!FEnt.Siret.isEmpty() && FEnt.Siret.size() != 14)
+        return refuser(Traduire(QStringLiteral("Le SIRET a 14 chiffres.")), FSiret);
+    bool entier = false;
+    const int delai = FDelai->Texte().trimmed().toInt(&entier);
+    if (!entier || delai < 0 || delai > 365)
+        return refuser(Traduire(QStringLiteral("Le délai de paiement est un nombre de jours, de 0 à 365.")), FDelai);
+    if (!FPays->Texte().isEmpty() && FPays->Texte().trimmed().size() != 2)
+        return refuser(Traduire(QStringLiteral("Le pays s'écrit en deux lettres : FR, BE, DE…")), FPays);
+    for (const TkLigneMention& l : FMentions)
+        if (l.Texte->Texte().trimmed().isEmpty()) return refuser(Traduire(QStringLiteral("Une mention a besoin d'un texte.")), l.Texte);
+    if (!BaseOuverte() && FEnt.RaisonSociale.isEmpty())
+        return refuser(Traduire(QStringLiteral("Donnez au moins la raison sociale pour créer l'entreprise.")), FRaison);
+    return true;
+}
+
+void TkPageEntreprise::SurEnregistrer() {
+    if (!RefusBase().isEmpty()) return;
+    LireFormulaire();
+    if (!VerifierFormulaire()) return;
+
+    const bool creation = BaseOuverte() == nullptr;
+    try {
+        if (creation) {
+            TkBase& nouvelle = CreerEntreprise();
+            FEnt.VersionLigne = LireEntreprise(nouvelle).VersionLigne;
+        }
+        TkBase& base = *BaseOuverte();
+        // The page takes the new version and the mentions' new state only
+        // once everything is committed: a rolled-back save leaves it on what
+        // the base still holds.
+        TkEntreprise ecrite = FEnt;
+        QList<QPair<int, TkMention>> changees;
+        {
+            TkTransaction transaction(base);
+            EnregistrerEntreprise(base, ecrite);
+            for (int i = 0; i < FMentions.size(); ++i) {
+                const TkLigneMention& l = FMentions[i];
+                const QString texte = l.Texte->Texte().trimmed();
+                const bool active = l.Active->Coche();
+                if (texte == l.Origine.Texte && active == l.Origine.Active) continue;
+                TkMention m = l.Origine;
+                m.Texte = texte;
+                m.Active = active;
+                EnregistrerMention(base, m);
+                changees << qMakePair(i, m);
+            }
+            transaction.Valider();
+        }
+        FEnt.VersionLigne = ecrite.VersionLigne;
+        for (const auto& [i, m] : changees) FMentions[i].Origine = m;
+        ChoisirDossierCopies(FCopies->Texte());
+        Journaliser(QStringLiteral("Entreprise enregistrée"));
+        FModifie = false;
+    } catch (const std::exception& e) {
+        const QString message = MessageDe(e);
+        Journaliser(QStringLiteral("Entreprise non enregistrée : ") + message);
+        Signaler(dynamic_cast<const EkVersion*>(&e)
+                     ? message
+                     : FormatTraduit(QStringLiteral("L'entreprise n'a pas pu être enregistrée : %s"), {message}),
+                 true);
+        return;
+    }
+
+    if (FPlateformeModifiee && !creation) {
+        if (!EnregistrerPlateforme()) return;
+        AfficherPlateforme();
+    }
+    // A new base: the page shows it as loaded, with its mentions (and its
+    // platform settings, which the first save does not write).
+    if (creation) Charger();
+    CalculerProblemes();
+    FEnregistree = true;
+    const int n = FProblemes.size();
+    Signaler(n > 0 ? Format(TraduirePluriel(QStringLiteral("Enregistrée ; %d point à revoir."),
+                                            QStringLiteral("Enregistrée ; %d points à revoir."), n),
+                            {n})
+                   : Traduire(QStringLiteral("Enregistrée.")),
+             false);
+    MettreAJourAvis();
+    Disposer();
+    DefilementCourant()->SetPosition(0);
+}
+
+// ---------------------------------------------------------------- directory fill
+
+void TkPageEntreprise::SurAnnuaire() {
+    QString numero = FSiren->Texte().trimmed();
+    if (ChiffresDe(FSiren->Texte()).size() != 9 && ChiffresDe(FSiret->Texte()).size() == 14) numero = FSiret->Texte().trimmed();
+    TkEtablissementAnnuaire etab;
+    if (!ChoisirEtablissement(FRaison->Texte(), FCp->Texte(), numero, etab)) return;
+    LireFormulaire();
+    ReprendreEtablissement(FEnt, etab);
+    // The backup folder is not the directory's: a folder picked and not yet saved stays.
+    const QString copies = FCopies->Texte();
+    FRemplissage = true;
+    RemplirFormulaire();
+    FCopies->SetTexte(copies);
+    FRemplissage = false;
+    FModifie = true;
+    if (etab.Actif)
+        Signaler(FormatTraduit(QStringLiteral("Rempli par l'annuaire : %s. Vérifiez, puis enregistrez."), {etab.Resume()}), false);
+    else
+        Signaler(FormatTraduit(QStringLiteral("Rempli par l'annuaire, mais cet établissement y est fermé : %s. Vérifiez, puis "
+                                              "enregistrez."),
+                               {etab.Resume()}),
+                 true);
+}
+
+// ---------------------------------------------------------------- logo
+
+void TkPageEntreprise::SurChoisirLogo() {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    const QString chemin = DemanderFichier(Traduire(QStringLiteral("Le logo de votre entreprise")),
+                                           Traduire(QStringLiteral("Images (PNG, JPG, BMP)")) +
+                                               QStringLiteral(" (*.png *.jpg *.jpeg *.bmp)"));
+    if (chemin.isEmpty()) return;
+    FLogoRefuse.clear();
+    try {
+        bool tropGros = false;
+        QString erreur;
+        const std::optional<QByteArray> octets = LireFichierBorne(chemin, TailleLogoMax, &tropGros, &erreur);
+        if (tropGros)
+            FLogoRefuse = FormatTraduit(
+                QStringLiteral("Cette image pèse %s : au-delà de 500 Ko, chaque facture serait trop lourde. Réduisez-la."),
+                {FormaterTaille(QFileInfo(chemin).size())});
+        else if (!octets)
+            FLogoRefuse = erreur;
+        else {
+            QString message;
+            int l = 0, h = 0;
+            if (VerifierLogo(*octets, message, l, h)) {
+                EnregistrerLogo(*base, *octets);
+                Journaliser(Format(QStringLiteral("Logo de l'entreprise enregistré : %d x %d, %d octets"),
+                                   {l, h, static_cast<qint64>(octets->size())}));
+            } else
+                FLogoRefuse = message;
+        }
+    } catch (const std::exception& e) {
+        FLogoRefuse = MessageDe(e);
+    }
+    AfficherLogo();
+    Disposer();
+}
+
+void TkPageEntreprise::SurRetirerLogo() {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    FLogoRefuse.clear();
+    try {
+        EnregistrerLogo(*base, QByteArray());
+        Journaliser(QStringLiteral("Logo de l'entreprise retiré"));
+    } catch (const std::exception& e) {
+        FLogoRefuse = MessageDe(e);
+    }
+    AfficherLogo();
+    Disposer();
+}
+
+// ---------------------------------------------------------------- presentation
+
+void TkPageEntreprise::SurModele() {
+    TkBase* base = BaseOuverte();
+    if (FDansActualiser || !base) return;
+    FPresRefus.clear();
+    const QString code = FModele->Code();
+    try {
+        EnregistrerModeleFacture(*base, code);
+        Journaliser(QStringLiteral("Modèle de facture : ") + code);
+    } catch (const std::exception& e) {
+        FPresRefus = MessageDe(e);
+    }
+    AfficherPresentation();
+    Disposer();
+}
+
+void TkPageEntreprise::SurChoisirCouleur() {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    int stockee = -1;
+    try {
+        stockee = LireCouleurFacture(*base);
+    } catch (const std::exception& e) {
+        FPresRefus = MessageDe(e);
+        AfficherPresentation();
+        Disposer();
+        return;
+    }
+    constexpr int BleuDOrigine = 0x1F6FC4;
+    const QColor choisie =
+        DemanderCouleur(Traduire(QStringLiteral("La couleur de vos factures")), CouleurDeRvb(stockee >= 0 ? stockee : BleuDOrigine));
+    if (!choisie.isValid()) return;
+    const int c = RvbDeCouleur(choisie.toRgb()) & 0xFFFFFF;
+    FPresRefus.clear();
+    if (EstCouleurClaire(c))
+        FPresRefus = Traduire(QStringLiteral("Cette couleur est trop claire : le titre de vos factures ne se lirait pas sur le "
+                                             "papier blanc. Choisissez-en une plus foncée."));
+    else
+        try {
+            EnregistrerCouleurFacture(*base, c);
+            Journaliser(QStringLiteral("Couleur des factures : ") + CouleurEnTexte(c));
+        } catch (const std::exception& e) {
+            FPresRefus = MessageDe(e);
+        }
+    AfficherPresentation();
+    Disposer();
+}
+
+void TkPageEntreprise::SurCouleurOrigine() {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    FPresRefus.clear();
+    try {
+        EnregistrerCouleurFacture(*base, -1);
+        Journaliser(QStringLiteral("Couleur des factures : celle d'origine"));
+    } catch (const std::exception& e) {
+        FPresRefus = MessageDe(e);
+    }
+    AfficherPresentation();
+    Disposer();
+}
+
+QString TkPageEntreprise::DossierExemples() {
+    const QString dossier = DossierDonnees() + QStringLiteral("/Exemples");
+    const QFileInfo info(dossier);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        throw Exception(FormatTraduit(QStringLiteral("Le dossier des exemples n'est pas un dossier : %s"), {dossier}));
+    if (!info.exists() && !QDir().mkpath(dossier))
+        throw Exception(FormatTraduit(QStringLiteral("Le dossier des exemples ne se crée pas : %s"), {dossier}));
+    // The samples carry the company's identity and bank details: for the user alone.
+    if (!QFile::setPermissions(dossier, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        throw Exception(FormatTraduit(QStringLiteral("Le dossier des exemples ne se protège pas : %s"), {dossier}));
+    return dossier;
+}
+
+void TkPageEntreprise::SurVoirExemple() {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    FPresRefus.clear();
+    try {
+        const QString dossier = DossierExemples();
+        const QString heure = MaintenantLocal().toString(QStringLiteral("hh'h'mm'm'ss's'"));
+        const QString chemin = dossier + QLatin1Char('/') + FormatTraduit(QStringLiteral("Exemple de facture %s.pdf"), {heure});
+        const QString perso = LirePresentationEntreprise(*base);
+        const TkPresentation presentation = !perso.trimmed().isEmpty()
+                                                ? LirePresentation(perso)
+                                                : PresentationDuModele(LireModeleFacture(*base), LireCouleurFacture(*base));
+        QByteArray pdf;
+        {
+            TkSablier sablier;
+            pdf = ProduireExemplePdf(*base, presentation, 34);
+        }
+        QSaveFile fichier(chemin);
+        if (!fichier.open(QIODevice::WriteOnly) || fichier.write(pdf) != pdf.size() || !fichier.commit())
+            throw Exception(FormatTraduit(QStringLiteral("Le fichier %s ne s'écrit pas : %s"), {chemin, fichier.errorString()}));
+        Journaliser(QStringLiteral("Exemple de facture : ") + chemin);
+        if (!OuvrirExterne(chemin))
+            FPresRefus = FormatTraduit(QStringLiteral("L'exemple est écrit, mais ne s'ouvre pas : %s"), {chemin});
+    } catch (const std::exception& e) {
+        FPresRefus = FormatTraduit(QStringLiteral("L'exemple n'a pas pu se faire : %s"), {MessageDe(e)});
+    }
+    AfficherPresentation();
+    Disposer();
+}
+
+void TkPageEntreprise::SurImporterPresentation() {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    const QString chemin = DemanderFichier(Traduire(QStringLiteral("La présentation reçue de Orv Verizuzezozo")),
+                                           Traduire(QStringLiteral("Présentation de facture (*.kpres)")));
+    if (chemin.isEmpty()) return;
+    FPresRefus.clear();
+    try {
+        bool tropGros = false;
+        QString erreur;
+        const std::optional<QByteArray> octets = LireFichierBorne(chemin, TaillePresentationMax, &tropGros, &erreur);
+        if (tropGros)
+            throw Exception(FormatTraduit(QStringLiteral("Ce fichier pèse plus de %s : ce n'est pas une présentation de facture."),
+                                          {FormaterTaille(TaillePresentationMax)}));
+        if (!octets) throw Exception(erreur);
+        const QString texte = QString::fromUtf8(*octets);
+        TkPresentation p;
+        try {
+            // No folder: the stored text must carry its images itself.
+            p = LirePresentation(texte);
+        } catch (const EkPresentation& e) {
+            throw Exception(
+                FormatTraduit(QStringLiteral("Ce fichier n'est pas une présentation que ce logiciel sait lire : %s"), {e.Message()}));
+        }
+        const QString siren = ChiffresDe(p.Siren);
+        if (siren.isEmpty() || siren != ChiffresDe(LireEntreprise(*base).Siren))
+            throw Exception(Traduire(QStringLiteral("Cette présentation a été faite pour une autre entreprise : son SIREN n'est pas "
+                                                    "le vôtre. Elle ne s'importe pas ici.")));
+        QStringList avertissements;
+        const QStringList erreurs = VerifierPresentation(p, avertissements);
+        if (!erreurs.isEmpty())
+            throw Exception(FormatTraduit(QStringLiteral("Cette présentation est refusée : %s"), {erreurs.first()}));
+        {
+            TkSablier sablier;
+            (void)ProduireExemplePdf(*base, p, 34);
+        }
+        EnregistrerPresentationEntreprise(*base, texte);
+        Journaliser(Format(QStringLiteral("Présentation importée : « %s », demande %s, %d caractères"),
+                           {p.Nom, p.Demande, static_cast<qint64>(texte.size())}));
+    } catch (const std::exception& e) {
+        FPresRefus = MessageDe(e);
+    }
+    AfficherPresentation();
+    Disposer();
+    if (FPresRefus.isEmpty())
+        Informer(Traduire(QStringLiteral("Présentation importée")),
+                 Traduire(QStringLiteral("Vos prochaines factures Factur-X suivront cette présentation. « Voir un exemple » vous "
+                                         "la montre.")));
+}
+
+void TkPageEntreprise::SurRetirerPresentation() {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    if (!Confirmer(Traduire(QStringLiteral("Revenir à la présentation d'origine ?")),
+                   Traduire(QStringLiteral("Vos prochaines factures reprendront la présentation de Orv Ledra. Gardez le fichier "
+                                           ".kpres reçu : il se réimporte quand vous voulez.")),
+                   Traduire(QStringLiteral("Revenir à l'origine")), Traduire(QStringLiteral("Annuler")), false))
+        return;
+    FPresRefus.clear();
+    try {
+        EnregistrerPresentationEntreprise(*base, QString());
+        Journaliser(QStringLiteral("Présentation importée retirée : celle d'origine revient"));
+    } catch (const std::exception& e) {
+        FPresRefus = MessageDe(e);
+    }
+    AfficherPresentation();
+    Disposer();
+}
+
+// ---------------------------------------------------------------- backup folder
+
+void TkPageEntreprise::SurChoisirCopies() {
+    const QString actuel = FCopies->Texte().trimmed();
+    const QString depart = !actuel.isEmpty() && QFileInfo(actuel).isDir() ? actuel : QString();
+    QString chemin = DemanderDossier(Traduire(QStringLiteral("Le dossier de la copie de sûreté")), depart);
+    if (chemin.isEmpty()) return;
+    chemin = QDir::cleanPath(chemin);
+    while (chemin.size() > 1 && chemin.endsWith(QLatin1Char('/'))) chemin.chop(1);
+    FCopies->SetTexte(chemin);
+}
+
+// ---------------------------------------------------------------- the desktop's choosers
+
+QString TkPageEntreprise::DemanderFichier(const QString& ATitre, const QString& AFiltre) {
+    QFileDialog d(window(), ATitre, QString(), AFiltre);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
+    return d.selectedFiles().first();
+}
+
+QString TkPageEntreprise::DemanderDossier(const QString& ATitre, const QString& ADossier) {
+    QFileDialog d(window(), ATitre, ADossier);
+    d.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+    d.setFileMode(QFileDialog::Directory);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
+    return d.selectedFiles().first();
+}
+
+QColor TkPageEntreprise::DemanderCouleur(const QString& ATitre, const QColor& AInitiale) {
+    return QColorDialog::getColor(AInitiale, window(), ATitre, QColorDialog::DontUseNativeDialog);
 }

@@ -5,6 +5,7 @@
 // platform, in five tabs. The page loads the open company base on its first
 // showing and whenever the open base is no longer the one it showed; a base
 // that was refused is shown read-only with the reason.
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,19 +73,30 @@ protected:
     // The mentions as the form shows them: ticks and texts of the rows.
     QList<TkMention> MentionsDuFormulaire() const;
 
-    // ---- actions whose work is not built here yet (saving the company, the
-    // directory fill, the logo, the presentation and the backup folder)
-    virtual void SurEnregistrer() {}
-    virtual void SurAnnuaire() {}
-    virtual void SurChoisirLogo() {}
-    virtual void SurRetirerLogo() {}
-    virtual void SurChoisirCouleur() {}
-    virtual void SurCouleurOrigine() {}
-    virtual void SurVoirExemple() {}
-    virtual void SurImporterPresentation() {}
-    virtual void SurRetirerPresentation() {}
-    virtual void SurChoisirCopies() {}
-    virtual void SurModele() {}
+    // ---- actions: saving the company, the directory fill, the logo, the
+    // invoice presentation and the backup folder
+    void SurEnregistrer();
+    void SurAnnuaire();
+    void SurChoisirLogo();
+    void SurRetirerLogo();
+    void SurModele();
+    void SurChoisirCouleur();
+    void SurCouleurOrigine();
+    void SurVoirExemple();
+    void SurImporterPresentation();
+    void SurRetirerPresentation();
+    void SurChoisirCopies();
+    // The form's checks before a save; false with the message shown and the
+    // offending field in view.
+    bool VerifierFormulaire();
+    // The folder of the sample invoices, private to the user, made when missing.
+    static QString DossierExemples();
+
+    // ---- the desktop's choosers, which tests answer. An empty text or an
+    // invalid colour when the user cancels.
+    virtual QString DemanderFichier(const QString& ATitre, const QString& AFiltre);
+    virtual QString DemanderDossier(const QString& ATitre, const QString& ADossier);
+    virtual QColor DemanderCouleur(const QString& ATitre, const QColor& AInitiale);
 
     // ---- the platform tab
     bool Editable() const;

@@ -302,6 +302,18 @@ TEST_F(OngletPlateforme, AccordEnUnClicDeBoutEnBout) {
     EXPECT_TRUE(Questions[0].Danger);
     EXPECT_EQ(Colonne("MODE_ACCES"), QStringLiteral("AUTORISATION"));
     EXPECT_FALSE(Colonne("JETON_PROTEGE").isEmpty());
+    // The page's Save asks the same; declined, the company part is saved and
+    // the save stops there.
+    Taper(p.FVille, QStringLiteral(" 3e"));
+    Questions.clear();
+    QTest::mouseClick(p.FEnregistrer, Qt::LeftButton);
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Questions[0].Titre, QStringLiteral("Retirer l'accord avec SUPER PDP ?"));
+    EXPECT_EQ(LireEntreprise(*BaseOuverte()).Ville, QStringLiteral("Lyon 3e"));
+    EXPECT_FALSE(p.FMessage.startsWith(QStringLiteral("Enregistrée"))) << qPrintable(p.FMessage);
+    EXPECT_FALSE(p.FEnregistree);
+    EXPECT_TRUE(p.FPlateformeModifiee);
+    EXPECT_EQ(Colonne("MODE_ACCES"), QStringLiteral("AUTORISATION"));
     Choisir(p.FPlateforme, QStringLiteral("SUPERPDP_ACCORD"));
 
     // Unlinking answers at once even when the service does not: the

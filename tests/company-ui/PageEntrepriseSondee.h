@@ -29,7 +29,18 @@ struct TkPageSondee : TkPageEntreprise {
     using TkPageEntreprise::FAvis;
     using TkPageEntreprise::FCategorie;
     using TkPageEntreprise::FChoisirCopies;
+    using TkPageEntreprise::FChoisirCouleur;
     using TkPageEntreprise::FChoisirLogo;
+    using TkPageEntreprise::FCouleurOrigine;
+    using TkPageEntreprise::FImporterPres;
+    using TkPageEntreprise::FInfoPres;
+    using TkPageEntreprise::FRetirerLogo;
+    using TkPageEntreprise::FRetirerPres;
+    using TkPageEntreprise::FSiret;
+    using TkPageEntreprise::FTva;
+    using TkPageEntreprise::FVoirExemple;
+    using TkPageEntreprise::FCp;
+    using TkPageEntreprise::DossierExemples;
     using TkPageEntreprise::FCopies;
     using TkPageEntreprise::FCourriel;
     using TkPageEntreprise::FDebits;
@@ -72,6 +83,24 @@ struct TkPageSondee : TkPageEntreprise {
     using TkPageEntreprise::FVille;
     using TkPageEntreprise::MettreAJourAvis;
     using TkPageEntreprise::Signaler;
+    // What the desktop's choosers answer, in order (an empty queue cancels),
+    // and what they were asked: "fichier <title> | <filter>", "dossier
+    // <title> | <start>", "couleur <title> | #rrggbb".
+    QStringList Chemins;
+    QList<QColor> Couleurs;
+    QStringList Demandes;
+    QString DemanderFichier(const QString& ATitre, const QString& AFiltre) override {
+        Demandes << QStringLiteral("fichier %1 | %2").arg(ATitre, AFiltre);
+        return Chemins.isEmpty() ? QString() : Chemins.takeFirst();
+    }
+    QString DemanderDossier(const QString& ATitre, const QString& ADossier) override {
+        Demandes << QStringLiteral("dossier %1 | %2").arg(ATitre, ADossier);
+        return Chemins.isEmpty() ? QString() : Chemins.takeFirst();
+    }
+    QColor DemanderCouleur(const QString& ATitre, const QColor& AInitiale) override {
+        Demandes << QStringLiteral("couleur %1 | %2").arg(ATitre, AInitiale.name());
+        return Couleurs.isEmpty() ? QColor() : Couleurs.takeFirst();
+    }
     // The form filled from FEnt as the loading does, without raising a change.
     void RemplirFormulaireParLeCode() {
         FRemplissage = true;

@@ -1,6 +1,7 @@
 // The gallery's scenes of the company page and of the consent window. Each
 // page scene works in a data folder of its own, with the example company.
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -170,6 +171,70 @@ QImage SceneEntrepriseRefusee() {
     f.close();
     OuvrirEntreprise();
     return Page(0);
+}
+
+namespace {
+
+// A small logo, as a PNG.
+QByteArray LogoExemple() {
+    QImage image(180, 60, QImage::Format_RGB32);
+    image.fill(QColor(0x24, 0x42, 0x5F));
+    QPainter g(&image);
+    g.fillRect(QRect(20, 15, 30, 30), QColor(0xF2, 0xB1, 0x34));
+    g.end();
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "PNG");
+    return octets;
+}
+
+// The company page whose choosers answer a too-heavy image and white.
+struct TkPageRefus : TkPageEntreprise {
+    using TkPageEntreprise::TkPageEntreprise;
+    using TkPageEntreprise::SurChoisirCouleur;
+    using TkPageEntreprise::SurChoisirLogo;
+    QString Lourd;
+    QString DemanderFichier(const QString&, const QString&) override { return Lourd; }
+    QColor DemanderCouleur(const QString&, const QColor&) override { return QColor(Qt::white); }
+};
+
+}  // namespace
+
+// The logo stored and the invoices following a custom presentation.
+QImage SceneEntreprisePresentationPerso() {
+    NouveauPoste();
+    TkBase& base = Exemple();
+    EnregistrerLogo(base, LogoExemple());
+    EnregistrerPresentationEntreprise(base, QStringLiteral(R"({"format": "orv-ledra-presentation", "version": 1, )"
+                                                           R"("nom": "Maison Dupré", "siren": "732 829 320", "demande": "D-7", )"
+                                                           R"("couleurs": {"principale": "#24425F"}})"));
+    return Page(0);
+}
+
+// A logo refused for its weight and a colour refused as too light, both in red.
+QImage SceneEntreprisePresentationRefus() {
+    NouveauPoste();
+    TkBase& base = Exemple();
+    EnregistrerLogo(base, LogoExemple());
+    const QString lourd = DossierDonnees() + QStringLiteral("/lourd.png");
+    QFile f(lourd);
+    if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(600 * 1000, 'x'));
+    f.close();
+    QWidget fenetre;
+    const float e = static_cast<float>(PpiDe(&fenetre) / 96.0);
+    fenetre.resize(ArrondiPres(1040 * e), ArrondiPres(760 * e));
+    auto* page = new TkPageRefus(&fenetre);
+    page->Lourd = lourd;
+    page->setGeometry(fenetre.rect());
+    fenetre.show();
+    page->Activer();
+    page->SurChoisirLogo();
+    page->SurChoisirCouleur();
+    page->Disposer();
+    const QImage image = fenetre.grab().toImage();
+    FermerEntreprise();
+    return image;
 }
 
 QImage SceneFenetreAccord() {

@@ -80,6 +80,8 @@ QImage SceneFenetreAccord();
 QImage SceneCadre();
 QImage SceneEnteteNavigation();
 
+QImage SceneEntreprisePresentationPerso();
+QImage SceneEntreprisePresentationRefus();
 namespace {
 
 struct TkScene {
@@ -662,7 +664,8 @@ int main(int argc, char** argv) {
                               {"document-designation", SceneDocumentDesignation}, {"document-csv", SceneDocumentCsv},
                               {"factures-registre", SceneFacturesRegistre}, {"factures-editeur", SceneFacturesEditeur},
                               {"factures-sans-base", SceneFacturesSansBase}, {"factures-base-refusee", SceneFacturesBaseRefusee},
-                              {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation}};
+                              {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation},
+                              {"entreprise-presentation-perso", SceneEntreprisePresentationPerso}, {"entreprise-presentation-refus", SceneEntreprisePresentationRefus}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

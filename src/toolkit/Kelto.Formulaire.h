@@ -165,6 +165,7 @@ public:
                  const QString& ATitreSuite = QString(), const QStringList& ASuite = QStringList());
     TkGenreAvis Genre() const { return FGenre; }
     QString Titre() const { return FTitre; }
+    QStringList Lignes() const { return FLignes; }
     // Key of the help card behind the notice; empty for none.
     QString Carte() const { return FCarte; }
     void SetCarte(const QString& AValeur);

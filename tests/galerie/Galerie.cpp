@@ -34,6 +34,11 @@
 QImage SceneChoix();
 QImage SceneChoixOuvert();
 QImage SceneListes();
+// The e-reporting page (Galerie.EReporting.cpp).
+QImage SceneEReportingADeclarer();
+QImage SceneEReportingLimitePassee();
+QImage SceneEReportingDeclaree();
+QImage SceneEReportingPlateforme();
 
 namespace {
 
@@ -581,7 +586,11 @@ int main(int argc, char** argv) {
                               {"dialogues", SceneDialogues}, {"page-avenir", ScenePageAVenir},
                               {"formulaire", SceneFormulaire},
                               {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes},
-                              {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite}};
+                              {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite},
+                              {"ereporting-a-declarer", SceneEReportingADeclarer},
+                              {"ereporting-limite-passee", SceneEReportingLimitePassee},
+                              {"ereporting-declaree", SceneEReportingDeclaree},
+                              {"ereporting-plateforme", SceneEReportingPlateforme}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

@@ -167,22 +167,22 @@ void TkPageEReporting::AppliquerLangue() {
     FDeclarer->setToolTip(Traduire(QStringLiteral("Quand vous avez déclaré la période sur le portail de votre plateforme")));
     FEnvoyer->setToolTip(Traduire(QStringLiteral("Les ventes et les encaissements de la période partent à votre plateforme, "
                                                  "qui les transmet à l'administration")));
-    const auto col = [](const char* ATitre, int ALargeur, int AAlignement, int AMasquage) {
-        return NouvelleColonne(Traduire(QString::fromUtf8(ATitre)), ALargeur, AAlignement, AMasquage);
+    const auto col = [](const char16_t* ATitre, int ALargeur, int AAlignement, int AMasquage) {
+        return NouvelleColonne(Traduire(QString::fromUtf16(ATitre)), ALargeur, AAlignement, AMasquage);
     };
-    FAgregat->DefinirColonnes({col("Jour", 100, 0, 0), col("Nature", 0, 0, 0), col("TVA", 110, 2, 0), col("Base HT", 120, 2, 0),
-                               col("Montant de TVA", 130, 2, 0), col("Ventes", 70, 2, 1)});
+    FAgregat->DefinirColonnes({col(u"Jour", 100, 0, 0), col(u"Nature", 0, 0, 0), col(u"TVA", 110, 2, 0), col(u"Base HT", 120, 2, 0),
+                               col(u"Montant de TVA", 130, 2, 0), col(u"Ventes", 70, 2, 1)});
     FAgregat->SetTexteVide(Traduire(QStringLiteral("Aucune vente à un particulier dans la période.")));
-    FVentes->DefinirColonnes({col("Date", 100, 0, 0), col("Numéro", 120, 0, 0), col("Client", 0, 0, 0), col("Voie", 150, 0, 2),
-                              col("TTC", 110, 2, 0), col("Déclarée", 130, 0, 1)});
+    FVentes->DefinirColonnes({col(u"Date", 100, 0, 0), col(u"Numéro", 120, 0, 0), col(u"Client", 0, 0, 0), col(u"Voie", 150, 0, 2),
+                              col(u"TTC", 110, 2, 0), col(u"Déclarée", 130, 0, 1)});
     FVentes->SetTexteVide(Traduire(QStringLiteral("Aucune vente à déclarer dans la période.")));
-    FPaiements->DefinirColonnes({col("Date", 100, 0, 0), col("Facture", 0, 0, 0), col("TVA", 90, 2, 0),
-                                 col("Encaissé TTC", 130, 2, 0), col("Déclaré", 130, 0, 1)});
+    FPaiements->DefinirColonnes({col(u"Date", 100, 0, 0), col(u"Facture", 0, 0, 0), col(u"TVA", 90, 2, 0),
+                                 col(u"Encaissé TTC", 130, 2, 0), col(u"Déclaré", 130, 0, 1)});
     FPaiements->SetTexteVide(Traduire(QStringLiteral("Aucun encaissement de prestation à déclarer dans la période.")));
-    FApercu->DefinirColonnes({col("Jour", 100, 0, 0), col("Ce que la plateforme a reçu", 0, 0, 0), col("TVA", 90, 2, 0),
-                              col("Base HT ou encaissé", 150, 2, 0), col("Montant de TVA", 130, 2, 0)});
+    FApercu->DefinirColonnes({col(u"Jour", 100, 0, 0), col(u"Ce que la plateforme a reçu", 0, 0, 0), col(u"TVA", 90, 2, 0),
+                              col(u"Base HT ou encaissé", 150, 2, 0), col(u"Montant de TVA", 130, 2, 0)});
     FTransmises->DefinirColonnes(
-        {col("Période", 0, 0, 0), col("Déclaration", 160, 0, 0), col("État", 200, 0, 1), col("Le", 110, 0, 0)});
+        {col(u"Période", 0, 0, 0), col(u"Déclaration", 160, 0, 0), col(u"État", 200, 0, 1), col(u"Le", 110, 0, 0)});
     if (BaseOuverte() && !FPeriode.Debut.EstVide()) {
         Rafraichir();
         RemplirPlateforme();

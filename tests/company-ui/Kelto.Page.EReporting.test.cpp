@@ -356,6 +356,19 @@ TEST_F(PageER, ACompanyThatCannotBeReadIsToldOnThePage) {
     EXPECT_FALSE(page->Message().isEmpty());
 }
 
+TEST_F(PageER, WithoutACompanyOnlyItsNoticeShows) {
+    FermerEntreprise();
+    auto page = Page();
+    EXPECT_FALSE(page->SansBase()->isHidden());
+    EXPECT_EQ(page->SansBase()->Titre(), QStringLiteral("Décrivez d'abord votre entreprise"));
+    for (QWidget* w : std::initializer_list<QWidget*>{page->Precedente(), page->Suivante(), page->Declarer(), page->Envoyer(), page->Defil()})
+        EXPECT_TRUE(w->isHidden());
+    // The actions do nothing without a base.
+    page->SurEnvoyer();
+    page->SurDeclarer();
+    EXPECT_EQ(page->Message(), QString());
+}
+
 // ---------------------------------------------------------------- sending
 
 class EnvoiPageER : public PageER {

@@ -354,6 +354,10 @@ TEST_F(PageER, ACompanyThatCannotBeReadIsToldOnThePage) {
     EXPECT_NO_THROW(page->Activer());
     EXPECT_TRUE(page->MessageErreur());
     EXPECT_FALSE(page->Message().isEmpty());
+    // The message line under the period title is painted in red.
+    const QImage image = page->grab().toImage();
+    const qreal r = image.devicePixelRatio();
+    EXPECT_TRUE(CouleursProches(Encre(image, QRect(int(24 * r), int(154 * r), int(600 * r), int(22 * r)), !ThemeClair()), CouleurErreur, 60));
 }
 
 TEST_F(PageER, WithoutACompanyOnlyItsNoticeShows) {

@@ -294,6 +294,19 @@ TEST_F(PageER, NextPeriodOnlyOnceThePeriodHasEnded) {
     EXPECT_EQ(page->Periode().Code(), QStringLiteral("2026-03-11/2026-03-20"));
 }
 
+TEST_F(PageER, ActivationKeepsThePeriodUntilTheRegimeChanges) {
+    auto page = Page();
+    page->SurPrecedente();
+    page->Activer();
+    EXPECT_EQ(page->Periode().Code(), QStringLiteral("2026-03-01/2026-03-10"));
+    TkEntreprise e = LireEntreprise(Base());
+    e.RegimeTva = QStringLiteral("FRANCHISE");
+    EnregistrerEntreprise(Base(), e);
+    page->Activer();
+    EXPECT_EQ(page->Periode().Code(), QStringLiteral("2026-03-01/2026-04-30"));
+    EXPECT_EQ(page->Periode().Rythme, TkRythmeER::reBimestre);
+}
+
 TEST_F(PageER, OnlyTheLatestReadShows) {
     RegerSuperPdp();
     // The reads of every period but the last one answer late, with two lines

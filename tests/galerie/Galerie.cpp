@@ -82,6 +82,11 @@ QImage SceneEnteteNavigation();
 
 QImage SceneEntreprisePresentationPerso();
 QImage SceneEntreprisePresentationRefus();
+// The e-reporting page (Galerie.EReporting.cpp).
+QImage SceneEReportingADeclarer();
+QImage SceneEReportingLimitePassee();
+QImage SceneEReportingDeclaree();
+QImage SceneEReportingPlateforme();
 namespace {
 
 struct TkScene {
@@ -665,7 +670,8 @@ int main(int argc, char** argv) {
                               {"factures-registre", SceneFacturesRegistre}, {"factures-editeur", SceneFacturesEditeur},
                               {"factures-sans-base", SceneFacturesSansBase}, {"factures-base-refusee", SceneFacturesBaseRefusee},
                               {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation},
-                              {"entreprise-presentation-perso", SceneEntreprisePresentationPerso}, {"entreprise-presentation-refus", SceneEntreprisePresentationRefus}};
+                              {"entreprise-presentation-perso", SceneEntreprisePresentationPerso}, {"entreprise-presentation-refus", SceneEntreprisePresentationRefus},
+                              {"ereporting-a-declarer", SceneEReportingADeclarer}, {"ereporting-limite-passee", SceneEReportingLimitePassee}, {"ereporting-declaree", SceneEReportingDeclaree}, {"ereporting-plateforme", SceneEReportingPlateforme}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

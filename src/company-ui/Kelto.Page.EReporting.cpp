@@ -1,0 +1,656 @@
+#include "Kelto.Page.EReporting.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <utility>
+
+#include "Hote.Format.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.Entreprise.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Session.h"
+#include "Kelto.Theme.h"
+#include "Orv.Incidents.h"
+#include "Orv.Langue.h"
+
+namespace {
+
+const QString PoliceTexte = QStringLiteral("Segoe UI");
+const QColor Orange(0xF9, 0x73, 0x16);
+
+QString FormatPluriel(const QString& ASingulier, const QString& APluriel, int N, TkArguments AArgs) {
+    if (auto r = EssayerFormat(TraduirePluriel(ASingulier, APluriel, N), AArgs)) return *r;
+    return Format((N > 1 || N < -1) ? APluriel : ASingulier, AArgs);
+}
+
+QString ChoixSi(bool ACondition, const QString& ASi, const QString& ASinon) { return ACondition ? ASi : ASinon; }
+
+// The company open now is still the one captured when an exchange started.
+bool MemeEntrepriseOuverte(const QString& ACheminBase) {
+    const TkBase* base = BaseOuverte();
+    return base && base->Chemin() == ACheminBase;
+}
+
+bool EstAvoir(const QString& ATypeCode) {
+    return ATypeCode == QLatin1String("381") || ATypeCode == QLatin1String("503");
+}
+
+QString TexteTaux(double ATaux) { return FormaterNombre(ATaux, 0) + QStringLiteral(" %"); }
+
+QString TexteRythme(TkRythmeER ARythme) {
+    switch (ARythme) {
+    case TkRythmeER::reDecade:
+        return Traduire(QStringLiteral("par décade (réel mensuel)"));
+    case TkRythmeER::reMois:
+        return Traduire(QStringLiteral("chaque mois"));
+    case TkRythmeER::reBimestre:
+        return Traduire(QStringLiteral("par bimestre (franchise en base)"));
+    }
+    return QString();
+}
+
+// One line for the message line: the batch's errors are joined by line breaks.
+QString SurUneLigne(const QString& ATexte) {
+    QString t = ATexte;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t.trimmed();
+}
+
+// What the platform read brings back to the main thread.
+struct TkLectureER {
+    QString XmlVentes;
+    QString XmlPaiements;
+    QList<TkDeclaration> Declarations;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- cell texts
+
+QString TexteTvaER(const QString& ACategorie, double ATaux) {
+    if (ACategorie.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0) return TexteTaux(ATaux);
+    if (ACategorie == QLatin1String("E")) return Traduire(QStringLiteral("exonérée"));
+    return ACategorie;
+}
+
+QString TexteVoieER(bool ADeclaree, const QString& AVoie) {
+    if (!ADeclaree) return Traduire(QStringLiteral("à déclarer"));
+    if (AVoie == QLatin1String("MAIN")) return Traduire(QStringLiteral("à la main"));
+    return Traduire(QStringLiteral("par la plateforme"));
+}
+
+QString TexteNatureApercuER(const TkLigneApercuER& ALigne) {
+    const QString& n = ALigne.Nature;
+    if (n == QLatin1String("TLB1")) return Traduire(QStringLiteral("Livraisons de biens à des particuliers"));
+    if (n == QLatin1String("TPS1")) return Traduire(QStringLiteral("Prestations de services à des particuliers"));
+    if (n == QLatin1String("TNT1")) return Traduire(QStringLiteral("Opérations hors de France"));
+    if (n == QLatin1String("TMA1")) return Traduire(QStringLiteral("Régime de la marge"));
+    if (n == QLatin1String("FACTURE")) return FormatTraduit(QStringLiteral("Facture %s, à l'étranger"), {ALigne.Numero});
+    if (!ALigne.Numero.isEmpty()) return FormatTraduit(QStringLiteral("Encaissement de la facture %s"), {ALigne.Numero});
+    return Traduire(QStringLiteral("Encaissements de prestations"));
+}
+
+QString TexteEtatDeclaration(const TkDeclaration& ADeclaration) {
+    if (ADeclaration.EstAcceptee()) return Traduire(QStringLiteral("acceptée par l'administration"));
+    if (ADeclaration.EstRefusee()) return Traduire(QStringLiteral("refusée par l'administration"));
+    if (ADeclaration.Etat == QLatin1String("ppf:ereporting-ack")) return Traduire(QStringLiteral("reçue par l'administration"));
+    return Traduire(QStringLiteral("transmise"));
+}
+
+QString TexteNombreEnvois(int AVentes, int APaiements) {
+    const QString ventes = FormatPluriel(QStringLiteral("%d vente"), QStringLiteral("%d ventes"), AVentes, {AVentes});
+    const QString paiements =
+        FormatPluriel(QStringLiteral("%d encaissement"), QStringLiteral("%d encaissements"), APaiements, {APaiements});
+    if (APaiements == 0) return ventes;
+    if (AVentes == 0) return paiements;
+    return FormatTraduit(QStringLiteral("%s et %s"), {ventes, paiements});
+}
+
+QString TexteElementsPartis(const TkEnvoiER& AEnvoi) {
+    QString r;
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (v.Partie) r += Format(QStringLiteral(" vente %s=%s;"), {v.Numero, v.IdPlateforme});
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (p.Parti) r += Format(QStringLiteral(" paiement %d=%s;"), {p.IdEncaissement, p.IdPlateforme});
+    return r;
+}
+
+// ---------------------------------------------------------------- construction
+
+TkPageEReporting::TkPageEReporting(QWidget* AOwner) : TkPage(AOwner), FJeton(NouveauJeton()) {
+    FSansBase = new TkAvis(this);
+    FPrecedente = AjouterBouton(0xE76B, false, &TkPageEReporting::SurPrecedente);
+    FSuivante = AjouterBouton(0xE76C, false, &TkPageEReporting::SurSuivante);
+    FDeclarer = AjouterBouton(0xE73E, true, &TkPageEReporting::SurDeclarer);
+    FEnvoyer = AjouterBouton(0xE724, true, &TkPageEReporting::SurEnvoyer);
+    FEnvoyer->hide();
+    FDefil = new TkDefilement(this);
+    FAvis = new TkAvis(FDefil->Surface());
+    FAvis->SetCarte(QStringLiteral("rythmes"));
+    FAgregat = AjouterListe();
+    FVentes = AjouterListe();
+    FPaiements = AjouterListe();
+    FApercu = AjouterListe();
+    FTransmises = AjouterListe();
+    AppliquerLangue();
+}
+
+TkPageEReporting::~TkPageEReporting() { FJeton->Eteindre(); }
+
+TkBouton* TkPageEReporting::AjouterBouton(char16_t AGlyphe, bool APrincipal, void (TkPageEReporting::*ASurClic)()) {
+    auto* b = new TkBouton(this);
+    b->SetGlyphe(AGlyphe);
+    b->SetPrincipal(APrincipal);
+    b->OnClick = [this, ASurClic](QWidget*) { (this->*ASurClic)(); };
+    return b;
+}
+
+TkListe* TkPageEReporting::AjouterListe() {
+    auto* l = new TkListe(FDefil->Surface());
+    l->SetEncadree(false);
+    l->setFocusPolicy(Qt::NoFocus);
+    return l;
+}
+
+QString TkPageEReporting::Titre() { return Traduire(QStringLiteral("E-reporting")); }
+
+QString TkPageEReporting::Explication() {
+    return Traduire(QStringLiteral("Vos ventes aux particuliers et à l'étranger, et les encaissements de vos prestations, au "
+                                   "rythme de votre régime de TVA."));
+}
+
+void TkPageEReporting::AppliquerLangue() {
+    FPrecedente->SetTexte(Traduire(QStringLiteral("Période précédente")));
+    FSuivante->SetTexte(Traduire(QStringLiteral("Période suivante")));
+    FDeclarer->SetTexte(Traduire(QStringLiteral("Noter la période déclarée…")));
+    FDeclarer->setToolTip(Traduire(QStringLiteral("Quand vous avez déclaré la période sur le portail de votre plateforme")));
+    FEnvoyer->setToolTip(Traduire(QStringLiteral("Les ventes et les encaissements de la période partent à votre plateforme, "
+                                                 "qui les transmet à l'administration")));
+    const auto col = [](const char16_t* ATitre, int ALargeur, int AAlignement, int AMasquage) {
+        return NouvelleColonne(Traduire(QString::fromUtf16(ATitre)), ALargeur, AAlignement, AMasquage);
+    };
+    FAgregat->DefinirColonnes({col(u"Jour", 100, 0, 0), col(u"Nature", 0, 0, 0), col(u"TVA", 110, 2, 0), col(u"Base HT", 120, 2, 0),
+                               col(u"Montant de TVA", 130, 2, 0), col(u"Ventes", 70, 2, 1)});
+    FAgregat->SetTexteVide(Traduire(QStringLiteral("Aucune vente à un particulier dans la période.")));
+    FVentes->DefinirColonnes({col(u"Date", 100, 0, 0), col(u"Numéro", 120, 0, 0), col(u"Client", 0, 0, 0), col(u"Voie", 150, 0, 2),
+                              col(u"TTC", 110, 2, 0), col(u"Déclarée", 130, 0, 1)});
+    FVentes->SetTexteVide(Traduire(QStringLiteral("Aucune vente à déclarer dans la période.")));
+    FPaiements->DefinirColonnes({col(u"Date", 100, 0, 0), col(u"Facture", 0, 0, 0), col(u"TVA", 90, 2, 0),
+                                 col(u"Encaissé TTC", 130, 2, 0), col(u"Déclaré", 130, 0, 1)});
+    FPaiements->SetTexteVide(Traduire(QStringLiteral("Aucun encaissement de prestation à déclarer dans la période.")));
+    FApercu->DefinirColonnes({col(u"Jour", 100, 0, 0), col(u"Ce que la plateforme a reçu", 0, 0, 0), col(u"TVA", 90, 2, 0),
+                              col(u"Base HT ou encaissé", 150, 2, 0), col(u"Montant de TVA", 130, 2, 0)});
+    FTransmises->DefinirColonnes(
+        {col(u"Période", 0, 0, 0), col(u"Déclaration", 160, 0, 0), col(u"État", 200, 0, 1), col(u"Le", 110, 0, 0)});
+    if (BaseOuverte() && !FPeriode.Debut.EstVide()) {
+        Rafraichir();
+        RemplirPlateforme();
+    }
+    TkPage::AppliquerLangue();
+}
+
+// ---------------------------------------------------------------- activation and refresh
+
+void TkPageEReporting::Activer() {
+    TkBase* base = BaseOuverte();
+    if (!base) {
+        Disposer();
+        return;
+    }
+    FMessage.clear();
+    FMessageErreur = false;
+    try {
+        const TkEntreprise e = LireEntreprise(*base);
+        if (FPeriode.Debut.EstVide() || e.RegimeTva != FRegime) {
+            FRegime = e.RegimeTva;
+            FPeriode = PeriodeDeDate(FRegime, Aujourdhui());
+        }
+    } catch (const Exception& e) {
+        // A company that cannot be read is told on the page, as a failed refresh is.
+        FMessage = e.Message();
+        FMessageErreur = true;
+        ActiverBoutons();
+        Disposer();
+        update();
+        return;
+    }
+    Rafraichir();
+    LireChezPlateforme();
+}
+
+void TkPageEReporting::Rafraichir() {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    int declarees = 0, parPlateforme = 0;
+    try {
+        FReglages = LireReglagesPlateforme(*base);
+        const QString nom = FReglages.NomPlateforme();
+        FEnvoyer->SetTexte(FormatTraduit(QStringLiteral("Envoyer à %s"), {nom}));
+
+        QList<TkRangee> rangees;
+        qint64 id = 0;
+        for (const TkAgregatER& a : LireAgregatsER(*base, FPeriode))
+            rangees << NouvelleRangee(
+                ++id, {FormaterDate(a.Jour),
+                       a.Nature == QLatin1String("BIEN") ? Traduire(QStringLiteral("Livraisons de biens"))
+                                                         : Traduire(QStringLiteral("Prestations de services")),
+                       TexteTvaER(a.Categorie, a.Taux), FormaterMontant(a.BaseHt), FormaterMontant(a.Tva),
+                       QString::number(a.NbVentes)});
+        FAgregat->Remplir(rangees);
+
+        // A row whose last cell is orange while the item waits to be declared.
+        const auto etat = [&](TkRangee& ARangee, bool ADeclare, const QString& AVoie) {
+            if (ADeclare) {
+                ++declarees;
+                if (AVoie == QLatin1String("PLATEFORME")) ++parPlateforme;
+                return;
+            }
+            ++FAFaire;
+            ARangee.Couleurs = QList<QColor>(ARangee.Cellules.size(), QColor());
+            ARangee.Couleurs.last() = Orange;
+        };
+
+        FVentesLues = LireVentesER(*base, FPeriode);
+        FAFaire = 0;
+        rangees.clear();
+        for (const TkVenteER& v : FVentesLues) {
+            const TkMontant ttc = EstAvoir(v.TypeCode) ? -v.TotalTtc : v.TotalTtc;
+            TkRangee r = NouvelleRangee(
+                v.IdFacture, {FormaterDate(v.DateFacture), v.Numero, v.NomClient,
+                              v.Circuit == QLatin1String("EREPORTING_PARTICULIER") ? Traduire(QStringLiteral("Particulier"))
+                                                                                   : Traduire(QStringLiteral("International")),
+                              FormaterMontant(ttc), TexteVoieER(v.Declaree, v.Voie)});
+            etat(r, v.Declaree, v.Voie);
+            rangees << r;
+        }
+        FVentes->Remplir(rangees);
+
+        FPaiementsLus = LirePaiementsER(*base, FPeriode);
+        rangees.clear();
+        for (const TkPaiementER& p : FPaiementsLus) {
+            TkRangee r = NouvelleRangee(p.IdEncaissement, {FormaterDate(p.DatePaiement), p.Numero, TexteTaux(p.Taux),
+                                                            FormaterMontant(p.Montant), TexteVoieER(p.Declare, p.Voie)});
+            etat(r, p.Declare, p.Voie);
+            rangees << r;
+        }
+        FPaiements->Remplir(rangees);
+
+        QStringList lignes;
+        const int enRetard = CompterEnRetardER(*base, FPeriode);
+        if (enRetard >= 1)
+            lignes << FormatPluriel(
+                QStringLiteral("%d élément d'une période précédente reste à déclarer : « Période précédente » pour y aller."),
+                QStringLiteral("%d éléments des périodes précédentes restent à déclarer : « Période précédente » pour y aller."),
+                enRetard, {enRetard});
+        if (FRegime.isEmpty())
+            lignes << ChoixSi(FReglages.SaitDeclarer(),
+                              Traduire(QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page "
+                                                      "Entreprise avant d'envoyer. Il donne le rythme des déclarations.")),
+                              Traduire(QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit (page Entreprise) : le "
+                                                      "réel mensuel, par décade, est supposé.")));
+
+        if (FAFaire == 0 && declarees == 0) {
+            lignes << Traduire(QStringLiteral("Sans vente à un particulier ou à l'étranger, ni encaissement de prestation, "
+                                              "aucune transmission n'est due."));
+            FAvis->Definir(enRetard >= 1 ? TkGenreAvis::avAttention : TkGenreAvis::avInfo,
+                           Traduire(QStringLiteral("Rien à transmettre pour cette période")), lignes);
+        } else if (FAFaire > 0) {
+            if (FReglages.SaitDeclarer())
+                lignes << FormatTraduit(QStringLiteral("« Envoyer à %s » : il les regroupe et les transmet lui-même à "
+                                                       "l'administration, au rythme de votre régime de TVA."),
+                                        {nom});
+            else if (FReglages.EstApi())
+                lignes << FormatTraduit(QStringLiteral("%s ne reçoit pas l'e-reporting par l'API réglée : déclarez ces "
+                                                       "montants sur son portail, puis notez la période déclarée."),
+                                        {nom});
+            else
+                lignes << Traduire(QStringLiteral("Déclarez ces montants sur le portail de votre plateforme, puis notez la "
+                                                  "période déclarée."));
+            if (FReglages.SaitDeclarer() && FReglages.EstBacASable())
+                lignes << Traduire(QStringLiteral("Bac à sable : rien ne part à l'administration."));
+            const QString limite = FormaterDate(FPeriode.LimiteVentes);
+            if (Aujourdhui().Jours() > FPeriode.LimiteVentes.Jours())
+                FAvis->Definir(TkGenreAvis::avErreur,
+                               FormatPluriel(QStringLiteral("%d élément à déclarer : la date limite (%s) est passée"),
+                                             QStringLiteral("%d éléments à déclarer : la date limite (%s) est passée"), FAFaire,
+                                             {FAFaire, limite}),
+                               lignes);
+            else
+                FAvis->Definir(TkGenreAvis::avAttention,
+                               FormatPluriel(QStringLiteral("%d élément à déclarer avant le %s"),
+                                             QStringLiteral("%d éléments à déclarer avant le %s"), FAFaire, {FAFaire, limite}),
+                               lignes);
+        } else {
+            if (parPlateforme >= 1)
+                lignes << FormatTraduit(QStringLiteral("%s transmet lui-même à l'administration ce qu'il a reçu, au rythme de "
+                                                       "votre régime : où il en est se lit en bas de la page."),
+                                        {nom});
+            FAvis->Definir(enRetard >= 1 ? TkGenreAvis::avAttention : TkGenreAvis::avSucces,
+                           Traduire(QStringLiteral("La période est déclarée")), lignes);
+        }
+    } catch (const Exception& e) {
+        FMessage = e.Message();
+        FMessageErreur = true;
+    }
+    ActiverBoutons();
+    Disposer();
+    update();
+}
+
+void TkPageEReporting::ActiverBoutons() {
+    FEnvoyer->setEnabled(FAFaire > 0 && !FEnvoiEnCours && !FRegime.isEmpty());
+    FDeclarer->setEnabled(FAFaire > 0 && !FEnvoiEnCours);
+    FSuivante->setEnabled(!FPeriode.Fin.EstVide() && Aujourdhui().Jours() > FPeriode.Fin.Jours());
+    FPrecedente->setEnabled(!FEnvoiEnCours);
+}
+
+void TkPageEReporting::RemplirPlateforme() {
+    const QString nom = FReglages.NomPlateforme();
+    QList<TkRangee> rangees;
+    qint64 id = 0;
+    for (const TkLigneApercuER& l : FLignesApercu) {
+        if (l.Jour.Jours() < FPeriode.Debut.Jours() || l.Jour.Jours() > FPeriode.Fin.Jours()) continue;
+        rangees << NouvelleRangee(++id, {FormaterDate(l.Jour), TexteNatureApercuER(l), TexteTaux(l.Taux), FormaterMontant(l.Base),
+                                         l.Nature == QLatin1String("PAIEMENT") ? QString() : FormaterMontant(l.Tva)});
+    }
+    FApercu->Remplir(rangees);
+    if (FLectureEnCours)
+        FApercu->SetTexteVide(FormatTraduit(QStringLiteral("Lecture chez %s…"), {nom}));
+    else if (!FLectureErreur.isEmpty())
+        FApercu->SetTexteVide(FormatTraduit(QStringLiteral("%s ne répond pas : %s"), {nom, SurUneLigne(FLectureErreur)}));
+    else
+        FApercu->SetTexteVide(FormatTraduit(QStringLiteral("Rien chez %s pour cette période qui attende d'être transmis."), {nom}));
+
+    rangees.clear();
+    id = 0;
+    for (const TkDeclaration& d : FDeclarations) {
+        if (d.Debut.Jours() > FPeriode.Fin.Jours() || d.Fin.Jours() < FPeriode.Debut.Jours()) continue;
+        TkRangee r = NouvelleRangee(++id, {FormatTraduit(QStringLiteral("du %s au %s"), {FormaterDate(d.Debut), FormaterDate(d.Fin)}),
+                                           d.Nature == QLatin1String("payment") ? Traduire(QStringLiteral("Encaissements"))
+                                                                                : Traduire(QStringLiteral("Ventes")),
+                                           TexteEtatDeclaration(d), FormaterDate(d.EtatLe)});
+        if (d.EstRefusee() || d.EstAcceptee()) {
+            r.Couleurs = QList<QColor>(r.Cellules.size(), QColor());
+            r.Couleurs[2] = d.EstRefusee() ? CouleurErreur : CouleurSucces;
+        }
+        rangees << r;
+    }
+    FTransmises->Remplir(rangees);
+    if (FLectureEnCours)
+        FTransmises->SetTexteVide(FormatTraduit(QStringLiteral("Lecture chez %s…"), {nom}));
+    else if (!FLectureErreur.isEmpty())
+        FTransmises->SetTexteVide(QString());
+    else
+        FTransmises->SetTexteVide(
+            FormatTraduit(QStringLiteral("%s n'a encore rien transmis à l'administration pour cette période."), {nom}));
+    FApercu->update();
+    FTransmises->update();
+}
+
+// ---------------------------------------------------------------- layout and painting
+
+void TkPageEReporting::Disposer() {
+    const int m = Px(24), t = HautContenu(), h = Px(34), w = width(), hauteur = height();
+    const bool avecBase = BaseOuverte() != nullptr;
+    const bool declare = avecBase && FReglages.SaitDeclarer();
+    FSansBase->setVisible(!avecBase);
+    FPrecedente->setVisible(avecBase);
+    FSuivante->setVisible(avecBase);
+    FDeclarer->setVisible(avecBase);
+    FDefil->setVisible(avecBase);
+    FEnvoyer->setVisible(declare);
+    FDeclarer->SetPrincipal(!declare);
+
+    if (!avecBase) {
+        if (!RefusBase().isEmpty())
+            FSansBase->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("La base de l'entreprise ne s'ouvre pas")),
+                               {RefusBase()});
+        else
+            FSansBase->Definir(TkGenreAvis::avInfo, Traduire(QStringLiteral("Décrivez d'abord votre entreprise")),
+                               {Traduire(QStringLiteral("Les ventes se déclarent depuis la base de l'entreprise : elle se crée "
+                                                        "en décrivant l'entreprise."))});
+        const int largeur = std::min(w - 2 * m, Px(760));
+        FSansBase->setGeometry(m, t, largeur, FSansBase->HauteurPour(largeur));
+        update();
+        return;
+    }
+
+    FPrecedente->setGeometry(m, t, FPrecedente->LargeurIdeale(), h);
+    FSuivante->setGeometry(FPrecedente->geometry().right() + 1 + Px(10), t, FSuivante->LargeurIdeale(), h);
+    int droite = w - m;
+    if (declare) {
+        const int l = FEnvoyer->LargeurIdeale();
+        FEnvoyer->setGeometry(droite - l, t, l, h);
+        droite -= l + Px(10);
+    }
+    const int l = FDeclarer->LargeurIdeale();
+    FDeclarer->setGeometry(droite - l, t, l, h);
+
+    FDefil->setGeometry(m, t + h + Px(64), std::max(Px(200), w - m - Px(4)), std::max(Px(80), hauteur - t - h - Px(64)));
+
+    TkMiseEnPage mp;
+    const int largeur = std::min(FDefil->LargeurUtile(), Px(1100));
+    mp.Commencer(FDefil->Surface(), 0, largeur, 0, Echelle());
+    mp.Bloc(FAvis, FAvis->HauteurPour(largeur));
+    const auto carte = [&](const QString& ATitre, TkListe* AListe, int AMax) {
+        mp.Carte(ATitre);
+        mp.Bloc(AListe, AListe->HauteurPour(std::clamp(AListe->Nombre(), 2, AMax)));
+        mp.FinCarte();
+    };
+    carte(Traduire(QStringLiteral("Les ventes aux particuliers, par jour")), FAgregat, 12);
+    carte(Traduire(QStringLiteral("Les ventes de la période")), FVentes, 12);
+    carte(Traduire(QStringLiteral("Les encaissements de prestations")), FPaiements, 10);
+    FApercu->setVisible(declare);
+    FTransmises->setVisible(declare);
+    if (declare) {
+        const QString nom = FReglages.NomPlateforme();
+        carte(FormatTraduit(QStringLiteral("Chez %s : reçu, pas encore transmis"), {nom}), FApercu, 12);
+        carte(FormatTraduit(QStringLiteral("Chez %s : transmis à l'administration"), {nom}), FTransmises, 8);
+    }
+    FDefil->Regler(mp.Y + Px(8));
+    FDefil->Surface()->update();
+    update();
+}
+
+void TkPageEReporting::DessinerContenu(QPainter& G, float AHaut) {
+    if (!BaseOuverte()) return;
+    const float s = Echelle();
+    const float m = 24 * s, largeur = width() - 2 * m;
+    if (!FPeriode.Debut.EstVide())
+        DessinerTexte(G, FormatTraduit(QStringLiteral("Période : %s"), {FPeriode.Libelle()}), PoliceTexte, 15 * s, 1,
+                  CouleurTextePage, QRectF(m, AHaut + 44 * s, largeur, 24 * s), 0, 1);
+    const QRectF ligne(m, AHaut + 70 * s, largeur, 22 * s);
+    if (!FMessage.isEmpty())
+        DessinerTexte(G, SurUneLigne(FMessage), PoliceTexte, 12.5f * s, 0, FMessageErreur ? CouleurErreur : CouleurTexte2, ligne,
+                      0, 1);
+    else if (!FPeriode.Debut.EstVide())
+        DessinerTexte(G,
+                      FormatTraduit(QStringLiteral("Déclaration %s : les ventes avant le %s, les encaissements avant le %s."),
+                                    {TexteRythme(FPeriode.Rythme), FormaterDate(FPeriode.LimiteVentes),
+                                     FormaterDate(FPeriode.LimitePaiements)}),
+                      PoliceTexte, 12.5f * s, 0, CouleurTextePage, ligne, 0, 1);
+}
+
+// ---------------------------------------------------------------- platform read
+
+void TkPageEReporting::LireChezPlateforme() {
+    TkBase* base = BaseOuverte();
+    if (!base || !FReglages.SaitDeclarer()) return;
+    const TkReglagesPlateforme reglages = FReglages;
+    const int demande = ++FDemande;
+    const TkDate debut = FPeriode.Debut;
+    const QString chemin = base->Chemin();
+    FLectureEnCours = true;
+    FLectureErreur.clear();
+    FLignesApercu.clear();
+    FDeclarations.clear();
+    RemplirPlateforme();
+    Disposer();
+    auto lecture = std::make_shared<TkLectureER>();
+    std::shared_ptr<IkJeton> jeton = FJeton;
+    HorsDuFil(
+        [lecture, reglages, debut] {
+            lecture->XmlVentes = LireApercuER(reglages, debut, QStringLiteral("transaction"));
+            lecture->XmlPaiements = LireApercuER(reglages, debut, QStringLiteral("payment"));
+            lecture->Declarations = ReleverDeclarations(reglages);
+        },
+        [this, jeton, demande, chemin, lecture](const QString& AErreur) {
+            if (!jeton->Vivant() || demande != FDemande) return;
+            FLectureEnCours = false;
+            FLectureErreur = AErreur;
+            // What another company's platform holds is not this page's to show.
+            if (AErreur.isEmpty() && MemeEntrepriseOuverte(chemin)) {
+                try {
+                    FLignesApercu = LireLignesApercuER(lecture->XmlVentes) + LireLignesApercuER(lecture->XmlPaiements);
+                    FDeclarations = lecture->Declarations;
+                } catch (const Exception& e) {
+                    FLignesApercu.clear();
+                    FLectureErreur = e.Message();
+                }
+            }
+            RemplirPlateforme();
+            Disposer();
+        });
+}
+
+// ---------------------------------------------------------------- navigation
+
+void TkPageEReporting::SurPrecedente() {
+    if (FPeriode.Debut.EstVide()) return;
+    FPeriode = PeriodePrecedente(FRegime, FPeriode);
+    FMessage.clear();
+    FMessageErreur = false;
+    Rafraichir();
+    LireChezPlateforme();
+}
+
+void TkPageEReporting::SurSuivante() {
+    if (FPeriode.Fin.EstVide() || Aujourdhui().Jours() <= FPeriode.Fin.Jours()) return;
+    FPeriode = PeriodeSuivante(FRegime, FPeriode);
+    FMessage.clear();
+    FMessageErreur = false;
+    Rafraichir();
+    LireChezPlateforme();
+}
+
+// ---------------------------------------------------------------- declared by hand
+
+void TkPageEReporting::SurDeclarer() {
+    AjouterAuFil(QStringLiteral("e-reporting : période notée déclarée"));
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    if (!Confirmer(Traduire(QStringLiteral("Noter la période déclarée")),
+                   FormatTraduit(QStringLiteral("Vous avez déclaré la période %s sur le portail de votre plateforme ? Ses ventes "
+                                                "et ses encaissements seront notés déclarés à la main, ce qui ne se défait pas."),
+                                 {FPeriode.Libelle()}),
+                   Traduire(QStringLiteral("Oui, c'est déclaré")), Traduire(QStringLiteral("Annuler")), false))
+        return;
+    // The answer may have come after the company changed.
+    base = BaseOuverte();
+    if (!base) return;
+    try {
+        const int n = DeclarerALaMain(*base, FPeriode);
+        FMessage = FormatPluriel(QStringLiteral("%d élément noté déclaré."), QStringLiteral("%d éléments notés déclarés."), n, {n});
+        FMessageErreur = false;
+        Journaliser(Format(QStringLiteral("E-reporting : période %s notée déclarée à la main (%d)"), {FPeriode.Code(), n}));
+    } catch (const Exception& e) {
+        FMessage = e.Message();
+        FMessageErreur = true;
+    }
+    Rafraichir();
+}
+
+// ---------------------------------------------------------------- sending
+
+void TkPageEReporting::SurEnvoyer() {
+    AjouterAuFil(QStringLiteral("e-reporting : envoi à la plateforme"));
+    TkBase* base = BaseOuverte();
+    if (!base || FEnvoiEnCours) return;
+    TkReglagesPlateforme reglages;
+    QString nom;
+    TkEnvoiER envoi;
+    try {
+        reglages = LireReglagesPlateforme(*base);
+        nom = reglages.NomPlateforme();
+        envoi = PreparerEnvoiER(*base, FPeriode);
+    } catch (const Exception& e) {
+        FMessage = e.Message();
+        FMessageErreur = true;
+        update();
+        return;
+    }
+    if (envoi.Nombre() == 0) return;
+
+    // The amounts announced are those of the lists the user sees.
+    TkMontant ventes, paiements;
+    for (const TkVenteAEnvoyer& v : envoi.Ventes)
+        for (const TkVenteER& lue : FVentesLues)
+            if (!lue.Declaree && lue.IdFacture == v.IdFacture) {
+                ventes += EstAvoir(lue.TypeCode) ? -lue.TotalTtc : lue.TotalTtc;
+                break;
+            }
+    for (const TkPaiementER& lu : FPaiementsLus) {
+        if (lu.Declare) continue;
+        for (const TkPaiementAEnvoyer& p : envoi.Paiements)
+            if (p.IdEncaissement == lu.IdEncaissement) {
+                paiements += lu.Montant;
+                break;
+            }
+    }
+    QString montants;
+    if (!envoi.Ventes.isEmpty()) montants = FormatTraduit(QStringLiteral("Les ventes : %s TTC."), {FormaterMontant(ventes)});
+    if (!envoi.Paiements.isEmpty())
+        montants += QLatin1Char(' ') + FormatTraduit(QStringLiteral("Les encaissements : %s."), {FormaterMontant(paiements)});
+    montants = montants.trimmed();
+
+    QString texte = FormatTraduit(QStringLiteral("%s de la période %s partent à %s. Il les regroupe et les transmet lui-même à "
+                                                 "l'administration, au rythme de votre régime de TVA."),
+                                  {TexteNombreEnvois(int(envoi.Ventes.size()), int(envoi.Paiements.size())),
+                                   FPeriode.Libelle(), nom}) +
+                    QStringLiteral("\n\n") + montants + QStringLiteral("\n\n") +
+                    Traduire(QStringLiteral("Un envoi ne se défait pas : une erreur se corrige par un avoir, envoyé à son tour."));
+    if (reglages.EstBacASable())
+        texte += QStringLiteral("\n\n") + Traduire(QStringLiteral("Bac à sable : rien ne part à l'administration."));
+    if (!Confirmer(FormatTraduit(QStringLiteral("Envoyer à %s ?"), {nom}), texte, Traduire(QStringLiteral("Envoyer")),
+                   Traduire(QStringLiteral("Annuler")), false))
+        return;
+    // The company may have changed while the question was open.
+    base = BaseOuverte();
+    if (!base || FEnvoiEnCours) return;
+
+    FEnvoiEnCours = true;
+    FMessage = FormatTraduit(QStringLiteral("Envoi à %s…"), {nom});
+    FMessageErreur = false;
+    ActiverBoutons();
+    update();
+    std::shared_ptr<IkJeton> jeton = FJeton;
+    EnvoyerEtNoterER(*base, reglages, envoi, [this, jeton, nom](const TkEnvoiER& AEnvoi, int ANotes) {
+        const QString err = AEnvoi.Erreur;
+        Journaliser(Format(QStringLiteral("E-reporting : période %s, %d sur %d envoyés à %s%s"),
+                           {AEnvoi.Periode.Code(), ANotes, AEnvoi.Nombre(), nom,
+                            err.isEmpty() ? QString() : QStringLiteral(" ; arrêt : ") + SurUneLigne(err)}));
+        if (!jeton->Vivant()) return;
+        FEnvoiEnCours = false;
+        if (AEnvoi.Partis() > ANotes) {
+            // Items left and are not noted: sending again would declare them twice.
+            FMessage = FormatTraduit(QStringLiteral("%d sur %d partis à %s, mais pas notés : %s"),
+                                     {AEnvoi.Partis(), AEnvoi.Nombre(), nom, SurUneLigne(err)}) +
+                       QLatin1Char(' ') +
+                       Traduire(QStringLiteral("N'envoyez pas de nouveau cette période : écrivez au support avec le rapport "
+                                               "pour le support."));
+            FMessageErreur = true;
+        } else if (!err.isEmpty()) {
+            FMessage = ANotes < 1 ? FormatTraduit(QStringLiteral("Rien n'est parti à %s : %s"), {nom, SurUneLigne(err)})
+                                  : FormatTraduit(QStringLiteral("%d sur %d envoyés à %s ; le reste n'est pas parti : %s"),
+                                                  {ANotes, AEnvoi.Nombre(), nom, SurUneLigne(err)});
+            FMessageErreur = true;
+        } else {
+            FMessage = FormatPluriel(QStringLiteral("%d élément envoyé à %s."), QStringLiteral("%d éléments envoyés à %s."), ANotes,
+                                     {ANotes, nom});
+            FMessageErreur = false;
+        }
+        Rafraichir();
+        LireChezPlateforme();
+    });
+}

@@ -1,0 +1,531 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+#include <ostream>
+
+#include "EntrepriseExemple.h"
+#include "FauxSuperPdp.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Clients.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.EReporting.h"
+#include "Kelto.Entreprise.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Page.EReporting.h"
+#include "Kelto.Plateforme.h"
+#include "Kelto.Registre.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Session.h"
+#include "Kelto.Theme.h"
+#include "Orv.Incidents.h"
+#include "OutilsTests.h"
+#include "PeinturesTests.h"
+#include "PlateformeLocale.h"
+
+void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+
+namespace {
+
+TkDate J(int AAnnee, int AMois, int AJour) { return TkDate::Encoder(AAnnee, AMois, AJour); }
+
+TkLigne Ligne(double APrix, const char* ANature = "SERVICE", double ATaux = 20) {
+    TkLigne l;
+    l.Designation = QStringLiteral("Prestation");
+    l.Quantite = 1;
+    l.PrixNet = APrix;
+    l.TauxTva = ATaux;
+    l.Nature = QString::fromLatin1(ANature);
+    return l;
+}
+
+QStringList Colonne(const TkListe* AListe, int AColonne) {
+    QStringList r;
+    for (int i = 0; i < AListe->Nombre(); ++i) r << AListe->Rangee(i).Cellules.value(AColonne);
+    return r;
+}
+
+// The ink of one cell of a list, read from its painted picture.
+QColor EncreCellule(TkListe* AListe, int ARangee, int AColonne) {
+    const QImage image = AListe->grab().toImage();
+    const QList<int> largeurs = AListe->LargeursColonnes();
+    int x = 0;
+    for (int i = 0; i < AColonne; ++i) x += largeurs[i];
+    const int y = AListe->HauteurEntete() + ARangee * AListe->HauteurRangee();
+    const qreal r = image.devicePixelRatio();
+    return Encre(image, QRect(QPoint(int(x * r), int(y * r)), QSize(int(largeurs[AColonne] * r), int(AListe->HauteurRangee() * r))),
+                 !ThemeClair());
+}
+
+QString JournalDuJour() {
+    return QString::fromUtf8(LireOctets(DossierJournal() + QLatin1Char('/') +
+                                        MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+}
+
+// The session's company, the example one, with a private person and, in the
+// decade of 11 to 20 March 2026, a sale of 120,00 € and its credit note of
+// 20,00 €; "today" is 18 March 2026.
+class PageER : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Heure(QDate(2026, 3, 18));
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+        ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()});
+        TkBase& base = CreerEntreprise();
+        CompleterEntrepriseExemple(base);
+        TkClient p;
+        p.Genre = QStringLiteral("PARTICULIER");
+        p.Nom = QStringLiteral("Jeanne Martin");
+        p.Adresse1 = QStringLiteral("8 rue Haute");
+        p.CodePostal = QStringLiteral("35000");
+        p.Ville = QStringLiteral("Rennes");
+        Particulier = EnregistrerClient(base, p);
+        Vente = Valider("380", J(2026, 3, 12), {Ligne(100)});
+        Avoir = Valider("381", J(2026, 3, 13), {Ligne(16.67)}, Vente);
+    }
+    void TearDown() override {
+        PoserRepondeur({});
+        TraiterJusquA([] { return RemisesEnCours() == 0 && TravauxHorsDuFil() == 0; });
+        FermerEntreprise();
+        OublierPlateformeLocale();
+        DossierImpose = FAncien;
+        PoserHorloge({});
+    }
+
+    static void Heure(QDate AJour) {
+        const QDateTime t(AJour, QTime(10, 0));
+        PoserHorloge([t] { return t; });
+    }
+    TkBase& Base() { return *BaseOuverte(); }
+    qint64 Valider(const char* AType, TkDate ADate, const QList<TkLigne>& ALignes, qint64 ACitee = 0) {
+        TkFactureSaisie f = NouvelleFacture(QString::fromLatin1(AType));
+        f.IdClient = Particulier;
+        f.IdSerie = SerieDeLAnnee(Base(), 2026);
+        f.DateFacture = ADate;
+        f.Lignes = ALignes;
+        if (ACitee != 0) {
+            const TkFactureSaisie citee = LireFacture(Base(), ACitee);
+            f.References.append({citee.Numero, citee.DateFacture, ACitee});
+        }
+        EnregistrerFacture(Base(), f);
+        ValiderFacture(Base(), f);
+        return f.Id;
+    }
+    void RegerSuperPdp(bool ABacASable = true) {
+        TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+        r.Code = QStringLiteral("SUPERPDP");
+        r.Environnement = ABacASable ? QStringLiteral("BAC_A_SABLE") : QStringLiteral("PRODUCTION");
+        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+        r.ClientId = QString::fromStdString(Faux.Jetons.ClientId);
+        r.Secret = QString::fromStdString(Faux.Jetons.Secret);
+        EnregistrerReglagesPlateforme(Base(), r);
+    }
+    // A page as the main window shows it, activated.
+    std::unique_ptr<TkPageEReporting> Page() {
+        auto page = std::make_unique<TkPageEReporting>();
+        page->resize(1100, 900);
+        page->show();
+        page->Activer();
+        return page;
+    }
+    static bool LectureFinie(const TkPageEReporting& APage) {
+        return TraiterJusquA([&] { return !APage.LectureEnCours(); });
+    }
+    qint64 Notes(const char* AVoie) {
+        return Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING WHERE VOIE = ?"), {QString::fromLatin1(AVoie)}).Entier();
+    }
+    int Requetes(const char* AChemin) { return Faux.Serveur.Nombre("POST", AChemin); }
+
+    TkFauxSuperPdp Faux;
+    qint64 Particulier = 0, Vente = 0, Avoir = 0;
+
+private:
+    QString FAncien;
+};
+
+// ---------------------------------------------------------------- lists and notice
+
+TEST_F(PageER, ListsOfThePeriod) {
+    NoterEncaissement(Base(), Vente, TkMontant::DeDouble(60), J(2026, 3, 15), QString());
+    auto page = Page();
+    EXPECT_EQ(page->Periode().Code(), QStringLiteral("2026-03-11/2026-03-20"));
+
+    // The credit note counts negatively, in the aggregates and in the sales.
+    EXPECT_EQ(Colonne(page->Agregat(), 0), (QStringList{QStringLiteral("12/03/2026"), QStringLiteral("13/03/2026")}));
+    EXPECT_EQ(page->Agregat()->Rangee(1).Cellules,
+              (QStringList{QStringLiteral("13/03/2026"), QStringLiteral("Prestations de services"), QStringLiteral("20 %"),
+                           QStringLiteral("-16,67 €"), QStringLiteral("-3,33 €"), QStringLiteral("1")}));
+    EXPECT_EQ(Colonne(page->Ventes(), 3), (QStringList{QStringLiteral("Particulier"), QStringLiteral("Particulier")}));
+    EXPECT_EQ(Colonne(page->Ventes(), 4), (QStringList{QStringLiteral("120,00 €"), QStringLiteral("-20,00 €")}));
+    EXPECT_EQ(Colonne(page->Ventes(), 5), (QStringList{QStringLiteral("à déclarer"), QStringLiteral("à déclarer")}));
+    EXPECT_EQ(Colonne(page->Paiements(), 3), QStringList{QStringLiteral("60,00 €")});
+    EXPECT_EQ(page->AFaire(), 3);
+    // What waits to be declared shows in orange.
+    EXPECT_TRUE(CouleursProches(EncreCellule(page->Ventes(), 0, 5), QColor(0xF9, 0x73, 0x16), 40));
+    EXPECT_FALSE(CouleursProches(EncreCellule(page->Ventes(), 0, 1), QColor(0xF9, 0x73, 0x16), 40));
+
+    // With manual filing: no send button, no platform cards, the note is the primary action.
+    EXPECT_TRUE(page->Envoyer()->isHidden());
+    EXPECT_TRUE(page->Apercu()->isHidden());
+    EXPECT_TRUE(page->Transmises()->isHidden());
+    EXPECT_TRUE(page->Declarer()->Principal());
+    EXPECT_TRUE(page->Declarer()->isEnabled());
+    EXPECT_TRUE(page->SansBase()->isHidden());
+}
+
+TEST_F(PageER, PlatformPreviewAndDeclarations) {
+    RegerSuperPdp();
+    Faux.Serveur.Router("GET", "/v1.beta/ereportings/preview", [](const TkRequeteRecue& R) {
+        const std::string xml = R.Parametres().at("kind") == "transaction"
+                                    ? "<Report><TransactionsReport><Transactions><Date>20260312</Date><CategoryCode>TPS1</CategoryCode>"
+                                      "<TaxSubtotal><TaxPercent>20</TaxPercent><TaxableAmount>83.33</TaxableAmount><TaxTotal>16.67</TaxTotal>"
+                                      "</TaxSubtotal></Transactions></TransactionsReport></Report>"
+                                    : "<Report/>";
+        return TkReponseFausse(200, xml, "application/xml");
+    });
+    Faux.Serveur.Router("GET", "/v1.beta/ereportings", [](const TkRequeteRecue&) {
+        return TkReponseFausse(
+            200,
+            R"({"data":[{"id":1,"kind":"transaction","start_period":"2026-03-01","end_period":"2026-03-20","events":[{"status_code":"ppf:ereporting-response-ok","created_at":"2026-03-16T08:00:00Z"}]},)"
+            R"({"id":2,"kind":"payment","start_period":"2026-03-11","end_period":"2026-03-20","events":[{"status_code":"ppf:ereporting-rejected","created_at":"2026-03-17T08:00:00Z"}]},)"
+            R"({"id":3,"kind":"transaction","start_period":"2026-02-01","end_period":"2026-02-28","events":[]}],"has_more":false})");
+    });
+    auto page = Page();
+    EXPECT_FALSE(page->Envoyer()->isHidden());
+    EXPECT_FALSE(page->Declarer()->Principal());
+    ASSERT_TRUE(LectureFinie(*page));
+    EXPECT_EQ(page->Apercu()->Rangee(0).Cellules,
+              (QStringList{QStringLiteral("12/03/2026"), QStringLiteral("Prestations de services à des particuliers"), QStringLiteral("20 %"),
+                           QStringLiteral("83,33 €"), QStringLiteral("16,67 €")}));
+    EXPECT_EQ(Colonne(page->Transmises(), 1), (QStringList{QStringLiteral("Ventes"), QStringLiteral("Encaissements")}));
+    EXPECT_EQ(Colonne(page->Transmises(), 2),
+              (QStringList{QStringLiteral("acceptée par l'administration"), QStringLiteral("refusée par l'administration")}));
+    QApplication::processEvents();
+    EXPECT_TRUE(CouleursProches(EncreCellule(page->Transmises(), 0, 2), CouleurSucces, 40));
+    EXPECT_TRUE(CouleursProches(EncreCellule(page->Transmises(), 1, 2), CouleurErreur, 40));
+
+    // The declaration over two decades shows in the earlier one as well.
+    page->SurPrecedente();
+    ASSERT_TRUE(LectureFinie(*page));
+    EXPECT_EQ(Colonne(page->Transmises(), 0), QStringList{QStringLiteral("du 01/03/2026 au 20/03/2026")});
+    EXPECT_EQ(page->Apercu()->Nombre(), 0);
+    EXPECT_EQ(page->Apercu()->TexteVide(), QStringLiteral("Rien chez SUPER PDP pour cette période qui attende d'être transmis."));
+
+    // A platform that fails: its error in the preview, nothing in the declarations.
+    Faux.Panne("GET", "/v1.beta/ereportings", TkPanne::Erreur500);
+    page->SurSuivante();
+    ASSERT_TRUE(LectureFinie(*page));
+    EXPECT_TRUE(page->Apercu()->TexteVide().startsWith(QStringLiteral("SUPER PDP ne répond pas : "))) << page->Apercu()->TexteVide().toStdString();
+    EXPECT_EQ(page->Transmises()->Nombre(), 0);
+    EXPECT_EQ(page->Transmises()->TexteVide(), QString());
+}
+
+TEST_F(PageER, NoticeFollowsTheDeadline) {
+    const QString aDeclarer = QStringLiteral("2 éléments à déclarer avant le 30/03/2026");
+    const QString passee = QStringLiteral("2 éléments à déclarer : la date limite (30/03/2026) est passée");
+    const QString rien = QStringLiteral("Rien à transmettre pour cette période");
+    const struct {
+        QDate Jour;
+        int Retours;  // periods moved back after activation
+        TkGenreAvis Genre;
+        QString Titre;
+        bool EnRetard;  // the line of earlier items
+    } cas[] = {
+        {QDate(2026, 3, 18), 0, TkGenreAvis::avAttention, aDeclarer, false},
+        {QDate(2026, 3, 30), 1, TkGenreAvis::avAttention, aDeclarer, false},
+        {QDate(2026, 3, 31), 1, TkGenreAvis::avErreur, passee, false},
+        {QDate(2026, 3, 30), 0, TkGenreAvis::avAttention, rien, true},
+        {QDate(2026, 3, 18), 1, TkGenreAvis::avInfo, rien, false},
+    };
+    for (const auto& c : cas) {
+        Heure(c.Jour);
+        auto page = Page();
+        for (int i = 0; i < c.Retours; ++i) page->SurPrecedente();
+        const std::string quoi = c.Jour.toString(Qt::ISODate).toStdString() + " -" + std::to_string(c.Retours);
+        EXPECT_EQ(page->Avis()->Genre(), c.Genre) << quoi;
+        EXPECT_EQ(page->Avis()->Titre(), c.Titre) << quoi;
+        EXPECT_EQ(page->Avis()->Lignes().first().startsWith(QStringLiteral("2 éléments des périodes précédentes restent à déclarer")),
+                  c.EnRetard)
+            << quoi;
+    }
+
+    // Everything declared by hand.
+    Heure(QDate(2026, 3, 18));
+    DeclarerALaMain(Base(), PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 18)));
+    auto page = Page();
+    EXPECT_EQ(page->Avis()->Genre(), TkGenreAvis::avSucces);
+    EXPECT_EQ(page->Avis()->Titre(), QStringLiteral("La période est déclarée"));
+    EXPECT_FALSE(page->Declarer()->isEnabled());
+}
+
+TEST_F(PageER, NoticeLinesOfTheRegimeAndTheSandbox) {
+    RegerSuperPdp(true);
+    auto page = Page();
+    EXPECT_TRUE(page->Avis()->Lignes().contains(QStringLiteral("Bac à sable : rien ne part à l'administration.")));
+    EXPECT_TRUE(page->Envoyer()->isEnabled());
+    EXPECT_EQ(page->Envoyer()->Texte(), QStringLiteral("Envoyer à SUPER PDP"));
+
+    // Without a VAT regime the sending waits, even with items due.
+    Base().Executer(QStringLiteral("UPDATE ENTREPRISE SET REGIME_TVA = NULL"));
+    page->Activer();
+    EXPECT_TRUE(page->Avis()->Lignes().contains(
+        QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page Entreprise avant d'envoyer. Il "
+                       "donne le rythme des déclarations.")));
+    EXPECT_EQ(page->AFaire(), 2);
+    EXPECT_FALSE(page->Envoyer()->isEnabled());
+    EXPECT_TRUE(page->Declarer()->isEnabled());
+}
+
+// ---------------------------------------------------------------- navigation
+
+TEST_F(PageER, NextPeriodOnlyOnceThePeriodHasEnded) {
+    auto page = Page();
+    EXPECT_FALSE(page->Suivante()->isEnabled());
+    QTest::mouseClick(page->Suivante(), Qt::LeftButton);
+    page->SurSuivante();
+    EXPECT_EQ(page->Periode().Code(), QStringLiteral("2026-03-11/2026-03-20"));
+
+    QTest::mouseClick(page->Precedente(), Qt::LeftButton);
+    EXPECT_EQ(page->Periode().Code(), QStringLiteral("2026-03-01/2026-03-10"));
+    EXPECT_TRUE(page->Suivante()->isEnabled());
+    QTest::mouseClick(page->Suivante(), Qt::LeftButton);
+    EXPECT_EQ(page->Periode().Code(), QStringLiteral("2026-03-11/2026-03-20"));
+}
+
+TEST_F(PageER, ActivationKeepsThePeriodUntilTheRegimeChanges) {
+    auto page = Page();
+    page->SurPrecedente();
+    page->Activer();
+    EXPECT_EQ(page->Periode().Code(), QStringLiteral("2026-03-01/2026-03-10"));
+    TkEntreprise e = LireEntreprise(Base());
+    e.RegimeTva = QStringLiteral("FRANCHISE");
+    EnregistrerEntreprise(Base(), e);
+    page->Activer();
+    EXPECT_EQ(page->Periode().Code(), QStringLiteral("2026-03-01/2026-04-30"));
+    EXPECT_EQ(page->Periode().Rythme, TkRythmeER::reBimestre);
+}
+
+TEST_F(PageER, OnlyTheLatestReadShows) {
+    RegerSuperPdp();
+    // The reads of every period but the last one answer late, with two lines
+    // dated in the last period; the last one answers at once with one.
+    Faux.Serveur.Router("GET", "/v1.beta/ereportings/preview", [](const TkRequeteRecue& R) {
+        const auto ligne = [](const char* AJour) {
+            return std::string("<Transactions><Date>") + AJour +
+                   "</Date><CategoryCode>TPS1</CategoryCode><TaxSubtotal><TaxPercent>20</TaxPercent><TaxableAmount>10</TaxableAmount>"
+                   "</TaxSubtotal></Transactions>";
+        };
+        if (R.Parametres().at("kind") != "transaction") return TkReponseFausse(200, "<Report/>", "application/xml");
+        const bool derniere = R.Parametres().at("date") == "2026-02-11";
+        TkReponseFausse r(200, "<Report><TransactionsReport>" + ligne("20260212") + (derniere ? "" : ligne("20260213")) +
+                                   "</TransactionsReport></Report>",
+                          "application/xml");
+        if (!derniere) r.DelaiMs = 1500;
+        return r;
+    });
+    auto page = Page();
+    page->SurPrecedente();
+    page->SurPrecedente();
+    page->SurPrecedente();
+    EXPECT_EQ(page->Demande(), 4);
+    EXPECT_EQ(page->Periode().Code(), QStringLiteral("2026-02-11/2026-02-20"));
+    ASSERT_TRUE(LectureFinie(*page));
+    EXPECT_EQ(page->Apercu()->Nombre(), 1);
+    ASSERT_TRUE(TraiterJusquA([] { return TravauxHorsDuFil() == 0; }));
+    QApplication::processEvents();
+    EXPECT_EQ(page->Apercu()->Nombre(), 1);
+    EXPECT_FALSE(page->LectureEnCours());
+}
+
+// ---------------------------------------------------------------- declared by hand
+
+TEST_F(PageER, PeriodNotedDeclaredByHand) {
+    auto page = Page();
+    QStringList questions;
+    PoserRepondeur([&](TkQuestion& q) {
+        questions << q.Message;
+        return questions.size() > 1;  // declines first, accepts then
+    });
+    QTest::mouseClick(page->Declarer(), Qt::LeftButton);
+    EXPECT_EQ(page->AFaire(), 2);
+    QTest::mouseClick(page->Declarer(), Qt::LeftButton);
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Vous avez déclaré la période du 11 au 20 mars 2026 sur le portail")));
+    EXPECT_EQ(page->Message(), QStringLiteral("2 éléments notés déclarés."));
+    EXPECT_FALSE(page->MessageErreur());
+    EXPECT_EQ(Colonne(page->Ventes(), 5), (QStringList{QStringLiteral("à la main"), QStringLiteral("à la main")}));
+    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("E-reporting : période 2026-03-11/2026-03-20 notée déclarée à la main (2)")));
+    EXPECT_TRUE(LireFil().join(QLatin1Char('\n')).contains(QStringLiteral("e-reporting : période notée déclarée")));
+}
+
+TEST_F(PageER, ACompanyThatCannotBeReadIsToldOnThePage) {
+    Falsifier(Base().Chemin(), QStringLiteral("DELETE FROM ENTREPRISE"));
+    auto page = std::make_unique<TkPageEReporting>();
+    page->resize(1100, 900);
+    EXPECT_NO_THROW(page->Activer());
+    EXPECT_TRUE(page->MessageErreur());
+    EXPECT_FALSE(page->Message().isEmpty());
+    // The message line under the period title is painted in red.
+    const QImage image = page->grab().toImage();
+    const qreal r = image.devicePixelRatio();
+    EXPECT_TRUE(CouleursProches(Encre(image, QRect(int(24 * r), int(154 * r), int(600 * r), int(22 * r)), !ThemeClair()), CouleurErreur, 60));
+}
+
+TEST_F(PageER, WithoutACompanyOnlyItsNoticeShows) {
+    FermerEntreprise();
+    auto page = Page();
+    EXPECT_FALSE(page->SansBase()->isHidden());
+    EXPECT_EQ(page->SansBase()->Titre(), QStringLiteral("Décrivez d'abord votre entreprise"));
+    for (QWidget* w : std::initializer_list<QWidget*>{page->Precedente(), page->Suivante(), page->Declarer(), page->Envoyer(), page->Defil()})
+        EXPECT_TRUE(w->isHidden());
+    // The actions do nothing without a base.
+    page->SurEnvoyer();
+    page->SurDeclarer();
+    EXPECT_EQ(page->Message(), QString());
+}
+
+// ---------------------------------------------------------------- sending
+
+class EnvoiPageER : public PageER {
+protected:
+    // Confirms every question and keeps it.
+    void Confirmer() {
+        PoserRepondeur([this](TkQuestion& q) {
+            Questions << q;
+            return true;
+        });
+    }
+    QList<TkQuestion> Questions;
+};
+
+TEST_F(EnvoiPageER, SalesLeaveAndAreNoted) {
+    RegerSuperPdp(true);
+    auto page = Page();
+    Confirmer();
+    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Questions[0].Titre, QStringLiteral("Envoyer à SUPER PDP ?"));
+    EXPECT_TRUE(Questions[0].Message.startsWith(QStringLiteral("2 ventes de la période du 11 au 20 mars 2026 partent à SUPER PDP.")));
+    EXPECT_TRUE(Questions[0].Message.contains(QStringLiteral("\n\nLes ventes : 100,00 € TTC.\n\n")));
+    EXPECT_TRUE(Questions[0].Message.endsWith(QStringLiteral("\n\nBac à sable : rien ne part à l'administration.")));
+    EXPECT_TRUE(page->EnvoiEnCours());
+    EXPECT_FALSE(page->Envoyer()->isEnabled());
+    EXPECT_FALSE(page->Precedente()->isEnabled());
+    // A second click during the send starts nothing.
+    page->SurEnvoyer();
+    EXPECT_EQ(Questions.size(), 1);
+
+    ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours(); }));
+    EXPECT_EQ(Requetes("/v1.beta/b2c_transactions"), 2);
+    EXPECT_EQ(page->Message(), QStringLiteral("2 éléments envoyés à SUPER PDP."));
+    EXPECT_FALSE(page->MessageErreur());
+    EXPECT_EQ(Colonne(page->Ventes(), 5), (QStringList{QStringLiteral("par la plateforme"), QStringLiteral("par la plateforme")}));
+    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("E-reporting : période 2026-03-11/2026-03-20, 2 sur 2 envoyés à SUPER PDP\r\n")));
+    EXPECT_TRUE(LireFil().join(QLatin1Char('\n')).contains(QStringLiteral("e-reporting : envoi à la plateforme")));
+
+    // In production nothing is said about the sandbox.
+    Valider("380", J(2026, 3, 19), {Ligne(10)});
+    RegerSuperPdp(false);
+    page->Rafraichir();
+    PoserRepondeur([this](TkQuestion& q) {
+        Questions << q;
+        return false;
+    });
+    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    ASSERT_EQ(Questions.size(), 2);
+    EXPECT_FALSE(Questions[1].Message.contains(QStringLiteral("Bac à sable")));
+    EXPECT_FALSE(page->EnvoiEnCours());
+}
+
+TEST_F(EnvoiPageER, ASendingStoppedMidwayKeepsTheRestToDeclare) {
+    RegerSuperPdp();
+    for (int jour : {14, 15, 16}) Valider("380", J(2026, 3, jour), {Ligne(10)});
+    for (int i = 0; i < 3; ++i) Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", {201, R"({"data":[{"id":)" + std::to_string(500 + i) + "}]}"});
+    Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", {500, R"({"message":"Panne interne","errorCode":"internal_error"})"});
+    auto page = Page();
+    EXPECT_EQ(page->AFaire(), 5);
+    Confirmer();
+    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours(); }));
+    EXPECT_TRUE(page->Message().startsWith(QStringLiteral("3 sur 5 envoyés à SUPER PDP ; le reste n'est pas parti : ")))
+        << page->Message().toStdString();
+    EXPECT_TRUE(page->Message().contains(QStringLiteral("Panne interne")));
+    EXPECT_TRUE(page->MessageErreur());
+    EXPECT_EQ(page->AFaire(), 2);
+    EXPECT_EQ(Notes("PLATEFORME"), 3);
+}
+
+TEST_F(EnvoiPageER, WhatLeftIsNotedWhenThePageIsGoneOrTheProgramCloses) {
+    RegerSuperPdp();
+    TkReponseFausse lente(201, R"({"data":[{"id":100}]})");
+    lente.DelaiMs = 800;
+    for (int i = 0; i < 2; ++i) Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", lente);
+    auto page = Page();
+    Confirmer();
+    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    ASSERT_TRUE(page->EnvoiEnCours());
+    page.reset();
+    // The program's closing waits for the sending before the base closes.
+    EXPECT_TRUE(AttendreRemises(20000));
+    EXPECT_EQ(Notes("PLATEFORME"), 2);
+    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("E-reporting : période 2026-03-11/2026-03-20, 2 sur 2 envoyés à SUPER PDP")));
+}
+
+TEST_F(EnvoiPageER, AnotherCompanyOpenedDuringTheSending) {
+    RegerSuperPdp();
+    const QString premiere = Base().Chemin();
+    TkReponseFausse lente(201, R"({"data":[{"id":100}]})");
+    lente.DelaiMs = 800;
+    for (int i = 0; i < 2; ++i) Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", lente);
+    auto page = Page();
+    Confirmer();
+    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    ASSERT_TRUE(page->EnvoiEnCours());
+    TkBase& autre = CreerEntreprise();
+    ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours(); }));
+    EXPECT_TRUE(page->Message().startsWith(QStringLiteral("2 sur 2 partis à SUPER PDP, mais pas notés : ")))
+        << page->Message().toStdString();
+    EXPECT_TRUE(page->Message().endsWith(
+        QStringLiteral("N'envoyez pas de nouveau cette période : écrivez au support avec le rapport pour le support.")));
+    EXPECT_TRUE(page->MessageErreur());
+    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("E-reporting de la période 2026-03-11/2026-03-20 reçu par SUPER PDP sans être noté : ")));
+    EXPECT_EQ(autre.Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
+    FermerEntreprise();
+    EXPECT_EQ(TkBase::Ouvrir(premiere, false)->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
+}
+
+// ---------------------------------------------------------------- cell texts
+
+TEST(TextesER, CellTexts) {
+    EXPECT_EQ(TexteTvaER(QStringLiteral("s"), 5.5), QStringLiteral("5,5 %"));
+    EXPECT_EQ(TexteTvaER(QStringLiteral("S"), 20), QStringLiteral("20 %"));
+    EXPECT_EQ(TexteTvaER(QStringLiteral("E"), 0), QStringLiteral("exonérée"));
+    EXPECT_EQ(TexteTvaER(QStringLiteral("Z"), 0), QStringLiteral("Z"));
+    const std::pair<std::pair<int, int>, const char*> envois[] = {
+        {{1, 0}, "1 vente"}, {{3, 0}, "3 ventes"}, {{0, 1}, "1 encaissement"}, {{2, 2}, "2 ventes et 2 encaissements"}};
+    for (const auto& [n, texte] : envois) EXPECT_EQ(TexteNombreEnvois(n.first, n.second), QString::fromUtf8(texte));
+    TkLigneApercuER l;
+    const std::pair<std::pair<const char*, const char*>, const char*> natures[] = {
+        {{"TNT1", ""}, "Opérations hors de France"},
+        {{"FACTURE", "F-3"}, "Facture F-3, à l'étranger"},
+        {{"PAIEMENT", "F-3"}, "Encaissement de la facture F-3"},
+        {{"PAIEMENT", ""}, "Encaissements de prestations"}};
+    for (const auto& [n, texte] : natures) {
+        l.Nature = QString::fromLatin1(n.first);
+        l.Numero = QString::fromLatin1(n.second);
+        EXPECT_EQ(TexteNatureApercuER(l), QString::fromUtf8(texte));
+    }
+    TkEnvoiER e;
+    e.Ventes = {TkVenteAEnvoyer{1, QStringLiteral("F-1"), false, {}, {}, true, QStringLiteral("100 101")},
+                TkVenteAEnvoyer{2, QStringLiteral("F-2"), false, {}, {}, false, QString()}};
+    TkPaiementAEnvoyer p;
+    p.IdEncaissement = 7;
+    p.Parti = true;
+    p.IdPlateforme = QStringLiteral("200");
+    e.Paiements = {p};
+    EXPECT_EQ(TexteElementsPartis(e), QStringLiteral(" vente F-1=100 101; paiement 7=200;"));
+}
+
+}  // namespace

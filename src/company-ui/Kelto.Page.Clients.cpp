@@ -30,12 +30,9 @@ TkClient ClientVide() {
     return c;
 }
 
-// The open base known by its file: a freed base and the next one may share an
-// address, never a file.
-QString BaseVue() {
-    TkBase* base = BaseOuverte();
-    return base ? base->Chemin() : QString();
-}
+// The open company known by its generation: a freed base and the next one
+// may share an address, and the same file opened again is another base.
+quint64 BaseVue() { return GenerationEntreprise(); }
 
 QString NomDuType(const QString& AType) {
     if (AType == QLatin1String("SIREN")) return Traduire(QStringLiteral("SIREN"));
@@ -820,7 +817,7 @@ void TkPageClients::SurAnnuaireFe(bool AVerifier) {
     Signaler(FormatTraduit(QStringLiteral("Lecture de l'annuaire par %s…"), {r.NomPlateforme()}), false);
     AfficherAdresses();
     auto entrees = std::make_shared<QList<TkEntreeAnnuaire>>();
-    const QString baseLancee = BaseVue();
+    const quint64 baseLancee = BaseVue();
     std::shared_ptr<IkJeton> j = FJeton;
     HorsDuFil([entrees, r, siren] { *entrees = LireAnnuaireFe(r, siren); },
               [this, j, entrees, idClient, baseLancee, AVerifier](const QString& AErreur) {

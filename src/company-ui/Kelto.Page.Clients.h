@@ -118,5 +118,5 @@ private:
     QString FMessage;
     bool FMessageErreur = false;
     // The company base the page last showed, known by its file.
-    QString FBaseVue;
+    quint64 FBaseVue = 0;
 };

@@ -22,12 +22,9 @@ const QString FactureElectronique = QStringLiteral("FACTURE_ELECTRONIQUE");
 // How many missing numbers of a series the warning spells out.
 constexpr int ManquantsMontres = 12;
 
-// The open base known by its file: a freed base and the next one may share an
-// address, never a file.
-QString BaseVue() {
-    TkBase* base = BaseOuverte();
-    return base ? base->Chemin() : QString();
-}
+// The open company known by its generation: a freed base and the next one
+// may share an address, and the same file opened again is another base.
+quint64 BaseVue() { return GenerationEntreprise(); }
 
 bool EstValidee(const QString& AEtat) { return AEtat.compare(QLatin1String("VALIDEE"), Qt::CaseInsensitive) == 0; }
 

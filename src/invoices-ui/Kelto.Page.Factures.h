@@ -123,7 +123,7 @@ private:
     std::shared_ptr<IkJeton> FJeton;
     TkModeFactures FMode = TkModeFactures::mfRegistre;
     // The company base the page showed at its last activation, known by its file.
-    QString FBaseVue;
+    quint64 FBaseVue = 0;
     bool FPremiere = true;
     bool FConstruite = false;
     TkAvis* FSansBase = nullptr;

@@ -26,6 +26,7 @@
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Base.h"
 #include "Kelto.Page.Clients.h"
+#include "Kelto.Page.EReporting.h"
 #include "Kelto.Page.Entreprise.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Remises.h"
@@ -440,10 +441,7 @@ void TkFormPrincipale::Construire() {
     FFactures = reelle(factures, "FFactures");
     auto* clients = new TkPageClients(this);
     FClients = reelle(clients, "FClients");
-    FEReporting = aVenir("FEReporting", QStringLiteral("E-reporting"),
-                         QStringLiteral("Les ventes aux particuliers et à l'étranger, et les paiements reçus."), 0xE9D5,
-                         {QStringLiteral("Montrer chaque période avec ses ventes, ses paiements et son échéance."),
-                          QStringLiteral("Envoyer la déclaration à la plateforme ou la noter déclarée.")});
+    FEReporting = reelle(new TkPageEReporting(this), "FEReporting");
     auto* entreprise = new TkPageEntreprise(this);
     FEntreprise = reelle(entreprise, "FEntreprise");
     // Closing asks before unsaved work on these pages is lost.

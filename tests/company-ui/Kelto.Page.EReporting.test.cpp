@@ -518,8 +518,8 @@ TEST(TextesER, CellTexts) {
         EXPECT_EQ(TexteNatureApercuER(l), QString::fromUtf8(texte));
     }
     TkEnvoiER e;
-    e.Ventes = {TkVenteAEnvoyer{1, QStringLiteral("F-1"), false, {}, {}, true, QStringLiteral("100 101")},
-                TkVenteAEnvoyer{2, QStringLiteral("F-2"), false, {}, {}, false, QString()}};
+    e.Ventes = {TkVenteAEnvoyer{1, QStringLiteral("F-1"), false, {}, {}, true, false, QStringLiteral("100 101")},
+                TkVenteAEnvoyer{2, QStringLiteral("F-2"), false, {}, {}, false, false, QString()}};
     TkPaiementAEnvoyer p;
     p.IdEncaissement = 7;
     p.Parti = true;

@@ -531,6 +531,10 @@ public:
     TkFenetreIncident* Apercu() const { return FDetail; }
     bool EnvoiEnCours() const { return FEnvoi; }
     bool VersSignaler() const { return FVersSignaler; }
+    // The code field with its card, and its focus.
+    void MontrerCode();
+    // The state line, in the accent colour when it alerts.
+    void MontrerEtat(const QString& ATexte, bool AAlerte);
     bool Fini() const { return FFini; }
 
 protected:
@@ -543,9 +547,7 @@ private:
     void SurEnvoyer();
     void TerminerEnvoi(int AEtape, const TkReponseCode& AReponse, const TkResultatEnvoi& AResultat);
     void MettreAJourLimite();
-    void MontrerCode();
     void CacherCode();
-    void MontrerEtat(const QString& ATexte, bool AAlerte);
     void DefinirEnvoi(bool AEnCours);
     void MontrerMotIndesirable(const QString& AMot);
 

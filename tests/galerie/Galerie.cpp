@@ -41,6 +41,21 @@ QImage SceneInformationsSysteme();
 QImage SceneAProposCompletTheme();
 QImage SceneAProposVideTheme();
 QImage SceneInformationsSystemeTheme();
+// The incident windows (Galerie.Incidents.cpp).
+QImage SceneErreur();
+QImage SceneErreurAutomatique();
+QImage SceneSignalerLong();
+QImage SceneSignalerEnvoye();
+QImage SceneDemandeCode();
+QImage SceneDemandeLimite();
+QImage SceneDemandeApercu();
+QImage SceneErreurTheme();
+QImage SceneErreurAutomatiqueTheme();
+QImage SceneSignalerLongTheme();
+QImage SceneSignalerEnvoyeTheme();
+QImage SceneDemandeCodeTheme();
+QImage SceneDemandeLimiteTheme();
+QImage SceneDemandeApercuTheme();
 
 namespace {
 
@@ -592,7 +607,15 @@ int main(int argc, char** argv) {
                               {"a-propos", SceneAProposComplet}, {"a-propos-vide", SceneAProposVide},
                               {"informations-systeme", SceneInformationsSysteme},
                               {"a-propos-theme", SceneAProposCompletTheme}, {"a-propos-vide-theme", SceneAProposVideTheme},
-                              {"informations-systeme-theme", SceneInformationsSystemeTheme}};
+                              {"informations-systeme-theme", SceneInformationsSystemeTheme},
+                              {"erreur", SceneErreur}, {"erreur-automatique", SceneErreurAutomatique},
+                              {"signaler-long", SceneSignalerLong}, {"signaler-envoye", SceneSignalerEnvoye},
+                              {"demande-code", SceneDemandeCode}, {"demande-limite", SceneDemandeLimite},
+                              {"demande-apercu", SceneDemandeApercu},
+                              {"erreur-theme", SceneErreurTheme}, {"erreur-automatique-theme", SceneErreurAutomatiqueTheme},
+                              {"signaler-long-theme", SceneSignalerLongTheme}, {"signaler-envoye-theme", SceneSignalerEnvoyeTheme},
+                              {"demande-code-theme", SceneDemandeCodeTheme}, {"demande-limite-theme", SceneDemandeLimiteTheme},
+                              {"demande-apercu-theme", SceneDemandeApercuTheme}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

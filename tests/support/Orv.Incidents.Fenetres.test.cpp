@@ -362,3 +362,31 @@ TEST(PaletteIncidents, LesFenetresSePeignentDansLaPaletteDonnee) {
     EXPECT_TRUE(CouleursProches(image.pixelColor(5, 5), claire.Fond, 0));
     DefinirCouleursIncidents(avant);
 }
+
+TEST(InstallationIncidents, LInstallationNoteLeDemarrageEtRenvoieLesRapportsEnAttente) {
+    TkFauxServeur serveur;
+    serveur.Repondre("POST", "/support/incident/", TkReponseFausse(200, R"({"numero":"1"})"));
+    const TkConfigIncidents avant = ConfigIncidents();
+    TkConfigIncidents c;
+    c.Produit = QStringLiteral("Orv Ledra");
+    c.Version = QStringLiteral("1.1.3");
+    c.Adresse = serveur.Url("/support/incident/");
+    c.DossierAttente = NouveauDossier(QStringLiteral("attente"));
+    EcrireOctets(c.DossierAttente + QStringLiteral("/20261214-080000-00000001.json"), "{\"id\":\"en attente\"}");
+    TkCouleursAPropos palette = CouleursAProposParDefaut();
+    palette.Accent = QColor(0x10, 0x80, 0x40);
+    InstallerIncidents(c, palette, [] {
+        TkContexteIncident x;
+        x.Ecran = QStringLiteral("TkPageClients");
+        return x;
+    }, true);
+    EXPECT_TRUE(LireFil().last().endsWith(QStringLiteral("  démarrage Orv Ledra 1.1.3")));
+    EXPECT_EQ(CouleursIncidents().Accent, palette.Accent);
+    EXPECT_EQ(NouvelIncident(TkGenreIncident::giManuel).Contexte.Ecran, QStringLiteral("TkPageClients"));
+    EXPECT_TRUE(TraiterJusquA([&serveur] { return serveur.Requetes().size() == 1; }));
+    EXPECT_TRUE(TraiterJusquA([] { return TravauxHorsDuFil() == 0; }));
+    EXPECT_EQ(serveur.Requetes()[0].Corps, "{\"id\":\"en attente\"}");
+    DefinirSurContexteIncident({});
+    DefinirCouleursIncidents(CouleursAProposParDefaut());
+    DefinirConfigIncidents(avant);
+}

@@ -292,3 +292,13 @@ TEST(FenetreDemande, LApercuDUneIdeeMontreCeQuiPart) {
     EXPECT_FALSE(apercu.contains(QStringLiteral("F-2026-0042")));
     EXPECT_TRUE(s.Serveur.Requetes().empty());
 }
+
+TEST(FenetreDemande, UneSeuleFenetreDeDemandeALaFois) {
+    TkService s;
+    TkFenetre w(QStringLiteral("Une question"), QStringLiteral("luc@exemple.fr"));
+    ASSERT_EQ(FenetreDemandeOuverte(), &w.F);
+    const QStringList avant = LireFil();
+    DemanderAuSupport(nullptr, {});  // returns at once, without a second window
+    EXPECT_EQ(LireFil(), avant);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}

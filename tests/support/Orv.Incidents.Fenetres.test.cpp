@@ -83,7 +83,7 @@ TkBoutonIncident* Bouton(const QWidget& AFenetre, const QString& ATexte) {
 // an event handler unwinds through Qt's dispatch, whose frames free nothing on
 // the way (Qt is built without exception cleanups), so the event objects of
 // that dispatch stay allocated; the leak check is left out for it alone.
-TEST(GestionnaireIncidents, DISABLED_UneErreurDUnClicOuvreLaFenetreSaufRepetitionsEtPendantQuElleEstOuverte) {
+TEST(GestionnaireIncidents, DISABLED_ScenarioDesErreursDeClic) {
     TkInstallation installation;
     QWidget hote;
     hote.resize(300, 200);

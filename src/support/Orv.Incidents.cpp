@@ -24,6 +24,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QStringDecoder>
 #include <QSysInfo>
 #include <QTextDocument>
@@ -1424,7 +1425,12 @@ QString ChercherMotIndesirable(const QString& ATexte, int& APosition, int& ALong
     ALongueur = 0;
     ChargerMotsIndesirables();
     const QList<TkJetonTexte> jetons = DecouperEnMots(ATexte);
+    // A long list is walked in its order, but only the entries whose first
+    // word the text holds are looked for along the text.
+    QSet<QString> formes;
+    for (const TkJetonTexte& j : jetons) formes.insert(j.Forme);
     for (const TkEntreeMots& entree : ListeMots().Entrees) {
+        if (!formes.contains(entree.Mots.first())) continue;
         const qsizetype n = entree.Mots.size();
         for (qsizetype j = 0; j + n <= jetons.size(); ++j) {
             bool egal = true;

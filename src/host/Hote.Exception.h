@@ -30,3 +30,7 @@ private:
         using PARENT::PARENT;                                              \
         QString NomClasse() const override { return QStringLiteral(#NOM); } \
     }
+
+// The silent exception: it ends the action under way and nothing shows it,
+// neither the incident handler nor its trail.
+ORV_EXCEPTION(EkAbandon, Exception);

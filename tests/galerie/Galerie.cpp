@@ -87,6 +87,21 @@ QImage SceneEReportingADeclarer();
 QImage SceneEReportingLimitePassee();
 QImage SceneEReportingDeclaree();
 QImage SceneEReportingPlateforme();
+// The incident windows (Galerie.Incidents.cpp).
+QImage SceneErreur();
+QImage SceneErreurAutomatique();
+QImage SceneSignalerLong();
+QImage SceneSignalerEnvoye();
+QImage SceneDemandeCode();
+QImage SceneDemandeLimite();
+QImage SceneDemandeApercu();
+QImage SceneErreurTheme();
+QImage SceneErreurAutomatiqueTheme();
+QImage SceneSignalerLongTheme();
+QImage SceneSignalerEnvoyeTheme();
+QImage SceneDemandeCodeTheme();
+QImage SceneDemandeLimiteTheme();
+QImage SceneDemandeApercuTheme();
 namespace {
 
 struct TkScene {
@@ -671,7 +686,8 @@ int main(int argc, char** argv) {
                               {"factures-sans-base", SceneFacturesSansBase}, {"factures-base-refusee", SceneFacturesBaseRefusee},
                               {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation},
                               {"entreprise-presentation-perso", SceneEntreprisePresentationPerso}, {"entreprise-presentation-refus", SceneEntreprisePresentationRefus},
-                              {"ereporting-a-declarer", SceneEReportingADeclarer}, {"ereporting-limite-passee", SceneEReportingLimitePassee}, {"ereporting-declaree", SceneEReportingDeclaree}, {"ereporting-plateforme", SceneEReportingPlateforme}};
+                              {"ereporting-a-declarer", SceneEReportingADeclarer}, {"ereporting-limite-passee", SceneEReportingLimitePassee}, {"ereporting-declaree", SceneEReportingDeclaree}, {"ereporting-plateforme", SceneEReportingPlateforme},
+                              {"erreur", SceneErreur}, {"erreur-automatique", SceneErreurAutomatique}, {"signaler-long", SceneSignalerLong}, {"signaler-envoye", SceneSignalerEnvoye}, {"demande-code", SceneDemandeCode}, {"demande-limite", SceneDemandeLimite}, {"demande-apercu", SceneDemandeApercu}, {"erreur-theme", SceneErreurTheme}, {"erreur-automatique-theme", SceneErreurAutomatiqueTheme}, {"signaler-long-theme", SceneSignalerLongTheme}, {"signaler-envoye-theme", SceneSignalerEnvoyeTheme}, {"demande-code-theme", SceneDemandeCodeTheme}, {"demande-limite-theme", SceneDemandeLimiteTheme}, {"demande-apercu-theme", SceneDemandeApercuTheme}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

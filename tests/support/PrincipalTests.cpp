@@ -1,5 +1,6 @@
 // The main of every test program: a Qt application (so queued work can reach
-// the main thread and windows can be painted), French format settings and a
+// the main thread and windows can be painted, and whose event dispatch the
+// incident handler can guard), French format settings and a
 // private data folder.
 #include <gtest/gtest.h>
 
@@ -10,13 +11,16 @@
 #include "Hote.Http.h"
 #include "Hote.Ocr.h"
 #include "Kelto.Outils.h"
+#include "Orv.Incidents.h"
 #include "OutilsTests.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Test discovery runs the programs too, without the tests' environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    // The application object that can turn an escaped exception into an
+    // incident report, once a test installs the incident handler.
+    TkApplicationIncidents application(argc, argv);
     InitialiserHttp();
     PoserReglagesFormat(ReglagesFrancais());
     PoserDelaiOcr(kDelaiOcrTests);

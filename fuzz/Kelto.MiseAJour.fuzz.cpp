@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
     const QByteArray octets(reinterpret_cast<const char*>(AOctets), static_cast<qsizetype>(ATaille));
-    for (const QString source : {QStringLiteral("https://editeur.exemple/ledra/version.json"), QStringLiteral("/srv/version.json")}) {
+    for (const QString& source : {QStringLiteral("https://editeur.exemple/ledra/version.json"), QStringLiteral("/srv/version.json")}) {
         TkInfoVersion info;
         QString erreur;
         const bool lu = TkMiseAJour::Analyser(octets, source, info, erreur);

@@ -44,6 +44,11 @@ TkEtatMiseAJour& Etat() {
     return e;
 }
 
+QString& AdresseIntegree() {
+    static QString a;
+    return a;
+}
+
 std::optional<QByteArray>& CleImposee() {
     static std::optional<QByteArray> c;
     return c;
@@ -166,7 +171,8 @@ bool TkInfoVersion::PlusRecente() const {
 
 QString TkMiseAJour::Adresse() {
     const QString ini = Etat().AdresseIni;
-    return ini.isEmpty() ? QStringLiteral(LEDRA_ADRESSE_MISE_A_JOUR) : ini;
+    if (!ini.isEmpty()) return ini;
+    return AdresseIntegree().isEmpty() ? QStringLiteral(LEDRA_ADRESSE_MISE_A_JOUR) : AdresseIntegree();
 }
 
 void TkMiseAJour::Demarrer(const QString& AAdresseIni) {
@@ -230,6 +236,11 @@ QString TkMiseAJour::LireTexte(const QString& AAdresse, QString& AErreur) {
             if (!AAdresse.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) && !EstAdresseLocale(AAdresse)) {
                 AErreur = FormatTraduit(QStringLiteral("Adresse refusée : l'annonce des mises à jour ne se lit qu'en https (%s)."),
                                         {AAdresse.left(200)});
+                return QString();
+            }
+            // The placeholder of a build made without a feed address never resolves: not even asked.
+            if (QUrl(AAdresse).host().endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive)) {
+                AErreur = Traduire(QStringLiteral("Aucune adresse de mise à jour n'est configurée."));
                 return QString();
             }
             TkClientHttp client;
@@ -503,6 +514,8 @@ bool TkMiseAJour::Lancer(const QString& AChemin, QString& AErreur) {
     if (!pret) AErreur = FormatTraduit(QStringLiteral("Le système a refusé le lancement de %s."), {QFileInfo(AChemin).fileName()});
     return pret;
 }
+
+void TkMiseAJour::PoserAdresseIntegree(const QString& AAdresse) { AdresseIntegree() = AAdresse; }
 
 void TkMiseAJour::PoserCle(std::optional<QByteArray> ACle) { CleImposee() = std::move(ACle); }
 

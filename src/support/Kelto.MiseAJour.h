@@ -107,6 +107,9 @@ public:
     static void PoserCle(std::optional<QByteArray> ACle);
     // Tests shorten the download's stall limit (ms); 0 gives back 60 s.
     static void PoserDelaiInactivite(int AMs);
+    // Tests give the built-in feed address, so that no test reaches the
+    // maker's site; an empty text gives back the build's.
+    static void PoserAdresseIntegree(const QString& AAdresse);
     // Tests start afresh: nothing checked, no waiting callback.
     static void Reinitialiser();
 

@@ -163,6 +163,7 @@ TEST_F(MiseAJour, LectureRefuseeOuEnEchec) {
         // Refused before any connection: that host would only time out.
         {QStringLiteral("http://192.0.2.1:9/ledra/version.json"),
          QStringLiteral("Adresse refusée : l'annonce des mises à jour ne se lit qu'en https (http://192.0.2.1:9/ledra/version.json).")},
+        {QStringLiteral("https://editeur.invalid/ledra/version.json"), QStringLiteral("Aucune adresse de mise à jour n'est configurée.")},
     };
     for (const auto& c : cas) {
         TkInfoVersion info;

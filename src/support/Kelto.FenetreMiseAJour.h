@@ -40,6 +40,9 @@ public:
     TkBouton* Nouveautes() const { return FNouveautes; }
     TkBouton* MettreAJour() const { return FMettreAJour; }
 
+    // The state line under the body, in red when AErreur.
+    void AfficherEtat(const QString& ATexte, bool AErreur);
+
     void done(int AResultat) override;
 
 protected:
@@ -52,7 +55,6 @@ private:
     TkFenetreMiseAJour();
     int Px(double N) const;
     void Disposer();
-    void AfficherEtat(const QString& ATexte, bool AErreur);
     void SurMettreAJour();
     void VerifierEtLancer();
     void Rendre(const QString& AErreur);  // back to idle with an error line

@@ -43,6 +43,8 @@ QImage SceneListes();
 // The main window's frame (Galerie.Cadre.cpp).
 QImage SceneCadre();
 QImage SceneEnteteNavigation();
+// The update window (Galerie.MiseAJour.cpp).
+QImage SceneMiseAJour();
 
 namespace {
 
@@ -608,7 +610,8 @@ int main(int argc, char** argv) {
                               {"formulaire", SceneFormulaire},
                               {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes},
                               {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite},
-                              {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation}};
+                              {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation},
+                              {"mise-a-jour", SceneMiseAJour}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

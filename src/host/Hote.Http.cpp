@@ -1,5 +1,6 @@
 #include "Hote.Http.h"
 
+#include <QIODevice>
 #include <QMutex>
 #include <QUrl>
 #include <arpa/inet.h>
@@ -37,11 +38,37 @@ struct TkTransfert {
     qint64 DerniereActivite = 0;
     curl_off_t Recus = -1;
     curl_off_t Envoyes = -1;
+    QIODevice* Destination = nullptr;
+    const std::function<bool(qint64, qint64)>* Progres = nullptr;
+    qint64 Ecrits = 0;
+    bool Arrete = false;
+    bool EcritureImpossible = false;
 };
 
 size_t SurDonnees(char* AOctets, size_t ATaille, size_t ANombre, void* AContexte) {
     auto* t = static_cast<TkTransfert*>(AContexte);
     const qint64 n = static_cast<qint64>(ATaille * ANombre);
+    if (t->Destination) {
+        long statut = 0;
+        curl_easy_getinfo(t->Poignee, CURLINFO_RESPONSE_CODE, &statut);
+        if (statut >= 300 && statut < 400) return ATaille * ANombre;  // a redirection's body is not the file
+        if (t->Ecrits + n > t->TailleMax) {
+            t->TropGros = true;
+            return 0;
+        }
+        if (t->Destination->write(AOctets, n) != n) {
+            t->EcritureImpossible = true;
+            return 0;
+        }
+        t->Ecrits += n;
+        curl_off_t longueur = -1;
+        curl_easy_getinfo(t->Poignee, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &longueur);
+        if (t->Progres && *t->Progres && !(*t->Progres)(t->Ecrits, static_cast<qint64>(longueur))) {
+            t->Arrete = true;
+            return 0;
+        }
+        return ATaille * ANombre;
+    }
     if (t->Corps.size() + n > t->TailleMax) {
         t->TropGros = true;
         return 0;  // aborts the transfer
@@ -94,6 +121,8 @@ struct TkLibereListe {
 QString PhraseErreur(CURLcode ACode, const TkTransfert& ATransfert) {
     if (ATransfert.TropGros || ACode == CURLE_FILESIZE_EXCEEDED)
         return QStringLiteral("La réponse dépasse la taille admise");
+    if (ATransfert.EcritureImpossible) return QStringLiteral("Le fichier reçu ne peut pas être écrit");
+    if (ATransfert.Arrete) return QStringLiteral("Transfert interrompu");
     if (ATransfert.Inactif || ACode == CURLE_OPERATION_TIMEDOUT) return QStringLiteral("Délai d'attente dépassé");
     switch (ACode) {
         case CURLE_COULDNT_CONNECT: return QStringLiteral("Connexion refusée");
@@ -172,6 +201,17 @@ bool EstAdresseLocale(const QString& AUrl) { return EstHoteLocal(QUrl(AUrl).host
 
 TkReponseHttp TkClientHttp::Envoyer(const QByteArray& AMethode, const QString& AUrl, const QByteArray& ACorps,
                                     const TkEntetesHttp& AEntetes) const {
+    return Executer(AMethode, AUrl, ACorps, AEntetes, nullptr, nullptr);
+}
+
+TkReponseHttp TkClientHttp::Recevoir(const QString& AUrl, QIODevice& ADestination,
+                                     const std::function<bool(qint64, qint64)>& AProgres) const {
+    return Executer("GET", AUrl, QByteArray(), TkEntetesHttp(), &ADestination, &AProgres);
+}
+
+TkReponseHttp TkClientHttp::Executer(const QByteArray& AMethode, const QString& AUrl, const QByteArray& ACorps,
+                                     const TkEntetesHttp& AEntetes, QIODevice* ADestination,
+                                     const std::function<bool(qint64, qint64)>* AProgres) const {
     InitialiserHttp();
     QByteArray certificat;
     {
@@ -198,6 +238,8 @@ TkReponseHttp TkClientHttp::Envoyer(const QByteArray& AMethode, const QString& A
         t.DelaiReponse = DelaiReponse;
         t.DerniereActivite = MaintenantMs();
         t.Poignee = h;
+        t.Destination = ADestination;
+        t.Progres = AProgres;
         t.Https = courante.scheme() == QLatin1String("https");
         char erreur[CURL_ERROR_SIZE] = {};
         const QByteArray url = courante.toEncoded();

@@ -9,8 +9,11 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 #include "Hote.Exception.h"
+
+class QIODevice;
 
 class EkHttp : public Exception {
 public:
@@ -50,6 +53,17 @@ public:
     TkReponseHttp Patch(const QString& AUrl, const QByteArray& ACorps, const TkEntetesHttp& AEntetes = TkEntetesHttp()) const {
         return Envoyer("PATCH", AUrl, ACorps, AEntetes);
     }
+    // A GET whose final body goes straight into ADestination (open for
+    // writing) as it arrives, never whole in memory; TailleMax bounds it. After
+    // each block, AProgres(bytes written, announced length or -1); its false
+    // stops the transfer. The answer's Corps stays empty.
+    TkReponseHttp Recevoir(const QString& AUrl, QIODevice& ADestination,
+                           const std::function<bool(qint64, qint64)>& AProgres = {}) const;
+
+private:
+    TkReponseHttp Executer(const QByteArray& AMethode, const QString& AUrl, const QByteArray& ACorps,
+                           const TkEntetesHttp& AEntetes, QIODevice* ADestination,
+                           const std::function<bool(qint64, qint64)>* AProgres) const;
 };
 
 // Once, before any thread makes a request (program start, tests' main).

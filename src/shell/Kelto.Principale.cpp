@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
@@ -21,6 +22,7 @@
 #include "Hote.Horloge.h"
 #include "Hote.Ini.h"
 #include "Kelto.Dialogue.h"
+#include "Kelto.FenetreMiseAJour.h"
 #include "Kelto.Formulaire.h"
 #include "Kelto.MiseAJour.h"
 #include "Kelto.Outils.h"
@@ -410,6 +412,7 @@ void TkFormPrincipale::Construire() {
     FEntete = new TkEntete(this);
     FEntete->setObjectName(QStringLiteral("FEntete"));
     FEntete->SurClicMenu = [this](QWidget*) { SurClicMenu(); };
+    FEntete->SurClicVersion = [this](QWidget*) { SurMiseAJour(); };
     FEntete->SetDemande(Traduire(QStringLiteral("Demandez-moi")));
     FEntete->SetCodeLangue(TkLangue::Code());
 
@@ -462,6 +465,19 @@ void TkFormPrincipale::Construire() {
     bool entier = false;
     const int n = ValeurParametre(QStringLiteral("page")).trimmed().toInt(&entier);
     ChoisirPage(entier && n >= 0 && n < FNavigation->Pages().size() ? n : 0);
+
+    TkMiseAJour::Demarrer(ini.Lire(QStringLiteral("MiseAJour"), QStringLiteral("Adresse")));
+    const QPointer<TkFormPrincipale> moi(this);
+    TkMiseAJour::VerifierEnLigne(
+        [moi](const TkInfoVersion& AInfo, const QString& AErreur) {
+            if (!AErreur.isEmpty())
+                Journaliser(QStringLiteral("Mise à jour : ") + AErreur);
+            else if (AInfo.PlusRecente())
+                Journaliser(QStringLiteral("Mise à jour : la ") + AInfo.Version + QStringLiteral(" est annoncée"));
+            if (!moi || QCoreApplication::closingDown() || !moi->FEntete) return;
+            moi->FEntete->SetNouvelleVersion(TkMiseAJour::Disponible() ? TkMiseAJour::Derniere().VersionAffichee() : QString());
+        },
+        false);
 
     const QString aide = ValeurParametre(QStringLiteral("aide"));
     if (!aide.isEmpty())
@@ -574,6 +590,11 @@ void TkFormPrincipale::SurAideF1() {
     const QString sujet = choix >= 0 && choix < pages.size() ? pages[choix]->CarteAide() : QString();
     AjouterAuFil(QStringLiteral("aide (F1 : ") + sujet + QLatin1Char(')'));
     if (OuvrirAide) OuvrirAide(sujet);
+}
+
+void TkFormPrincipale::SurMiseAJour() {
+    AjouterAuFil(QStringLiteral("mise à jour"));
+    ProposerMiseAJour();
 }
 
 void TkFormPrincipale::SurClicMenu() {

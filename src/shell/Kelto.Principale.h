@@ -133,6 +133,8 @@ public:
     // Closes without the unsaved-work question (the end of the session or a
     // signal: nobody is there to answer).
     void FermerSansQuestion();
+    // The header's version zone and the general menu's version entry: the update window.
+    void SurMiseAJour();
 
     TkEntete* Entete() const { return FEntete; }
     TkNavigation* Navigation() const { return FNavigation; }

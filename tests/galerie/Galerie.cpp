@@ -102,6 +102,8 @@ QImage SceneSignalerEnvoyeTheme();
 QImage SceneDemandeCodeTheme();
 QImage SceneDemandeLimiteTheme();
 QImage SceneDemandeApercuTheme();
+// The update window (Galerie.MiseAJour.cpp).
+QImage SceneMiseAJour();
 namespace {
 
 struct TkScene {
@@ -687,7 +689,8 @@ int main(int argc, char** argv) {
                               {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation},
                               {"entreprise-presentation-perso", SceneEntreprisePresentationPerso}, {"entreprise-presentation-refus", SceneEntreprisePresentationRefus},
                               {"ereporting-a-declarer", SceneEReportingADeclarer}, {"ereporting-limite-passee", SceneEReportingLimitePassee}, {"ereporting-declaree", SceneEReportingDeclaree}, {"ereporting-plateforme", SceneEReportingPlateforme},
-                              {"erreur", SceneErreur}, {"erreur-automatique", SceneErreurAutomatique}, {"signaler-long", SceneSignalerLong}, {"signaler-envoye", SceneSignalerEnvoye}, {"demande-code", SceneDemandeCode}, {"demande-limite", SceneDemandeLimite}, {"demande-apercu", SceneDemandeApercu}, {"erreur-theme", SceneErreurTheme}, {"erreur-automatique-theme", SceneErreurAutomatiqueTheme}, {"signaler-long-theme", SceneSignalerLongTheme}, {"signaler-envoye-theme", SceneSignalerEnvoyeTheme}, {"demande-code-theme", SceneDemandeCodeTheme}, {"demande-limite-theme", SceneDemandeLimiteTheme}, {"demande-apercu-theme", SceneDemandeApercuTheme}};
+                              {"erreur", SceneErreur}, {"erreur-automatique", SceneErreurAutomatique}, {"signaler-long", SceneSignalerLong}, {"signaler-envoye", SceneSignalerEnvoye}, {"demande-code", SceneDemandeCode}, {"demande-limite", SceneDemandeLimite}, {"demande-apercu", SceneDemandeApercu}, {"erreur-theme", SceneErreurTheme}, {"erreur-automatique-theme", SceneErreurAutomatiqueTheme}, {"signaler-long-theme", SceneSignalerLongTheme}, {"signaler-envoye-theme", SceneSignalerEnvoyeTheme}, {"demande-code-theme", SceneDemandeCodeTheme}, {"demande-limite-theme", SceneDemandeLimiteTheme}, {"demande-apercu-theme", SceneDemandeApercuTheme},
+                              {"mise-a-jour", SceneMiseAJour}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

@@ -9,14 +9,18 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "FauxServeur.h"
 #include "Hote.Ini.h"
+#include "Hote.Systeme.h"
 #include "Kelto.Base.h"
 #include "Kelto.Dialogue.h"
+#include "Kelto.MiseAJour.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Base.h"
 #include "Kelto.Session.h"
@@ -96,6 +100,43 @@ TEST_F(Fenetre, LeCommutateurPageChoisitLaPremierePage) {
         EXPECT_FALSE(f.PageCourante()->isHidden());
         for (TkPage* p : f.Navigation()->Pages()) EXPECT_EQ(p->isHidden(), p != f.PageCourante());
     }
+}
+
+// The check starts with the window, the header's pill shows the newer
+// version, and a click on it goes to the update (here, without an installer,
+// the new version's page).
+TEST_F(Fenetre, LaVersionAnnonceeVaDansLEnTeteEtSonBoutonLaPropose) {
+    TkFauxServeur serveur;
+    serveur.Router("GET", "/ledra/version.json", [](const TkRequeteRecue&) {
+        return TkReponseFausse(200, R"({"version":"1.2.0","page":"https://editeur.exemple/ledra/1.2"})");
+    });
+    TkFichierIni ini;
+    ini.Ecrire(QStringLiteral("MiseAJour"), QStringLiteral("Adresse"), serveur.Url("/ledra/version.json"));
+    QDir().mkpath(QFileInfo(FichierReglages()).absolutePath());
+    ini.Enregistrer(FichierReglages());
+    TkMiseAJour::Reinitialiser();
+    QStringList ouvert;
+    PoserProcessusRoot(false);
+    PoserLanceur([&](const QString&, const QStringList& AArguments) {
+        ouvert = AArguments;
+        return true;
+    });
+
+    TkFormPrincipale f;
+    f.resize(1280, 820);
+    f.show();
+    ASSERT_TRUE(TraiterJusquA([&] { return f.Entete()->NouvelleVersion() == QStringLiteral("1.2"); }));
+    EXPECT_TRUE(TkMiseAJour::Disponible());
+    EXPECT_TRUE(LireJournal().contains(QStringLiteral("Mise à jour : la 1.2.0 est annoncée")));
+    const QRect zone = f.Entete()->ZoneVersion();
+    ASSERT_FALSE(zone.isEmpty());
+    QTest::mouseClick(f.Entete(), Qt::LeftButton, {}, zone.center());
+    EXPECT_EQ(DerniereDuFil(), QStringLiteral("mise à jour"));
+    EXPECT_EQ(ouvert, QStringList{QStringLiteral("https://editeur.exemple/ledra/1.2")});
+
+    PoserLanceur(nullptr);
+    PoserProcessusRoot(std::nullopt);
+    TkMiseAJour::Reinitialiser();
 }
 
 TEST_F(Fenetre, ChaqueChoixDePageSeNoteDansLeFil) {

@@ -10,6 +10,7 @@
 #include "Hote.FormatNombres.h"
 #include "Hote.Http.h"
 #include "Hote.Ocr.h"
+#include "Kelto.MiseAJour.h"
 #include "Kelto.Outils.h"
 #include "Orv.Incidents.h"
 #include "OutilsTests.h"
@@ -30,5 +31,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (DossierTemporaire() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (DossierTemporaire() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_DOCUMENTS_DIR", (DossierTemporaire() + QStringLiteral("/documents")).toUtf8());
+    // The update check of every main window goes to a closed loopback port, never to the maker's site.
+    TkMiseAJour::PoserAdresseIntegree(QStringLiteral("https://127.0.0.1:9/ledra/version.json"));
     return RUN_ALL_TESTS();
 }

@@ -548,7 +548,9 @@ TEST_F(PageFactures, LaBarreDeLEditeurSeCompacteParNiveaux) {
     EXPECT_EQ(niveauA(l1 + 48 + 15), 2);
     EXPECT_EQ(W<TkBouton>("FRetour")->toolTip(), QStringLiteral("Registre"));
     EXPECT_EQ(W<TkBouton>("FReleverSaisie")->toolTip(), QStringLiteral("Relever les statuts"));
-    EXPECT_EQ(W<TkBouton>("FExporter")->Texte(), QStringLiteral("Enregistrer le fichier…"));
+    // Beside the send button, the file button is a secondary one and folds too.
+    EXPECT_FALSE(W<TkBouton>("FExporter")->Principal());
+    EXPECT_EQ(W<TkBouton>("FExporter")->toolTip(), QStringLiteral("Enregistrer le fichier…"));
     for (const char* nom : {"FEmettre", "FValider", "FEnvoyer", "FEncaisser"}) EXPECT_FALSE(W<TkBouton>(nom)->Texte().isEmpty()) << nom;
     // The issue button stands rightmost, the back button leftmost.
     EXPECT_EQ(W("FEmettre")->geometry().right() + 1, Page->width() - 24);
@@ -561,6 +563,10 @@ TEST_F(PageFactures, LesCartesDeLEditeurSuiventLaFacture) {
     const qint64 idAvoir = EnregistrerFacture(Base(), avoir);
     TkFactureSaisie lue = Brouillon(Juin(3));
     lue.Origine = QStringLiteral("DOCUMENT");
+    // The document said other totals than the lines give.
+    lue.ATotauxLus = true;
+    lue.TotalHtLu = TkMontant::DeEntier(90);
+    lue.TotalTtcLu = TkMontant::DeEntier(108);
     const qint64 idLue = EnregistrerFacture(Base(), lue);
     qint64 emise = 0;
     Emis(Juin(4), &emise);

@@ -124,6 +124,39 @@ protected:
         return w;
     }
     TkAvis* Alerte() { return W<TkAvis>("FAlerte"); }
+    // Typing into a field as the user does, over what it held.
+    void Taper(TkChamp* AChamp, const QString& ATexte) {
+        AChamp->Saisie()->selectAll();
+        QTest::keyClick(AChamp->Saisie(), Qt::Key_Delete);
+        if (!ATexte.isEmpty()) QTest::keyClicks(AChamp->Saisie(), ATexte);
+    }
+    void Taper(const char* ANom, const QString& ATexte) { Taper(W<TkChamp>(ANom), ATexte); }
+    // Chooses an entry of a drop-down with the arrows, as the user does.
+    void Choisir(TkChoix* AChoix, int AIndex) {
+        AChoix->setFocus();
+        while (AChoix->Index() > AIndex) QTest::keyClick(AChoix, Qt::Key_Up);
+        while (AChoix->Index() < AIndex) QTest::keyClick(AChoix, Qt::Key_Down);
+    }
+    QStringList Visibles() {
+        QStringList r;
+        for (const char* nom : {"FEnregistrer", "FSupprimer", "FControler", "FControlerPdp", "FEmettre", "FValider", "FEnvoyer",
+                                "FEncaisser", "FNoterEncaissement", "FReleverSaisie", "FExporter", "FReemettre"})
+            if (!W(nom)->isHidden()) r << QLatin1String(nom);
+        return r;
+    }
+    // A validated invoice of the client with one line of that price at 20 %.
+    qint64 ValideDe(const QString& ATypeCode, double APrix, qint64 AIdClient = 0, const QList<TkReference>& ARefs = {}) {
+        TkFactureSaisie f = Brouillon(Juin(1), AIdClient, ATypeCode);
+        f.Lignes[0].Quantite = 1;
+        f.Lignes[0].PrixNet = APrix;
+        f.References = ARefs;
+        ValiderFacture(Base(), f);
+        return f.Id;
+    }
+    TkReference Ref(qint64 AId) {
+        const TkFactureSaisie f = LireFacture(Base(), AId);
+        return {f.Numero, f.DateFacture, f.Id};
+    }
     TkListe* Registre() { return W<TkListe>("FRegistre"); }
     QImage Image() {
         QCoreApplication::processEvents();
@@ -617,6 +650,186 @@ TEST_F(PageFactures, LesCartesDeLEditeurSuiventLaFacture) {
     EXPECT_GT(Page->Lignes().back()->Designation->y(), Page->Lignes().front()->Designation->y());
     EXPECT_TRUE(Page->Lignes().back()->Designation->isVisible());
     EXPECT_TRUE(Page->AChangements());
+}
+
+// ---------------------------------------------------------------- editor: opening and reading
+
+TEST_F(PageFactures, UneNouvelleFactureSOuvreSelonSonTypeEtLaFranchise) {
+    Serie();
+    Ouvrir();
+    const struct {
+        const char* Bouton;
+        const char* Type;
+        const char* Titre;
+    } cas[] = {{"FNouvelle", "380", "Brouillon de facture"},
+               {"FNouvelAvoir", "381", "Brouillon d'avoir"},
+               {"FNouvelAcompte", "386", "Brouillon de facture d'acompte"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Bouton);
+        Page->MontrerRegistre();
+        QTest::mouseClick(W(c.Bouton), Qt::LeftButton);
+        ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+        EXPECT_EQ(Page->Facture().TypeCode, QLatin1String(c.Type));
+        EXPECT_EQ(W<TkValeur>("FEnTete")->Texte(), QString::fromUtf8(c.Titre));
+        EXPECT_EQ(Page->Facture().IdSerie, Serie());
+        EXPECT_FALSE(Page->AChangements());
+        ASSERT_EQ(Page->Lignes().size(), 1u);
+        const TkLigneSaisie& l = *Page->Lignes().front();
+        EXPECT_EQ(l.Quantite->Texte(), QStringLiteral("1"));
+        EXPECT_EQ(l.Prix->Texte(), QString());
+        EXPECT_EQ(l.Tva->Code(), QStringLiteral("20"));
+        EXPECT_FALSE(l.Tva->LectureSeule());
+    }
+
+    // Under the VAT franchise the one line's rate reads 0 %, locked.
+    TkEntreprise e = LireEntreprise(Base());
+    e.RegimeTva = QStringLiteral("FRANCHISE");
+    EnregistrerEntreprise(Base(), e);
+    Page->MontrerRegistre();
+    QTest::mouseClick(W("FNouvelle"), Qt::LeftButton);
+    EXPECT_EQ(Page->Facture().CategorieVente, QStringLiteral("FRANCHISE"));
+    EXPECT_EQ(W<TkChoix>("FCategorie")->Code(), QStringLiteral("FRANCHISE"));
+    const TkLigneSaisie& l = *Page->Lignes().front();
+    EXPECT_EQ(l.Tva->TexteForce(), QStringLiteral("0 %"));
+    EXPECT_TRUE(l.Tva->LectureSeule());
+
+    // An id that is not in the register leaves the register as it was.
+    Page->MontrerRegistre();
+    Page->OuvrirFacture(987654);
+    EXPECT_EQ(Page->Mode(), TkModeFactures::mfRegistre);
+    EXPECT_TRUE(Page->MessageErreur());
+    EXPECT_FALSE(Page->Message().isEmpty());
+}
+
+TEST_F(PageFactures, LesLignesStockeesSeMontrentCommeElles) {
+    TkFactureSaisie f = Brouillon(Juin(1));
+    TkLigne vide;
+    vide.Nature = QStringLiteral("SERVICE");
+    TkLigne zero;
+    zero.Designation = QStringLiteral("Déplacement offert");
+    zero.TauxTva = 0;
+    zero.Nature = QStringLiteral("BIEN");
+    f.Lignes << vide << zero;
+    const qint64 id = EnregistrerFacture(Base(), f);
+    Ouvrir();
+    Page->OuvrirFacture(id);
+    ASSERT_EQ(Page->Lignes().size(), 3u);
+    const struct {
+        const char* Quantite;
+        const char* Prix;
+        const char* Taux;
+        const char* Nature;
+    } attendus[] = {{"2", "50,00", "20", "SERVICE"}, {"1", "", "20", "SERVICE"}, {"0", "", "20", "BIEN"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TkLigneSaisie& l = *Page->Lignes()[static_cast<size_t>(i)];
+        EXPECT_EQ(l.Quantite->Texte(), QString::fromUtf8(attendus[i].Quantite));
+        EXPECT_EQ(l.Prix->Texte(), QString::fromUtf8(attendus[i].Prix));
+        EXPECT_EQ(l.Tva->Code(), QLatin1String(attendus[i].Taux));
+        EXPECT_EQ(l.Nature->Code(), QLatin1String(attendus[i].Nature));
+        EXPECT_TRUE(l.Tva->TexteForce().isEmpty());
+    }
+    EXPECT_FALSE(Page->AChangements());
+}
+
+TEST_F(PageFactures, LaLectureDuFormulaireNeDitQueLePremierProbleme) {
+    TkFactureSaisie f = Brouillon(Juin(1));
+    f.Lignes << f.Lignes[0] << f.Lignes[0];
+    f.CategorieVente = QStringLiteral("EXONEREE");
+    f.MotifExoneration = QStringLiteral("Article 261 du CGI");
+    f.CodeExoneration = QStringLiteral("VATEX-FR-J");
+    const qint64 id = EnregistrerFacture(Base(), f);
+    Ouvrir();
+    Page->OuvrirFacture(id);
+    ASSERT_EQ(Page->Lignes().size(), 3u);
+    EXPECT_TRUE(W("FMotif")->isVisible());
+
+    Taper(Page->Lignes()[2]->Quantite, QStringLiteral("abc"));
+    Taper("FDate", QStringLiteral("32/13/2026"));
+    EXPECT_TRUE(Page->AChangements());
+    QString erreur;
+    EXPECT_FALSE(Page->LireFormulaire(erreur));
+    EXPECT_EQ(erreur, QStringLiteral("La date ne se lit pas : écrivez-la jj/mm/aaaa."));
+    EXPECT_EQ(Page->Facture().Lignes[2].Quantite, 0);
+    EXPECT_TRUE(Page->Facture().DateFacture.EstVide());
+    EXPECT_EQ(Page->Lignes()[2]->Montant->Texte(), QStringLiteral("—"));
+
+    // The date mended, the quantity speaks; empty fields are no error.
+    Taper("FDate", QStringLiteral("2/6/2026"));
+    EXPECT_FALSE(Page->LireFormulaire(erreur));
+    EXPECT_EQ(erreur, QStringLiteral("Ligne 3 : la quantité n'est pas un nombre."));
+    EXPECT_EQ(Page->Facture().DateFacture, Juin(2));
+    Taper(Page->Lignes()[2]->Quantite, QString());
+    Taper(Page->Lignes()[1]->Prix, QString());
+    EXPECT_TRUE(Page->LireFormulaire(erreur)) << erreur.toStdString();
+    EXPECT_EQ(Page->Facture().Lignes[1].PrixNet, 0);
+    EXPECT_EQ(Page->Facture().CodeExoneration, QStringLiteral("VATEX-FR-J"));
+
+    // Leaving the exemption drops its reason and code.
+    Choisir(W<TkChoix>("FCategorie"), 0);
+    EXPECT_FALSE(W("FMotif")->isVisible());
+    EXPECT_TRUE(Page->LireFormulaire(erreur));
+    EXPECT_EQ(Page->Facture().CategorieVente, QStringLiteral("NORMALE"));
+    EXPECT_TRUE(Page->Facture().MotifExoneration.isEmpty());
+    EXPECT_TRUE(Page->Facture().CodeExoneration.isEmpty());
+}
+
+TEST_F(PageFactures, LesFacturesCiteesSuiventLeTypeEtLaValidation) {
+    const qint64 a120 = ValideDe(QStringLiteral("386"), 100);
+    const qint64 a60 = ValideDe(QStringLiteral("386"), 50);
+    const qint64 aDeduit = ValideDe(QStringLiteral("386"), 30);
+    const qint64 finale = ValideDe(QStringLiteral("380"), 500, 0, {Ref(aDeduit)});
+    const qint64 brouillon = Enregistre(Juin(5));
+    Ouvrir();
+
+    // A draft final invoice offers the deposits nobody deducted yet.
+    Page->OuvrirFacture(brouillon);
+    auto cases = [this] {
+        QList<TkCase*> r;
+        for (TkCase* c : W<TkDefilement>("FDefil")->Surface()->findChildren<TkCase*>(QStringLiteral("Acompte"))) r << c;
+        return r;
+    };
+    QList<TkCase*> offerts = cases();
+    ASSERT_EQ(offerts.size(), 2);
+    QStringList textes;
+    for (TkCase* c : offerts) {
+        EXPECT_TRUE(c->isEnabled());
+        EXPECT_FALSE(c->Coche());
+        textes << c->Texte();
+        QTest::mouseClick(c, Qt::LeftButton);
+    }
+    EXPECT_TRUE(textes.join(QLatin1Char('|')).contains(QStringLiteral("120,00"))) << textes.join(QLatin1Char('|')).toStdString();
+    QString erreur;
+    EXPECT_TRUE(Page->LireFormulaire(erreur));
+    EXPECT_EQ(Page->Facture().DejaPaye, TkMontant::DeEntier(180));
+    EXPECT_EQ(Page->Facture().References.size(), 2);
+    for (const TkReference& r : Page->Facture().References) EXPECT_TRUE(r.IdCitee == a120 || r.IdCitee == a60);
+    // Two more totals lines: the deposits deducted and the net to pay.
+    EXPECT_EQ(Page->NombreLignesTotaux(), 5);
+    EXPECT_EQ(Page->NbTotaux(), 5);
+
+    // A validated final invoice shows its own deposits only, locked.
+    Page->OuvrirFacture(finale);
+    offerts = cases();
+    ASSERT_EQ(offerts.size(), 1);
+    EXPECT_TRUE(offerts[0]->Coche());
+    EXPECT_FALSE(offerts[0]->isEnabled());
+
+    // A credit note of a client without validated invoice keeps its reference.
+    TkClient autre = ClientExemple();
+    autre.Nom = QStringLiteral("Boulangerie Le Goff");
+    autre.Siren = QStringLiteral("552100554");
+    autre.Siret.clear();
+    autre.TvaIntra = TvaIntraDe(autre.Siren);
+    const qint64 idAutre = EnregistrerClient(Base(), autre);
+    TkFactureSaisie avoir = Brouillon(Juin(6), idAutre, QStringLiteral("381"));
+    avoir.References = {{QStringLiteral("ANCIEN-12"), Juin(1), 0}};
+    const qint64 idAvoir = EnregistrerFacture(Base(), avoir);
+    Page->OuvrirFacture(idAvoir);
+    EXPECT_EQ(W<TkChoix>("FCorrigee")->Nombre(), 0);
+    EXPECT_TRUE(Page->LireFormulaire(erreur));
+    ASSERT_EQ(Page->Facture().References.size(), 1);
+    EXPECT_EQ(Page->Facture().References[0].Numero, QStringLiteral("ANCIEN-12"));
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ QImage SceneFacturesRegistre();
 QImage SceneFacturesEditeur();
 QImage SceneFacturesSansBase();
 QImage SceneFacturesBaseRefusee();
+QImage SceneFacturesDeuxTaux();
+QImage SceneFacturesAcomptes();
+QImage SceneFacturesTroisEnvois();
+QImage SceneFacturesControle();
+QImage SceneFacturesEtroit1();
+QImage SceneFacturesEtroit2();
 
 namespace {
 
@@ -602,7 +608,11 @@ int main(int argc, char** argv) {
                               {"clients-avis", SceneClientsAvis}, {"clients-sans-base", SceneClientsSansBase},
                               {"factures-registre", SceneFacturesRegistre}, {"factures-editeur", SceneFacturesEditeur},
                               {"factures-sans-base", SceneFacturesSansBase},
-                              {"factures-base-refusee", SceneFacturesBaseRefusee}};
+                              {"factures-base-refusee", SceneFacturesBaseRefusee},
+                              {"factures-deux-taux", SceneFacturesDeuxTaux}, {"factures-acomptes", SceneFacturesAcomptes},
+                              {"factures-trois-envois", SceneFacturesTroisEnvois},
+                              {"factures-controle", SceneFacturesControle}, {"factures-etroit-1", SceneFacturesEtroit1},
+                              {"factures-etroit-2", SceneFacturesEtroit2}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

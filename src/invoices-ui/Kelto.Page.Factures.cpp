@@ -7,10 +7,14 @@
 
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
+#include "Kelto.EReporting.h"
+#include "Kelto.Entreprise.h"
+#include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Clients.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
+#include "Orv.Data.Annuaire.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -119,9 +123,9 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FDecrire = AjouterBouton(this, "FDecrire", 0xE825, true, [this] { SurDecrire(); });
     // Reading a document comes with the document window.
     FLireDocument = AjouterBouton(this, "FLireDocument", 0xE8E5, true, [] {});
-    FNouvelle = AjouterBouton(this, "FNouvelle", 0xE710, false, [] {});
-    FNouvelAvoir = AjouterBouton(this, "FNouvelAvoir", 0xE7A7, false, [] {});
-    FNouvelAcompte = AjouterBouton(this, "FNouvelAcompte", 0xE8C7, false, [] {});
+    FNouvelle = AjouterBouton(this, "FNouvelle", 0xE710, false, [this] { NouvelleSaisie(QStringLiteral("380")); });
+    FNouvelAvoir = AjouterBouton(this, "FNouvelAvoir", 0xE7A7, false, [this] { NouvelleSaisie(QStringLiteral("381")); });
+    FNouvelAcompte = AjouterBouton(this, "FNouvelAcompte", 0xE8C7, false, [this] { NouvelleSaisie(QStringLiteral("386")); });
     FAlerte = new TkAvis(this);
     FAlerte->setObjectName(QStringLiteral("FAlerte"));
     FAvisRegistre = new TkAvis(this);
@@ -155,6 +159,7 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FAvis->setObjectName(QStringLiteral("FAvis"));
     FAvis->hide();
     FClient = AjouterChoix("FClient");
+    FClient->OnChange = [this](QWidget*) { SurClient(); };
     FDate = AjouterChamp("FDate", 10);
     FEcheance = AjouterChamp("FEcheance", 10);
     FInfoEcheance = AjouterValeur("FInfoEcheance", 12);
@@ -172,8 +177,10 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FNumero->SetRetour(true);
     FAjouterLigne = AjouterBouton(surface, "FAjouterLigne", 0xE710, false, [this] {
         AjouterLigne();
+        AppliquerCategorie();
         FModifie = true;
         Disposer();
+        RecalculerTotaux();
     });
     FInfoFichier = AjouterValeur("FInfoFichier", 12);
     FInfoFichier->SetRetour(true);
@@ -181,6 +188,7 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FStatuts->setObjectName(QStringLiteral("FStatuts"));
     FStatuts->SetEncadree(false);
     FStatut = AjouterChoix("FStatut");
+    FStatut->OnChange = [this](QWidget*) { AfficherChampsStatut(); };
     FStatutMotif = new TkChamp(surface);
     FStatutMotif->setObjectName(QStringLiteral("FStatutMotif"));
     FStatutMotif->SetSurCarte(true);
@@ -201,6 +209,20 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FEcartAccepte->setObjectName(QStringLiteral("FEcartAccepte"));
     FEcartAccepte->SetSurCarte(true);
     FEcartAccepte->OnChangement = [this](QWidget*) { SurChangement(); };
+
+    FDefil->Surface()->OnDessin = [this](QObject*, QPainter& G) { DessinerTotaux(G); };
+    for (TkChamp* c : {FDate, FEcheance})
+        c->OnChange = [this](QWidget*) {
+            SurChangement();
+            if (!FRemplissage && FMode == TkModeFactures::mfSaisie) AfficherEcheance();
+        };
+    FCategorie->OnChange = [this](QWidget*) {
+        SurChangement();
+        if (FRemplissage || FMode != TkModeFactures::mfSaisie) return;
+        AppliquerCategorie();
+        RecalculerTotaux();
+        Disposer();
+    };
 
     FReglages = ReglagesManuels();
     DefinirColonnes();
@@ -250,17 +272,27 @@ TkValeur* TkPageFactures::AjouterValeur(const char* ANom, float ATaille) {
     return v;
 }
 
-TkLigneSaisie& TkPageFactures::AjouterLigne() {
+TkLigneSaisie& TkPageFactures::AjouterLigne(const TkLigne& ALigne) {
     auto ligne = std::make_unique<TkLigneSaisie>(FDefil->Surface());
     for (TkChamp* c : {ligne->Designation, ligne->Quantite, ligne->Unite, ligne->Prix})
-        c->OnChange = [this](QWidget*) { SurChangement(); };
-    ligne->Tva->OnChange = [this](QWidget*) { SurChangement(); };
-    ligne->Nature->OnChange = [this](QWidget*) { SurChangement(); };
+        c->OnChange = [this](QWidget*) { SurLigneChangee(); };
+    ligne->Tva->OnChange = [this](QWidget*) { SurLigneChangee(); };
+    ligne->Nature->OnChange = [this](QWidget*) { SurLigneChangee(); };
     ligne->Unite->SetIndice(Traduire(QStringLiteral("u, h, m²…")));
     ligne->Retirer->setToolTip(Traduire(QStringLiteral("Retirer cette ligne")));
-    RemplirTauxTva(ligne->Tva, 20);
+    const bool avant = FRemplissage;
+    FRemplissage = true;
     Natures(ligne->Nature);
-    ligne->Nature->SetCode(QStringLiteral("SERVICE"));
+    ligne->Designation->SetTexte(ALigne.Designation);
+    // A blank line proposes one unit.
+    ligne->Quantite->SetTexte(ALigne.Quantite != 0               ? FormaterNombre(ALigne.Quantite, 0)
+                              : ALigne.Designation.isEmpty() ? QStringLiteral("1")
+                                                             : QStringLiteral("0"));
+    ligne->Unite->SetTexte(ALigne.Unite);
+    ligne->Prix->SetTexte(ALigne.PrixNet != 0 ? FormaterNombre(ALigne.PrixNet, 2) : QString());
+    RemplirTauxTva(ligne->Tva, ALigne.TauxTva > 0 ? ALigne.TauxTva : 20);
+    ligne->Nature->SetCode(ALigne.Nature == QLatin1String("BIEN") ? QStringLiteral("BIEN") : QStringLiteral("SERVICE"));
+    FRemplissage = avant;
     // A child added to a shown parent stays hidden until shown.
     for (QWidget* c : ligne->Controles()) c->show();
     FLignes.push_back(std::move(ligne));
@@ -272,10 +304,6 @@ QString TkPageFactures::Explication() {
     return Traduire(QStringLiteral("Votre registre : chaque facture, son fichier et ses statuts."));
 }
 QChar TkPageFactures::Glyphe() { return QChar(0xE8A5); }
-QString TkPageFactures::CarteAide() {
-    return FMode == TkModeFactures::mfSaisie ? QStringLiteral("client-facture") : QString();
-}
-
 QString TkPageFactures::NomDuType(const QString& ATypeCode) {
     if (ATypeCode == QLatin1String("381")) return Traduire(QStringLiteral("Avoir"));
     if (ATypeCode == QLatin1String("386")) return Traduire(QStringLiteral("Acompte"));
@@ -478,6 +506,7 @@ void TkPageFactures::Activer() {
     }
     if (FMode == TkModeFactures::mfSaisie) {
         RemplirEditeur();
+        AfficherFichiers();
         MettreAJourActions();
         Disposer();
         update();
@@ -516,123 +545,788 @@ void TkPageFactures::MontrerRegistre() {
     if (!FRegistre->isHidden() && FRegistre->isEnabled() && isVisible()) FRegistre->setFocus();
 }
 
+void TkPageFactures::NouvelleSaisie(const QString& ATypeCode) {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    TkFactureSaisie f = NouvelleFacture(ATypeCode);
+    try {
+        f.IdSerie = SerieDeLAnnee(*base, f.DateFacture.VersQDate().year());
+        if (LireEntreprise(*base).EnFranchise()) f.CategorieVente = QStringLiteral("FRANCHISE");
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    TkLigne l;
+    l.Quantite = 1;
+    l.TauxTva = 20;
+    l.Nature = QStringLiteral("SERVICE");
+    f.Lignes = {l};
+    FFacture = f;
+    FFlux.clear();
+    FSerieChoisie = false;
+    FMessage.clear();
+    FMessageErreur = false;
+    OuvrirEditeur();
+    FModifie = false;
+    if (FClient->isVisible() && FClient->isEnabled()) FClient->setFocus();
+}
+
 void TkPageFactures::OuvrirFacture(qint64 AId) {
     TkBase* base = BaseOuverte();
     if (!base) return;
     try {
         FFacture = LireFacture(*base, AId);
         FFlux = ListerFlux(*base, AId);
+        FSerieChoisie = true;
     } catch (const Exception& e) {
         Signaler(e.Message(), true);
         return;
     }
-    FMode = TkModeFactures::mfSaisie;
-    FModifie = false;
     FMessage.clear();
     FMessageErreur = false;
+    OuvrirEditeur();
+}
+
+void TkPageFactures::OuvrirEditeur() {
+    RelireReglages();
+    FMode = TkModeFactures::mfSaisie;
+    FAvis->hide();
+    if (!FRemarquesDocument.isEmpty()) {
+        FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Lue dans le document : à vérifier")), FRemarquesDocument);
+        FAvis->SetCarte(QStringLiteral("fourniture-pose"));
+        FAvis->show();
+        FRemarquesDocument.clear();
+    }
+    FNomDocument.clear();
+    TkBase* base = BaseOuverte();
+    if (base && FFacture.IdDocument > 0) {
+        try {
+            FNomDocument = base->Valeur(QStringLiteral("SELECT NOM_ORIGINAL FROM DOCUMENTS WHERE ID = ?"), {FFacture.IdDocument}).Texte();
+        } catch (const Exception& e) {
+            Signaler(e.Message(), true);
+        }
+    }
+    FClient->SetCode(QString());
+    RemplirClients();
+    RemplirSeries();
+    FRemplissage = true;
+    RemplirChamps();
+    RemplirLignes();
+    RemplirReferences();
+    FRemplissage = false;
+    FModifie = false;
+    AppliquerCategorie();
+    RecalculerTotaux();
+    AfficherSource();
     RemplirEditeur();
+    AfficherFichiers();
     MettreAJourActions();
-    Disposer();
     FDefil->SetPosition(0);
+    Disposer();
     update();
 }
 
-// What the editor shows of the invoice: enough to lay its cards out; the
-// entry behaviours build on it.
-void TkPageFactures::RemplirEditeur() {
+QString TkPageFactures::CarteAide() {
+    return FMode == TkModeFactures::mfSaisie ? QStringLiteral("client-facture") : QString();
+}
+
+void TkPageFactures::SetClientLu(const QString& ANom, const QString& ACodePostal, qint64 AId) {
+    FClientLu = ANom;
+    FClientLuCp = ACodePostal;
+    FClientLuPour = AId;
+}
+
+// ---------------------------------------------------------------- filling
+
+void TkPageFactures::RemplirClients() {
+    const bool avant = FRemplissage;
     FRemplissage = true;
-    TkBase* base = BaseOuverte();
-    FEnTete->SetTexte(FFacture.Numero.isEmpty()
-                          ? FormatTraduit(QStringLiteral("%s (brouillon)"), {NomDuType(FFacture.TypeCode)})
-                          : NomDuType(FFacture.TypeCode) + QLatin1Char(' ') + FFacture.Numero);
+    QString code = FClient->Code();
+    if (code.isEmpty()) code = QString::number(FFacture.IdClient);
     FClients.clear();
-    FClient->Vider();
-    QList<TkSerie> series;
-    if (base) {
+    if (TkBase* base = BaseOuverte()) {
         try {
             FClients = ListerClients(*base, QString());
-            series = LireSeries(*base);
         } catch (const Exception& e) {
-            FMessage = e.Message();
-            FMessageErreur = true;
+            FClients.clear();
+            Signaler(e.Message(), true);
         }
     }
-    for (const TkClient& c : FClients) FClient->Ajouter(QString::number(c.Id), c.Nom);
+    FClient->Vider();
+    for (const TkClient& c : FClients)
+        FClient->Ajouter(QString::number(c.Id),
+                         c.Ville.isEmpty() ? c.Nom : c.Nom + QStringLiteral(" · ") + c.Ville);
+    FClient->Ajouter(QStringLiteral("NOUVEAU"), Traduire(QStringLiteral("+ Nouveau client, trouvé dans l'annuaire…")));
+    FClient->SetCode(code);
+    FClientAvant = FClient->Code();
+    FRemplissage = avant;
+}
+
+void TkPageFactures::RemplirSeries() {
+    const bool avant = FRemplissage;
+    FRemplissage = true;
+    FSerie->Vider();
+    if (TkBase* base = BaseOuverte()) {
+        try {
+            for (const TkSerie& s : LireSeries(*base)) FSerie->Ajouter(QString::number(s.Id), s.Prefixe);
+        } catch (const Exception& e) {
+            Signaler(e.Message(), true);
+        }
+    }
+    FSerie->SetCode(QString::number(FFacture.IdSerie));
+    FRemplissage = avant;
+}
+
+void TkPageFactures::RemplirReferences() {
+    const bool avant = FRemplissage;
+    FRemplissage = true;
+    const qint64 client = FClient->Code().toLongLong();
+    FCorrigee->Vider();
+    FCorrigeables.clear();
+    qDeleteAll(FAcomptes);
+    FAcomptes.clear();
+    FAcomptesDispo.clear();
+    const bool valide = FFacture.EstValidee();
+    TkBase* base = BaseOuverte();
+    if (base && client != 0) {
+        try {
+            if (FFacture.EstAvoir()) {
+                FCorrigeables = FacturesValideesDuClient(*base, client, {QStringLiteral("380"), QStringLiteral("386")});
+                for (const TkFactureResume& f : FCorrigeables)
+                    FCorrigee->Ajouter(QString::number(f.Id), Format(QStringLiteral("%s · %s · %s"),
+                                                                     {f.Numero, FormaterDate(f.DateFacture),
+                                                                      FormaterMontant(f.TotalTtc)}));
+                if (!FFacture.References.isEmpty()) FCorrigee->SetCode(QString::number(FFacture.References.first().IdCitee));
+            } else if (FFacture.TypeCode == QLatin1String("380")) {
+                const QList<qint64> cites = AcomptesDejaCites(*base, FFacture.Id);
+                for (const TkFactureResume& a : FacturesValideesDuClient(*base, client, {QStringLiteral("386")})) {
+                    if (cites.contains(a.Id)) continue;
+                    bool citee = false;
+                    for (const TkReference& r : FFacture.References)
+                        if (r.IdCitee == a.Id) citee = true;
+                    if (valide && !citee) continue;
+                    FAcomptesDispo << a;
+                    auto* c = new TkCase(FDefil->Surface());
+                    c->setObjectName(QStringLiteral("Acompte"));
+                    c->SetSurCarte(true);
+                    c->SetTexte(Format(QStringLiteral("%s du %s · %s TTC"),
+                                       {a.Numero, FormaterDate(a.DateFacture), FormaterMontant(a.TotalTtc)}));
+                    c->SetCoche(citee);
+                    c->setEnabled(!valide);
+                    c->OnChangement = [this](QWidget*) {
+                        if (FRemplissage) return;
+                        FModifie = true;
+                        RecalculerTotaux();
+                    };
+                    c->show();
+                    FAcomptes << c;
+                }
+            }
+        } catch (const Exception& e) {
+            Signaler(e.Message(), true);
+        }
+    }
+    FCorrigee->SetLectureSeule(valide);
+    FRemplissage = avant;
+}
+
+void TkPageFactures::RemplirChamps() {
     FClient->SetCode(QString::number(FFacture.IdClient));
+    FClientAvant = FClient->Code();
     FDate->SetTexte(FormaterDate(FFacture.DateFacture));
     FEcheance->SetTexte(FormaterDate(FFacture.DateEcheance));
-    FSerie->Vider();
-    for (const TkSerie& s : series) FSerie->Ajouter(QString::number(s.Id), s.Prefixe);
     FSerie->SetCode(QString::number(FFacture.IdSerie));
     FObjet->SetTexte(FFacture.Objet);
-    FCategorie->SetCode(FFacture.CategorieVente.isEmpty() ? QStringLiteral("NORMALE") : FFacture.CategorieVente);
+    FCategorie->SetCode(FFacture.CategorieVente);
+    FMotif->SetTexte(FFacture.MotifExoneration);
+    FCodeVatex->SetTexte(FFacture.CodeExoneration);
+    FEcartAccepte->SetCoche(FFacture.EcartAccepte);
+}
+
+void TkPageFactures::RemplirLignes() {
+    FLignes.clear();
+    for (const TkLigne& l : FFacture.Lignes) AjouterLigne(l);
+}
+
+// ---------------------------------------------------------------- reading back
+
+bool TkPageFactures::LireFormulaire(QString& AErreur) {
+    AErreur.clear();
+    if (FFacture.EstValidee()) return true;
+    TkFactureSaisie& f = FFacture;
+    f.IdClient = FClient->Code().toLongLong();
+    const auto lireDate = [&AErreur](TkChamp* AChamp, const QString& AMessage) {
+        const QString t = AChamp->Texte().trimmed();
+        TkDate d;
+        if (t.isEmpty()) return TkDate();
+        if (LireDateSaisie(t, d)) return d;
+        if (AErreur.isEmpty()) AErreur = AMessage;
+        return TkDate();
+    };
+    f.DateFacture = lireDate(FDate, Traduire(QStringLiteral("La date ne se lit pas : écrivez-la jj/mm/aaaa.")));
+    f.DateEcheance = lireDate(FEcheance, Traduire(QStringLiteral("L'échéance ne se lit pas : écrivez-la jj/mm/aaaa.")));
+    f.IdSerie = FSerie->Code().toLongLong();
+    f.Objet = FObjet->Texte().trimmed();
+    f.CategorieVente = FCategorie->Code();
+    if (f.CategorieVente == QLatin1String("EXONEREE")) {
+        f.MotifExoneration = FMotif->Texte().trimmed();
+        f.CodeExoneration = FCodeVatex->Texte().trimmed();
+    } else {
+        f.MotifExoneration.clear();
+        f.CodeExoneration.clear();
+    }
+    f.Lignes.clear();
+    const auto lireNombre = [&AErreur](TkChamp* AChamp, const QString& AMessage) {
+        double v = 0;
+        if (LireMontantSaisi(AChamp->Texte(), v)) return v;
+        if (!AChamp->Texte().trimmed().isEmpty() && AErreur.isEmpty()) AErreur = AMessage;
+        return 0.0;
+    };
+    for (size_t i = 0; i < FLignes.size(); ++i) {
+        const TkLigneSaisie& r = *FLignes[i];
+        const int n = static_cast<int>(i) + 1;
+        TkLigne l;
+        l.Designation = r.Designation->Texte().trimmed();
+        l.Quantite = lireNombre(r.Quantite, FormatTraduit(QStringLiteral("Ligne %d : la quantité n'est pas un nombre."), {n}));
+        l.Unite = r.Unite->Texte().trimmed();
+        l.PrixNet = lireNombre(r.Prix, FormatTraduit(QStringLiteral("Ligne %d : le prix n'est pas un nombre."), {n}));
+        bool ok = false;
+        l.TauxTva = r.Tva->Code().toDouble(&ok);
+        if (!ok) l.TauxTva = 20;
+        l.Nature = r.Nature->Code();
+        f.Lignes << l;
+    }
+    if (f.EstAvoir()) {
+        const qint64 id = FCorrigee->Code().toLongLong();
+        for (const TkFactureResume& c : FCorrigeables)
+            if (id != 0 && c.Id == id) f.References = {TkReference{c.Numero, c.DateFacture, c.Id}};
+    } else if (f.TypeCode != QLatin1String("380")) {
+        f.References.clear();
+    } else {
+        f.References.clear();
+        f.DejaPaye = TkMontant();
+        for (qsizetype i = 0; i < FAcomptes.size() && i < FAcomptesDispo.size(); ++i) {
+            if (!FAcomptes[i]->Coche()) continue;
+            const TkFactureResume& a = FAcomptesDispo[i];
+            f.References << TkReference{a.Numero, a.DateFacture, a.Id};
+            f.DejaPaye += a.TotalTtc;
+        }
+    }
+    if (f.ATotauxLus) f.EcartAccepte = FEcartAccepte->Coche();
+    f.Recalculer();
+    return AErreur.isEmpty();
+}
+
+void TkPageFactures::AppliquerCategorie() {
+    const bool ro = FFacture.EstValidee();
+    for (TkChoix* c : {FClient, FSerie, FCategorie, FCorrigee}) c->SetLectureSeule(ro);
+    for (TkChamp* c : {FDate, FEcheance, FObjet, FMotif, FCodeVatex}) c->SetLectureSeule(ro);
+    FAjouterLigne->setHidden(ro);
+    const bool normale = FCategorie->Code() == QLatin1String("NORMALE");
+    for (const auto& l : FLignes) {
+        for (TkChamp* c : {l->Designation, l->Quantite, l->Unite, l->Prix}) c->SetLectureSeule(ro);
+        l->Nature->SetLectureSeule(ro);
+        l->Tva->SetLectureSeule(ro || !normale);
+        l->Tva->SetTexteForce(normale ? QString() : QStringLiteral("0 %"));
+        l->Retirer->setHidden(ro);
+    }
+    for (TkCase* c : FAcomptes) c->setEnabled(!ro);
     const bool exoneree = FCategorie->Code() == QLatin1String("EXONEREE");
     FMotif->setHidden(!exoneree);
     FCodeVatex->setHidden(!exoneree);
-    FMotif->SetTexte(FFacture.MotifExoneration);
-    FCodeVatex->SetTexte(FFacture.CodeExoneration);
-    FVoie->SetTexte(ExplicationCircuit(CircuitChoisi()));
-    FNumero->SetTexte(FFacture.Numero.isEmpty()
-                          ? Traduire(QStringLiteral("Le numéro se donne à la validation."))
-                          : FormatTraduit(QStringLiteral("Numéro %s, donné à la validation."), {FFacture.Numero}));
-
-    FLignes.clear();
-    for (const TkLigne& l : FFacture.Lignes) {
-        TkLigneSaisie& r = AjouterLigne();
-        r.Designation->SetTexte(l.Designation);
-        r.Quantite->SetTexte(FormaterNombre(l.Quantite, 0));
-        r.Unite->SetTexte(l.Unite);
-        r.Prix->SetTexte(FormaterNombre(l.PrixNet, 2));
-        RemplirTauxTva(r.Tva, l.TauxTva);
-        r.Nature->SetCode(l.Nature);
-        r.Montant->SetTexte(FormaterMontant(l.MontantHt));
-    }
-    if (FLignes.empty()) AjouterLigne();
-
-    const bool document = FFacture.Origine == QLatin1String("DOCUMENT");
-    FInfoDocument->setHidden(!document);
-    FEcartAccepte->setHidden(!document);
-    FEcartAccepte->SetCoche(FFacture.EcartAccepte);
-
-    QList<TkRangee> statuts;
-    if (!FFlux.isEmpty() && base) {
-        const TkFluxEmis& f = FFlux.last();
-        FInfoFichier->SetTexte(FormatTraduit(QStringLiteral("Fichier %s (%s), émis le %s."),
-                                             {f.NomFichier, LibelleFormat(f.Format), FormaterDateHeureIso(f.CreeLe)}));
-        try {
-            const QList<TkStatutFlux> liste = ListerStatuts(*base, f.Id);
-            for (qsizetype i = 0; i < liste.size(); ++i) {
-                const TkStatutFlux& s = liste[i];
-                statuts << NouvelleRangee(i + 1, {FormaterDateHeureIso(s.DateStatut), LibelleStatut(s.Code),
-                                                  s.Montant ? FormaterMontant(*s.Montant) : s.Motif, s.Source});
-            }
-        } catch (const Exception& e) {
-            FMessage = e.Message();
-            FMessageErreur = true;
-        }
-    }
-    FStatuts->Remplir(statuts);
-    FRemplissage = false;
 }
 
-// Which toolbar buttons the invoice in the editor offers: a draft is saved,
-// deleted, controlled and issued; a validated invoice has its file.
+bool TkPageFactures::DernierFlux(TkFluxEmis& AFlux) const {
+    if (FFlux.isEmpty()) {
+        AFlux = TkFluxEmis();
+        return false;
+    }
+    AFlux = FFlux.last();
+    return true;
+}
+
+// Which toolbar buttons the invoice in the editor offers, by its state, its
+// route, its last issued file and what the platform can do.
 void TkPageFactures::MettreAJourActions() {
-    const bool valide = FFacture.EstValidee();
-    const bool api = FReglages.EstApi();
-    const bool fichier = !FFlux.isEmpty();
-    FEnregistrer->setHidden(valide);
-    FSupprimer->setHidden(valide || FFacture.Id == 0);
-    FControler->setHidden(valide);
-    FEmettre->setHidden(fichier);
-    FValider->setHidden(true);
-    FExporter->setHidden(!fichier);
-    FReemettre->setHidden(!fichier);
-    FControlerPdp->setHidden(!api || !fichier);
-    FEnvoyer->setHidden(!api || !fichier || !FFlux.last().IdPlateforme.isEmpty());
-    FEncaisser->setHidden(true);
-    FNoterEncaissement->setHidden(true);
-    FReleverSaisie->setHidden(!api || !fichier);
+    const bool V = FFacture.EstValidee();
+    const QString C = CircuitChoisi();
+    const bool E = C == QLatin1String("EREPORTING_PARTICULIER") || C == QLatin1String("EREPORTING_INTERNATIONAL");
+    TkFluxEmis L;
+    const bool F = DernierFlux(L);
+    const bool R = F && !L.IdPlateforme.isEmpty();
+    const bool P = F && L.Plateforme != Manuel;
+    const bool J = F && L.Statut == 213;
+
+    FResteVente = TkMontant();
+    const QString stocke = FFacture.Circuit;
+    if (V && !FFacture.EstAvoir() &&
+        (stocke == QLatin1String("EREPORTING_PARTICULIER") || stocke == QLatin1String("EREPORTING_INTERNATIONAL"))) {
+        if (TkBase* base = BaseOuverte()) {
+            try {
+                FResteVente = ResteAEncaisserFacture(*base, FFacture.Id);
+            } catch (const Exception&) {
+                FResteVente = TkMontant();
+            }
+        }
+    }
+
+    FEnregistrer->setHidden(V);
+    FSupprimer->setHidden(V);
+    FSupprimer->setEnabled(FFacture.Id != 0);
+    FControler->setHidden(V || E);
+    FControlerPdp->setHidden(FControler->isHidden() || !FReglages.SaitControler());
+    FControlerPdp->setEnabled(!FControleEnCours);
+    FEmettre->setHidden(FControler->isHidden());
+    FValider->setHidden(V || !E);
+    FEnvoyer->setHidden(!(V && P && !R && FReglages.EstApi()));
+    FEnvoyer->setEnabled(!FEnvoiEnCours);
+    FEncaisser->setHidden(!(V && R && FReglages.SaitEncaisser() && !FFacture.EstAvoir() && FReste > TkMontant()));
+    FEncaisser->setEnabled(!FEncaissementEnCours);
+    FNoterEncaissement->setHidden(!(FResteVente > TkMontant()));
+    FReleverSaisie->setHidden(!(V && R && FReglages.EstApi()));
+    FReleverSaisie->setEnabled(!FReleveEnCours);
+    FExporter->setHidden(!(V && F));
+    FReemettre->setHidden(!(V && J));
+    for (TkBouton* b : {FEnregistrer, FControler, FEmettre, FValider, FNoterEncaissement, FExporter, FReemettre})
+        b->setEnabled(true);
+    FExporter->SetPrincipal(FEnvoyer->isHidden() && FEncaisser->isHidden() && FNoterEncaissement->isHidden());
+}
+
+// ---------------------------------------------------------------- directory client
+
+void TkPageFactures::NouveauClientParAnnuaire() {
+    TkBase* base = BaseOuverte();
+    if (!base || FFacture.EstValidee()) return;
+    const bool lu = FClientLuPour != 0 && FClientLuPour == FFacture.Id;
+    TkEtablissementAnnuaire e;
+    if (!ChoisirEtablissement(lu ? FClientLu : QString(), lu ? FClientLuCp : QString(), QString(), e)) return;
+    qint64 id = 0;
+    try {
+        const TkValeurSql existant =
+            base->Valeur(QStringLiteral("SELECT ID FROM CLIENTS WHERE SIREN = ? ORDER BY ID LIMIT 1"), {e.Siren});
+        if (!existant.EstNul()) {
+            id = existant.Entier();
+            Signaler(FormatTraduit(QStringLiteral("%s est déjà dans vos clients : la facture est à son nom."), {e.RaisonSociale}),
+                     false);
+        } else {
+            TkClient c;
+            c.Genre = GenreDeNature(e.NatureJuridique) == QLatin1String("ADMINISTRATION") ? QStringLiteral("PUBLIC")
+                                                                                          : QStringLiteral("ENTREPRISE");
+            c.Nom = e.RaisonSociale;
+            c.Siren = e.Siren;
+            c.Siret = e.Siret;
+            c.TvaIntra = !e.Tva.trimmed().isEmpty() ? EpurerCode(e.Tva) : TvaIntraDe(e.Siren);
+            c.Adresse1 = e.Adresse;
+            c.CodePostal = e.CodePostal;
+            c.Ville = e.Ville;
+            c.Pays = e.Pays.size() == 2 ? e.Pays.toUpper() : QStringLiteral("FR");
+            const QStringList problemes = VerifierClient(c, PlateformeEnBacASable(*base));
+            if (!problemes.isEmpty()) {
+                Signaler(FormatTraduit(QStringLiteral("%s ne se crée pas d'ici : %s Complétez sa fiche dans la page Clients."),
+                                       {c.Nom, problemes.join(QLatin1Char(' '))}),
+                         true);
+                return;
+            }
+            id = EnregistrerClient(*base, c);
+            Journaliser(Format(QStringLiteral("Client créé depuis la facture, par l'annuaire : %d"), {id}));
+            if (e.Actif)
+                Signaler(FormatTraduit(QStringLiteral("%s est créé dans vos clients, avec son SIREN : la facture est à son nom."),
+                                       {c.Nom}),
+                         false);
+            else
+                Signaler(FormatTraduit(QStringLiteral("%s est créé dans vos clients, mais cet établissement est fermé dans "
+                                                      "l'annuaire : vérifiez sa fiche dans la page Clients."),
+                                       {c.Nom}),
+                         true);
+        }
+    } catch (const Exception& ex) {
+        Signaler(ex.Message(), true);
+        return;
+    }
+    FFacture.IdClient = id;
+    FClientLuPour = 0;
+    FRemplissage = true;
+    FClient->SetCode(QString::number(id));
+    RemplirClients();
+    FClient->SetCode(QString::number(id));
+    FClientAvant = FClient->Code();
+    FRemplissage = false;
+    FModifie = true;
+    FFacture.References.clear();
+    RemplirReferences();
+    RecalculerTotaux();
+    RemplirEditeur();
+    MettreAJourActions();
+    Disposer();
+}
+
+void TkPageFactures::SurClient() {
+    if (FRemplissage || FMode != TkModeFactures::mfSaisie) return;
+    if (FClient->Code() == QLatin1String("NOUVEAU")) {
+        FRemplissage = true;
+        FClient->SetCode(FClientAvant);
+        FRemplissage = false;
+        NouveauClientParAnnuaire();
+        return;
+    }
+    FClientAvant = FClient->Code();
+    FModifie = true;
+    RemplirReferences();
+    RecalculerTotaux();
+    RemplirEditeur();
+    MettreAJourActions();
+    Disposer();
+}
+
+void TkPageFactures::SurLigneChangee() {
+    if (FRemplissage || FMode != TkModeFactures::mfSaisie) return;
+    FModifie = true;
+    RecalculerTotaux();
+}
+
+// ---------------------------------------------------------------- displays
+
+void TkPageFactures::RemplirEditeur() {
+    TkBase* base = BaseOuverte();
+    const bool V = FFacture.EstValidee();
+    if (V)
+        FEnTete->SetTexte(FormatTraduit(QStringLiteral("%s %s · validée le %s"),
+                                        {NomDuType(FFacture.TypeCode), FFacture.Numero, FormaterDateHeureIso(FFacture.ValideeLe)}));
+    else if (FFacture.EstAvoir())
+        FEnTete->SetTexte(Traduire(QStringLiteral("Brouillon d'avoir")));
+    else if (FFacture.TypeCode == QLatin1String("386"))
+        FEnTete->SetTexte(Traduire(QStringLiteral("Brouillon de facture d'acompte")));
+    else
+        FEnTete->SetTexte(Traduire(QStringLiteral("Brouillon de facture")));
+
+    const QString C = CircuitChoisi();
+    if (C.isEmpty() && !V && FFacture.IdClient == 0 && FClientLuPour != 0 && FClientLuPour == FFacture.Id)
+        FVoie->SetTexte(FormatTraduit(QStringLiteral("Le document nomme le client « %s » : il n'est pas encore dans vos clients. "
+                                                     "Dans la liste Client, « Nouveau client, trouvé dans l'annuaire… » le crée "
+                                                     "avec son SIREN."),
+                                      {FClientLu}));
+    else if (C.isEmpty() && !V && FClients.isEmpty())
+        FVoie->SetTexte(Traduire(QStringLiteral("Vous n'avez encore aucun client : dans la liste Client, « Nouveau client, "
+                                                "trouvé dans l'annuaire… » crée une entreprise ; un particulier se crée dans "
+                                                "la page Clients.")));
+    else if (!C.isEmpty())
+        FVoie->SetTexte(ExplicationCircuit(C));
+    else
+        FVoie->SetTexte(Traduire(QStringLiteral("Choisissez le client : sa voie dit si la facture part en fichier électronique "
+                                                "ou par l'e-reporting.")));
+    FVoie->SetCouleur(C == QLatin1String("CHORUS") ? Orange : QColor());
+
+    QString numero;
+    if (!V) {
+        const QString garde = FFacture.Numero.trimmed();
+        QString prochain;
+        if (garde.isEmpty() && base && FFacture.IdSerie != 0) {
+            try {
+                prochain = ProchainNumero(*base, FFacture.IdSerie);
+            } catch (const Exception&) {
+                prochain.clear();
+            }
+        }
+        if (!garde.isEmpty())
+            numero = FormatTraduit(QStringLiteral("Elle garde le numéro %s, donné par son document."), {garde});
+        else if (!prochain.isEmpty())
+            numero = FormatTraduit(
+                QStringLiteral("Elle prendra le numéro %s à sa validation : un numéro ne se donne qu'une fois, sans trou."),
+                {prochain});
+        else
+            numero = Traduire(QStringLiteral("Choisissez la série qui lui donnera son numéro."));
+    }
+    FNumero->SetTexte(numero);
+    FNumero->setHidden(numero.isEmpty());
+
+    AfficherEcheance();
+
+    const bool er = V && FFacture.Circuit != FactureElectronique;
+    FInfoEReporting->setHidden(!er);
+    if (er) {
+        QString t;
+        try {
+            if (!base) throw EkBase(QString());
+            const TkEntreprise ent = LireEntreprise(*base);
+            const TkPeriodeER p = PeriodeDeDate(ent.RegimeTva, FFacture.DateFacture);
+            const qint64 declarees =
+                base->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING WHERE GENRE = 'VENTE' AND ID_FACTURE = ?"),
+                             {FFacture.Id})
+                    .Entier();
+            if (declarees > 0)
+                t = FormatTraduit(QStringLiteral("Cette vente n'a pas de fichier électronique : elle est déclarée par "
+                                                 "l'e-reporting de la période %s."),
+                                  {p.Libelle()});
+            else
+                t = FormatTraduit(QStringLiteral("Cette vente n'a pas de fichier électronique : elle se déclare par "
+                                                 "l'e-reporting de la période %s, avant le %s (page E-reporting)."),
+                                  {p.Libelle(), FormaterDate(p.LimiteVentes)});
+            if (!FFacture.EstAvoir()) {
+                const TkMontant r = ResteAEncaisserFacture(*base, FFacture.Id);
+                t += QLatin1Char(' ') + (r > TkMontant()
+                                             ? FormatTraduit(QStringLiteral("Reste à encaisser : %s."), {FormaterMontant(r)})
+                                             : Traduire(QStringLiteral("Elle est encaissée.")));
+            }
+        } catch (const Exception&) {
+            t = Traduire(QStringLiteral("Cette vente n'a pas de fichier électronique : elle se déclare par l'e-reporting "
+                                        "(page E-reporting)."));
+        }
+        FInfoEReporting->SetTexte(t);
+    }
+}
+
+void TkPageFactures::AfficherEcheance() {
+    QString t;
+    QColor couleur;
+    TkDate d;
+    if (!FFacture.EstValidee() && LireDateSaisie(FDate->Texte().trimmed(), d)) {
+        const QString echeance = FEcheance->Texte().trimmed();
+        if (!echeance.isEmpty()) {
+            TkDate e;
+            if (LireDateSaisie(echeance, e) && e < d) {
+                t = Traduire(QStringLiteral("L'échéance est avant la date de la facture : vérifiez-la."));
+                couleur = Orange;
+            }
+        } else if (!FFacture.EstAvoir()) {
+            if (TkBase* base = BaseOuverte()) {
+                try {
+                    const int n = LireEntreprise(*base).DelaiPaiement;
+                    t = FormatTraduit(QStringLiteral("Sans échéance écrite ici, ce sera le %s, d'après le délai de paiement "
+                                                     "de la page Entreprise (%d j)."),
+                                      {FormaterDate(d + n), n});
+                } catch (const Exception&) {
+                    t.clear();
+                }
+            }
+        }
+    }
+    FInfoEcheance->SetTexte(t);
+    FInfoEcheance->SetCouleur(couleur);
+    FInfoEcheance->setHidden(t.isEmpty());
+}
+
+void TkPageFactures::AfficherFichiers() {
+    TkBase* base = BaseOuverte();
+    const qsizetype n = FFlux.size();
+    QString T;
+    FReste = TkMontant();
+    QList<TkRangee> rangees;
+    bool dernierPaye = false;
+    const QString crlf = QStringLiteral("\r\n");
+    for (qsizetype i = 0; i < n; ++i) {
+        const TkFluxEmis& f = FFlux[i];
+        const int numero = static_cast<int>(i) + 1;
+        if (!T.isEmpty()) T += crlf + crlf;
+        if (n > 1) T += FormatTraduit(QStringLiteral("Envoi %d : "), {numero});
+        T += FormatTraduit(QStringLiteral("%s, %s, %s, écrit le %s."),
+                           {f.NomFichier, LibelleFormat(f.Format), FormaterTaille(f.Taille), FormaterDateHeureIso(f.CreeLe)});
+        if (!f.DeposeLe.isEmpty()) T += QLatin1Char(' ') + FormatTraduit(QStringLiteral("Déposé le %s."), {FormaterDateHeureIso(f.DeposeLe)});
+        T += crlf + FormatTraduit(QStringLiteral("Empreinte SHA-256 : %s"), {f.Empreinte});
+        if (!base) continue;
+        try {
+            for (const TkStatutFlux& s : ListerStatuts(*base, f.Id)) {
+                QString detail = s.Montant ? FormaterMontant(*s.Montant) : s.Motif;
+                if (n > 1) detail = (FormatTraduit(QStringLiteral("envoi %d"), {numero}) + QStringLiteral(" · ") + detail).trimmed();
+                QString libelle = LibelleStatut(s.Code);
+                if (libelle.isEmpty()) libelle = s.TextePlateforme.isEmpty() ? s.CodePlateforme : s.TextePlateforme;
+                const QString source = s.Source.compare(QLatin1String("PLATEFORME"), Qt::CaseInsensitive) == 0
+                                           ? Traduire(QStringLiteral("relevé"))
+                                           : Traduire(QStringLiteral("noté par vous"));
+                TkRangee r = NouvelleRangee(0, {FormaterDateHeureIso(s.DateStatut), libelle, detail, source});
+                QColor c;
+                if (s.Code == 210 || s.Code == 213) c = CouleurErreur;
+                else if (s.Code == 212) c = CouleurSucces;
+                else if (s.Code == 0) c = CouleurTexte3;
+                r.Couleurs = {QColor(), c, QColor(), QColor()};
+                rangees << r;
+                if (s.Code == 212 && i == n - 1) dernierPaye = true;
+            }
+        } catch (const Exception& e) {
+            Signaler(e.Message(), true);
+        }
+    }
+    TkFluxEmis L;
+    const bool dernier = DernierFlux(L);
+    if (dernier && base && (!L.IdPlateforme.isEmpty() || dernierPaye) && !FFacture.EstAvoir()) {
+        try {
+            FReste = ResteAEncaisserFlux(*base, L.Id);
+            if (dernierPaye && FReste > TkMontant())
+                T += crlf + FormatTraduit(QStringLiteral("Encaissée en partie : reste %s."), {FormaterMontant(FReste)});
+        } catch (const Exception& e) {
+            FReste = TkMontant();
+            Journaliser(QStringLiteral("Reste à encaisser illisible : ") + e.Message());
+        }
+    }
+    FInfoFichier->SetTexte(T);
+    FStatuts->SetTexteVide(FReglages.EstApi()
+                               ? Traduire(QStringLiteral("Aucun statut relevé pour l'instant : la plateforme les donne à la relève."))
+                               : Traduire(QStringLiteral("Aucun statut noté : « Déposée » une fois le fichier déposé sur le portail.")));
+    FStatuts->Remplir(rangees);
+
+    const QString N = FReglages.NomPlateforme();
+    const bool M = dernier && L.Plateforme == Manuel;
+    QString p;
+    if (M) {
+        p = Traduire(QStringLiteral("Émise pour le dépôt à la main : déposez son fichier sur le portail de votre plateforme, "
+                                    "puis notez ses statuts ci-dessous."));
+    } else if (dernier && !L.IdPlateforme.isEmpty()) {
+        p = FormatTraduit(QStringLiteral("Remise à la plateforme : son identifiant chez elle est %s. Ses statuts reviennent à la "
+                                         "relève."),
+                          {L.IdPlateforme});
+        if (FReglages.EstAfnor() && !FFacture.EstAvoir())
+            p += QLatin1Char(' ') + FormatTraduit(QStringLiteral("Par l'API AFNOR, l'encaissement se déclare sur le portail de "
+                                                                 "%s ; il revient ici à la relève."),
+                                                  {N});
+    } else if (dernier && FReglages.EstApi()) {
+        p = FormatTraduit(QStringLiteral("Pas encore remise à %s : « Envoyer à %s » la remet."), {N, N});
+    } else if (dernier) {
+        p = Traduire(QStringLiteral("Émise pour une plateforme par son API, qui n'est plus réglée : réglez-la dans la page "
+                                    "Entreprise pour la remettre."));
+    }
+    FInfoPlateforme->SetTexte(p);
+    FInfoPlateforme->setHidden(p.isEmpty());
+    FInfoFichier->setHidden(n == 0);
+    FStatuts->setHidden(n == 0);
+    FStatut->setHidden(!M);
+    FNoter->setHidden(!M);
+    AfficherChampsStatut();
+}
+
+void TkPageFactures::AfficherChampsStatut() {
+    bool ok = false;
+    int k = FStatut->Code().toInt(&ok);
+    if (!ok) k = 200;
+    const bool visible = !FStatut->isHidden();
+    FStatutMotif->setHidden(!(visible && (k == 213 || k == 210)));
+    FStatutMotif->SetIndice(k == 213 ? Traduire(QStringLiteral("Le motif que donne la plateforme"))
+                                     : Traduire(QStringLiteral("Le motif que donne le client")));
+    FStatutMontant->setHidden(!(visible && k == 212));
+    FStatutMontant->SetIndice(Traduire(QStringLiteral("Le montant encaissé")));
+}
+
+void TkPageFactures::AfficherSource() {
+    const bool avant = !FEcartAccepte->isHidden();
+    if (FFacture.Origine != QLatin1String("DOCUMENT")) {
+        FEcartAccepte->hide();
+        return;
+    }
+    QString t = FNomDocument.isEmpty()
+                    ? Traduire(QStringLiteral("Cette facture a été lue dans un document, rangé dans la base. Ce document ne "
+                                              "part pas à la plateforme : seul le fichier de la facture électronique part."))
+                    : FormatTraduit(QStringLiteral("Cette facture a été lue dans « %s », rangé dans la base. Ce document ne "
+                                                   "part pas à la plateforme : seul le fichier de la facture électronique part."),
+                                    {FNomDocument});
+    if (FFacture.ATotauxLus) {
+        t += QStringLiteral("\r\n") + FormatTraduit(QStringLiteral("Le document dit %s HT et %s TTC."),
+                                                    {FormaterMontant(FFacture.TotalHtLu), FormaterMontant(FFacture.TotalTtcLu)});
+        t += QLatin1Char(' ');
+        t += FFacture.Ecart() ? FormatTraduit(QStringLiteral("Les lignes donnent %s HT et %s TTC : corrigez-les, ou acceptez "
+                                                             "les totaux recalculés."),
+                                              {FormaterMontant(FFacture.TotalHt), FormaterMontant(FFacture.TotalTtc)})
+                              : Traduire(QStringLiteral("Les lignes donnent les mêmes totaux."));
+    }
+    const bool visible = FFacture.ATotauxLus && (FFacture.Ecart() || FFacture.EcartAccepte);
+    FEcartAccepte->setHidden(!visible);
+    FEcartAccepte->setEnabled(!FFacture.EstValidee());
+    if (t != FInfoDocument->Texte() || visible != avant) {
+        FInfoDocument->SetTexte(t);
+        Disposer();
+    }
+}
+
+void TkPageFactures::RecalculerTotaux() {
+    QString erreur;
+    LireFormulaire(erreur);
+    const bool V = FFacture.EstValidee();
+    if (!V) FFacture.Recalculer();
+    for (size_t i = 0; i < FLignes.size() && i < static_cast<size_t>(FFacture.Lignes.size()); ++i) {
+        const TkLigneSaisie& r = *FLignes[i];
+        double q = 0, p = 0;
+        if (!V && (!LireMontantSaisi(r.Quantite->Texte(), q) || !LireMontantSaisi(r.Prix->Texte(), p)))
+            r.Montant->SetTexte(QStringLiteral("—"));
+        else
+            r.Montant->SetTexte(FormaterMontant(FFacture.Lignes[static_cast<qsizetype>(i)].MontantHt));
+    }
+    if (NombreLignesTotaux() == FNbTotaux)
+        FDefil->Surface()->update();
+    else
+        Disposer();
+    if (FMode == TkModeFactures::mfSaisie) AfficherSource();
+}
+
+int TkPageFactures::NombreLignesTotaux() const {
+    QList<const TkTvaFacture*> groupes;
+    for (const TkTvaFacture& t : FFacture.Tva) {
+        bool trouve = false;
+        for (const TkTvaFacture* g : groupes)
+            if (g->Categorie == t.Categorie && std::fabs(g->Taux - t.Taux) < 0.0001) trouve = true;
+        if (!trouve) groupes << &t;
+    }
+    const int G = std::max<int>(1, static_cast<int>(groupes.size()));
+    return FFacture.DejaPaye == TkMontant() ? G + 2 : G + 4;
+}
+
+void TkPageFactures::DessinerTotaux(QPainter& G) {
+    if (FMode != TkModeFactures::mfSaisie || FRectTotaux.width() <= 0) return;
+    const float s = Echelle();
+    const float X = static_cast<float>(FRectTotaux.left()), W = static_cast<float>(FRectTotaux.width());
+    float Y = static_cast<float>(FRectTotaux.top());
+    const float H = 24 * s;
+    const auto ligne = [&](const QString& ALibelle, TkMontant AMontant, bool AGras, float ATaille) {
+        const QColor c = AGras ? CouleurTexte : CouleurTexte2;
+        DessinerTexte(G, ALibelle, PoliceTexte, ATaille * s, AGras ? 1 : 0, c, QRectF(X, Y, 0.62f * W, H), 0, 1);
+        DessinerTexte(G, FormaterMontant(AMontant), PoliceTexte, ATaille * s, AGras ? 1 : 0, c,
+                      QRectF(X + 0.4f * W, Y, 0.6f * W, H), 2, 1);
+        Y += H;
+    };
+    ligne(Traduire(QStringLiteral("Total HT")), FFacture.TotalHt, false, 13);
+    const QList<TkTvaFacture>& tva = FFacture.Tva;
+    for (qsizetype i = 0; i < tva.size(); ++i) {
+        bool deja = false;
+        for (qsizetype j = 0; j < i; ++j)
+            if (tva[j].Categorie == tva[i].Categorie && std::fabs(tva[j].Taux - tva[i].Taux) < 0.0001) deja = true;
+        if (deja) continue;
+        TkMontant somme;
+        for (qsizetype j = i; j < tva.size(); ++j)
+            if (tva[j].Categorie == tva[i].Categorie && std::fabs(tva[j].Taux - tva[i].Taux) < 0.0001) somme += tva[j].Montant;
+        QString libelle;
+        if (tva[i].Categorie == QLatin1String("S"))
+            libelle = FormatTraduit(QStringLiteral("TVA %s %%"), {FormaterNombre(tva[i].Taux, 0)});
+        else if (FFacture.CategorieVente == QLatin1String("FRANCHISE"))
+            libelle = Traduire(QStringLiteral("TVA non applicable"));
+        else if (FFacture.CategorieVente == QLatin1String("AUTOLIQUIDATION"))
+            libelle = Traduire(QStringLiteral("Autoliquidation"));
+        else
+            libelle = Traduire(QStringLiteral("Exonérée de TVA"));
+        ligne(libelle, somme, false, 13);
+    }
+    if (tva.isEmpty()) ligne(Traduire(QStringLiteral("TVA")), TkMontant(), false, 13);
+    G.fillRect(QRectF(X, Y + 2 * s, W, std::max(1.0f, s)), CouleurReserve);
+    Y += 4 * s;
+    ligne(Traduire(QStringLiteral("Total TTC")), FFacture.TotalTtc, true, 14);
+    if (FFacture.DejaPaye != TkMontant()) {
+        ligne(Traduire(QStringLiteral("Acomptes déduits")), -FFacture.DejaPaye, false, 13);
+        ligne(Traduire(QStringLiteral("Net à payer")), FFacture.NetAPayer, true, 14);
+    }
+}
+
+void TkPageFactures::AfficherControle(const TkPreparation& APreparation) {
+    FAvis->SetCarte(QString());
+    if (APreparation.PeutPartir()) {
+        if (APreparation.Remarques.isEmpty())
+            FAvis->Definir(TkGenreAvis::avSucces, Traduire(QStringLiteral("Rien ne bloque : la facture peut partir")),
+                           {Traduire(QStringLiteral("« Émettre… » lui donne son numéro et écrit son fichier, que vous "
+                                                    "déposerez sur votre plateforme."))});
+        else
+            FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Rien ne bloque, mais ceci est à regarder")),
+                           APreparation.Remarques);
+    } else {
+        FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Ce qui empêche la facture de partir")),
+                       APreparation.Bloquants, Traduire(QStringLiteral("À regarder")), APreparation.Remarques);
+    }
+    FAvis->show();
+    Disposer();
+    FDefil->SetPosition(0);
 }
 
 // ---------------------------------------------------------------- register
@@ -873,7 +1567,7 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
     }
     const int Y0 = mp.Y, X0 = mp.X0(), I = mp.Interieur();
     FAjouterLigne->setGeometry(X0, Y0, FAjouterLigne->LargeurIdeale(), H);
-    FNbTotaux = 2 + std::max<int>(1, static_cast<int>(FFacture.Tva.size()));
+    FNbTotaux = NombreLignesTotaux();
     const int wt = std::min(Px(340), I / 2);
     FRectTotaux = QRect(X0 + I - wt, Y0, wt, Px(24 * FNbTotaux + 6));
     mp.Y = std::max(FRectTotaux.bottom() + 1, Y0 + H) + Px(14);
@@ -881,10 +1575,9 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
 
     if (FFacture.Origine == QLatin1String("DOCUMENT")) {
         FInfoDocument->show();
-        FEcartAccepte->show();
         mp.Carte(Traduire(QStringLiteral("Le document d'origine")));
         mp.Bloc(FInfoDocument, FInfoDocument->HauteurPour(mp.Interieur()));
-        mp.Bloc(FEcartAccepte, Px(28));
+        if (!FEcartAccepte->isHidden()) mp.Bloc(FEcartAccepte, Px(28));
         mp.FinCarte();
     } else {
         FInfoDocument->hide();
@@ -895,19 +1588,20 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
         mp.Bloc(FInfoEReporting, FInfoEReporting->HauteurPour(mp.Interieur()));
         mp.FinCarte();
     }
-    const bool fichier = !FFlux.isEmpty();
-    for (QWidget* c : {static_cast<QWidget*>(FInfoFichier), static_cast<QWidget*>(FInfoPlateforme),
-                       static_cast<QWidget*>(FStatuts), static_cast<QWidget*>(FStatut), static_cast<QWidget*>(FStatutMotif),
-                       static_cast<QWidget*>(FStatutMontant), static_cast<QWidget*>(FNoter)})
-        c->setVisible(fichier);
-    if (fichier) {
+    if (!FFlux.isEmpty()) {
         mp.Carte(Traduire(QStringLiteral("Le fichier émis")));
         mp.Bloc(FInfoFichier, FInfoFichier->HauteurPour(mp.Interieur()));
-        mp.Bloc(FInfoPlateforme, FInfoPlateforme->HauteurPour(mp.Interieur()));
+        if (!FInfoPlateforme->isHidden()) mp.Bloc(FInfoPlateforme, FInfoPlateforme->HauteurPour(mp.Interieur()));
         mp.Bloc(FStatuts, FStatuts->HauteurPour(std::clamp(FStatuts->Nombre(), 2, 6)), Traduire(QStringLiteral("Ses statuts")));
         Rangee(mp, {FStatut, FStatutMotif, FStatutMontant, FNoter}, {Traduire(QStringLiteral("Noter un statut"))},
                {2, 3, 3, -FNoter->LargeurIdeale()});
         mp.FinCarte();
+    } else {
+        for (QWidget* c : {static_cast<QWidget*>(FInfoFichier), static_cast<QWidget*>(FInfoPlateforme),
+                           static_cast<QWidget*>(FStatuts), static_cast<QWidget*>(FStatut),
+                           static_cast<QWidget*>(FStatutMotif), static_cast<QWidget*>(FStatutMontant),
+                           static_cast<QWidget*>(FNoter)})
+            c->hide();
     }
 
     for (TkCase* c : FAcomptes) c->update();

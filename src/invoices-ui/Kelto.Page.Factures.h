@@ -94,8 +94,38 @@ public:
     void RemplirTauxTva(TkChoix* AChoix, double ATaux);
     // The route of the invoice's client.
     QString CircuitChoisi() const;
-    // A line row added at the end of the editor's lines.
-    TkLigneSaisie& AjouterLigne();
+    // A line row added at the end of the editor's lines, filled from ALigne:
+    // a blank line proposes one unit at 20 %.
+    TkLigneSaisie& AjouterLigne(const TkLigne& ALigne = TkLigne());
+
+    // Starts a new invoice of that type code ("380", "381", "386").
+    void NouvelleSaisie(const QString& ATypeCode);
+    // Shows the editor for the invoice as it stands.
+    void OuvrirEditeur();
+    // Reads the editor into the invoice and recalculates it; false with the
+    // first problem in AErreur when something did not read (the invoice is
+    // updated all the same). A validated invoice is not read.
+    bool LireFormulaire(QString& AErreur);
+    // Read-only states and the VAT-rate lock of the sale category.
+    void AppliquerCategorie();
+    // Which toolbar buttons show and are enabled.
+    void MettreAJourActions();
+    // Finds or creates the invoice's client from the company directory.
+    void NouveauClientParAnnuaire();
+    // The last issued file of the invoice, when it has one.
+    bool DernierFlux(TkFluxEmis& AFlux) const;
+    // Reads the editor, recomputes and shows the line amounts and the totals.
+    void RecalculerTotaux();
+    // The number of lines of the totals block.
+    int NombreLignesTotaux() const;
+    // The result of the controls of an invoice before issue.
+    void AfficherControle(const TkPreparation& APreparation);
+    // The client named by the document the invoice AId was read from.
+    void SetClientLu(const QString& ANom, const QString& ACodePostal, qint64 AId);
+    // Remarks of a document just read, shown once when the editor opens.
+    void SetRemarquesDocument(const QStringList& ARemarques) { FRemarquesDocument = ARemarques; }
+    int NbTotaux() const { return FNbTotaux; }
+    TkMontant Reste() const { return FReste; }
 
     static QString NomDuType(const QString& ATypeCode);
 
@@ -114,7 +144,18 @@ private:
     void DefinirColonnes();
     void PoserTextes();
     void RemplirEditeur();
-    void MettreAJourActions();
+    void RemplirClients();
+    void RemplirSeries();
+    void RemplirReferences();
+    void RemplirChamps();
+    void RemplirLignes();
+    void AfficherEcheance();
+    void AfficherFichiers();
+    void AfficherChampsStatut();
+    void AfficherSource();
+    void DessinerTotaux(QPainter& G);
+    void SurClient();
+    void SurLigneChangee();
     void DisposerEditeur(int W, int Ht, int T);
     void SurChangement();
     void SurDecrire();
@@ -185,4 +226,16 @@ private:
     bool FEnvoiEnCours = false;
     QString FDerniereReleve;
     bool FReleveEchouee = false;
+    bool FControleEnCours = false;
+    bool FEncaissementEnCours = false;
+    bool FSerieChoisie = false;
+    QStringList FRemarquesDocument;
+    QString FNomDocument;
+    QString FClientLu;
+    QString FClientLuCp;
+    qint64 FClientLuPour = 0;
+    // The client chosen before the directory entry, restored when it is picked.
+    QString FClientAvant;
+    TkMontant FResteVente;
+    TkMontant FReste;
 };

@@ -14,6 +14,7 @@
 #include "../support/EntrepriseExemple.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Emission.h"
+#include "Kelto.Entreprise.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Plateforme.h"
@@ -130,9 +131,77 @@ struct TkAutreDossier {
     }
 };
 
-std::unique_ptr<TkPageFactures> Page() {
+// The editor's company: a draft at two VAT rates, a final invoice deducting
+// two deposits, an invoice issued three times after two rejections.
+struct TkEditeurExemple {
+    QTemporaryDir Dossier;
+    qint64 DeuxTaux = 0, Finale = 0, TroisEnvois = 0;
+
+    TkEditeurExemple() {
+        const QString avant = DossierImpose;
+        DossierImpose = Dossier.path();
+        TkBase& base = CreerEntreprise();
+        CompleterEntrepriseExemple(base);
+        TkClient c = ClientExemple();
+        const qint64 client = EnregistrerClient(base, c);
+        AjouterAdresseFe(base, client, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        const TkDate aujourdhui = Aujourdhui();
+        const qint64 serie = SerieDeLAnnee(base, aujourdhui.VersQDate().year());
+        const auto facture = [&](const QString& AType, double APrix, double ATaux) {
+            TkFactureSaisie f = NouvelleFacture(AType);
+            f.DateFacture = aujourdhui;
+            f.IdClient = client;
+            f.IdSerie = serie;
+            f.Objet = QStringLiteral("Rénovation de la cuisine");
+            TkLigne l;
+            l.Designation = QStringLiteral("Pose de carrelage");
+            l.Quantite = 12;
+            l.Unite = QStringLiteral("m²");
+            l.PrixNet = APrix;
+            l.TauxTva = ATaux;
+            l.Nature = QStringLiteral("SERVICE");
+            f.Lignes << l;
+            return f;
+        };
+        TkFactureSaisie deux = facture(QStringLiteral("380"), 45, 20);
+        TkLigne l = deux.Lignes[0];
+        l.Designation = QStringLiteral("Travaux d'isolation");
+        l.Quantite = 1;
+        l.Unite = QStringLiteral("forfait");
+        l.PrixNet = 850;
+        l.TauxTva = 5.5;
+        deux.Lignes << l;
+        DeuxTaux = EnregistrerFacture(base, deux);
+
+        QList<TkReference> acomptes;
+        for (double prix : {50.0, 25.0}) {
+            TkFactureSaisie a = facture(QStringLiteral("386"), prix, 20);
+            ValiderFacture(base, a);
+            acomptes << TkReference{a.Numero, a.DateFacture, a.Id};
+        }
+        TkFactureSaisie finale = facture(QStringLiteral("380"), 90, 20);
+        finale.References = acomptes;
+        Finale = EnregistrerFacture(base, finale);
+
+        TkFactureSaisie trois = facture(QStringLiteral("380"), 60, 20);
+        for (int i = 0; i < 3; ++i) {
+            const qint64 flux = Emettre(base, trois, QStringLiteral("CII"));
+            NoterStatut(base, flux, i < 2 ? 213 : 200, i < 2 ? QStringLiteral("Destinataire inconnu") : QString(), TkMontant(),
+                        false);
+        }
+        TroisEnvois = trois.Id;
+        DossierImpose = avant;
+    }
+};
+
+TkEditeurExemple& Editeur() {
+    static TkEditeurExemple editeur;
+    return editeur;
+}
+
+std::unique_ptr<TkPageFactures> Page(const QSize& ATaille = QSize(1180, 760)) {
     auto p = std::make_unique<TkPageFactures>();
-    p->resize(1180, 760);
+    p->resize(ATaille);
     p->AppliquerLangue();
     p->Activer();
     return p;
@@ -177,3 +246,58 @@ QImage SceneFacturesBaseRefusee() {
     auto p = Page();
     return PeindrePage(*p);
 }
+
+QImage SceneFacturesDeuxTaux() {
+    const qint64 id = Editeur().DeuxTaux;
+    TkAutreDossier dossier(Editeur().Dossier.path());
+    auto p = Page();
+    p->OuvrirFacture(id);
+    return PeindrePage(*p);
+}
+
+QImage SceneFacturesAcomptes() {
+    const qint64 id = Editeur().Finale;
+    TkAutreDossier dossier(Editeur().Dossier.path());
+    auto p = Page(QSize(1180, 900));
+    p->OuvrirFacture(id);
+    return PeindrePage(*p);
+}
+
+QImage SceneFacturesTroisEnvois() {
+    const qint64 id = Editeur().TroisEnvois;
+    TkAutreDossier dossier(Editeur().Dossier.path());
+    auto p = Page(QSize(1180, 1000));
+    p->OuvrirFacture(id);
+    return PeindrePage(*p);
+}
+
+// The control of a draft whose company has no IBAN for its transfers.
+QImage SceneFacturesControle() {
+    const qint64 id = Editeur().DeuxTaux;
+    TkAutreDossier dossier(Editeur().Dossier.path());
+    TkBase& base = *BaseOuverte();
+    TkEntreprise e = LireEntreprise(base);
+    const QString iban = e.Iban;
+    e.Iban.clear();
+    EnregistrerEntreprise(base, e);
+    auto p = Page();
+    p->OuvrirFacture(id);
+    TkFactureSaisie f = p->Facture();
+    p->AfficherControle(PreparerEmission(base, f));
+    const QImage image = PeindrePage(*p);
+    e = LireEntreprise(base);
+    e.Iban = iban;
+    EnregistrerEntreprise(base, e);
+    return image;
+}
+
+// The narrow editor: its toolbar folds to glyphs, the issue button last.
+QImage SceneFacturesEtroit(int ALargeur) {
+    const qint64 id = Editeur().DeuxTaux;
+    TkAutreDossier dossier(Editeur().Dossier.path());
+    auto p = Page(QSize(ALargeur, 700));
+    p->OuvrirFacture(id);
+    return PeindrePage(*p);
+}
+QImage SceneFacturesEtroit1() { return SceneFacturesEtroit(640); }
+QImage SceneFacturesEtroit2() { return SceneFacturesEtroit(420); }

@@ -273,13 +273,17 @@ TkFacture ConstruireFactureFe(TkBase& ABase, const TkFactureSaisie& ASaisie) {
 
 // ---------------------------------------------------------------- preparing
 
-void JugerModele(TkPreparation& APreparation) {
+// AAdresseDite: the missing buyer address was already named in plain words,
+// so the model's finding of it (BR-FR-12) is left out.
+void JugerModele(TkPreparation& APreparation, bool AAdresseDite = false) {
     TkPreparation& p = APreparation;
     for (const QString& r : p.Facture.Manques)
         if (r.startsWith(QStringLiteral("ÉCART")))
             p.Bloquants << FormatTraduit(QStringLiteral("La facture ne reprend pas les totaux du registre (%s) : signalez-le au support."), {r});
-    for (const QString& c : SansAvertissements(VerifierFacture(p.Facture)))
+    for (const QString& c : SansAvertissements(VerifierFacture(p.Facture))) {
+        if (AAdresseDite && c.endsWith(QStringLiteral("(BR-FR-12)"))) continue;
         p.Bloquants << Traduire(QStringLiteral("Contrôle de la facture : ")) + c + QLatin1Char('.');
+    }
     static const QStringList Caches = {QStringLiteral("ÉCART"), QStringLiteral("avoir sans la facture"),
                                        QStringLiteral("adresse électronique de facturation du client")};
     p.Remarques.clear();
@@ -296,6 +300,7 @@ TkPreparation PreparerEmission(TkBase& ABase, const TkFactureSaisie& ASaisie) {
     p.Facture = ConstruireFactureFe(ABase, s);
 
     if (!s.EstValidee()) p.Bloquants << VerifierAvantValidation(ABase, s);
+    bool adresseDite = false;
 
     if (s.IdClient != 0) {
         const TkClient c = LireClient(ABase, s.IdClient);
@@ -308,6 +313,7 @@ TkPreparation PreparerEmission(TkBase& ABase, const TkFactureSaisie& ASaisie) {
             p.Bloquants << Traduire(QStringLiteral("Client établi hors de France : la vente relève de l'e-reporting, pas de la facture "
                                                    "électronique. Validez-la : elle entre au registre."));
         } else if (c.Genre != QLatin1String("PARTICULIER") && adresse.isEmpty()) {
+            adresseDite = true;
             p.Bloquants << Traduire(QStringLiteral("L'adresse de facturation électronique du client manque (fiche du client) : la "
                                                    "plateforme ne saurait pas à qui la remettre."));
         } else if (const QString probleme = adresse.isEmpty() ? QString() : ProblemeAdresseFe(adresse); !probleme.isEmpty()) {
@@ -334,7 +340,7 @@ TkPreparation PreparerEmission(TkBase& ABase, const TkFactureSaisie& ASaisie) {
     for (const QString& point : VerifierEntreprise(LireEntreprise(ABase), PlateformeEnBacASable(ABase)))
         p.Bloquants << Traduire(QStringLiteral("Entreprise : ")) + point;
 
-    JugerModele(p);
+    JugerModele(p, adresseDite);
     return p;
 }
 

@@ -512,9 +512,9 @@ TEST_F(Emission, BlockingPointsInTheirOrder) {
           QStringLiteral("Contrôle de la facture : règle française : l'adresse de facturation électronique de l'acheteur manque (BR-FR-12).")}},
         {"adresse électronique absente",
          [](TkMonde& m, TkFactureSaisie&) { m.Base->Executer(QStringLiteral("DELETE FROM CLIENTS_ADRESSES_FE")); },
+         // Named once, in plain words.
          {QStringLiteral("L'adresse de facturation électronique du client manque (fiche du client) : la plateforme ne saurait pas à qui la "
-                         "remettre."),
-          QStringLiteral("Contrôle de la facture : règle française : l'adresse de facturation électronique de l'acheteur manque (BR-FR-12).")}},
+                         "remettre.")}},
         {"adresse électronique inactive",
          [](TkMonde& m, TkFactureSaisie&) { m.Base->Executer(QStringLiteral("UPDATE CLIENTS_ADRESSES_FE SET ACTIVE = 0")); },
          {QStringLiteral("L'adresse de facturation électronique du client (542107651) n'était plus active dans l'annuaire à sa dernière "

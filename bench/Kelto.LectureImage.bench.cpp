@@ -13,7 +13,9 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "Kelto.LectureImage.h"
 #include "RapportTemps.h"
@@ -63,10 +65,16 @@ void Pdftoppm120(benchmark::State& AEtat) {
 }
 BENCHMARK(Pdftoppm120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Each reading runs on a thread of its own: the time of each one is printed,
+// and the third should match the first.
 void LectureScannee(benchmark::State& AEtat) {
+    int numero = 0;
     for (auto _ : AEtat) {
+        const auto debut = std::chrono::steady_clock::now();
         const auto document = LirePdf(PageScannee);
+        const std::chrono::duration<double, std::milli> duree = std::chrono::steady_clock::now() - debut;
         if (document->NbCellules() == 0) AEtat.SkipWithError("rien de lu");
+        AEtat.counters["lecture" + std::to_string(++numero) + "_ms"] = duree.count();
     }
 }
 BENCHMARK(LectureScannee)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

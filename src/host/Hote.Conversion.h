@@ -2,8 +2,10 @@
 // Office-file conversion: an office document saved under another format by
 // the office suite run headless as a child process (argument list, never a
 // shell), with a private profile so that a suite the user has open is left
-// alone, and a time-out that ends the whole process group. Everything lives
-// in a private temporary folder (mode 0700) removed with the object.
+// alone, and a time-out that ends the whole process group and every process
+// still holding the private folder (a worker that left the group). The
+// profile is removed once the suite has ended; everything else lives in the
+// same private temporary folder (mode 0700), removed with the object.
 #include <QString>
 #include <QStringList>
 

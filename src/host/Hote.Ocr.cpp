@@ -67,13 +67,23 @@ void PreparerBibliotheques() {
     static std::once_flag fait;
     std::call_once(fait, [] {
         Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
-        // The recognition engine's inner threads wait for work by spinning: on a
-        // busy workstation a page then takes minutes instead of seconds. Each
-        // engine keeps to the thread of its reading.
-        omp_set_max_active_levels(0);
         const qint64 octets = TkLecteurOcr::PixelsMaxImage * 4;
         QImageReader::setAllocationLimit(static_cast<int>(octets / (1024 * 1024)) + 64);
     });
+}
+
+// Once per thread: the recognition engine's inner threads wait for work by
+// spinning, so that on a busy workstation a page takes minutes instead of
+// seconds. Each engine keeps to the thread that calls it. The limit belongs to
+// the calling thread (a new thread starts without it), and every reading runs
+// on a thread of its own, so each thread that creates or runs an engine sets it.
+void GarderLeMoteurSurCeFil() {
+    thread_local const bool fait = [] {
+        omp_set_max_active_levels(0);
+        omp_set_num_threads(1);
+        return true;
+    }();
+    (void)fait;
 }
 
 QImage SurFondBlanc(const QImage& AImage) {
@@ -239,6 +249,7 @@ void TkLecteurOcr::PoserCoteMaxMoteur(int ACote) { GCoteMaxMoteur = std::max(0, 
 
 TkLecteurOcr::TkLecteurOcr(const QString& ALangue) : F(std::make_unique<TkInterne>()) {
     PreparerBibliotheques();
+    GarderLeMoteurSurCeFil();
     const QString dossier = DossierDonneesOcr();
     QStringList codes;
     if (ALangue.trimmed().isEmpty()) {
@@ -309,6 +320,7 @@ TkPageLue TkLecteurOcr::LirePagePdf(TkPdf& APdf, int AIndex, int ADpi, QByteArra
 }
 
 TkPageLue TkLecteurOcr::TkInterne::Reconnaitre(QImage AImage, int AResolution) {
+    GarderLeMoteurSurCeFil();
     TkPageLue page;
     page.Largeur = AImage.width();
     page.Hauteur = AImage.height();

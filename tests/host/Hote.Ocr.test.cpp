@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QtEndian>
 #include <functional>
+#include <thread>
 
 #include "Hote.Ocr.h"
 #include "OutilsTests.h"
@@ -209,6 +210,28 @@ TEST_F(Ocr, PageDePdfReconnue) {
     EXPECT_EQ(page.Lignes[1].Texte, "Total TTC 1234,56");
     // 72 pt from the left at 300 dpi.
     EXPECT_NEAR(page.Lignes[0].Rect.X, 305, 12);
+}
+
+TEST_F(Ocr, LecturesSuccessivesSurDesFilsDifferents) {
+    // Each reading of a document runs on a thread of its own: the third one
+    // must take no longer than the first, whatever the engine's inner threads.
+    PoserDelaiOcr(30000);
+    const QByteArray scan = Encoder(ImageDeTexte({1400, 500}, Facture), "PNG");
+    for (int i = 0; i < 3; ++i) {
+        std::string erreur;
+        QStringList lignes;
+        std::thread fil([&] {
+            try {
+                TkLecteurOcr lecteur{QString()};
+                for (const TkLigneOcr& ligne : lecteur.LireImage(scan).Lignes) lignes << ligne.Texte;
+            } catch (const EOcr& e) {
+                erreur = e.Message().toStdString();
+            }
+        });
+        fil.join();
+        EXPECT_EQ(erreur, "") << "lecture " << i + 1;
+        EXPECT_EQ(lignes, Facture) << "lecture " << i + 1;
+    }
 }
 
 TEST_F(Ocr, DelaiDeReconnaissance) {

@@ -2,9 +2,12 @@
 // The one exception base of the program: a finished French sentence and a
 // stable class name (the background runner shows the name when the sentence
 // is empty). Every module derives its own class through ORV_EXCEPTION.
+// Each one keeps the call stack of the moment it was made, for incident reports.
 #include <QByteArray>
 #include <QString>
 #include <exception>
+
+#include "Hote.Pile.h"
 
 class Exception : public std::exception {
 public:
@@ -12,10 +15,13 @@ public:
     const QString& Message() const noexcept { return FMessage; }
     virtual QString NomClasse() const { return QStringLiteral("Exception"); }
     const char* what() const noexcept override { return FUtf8.constData(); }
+    // The stack where the exception was made, one line per return address.
+    QStringList Pile() const { return PileEnTexte(FPile); }
 
 private:
     QString FMessage;
     QByteArray FUtf8;
+    TkPile FPile;
 };
 
 #define ORV_EXCEPTION(NOM, PARENT)                                         \

@@ -83,8 +83,9 @@ qint64 JsonEntier(const TkJson& AObjet, const char* ANom, qint64 ADefaut) {
     return ADefaut;
 }
 
-QByteArray TkEcrivainJson::Chaine(const QString& ATexte) {
-    static const char Hex[] = "0123456789abcdef";
+QByteArray TkEcrivainJson::Chaine(const QString& ATexte, TkEchappementJson AEchappement) {
+    const bool courts = AEchappement == TkEchappementJson::ejCourts;
+    const char* const Hex = courts ? "0123456789ABCDEF" : "0123456789abcdef";
     QByteArray r;
     r.reserve(ATexte.size() + 2);
     r += '"';
@@ -93,6 +94,9 @@ QByteArray TkEcrivainJson::Chaine(const QString& ATexte) {
         if (u == '"' || u == '\\') {
             r += '\\';
             r += static_cast<char>(u);
+        } else if (courts && (u == 8 || u == 9 || u == 10 || u == 12 || u == 13)) {
+            r += '\\';
+            r += "btn?fr"[u - 8];
         } else if (u < 32 || u > 127) {
             // UTF-16 units, so a character above U+FFFF is its surrogate pair.
             r += "\\u";
@@ -147,14 +151,14 @@ TkEcrivainJson& TkEcrivainJson::FinTableau() {
 
 TkEcrivainJson& TkEcrivainJson::Cle(const QString& ANom) {
     AvantValeur();
-    FOctets += Chaine(ANom) + ':';
+    FOctets += Chaine(ANom, FEchappement) + ':';
     FApresCle = true;
     return *this;
 }
 
 TkEcrivainJson& TkEcrivainJson::Texte(const QString& AValeur) {
     AvantValeur();
-    FOctets += Chaine(AValeur);
+    FOctets += Chaine(AValeur, FEchappement);
     return *this;
 }
 

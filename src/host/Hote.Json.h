@@ -40,8 +40,17 @@ qint64 JsonEntier(const TkJson& AObjet, const char* ANom, qint64 ADefaut = 0);
 // A string or number value as text (the same rule as JsonTexte).
 QString JsonValeurTexte(const TkJson& AValeur);
 
+// How a writer escapes the characters outside 32..127.
+enum class TkEchappementJson {
+    ejMinuscules,  // every one as "\u" and lower-case hexadecimal
+    ejCourts       // \b \t \n \f \r, the others as "\u" and upper-case hexadecimal
+};
+
 class TkEcrivainJson {
 public:
+    explicit TkEcrivainJson(TkEchappementJson AEchappement = TkEchappementJson::ejMinuscules)
+        : FEchappement(AEchappement) {}
+
     TkEcrivainJson& DebutObjet();
     TkEcrivainJson& FinObjet();
     TkEcrivainJson& DebutTableau();
@@ -67,7 +76,7 @@ public:
 
     QByteArray Octets() const { return FOctets; }
     // A JSON string literal, quotes included, escaped as above.
-    static QByteArray Chaine(const QString& ATexte);
+    static QByteArray Chaine(const QString& ATexte, TkEchappementJson AEchappement = TkEchappementJson::ejMinuscules);
 
 private:
     TkEcrivainJson& Valeur(const QString& A) { return Texte(A); }
@@ -79,6 +88,7 @@ private:
     TkEcrivainJson& Valeur(int A) { return Entier(A); }
     TkEcrivainJson& Valeur(bool A) { return Booleen(A); }
     void AvantValeur();
+    TkEchappementJson FEchappement;
     QByteArray FOctets;
     QList<bool> FPremier;  // per open level: nothing written in it yet
     bool FApresCle = false;

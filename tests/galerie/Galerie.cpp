@@ -43,6 +43,13 @@ QImage SceneListes();
 // The main window's frame (Galerie.Cadre.cpp).
 QImage SceneCadre();
 QImage SceneEnteteNavigation();
+// The about and system-information windows (Galerie.APropos.cpp).
+QImage SceneAProposComplet();
+QImage SceneAProposVide();
+QImage SceneInformationsSysteme();
+QImage SceneAProposCompletTheme();
+QImage SceneAProposVideTheme();
+QImage SceneInformationsSystemeTheme();
 
 namespace {
 
@@ -608,7 +615,11 @@ int main(int argc, char** argv) {
                               {"formulaire", SceneFormulaire},
                               {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes},
                               {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite},
-                              {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation}};
+                              {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation},
+                              {"a-propos", SceneAProposComplet}, {"a-propos-vide", SceneAProposVide},
+                              {"informations-systeme", SceneInformationsSysteme},
+                              {"a-propos-theme", SceneAProposCompletTheme}, {"a-propos-vide-theme", SceneAProposVideTheme},
+                              {"informations-systeme-theme", SceneInformationsSystemeTheme}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

@@ -44,6 +44,16 @@ TEST(EcrivainJson, OctetsExacts) {
     EXPECT_EQ(JsonTexte(j, "controle"), QString::fromUtf8("a\tb\r\nc\x01\x7f"));
 }
 
+TEST(EcrivainJson, EchappementsCourtsEnMajuscules) {
+    const QString texte = QString::fromUtf8("\b\t\n\x0b\f\r\x1f \"\\ é\x7f \xF0\x9D\x84\x9E");
+    TkEcrivainJson e(TkEchappementJson::ejCourts);
+    e.DebutObjet().Membre(QStringLiteral("clé"), texte).FinObjet();
+    EXPECT_EQ(e.Octets(), QByteArray("{\"cl\\u00E9\":\"\\b\\t\\n\\u000B\\f\\r\\u001F \\\"\\\\ \\u00E9\x7f \\uD834\\uDD1E\"}"));
+    EXPECT_EQ(JsonTexte(LireJson(e.Octets()), "clé"), texte);
+    // The default stays as platforms and stored templates expect it.
+    EXPECT_EQ(TkEcrivainJson::Chaine(QStringLiteral("\té")), QByteArray("\"\\u0009\\u00e9\""));
+}
+
 TEST(EcrivainJson, TauxIndependantsDesReglages) {
     TkReglagesFormat r = ReglagesFrancais();
     PoserReglagesFormat(r);

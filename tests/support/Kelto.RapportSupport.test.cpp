@@ -1,0 +1,100 @@
+#include "Kelto.RapportSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Kelto.Outils.h"
+#include "OutilsTests.h"
+
+namespace {
+
+// Environment values for one test, put back afterwards.
+struct TkEnvironnement {
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> Avant;
+    void Poser(const char* ANom, const QString& AValeur) {
+        Avant.append({ANom, qEnvironmentVariableIsSet(ANom) ? std::optional(qgetenv(ANom)) : std::nullopt});
+        if (AValeur.isNull())
+            qunsetenv(ANom);
+        else
+            qputenv(ANom, AValeur.toUtf8());
+    }
+    ~TkEnvironnement() {
+        for (auto i = Avant.rbegin(); i != Avant.rend(); ++i) {
+            if (i->second)
+                qputenv(i->first.constData(), *i->second);
+            else
+                qunsetenv(i->first.constData());
+        }
+    }
+};
+
+void EcrireJournal(const QString& AChemin, const QString& AJour, int ANombre) {
+    QByteArray octets;
+    for (int i = 1; i <= ANombre; ++i) octets += QStringLiteral("%1 ligne %2\r\n").arg(AJour).arg(i).toUtf8();
+    EcrireOctets(AChemin, octets);
+}
+
+}  // namespace
+
+TEST(RapportSupport, LeJournalFinitSurLeDernierJourEtRemonteAuxPrecedents) {
+    const QString d = NouveauDossier(QStringLiteral("journal"));
+    EcrireJournal(d + QStringLiteral("/2026-12-13.log"), QStringLiteral("hier"), 300);
+    EcrireJournal(d + QStringLiteral("/2026-12-14.log"), QStringLiteral("aujourdhui"), 150);
+    EcrireJournal(d + QStringLiteral("/2026-12-12.log"), QStringLiteral("avant-hier"), 10);
+    EcrireOctets(d + QStringLiteral("/notes.txt"), "pas un journal\n");
+    // A file the reader cannot take whole is skipped.
+    QFile enorme(d + QStringLiteral("/2026-12-13b.log"));
+    ASSERT_TRUE(enorme.open(QIODevice::WriteOnly) && enorme.resize(65LL * 1024 * 1024));
+    enorme.close();
+
+    const QStringList lignes = DernieresLignesJournal(d, 200);
+    ASSERT_EQ(lignes.size(), 200);
+    EXPECT_EQ(lignes.first(), QStringLiteral("2026-12-13 hier ligne 251"));
+    EXPECT_EQ(lignes[49], QStringLiteral("2026-12-13 hier ligne 300"));
+    EXPECT_EQ(lignes[50], QStringLiteral("2026-12-14 aujourdhui ligne 1"));
+    EXPECT_EQ(lignes.last(), QStringLiteral("2026-12-14 aujourdhui ligne 150"));
+    EXPECT_EQ(DernieresLignesJournal(d, 1000).size(), 460);
+    EXPECT_TRUE(DernieresLignesJournal(d + QStringLiteral("/absent"), 200).isEmpty());
+}
+
+TEST(RapportSupport, LeRapportPorteLEnTeteLesLignesEtLeJournalMasque) {
+    const QString avant = DossierImpose;
+    DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+    EcrireJournal(DossierJournal() + QStringLiteral("/2026-12-14.log"), QStringLiteral("ouverture"), 3);
+    const QString rapport = ComposerRapportSupport({QStringLiteral("Système : Debian"), QStringLiteral("Thème : Sombre")});
+    EXPECT_EQ(rapport, QStringLiteral("Orv Ledra 1.1.3\r\nSystème : Debian\r\nThème : Sombre\r\n\r\n"
+                                      "== Journal des derniers jours\r\n"
+                                      "  2026-12-14 ouverture ligne 1\r\n  2026-12-14 ouverture ligne 2\r\n"
+                                      "  2026-12-14 ouverture ligne 3\r\n"));
+    // Without any log the title line still closes the report.
+    QDir(DossierJournal()).removeRecursively();
+    EXPECT_EQ(ComposerRapportSupport({}), QStringLiteral("Orv Ledra 1.1.3\r\n\r\n== Journal des derniers jours\r\n"));
+    DossierImpose = avant;
+}
+
+TEST(RapportSupport, LesDossiersEtLeCompteSontMasques) {
+    TkEnvironnement env;
+    env.Poser("HOME", QStringLiteral("/home/marie"));
+    env.Poser("XDG_DATA_HOME", QStringLiteral("/home/marie/.local/share"));
+    env.Poser("XDG_CONFIG_HOME", QStringLiteral("/c/"));
+    env.Poser("XDG_CACHE_HOME", QString());
+    env.Poser("XDG_RUNTIME_DIR", QStringLiteral("/run/user/1000"));
+    env.Poser("TMPDIR", QString());
+    env.Poser("USER", QStringLiteral("marie"));
+    const struct {
+        const char* Texte;
+        const char* Masque;
+    } cas[] = {
+        {"/home/marie/.local/share/Orv/base.db", "%XDG_DATA_HOME%/Orv/base.db"},
+        {"/HOME/Marie/Documents/f.pdf", "%HOME%/Documents/f.pdf"},
+        {"socket /run/user/1000/orv", "socket %XDG_RUNTIME_DIR%/orv"},
+        {"compte MARIE, tâche de marie", "compte %USER%, tâche de %USER%"},
+        {"dossier /c/ court", "dossier /c/ court"},
+    };
+    for (const auto& c : cas) EXPECT_EQ(MasquerChemins(QString::fromUtf8(c.Texte)), QString::fromUtf8(c.Masque)) << c.Texte;
+
+    env.Poser("USER", QStringLiteral("m"));
+    EXPECT_EQ(MasquerChemins(QStringLiteral("mon mot")), QStringLiteral("mon mot"));
+}

@@ -50,6 +50,9 @@ QImage SceneInformationsSysteme();
 QImage SceneAProposCompletTheme();
 QImage SceneAProposVideTheme();
 QImage SceneInformationsSystemeTheme();
+// The main window's menus (Galerie.Menus.cpp).
+QImage SceneMenuGeneral();
+QImage SceneMenuLangues();
 
 namespace {
 
@@ -619,7 +622,8 @@ int main(int argc, char** argv) {
                               {"a-propos", SceneAProposComplet}, {"a-propos-vide", SceneAProposVide},
                               {"informations-systeme", SceneInformationsSysteme},
                               {"a-propos-theme", SceneAProposCompletTheme}, {"a-propos-vide-theme", SceneAProposVideTheme},
-                              {"informations-systeme-theme", SceneInformationsSystemeTheme}};
+                              {"informations-systeme-theme", SceneInformationsSystemeTheme},
+                              {"menu-general", SceneMenuGeneral}, {"menu-langues", SceneMenuLangues}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

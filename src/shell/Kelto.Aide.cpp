@@ -116,7 +116,7 @@ TkDate LireDateIso(const QString& ATexte, TkDate ADefaut) {
 QString DateIso(TkDate ADate) { return ADate.EnTexteIso(); }
 
 QString RepondreQuestion(const QString& AQuestion) {
-    const std::optional<TkJson> question = EssayerLireJson(AQuestion.toUtf8());
+    const std::optional<TkJson> question = EssayerLireJson(AQuestion.toUtf8(), TailleMaxQuestion, 8);
     if (!question || !question->is_object()) {
         TkEcrivainJson e;
         e.DebutObjet().Membre(QStringLiteral("erreur"), QStringLiteral("question illisible")).FinObjet();

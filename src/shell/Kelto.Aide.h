@@ -40,9 +40,13 @@ TkDecisionAide DecisionNavigation(const QUrl& AAdresse, bool ANouvelleFenetre);
 TkDate LireDateIso(const QString& ATexte, TkDate ADefaut);
 QString DateIso(TkDate ADate);
 
+// The longest question a page may ask, in bytes of UTF-8.
+inline constexpr qsizetype TailleMaxQuestion = 64 * 1024;
+
 // The answer to a practical-case question (a JSON object with "regime",
 // "date", "cas" and "dates"), as JSON text with every character outside
-// 32..127 escaped; the error object when the question is no JSON object.
+// 32..127 escaped; the error object when the question is no JSON object
+// (or longer than TailleMaxQuestion, or nested deeper than 8).
 // Raises EkAide on a negative date part.
 QString RepondreQuestion(const QString& AQuestion);
 // RepondreQuestion for a page: an error is logged and gives an empty answer.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include "Hote.Ini.h"
 #include "Kelto.Base.h"
@@ -374,4 +375,23 @@ TEST_F(Menus, LeDiagnosticDitLEtatDeLaBase) {
     ASSERT_GE(p, 0);
     EXPECT_TRUE(l[p].contains(QLatin1String("PLATEFORME"))) << l[p].toStdString();
     EXPECT_EQ(avant(l, QStringLiteral("Dernière relève")), -1);
+}
+
+TEST_F(Menus, LeLogoOuvreLAProposSurLesDonneesDeLaFenetre) {
+    TkFormPrincipale f;
+    Montrer(f);
+    QString titre, lignes;
+    QTimer::singleShot(0, [&] {
+        auto* fenetre = qobject_cast<TkFenetreAPropos*>(QApplication::activeModalWidget());
+        if (!fenetre) return;
+        titre = fenetre->windowTitle();
+        const std::unique_ptr<TkFenetreInformations> infos = fenetre->CreerInformations();
+        lignes = infos->Lignes().join(QLatin1Char('\n'));
+        fenetre->reject();
+    });
+    ClicEntete(f, f.Entete()->ZoneLogo());
+    EXPECT_TRUE(titre.contains(QStringLiteral("Orv Ledra"))) << titre.toStdString();
+    EXPECT_TRUE(lignes.contains(QStringLiteral("Base : aucune entreprise décrite\nCopies de sûreté : ") + DossierCopies()))
+        << lignes.toStdString();
+    EXPECT_TRUE(lignes.endsWith(QStringLiteral("Thème : Classique")));
 }

@@ -31,6 +31,8 @@
 #include "Kelto.Page.EReporting.h"
 #include "Kelto.Page.Entreprise.h"
 #include "Kelto.Page.Factures.h"
+#include "Kelto.Plateforme.h"
+#include "Kelto.RapportSupport.h"
 #include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
@@ -38,6 +40,25 @@
 #include "Orv.Langue.h"
 
 std::function<void(const QString& ASujet)> OuvrirAide;
+std::function<void()> TraduireAide, RethemerAide;
+std::function<void(QWidget*, const TkIncident&)> MontrerRapportIncident;
+std::function<void(QWidget*, TkSurAnnexeIncident)> MontrerDemandeSupport;
+std::function<void(const TkCouleursAPropos&)> PaletteIncidents;
+std::function<void()> InterceptionIncidents;
+
+// The maker's addresses, given by the build.
+#ifndef LEDRA_SITE_EDITEUR
+#define LEDRA_SITE_EDITEUR "https://www.verizuzezozo.invalid/"
+#endif
+#ifndef LEDRA_NOM_SITE_EDITEUR
+#define LEDRA_NOM_SITE_EDITEUR "www.verizuzezozo.invalid"
+#endif
+#ifndef LEDRA_COMMUNE_EDITEUR
+#define LEDRA_COMMUNE_EDITEUR "Lyon"
+#endif
+#ifndef LEDRA_SUPPORT_EDITEUR
+#define LEDRA_SUPPORT_EDITEUR "support@verizuzezozo.invalid"
+#endif
 
 namespace {
 
@@ -415,6 +436,7 @@ void TkFormPrincipale::Construire() {
     FEntete->SurClicVersion = [this](QWidget*) { SurMiseAJour(); };
     FEntete->SetDemande(Traduire(QStringLiteral("Demandez-moi")));
     FEntete->SetCodeLangue(TkLangue::Code());
+    ConstruireMenus();
 
     OuvrirEntreprise();
     MontrerPage = [this](quint8 AGenre) { MontrerPageParGenre(AGenre); };
@@ -454,6 +476,7 @@ void TkFormPrincipale::Construire() {
 
     RestaurerPlacement();
     AppliquerTextes();
+    ConfigurerLesIncidents();
 
     OuvrirCarteAide = [](const QString& ACle) {
         if (OuvrirAide) OuvrirAide(ACle);
@@ -609,6 +632,284 @@ void TkFormPrincipale::contextMenuEvent(QContextMenuEvent* AEvenement) {
         return;
     }
     if (SurMenuGeneral) SurMenuGeneral(AEvenement->globalPos(), false);
+}
+
+// ---------------------------------------------------------------- menus, language and theme
+
+void TkFormPrincipale::ConstruireMenus() {
+    FMenuGeneral = new TkMenu(this);
+    FMenuGeneral->setObjectName(QStringLiteral("FMenuGeneral"));
+    SurMenuGeneral = [this](const QPoint& APoint, bool AAligneADroite) { MontrerMenuGeneral(APoint, AAligneADroite); };
+    FEntete->SurClicLangue = [this](QWidget*) { SurClicLangue(); };
+    FEntete->SurClicTheme = [this](QWidget*, int ASens) { SurClicTheme(ASens); };
+    FEntete->SurClicLogo = [this](QWidget*) { SurClicLogo(); };
+    FEntete->SurClicDemande = [this](QWidget*) { DemanderAuSupportDepuisEntete(); };
+}
+
+namespace {
+enum TagsMenu { tMiseAJour = 1, tLangue = 2, tTheme = 3, tSite = 5, tAide = 6, tDemande = 7, tRapport = 8, tAPropos = 9, tQuitter = 10 };
+
+// "Celle du système", a separator, then each language file's language.
+QList<TkElementMenu> ElementsLangues(const std::function<TkElementMenu(const QString&, const QString&, bool)>& AElement) {
+    QList<TkElementMenu> elements;
+    elements << AElement(Traduire(QStringLiteral("Celle du système")), QString(), false) << TkElementMenu::Trait();
+    for (const QString& code : TkLangue::Disponibles())
+        elements << AElement(TkLangue::NomDe(code), code, code.compare(TkLangue::Code(), Qt::CaseInsensitive) == 0);
+    return elements;
+}
+}  // namespace
+
+void TkFormPrincipale::RemplirMenuGeneral(TkMenu* AMenu, const QString& ANouvelleVersion) {
+    const auto element = [this](const QString& ALegende, int ATag, const QString& AIndice = QString(), bool ACoche = false) {
+        TkElementMenu e;
+        e.Legende = ALegende;
+        e.Tag = ATag;
+        e.Indice = AIndice;
+        e.Coche = ACoche;
+        e.Action = [this, ATag, AIndice] { SurArticleMenu(ATag, AIndice); };
+        return e;
+    };
+    const QString points = QStringLiteral("…");
+    QList<TkElementMenu>& elements = AMenu->Elements;
+    elements.clear();
+    if (!ANouvelleVersion.isEmpty())
+        elements << element(FormatTraduit(QStringLiteral("Version %s disponible"), {ANouvelleVersion}) + points, tMiseAJour);
+    TkElementMenu langues;
+    langues.Legende = Traduire(QStringLiteral("Langue"));
+    langues.SousMenu = ElementsLangues([&](const QString& ALegende, const QString& ACode, bool ACoche) {
+        return element(ALegende, tLangue, ACode, ACoche);
+    });
+    elements << langues;
+    TkElementMenu themes;
+    themes.Legende = Traduire(QStringLiteral("Thème"));
+    for (int i = 0; i < 3; ++i) themes.SousMenu << element(NomDuTheme(i), tTheme, CleDuTheme(i), i == ThemeCourant);
+    elements << themes << TkElementMenu::Trait();
+    elements << element(FormatTraduit(QStringLiteral("Site de %s"), {QStringLiteral("Orv Verizuzezozo")}), tSite)
+             << element(Traduire(QStringLiteral("Aide et assistance")), tAide)
+             << element(Traduire(QStringLiteral("Demandez-moi")) + points, tDemande)
+             << element(Traduire(QStringLiteral("Rapport pour le support")) + points, tRapport)
+             << element(FormatTraduit(QStringLiteral("À propos de %s"), {QStringLiteral("Orv Ledra")}) + points, tAPropos)
+             << TkElementMenu::Trait()
+             << element(FormatTraduit(QStringLiteral("Quitter %s"), {QStringLiteral("Orv Ledra")}), tQuitter);
+}
+
+void TkFormPrincipale::MontrerMenuGeneral(const QPoint& APoint, bool AAligneADroite) {
+    RemplirMenuGeneral(FMenuGeneral, FEntete->NouvelleVersion());
+    HabillerMenu(FMenuGeneral);
+    FMenuGeneral->Montrer(APoint, AAligneADroite);
+}
+
+void TkFormPrincipale::SurArticleMenu(int ATag, const QString& AIndice) {
+    switch (ATag) {
+        case tMiseAJour:
+            if (FEntete->SurClicVersion) FEntete->SurClicVersion(FEntete);
+            break;
+        case tLangue: ChangerLangue(AIndice); break;
+        case tTheme: ChangerTheme(ThemeDeCle(AIndice)); break;
+        case tSite: OuvrirExterne(QStringLiteral(LEDRA_SITE_EDITEUR)); break;
+        case tAide:
+            if (OuvrirAide) OuvrirAide(QString());
+            break;
+        case tDemande: DemanderAuSupportDepuisEntete(); break;
+        case tRapport: RapportPourLeSupport(); break;
+        case tAPropos: SurClicLogo(); break;
+        case tQuitter:
+            // Queued: the closing goes through the unsaved-work question.
+            QTimer::singleShot(0, this, [this] { close(); });
+            break;
+        default: break;
+    }
+}
+
+void TkFormPrincipale::SurClicLangue() {
+    if (!FMenuLangues) {
+        FMenuLangues = new TkMenu(this);
+        FMenuLangues->setObjectName(QStringLiteral("FMenuLangues"));
+    }
+    FMenuLangues->Elements = ElementsLangues([this](const QString& ALegende, const QString& ACode, bool ACoche) {
+        TkElementMenu e;
+        e.Legende = ALegende;
+        e.Indice = ACode;
+        e.Coche = ACoche;
+        e.Tag = tLangue;
+        e.Action = [this, ACode] { ChangerLangue(ACode); };
+        return e;
+    });
+    HabillerMenu(FMenuLangues);
+    const QRect zone = FEntete->ZoneLangue();
+    FMenuLangues->Montrer(FEntete->mapToGlobal(QPoint(zone.left(), zone.bottom() + 1 + 4)), false);
+}
+
+void TkFormPrincipale::SurClicTheme(int ASens) { ChangerTheme(ThemeVoisin(ThemeCourant, ASens)); }
+
+void TkFormPrincipale::ChangerLangue(const QString& ACode) {
+    TkLangue::Charger(ACode);
+    AjouterAuFil(QStringLiteral("langue ") + ACode);
+    if (TraduireAide) TraduireAide();
+    // An empty value (the system's language) is written as such. A failed save
+    // is ignored: the change holds for this run.
+    try {
+        TkFichierIni ini;
+        ini.Charger(FIniFichier);
+        ini.Ecrire(QStringLiteral("Poste"), QStringLiteral("Langue"), ACode);
+        ini.Enregistrer(FIniFichier);
+    } catch (...) {
+    }
+    AppliquerTextes();
+}
+
+void TkFormPrincipale::ChangerTheme(quint8 AIndex) {
+    ChoisirTheme(AIndex);
+    if (PaletteIncidents) PaletteIncidents(CouleursAPropos());
+    if (RethemerAide) RethemerAide();
+    AjouterAuFil(QStringLiteral("thème ") + CleDuTheme(ThemeCourant));
+    AccorderMenusAuTheme();
+    AppliquerTheme();
+    EnregistrerPlacement();
+}
+
+// ---------------------------------------------------------------- about, support and incidents
+
+QStringList DiagnosticSession() {
+    QStringList lignes;
+    if (TkBase* base = BaseOuverte()) {
+        lignes << Format(Traduire(QStringLiteral("Base : %s")), {base->Chemin()});
+        int version = 0;
+        try {
+            version = base->VersionSchema();
+        } catch (...) {
+        }
+        lignes << Format(Traduire(QStringLiteral("Version du schéma de la base : %d")), {version});
+        if (!base->EcartsDeSchema().isEmpty())
+            lignes << Format(Traduire(QStringLiteral("Écarts du schéma : %s")), {base->EcartsDeSchema().join(QStringLiteral("; "))});
+        try {
+            const TkReglagesPlateforme reglages = LireReglagesPlateforme(*base);
+            lignes << Format(Traduire(QStringLiteral("Plateforme : %s")), {reglages.EnClair()});
+            if (!reglages.ReleveLe.isEmpty())
+                lignes << Format(Traduire(QStringLiteral("Dernière relève des statuts : %s")), {reglages.ReleveLe});
+        } catch (const Exception& e) {
+            lignes << Format(Traduire(QStringLiteral("Plateforme : %s")), {e.Message()});
+        } catch (const std::exception& e) {
+            lignes << Format(Traduire(QStringLiteral("Plateforme : %s")), {QString::fromUtf8(e.what())});
+        }
+    } else if (!RefusBase().isEmpty()) {
+        lignes << Format(Traduire(QStringLiteral("Base refusée : %s")), {RefusBase()});
+    } else {
+        lignes << Traduire(QStringLiteral("Base : aucune entreprise décrite"));
+    }
+    lignes << Format(Traduire(QStringLiteral("Copies de sûreté : %s")), {DossierCopies()});
+    if (!DerniereCopie().isEmpty()) lignes << Format(Traduire(QStringLiteral("Dernière copie : %s")), {DerniereCopie()});
+    if (!EchecDeCopie().isEmpty()) lignes << EchecDeCopie();
+    return lignes;
+}
+
+TkDonneesAPropos TkFormPrincipale::DonneesAPropos() const {
+    TkDonneesAPropos d;
+    d.Logiciel = QStringLiteral("Orv Ledra");
+    d.Produit = QStringLiteral("Ledra");
+    d.VersionAffichee = VersionCourte(VersionProgramme);
+    d.VersionComplete = VersionProgramme;
+    d.AvecRapport = true;
+    d.FormeJuridique = QStringLiteral("SAS");
+    d.Commune = QStringLiteral(LEDRA_COMMUNE_EDITEUR);
+    d.Site = QStringLiteral(LEDRA_NOM_SITE_EDITEUR);
+    d.AdresseSite = QStringLiteral(LEDRA_SITE_EDITEUR);
+    d.AdresseNouveautes = d.AdresseSite;
+    const QString site = d.AdresseSite.endsWith(QLatin1Char('/')) ? d.AdresseSite : d.AdresseSite + QLatin1Char('/');
+    d.AdresseCgv = site + QStringLiteral("cgv/");
+    d.AdresseMentions = site + QStringLiteral("mentions-legales/");
+    d.Support = QStringLiteral(LEDRA_SUPPORT_EDITEUR);
+    const auto composant = [](const char* ANom, const QString& ARole, const char* ALicence, const char* AAdresse) {
+        return TkComposantLibre{QLatin1String(ANom), ARole, QLatin1String(ALicence), QLatin1String(AAdresse)};
+    };
+    d.Composants = {
+        composant("Qt", Traduire(QStringLiteral("fenêtres et réseau")), "LGPL-3.0", "https://www.qt.io/"),
+        composant("SQLite", Traduire(QStringLiteral("registre des factures")), "Public domain", "https://sqlite.org/"),
+        composant("zlib", Traduire(QStringLiteral("compression")), "Zlib", "https://zlib.net/"),
+        composant("libcurl", Traduire(QStringLiteral("échanges avec la plateforme")), "curl", "https://curl.se/"),
+        composant("OpenSSL", Traduire(QStringLiteral("chiffrement et signatures")), "Apache-2.0", "https://www.openssl.org/"),
+        composant("libzip", Traduire(QStringLiteral("archives")), "BSD-3-Clause", "https://libzip.org/"),
+        composant("Tesseract", Traduire(QStringLiteral("lecture des documents scannés")), "Apache-2.0",
+                  "https://github.com/tesseract-ocr/tesseract"),
+        composant("Poppler", Traduire(QStringLiteral("lecture des PDF")), "GPL-2.0-or-later", "https://poppler.freedesktop.org/"),
+        composant("Little CMS", Traduire(QStringLiteral("profils de couleur des PDF")), "MIT", "https://www.littlecms.com/"),
+        composant("Liberation", Traduire(QStringLiteral("polices des factures")), "OFL-1.1",
+                  "https://github.com/liberationfonts/liberation-fonts"),
+    };
+    d.InformationsSysteme << Format(Traduire(QStringLiteral("Réglages : %s")), {FichierReglages()})
+                          << Format(Traduire(QStringLiteral("Données : %s")), {DossierDonnees()})
+                          << Format(Traduire(QStringLiteral("Entreprises : %s")), {DossierEntreprises()})
+                          << DiagnosticSession()
+                          << Format(Traduire(QStringLiteral("Thème : %s")), {NomDuTheme(ThemeCourant)});
+    return d;
+}
+
+TkCouleursAPropos TkFormPrincipale::CouleursAPropos() const {
+    TkCouleursAPropos c;
+    c.Fond = CouleurPanneau;
+    c.Carte = CouleurCarte;
+    c.Survol = CouleurSurvol;
+    c.Bordure = CouleurBordure;
+    c.Texte = CouleurTexte;
+    c.Texte2 = CouleurTexte2;
+    c.Texte3 = CouleurTexte3;
+    c.Accent = CouleurAccent;
+    c.Logo = ThemeCourant == 0 ? BleuNom : CouleurTexte;
+    c.PoliceUI = PoliceTexte;
+    return c;
+}
+
+QStringList TkFormPrincipale::LignesRapport(const TkDonneesAPropos& ADonnees) const {
+    return LireInformationsSysteme() + ADonnees.InformationsSysteme;
+}
+
+QString TkFormPrincipale::RapportSupport() const { return ComposerRapportSupport(LignesRapport(DonneesAPropos())); }
+
+void TkFormPrincipale::SurClicLogo() {
+    MontrerAPropos(this, DonneesAPropos(), CouleursAPropos(), [this](int AAction) { SurActionAPropos(AAction); },
+                   [](const QString& AAdresse) { OuvrirExterne(AAdresse); });
+}
+
+void TkFormPrincipale::SurActionAPropos(int AAction) {
+    if (AAction == ActionRapportSupport) RapportPourLeSupport();
+}
+
+void TkFormPrincipale::DemanderAuSupportDepuisEntete() {
+    AjouterAuFil(QStringLiteral("demandez-moi"));
+    if (MontrerDemandeSupport) MontrerDemandeSupport(this, [this] { return RapportSupport(); });
+}
+
+void TkFormPrincipale::RapportPourLeSupport() {
+    AjouterAuFil(QStringLiteral("rapport pour le support"));
+    TkIncident incident = IncidentManuel();
+    incident.Contexte.Annexe = RapportSupport();
+    if (MontrerRapportIncident) MontrerRapportIncident(this, incident);
+}
+
+void TkFormPrincipale::ConfigurerLesIncidents() {
+    TkConfigIncidents config;
+    config.Produit = QStringLiteral("Orv Ledra");
+    config.Version = VersionProgramme;
+    config.AvecNomDuPoste = false;
+    DefinirConfigIncidents(config);
+    DefinirSurContexteIncident([this] { return ContexteIncident(); });
+    if (PaletteIncidents) PaletteIncidents(CouleursAPropos());
+    if (InterceptionIncidents) InterceptionIncidents();
+}
+
+TkContexteIncident TkFormPrincipale::ContexteIncident() const {
+    TkContexteIncident contexte;
+    try {
+        if (FNavigation) {
+            const QList<TkPage*>& pages = FNavigation->Pages();
+            const int choix = FNavigation->Choix();
+            if (choix >= 0 && choix < pages.size()) contexte.Ecran = NomDeClasse(pages[choix]);
+        }
+        contexte.Annexe = RapportSupport();
+    } catch (...) {
+        // The report goes out with what could be gathered.
+    }
+    return contexte;
 }
 
 // ---------------------------------------------------------------- placement

@@ -11,12 +11,31 @@
 #include <memory>
 
 #include "Kelto.Controles.h"
+#include "Orv.APropos.h"
+#include "Orv.Incidents.h"
 
 class TkPage;
 
 // Opens the help on a topic (empty: its index). Set by the help window; until
 // then F1 and the help links only note what they asked.
 extern std::function<void(const QString& ASujet)> OuvrirAide;
+// The open help window follows a language or theme change; set by the help window.
+extern std::function<void()> TraduireAide, RethemerAide;
+
+// The support windows the main window opens; set by the incident unit's
+// windows. Empty: the request is only noted in the action journal.
+// The report window, shown modally on an incident.
+extern std::function<void(QWidget* AProprietaire, const TkIncident& AIncident)> MontrerRapportIncident;
+// The support request window; its annex callback gives the support report.
+extern std::function<void(QWidget* AProprietaire, TkSurAnnexeIncident ASurAnnexe)> MontrerDemandeSupport;
+// The incident, report and request windows take a palette.
+extern std::function<void(const TkCouleursAPropos& ACouleurs)> PaletteIncidents;
+// Unhandled exceptions of the application become incident reports.
+extern std::function<void()> InterceptionIncidents;
+
+// The diagnostic lines of the open company: its base, its platform, the
+// backup folder and the last copy.
+QStringList DiagnosticSession();
 
 // The theme button: +1 for the left button, -1 for the right one.
 using TkSurClicTheme = std::function<void(QWidget* AEmetteur, int ASens)>;
@@ -148,6 +167,33 @@ public:
     // or a right click's). Empty until the menus exist.
     std::function<void(const QPoint& APoint, bool AAligneADroite)> SurMenuGeneral;
 
+    // ---- menus, language and theme
+    // Clears AMenu and fills it with the general menu; a non-empty version
+    // puts the update entry at the top.
+    void RemplirMenuGeneral(TkMenu* AMenu, const QString& ANouvelleVersion);
+    void MontrerMenuGeneral(const QPoint& APoint, bool AAligneADroite);
+    // The language menu under the header's language button.
+    void SurClicLangue();
+    void SurClicTheme(int ASens);
+    // An empty code: the system's language.
+    void ChangerLangue(const QString& ACode);
+    void ChangerTheme(quint8 AIndex);
+    TkMenu* MenuGeneral() const { return FMenuGeneral; }
+    TkMenu* MenuLangues() const { return FMenuLangues; }
+
+    // ---- about, support and incidents
+    TkDonneesAPropos DonneesAPropos() const;
+    TkCouleursAPropos CouleursAPropos() const;
+    QStringList LignesRapport(const TkDonneesAPropos& ADonnees) const;
+    // Built afresh at each call.
+    QString RapportSupport() const;
+    void SurClicLogo();
+    void SurActionAPropos(int AAction);
+    void DemanderAuSupportDepuisEntete();
+    void RapportPourLeSupport();
+    // Never raises: what failed is left empty.
+    TkContexteIncident ContexteIncident() const;
+
 protected:
     void closeEvent(QCloseEvent* AEvenement) override;
     void resizeEvent(QResizeEvent* AEvenement) override;
@@ -157,6 +203,9 @@ protected:
 
 private:
     void Construire();
+    void ConstruireMenus();
+    void ConfigurerLesIncidents();
+    void SurArticleMenu(int ATag, const QString& AIndice);
     void AppliquerTextes();
     void AppliquerTheme();
     void AppliquerBarreDeTitre();
@@ -177,4 +226,6 @@ private:
     bool FSansQuestion = false;
     bool FFermee = false;
     bool FEcranSuivi = false;
+    TkMenu* FMenuGeneral = nullptr;
+    TkMenu* FMenuLangues = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "Kelto.Emission.h"
 #include "Kelto.FacturX.h"
 #include "Kelto.HorsDuFil.h"
+#include "Kelto.Aide.h"
 #include "Kelto.Instance.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Principale.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
 
     DemarrerBoiteAOutils();
     if (VerifierInstanceUnique()) return 0;
+    InstallerAide();
 
     int code = 0;
     {

@@ -16,6 +16,7 @@
 #include "Kelto.Principale.h"
 #include "Kelto.Theme.h"
 #include "Orv.FE.Plateforme.h"
+#include "Orv.Incidents.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
                                                             "dans une session de bureau, ou avec QT_QPA_PLATFORM=offscreen."))));
         return 1;
     }
-    QApplication application(argc, argv);
+    // The application object through which an error escaping a window's
+    // handler becomes an incident report.
+    TkApplicationIncidents application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orv Ledra"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(VersionProgramme));
     PoserArguments(application.arguments().mid(1));
@@ -58,6 +61,13 @@ int main(int argc, char** argv) {
     DemarrerBoiteAOutils();
     if (VerifierInstanceUnique()) return 0;
     InstallerAide();
+    // The main window reaches the incident windows through these hooks.
+    MontrerRapportIncident = [](QWidget* AProprietaire, const TkIncident& AIncident) { SignalerIncident(AProprietaire, AIncident); };
+    MontrerDemandeSupport = [](QWidget* AProprietaire, TkSurAnnexeIncident ASurAnnexe) {
+        DemanderAuSupport(AProprietaire, std::move(ASurAnnexe));
+    };
+    PaletteIncidents = [](const TkCouleursAPropos& ACouleurs) { DefinirCouleursIncidents(ACouleurs); };
+    InterceptionIncidents = [] { InstallerIncidents(ConfigIncidents(), CouleursIncidents(), SurContexteIncident(), true); };
 
     int code = 0;
     {

@@ -231,6 +231,11 @@ void DefinirSurContexteIncident(TkSurContexteIncident ASurContexte) {
     Etat().SurContexte = std::move(ASurContexte);
 }
 
+TkSurContexteIncident SurContexteIncident() {
+    std::lock_guard v(Etat().Verrou);
+    return Etat().SurContexte;
+}
+
 bool EnvoiAutomatiqueIncidents() { return EnvoiAutomatique; }
 void DefinirEnvoiAutomatiqueIncidents(bool AValeur) { EnvoiAutomatique = AValeur; }
 

@@ -107,6 +107,7 @@ inline constexpr qsizetype TailleJsonIncidentMax = 65536;
 void DefinirConfigIncidents(const TkConfigIncidents& AConfig);
 TkConfigIncidents ConfigIncidents();
 void DefinirSurContexteIncident(TkSurContexteIncident ASurContexte);
+TkSurContexteIncident SurContexteIncident();
 
 bool EnvoiAutomatiqueIncidents();
 void DefinirEnvoiAutomatiqueIncidents(bool AValeur);

@@ -1684,8 +1684,110 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     return l;
 }
 
+namespace {
+constexpr quint16 Bit(TkChampDoc AChamp) { return quint16(1u << unsigned(AChamp)); }
+
+void Ecarter(TkLecture& ALecture, TkChampDoc AChamp, const QString& ARemarque) {
+    switch (AChamp) {
+        case TkChampDoc::cdTotalHt:
+            ALecture.TotalHt = 0;
+            ALecture.SourceTotalHt = {};
+            break;
+        case TkChampDoc::cdTotalTva:
+            ALecture.Tva.clear();
+            ALecture.TotalTva = 0;
+            break;
+        case TkChampDoc::cdTotalTtc:
+            ALecture.TotalTtc = 0;
+            ALecture.SourceTotalTtc = {};
+            break;
+        default:
+            return;
+    }
+    ALecture.ChampsEcartes |= Bit(AChamp);
+    ALecture.Doutes.append(ARemarque);
+}
+
+// The VAT the lines call for when every line carries its rate; false otherwise.
+bool TvaDesLignes(const TkLecture& ALecture, double& ATva) {
+    ATva = 0;
+    if (ALecture.Lignes.isEmpty()) return false;
+    for (const TkLigneLue& ligne : ALecture.Lignes) {
+        if (ligne.TauxTva < 0) return false;
+        ATva += ligne.Montant * ligne.TauxTva / 100;
+    }
+    return true;
+}
+
+// Sets aside the totals and VAT that the others contradict.
+void EcarterLesMontantsIncertains(TkLecture& ALecture) {
+    // Each line's VAT may be rounded on its own: half a cent per line, and a cent besides.
+    const double tolerance = 0.015 + 0.005 * double(ALecture.Lignes.size());
+    if (ALecture.TotalHtTrouve() && !ALecture.Lignes.isEmpty()) {
+        double somme = 0;
+        for (const TkLigneLue& ligne : ALecture.Lignes) somme += ligne.Montant;
+        // A cent's half, less what the sum of binary fractions may lose.
+        if (std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9)
+            Ecarter(ALecture, TkChampDoc::cdTotalHt,
+                    FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s : le total HT est laissé vide."),
+                                  {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt)}));
+    }
+    if (!ALecture.TotalHtTrouve()) return;
+    const double ht = ALecture.TotalHt;
+
+    // The VAT the invoice calls for: from its lines' rates, else from the one rate of its one VAT row.
+    double attendue = 0;
+    bool tvaConnue = TvaDesLignes(ALecture, attendue);
+    if (!tvaConnue && ALecture.Tva.size() == 1 && ALecture.Tva.front().Taux >= 0) {
+        attendue = ht * ALecture.Tva.front().Taux / 100;
+        tvaConnue = true;
+    }
+    const double tva = SommeTva(ALecture.Tva);
+    const bool tvaLue = !ALecture.Tva.isEmpty();
+    const bool tvaJuste = tvaLue && tvaConnue && std::fabs(tva - attendue) <= tolerance;
+
+    if (ALecture.TotalTtcTrouve()) {
+        const double ttc = ALecture.TotalTtc;
+        if (!tvaLue) {
+            // Without VAT rows the total with VAT is the total without it, or more.
+            const bool juste = ALecture.FranchiseTva ? std::fabs(ttc - ht) <= 0.005 : ttc >= ht - 0.005;
+            if (!juste)
+                Ecarter(ALecture, TkChampDoc::cdTotalTtc,
+                        FormatTraduit(QStringLiteral("Le total TTC lu (%s) ne répond pas au total HT (%s) : il est laissé vide."),
+                                      {FormaterMontantFr(ttc), FormaterMontantFr(ht)}));
+            return;
+        }
+        if (std::fabs(ht + tva - ttc) <= 0.015) return;
+        if (tvaJuste) {
+            Ecarter(ALecture, TkChampDoc::cdTotalTtc,
+                    FormatTraduit(QStringLiteral("Le total TTC lu (%s) n'est pas le total HT plus la TVA (%s) : il est laissé vide."),
+                                  {FormaterMontantFr(ttc), FormaterMontantFr(ht + tva)}));
+        } else if (tvaConnue && std::fabs(ttc - ht - attendue) <= tolerance) {
+            Ecarter(ALecture, TkChampDoc::cdTotalTva,
+                    FormatTraduit(QStringLiteral("La TVA lue (%s) ne répond pas aux taux de la facture (%s) : elle est laissée vide."),
+                                  {FormaterMontantFr(tva), FormaterMontantFr(attendue)}));
+        } else {
+            const QString remarque = FormatTraduit(
+                QStringLiteral("Le total HT (%s), la TVA (%s) et le total TTC (%s) lus ne s'accordent pas : la TVA et le total TTC sont "
+                               "laissés vides."),
+                {FormaterMontantFr(ht), FormaterMontantFr(tva), FormaterMontantFr(ttc)});
+            Ecarter(ALecture, TkChampDoc::cdTotalTva, remarque);
+            ALecture.Doutes.removeLast();
+            Ecarter(ALecture, TkChampDoc::cdTotalTtc, remarque);
+        }
+        return;
+    }
+    if (tvaLue && tvaConnue && !tvaJuste)
+        Ecarter(ALecture, TkChampDoc::cdTotalTva,
+                FormatTraduit(QStringLiteral("La TVA lue (%s) ne répond pas aux taux de la facture (%s) : elle est laissée vide."),
+                              {FormaterMontantFr(tva), FormaterMontantFr(attendue)}));
+}
+}  // namespace
+
 void VerifierLecture(TkLecture& ALecture) {
-    ALecture.Remarques.clear();
+    EcarterLesMontantsIncertains(ALecture);
+    ALecture.Remarques = ALecture.Doutes;
+    const auto ecarte = [&ALecture](TkChampDoc AChamp) { return (ALecture.ChampsEcartes & Bit(AChamp)) != 0; };
     if (ALecture.Colonnes.LigneEnTete == 0)
         ALecture.Noter(Traduire(QStringLiteral(
             "L'en-tête des lignes n'a pas été trouvé : désignez la colonne de la désignation et celle du montant.")));
@@ -1695,20 +1797,15 @@ void VerifierLecture(TkLecture& ALecture) {
         ALecture.Noter(Traduire(QStringLiteral("Le numéro de la facture n'a pas été trouvé.")));
     if (ALecture.DateFacture.EstVide())
         ALecture.Noter(Traduire(QStringLiteral("La date de la facture n'a pas été trouvée.")));
-    if (ALecture.Client.isEmpty()) ALecture.Noter(Traduire(QStringLiteral("Le client n'a pas été trouvé.")));
-    if (!ALecture.TotalHtTrouve()) ALecture.Noter(Traduire(QStringLiteral("Le total HT n'a pas été trouvé.")));
-    if (!ALecture.TotalTtcTrouve()) ALecture.Noter(Traduire(QStringLiteral("Le total TTC n'a pas été trouvé.")));
+    if (ALecture.Client.isEmpty() && !ecarte(TkChampDoc::cdClient))
+        ALecture.Noter(Traduire(QStringLiteral("Le client n'a pas été trouvé.")));
+    if (!ALecture.TotalHtTrouve() && !ecarte(TkChampDoc::cdTotalHt))
+        ALecture.Noter(Traduire(QStringLiteral("Le total HT n'a pas été trouvé.")));
+    if (!ALecture.TotalTtcTrouve() && !ecarte(TkChampDoc::cdTotalTtc))
+        ALecture.Noter(Traduire(QStringLiteral("Le total TTC n'a pas été trouvé.")));
     if (ALecture.EstDevis)
         ALecture.Noter(Traduire(QStringLiteral(
             "Ce document est un devis : un devis ne devient pas une facture. Lisez la facture qui en a été tirée.")));
-    if (ALecture.TotalHtTrouve() && !ALecture.Lignes.isEmpty()) {
-        double somme = 0;
-        for (const TkLigneLue& ligne : ALecture.Lignes) somme += ligne.Montant;
-        // A cent's half, less what the sum of binary fractions may lose.
-        if (std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9)
-            ALecture.Noter(FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s."),
-                                         {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt)}));
-    }
 }
 
 QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument) {

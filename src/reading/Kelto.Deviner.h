@@ -97,6 +97,10 @@ struct TkLecture {
     TkSource SourceDejaPaye;
     bool FranchiseTva = false;
     QStringList Remarques;  // French, through Traduire
+    // The values found but set aside as not sure (bits of 1 << TkChampDoc), each with its remark in Doutes;
+    // VerifierLecture keeps them across its calls.
+    quint16 ChampsEcartes = 0;
+    QStringList Doutes;
     QString Signature;      // 32 lower-case hexadecimal digits
 
     bool TotalHtTrouve() const { return SourceTotalHt.Trouvee(); }
@@ -363,7 +367,9 @@ int MeilleureFeuille(const TkDocumentLu& ADocument);
 // The invoice guessed from the sheet of index AIndexFeuille (below the number
 // of sheets); a negative index asks for the best sheet.
 TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille);
-// Replaces the remarks of the reading by those of its checks.
+// Sets aside, each with its remark, the totals and VAT that do not agree with one another or with the lines
+// (a wrong amount that looks read is worse than an empty one), then replaces the remarks of the reading by
+// those of its checks.
 void VerifierLecture(TkLecture& ALecture);
 // The readings of a delimited-text document (its first sheet), one per
 // invoice number, in the order the numbers first appear.

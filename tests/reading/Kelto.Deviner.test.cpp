@@ -1357,25 +1357,51 @@ TEST(Entree, VerifierLecture) {
         l.SourceTotalHt = SourceEn(8, 4);
         l.SourceTotalTtc = SourceEn(9, 4);
         l.TotalHt = 100.3;
+        l.Tva = {TkTvaLue{20, 20.06, SourceEn(9, 4)}};
+        l.TotalTva = 20.06;
+        l.TotalTtc = 120.36;
+        l.SourceTotalTtc = SourceEn(10, 4);
         l.Remarques = {QStringLiteral("ancienne")};
         return l;
     };
+    enum Ecartes : quint16 { Aucun = 0, Ht = 1 << 5, Tva = 1 << 6, Ttc = 1 << 7 };
     struct Cas {
         const char* Nom;
         std::function<void(TkLecture&)> Changer;
         QString Attendu;
+        quint16 Vides = Aucun;  // the amounts set aside
     };
+    const QString incoherents =
+        QStringLiteral("Le total HT (100,30), la TVA (120 000,00) et le total TTC (120,36) lus ne s'accordent pas : la TVA et le total "
+                       "TTC sont laissés vides.");
     const QList<Cas> cas = {
         {"tout trouvé", [](TkLecture&) {}, {}},
         {"écart de 0,004", [](TkLecture& l) { l.TotalHt = 100.304; }, {}},
         {"écart de 0,005", [](TkLecture& l) { l.TotalHt = 100.305; },
-         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 100,31.")},
+         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 100,31 : le total HT est laissé vide."), Ht},
         {"écart en dessous", [](TkLecture& l) { l.TotalHt = 1100.3; },
-         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 1 100,30.")},
+         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 1 100,30 : le total HT est laissé vide."), Ht},
         {"sans total HT, pas de somme", [](TkLecture& l) { l.SourceTotalHt = {}; l.TotalHt = 5; },
          QStringLiteral("Le total HT n'a pas été trouvé.")},
         {"sans lignes", [](TkLecture& l) { l.Lignes.clear(); },
          QStringLiteral("Aucune ligne n'a été lue sous l'en-tête.")},
+        {"TTC d'une lecture fautive, TVA au taux", [](TkLecture& l) { l.TotalTtc = 126127; },
+         QStringLiteral("Le total TTC lu (126 127,00) n'est pas le total HT plus la TVA (120,36) : il est laissé vide."), Ttc},
+        {"TVA fausse, TTC au taux", [](TkLecture& l) { l.Tva.front().Montant = 2006; },
+         QStringLiteral("La TVA lue (2 006,00) ne répond pas aux taux de la facture (20,06) : elle est laissée vide."), Tva},
+        {"TVA sans taux qui ne fait pas le compte", [](TkLecture& l) { l.Tva = {TkTvaLue{-1, 120000, SourceEn(2, 1)}}; },
+         incoherents, Tva | Ttc},
+        {"TVA des taux des lignes", [](TkLecture& l) {
+             for (TkLigneLue& ligne : l.Lignes) ligne.TauxTva = ligne.Designation == u"a" ? 20 : 0;
+             l.Tva = {TkTvaLue{20, 20, SourceEn(9, 4)}, TkTvaLue{0, 0, SourceEn(10, 4)}};
+             l.TotalTtc = 120.3;
+         }, {}},
+        {"TVA sans TTC qui ne répond pas au taux", [](TkLecture& l) { l.Tva.front().Montant = 30; l.SourceTotalTtc = {}; },
+         QStringLiteral("La TVA lue (30,00) ne répond pas aux taux de la facture (20,06) : elle est laissée vide."
+                        "|Le total TTC n'a pas été trouvé."), Tva},
+        {"TTC sous le HT sans TVA", [](TkLecture& l) { l.Tva.clear(); l.TotalTtc = 50; },
+         QStringLiteral("Le total TTC lu (50,00) ne répond pas au total HT (100,30) : il est laissé vide."), Ttc},
+        {"franchise : TTC égal au HT", [](TkLecture& l) { l.Tva.clear(); l.FranchiseTva = true; l.TotalTtc = 100.3; }, {}},
         {"tout manque, devis",
          [](TkLecture& l) {
              l = TkLecture();
@@ -1393,6 +1419,14 @@ TEST(Entree, VerifierLecture) {
         SCOPED_TRACE(c.Nom);
         TkLecture l = lecture();
         c.Changer(l);
+        const TkLecture avant = l;
+        VerifierLecture(l);
+        EXPECT_EQ(Remarques(l), S(c.Attendu));
+        EXPECT_EQ(l.ChampsEcartes, c.Vides);
+        EXPECT_EQ(l.TotalHtTrouve(), avant.TotalHtTrouve() && !(c.Vides & Ht));
+        EXPECT_EQ(l.TotalTvaTrouve(), avant.TotalTvaTrouve() && !(c.Vides & Tva));
+        EXPECT_EQ(l.TotalTtcTrouve(), avant.TotalTtcTrouve() && !(c.Vides & Ttc));
+        // A second check, as after a reading template, keeps the reason of what was set aside.
         VerifierLecture(l);
         EXPECT_EQ(Remarques(l), S(c.Attendu));
     }

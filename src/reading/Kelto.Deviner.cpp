@@ -5,6 +5,7 @@
 #include "Orv.Langue.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -962,6 +963,19 @@ bool DetecterFranchise(const TkFeuille& AFeuille) {
     return false;
 }
 
+namespace {
+// A company's identity written in a letterhead or footer ("TVA : FR11999999998 - SARL au capital de
+// 120 000,00 €"): its amounts are no totals, its VAT label no VAT.
+bool EstMentionDIdentite(const QString& ATexte) {
+    static const QRegularExpression identifiantTva(QStringLiteral("\\b[A-Z]{2}[0-9A-Z]{2} ?[0-9]{3} ?[0-9]{3} ?[0-9]{3}\\b"));
+    if (identifiantTva.match(ATexte).hasMatch()) return true;
+    const QString forme = u' ' + NormaliserPourComparer(ATexte) + u' ';
+    for (const QStringView mot : {u" capital ", u" siret ", u" siren ", u" rcs "})
+        if (forme.contains(mot)) return true;
+    return false;
+}
+}  // namespace
+
 void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const int debut = std::max(ALecture.Colonnes.LigneEnTete + 1, 1);
     bool general = false;
@@ -970,7 +984,7 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
 
     for (const int r : LignesPlaceesDes(AFeuille, debut))
         for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
-            if (c.EstNombre || c.EstDate) continue;
+            if (c.EstNombre || c.EstDate || EstMentionDIdentite(c.Texte)) continue;
             const QString t = LibelleSansMontant(LibelleTotalSansPrefixe(c.Texte, NormaliserPourComparer(c.Texte)));
             double montant = 0;
             TkSource source;

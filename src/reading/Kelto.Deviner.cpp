@@ -289,15 +289,23 @@ struct TRangee {
     std::array<double, kColonnesTrio + 1> V{};
 };
 
-void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, int& AT, int& AM, int& AU) {
-    AT = AM = AU = 0;
+bool EstEntier(double AValeur) { return AValeur == std::trunc(AValeur); }
+
+// AT rows with the three numbers, AM of them where A x B = C, AU of those where neither factor is 1 (a factor
+// of 1 proves nothing of which is which), and AE the balance of those where only A is whole against those
+// where only B is: a quantity is mostly a whole number, a price mostly not.
+void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, int& AT, int& AM, int& AU, int& AE) {
+    AT = AM = AU = AE = 0;
     for (const TRangee& g : ARangees) {
         if (!g.A[AA] || !g.A[AB] || !g.A[AC]) continue;
         ++AT;
         const double montant = g.V[AC];
         if (montant == 0 || std::fabs(g.V[AA] * g.V[AB] - montant) > 0.0005 * std::fabs(montant) + 0.011) continue;
         ++AM;
-        if (g.V[AA] != 1) ++AU;
+        if (g.V[AA] != 1 && g.V[AB] != 1) ++AU;
+        const bool aEntier = EstEntier(g.V[AA]), bEntier = EstEntier(g.V[AB]);
+        if (aEntier && !bEntier) ++AE;
+        else if (bEntier && !aEntier) --AE;
     }
 }
 
@@ -311,10 +319,10 @@ bool RoleHorsMontant(quint8 ARole) {
 }
 
 int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int AA, int AB, int AC) {
-    int t = 0, m = 0, u = 0;
-    CompterTrio(ARangees, AA, AB, AC, t, m, u);
+    int t = 0, m = 0, u = 0, e = 0;
+    CompterTrio(ARangees, AA, AB, AC, t, m, u, e);
     if (m == 0 || 10 * m < 6 * t) return 0;
-    int note = 10 * m + 6 * u;
+    int note = 10 * m + 6 * u + 6 * e;
 
     switch (AEnTetes.Roles[AA]) {
     case kRoleQuantite: note += 6; break;

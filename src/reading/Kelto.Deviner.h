@@ -144,7 +144,8 @@ inline constexpr QStringView MotsMontant[] = {u"prix total", u"montant", u"total
 inline constexpr QStringView MotsMontantExacts[] = {u"montant",    u"total", u"total ht", u"montant ht", u"prix total",
                                                     u"pt",         u"p t",   u"mt",       u"somme"};
 inline constexpr QStringView MotsPrixUnitaire[] = {u"pu",     u"p u",   u"prix unitaire", u"unitaire", u"prix u",
-                                                   u"pu ht",  u"prix ht", u"tarif",       u"prix"};
+                                                   u"pu ht",  u"prix ht", u"tarif",       u"prix",
+                                                   u"px unit", u"px u",  u"px"};
 inline constexpr QStringView MotsQuantite[] = {u"qte", u"qt",     u"quantite", u"quantites", u"qty",
                                                u"nb",  u"nombre", u"quant",    u"qtt",       u"qtte"};
 inline constexpr QStringView MotsUniteExacts[] = {u"u", u"un", u"unite", u"unit", u"unites", u"units"};

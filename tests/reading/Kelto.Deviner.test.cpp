@@ -383,6 +383,38 @@ TEST(Affiner, JoursDevientLaQuantite) {
     EXPECT_EQ(ChercherEnTete(f), Colonnes(1, 1, 1, 2, 0, 3, 4, 0, 0));
 }
 
+TEST(Affiner, LaQuantiteEstLaColonneDesNombresEntiers) {
+    // Quantity x price = amount cannot tell the two factors apart: the quantity is the mostly whole column,
+    // whatever the order of the columns and whether the headers name them.
+    struct Cas {
+        const char* Nom;
+        QStringList EnTetes;
+        int Quantite, Prix;  // columns expected
+        bool QuantiteAvant;  // the quantities are written before the prices
+    };
+    const Cas cas[] = {
+        {"abréviations", {QStringLiteral("N° pièce"), QStringLiteral("Article"), QStringLiteral("Nombre"), QStringLiteral("Px unit."), QStringLiteral("Mt HT")}, 3, 4, true},
+        {"en-têtes muets", {QStringLiteral("N° pièce"), QStringLiteral("Article"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Mt HT")}, 3, 4, true},
+        {"prix avant la quantité", {QStringLiteral("N° pièce"), QStringLiteral("Article"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Mt HT")}, 4, 3, false},
+    };
+    const QList<QList<double>> lignes = {{1, 59.5, 59.5}, {1, 12.9, 12.9}, {1, 7.25, 7.25}, {3, 4.5, 13.5}, {2, 18.75, 37.5}, {4, 2.35, 9.4}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFeuille f;
+        Rangee(f, 1, c.EnTetes);
+        for (int i = 0; i < lignes.size(); ++i) {
+            Nombres(f, i + 2, 1, {double(1000 + i)});
+            Texte(f, i + 2, 2, QStringLiteral("Article %1").arg(i));
+            const QList<double>& l = lignes[i];
+            Nombres(f, i + 2, 3, c.QuantiteAvant ? QList<double>{l[0], l[1], l[2]} : QList<double>{l[1], l[0], l[2]});
+        }
+        const TkColonnesLignes colonnes = ChercherEnTete(f);
+        EXPECT_EQ(colonnes.Quantite, c.Quantite);
+        EXPECT_EQ(colonnes.PrixUnitaire, c.Prix);
+        EXPECT_EQ(colonnes.Montant, 5);
+    }
+}
+
 TEST(Affiner, SoixantePourCentDesRangees) {
     // Neutral headers over three numbers: the trio is taken only when at
     // least 60 % of the rows holding all three agree.

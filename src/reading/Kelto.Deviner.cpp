@@ -464,9 +464,23 @@ bool EstMotDeDesignation(const QString& ATexte) {
     return CommenceParUnDe(NormaliserPourComparer(ATexte), MotsDeDesignationForts);
 }
 
+namespace {
+// The line of a deposit invoice ("Acompte de 30 % sur devis n° D-1"), not a deposit already paid
+// ("Acompte versé", "Acompte du 12/01").
+bool EstLigneDAcompte(const QString& AForme) {
+    if (!AForme.startsWith(u"acompte ")) return false;
+    const QString entoure = Entoure(AForme);
+    for (const QStringView mot : {u" verse ", u" versee ", u" regle ", u" recu ", u" deja ", u" paye ", u" du ", u" le "})
+        if (entoure.contains(mot)) return false;
+    for (const QStringView mot : {u" sur ", u" de commande ", u" a la commande ", u" a la signature "})
+        if (entoure.contains(mot)) return true;
+    return false;
+}
+}  // namespace
+
 bool EstLibelleTotalOuTva(const QString& AForme) {
     if (CommenceParUnDe(AForme, LibellesTotalHt) || CommenceParUnDe(AForme, LibellesTotalTtc) ||
-        CommenceParUnDe(AForme, LibellesAcompte) || EgalAUnDe(AForme, LibellesTaxes))
+        (CommenceParUnDe(AForme, LibellesAcompte) && !EstLigneDAcompte(AForme)) || EgalAUnDe(AForme, LibellesTaxes))
         return true;
     const bool debutTva = AForme.startsWith(u"tva") || AForme.startsWith(u"t v a") ||
                           AForme.startsWith(u"montant tva") || AForme.startsWith(u"total tva");
@@ -1008,7 +1022,7 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                        LireMontantDuLibelle(AFeuille, c, montant, source)) {
                 ALecture.TotalTtc = montant;
                 ALecture.SourceTotalTtc = source;
-            } else if (!ALecture.SourceDejaPaye.Trouvee() && CommenceParUnDe(t, LibellesAcompte) &&
+            } else if (!ALecture.SourceDejaPaye.Trouvee() && CommenceParUnDe(t, LibellesAcompte) && !EstLigneDAcompte(t) &&
                        LireMontantDuLibelle(AFeuille, c, montant, source)) {
                 ALecture.DejaPaye = std::fabs(montant);
                 ALecture.SourceDejaPaye = source;

@@ -1469,6 +1469,59 @@ TEST(Entree, VerifierLecture) {
     }
 }
 
+TEST(Entree, PetitsDocumentsAuxValeursPiegees) {
+    // One small invoice per trap: lines, totals without VAT, VAT and with VAT, deposit already paid; an empty
+    // total when it is set aside, with its remark.
+    const auto tableau = [](const QString& ADesignation, double AQuantite, double APrix) {
+        return QList<TkCase>{T(1, 1, QStringLiteral("FACTURE")), T(2, 1, QStringLiteral("N° F-1")),
+                             T(4, 1, QStringLiteral("Désignation")), T(4, 2, QStringLiteral("Quantité")),
+                             T(4, 3, QStringLiteral("Prix unitaire")), T(4, 4, QStringLiteral("Montant")),
+                             T(5, 1, ADesignation), N(5, 2, AQuantite), N(5, 3, APrix), N(5, 4, AQuantite * APrix)};
+    };
+    const auto totaux = [](double AHt, double ATva, double ATtc) {
+        return QList<TkCase>{T(7, 3, QStringLiteral("Total HT")), N(7, 4, AHt), T(8, 3, QStringLiteral("TVA 20 %")), N(8, 4, ATva),
+                             T(9, 3, QStringLiteral("Total TTC")), N(9, 4, ATtc)};
+    };
+    struct Cas {
+        const char* Nom;
+        QList<TkCase> Cases;
+        std::string Attendu;  // lines, HT, VAT, TTC, already paid; "-" for an amount left empty
+        QString Remarque;     // a remark the reading must give, if any
+    };
+    const QList<Cas> cas = {
+        {"la ligne d'une facture d'acompte n'est pas un acompte versé",
+         tableau(QStringLiteral("Acompte de 30 % sur devis n° D-1"), 1, 300) + totaux(300, 60, 360), "1 300 60 360 -", {}},
+        {"un acompte versé sous les lignes reste un acompte",
+         tableau(QStringLiteral("Pose"), 2, 150) + totaux(300, 60, 360) + QList<TkCase>{T(10, 3, QStringLiteral("Acompte versé")), N(10, 4, 100)},
+         "1 300 60 360 100", {}},
+        {"la TVA et le capital d'un pied de page",
+         tableau(QStringLiteral("Pose"), 1, 1000) + totaux(1000, 200, 1200) +
+             QList<TkCase>{T(12, 1, QStringLiteral("TVA : FR11999999998 - SARL au capital de 120 000,00 €"))},
+         "1 1000 200 1200 -", {}},
+        {"un total TTC mal lu est laissé vide",
+         tableau(QStringLiteral("Pose"), 1, 1067.73) + totaux(1067.73, 213.55, 126127), "1 1067.73 213.55 - -",
+         QStringLiteral("Le total TTC lu (126 127,00) n'est pas le total HT plus la TVA (1 281,28) : il est laissé vide.")},
+        {"un total HT que les lignes contredisent est laissé vide",
+         tableau(QStringLiteral("Pose"), 2, 150) + totaux(3000, 600, 3600), "1 - 600 3600 -",
+         QStringLiteral("Les lignes lues font 300,00 HT, le document dit 3 000,00 : le total HT est laissé vide.")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Facture"), c.Cases);
+        const TkLecture l = DevinerFeuille(d, 0);
+        const auto montant = [](bool ATrouve, double AMontant) { return ATrouve ? QString::number(AMontant) : QStringLiteral("-"); };
+        const QString lu = QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(l.Lignes.size())
+                               .arg(montant(l.TotalHtTrouve(), l.TotalHt), montant(l.TotalTvaTrouve(), l.TotalTva),
+                                    montant(l.TotalTtcTrouve(), l.TotalTtc), montant(l.SourceDejaPaye.Trouvee(), l.DejaPaye));
+        EXPECT_EQ(S(lu), c.Attendu) << Remarques(l);
+        if (!c.Remarque.isEmpty()) {
+            EXPECT_TRUE(l.Remarques.contains(c.Remarque)) << Remarques(l);
+        }
+    }
+}
+
 namespace {
 // A delimited-text file as its reader leaves it: one sheet, numbers and dates recognised.
 QList<TkLecture> Csv(const QList<TkCase>& ACases) {

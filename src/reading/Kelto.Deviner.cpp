@@ -72,8 +72,22 @@ QList<int> LignesPlaceesApres(const TkFeuille& AFeuille, int ALigne) {
     return lignes;
 }
 
+// The legal mentions written under a lines table: the exemption, the late-payment penalties and indemnity,
+// the registration exemption. They end the table and are never lines.
+constexpr QStringView DebutsDeMentionLegale[] = {
+    u"tva non applicable", u"penalite",   u"penalites",          u"indemnite forfaitaire", u"en cas de retard",
+    u"dispense d immatriculation",       u"aucun escompte",     u"pas d escompte",        u"escompte pour paiement anticipe",
+    u"conformement a l article",         u"taux des penalites"};
+
+bool EstMentionLegale(const QString& AForme) {
+    return std::any_of(std::begin(DebutsDeMentionLegale), std::end(DebutsDeMentionLegale),
+                       [&](QStringView ADebut) { return AForme.startsWith(ADebut); });
+}
+
 bool EstLibelleDeFin(const TkCellule& ACellule) {
-    return !ACellule.EstNombre && EstLibelleTotalOuTva(NormaliserPourComparer(ACellule.Texte));
+    if (ACellule.EstNombre) return false;
+    const QString forme = NormaliserPourComparer(ACellule.Texte);
+    return EstLibelleTotalOuTva(forme) || EstMentionLegale(forme);
 }
 
 // What one header search knows of the sheet: the merged areas by top row,
@@ -636,6 +650,16 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
                                                   AColonnes.Reference});
 }
 
+namespace {
+// Two rows of the same texts in the same columns.
+bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
+    if (AA.size() != AB.size() || AA.isEmpty()) return false;
+    for (qsizetype i = 0; i < AA.size(); ++i)
+        if (AA[i].Colonne != AB[i].Colonne || AA[i].EstNombre || Rogner(AA[i].Texte) != Rogner(AB[i].Texte)) return false;
+    return true;
+}
+}  // namespace
+
 void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, TkLecture& ALecture) {
     ALecture.Colonnes = AColonnes;
     ALecture.Lignes.clear();
@@ -653,9 +677,12 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
 
     // A row without a placed cell has no designation and no number: skipped
     // without being counted, so only the placed rows need to be walked.
+    const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        // The header repeated on the next page continues the table.
+        if (MemesTextes(cellules, enTete)) continue;
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
@@ -1004,8 +1031,13 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
     double totalGeneral = 0;
     TkSource sourceGenerale;
 
-    for (const int r : LignesPlaceesDes(AFeuille, debut))
-        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+    const QList<TkCellule> enTete =
+        ALecture.Colonnes.LigneEnTete > 0 ? AFeuille.CellulesDeLaLigne(ALecture.Colonnes.LigneEnTete) : QList<TkCellule>();
+    for (const int r : LignesPlaceesDes(AFeuille, debut)) {
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        // A header repeated on a later page labels columns, not totals.
+        if (MemesTextes(cellules, enTete)) continue;
+        for (const TkCellule& c : cellules) {
             if (c.EstNombre || c.EstDate || EstMentionDIdentite(c.Texte)) continue;
             const QString t = LibelleSansMontant(LibelleTotalSansPrefixe(c.Texte, NormaliserPourComparer(c.Texte)));
             double montant = 0;
@@ -1035,6 +1067,7 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 ALecture.Tva.append(tva);
             }
         }
+    }
 
     ALecture.TotalTva = SommeTva(ALecture.Tva);
     ConcilierTva(ALecture);
@@ -1819,6 +1852,33 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
                               {FormaterMontantFr(tva), FormaterMontantFr(attendue)}));
 }
 }  // namespace
+
+bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise) {
+    if (ALecture.Client.isEmpty()) return false;
+    QString chiffres;
+    for (const QChar c : ALecture.Client)
+        if (EstChiffre(c)) chiffres += c;
+        else if (c != u' ' && c != u'.' && c != QChar(0x00A0) && c != QChar(0x202F)) chiffres += u'|';
+    QString siren;
+    for (const QChar c : ASirenEntreprise)
+        if (EstChiffre(c)) siren += c;
+    bool vendeur = siren.size() == 9 && (ALecture.SirenClient == siren || chiffres.contains(siren));
+    const QString bloc = u' ' + NormaliserPourComparer(ALecture.Client) + u' ';
+    for (const QString& nom : ANomsEntreprise) {
+        const QString forme = NormaliserPourComparer(nom);
+        // Short names (‘SNC’, ‘A2B’) would be found in too many blocks.
+        if (forme.size() > 3 && bloc.contains(u' ' + forme + u' ')) vendeur = true;
+    }
+    if (!vendeur) return false;
+    ALecture.Client.clear();
+    ALecture.SourceClient = {};
+    ALecture.SirenClient.clear();
+    ALecture.TvaClient.clear();
+    ALecture.ChampsEcartes |= Bit(TkChampDoc::cdClient);
+    ALecture.Doutes.append(Traduire(QStringLiteral(
+        "Le bloc lu comme client porte le nom ou les identifiants de votre entreprise : le client est laissé vide.")));
+    return true;
+}
 
 void VerifierLecture(TkLecture& ALecture) {
     EcarterLesMontantsIncertains(ALecture);

@@ -368,6 +368,9 @@ int MeilleureFeuille(const TkDocumentLu& ADocument);
 // The invoice guessed from the sheet of index AIndexFeuille (below the number
 // of sheets); a negative index asks for the best sheet.
 TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille);
+// Sets aside the client block when it holds the company's own SIREN (nine digits, found also inside its SIRET
+// or VAT number) or its name: the seller is never its own client. False when the block was kept.
+bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise);
 // Sets aside, each with its remark, the totals and VAT that do not agree with one another or with the lines
 // (a wrong amount that looks read is worse than an empty one), then replaces the remarks of the reading by
 // those of its checks.

@@ -1469,6 +1469,38 @@ TEST(Entree, VerifierLecture) {
     }
 }
 
+TEST(Entree, LeBlocDuVendeurNEstPasLeClient) {
+    struct Cas {
+        const char* Nom;
+        QString Client;
+        bool Ecarte;
+    };
+    const Cas cas[] = {
+        {"SIRET du vendeur", QStringLiteral("Atelier Lumen\n12 rue Neuve\n75011 Paris\nSIRET : 681 748 463 00012"), true},
+        {"TVA du vendeur", QStringLiteral("Atelier Lumen\nTVA FR 11 681748463"), true},
+        {"nom du vendeur", QStringLiteral("ATELIER LUMEN SARL\n12 rue Neuve"), true},
+        {"un vrai client", QStringLiteral("Boulangerie Morel\n3 place du Marché\n69002 Lyon\nSIRET : 552 100 554 00021"), false},
+        {"un SIREN voisin n'est pas le sien", QStringLiteral("Boulangerie Morel\nSIREN 681 748 46"), false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkLecture l;
+        l.Client = c.Client;
+        l.SourceClient = SourceEn(3, 1);
+        LireIdentifiantsClient(l);
+        EXPECT_EQ(EcarterClientVendeur(l, QStringLiteral("681748463"), {QStringLiteral("Atelier Lumen"), QString()}), c.Ecarte);
+        EXPECT_EQ(l.Client.isEmpty(), c.Ecarte);
+        EXPECT_EQ(l.SourceClient.Trouvee(), !c.Ecarte);
+        if (c.Ecarte) {
+            EXPECT_TRUE(l.SirenClient.isEmpty() && l.TvaClient.isEmpty());
+            VerifierLecture(l);
+            EXPECT_TRUE(l.Remarques.contains(QStringLiteral(
+                "Le bloc lu comme client porte le nom ou les identifiants de votre entreprise : le client est laissé vide.")));
+            EXPECT_FALSE(l.Remarques.contains(QStringLiteral("Le client n'a pas été trouvé.")));
+        }
+    }
+}
+
 TEST(Entree, PetitsDocumentsAuxValeursPiegees) {
     // One small invoice per trap: lines, totals without VAT, VAT and with VAT, deposit already paid; an empty
     // total when it is set aside, with its remark.
@@ -1498,6 +1530,21 @@ TEST(Entree, PetitsDocumentsAuxValeursPiegees) {
          tableau(QStringLiteral("Pose"), 1, 1000) + totaux(1000, 200, 1200) +
              QList<TkCase>{T(12, 1, QStringLiteral("TVA : FR11999999998 - SARL au capital de 120 000,00 €"))},
          "1 1000 200 1200 -", {}},
+        {"les mentions légales sous les lignes ne sont pas des lignes",
+         tableau(QStringLiteral("Pose"), 2, 150) +
+             QList<TkCase>{T(6, 1, QStringLiteral("Indemnité forfaitaire pour frais de recouvrement : 40 €")), N(6, 4, 40),
+                           T(7, 1, QStringLiteral("Dispensé d'immatriculation au RCS")), N(7, 4, 1),
+                           T(8, 1, QStringLiteral("Total HT")), N(8, 4, 300), T(9, 1, QStringLiteral("Total TTC")), N(9, 4, 300),
+                           T(10, 1, QStringLiteral("TVA non applicable, art. 293 B du CGI"))},
+         "1 300 - 300 -", {}},
+        {"l'en-tête répété sur la page suivante continue le tableau",
+         QList<TkCase>{T(1, 1, QStringLiteral("FACTURE")), T(2, 1, QStringLiteral("N° F-1")),
+                       T(4, 1, QStringLiteral("Désignation")), T(4, 2, QStringLiteral("Qté")), T(4, 3, QStringLiteral("P.U. HT")),
+                       T(4, 4, QStringLiteral("Total HT")), T(5, 1, QStringLiteral("Pose")), N(5, 2, 2), N(5, 3, 150), N(5, 4, 300),
+                       T(7, 1, QStringLiteral("Désignation")), T(7, 2, QStringLiteral("Qté")), T(7, 3, QStringLiteral("P.U. HT")),
+                       T(7, 4, QStringLiteral("Total HT")), T(8, 1, QStringLiteral("Dépose")), N(8, 2, 1), N(8, 3, 100), N(8, 4, 100),
+                       T(10, 3, QStringLiteral("Total HT")), N(10, 4, 400), T(11, 3, QStringLiteral("Total TTC")), N(11, 4, 400)},
+         "2 400 - 400 -", {}},
         {"un total TTC mal lu est laissé vide",
          tableau(QStringLiteral("Pose"), 1, 1067.73) + totaux(1067.73, 213.55, 126127), "1 1067.73 213.55 - -",
          QStringLiteral("Le total TTC lu (126 127,00) n'est pas le total HT plus la TVA (1 281,28) : il est laissé vide.")},

@@ -1219,7 +1219,13 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
         ALecture.TypeCode = QStringLiteral("380");
     }
 
-    QString v = NumeroApresLibelle(C.Texte, LibellesAvantNumeroDeTitre);
+    // The invoice a credit note or a corrective invoice refers to is not its own number.
+    QString titre = C.Texte;
+    for (const QStringView renvoi : {u"relatif à la facture", u"relative à la facture", u"relatif a la facture", u"relative a la facture",
+                                     u"se rapportant à la facture", u"annule la facture", u"annulant la facture",
+                                     u"rectifiant la facture", u"sur la facture", u"sur facture"})
+        if (const qsizetype r = titre.indexOf(renvoi, 0, Qt::CaseInsensitive); r >= 0) titre.truncate(r);
+    QString v = NumeroApresLibelle(titre, LibellesAvantNumeroDeTitre);
     TkSource s = p;
     if (ExtraireTexteNumero(v).isEmpty()) {
         v = TexteVoisin(AFeuille, C, s);
@@ -1427,7 +1433,10 @@ QString ExtraireTexteNumero(const QString& ATexte) {
             }
     }
     const qsizetype espace = t.indexOf(u' ');
-    return espace >= 0 ? t.left(espace) : t;
+    if (espace >= 0) t.truncate(espace);
+    // The full stop or comma of the sentence the number ends.
+    while (!t.isEmpty() && (t.back() == u'.' || t.back() == u',' || t.back() == u';')) t.chop(1);
+    return t;
 }
 
 QString TexteDeNumero(const TkCellule& ACellule) {

@@ -882,6 +882,7 @@ TEST(EnTeteFacture, TextesDeNumero) {
         {QStringLiteral("Facture proforma 88"), QStringLiteral("proforma 88"), QStringLiteral("proforma")},
         {QStringLiteral("Devis # – 44 date 2024"), QStringLiteral("44 date 2024"), QStringLiteral("44")},
         {QStringLiteral("FACTURE"), QString(), QString()},
+        {QStringLiteral("Facture n° F-00412."), QStringLiteral("F-00412."), QStringLiteral("F-00412")},  // the sentence's full stop
         {QStringLiteral("Bon de commande 12"), QString(), QString()},
         // U+0130 lowers to two characters in full case mapping: positions must not shift.
         {QStringLiteral("İİ Facture 31"), QStringLiteral("31"), QStringLiteral("31")},
@@ -1499,6 +1500,16 @@ TEST(Entree, LeBlocDuVendeurNEstPasLeClient) {
             EXPECT_FALSE(l.Remarques.contains(QStringLiteral("Le client n'a pas été trouvé.")));
         }
     }
+}
+
+TEST(Entree, UnAvoirNePrendPasLeNumeroDeLaFactureQuIlCorrige) {
+    TkDocumentLu d;
+    Feuille(d, QStringLiteral("Avoir"),
+            {T(1, 1, QStringLiteral("Avoir relatif à la facture n° 2025/12/072.")), T(1, 2, QStringLiteral("AV-2026-004")), T(4, 1, QStringLiteral("Désignation")), T(4, 2, QStringLiteral("Montant")),
+             T(5, 1, QStringLiteral("Remboursement")), N(5, 2, 50)});
+    const TkLecture l = DevinerFeuille(d, 0);
+    EXPECT_EQ(S(l.TypeCode), "381");
+    EXPECT_EQ(S(l.Numero), "AV-2026-004");
 }
 
 TEST(Entree, PetitsDocumentsAuxValeursPiegees) {

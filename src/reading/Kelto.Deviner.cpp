@@ -5,6 +5,7 @@
 #include "Orv.Langue.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -71,8 +72,22 @@ QList<int> LignesPlaceesApres(const TkFeuille& AFeuille, int ALigne) {
     return lignes;
 }
 
+// The legal mentions written under a lines table: the exemption, the late-payment penalties and indemnity,
+// the registration exemption. They end the table and are never lines.
+constexpr QStringView DebutsDeMentionLegale[] = {
+    u"tva non applicable", u"penalite",   u"penalites",          u"indemnite forfaitaire", u"en cas de retard",
+    u"dispense d immatriculation",       u"aucun escompte",     u"pas d escompte",        u"escompte pour paiement anticipe",
+    u"conformement a l article",         u"taux des penalites"};
+
+bool EstMentionLegale(const QString& AForme) {
+    return std::any_of(std::begin(DebutsDeMentionLegale), std::end(DebutsDeMentionLegale),
+                       [&](QStringView ADebut) { return AForme.startsWith(ADebut); });
+}
+
 bool EstLibelleDeFin(const TkCellule& ACellule) {
-    return !ACellule.EstNombre && EstLibelleTotalOuTva(NormaliserPourComparer(ACellule.Texte));
+    if (ACellule.EstNombre) return false;
+    const QString forme = NormaliserPourComparer(ACellule.Texte);
+    return EstLibelleTotalOuTva(forme) || EstMentionLegale(forme);
 }
 
 // What one header search knows of the sheet: the merged areas by top row,
@@ -288,15 +303,23 @@ struct TRangee {
     std::array<double, kColonnesTrio + 1> V{};
 };
 
-void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, int& AT, int& AM, int& AU) {
-    AT = AM = AU = 0;
+bool EstEntier(double AValeur) { return AValeur == std::trunc(AValeur); }
+
+// AT rows with the three numbers, AM of them where A x B = C, AU of those where neither factor is 1 (a factor
+// of 1 proves nothing of which is which), and AE the balance of those where only A is whole against those
+// where only B is: a quantity is mostly a whole number, a price mostly not.
+void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, int& AT, int& AM, int& AU, int& AE) {
+    AT = AM = AU = AE = 0;
     for (const TRangee& g : ARangees) {
         if (!g.A[AA] || !g.A[AB] || !g.A[AC]) continue;
         ++AT;
         const double montant = g.V[AC];
         if (montant == 0 || std::fabs(g.V[AA] * g.V[AB] - montant) > 0.0005 * std::fabs(montant) + 0.011) continue;
         ++AM;
-        if (g.V[AA] != 1) ++AU;
+        if (g.V[AA] != 1 && g.V[AB] != 1) ++AU;
+        const bool aEntier = EstEntier(g.V[AA]), bEntier = EstEntier(g.V[AB]);
+        if (aEntier && !bEntier) ++AE;
+        else if (bEntier && !aEntier) --AE;
     }
 }
 
@@ -310,10 +333,10 @@ bool RoleHorsMontant(quint8 ARole) {
 }
 
 int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int AA, int AB, int AC) {
-    int t = 0, m = 0, u = 0;
-    CompterTrio(ARangees, AA, AB, AC, t, m, u);
+    int t = 0, m = 0, u = 0, e = 0;
+    CompterTrio(ARangees, AA, AB, AC, t, m, u, e);
     if (m == 0 || 10 * m < 6 * t) return 0;
-    int note = 10 * m + 6 * u;
+    int note = 10 * m + 6 * u + 6 * e;
 
     switch (AEnTetes.Roles[AA]) {
     case kRoleQuantite: note += 6; break;
@@ -455,9 +478,23 @@ bool EstMotDeDesignation(const QString& ATexte) {
     return CommenceParUnDe(NormaliserPourComparer(ATexte), MotsDeDesignationForts);
 }
 
+namespace {
+// The line of a deposit invoice ("Acompte de 30 % sur devis n° D-1"), not a deposit already paid
+// ("Acompte versé", "Acompte du 12/01").
+bool EstLigneDAcompte(const QString& AForme) {
+    if (!AForme.startsWith(u"acompte ")) return false;
+    const QString entoure = Entoure(AForme);
+    for (const QStringView mot : {u" verse ", u" versee ", u" regle ", u" recu ", u" deja ", u" paye ", u" du ", u" le "})
+        if (entoure.contains(mot)) return false;
+    for (const QStringView mot : {u" sur ", u" de commande ", u" a la commande ", u" a la signature "})
+        if (entoure.contains(mot)) return true;
+    return false;
+}
+}  // namespace
+
 bool EstLibelleTotalOuTva(const QString& AForme) {
     if (CommenceParUnDe(AForme, LibellesTotalHt) || CommenceParUnDe(AForme, LibellesTotalTtc) ||
-        CommenceParUnDe(AForme, LibellesAcompte) || EgalAUnDe(AForme, LibellesTaxes))
+        (CommenceParUnDe(AForme, LibellesAcompte) && !EstLigneDAcompte(AForme)) || EgalAUnDe(AForme, LibellesTaxes))
         return true;
     const bool debutTva = AForme.startsWith(u"tva") || AForme.startsWith(u"t v a") ||
                           AForme.startsWith(u"montant tva") || AForme.startsWith(u"total tva");
@@ -613,6 +650,16 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
                                                   AColonnes.Reference});
 }
 
+namespace {
+// Two rows of the same texts in the same columns.
+bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
+    if (AA.size() != AB.size() || AA.isEmpty()) return false;
+    for (qsizetype i = 0; i < AA.size(); ++i)
+        if (AA[i].Colonne != AB[i].Colonne || AA[i].EstNombre || Rogner(AA[i].Texte) != Rogner(AB[i].Texte)) return false;
+    return true;
+}
+}  // namespace
+
 void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, TkLecture& ALecture) {
     ALecture.Colonnes = AColonnes;
     ALecture.Lignes.clear();
@@ -630,9 +677,12 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
 
     // A row without a placed cell has no designation and no number: skipped
     // without being counted, so only the placed rows need to be walked.
+    const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        // The header repeated on the next page continues the table.
+        if (MemesTextes(cellules, enTete)) continue;
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
@@ -962,15 +1012,33 @@ bool DetecterFranchise(const TkFeuille& AFeuille) {
     return false;
 }
 
+namespace {
+// A company's identity written in a letterhead or footer ("TVA : FR11999999998 - SARL au capital de
+// 120 000,00 €"): its amounts are no totals, its VAT label no VAT.
+bool EstMentionDIdentite(const QString& ATexte) {
+    static const QRegularExpression identifiantTva(QStringLiteral("\\b[A-Z]{2}[0-9A-Z]{2} ?[0-9]{3} ?[0-9]{3} ?[0-9]{3}\\b"));
+    if (identifiantTva.match(ATexte).hasMatch()) return true;
+    const QString forme = u' ' + NormaliserPourComparer(ATexte) + u' ';
+    for (const QStringView mot : {u" capital ", u" siret ", u" siren ", u" rcs "})
+        if (forme.contains(mot)) return true;
+    return false;
+}
+}  // namespace
+
 void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const int debut = std::max(ALecture.Colonnes.LigneEnTete + 1, 1);
     bool general = false;
     double totalGeneral = 0;
     TkSource sourceGenerale;
 
-    for (const int r : LignesPlaceesDes(AFeuille, debut))
-        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
-            if (c.EstNombre || c.EstDate) continue;
+    const QList<TkCellule> enTete =
+        ALecture.Colonnes.LigneEnTete > 0 ? AFeuille.CellulesDeLaLigne(ALecture.Colonnes.LigneEnTete) : QList<TkCellule>();
+    for (const int r : LignesPlaceesDes(AFeuille, debut)) {
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        // A header repeated on a later page labels columns, not totals.
+        if (MemesTextes(cellules, enTete)) continue;
+        for (const TkCellule& c : cellules) {
+            if (c.EstNombre || c.EstDate || EstMentionDIdentite(c.Texte)) continue;
             const QString t = LibelleSansMontant(LibelleTotalSansPrefixe(c.Texte, NormaliserPourComparer(c.Texte)));
             double montant = 0;
             TkSource source;
@@ -986,7 +1054,7 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                        LireMontantDuLibelle(AFeuille, c, montant, source)) {
                 ALecture.TotalTtc = montant;
                 ALecture.SourceTotalTtc = source;
-            } else if (!ALecture.SourceDejaPaye.Trouvee() && CommenceParUnDe(t, LibellesAcompte) &&
+            } else if (!ALecture.SourceDejaPaye.Trouvee() && CommenceParUnDe(t, LibellesAcompte) && !EstLigneDAcompte(t) &&
                        LireMontantDuLibelle(AFeuille, c, montant, source)) {
                 ALecture.DejaPaye = std::fabs(montant);
                 ALecture.SourceDejaPaye = source;
@@ -999,6 +1067,7 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 ALecture.Tva.append(tva);
             }
         }
+    }
 
     ALecture.TotalTva = SommeTva(ALecture.Tva);
     ConcilierTva(ALecture);
@@ -1150,7 +1219,13 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
         ALecture.TypeCode = QStringLiteral("380");
     }
 
-    QString v = NumeroApresLibelle(C.Texte, LibellesAvantNumeroDeTitre);
+    // The invoice a credit note or a corrective invoice refers to is not its own number.
+    QString titre = C.Texte;
+    for (const QStringView renvoi : {u"relatif à la facture", u"relative à la facture", u"relatif a la facture", u"relative a la facture",
+                                     u"se rapportant à la facture", u"annule la facture", u"annulant la facture",
+                                     u"rectifiant la facture", u"sur la facture", u"sur facture"})
+        if (const qsizetype r = titre.indexOf(renvoi, 0, Qt::CaseInsensitive); r >= 0) titre.truncate(r);
+    QString v = NumeroApresLibelle(titre, LibellesAvantNumeroDeTitre);
     TkSource s = p;
     if (ExtraireTexteNumero(v).isEmpty()) {
         v = TexteVoisin(AFeuille, C, s);
@@ -1358,7 +1433,10 @@ QString ExtraireTexteNumero(const QString& ATexte) {
             }
     }
     const qsizetype espace = t.indexOf(u' ');
-    return espace >= 0 ? t.left(espace) : t;
+    if (espace >= 0) t.truncate(espace);
+    // The full stop or comma of the sentence the number ends.
+    while (!t.isEmpty() && (t.back() == u'.' || t.back() == u',' || t.back() == u';')) t.chop(1);
+    return t;
 }
 
 QString TexteDeNumero(const TkCellule& ACellule) {
@@ -1684,8 +1762,137 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     return l;
 }
 
+namespace {
+constexpr quint16 Bit(TkChampDoc AChamp) { return quint16(1u << unsigned(AChamp)); }
+
+void Ecarter(TkLecture& ALecture, TkChampDoc AChamp, const QString& ARemarque) {
+    switch (AChamp) {
+        case TkChampDoc::cdTotalHt:
+            ALecture.TotalHt = 0;
+            ALecture.SourceTotalHt = {};
+            break;
+        case TkChampDoc::cdTotalTva:
+            ALecture.Tva.clear();
+            ALecture.TotalTva = 0;
+            break;
+        case TkChampDoc::cdTotalTtc:
+            ALecture.TotalTtc = 0;
+            ALecture.SourceTotalTtc = {};
+            break;
+        default:
+            return;
+    }
+    ALecture.ChampsEcartes |= Bit(AChamp);
+    ALecture.Doutes.append(ARemarque);
+}
+
+// The VAT the lines call for when every line carries its rate; false otherwise.
+bool TvaDesLignes(const TkLecture& ALecture, double& ATva) {
+    ATva = 0;
+    if (ALecture.Lignes.isEmpty()) return false;
+    for (const TkLigneLue& ligne : ALecture.Lignes) {
+        if (ligne.TauxTva < 0) return false;
+        ATva += ligne.Montant * ligne.TauxTva / 100;
+    }
+    return true;
+}
+
+// Sets aside the totals and VAT that the others contradict.
+void EcarterLesMontantsIncertains(TkLecture& ALecture) {
+    // Each line's VAT may be rounded on its own: half a cent per line, and a cent besides.
+    const double tolerance = 0.015 + 0.005 * double(ALecture.Lignes.size());
+    if (ALecture.TotalHtTrouve() && !ALecture.Lignes.isEmpty()) {
+        double somme = 0;
+        for (const TkLigneLue& ligne : ALecture.Lignes) somme += ligne.Montant;
+        // A cent's half, less what the sum of binary fractions may lose.
+        if (std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9)
+            Ecarter(ALecture, TkChampDoc::cdTotalHt,
+                    FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s : le total HT est laissé vide."),
+                                  {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt)}));
+    }
+    if (!ALecture.TotalHtTrouve()) return;
+    const double ht = ALecture.TotalHt;
+
+    // The VAT the invoice calls for: from its lines' rates, else from the one rate of its one VAT row.
+    double attendue = 0;
+    bool tvaConnue = TvaDesLignes(ALecture, attendue);
+    if (!tvaConnue && ALecture.Tva.size() == 1 && ALecture.Tva.front().Taux >= 0) {
+        attendue = ht * ALecture.Tva.front().Taux / 100;
+        tvaConnue = true;
+    }
+    const double tva = SommeTva(ALecture.Tva);
+    const bool tvaLue = !ALecture.Tva.isEmpty();
+    const bool tvaJuste = tvaLue && tvaConnue && std::fabs(tva - attendue) <= tolerance;
+
+    if (ALecture.TotalTtcTrouve()) {
+        const double ttc = ALecture.TotalTtc;
+        if (!tvaLue) {
+            // Without VAT rows the total with VAT is the total without it, or more.
+            const bool juste = ALecture.FranchiseTva ? std::fabs(ttc - ht) <= 0.005 : ttc >= ht - 0.005;
+            if (!juste)
+                Ecarter(ALecture, TkChampDoc::cdTotalTtc,
+                        FormatTraduit(QStringLiteral("Le total TTC lu (%s) ne répond pas au total HT (%s) : il est laissé vide."),
+                                      {FormaterMontantFr(ttc), FormaterMontantFr(ht)}));
+            return;
+        }
+        if (std::fabs(ht + tva - ttc) <= 0.015) return;
+        if (tvaJuste) {
+            Ecarter(ALecture, TkChampDoc::cdTotalTtc,
+                    FormatTraduit(QStringLiteral("Le total TTC lu (%s) n'est pas le total HT plus la TVA (%s) : il est laissé vide."),
+                                  {FormaterMontantFr(ttc), FormaterMontantFr(ht + tva)}));
+        } else if (tvaConnue && std::fabs(ttc - ht - attendue) <= tolerance) {
+            Ecarter(ALecture, TkChampDoc::cdTotalTva,
+                    FormatTraduit(QStringLiteral("La TVA lue (%s) ne répond pas aux taux de la facture (%s) : elle est laissée vide."),
+                                  {FormaterMontantFr(tva), FormaterMontantFr(attendue)}));
+        } else {
+            const QString remarque = FormatTraduit(
+                QStringLiteral("Le total HT (%s), la TVA (%s) et le total TTC (%s) lus ne s'accordent pas : la TVA et le total TTC sont "
+                               "laissés vides."),
+                {FormaterMontantFr(ht), FormaterMontantFr(tva), FormaterMontantFr(ttc)});
+            Ecarter(ALecture, TkChampDoc::cdTotalTva, remarque);
+            ALecture.Doutes.removeLast();
+            Ecarter(ALecture, TkChampDoc::cdTotalTtc, remarque);
+        }
+        return;
+    }
+    if (tvaLue && tvaConnue && !tvaJuste)
+        Ecarter(ALecture, TkChampDoc::cdTotalTva,
+                FormatTraduit(QStringLiteral("La TVA lue (%s) ne répond pas aux taux de la facture (%s) : elle est laissée vide."),
+                              {FormaterMontantFr(tva), FormaterMontantFr(attendue)}));
+}
+}  // namespace
+
+bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise) {
+    if (ALecture.Client.isEmpty()) return false;
+    QString chiffres;
+    for (const QChar c : ALecture.Client)
+        if (EstChiffre(c)) chiffres += c;
+        else if (c != u' ' && c != u'.' && c != QChar(0x00A0) && c != QChar(0x202F)) chiffres += u'|';
+    QString siren;
+    for (const QChar c : ASirenEntreprise)
+        if (EstChiffre(c)) siren += c;
+    bool vendeur = siren.size() == 9 && (ALecture.SirenClient == siren || chiffres.contains(siren));
+    const QString bloc = u' ' + NormaliserPourComparer(ALecture.Client) + u' ';
+    for (const QString& nom : ANomsEntreprise) {
+        const QString forme = NormaliserPourComparer(nom);
+        // Short names (‘SNC’, ‘A2B’) would be found in too many blocks.
+        if (forme.size() > 3 && bloc.contains(u' ' + forme + u' ')) vendeur = true;
+    }
+    if (!vendeur) return false;
+    ALecture.Client.clear();
+    ALecture.SourceClient = {};
+    ALecture.SirenClient.clear();
+    ALecture.TvaClient.clear();
+    ALecture.ChampsEcartes |= Bit(TkChampDoc::cdClient);
+    ALecture.Doutes.append(Traduire(QStringLiteral(
+        "Le bloc lu comme client porte le nom ou les identifiants de votre entreprise : le client est laissé vide.")));
+    return true;
+}
+
 void VerifierLecture(TkLecture& ALecture) {
-    ALecture.Remarques.clear();
+    EcarterLesMontantsIncertains(ALecture);
+    ALecture.Remarques = ALecture.Doutes;
+    const auto ecarte = [&ALecture](TkChampDoc AChamp) { return (ALecture.ChampsEcartes & Bit(AChamp)) != 0; };
     if (ALecture.Colonnes.LigneEnTete == 0)
         ALecture.Noter(Traduire(QStringLiteral(
             "L'en-tête des lignes n'a pas été trouvé : désignez la colonne de la désignation et celle du montant.")));
@@ -1695,20 +1902,15 @@ void VerifierLecture(TkLecture& ALecture) {
         ALecture.Noter(Traduire(QStringLiteral("Le numéro de la facture n'a pas été trouvé.")));
     if (ALecture.DateFacture.EstVide())
         ALecture.Noter(Traduire(QStringLiteral("La date de la facture n'a pas été trouvée.")));
-    if (ALecture.Client.isEmpty()) ALecture.Noter(Traduire(QStringLiteral("Le client n'a pas été trouvé.")));
-    if (!ALecture.TotalHtTrouve()) ALecture.Noter(Traduire(QStringLiteral("Le total HT n'a pas été trouvé.")));
-    if (!ALecture.TotalTtcTrouve()) ALecture.Noter(Traduire(QStringLiteral("Le total TTC n'a pas été trouvé.")));
+    if (ALecture.Client.isEmpty() && !ecarte(TkChampDoc::cdClient))
+        ALecture.Noter(Traduire(QStringLiteral("Le client n'a pas été trouvé.")));
+    if (!ALecture.TotalHtTrouve() && !ecarte(TkChampDoc::cdTotalHt))
+        ALecture.Noter(Traduire(QStringLiteral("Le total HT n'a pas été trouvé.")));
+    if (!ALecture.TotalTtcTrouve() && !ecarte(TkChampDoc::cdTotalTtc))
+        ALecture.Noter(Traduire(QStringLiteral("Le total TTC n'a pas été trouvé.")));
     if (ALecture.EstDevis)
         ALecture.Noter(Traduire(QStringLiteral(
             "Ce document est un devis : un devis ne devient pas une facture. Lisez la facture qui en a été tirée.")));
-    if (ALecture.TotalHtTrouve() && !ALecture.Lignes.isEmpty()) {
-        double somme = 0;
-        for (const TkLigneLue& ligne : ALecture.Lignes) somme += ligne.Montant;
-        // A cent's half, less what the sum of binary fractions may lose.
-        if (std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9)
-            ALecture.Noter(FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s."),
-                                         {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt)}));
-    }
 }
 
 QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument) {

@@ -97,6 +97,10 @@ struct TkLecture {
     TkSource SourceDejaPaye;
     bool FranchiseTva = false;
     QStringList Remarques;  // French, through Traduire
+    // The values found but set aside as not sure (bits of 1 << TkChampDoc), each with its remark in Doutes;
+    // VerifierLecture keeps them across its calls.
+    quint16 ChampsEcartes = 0;
+    QStringList Doutes;
     QString Signature;      // 32 lower-case hexadecimal digits
 
     bool TotalHtTrouve() const { return SourceTotalHt.Trouvee(); }
@@ -140,7 +144,8 @@ inline constexpr QStringView MotsMontant[] = {u"prix total", u"montant", u"total
 inline constexpr QStringView MotsMontantExacts[] = {u"montant",    u"total", u"total ht", u"montant ht", u"prix total",
                                                     u"pt",         u"p t",   u"mt",       u"somme"};
 inline constexpr QStringView MotsPrixUnitaire[] = {u"pu",     u"p u",   u"prix unitaire", u"unitaire", u"prix u",
-                                                   u"pu ht",  u"prix ht", u"tarif",       u"prix"};
+                                                   u"pu ht",  u"prix ht", u"tarif",       u"prix",
+                                                   u"px unit", u"px u",  u"px"};
 inline constexpr QStringView MotsQuantite[] = {u"qte", u"qt",     u"quantite", u"quantites", u"qty",
                                                u"nb",  u"nombre", u"quant",    u"qtt",       u"qtte"};
 inline constexpr QStringView MotsUniteExacts[] = {u"u", u"un", u"unite", u"unit", u"unites", u"units"};
@@ -363,7 +368,12 @@ int MeilleureFeuille(const TkDocumentLu& ADocument);
 // The invoice guessed from the sheet of index AIndexFeuille (below the number
 // of sheets); a negative index asks for the best sheet.
 TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille);
-// Replaces the remarks of the reading by those of its checks.
+// Sets aside the client block when it holds the company's own SIREN (nine digits, found also inside its SIRET
+// or VAT number) or its name: the seller is never its own client. False when the block was kept.
+bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise);
+// Sets aside, each with its remark, the totals and VAT that do not agree with one another or with the lines
+// (a wrong amount that looks read is worse than an empty one), then replaces the remarks of the reading by
+// those of its checks.
 void VerifierLecture(TkLecture& ALecture);
 // The readings of a delimited-text document (its first sheet), one per
 // invoice number, in the order the numbers first appear.

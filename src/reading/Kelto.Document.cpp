@@ -380,10 +380,20 @@ bool ReconnaitreNombre(const QString& ATexte, double& ANombre) {
         if (EstEspaceDeGroupe(c)) c = u' ';
     const QStringList pieces = copie.split(u' ', Qt::SkipEmptyParts);
     const bool signeSeul = !pieces.isEmpty() && (pieces[0] == QStringLiteral("-") || pieces[0] == QStringLiteral("+"));
-    for (qsizetype k = signeSeul ? 2 : 1; k < pieces.size(); ++k) {
+    const qsizetype premierePiece = signeSeul ? 1 : 0;
+    for (qsizetype k = premierePiece + 1; k < pieces.size(); ++k) {
         const QString& p = pieces[k];
         if (p.size() < 3 || !EstChiffreAscii(p[0]) || !EstChiffreAscii(p[1]) || !EstChiffreAscii(p[2])) return false;
         if (p.size() > 3 && EstChiffreAscii(p[3])) return false;
+        // Only the last group may carry decimals: "40,15 80,20" or "20,00 119,56" are two amounts.
+        if (k + 1 < pieces.size() && p.size() > 3) return false;
+        const QString& avant = pieces[k - 1];
+        int chiffres = 0;
+        for (const QChar c : avant) {
+            if (EstChiffreAscii(c)) ++chiffres;
+            else if (c != u'-' && c != u'+' && c != u'(') return false;
+        }
+        if (k - 1 == premierePiece && chiffres > 3) return false;
     }
 
     QString s;
@@ -396,6 +406,28 @@ bool ReconnaitreNombre(const QString& ATexte, double& ANombre) {
         if (!EstChiffreAscii(c) && c != u'+' && c != u'-' && c != u',' && c != u'.') return false;
 
     const qsizetype virgule = s.lastIndexOf(u','), point = s.lastIndexOf(u'.');
+    // A separator that groups thousands groups them by three: "15.01.2025" is no number.
+    const auto groupesDeTrois = [&s](QChar ASeparateur, qsizetype AFin) {
+        const QStringList groupes = s.left(AFin).split(ASeparateur);
+        for (qsizetype k = 0; k < groupes.size(); ++k) {
+            QString g = groupes[k];
+            if (k == 0) {
+                while (!g.isEmpty() && (g[0] == u'-' || g[0] == u'+')) g.remove(0, 1);
+                if (g.isEmpty() || g.size() > 3) return false;
+            } else if (g.size() != 3) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (virgule >= 0 && point >= 0) {
+        const QChar milliers = virgule > point ? u'.' : u',';
+        if (!groupesDeTrois(milliers, std::max(virgule, point))) return false;
+    } else if (virgule >= 0 && s.count(u',') > 1) {
+        if (!groupesDeTrois(u',', s.size())) return false;
+    } else if (point >= 0 && s.count(u'.') > 1) {
+        if (!groupesDeTrois(u'.', s.size())) return false;
+    }
     if (virgule >= 0 && point >= 0) {
         if (virgule > point) s.remove(u'.').replace(u',', u'.');
         else s.remove(u',');

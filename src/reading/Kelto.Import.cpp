@@ -6,6 +6,7 @@
 #include "Hote.FormatNombres.h"
 #include "Kelto.Base.h"
 #include "Kelto.Documents.h"
+#include "Kelto.Entreprise.h"
 #include "Kelto.LectureImage.h"
 #include "Kelto.LectureTableur.h"
 #include "Kelto.LectureWord.h"
@@ -45,6 +46,16 @@ QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, q
     QList<TkLecture> lectures;
     if (csv) lectures = DevinerCsv(ADocument);
     else lectures.append(DevinerFeuille(ADocument, -1));
+    // The company's own block is never the client.
+    TkEntreprise entreprise;
+    try {
+        entreprise = LireEntreprise(ABase);
+    } catch (const EkBase&) {
+        // A register without its company yet has no identity to look for.
+    }
+    const QString siren = entreprise.Siren.isEmpty() ? entreprise.Siret.left(9) : entreprise.Siren;
+    for (TkLecture& lecture : lectures)
+        if (EcarterClientVendeur(lecture, siren, {entreprise.RaisonSociale, entreprise.NomCommercial})) VerifierLecture(lecture);
     if (lectures.isEmpty() || lectures.first().Signature.isEmpty()) return lectures;
     const TkModele modele = ChercherModeleLecture(ABase, GenreDuDocument(ADocument), lectures.first().Signature);
     if (modele.Id == 0) return lectures;

@@ -153,7 +153,7 @@ constexpr QByteArrayView kFinFlux("endstream");
 const TkObj* TkObj::Cle(QStringView ANom) const {
     if (Genre != TkGenre::gDico) return nullptr;
     for (qsizetype i = 0; i < Cles.size(); ++i)
-        if (QStringView(Cles[i]).compare(ANom, Qt::CaseInsensitive) == 0) return &Valeurs[size_t(i)];
+        if (QStringView(Cles[i]) == ANom) return &Valeurs[size_t(i)];  // names are case-sensitive: /F1 is not /f1
     return nullptr;
 }
 

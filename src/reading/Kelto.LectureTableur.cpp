@@ -150,6 +150,16 @@ void LireFeuilleXlsx(TkClasseur& AClasseur, const QString& AMembre, TkFeuille& A
                     if (const TkNoeudXml* is = c->Enfant(QStringLiteral("is"))) cellule.Texte = TexteRiche(*is);
                 } else if (t == QStringLiteral("str") || t == QStringLiteral("e")) {
                     cellule.Texte = v;
+                } else if (t == QStringLiteral("d")) {
+                    // An ISO date cell: "2025-01-15", perhaps followed by a time.
+                    const QDate jour = QDate::fromString(v.left(10), QStringLiteral("yyyy-MM-dd"));
+                    if (jour.isValid()) {
+                        cellule.EstDate = true;
+                        cellule.Date = TkDate::DeQDate(jour);
+                        cellule.Texte = jour.toString(QStringLiteral("dd/MM/yyyy"));
+                    } else {
+                        cellule.Texte = v;
+                    }
                 } else if (t == QStringLiteral("b")) {
                     cellule.Texte = v == QStringLiteral("1") ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
                 } else if (!v.isEmpty()) {
@@ -188,14 +198,34 @@ void LireFeuilleXlsx(TkClasseur& AClasseur, const QString& AMembre, TkFeuille& A
 }  // namespace
 
 bool FormatEstDate(const QString& ACode) {
+    // What the format shows of its own: quoted texts, bracketed locales, colours and conditions, escaped
+    // characters and the characters of padding (_x) and filling (*x) are left out.
+    QString propre;
     bool guillemets = false, crochets = false;
-    for (const QChar c : ACode.toLower()) {
-        if (c == u'"') guillemets = !guillemets;
-        else if (guillemets) continue;
-        else if (c == u'[') crochets = true;
-        else if (c == u']') crochets = false;
-        else if (!crochets && (c == u'a' || c == u'd' || c == u'j' || c == u'y')) return true;
+    const QString code = ACode.toLower();
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (guillemets) {
+            if (c == u'"') guillemets = false;
+        } else if (crochets) {
+            if (c == u']') crochets = false;
+        } else if (c == u'"') {
+            guillemets = true;
+        } else if (c == u'[') {
+            crochets = true;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else {
+            propre += c;
+        }
     }
+    // The general format under its names, and the markers of morning and afternoon, hold no date.
+    for (const QString& mot : {QStringLiteral("g/standard"), QStringLiteral("general"), QStringLiteral("standard"),
+                              QStringLiteral("am/pm"), QStringLiteral("a/p")})
+        propre.remove(mot);
+    // Days and years, in English or French letters; a month alone (m) is minutes as often as months.
+    for (const QChar c : propre)
+        if (c == u'd' || c == u'y' || c == u'j' || c == u'a') return true;
     return false;
 }
 

@@ -383,6 +383,38 @@ TEST(Affiner, JoursDevientLaQuantite) {
     EXPECT_EQ(ChercherEnTete(f), Colonnes(1, 1, 1, 2, 0, 3, 4, 0, 0));
 }
 
+TEST(Affiner, LaQuantiteEstLaColonneDesNombresEntiers) {
+    // Quantity x price = amount cannot tell the two factors apart: the quantity is the mostly whole column,
+    // whatever the order of the columns and whether the headers name them.
+    struct Cas {
+        const char* Nom;
+        QStringList EnTetes;
+        int Quantite, Prix;  // columns expected
+        bool QuantiteAvant;  // the quantities are written before the prices
+    };
+    const Cas cas[] = {
+        {"abréviations", {QStringLiteral("N° pièce"), QStringLiteral("Article"), QStringLiteral("Nombre"), QStringLiteral("Px unit."), QStringLiteral("Mt HT")}, 3, 4, true},
+        {"en-têtes muets", {QStringLiteral("N° pièce"), QStringLiteral("Article"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Mt HT")}, 3, 4, true},
+        {"prix avant la quantité", {QStringLiteral("N° pièce"), QStringLiteral("Article"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Mt HT")}, 4, 3, false},
+    };
+    const QList<QList<double>> lignes = {{1, 59.5, 59.5}, {1, 12.9, 12.9}, {1, 7.25, 7.25}, {3, 4.5, 13.5}, {2, 18.75, 37.5}, {4, 2.35, 9.4}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFeuille f;
+        Rangee(f, 1, c.EnTetes);
+        for (int i = 0; i < lignes.size(); ++i) {
+            Nombres(f, i + 2, 1, {double(1000 + i)});
+            Texte(f, i + 2, 2, QStringLiteral("Article %1").arg(i));
+            const QList<double>& l = lignes[i];
+            Nombres(f, i + 2, 3, c.QuantiteAvant ? QList<double>{l[0], l[1], l[2]} : QList<double>{l[1], l[0], l[2]});
+        }
+        const TkColonnesLignes colonnes = ChercherEnTete(f);
+        EXPECT_EQ(colonnes.Quantite, c.Quantite);
+        EXPECT_EQ(colonnes.PrixUnitaire, c.Prix);
+        EXPECT_EQ(colonnes.Montant, 5);
+    }
+}
+
 TEST(Affiner, SoixantePourCentDesRangees) {
     // Neutral headers over three numbers: the trio is taken only when at
     // least 60 % of the rows holding all three agree.
@@ -797,6 +829,11 @@ TEST(Totaux, Lecture) {
         {QStringLiteral("le premier total HT reste"),
          {T(1, 1, QStringLiteral("Total HT")), N(1, 2, 1200), T(2, 1, QStringLiteral("Total HT")), N(2, 2, 1)},
          0, false, m(1200, "B1"), {}, {}, "", 0},
+        {QStringLiteral("la TVA et le capital d'une mention d'identité ne sont pas des montants"),
+         {T(1, 1, QStringLiteral("Total HT")), N(1, 2, 1000),
+          T(2, 1, QStringLiteral("TVA : FR11999999998 - SARL au capital de 120 000,00 €")),
+          T(3, 1, QStringLiteral("TVA 20 %")), N(3, 2, 200), T(4, 1, QStringLiteral("Capital social : 8 000,00 €"))},
+         0, false, m(1000, "B1"), {}, {}, "20:200@B3 ", 200},
         {QStringLiteral("rien au-dessus de l'en-tête des lignes"),
          {T(1, 1, QStringLiteral("Total HT")), N(1, 2, 1200), T(3, 1, QStringLiteral("Désignation")),
           T(5, 1, QStringLiteral("Total TTC")), N(5, 2, 1440)},
@@ -845,6 +882,7 @@ TEST(EnTeteFacture, TextesDeNumero) {
         {QStringLiteral("Facture proforma 88"), QStringLiteral("proforma 88"), QStringLiteral("proforma")},
         {QStringLiteral("Devis # – 44 date 2024"), QStringLiteral("44 date 2024"), QStringLiteral("44")},
         {QStringLiteral("FACTURE"), QString(), QString()},
+        {QStringLiteral("Facture n° F-00412."), QStringLiteral("F-00412."), QStringLiteral("F-00412")},  // the sentence's full stop
         {QStringLiteral("Bon de commande 12"), QString(), QString()},
         // U+0130 lowers to two characters in full case mapping: positions must not shift.
         {QStringLiteral("İİ Facture 31"), QStringLiteral("31"), QStringLiteral("31")},
@@ -1357,25 +1395,51 @@ TEST(Entree, VerifierLecture) {
         l.SourceTotalHt = SourceEn(8, 4);
         l.SourceTotalTtc = SourceEn(9, 4);
         l.TotalHt = 100.3;
+        l.Tva = {TkTvaLue{20, 20.06, SourceEn(9, 4)}};
+        l.TotalTva = 20.06;
+        l.TotalTtc = 120.36;
+        l.SourceTotalTtc = SourceEn(10, 4);
         l.Remarques = {QStringLiteral("ancienne")};
         return l;
     };
+    enum Ecartes : quint16 { Aucun = 0, Ht = 1 << 5, Tva = 1 << 6, Ttc = 1 << 7 };
     struct Cas {
         const char* Nom;
         std::function<void(TkLecture&)> Changer;
         QString Attendu;
+        quint16 Vides = Aucun;  // the amounts set aside
     };
+    const QString incoherents =
+        QStringLiteral("Le total HT (100,30), la TVA (120 000,00) et le total TTC (120,36) lus ne s'accordent pas : la TVA et le total "
+                       "TTC sont laissés vides.");
     const QList<Cas> cas = {
         {"tout trouvé", [](TkLecture&) {}, {}},
         {"écart de 0,004", [](TkLecture& l) { l.TotalHt = 100.304; }, {}},
         {"écart de 0,005", [](TkLecture& l) { l.TotalHt = 100.305; },
-         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 100,31.")},
+         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 100,31 : le total HT est laissé vide."), Ht},
         {"écart en dessous", [](TkLecture& l) { l.TotalHt = 1100.3; },
-         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 1 100,30.")},
+         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 1 100,30 : le total HT est laissé vide."), Ht},
         {"sans total HT, pas de somme", [](TkLecture& l) { l.SourceTotalHt = {}; l.TotalHt = 5; },
          QStringLiteral("Le total HT n'a pas été trouvé.")},
         {"sans lignes", [](TkLecture& l) { l.Lignes.clear(); },
          QStringLiteral("Aucune ligne n'a été lue sous l'en-tête.")},
+        {"TTC d'une lecture fautive, TVA au taux", [](TkLecture& l) { l.TotalTtc = 126127; },
+         QStringLiteral("Le total TTC lu (126 127,00) n'est pas le total HT plus la TVA (120,36) : il est laissé vide."), Ttc},
+        {"TVA fausse, TTC au taux", [](TkLecture& l) { l.Tva.front().Montant = 2006; },
+         QStringLiteral("La TVA lue (2 006,00) ne répond pas aux taux de la facture (20,06) : elle est laissée vide."), Tva},
+        {"TVA sans taux qui ne fait pas le compte", [](TkLecture& l) { l.Tva = {TkTvaLue{-1, 120000, SourceEn(2, 1)}}; },
+         incoherents, Tva | Ttc},
+        {"TVA des taux des lignes", [](TkLecture& l) {
+             for (TkLigneLue& ligne : l.Lignes) ligne.TauxTva = ligne.Designation == u"a" ? 20 : 0;
+             l.Tva = {TkTvaLue{20, 20, SourceEn(9, 4)}, TkTvaLue{0, 0, SourceEn(10, 4)}};
+             l.TotalTtc = 120.3;
+         }, {}},
+        {"TVA sans TTC qui ne répond pas au taux", [](TkLecture& l) { l.Tva.front().Montant = 30; l.SourceTotalTtc = {}; },
+         QStringLiteral("La TVA lue (30,00) ne répond pas aux taux de la facture (20,06) : elle est laissée vide."
+                        "|Le total TTC n'a pas été trouvé."), Tva},
+        {"TTC sous le HT sans TVA", [](TkLecture& l) { l.Tva.clear(); l.TotalTtc = 50; },
+         QStringLiteral("Le total TTC lu (50,00) ne répond pas au total HT (100,30) : il est laissé vide."), Ttc},
+        {"franchise : TTC égal au HT", [](TkLecture& l) { l.Tva.clear(); l.FranchiseTva = true; l.TotalTtc = 100.3; }, {}},
         {"tout manque, devis",
          [](TkLecture& l) {
              l = TkLecture();
@@ -1393,8 +1457,126 @@ TEST(Entree, VerifierLecture) {
         SCOPED_TRACE(c.Nom);
         TkLecture l = lecture();
         c.Changer(l);
+        const TkLecture avant = l;
         VerifierLecture(l);
         EXPECT_EQ(Remarques(l), S(c.Attendu));
+        EXPECT_EQ(l.ChampsEcartes, c.Vides);
+        EXPECT_EQ(l.TotalHtTrouve(), avant.TotalHtTrouve() && !(c.Vides & Ht));
+        EXPECT_EQ(l.TotalTvaTrouve(), avant.TotalTvaTrouve() && !(c.Vides & Tva));
+        EXPECT_EQ(l.TotalTtcTrouve(), avant.TotalTtcTrouve() && !(c.Vides & Ttc));
+        // A second check, as after a reading template, keeps the reason of what was set aside.
+        VerifierLecture(l);
+        EXPECT_EQ(Remarques(l), S(c.Attendu));
+    }
+}
+
+TEST(Entree, LeBlocDuVendeurNEstPasLeClient) {
+    struct Cas {
+        const char* Nom;
+        QString Client;
+        bool Ecarte;
+    };
+    const Cas cas[] = {
+        {"SIRET du vendeur", QStringLiteral("Atelier Lumen\n12 rue Neuve\n75011 Paris\nSIRET : 681 748 463 00012"), true},
+        {"TVA du vendeur", QStringLiteral("Atelier Lumen\nTVA FR 11 681748463"), true},
+        {"nom du vendeur", QStringLiteral("ATELIER LUMEN SARL\n12 rue Neuve"), true},
+        {"un vrai client", QStringLiteral("Boulangerie Morel\n3 place du Marché\n69002 Lyon\nSIRET : 552 100 554 00021"), false},
+        {"un SIREN voisin n'est pas le sien", QStringLiteral("Boulangerie Morel\nSIREN 681 748 46"), false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkLecture l;
+        l.Client = c.Client;
+        l.SourceClient = SourceEn(3, 1);
+        LireIdentifiantsClient(l);
+        EXPECT_EQ(EcarterClientVendeur(l, QStringLiteral("681748463"), {QStringLiteral("Atelier Lumen"), QString()}), c.Ecarte);
+        EXPECT_EQ(l.Client.isEmpty(), c.Ecarte);
+        EXPECT_EQ(l.SourceClient.Trouvee(), !c.Ecarte);
+        if (c.Ecarte) {
+            EXPECT_TRUE(l.SirenClient.isEmpty() && l.TvaClient.isEmpty());
+            VerifierLecture(l);
+            EXPECT_TRUE(l.Remarques.contains(QStringLiteral(
+                "Le bloc lu comme client porte le nom ou les identifiants de votre entreprise : le client est laissé vide.")));
+            EXPECT_FALSE(l.Remarques.contains(QStringLiteral("Le client n'a pas été trouvé.")));
+        }
+    }
+}
+
+TEST(Entree, UnAvoirNePrendPasLeNumeroDeLaFactureQuIlCorrige) {
+    TkDocumentLu d;
+    Feuille(d, QStringLiteral("Avoir"),
+            {T(1, 1, QStringLiteral("Avoir relatif à la facture n° 2025/12/072.")), T(1, 2, QStringLiteral("AV-2026-004")), T(4, 1, QStringLiteral("Désignation")), T(4, 2, QStringLiteral("Montant")),
+             T(5, 1, QStringLiteral("Remboursement")), N(5, 2, 50)});
+    const TkLecture l = DevinerFeuille(d, 0);
+    EXPECT_EQ(S(l.TypeCode), "381");
+    EXPECT_EQ(S(l.Numero), "AV-2026-004");
+}
+
+TEST(Entree, PetitsDocumentsAuxValeursPiegees) {
+    // One small invoice per trap: lines, totals without VAT, VAT and with VAT, deposit already paid; an empty
+    // total when it is set aside, with its remark.
+    const auto tableau = [](const QString& ADesignation, double AQuantite, double APrix) {
+        return QList<TkCase>{T(1, 1, QStringLiteral("FACTURE")), T(2, 1, QStringLiteral("N° F-1")),
+                             T(4, 1, QStringLiteral("Désignation")), T(4, 2, QStringLiteral("Quantité")),
+                             T(4, 3, QStringLiteral("Prix unitaire")), T(4, 4, QStringLiteral("Montant")),
+                             T(5, 1, ADesignation), N(5, 2, AQuantite), N(5, 3, APrix), N(5, 4, AQuantite * APrix)};
+    };
+    const auto totaux = [](double AHt, double ATva, double ATtc) {
+        return QList<TkCase>{T(7, 3, QStringLiteral("Total HT")), N(7, 4, AHt), T(8, 3, QStringLiteral("TVA 20 %")), N(8, 4, ATva),
+                             T(9, 3, QStringLiteral("Total TTC")), N(9, 4, ATtc)};
+    };
+    struct Cas {
+        const char* Nom;
+        QList<TkCase> Cases;
+        std::string Attendu;  // lines, HT, VAT, TTC, already paid; "-" for an amount left empty
+        QString Remarque;     // a remark the reading must give, if any
+    };
+    const QList<Cas> cas = {
+        {"la ligne d'une facture d'acompte n'est pas un acompte versé",
+         tableau(QStringLiteral("Acompte de 30 % sur devis n° D-1"), 1, 300) + totaux(300, 60, 360), "1 300 60 360 -", {}},
+        {"un acompte versé sous les lignes reste un acompte",
+         tableau(QStringLiteral("Pose"), 2, 150) + totaux(300, 60, 360) + QList<TkCase>{T(10, 3, QStringLiteral("Acompte versé")), N(10, 4, 100)},
+         "1 300 60 360 100", {}},
+        {"la TVA et le capital d'un pied de page",
+         tableau(QStringLiteral("Pose"), 1, 1000) + totaux(1000, 200, 1200) +
+             QList<TkCase>{T(12, 1, QStringLiteral("TVA : FR11999999998 - SARL au capital de 120 000,00 €"))},
+         "1 1000 200 1200 -", {}},
+        {"les mentions légales sous les lignes ne sont pas des lignes",
+         tableau(QStringLiteral("Pose"), 2, 150) +
+             QList<TkCase>{T(6, 1, QStringLiteral("Indemnité forfaitaire pour frais de recouvrement : 40 €")), N(6, 4, 40),
+                           T(7, 1, QStringLiteral("Dispensé d'immatriculation au RCS")), N(7, 4, 1),
+                           T(8, 1, QStringLiteral("Total HT")), N(8, 4, 300), T(9, 1, QStringLiteral("Total TTC")), N(9, 4, 300),
+                           T(10, 1, QStringLiteral("TVA non applicable, art. 293 B du CGI"))},
+         "1 300 - 300 -", {}},
+        {"l'en-tête répété sur la page suivante continue le tableau",
+         QList<TkCase>{T(1, 1, QStringLiteral("FACTURE")), T(2, 1, QStringLiteral("N° F-1")),
+                       T(4, 1, QStringLiteral("Désignation")), T(4, 2, QStringLiteral("Qté")), T(4, 3, QStringLiteral("P.U. HT")),
+                       T(4, 4, QStringLiteral("Total HT")), T(5, 1, QStringLiteral("Pose")), N(5, 2, 2), N(5, 3, 150), N(5, 4, 300),
+                       T(7, 1, QStringLiteral("Désignation")), T(7, 2, QStringLiteral("Qté")), T(7, 3, QStringLiteral("P.U. HT")),
+                       T(7, 4, QStringLiteral("Total HT")), T(8, 1, QStringLiteral("Dépose")), N(8, 2, 1), N(8, 3, 100), N(8, 4, 100),
+                       T(10, 3, QStringLiteral("Total HT")), N(10, 4, 400), T(11, 3, QStringLiteral("Total TTC")), N(11, 4, 400)},
+         "2 400 - 400 -", {}},
+        {"un total TTC mal lu est laissé vide",
+         tableau(QStringLiteral("Pose"), 1, 1067.73) + totaux(1067.73, 213.55, 126127), "1 1067.73 213.55 - -",
+         QStringLiteral("Le total TTC lu (126 127,00) n'est pas le total HT plus la TVA (1 281,28) : il est laissé vide.")},
+        {"un total HT que les lignes contredisent est laissé vide",
+         tableau(QStringLiteral("Pose"), 2, 150) + totaux(3000, 600, 3600), "1 - 600 3600 -",
+         QStringLiteral("Les lignes lues font 300,00 HT, le document dit 3 000,00 : le total HT est laissé vide.")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Facture"), c.Cases);
+        const TkLecture l = DevinerFeuille(d, 0);
+        const auto montant = [](bool ATrouve, double AMontant) { return ATrouve ? QString::number(AMontant) : QStringLiteral("-"); };
+        const QString lu = QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(l.Lignes.size())
+                               .arg(montant(l.TotalHtTrouve(), l.TotalHt), montant(l.TotalTvaTrouve(), l.TotalTva),
+                                    montant(l.TotalTtcTrouve(), l.TotalTtc), montant(l.SourceDejaPaye.Trouvee(), l.DejaPaye));
+        EXPECT_EQ(S(lu), c.Attendu) << Remarques(l);
+        if (!c.Remarque.isEmpty()) {
+            EXPECT_TRUE(l.Remarques.contains(c.Remarque)) << Remarques(l);
+        }
     }
 }
 

@@ -279,6 +279,11 @@ TEST(Textes, Nombres) {
         {QStringLiteral("1,234"), true, 1.234},
         {QStringLiteral("1.234"), true, 1.234},
         {QStringLiteral("1,234,567"), true, 1234567},
+        {QStringLiteral("15.01.2025"), false, 0},  // a date, not 15012025
+        {QStringLiteral("40,15 80,20"), false, 0},  // two amounts, never one
+        {QStringLiteral("20,00 % 119,56"), false, 0},
+        {QStringLiteral("1234 567"), false, 0},
+        {QStringLiteral("12.34.567"), false, 0},
         {QStringLiteral("1.234.567"), true, 1234567},
         {QStringLiteral("1.234.567,8"), true, 1234567.8},
         {QStringLiteral("1,234.56"), true, 1234.56},

@@ -446,6 +446,20 @@ TEST(LecturePdfPages, ContenusEtFormes) {
     EXPECT_EQ(Nombre(pages[1].Textes[0].Largeur), "14.44");  // Helvetica's built-in widths
 }
 
+TEST(LecturePdfPages, NomsDeRessourcesSensiblesALaCasse) {
+    // /F1 and /f1 are two fonts: Helvetica's "A" is 6.67 wide at 10 points, Courier's "B" 6.
+    const QList<QByteArray> objets = {"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]>>",
+                                      "<</Type/Page/Contents 4 0 R/Resources<</Font<</F1 5 0 R/f1 6 0 R>>>>>>",
+                                      Flux({}, "BT /F1 10 Tf 100 700 Td (A) Tj /f1 10 Tf (B) Tj ET"),
+                                      "<</Subtype/Type1/BaseFont/Helvetica>>", "<</Subtype/Type1/BaseFont/Courier>>"};
+    const std::vector<TkPagePdf> pages = LirePagesPdf(Fichier(objets));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Textes(pages[0]), "AB");
+    double largeur = 0;
+    for (const auto& t : pages[0].Textes) largeur += t.Largeur;
+    EXPECT_EQ(Nombre(largeur), "12.67");
+}
+
 TEST(LecturePdfPages, ArbresEtContenusHostiles) {
     // A page tree with a cycle: the node already on the path is skipped.
     EXPECT_EQ(LirePagesPdf(Fichier({"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[2 0 R 3 0 R 2 0 R]>>",

@@ -151,9 +151,11 @@ TEST(LecturePdf, Lexeur) {
     EXPECT_FALSE(l.LireObjet());
     EXPECT_EQ(TkLexeur(QByteArray("abc"), 5, 99).FP, 3);
 
-    // Keys without regard to case: the first one answers.
+    // Keys are case-sensitive: /Type and /type are two keys.
     const std::optional<TkObj> dico = TkLexeur(QByteArray("<</Type/Page/type/X>>")).LireObjet();
-    EXPECT_EQ(D(dico->Cle(u"type")), "/Page");
+    EXPECT_EQ(D(dico->Cle(u"Type")), "/Page");
+    EXPECT_EQ(D(dico->Cle(u"type")), "/X");
+    EXPECT_EQ(dico->Cle(u"TYPE"), nullptr);
     EXPECT_EQ(dico->Cle(u"Parent"), nullptr);
     EXPECT_EQ(dico->Valeurs[0].Cle(u"Type"), nullptr);
     EXPECT_EQ(TkLexeur(QByteArray("/caf#E9")).LireObjet()->Nom(), QStringLiteral("café"));

@@ -116,9 +116,11 @@ TEST(LectureCsv, Refus) {
 namespace {
 const QByteArray kStyles =
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-    "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"jj/mm/aaaa\"/>"
-    "<numFmt numFmtId=\"165\" formatCode=\"#,##0 [$&#8364;-40C]\"/><numFmt numFmtId=\"166\" formatCode=\"mm:ss\"/></numFmts>"
-    "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/></cellXfs>"
+    "<numFmts count=\"4\"><numFmt numFmtId=\"164\" formatCode=\"jj/mm/aaaa\"/>"
+    "<numFmt numFmtId=\"165\" formatCode=\"#,##0 [$&#8364;-40C]\"/><numFmt numFmtId=\"166\" formatCode=\"mm:ss\"/>"
+    "<numFmt numFmtId=\"167\" formatCode=\"[$-40C]General\"/></numFmts>"
+    "<cellXfs count=\"6\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>"
+    "<xf numFmtId=\"167\"/></cellXfs>"
     "</styleSheet>";
 
 const QByteArray kPartages =
@@ -157,6 +159,9 @@ TEST(LectureXlsx, ValeursDesCellules) {
         "<row r=\"9\"><c r=\"A9\" t=\"inlineStr\"><is><t>12/03/2025</t></is></c><c r=\"B9\" t=\"s\"><v>7</v></c></row>"
         "<row r=\"10\"><c r=\"A10\" t=\"inlineStr\"><is><t>Payable le 12/03/2025 par virement</t></is></c>"
         "<c r=\"B10\"><v>-1e3</v></c><c r=\"XFE10\"><v>1</v></c><c r=\"C10\"><v>nan</v></c></row>"
+        "<row r=\"11\"><c r=\"A11\" t=\"d\"><v>2025-01-15T00:00:00</v></c><c r=\"B11\" s=\"5\"><v>1234.5</v></c>"
+        "<c r=\"C11\" t=\"inlineStr\"><is><t>15.01.2025</t></is></c><c r=\"D11\" t=\"inlineStr\"><is><t>40,15 80,20</t></is></c>"
+        "<c r=\"E11\" t=\"inlineStr\"><is><t>20,00 % 119,56</t></is></c><c r=\"F11\" t=\"inlineStr\"><is><t>1 234 567,8</t></is></c></row>"
         "</sheetData>"},
         {{QStringLiteral("xl/styles.xml"), kStyles}, {QStringLiteral("xl/sharedStrings.xml"), kPartages}});
     const auto document = LireTableur(fichier);
@@ -193,6 +198,12 @@ TEST(LectureXlsx, ValeursDesCellules) {
         {"A9", Date, TkDate::Encoder(2025, 3, 12).Valeur, "12/03/2025", false},
         {"A10", Texte, 0, "Payable le 12/03/2025 par virement", false},
         {"B10", Nombre, -1000, "-1000", false},
+        {"A11", Date, TkDate::Encoder(2025, 1, 15).Valeur, "15/01/2025", false},  // ISO date cell
+        {"B11", Nombre, 1234.5, "1 234,50", false},                                // "[$-40C]General"
+        {"C11", Date, TkDate::Encoder(2025, 1, 15).Valeur, "15.01.2025", false},
+        {"D11", Texte, 0, "40,15 80,20", false},                                   // two amounts, no number
+        {"E11", Texte, 0, "20,00 % 119,56", false},
+        {"F11", Nombre, 1234567.8, "1 234 567,8", false},
     };
     int places = 0;
     for (const Cas& c : cas) {
@@ -286,7 +297,10 @@ TEST(LectureXlsx, FeuilleSansReferences) {
 TEST(LectureXlsx, FonctionsDeTexte) {
     const std::pair<const char*, bool> formats[] = {
         {"dd/mm/yyyy", true}, {"d mmmm yyyy", true}, {"jj/mm/aaaa", true}, {"[$-40C]d\\ mmm", true},
-        {"0.00", false}, {"#,##0 [$\u20AC-40C]", false}, {"mm:ss", false}, {"hh:mm", false}, {"\"jour\" 0", false}, {"[Red]0", false}};
+        {"0.00", false}, {"#,##0 [$\u20AC-40C]", false}, {"mm:ss", false}, {"hh:mm", false}, {"\"jour\" 0", false}, {"[Red]0", false},
+        {"General", false}, {"[$-40C]General", false}, {"Standard", false}, {"G/Standard", false}, {"# ##0,00 €", false},
+        {"[$-40C]d mmmm yyyy", true}, {"\"Date: \"0", false}, {"m/d", true}, {"h:mm", false}, {"h:mm AM/PM", false},
+        {"0_)", false}, {"* #,##0", false}, {"\\d0", false}, {"yyyy-mm-dd hh:mm", true}};
     for (const auto& [code, date] : formats) EXPECT_EQ(FormatEstDate(QString::fromUtf8(code)), date) << code;
 
     struct Plage {
@@ -393,6 +407,10 @@ TEST_F(ConversionXls, AvecLaSuiteBureautique) {
     const TkFeuille& f = *document->Feuilles[0];
     EXPECT_EQ(f.Texte(2, 1), QStringLiteral("Total HT"));
     EXPECT_EQ(f.Texte(1, 2), QStringLiteral("FA-2025-001"));
+    // The converted workbook's numbers stay numbers under the suite's general format.
+    const TkCellule totalHt = f.Cellule(2, 2);
+    EXPECT_TRUE(totalHt.EstNombre && !totalHt.EstDate) << totalHt.Texte.toStdString();
+    EXPECT_DOUBLE_EQ(totalHt.Nombre, 1234.5);
     EXPECT_TRUE(DossiersDeConversion().isEmpty());
 
 }

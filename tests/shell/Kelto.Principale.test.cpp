@@ -147,7 +147,7 @@ TEST_F(Fenetre, ChaqueChoixDePageSeNoteDansLeFil) {
     f.ChoisirPage(2);  // the page already shown: only the line
     EXPECT_EQ(f.PageCourante()->objectName(), QStringLiteral("FClients"));
     EXPECT_EQ(LireFil().size(), std::min<qsizetype>(avant.size() + 2, 20));
-    EXPECT_EQ(DerniereDuFil(), QStringLiteral("page TkPageAVenir"));
+    EXPECT_EQ(DerniereDuFil(), QStringLiteral("page TkPageClients"));
 }
 
 TEST_F(Fenetre, MontrerPageVaAuxPagesParLeurGenreEtPartAvecLaFenetre) {

@@ -65,6 +65,12 @@ void Heure(QDate AJour) {
 // note, a sale of goods and a payment received, all still to declare.
 TkBase& Entreprise() {
     static bool prete = false;
+    static QString dossierSeme;
+    if (prete && (!BaseOuverte() || DossierImpose != dossierSeme)) {
+        // Another scene (a main window) opened or closed its own company since.
+        DossierImpose = dossierSeme;
+        OuvrirEntreprise();
+    }
     if (!prete) {
         prete = true;
         InitialiserHttp();
@@ -77,6 +83,7 @@ TkBase& Entreprise() {
         QDir(dossier).removeRecursively();
         QDir().mkpath(dossier);
         DossierImpose = QDir(dossier).absolutePath();
+        dossierSeme = DossierImpose;
         Heure(QDate(2026, 3, 18));
         TkBase& base = CreerEntreprise();
         CompleterEntrepriseExemple(base);

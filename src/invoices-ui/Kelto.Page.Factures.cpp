@@ -117,6 +117,12 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     setObjectName(QStringLiteral("TkPageFactures"));
     FJeton = NouveauJeton();
     FPremiere = true;
+    // The register's warning follows the background integrity check of the open base.
+    OnVerification = [this, jeton = FJeton] {
+        if (!jeton->Vivant() || FMode != TkModeFactures::mfRegistre || !BaseOuverte()) return;
+        RemplirRegistre();
+        Disposer();
+    };
 
     FSansBase = new TkAvis(this);
     FSansBase->setObjectName(QStringLiteral("FSansBase"));
@@ -128,6 +134,8 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FNouvelAcompte = AjouterBouton(this, "FNouvelAcompte", 0xE8C7, false, [this] { NouvelleSaisie(QStringLiteral("386")); });
     FAlerte = new TkAvis(this);
     FAlerte->setObjectName(QStringLiteral("FAlerte"));
+    FAccepterBase = AjouterBouton(this, "FAccepterBase", 0xE73E, false, [this] { SurAccepterBase(); });
+    FAccepterBase->hide();
     FAvisRegistre = new TkAvis(this);
     FAvisRegistre->setObjectName(QStringLiteral("FAvisRegistre"));
     FAvisRegistre->hide();
@@ -228,6 +236,17 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     DefinirColonnes();
     FMode = TkModeFactures::mfRegistre;
     FConstruite = true;
+}
+
+void TkPageFactures::SurAccepterBase() {
+    try {
+        AccepterBaseAncienne();
+        Journaliser(QStringLiteral("Base plus ancienne acceptée par l'utilisateur"));
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+    }
+    RemplirRegistre();
+    Disposer();
 }
 
 TkPageFactures::~TkPageFactures() {
@@ -377,6 +396,8 @@ void TkPageFactures::PoserTextes() {
         B->setToolTip(AIndice ? Traduire(QString::fromUtf8(AIndice)) : QString());
     };
     poser(FDecrire, "Décrire l'entreprise");
+    poser(FAccepterBase, "Continuer avec cette base",
+          "Vous avez remis en place une copie plus ancienne de la base, en connaissance de cause : la validation reprend.");
     poser(FLireDocument, "Lire un document…",
           "Une facture faite sous Excel, un export CSV, ou une facture électronique (Factur-X, CII, UBL) : Orv Ledra la "
           "lit, vous vérifiez, elle devient un brouillon.");
@@ -1394,9 +1415,15 @@ void TkPageFactures::RemplirRegistre() {
     }
     FRegistre->Remplir(rangees);
 
-    // Freezing triggers found missing or changed at the opening: the register
-    // no longer protects itself, which the user must see first.
-    const QStringList ecarts = BaseOuverte() ? BaseOuverte()->EcartsDeSchema() : QStringList();
+    // Freezing triggers found missing or changed at the opening, then what
+    // the background integrity check found, then a base older than the one
+    // last seen: the register no longer proves itself, which the user must
+    // see first.
+    QStringList ecarts = BaseOuverte() ? BaseOuverte()->EcartsDeSchema() : QStringList();
+    ecarts << EcartsDeVerification();
+    const QString ancienne = BaseOuverte() ? BaseOuverte()->BaseAncienne() : QString();
+    if (!ancienne.isEmpty()) ecarts << ancienne;
+    FAccepterBase->setVisible(!ancienne.isEmpty());
     const QString echec = EchecDeCopie();
     QStringList avis = ecarts;
     if (!lignes.isEmpty()) {
@@ -1434,6 +1461,7 @@ void TkPageFactures::Disposer() {
         c->setVisible(registre);
     if (!registre) {
         FAlerte->hide();
+        FAccepterBase->hide();
         FAvisRegistre->hide();
     }
     FRetour->setVisible(S);
@@ -1492,6 +1520,10 @@ void TkPageFactures::Disposer() {
             const int h = FAlerte->HauteurPour(w);
             FAlerte->setGeometry(M, Y, w, h);
             Y += h + Px(12);
+        }
+        if (!FAccepterBase->isHidden()) {
+            FAccepterBase->setGeometry(M, Y, FAccepterBase->LargeurIdeale(), H);
+            Y += H + Px(12);
         }
         FRegistre->setGeometry(M, Y, w, std::max(Px(80), Ht - Y - M));
     } else {

@@ -136,6 +136,7 @@ protected:
     void DessinerContenu(QPainter& G, float AHaut) override;
 
 private:
+    void SurAccepterBase();
     TkBouton* AjouterBouton(QWidget* AParent, const char* ANom, char16_t AGlyphe, bool APrincipal,
                             std::function<void()> AClic);
     TkChamp* AjouterChamp(const char* ANom, int ALongueurMax);
@@ -174,6 +175,7 @@ private:
     TkBouton* FNouvelAcompte = nullptr;
     TkBouton* FLireDocument = nullptr;
     TkAvis* FAlerte = nullptr;
+    TkBouton* FAccepterBase = nullptr;  // shown while the open base is older than the one last seen
     TkAvis* FAvisRegistre = nullptr;
     TkListe* FRegistre = nullptr;
     QString FProchain;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -348,6 +349,52 @@ TEST_F(PageFactures, UnDeclencheurDeGelDisparuSeMontreEnTeteDeLAvertissement) {
             EXPECT_EQ(Alerte()->Lignes(), QStringList{ecart});
         }
     }
+}
+
+// A validated invoice changed behind the program's back shows in the warning
+// once the background check of the base ends.
+TEST_F(PageFactures, LaVerificationEnFondSeMontreDansLAvertissement) {
+    const qint64 id = Valide(Juin(1));
+    const QString chemin = Base().Chemin();
+    FermerEntreprise();
+    Falsifier(chemin, QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = TOTAL_TTC + 100 WHERE ID = %1").arg(id));
+    OuvrirEntreprise();
+    ASSERT_TRUE(BaseOuverte());
+    Ouvrir();
+    ASSERT_TRUE(TraiterJusquA([] { return EtatVerification() == TkEtatVerification::evFaite; }, 120000));
+    const QStringList ecarts = EcartsDeVerification();
+    ASSERT_FALSE(ecarts.isEmpty());
+    TraiterJusquA([&] { return Alerte()->isVisible(); });
+    ASSERT_TRUE(Alerte()->isVisible());
+    for (const QString& e : ecarts) EXPECT_TRUE(Alerte()->Lignes().contains(e)) << e.toStdString();
+}
+
+// A base put back from an older copy is named, and validation goes on once
+// the user says to continue with it.
+TEST_F(PageFactures, UneBasePlusAncienneSeMontreEtSAccepte) {
+    Valide(Juin(1));
+    const QString chemin = Base().Chemin();
+    const QString copie = chemin + QStringLiteral(".ancienne");
+    FermerEntreprise();
+    ASSERT_TRUE(QFile::copy(chemin, copie));
+    OuvrirEntreprise();
+    Valide(Juin(2));
+    FermerEntreprise();
+    ASSERT_TRUE(QFile::remove(chemin));
+    ASSERT_TRUE(QFile::rename(copie, chemin));
+    OuvrirEntreprise();
+    ASSERT_TRUE(BaseOuverte());
+    ASSERT_FALSE(BaseOuverte()->BaseAncienne().isEmpty());
+    Ouvrir();
+    ASSERT_TRUE(Alerte()->isVisible());
+    EXPECT_TRUE(Alerte()->Lignes().contains(BaseOuverte()->BaseAncienne()));
+    TkBouton* accepter = W<TkBouton>("FAccepterBase");
+    ASSERT_TRUE(accepter->isVisible());
+    EXPECT_THROW(Valide(Juin(3)), Exception);
+    QTest::mouseClick(accepter, Qt::LeftButton);
+    EXPECT_FALSE(accepter->isVisible());
+    EXPECT_TRUE(BaseOuverte()->BaseAncienne().isEmpty());
+    Valide(Juin(3));
 }
 
 TEST_F(PageFactures, UneListeQuiEchoueSeMontreUneFoisEnAvisRouge) {

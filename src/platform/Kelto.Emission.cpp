@@ -273,9 +273,9 @@ TkFacture ConstruireFactureFe(TkBase& ABase, const TkFactureSaisie& ASaisie) {
 
 // ---------------------------------------------------------------- preparing
 
-// AAdresseDite: the missing buyer address was already named in plain words,
-// so the model's finding of it (BR-FR-12) is left out.
-void JugerModele(TkPreparation& APreparation, bool AAdresseDite = false) {
+void JugerModele(TkPreparation& APreparation) { JugerModele(APreparation, false); }
+
+void JugerModele(TkPreparation& APreparation, bool AAdresseDite) {
     TkPreparation& p = APreparation;
     for (const QString& r : p.Facture.Manques)
         if (r.startsWith(QStringLiteral("ÉCART")))

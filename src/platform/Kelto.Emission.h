@@ -87,6 +87,9 @@ TkPreparation PreparerEmission(TkBase& ABase, const TkFactureSaisie& ASaisie);
 // blocking findings of the checks), appended to ABloquants, and the remarks
 // shown to the user; PreparerEmission ends with it.
 void JugerModele(TkPreparation& APreparation);
+// The same; AAdresseDite: the missing buyer address was already named in
+// plain words, so the model's finding of it (BR-FR-12) is left out.
+void JugerModele(TkPreparation& APreparation, bool AAdresseDite);
 
 // The stored file name: the number with every character other than an ASCII
 // letter, a digit, ".", "_" or "-" made "_", then "-ubl.xml" (UBL), ".pdf"

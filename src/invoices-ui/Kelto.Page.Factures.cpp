@@ -1420,7 +1420,9 @@ void TkPageFactures::RemplirRegistre() {
     // last seen: the register no longer proves itself, which the user must
     // see first.
     QStringList ecarts = BaseOuverte() ? BaseOuverte()->EcartsDeSchema() : QStringList();
-    ecarts << EcartsDeVerification();
+    // The check names a missing trigger too: each sentence shows once.
+    for (const QString& e : EcartsDeVerification())
+        if (!ecarts.contains(e)) ecarts << e;
     const QString ancienne = BaseOuverte() ? BaseOuverte()->BaseAncienne() : QString();
     if (!ancienne.isEmpty()) ecarts << ancienne;
     FAccepterBase->setVisible(!ancienne.isEmpty());

@@ -892,7 +892,10 @@ void TkFormPrincipale::ConfigurerLesIncidents() {
     config.Version = VersionProgramme;
     config.AvecNomDuPoste = false;
     DefinirConfigIncidents(config);
-    DefinirSurContexteIncident([this] { return ContexteIncident(); });
+    // The callback may outlive the window (a report made after it closed).
+    DefinirSurContexteIncident([fenetre = QPointer<TkFormPrincipale>(this)] {
+        return fenetre ? fenetre->ContexteIncident() : TkContexteIncident();
+    });
     if (PaletteIncidents) PaletteIncidents(CouleursAPropos());
     if (InterceptionIncidents) InterceptionIncidents();
 }

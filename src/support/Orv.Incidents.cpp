@@ -37,6 +37,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <typeinfo>
 
 #include "Hote.Exception.h"
@@ -496,27 +497,36 @@ TkResultatEnvoi LireReponseSupport(int AStatut, const QString& ACorps) {
     return r;
 }
 
+namespace {
+
+// Posts AJson to the support service. Reports and requests carry e-mail
+// addresses and workstation details: they travel over TLS, plain http only
+// to this machine; another address is refused with ADetail and nothing sent.
+std::optional<TkReponseHttp> PosterAuSupport(const QString& AAdresse, const QByteArray& AJson, QString& ADetail) {
+    const QString schema = AAdresse.section(QLatin1Char(':'), 0, 0).toLower();
+    if (schema != QStringLiteral("https") && !(schema == QStringLiteral("http") && EstAdresseLocale(AAdresse))) {
+        ADetail = QStringLiteral("adresse refusée (https exigé) : ") + AAdresse;
+        return std::nullopt;
+    }
+    TkClientHttp client;
+    client.DelaiConnexion = 5000;
+    client.DelaiReponse = 10000;
+    client.DelaiTotal = 10000;
+    client.TailleMax = TailleReponseMax;
+    client.AgentUtilisateur = AgentUtilisateur().toUtf8();
+    return client.Post(AAdresse, AJson, {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")}});
+}
+
+}  // namespace
+
 TkResultatEnvoi PosterIncident(const QString& AJson) {
     TkResultatEnvoi r;
     try {
         const TkConfigIncidents config = ConfigIncidents();
         const QString adresse = config.Adresse.isEmpty() ? QStringLiteral(LEDRA_ADRESSE_INCIDENTS) : config.Adresse;
-        // Reports carry e-mail addresses and workstation details: they travel
-        // over TLS, plain http only to this machine.
-        const QString schema = adresse.section(QLatin1Char(':'), 0, 0).toLower();
-        if (schema != QStringLiteral("https") && !(schema == QStringLiteral("http") && EstAdresseLocale(adresse))) {
-            r.Detail = QStringLiteral("adresse refusée (https exigé) : ") + adresse;
-            return r;
-        }
-        TkClientHttp client;
-        client.DelaiConnexion = 5000;
-        client.DelaiReponse = 10000;
-        client.DelaiTotal = 10000;
-        client.TailleMax = TailleReponseMax;
-        client.AgentUtilisateur = AgentUtilisateur().toUtf8();
-        const TkReponseHttp reponse =
-            client.Post(adresse, AJson.toUtf8(), {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")}});
-        return LireReponseSupport(reponse.Statut, QString::fromUtf8(reponse.Corps));
+        const std::optional<TkReponseHttp> reponse = PosterAuSupport(adresse, AJson.toUtf8(), r.Detail);
+        if (!reponse) return r;
+        return LireReponseSupport(reponse->Statut, QString::fromUtf8(reponse->Corps));
     } catch (const Exception& e) {
         r.Detail = e.Message().isEmpty() ? e.NomClasse() : e.Message();
     } catch (const std::exception& e) {
@@ -1323,20 +1333,9 @@ TkReponseCode PosterCode(const QByteArray& AJson) {
     try {
         const TkConfigIncidents config = ConfigIncidents();
         const QString adresse = config.AdresseCode.isEmpty() ? QStringLiteral(LEDRA_ADRESSE_CODE) : config.AdresseCode;
-        const QString schema = adresse.section(QLatin1Char(':'), 0, 0).toLower();
-        if (schema != QStringLiteral("https") && !(schema == QStringLiteral("http") && EstAdresseLocale(adresse))) {
-            r.Detail = QStringLiteral("adresse refusée (https exigé) : ") + adresse;
-            return r;
-        }
-        TkClientHttp client;
-        client.DelaiConnexion = 5000;
-        client.DelaiReponse = 10000;
-        client.DelaiTotal = 10000;
-        client.TailleMax = TailleReponseMax;
-        client.AgentUtilisateur = AgentUtilisateur().toUtf8();
-        const TkReponseHttp reponse =
-            client.Post(adresse, AJson, {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8")}});
-        return LireReponseCode(reponse.Statut, QString::fromUtf8(reponse.Corps));
+        const std::optional<TkReponseHttp> reponse = PosterAuSupport(adresse, AJson, r.Detail);
+        if (!reponse) return r;
+        return LireReponseCode(reponse->Statut, QString::fromUtf8(reponse->Corps));
     } catch (const Exception& e) {
         r.Detail = e.Message().isEmpty() ? e.NomClasse() : e.Message();
     } catch (const std::exception& e) {

@@ -129,6 +129,13 @@ public:
 
     static QString NomDuType(const QString& ATypeCode);
 
+    // Sends the issued file AIdFlux to the company's platform in the background;
+    // AAvant is put before every message (the "Émise : %s.").
+    void Envoyer(qint64 AIdFlux, const QString& AAvant);
+    // Fetches the statuses at the platform in the background; a manual fetch
+    // shows its outcome, a silent one only the header and the log.
+    void Relever(bool AManuelle);
+
 protected:
     QString Titre() override;
     QString Explication() override;

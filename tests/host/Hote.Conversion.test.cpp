@@ -12,15 +12,6 @@
 
 namespace {
 
-// A process that is gone, or a zombie waiting for its parent.
-bool ProcessusTermine(qint64 APid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray s = stat.readAll();
-    const qsizetype fin = s.lastIndexOf(')');
-    return fin > 0 && s.mid(fin + 2, 1) == "Z";
-}
-
 bool TermineSousPeu(qint64 APid) {
     for (int i = 0; i < 50; ++i) {
         if (ProcessusTermine(APid)) return true;

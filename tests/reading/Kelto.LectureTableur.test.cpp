@@ -135,14 +135,6 @@ QString Classeur(const QString& ANom, const QList<QByteArray>& AFeuilles, const 
     return chemin;
 }
 
-// A process that is gone, or a zombie waiting for its parent.
-bool ProcessusTermine(qint64 APid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray s = stat.readAll();
-    const qsizetype fin = s.lastIndexOf(')');
-    return fin > 0 && s.mid(fin + 2, 1) == "Z";
-}
 }  // namespace
 
 TEST(LectureXlsx, ValeursDesCellules) {

@@ -28,3 +28,11 @@ QString ProgrammeFactice(const QString& ANom, const QByteArray& AScript) {
     QFile::setPermissions(programme, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return programme;
 }
+
+bool ProcessusTermine(qint64 APid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray s = stat.readAll();
+    const qsizetype fin = s.lastIndexOf(')');
+    return fin > 0 && s.mid(fin + 2, 1) == "Z";
+}

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class ConversionOffice : public ::testing::Test {
 protected:
@@ -22,3 +23,5 @@ private:
 QStringList DossiersDeConversion();
 // A shell script standing in for the suite's program, made executable.
 QString ProgrammeFactice(const QString& ANom, const QByteArray& AScript);
+// A process that is gone, or a zombie waiting for its parent.
+bool ProcessusTermine(qint64 APid);

@@ -504,7 +504,8 @@ TEST_F(PageDocuments, DesReglagesIllisiblesRendentLaReleveMuette) {
 }
 
 // With the company's platform at a local fake: the timer's tick and each
-// of the two buttons ask it for the statuses (the tick silently).
+// of the two buttons ask it for the statuses (the tick silently). Disabled
+// while the page's status fetch is not built yet.
 TEST_F(PageDocuments, DISABLED_LaReleveInterrogeLaPlateforme) {
     TkFauxSuperPdp super;
     ConfigurerPlateformeLocale({super.Racine(), QStringLiteral("client-essai"), QStringLiteral("client-production"),

@@ -127,8 +127,7 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FSansBase = new TkAvis(this);
     FSansBase->setObjectName(QStringLiteral("FSansBase"));
     FDecrire = AjouterBouton(this, "FDecrire", 0xE825, true, [this] { SurDecrire(); });
-    // Reading a document comes with the document window.
-    FLireDocument = AjouterBouton(this, "FLireDocument", 0xE8E5, true, [] {});
+    FLireDocument = AjouterBouton(this, "FLireDocument", 0xE8E5, true, [this] { SurLireDocument(); });
     FNouvelle = AjouterBouton(this, "FNouvelle", 0xE710, false, [this] { NouvelleSaisie(QStringLiteral("380")); });
     FNouvelAvoir = AjouterBouton(this, "FNouvelAvoir", 0xE7A7, false, [this] { NouvelleSaisie(QStringLiteral("381")); });
     FNouvelAcompte = AjouterBouton(this, "FNouvelAcompte", 0xE8C7, false, [this] { NouvelleSaisie(QStringLiteral("386")); });
@@ -148,14 +147,14 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FControler = AjouterBouton(this, "FControler", 0xE9D5, false, [] {});
     FEmettre = AjouterBouton(this, "FEmettre", 0xE724, true, [] {});
     FValider = AjouterBouton(this, "FValider", 0xE73E, true, [] {});
-    FExporter = AjouterBouton(this, "FExporter", 0xE896, true, [] {});
+    FExporter = AjouterBouton(this, "FExporter", 0xE896, true, [this] { SurExporter(); });
     FReemettre = AjouterBouton(this, "FReemettre", 0xE724, false, [] {});
     FControlerPdp = AjouterBouton(this, "FControlerPdp", 0xE753, false, [] {});
     FEnvoyer = AjouterBouton(this, "FEnvoyer", 0xE724, true, [] {});
     FEncaisser = AjouterBouton(this, "FEncaisser", 0xE8C7, true, [] {});
     FNoterEncaissement = AjouterBouton(this, "FNoterEncaissement", 0xE8C7, true, [] {});
-    FReleverSaisie = AjouterBouton(this, "FReleverSaisie", 0xE72C, false, [] {});
-    FReleverRegistre = AjouterBouton(this, "FReleverRegistre", 0xE72C, false, [] {});
+    FReleverSaisie = AjouterBouton(this, "FReleverSaisie", 0xE72C, false, [this] { SurRelever(); });
+    FReleverRegistre = AjouterBouton(this, "FReleverRegistre", 0xE72C, false, [this] { SurRelever(); });
     FDefil = new TkDefilement(this);
     FDefil->setObjectName(QStringLiteral("FDefil"));
 
@@ -196,7 +195,7 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FStatuts->setObjectName(QStringLiteral("FStatuts"));
     FStatuts->SetEncadree(false);
     FStatut = AjouterChoix("FStatut");
-    FStatut->OnChange = [this](QWidget*) { AfficherChampsStatut(); };
+    FStatut->OnChange = [this](QWidget*) { SurStatutChoisi(); };
     FStatutMotif = new TkChamp(surface);
     FStatutMotif->setObjectName(QStringLiteral("FStatutMotif"));
     FStatutMotif->SetSurCarte(true);
@@ -205,7 +204,7 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FStatutMontant->setObjectName(QStringLiteral("FStatutMontant"));
     FStatutMontant->SetSurCarte(true);
     FStatutMontant->SetLongueurMax(20);
-    FNoter = AjouterBouton(surface, "FNoter", 0xE70B, false, [] {});
+    FNoter = AjouterBouton(surface, "FNoter", 0xE70B, false, [this] { SurNoter(); });
     FInfoPlateforme = AjouterValeur("FInfoPlateforme", 12);
     FInfoPlateforme->SetRetour(true);
     FInfoEReporting = AjouterValeur("FInfoEReporting", 12.5f);

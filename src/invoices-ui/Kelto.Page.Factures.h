@@ -136,6 +136,26 @@ public:
     // shows its outcome, a silent one only the header and the log.
     void Relever(bool AManuelle);
 
+    // ---- documents, issued files, manual statuses and the status-fetch timer
+    // A document named on the command line: read 400 ms later, once the page shows.
+    void LireDocumentAuDemarrage(const QString& AFichier);
+    // The status-fetch timer: 5 s, then every 10 minutes; none with "sansreleve".
+    void DemarrerReleve();
+    // Hands the file to the document window: one draft opens in the editor,
+    // several leave the register.
+    void LireDocument(const QString& AFichier);
+    // The clicks, the choice and the ticks (the tests call the ticks).
+    void SurLireDocument();
+    void SurAttenteDocument();
+    void SurExporter();
+    void SurStatutChoisi();
+    void SurNoter();
+    void SurMinuteur();
+    void SurRelever();
+    QTimer* Minuteur() const { return FMinuteur; }
+    QTimer* AttenteDocument() const { return FAttenteDocument; }
+    QString DocumentAttendu() const { return FDocumentAttendu; }
+
 protected:
     QString Titre() override;
     QString Explication() override;
@@ -247,4 +267,7 @@ private:
     QString FClientAvant;
     TkMontant FResteVente;
     TkMontant FReste;
+    // The start-up document and its one-shot timer.
+    QString FDocumentAttendu;
+    QTimer* FAttenteDocument = nullptr;
 };

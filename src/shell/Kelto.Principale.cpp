@@ -502,6 +502,13 @@ void TkFormPrincipale::Construire() {
         },
         false);
 
+    factures->DemarrerReleve();
+    const QString document = FichierEnParametre();
+    if (!document.isEmpty()) {
+        ChoisirPage(static_cast<int>(FNavigation->Pages().indexOf(FFactures)));
+        factures->LireDocumentAuDemarrage(document);
+    }
+
     const QString aide = ValeurParametre(QStringLiteral("aide"));
     if (!aide.isEmpty())
         QTimer::singleShot(500, this, [aide] {

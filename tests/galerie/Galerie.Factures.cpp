@@ -17,6 +17,8 @@
 #include "Kelto.Entreprise.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Factures.h"
+#include "Kelto.Principale.h"
+#include "Kelto.Theme.h"
 #include "Kelto.Plateforme.h"
 #include "Kelto.Session.h"
 
@@ -301,3 +303,55 @@ QImage SceneFacturesEtroit(int ALargeur) {
 }
 QImage SceneFacturesEtroit1() { return SceneFacturesEtroit(640); }
 QImage SceneFacturesEtroit2() { return SceneFacturesEtroit(420); }
+
+// ---------------------------------------------------------------- the main window on the invoices page
+
+namespace {
+// The main window as the program opens it on the invoices page (no status
+// fetch), on the company of AFolder, in the theme being painted, ALargeur ×
+// AHauteur at 96 DPI, a newer version announced when given.
+QImage FenetreSurLesFactures(const QString& ADossier, int ALargeur, int AHauteur, const QString& AVersion = QString()) {
+    TkAutreDossier dossier(ADossier);
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Theme"), CleDuTheme(ThemeCourant));
+    const QStringList arguments = Arguments();
+    PoserArguments({QStringLiteral("--page=1"), QStringLiteral("--sansreleve")});
+    QImage image;
+    {
+        TkFormPrincipale f;
+        const float e = static_cast<float>(PpiDe(&f) / 96.0);
+        f.resize(ArrondiPres(ALargeur * e), ArrondiPres(AHauteur * e));
+        f.show();
+        (void)QTest::qWaitForWindowExposed(&f);
+        if (auto* p = dynamic_cast<TkPageFactures*>(f.PageCourante()))
+            p->SetDerniereReleve(QStringLiteral("Relevé aujourd'hui à 10:30 : 2 nouveaux statuts"), false);
+        QCoreApplication::processEvents();
+        // After the window's own update check, which clears it.
+        if (!AVersion.isEmpty()) f.Entete()->SetNouvelleVersion(AVersion);
+        image = f.grab().toImage();
+    }
+    PoserArguments(arguments);
+    return image;
+}
+}  // namespace
+
+QImage SceneCadreSansEntreprise() {
+    QTemporaryDir vide;
+    return FenetreSurLesFactures(vide.path(), 1280, 820);
+}
+
+QImage SceneCadreBaseRefusee() {
+    QTemporaryDir abimee;
+    QString chemin;
+    {
+        TkAutreDossier dossier(abimee.path());
+        chemin = CreerEntreprise().Chemin();
+        FermerEntreprise();
+    }
+    QFile f(chemin);
+    if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(4096, 'x'));
+    f.close();
+    return FenetreSurLesFactures(abimee.path(), 1280, 820);
+}
+
+// The register at the window's narrowest, the header compact with a newer version announced.
+QImage SceneCadreEtroit() { return FenetreSurLesFactures(Registre().Dossier.path(), 900, 640, QStringLiteral("1.2")); }

@@ -110,6 +110,10 @@ QImage SceneFacturesTroisEnvois();
 QImage SceneFacturesControle();
 QImage SceneFacturesEtroit1();
 QImage SceneFacturesEtroit2();
+// The main window on the invoices page (Galerie.Factures.cpp).
+QImage SceneCadreSansEntreprise();
+QImage SceneCadreBaseRefusee();
+QImage SceneCadreEtroit();
 // The main window's menus (Galerie.Menus.cpp).
 QImage SceneMenuGeneral();
 QImage SceneMenuLangues();
@@ -701,6 +705,7 @@ int main(int argc, char** argv) {
                               {"erreur", SceneErreur}, {"erreur-automatique", SceneErreurAutomatique}, {"signaler-long", SceneSignalerLong}, {"signaler-envoye", SceneSignalerEnvoye}, {"demande-code", SceneDemandeCode}, {"demande-limite", SceneDemandeLimite}, {"demande-apercu", SceneDemandeApercu}, {"erreur-theme", SceneErreurTheme}, {"erreur-automatique-theme", SceneErreurAutomatiqueTheme}, {"signaler-long-theme", SceneSignalerLongTheme}, {"signaler-envoye-theme", SceneSignalerEnvoyeTheme}, {"demande-code-theme", SceneDemandeCodeTheme}, {"demande-limite-theme", SceneDemandeLimiteTheme}, {"demande-apercu-theme", SceneDemandeApercuTheme},
                               {"mise-a-jour", SceneMiseAJour},
                               {"factures-deux-taux", SceneFacturesDeuxTaux}, {"factures-acomptes", SceneFacturesAcomptes}, {"factures-trois-envois", SceneFacturesTroisEnvois}, {"factures-controle", SceneFacturesControle}, {"factures-etroit-1", SceneFacturesEtroit1}, {"factures-etroit-2", SceneFacturesEtroit2},
+                              {"cadre-sans-entreprise", SceneCadreSansEntreprise}, {"cadre-base-refusee", SceneCadreBaseRefusee}, {"cadre-etroit", SceneCadreEtroit},
                               {"menu-general", SceneMenuGeneral}, {"menu-langues", SceneMenuLangues}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.

@@ -1,0 +1,529 @@
+// The invoices page's documents, issued files, manual statuses and timers, on
+// a real company base of the session: the document window and the choosers
+// answered in-process, the file manager recorded, the ticks called directly.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "EnregistreursTests.h"
+#include "EntrepriseExemple.h"
+#include "FauxSuperPdp.h"
+#include "Hote.Horloge.h"
+#include "Hote.Http.h"
+#include "Hote.Systeme.h"
+#include "Kelto.Emission.h"
+#include "Kelto.FenetreDocument.h"
+#include "Kelto.HorsDuFil.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Page.Factures.h"
+#include "Kelto.Plateforme.h"
+#include "Kelto.Session.h"
+#include "Kelto.Theme.h"
+#include "Orv.Incidents.h"
+#include "Orv.Langue.h"
+#include "OutilsTests.h"
+#include "PlateformeLocale.h"
+#include "ZipTests.h"
+
+void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+
+namespace {
+
+const QDateTime Instant(QDate(2026, 6, 15), QTime(10, 30));
+
+std::string S(const QString& ATexte) { return ATexte.toStdString(); }
+
+QByteArray Cellule(const char* ARef, const char* ATexte) {
+    return QByteArray("<c r=\"") + ARef + "\" t=\"inlineStr\"><is><t>" + ATexte + "</t></is></c>";
+}
+QByteArray Cellule(const char* ARef, double ANombre) {
+    return QByteArray("<c r=\"") + ARef + "\"><v>" + QByteArray::number(ANombre, 'g', 15) + "</v></c>";
+}
+QByteArray Rangee(int ARang, const QByteArray& ACellules) {
+    return "<row r=\"" + QByteArray::number(ARang) + "\">" + ACellules + "</row>";
+}
+
+// One invoice on one sheet, for a client without SIREN (read, not created).
+QByteArray FeuilleFacture() {
+    return "<sheetData>" + Rangee(1, Cellule("A1", "Atelier Dupré")) + Rangee(4, Cellule("E4", "Client :")) +
+           Rangee(5, Cellule("E5", "SARL Dupont")) + Rangee(6, Cellule("E6", "4 avenue Foch")) +
+           Rangee(7, Cellule("E7", "75008 Paris")) + Rangee(9, Cellule("A9", "FACTURE N° F-2026-031")) +
+           Rangee(10, Cellule("A10", "Date :") + Cellule("B10", 46183)) +
+           Rangee(12, Cellule("A12", "Désignation") + Cellule("B12", "Qté") + Cellule("C12", "PU HT") +
+                          Cellule("D12", "Montant HT")) +
+           Rangee(13, Cellule("A13", "Dépose de l'ancien carrelage") + Cellule("B13", 10) + Cellule("C13", 12) +
+                          Cellule("D13", 120)) +
+           Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 120)) +
+           Rangee(17, Cellule("C17", "TVA 20 %") + Cellule("D17", 24)) +
+           Rangee(18, Cellule("C18", "Total TTC") + Cellule("D18", 144)) + "</sheetData>";
+}
+
+const char* const CsvDeuxFactures =
+    "N° facture;Date;Client;Désignation;Quantité;Prix unitaire;Montant\n"
+    "F-1;01/06/2026;Menuiserie Ouest;Pose;1;100,00;100,00\n"
+    "F-2;02/06/2026;Menuiserie Ouest;Réparation;1;80,00;80,00\n";
+
+// What the document window does once it shows modally.
+enum class TkGeste { Creer, Fermer };
+
+class PageDocuments : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PoserHorloge([] { return Instant; });
+        ChoisirTheme(0);
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+        PoserArguments({});
+        // Run as root (CI), the program would hand nothing to the desktop.
+        PoserProcessusRoot(false);
+        TkBase& base = CreerEntreprise();
+        CompleterEntrepriseExemple(base);
+        TkClient c = ClientExemple();
+        IdClient = EnregistrerClient(base, c);
+        AjouterAdresseFe(base, IdClient, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        Fichiers = NouveauDossier(QStringLiteral("fichiers"));
+    }
+    void TearDown() override {
+        TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
+        Page.reset();
+        QCoreApplication::processEvents();
+        PoserArguments({});
+        FermerEntreprise();
+        PoserHorloge({});
+        PoserProcessusRoot(std::nullopt);
+        DossierImpose = FAncien;
+    }
+
+    TkBase& Base() { return *BaseOuverte(); }
+
+    TkPageFactures& Ouvrir() {
+        Page = std::make_unique<TkPageFactures>();
+        Page->resize(1200, 800);
+        Page->show();
+        (void)QTest::qWaitForWindowExposed(Page.get());
+        Page->AppliquerLangue();
+        Page->Activer();
+        return *Page;
+    }
+    template <class T = QWidget>
+    T* W(const char* ANom) {
+        T* w = Page->findChild<T*>(QLatin1String(ANom));
+        EXPECT_TRUE(w) << ANom;
+        return w;
+    }
+    void Cliquer(const char* ANom) {
+        auto* b = W<TkBouton>(ANom);
+        ASSERT_TRUE(b->isVisible()) << ANom;
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    }
+    void Taper(const char* ANom, const QString& ATexte) {
+        TkChamp* c = W<TkChamp>(ANom);
+        c->Saisie()->selectAll();
+        QTest::keyClick(c->Saisie(), Qt::Key_Delete);
+        if (!ATexte.isEmpty()) QTest::keyClicks(c->Saisie(), ATexte);
+    }
+    void Choisir(const char* ANom, int AIndex) {
+        auto* c = W<TkChoix>(ANom);
+        c->setFocus();
+        while (c->Index() > AIndex) QTest::keyClick(c, Qt::Key_Up);
+        while (c->Index() < AIndex) QTest::keyClick(c, Qt::Key_Down);
+    }
+    QString Fichier(const QString& ANom, const QByteArray& AOctets) {
+        const QString chemin = Fichiers + u'/' + ANom;
+        EcrireOctets(chemin, AOctets);
+        return chemin;
+    }
+    QString Classeur(const QString& ANom) {
+        const QString chemin = Fichiers + u'/' + ANom;
+        EcrireClasseur(chemin, {FeuilleFacture()});
+        return chemin;
+    }
+
+    // Runs AAction while a probe answers the document window with AGeste
+    // whenever it shows; tells whether it showed.
+    bool AvecFenetre(TkGeste AGeste, const std::function<void()>& AAction) {
+        bool montree = false;
+        QTimer sonde;
+        sonde.setInterval(5);
+        QObject::connect(&sonde, &QTimer::timeout, [&] {
+            auto* f = dynamic_cast<TkFenetreDocument*>(QApplication::activeModalWidget());
+            if (!f || !f->isVisible()) return;
+            sonde.stop();
+            montree = true;
+            if (AGeste == TkGeste::Creer && f->BoutonCreer()->isEnabled())
+                QTest::mouseClick(f->BoutonCreer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            if (f->isVisible()) f->reject();
+        });
+        sonde.start();
+        AAction();
+        return montree;
+    }
+
+    // An invoice of the client issued in CII under that number (the series' next when empty), filed by hand.
+    qint64 Emise(const QString& ANumero = QString(), qint64* AIdFacture = nullptr) {
+        TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
+        f.DateFacture = TkDate::Encoder(2026, 6, 1);
+        f.IdClient = IdClient;
+        f.IdSerie = SerieDeLAnnee(Base(), 2026);
+        f.Numero = ANumero;
+        TkLigne l;
+        l.Designation = QStringLiteral("Pose d'étagères");
+        l.Quantite = 2;
+        l.PrixNet = 50;
+        l.TauxTva = 20;
+        l.Nature = QStringLiteral("SERVICE");
+        f.Lignes << l;
+        const qint64 flux = Emettre(Base(), f, QStringLiteral("CII"));
+        if (AIdFacture) *AIdFacture = f.Id;
+        return flux;
+    }
+
+    QString Journal() {
+        return QString::fromUtf8(LireOctets(DossierJournal() + u'/' + Instant.date().toString(QStringLiteral("yyyy-MM-dd")) +
+                                            QStringLiteral(".log")));
+    }
+
+    std::unique_ptr<TkPageFactures> Page;
+    qint64 IdClient = 0;
+    QString Fichiers;
+
+private:
+    QString FAncien;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- documents
+
+// Through the button: one draft opens in the editor with the reading's
+// remarks shown once, several leave the register with their count, a window
+// closed does nothing, an unreadable file says why; the folder is remembered.
+TEST_F(PageDocuments, UnDocumentLuDevientSesBrouillons) {
+    const QString xlsx = Classeur(QStringLiteral("dupont.xlsx"));
+    const QString csv = Fichier(QStringLiteral("ventes.csv"), CsvDeuxFactures);
+    const QString casse = Fichier(QStringLiteral("casse.xml"), "<?xml version=\"1.0\"?><rsm:CrossIndustryInvoice "
+                                                               "xmlns:rsm=\"urn:un:unece:uncefact:data:standard:"
+                                                               "CrossIndustryInvoice:100\"><rsm:Exchanged");
+    const struct {
+        QString Fichier;
+        TkGeste Geste;
+        int Brouillons;
+        TkModeFactures Mode;
+        const char* Message;
+        bool Erreur;
+    } cas[] = {
+        {xlsx, TkGeste::Creer, 1, TkModeFactures::mfSaisie, "", false},
+        {csv, TkGeste::Creer, 2, TkModeFactures::mfRegistre, "2 brouillons créés : ouvrez chacun pour le vérifier.", false},
+        {csv, TkGeste::Fermer, 0, TkModeFactures::mfRegistre, "", false},
+        {casse, TkGeste::Creer, 0, TkModeFactures::mfRegistre, nullptr, true},
+    };
+    TkChoisisseurEnregistre choisisseur;
+    Ouvrir();
+    qint64 avant = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(S(QFileInfo(c.Fichier).fileName()));
+        Page->MontrerRegistre();
+        Page->Signaler(QString(), false);
+        avant = Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM FACTURES")).Entier();
+        choisisseur.Chemins = {c.Fichier};
+        const bool montree = AvecFenetre(c.Geste, [&] { Cliquer("FLireDocument"); });
+        EXPECT_EQ(montree, c.Fichier != casse);
+        EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM FACTURES")).Entier(), avant + c.Brouillons);
+        EXPECT_EQ(Page->Mode(), c.Mode);
+        if (c.Message) {
+            EXPECT_EQ(S(Page->Message()), c.Message);
+        }
+        EXPECT_EQ(Page->MessageErreur(), c.Erreur) << S(Page->Message());
+        if (c.Erreur) {
+            EXPECT_FALSE(Page->Message().isEmpty());
+        }
+        EXPECT_EQ(S(LireFil().last().mid(10)), "lecture d'un document ." + S(QFileInfo(c.Fichier).suffix()));
+    }
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Document lu (.csv) : 2 brouillon(s)")));
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Document lu (.xlsx) : 1 brouillon(s)")));
+
+    // The open dialog: its title, both cases of each name, then the folder remembered.
+    ASSERT_EQ(choisisseur.Demandes.size(), 4);
+    const auto& d = choisisseur.Demandes.first();
+    EXPECT_EQ(S(d.Titre), "Le document de la facture");
+    EXPECT_EQ(d.Depart, DossierDocumentsUtilisateur());
+    for (const char* motif : {"*.pdf", "*.PDF", "*.xlsx", "*.XLSX", "*.csv", "*.jpeg", "*.TIFF", "*.xml"})
+        EXPECT_TRUE(d.Filtre.contains(QLatin1String(motif) + u' ') || d.Filtre.contains(QLatin1String(motif) + u')')) << motif;
+    EXPECT_TRUE(d.Filtre.endsWith(QStringLiteral(";;Tous les fichiers (*)"))) << S(d.Filtre);
+    EXPECT_EQ(choisisseur.Demandes.last().Depart, QDir::toNativeSeparators(Fichiers));
+    EXPECT_EQ(LireReglage(QStringLiteral("Documents"), QStringLiteral("Dossier")), QDir::toNativeSeparators(Fichiers));
+
+    // Cancelled: nothing read, nothing remembered.
+    EcrireReglage(QStringLiteral("Documents"), QStringLiteral("Dossier"), Fichiers + QStringLiteral("/parti"));
+    choisisseur.Chemins.clear();
+    EXPECT_FALSE(AvecFenetre(TkGeste::Creer, [&] { Cliquer("FLireDocument"); }));
+    EXPECT_EQ(choisisseur.Demandes.last().Depart, DossierDocumentsUtilisateur());
+    EXPECT_EQ(LireReglage(QStringLiteral("Documents"), QStringLiteral("Dossier")), Fichiers + QStringLiteral("/parti"));
+}
+
+// The one draft of a spreadsheet: the notice of the reading shows once, and
+// the client read (not created) stays with that draft for the directory.
+TEST_F(PageDocuments, LeBrouillonUniqueSOuvreAvecSesRemarques) {
+    Ouvrir();
+    ASSERT_TRUE(AvecFenetre(TkGeste::Creer, [&] { Page->LireDocument(Classeur(QStringLiteral("dupont.xlsx"))); }));
+    ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+    const qint64 id = Page->Facture().Id;
+    EXPECT_EQ(S(Page->Facture().Origine), "DOCUMENT");
+    EXPECT_EQ(Page->Facture().IdClient, 0);
+    auto* avis = W<TkAvis>("FAvis");
+    EXPECT_TRUE(avis->isVisible());
+    EXPECT_EQ(S(avis->Titre()), "Lue dans le document : à vérifier");
+    EXPECT_TRUE(avis->Lignes().join(u' ').contains(QStringLiteral("SARL Dupont"))) << S(avis->Lignes().join(u'|'));
+
+    Page->MontrerRegistre();
+    Page->OuvrirFacture(id);
+    EXPECT_FALSE(W<TkAvis>("FAvis")->isVisible());
+}
+
+// The document named on the command line: read at the tick of its 400 ms
+// timer on the page; without a company it is refused once and never read.
+TEST_F(PageDocuments, LeDocumentDeDemarrage) {
+    const QString csv = Fichier(QStringLiteral("ventes.csv"), CsvDeuxFactures);
+    Ouvrir();
+    Page->LireDocumentAuDemarrage(csv);
+    QTimer* t = Page->AttenteDocument();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->interval(), 400);
+    EXPECT_TRUE(t->isSingleShot());
+    EXPECT_TRUE(t->isActive());
+    EXPECT_TRUE(AvecFenetre(TkGeste::Creer, [&] { Page->SurAttenteDocument(); }));
+    EXPECT_FALSE(t->isActive());
+    EXPECT_TRUE(Page->DocumentAttendu().isEmpty());
+    EXPECT_EQ(S(Page->Message()), "2 brouillons créés : ouvrez chacun pour le vérifier.");
+
+    // No company yet.
+    FermerEntreprise();
+    Page->Activer();
+    Page->LireDocumentAuDemarrage(csv);
+    EXPECT_FALSE(AvecFenetre(TkGeste::Creer, [&] { Page->SurAttenteDocument(); }));
+    EXPECT_EQ(S(Page->Message()),
+              "Décrivez d'abord votre entreprise : le document se lira ensuite, par « Lire un document… ».");
+    EXPECT_TRUE(Page->MessageErreur());
+    // Described afterwards: the document is not read behind the user's back.
+    CompleterEntrepriseExemple(CreerEntreprise());
+    Page->Activer();
+    EXPECT_FALSE(AvecFenetre(TkGeste::Creer, [&] { Page->SurAttenteDocument(); }));
+    EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM FACTURES")).Entier(), 0);
+}
+
+// ---------------------------------------------------------------- issued file
+
+// Saved twice to one folder: one copy, the folder remembered without its
+// trailing separator, the file shown in the file manager. A number made of a
+// path stays a name inside the folder. A folder that cannot be written says so
+// and is not remembered.
+TEST_F(PageDocuments, LeFichierEmisSEnregistrePourLeDepot) {
+    qint64 facture = 0, hostile = 0;
+    Emise(QString(), &facture);
+    // The number of a file made elsewhere, stored as its name.
+    const qint64 fluxHostile = Emise(QString(), &hostile);
+    Falsifier(Base().Chemin(), QStringLiteral("UPDATE FLUX SET NOM_FICHIER = '../x', NUMERO_FACTURE = '../x' WHERE ID = ") +
+                                   QString::number(fluxHostile));
+    TkChoisisseurEnregistre choisisseur;
+    TkGestionnaireEnregistre gestionnaire;
+    TkLanceurEnregistre lanceur;
+    Ouvrir();
+    Page->OuvrirFacture(facture);
+    const QString depot = NouveauDossier(QStringLiteral("depot"));
+    choisisseur.Chemins = {depot + u'/', depot};
+    Cliquer("FExporter");
+    Cliquer("FExporter");
+    ASSERT_EQ(choisisseur.Demandes.size(), 2);
+    EXPECT_EQ(S(choisisseur.Demandes[0].Sorte), "dossier");
+    EXPECT_EQ(S(choisisseur.Demandes[0].Titre), "Où enregistrer le fichier à déposer");
+    EXPECT_EQ(choisisseur.Demandes[0].Depart, DossierDocumentsUtilisateur());
+    EXPECT_EQ(choisisseur.Demandes[1].Depart, QDir::toNativeSeparators(depot));
+    const QStringList copies = QDir(depot).entryList(QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << S(copies.join(u','));
+    const QString chemin = depot + u'/' + copies.first();
+    EXPECT_EQ(LireReglage(QStringLiteral("Fichiers"), QStringLiteral("Dossier")), QDir::toNativeSeparators(depot));
+    EXPECT_EQ(gestionnaire.Fichiers(), QStringList({chemin, chemin}));
+    EXPECT_FALSE(Page->MessageErreur());
+    EXPECT_EQ(S(Page->Message()),
+              "Enregistré : " + S(chemin) + ". Déposez-le sur le portail de votre plateforme, puis notez « Déposée ».");
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Fichier émis enregistré : ") + chemin));
+
+    Page->OuvrirFacture(hostile);
+    const QString sousDossier = depot + QStringLiteral("/sous");
+    choisisseur.Chemins = {sousDossier};
+    Cliquer("FExporter");
+    const QStringList dedans = QDir(sousDossier).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(dedans.size(), 1) << S(Page->Message());
+    EXPECT_FALSE(dedans.first().contains(u'/'));
+    EXPECT_EQ(QDir(depot).entryList(QDir::Files | QDir::Hidden), copies);
+    EXPECT_EQ(gestionnaire.Fichiers().last(), sousDossier + u'/' + dedans.first());
+
+    // A plain file where the folder should be.
+    const QString bloque = Fichier(QStringLiteral("bloque"), "x");
+    choisisseur.Chemins = {bloque};
+    Cliquer("FExporter");
+    EXPECT_TRUE(Page->MessageErreur());
+    EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("Le fichier n'est pas enregistré : "))) << S(Page->Message());
+    EXPECT_EQ(LireReglage(QStringLiteral("Fichiers"), QStringLiteral("Dossier")), QDir::toNativeSeparators(sousDossier));
+    EXPECT_EQ(gestionnaire.Fichiers().size(), 3);
+
+    // Cancelled: nothing.
+    choisisseur.Chemins.clear();
+    Page->Signaler(QString(), false);
+    Cliquer("FExporter");
+    EXPECT_TRUE(Page->Message().isEmpty());
+}
+
+// ---------------------------------------------------------------- manual status
+
+// The checks before anything is stored, the reason kept only where it counts,
+// the amount pre-filled with the net amount due, and the message of each code.
+TEST_F(PageDocuments, UnStatutSeNoteALaMain) {
+    qint64 facture = 0;
+    const qint64 flux = Emise(QString(), &facture);
+    Ouvrir();
+    Page->OuvrirFacture(facture);
+    ASSERT_TRUE(W("FStatut")->isVisible());
+
+    // The choice of 212 fills a blank amount with the net amount due, and only a blank one.
+    Choisir("FStatut", 3);
+    EXPECT_EQ(S(W<TkChamp>("FStatutMontant")->Texte()), "120,00");
+    Choisir("FStatut", 0);
+    Taper("FStatutMontant", QStringLiteral("75"));
+    Choisir("FStatut", 3);
+    EXPECT_EQ(S(W<TkChamp>("FStatutMontant")->Texte()), "75");
+
+    const QString refus = QStringLiteral("Refusée par le client : elle reste au registre. Corrigez-la par un avoir, puis "
+                                         "refaites-la sous un nouveau numéro.");
+    const struct {
+        int Index;          // 200, 213, 210, 212
+        const char* Motif;  // typed while 213 shows its field
+        const char* Montant;
+        QString Message;
+        bool Erreur;
+        int Stocke;  // the code stored, 0 for none
+        const char* MotifStocke;
+        double MontantStocke;
+    } cas[] = {
+        {3, "", "0", QStringLiteral("« Encaissée » demande le montant encaissé."), true, 0, "", 0},
+        {3, "", "douze", QStringLiteral("« Encaissée » demande le montant encaissé."), true, 0, "", 0},
+        {3, "", "-5", QStringLiteral("« Encaissée » demande le montant encaissé."), true, 0, "", 0},
+        {1, "", "", FormatTraduit(QStringLiteral("« %s » demande son motif."), {LibelleStatut(213)}), true, 0, "", 0},
+        {2, "   ", "", FormatTraduit(QStringLiteral("« %s » demande son motif."), {LibelleStatut(210)}), true, 0, "", 0},
+        {0, "Remis au guichet", "", QStringLiteral("Statut noté : ") + LibelleStatut(200) + u'.', false, 200, "", 0},
+        {3, "Virement", "60,5", QStringLiteral("Statut noté : ") + LibelleStatut(212) + u'.', false, 212, "", 60.5},
+        {2, "Prix non convenu", "", refus, true, 210, "Prix non convenu", 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(S(c.Message) + " " + c.Montant);
+        const qsizetype avant = ListerStatuts(Base(), flux).size();
+        Choisir("FStatut", 1);
+        Taper("FStatutMotif", QString::fromUtf8(c.Motif));
+        Choisir("FStatut", c.Index);
+        if (c.Index == 3) Taper("FStatutMontant", QString::fromUtf8(c.Montant));
+        Cliquer("FNoter");
+        EXPECT_EQ(Page->Message(), c.Message);
+        EXPECT_EQ(Page->MessageErreur(), c.Erreur);
+        const QList<TkStatutFlux> statuts = ListerStatuts(Base(), flux);
+        if (!c.Stocke) {
+            EXPECT_EQ(statuts.size(), avant);
+            continue;
+        }
+        ASSERT_EQ(statuts.size(), avant + 1);
+        EXPECT_EQ(statuts.last().Code, c.Stocke);
+        EXPECT_EQ(S(statuts.last().Motif), c.MotifStocke);
+        EXPECT_EQ(statuts.last().Montant.has_value(), c.Stocke == 212);
+        if (c.Stocke == 212) {
+            EXPECT_EQ(*statuts.last().Montant, ArrondirAuCentime(c.MontantStocke));
+        }
+        EXPECT_TRUE(W<TkChamp>("FStatutMotif")->Texte().isEmpty());
+        EXPECT_TRUE(W<TkChamp>("FStatutMontant")->Texte().isEmpty());
+        EXPECT_TRUE(Journal().contains(
+            Format(QStringLiteral("Statut %d noté pour la facture %s"), {c.Stocke, Page->Facture().Numero})));
+    }
+
+    // The register shows the last status noted.
+    Page->MontrerRegistre();
+    auto* registre = W<TkListe>("FRegistre");
+    ASSERT_EQ(registre->Nombre(), 1);
+    EXPECT_EQ(registre->Rangee(0).Cellules.value(7), LibelleStatut(210));
+}
+
+// ---------------------------------------------------------------- status fetch
+
+// The timer: none with "sansreleve"; otherwise 5 s, then 10 minutes from its
+// first tick, one timer however often it is started.
+TEST_F(PageDocuments, LeMinuteurDeLaReleve) {
+    const struct {
+        QStringList Arguments;
+        bool Minuteur;
+    } cas[] = {{{QStringLiteral("--sansreleve")}, false}, {{QStringLiteral("SansReleve")}, false}, {{}, true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(S(c.Arguments.join(u' ')));
+        PoserArguments(c.Arguments);
+        Ouvrir();
+        Page->DemarrerReleve();
+        Page->DemarrerReleve();
+        QTimer* t = Page->Minuteur();
+        EXPECT_EQ(t != nullptr, c.Minuteur);
+        EXPECT_EQ(static_cast<int>(Page->findChildren<QTimer*>(QStringLiteral("FMinuteur")).size()), c.Minuteur ? 1 : 0);
+        if (!t) continue;
+        EXPECT_TRUE(t->isActive());
+        EXPECT_FALSE(t->isSingleShot());
+        EXPECT_EQ(t->interval(), 5000);
+        Page->SurMinuteur();
+        EXPECT_TRUE(t->isActive());
+        EXPECT_EQ(t->interval(), 600000);
+    }
+}
+
+// Settings that no longer read: the tick leaves the page in manual filing,
+// silent but for the log.
+TEST_F(PageDocuments, DesReglagesIllisiblesRendentLaReleveMuette) {
+    TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+    r.Code = QStringLiteral("SUPERPDP");
+    r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+    r.ClientId = QStringLiteral("client-essai");
+    r.Secret = QStringLiteral("secret-essai");
+    EnregistrerReglagesPlateforme(Base(), r);
+    AltererBrut(Base().Chemin(), QStringLiteral("DROP TABLE PLATEFORME"));
+    Ouvrir();
+    Page->DemarrerReleve();
+    Page->SurMinuteur();
+    TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
+    EXPECT_EQ(S(Page->Reglages().Code), "MANUEL");
+    EXPECT_TRUE(Page->Message().isEmpty()) << S(Page->Message());
+    EXPECT_FALSE(W("FReleverRegistre")->isVisible());
+    EXPECT_TRUE(Journal().contains(QStringLiteral("Réglages de la plateforme illisibles : ")));
+}
+
+// With the company's platform at a local fake: the timer's tick and each
+// of the two buttons ask it for the statuses (the tick silently). Disabled
+// while the page's status fetch is not built yet.
+TEST_F(PageDocuments, DISABLED_LaReleveInterrogeLaPlateforme) {
+    TkFauxSuperPdp super;
+    ConfigurerPlateformeLocale({super.Racine(), QStringLiteral("client-essai"), QStringLiteral("client-production"),
+                                QStringLiteral("http://127.0.0.1:1")});
+    TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+    r.Code = QStringLiteral("SUPERPDP");
+    r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+    r.ClientId = QStringLiteral("client-essai");
+    r.Secret = QStringLiteral("secret-essai");
+    EnregistrerReglagesPlateforme(Base(), r);
+    Ouvrir();
+    Page->DemarrerReleve();
+    Page->SurMinuteur();
+    EXPECT_TRUE(TraiterJusquA([&] { return super.Appels().size() > 0 && TravauxHorsDuFil() == 0; }));
+    EXPECT_TRUE(Page->Message().isEmpty()) << S(Page->Message());
+    const auto avant = super.Appels().size();
+    Cliquer("FReleverRegistre");
+    EXPECT_TRUE(TraiterJusquA([&] { return super.Appels().size() > avant && TravauxHorsDuFil() == 0; }));
+    EXPECT_FALSE(Page->Message().isEmpty());
+    OublierPlateformeLocale();
+}

@@ -19,18 +19,11 @@ namespace {
 const QString PoliceTexte = QStringLiteral("Segoe UI");
 const QColor Orange(0xF9, 0x73, 0x16);
 
-QString FormatPluriel(const QString& ASingulier, const QString& APluriel, int N, TkArguments AArgs) {
-    if (auto r = EssayerFormat(TraduirePluriel(ASingulier, APluriel, N), AArgs)) return *r;
-    return Format((N > 1 || N < -1) ? APluriel : ASingulier, AArgs);
-}
-
 QString ChoixSi(bool ACondition, const QString& ASi, const QString& ASinon) { return ACondition ? ASi : ASinon; }
 
-// The company open now is still the one captured when an exchange started.
-bool MemeEntrepriseOuverte(const QString& ACheminBase) {
-    const TkBase* base = BaseOuverte();
-    return base && base->Chemin() == ACheminBase;
-}
+// The company open now is still the one captured when an exchange started
+// (the same file opened again is another base).
+bool MemeEntrepriseOuverte(quint64 AGeneration) { return BaseOuverte() && GenerationEntreprise() == AGeneration; }
 
 bool EstAvoir(const QString& ATypeCode) {
     return ATypeCode == QLatin1String("381") || ATypeCode == QLatin1String("503");
@@ -480,7 +473,7 @@ void TkPageEReporting::LireChezPlateforme() {
     const TkReglagesPlateforme reglages = FReglages;
     const int demande = ++FDemande;
     const TkDate debut = FPeriode.Debut;
-    const QString chemin = base->Chemin();
+    const quint64 generation = GenerationEntreprise();
     FLectureEnCours = true;
     FLectureErreur.clear();
     FLignesApercu.clear();
@@ -495,12 +488,12 @@ void TkPageEReporting::LireChezPlateforme() {
             lecture->XmlPaiements = LireApercuER(reglages, debut, QStringLiteral("payment"));
             lecture->Declarations = ReleverDeclarations(reglages);
         },
-        [this, jeton, demande, chemin, lecture](const QString& AErreur) {
+        [this, jeton, demande, generation, lecture](const QString& AErreur) {
             if (!jeton->Vivant() || demande != FDemande) return;
             FLectureEnCours = false;
             FLectureErreur = AErreur;
             // What another company's platform holds is not this page's to show.
-            if (AErreur.isEmpty() && MemeEntrepriseOuverte(chemin)) {
+            if (AErreur.isEmpty() && MemeEntrepriseOuverte(generation)) {
                 try {
                     FLignesApercu = LireLignesApercuER(lecture->XmlVentes) + LireLignesApercuER(lecture->XmlPaiements);
                     FDeclarations = lecture->Declarations;

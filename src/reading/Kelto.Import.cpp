@@ -25,11 +25,6 @@ std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier) {
                                   {extension}));
 }
 
-QString FormatPluriel(const QString& ASingulier, const QString& APluriel, int N, TkArguments AArgs) {
-    if (auto r = EssayerFormat(TraduirePluriel(ASingulier, APluriel, N), AArgs)) return *r;
-    return Format((N > 1 || N < -1) ? APluriel : ASingulier, AArgs);
-}
-
 // ---------------------------------------------------------------- guessing
 
 QString GenreDuDocument(const TkDocumentLu& ADocument) {

@@ -66,6 +66,3 @@ QStringList RemarquesDuBrouillonLu(const TkLecture& ALecture, bool AEnFranchise)
 // The text up to the first line feed, trimmed.
 QString PremiereLigne(const QString& ATexte);
 
-// The chosen form of a counted sentence, translated and filled with AArgs; the
-// French form when its translation does not fit the arguments.
-QString FormatPluriel(const QString& ASingulier, const QString& APluriel, int N, TkArguments AArgs);

@@ -81,6 +81,11 @@ QString FormatTraduit(const QString& AFrancais, TkArguments AArgs) {
     return Format(AFrancais, AArgs);
 }
 
+QString FormatPluriel(const QString& ASingulier, const QString& APluriel, int N, TkArguments AArgs) {
+    if (auto r = EssayerFormat(TraduirePluriel(ASingulier, APluriel, N), AArgs)) return *r;
+    return Format((N > 1 || N < -1) ? APluriel : ASingulier, AArgs);
+}
+
 QString LangueUtilisateur() {
     const QString nom = QLocale::system().name();  // "fr_FR", "en_US", "C"
     const QString code = nom.section(QLatin1Char('_'), 0, 0).toLower();

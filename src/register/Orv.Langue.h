@@ -15,6 +15,9 @@ QString TraduirePluriel(const QString& ASingulier, const QString& APluriel, int 
 // Format of a French pattern through its translation; when the translated
 // pattern does not fit the arguments, the French pattern is used instead.
 QString FormatTraduit(const QString& AFrancais, TkArguments AArgs);
+// The chosen form of a counted sentence, translated and filled with AArgs; the
+// French form when its translation does not fit the arguments.
+QString FormatPluriel(const QString& ASingulier, const QString& APluriel, int N, TkArguments AArgs);
 
 // The user's language as an ISO 639 code in lower case; "fr" when none.
 QString LangueUtilisateur();

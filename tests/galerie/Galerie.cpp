@@ -110,6 +110,9 @@ QImage SceneFacturesTroisEnvois();
 QImage SceneFacturesControle();
 QImage SceneFacturesEtroit1();
 QImage SceneFacturesEtroit2();
+QImage SceneFacturesControlePdp();
+QImage SceneFacturesControlePdpEchecs();
+QImage SceneFacturesReleveEchec();
 // The main window's menus (Galerie.Menus.cpp).
 QImage SceneMenuGeneral();
 QImage SceneMenuLangues();
@@ -701,6 +704,7 @@ int main(int argc, char** argv) {
                               {"erreur", SceneErreur}, {"erreur-automatique", SceneErreurAutomatique}, {"signaler-long", SceneSignalerLong}, {"signaler-envoye", SceneSignalerEnvoye}, {"demande-code", SceneDemandeCode}, {"demande-limite", SceneDemandeLimite}, {"demande-apercu", SceneDemandeApercu}, {"erreur-theme", SceneErreurTheme}, {"erreur-automatique-theme", SceneErreurAutomatiqueTheme}, {"signaler-long-theme", SceneSignalerLongTheme}, {"signaler-envoye-theme", SceneSignalerEnvoyeTheme}, {"demande-code-theme", SceneDemandeCodeTheme}, {"demande-limite-theme", SceneDemandeLimiteTheme}, {"demande-apercu-theme", SceneDemandeApercuTheme},
                               {"mise-a-jour", SceneMiseAJour},
                               {"factures-deux-taux", SceneFacturesDeuxTaux}, {"factures-acomptes", SceneFacturesAcomptes}, {"factures-trois-envois", SceneFacturesTroisEnvois}, {"factures-controle", SceneFacturesControle}, {"factures-etroit-1", SceneFacturesEtroit1}, {"factures-etroit-2", SceneFacturesEtroit2},
+                              {"factures-controle-pdp", SceneFacturesControlePdp}, {"factures-controle-pdp-echecs", SceneFacturesControlePdpEchecs}, {"factures-releve-echec", SceneFacturesReleveEchec},
                               {"menu-general", SceneMenuGeneral}, {"menu-langues", SceneMenuLangues}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.

@@ -51,7 +51,7 @@ const char* const Evenements = "/v1.beta/invoice_events";
 const char* const Rapports = "/v1.beta/validation_reports";
 
 // The company of the examples with its client, linked to the fake SUPER PDP.
-class Echanges : public ::testing::Test {
+class PageEchanges : public ::testing::Test {
 protected:
     void SetUp() override {
         PoserHorloge([] { return Instant; });
@@ -189,7 +189,7 @@ private:
 
 // ---------------------------------------------------------------- send
 
-TEST_F(Echanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
+TEST_F(PageEchanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
     Faux.TenirFactures();
     const struct {
         const char* Nom;
@@ -242,7 +242,7 @@ TEST_F(Echanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
     }
 }
 
-TEST_F(Echanges, UnSecondEnvoiPendantLePremierNePartPas) {
+TEST_F(PageEchanges, UnSecondEnvoiPendantLePremierNePartPas) {
     qint64 facture = 0;
     const qint64 flux = Emis(facture);
     Ouvrir().OuvrirFacture(facture);
@@ -261,7 +261,7 @@ TEST_F(Echanges, UnSecondEnvoiPendantLePremierNePartPas) {
 
 // What the platform holds is noted whatever became of the page; with another
 // company open it is noted nowhere, and the log keeps the platform's id.
-TEST_F(Echanges, UnFichierRemisEstNoteOuSonIdentifiantGardeAuJournal) {
+TEST_F(PageEchanges, UnFichierRemisEstNoteOuSonIdentifiantGardeAuJournal) {
     enum Sorte { PageDetruite, AutreEntreprise, NotePanne };
     const struct {
         const char* Nom;
@@ -317,7 +317,7 @@ TEST_F(Echanges, UnFichierRemisEstNoteOuSonIdentifiantGardeAuJournal) {
 
 // ---------------------------------------------------------------- status fetch
 
-TEST_F(Echanges, LaReleveRangeLesStatutsUneFoisEtLeRegistreLesMontre) {
+TEST_F(PageEchanges, LaReleveRangeLesStatutsUneFoisEtLeRegistreLesMontre) {
     qint64 facture = 0;
     const qint64 flux = Emis(facture);
     NoterEnvoi(Base(), flux, QStringLiteral("4711"));
@@ -355,7 +355,7 @@ TEST_F(Echanges, LaReleveRangeLesStatutsUneFoisEtLeRegistreLesMontre) {
     EXPECT_EQ(Page->Message(), QString());
 }
 
-TEST_F(Echanges, UneReleveEnEchecLeDitEnRouge) {
+TEST_F(PageEchanges, UneReleveEnEchecLeDitEnRouge) {
     const struct {
         const char* Nom;
         bool Manuelle;
@@ -392,7 +392,7 @@ TEST_F(Echanges, UneReleveEnEchecLeDitEnRouge) {
 
 // The events fetched while the company changed, or while its settings were
 // saved, are not stored and leave the cursor where it was.
-TEST_F(Echanges, UneReleveNeRangeRienSiLEntrepriseOuSesReglagesOntChange) {
+TEST_F(PageEchanges, UneReleveNeRangeRienSiLEntrepriseOuSesReglagesOntChange) {
     qint64 facture = 0;
     const qint64 flux = Emis(facture);
     NoterEnvoi(Base(), flux, QStringLiteral("4711"));
@@ -435,7 +435,7 @@ TEST_F(Echanges, UneReleveNeRangeRienSiLEntrepriseOuSesReglagesOntChange) {
     }
 }
 
-TEST_F(Echanges, AuDepotALaMainLaReleveDitQueLesStatutsSeNotentALaMain) {
+TEST_F(PageEchanges, AuDepotALaMainLaReleveDitQueLesStatutsSeNotentALaMain) {
     Regler(QStringLiteral("MANUEL"));
     Ouvrir().Relever(true);
     EXPECT_EQ(Page->Message(), QStringLiteral("Dépôt à la main : les statuts se notent à la main, sur chaque facture."));
@@ -445,7 +445,7 @@ TEST_F(Echanges, AuDepotALaMainLaReleveDitQueLesStatutsSeNotentALaMain) {
 
 // ---------------------------------------------------------------- control at the platform
 
-TEST_F(Echanges, LeControleChezLaPlateformeMontreSonVerdict) {
+TEST_F(PageEchanges, LeControleChezLaPlateformeMontreSonVerdict) {
     TkFactureSaisie f = Brouillon();
     const qint64 id = EnregistrerFacture(Base(), f);
     const struct {
@@ -484,7 +484,7 @@ TEST_F(Echanges, LeControleChezLaPlateformeMontreSonVerdict) {
     EXPECT_FALSE(Page->Facture().EstValidee());
 }
 
-TEST_F(Echanges, UnePlateformeQuiNeControlePasNeFaitRien) {
+TEST_F(PageEchanges, UnePlateformeQuiNeControlePasNeFaitRien) {
     TkFactureSaisie f = Brouillon();
     const qint64 id = EnregistrerFacture(Base(), f);
     Regler(QStringLiteral("AFNOR"));
@@ -500,7 +500,7 @@ TEST_F(Echanges, UnePlateformeQuiNeControlePasNeFaitRien) {
 // ---------------------------------------------------------------- payments
 
 // 250,00 € including VAT: 195,00 € at 20 % and 55,00 € at 10 %.
-TEST_F(Echanges, UnEncaissementDeclareAnnonceLeResteEtPartReparti) {
+TEST_F(PageEchanges, UnEncaissementDeclareAnnonceLeResteEtPartReparti) {
     qint64 facture = 0;
     const qint64 flux = Emis(facture, {{162.5, 20}, {50, 10}});
     NoterEnvoi(Base(), flux, QStringLiteral("9100"));
@@ -548,7 +548,7 @@ TEST_F(Echanges, UnEncaissementDeclareAnnonceLeResteEtPartReparti) {
     EXPECT_GE(Nombre("GET", Evenements), 1) << "a silent fetch follows";
 }
 
-TEST_F(Echanges, LEncaissementDUneVenteSeNoteSurLaFacture) {
+TEST_F(PageEchanges, LEncaissementDUneVenteSeNoteSurLaFacture) {
     TkClient p;
     p.Genre = QStringLiteral("PARTICULIER");
     p.Nom = QStringLiteral("Jeanne Martin");

@@ -31,7 +31,7 @@ QString LireJournal() {
                                         QStringLiteral(".log")));
 }
 
-TEST(Fermeture, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
+TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
     const QString ancien = DossierImpose;
     DossierImpose = NouveauDossier();
     PoserArguments({});

@@ -1,11 +1,365 @@
-// The invoices page's exchanges with the company's platform.
-#include "Kelto.Page.Factures.h"
+// The invoices page's exchanges with the company's platform: the status
+// fetch, the send of an issued file, the control of a draft and the
+// declaration of a payment run off the main thread, one of each kind at a
+// time; their completions check the page's liveness first, and write to the
+// company base only when it is still the company open at launch. The payment
+// of a sale that goes to e-reporting is noted on the main thread.
+#include <memory>
 
-void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant) {
-    Q_UNUSED(AIdFlux);
-    Signaler(AAvant, false);
+#include "Hote.Exception.h"
+#include "Hote.Horloge.h"
+#include "Kelto.EReporting.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.Import.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Page.Factures.h"
+#include "Kelto.Session.h"
+#include "Orv.FE.CII.h"
+#include "Orv.Incidents.h"
+#include "Orv.Langue.h"
+
+namespace {
+
+// The text put before a message (the issue's "Émise : %s."), a blank, the message.
+QString Apres(const QString& AAvant, const QString& AMessage) {
+    return (AAvant + QLatin1Char(' ') + AMessage).trimmed();
 }
 
+QString Heure() { return MaintenantLocal().time().toString(QStringLiteral("hh:mm")); }
+
+// What a fetch brings back to its completion.
+struct TkReleve {
+    QList<TkEvenementPlateforme> Evenements;
+    qint64 Repere = 0;
+};
+
+// The two fields of a payment: the amount and the day, pre-filled with what
+// is left and today; false when the user cancels, or when a field does not
+// read (the message line then says which).
+struct TkPaiementSaisi {
+    TkMontant Montant;
+    TkDate Date;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- status fetch
+
 void TkPageFactures::Relever(bool AManuelle) {
-    Q_UNUSED(AManuelle);
+    if (FReleveEnCours || !BaseOuverte()) return;
+    RelireReglages();
+    const TkReglagesPlateforme reglages = FReglages;
+    if (!reglages.EstApi()) {
+        if (AManuelle)
+            Signaler(Traduire(QStringLiteral("Dépôt à la main : les statuts se notent à la main, sur chaque facture.")), false);
+        return;
+    }
+    FReleveEnCours = true;
+    if (AManuelle) Signaler(FormatTraduit(QStringLiteral("Relève des statuts chez %s…"), {reglages.NomPlateforme()}), false);
+    MettreAJourActions();
+    Disposer();
+
+    auto releve = std::make_shared<TkReleve>();
+    releve->Repere = reglages.DernierEvenement;
+    const quint64 generation = GenerationEntreprise();
+    HorsDuFil([releve, reglages] { releve->Evenements = ReleverEvenements(reglages, releve->Repere); },
+              [this, jeton = FJeton, AManuelle, generation, releve, version = reglages.VersionLigne](const QString& AErreur) {
+                  if (!jeton->Vivant()) return;
+                  FReleveEnCours = false;
+                  TkBase* base = BaseOuverte();
+                  if (!AErreur.isEmpty()) {
+                      FReleveEchouee = true;
+                      FDerniereReleve = FormatTraduit(QStringLiteral("relève en échec à %s"), {Heure()});
+                      Journaliser(QStringLiteral("Relève des statuts en échec : ") + AErreur);
+                      if (AManuelle)
+                          Signaler(FormatTraduit(QStringLiteral("La relève des statuts n'a pas pu se faire : %s"), {AErreur}), true);
+                  } else if (base && GenerationEntreprise() == generation) {
+                      try {
+                          // Settings saved meanwhile (another platform, another address) record nothing.
+                          const int n = EnregistrerEvenements(*base, releve->Evenements, releve->Repere, version);
+                          FReleveEchouee = false;
+                          FDerniereReleve = FormatTraduit(QStringLiteral("statuts relevés à %s"), {Heure()});
+                          if (n > 0) {
+                              Journaliser(Format(QStringLiteral("Relève des statuts : %d nouveaux"), {n}));
+                              Signaler(FormatPluriel(QStringLiteral("%d statut nouveau relevé."),
+                                                     QStringLiteral("%d statuts nouveaux relevés."), n, {n}),
+                                       false);
+                              ApresPlateforme();
+                          } else if (AManuelle) {
+                              Signaler(Traduire(QStringLiteral("Relève faite : rien de nouveau.")), false);
+                          }
+                      } catch (const Exception& e) {
+                          FReleveEchouee = true;
+                          Journaliser(QStringLiteral("Relève des statuts non rangée : ") + e.Message());
+                          Signaler(FormatTraduit(QStringLiteral("La relève des statuts n'a pas pu se ranger : %s"), {e.Message()}),
+                                   true);
+                      }
+                  }
+                  // Another company opened meanwhile: its events are not this one's, and
+                  // the cursor did not move, so they come again.
+                  MettreAJourActions();
+                  Disposer();
+                  update();
+              });
+}
+
+// ---------------------------------------------------------------- send
+
+void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant) {
+    TkBase* base = BaseOuverte();
+    // One send at a time, whether it comes from the issue or from the button:
+    // the send itself does not stop a second one of the same file.
+    if (FEnvoiEnCours || !base) return;
+    RelireReglages();
+    const QString nom = FReglages.NomPlateforme();
+    QString numero;
+    try {
+        numero = base->Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
+        // Prepares the file now (its refusals are raised here) and sends it in the background.
+        EnvoyerEtNoter(*base, AIdFlux, [this, jeton = FJeton, AAvant, nom, numero](const QString& AIdPlateforme,
+                                                                                   const QString& AErreur) {
+            if (!jeton->Vivant()) return;
+            FEnvoiEnCours = false;
+            if (!AErreur.isEmpty() && !AIdPlateforme.isEmpty()) {
+                // The platform holds the file: a second send would give it twice.
+                Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Elle est remise à %s (identifiant %s), mais cet envoi n'a pas "
+                                                                    "pu être noté : %s. Ne l'envoyez pas de nouveau : écrivez au "
+                                                                    "support avec le rapport pour le support."),
+                                                     {nom, AIdPlateforme, AErreur})),
+                         true);
+                ApresPlateforme();
+            } else if (!AErreur.isEmpty()) {
+                Journaliser(Format(QStringLiteral("Facture %s non remise : %s"), {numero, AErreur}));
+                Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Elle n'est pas remise à %s (%s) : « Envoyer à %s » la remettra."),
+                                                     {nom, AErreur, nom})),
+                         true);
+                ApresPlateforme();
+            } else {
+                Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Remise à %s : ses statuts reviennent à la relève."), {nom})),
+                         false);
+                ApresPlateforme();
+                Relever(false);
+            }
+        });
+    } catch (const Exception& e) {
+        Signaler(Apres(AAvant, e.Message()), true);
+        return;
+    }
+    FEnvoiEnCours = true;
+    Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Envoi à %s…"), {nom})), false);
+    MettreAJourActions();
+    Disposer();
+}
+
+void TkPageFactures::SurEnvoyer() {
+    TkFluxEmis flux;
+    if (DernierFlux(flux)) Envoyer(flux.Id, QString());
+}
+
+// ---------------------------------------------------------------- control at the platform
+
+void TkPageFactures::SurControlerPdp() {
+    TkBase* base = BaseOuverte();
+    if (FFacture.EstValidee() || !base || FControleEnCours) return;
+    QString erreur;
+    if (!LireFormulaire(erreur)) {
+        Signaler(erreur, true);
+        return;
+    }
+    RelireReglages();
+    const TkReglagesPlateforme reglages = FReglages;
+    if (!reglages.SaitControler()) return;
+    const QString nom = reglages.NomPlateforme();
+    QByteArray octets;
+    try {
+        octets = EcrireCii(ConstruireFactureFe(*base, FFacture));
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    FControleEnCours = true;
+    Signaler(FormatTraduit(QStringLiteral("Contrôle chez %s…"), {nom}), false);
+    MettreAJourActions();
+    Disposer();
+
+    auto rapport = std::make_shared<TkRapportPlateforme>();
+    HorsDuFil(
+        [reglages, octets, rapport] {
+            const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(reglages);
+            if (!client) throw EkBase(Traduire(QStringLiteral("Dépôt à la main : aucune plateforme pour contrôler la facture.")));
+            *rapport = client->Controler(octets, QStringLiteral("controle.xml"));
+        },
+        [this, jeton = FJeton, nom, rapport](const QString& AErreur) {
+            if (!jeton->Vivant()) return;
+            FControleEnCours = false;
+            if (!AErreur.isEmpty()) {
+                Signaler(FormatTraduit(QStringLiteral("Le contrôle chez %s n'a pas pu se faire : %s"), {nom, AErreur}), true);
+            } else {
+                if (rapport->Valide) {
+                    FAvis->Definir(TkGenreAvis::avSucces, FormatTraduit(QStringLiteral("%s accepte la facture"), {nom}),
+                                   {Traduire(QStringLiteral("Aucune règle en échec : elle peut partir."))});
+                    Signaler(FormatTraduit(QStringLiteral("Contrôlée chez %s : rien ne bloque."), {nom}), false);
+                } else {
+                    const int n = static_cast<int>(rapport->Echecs.size());
+                    FAvis->Definir(TkGenreAvis::avErreur, FormatTraduit(QStringLiteral("Les règles en échec chez %s"), {nom}),
+                                   rapport->Echecs);
+                    Signaler(FormatPluriel(QStringLiteral("Contrôlée chez %s : %d règle en échec."),
+                                           QStringLiteral("Contrôlée chez %s : %d règles en échec."), n, {nom, n}),
+                             true);
+                }
+                FAvis->SetCarte(QString());
+                FAvis->show();
+                FDefil->SetPosition(0);
+            }
+            MettreAJourActions();
+            Disposer();
+        });
+}
+
+// ---------------------------------------------------------------- payments
+
+namespace {
+
+// Asks the amount received (pre-filled with what is left) and the day of the
+// payment (today); false when cancelled or unreadable, the reason then shown
+// through ASignaler.
+bool SaisirPaiement(const QString& ATitre, const QString& ANumero, TkMontant AReste, const QString& AOui,
+                    const std::function<void(const QString&)>& ASignaler, TkPaiementSaisi& APaiement) {
+    QStringList valeurs{FormaterNombre(AReste.VersDouble(), 2), FormaterDate(Aujourdhui())};
+    if (!SaisirTextes(ATitre,
+                      FormatTraduit(QStringLiteral("Le paiement reçu pour la facture %s. Il reste %s à encaisser."),
+                                    {ANumero, FormaterMontant(AReste)}),
+                      {Traduire(QStringLiteral("Montant encaissé, TTC")), Traduire(QStringLiteral("Date du paiement"))}, valeurs,
+                      AOui, Traduire(QStringLiteral("Annuler"))))
+        return false;
+    double montant = 0;
+    if (!LireMontantSaisi(valeurs.value(0), montant)) {
+        ASignaler(Traduire(QStringLiteral("Le montant encaissé n'est pas un nombre.")));
+        return false;
+    }
+    if (!LireDateSaisie(valeurs.value(1).trimmed(), APaiement.Date)) {
+        ASignaler(Traduire(QStringLiteral("La date du paiement ne se lit pas : écrivez-la jj/mm/aaaa.")));
+        return false;
+    }
+    APaiement.Montant = ArrondirAuCentime(montant);
+    return true;
+}
+
+}  // namespace
+
+void TkPageFactures::SurEncaisser() {
+    TkFluxEmis flux;
+    TkBase* base = BaseOuverte();
+    if (!DernierFlux(flux) || FEncaissementEnCours || !base) return;
+    RelireReglages();
+    const TkReglagesPlateforme reglages = FReglages;
+    const QString nom = reglages.NomPlateforme();
+    const QString numero = FFacture.Numero;
+    TkMontant reste;
+    try {
+        reste = ResteAEncaisserFlux(*base, flux.Id);
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    TkPaiementSaisi paiement;
+    if (!SaisirPaiement(Traduire(QStringLiteral("Déclarer un encaissement")), numero, reste, Traduire(QStringLiteral("Continuer")),
+                        [this](const QString& AErreur) { Signaler(AErreur, true); }, paiement))
+        return;
+    // The company may have changed while the question was open.
+    base = BaseOuverte();
+    if (!base || FEncaissementEnCours) return;
+    TkEncaissement encaissement;
+    QString idPlateforme;
+    try {
+        encaissement = PreparerEncaissement(*base, flux.Id, paiement.Montant, paiement.Date, idPlateforme);
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    const QString enClair = encaissement.EnClair();
+    if (!Confirmer(Traduire(QStringLiteral("Déclarer cet encaissement ?")),
+                   FormatTraduit(QStringLiteral("%s reçus le %s, répartis par taux de TVA : %s."),
+                                 {FormaterMontant(encaissement.Total()), FormaterDate(paiement.Date), enClair}) +
+                       QStringLiteral("\n\n") +
+                       FormatTraduit(QStringLiteral("Il restera %s à encaisser sur la facture %s. L'encaissement est déclaré à %s."),
+                                     {FormaterMontant(reste - encaissement.Total()), numero, nom}),
+                   Traduire(QStringLiteral("Déclarer")), Traduire(QStringLiteral("Annuler")), false))
+        return;
+    if (FEncaissementEnCours) return;
+
+    FEncaissementEnCours = true;
+    Signaler(FormatTraduit(QStringLiteral("Déclaration de l'encaissement à %s…"), {nom}), false);
+    MettreAJourActions();
+    Disposer();
+    HorsDuFil(
+        [reglages, idPlateforme, encaissement] {
+            const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(reglages);
+            if (!client)
+                throw EkBase(Traduire(QStringLiteral("Dépôt à la main : l'encaissement se déclare sur le portail de votre "
+                                                     "plateforme.")));
+            client->Encaisser(idPlateforme, encaissement);
+        },
+        // Nothing is written here: the payment comes back as a status at the fetch.
+        [this, jeton = FJeton, numero, enClair](const QString& AErreur) {
+            if (!jeton->Vivant()) return;
+            FEncaissementEnCours = false;
+            if (!AErreur.isEmpty()) {
+                Signaler(FormatTraduit(QStringLiteral("L'encaissement n'est pas déclaré : %s"), {AErreur}), true);
+            } else {
+                Journaliser(Format(QStringLiteral("Encaissement déclaré sur la facture %s : %s"), {numero, enClair}));
+                Signaler(FormatTraduit(QStringLiteral("Encaissement déclaré : %s. Il revient à la relève."), {enClair}), false);
+                Relever(false);
+            }
+            MettreAJourActions();
+            Disposer();
+        });
+}
+
+void TkPageFactures::SurNoterEncaissement() {
+    AjouterAuFil(QStringLiteral("encaissement d'une vente"));
+    if (!FFacture.EstValidee() || !BaseOuverte()) return;
+    TkPaiementSaisi paiement;
+    if (!SaisirPaiement(Traduire(QStringLiteral("Noter un encaissement")), FFacture.Numero, FResteVente,
+                        Traduire(QStringLiteral("Noter")), [this](const QString& AErreur) { Signaler(AErreur, true); },
+                        paiement))
+        return;
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    try {
+        NoterEncaissement(*base, FFacture.Id, paiement.Montant, paiement.Date, QString());
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    Signaler(FormatTraduit(QStringLiteral("%s encaissés le %s, notés sur la facture %s."),
+                           {FormaterMontant(paiement.Montant), FormaterDate(paiement.Date), FFacture.Numero}),
+             false);
+    RemplirEditeur();
+    MettreAJourActions();
+    Disposer();
+}
+
+// ---------------------------------------------------------------- after an exchange
+
+void TkPageFactures::ApresPlateforme() {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    RelireReglages();
+    if (FMode == TkModeFactures::mfRegistre) {
+        RemplirRegistre();
+        Disposer();
+        update();
+        return;
+    }
+    // The invoice shown belongs to the company the page showed; a draft is left as it stands.
+    if (!FFacture.EstValidee() || GenerationEntreprise() != FBaseVue) return;
+    try {
+        FFlux = ListerFlux(*base, FFacture.Id);
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+    }
+    AfficherFichiers();
+    MettreAJourActions();
+    Disposer();
 }

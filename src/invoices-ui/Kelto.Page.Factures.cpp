@@ -149,10 +149,10 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FValider = AjouterBouton(this, "FValider", 0xE73E, true, [] {});
     FExporter = AjouterBouton(this, "FExporter", 0xE896, true, [this] { SurExporter(); });
     FReemettre = AjouterBouton(this, "FReemettre", 0xE724, false, [] {});
-    FControlerPdp = AjouterBouton(this, "FControlerPdp", 0xE753, false, [] {});
-    FEnvoyer = AjouterBouton(this, "FEnvoyer", 0xE724, true, [] {});
-    FEncaisser = AjouterBouton(this, "FEncaisser", 0xE8C7, true, [] {});
-    FNoterEncaissement = AjouterBouton(this, "FNoterEncaissement", 0xE8C7, true, [] {});
+    FControlerPdp = AjouterBouton(this, "FControlerPdp", 0xE753, false, [this] { SurControlerPdp(); });
+    FEnvoyer = AjouterBouton(this, "FEnvoyer", 0xE724, true, [this] { SurEnvoyer(); });
+    FEncaisser = AjouterBouton(this, "FEncaisser", 0xE8C7, true, [this] { SurEncaisser(); });
+    FNoterEncaissement = AjouterBouton(this, "FNoterEncaissement", 0xE8C7, true, [this] { SurNoterEncaissement(); });
     FReleverSaisie = AjouterBouton(this, "FReleverSaisie", 0xE72C, false, [this] { SurRelever(); });
     FReleverRegistre = AjouterBouton(this, "FReleverRegistre", 0xE72C, false, [this] { SurRelever(); });
     FDefil = new TkDefilement(this);

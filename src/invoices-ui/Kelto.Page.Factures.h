@@ -135,6 +135,24 @@ public:
     // Fetches the statuses at the platform in the background; a manual fetch
     // shows its outcome, a silent one only the header and the log.
     void Relever(bool AManuelle);
+    // ---- the other exchanges with the platform, and what follows them
+    // "Envoyer à %s": the last issued file of the invoice in the editor.
+    void SurEnvoyer();
+    // "Contrôler chez %s": the platform's verdict on the draft, without sending it.
+    void SurControlerPdp();
+    // "Déclarer un encaissement…": a payment of a sent invoice, declared to the platform.
+    void SurEncaisser();
+    // "Noter un encaissement…": a payment of a sale that goes to e-reporting, noted in the base.
+    void SurNoterEncaissement();
+    // The register, or the issued files of the validated invoice in the
+    // editor, read again after an exchange.
+    void ApresPlateforme();
+    bool ReleveEnCours() const { return FReleveEnCours; }
+    bool EnvoiEnCours() const { return FEnvoiEnCours; }
+    bool ControleEnCours() const { return FControleEnCours; }
+    bool EncaissementEnCours() const { return FEncaissementEnCours; }
+    QString DerniereReleve() const { return FDerniereReleve; }
+    bool ReleveEchouee() const { return FReleveEchouee; }
 
     // ---- documents, issued files, manual statuses and the status-fetch timer
     // A document named on the command line: read 400 ms later, once the page shows.

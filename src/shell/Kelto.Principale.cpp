@@ -1041,7 +1041,16 @@ void TkFormPrincipale::closeEvent(QCloseEvent* AEvenement) {
     Journaliser(QStringLiteral("Fermeture demandée"));
     EnregistrerPlacement();
     // What a platform received while the program closes is noted before the copy.
-    AttendreRemises();
+    std::unique_ptr<TkDialogue> attente;
+    if (RemisesEnCours() > 0) {
+        attente = TkDialogue::Creer(Traduire(QStringLiteral("Un envoi est en cours")),
+                                    Traduire(QStringLiteral("Orv Ledra se ferme dès que la plateforme a répondu à l'envoi en cours.")),
+                                    Traduire(QStringLiteral("OK")), QString(), false);
+        attente->setModal(false);
+        attente->show();
+    }
+    AttendreRemises(DelaiRemisesFermetureMs);
+    attente.reset();
     QString erreur;
     FaireCopieDeSurete(QStringLiteral("fermeture"), erreur);  // a failure is logged and kept there
     AEvenement->accept();

@@ -16,6 +16,11 @@
 
 class TkPage;
 
+// How long the closing waits for the platform's answer to sends under way:
+// a send's connection time-out (10 s) and its response time-out (60 s), with
+// a margin, so that a file the platform received is noted before the end.
+inline constexpr int DelaiRemisesFermetureMs = 75000;
+
 // Opens the help on a topic (empty: its index). Set by the help window; until
 // then F1 and the help links only note what they asked.
 extern std::function<void(const QString& ASujet)> OuvrirAide;

@@ -14,6 +14,7 @@
 #include "Kelto.Instance.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Principale.h"
+#include "Kelto.Remises.h"
 #include "Kelto.Theme.h"
 #include "Orv.FE.Plateforme.h"
 #include "Orv.Incidents.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
         PoserFenetreInstance(fenetre.get());
         fenetre->show();
         code = application.exec();
+        // The window's closing has waited already; a loop ended otherwise has
+        // not, and the company is still open while the window stands.
+        AttendreRemises(DelaiRemisesFermetureMs);
         InstallerArretParSignaux(nullptr);
         PoserFenetreInstance(nullptr);
     }

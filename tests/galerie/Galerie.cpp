@@ -114,6 +114,9 @@ QImage SceneFacturesEtroit2();
 QImage SceneCadreSansEntreprise();
 QImage SceneCadreBaseRefusee();
 QImage SceneCadreEtroit();
+QImage SceneFacturesControlePdp();
+QImage SceneFacturesControlePdpEchecs();
+QImage SceneFacturesReleveEchec();
 // The main window's menus (Galerie.Menus.cpp).
 QImage SceneMenuGeneral();
 QImage SceneMenuLangues();
@@ -706,6 +709,7 @@ int main(int argc, char** argv) {
                               {"mise-a-jour", SceneMiseAJour},
                               {"factures-deux-taux", SceneFacturesDeuxTaux}, {"factures-acomptes", SceneFacturesAcomptes}, {"factures-trois-envois", SceneFacturesTroisEnvois}, {"factures-controle", SceneFacturesControle}, {"factures-etroit-1", SceneFacturesEtroit1}, {"factures-etroit-2", SceneFacturesEtroit2},
                               {"cadre-sans-entreprise", SceneCadreSansEntreprise}, {"cadre-base-refusee", SceneCadreBaseRefusee}, {"cadre-etroit", SceneCadreEtroit},
+                              {"factures-controle-pdp", SceneFacturesControlePdp}, {"factures-controle-pdp-echecs", SceneFacturesControlePdpEchecs}, {"factures-releve-echec", SceneFacturesReleveEchec},
                               {"menu-general", SceneMenuGeneral}, {"menu-langues", SceneMenuLangues}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.

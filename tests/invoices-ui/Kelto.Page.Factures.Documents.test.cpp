@@ -506,7 +506,7 @@ TEST_F(PageDocuments, DesReglagesIllisiblesRendentLaReleveMuette) {
 // With the company's platform at a local fake: the timer's tick and each
 // of the two buttons ask it for the statuses (the tick silently). Disabled
 // while the page's status fetch is not built yet.
-TEST_F(PageDocuments, DISABLED_LaReleveInterrogeLaPlateforme) {
+TEST_F(PageDocuments, LaReleveInterrogeLaPlateforme) {
     TkFauxSuperPdp super;
     ConfigurerPlateformeLocale({super.Racine(), QStringLiteral("client-essai"), QStringLiteral("client-production"),
                                 QStringLiteral("http://127.0.0.1:1")});

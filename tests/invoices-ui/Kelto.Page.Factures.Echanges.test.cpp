@@ -1,0 +1,600 @@
+// The invoices page's exchanges with the platform, against the local fake
+// SUPER PDP: the send of an issued file and what becomes of its record when
+// the page or the company goes away, the status fetch, the control of a
+// draft, and the payments (declared to the platform, or noted for a sale that
+// goes to e-reporting).
+#include "Kelto.Page.Factures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+#include <memory>
+
+#include "EntrepriseExemple.h"
+#include "FauxSuperPdp.h"
+#include "Hote.Horloge.h"
+#include "Hote.Json.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.EReporting.h"
+#include "Kelto.HorsDuFil.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Session.h"
+#include "Kelto.Theme.h"
+#include "Orv.Langue.h"
+#include "OutilsTests.h"
+#include "PeinturesTests.h"
+#include "PlateformeLocale.h"
+
+void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+
+namespace {
+
+const QDateTime Instant(QDate(2026, 6, 15), QTime(10, 30));
+// Short enough for a silent platform to fail fast, roomy for a local answer.
+constexpr int ReponseMs = 2000;
+
+TkDate Juin(int AJour) { return TkDate::Encoder(2026, 6, AJour); }
+
+QString JournalDuJour() {
+    return QString::fromUtf8(LireOctets(DossierJournal() + QLatin1Char('/') +
+                                        MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+}
+
+const char* const Factures = "/v1.beta/invoices";
+const char* const Evenements = "/v1.beta/invoice_events";
+const char* const Rapports = "/v1.beta/validation_reports";
+
+// The company of the examples with its client, linked to the fake SUPER PDP.
+class PageEchanges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PoserHorloge([] { return Instant; });
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+        PoserArguments({});
+        ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()}, 10000, ReponseMs);
+        NouvelleEntreprise();
+    }
+    void TearDown() override {
+        PoserRepondeur({});
+        EXPECT_TRUE(TraiterJusquA([this] { return Calme(); }));
+        Page.reset();
+        QCoreApplication::processEvents();
+        FermerEntreprise();
+        OublierPlateformeLocale();
+        PoserArguments({});
+        PoserHorloge({});
+        DossierImpose = FAncien;
+    }
+
+    TkBase& Base() { return *BaseOuverte(); }
+    // A company of the examples with its client, linked to the platform, open.
+    void NouvelleEntreprise() {
+        TkBase& base = CreerEntreprise();
+        CompleterEntrepriseExemple(base);
+        TkClient c = ClientExemple();
+        IdClient = EnregistrerClient(base, c);
+        AjouterAdresseFe(base, IdClient, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        Regler(QStringLiteral("SUPERPDP"));
+    }
+    // The answers of a route wait for the test to open the gate.
+    std::shared_ptr<std::atomic<bool>> Retenir(const char* AMethode, const char* AChemin, TkReponseFausse AReponse) {
+        auto porte = std::make_shared<std::atomic<bool>>(false);
+        Faux.Serveur.Router(AMethode, AChemin, [porte, AReponse](const TkRequeteRecue&) {
+            for (int i = 0; i < 2000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return AReponse;
+        });
+        return porte;
+    }
+    void Regler(const QString& ACode) {
+        TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+        r.Code = ACode;
+        r.Environnement = QStringLiteral("BAC_A_SABLE");
+        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+        r.ClientId = QString::fromStdString(Faux.Jetons.ClientId);
+        r.Secret = QString::fromStdString(Faux.Jetons.Secret);
+        if (ACode == QLatin1String("AFNOR")) {
+            r.Nom = QStringLiteral("Plateforme Essai");
+            r.UrlFlux = Faux.Racine() + QStringLiteral("/flux");
+            r.UrlAnnuaire = Faux.Racine() + QStringLiteral("/annuaire");
+            r.UrlJeton = Faux.Racine() + QStringLiteral("/jeton");
+        }
+        EnregistrerReglagesPlateforme(Base(), r);
+    }
+    // A draft of the client: one line per (net price, VAT rate).
+    TkFactureSaisie Brouillon(const QList<std::pair<double, double>>& ALignes = {{100, 20}}, qint64 AIdClient = 0) {
+        TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
+        f.DateFacture = Juin(1);
+        f.IdClient = AIdClient ? AIdClient : IdClient;
+        f.IdSerie = SerieDeLAnnee(Base(), 2026);
+        for (const auto& [prix, taux] : ALignes) {
+            TkLigne l;
+            l.Designation = QStringLiteral("Pose d'étagères");
+            l.Quantite = 1;
+            l.PrixNet = prix;
+            l.TauxTva = taux;
+            l.Nature = QStringLiteral("SERVICE");
+            f.Lignes << l;
+        }
+        return f;
+    }
+    // Issued as CII; the invoice's id in AIdFacture.
+    qint64 Emis(qint64& AIdFacture, const QList<std::pair<double, double>>& ALignes = {{100, 20}}) {
+        TkFactureSaisie f = Brouillon(ALignes);
+        const qint64 flux = Emettre(Base(), f, QStringLiteral("CII"));
+        AIdFacture = f.Id;
+        return flux;
+    }
+    QString Numero(qint64 AIdFacture) { return LireFacture(Base(), AIdFacture).Numero; }
+    QString IdPlateforme(qint64 AIdFlux) {
+        return Base().Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
+    }
+    qint64 Compter(const QString& ASql) { return Base().Valeur(ASql).Entier(); }
+
+    TkPageFactures& Ouvrir() {
+        Page = std::make_unique<TkPageFactures>();
+        Page->resize(1300, 800);
+        Page->show();
+        (void)QTest::qWaitForWindowExposed(Page.get());
+        Page->AppliquerLangue();
+        Page->Activer();
+        return *Page;
+    }
+    template <class T = TkBouton>
+    T* W(const char* ANom) {
+        T* w = Page->findChild<T*>(QLatin1String(ANom));
+        EXPECT_TRUE(w) << ANom;
+        return w;
+    }
+    void Cliquer(const char* ANom) {
+        TkBouton* b = W(ANom);
+        ASSERT_FALSE(b->isHidden()) << ANom;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // No exchange runs any more, and every completion has run.
+    bool Calme() const {
+        const bool page = !Page || (!Page->EnvoiEnCours() && !Page->ReleveEnCours() && !Page->ControleEnCours() &&
+                                    !Page->EncaissementEnCours());
+        return page && RemisesEnCours() == 0 && TravauxHorsDuFil() == 0;
+    }
+    void Attendre() { ASSERT_TRUE(TraiterJusquA([this] { return Calme(); })); }
+    int Nombre(const char* AMethode, const char* AChemin) { return Faux.Serveur.Nombre(AMethode, AChemin); }
+    // The bytes of the files the platform received.
+    std::vector<QByteArray> Recus() {
+        std::vector<QByteArray> r;
+        for (const TkRequeteRecue& q : Faux.Appels())
+            if (q.Methode == "POST" && q.Chemin == Factures) r.push_back(QByteArray::fromStdString(q.Corps));
+        return r;
+    }
+    // The answer of the upload after ADelaiMs.
+    void Retarder(int ADelaiMs) {
+        TkReponseFausse r(201, R"({"id":4711})");
+        r.DelaiMs = ADelaiMs;
+        Faux.Serveur.Repondre("POST", Factures, r);
+    }
+
+    TkFauxSuperPdp Faux;
+    std::unique_ptr<TkPageFactures> Page;
+    qint64 IdClient = 0;
+
+private:
+    QString FAncien;
+};
+
+// ---------------------------------------------------------------- send
+
+TEST_F(PageEchanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
+    Faux.TenirFactures();
+    const struct {
+        const char* Nom;
+        int Panne;  // 0 none, 500, or -1 for an answer later than the time-out
+    } cas[] = {{"remise", 0}, {"erreur 500", 500}, {"sans réponse", -1}};
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const QString numero = Numero(facture);
+        Page->OuvrirFacture(facture);
+        ASSERT_FALSE(W("FEnvoyer")->isHidden());
+        const int releves = Nombre("GET", Evenements);
+        const size_t recus = Recus().size();
+        if (c.Panne == 500) Faux.Panne("POST", Factures, TkPanne::Erreur500);
+        if (c.Panne < 0) Faux.PerdreReponse(TkPerte::Silence);
+
+        if (c.Panne == 0) {
+            // As the issue hands it over, with its prefix.
+            Page->Envoyer(flux, FormatTraduit(QStringLiteral("Émise : %s."), {numero}));
+        } else {
+            Cliquer("FEnvoyer");
+        }
+        EXPECT_TRUE(Page->EnvoiEnCours());
+        Attendre();
+
+        const std::vector<QByteArray> fichiers = Recus();
+        QString nom;
+        if (c.Panne == 0) {
+            ASSERT_EQ(fichiers.size(), recus + 1);
+            EXPECT_EQ(fichiers.back(), LireFichierEmis(Base(), flux, nom));
+            EXPECT_FALSE(IdPlateforme(flux).isEmpty());
+            EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Émise : %s. Remise à SUPER PDP : ses statuts reviennent à la "
+                                                                    "relève."),
+                                                     {numero}));
+            EXPECT_FALSE(Page->MessageErreur());
+            EXPECT_GT(Nombre("GET", Evenements), releves) << "a silent fetch follows";
+            EXPECT_TRUE(W("FEnvoyer")->isHidden());
+        } else {
+            EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+            EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("Elle n'est pas remise à SUPER PDP ("))) << Page->Message().toStdString();
+            EXPECT_TRUE(Page->Message().endsWith(QStringLiteral(") : « Envoyer à SUPER PDP » la remettra.")));
+            EXPECT_TRUE(Page->MessageErreur());
+            EXPECT_EQ(Nombre("GET", Evenements), releves);
+            EXPECT_FALSE(W("FEnvoyer")->isHidden());
+            EXPECT_TRUE(W("FEnvoyer")->isEnabled());
+            EXPECT_TRUE(JournalDuJour().contains(Format(QStringLiteral("Facture %s non remise : "), {numero})));
+        }
+    }
+}
+
+TEST_F(PageEchanges, UnSecondEnvoiPendantLePremierNePartPas) {
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture);
+    Ouvrir().OuvrirFacture(facture);
+    Retarder(800);
+    Cliquer("FEnvoyer");
+    ASSERT_TRUE(Page->EnvoiEnCours());
+    // The button says so and refuses the click; the issue's own call is refused too.
+    EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Envoi en cours…"));
+    EXPECT_FALSE(W("FEnvoyer")->isEnabled());
+    QTest::mouseClick(W("FEnvoyer"), Qt::LeftButton);
+    Page->Envoyer(flux, QStringLiteral("Émise : F."));
+    Attendre();
+    EXPECT_EQ(Nombre("POST", Factures), 1);
+    EXPECT_EQ(IdPlateforme(flux), QStringLiteral("4711"));
+}
+
+// What the platform holds is noted whatever became of the page; with another
+// company open it is noted nowhere, and the log keeps the platform's id.
+TEST_F(PageEchanges, UnFichierRemisEstNoteOuSonIdentifiantGardeAuJournal) {
+    enum Sorte { PageDetruite, AutreEntreprise, NotePanne };
+    const struct {
+        const char* Nom;
+        Sorte Quoi;
+    } cas[] = {{"page détruite", PageDetruite}, {"autre entreprise", AutreEntreprise}, {"note en panne", NotePanne}};
+    const int premiere = NumerosEntreprises().first();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const QString numero = Numero(facture);
+        Ouvrir().OuvrirFacture(facture);
+        if (c.Quoi == NotePanne)
+            Base().Executer(QStringLiteral("CREATE TEMP TRIGGER NOTE_EN_PANNE BEFORE UPDATE OF ID_PLATEFORME ON FLUX "
+                                           "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+        Retarder(c.Quoi == NotePanne ? 0 : 600);
+        Cliquer("FEnvoyer");
+        ASSERT_TRUE(Page->EnvoiEnCours());
+        if (c.Quoi == PageDetruite) Page.reset();
+        if (c.Quoi == AutreEntreprise) CompleterEntrepriseExemple(CreerEntreprise());
+        Attendre();
+
+        const QString journal = JournalDuJour();
+        const QString garde = Format(QStringLiteral("Fichier émis %d (facture %s) remis à la plateforme sous l'identifiant 4711, non noté"),
+                                     {flux, numero});
+        switch (c.Quoi) {
+        case PageDetruite:
+            EXPECT_EQ(IdPlateforme(flux), QStringLiteral("4711"));
+            break;
+        case AutreEntreprise:
+            EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID_PLATEFORME IS NOT NULL")), 0);
+            EXPECT_TRUE(journal.contains(garde));
+            EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(premiere));
+            OuvrirEntreprise();
+            EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+            break;
+        case NotePanne:
+            Base().Executer(QStringLiteral("DROP TRIGGER temp.NOTE_EN_PANNE"));
+            EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+            EXPECT_TRUE(journal.contains(garde));
+            break;
+        }
+        if (Page) {
+            // The file is at the platform: sending it again would give it twice.
+            EXPECT_TRUE(Page->MessageErreur());
+            EXPECT_TRUE(Page->Message().contains(QStringLiteral("Elle est remise à SUPER PDP (identifiant 4711)"))) << Page->Message().toStdString();
+            EXPECT_TRUE(Page->Message().contains(QStringLiteral("Ne l'envoyez pas de nouveau")));
+            EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
+        }
+        Page.reset();
+    }
+}
+
+// ---------------------------------------------------------------- status fetch
+
+TEST_F(PageEchanges, LaReleveRangeLesStatutsUneFoisEtLeRegistreLesMontre) {
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture);
+    NoterEnvoi(Base(), flux, QStringLiteral("4711"));
+    Faux.Serveur.Repondre(
+        "GET", Evenements,
+        {200, R"({"data":[{"id":41,"invoice_id":4711,"status_code":"fr:205","created_at":"2026-06-10T09:30:00Z"},)"
+              R"({"id":42,"invoice_id":4711,"status_code":"fr:212","created_at":"2026-06-12T10:00:00Z",)"
+              R"("details":[{"reported_data":[{"type_code":"MEN","amount":"50.00","value_percent":"20"}]}]}],"has_after":false})"});
+    const QString plateforme = QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE SOURCE = 'PLATEFORME'");
+    Ouvrir();
+    Page->Relever(true);
+    EXPECT_EQ(Page->Message(), QStringLiteral("Relève des statuts chez SUPER PDP…"));
+    EXPECT_EQ(W("FReleverRegistre")->Texte(), QStringLiteral("Relève en cours…"));
+    // A fetch asked while one runs is ignored.
+    Page->Relever(true);
+    Attendre();
+    EXPECT_EQ(Nombre("GET", Evenements), 1);
+    EXPECT_EQ(Compter(plateforme), 2);
+    EXPECT_EQ(Page->Message(), QStringLiteral("2 statuts nouveaux relevés."));
+    EXPECT_EQ(Page->DerniereReleve(), QStringLiteral("statuts relevés à 10:30"));
+    EXPECT_FALSE(Page->ReleveEchouee());
+    auto* registre = W<TkListe>("FRegistre");
+    ASSERT_EQ(registre->Nombre(), 1);
+    EXPECT_EQ(registre->Rangee(0).Cellules.value(7), QStringLiteral("Encaissée en partie"));
+    EXPECT_EQ(registre->Rangee(0).Couleurs.value(7), CouleurSucces);
+
+    // The sample answer brings the same events again: nothing more is stored.
+    Page->Relever(true);
+    Attendre();
+    EXPECT_EQ(Compter(plateforme), 2);
+    EXPECT_EQ(Page->Message(), QStringLiteral("Relève faite : rien de nouveau."));
+    Page->Signaler(QString(), false);
+    Page->Relever(false);
+    Attendre();
+    EXPECT_EQ(Page->Message(), QString());
+}
+
+TEST_F(PageEchanges, UneReleveEnEchecLeDitEnRouge) {
+    const struct {
+        const char* Nom;
+        bool Manuelle;
+    } cas[] = {{"manuelle", true}, {"silencieuse", false}};
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Page->Signaler(QString(), false);
+        Faux.Panne("GET", Evenements, TkPanne::Erreur500);
+        Page->Relever(c.Manuelle);
+        Attendre();
+        EXPECT_EQ(Page->DerniereReleve(), QStringLiteral("relève en échec à 10:30"));
+        EXPECT_TRUE(Page->ReleveEchouee());
+        EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("Relève des statuts en échec : ")));
+        if (c.Manuelle) {
+            EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("La relève des statuts n'a pas pu se faire : "))) << Page->Message().toStdString();
+            EXPECT_TRUE(Page->MessageErreur());
+        } else {
+            EXPECT_EQ(Page->Message(), QString());
+            // The header's fetch line, between the last button and "Relever les statuts", in red.
+            QCoreApplication::processEvents();
+            const QImage image = Page->grab().toImage();
+            const qreal r = image.devicePixelRatio();
+            const QRect zone(QPoint(int((W("FNouvelAcompte")->geometry().right() + 1) * r), int(W("FReleverRegistre")->geometry().top() * r)),
+                             QPoint(int(W("FReleverRegistre")->geometry().left() * r) - 1, int(W("FReleverRegistre")->geometry().bottom() * r)));
+            bool rouge = false;
+            for (int y = zone.top(); y <= zone.bottom() && !rouge; ++y)
+                for (int x = zone.left(); x <= zone.right() && !rouge; ++x)
+                    rouge = CouleursProches(image.pixelColor(x, y), CouleurErreur, 12);
+            EXPECT_TRUE(rouge);
+        }
+    }
+}
+
+// The events fetched while the company changed, or while its settings were
+// saved, are not stored and leave the cursor where it was.
+TEST_F(PageEchanges, UneReleveNeRangeRienSiLEntrepriseOuSesReglagesOntChange) {
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture);
+    NoterEnvoi(Base(), flux, QStringLiteral("4711"));
+    const int premiere = NumerosEntreprises().first();
+    const auto porte = Retenir(
+        "GET", Evenements,
+        {200, R"({"data":[{"id":41,"invoice_id":4711,"status_code":"fr:205","created_at":"2026-06-10T09:30:00Z"}],"has_after":false})"});
+    const struct {
+        const char* Nom;
+        bool AutreEntreprise;
+    } cas[] = {{"autre entreprise", true}, {"réglages enregistrés", false}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        *porte = false;
+        Ouvrir();
+        Page->Relever(true);
+        ASSERT_TRUE(Page->ReleveEnCours());
+        if (c.AutreEntreprise) {
+            // Another company whose sent file the platform knows by the same
+            // id, its settings at the same row version.
+            NouvelleEntreprise();
+            qint64 autre = 0;
+            NoterEnvoi(Base(), Emis(autre), QStringLiteral("4711"));
+        } else {
+            TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+            EnregistrerReglagesPlateforme(Base(), r);
+        }
+        const qint64 repere = LireReglagesPlateforme(Base()).DernierEvenement;
+        *porte = true;
+        Attendre();
+        EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM STATUTS")), 0);
+        EXPECT_EQ(LireReglagesPlateforme(Base()).DernierEvenement, repere);
+        if (c.AutreEntreprise) {
+            EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(premiere));
+            OuvrirEntreprise();
+            EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM STATUTS")), 0);
+            EXPECT_EQ(LireReglagesPlateforme(Base()).DernierEvenement, 0);
+        }
+        Page.reset();
+    }
+}
+
+TEST_F(PageEchanges, AuDepotALaMainLaReleveDitQueLesStatutsSeNotentALaMain) {
+    Regler(QStringLiteral("MANUEL"));
+    Ouvrir().Relever(true);
+    EXPECT_EQ(Page->Message(), QStringLiteral("Dépôt à la main : les statuts se notent à la main, sur chaque facture."));
+    EXPECT_FALSE(Page->ReleveEnCours());
+    EXPECT_TRUE(Faux.Appels().empty());
+}
+
+// ---------------------------------------------------------------- control at the platform
+
+TEST_F(PageEchanges, LeControleChezLaPlateformeMontreSonVerdict) {
+    TkFactureSaisie f = Brouillon();
+    const qint64 id = EnregistrerFacture(Base(), f);
+    const struct {
+        const char* Nom;
+        bool Valide;
+    } cas[] = {{"acceptée", true}, {"règles en échec", false}};
+    Ouvrir().OuvrirFacture(id);
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        // The sample answer reports failures.
+        if (c.Valide) Faux.Serveur.Repondre("POST", Rapports, {200, R"({"data":[{"is_valid":true}]})"});
+        Cliquer("FControlerPdp");
+        EXPECT_EQ(Page->Message(), QStringLiteral("Contrôle chez SUPER PDP…"));
+        Attendre();
+        auto* avis = W<TkAvis>("FAvis");
+        EXPECT_FALSE(avis->isHidden());
+        if (c.Valide) {
+            EXPECT_EQ(avis->Genre(), TkGenreAvis::avSucces);
+            EXPECT_EQ(avis->Titre(), QStringLiteral("SUPER PDP accepte la facture"));
+            EXPECT_EQ(avis->Lignes(), QStringList{QStringLiteral("Aucune règle en échec : elle peut partir.")});
+            EXPECT_EQ(Page->Message(), QStringLiteral("Contrôlée chez SUPER PDP : rien ne bloque."));
+            EXPECT_FALSE(Page->MessageErreur());
+        } else {
+            EXPECT_EQ(avis->Genre(), TkGenreAvis::avErreur);
+            EXPECT_EQ(avis->Titre(), QStringLiteral("Les règles en échec chez SUPER PDP"));
+            ASSERT_FALSE(avis->Lignes().isEmpty());
+            EXPECT_TRUE(avis->Lignes().join(QLatin1Char('|')).contains(QStringLiteral("BR-FR-12"))) << avis->Lignes().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(Page->Message(), Format(QStringLiteral("Contrôlée chez SUPER PDP : %d règles en échec."),
+                                              {static_cast<int>(avis->Lignes().size())}));
+            EXPECT_TRUE(Page->MessageErreur());
+        }
+    }
+    // The draft's CII went to the platform, and nothing was sent for good.
+    ASSERT_EQ(Nombre("POST", Rapports), 2);
+    EXPECT_EQ(Nombre("POST", Factures), 0);
+    EXPECT_FALSE(Page->Facture().EstValidee());
+}
+
+TEST_F(PageEchanges, UnePlateformeQuiNeControlePasNeFaitRien) {
+    TkFactureSaisie f = Brouillon();
+    const qint64 id = EnregistrerFacture(Base(), f);
+    Regler(QStringLiteral("AFNOR"));
+    Ouvrir().OuvrirFacture(id);
+    EXPECT_TRUE(W("FControlerPdp")->isHidden());
+    Page->Signaler(QStringLiteral("avant"), false);
+    Page->SurControlerPdp();
+    EXPECT_FALSE(Page->ControleEnCours());
+    EXPECT_EQ(Page->Message(), QStringLiteral("avant"));
+    EXPECT_TRUE(Faux.Appels().empty());
+}
+
+// ---------------------------------------------------------------- payments
+
+// 250,00 € including VAT: 195,00 € at 20 % and 55,00 € at 10 %.
+TEST_F(PageEchanges, UnEncaissementDeclareAnnonceLeResteEtPartReparti) {
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture, {{162.5, 20}, {50, 10}});
+    NoterEnvoi(Base(), flux, QStringLiteral("9100"));
+    const QString numero = Numero(facture);
+    const QString ecritures = QStringLiteral("SELECT (SELECT COUNT(*) FROM STATUTS) + (SELECT COUNT(*) FROM ENCAISSEMENTS)");
+    const qint64 avant = Compter(ecritures);
+    QList<TkQuestion> questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q;
+        if (Q.Sorte == TkSorteQuestion::sqSaisirTextes) Q.Valeurs[0] = QStringLiteral("100");
+        return true;
+    });
+    Ouvrir().OuvrirFacture(facture);
+    Cliquer("FEncaisser");
+    EXPECT_EQ(Page->Message(), QStringLiteral("Déclaration de l'encaissement à SUPER PDP…"));
+    Attendre();
+
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[0].Titre, QStringLiteral("Déclarer un encaissement"));
+    EXPECT_EQ(questions[0].Message, FormatTraduit(QStringLiteral("Le paiement reçu pour la facture %s. Il reste %s à encaisser."),
+                                                  {numero, FormaterMontant(TkMontant::DeEntier(250))}));
+    EXPECT_EQ(questions[0].Valeurs, QStringList({QStringLiteral("250,00"), QStringLiteral("15/06/2026")}));
+    EXPECT_TRUE(questions[1].Message.endsWith(
+        FormatTraduit(QStringLiteral("Il restera %s à encaisser sur la facture %s. L'encaissement est déclaré à SUPER PDP."),
+                      {FormaterMontant(TkMontant::DeEntier(150)), numero})))
+        << questions[1].Message.toStdString();
+    EXPECT_FALSE(questions[1].Danger);
+
+    // One payment per VAT rate, in proportion.
+    std::map<double, double> parts;
+    for (const TkRequeteRecue& q : Faux.Appels())
+        if (q.Methode == "POST" && q.Chemin == Evenements) {
+            const std::optional<TkJson> j = EssayerLireJson(QByteArray::fromStdString(q.Corps));
+            ASSERT_TRUE(j);
+            EXPECT_EQ(j->value("invoice_id", 0), 9100);
+            for (const TkJson& p : (*j)["details"][0]["reported_data"]) {
+                const auto nombre = [](const TkJson& v) { return v.is_string() ? std::stod(v.get<std::string>()) : v.get<double>(); };
+                parts[nombre(p["value_percent"])] = nombre(p["amount"]);
+            }
+        }
+    EXPECT_EQ(parts, (std::map<double, double>{{10, 22}, {20, 78}}));
+    EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("Encaissement déclaré : "))) << Page->Message().toStdString();
+    EXPECT_FALSE(Page->MessageErreur());
+    EXPECT_EQ(Compter(ecritures), avant) << "the payment comes back through the fetch";
+    EXPECT_GE(Nombre("GET", Evenements), 1) << "a silent fetch follows";
+}
+
+TEST_F(PageEchanges, LEncaissementDUneVenteSeNoteSurLaFacture) {
+    TkClient p;
+    p.Genre = QStringLiteral("PARTICULIER");
+    p.Nom = QStringLiteral("Jeanne Martin");
+    p.Adresse1 = QStringLiteral("8 rue Haute");
+    p.CodePostal = QStringLiteral("35000");
+    p.Ville = QStringLiteral("Rennes");
+    const qint64 particulier = EnregistrerClient(Base(), p);
+    TkFactureSaisie f = Brouillon({{100, 20}}, particulier);
+    ValiderFacture(Base(), f);
+    const QString ligne = QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS");
+
+    const struct {
+        const char* Montant;
+        const char* Date;
+        QString Message;  // empty: noted
+    } cas[] = {
+        {"abc", "15/06/2026", QStringLiteral("Le montant encaissé n'est pas un nombre.")},
+        {"50", "32/13/2026", QStringLiteral("La date du paiement ne se lit pas : écrivez-la jj/mm/aaaa.")},
+        {"500", "15/06/2026", QStringLiteral("*")},
+        {"50", "14/06/2026", QString()},
+    };
+    Ouvrir().OuvrirFacture(f.Id);
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Montant);
+        PoserRepondeur([&](TkQuestion& Q) {
+            EXPECT_EQ(Q.Titre, QStringLiteral("Noter un encaissement"));
+            EXPECT_EQ(Q.Valeurs.value(0), QStringLiteral("120,00"));
+            Q.Valeurs = {QLatin1String(c.Montant), QLatin1String(c.Date)};
+            return true;
+        });
+        Cliquer("FNoterEncaissement");
+        if (c.Message.isEmpty()) {
+            EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("%s encaissés le 14/06/2026, notés sur la facture %s."),
+                                                     {FormaterMontant(TkMontant::DeEntier(50)), f.Numero}));
+            EXPECT_FALSE(Page->MessageErreur());
+            EXPECT_GT(Compter(ligne), 0);
+            EXPECT_EQ(ResteAEncaisserFacture(Base(), f.Id), TkMontant::DeEntier(70));
+        } else {
+            if (c.Message != QLatin1String("*")) {
+                EXPECT_EQ(Page->Message(), c.Message);
+            }
+            EXPECT_TRUE(Page->MessageErreur());
+            EXPECT_EQ(Compter(ligne), 0);
+        }
+    }
+    EXPECT_TRUE(Faux.Appels().empty());
+}
+
+}  // namespace

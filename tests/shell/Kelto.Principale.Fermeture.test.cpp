@@ -1,0 +1,105 @@
+// The main window's closing while a file is on its way to the platform: it
+// says so, waits for the platform's answer, and the file is noted before the
+// company is closed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "EntrepriseExemple.h"
+#include "FauxSuperPdp.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.Emission.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Plateforme.h"
+#include "Kelto.Principale.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Session.h"
+#include "OutilsTests.h"
+#include "PlateformeLocale.h"
+
+namespace {
+
+QString LireJournal() {
+    return QString::fromUtf8(LireOctets(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                                        QStringLiteral(".log")));
+}
+
+TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
+    const QString ancien = DossierImpose;
+    DossierImpose = NouveauDossier();
+    PoserArguments({});
+    TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    qint64 flux = 0;
+    {
+        TkBase& base = CreerEntreprise();
+        CompleterEntrepriseExemple(base);
+        TkClient c = ClientExemple();
+        const qint64 client = EnregistrerClient(base, c);
+        AjouterAdresseFe(base, client, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        TkReglagesPlateforme r = LireReglagesPlateforme(base);
+        r.Code = QStringLiteral("SUPERPDP");
+        r.Environnement = QStringLiteral("BAC_A_SABLE");
+        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+        r.ClientId = QString::fromStdString(faux.Jetons.ClientId);
+        r.Secret = QString::fromStdString(faux.Jetons.Secret);
+        EnregistrerReglagesPlateforme(base, r);
+        TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
+        f.DateFacture = Aujourdhui();
+        f.IdClient = client;
+        f.IdSerie = SerieDeLAnnee(base, f.DateFacture.VersQDate().year());
+        TkLigne l;
+        l.Designation = QStringLiteral("Pose");
+        l.Quantite = 1;
+        l.PrixNet = 100;
+        l.TauxTva = 20;
+        l.Nature = QStringLiteral("SERVICE");
+        f.Lignes << l;
+        flux = Emettre(base, f, QStringLiteral("CII"));
+    }
+    // The platform answers only once the window is seen waiting.
+    auto porte = std::make_shared<std::atomic<bool>>(false);
+    faux.Serveur.Router("POST", "/v1.beta/invoices", [porte](const TkRequeteRecue&) {
+        for (int i = 0; i < 2000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TkReponseFausse(201, R"({"id":4711})");
+    });
+
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    ASSERT_TRUE(BaseOuverte());
+    EnvoyerEtNoter(*BaseOuverte(), flux, {});
+    ASSERT_EQ(RemisesEnCours(), 1);
+    bool annonce = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<TkDialogue*>(w) && w->isVisible()) annonce = true;
+        *porte = true;
+    });
+    EXPECT_TRUE(fenetre->close());
+    EXPECT_TRUE(annonce);
+    EXPECT_EQ(RemisesEnCours(), 0);
+    ASSERT_TRUE(BaseOuverte());
+    EXPECT_EQ(BaseOuverte()->Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).Texte(),
+              QStringLiteral("4711"));
+    fenetre.reset();
+    // The waiting box went with the closing.
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(dynamic_cast<TkDialogue*>(w) && w->isVisible());
+    const QString journal = LireJournal();
+    const qsizetype note = journal.indexOf(Format(QStringLiteral("Fichier émis %d remis à la plateforme : 4711"), {flux}));
+    const qsizetype copie = journal.indexOf(QStringLiteral("Copie de sûreté (fermeture)"));
+    EXPECT_GE(note, 0);
+    EXPECT_GT(copie, note) << journal.toStdString();
+
+    FermerEntreprise();
+    OublierPlateformeLocale();
+    DossierImpose = ancien;
+}
+
+}  // namespace

@@ -397,19 +397,12 @@ void TkPageFactures::PoserTextes() {
     poser(FDecrire, "Décrire l'entreprise");
     poser(FAccepterBase, "Continuer avec cette base",
           "Vous avez remis en place une copie plus ancienne de la base, en connaissance de cause : la validation reprend.");
-    poser(FLireDocument, "Lire un document…",
-          "Une facture faite sous Excel, un export CSV, ou une facture électronique (Factur-X, CII, UBL) : Orv Ledra la "
-          "lit, vous vérifiez, elle devient un brouillon.");
-    poser(FNouvelle, "Nouvelle facture");
     FEcartAccepte->SetTexte(Traduire(QStringLiteral("Accepter les totaux recalculés : la facture portera ceux de ses lignes")));
-    poser(FNouvelAvoir, "Nouvel avoir");
-    poser(FNouvelAcompte, "Nouvelle facture d'acompte");
     poser(FValider, "Valider…");
     poser(FReemettre, "Émettre à nouveau…");
     poser(FEncaisser, "Déclarer un encaissement…", "Le paiement reçu, déclaré à la plateforme pour l'e-reporting");
     poser(FNoterEncaissement, "Noter un encaissement…",
           "Un paiement reçu pour cette vente : celui d'une prestation se déclare par l'e-reporting.");
-    poser(FReleverRegistre, "Relever les statuts", "Ce que la plateforme dit de vos factures depuis la dernière relève");
     poser(FAjouterLigne, "Ajouter une ligne");
     poser(FNoter, "Noter");
     FDate->SetIndice(Traduire(QStringLiteral("jj/mm/aaaa")));
@@ -447,22 +440,30 @@ void TkPageFactures::TextesBoutons(int ANiveau) {
           Traduire(QStringLiteral("Ce que la plateforme dit de vos factures depuis la dernière relève")));
     poser(FExporter, ANiveau > 1 && !FExporter->Principal(), Traduire(QStringLiteral("Enregistrer le fichier…")),
           Traduire(QStringLiteral("Le fichier de la facture, à déposer vous-même sur le portail de votre plateforme")));
+    // The register's row: its secondary buttons fold first, the reading and
+    // the new invoice last.
+    poser(FNouvelAvoir, ANiveau > 0, Traduire(QStringLiteral("Nouvel avoir")), QString());
+    poser(FNouvelAcompte, ANiveau > 0, Traduire(QStringLiteral("Nouvelle facture d'acompte")), QString());
+    poser(FReleverRegistre, ANiveau > 0,
+          FReleveEnCours ? Traduire(QStringLiteral("Relève en cours…")) : Traduire(QStringLiteral("Relever les statuts")),
+          Traduire(QStringLiteral("Ce que la plateforme dit de vos factures depuis la dernière relève")));
+    poser(FLireDocument, ANiveau > 1, Traduire(QStringLiteral("Lire un document…")),
+          Traduire(QStringLiteral("Une facture faite sous Excel, un export CSV, ou une facture électronique (Factur-X, CII, "
+                                  "UBL) : Orv Ledra la lit, vous vérifiez, elle devient un brouillon.")));
+    poser(FNouvelle, ANiveau > 1, Traduire(QStringLiteral("Nouvelle facture")), QString());
 
     FEmettre->SetTexte(FReglages.EstApi() ? Traduire(QStringLiteral("Émettre et envoyer…")) : Traduire(QStringLiteral("Émettre…")));
     FEnvoyer->SetTexte(FEnvoiEnCours ? Traduire(QStringLiteral("Envoi en cours…"))
                                      : FormatTraduit(QStringLiteral("Envoyer à %s"), {n}));
-    if (FReleveEnCours) {
-        FReleverRegistre->SetTexte(Traduire(QStringLiteral("Relève en cours…")));
-        if (ANiveau < 2) FReleverSaisie->SetTexte(Traduire(QStringLiteral("Relève en cours…")));
-    } else {
-        FReleverRegistre->SetTexte(Traduire(QStringLiteral("Relever les statuts")));
-    }
+    if (FReleveEnCours && ANiveau < 2) FReleverSaisie->SetTexte(Traduire(QStringLiteral("Relève en cours…")));
 }
 
 int TkPageFactures::LargeurBoutons() const {
     int r = 0;
+    // The register's buttons and the editor's are never visible together.
     for (TkBouton* b : {FRetour, FEnregistrer, FSupprimer, FEmettre, FValider, FControler, FControlerPdp, FExporter,
-                        FReemettre, FEnvoyer, FEncaisser, FReleverSaisie})
+                        FReemettre, FEnvoyer, FEncaisser, FReleverSaisie, FLireDocument, FNouvelle, FNouvelAvoir,
+                        FNouvelAcompte, FReleverRegistre})
         if (!b->isHidden()) r += b->LargeurIdeale() + Px(10);
     return r;
 }
@@ -1502,9 +1503,11 @@ void TkPageFactures::Disposer() {
         FSansBase->setGeometry(M, T, w, h);
         FDecrire->setGeometry(M, T + h + Px(14), FDecrire->LargeurIdeale(), H);
     } else if (!S) {
+        TextesBoutons(0);
+        if (LargeurBoutons() > W - 2 * M - Px(16)) TextesBoutons(1);
+        if (LargeurBoutons() > W - 2 * M - Px(16)) TextesBoutons(2);
         X = M;
         for (TkBouton* b : {FLireDocument, FNouvelle, FNouvelAvoir, FNouvelAcompte}) placer(b, false);
-        TextesBoutons(0);
         X = W - M;
         placer(FReleverRegistre, true);
         int Y = T + H + Px(14);

@@ -85,9 +85,10 @@ public:
     // Reads the company's platform settings again; manual filing when they do
     // not read.
     void RelireReglages();
-    // Sets the toolbar's texts at a compaction level 0, 1 or 2.
+    // Sets the texts of the toolbars, the editor's and the register's, at a
+    // compaction level 0, 1 or 2.
     void TextesBoutons(int ANiveau);
-    // The width the editor's toolbar needs.
+    // The width the toolbar of the view shown needs.
     int LargeurBoutons() const;
     // Fills a line's VAT-rate choice with the standard rates, ATaux added
     // when it is another positive rate, and selects ATaux.

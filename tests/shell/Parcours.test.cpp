@@ -27,6 +27,7 @@
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Factures.h"
+#include "Kelto.Plateforme.h"
 #include "Kelto.Principale.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
@@ -280,11 +281,18 @@ TEST_F(Parcours, LesCommutateursDuDemarrage) {
         int Page;
         TkModeFactures Mode;
         bool Minuteur;
+        QString Erreur;
     } cas[] = {
-        {{QStringLiteral("--page=1"), QStringLiteral("--facture=") + QString::number(id)}, 1, TkModeFactures::mfSaisie, true},
-        {{QStringLiteral("page=1"), QStringLiteral("facture=x")}, 1, TkModeFactures::mfRegistre, true},
-        {{QStringLiteral("--page=1"), QStringLiteral("--facture=999")}, 1, TkModeFactures::mfRegistre, true},
-        {{QStringLiteral("--SANSRELEVE")}, 0, TkModeFactures::mfRegistre, false},
+        {{QStringLiteral("--page=1"), QStringLiteral("--facture=") + QString::number(id)}, 1, TkModeFactures::mfSaisie, true, {}},
+        {{QStringLiteral("page=1"), QStringLiteral("facture=x")}, 1, TkModeFactures::mfRegistre, true, {}},
+        // A whole positive number is an invoice to open: one that is not in
+        // the register is said so, over the register.
+        {{QStringLiteral("--page=1"), QStringLiteral("--facture=999")},
+         1,
+         TkModeFactures::mfRegistre,
+         true,
+         QStringLiteral("La facture 999 est introuvable.")},
+        {{QStringLiteral("--SANSRELEVE")}, 0, TkModeFactures::mfRegistre, false, {}},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(S(c.Arguments.join(u' ')));
@@ -294,6 +302,9 @@ TEST_F(Parcours, LesCommutateursDuDemarrage) {
         if (c.Mode == TkModeFactures::mfSaisie) {
             EXPECT_EQ(Factures().Facture().Id, id);
         }
+        EXPECT_EQ(Factures().Message(), c.Erreur);
+        EXPECT_EQ(Factures().MessageErreur(), !c.Erreur.isEmpty());
+        EXPECT_EQ(W("FAvisRegistre")->isVisible(), !c.Erreur.isEmpty());
         QTimer* t = Factures().Minuteur();
         EXPECT_EQ(t != nullptr, c.Minuteur);
         if (t) {
@@ -302,6 +313,60 @@ TEST_F(Parcours, LesCommutateursDuDemarrage) {
         }
         Fenetre.reset();
     }
+}
+
+// However narrow the window, the register's buttons stand side by side inside
+// the page: those that lack room show their glyph alone, their text as a hint.
+TEST_F(Parcours, LesBoutonsDuRegistreNeSeChevauchentJamais) {
+    Entreprise();
+    OuvrirEntreprise();
+    TkReglagesPlateforme r = LireReglagesPlateforme(*BaseOuverte());
+    r.Code = QStringLiteral("SUPERPDP");
+    r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+    r.ClientId = QStringLiteral("client-essai");
+    r.Secret = QStringLiteral("secret-essai");
+    EnregistrerReglagesPlateforme(*BaseOuverte(), r);
+    FermerEntreprise();
+    Demarrer({QStringLiteral("--page=1"), QStringLiteral("--sansreleve")});
+    ASSERT_EQ(Factures().Mode(), TkModeFactures::mfRegistre);
+
+    const char* const noms[] = {"FLireDocument", "FNouvelle", "FNouvelAvoir", "FNouvelAcompte", "FReleverRegistre"};
+    const struct {
+        int Fenetre;  // the window's width; 0: the page alone is resized
+        int Page;
+        bool Entiers;  // every button keeps its text
+    } cas[] = {{900, 0, false}, {1000, 0, false}, {1280, 0, true}, {0, 560, false}, {0, 400, false}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Fenetre ? c.Fenetre : c.Page);
+        if (c.Fenetre) {
+            Fenetre->resize(c.Fenetre, 700);
+        } else {
+            Factures().resize(c.Page, 600);
+        }
+        QCoreApplication::processEvents();
+        if (c.Fenetre) {
+            ASSERT_EQ(Fenetre->width(), c.Fenetre);
+        } else {
+            ASSERT_EQ(Factures().width(), c.Page);
+        }
+        const QRect page = Factures().rect();
+        QList<QRect> places;
+        bool entiers = true;
+        for (const char* nom : noms) {
+            auto* b = W<TkBouton>(nom);
+            ASSERT_TRUE(b->isVisible()) << nom;
+            EXPECT_TRUE(page.contains(b->geometry())) << nom;
+            for (const QRect& autre : places) EXPECT_FALSE(autre.intersects(b->geometry())) << nom;
+            places << b->geometry();
+            if (b->Texte().isEmpty()) {
+                entiers = false;
+                EXPECT_FALSE(b->toolTip().isEmpty()) << nom;
+            }
+        }
+        EXPECT_EQ(entiers, c.Entiers);
+    }
+    EXPECT_EQ(W<TkBouton>("FNouvelAvoir")->toolTip(), QStringLiteral("Nouvel avoir"));
+    EXPECT_EQ(W<TkBouton>("FReleverRegistre")->toolTip(), QStringLiteral("Relever les statuts"));
 }
 
 // "Lire un document…" on a delimited file, on a spreadsheet whose subject

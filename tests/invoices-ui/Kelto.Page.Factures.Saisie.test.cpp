@@ -18,6 +18,8 @@
 #include <memory>
 
 #include "EntrepriseExemple.h"
+#include "FauxSuperPdp.h"
+#include "Hote.Http.h"
 #include "Hote.Horloge.h"
 #include "JugesOfficiels.h"
 #include "JugesPdf.h"
@@ -30,6 +32,7 @@
 #include "Orv.FE.FacturX.h"
 #include "Orv.FE.Lecture.h"
 #include "OutilsTests.h"
+#include "PlateformeLocale.h"
 
 void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
 
@@ -392,6 +395,11 @@ TEST_F(SaisieFactures, LesReglesFrancaisesRetiennentLaFactureJusquAuxMentionsEtA
 
     Ouvrir();
     Page->OuvrirFacture(id);
+    Cliquer("FControler");
+    const int points = static_cast<int>(W<TkAvis>("FAvis")->Lignes().size());
+    EXPECT_GE(points, 3);
+    EXPECT_EQ(Page->Message(), Format(QStringLiteral("Contrôlée : %d points bloquent."), {points}));
+    EXPECT_TRUE(Page->MessageErreur());
     Repondre(QStringLiteral("1250"), 1);
     Cliquer("FEmettre");
     EXPECT_TRUE(Vues.isEmpty());
@@ -408,6 +416,10 @@ TEST_F(SaisieFactures, LesReglesFrancaisesRetiennentLaFactureJusquAuxMentionsEtA
     penalites.Active = true;
     EnregistrerMention(Base(), penalites);
     AjouterAdresseFe(Base(), client, QStringLiteral("SIREN"), QStringLiteral("552100554"), QString(), true, QStringLiteral("SAISIE"));
+    Cliquer("FControler");
+    EXPECT_EQ(Page->Message(), QStringLiteral("Contrôlée : rien ne bloque."));
+    EXPECT_FALSE(Page->MessageErreur());
+    EXPECT_NE(W<TkAvis>("FAvis")->Genre(), TkGenreAvis::avErreur);
     Cliquer("FEmettre");
     EXPECT_EQ(Vues.size(), 1);
     EXPECT_EQ(Flux(id), 1);
@@ -496,6 +508,55 @@ TEST_F(SaisieFactures, UnFichierRejeteRepartSansRedemanderLeTotal) {
     EXPECT_EQ(Page->Message(), QStringLiteral("Émise : F2026-0001, fichier F2026-0001-ubl.xml") + Depot);
 }
 
+TEST_F(SaisieFactures, AvecUnePlateformeParSonApiLEnvoiSuitLEmission) {
+    TkFauxSuperPdp super;
+    PoserCertificatDeConfiance(super.Serveur.CertificatPem());
+    ConfigurerPlateformeLocale({super.Racine(), QStringLiteral("client-essai"), QStringLiteral("client-production"), super.Racine()});
+    Regler(QStringLiteral("SUPERPDP"));
+    const qint64 id = Enregistre();
+    Ouvrir();
+    Page->OuvrirFacture(id);
+    Repondre(QStringLiteral("1250"), 1);
+    Cliquer("FEmettre");
+    ASSERT_EQ(Vues.size(), 1);
+    EXPECT_EQ(Vues[0].Titre, QStringLiteral("Émettre et envoyer la facture ?"));
+    EXPECT_EQ(Vues[0].Oui, QStringLiteral("Émettre et envoyer"));
+    EXPECT_TRUE(Vues[0].Message.contains(
+        QStringLiteral(" Son fichier part ensuite chez SUPER PDP, qui le remet à la plateforme de votre client.\n\n")));
+    const QList<TkFluxEmis> flux = ListerFlux(Base(), id);
+    ASSERT_EQ(flux.size(), 1);
+    EXPECT_EQ(flux[0].Plateforme, QStringLiteral("SUPERPDP"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Copie de sûreté (émission) : ")));
+    // The sending says what it does after the issue's own words.
+    EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("Émise : F2026-0001."))) << Page->Message().toStdString();
+    TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
+    Page.reset();
+    OublierPlateformeLocale();
+}
+
+TEST_F(SaisieFactures, UnBrouillonChangeAilleursNEstPasEcrase) {
+    const qint64 id = Enregistre();
+    Ouvrir();
+    Page->OuvrirFacture(id);
+    Taper("FObjet", QStringLiteral("Parquet et plinthes"));
+    Cliquer("FEnregistrer");
+    EXPECT_EQ(Page->Message(), QStringLiteral("Brouillon enregistré."));
+    EXPECT_FALSE(Page->AChangements());
+    EXPECT_EQ(LireFacture(Base(), id).Objet, QStringLiteral("Parquet et plinthes"));
+
+    // Stored from another window meanwhile.
+    TkFactureSaisie ailleurs = LireFacture(Base(), id);
+    ailleurs.Objet = QStringLiteral("Parquet de la chambre");
+    EnregistrerFacture(Base(), ailleurs);
+    Taper("FObjet", QStringLiteral("Parquet du salon"));
+    Cliquer("FEnregistrer");
+    EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("Le brouillon n'est pas enregistré : "))) << Page->Message().toStdString();
+    EXPECT_TRUE(Page->MessageErreur());
+    EXPECT_TRUE(Page->AChangements());
+    EXPECT_EQ(LireFacture(Base(), id).Objet, QStringLiteral("Parquet de la chambre"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Brouillon non enregistré : ")));
+}
+
 // ---------------------------------------------------------------- validation
 
 TEST_F(SaisieFactures, LaVenteAUnParticulierSeValideSurLeMontantConfirme) {
@@ -577,18 +638,39 @@ TEST_F(SaisieFactures, LaDateChoisitLaSerieDeSonAnneeSaufChoixALaMain) {
 TEST_F(SaisieFactures, UneDateAvantLaDerniereValideeBloqueLaNumerotation) {
     TkFactureSaisie validee = Brouillon(Juin(10));
     ValiderFacture(Base(), validee);
-    const qint64 id = Enregistre(Juin(5));
+    const qint64 particulier = Particulier();
+    const struct {
+        const char* Bouton;
+        bool Particulier;
+        QString Titre, Message;
+    } cas[] = {
+        {"FEmettre", false, QStringLiteral("Ce qui empêche la facture de partir"),
+         QStringLiteral("La facture ne peut pas partir : voyez ce qui la bloque, en haut du formulaire.")},
+        {"FValider", true, QStringLiteral("Ce qui empêche de la valider"),
+         QStringLiteral("La vente ne peut pas être validée : voyez ce qui l'en empêche, en haut du formulaire.")},
+    };
     Ouvrir();
-    Page->OuvrirFacture(id);
-    Repondre(QStringLiteral("1250"), 1);
-    Cliquer("FEmettre");
-    EXPECT_TRUE(Vues.isEmpty());
-    EXPECT_FALSE(LireFacture(Base(), id).EstValidee());
-    EXPECT_EQ(Flux(id), 0);
-    bool trouve = false;
-    for (const QString& l : W<TkAvis>("FAvis")->Lignes())
-        if (l.endsWith(QStringLiteral("la numérotation doit suivre l'ordre des dates."))) trouve = true;
-    EXPECT_TRUE(trouve) << W<TkAvis>("FAvis")->Lignes().join(QLatin1Char('\n')).toStdString();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Bouton);
+        const qint64 id = Enregistre(Juin(5), c.Particulier ? particulier : 0);
+        Page->OuvrirFacture(id);
+        const qint64 journal = Journal();
+        Repondre(QStringLiteral("1250"), 1);
+        Cliquer(c.Bouton);
+        EXPECT_TRUE(Vues.isEmpty());
+        EXPECT_FALSE(LireFacture(Base(), id).EstValidee());
+        EXPECT_EQ(Flux(id), 0);
+        EXPECT_EQ(Journal(), journal);
+        EXPECT_EQ(Page->Message(), c.Message);
+        EXPECT_TRUE(Page->MessageErreur());
+        auto* avis = W<TkAvis>("FAvis");
+        EXPECT_TRUE(avis->isVisible());
+        EXPECT_EQ(avis->Titre(), c.Titre);
+        bool trouve = false;
+        for (const QString& l : avis->Lignes())
+            if (l.endsWith(QStringLiteral("la numérotation doit suivre l'ordre des dates."))) trouve = true;
+        EXPECT_TRUE(trouve) << avis->Lignes().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- drafts

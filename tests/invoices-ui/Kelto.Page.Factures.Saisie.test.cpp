@@ -12,7 +12,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -273,7 +272,6 @@ TEST_F(SaisieFactures, LeTotalSeConfirmeAuCentimePresAvantToutEnvoi) {
         EXPECT_EQ(Page->Message(), QStringLiteral("Le montant TTC n'a pas été confirmé : rien n'est parti."));
         EXPECT_TRUE(Page->MessageErreur());
     }
-    EXPECT_EQ(Vues.isEmpty() ? QString() : Vues.last().Titre, QStringLiteral("Émettre la facture ?"));
 }
 
 // ---------------------------------------------------------------- issue

@@ -141,14 +141,14 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FRegistre = new TkListe(this);
     FRegistre->setObjectName(QStringLiteral("FRegistre"));
     FRegistre->OnOuvrir = [this](QWidget*) { SurOuvrirFacture(); };
-    FRetour = AjouterBouton(this, "FRetour", 0xE72B, false, [this] { MontrerRegistre(); });
-    FEnregistrer = AjouterBouton(this, "FEnregistrer", 0xE74E, false, [] {});
-    FSupprimer = AjouterBouton(this, "FSupprimer", 0xE74D, false, [] {});
-    FControler = AjouterBouton(this, "FControler", 0xE9D5, false, [] {});
-    FEmettre = AjouterBouton(this, "FEmettre", 0xE724, true, [] {});
-    FValider = AjouterBouton(this, "FValider", 0xE73E, true, [] {});
+    FRetour = AjouterBouton(this, "FRetour", 0xE72B, false, [this] { SurRetour(); });
+    FEnregistrer = AjouterBouton(this, "FEnregistrer", 0xE74E, false, [this] { SurEnregistrer(); });
+    FSupprimer = AjouterBouton(this, "FSupprimer", 0xE74D, false, [this] { SurSupprimer(); });
+    FControler = AjouterBouton(this, "FControler", 0xE9D5, false, [this] { SurControler(); });
+    FEmettre = AjouterBouton(this, "FEmettre", 0xE724, true, [this] { SurEmettre(); });
+    FValider = AjouterBouton(this, "FValider", 0xE73E, true, [this] { SurValider(); });
     FExporter = AjouterBouton(this, "FExporter", 0xE896, true, [this] { SurExporter(); });
-    FReemettre = AjouterBouton(this, "FReemettre", 0xE724, false, [] {});
+    FReemettre = AjouterBouton(this, "FReemettre", 0xE724, false, [this] { SurEmettre(); });
     FControlerPdp = AjouterBouton(this, "FControlerPdp", 0xE753, false, [this] { SurControlerPdp(); });
     FEnvoyer = AjouterBouton(this, "FEnvoyer", 0xE724, true, [this] { SurEnvoyer(); });
     FEncaisser = AjouterBouton(this, "FEncaisser", 0xE8C7, true, [this] { SurEncaisser(); });
@@ -173,6 +173,7 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FInfoEcheance->SetRetour(true);
     FInfoEcheance->hide();
     FSerie = AjouterChoix("FSerie");
+    FSerie->OnChange = [this](QWidget*) { SurSerie(); };
     FVoie = AjouterValeur("FVoie", 12);
     FVoie->SetRetour(true);
     FObjet = AjouterChamp("FObjet", 200);
@@ -182,13 +183,7 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FCorrigee = AjouterChoix("FCorrigee");
     FNumero = AjouterValeur("FNumero", 12);
     FNumero->SetRetour(true);
-    FAjouterLigne = AjouterBouton(surface, "FAjouterLigne", 0xE710, false, [this] {
-        AjouterLigne();
-        AppliquerCategorie();
-        FModifie = true;
-        Disposer();
-        RecalculerTotaux();
-    });
+    FAjouterLigne = AjouterBouton(surface, "FAjouterLigne", 0xE710, false, [this] { SurAjouterLigne(); });
     FInfoFichier = AjouterValeur("FInfoFichier", 12);
     FInfoFichier->SetRetour(true);
     FStatuts = new TkListe(surface);
@@ -223,13 +218,9 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
             SurChangement();
             if (!FRemplissage && FMode == TkModeFactures::mfSaisie) AfficherEcheance();
         };
-    FCategorie->OnChange = [this](QWidget*) {
-        SurChangement();
-        if (FRemplissage || FMode != TkModeFactures::mfSaisie) return;
-        AppliquerCategorie();
-        RecalculerTotaux();
-        Disposer();
-    };
+    FCategorie->OnChange = [this](QWidget*) { SurCategorie(); };
+    connect(FDate, &TkChamp::sortie, this, [this] { SurSortieDate(); });
+    connect(FEcheance, &TkChamp::sortie, this, [this] { SurSortieEcheance(); });
 
     FReglages = ReglagesManuels();
     DefinirColonnes();
@@ -296,6 +287,7 @@ TkLigneSaisie& TkPageFactures::AjouterLigne(const TkLigne& ALigne) {
         c->OnChange = [this](QWidget*) { SurLigneChangee(); };
     ligne->Tva->OnChange = [this](QWidget*) { SurLigneChangee(); };
     ligne->Nature->OnChange = [this](QWidget*) { SurLigneChangee(); };
+    ligne->Retirer->OnClick = [this](QWidget* AEmetteur) { SurRetirerLigne(AEmetteur); };
     ligne->Unite->SetIndice(Traduire(QStringLiteral("u, h, m²…")));
     ligne->Retirer->setToolTip(Traduire(QStringLiteral("Retirer cette ligne")));
     const bool avant = FRemplissage;
@@ -992,6 +984,8 @@ void TkPageFactures::SurClient() {
     }
     FClientAvant = FClient->Code();
     FModifie = true;
+    FFacture.IdClient = FClient->Code().toLongLong();
+    FFacture.References.clear();
     RemplirReferences();
     RecalculerTotaux();
     RemplirEditeur();

@@ -175,6 +175,40 @@ public:
     QTimer* AttenteDocument() const { return FAttenteDocument; }
     QString DocumentAttendu() const { return FDocumentAttendu; }
 
+    // ---- Editing, control, validation and issue of the invoice in the editor
+    // The file formats of an issue, in the order offered: the translated
+    // texts and their codes ("FACTURX", "CII", "UBL").
+    static void ListerFormats(QStringList& ATextes, QStringList& ACodes);
+    // Stores the draft in the editor; true on success.
+    bool EnregistrerBrouillon();
+    // True when the editor may be left: nothing to store, or the user chose.
+    bool DemanderEnregistrer();
+    // Asks the total including VAT in a dialog offering AOptions (AChoix the
+    // ticked one, and on return the one picked); true only when the typed
+    // amount, rounded to the cent, is the invoice's total exactly.
+    bool ConfirmerTtc(const QString& ATitre, const QString& AMessage, const QString& ASuite, const QString& AOui,
+                      const QStringList& AOptions, int& AChoix);
+    // Takes the backup copy after an action, then shows AMessage; a failed
+    // copy joins its sentence to it as an error. Returns that sentence, empty
+    // when the copy was taken.
+    QString SignalerApresCopie(const QString& AMotif, const QString& AMessage);
+    void SurEnregistrer();
+    void SurSupprimer();
+    void SurRetour();
+    void SurControler();
+    // The issue, and the issue of a new file after the platform rejected one.
+    void SurEmettre();
+    // The validation of a sale declared through e-reporting.
+    void SurValider();
+    void SurAjouterLigne();
+    // Queues the removal of the row whose remove button is ASender.
+    void SurRetirerLigne(QWidget* ASender);
+    void SurSerie();
+    void SurCategorie();
+    // Leaving the date may move a new invoice to the series of its year.
+    void SurSortieDate();
+    void SurSortieEcheance();
+
 protected:
     QString Titre() override;
     QString Explication() override;

@@ -13,6 +13,7 @@
 
 #include "../support/EntrepriseExemple.h"
 #include "Hote.Horloge.h"
+#include "Kelto.Dialogue.h"
 #include "Kelto.Emission.h"
 #include "Kelto.Entreprise.h"
 #include "Kelto.Outils.h"
@@ -355,3 +356,25 @@ QImage SceneCadreBaseRefusee() {
 
 // The register at the window's narrowest, the header compact with a newer version announced.
 QImage SceneCadreEtroit() { return FenetreSurLesFactures(Registre().Dossier.path(), 900, 640, QStringLiteral("1.2")); }
+// The confirmation of the total before an issue, with its three formats: the
+// box the page asks for, shown as the user sees it.
+QImage SceneFacturesTotal() {
+    const qint64 id = Editeur().DeuxTaux;
+    TkAutreDossier dossier(Editeur().Dossier.path());
+    auto p = Page();
+    p->OuvrirFacture(id);
+    TkQuestion question;
+    PoserRepondeur([&question](TkQuestion& AQuestion) {
+        question = AQuestion;
+        return false;
+    });
+    p->SurEmettre();
+    PoserRepondeur({});
+    const auto boite = TkDialogue::Creer(question.Titre, question.Message, question.Oui, question.Non, question.Danger,
+                                         question.Options, question.Choix);
+    boite->AjouterChamps(question.Libelles, {QStringLiteral("1 544,75")});
+    boite->show();
+    const QImage image = boite->grab().toImage();
+    boite->hide();
+    return image;
+}

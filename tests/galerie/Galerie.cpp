@@ -117,6 +117,7 @@ QImage SceneCadreEtroit();
 QImage SceneFacturesControlePdp();
 QImage SceneFacturesControlePdpEchecs();
 QImage SceneFacturesReleveEchec();
+QImage SceneFacturesTotal();
 // The main window's menus (Galerie.Menus.cpp).
 QImage SceneMenuGeneral();
 QImage SceneMenuLangues();
@@ -707,9 +708,9 @@ int main(int argc, char** argv) {
                               {"ereporting-a-declarer", SceneEReportingADeclarer}, {"ereporting-limite-passee", SceneEReportingLimitePassee}, {"ereporting-declaree", SceneEReportingDeclaree}, {"ereporting-plateforme", SceneEReportingPlateforme},
                               {"erreur", SceneErreur}, {"erreur-automatique", SceneErreurAutomatique}, {"signaler-long", SceneSignalerLong}, {"signaler-envoye", SceneSignalerEnvoye}, {"demande-code", SceneDemandeCode}, {"demande-limite", SceneDemandeLimite}, {"demande-apercu", SceneDemandeApercu}, {"erreur-theme", SceneErreurTheme}, {"erreur-automatique-theme", SceneErreurAutomatiqueTheme}, {"signaler-long-theme", SceneSignalerLongTheme}, {"signaler-envoye-theme", SceneSignalerEnvoyeTheme}, {"demande-code-theme", SceneDemandeCodeTheme}, {"demande-limite-theme", SceneDemandeLimiteTheme}, {"demande-apercu-theme", SceneDemandeApercuTheme},
                               {"mise-a-jour", SceneMiseAJour},
-                              {"factures-deux-taux", SceneFacturesDeuxTaux}, {"factures-acomptes", SceneFacturesAcomptes}, {"factures-trois-envois", SceneFacturesTroisEnvois}, {"factures-controle", SceneFacturesControle}, {"factures-etroit-1", SceneFacturesEtroit1}, {"factures-etroit-2", SceneFacturesEtroit2},
                               {"cadre-sans-entreprise", SceneCadreSansEntreprise}, {"cadre-base-refusee", SceneCadreBaseRefusee}, {"cadre-etroit", SceneCadreEtroit},
                               {"factures-controle-pdp", SceneFacturesControlePdp}, {"factures-controle-pdp-echecs", SceneFacturesControlePdpEchecs}, {"factures-releve-echec", SceneFacturesReleveEchec},
+                              {"factures-deux-taux", SceneFacturesDeuxTaux}, {"factures-acomptes", SceneFacturesAcomptes}, {"factures-trois-envois", SceneFacturesTroisEnvois}, {"factures-controle", SceneFacturesControle}, {"factures-etroit-1", SceneFacturesEtroit1}, {"factures-etroit-2", SceneFacturesEtroit2}, {"factures-total", SceneFacturesTotal},
                               {"menu-general", SceneMenuGeneral}, {"menu-langues", SceneMenuLangues}};
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.

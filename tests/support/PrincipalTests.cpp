@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The application object that can turn an escaped exception into an
     // incident report, once a test installs the incident handler.
+    // Asked before the application object, as the program does, for the help window's web engine.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TkApplicationIncidents application(argc, argv);
     InitialiserHttp();
     PoserReglagesFormat(ReglagesFrancais());

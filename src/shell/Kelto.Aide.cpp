@@ -174,8 +174,15 @@ void OuvrirLAide(const QString& ASujet) {
     }
 #ifdef LEDRA_AIDE_WEB
     if (!ParNavigateur && !FenetreInterdite) {
-        FenetreDeLAide(true)->Ouvrir(ASujet);
-        return;
+        // As root, the web engine ends the whole program when its sandbox is
+        // on; it is turned off only by the one who runs the program.
+        const bool sansBac = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+                             qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
+        if (!ProcessusEleve() || sansBac) {
+            FenetreDeLAide(true)->Ouvrir(ASujet);
+            return;
+        }
+        PasserAuNavigateur(QStringLiteral("compte administrateur"));
     }
 #endif
     // Without the embedded web view: the default browser for the whole run.

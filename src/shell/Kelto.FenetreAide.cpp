@@ -1,6 +1,6 @@
 #include "Kelto.FenetreAide.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -222,11 +222,12 @@ void TkFenetreAide::Echouer(const QString& ARaison) {
 }
 
 TkFenetreAide* FenetreDeLAide(bool ACreer) {
-    static bool routine = false;
+    static bool relie = false;
     if (!Fenetre && ACreer) {
         Fenetre = new TkFenetreAide();
-        // Freed with the application, before the web engine ends.
-        if (!std::exchange(routine, true)) qAddPostRoutine(DetruireFenetreAide);
+        // Freed as the event loop ends, while the web engine and the widgets
+        // it paints into are still there.
+        if (!std::exchange(relie, true)) QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, DetruireFenetreAide);
     }
     return Fenetre;
 }

@@ -196,6 +196,17 @@ TEST_F(FenetreAide, DISABLED_UnPremierChargementManqueRenvoieAuNavigateur) {
     EXPECT_EQ(LireJournal().count(QStringLiteral("Aide : affichage web indisponible (")), 1);
 }
 
+// As root with the engine's sandbox on, the engine would end the program.
+TEST_F(FenetreAide, EnAdministrateurLAideVaAuNavigateur) {
+    if (!ProcessusEleve()) GTEST_SKIP() << "non administrateur";
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    OuvrirAide(QStringLiteral("clients"));
+    EXPECT_FALSE(FenetreDeLAide());
+    ASSERT_EQ(FOuvertes.size(), 1);
+    EXPECT_EQ(QUrl(FOuvertes[0]).fragment(), QStringLiteral("clients"));
+    EXPECT_TRUE(LireJournal().contains(QStringLiteral("Aide : affichage web indisponible (compte administrateur), navigateur par défaut")));
+}
+
 TEST(FenetreAideMoteur, LesPagesSAffichentDansLaFenetre) {
     QString sortie;
     // The engine's processes do not start as root with their sandbox (the

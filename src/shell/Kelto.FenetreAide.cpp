@@ -29,7 +29,7 @@ TkFenetreAide* Fenetre = nullptr;
 // data is the answer object. Questions asked before the channel is up wait.
 const char* const ScriptCanal = R"JS(
 (function () {
-  if (!window.qt || !window.qt.webChannelTransport || window.orvAide) return;
+  if (!window.qt || !window.qt.webChannelTransport || typeof QWebChannel !== "function" || window.orvAide) return;
   var canal = null, attente = [];
   window.orvAide = {
     poser: function (texte) {

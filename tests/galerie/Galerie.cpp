@@ -656,6 +656,7 @@ bool EcrireIndex(const QString& ADossier, const QStringList& AScenes, const QStr
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // For the help window's web engine, as the program does.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     PoserReglagesFormat(ReglagesFrancais());

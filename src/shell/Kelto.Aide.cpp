@@ -11,6 +11,9 @@
 #include "Kelto.EReporting.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Principale.h"
+#ifdef LEDRA_AIDE_WEB
+#include "Kelto.FenetreAide.h"
+#endif
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
@@ -26,7 +29,7 @@ std::function<void(const QString&)>& Ouvreur() {
     return o;
 }
 
-bool ParNavigateur = false;
+bool ParNavigateur = false, FenetreInterdite = false;
 
 void OuvrirDehors(const QString& AAdresse) {
     if (Ouvreur())
@@ -169,19 +172,35 @@ void OuvrirLAide(const QString& ASujet) {
                                {DossierAide()}));
         return;
     }
-    if (!ParNavigateur) {
-        // This build has no embedded web view: the default browser for the whole run.
-        ParNavigateur = true;
-        Journaliser(Format(QStringLiteral("Aide : affichage web indisponible (%s), navigateur par défaut"),
-                           {QStringLiteral("non construit")}));
+#ifdef LEDRA_AIDE_WEB
+    if (!ParNavigateur && !FenetreInterdite) {
+        // As root, the web engine ends the whole program when its sandbox is
+        // on; it is turned off only by the one who runs the program.
+        const bool sansBac = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+                             qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
+        if (!ProcessusEleve() || sansBac) {
+            FenetreDeLAide(true)->Ouvrir(ASujet);
+            return;
+        }
+        PasserAuNavigateur(QStringLiteral("compte administrateur"));
     }
+#endif
+    // Without the embedded web view: the default browser for the whole run.
+    PasserAuNavigateur(QStringLiteral("non construit"));
     OuvrirDehors(AdresseAide(ASujet).toString(QUrl::FullyEncoded));
 }
 
-// Without a help window there is nothing to recolour or reload: the browser
-// keeps the page it shows.
-void RethemerLAide() {}
-void TraduireLAide() {}
+void RethemerLAide() {
+#ifdef LEDRA_AIDE_WEB
+    if (TkFenetreAide* f = FenetreDeLAide()) f->AppliquerTheme();
+#endif
+}
+
+void TraduireLAide() {
+#ifdef LEDRA_AIDE_WEB
+    if (TkFenetreAide* f = FenetreDeLAide()) f->Traduire();
+#endif
+}
 
 void InstallerAide() {
     OuvrirAide = OuvrirLAide;
@@ -190,5 +209,20 @@ void InstallerAide() {
 }
 
 void PoserOuvreurAide(std::function<void(const QString&)> AOuvreur) { Ouvreur() = std::move(AOuvreur); }
+void OuvrirHorsDeLAide(const QString& AAdresse) { OuvrirDehors(AAdresse); }
 bool AideParNavigateur() { return ParNavigateur; }
-void ReinitialiserAide() { ParNavigateur = false; }
+
+void PasserAuNavigateur(const QString& ARaison) {
+    if (ParNavigateur) return;
+    ParNavigateur = true;
+    Journaliser(Format(QStringLiteral("Aide : affichage web indisponible (%s), navigateur par défaut"), {ARaison}));
+}
+
+void InterdireFenetreAide(bool AInterdite) { FenetreInterdite = AInterdite; }
+
+void ReinitialiserAide() {
+    ParNavigateur = false;
+#ifdef LEDRA_AIDE_WEB
+    DetruireFenetreAide();
+#endif
+}

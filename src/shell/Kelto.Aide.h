@@ -1,7 +1,8 @@
 #pragma once
 // The help: local HTML pages in the "aide" folder, opened at a topic with the
-// interface language in their address. Without an embedded web view in the
-// build the pages open in the default browser. The unit also holds what the
+// interface language in their address, in the help window of the embedded
+// web engine; without the engine in the build, or when it fails to show the
+// first page, the pages open in the default browser. The unit also holds what the
 // pages ask of the program: the theme script, the navigation policy and the
 // answers to the practical-case questions about e-reporting periods.
 #include <QString>
@@ -64,7 +65,14 @@ void InstallerAide();
 // What opens an address outside the program (the desktop's opener unless a
 // test sets another); empty gives back the default.
 void PoserOuvreurAide(std::function<void(const QString&)> AOuvreur);
+// Opens an address with that opener.
+void OuvrirHorsDeLAide(const QString& AAdresse);
 // Whether the help goes to the default browser for the rest of the run.
 bool AideParNavigateur();
-// Forgets the fallback (tests).
+// From now on the help goes to the default browser; the reason is logged.
+void PasserAuNavigateur(const QString& ARaison);
+// The help goes to the default browser as in a build without the web engine
+// (tests).
+void InterdireFenetreAide(bool AInterdite);
+// Forgets the fallback and frees the help window (tests).
 void ReinitialiserAide();

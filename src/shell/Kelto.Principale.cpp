@@ -831,6 +831,11 @@ TkDonneesAPropos TkFormPrincipale::DonneesAPropos() const {
     };
     d.Composants = {
         composant("Qt", Traduire(QStringLiteral("fenêtres et réseau")), "LGPL-3.0", "https://www.qt.io/"),
+#ifdef LEDRA_AIDE_WEB
+        // The help window's engine; the link leads to the notices of the components it carries.
+        composant("Qt WebEngine", Traduire(QStringLiteral("fenêtre d'aide")), "LGPL-3.0",
+                  "file:///usr/share/doc/libqt6webenginecore6/copyright"),
+#endif
         composant("SQLite", Traduire(QStringLiteral("registre des factures")), "Public domain", "https://sqlite.org/"),
         composant("zlib", Traduire(QStringLiteral("compression")), "Zlib", "https://zlib.net/"),
         composant("libcurl", Traduire(QStringLiteral("échanges avec la plateforme")), "curl", "https://curl.se/"),

@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
                                                             "dans une session de bureau, ou avec QT_QPA_PLATFORM=offscreen."))));
         return 1;
     }
+    // The help window's web engine shares its OpenGL contexts with the
+    // application's, which must be asked before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The application object through which an error escaping a window's
     // handler becomes an incident report.
     TkApplicationIncidents application(argc, argv);

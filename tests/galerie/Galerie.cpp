@@ -121,6 +121,11 @@ QImage SceneFacturesTotal();
 // The main window's menus (Galerie.Menus.cpp).
 QImage SceneMenuGeneral();
 QImage SceneMenuLangues();
+#ifdef LEDRA_AIDE_WEB
+// The help window (Galerie.Aide.cpp), painted by a child run with "--aide".
+QImage SceneAide();
+int PeindreAide(int ATheme, const QString& AFichier);
+#endif
 namespace {
 
 struct TkScene {
@@ -659,6 +664,8 @@ bool EcrireIndex(const QString& ADossier, const QStringList& AScenes, const QStr
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // For the help window's web engine, as the program does.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     PoserReglagesFormat(ReglagesFrancais());
     // "--donnees <folder>": a seeded company in that data folder, for the program to show.
@@ -678,6 +685,11 @@ int main(int argc, char** argv) {
     QTemporaryDir donnees;
     DossierImpose = donnees.path();
     DemarrerBoiteAOutils();
+#ifdef LEDRA_AIDE_WEB
+    // "--aide <theme> <picture>": the help window's scene alone.
+    if (argc > 3 && QLatin1String(argv[1]) == QLatin1String("--aide"))
+        return PeindreAide(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
+#endif
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("galerie");
     const TkScene scenes[] = {{"menus", SceneMenus},           {"ascenseur", SceneAscenseur}, {"glyphes", SceneGlyphes},
                               {"cases-boutons", SceneCasesBoutons}, {"onglets", SceneOnglets},     {"champs", SceneChamps},
@@ -711,7 +723,11 @@ int main(int argc, char** argv) {
                               {"cadre-sans-entreprise", SceneCadreSansEntreprise}, {"cadre-base-refusee", SceneCadreBaseRefusee}, {"cadre-etroit", SceneCadreEtroit},
                               {"factures-controle-pdp", SceneFacturesControlePdp}, {"factures-controle-pdp-echecs", SceneFacturesControlePdpEchecs}, {"factures-releve-echec", SceneFacturesReleveEchec},
                               {"factures-deux-taux", SceneFacturesDeuxTaux}, {"factures-acomptes", SceneFacturesAcomptes}, {"factures-trois-envois", SceneFacturesTroisEnvois}, {"factures-controle", SceneFacturesControle}, {"factures-etroit-1", SceneFacturesEtroit1}, {"factures-etroit-2", SceneFacturesEtroit2}, {"factures-total", SceneFacturesTotal},
-                              {"menu-general", SceneMenuGeneral}, {"menu-langues", SceneMenuLangues}};
+                              {"menu-general", SceneMenuGeneral}, {"menu-langues", SceneMenuLangues},
+#ifdef LEDRA_AIDE_WEB
+                              {"aide", SceneAide},
+#endif
+    };
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");

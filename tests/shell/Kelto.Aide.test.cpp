@@ -35,6 +35,7 @@ protected:
         PoserArguments({});
         ChoisirTheme(0);
         ReinitialiserAide();
+        InterdireFenetreAide(true);
         FDossier = NouveauDossier(QStringLiteral("aide #1 ?x%"));
         PoserDossierAide(FDossier);
         PoserOuvreurAide([this](const QString& AAdresse) { FOuvertes << AAdresse; });
@@ -44,6 +45,7 @@ protected:
         PoserDossierAide(QString());
         PoserRepondeur(nullptr);
         ReinitialiserAide();
+        InterdireFenetreAide(false);
         OuvrirAide = nullptr;
         TraduireAide = nullptr;
         RethemerAide = nullptr;

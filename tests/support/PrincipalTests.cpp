@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Test discovery runs the programs too, without the tests' environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Asked before the application object, as the program does, for the help window's web engine.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The application object that can turn an escaped exception into an
     // incident report, once a test installs the incident handler.
     TkApplicationIncidents application(argc, argv);

@@ -1,0 +1,227 @@
+// The help window over the embedded web engine, with the help page the
+// program ships: its theme, its question channel, its links and its
+// language. The tests run in a child process whose environment the engine
+// needs, under the offscreen platform.
+#include <gtest/gtest.h>
+
+#ifdef LEDRA_AIDE_WEB
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScreen>
+#include <QTest>
+#include <QWebEngineView>
+
+#include "Kelto.Aide.h"
+#include "Kelto.FenetreAide.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Principale.h"
+#include "Kelto.Theme.h"
+#include "Orv.Langue.h"
+#include "OutilsTests.h"
+
+namespace {
+
+constexpr int kDelai = 60000;
+
+QString LireJournal() {
+    QFile f(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+            QStringLiteral(".log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A text as a script's string literal.
+QString Js(const QString& ATexte) {
+    const QByteArray tableau = QJsonDocument(QJsonArray{ATexte}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(tableau.mid(1, tableau.size() - 2));
+}
+
+// The value of a script run in the page, waited for at most kDelai.
+QVariant Executer(QWebEnginePage* APage, const QString& AScript) {
+    bool fini = false;
+    QVariant valeur;
+    APage->runJavaScript(AScript, [&](const QVariant& AValeur) {
+        valeur = AValeur;
+        fini = true;
+    });
+    EXPECT_TRUE(TraiterJusquA([&] { return fini; }, kDelai)) << AScript.toStdString();
+    return valeur;
+}
+
+class FenetreAide : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier();
+        ChoisirTheme(1);
+        ReinitialiserAide();
+        FDossier = NouveauDossier(QStringLiteral("aide #1"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LEDRA_SOURCE_DIR "/aide/index.html"), FDossier + QStringLiteral("/index.html")));
+        PoserDossierAide(FDossier);
+        PoserOuvreurAide([this](const QString& AAdresse) { FOuvertes << AAdresse; });
+        InstallerAide();
+    }
+    void TearDown() override {
+        ReinitialiserAide();
+        PoserOuvreurAide(nullptr);
+        PoserDossierAide(QString());
+        OuvrirAide = nullptr;
+        TraduireAide = nullptr;
+        RethemerAide = nullptr;
+        TkLangue::PoserDossier(QString());
+        TkLangue::Charger(QStringLiteral("fr"));
+        DossierImpose = FAncien;
+        ChoisirTheme(0);
+    }
+    // The window once its page loaded.
+    TkFenetreAide* Prete() {
+        TkFenetreAide* f = FenetreDeLAide();
+        EXPECT_TRUE(f);
+        if (!f) return nullptr;
+        EXPECT_TRUE(TraiterJusquA([f] { return f->Prete() && !f->Page()->isLoading(); }, kDelai)) << LireJournal().toStdString();
+        return f->Prete() ? f : nullptr;
+    }
+
+    QString FAncien, FDossier;
+    QStringList FOuvertes;
+};
+
+}  // namespace
+
+TEST_F(FenetreAide, DISABLED_LaPageSuitLeThemeRepondEtGardeSesLiens) {
+    OuvrirAide(QStringLiteral("ereporting"));
+    TkFenetreAide* f = Prete();
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(AideParNavigateur());
+    EXPECT_TRUE(FOuvertes.isEmpty());
+    QWebEnginePage* page = f->Page();
+    EXPECT_EQ(page->url().fragment(), QStringLiteral("ereporting"));
+    EXPECT_EQ(page->url().query(), QStringLiteral("langue=fr"));
+
+    // Against the top right of the work area, 980 x 860 at most.
+    const QRect zone = f->screen()->availableGeometry();
+    EXPECT_EQ(f->frameGeometry().top(), zone.top());
+    EXPECT_GE(f->geometry().right(), zone.right());
+    EXPECT_EQ(f->width(), std::min(980, zone.width()));
+    EXPECT_EQ(f->height(), std::min(860, zone.height()));
+
+    // The dark theme's colours, in the page's variables and on its pixels.
+    const auto fond = [&] {
+        return Executer(page, QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString();
+    };
+    const auto rgb = [](const QColor& C) { return QStringLiteral("rgb(%1, %2, %3)").arg(C.red()).arg(C.green()).arg(C.blue()); };
+    EXPECT_EQ(fond(), rgb(Themes[1].Fond));
+    EXPECT_EQ(Executer(page, QStringLiteral("document.documentElement.dataset.clair")).toString(), QStringLiteral("0"));
+    const auto pixel = [f] {
+        const QImage image = f->Vue()->grab().toImage();
+        return image.pixelColor(5, image.height() - 5);
+    };
+    EXPECT_TRUE(TraiterJusquA([&] { return pixel() == Themes[1].Fond; }, kDelai)) << pixel().name().toStdString();
+
+    // A theme change recolours the page at once.
+    ChoisirTheme(2);
+    RethemerAide();
+    EXPECT_TRUE(TraiterJusquA([&] { return fond() == rgb(Themes[2].Fond); }, kDelai)) << fond().toStdString();
+
+    // A question through the channel, answered as a message event.
+    const QString question = QStringLiteral(R"({"regime":"REEL_MENSUEL","date":"2026-03-15","cas":"a","dates":["2026-04-02"]})");
+    Executer(page, QStringLiteral("window.recue = null; window.addEventListener('message', function (e) { window.recue = e.data; });"
+                                  "window.orvAide.poser(%1);").arg(Js(question)));
+    QString recue;
+    EXPECT_TRUE(TraiterJusquA([&] {
+        recue = Executer(page, QStringLiteral("window.recue ? JSON.stringify(window.recue) : ''")).toString();
+        return !recue.isEmpty();
+    }, kDelai));
+    EXPECT_EQ(QJsonDocument::fromJson(recue.toUtf8()), QJsonDocument::fromJson(RepondreQuestion(question).toUtf8())) << recue.toStdString();
+
+    // Links: the web goes to the opener and the page stays; a file outside
+    // the help is refused.
+    const QUrl avant = page->url();
+    const QString dehors = NouveauDossier() + QStringLiteral("/autre.html");
+    EcrireOctets(dehors, "<html><body>ailleurs</body></html>");
+    const auto cliquer = [&](const QString& AAdresse, const QString& ACible) {
+        Executer(page, QStringLiteral("window.reste = 1; var a = document.createElement('a'); a.href = %1; a.target = %2;"
+                                      "document.body.appendChild(a); a.click();")
+                           .arg(Js(AAdresse), Js(ACible)));
+    };
+    cliquer(QStringLiteral("https://exemple.invalid/page"), QString());
+    EXPECT_TRUE(TraiterJusquA([&] { return FOuvertes.size() == 1; }, kDelai));
+    EXPECT_EQ(FOuvertes.value(0), QStringLiteral("https://exemple.invalid/page"));
+    cliquer(QStringLiteral("mailto:support@exemple.invalid"), QStringLiteral("_blank"));
+    EXPECT_TRUE(TraiterJusquA([&] { return FOuvertes.size() == 2; }, kDelai));
+    EXPECT_EQ(FOuvertes.value(1), QStringLiteral("mailto:support@exemple.invalid"));
+    cliquer(QUrl::fromLocalFile(dehors).toString(QUrl::FullyEncoded), QString());
+    EXPECT_TRUE(TraiterJusquA([&] { return LireJournal().contains(QStringLiteral("Aide : adresse refusée : file://")); }, kDelai));
+    QTest::qWait(300);
+    EXPECT_EQ(FOuvertes.size(), 2);
+    EXPECT_EQ(page->url(), avant);
+    EXPECT_EQ(Executer(page, QStringLiteral("window.reste")).toInt(), 1);
+
+    // A language switch reloads the same topic in the new language.
+    const QString langues = NouveauDossier();
+    ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("lang/de.json")), langues + QStringLiteral("/de.json")));
+    TkLangue::PoserDossier(langues);
+    TkLangue::Charger(QStringLiteral("de"));
+    TraduireAide();
+    EXPECT_TRUE(TraiterJusquA([&] { return page->url().query() == QStringLiteral("langue=de") && !page->isLoading(); }, kDelai));
+    EXPECT_EQ(page->url().fragment(), QStringLiteral("ereporting"));
+    EXPECT_TRUE(Executer(page, QStringLiteral("window.reste === undefined")).toBool());
+    EXPECT_EQ(fond(), rgb(Themes[2].Fond));
+
+    // Closing hides it; the next opening shows it again on its topic.
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    OuvrirAide(QStringLiteral("clients"));
+    EXPECT_EQ(FenetreDeLAide(), f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(TraiterJusquA([&] { return page->url().fragment() == QStringLiteral("clients"); }, kDelai));
+}
+
+TEST_F(FenetreAide, DISABLED_UnPremierChargementManqueRenvoieAuNavigateur) {
+    // The page is gone by the time the engine asks for it.
+    OuvrirAide(QStringLiteral("factures"));
+    ASSERT_TRUE(QFile::remove(FDossier + QStringLiteral("/index.html")));
+    EXPECT_TRUE(TraiterJusquA([&] { return AideParNavigateur(); }, kDelai)) << LireJournal().toStdString();
+    ASSERT_EQ(FOuvertes.size(), 1);
+    EXPECT_EQ(QUrl(FOuvertes[0]).fragment(), QStringLiteral("factures"));
+    EXPECT_FALSE(FenetreDeLAide()->isVisible());
+    // Kept for the run: the next opening goes to the browser too.
+    EcrireOctets(FDossier + QStringLiteral("/index.html"), "<html></html>");
+    OuvrirAide(QString());
+    EXPECT_EQ(FOuvertes.size(), 2);
+    EXPECT_EQ(LireJournal().count(QStringLiteral("Aide : affichage web indisponible (")), 1);
+}
+
+// As root with the engine's sandbox on, the engine would end the program.
+TEST_F(FenetreAide, EnAdministrateurLAideVaAuNavigateur) {
+    if (!ProcessusEleve()) GTEST_SKIP() << "non administrateur";
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    OuvrirAide(QStringLiteral("clients"));
+    EXPECT_FALSE(FenetreDeLAide());
+    ASSERT_EQ(FOuvertes.size(), 1);
+    EXPECT_EQ(QUrl(FOuvertes[0]).fragment(), QStringLiteral("clients"));
+    EXPECT_TRUE(LireJournal().contains(QStringLiteral("Aide : affichage web indisponible (compte administrateur), navigateur par défaut")));
+}
+
+TEST(FenetreAideMoteur, LesPagesSAffichentDansLaFenetre) {
+    QString sortie;
+    // The engine's processes do not start as root with their sandbox (the
+    // tests run as root on the integration machine). Under the address
+    // sanitizer, the engine's library deletes one of its own objects with a
+    // size that differs from its allocation's, and keeps objects until the
+    // end: this process alone leaves out that check and those leaks.
+    const QStringList environnement{
+        QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"),
+        QStringLiteral("ASAN_OPTIONS=") + qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":new_delete_type_mismatch=0"),
+        QStringLiteral("LSAN_OPTIONS=suppressions=" LEDRA_SOURCE_DIR "/tests/lsan-aide.supp")};
+    const int code = RelancerTests(QStringLiteral("FenetreAide.DISABLED_*"), environnement, false, &sortie);
+    EXPECT_EQ(code, 0) << sortie.toStdString();
+    for (const char* essai : {"LaPageSuitLeThemeRepondEtGardeSesLiens", "UnPremierChargementManqueRenvoieAuNavigateur"})
+        EXPECT_TRUE(sortie.contains(QStringLiteral("[       OK ] FenetreAide.DISABLED_") + QLatin1String(essai))) << sortie.toStdString();
+}
+
+#endif

@@ -508,22 +508,22 @@ TEST_F(PageDocuments, DesReglagesIllisiblesRendentLaReleveMuette) {
 // while the page's status fetch is not built yet.
 TEST_F(PageDocuments, LaReleveInterrogeLaPlateforme) {
     TkFauxSuperPdp super;
-    ConfigurerPlateformeLocale({super.Racine(), QStringLiteral("client-essai"), QStringLiteral("client-production"),
-                                QStringLiteral("http://127.0.0.1:1")});
+    ConfigurerPlateformeLocale({super.Racine(), QString(), QString(), super.Racine()});
     TkReglagesPlateforme r = LireReglagesPlateforme(Base());
     r.Code = QStringLiteral("SUPERPDP");
+    r.Environnement = QStringLiteral("BAC_A_SABLE");
     r.ModeAcces = QStringLiteral("IDENTIFIANTS");
-    r.ClientId = QStringLiteral("client-essai");
-    r.Secret = QStringLiteral("secret-essai");
+    r.ClientId = QString::fromStdString(super.Jetons.ClientId);
+    r.Secret = QString::fromStdString(super.Jetons.Secret);
     EnregistrerReglagesPlateforme(Base(), r);
     Ouvrir();
     Page->DemarrerReleve();
     Page->SurMinuteur();
-    EXPECT_TRUE(TraiterJusquA([&] { return super.Appels().size() > 0 && TravauxHorsDuFil() == 0; }));
+    EXPECT_TRUE(TraiterJusquA([&] { return super.Appels().size() > 0 && !Page->ReleveEnCours(); }));
     EXPECT_TRUE(Page->Message().isEmpty()) << S(Page->Message());
     const auto avant = super.Appels().size();
     Cliquer("FReleverRegistre");
-    EXPECT_TRUE(TraiterJusquA([&] { return super.Appels().size() > avant && TravauxHorsDuFil() == 0; }));
+    EXPECT_TRUE(TraiterJusquA([&] { return super.Appels().size() > avant && !Page->ReleveEnCours(); }));
     EXPECT_FALSE(Page->Message().isEmpty());
     OublierPlateformeLocale();
 }

@@ -14,12 +14,14 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include <omp.h>
 
@@ -377,4 +379,51 @@ TkPageLue TkLecteurOcr::TkInterne::Reconnaitre(QImage AImage, int AResolution) {
                                      [](const TkLigneOcr& ALigne) { return ALigne.Mots.empty(); }),
                       page.Lignes.end());
     return page;
+}
+
+// ---------------------------------------------------------------------------
+// Pages of one document on several workers
+
+int OuvriersOcr() { return std::max(1, QThread::idealThreadCount()); }
+
+std::vector<TkPageOcrPdf> ReconnaitrePagesPdf(const QByteArray& AOctets, const std::vector<int>& APages,
+                                              const std::function<int(const QSizeF&)>& ADpi, const QString& ALangue,
+                                              int AOuvriers) {
+    std::vector<TkPageOcrPdf> pages(APages.size());
+    if (APages.empty()) return pages;
+    const size_t aucun = std::numeric_limits<size_t>::max();
+    const int ouvriers = std::clamp(AOuvriers > 0 ? AOuvriers : OuvriersOcr(), 1, int(std::min<size_t>(APages.size(), 1024)));
+    std::vector<std::exception_ptr> erreurs(APages.size());
+    std::atomic<size_t> suivante{0};
+    std::atomic<size_t> premierEchec{aucun};
+    // Each worker takes the next page not yet taken; each result has its own place.
+    const auto travail = [&] {
+        std::unique_ptr<TkPdf> pdf;
+        std::unique_ptr<TkLecteurOcr> lecteur;
+        for (;;) {
+            const size_t k = suivante++;
+            if (k >= APages.size() || k > premierEchec) return;
+            try {
+                if (!pdf) pdf = TkPdf::OuvrirOctets(AOctets);
+                if (!lecteur) lecteur = std::make_unique<TkLecteurOcr>(ALangue);
+                TkPageOcrPdf& page = pages[k];
+                page.Index = APages[k];
+                page.Dpi = ADpi(pdf->TaillePage(page.Index));
+                page.Lue = lecteur->LirePagePdf(*pdf, page.Index, page.Dpi, page.Png);
+            } catch (...) {
+                erreurs[k] = std::current_exception();
+                size_t premier = premierEchec;
+                while (k < premier && !premierEchec.compare_exchange_weak(premier, k)) {
+                }
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> fils;
+        fils.reserve(size_t(ouvriers - 1));
+        for (int i = 1; i < ouvriers; ++i) fils.emplace_back(travail);
+        travail();
+    }
+    if (premierEchec != aucun) std::rethrow_exception(erreurs[premierEchec]);
+    return pages;
 }

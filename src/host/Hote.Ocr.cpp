@@ -1,13 +1,11 @@
 #include "Hote.Ocr.h"
 
-#include <poppler/qt6/poppler-qt6.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
+#include <dlfcn.h>
 
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -23,9 +21,8 @@
 #include <mutex>
 #include <thread>
 
-#include <omp.h>
-
 #include "Hote.Format.h"
+#include "Hote.ModuleOcr.h"
 #include "Hote.Systeme.h"
 
 namespace {
@@ -60,7 +57,38 @@ qint64 Echeance() {
                .count();
 }
 
-bool EcheancePassee(const QVariant& AEcheance) { return Maintenant() > AEcheance.toLongLong(); }
+// The renderer and the engine live in a module loaded at the first use: from
+// beside the program, from its installed library folder, else from the build
+// tree that made it.
+const module_ocr::TkTable& Module() {
+    static const std::pair<const module_ocr::TkTable*, QString> charge = []() -> std::pair<const module_ocr::TkTable*, QString> {
+        const QString nom = QStringLiteral("libledra-ocr.so");
+        const QString programme = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const QString dossier = QFileInfo(programme).absolutePath();
+        const QStringList chemins = {dossier + QLatin1Char('/') + nom, dossier + QStringLiteral("/../lib/orv-ledra/") + nom,
+                                     QStringLiteral(LEDRA_MODULE_OCR)};
+        QString erreur;
+        for (const QString& chemin : chemins) {
+            if (!QFileInfo::exists(chemin)) continue;
+            void* module = dlopen(QFile::encodeName(chemin).constData(), RTLD_NOW | RTLD_LOCAL);
+            if (!module) {
+                erreur = QString::fromLocal8Bit(dlerror());
+                continue;
+            }
+            using TkEntree = const module_ocr::TkTable* (*)();
+            const auto entree = reinterpret_cast<TkEntree>(dlsym(module, "ledra_module_ocr"));
+            const module_ocr::TkTable* table = entree ? entree() : nullptr;
+            if (table && table->Version == module_ocr::kVersion) return {table, QString()};
+            erreur = QStringLiteral("version inattendue");
+        }
+        return {nullptr, erreur.isEmpty() ? QStringLiteral("introuvable") : erreur};
+    }();
+    if (!charge.first)
+        throw EOcr(Format(QStringLiteral("La lecture des PDF en image et la reconnaissance de caractères ne démarrent pas : "
+                                         "leur module %s ne se charge pas (%s)."),
+                          {QStringLiteral("libledra-ocr.so"), charge.second}));
+    return *charge.first;
+}
 
 // Once per process: the libraries' own complaints about damaged files stay
 // off the terminal (every failure reaches the user through EOcr), and the
@@ -68,25 +96,15 @@ bool EcheancePassee(const QVariant& AEcheance) { return Maintenant() > AEcheance
 void PreparerBibliotheques() {
     static std::once_flag fait;
     std::call_once(fait, [] {
-        Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
         const qint64 octets = TkLecteurOcr::PixelsMaxImage * 4;
         QImageReader::setAllocationLimit(static_cast<int>(octets / (1024 * 1024)) + 64);
     });
+    Module().Preparer();
 }
 
-// Once per thread: the recognition engine's inner threads wait for work by
-// spinning, so that on a busy workstation a page takes minutes instead of
-// seconds. Each engine keeps to the thread that calls it. The limit belongs to
-// the calling thread (a new thread starts without it), and every reading runs
-// on a thread of its own, so each thread that creates or runs an engine sets it.
-void GarderLeMoteurSurCeFil() {
-    thread_local const bool fait = [] {
-        omp_set_max_active_levels(0);
-        omp_set_num_threads(1);
-        return true;
-    }();
-    (void)fait;
-}
+// Once per thread: the recognition engine keeps to the thread that calls it
+// (every reading runs on a thread of its own).
+void GarderLeMoteurSurCeFil() { Module().GarderSurCeFil(); }
 
 QImage SurFondBlanc(const QImage& AImage) {
     if (!AImage.hasAlphaChannel()) return AImage;
@@ -130,12 +148,6 @@ QString CodeDeLangue(const QString& ATag) {
     return principale;
 }
 
-QString TexteUtf8(char* ATexte) {
-    const QString texte = QString::fromUtf8(ATexte).trimmed();
-    delete[] ATexte;
-    return texte;
-}
-
 }  // namespace
 
 void PoserDelaiOcr(int AMillisecondes) { GDelai = std::max(0, AMillisecondes); }
@@ -163,27 +175,26 @@ TkRectLu UnirRect(const TkRectLu& ARect, const TkRectLu& AAutre) {
 // PDF documents
 
 struct TkPdf::TkInterne {
-    std::unique_ptr<Poppler::Document> Document;
+    const module_ocr::TkTable* Module = nullptr;
+    module_ocr::TkPdf* Document = nullptr;
 
-    std::unique_ptr<Poppler::Page> Page(int AIndex) const {
-        const int nombre = Document->numPages();
-        if (AIndex < 0 || AIndex >= nombre)
-            throw EOcr(Format(QStringLiteral("La page %d n'existe pas (le PDF en a %d)."), {AIndex + 1, nombre}));
-        std::unique_ptr<Poppler::Page> page = Document->page(AIndex);
-        if (!page) Echec(Format(QStringLiteral("Ouvrir la page %d"), {AIndex + 1}), RaisonInconnue);
-        return page;
+    ~TkInterne() {
+        if (Document) Module->FermerPdf(Document);
     }
 
-    static QSizeF Taille(const Poppler::Page& APage) {
-        const QSizeF taille = APage.pageSizeF();
-        return QSizeF(static_cast<float>(taille.width()), static_cast<float>(taille.height()));
+    QSizeF Taille(int AIndex) const {
+        const int nombre = Module->NombrePages(Document);
+        if (AIndex < 0 || AIndex >= nombre)
+            throw EOcr(Format(QStringLiteral("La page %d n'existe pas (le PDF en a %d)."), {AIndex + 1, nombre}));
+        QSizeF taille;
+        if (!Module->TaillePage(Document, AIndex, taille)) Echec(Format(QStringLiteral("Ouvrir la page %d"), {AIndex + 1}), RaisonInconnue);
+        return taille;
     }
 
     // The page as an opaque picture exactly ALargeur pixels wide.
     QImage Rendre(int AIndex, quint32 ALargeur) const {
         const QString etape = Format(QStringLiteral("Rendre la page %d"), {AIndex + 1});
-        const std::unique_ptr<Poppler::Page> page = Page(AIndex);
-        const QSizeF taille = Taille(*page);
+        const QSizeF taille = Taille(AIndex);
         if (!(taille.width() > 0) || !(taille.height() > 0)) Echec(etape, QStringLiteral("la page n'a pas de surface"));
         const quint32 largeur = std::max<quint32>(1, ALargeur);
         const double hauteurExacte = largeur * taille.height() / taille.width();
@@ -195,10 +206,9 @@ struct TkPdf::TkInterne {
         const int h = static_cast<int>(hauteurArrondie);
         const double resX = l * 72.0 / taille.width();
         const double resY = h * 72.0 / taille.height();
-        const qint64 echeance = Echeance();
-        QImage image = page->renderToImage(resX, resY, 0, 0, l, h, Poppler::Page::Rotate0, nullptr, nullptr,
-                                           &EcheancePassee, QVariant(echeance));
-        if (image.isNull() && Maintenant() > echeance) DelaiDepasse(etape);
+        module_ocr::TkIssue issue = module_ocr::TkIssue::iEchec;
+        QImage image = Module->Rendre(Document, AIndex, resX, resY, l, h, Echeance(), issue);
+        if (issue == module_ocr::TkIssue::iDelai) DelaiDepasse(etape);
         if (image.isNull()) Echec(etape, RaisonInconnue);
         image = SurFondBlanc(image);
         if (image.width() != l || image.height() != h)
@@ -213,17 +223,15 @@ TkPdf::~TkPdf() = default;
 std::unique_ptr<TkPdf> TkPdf::OuvrirOctets(const QByteArray& AOctets) {
     PreparerBibliotheques();
     std::unique_ptr<TkPdf> pdf(new TkPdf());
-    pdf->F->Document = Poppler::Document::loadFromData(AOctets);
-    if (!pdf->F->Document || pdf->F->Document->isLocked()) Echec(QStringLiteral("Lire le PDF"), RaisonInconnue);
-    pdf->F->Document->setPaperColor(Qt::white);
-    pdf->F->Document->setRenderHint(Poppler::Document::Antialiasing, true);
-    pdf->F->Document->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    pdf->F->Module = &Module();
+    pdf->F->Document = pdf->F->Module->OuvrirPdf(AOctets);
+    if (!pdf->F->Document) Echec(QStringLiteral("Lire le PDF"), RaisonInconnue);
     return pdf;
 }
 
-int TkPdf::NombrePages() const { return F->Document->numPages(); }
+int TkPdf::NombrePages() const { return F->Module->NombrePages(F->Document); }
 
-QSizeF TkPdf::TaillePage(int AIndex) const { return TkInterne::Taille(*F->Page(AIndex)); }
+QSizeF TkPdf::TaillePage(int AIndex) const { return F->Taille(AIndex); }
 
 quint32 TkPdf::LargeurPourDpi(int AIndex, int ADpi) const {
     const double largeur = std::nearbyint(TaillePage(AIndex).width() * ADpi / 72.0);
@@ -239,8 +247,13 @@ QByteArray TkPdf::RendrePng(int AIndex, quint32 ALargeur) const {
 // Recognition
 
 struct TkLecteurOcr::TkInterne {
-    tesseract::TessBaseAPI Moteur;
+    const module_ocr::TkTable* Module = nullptr;
+    module_ocr::TkMoteur* Moteur = nullptr;
     QString Langue;
+
+    ~TkInterne() {
+        if (Moteur) Module->DetruireMoteur(Moteur);
+    }
 
     TkPageLue Reconnaitre(QImage AImage, int AResolution);
 };
@@ -272,12 +285,11 @@ TkLecteurOcr::TkLecteurOcr(const QString& ALangue) : F(std::make_unique<TkIntern
                           {ALangue.trimmed().isEmpty() ? code : ALangue, code}));
     }
     const QByteArray langues = codes.join(QLatin1Char('+')).toUtf8();
-    // The engine's notes (estimated resolution, empty pages) stay off the terminal.
-    F->Moteur.SetVariable("debug_file", "/dev/null");
-    if (F->Moteur.Init(dossier.toUtf8().constData(), langues.constData(), tesseract::OEM_DEFAULT) != 0)
+    F->Module = &Module();
+    F->Moteur = F->Module->CreerMoteur(dossier.toUtf8(), langues);
+    if (!F->Moteur)
         throw EOcr(Format(QStringLiteral("La reconnaissance de caractères ne démarre pas en %s."),
                           {ALangue.trimmed().isEmpty() ? QString::fromUtf8(langues) : ALangue}));
-    F->Moteur.SetVariable("debug_file", "/dev/null");
     F->Langue = QString::fromUtf8(langues);
     ++GMoteursCrees;
 }
@@ -338,43 +350,16 @@ TkPageLue TkLecteurOcr::TkInterne::Reconnaitre(QImage AImage, int AResolution) {
         gris = gris.scaled(largeur, hauteur, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
-    struct TkNettoyage {
-        tesseract::TessBaseAPI& Moteur;
-        ~TkNettoyage() { Moteur.Clear(); }
-    } nettoyage{Moteur};
-    Moteur.SetImage(gris.constBits(), gris.width(), gris.height(), 1, static_cast<int>(gris.bytesPerLine()));
-    if (AResolution > 0) Moteur.SetSourceResolution(std::max(70, qRound(AResolution * page.Echelle)));
-    tesseract::ETEXT_DESC moniteur;
-    moniteur.set_deadline_msecs(DelaiOcr());
-    const int code = Moteur.Recognize(&moniteur);
-    if (moniteur.deadline_exceeded()) DelaiDepasse(EtapeReconnaitre);
-    if (code != 0) Echec(EtapeReconnaitre, RaisonInconnue);
-
-    const std::unique_ptr<tesseract::ResultIterator> it(Moteur.GetIterator());
-    if (!it || it->Empty(tesseract::RIL_BLOCK)) return page;
-    tesseract::Orientation orientation;
-    tesseract::WritingDirection sens;
-    tesseract::TextlineOrder ordre;
-    float redressement = 0;
-    it->Orientation(&orientation, &sens, &ordre, &redressement);
-    page.AvecAngle = true;
-    page.Angle = redressement * 180.0 / M_PI;
-    do {
-        if (it->Empty(tesseract::RIL_WORD)) continue;
-        if (page.Lignes.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
-            page.Lignes.emplace_back();
-            page.Lignes.back().Texte = TexteUtf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+    const module_ocr::TkIssue issue =
+        Module->Reconnaitre(Moteur, gris, AResolution > 0 ? std::max(70, qRound(AResolution * page.Echelle)) : 0, DelaiOcr(), page);
+    if (issue == module_ocr::TkIssue::iDelai) DelaiDepasse(EtapeReconnaitre);
+    if (issue != module_ocr::TkIssue::iOk) Echec(EtapeReconnaitre, RaisonInconnue);
+    // The engine gives boxes in the pixels of the picture it read.
+    for (TkLigneOcr& ligne : page.Lignes)
+        for (TkMotLu& mot : ligne.Mots) {
+            mot.Rect = RectDivise(mot.Rect, page.Echelle);
+            ligne.Rect = UnirRect(ligne.Rect, mot.Rect);
         }
-        TkMotLu mot;
-        mot.Texte = TexteUtf8(it->GetUTF8Text(tesseract::RIL_WORD));
-        if (mot.Texte.isEmpty()) continue;
-        int gauche = 0, haut = 0, droite = 0, bas = 0;
-        it->BoundingBox(tesseract::RIL_WORD, &gauche, &haut, &droite, &bas);
-        mot.Rect = RectDivise({float(gauche), float(haut), float(droite - gauche), float(bas - haut)}, page.Echelle);
-        TkLigneOcr& ligne = page.Lignes.back();
-        ligne.Rect = UnirRect(ligne.Rect, mot.Rect);
-        ligne.Mots.push_back(std::move(mot));
-    } while (it->Next(tesseract::RIL_WORD));
     page.Lignes.erase(std::remove_if(page.Lignes.begin(), page.Lignes.end(),
                                      [](const TkLigneOcr& ALigne) { return ALigne.Mots.empty(); }),
                       page.Lignes.end());

@@ -2,15 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <QBuffer>
-#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
@@ -93,37 +87,11 @@ const module_ocr::TkTable& Module() {
 // Once per process: the libraries' own complaints about damaged files stay
 // off the terminal (every failure reaches the user through EOcr), and the
 // picture decoder may take the room of a 100-megapixel picture in 32 bits.
-void PreparerBibliotheques() {
-    static std::once_flag fait;
-    std::call_once(fait, [] {
-        const qint64 octets = TkLecteurOcr::PixelsMaxImage * 4;
-        QImageReader::setAllocationLimit(static_cast<int>(octets / (1024 * 1024)) + 64);
-    });
-    Module().Preparer();
-}
+void PreparerBibliotheques() { Module().Preparer(TkLecteurOcr::PixelsMaxImage); }
 
 // Once per thread: the recognition engine keeps to the thread that calls it
 // (every reading runs on a thread of its own).
 void GarderLeMoteurSurCeFil() { Module().GarderSurCeFil(); }
-
-QImage SurFondBlanc(const QImage& AImage) {
-    if (!AImage.hasAlphaChannel()) return AImage;
-    QImage fond(AImage.size(), QImage::Format_RGB32);
-    fond.fill(Qt::white);
-    QPainter peintre(&fond);
-    peintre.drawImage(0, 0, AImage);
-    peintre.end();
-    return fond;
-}
-
-QByteArray EncoderPng(const QImage& AImage, const QString& AEtape) {
-    QByteArray octets;
-    QBuffer tampon(&octets);
-    tampon.open(QIODevice::WriteOnly);
-    QImageWriter ecrivain(&tampon, "png");
-    if (!ecrivain.write(AImage)) Echec(AEtape, QStringLiteral("l'image de la page ne s'écrit pas"));
-    return octets;
-}
 
 // The data files of the recognition engine.
 QString DossierDonneesOcr() {
@@ -191,8 +159,8 @@ struct TkPdf::TkInterne {
         return taille;
     }
 
-    // The page as an opaque picture exactly ALargeur pixels wide.
-    QImage Rendre(int AIndex, quint32 ALargeur) const {
+    // How the page is rendered exactly ALargeur pixels wide.
+    module_ocr::TkRendu Rendu(int AIndex, quint32 ALargeur) const {
         const QString etape = Format(QStringLiteral("Rendre la page %d"), {AIndex + 1});
         const QSizeF taille = Taille(AIndex);
         if (!(taille.width() > 0) || !(taille.height() > 0)) Echec(etape, QStringLiteral("la page n'a pas de surface"));
@@ -204,18 +172,26 @@ struct TkPdf::TkInterne {
                                 {double(largeur), hauteurArrondie, CoteMaxRendu}));
         const int l = static_cast<int>(largeur);
         const int h = static_cast<int>(hauteurArrondie);
-        const double resX = l * 72.0 / taille.width();
-        const double resY = h * 72.0 / taille.height();
-        module_ocr::TkIssue issue = module_ocr::TkIssue::iEchec;
-        QImage image = Module->Rendre(Document, AIndex, resX, resY, l, h, Echeance(), issue);
-        if (issue == module_ocr::TkIssue::iDelai) DelaiDepasse(etape);
-        if (image.isNull()) Echec(etape, RaisonInconnue);
-        image = SurFondBlanc(image);
-        if (image.width() != l || image.height() != h)
-            image = image.scaled(l, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return image.convertToFormat(QImage::Format_RGB32);
+        module_ocr::TkRendu rendu;
+        rendu.Largeur = l;
+        rendu.Hauteur = h;
+        rendu.ResX = l * 72.0 / taille.width();
+        rendu.ResY = h * 72.0 / taille.height();
+        rendu.Echeance = Echeance();
+        return rendu;
     }
 };
+
+namespace {
+// Raises the failure of a page's rendering.
+void VerifierRendu(module_ocr::TkIssue AIssue, int AIndex) {
+    if (AIssue == module_ocr::TkIssue::iOk) return;
+    const QString etape = Format(QStringLiteral("Rendre la page %d"), {AIndex + 1});
+    if (AIssue == module_ocr::TkIssue::iDelai) DelaiDepasse(etape);
+    if (AIssue == module_ocr::TkIssue::iEcriture) Echec(etape, QStringLiteral("l'image de la page ne s'écrit pas"));
+    Echec(etape, RaisonInconnue);
+}
+}  // namespace
 
 TkPdf::TkPdf() : F(std::make_unique<TkInterne>()) {}
 TkPdf::~TkPdf() = default;
@@ -240,7 +216,10 @@ quint32 TkPdf::LargeurPourDpi(int AIndex, int ADpi) const {
 }
 
 QByteArray TkPdf::RendrePng(int AIndex, quint32 ALargeur) const {
-    return EncoderPng(F->Rendre(AIndex, ALargeur), Format(QStringLiteral("Rendre la page %d"), {AIndex + 1}));
+    const module_ocr::TkRendu rendu = F->Rendu(AIndex, ALargeur);
+    QByteArray png;
+    VerifierRendu(F->Module->RendrePng(F->Document, AIndex, rendu, png), AIndex);
+    return png;
 }
 
 // ---------------------------------------------------------------------------
@@ -255,7 +234,11 @@ struct TkLecteurOcr::TkInterne {
         if (Moteur) Module->DetruireMoteur(Moteur);
     }
 
-    TkPageLue Reconnaitre(QImage AImage, int AResolution);
+    module_ocr::TkReglages Reglages() const {
+        return {GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur, DelaiOcr()};
+    }
+    // Raises a failed recognition; else puts the boxes in the picture's own pixels.
+    TkPageLue Finir(module_ocr::TkIssue AIssue, TkPageLue APage) const;
 };
 
 int TkLecteurOcr::MoteursCrees() { return GMoteursCrees; }
@@ -298,21 +281,16 @@ TkLecteurOcr::~TkLecteurOcr() = default;
 
 TkPageLue TkLecteurOcr::LireImage(const QByteArray& AOctets, int AResolution) {
     if (AOctets.isEmpty()) throw EOcr(QStringLiteral("L'image est vide."));
-    QBuffer tampon;
-    tampon.setData(AOctets);
-    tampon.open(QIODevice::ReadOnly);
-    QImageReader lecteur(&tampon);
-    lecteur.setAutoTransform(true);
-    if (!lecteur.canRead()) Echec(EtapeLireImage, RaisonInconnue);
-    const QSize taille = lecteur.size();
-    if (taille.isValid() && qint64(taille.width()) * taille.height() > PixelsMaxImage)
+    TkPageLue page;
+    QSize taille;
+    int etape = 0;
+    const module_ocr::TkIssue issue =
+        F->Module->LireImage(F->Moteur, AOctets, AResolution, PixelsMaxImage, F->Reglages(), page, taille, etape);
+    if (etape == 0 && issue == module_ocr::TkIssue::iTropGrande)
         Echec(EtapeLireImage, Format(QStringLiteral("l'image a %d × %d pixels, plus de %d millions"),
                                      {taille.width(), taille.height(), int(PixelsMaxImage / 1000000)}));
-    QImage image;
-    if (!lecteur.read(&image) || image.isNull()) Echec(EtapeLireImage, RaisonInconnue);
-    int resolution = AResolution;
-    if (resolution <= 0 && image.dotsPerMeterX() > 0) resolution = qRound(image.dotsPerMeterX() * 0.0254);
-    return F->Reconnaitre(std::move(image), resolution);
+    if (etape == 0 && issue != module_ocr::TkIssue::iOk) Echec(EtapeLireImage, RaisonInconnue);
+    return F->Finir(issue, std::move(page));
 }
 
 TkPageLue TkLecteurOcr::LireFichierImage(const QString& AFichier) {
@@ -327,43 +305,32 @@ TkPageLue TkLecteurOcr::LireFichierImage(const QString& AFichier) {
 
 TkPageLue TkLecteurOcr::LirePagePdf(TkPdf& APdf, int AIndex, int ADpi, QByteArray& APng) {
     APng.clear();
-    const quint32 largeur = APdf.LargeurPourDpi(AIndex, ADpi);
-    const QImage image = APdf.F->Rendre(AIndex, largeur);
-    APng = EncoderPng(image, Format(QStringLiteral("Rendre la page %d"), {AIndex + 1}));
-    return F->Reconnaitre(image, ADpi);
+    const module_ocr::TkRendu rendu = APdf.F->Rendu(AIndex, APdf.LargeurPourDpi(AIndex, ADpi));
+    TkPageLue page;
+    int etape = 0;
+    const module_ocr::TkIssue issue =
+        F->Module->LirePagePdf(F->Moteur, APdf.F->Document, AIndex, rendu, ADpi, F->Reglages(), APng, page, etape);
+    if (etape == 0) {
+        VerifierRendu(issue, AIndex);
+        Echec(Format(QStringLiteral("Rendre la page %d"), {AIndex + 1}), RaisonInconnue);
+    }
+    return F->Finir(issue, std::move(page));
 }
 
-TkPageLue TkLecteurOcr::TkInterne::Reconnaitre(QImage AImage, int AResolution) {
-    GarderLeMoteurSurCeFil();
-    TkPageLue page;
-    page.Largeur = AImage.width();
-    page.Hauteur = AImage.height();
-    page.Langue = Langue;
-    QImage gris = SurFondBlanc(AImage).convertToFormat(QImage::Format_Grayscale8);
-    AImage = QImage();
-    const int coteMax = GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur;
-    const int plusGrand = std::max(gris.width(), gris.height());
-    if (plusGrand > coteMax) {
-        page.Echelle = double(coteMax) / plusGrand;
-        const int largeur = std::max(1, int(gris.width() * page.Echelle));
-        const int hauteur = std::max(1, int(gris.height() * page.Echelle));
-        gris = gris.scaled(largeur, hauteur, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-
-    const module_ocr::TkIssue issue =
-        Module->Reconnaitre(Moteur, gris, AResolution > 0 ? std::max(70, qRound(AResolution * page.Echelle)) : 0, DelaiOcr(), page);
-    if (issue == module_ocr::TkIssue::iDelai) DelaiDepasse(EtapeReconnaitre);
-    if (issue != module_ocr::TkIssue::iOk) Echec(EtapeReconnaitre, RaisonInconnue);
+TkPageLue TkLecteurOcr::TkInterne::Finir(module_ocr::TkIssue AIssue, TkPageLue APage) const {
+    if (AIssue == module_ocr::TkIssue::iDelai) DelaiDepasse(EtapeReconnaitre);
+    if (AIssue != module_ocr::TkIssue::iOk) Echec(EtapeReconnaitre, RaisonInconnue);
+    APage.Langue = Langue;
     // The engine gives boxes in the pixels of the picture it read.
-    for (TkLigneOcr& ligne : page.Lignes)
+    for (TkLigneOcr& ligne : APage.Lignes)
         for (TkMotLu& mot : ligne.Mots) {
-            mot.Rect = RectDivise(mot.Rect, page.Echelle);
+            mot.Rect = RectDivise(mot.Rect, APage.Echelle);
             ligne.Rect = UnirRect(ligne.Rect, mot.Rect);
         }
-    page.Lignes.erase(std::remove_if(page.Lignes.begin(), page.Lignes.end(),
-                                     [](const TkLigneOcr& ALigne) { return ALigne.Mots.empty(); }),
-                      page.Lignes.end());
-    return page;
+    APage.Lignes.erase(std::remove_if(APage.Lignes.begin(), APage.Lignes.end(),
+                                      [](const TkLigneOcr& ALigne) { return ALigne.Mots.empty(); }),
+                       APage.Lignes.end());
+    return APage;
 }
 
 // ---------------------------------------------------------------------------

@@ -1545,10 +1545,11 @@ void TkInterprete::PoserTexte() {
         t.Largeur = std::abs(FX2 - FX1);
         t.Hauteur = FHaut;
         t.Y = FHauteurPage - (FYBase - FOrigineY) - 0.8 * FHaut;
-        t.Texte = FTexte;
+        // A copy of its own size: the run being gathered keeps its room for the next.
+        t.Texte = QString(FTexte.constData(), FTexte.size());
         FTextes.push_back(std::move(t));
     }
-    FTexte.clear();
+    FTexte.resize(0);
 }
 
 bool SemblePdf(const QByteArray& AOctets) { return QByteArrayView(AOctets).first(qMin<qsizetype>(AOctets.size(), 1024)).contains("%PDF"); }

@@ -6,6 +6,12 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -31,9 +37,30 @@ qint64 Maintenant() { return std::chrono::steady_clock::now().time_since_epoch()
 
 bool EcheancePassee(const QVariant& AEcheance) { return Maintenant() > AEcheance.toLongLong(); }
 
-void Preparer() {
+void Preparer(qint64 APixelsMax) {
     static std::once_flag fait;
-    std::call_once(fait, [] { Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant()); });
+    std::call_once(fait, [APixelsMax] {
+        Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+        QImageReader::setAllocationLimit(static_cast<int>(APixelsMax * 4 / (1024 * 1024)) + 64);
+    });
+}
+
+QImage SurFondBlanc(const QImage& AImage) {
+    if (!AImage.hasAlphaChannel()) return AImage;
+    QImage fond(AImage.size(), QImage::Format_RGB32);
+    fond.fill(Qt::white);
+    QPainter peintre(&fond);
+    peintre.drawImage(0, 0, AImage);
+    peintre.end();
+    return fond;
+}
+
+bool EncoderPng(const QImage& AImage, QByteArray& APng) {
+    APng.clear();
+    QBuffer tampon(&APng);
+    tampon.open(QIODevice::WriteOnly);
+    QImageWriter ecrivain(&tampon, "png");
+    return ecrivain.write(AImage);
 }
 
 // The engine's inner threads wait for work by spinning, so that on a busy
@@ -72,20 +99,30 @@ bool TaillePage(TkPdf* APdf, int AIndex, QSizeF& ATaille) {
     return true;
 }
 
-QImage Rendre(TkPdf* APdf, int AIndex, double AResX, double AResY, int ALargeur, int AHauteur, qint64 AEcheance,
-              TkIssue& AIssue) {
+// The page as an opaque picture of exactly the size asked.
+QImage Rendre(TkPdf* APdf, int AIndex, const TkRendu& ARendu, TkIssue& AIssue) {
     AIssue = TkIssue::iEchec;
     if (AIndex < 0 || AIndex >= APdf->Document->numPages()) return QImage();
     const std::unique_ptr<Poppler::Page> page = APdf->Document->page(AIndex);
     if (!page) return QImage();
-    QImage image = page->renderToImage(AResX, AResY, 0, 0, ALargeur, AHauteur, Poppler::Page::Rotate0, nullptr, nullptr,
-                                       &EcheancePassee, QVariant(AEcheance));
+    QImage image = page->renderToImage(ARendu.ResX, ARendu.ResY, 0, 0, ARendu.Largeur, ARendu.Hauteur, Poppler::Page::Rotate0,
+                                       nullptr, nullptr, &EcheancePassee, QVariant(ARendu.Echeance));
     if (image.isNull()) {
-        if (Maintenant() > AEcheance) AIssue = TkIssue::iDelai;
+        if (Maintenant() > ARendu.Echeance) AIssue = TkIssue::iDelai;
         return QImage();
     }
+    image = SurFondBlanc(image);
+    if (image.width() != ARendu.Largeur || image.height() != ARendu.Hauteur)
+        image = image.scaled(ARendu.Largeur, ARendu.Hauteur, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     AIssue = TkIssue::iOk;
-    return image;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+TkIssue RendrePng(TkPdf* APdf, int AIndex, const TkRendu& ARendu, QByteArray& APng) {
+    TkIssue issue = TkIssue::iEchec;
+    const QImage image = Rendre(APdf, AIndex, ARendu, issue);
+    if (issue != TkIssue::iOk) return issue;
+    return EncoderPng(image, APng) ? TkIssue::iOk : TkIssue::iEcriture;
 }
 
 TkMoteur* CreerMoteur(const QByteArray& ADossier, const QByteArray& ALangues) {
@@ -106,17 +143,31 @@ QString TexteUtf8(char* ATexte) {
     return texte;
 }
 
-TkIssue Reconnaitre(TkMoteur* AMoteur, const QImage& AGris, int AResolution, int ADelaiMs, TkPageLue& APage) {
+// Recognises the picture: its lines and words go to APage, boxes in the
+// pixels of the picture the engine read (Echelle tells its reduction).
+TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkReglages& AReglages, TkPageLue& APage) {
     GarderSurCeFil();
+    APage.Largeur = AImage.width();
+    APage.Hauteur = AImage.height();
+    QImage gris = SurFondBlanc(AImage).convertToFormat(QImage::Format_Grayscale8);
+    AImage = QImage();
+    const int plusGrand = std::max(gris.width(), gris.height());
+    if (plusGrand > AReglages.CoteMax) {
+        APage.Echelle = double(AReglages.CoteMax) / plusGrand;
+        const int largeur = std::max(1, int(gris.width() * APage.Echelle));
+        const int hauteur = std::max(1, int(gris.height() * APage.Echelle));
+        gris = gris.scaled(largeur, hauteur, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const int resolution = AResolution > 0 ? std::max(70, qRound(AResolution * APage.Echelle)) : 0;
     tesseract::TessBaseAPI& moteur = AMoteur->Moteur;
     struct TkNettoyage {
         tesseract::TessBaseAPI& Moteur;
         ~TkNettoyage() { Moteur.Clear(); }
     } nettoyage{moteur};
-    moteur.SetImage(AGris.constBits(), AGris.width(), AGris.height(), 1, static_cast<int>(AGris.bytesPerLine()));
-    if (AResolution > 0) moteur.SetSourceResolution(AResolution);
+    moteur.SetImage(gris.constBits(), gris.width(), gris.height(), 1, static_cast<int>(gris.bytesPerLine()));
+    if (resolution > 0) moteur.SetSourceResolution(resolution);
     tesseract::ETEXT_DESC moniteur;
-    moniteur.set_deadline_msecs(ADelaiMs);
+    moniteur.set_deadline_msecs(AReglages.DelaiMs);
     const int code = moteur.Recognize(&moniteur);
     if (moniteur.deadline_exceeded()) return TkIssue::iDelai;
     if (code != 0) return TkIssue::iEchec;
@@ -147,8 +198,39 @@ TkIssue Reconnaitre(TkMoteur* AMoteur, const QImage& AGris, int AResolution, int
     return TkIssue::iOk;
 }
 
-const TkTable kTable = {kVersion, &Preparer, &GarderSurCeFil, &OuvrirPdf, &FermerPdf, &NombrePages, &TaillePage,
-                        &Rendre, &CreerMoteur, &DetruireMoteur, &Reconnaitre};
+TkIssue LirePagePdf(TkMoteur* AMoteur, TkPdf* APdf, int AIndex, const TkRendu& ARendu, int AResolution,
+                    const TkReglages& AReglages, QByteArray& APng, TkPageLue& APage, int& AEtape) {
+    AEtape = 0;
+    APng.clear();
+    TkIssue issue = TkIssue::iEchec;
+    QImage image = Rendre(APdf, AIndex, ARendu, issue);
+    if (issue != TkIssue::iOk) return issue;
+    if (!EncoderPng(image, APng)) return TkIssue::iEcriture;
+    AEtape = 1;
+    return Reconnaitre(AMoteur, std::move(image), AResolution, AReglages, APage);
+}
+
+TkIssue LireImage(TkMoteur* AMoteur, const QByteArray& AOctets, int AResolution, qint64 APixelsMax, const TkReglages& AReglages,
+                  TkPageLue& APage, QSize& ATaille, int& AEtape) {
+    AEtape = 0;
+    QBuffer tampon;
+    tampon.setData(AOctets);
+    tampon.open(QIODevice::ReadOnly);
+    QImageReader lecteur(&tampon);
+    lecteur.setAutoTransform(true);
+    if (!lecteur.canRead()) return TkIssue::iEchec;
+    ATaille = lecteur.size();
+    if (ATaille.isValid() && qint64(ATaille.width()) * ATaille.height() > APixelsMax) return TkIssue::iTropGrande;
+    QImage image;
+    if (!lecteur.read(&image) || image.isNull()) return TkIssue::iEchec;
+    int resolution = AResolution;
+    if (resolution <= 0 && image.dotsPerMeterX() > 0) resolution = qRound(image.dotsPerMeterX() * 0.0254);
+    AEtape = 1;
+    return Reconnaitre(AMoteur, std::move(image), resolution, AReglages, APage);
+}
+
+const TkTable kTable = {kVersion,   &Preparer,    &GarderSurCeFil, &OuvrirPdf,   &FermerPdf, &NombrePages,
+                        &TaillePage, &RendrePng,  &CreerMoteur,    &DetruireMoteur, &LirePagePdf, &LireImage};
 
 }  // namespace
 }  // namespace module_ocr

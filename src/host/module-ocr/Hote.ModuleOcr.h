@@ -1,15 +1,13 @@
 #pragma once
-// What the PDF renderer (Poppler) and the recognition engine (Tesseract) do
-// for Hote.Ocr, in a module of its own, libledra-ocr.so, which Hote.Ocr loads
-// at its first rendering or recognition: a program that never renders nor
-// recognises never loads those libraries and their dependencies at start-up.
-// Nothing raises across the boundary: each call says how it went.
+// What the PDF renderer (Poppler), the picture codecs and the recognition
+// engine (Tesseract) do for Hote.Ocr, in a module of its own,
+// libledra-ocr.so, which Hote.Ocr loads at its first rendering or
+// recognition: a program that never renders nor recognises loads neither
+// those libraries nor Qt's picture library at start-up. Nothing raises
+// across the boundary: each call says how it went.
 #include <QByteArray>
-#include <QImage>
+#include <QSize>
 #include <QSizeF>
-#include <QString>
-
-#include <vector>
 
 struct TkPageLue;
 
@@ -18,12 +16,27 @@ namespace module_ocr {
 struct TkPdf;     // an open document
 struct TkMoteur;  // an engine
 
-enum class TkIssue { iOk, iDelai, iEchec };
+enum class TkIssue { iOk, iDelai, iEchec, iEcriture, iTropGrande };
+
+// A page picture: its size in pixels, its resolutions, and the steady-clock
+// count past which its rendering stops.
+struct TkRendu {
+    int Largeur = 0, Hauteur = 0;
+    double ResX = 0, ResY = 0;
+    qint64 Echeance = 0;
+};
+
+// The engine's largest picture side (a larger one is reduced once) and its longest wait.
+struct TkReglages {
+    int CoteMax = 0;
+    int DelaiMs = 0;
+};
 
 struct TkTable {
     int Version;
-    // Once per process: the libraries' complaints stay off the terminal.
-    void (*Preparer)();
+    // Once per process: the libraries' complaints stay off the terminal, and
+    // pictures of up to APixelsMax pixels in 32 bits decode.
+    void (*Preparer)(qint64 APixelsMax);
     // Once per thread that creates or runs an engine: the engine keeps to it.
     void (*GarderSurCeFil)();
     // nullptr when the document does not open (damaged, or locked by a user password).
@@ -32,19 +45,23 @@ struct TkTable {
     int (*NombrePages)(TkPdf* APdf);
     // False when the page does not open.
     bool (*TaillePage)(TkPdf* APdf, int AIndex, QSizeF& ATaille);
-    // The page at the resolutions, cut to ALargeur × AHauteur pixels; a null
-    // picture when it failed (AIssue iDelai past AEcheance, a steady-clock count).
-    QImage (*Rendre)(TkPdf* APdf, int AIndex, double AResX, double AResY, int ALargeur, int AHauteur, qint64 AEcheance,
-                     TkIssue& AIssue);
+    // The page as an opaque PNG on white of exactly the size asked.
+    TkIssue (*RendrePng)(TkPdf* APdf, int AIndex, const TkRendu& ARendu, QByteArray& APng);
     // nullptr when the engine does not start with those data and languages ("fra+eng").
     TkMoteur* (*CreerMoteur)(const QByteArray& ADossier, const QByteArray& ALangues);
     void (*DetruireMoteur)(TkMoteur* AMoteur);
-    // Recognises a grey picture; its lines and words go to APage (boxes in
-    // the picture's pixels, before division by APage.Echelle).
-    TkIssue (*Reconnaitre)(TkMoteur* AMoteur, const QImage& AGris, int AResolution, int ADelaiMs, TkPageLue& APage);
+    // Renders the page (its PNG to APng), then recognises it at AResolution
+    // dpi. AEtape says which failed: 0 the rendering, 1 the recognition.
+    TkIssue (*LirePagePdf)(TkMoteur* AMoteur, TkPdf* APdf, int AIndex, const TkRendu& ARendu, int AResolution,
+                           const TkReglages& AReglages, QByteArray& APng, TkPageLue& APage, int& AEtape);
+    // Decodes an encoded picture (EXIF orientation applied; ATaille its size
+    // when it is refused as too large), then recognises it at AResolution dpi
+    // (0: the picture's own, if any). AEtape: 0 the decoding, 1 the recognition.
+    TkIssue (*LireImage)(TkMoteur* AMoteur, const QByteArray& AOctets, int AResolution, qint64 APixelsMax,
+                         const TkReglages& AReglages, TkPageLue& APage, QSize& ATaille, int& AEtape);
 };
 
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 }  // namespace module_ocr
 

@@ -125,7 +125,7 @@ class TkRapport : public TkRapportTemps {
         Ratio("2000 factures et autant de fichiers : sous-requêtes / jointure", "Registre_SousRequetes/2000",
               "Registre_Tout_Petit/2000");
         RatioObjectif("registre de 100000 factures : temps Ledra / shell sqlite3 sur la même requête", "Registre_Tout/100000",
-                      "Registre_Sqlite3/100000", 1.5);
+                      "Registre_Sqlite3/100000/real_time", 1.5);
     }
 };
 

@@ -133,6 +133,9 @@ class TkRapport : public TkRapportTemps {
                         tout / cairo, (tout - mise) / cairo, static_cast<long long>(TailleLedra.value(n)),
                         static_cast<long long>(TailleCairo.value(n)));
         }
+        RatioObjectif("Factur-X de 34 lignes : temps Ledra / cairo", QStringLiteral("Assemblage/34"), QStringLiteral("Cairo/34"), 1.5);
+        RatioObjectif("Factur-X de 1000 lignes : temps Ledra / cairo", QStringLiteral("Assemblage/1000"), QStringLiteral("Cairo/1000"),
+                      1.5);
         if (DecodagesGrandLogo >= 0)
             std::printf("logo de 7000 x 7000 pixels sur %d pages : Factur-X %.0f ms, image décodée %lld fois\n", PagesGrandLogo,
                         Temps(QStringLiteral("AssemblageGrandLogo/iterations:2")), static_cast<long long>(DecodagesGrandLogo));

@@ -79,6 +79,24 @@ void LectureScannee(benchmark::State& AEtat) {
 }
 BENCHMARK(LectureScannee)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The same scanned page four times in one file (qpdf joins them): its pages
+// are recognised side by side, each on a worker of its own.
+void LectureScanneeQuatrePages(benchmark::State& AEtat) {
+    const QString quatre = Dossier().filePath(QStringLiteral("quatre-pages.pdf"));
+    if (!QFile::exists(quatre) &&
+        !Lancer(QStringLiteral("qpdf"), {QStringLiteral("--empty"), QStringLiteral("--pages"), PageScannee, PageScannee, PageScannee,
+                                         PageScannee, QStringLiteral("--"), quatre})) {
+        AEtat.SkipWithError("qpdf a échoué");
+        return;
+    }
+    for (auto _ : AEtat) {
+        const auto document = LirePdf(quatre);
+        if (document->Pages.size() != 4) AEtat.SkipWithError("quatre pages attendues");
+    }
+    AEtat.counters["ouvriers"] = OuvriersOcr();
+}
+BENCHMARK(LectureScanneeQuatrePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 void PdftoppmTesseract(benchmark::State& AEtat) {
     if (QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty()) {
         AEtat.SkipWithError("tesseract absent");
@@ -99,6 +117,7 @@ class TkRapportRatio : public TkRapportTemps {
     void Resumer() override {
         Ratio("page à 120 dpi en PNG : temps Ledra / pdftoppm", "Apercu120", "Pdftoppm120");
         Ratio("page scannée lue : temps Ledra / pdftoppm + tesseract", "LectureScannee", "PdftoppmTesseract");
+        Ratio("quatre pages scannées lues ensemble : temps / celui d'une page", "LectureScanneeQuatrePages", "LectureScannee");
     }
 };
 }  // namespace

@@ -70,14 +70,18 @@ TkFichiers& Fichiers() {
     return f;
 }
 
-void Lancer(benchmark::State& AEtat, const QString& AProgramme, const QStringList& AAvant) {
+void Lancer(benchmark::State& AEtat, const QString& AProgramme, const QStringList& AAvant, const QStringList& AFichiers) {
     for (auto _ : AEtat)
-        for (const QString& c : Fichiers().Chemins) {
+        for (const QString& c : AFichiers) {
             QProcess p;
             p.setStandardOutputFile(QProcess::nullDevice());
             p.start(AProgramme, AAvant + QStringList{c} + (AProgramme == u"pdftotext" ? QStringList{QStringLiteral("-")} : QStringList{}));
             if (!p.waitForFinished(120'000) || p.exitCode() != 0) AEtat.SkipWithError("le programme a échoué");
         }
+}
+
+void Lancer(benchmark::State& AEtat, const QString& AProgramme, const QStringList& AAvant) {
+    Lancer(AEtat, AProgramme, AAvant, Fichiers().Chemins);
     AEtat.counters["pages"] = double(Fichiers().Pages);
 }
 
@@ -99,6 +103,18 @@ void Disposition_Processus(benchmark::State& AEtat) {
     Lancer(AEtat, QStringLiteral(LEDRA_LIRE_DOCUMENT), {QStringLiteral("--disposer")});
 }
 void Disposition_Pdftotext(benchmark::State& AEtat) { Lancer(AEtat, QStringLiteral("pdftotext"), {QStringLiteral("-layout")}); }
+// The whole process on a one-page PDF: start-up, reading and printing.
+void Demarrage_Processus(benchmark::State& AEtat) {
+    Lancer(AEtat, QStringLiteral(LEDRA_LIRE_DOCUMENT), {QStringLiteral("--texte-pdf")}, {Fichiers().Chemins.first()});
+}
+void Demarrage_Pdftotext(benchmark::State& AEtat) { Lancer(AEtat, QStringLiteral("pdftotext"), {}, {Fichiers().Chemins.first()}); }
+// The 300 pages alone, laid out.
+void Disposition300_Processus(benchmark::State& AEtat) {
+    Lancer(AEtat, QStringLiteral(LEDRA_LIRE_DOCUMENT), {QStringLiteral("--disposer")}, {Fichiers().Chemins.last()});
+}
+void Disposition300_Pdftotext(benchmark::State& AEtat) {
+    Lancer(AEtat, QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, {Fichiers().Chemins.last()});
+}
 
 QByteArray Fichier(const QList<QByteArray>& AObjets) {
     QByteArray r = "%PDF-1.4\n";
@@ -136,6 +152,11 @@ BENCHMARK(Texte_Processus)->Unit(benchmark::kMillisecond);
 BENCHMARK(Texte_Pdftotext)->Unit(benchmark::kMillisecond);
 BENCHMARK(Disposition_Processus)->Unit(benchmark::kMillisecond);
 BENCHMARK(Disposition_Pdftotext)->Unit(benchmark::kMillisecond);
+// Start-ups are short and the machine is shared: the median of five runs.
+BENCHMARK(Demarrage_Processus)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Demarrage_Pdftotext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Disposition300_Processus)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(Disposition300_Pdftotext)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(Hostile_EventailDeFormes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Hostile_EventailDePages)->Unit(benchmark::kMillisecond);
 
@@ -147,6 +168,10 @@ class TkRapportRatios : public TkRapportTemps {
               "Texte_Pdftotext");
         Ratio("mise en lignes et colonnes, un processus par fichier : temps Ledra / pdftotext -layout",
               "Disposition_Processus", "Disposition_Pdftotext");
+        RatioObjectif("démarrage, un PDF d'une page, processus entier : temps lire-document --texte-pdf / pdftotext",
+                      "Demarrage_Processus", "Demarrage_Pdftotext", 1.2);
+        RatioObjectif("300 pages mises en lignes et colonnes : temps lire-document --disposer / pdftotext -layout",
+                      "Disposition300_Processus", "Disposition300_Pdftotext", 1.0);
     }
 };
 }  // namespace

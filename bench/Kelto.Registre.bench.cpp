@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -89,10 +90,32 @@ void Registre_SousRequetes(benchmark::State& AEtat) {
 
 void Registre_Tout_Petit(benchmark::State& AEtat) { Lister(AEtat, QString()); }
 
+// The same list by the sqlite3 shell, as a process: the same join, ordered
+// by the engine as ours is ordered, its rows written to nowhere.
+void Registre_Sqlite3(benchmark::State& AEtat) {
+    const int n = static_cast<int>(AEtat.range(0));
+    (void)Base(n);
+    const QString fichier = Dossier->path() + QStringLiteral("/registre-%1.sqlite").arg(n);
+    const QString sql = QStringLiteral(
+        "SELECT F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, C.NOM, F.CIRCUIT, F.TOTAL_TTC, "
+        "X.STATUT, X.ID, X.PLATEFORME, X.ID_PLATEFORME "
+        "FROM FACTURES F LEFT JOIN CLIENTS C ON C.ID = F.ID_CLIENT "
+        "LEFT JOIN (SELECT ID_FACTURE, MAX(ID) AS DERNIER FROM FLUX WHERE ID_FACTURE IS NOT NULL GROUP BY ID_FACTURE) D "
+        "ON D.ID_FACTURE = F.ID LEFT JOIN FLUX X ON X.ID = D.DERNIER ORDER BY F.DATE_FACTURE DESC, F.ID DESC;");
+    for (auto _ : AEtat) {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-readonly"), fichier, sql});
+        if (!p.waitForFinished(120'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            AEtat.SkipWithError("sqlite3 a échoué");
+    }
+}
+
 BENCHMARK(Registre_Tout)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(Registre_Validees)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(Registre_Tout_Petit)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Registre_SousRequetes)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Registre_Sqlite3)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The console report, then the peer's time over ours on the small registers.
 class TkRapport : public TkRapportTemps {
@@ -101,6 +124,8 @@ class TkRapport : public TkRapportTemps {
               "Registre_Tout_Petit/1000");
         Ratio("2000 factures et autant de fichiers : sous-requêtes / jointure", "Registre_SousRequetes/2000",
               "Registre_Tout_Petit/2000");
+        RatioObjectif("registre de 100000 factures : temps Ledra / shell sqlite3 sur la même requête", "Registre_Tout/100000",
+                      "Registre_Sqlite3/100000/real_time", 1.5);
     }
 };
 

@@ -45,6 +45,14 @@ public:
         if (numerateur > 0 && denominateur > 0) std::printf("%s = %.2f\n", ALibelle, numerateur / denominateur);
     }
 
+    // Prints the ratio beside its goal, "AObjectif" at most, and whether it is met.
+    void RatioObjectif(const char* ALibelle, const QString& ANumerateur, const QString& ADenominateur, double AObjectif) const {
+        const double numerateur = Temps(ANumerateur), denominateur = Temps(ADenominateur);
+        if (numerateur > 0 && denominateur > 0)
+            std::printf("%s = %.2f (objectif <= %.2f : %s)\n", ALibelle, numerateur / denominateur, AObjectif,
+                        numerateur / denominateur <= AObjectif ? "atteint" : "NON ATTEINT");
+    }
+
 protected:
     virtual void Resumer() = 0;
 

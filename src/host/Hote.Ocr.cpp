@@ -1,29 +1,22 @@
 #include "Hote.Ocr.h"
 
-#include <poppler/qt6/poppler-qt6.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
+#include <dlfcn.h>
 
-#include <QBuffer>
-#include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
-#include <QPainter>
 #include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
-
-#include <omp.h>
+#include <thread>
 
 #include "Hote.Format.h"
+#include "Hote.ModuleOcr.h"
 #include "Hote.Systeme.h"
 
 namespace {
@@ -58,52 +51,47 @@ qint64 Echeance() {
                .count();
 }
 
-bool EcheancePassee(const QVariant& AEcheance) { return Maintenant() > AEcheance.toLongLong(); }
+// The renderer and the engine live in a module loaded at the first use: from
+// beside the program, from its installed library folder, else from the build
+// tree that made it.
+const module_ocr::TkTable& Module() {
+    static const std::pair<const module_ocr::TkTable*, QString> charge = []() -> std::pair<const module_ocr::TkTable*, QString> {
+        const QString nom = QStringLiteral("libledra-ocr.so");
+        const QString programme = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const QString dossier = QFileInfo(programme).absolutePath();
+        const QStringList chemins = {dossier + QLatin1Char('/') + nom, dossier + QStringLiteral("/../lib/orv-ledra/") + nom,
+                                     QStringLiteral(LEDRA_MODULE_OCR)};
+        QString erreur;
+        for (const QString& chemin : chemins) {
+            if (!QFileInfo::exists(chemin)) continue;
+            void* module = dlopen(QFile::encodeName(chemin).constData(), RTLD_NOW | RTLD_LOCAL);
+            if (!module) {
+                erreur = QString::fromLocal8Bit(dlerror());
+                continue;
+            }
+            using TkEntree = const module_ocr::TkTable* (*)();
+            const auto entree = reinterpret_cast<TkEntree>(dlsym(module, "ledra_module_ocr"));
+            const module_ocr::TkTable* table = entree ? entree() : nullptr;
+            if (table && table->Version == module_ocr::kVersion) return {table, QString()};
+            erreur = QStringLiteral("version inattendue");
+        }
+        return {nullptr, erreur.isEmpty() ? QStringLiteral("introuvable") : erreur};
+    }();
+    if (!charge.first)
+        throw EOcr(Format(QStringLiteral("La lecture des PDF en image et la reconnaissance de caractères ne démarrent pas : "
+                                         "leur module %s ne se charge pas (%s)."),
+                          {QStringLiteral("libledra-ocr.so"), charge.second}));
+    return *charge.first;
+}
 
 // Once per process: the libraries' own complaints about damaged files stay
 // off the terminal (every failure reaches the user through EOcr), and the
 // picture decoder may take the room of a 100-megapixel picture in 32 bits.
-void PreparerBibliotheques() {
-    static std::once_flag fait;
-    std::call_once(fait, [] {
-        Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
-        const qint64 octets = TkLecteurOcr::PixelsMaxImage * 4;
-        QImageReader::setAllocationLimit(static_cast<int>(octets / (1024 * 1024)) + 64);
-    });
-}
+void PreparerBibliotheques() { Module().Preparer(TkLecteurOcr::PixelsMaxImage); }
 
-// Once per thread: the recognition engine's inner threads wait for work by
-// spinning, so that on a busy workstation a page takes minutes instead of
-// seconds. Each engine keeps to the thread that calls it. The limit belongs to
-// the calling thread (a new thread starts without it), and every reading runs
-// on a thread of its own, so each thread that creates or runs an engine sets it.
-void GarderLeMoteurSurCeFil() {
-    thread_local const bool fait = [] {
-        omp_set_max_active_levels(0);
-        omp_set_num_threads(1);
-        return true;
-    }();
-    (void)fait;
-}
-
-QImage SurFondBlanc(const QImage& AImage) {
-    if (!AImage.hasAlphaChannel()) return AImage;
-    QImage fond(AImage.size(), QImage::Format_RGB32);
-    fond.fill(Qt::white);
-    QPainter peintre(&fond);
-    peintre.drawImage(0, 0, AImage);
-    peintre.end();
-    return fond;
-}
-
-QByteArray EncoderPng(const QImage& AImage, const QString& AEtape) {
-    QByteArray octets;
-    QBuffer tampon(&octets);
-    tampon.open(QIODevice::WriteOnly);
-    QImageWriter ecrivain(&tampon, "png");
-    if (!ecrivain.write(AImage)) Echec(AEtape, QStringLiteral("l'image de la page ne s'écrit pas"));
-    return octets;
-}
+// Once per thread: the recognition engine keeps to the thread that calls it
+// (every reading runs on a thread of its own).
+void GarderLeMoteurSurCeFil() { Module().GarderSurCeFil(); }
 
 // The data files of the recognition engine.
 QString DossierDonneesOcr() {
@@ -126,12 +114,6 @@ QString CodeDeLangue(const QString& ATag) {
     for (const auto& [court, code] : codes)
         if (principale == QLatin1String(court)) return QString::fromLatin1(code);
     return principale;
-}
-
-QString TexteUtf8(char* ATexte) {
-    const QString texte = QString::fromUtf8(ATexte).trimmed();
-    delete[] ATexte;
-    return texte;
 }
 
 }  // namespace
@@ -161,27 +143,26 @@ TkRectLu UnirRect(const TkRectLu& ARect, const TkRectLu& AAutre) {
 // PDF documents
 
 struct TkPdf::TkInterne {
-    std::unique_ptr<Poppler::Document> Document;
+    const module_ocr::TkTable* Module = nullptr;
+    module_ocr::TkPdf* Document = nullptr;
 
-    std::unique_ptr<Poppler::Page> Page(int AIndex) const {
-        const int nombre = Document->numPages();
+    ~TkInterne() {
+        if (Document) Module->FermerPdf(Document);
+    }
+
+    QSizeF Taille(int AIndex) const {
+        const int nombre = Module->NombrePages(Document);
         if (AIndex < 0 || AIndex >= nombre)
             throw EOcr(Format(QStringLiteral("La page %d n'existe pas (le PDF en a %d)."), {AIndex + 1, nombre}));
-        std::unique_ptr<Poppler::Page> page = Document->page(AIndex);
-        if (!page) Echec(Format(QStringLiteral("Ouvrir la page %d"), {AIndex + 1}), RaisonInconnue);
-        return page;
+        QSizeF taille;
+        if (!Module->TaillePage(Document, AIndex, taille)) Echec(Format(QStringLiteral("Ouvrir la page %d"), {AIndex + 1}), RaisonInconnue);
+        return taille;
     }
 
-    static QSizeF Taille(const Poppler::Page& APage) {
-        const QSizeF taille = APage.pageSizeF();
-        return QSizeF(static_cast<float>(taille.width()), static_cast<float>(taille.height()));
-    }
-
-    // The page as an opaque picture exactly ALargeur pixels wide.
-    QImage Rendre(int AIndex, quint32 ALargeur) const {
+    // How the page is rendered exactly ALargeur pixels wide.
+    module_ocr::TkRendu Rendu(int AIndex, quint32 ALargeur) const {
         const QString etape = Format(QStringLiteral("Rendre la page %d"), {AIndex + 1});
-        const std::unique_ptr<Poppler::Page> page = Page(AIndex);
-        const QSizeF taille = Taille(*page);
+        const QSizeF taille = Taille(AIndex);
         if (!(taille.width() > 0) || !(taille.height() > 0)) Echec(etape, QStringLiteral("la page n'a pas de surface"));
         const quint32 largeur = std::max<quint32>(1, ALargeur);
         const double hauteurExacte = largeur * taille.height() / taille.width();
@@ -191,19 +172,26 @@ struct TkPdf::TkInterne {
                                 {double(largeur), hauteurArrondie, CoteMaxRendu}));
         const int l = static_cast<int>(largeur);
         const int h = static_cast<int>(hauteurArrondie);
-        const double resX = l * 72.0 / taille.width();
-        const double resY = h * 72.0 / taille.height();
-        const qint64 echeance = Echeance();
-        QImage image = page->renderToImage(resX, resY, 0, 0, l, h, Poppler::Page::Rotate0, nullptr, nullptr,
-                                           &EcheancePassee, QVariant(echeance));
-        if (image.isNull() && Maintenant() > echeance) DelaiDepasse(etape);
-        if (image.isNull()) Echec(etape, RaisonInconnue);
-        image = SurFondBlanc(image);
-        if (image.width() != l || image.height() != h)
-            image = image.scaled(l, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return image.convertToFormat(QImage::Format_RGB32);
+        module_ocr::TkRendu rendu;
+        rendu.Largeur = l;
+        rendu.Hauteur = h;
+        rendu.ResX = l * 72.0 / taille.width();
+        rendu.ResY = h * 72.0 / taille.height();
+        rendu.Echeance = Echeance();
+        return rendu;
     }
 };
+
+namespace {
+// Raises the failure of a page's rendering.
+void VerifierRendu(module_ocr::TkIssue AIssue, int AIndex) {
+    if (AIssue == module_ocr::TkIssue::iOk) return;
+    const QString etape = Format(QStringLiteral("Rendre la page %d"), {AIndex + 1});
+    if (AIssue == module_ocr::TkIssue::iDelai) DelaiDepasse(etape);
+    if (AIssue == module_ocr::TkIssue::iEcriture) Echec(etape, QStringLiteral("l'image de la page ne s'écrit pas"));
+    Echec(etape, RaisonInconnue);
+}
+}  // namespace
 
 TkPdf::TkPdf() : F(std::make_unique<TkInterne>()) {}
 TkPdf::~TkPdf() = default;
@@ -211,17 +199,15 @@ TkPdf::~TkPdf() = default;
 std::unique_ptr<TkPdf> TkPdf::OuvrirOctets(const QByteArray& AOctets) {
     PreparerBibliotheques();
     std::unique_ptr<TkPdf> pdf(new TkPdf());
-    pdf->F->Document = Poppler::Document::loadFromData(AOctets);
-    if (!pdf->F->Document || pdf->F->Document->isLocked()) Echec(QStringLiteral("Lire le PDF"), RaisonInconnue);
-    pdf->F->Document->setPaperColor(Qt::white);
-    pdf->F->Document->setRenderHint(Poppler::Document::Antialiasing, true);
-    pdf->F->Document->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    pdf->F->Module = &Module();
+    pdf->F->Document = pdf->F->Module->OuvrirPdf(AOctets);
+    if (!pdf->F->Document) Echec(QStringLiteral("Lire le PDF"), RaisonInconnue);
     return pdf;
 }
 
-int TkPdf::NombrePages() const { return F->Document->numPages(); }
+int TkPdf::NombrePages() const { return F->Module->NombrePages(F->Document); }
 
-QSizeF TkPdf::TaillePage(int AIndex) const { return TkInterne::Taille(*F->Page(AIndex)); }
+QSizeF TkPdf::TaillePage(int AIndex) const { return F->Taille(AIndex); }
 
 quint32 TkPdf::LargeurPourDpi(int AIndex, int ADpi) const {
     const double largeur = std::nearbyint(TaillePage(AIndex).width() * ADpi / 72.0);
@@ -230,17 +216,29 @@ quint32 TkPdf::LargeurPourDpi(int AIndex, int ADpi) const {
 }
 
 QByteArray TkPdf::RendrePng(int AIndex, quint32 ALargeur) const {
-    return EncoderPng(F->Rendre(AIndex, ALargeur), Format(QStringLiteral("Rendre la page %d"), {AIndex + 1}));
+    const module_ocr::TkRendu rendu = F->Rendu(AIndex, ALargeur);
+    QByteArray png;
+    VerifierRendu(F->Module->RendrePng(F->Document, AIndex, rendu, png), AIndex);
+    return png;
 }
 
 // ---------------------------------------------------------------------------
 // Recognition
 
 struct TkLecteurOcr::TkInterne {
-    tesseract::TessBaseAPI Moteur;
+    const module_ocr::TkTable* Module = nullptr;
+    module_ocr::TkMoteur* Moteur = nullptr;
     QString Langue;
 
-    TkPageLue Reconnaitre(QImage AImage, int AResolution);
+    ~TkInterne() {
+        if (Moteur) Module->DetruireMoteur(Moteur);
+    }
+
+    module_ocr::TkReglages Reglages() const {
+        return {GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur, DelaiOcr()};
+    }
+    // Raises a failed recognition; else puts the boxes in the picture's own pixels.
+    TkPageLue Finir(module_ocr::TkIssue AIssue, TkPageLue APage) const;
 };
 
 int TkLecteurOcr::MoteursCrees() { return GMoteursCrees; }
@@ -270,12 +268,11 @@ TkLecteurOcr::TkLecteurOcr(const QString& ALangue) : F(std::make_unique<TkIntern
                           {ALangue.trimmed().isEmpty() ? code : ALangue, code}));
     }
     const QByteArray langues = codes.join(QLatin1Char('+')).toUtf8();
-    // The engine's notes (estimated resolution, empty pages) stay off the terminal.
-    F->Moteur.SetVariable("debug_file", "/dev/null");
-    if (F->Moteur.Init(dossier.toUtf8().constData(), langues.constData(), tesseract::OEM_DEFAULT) != 0)
+    F->Module = &Module();
+    F->Moteur = F->Module->CreerMoteur(dossier.toUtf8(), langues);
+    if (!F->Moteur)
         throw EOcr(Format(QStringLiteral("La reconnaissance de caractères ne démarre pas en %s."),
                           {ALangue.trimmed().isEmpty() ? QString::fromUtf8(langues) : ALangue}));
-    F->Moteur.SetVariable("debug_file", "/dev/null");
     F->Langue = QString::fromUtf8(langues);
     ++GMoteursCrees;
 }
@@ -284,21 +281,16 @@ TkLecteurOcr::~TkLecteurOcr() = default;
 
 TkPageLue TkLecteurOcr::LireImage(const QByteArray& AOctets, int AResolution) {
     if (AOctets.isEmpty()) throw EOcr(QStringLiteral("L'image est vide."));
-    QBuffer tampon;
-    tampon.setData(AOctets);
-    tampon.open(QIODevice::ReadOnly);
-    QImageReader lecteur(&tampon);
-    lecteur.setAutoTransform(true);
-    if (!lecteur.canRead()) Echec(EtapeLireImage, RaisonInconnue);
-    const QSize taille = lecteur.size();
-    if (taille.isValid() && qint64(taille.width()) * taille.height() > PixelsMaxImage)
+    TkPageLue page;
+    QSize taille;
+    int etape = 0;
+    const module_ocr::TkIssue issue =
+        F->Module->LireImage(F->Moteur, AOctets, AResolution, PixelsMaxImage, F->Reglages(), page, taille, etape);
+    if (etape == 0 && issue == module_ocr::TkIssue::iTropGrande)
         Echec(EtapeLireImage, Format(QStringLiteral("l'image a %d × %d pixels, plus de %d millions"),
                                      {taille.width(), taille.height(), int(PixelsMaxImage / 1000000)}));
-    QImage image;
-    if (!lecteur.read(&image) || image.isNull()) Echec(EtapeLireImage, RaisonInconnue);
-    int resolution = AResolution;
-    if (resolution <= 0 && image.dotsPerMeterX() > 0) resolution = qRound(image.dotsPerMeterX() * 0.0254);
-    return F->Reconnaitre(std::move(image), resolution);
+    if (etape == 0 && issue != module_ocr::TkIssue::iOk) Echec(EtapeLireImage, RaisonInconnue);
+    return F->Finir(issue, std::move(page));
 }
 
 TkPageLue TkLecteurOcr::LireFichierImage(const QString& AFichier) {
@@ -313,68 +305,77 @@ TkPageLue TkLecteurOcr::LireFichierImage(const QString& AFichier) {
 
 TkPageLue TkLecteurOcr::LirePagePdf(TkPdf& APdf, int AIndex, int ADpi, QByteArray& APng) {
     APng.clear();
-    const quint32 largeur = APdf.LargeurPourDpi(AIndex, ADpi);
-    const QImage image = APdf.F->Rendre(AIndex, largeur);
-    APng = EncoderPng(image, Format(QStringLiteral("Rendre la page %d"), {AIndex + 1}));
-    return F->Reconnaitre(image, ADpi);
+    const module_ocr::TkRendu rendu = APdf.F->Rendu(AIndex, APdf.LargeurPourDpi(AIndex, ADpi));
+    TkPageLue page;
+    int etape = 0;
+    const module_ocr::TkIssue issue =
+        F->Module->LirePagePdf(F->Moteur, APdf.F->Document, AIndex, rendu, ADpi, F->Reglages(), APng, page, etape);
+    if (etape == 0) {
+        VerifierRendu(issue, AIndex);
+        Echec(Format(QStringLiteral("Rendre la page %d"), {AIndex + 1}), RaisonInconnue);
+    }
+    return F->Finir(issue, std::move(page));
 }
 
-TkPageLue TkLecteurOcr::TkInterne::Reconnaitre(QImage AImage, int AResolution) {
-    GarderLeMoteurSurCeFil();
-    TkPageLue page;
-    page.Largeur = AImage.width();
-    page.Hauteur = AImage.height();
-    page.Langue = Langue;
-    QImage gris = SurFondBlanc(AImage).convertToFormat(QImage::Format_Grayscale8);
-    AImage = QImage();
-    const int coteMax = GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur;
-    const int plusGrand = std::max(gris.width(), gris.height());
-    if (plusGrand > coteMax) {
-        page.Echelle = double(coteMax) / plusGrand;
-        const int largeur = std::max(1, int(gris.width() * page.Echelle));
-        const int hauteur = std::max(1, int(gris.height() * page.Echelle));
-        gris = gris.scaled(largeur, hauteur, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-
-    struct TkNettoyage {
-        tesseract::TessBaseAPI& Moteur;
-        ~TkNettoyage() { Moteur.Clear(); }
-    } nettoyage{Moteur};
-    Moteur.SetImage(gris.constBits(), gris.width(), gris.height(), 1, static_cast<int>(gris.bytesPerLine()));
-    if (AResolution > 0) Moteur.SetSourceResolution(std::max(70, qRound(AResolution * page.Echelle)));
-    tesseract::ETEXT_DESC moniteur;
-    moniteur.set_deadline_msecs(DelaiOcr());
-    const int code = Moteur.Recognize(&moniteur);
-    if (moniteur.deadline_exceeded()) DelaiDepasse(EtapeReconnaitre);
-    if (code != 0) Echec(EtapeReconnaitre, RaisonInconnue);
-
-    const std::unique_ptr<tesseract::ResultIterator> it(Moteur.GetIterator());
-    if (!it || it->Empty(tesseract::RIL_BLOCK)) return page;
-    tesseract::Orientation orientation;
-    tesseract::WritingDirection sens;
-    tesseract::TextlineOrder ordre;
-    float redressement = 0;
-    it->Orientation(&orientation, &sens, &ordre, &redressement);
-    page.AvecAngle = true;
-    page.Angle = redressement * 180.0 / M_PI;
-    do {
-        if (it->Empty(tesseract::RIL_WORD)) continue;
-        if (page.Lignes.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
-            page.Lignes.emplace_back();
-            page.Lignes.back().Texte = TexteUtf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+TkPageLue TkLecteurOcr::TkInterne::Finir(module_ocr::TkIssue AIssue, TkPageLue APage) const {
+    if (AIssue == module_ocr::TkIssue::iDelai) DelaiDepasse(EtapeReconnaitre);
+    if (AIssue != module_ocr::TkIssue::iOk) Echec(EtapeReconnaitre, RaisonInconnue);
+    APage.Langue = Langue;
+    // The engine gives boxes in the pixels of the picture it read.
+    for (TkLigneOcr& ligne : APage.Lignes)
+        for (TkMotLu& mot : ligne.Mots) {
+            mot.Rect = RectDivise(mot.Rect, APage.Echelle);
+            ligne.Rect = UnirRect(ligne.Rect, mot.Rect);
         }
-        TkMotLu mot;
-        mot.Texte = TexteUtf8(it->GetUTF8Text(tesseract::RIL_WORD));
-        if (mot.Texte.isEmpty()) continue;
-        int gauche = 0, haut = 0, droite = 0, bas = 0;
-        it->BoundingBox(tesseract::RIL_WORD, &gauche, &haut, &droite, &bas);
-        mot.Rect = RectDivise({float(gauche), float(haut), float(droite - gauche), float(bas - haut)}, page.Echelle);
-        TkLigneOcr& ligne = page.Lignes.back();
-        ligne.Rect = UnirRect(ligne.Rect, mot.Rect);
-        ligne.Mots.push_back(std::move(mot));
-    } while (it->Next(tesseract::RIL_WORD));
-    page.Lignes.erase(std::remove_if(page.Lignes.begin(), page.Lignes.end(),
-                                     [](const TkLigneOcr& ALigne) { return ALigne.Mots.empty(); }),
-                      page.Lignes.end());
-    return page;
+    APage.Lignes.erase(std::remove_if(APage.Lignes.begin(), APage.Lignes.end(),
+                                      [](const TkLigneOcr& ALigne) { return ALigne.Mots.empty(); }),
+                       APage.Lignes.end());
+    return APage;
+}
+
+// ---------------------------------------------------------------------------
+// Pages of one document on several workers
+
+int OuvriersOcr() { return std::max(1, QThread::idealThreadCount()); }
+
+std::vector<TkPageOcrPdf> ReconnaitrePagesPdf(const QByteArray& AOctets, const std::vector<int>& APages,
+                                              const std::function<int(const QSizeF&)>& ADpi, const QString& ALangue,
+                                              int AOuvriers) {
+    std::vector<TkPageOcrPdf> pages(APages.size());
+    if (APages.empty()) return pages;
+    const size_t aucun = std::numeric_limits<size_t>::max();
+    const int ouvriers = std::clamp(AOuvriers > 0 ? AOuvriers : OuvriersOcr(), 1, int(std::min<size_t>(APages.size(), 1024)));
+    std::vector<std::exception_ptr> erreurs(APages.size());
+    std::atomic<size_t> suivante{0};
+    std::atomic<size_t> premierEchec{aucun};
+    // Each worker takes the next page not yet taken; each result has its own place.
+    const auto travail = [&] {
+        std::unique_ptr<TkPdf> pdf;
+        std::unique_ptr<TkLecteurOcr> lecteur;
+        for (;;) {
+            const size_t k = suivante++;
+            if (k >= APages.size() || k > premierEchec) return;
+            try {
+                if (!pdf) pdf = TkPdf::OuvrirOctets(AOctets);
+                if (!lecteur) lecteur = std::make_unique<TkLecteurOcr>(ALangue);
+                TkPageOcrPdf& page = pages[k];
+                page.Index = APages[k];
+                page.Dpi = ADpi(pdf->TaillePage(page.Index));
+                page.Lue = lecteur->LirePagePdf(*pdf, page.Index, page.Dpi, page.Png);
+            } catch (...) {
+                erreurs[k] = std::current_exception();
+                size_t premier = premierEchec;
+                while (k < premier && !premierEchec.compare_exchange_weak(premier, k)) {
+                }
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> fils;
+        fils.reserve(size_t(ouvriers - 1));
+        for (int i = 1; i < ouvriers; ++i) fils.emplace_back(travail);
+        travail();
+    }
+    if (premierEchec != aucun) std::rethrow_exception(erreurs[premierEchec]);
+    return pages;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Rendering of PDF pages (Poppler) and character recognition (Tesseract) for
 // the reading of scanned documents. Every object here is made, used and freed
-// on one thread: the worker of a reading. Every failure raises EOcr with a
+// on one thread: a worker of a reading. Every failure raises EOcr with a
 // French sentence that names its step; those sentences are shown as they are.
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,28 @@ private:
     struct TkInterne;
     std::unique_ptr<TkInterne> F;
 };
+
+// One page of a PDF recognised by ReconnaitrePagesPdf.
+struct TkPageOcrPdf {
+    int Index = 0;     // the page, from 0
+    int Dpi = 0;       // the resolution of its picture
+    TkPageLue Lue;
+    QByteArray Png;    // the picture that was recognised
+};
+
+// The workers that recognise the pages of one document: as many as the cores
+// this process may run on.
+int OuvriersOcr();
+
+// Recognises the pages APages of the PDF AOctets, each rendered at the
+// resolution ADpi gives for its size in points, on up to AOuvriers threads (0:
+// OuvriersOcr()), the calling one among them; each has a document and an
+// engine of its own (ALangue as for TkLecteurOcr) and keeps to one thread. The
+// results come in the order of APages. Raises what the first page in that
+// order that failed raised; no page after a failed one is started.
+std::vector<TkPageOcrPdf> ReconnaitrePagesPdf(const QByteArray& AOctets, const std::vector<int>& APages,
+                                              const std::function<int(const QSizeF&)>& ADpi,
+                                              const QString& ALangue = QString(), int AOuvriers = 0);
 
 // The longest wait for one rendering or recognition, in milliseconds; tests
 // lower it (0 restores 60 s).

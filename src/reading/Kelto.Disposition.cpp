@@ -215,10 +215,12 @@ void Classer(TkCellule& ACellule) {
     ACellule.Nombre = 0;
     ACellule.EstDate = false;
     ACellule.Date = TkDate();
-    if (EstNombreCourt(ACellule.Texte) && ReconnaitreNombre(ACellule.Texte, nombre)) {
+    // Only a short text is a number or a date: measured once, before either is read.
+    if (NormaliserPourComparer(ACellule.Texte).size() > 20) return;
+    if (ReconnaitreNombre(ACellule.Texte, nombre)) {
         ACellule.EstNombre = true;
         ACellule.Nombre = nombre;
-    } else if (ReconnaitreDateCourte(ACellule.Texte, date)) {
+    } else if (ReconnaitreDate(ACellule.Texte, date) > 0) {
         ACellule.EstDate = true;
         ACellule.Date = date;
     }

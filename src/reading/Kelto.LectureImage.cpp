@@ -103,7 +103,8 @@ std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
         if (nombre > kPagesMaxPdfLu)
             throw EkLecture(FormatTraduit(QStringLiteral("Le PDF %s a %d pages : Orv Ledra en lit %d au plus."),
                                           {nom, nombre, kPagesMaxPdfLu}));
-        std::unique_ptr<TkLecteurOcr> lecteur;
+        // Pages without a text layer are recognised together, each on a worker of its own.
+        std::vector<int> aReconnaitre;
         for (int i = 0; i < nombre; ++i) {
             TkPageDoc page;
             const QSizeF taille = pdf->TaillePage(i);
@@ -114,15 +115,19 @@ std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
                 for (const TkTextePose& texte : pagesTexte[size_t(i)].Textes)
                     mots.append({i, texte.X, texte.Y, texte.Largeur, texte.Hauteur, texte.Texte});
             } else {
-                if (!lecteur) lecteur = std::make_unique<TkLecteurOcr>(QString());
-                const int dpi = DpiQuiTient(taille, kDpiOcr);
-                const TkPageLue lue = lecteur->LirePagePdf(*pdf, i, dpi, page.Image);
-                page.ParOcr = true;
-                ++parOcr;
-                mots.append(MotsDeLaPageLue(lue, i, 72.0 / dpi));
+                aReconnaitre.push_back(i);
             }
             pages.append(std::move(page));
         }
+        pdf.reset();
+        for (TkPageOcrPdf& lue : ReconnaitrePagesPdf(octets, aReconnaitre, [](const QSizeF& ATaille) { return DpiQuiTient(ATaille, kDpiOcr); })) {
+            TkPageDoc& page = pages[lue.Index];
+            page.Image = std::move(lue.Png);
+            page.ParOcr = true;
+            ++parOcr;
+            mots.append(MotsDeLaPageLue(lue.Lue, lue.Index, 72.0 / lue.Dpi));
+        }
+        std::stable_sort(mots.begin(), mots.end(), [](const TkMotPose& AA, const TkMotPose& AB) { return AA.Page < AB.Page; });
     });
 
     auto document = Document(AFichier, QStringLiteral("PDF"), std::move(pages), mots,

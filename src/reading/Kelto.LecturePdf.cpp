@@ -676,11 +676,19 @@ std::optional<TkObj> TkDocPdf::LireObjetDeFlux(int AFlux, int AIndex) {
 const TkObj* TkDocPdf::Objet(int ANum) {
     if (const auto it = FCache.find(ANum); it != FCache.end()) return it->second.get();
     std::optional<TkObj> o;
-    if (const auto it = FPositions.find(ANum); it != FPositions.end()) {
-        o = LireObjetEn(it->second);
-    } else if (const auto f = FDansFlux.find(ANum); f != FDansFlux.end()) {
-        const auto [flux, index] = f->second;
-        o = LireObjetDeFlux(flux, index);
+    try {
+        if (const auto it = FPositions.find(ANum); it != FPositions.end()) {
+            o = LireObjetEn(it->second);
+        } else if (const auto f = FDansFlux.find(ANum); f != FDansFlux.end()) {
+            const auto [flux, index] = f->second;
+            o = LireObjetDeFlux(flux, index);
+        }
+    } catch (const EPdf&) {
+        // A malformed object is missing to what refers to it, once and for
+        // all; a bound of the whole file ends the reading.
+        if (FBudget.Epuise) throw;
+        FCache.try_emplace(ANum);
+        return nullptr;
     }
     if (!o) return nullptr;
     // A reading inside this one may have stored the same number already.
@@ -1276,7 +1284,11 @@ void TkInterprete::Page(const TkObj* APage, int AIndex, TkPagePdf& AResultat) {
 
 bool TkInterprete::Compter() {
     if (++FOperateursPage > FBornes.OperateursPage || ++FOperateurs > FBornes.Operateurs) FEpuise = true;
-    return !FEpuise;
+    if (FEpuise) return false;
+    // A form drawn by the page's content, with the forms it draws, has a
+    // bound of its own: past it, the rest of that form is dropped and the
+    // page goes on.
+    return FProfondeur <= 1 || ++FOperateursForme <= FBornes.OperateursForme;
 }
 
 void TkInterprete::Interpreter(const QByteArray& AContenu, const TkObj* ARessources) {
@@ -1303,8 +1315,10 @@ void TkInterprete::Interpreter(const QByteArray& AContenu, const TkObj* ARessour
             budget.Objets = 0;
         }
     } catch (const EPdf&) {
-        // Nesting or operands beyond any well-formed content.
-        FEpuise = true;
+        // Nesting or operands beyond any well-formed content: inside a form,
+        // the rest of that form is dropped; in the page's own content, the
+        // page has no text to trust.
+        if (FProfondeur <= 1) FEpuise = true;
     }
 }
 
@@ -1347,7 +1361,7 @@ void TkInterprete::InterpreterJetons(const TkForme& AForme, const TkObj* ARessou
         Operateur(jetons[i].Octets, std::span<const TkObj>(jetons.data() + debut, i - debut), ARessources, nullptr);
         debut = i + 1;
     }
-    if (!AForme.Complete) FEpuise = true;
+    // A form whose cutting passed a bound ends where the cutting stopped.
 }
 
 void TkInterprete::Operateur(QByteArrayView AOp, std::span<const TkObj> AOperandes, const TkObj* ARessources, TkLexeur* ALexeur) {
@@ -1447,6 +1461,7 @@ void TkInterprete::Forme(const TkObj* ARessources, const TkObj& ANom) {
     }
     const TkObj* ressources = FDoc.Suivre(x->Cle(u"Resources"));
     if (!ressources) ressources = ARessources;
+    if (FProfondeur <= 1) FOperateursForme = 0;
     // A form drawn many times is decoded once, and cut into objects once when it is small.
     TkForme& forme = FFormes[x];
     if (!forme.Decodee) {
@@ -1474,7 +1489,15 @@ const TkPolicePdf* TkInterprete::Police(const TkObj* ARessources, const TkObj& A
     const TkObj* f = polices ? FDoc.Suivre(polices->Cle(ANom.Nom())) : nullptr;
     if (!f) return nullptr;
     auto& place = FPolices[f];
-    if (!place) place = FDoc.LirePolice(f);
+    if (!place) {
+        try {
+            place = FDoc.LirePolice(f);
+        } catch (const EPdf&) {
+            // A font that cannot be read shows glyphs without text.
+            place = std::make_unique<TkPolicePdf>();
+            place->Lisible = false;
+        }
+    }
     return place.get();
 }
 
@@ -1522,10 +1545,11 @@ void TkInterprete::PoserTexte() {
         t.Largeur = std::abs(FX2 - FX1);
         t.Hauteur = FHaut;
         t.Y = FHauteurPage - (FYBase - FOrigineY) - 0.8 * FHaut;
-        t.Texte = FTexte;
+        // A copy of its own size: the run being gathered keeps its room for the next.
+        t.Texte = QString(FTexte.constData(), FTexte.size());
         FTextes.push_back(std::move(t));
     }
-    FTexte.clear();
+    FTexte.resize(0);
 }
 
 bool SemblePdf(const QByteArray& AOctets) { return QByteArrayView(AOctets).first(qMin<qsizetype>(AOctets.size(), 1024)).contains("%PDF"); }

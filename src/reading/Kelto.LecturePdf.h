@@ -8,6 +8,9 @@
 //
 // The bytes come from outside: every size, depth and count is bounded, and
 // every failure is an EPdf, which the caller takes as "no usable text layer".
+// A malformed object is missing to what refers to it, and a form that passes
+// a bound loses only the rest of that form; a bound of the whole file ends
+// the reading.
 // A document and its objects belong to one thread.
 #include <QByteArray>
 #include <QByteArrayView>
@@ -37,6 +40,7 @@ inline constexpr qsizetype kPdfCodesPoliceMax = 262'144;                 // mapp
 inline constexpr int kPdfPagesMax = 2'000;                               // pages of one file
 inline constexpr int kPdfNoeudsMax = 100'000;                            // page-tree nodes visited
 inline constexpr qint64 kPdfOperateursPageMax = 5'000'000;               // operators of one page, its forms included
+inline constexpr qint64 kPdfOperateursFormeMax = 2'500'000;              // operators of one form drawn by a page, its own forms included
 inline constexpr qint64 kPdfOperateursMax = 100'000'000;                 // operators of one file
 inline constexpr int kPdfOperandesMax = 10'000;                          // pending operands
 inline constexpr int kPdfEtatsMax = 1'000;                               // states saved by "q"
@@ -130,6 +134,7 @@ struct TkBornesPdf {
     qint64 Objets = kPdfObjetsMax;
     qint64 Parcours = kPdfParcoursMax;
     qint64 OperateursPage = kPdfOperateursPageMax;
+    qint64 OperateursForme = kPdfOperateursFormeMax;
     qint64 Operateurs = kPdfOperateursMax;
 };
 
@@ -298,7 +303,7 @@ private:
     int FProfondeur = 0;
     QString FTexte;
     double FX1 = 0, FX2 = 0, FYBase = 0, FHaut = 0;
-    qint64 FOperateursPage = 0, FOperateurs = 0;
+    qint64 FOperateursPage = 0, FOperateurs = 0, FOperateursForme = 0;
     bool FEpuise = false;  // the page passed its bound of operators
     std::unordered_map<const TkObj*, TkForme> FFormes;  // the forms met, decoded once for the document
     qint64 FJetonsGardes = 0;

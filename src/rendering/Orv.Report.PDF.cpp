@@ -434,7 +434,13 @@ QString Nb(double A) { return TkEcrivainPdf::Nombre(A); }
 // "n 0 R" of an object number.
 QString Ref(int ANumero) { return QString::number(ANumero) + QStringLiteral(" 0 R"); }
 
-QString Hexa4(quint32 AValeur) { return QString::asprintf("%04X", AValeur & 0xFFFF); }
+// Four upper-case hexadecimal digits; written for every glyph shown.
+QString Hexa4(quint32 AValeur) {
+    static constexpr char16_t kChiffres[] = u"0123456789ABCDEF";
+    const char16_t c[4] = {kChiffres[(AValeur >> 12) & 0xF], kChiffres[(AValeur >> 8) & 0xF], kChiffres[(AValeur >> 4) & 0xF],
+                           kChiffres[AValeur & 0xF]};
+    return QString(reinterpret_cast<const QChar*>(c), 4);
+}
 
 }  // namespace
 

@@ -514,8 +514,9 @@ QString ClePolice(const QString& AFamille, bool AGras, bool AItalique) {
 }
 
 bool EstPoliceDeBase(const QString& AFamille) {
-    const QString f = AFamille.trimmed().toLower();
-    return f.isEmpty() || f == QLatin1String("arial") || f == QLatin1String("helvetica");
+    // Asked for every text measured: compared in place.
+    const QStringView f = QStringView(AFamille).trimmed();
+    return f.isEmpty() || f.compare(u"arial", Qt::CaseInsensitive) == 0 || f.compare(u"helvetica", Qt::CaseInsensitive) == 0;
 }
 
 namespace {
@@ -619,6 +620,8 @@ struct TkEtatPolices {
     std::map<QString, QString> Index;
     std::map<QString, std::unique_ptr<TkPoliceTrueType>> Fichiers;
     std::map<QString, TkPoliceTrueType*> Styles;
+    // The stand-in the PDF/A writer embeds for the base fonts, by weight and slant, once found.
+    std::map<int, TkPoliceTrueType*> DeBasePdfA;
 };
 
 // Made on first use, lives until the process ends.
@@ -697,10 +700,14 @@ TkPoliceTrueType* PolicePourPdfA(const TkStyle& AStyle) {
     if (TkPoliceTrueType* police = TrouverPoliceTrueType(AStyle)) return police;
     TkEtatPolices& etat = Etat();
     std::lock_guard verrou(etat.Verrou);
+    const int variante = (AStyle.Gras ? 2 : 0) + (AStyle.Italique ? 1 : 0);
+    if (const auto deja = etat.DeBasePdfA.find(variante); deja != etat.DeBasePdfA.end()) return deja->second;
     const std::map<QString, QString>& index = IndexConstruit(etat);
     const QString famille = FamilleInstallee(index, QStringLiteral("Arial"));
     const auto it = index.find(ClePolice(famille, AStyle.Gras, AStyle.Italique));
-    return it == index.end() ? nullptr : ChargerPoliceFichier(etat, it->second);
+    TkPoliceTrueType* police = it == index.end() ? nullptr : ChargerPoliceFichier(etat, it->second);
+    etat.DeBasePdfA[variante] = police;
+    return police;
 }
 
 bool GrasASimuler(const TkStyle& AStyle) {
@@ -743,5 +750,6 @@ void OublierPolicesPourTests() {
     etat.Indexe = false;
     etat.Index.clear();
     etat.Styles.clear();
+    etat.DeBasePdfA.clear();
     etat.Fichiers.clear();
 }

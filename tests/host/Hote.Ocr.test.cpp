@@ -234,6 +234,23 @@ TEST_F(Ocr, LecturesSuccessivesSurDesFilsDifferents) {
     }
 }
 
+TEST_F(Ocr, PagesReconnuesEnsemble) {
+    // Two pages on two workers, asked in reverse order: the results follow the
+    // order asked; the failure reported is that of the first page asked that failed.
+    const QByteArray pdf = PdfDePages({{612, 792, 0, "BT /F1 40 Tf 72 700 Td (PREMIERE) Tj ET"},
+                                       {612, 792, 0, "BT /F1 40 Tf 72 700 Td (SECONDE) Tj ET"}});
+    const auto dpi = [](const QSizeF&) { return 100; };
+    const std::vector<TkPageOcrPdf> pages = ReconnaitrePagesPdf(pdf, {1, 0}, dpi, QString(), 2);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].Index, 1);
+    EXPECT_EQ(Mots(pages[0].Lue), QStringList{QStringLiteral("SECONDE")});
+    EXPECT_EQ(pages[1].Index, 0);
+    EXPECT_EQ(Mots(pages[1].Lue), QStringList{QStringLiteral("PREMIERE")});
+    EXPECT_EQ(LirePng(pages[1].Png).width(), 850);
+    EXPECT_EQ(ErreurOcr([&] { ReconnaitrePagesPdf(pdf, {0, 7, 5}, dpi, QString(), 2); }), "La page 8 n'existe pas (le PDF en a 2).");
+    EXPECT_TRUE(ReconnaitrePagesPdf(pdf, {}, dpi).empty());
+}
+
 TEST_F(Ocr, DelaiDeReconnaissance) {
     TkLecteurOcr lecteur{QString()};
     PoserDelaiOcr(1);

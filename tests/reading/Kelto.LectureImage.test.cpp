@@ -129,6 +129,29 @@ TEST_F(LectureImage, TroisPagesDontUneScannee) {
     EXPECT_NEAR(facture->Zone.Gauche, 72, 2);
 }
 
+TEST_F(LectureImage, PagesScanneesReconnuesEnsembleDansLOrdre) {
+    // Two scanned pages around a text page: the recognised pages are read
+    // side by side, and each one's words stay on its page, in page order.
+    const QString fichier = Ecrire(QStringLiteral("scans.pdf"),
+                                   PdfDePages({PageDeScan({QStringLiteral("Facture numero 111")}),
+                                               PageTexte({QStringLiteral("Page de texte au milieu")}),
+                                               PageDeScan({QStringLiteral("Total general 333")})}));
+    const int avant = TkLecteurOcr::MoteursCrees();
+    const auto document = LirePdfOuImage(fichier);
+    EXPECT_EQ(TkLecteurOcr::MoteursCrees() - avant, std::min(2, OuvriersOcr()));
+    ASSERT_EQ(document->Pages.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(document->Pages[i].ParOcr, i != 1) << i;
+    for (const auto& [texte, page] : {std::pair{"111", 0}, {"333", 2}}) {
+        const TkCellule* cellule = CelluleDe(*document, QLatin1String(texte));
+        ASSERT_NE(cellule, nullptr) << Textes(*document).join('|').toStdString();
+        EXPECT_EQ(cellule->Page, page) << texte;
+    }
+    const QString tout = Textes(*document).join(u'|');
+    EXPECT_LT(tout.indexOf(QStringLiteral("111")), tout.indexOf(QStringLiteral("Page de texte")));
+    EXPECT_LT(tout.indexOf(QStringLiteral("Page de texte")), tout.indexOf(QStringLiteral("333")));
+    EXPECT_EQ(QImage::fromData(document->Pages[2].Image).width(), 2550);
+}
+
 TEST_F(LectureImage, PdfDeTexteSansReconnaissance) {
     const int avant = TkLecteurOcr::MoteursCrees();
     const auto document = LirePdfOuImage(

@@ -446,6 +446,39 @@ TEST(LecturePdfPages, ContenusEtFormes) {
     EXPECT_EQ(Nombre(pages[1].Textes[0].Largeur), "14.44");  // Helvetica's built-in widths
 }
 
+TEST(LecturePdfPages, UneFormeOuUnObjetMalFormeNePerdQueCeQuiEnDepend) {
+    // The page's own text around a form that passes a bound of the content
+    // reader; the form keeps what it showed before.
+    const QByteArray page = "BT /F1 10 Tf 100 700 Td (ABCDEFGHIJKLMNOPQRSTUVWXYZ) Tj ET /Fm Do BT /F1 10 Tf 100 600 Td (APRES) Tj ET";
+    const QByteArray debut = "BT /F1 10 Tf 100 650 Td (DEDANS) Tj ET ";
+    const QByteArray fin = " BT /F1 10 Tf 100 640 Td (PERDU) Tj ET";
+    const QByteArray objetsEnAttente = "[" + QByteArray("1 ").repeated(100'001) + "] pop";
+    const struct {
+        const char* Nom;
+        QByteArray Forme;
+    } cas[] = {
+        {"imbrication, forme gardée découpée", debut + QByteArray(100, '[') + fin},
+        {"imbrication, grande forme", debut + QByteArray(70'000, ' ') + QByteArray(100, '[') + fin},
+        {"objets en attente, grande forme", debut + objetsEnAttente + fin},
+    };
+    for (const auto& c : cas) {
+        const TkPagePdf p = Premiere(UnePage(page, {}, "/XObject<</Fm 7 0 R>>", {Flux("/Subtype/Form", c.Forme)}));
+        EXPECT_EQ(Textes(p), "ABCDEFGHIJKLMNOPQRSTUVWXYZ | DEDANS | APRES") << c.Nom;
+        EXPECT_TRUE(p.Lisible) << c.Nom;
+    }
+    // A malformed form object, then a malformed font: only the text that
+    // depends on it is lost.
+    const QByteArray malForme = "<<" + QByteArray(100, '[') + ">>";
+    const TkPagePdf sansForme = Premiere(UnePage(page, {}, "/XObject<</Fm 7 0 R>>", {malForme}));
+    EXPECT_EQ(Textes(sansForme), "ABCDEFGHIJKLMNOPQRSTUVWXYZ | APRES");
+    EXPECT_TRUE(sansForme.Lisible);
+    QByteArray deuxPolices = UnePage(page + " BT /F2 10 Tf 100 500 Td (XY) Tj ET", {}, {}, {malForme});
+    deuxPolices.replace("/Font<</F1 6 0 R>>", "/Font<</F1 6 0 R/F2 7 0 R>>");
+    const TkPagePdf sansPolice = Premiere(deuxPolices);
+    EXPECT_EQ(Textes(sansPolice), "ABCDEFGHIJKLMNOPQRSTUVWXYZ | APRES");
+    EXPECT_TRUE(sansPolice.Lisible);
+}
+
 TEST(LecturePdfPages, NomsDeRessourcesSensiblesALaCasse) {
     // /F1 and /f1 are two fonts: Helvetica's "A" is 6.67 wide at 10 points, Courier's "B" 6.
     const QList<QByteArray> objets = {"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Kids[3 0 R]>>",
@@ -472,7 +505,8 @@ TEST(LecturePdfPages, ArbresEtContenusHostiles) {
         eventail.append("<</Type/Pages/Kids[" + QByteArray::number(i + 3) + " 0 R " + QByteArray::number(i + 3) + " 0 R]>>");
     eventail.append("<</Type/Page>>");
     EXPECT_EQ(Echec([&] { LirePagesPdf(Fichier(eventail)); }), "Le PDF compte plus de 2000 pages.");
-    // A form drawing a hundred times the next, five levels deep: the page ends past its bound of operators.
+    // A form drawing a hundred times the next, five levels deep: past the form's bound the rest of
+    // the form is dropped and the page keeps its own text; past the page's bound the page has none.
     QList<QByteArray> formes;
     for (int k = 1; k <= 5; ++k) {
         QByteArray appels;
@@ -486,10 +520,15 @@ TEST(LecturePdfPages, ArbresEtContenusHostiles) {
     bornes.Operateurs = 250'000;
     const QByteArray eventailDeFormes = UnePage("BT /F1 10 Tf 100 700 Td (ABCDEFGHIJKLMNOPQRSTUVWXYZ) Tj ET /X Do", {},
                                                 "/XObject<</X 7 0 R>>", formes);
-    const std::vector<TkPagePdf> fan = LirePagesPdf(eventailDeFormes, bornes);
-    ASSERT_EQ(fan.size(), 1u);
-    EXPECT_FALSE(fan[0].Lisible);
-    EXPECT_TRUE(fan[0].Textes.empty());
+    for (const auto& [borneForme, lisible] : {std::pair{qint64(50'000), true}, {qint64(200'000), false}}) {
+        TkBornesPdf b = bornes;
+        b.OperateursForme = borneForme;
+        const std::vector<TkPagePdf> fan = LirePagesPdf(eventailDeFormes, b);
+        ASSERT_EQ(fan.size(), 1u);
+        EXPECT_EQ(fan[0].Lisible, lisible) << borneForme;
+        // (The forms' own text before the bound stays too.)
+        EXPECT_EQ(Textes(fan[0]).substr(0, 26), lisible ? "ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "") << borneForme;
+    }
     // Past the bound of the file, every further page ends the same way.
     QByteArray troisPages = UnePage("BT /F1 10 Tf 100 700 Td (ABCDEFGHIJKLMNOPQRSTUVWXYZ) Tj ET /X Do", {}, "/XObject<</X 7 0 R>>",
                                     QList<QByteArray>{Flux("/Subtype/Form", QByteArray("0 0 Td ").repeated(90'000))});

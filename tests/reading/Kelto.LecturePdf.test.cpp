@@ -184,7 +184,11 @@ TEST(LecturePdf, Profondeur) {
         EXPECT_EQ(Echec([&] { Objets(ouvrant.repeated(65)); }),
                   "EPdf: Le PDF imbrique ses tableaux et dictionnaires sur plus de 64 niveaux.");
     }
-    EXPECT_NE(Echec([] { TkDocPdf(Pdf("1 0 obj " + QByteArray(100000, '[') + "\nendobj\n")); }), "aucun");
+    // An object nested too deep is missing; the objects beside it read.
+    TkDocPdf doc(Pdf("1 0 obj " + QByteArray(100000, '[') + "\nendobj\n2 0 obj (deux) endobj\n"));
+    EXPECT_EQ(doc.Objet(1), nullptr);
+    ASSERT_NE(doc.Objet(2), nullptr);
+    EXPECT_EQ(doc.Objet(2)->Octets, "deux");
 }
 
 TEST(LecturePdf, Filtres) {
@@ -431,7 +435,7 @@ TEST(LecturePdfHostile, FluxDObjetsCirculaires) {
     // An object stream whose First leads to one of its own members.
     {
         TkDocPdf doc(Pdf(FluxObjets(1, {{2, "5"}, {3, "(trois)"}}, "/FlateDecode", "/First 2 0 R")));
-        EXPECT_EQ(Echec([&] { doc.Objet(3); }), "EPdf: Le PDF imbrique ses flux d'objets ou ses filtres sur plus de 8 niveaux.");
+        EXPECT_EQ(doc.Objet(3), nullptr);
     }
     // Its N and its filter lead to its own members: it lists nothing.
     {

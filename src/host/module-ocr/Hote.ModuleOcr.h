@@ -1,0 +1,69 @@
+#pragma once
+// What the PDF renderer (Poppler), the picture codecs and the recognition
+// engine (Tesseract) do for Hote.Ocr, in a module of its own,
+// libledra-ocr.so, which Hote.Ocr loads at its first rendering or
+// recognition: a program that never renders nor recognises loads neither
+// those libraries nor Qt's picture library at start-up. Nothing raises
+// across the boundary: each call says how it went.
+#include <QByteArray>
+#include <QSize>
+#include <QSizeF>
+
+struct TkPageLue;
+
+namespace module_ocr {
+
+struct TkPdf;     // an open document
+struct TkMoteur;  // an engine
+
+enum class TkIssue { iOk, iDelai, iEchec, iEcriture, iTropGrande };
+
+// A page picture: its size in pixels, its resolutions, and the steady-clock
+// count past which its rendering stops.
+struct TkRendu {
+    int Largeur = 0, Hauteur = 0;
+    double ResX = 0, ResY = 0;
+    qint64 Echeance = 0;
+};
+
+// The engine's largest picture side (a larger one is reduced once) and its longest wait.
+struct TkReglages {
+    int CoteMax = 0;
+    int DelaiMs = 0;
+};
+
+struct TkTable {
+    int Version;
+    // Once per process: the libraries' complaints stay off the terminal, and
+    // pictures of up to APixelsMax pixels in 32 bits decode.
+    void (*Preparer)(qint64 APixelsMax);
+    // Once per thread that creates or runs an engine: the engine keeps to it.
+    void (*GarderSurCeFil)();
+    // nullptr when the document does not open (damaged, or locked by a user password).
+    TkPdf* (*OuvrirPdf)(const QByteArray& AOctets);
+    void (*FermerPdf)(TkPdf* APdf);
+    int (*NombrePages)(TkPdf* APdf);
+    // False when the page does not open.
+    bool (*TaillePage)(TkPdf* APdf, int AIndex, QSizeF& ATaille);
+    // The page as an opaque PNG on white of exactly the size asked.
+    TkIssue (*RendrePng)(TkPdf* APdf, int AIndex, const TkRendu& ARendu, QByteArray& APng);
+    // nullptr when the engine does not start with those data and languages ("fra+eng").
+    TkMoteur* (*CreerMoteur)(const QByteArray& ADossier, const QByteArray& ALangues);
+    void (*DetruireMoteur)(TkMoteur* AMoteur);
+    // Renders the page (its PNG to APng), then recognises it at AResolution
+    // dpi. AEtape says which failed: 0 the rendering, 1 the recognition.
+    TkIssue (*LirePagePdf)(TkMoteur* AMoteur, TkPdf* APdf, int AIndex, const TkRendu& ARendu, int AResolution,
+                           const TkReglages& AReglages, QByteArray& APng, TkPageLue& APage, int& AEtape);
+    // Decodes an encoded picture (EXIF orientation applied; ATaille its size
+    // when it is refused as too large), then recognises it at AResolution dpi
+    // (0: the picture's own, if any). AEtape: 0 the decoding, 1 the recognition.
+    TkIssue (*LireImage)(TkMoteur* AMoteur, const QByteArray& AOctets, int AResolution, qint64 APixelsMax,
+                         const TkReglages& AReglages, TkPageLue& APage, QSize& ATaille, int& AEtape);
+};
+
+inline constexpr int kVersion = 2;
+
+}  // namespace module_ocr
+
+// The module's one exported entry.
+extern "C" const module_ocr::TkTable* ledra_module_ocr();

@@ -854,6 +854,19 @@ double SommeTva(const QList<TkTvaLue>& ATva) {
     return s;
 }
 
+// A VAT row equal to the sum of all the others ("Total TVA" under the row of
+// each rate) is their total, not one more VAT; a row without a rate goes first.
+void RetirerTotalDeTva(TkLecture& ALecture) {
+    for (bool sansTaux : {true, false})
+        for (qsizetype i = 0; i < ALecture.Tva.size() && ALecture.Tva.size() >= 2; ++i) {
+            const TkTvaLue& t = ALecture.Tva[i];
+            if ((t.Taux < 0) != sansTaux || std::fabs(t.Montant) < 0.005) continue;
+            if (std::fabs(SommeTva(ALecture.Tva) - 2 * t.Montant) > 0.015) continue;
+            ALecture.Tva.removeAt(i);
+            --i;
+        }
+}
+
 // Several VAT rows that do not add up to TTC - HT: a repeated total among them.
 void ConcilierTva(TkLecture& ALecture) {
     if (!ALecture.TotalHtTrouve() || !ALecture.TotalTtcTrouve() || ALecture.Tva.size() < 2 ||
@@ -1030,6 +1043,9 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
     bool general = false;
     double totalGeneral = 0;
     TkSource sourceGenerale;
+    // The bases of the VAT rates ("Base HT 20 %") make the total without VAT
+    // together, and only until a total labels it: an exempt line has no base.
+    bool htDesBases = false;
 
     const QList<TkCellule> enTete =
         ALecture.Colonnes.LigneEnTete > 0 ? AFeuille.CellulesDeLaLigne(ALecture.Colonnes.LigneEnTete) : QList<TkCellule>();
@@ -1046,10 +1062,13 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 general = true;
                 totalGeneral = montant;
                 sourceGenerale = source;
-            } else if (!ALecture.TotalHtTrouve() && CommenceParUnDe(t, LibellesTotalHt) &&
+            } else if ((!ALecture.TotalHtTrouve() || htDesBases) && CommenceParUnDe(t, LibellesTotalHt) &&
                        LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                const bool base = t.startsWith(u"base ");
+                if (base && htDesBases) montant += ALecture.TotalHt;
                 ALecture.TotalHt = montant;
                 ALecture.SourceTotalHt = source;
+                htDesBases = base;
             } else if (!ALecture.TotalTtcTrouve() && CommenceParUnDe(t, LibellesTotalTtc) &&
                        LireMontantDuLibelle(AFeuille, c, montant, source)) {
                 ALecture.TotalTtc = montant;
@@ -1069,6 +1088,7 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
         }
     }
 
+    RetirerTotalDeTva(ALecture);
     ALecture.TotalTva = SommeTva(ALecture.Tva);
     ConcilierTva(ALecture);
     if (!ALecture.TotalHtTrouve() || ALecture.Tva.isEmpty()) LireTableauDeVentilation(AFeuille, debut, ALecture);

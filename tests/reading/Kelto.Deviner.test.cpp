@@ -1531,7 +1531,29 @@ TEST(Entree, PetitsDocumentsAuxValeursPiegees) {
         std::string Attendu;  // lines, HT, VAT, TTC, already paid; "-" for an amount left empty
         QString Remarque;     // a remark the reading must give, if any
     };
+    // Two lines, one of them exempt, then ARows of labels and amounts in columns C and D from row 8.
+    const auto exoneree = [](const QList<std::pair<const char*, double>>& ARangees) {
+        QList<TkCase> r{T(1, 1, QStringLiteral("FACTURE")),        T(2, 1, QStringLiteral("N° F-1")),
+                        T(4, 1, QStringLiteral("Désignation")),    T(4, 2, QStringLiteral("Qté")),
+                        T(4, 3, QStringLiteral("P.U. HT")),        T(4, 4, QStringLiteral("Mt HT")),
+                        T(5, 1, QStringLiteral("Pose")),           N(5, 2, 1), N(5, 3, 1000), N(5, 4, 1000),
+                        T(6, 1, QStringLiteral("Débours exonérés")), N(6, 2, 1), N(6, 3, 200), N(6, 4, 200)};
+        int ligne = 8;
+        for (const auto& [libelle, montant] : ARangees) {
+            r.append({T(ligne, 3, QString::fromUtf8(libelle)), N(ligne, 4, montant)});
+            ++ligne;
+        }
+        return r;
+    };
     const QList<Cas> cas = {
+        {"une ligne exonérée : la base du taux n'est pas le total HT, le total de TVA ne compte pas deux fois",
+         exoneree({{"Base HT 20 %", 1000}, {"TVA 20 %", 200}, {"Total HT", 1200}, {"Total TVA", 200}, {"Total TTC", 1400}}),
+         "2 1200 200 1400 -", {}},
+        {"les bases des taux, sans total HT, font ensemble le total HT",
+         exoneree({{"Base HT 20 %", 1000}, {"TVA 20 %", 200}, {"Base HT exonérée", 200}, {"Total TTC", 1400}}),
+         "2 1200 200 1400 -", {}},
+        {"la TVA par taux et son total, sans total HT",
+         exoneree({{"TVA 20 %", 200}, {"TVA 0 %", 0}, {"Total TVA", 200}, {"Total TTC", 1400}}), "2 - 200 1400 -", {}},
         {"la ligne d'une facture d'acompte n'est pas un acompte versé",
          tableau(QStringLiteral("Acompte de 30 % sur devis n° D-1"), 1, 300) + totaux(300, 60, 360), "1 300 60 360 -", {}},
         {"un acompte versé sous les lignes reste un acompte",

@@ -1758,6 +1758,24 @@ int MeilleureFeuille(const TkDocumentLu& ADocument) {
     return meilleure;
 }
 
+namespace {
+// The remark of a quantity and a price told apart by their numbers alone: the
+// headers name neither, and a line would read otherwise with the two swapped.
+QString ColonnesChoisiesParCalcul(const TkFeuille& AFeuille, const TkLecture& ALecture) {
+    const TkColonnesLignes& c = ALecture.Colonnes;
+    if (c.LigneEnTete == 0 || c.Quantite == 0 || c.PrixUnitaire == 0) return QString();
+    const auto role = [&](int AColonne) {
+        return RoleDEnTete(TexteDEnTete(AFeuille, c.PremiereLigneEnTete, c.LigneEnTete, AColonne));
+    };
+    if (role(c.Quantite) == kRoleQuantite || role(c.PrixUnitaire) == kRolePrixUnitaire) return QString();
+    if (std::none_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(),
+                     [](const TkLigneLue& ALigne) { return ALigne.Quantite != ALigne.PrixUnitaire; }))
+        return QString();
+    return Traduire(QStringLiteral("Les en-têtes ne disent pas où sont la quantité et le prix unitaire : leurs colonnes ont été "
+                                   "choisies par le calcul, la quantité étant la colonne des nombres entiers. Vérifiez-les."));
+}
+}  // namespace
+
 TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     TkLecture l;
     int index = AIndexFeuille < 0 ? MeilleureFeuille(ADocument) : AIndexFeuille;
@@ -1773,6 +1791,8 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     l.NomFeuille = f.Nom;
     const TkColonnesLignes colonnes = ChercherEnTete(f);
     LireLignesDuTableau(f, colonnes, l);
+    // Kept as a doubt, so that a later check keeps it.
+    if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
     l.FranchiseTva = DetecterFranchise(f);
     LireTotaux(f, l);
     LireEnTeteDeFacture(f, l);
@@ -1995,6 +2015,8 @@ QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument) {
         }
         resultat[index].Lignes.append(ligne);
     }
+    if (const QString calcul = ColonnesChoisiesParCalcul(f, base); !calcul.isEmpty())
+        for (TkLecture& l : resultat) l.Noter(calcul);
     for (TkLecture& l : resultat)
         if (l.DateFacture.EstVide()) l.Noter(Traduire(QStringLiteral("La date de la facture n'a pas été trouvée.")));
     for (TkLecture& l : resultat)

@@ -400,7 +400,8 @@ TEST(Affiner, LaQuantiteEstLaColonneDesNombresEntiers) {
     const QList<QList<double>> lignes = {{1, 59.5, 59.5}, {1, 12.9, 12.9}, {1, 7.25, 7.25}, {3, 4.5, 13.5}, {2, 18.75, 37.5}, {4, 2.35, 9.4}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);
-        TkFeuille f;
+        TkDocumentLu d;
+        TkFeuille& f = d.AjouterFeuille(QStringLiteral("Facture"));
         Rangee(f, 1, c.EnTetes);
         for (int i = 0; i < lignes.size(); ++i) {
             Nombres(f, i + 2, 1, {double(1000 + i)});
@@ -412,6 +413,13 @@ TEST(Affiner, LaQuantiteEstLaColonneDesNombresEntiers) {
         EXPECT_EQ(colonnes.Quantite, c.Quantite);
         EXPECT_EQ(colonnes.PrixUnitaire, c.Prix);
         EXPECT_EQ(colonnes.Montant, 5);
+        // The reading says when the numbers alone chose, and only then.
+        const TkLecture l = DevinerFeuille(d, 0);
+        ASSERT_EQ(l.Lignes.size(), 6);
+        EXPECT_EQ(l.Lignes[0].PrixUnitaire, 59.5);
+        const bool remarque = std::any_of(l.Remarques.cbegin(), l.Remarques.cend(),
+                                          [](const QString& AR) { return AR.contains(QStringLiteral("choisies par le calcul")); });
+        EXPECT_EQ(remarque, c.EnTetes[2] != QStringLiteral("Nombre")) << S(l.Remarques.join(u'|'));
     }
 }
 

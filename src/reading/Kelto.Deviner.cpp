@@ -1977,8 +1977,11 @@ QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument) {
     base.Signature = SignatureDeLaFeuille(f, colonnes);
     LireLignesDuTableau(f, colonnes, base);
     if (colNumero == 0) {
-        base.Noter(Traduire(QStringLiteral("Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.")));
-        resultat.append(base);
+        // One invoice laid out in the file: its header fields and totals are
+        // read as a sheet's, so that it reads as the same invoice in a workbook.
+        TkLecture l = DevinerFeuille(ADocument, 0);
+        l.Noter(Traduire(QStringLiteral("Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.")));
+        resultat.append(l);
         return resultat;
     }
     QHash<QString, qsizetype> parNumero;

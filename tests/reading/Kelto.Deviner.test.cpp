@@ -1687,7 +1687,10 @@ TEST(Entree, DevinerCsv) {
     cases = {T(1, 1, QStringLiteral("Désignation")), T(1, 2, QStringLiteral("Montant")), T(2, 1, QStringLiteral("Pose")),
              N(2, 2, 10)};
     l = Csv(cases);
-    EXPECT_EQ(Resume(l), "@  @ [2] {Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.}");
+    // One invoice laid out in the file is guessed as a sheet: what it lacks is said as for a workbook.
+    EXPECT_EQ(Resume(l), "@  @ [2] {Le numéro de la facture n'a pas été trouvé.|La date de la facture n'a pas été trouvée.|"
+                         "Le client n'a pas été trouvé.|Le total HT n'a pas été trouvé.|Le total TTC n'a pas été trouvé.|"
+                         "Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.}");
     EXPECT_TRUE(l[0].TypeCode.isEmpty());
     EXPECT_EQ(l[0].Signature.size(), 32);
 

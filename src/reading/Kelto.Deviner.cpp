@@ -1759,6 +1759,8 @@ int MeilleureFeuille(const TkDocumentLu& ADocument) {
 }
 
 namespace {
+void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture);
+
 // The remark of a quantity and a price told apart by their numbers alone: the
 // headers name neither, and a line would read otherwise with the two swapped.
 QString ColonnesChoisiesParCalcul(const TkFeuille& AFeuille, const TkLecture& ALecture) {
@@ -1795,6 +1797,7 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
     l.FranchiseTva = DetecterFranchise(f);
     LireTotaux(f, l);
+    EcarterLesGroupesIncertains(ADocument, f, l);
     LireEnTeteDeFacture(f, l);
     LireIdentifiantsClient(l);
     l.Signature = SignatureDeLaFeuille(f, l.Colonnes);
@@ -1824,6 +1827,42 @@ void Ecarter(TkLecture& ALecture, TkChampDoc AChamp, const QString& ARemarque) {
     }
     ALecture.ChampsEcartes |= Bit(AChamp);
     ALecture.Doutes.append(ARemarque);
+}
+
+// The amount written at the end of a recognised text has digit groups but no
+// cents: recognition may have lost or moved its decimal separator ("1 281,27"
+// read "126 127"), so where its thousands begin is not sure.
+bool GroupesIncertains(const QString& ATexte) {
+    static const QRegularExpression montant(
+        QStringLiteral("([0-9][0-9 .,\\x{00A0}\\x{202F}]*[0-9])\\s*(€|eur|euros?)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = montant.match(ATexte);
+    if (!m.hasMatch()) return false;
+    const QString nombre = m.captured(1);
+    static const QRegularExpression separateur(QStringLiteral("[ .,\\x{00A0}\\x{202F}]"));
+    static const QRegularExpression centimes(QStringLiteral("[.,][0-9]{2}$"));
+    return nombre.contains(separateur) && !centimes.match(nombre).hasMatch();
+}
+
+void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const auto incertain = [&](const TkSource& ASource) {
+        if (!ASource.Trouvee()) return false;
+        const TkCellule c = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
+        const bool reconnue = c.Page >= 0 && c.Page < ADocument.Pages.size() && ADocument.Pages[c.Page].ParOcr;
+        return reconnue && GroupesIncertains(c.Texte);
+    };
+    const auto remarque = [&](const TkSource& ASource, const char* AChamp) {
+        return FormatTraduit(QStringLiteral("Le %s reconnu « %s » n'a pas de centimes : ses milliers ne sont pas sûrs, il est "
+                                            "laissé vide."),
+                             {Traduire(QString::fromUtf8(AChamp)), Rogner(AFeuille.Cellule(ASource.Ligne, ASource.Colonne).Texte)});
+    };
+    if (incertain(ALecture.SourceTotalHt)) Ecarter(ALecture, TkChampDoc::cdTotalHt, remarque(ALecture.SourceTotalHt, "total HT"));
+    if (incertain(ALecture.SourceTotalTtc)) Ecarter(ALecture, TkChampDoc::cdTotalTtc, remarque(ALecture.SourceTotalTtc, "total TTC"));
+    for (const TkTvaLue& t : std::as_const(ALecture.Tva))
+        if (incertain(t.Source)) {
+            Ecarter(ALecture, TkChampDoc::cdTotalTva, remarque(t.Source, "montant de TVA"));
+            break;
+        }
 }
 
 // The VAT the lines call for when every line carries its rate; false otherwise.

@@ -1610,6 +1610,55 @@ TEST(Entree, PetitsDocumentsAuxValeursPiegees) {
     }
 }
 
+// A recognised amount with digit groups and no cents may have lost its decimal separator: where its
+// thousands begin is not sure, and it is left empty with its remark; the same text in a text layer stays.
+TEST(Entree, MontantsReconnusAuxMilliersIncertains) {
+    // Neither document can be checked by its other totals: no VAT row in the first, no total HT in the second.
+    const QList<TkCase> lignes = {
+        T(1, 1, QStringLiteral("FACTURE")),       T(2, 1, QStringLiteral("N° F-1")),
+        T(4, 1, QStringLiteral("Désignation")),   T(4, 2, QStringLiteral("Qté")),
+        T(4, 3, QStringLiteral("Prix unitaire")), T(4, 4, QStringLiteral("Montant")),
+        T(5, 1, QStringLiteral("Pose")),          N(5, 2, 1, QStringLiteral("1")),
+        N(5, 3, 1067.73, QStringLiteral("1 067,73")), N(5, 4, 1067.73, QStringLiteral("1 067,73"))};
+    const QList<TkCase> sansTva = lignes + QList<TkCase>{T(7, 3, QStringLiteral("Total HT")), N(7, 4, 1067.73, QStringLiteral("1 067,73")),
+                                                         T(8, 3, QStringLiteral("Total TTC")), N(8, 4, 126127, QStringLiteral("126 127"))};
+    const QList<TkCase> sansHt = lignes + QList<TkCase>{T(7, 3, QStringLiteral("TVA 20 % : 21.355 €")),
+                                                        T(8, 3, QStringLiteral("Total TTC")), N(8, 4, 1281.28, QStringLiteral("1 281,28"))};
+    const QString ttc = QStringLiteral("Le total TTC reconnu « 126 127 » n'a pas de centimes : ses milliers ne sont pas sûrs, il est laissé vide.");
+    const QString tva = QStringLiteral("Le montant de TVA reconnu « TVA 20 % : 21.355 € » n'a pas de centimes : ses milliers ne sont pas "
+                                       "sûrs, il est laissé vide.");
+    const struct {
+        const char* Nom;
+        const QList<TkCase>& Cases;
+        bool Reconnue;
+        std::string Attendu;  // HT, VAT, TTC; "-" for an amount left empty
+        QString Remarque;
+    } cas[] = {
+        {"total TTC d'une couche de texte", sansTva, false, "1067.73 - 126127", {}},
+        {"total TTC reconnu", sansTva, true, "1067.73 - -", ttc},
+        {"TVA d'une couche de texte", sansHt, false, "- 21.355 1281.28", {}},
+        {"TVA reconnue", sansHt, true, "- - 1281.28", tva},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Document"), c.Cases);
+        TkPageDoc page;
+        page.ParOcr = c.Reconnue;
+        d.Pages = {page};
+        const TkLecture l = DevinerFeuille(d, 0);
+        const auto montant = [](bool ATrouve, double AMontant) { return ATrouve ? QString::number(AMontant) : QStringLiteral("-"); };
+        EXPECT_EQ(S(QStringLiteral("%1 %2 %3").arg(montant(l.TotalHtTrouve(), l.TotalHt), montant(l.TotalTvaTrouve(), l.TotalTva),
+                                                   montant(l.TotalTtcTrouve(), l.TotalTtc))),
+                  c.Attendu)
+            << Remarques(l);
+        EXPECT_EQ(l.Remarques.contains(ttc) || l.Remarques.contains(tva), !c.Remarque.isEmpty()) << Remarques(l);
+        if (!c.Remarque.isEmpty()) {
+            EXPECT_TRUE(l.Remarques.contains(c.Remarque)) << Remarques(l);
+        }
+    }
+}
+
 namespace {
 // A delimited-text file as its reader leaves it: one sheet, numbers and dates recognised.
 QList<TkLecture> Csv(const QList<TkCase>& ACases) {

@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
         const TkTableauFichier t = AnalyserTexte(texte, separateur);
         if (t.NbLignes() > texte.size() + 1) std::abort();
         for (int l = 0; l < t.NbLignes(); ++l) {
-            if (t.NbChamps(l) < 1 || t.NbChamps(l) > t.NbColonnes) std::abort();
+            if (t.NbChamps(l) < 0 || t.NbChamps(l) > t.NbColonnes) std::abort();
+            // A row keeps its fields up to its last filled one.
+            if (t.NbChamps(l) > 0 && t.Cellule(l, t.NbChamps(l) - 1).isEmpty()) std::abort();
             if (!t.Cellule(l, t.NbColonnes).isEmpty()) std::abort();
         }
         if (!separateur.isNull() && t.Separateur != separateur) std::abort();

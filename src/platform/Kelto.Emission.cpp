@@ -72,23 +72,24 @@ const TkProducteurFacturX& ProducteurFacturX() { return Producteur; }
 
 QString CodeUnite(const QString& AUnite, bool& AInconnue) {
     AInconnue = false;
+    // Accents go ("pièce" is "PIECE"), the superscripts of m² and m³ stay.
     QString u;
-    for (const QChar c : MajusculesAscii(AUnite.trimmed()))
-        if (!c.isSpace() && c != QLatin1Char('.')) u += c;
+    for (const QChar c : AUnite.trimmed().normalized(QString::NormalizationForm_D).toUpper())
+        if (!c.isSpace() && c != QLatin1Char('.') && c.category() != QChar::Mark_NonSpacing) u += c;
 
     struct TkLigneUnite {
         QStringList Textes;
         const char* Code;
     };
     static const QList<TkLigneUnite> Table = {
-        {{QString(), QStringLiteral("U"), QStringLiteral("UN"), QStringLiteral("UNITE"), QStringLiteral("UNITÉ")}, "C62"},
-        {{QStringLiteral("P"), QStringLiteral("PC"), QStringLiteral("PCE"), QStringLiteral("PIECE"), QStringLiteral("PIÈCE")}, "H87"},
+        {{QString(), QStringLiteral("U"), QStringLiteral("UN"), QStringLiteral("UNITE")}, "C62"},
+        {{QStringLiteral("P"), QStringLiteral("PC"), QStringLiteral("PCE"), QStringLiteral("PIECE")}, "H87"},
         {{QStringLiteral("H"), QStringLiteral("HR"), QStringLiteral("HEURE"), QStringLiteral("HEURES")}, "HUR"},
         {{QStringLiteral("J"), QStringLiteral("JR"), QStringLiteral("JOUR"), QStringLiteral("JOURS")}, "DAY"},
         {{QStringLiteral("KG"), QStringLiteral("KILO")}, "KGM"},
         {{QStringLiteral("G"), QStringLiteral("GR")}, "GRM"},
         {{QStringLiteral("T"), QStringLiteral("TONNE")}, "TNE"},
-        {{QStringLiteral("M"), QStringLiteral("METRE"), QStringLiteral("MÈTRE")}, "MTR"},
+        {{QStringLiteral("M"), QStringLiteral("METRE")}, "MTR"},
         {{QStringLiteral("ML")}, "LM"},
         {{QStringLiteral("CM")}, "CMT"},
         {{QStringLiteral("MM")}, "MMT"},
@@ -100,14 +101,21 @@ QString CodeUnite(const QString& AUnite, bool& AInconnue) {
           QStringLiteral("ENS")},
          "C62"},
     };
-    for (const TkLigneUnite& l : Table)
-        for (const QString& t : l.Textes)
-            if (t == u) return QString::fromLatin1(l.Code);
+    const auto chercher = [](const QString& AForme) -> const char* {
+        for (const TkLigneUnite& l : Table)
+            for (const QString& t : l.Textes)
+                if (t == AForme) return l.Code;
+        return nullptr;
+    };
+    if (const char* code = chercher(u)) return QString::fromLatin1(code);
     static const QStringList Codes = {QStringLiteral("C62"), QStringLiteral("H87"), QStringLiteral("HUR"), QStringLiteral("DAY"),
                                       QStringLiteral("KGM"), QStringLiteral("GRM"), QStringLiteral("TNE"), QStringLiteral("MTR"),
                                       QStringLiteral("LM"),  QStringLiteral("CMT"), QStringLiteral("MMT"), QStringLiteral("MTK"),
                                       QStringLiteral("MTQ"), QStringLiteral("LTR"), QStringLiteral("XPK"), QStringLiteral("LS")};
     if (Codes.contains(u)) return u;
+    // A plural: "pièces", "mètres", "forfaits", "pcs".
+    if (u.size() >= 3 && u.endsWith(QLatin1Char('S')))
+        if (const char* code = chercher(u.chopped(1))) return QString::fromLatin1(code);
     AInconnue = true;
     return QStringLiteral("C62");
 }

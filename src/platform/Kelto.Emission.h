@@ -62,9 +62,10 @@ struct TkStatutFlux {
     QString TextePlateforme;
 };
 
-// The UN/ECE Recommendation 20 code of a unit as typed: trimmed, a-z
-// upper-cased, blanks and full stops removed, then looked up. An unknown unit
-// gives "C62" and sets AInconnue; an empty unit is "C62" without the flag.
+// The UN/ECE Recommendation 20 code of a unit as typed: trimmed, upper-cased
+// without its accents, blanks and full stops removed, then looked up as it is
+// or as the plural of a known unit. An unknown unit gives "C62" and sets
+// AInconnue; an empty unit is "C62" without the flag.
 QString CodeUnite(const QString& AUnite, bool& AInconnue);
 // The label of a lifecycle status; empty for any other code.
 QString LibelleStatut(int ACode);

@@ -854,6 +854,19 @@ double SommeTva(const QList<TkTvaLue>& ATva) {
     return s;
 }
 
+// A VAT row equal to the sum of all the others ("Total TVA" under the row of
+// each rate) is their total, not one more VAT; a row without a rate goes first.
+void RetirerTotalDeTva(TkLecture& ALecture) {
+    for (bool sansTaux : {true, false})
+        for (qsizetype i = 0; i < ALecture.Tva.size() && ALecture.Tva.size() >= 2; ++i) {
+            const TkTvaLue& t = ALecture.Tva[i];
+            if ((t.Taux < 0) != sansTaux || std::fabs(t.Montant) < 0.005) continue;
+            if (std::fabs(SommeTva(ALecture.Tva) - 2 * t.Montant) > 0.015) continue;
+            ALecture.Tva.removeAt(i);
+            --i;
+        }
+}
+
 // Several VAT rows that do not add up to TTC - HT: a repeated total among them.
 void ConcilierTva(TkLecture& ALecture) {
     if (!ALecture.TotalHtTrouve() || !ALecture.TotalTtcTrouve() || ALecture.Tva.size() < 2 ||
@@ -1030,6 +1043,9 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
     bool general = false;
     double totalGeneral = 0;
     TkSource sourceGenerale;
+    // The bases of the VAT rates ("Base HT 20 %") make the total without VAT
+    // together, and only until a total labels it: an exempt line has no base.
+    bool htDesBases = false;
 
     const QList<TkCellule> enTete =
         ALecture.Colonnes.LigneEnTete > 0 ? AFeuille.CellulesDeLaLigne(ALecture.Colonnes.LigneEnTete) : QList<TkCellule>();
@@ -1046,10 +1062,13 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 general = true;
                 totalGeneral = montant;
                 sourceGenerale = source;
-            } else if (!ALecture.TotalHtTrouve() && CommenceParUnDe(t, LibellesTotalHt) &&
+            } else if ((!ALecture.TotalHtTrouve() || htDesBases) && CommenceParUnDe(t, LibellesTotalHt) &&
                        LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                const bool base = t.startsWith(u"base ");
+                if (base && htDesBases) montant += ALecture.TotalHt;
                 ALecture.TotalHt = montant;
                 ALecture.SourceTotalHt = source;
+                htDesBases = base;
             } else if (!ALecture.TotalTtcTrouve() && CommenceParUnDe(t, LibellesTotalTtc) &&
                        LireMontantDuLibelle(AFeuille, c, montant, source)) {
                 ALecture.TotalTtc = montant;
@@ -1069,6 +1088,7 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
         }
     }
 
+    RetirerTotalDeTva(ALecture);
     ALecture.TotalTva = SommeTva(ALecture.Tva);
     ConcilierTva(ALecture);
     if (!ALecture.TotalHtTrouve() || ALecture.Tva.isEmpty()) LireTableauDeVentilation(AFeuille, debut, ALecture);
@@ -1738,6 +1758,26 @@ int MeilleureFeuille(const TkDocumentLu& ADocument) {
     return meilleure;
 }
 
+namespace {
+void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture);
+
+// The remark of a quantity and a price told apart by their numbers alone: the
+// headers name neither, and a line would read otherwise with the two swapped.
+QString ColonnesChoisiesParCalcul(const TkFeuille& AFeuille, const TkLecture& ALecture) {
+    const TkColonnesLignes& c = ALecture.Colonnes;
+    if (c.LigneEnTete == 0 || c.Quantite == 0 || c.PrixUnitaire == 0) return QString();
+    const auto role = [&](int AColonne) {
+        return RoleDEnTete(TexteDEnTete(AFeuille, c.PremiereLigneEnTete, c.LigneEnTete, AColonne));
+    };
+    if (role(c.Quantite) == kRoleQuantite || role(c.PrixUnitaire) == kRolePrixUnitaire) return QString();
+    if (std::none_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(),
+                     [](const TkLigneLue& ALigne) { return ALigne.Quantite != ALigne.PrixUnitaire; }))
+        return QString();
+    return Traduire(QStringLiteral("Les en-têtes ne disent pas où sont la quantité et le prix unitaire : leurs colonnes ont été "
+                                   "choisies par le calcul, la quantité étant la colonne des nombres entiers. Vérifiez-les."));
+}
+}  // namespace
+
 TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     TkLecture l;
     int index = AIndexFeuille < 0 ? MeilleureFeuille(ADocument) : AIndexFeuille;
@@ -1753,8 +1793,11 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     l.NomFeuille = f.Nom;
     const TkColonnesLignes colonnes = ChercherEnTete(f);
     LireLignesDuTableau(f, colonnes, l);
+    // Kept as a doubt, so that a later check keeps it.
+    if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
     l.FranchiseTva = DetecterFranchise(f);
     LireTotaux(f, l);
+    EcarterLesGroupesIncertains(ADocument, f, l);
     LireEnTeteDeFacture(f, l);
     LireIdentifiantsClient(l);
     l.Signature = SignatureDeLaFeuille(f, l.Colonnes);
@@ -1784,6 +1827,42 @@ void Ecarter(TkLecture& ALecture, TkChampDoc AChamp, const QString& ARemarque) {
     }
     ALecture.ChampsEcartes |= Bit(AChamp);
     ALecture.Doutes.append(ARemarque);
+}
+
+// The amount written at the end of a recognised text has digit groups but no
+// cents: recognition may have lost or moved its decimal separator ("1 281,27"
+// read "126 127"), so where its thousands begin is not sure.
+bool GroupesIncertains(const QString& ATexte) {
+    static const QRegularExpression montant(
+        QStringLiteral("([0-9][0-9 .,\\x{00A0}\\x{202F}]*[0-9])\\s*(€|eur|euros?)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = montant.match(ATexte);
+    if (!m.hasMatch()) return false;
+    const QString nombre = m.captured(1);
+    static const QRegularExpression separateur(QStringLiteral("[ .,\\x{00A0}\\x{202F}]"));
+    static const QRegularExpression centimes(QStringLiteral("[.,][0-9]{2}$"));
+    return nombre.contains(separateur) && !centimes.match(nombre).hasMatch();
+}
+
+void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const auto incertain = [&](const TkSource& ASource) {
+        if (!ASource.Trouvee()) return false;
+        const TkCellule c = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
+        const bool reconnue = c.Page >= 0 && c.Page < ADocument.Pages.size() && ADocument.Pages[c.Page].ParOcr;
+        return reconnue && GroupesIncertains(c.Texte);
+    };
+    const auto remarque = [&](const TkSource& ASource, const char* AChamp) {
+        return FormatTraduit(QStringLiteral("Le %s reconnu « %s » n'a pas de centimes : ses milliers ne sont pas sûrs, il est "
+                                            "laissé vide."),
+                             {Traduire(QString::fromUtf8(AChamp)), Rogner(AFeuille.Cellule(ASource.Ligne, ASource.Colonne).Texte)});
+    };
+    if (incertain(ALecture.SourceTotalHt)) Ecarter(ALecture, TkChampDoc::cdTotalHt, remarque(ALecture.SourceTotalHt, "total HT"));
+    if (incertain(ALecture.SourceTotalTtc)) Ecarter(ALecture, TkChampDoc::cdTotalTtc, remarque(ALecture.SourceTotalTtc, "total TTC"));
+    for (const TkTvaLue& t : std::as_const(ALecture.Tva))
+        if (incertain(t.Source)) {
+            Ecarter(ALecture, TkChampDoc::cdTotalTva, remarque(t.Source, "montant de TVA"));
+            break;
+        }
 }
 
 // The VAT the lines call for when every line carries its rate; false otherwise.
@@ -1937,8 +2016,11 @@ QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument) {
     base.Signature = SignatureDeLaFeuille(f, colonnes);
     LireLignesDuTableau(f, colonnes, base);
     if (colNumero == 0) {
-        base.Noter(Traduire(QStringLiteral("Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.")));
-        resultat.append(base);
+        // One invoice laid out in the file: its header fields and totals are
+        // read as a sheet's, so that it reads as the same invoice in a workbook.
+        TkLecture l = DevinerFeuille(ADocument, 0);
+        l.Noter(Traduire(QStringLiteral("Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.")));
+        resultat.append(l);
         return resultat;
     }
     QHash<QString, qsizetype> parNumero;
@@ -1975,6 +2057,8 @@ QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument) {
         }
         resultat[index].Lignes.append(ligne);
     }
+    if (const QString calcul = ColonnesChoisiesParCalcul(f, base); !calcul.isEmpty())
+        for (TkLecture& l : resultat) l.Noter(calcul);
     for (TkLecture& l : resultat)
         if (l.DateFacture.EstVide()) l.Noter(Traduire(QStringLiteral("La date de la facture n'a pas été trouvée.")));
     for (TkLecture& l : resultat)

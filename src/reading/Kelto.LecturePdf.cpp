@@ -5,10 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <unordered_set>
 
 #include "Hote.Compression.h"
 #include "Hote.Format.h"
+#include "Kelto.LecturePdf.Chiffrement.h"
 #include "Kelto.LecturePdf.Largeurs.h"
 #include "Kelto.PagesDeCode.h"
 #include "Orv.Langue.h"
@@ -523,6 +525,8 @@ void TkDocPdf::Indexer() {
             ++p;
             continue;
         }
+        int generation = 0;
+        for (qint64 i = q + 1; i <= finGeneration; ++i) generation = qMin(generation * 10 + (d[i] - '0'), 1'000'000);
         while (q >= 0 && EstBlanc(d[q])) --q;
         const qint64 finNumero = q;
         while (q >= 0 && EstChiffre(d[q])) --q;
@@ -537,8 +541,11 @@ void TkDocPdf::Indexer() {
                 throw EPdf(QStringLiteral("Un numéro d'objet du PDF sort des entiers sur 32 bits."));
         }
         FPositions[int(numero)] = p + 3;
+        if (generation != 0) FGenerations[int(numero)] = generation;
+        else FGenerations.erase(int(numero));
         p += 3;
     }
+    PreparerChiffre();
 
     // Every indexed object is read now; the object streams, the one lying
     // last in the file first, then list their members.
@@ -693,8 +700,47 @@ const TkObj* TkDocPdf::Objet(int ANum) {
     if (!o) return nullptr;
     // A reading inside this one may have stored the same number already.
     auto& place = FCache[ANum];
-    if (!place) place = std::make_unique<TkObj>(std::move(*o));
+    if (!place) {
+        place = std::make_unique<TkObj>(std::move(*o));
+        // The members of an object stream are in clear once their stream is.
+        if (FChiffre && FPositions.contains(ANum)) Dechiffrer(ANum, *place);
+    }
     return place.get();
+}
+
+// An encrypted file opens with the empty user password or not at all. The
+// objects read to find the trailer and the encryption dictionary are
+// decrypted once the key is known.
+void TkDocPdf::PreparerChiffre() {
+    const TkObj* trailer = Trailer();
+    const TkObj* e = trailer ? trailer->Cle(u"Encrypt") : nullptr;
+    if (!e) return;
+    if (e->Genre == TkGenre::gRef) FNumChiffre = e->Num;
+    QByteArray identifiant;
+    if (const TkObj* ids = Suivre(trailer->Cle(u"ID")); ids && ids->Genre == TkGenre::gTableau && !ids->Elements.empty())
+        if (const TkObj* premier = Suivre(&ids->Elements[0]); premier && premier->Genre == TkGenre::gChaine)
+            identifiant = premier->Octets;
+    FChiffre = TkChiffrePdf::Ouvrir(*this, e, identifiant);
+    for (auto& [numero, objet] : FCache)
+        if (FPositions.contains(numero)) Dechiffrer(numero, *objet);
+}
+
+void TkDocPdf::Dechiffrer(int ANum, TkObj& AObjet) {
+    if (ANum == FNumChiffre) return;
+    const TkObj* type = AObjet.Genre == TkGenre::gDico ? AObjet.Cle(u"Type") : nullptr;
+    const QByteArray genre = type && type->Genre == TkGenre::gNom ? type->Octets : QByteArray();
+    // Cross-reference streams, and their identifiers, are never encrypted.
+    if (genre == "XRef") return;
+    const auto g = FGenerations.find(ANum);
+    const int generation = g == FGenerations.end() ? 0 : g->second;
+    const TkChiffrePdf& chiffre = *FChiffre;
+    const std::function<void(TkObj&)> chaines = [&](TkObj& AO) {
+        if (AO.Genre == TkGenre::gChaine) AO.Octets = chiffre.Chaine(ANum, generation, AO.Octets);
+        for (TkObj& e : AO.Elements) chaines(e);
+        for (TkObj& e : AO.Valeurs) chaines(e);
+    };
+    chaines(AObjet);
+    if (AObjet.EstFlux && (genre != "Metadata" || chiffre.MetadonneesChiffrees())) FFluxChiffres[&AObjet] = {ANum, generation};
 }
 
 const TkObj* TkDocPdf::Suivre(const TkObj* AObjet) {
@@ -735,8 +781,15 @@ QByteArray TkDocPdf::DecoderFlux(const TkObj& AObjet) {
     } else if (f) {
         filtres.push_back(f);
     }
+    // A stream of an encrypted file is decrypted before its filters, unless
+    // its first filter says how (the identity, the only one kept here).
+    QByteArray r = AObjet.Donnees;
+    if (const auto c = FFluxChiffres.find(&AObjet); c != FFluxChiffres.end()) {
+        const TkObj* premier = filtres.empty() ? nullptr : Suivre(filtres[0]);
+        if (!premier || premier->Nom() != u"Crypt") r = FChiffre->Flux(c->second.first, c->second.second, AObjet.Donnees);
+    }
     // The raw data is a view of the file: the caller gets a copy of its own.
-    if (filtres.empty()) return QByteArray(AObjet.Donnees.constData(), AObjet.Donnees.size());
+    if (filtres.empty()) return QByteArray(r.constData(), r.size());
     std::vector<const TkObj*> parametres;
     if (const TkObj* p = Suivre(AObjet.Cle(u"DecodeParms"))) {
         if (p->Genre == TkGenre::gTableau) {
@@ -745,10 +798,10 @@ QByteArray TkDocPdf::DecoderFlux(const TkObj& AObjet) {
             parametres.push_back(p);
         }
     }
-    QByteArray r = AObjet.Donnees;
     for (size_t i = 0; i < filtres.size(); ++i) {
         const TkObj* nom = Suivre(filtres[i]);
         const QString filtre = nom ? nom->Nom() : QString();
+        if (filtre == u"Crypt") continue;
         r = Decoder(filtre, r);
         if (filtre != u"FlateDecode" && filtre != u"Fl") continue;
         if (i >= parametres.size()) continue;
@@ -1559,7 +1612,6 @@ std::vector<TkPagePdf> LirePagesPdf(const QByteArray& AOctets, const TkBornesPdf
     try {
         TkDocPdf doc(AOctets, ABornes);
         const TkObj* trailer = doc.Trailer();
-        if (trailer && trailer->Cle(u"Encrypt")) throw EPdf(Traduire(QStringLiteral("Ce PDF est chiffré : il se lit en image.")));
         std::vector<const TkObj*> noeuds;
         if (trailer) {
             const TkObj* racine = doc.Suivre(trailer->Cle(u"Root"));

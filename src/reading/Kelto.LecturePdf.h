@@ -74,6 +74,7 @@ public:
 
 struct TkBudgetPdf;
 class TkPolicePdf;
+class TkChiffrePdf;
 
 // A PDF matrix [A B C D E F]: (x, y) goes to (A·x + C·y + E, B·x + D·y + F).
 struct TkMatrice {
@@ -150,7 +151,8 @@ struct TkBudgetPdf {
 // A PDF file indexed by scanning its bytes for object headers.
 class TkDocPdf {
 public:
-    // Indexes the bytes and reads every indexed object; raises EPdf.
+    // Indexes the bytes and reads every indexed object; raises EPdf, also
+    // for an encrypted file that does not open with the empty user password.
     explicit TkDocPdf(const QByteArray& AD, const TkBornesPdf& ABornes = TkBornesPdf());
     TkDocPdf(const TkDocPdf&) = delete;
     TkDocPdf& operator=(const TkDocPdf&) = delete;
@@ -191,6 +193,8 @@ private:
     qint64 FinDeFlux(qint64 ADebut);
     QByteArray Decoder(const QString& AFiltre, const QByteArray& AOctets);
     [[noreturn]] void TropDecode() const;
+    void PreparerChiffre();
+    void Dechiffrer(int ANum, TkObj& AObjet);
 
     const QByteArray FD;
     std::unordered_map<int, qint64> FPositions;
@@ -204,6 +208,11 @@ private:
     bool FTrailerCherche = false;
     int FImbrication = 0;
     TkBudgetPdf FBudget;
+    // An encrypted file opened with the empty user password.
+    std::unique_ptr<TkChiffrePdf> FChiffre;
+    int FNumChiffre = 0;                           // the encryption dictionary, never encrypted itself
+    std::unordered_map<int, int> FGenerations;     // the objects whose generation is not 0
+    std::unordered_map<const TkObj*, std::pair<int, int>> FFluxChiffres;  // encrypted streams: number, generation
 };
 
 // ---------------------------------------------------------------- fonts

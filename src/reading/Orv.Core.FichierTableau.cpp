@@ -8,6 +8,7 @@
 #include "Hote.FormatNombres.h"
 #include "Kelto.Document.h"
 #include "Kelto.PagesDeCode.h"
+#include "Orv.Langue.h"
 
 namespace {
 bool EstUtf8Structurel(const QByteArray& AOctets) {
@@ -41,10 +42,14 @@ QString DecoderUtf16(const QByteArray& AOctets, bool AGrosBout) {
     return r;
 }
 
+// Empty fields between filled ones are kept; their number is bounded apart,
+// far above what a real export holds.
+constexpr qint64 kChampsGardesMax = 4 * kCellulesMaxDocument;
+
 [[noreturn]] void TropDeCellules(const QString& ANom) {
-    if (!ANom.isEmpty()) throw EFichierTableau(RefusCellulesDocument(ANom, false));
-    throw EFichierTableau(Format(QStringLiteral("Le texte a trop de cellules pour être lu (%s au plus)."),
-                                 {FormaterFlottant(double(kCellulesMaxDocument), QStringLiteral("#,##0"))}));
+    if (!ANom.isEmpty()) throw EFichierTableau(RefusCellulesDocument(ANom));
+    throw EFichierTableau(FormatTraduit(QStringLiteral("Le texte a trop de cellules pour être lu (%s au plus)."),
+                                        {FormaterFlottant(double(kCellulesMaxDocument), QStringLiteral("#,##0"))}));
 }
 }  // namespace
 
@@ -110,18 +115,31 @@ TkTableauFichier AnalyserTexte(const QString& ATexte, QChar ASeparateur, const Q
     TkTableauFichier t;
     t.Separateur = ASeparateur.isNull() ? DevinerSeparateur(ATexte) : ASeparateur;
     const QChar sep = t.Separateur;
-    qint64 champs = 0;
+    // Only filled fields count as cells; the empty ones after the last filled
+    // field of a row are not kept.
+    qint64 remplis = 0, gardes = 0;
+    int champsDeLaLigne = 0, vides = 0;
     QString champ;
     QStringList ligne;
     bool guillemets = false, commencee = false;
     const auto finirChamp = [&] {
-        if (++champs > kCellulesMaxDocument) TropDeCellules(ANom);
+        ++champsDeLaLigne;
+        if (champ.isEmpty()) {
+            ++vides;
+            return;
+        }
+        if (++remplis > kCellulesMaxDocument) TropDeCellules(ANom);
+        gardes += vides + 1;
+        if (gardes > kChampsGardesMax) TropDeCellules(ANom);
+        for (; vides > 0; --vides) ligne.append(QString());
         ligne.append(champ);
         champ.clear();
     };
     const auto finirLigne = [&] {
         finirChamp();
-        t.NbColonnes = std::max(t.NbColonnes, static_cast<int>(ligne.size()));
+        t.NbColonnes = std::max(t.NbColonnes, champsDeLaLigne);
+        champsDeLaLigne = 0;
+        vides = 0;
         t.Lignes.append(ligne);
         // Not clear(): a shared list cleared keeps its capacity, and every
         // later row would carry the room of the longest one.
@@ -156,5 +174,6 @@ TkTableauFichier AnalyserTexte(const QString& ATexte, QChar ASeparateur, const Q
 }
 
 TkTableauFichier LireFichierTableau(const QString& AFichier) {
-    return AnalyserTexte(LireTexteFichier(AFichier), QChar(), AFichier);
+    // The caller names the file in its own sentence.
+    return AnalyserTexte(LireTexteFichier(AFichier), QChar(), QString());
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,7 +61,13 @@ void DessinerTexteAvecRetour(QPainter& G, const QString& ATexte, float ATaille, 
 }
 
 bool LireMontantSaisi(const QString& ATexte, double& AValeur) {
+    QString erreur;
+    return LireMontantSaisi(ATexte, AValeur, erreur);
+}
+
+bool LireMontantSaisi(const QString& ATexte, double& AValeur, QString& AErreur) {
     AValeur = 0;
+    AErreur.clear();
     QString reste;
     for (QChar c : ATexte.trimmed()) {
         if (c == QLatin1Char(',')) reste += QLatin1Char('.');
@@ -68,10 +75,23 @@ bool LireMontantSaisi(const QString& ATexte, double& AValeur) {
         else reste += c;
     }
     if (reste.isEmpty()) return false;
+    // Only digits, one separator and a sign: an exponent ("1,5e308") is no amount a person types.
+    const bool chiffres = std::all_of(reste.cbegin(), reste.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+               c == QLatin1Char('+');
+    });
     bool ok = false;
-    const double v = reste.toDouble(&ok);
+    const double v = chiffres ? reste.toDouble(&ok) : 0;
     // An infinite or undefined amount must never reach the money type.
-    if (!ok || !std::isfinite(v)) return false;
+    if (!ok || !std::isfinite(v)) {
+        AErreur = Traduire(QStringLiteral("Écrivez le nombre en chiffres, par exemple 1 234,50."));
+        return false;
+    }
+    if (std::fabs(v) > TkMontant::LimiteAbsolue) {
+        AErreur = FormatTraduit(QStringLiteral("Le nombre dépasse %s, le plus grand que le programme sait compter."),
+                                {FormaterFlottant(TkMontant::LimiteAbsolue, QStringLiteral("#,##0"))});
+        return false;
+    }
     AValeur = v;
     return true;
 }
@@ -92,31 +112,13 @@ QString FormaterMontant(TkMontant AMontant) {
 
 bool LireDateSaisie(const QString& ATexte, TkDate& AD) {
     AD = TkDate();
-    static const QRegularExpression forme(QStringLiteral("^(\\d{1,4})[/.-](\\d{1,4})[/.-](\\d{1,4})$"));
+    static const QRegularExpression forme(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
     const QRegularExpressionMatch m = forme.match(ATexte.trimmed());
     if (!m.hasMatch()) return false;
-    // The order of day, month and year is the short format's.
-    const QString motif = ReglagesFormat().DateCourte;
-    struct TkPart { qsizetype Place; QChar Lettre; };
-    QList<TkPart> parts;
-    for (QChar l : {QLatin1Char('d'), QLatin1Char('M'), QLatin1Char('y')}) {
-        const qsizetype p = motif.indexOf(l);
-        parts << TkPart{p < 0 ? 100 + parts.size() : p, l};
-    }
-    std::sort(parts.begin(), parts.end(), [](const TkPart& A, const TkPart& B) { return A.Place < B.Place; });
-    int jour = 0, mois = 0, annee = 0;
-    for (int i = 0; i < 3; ++i) {
-        const QString chiffres = m.captured(i + 1);
-        const int n = chiffres.toInt();
-        if (parts[i].Lettre == QLatin1Char('y')) {
-            if (chiffres.size() == 2) annee = 2000 + n;
-            else if (chiffres.size() == 4) annee = n;
-            else return false;
-        } else {
-            if (chiffres.size() > 2) return false;
-            (parts[i].Lettre == QLatin1Char('d') ? jour : mois) = n;
-        }
-    }
+    // Day, month, year: the order in which the program writes its dates, whatever the system's.
+    const int jour = m.captured(1).toInt(), mois = m.captured(2).toInt();
+    const QString an = m.captured(3);
+    const int annee = an.size() == 2 ? 2000 + an.toInt() : an.toInt();
     if (annee < 2000 || annee > 2100) return false;
     const TkDate d = TkDate::Encoder(annee, mois, jour);
     if (d.EstVide()) return false;
@@ -126,7 +128,7 @@ bool LireDateSaisie(const QString& ATexte, TkDate& AD) {
 
 QString FormaterDate(TkDate AD) {
     if (AD.EstVide()) return QString();
-    return AD.VersQDate().toString(ReglagesFormat().DateCourte);
+    return AD.VersQDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString FormaterDateHeureIso(const QString& ATexte) {

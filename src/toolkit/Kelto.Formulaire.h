@@ -74,19 +74,24 @@ void DessinerTexteAvecRetour(QPainter& G, const QString& ATexte, float ATaille, 
                              const QRectF& R);
 // An amount typed by the user: comma or point as decimal separator, spaces
 // (ordinary, non-breaking, narrow non-breaking) and the euro sign ignored.
-// False, with 0, when nothing is left or the rest is not a finite number.
+// False, with 0, when nothing is left, or the rest is not a number written in
+// digits (no exponent), or lies beyond what the money type holds; AErreur then
+// says why in a sentence for the user (empty when nothing was typed).
 bool LireMontantSaisi(const QString& ATexte, double& AValeur);
+bool LireMontantSaisi(const QString& ATexte, double& AValeur, QString& AErreur);
 // X with the user's separators: "0.####" for ADecimales 0 or less, else that
 // many decimals at least and two more at most, no grouping.
 QString FormaterNombre(double X, int ADecimales);
 // The amount exactly, grouped, with non-breaking spaces between the groups and
 // " €" appended.
 QString FormaterMontant(TkMontant AMontant);
-// A date typed by the user in the order of the locale's short format: one or
-// two digits for day and month, two (2000 + yy) or four for the year, "/", "-"
-// or "." between them. True only for a real date of the years 2000 to 2100.
+// A date typed by the user, day, month then year whatever the system's
+// locale: one or two digits for day and month, two (2000 + yy) or four for
+// the year, "/", "-" or "." between them. True only for a real date of the
+// years 2000 to 2100.
 bool LireDateSaisie(const QString& ATexte, TkDate& AD);
-// The locale's short date; empty for no date.
+// The program's own form of a date, "dd/mm/yyyy" in every locale, which
+// LireDateSaisie reads back; empty for no date.
 QString FormaterDate(TkDate AD);
 // A stored ISO 8601 stamp as the local short date and "hh:mm"; empty for a
 // blank text; a text that is no stamp comes back unchanged.

@@ -592,10 +592,13 @@ TEST(EmissionTextes, UnitCodes) {
         bool Inconnue;
     };
     const TkCas cas[] = {
-        {"Pièce", "C62", true}, {"PIÈCE", "H87", false}, {"pce", "H87", false},  {"P.C.E", "H87", false}, {"m²", "MTK", false},
-        {"LS", "LS", false},    {"", "C62", false},      {"  ", "C62", false},   {" h ", "HUR", false},  {"Mètre", "C62", true},
-        {"MÈTRE", "MTR", false}, {"k g", "KGM", false},  {"forfait", "C62", false}, {"ml", "LM", false}, {"xpk", "XPK", false},
-        {"carton", "C62", true},
+        {"Pièce", "H87", false},  {"PIÈCE", "H87", false},   {"pièces", "H87", false},  {"pce", "H87", false},
+        {"P.C.E", "H87", false},  {"pcs", "H87", false},     {"m²", "MTK", false},      {"M³", "MTQ", false},
+        {"LS", "LS", false},      {"", "C62", false},        {"  ", "C62", false},      {" h ", "HUR", false},
+        {"heures", "HUR", false}, {"Mètre", "MTR", false},   {"mètres", "MTR", false},  {"MÈTRE", "MTR", false},
+        {"unité", "C62", false},  {"Unités", "C62", false},  {"k g", "KGM", false},     {"forfait", "C62", false},
+        {"forfaits", "C62", false}, {"jours", "DAY", false}, {"litres", "LTR", false},  {"ml", "LM", false},
+        {"xpk", "XPK", false},    {"carton", "C62", true},   {"cartons", "C62", true},  {"boîte", "C62", true},
     };
     for (const TkCas& c : cas) {
         bool inconnue = !c.Inconnue;

@@ -400,7 +400,8 @@ TEST(Affiner, LaQuantiteEstLaColonneDesNombresEntiers) {
     const QList<QList<double>> lignes = {{1, 59.5, 59.5}, {1, 12.9, 12.9}, {1, 7.25, 7.25}, {3, 4.5, 13.5}, {2, 18.75, 37.5}, {4, 2.35, 9.4}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);
-        TkFeuille f;
+        TkDocumentLu d;
+        TkFeuille& f = d.AjouterFeuille(QStringLiteral("Facture"));
         Rangee(f, 1, c.EnTetes);
         for (int i = 0; i < lignes.size(); ++i) {
             Nombres(f, i + 2, 1, {double(1000 + i)});
@@ -412,6 +413,13 @@ TEST(Affiner, LaQuantiteEstLaColonneDesNombresEntiers) {
         EXPECT_EQ(colonnes.Quantite, c.Quantite);
         EXPECT_EQ(colonnes.PrixUnitaire, c.Prix);
         EXPECT_EQ(colonnes.Montant, 5);
+        // The reading says when the numbers alone chose, and only then.
+        const TkLecture l = DevinerFeuille(d, 0);
+        ASSERT_EQ(l.Lignes.size(), 6);
+        EXPECT_EQ(l.Lignes[0].PrixUnitaire, 59.5);
+        const bool remarque = std::any_of(l.Remarques.cbegin(), l.Remarques.cend(),
+                                          [](const QString& AR) { return AR.contains(QStringLiteral("choisies par le calcul")); });
+        EXPECT_EQ(remarque, c.EnTetes[2] != QStringLiteral("Nombre")) << S(l.Remarques.join(u'|'));
     }
 }
 
@@ -1531,7 +1539,29 @@ TEST(Entree, PetitsDocumentsAuxValeursPiegees) {
         std::string Attendu;  // lines, HT, VAT, TTC, already paid; "-" for an amount left empty
         QString Remarque;     // a remark the reading must give, if any
     };
+    // Two lines, one of them exempt, then ARows of labels and amounts in columns C and D from row 8.
+    const auto exoneree = [](const QList<std::pair<const char*, double>>& ARangees) {
+        QList<TkCase> r{T(1, 1, QStringLiteral("FACTURE")),        T(2, 1, QStringLiteral("N° F-1")),
+                        T(4, 1, QStringLiteral("Désignation")),    T(4, 2, QStringLiteral("Qté")),
+                        T(4, 3, QStringLiteral("P.U. HT")),        T(4, 4, QStringLiteral("Mt HT")),
+                        T(5, 1, QStringLiteral("Pose")),           N(5, 2, 1), N(5, 3, 1000), N(5, 4, 1000),
+                        T(6, 1, QStringLiteral("Débours exonérés")), N(6, 2, 1), N(6, 3, 200), N(6, 4, 200)};
+        int ligne = 8;
+        for (const auto& [libelle, montant] : ARangees) {
+            r.append({T(ligne, 3, QString::fromUtf8(libelle)), N(ligne, 4, montant)});
+            ++ligne;
+        }
+        return r;
+    };
     const QList<Cas> cas = {
+        {"une ligne exonérée : la base du taux n'est pas le total HT, le total de TVA ne compte pas deux fois",
+         exoneree({{"Base HT 20 %", 1000}, {"TVA 20 %", 200}, {"Total HT", 1200}, {"Total TVA", 200}, {"Total TTC", 1400}}),
+         "2 1200 200 1400 -", {}},
+        {"les bases des taux, sans total HT, font ensemble le total HT",
+         exoneree({{"Base HT 20 %", 1000}, {"TVA 20 %", 200}, {"Base HT exonérée", 200}, {"Total TTC", 1400}}),
+         "2 1200 200 1400 -", {}},
+        {"la TVA par taux et son total, sans total HT",
+         exoneree({{"TVA 20 %", 200}, {"TVA 0 %", 0}, {"Total TVA", 200}, {"Total TTC", 1400}}), "2 - 200 1400 -", {}},
         {"la ligne d'une facture d'acompte n'est pas un acompte versé",
          tableau(QStringLiteral("Acompte de 30 % sur devis n° D-1"), 1, 300) + totaux(300, 60, 360), "1 300 60 360 -", {}},
         {"un acompte versé sous les lignes reste un acompte",
@@ -1574,6 +1604,55 @@ TEST(Entree, PetitsDocumentsAuxValeursPiegees) {
                                .arg(montant(l.TotalHtTrouve(), l.TotalHt), montant(l.TotalTvaTrouve(), l.TotalTva),
                                     montant(l.TotalTtcTrouve(), l.TotalTtc), montant(l.SourceDejaPaye.Trouvee(), l.DejaPaye));
         EXPECT_EQ(S(lu), c.Attendu) << Remarques(l);
+        if (!c.Remarque.isEmpty()) {
+            EXPECT_TRUE(l.Remarques.contains(c.Remarque)) << Remarques(l);
+        }
+    }
+}
+
+// A recognised amount with digit groups and no cents may have lost its decimal separator: where its
+// thousands begin is not sure, and it is left empty with its remark; the same text in a text layer stays.
+TEST(Entree, MontantsReconnusAuxMilliersIncertains) {
+    // Neither document can be checked by its other totals: no VAT row in the first, no total HT in the second.
+    const QList<TkCase> lignes = {
+        T(1, 1, QStringLiteral("FACTURE")),       T(2, 1, QStringLiteral("N° F-1")),
+        T(4, 1, QStringLiteral("Désignation")),   T(4, 2, QStringLiteral("Qté")),
+        T(4, 3, QStringLiteral("Prix unitaire")), T(4, 4, QStringLiteral("Montant")),
+        T(5, 1, QStringLiteral("Pose")),          N(5, 2, 1, QStringLiteral("1")),
+        N(5, 3, 1067.73, QStringLiteral("1 067,73")), N(5, 4, 1067.73, QStringLiteral("1 067,73"))};
+    const QList<TkCase> sansTva = lignes + QList<TkCase>{T(7, 3, QStringLiteral("Total HT")), N(7, 4, 1067.73, QStringLiteral("1 067,73")),
+                                                         T(8, 3, QStringLiteral("Total TTC")), N(8, 4, 126127, QStringLiteral("126 127"))};
+    const QList<TkCase> sansHt = lignes + QList<TkCase>{T(7, 3, QStringLiteral("TVA 20 % : 21.355 €")),
+                                                        T(8, 3, QStringLiteral("Total TTC")), N(8, 4, 1281.28, QStringLiteral("1 281,28"))};
+    const QString ttc = QStringLiteral("Le total TTC reconnu « 126 127 » n'a pas de centimes : ses milliers ne sont pas sûrs, il est laissé vide.");
+    const QString tva = QStringLiteral("Le montant de TVA reconnu « TVA 20 % : 21.355 € » n'a pas de centimes : ses milliers ne sont pas "
+                                       "sûrs, il est laissé vide.");
+    const struct {
+        const char* Nom;
+        const QList<TkCase>& Cases;
+        bool Reconnue;
+        std::string Attendu;  // HT, VAT, TTC; "-" for an amount left empty
+        QString Remarque;
+    } cas[] = {
+        {"total TTC d'une couche de texte", sansTva, false, "1067.73 - 126127", {}},
+        {"total TTC reconnu", sansTva, true, "1067.73 - -", ttc},
+        {"TVA d'une couche de texte", sansHt, false, "- 21.355 1281.28", {}},
+        {"TVA reconnue", sansHt, true, "- - 1281.28", tva},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Document"), c.Cases);
+        TkPageDoc page;
+        page.ParOcr = c.Reconnue;
+        d.Pages = {page};
+        const TkLecture l = DevinerFeuille(d, 0);
+        const auto montant = [](bool ATrouve, double AMontant) { return ATrouve ? QString::number(AMontant) : QStringLiteral("-"); };
+        EXPECT_EQ(S(QStringLiteral("%1 %2 %3").arg(montant(l.TotalHtTrouve(), l.TotalHt), montant(l.TotalTvaTrouve(), l.TotalTva),
+                                                   montant(l.TotalTtcTrouve(), l.TotalTtc))),
+                  c.Attendu)
+            << Remarques(l);
+        EXPECT_EQ(l.Remarques.contains(ttc) || l.Remarques.contains(tva), !c.Remarque.isEmpty()) << Remarques(l);
         if (!c.Remarque.isEmpty()) {
             EXPECT_TRUE(l.Remarques.contains(c.Remarque)) << Remarques(l);
         }
@@ -1657,7 +1736,10 @@ TEST(Entree, DevinerCsv) {
     cases = {T(1, 1, QStringLiteral("Désignation")), T(1, 2, QStringLiteral("Montant")), T(2, 1, QStringLiteral("Pose")),
              N(2, 2, 10)};
     l = Csv(cases);
-    EXPECT_EQ(Resume(l), "@  @ [2] {Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.}");
+    // One invoice laid out in the file is guessed as a sheet: what it lacks is said as for a workbook.
+    EXPECT_EQ(Resume(l), "@  @ [2] {Le numéro de la facture n'a pas été trouvé.|La date de la facture n'a pas été trouvée.|"
+                         "Le client n'a pas été trouvé.|Le total HT n'a pas été trouvé.|Le total TTC n'a pas été trouvé.|"
+                         "Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.}");
     EXPECT_TRUE(l[0].TypeCode.isEmpty());
     EXPECT_EQ(l[0].Signature.size(), 32);
 

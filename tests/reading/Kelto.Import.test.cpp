@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <nlohmann/json.hpp>
 #include <functional>
 #include <string>
@@ -513,4 +514,59 @@ TEST(Import, LireDocumentBrouillon) {
     EXPECT_FALSE(lue["Remarques"].empty());
     EXPECT_EQ(lue["Client"]["Siren"], "542107651");
     EXPECT_EQ(lue["Brouillon"]["Numero"], "FA-2024-0042");
+}
+
+// One invoice written in every format the reading takes (tests/fixtures/lecture-formats/faire.sh) gives
+// the same number, dates, client, totals and lines from each; its 300 dpi scan gives the same fields where
+// the recognition gives them.
+TEST(Import, UneFactureDansChaqueFormat) {
+    const QString attendu = QStringLiteral(
+        "F-2025-0107|2025-03-14|2025-04-13|Atelier Brunel SARL|1617|323.4|1940.4|"
+        "Pose de cloison 3x450=1350; Fourniture de plaques 12x18.5=222; Déplacement 1x45=45; ");
+    const auto resume = [](const TkLecture& AL, bool ALignes) {
+        QString r = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|")
+                        .arg(AL.Numero, AL.DateFacture.EnTexteIso(), AL.DateEcheance.EnTexteIso(), AL.Client)
+                        .arg(AL.TotalHtTrouve() ? QString::number(AL.TotalHt) : QString())
+                        .arg(AL.TotalTvaTrouve() ? QString::number(AL.TotalTva) : QString())
+                        .arg(AL.TotalTtcTrouve() ? QString::number(AL.TotalTtc) : QString());
+        if (ALignes)
+            for (const TkLigneLue& l : AL.Lignes)
+                r += QStringLiteral("%1 %2x%3=%4; ").arg(l.Designation).arg(l.Quantite).arg(l.PrixUnitaire).arg(l.Montant);
+        return r;
+    };
+    auto base = NouvelleBase();
+    const auto deviner = [&](const QString& AFichier) {
+        const auto document = LireDocument(AFichier);
+        qint64 modele = 0;
+        const QList<TkLecture> l = DevinerDocument(*base, *document, modele);
+        EXPECT_EQ(l.size(), 1);
+        return l.isEmpty() ? TkLecture() : l.front();
+    };
+    const bool bureautique = ProgrammeDisponible(QStringLiteral("soffice"));
+    for (const char* format : {"csv", "xlsx", "xls", "docx", "doc", "odt", "pdf"}) {
+        const QString extension = QString::fromLatin1(format);
+        if (!bureautique && (extension == u"xls" || extension == u"doc")) continue;  // converted by the office suite
+        const TkLecture l = deviner(Fixture(QStringLiteral("lecture-formats/facture.") + extension));
+        // The text PDF's table is cramped (its quantities narrower than their header, close to the
+        // designations): its lines are left out of the comparison until the layout reads them.
+        const bool lignes = extension != u"pdf";
+        EXPECT_EQ(S(resume(l, lignes)), S(lignes ? attendu : attendu.section(u'|', 0, 6) + u'|')) << format << ": " << S(l.Remarques);
+    }
+
+    ASSERT_TRUE(ProgrammeDisponible(QStringLiteral("pdftoppm")));
+    const QString scan = NouveauDossier() + QStringLiteral("/scan");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                         Fixture(QStringLiteral("lecture-formats/facture.pdf")), scan});
+    ASSERT_TRUE(p.waitForFinished(60'000));
+    ASSERT_EQ(p.exitCode(), 0);
+    const TkLecture l = deviner(scan + QStringLiteral(".png"));
+    const QStringList lu = resume(l, false).split(u'|'), voulu = attendu.split(u'|');
+    int donnes = 0;
+    for (qsizetype i = 0; i + 1 < voulu.size(); ++i) {
+        if (lu[i].isEmpty()) continue;
+        ++donnes;
+        EXPECT_EQ(S(lu[i]), S(voulu[i])) << "champ " << i << ": " << S(resume(l, true));
+    }
+    EXPECT_GE(donnes, 6) << S(resume(l, true)) << " " << S(l.Remarques);
 }

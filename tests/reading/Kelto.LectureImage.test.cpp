@@ -169,12 +169,13 @@ TEST_F(LectureImage, PdfChiffreParSonProprietaire) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("maitre"),
                                                          QStringLiteral("256"), QStringLiteral("--"), clair, chiffre}),
               0);
+    // The owner password only restricts permissions: the text layer reads as the clear file's, without recognition.
+    const int avant = TkLecteurOcr::MoteursCrees();
     const auto document = LirePdfOuImage(chiffre);
-    EXPECT_TRUE(document->Pages[0].ParOcr && document->Pages[1].ParOcr);
-    EXPECT_EQ(document->Remarques,
-              QStringList{QStringLiteral("2 pages n'avaient pas de texte : elles ont été lues par la reconnaissance de "
-                                         "caractères. Vérifiez chaque montant.")});
-    EXPECT_TRUE(Textes(*document).join(' ').contains(QStringLiteral("FACTURE"))) << Textes(*document).join('|').toStdString();
+    EXPECT_EQ(TkLecteurOcr::MoteursCrees(), avant);
+    EXPECT_FALSE(document->Pages[0].ParOcr || document->Pages[1].ParOcr);
+    EXPECT_TRUE(document->Remarques.isEmpty()) << document->Remarques.join('|').toStdString();
+    EXPECT_EQ(Textes(*document).join(u'|'), "FACTURE 2025-0042 du 12/03/2025|Total TTC 1234,56 euros");
 }
 
 TEST_F(LectureImage, Refus) {

@@ -610,19 +610,56 @@ TEST(LecturePdfPages, FichiersDeTexte) {
     EXPECT_TRUE(image[0].Textes.empty());
 }
 
+// A file whose owner password alone is set opens as a viewer opens it, in
+// every method of the standard handler, its object streams included; a file
+// that asks for a user password is refused.
 TEST(LecturePdfPages, CopiesChiffrees) {
     ASSERT_TRUE(ProgrammeDisponible(QStringLiteral("qpdf")));
     const QString source = Fixture(QStringLiteral("lecture-pdf-texte/writer-facture.pdf"));
     const QString dossier = NouveauDossier();
-    // A user password, then an owner password alone: both refused.
-    for (const QString& utilisateur : {QStringLiteral("secret"), QString()}) {
-        const QString copie = dossier + QStringLiteral("/chiffre%1.pdf").arg(utilisateur.size());
+    const auto texte = [](const std::vector<TkPagePdf>& APages) {
+        QString r;
+        for (const TkPagePdf& p : APages)
+            for (const TkTextePose& t : p.Textes) r += QStringLiteral("%1 %2 %3|").arg(t.X, 0, 'f', 1).arg(t.Y, 0, 'f', 1).arg(t.Texte);
+        return r.toStdString();
+    };
+    const std::string attendu = texte(LirePagesPdf(LireOctets(source)));
+    ASSERT_NE(attendu.find("Facture"), std::string::npos);
+    const struct {
+        const char* Nom;
+        QString Utilisateur;
+        QStringList Methode;
+    } cas[] = {
+        {"RC4 40 bits", {}, {QStringLiteral("40")}},
+        {"RC4 128 bits", {}, {QStringLiteral("128"), QStringLiteral("--use-aes=n")}},
+        {"RC4 128 bits, filtres nommés", {}, {QStringLiteral("128"), QStringLiteral("--use-aes=n"), QStringLiteral("--force-V4")}},
+        {"AES 128 bits", {}, {QStringLiteral("128"), QStringLiteral("--use-aes=y")}},
+        {"AES 256 bits, révision 5", {}, {QStringLiteral("256"), QStringLiteral("--force-R5")}},
+        {"AES 256 bits", {}, {QStringLiteral("256")}},
+        {"AES 128 bits, flux d'objets", {}, {QStringLiteral("128"), QStringLiteral("--use-aes=y")}},
+        {"mot de passe d'ouverture, RC4", QStringLiteral("secret"), {QStringLiteral("128"), QStringLiteral("--use-aes=n")}},
+        {"mot de passe d'ouverture, AES 256", QStringLiteral("secret"), {QStringLiteral("256")}},
+    };
+    int n = 0;
+    for (const auto& c : cas) {
+        const QString copie = dossier + QStringLiteral("/chiffre%1.pdf").arg(++n);
+        QStringList arguments{QStringLiteral("--allow-weak-crypto")};
+        if (std::string(c.Nom).find("flux d'objets") != std::string::npos) arguments << QStringLiteral("--object-streams=generate");
+        arguments << QStringLiteral("--encrypt") << c.Utilisateur << QStringLiteral("proprietaire") << c.Methode << QStringLiteral("--")
+                  << source << copie;
         QProcess p;
-        p.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), utilisateur, QStringLiteral("proprietaire"), QStringLiteral("256"),
-                                          QStringLiteral("--"), source, copie});
+        p.start(QStringLiteral("qpdf"), arguments);
         ASSERT_TRUE(p.waitForFinished(60'000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(Echec([&] { LirePagesPdf(LireOctets(copie)); }), "Ce PDF est chiffré : il se lit en image.");
+        const QByteArray octets = LireOctets(copie);
+        ASSERT_TRUE(octets.contains("/Encrypt")) << c.Nom;
+        if (c.Utilisateur.isEmpty()) {
+            std::string lu;
+            EXPECT_EQ(Echec([&] { lu = texte(LirePagesPdf(octets)); }), "aucun") << c.Nom;
+            EXPECT_EQ(lu, attendu) << c.Nom;
+        } else {
+            EXPECT_EQ(Echec([&] { LirePagesPdf(octets); }), "Ce PDF est chiffré : il se lit en image.") << c.Nom;
+        }
     }
 }
 

@@ -143,15 +143,16 @@ TEST(FichierTableau, CelluleHorsDeLaGrille) {
 }
 
 TEST(FichierTableau, GrilleCreuseSansRectangle) {
-    // One row of 100,000 fields above 100,000 one-field rows: each row keeps
-    // what it was read with, the grid still answers as a rectangle.
+    // One row of 100,000 empty fields above 100,000 one-field rows: each row
+    // keeps its fields up to its last filled one, the grid still answers as a
+    // rectangle.
     QString texte = QString(99999, u';') + u'\n';
     texte.reserve(texte.size() + 300000);
     for (int i = 0; i < 100000; ++i) texte += QStringLiteral("x\n");
     const TkTableauFichier t = AnalyserTexte(texte);
     EXPECT_EQ(t.NbLignes(), 100001);
     EXPECT_EQ(t.NbColonnes, 100000);
-    EXPECT_EQ(t.NbChamps(0), 100000);
+    EXPECT_EQ(t.NbChamps(0), 0);
     EXPECT_EQ(t.NbChamps(1), 1);
     EXPECT_EQ(t.Lignes[100000].size(), 1);
     EXPECT_EQ(t.Cellule(100000, 0), QStringLiteral("x"));
@@ -160,14 +161,37 @@ TEST(FichierTableau, GrilleCreuseSansRectangle) {
 }
 
 TEST(FichierTableau, TropDeChamps) {
-    const QString texte = QString(int(kCellulesMaxDocument), u';');
+    const QString limite = QStringLiteral("2") + QChar(0xA0) + QStringLiteral("000") + QChar(0xA0) + QStringLiteral("000");
+    // The cap counts filled cells: one more than it is refused, naming the document once.
+    QString pleins = QStringLiteral("x;").repeated(kCellulesMaxDocument + 1);
+    pleins.chop(1);
     try {
-        AnalyserTexte(texte, QChar(), QStringLiteral("/tmp/trop.csv"));
+        AnalyserTexte(pleins, QChar(), QStringLiteral("/tmp/trop.csv"));
         FAIL() << "accepted";
     } catch (const EFichierTableau& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Le document trop.csv a trop de cellules pour être lu"))) << e.Message().toStdString();
+        EXPECT_EQ(e.Message(), QStringLiteral("Le document trop.csv a trop de cellules pour être lu (") + limite + QStringLiteral(" au plus)."));
     }
-    EXPECT_EQ(AnalyserTexte(texte.left(texte.size() - 1)).NbColonnes, kCellulesMaxDocument);
+    EXPECT_EQ(AnalyserTexte(pleins.left(pleins.size() - 2)).NbColonnes, kCellulesMaxDocument);
+    // An export whose fields are mostly empty: three million fields, a few filled.
+    QString creux;
+    creux.reserve(3'100'000);
+    for (int r = 0; r < 30'000; ++r) creux += (r % 3000 == 0 ? QStringLiteral("F-1;Pose;12,50") : QString()) + QString(99, u';') + u'\n';
+    const TkTableauFichier t = AnalyserTexte(creux, QChar(), QStringLiteral("/tmp/creux.csv"));
+    EXPECT_EQ(t.NbLignes(), 30'000);
+    EXPECT_EQ(t.NbColonnes, 102);
+    EXPECT_EQ(t.NbChamps(0), 3);
+    EXPECT_EQ(t.NbChamps(1), 0);
+    EXPECT_EQ(t.Cellule(3000, 2), QStringLiteral("12,50"));
+    // Empty fields between filled ones are kept, and bounded apart; a file's
+    // refusal leaves its naming to the caller, who names it once.
+    const QString fichier = NouveauDossier() + QStringLiteral("/espaces.csv");
+    EcrireOctets(fichier, QByteArray(int(4 * kCellulesMaxDocument), ';') + "x");
+    try {
+        LireFichierTableau(fichier);
+        FAIL() << "accepted";
+    } catch (const EFichierTableau& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Le texte a trop de cellules pour être lu (") + limite + QStringLiteral(" au plus)."));
+    }
 }
 
 TEST(FichierTableau, Fichiers) {

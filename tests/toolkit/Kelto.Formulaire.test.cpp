@@ -391,31 +391,46 @@ TEST(Avis, LienVersLaCarteSeulementAvecLeCrochet) {
 }
 
 TEST(Formulaire, LireMontantSaisi) {
+    const QString chiffres = QStringLiteral("Écrivez le nombre en chiffres, par exemple 1 234,50.");
+    const QString limite = QStringLiteral("Le nombre dépasse 100") + Insecable + QStringLiteral("000") + Insecable +
+                           QStringLiteral("000") + Insecable + QStringLiteral("000") + Insecable + QStringLiteral("000") +
+                           QStringLiteral(", le plus grand que le programme sait compter.");
     const struct {
         QString Texte;
         bool Lu;
         double Valeur;
+        QString Erreur;
     } cas[] = {
-        {QString(), false, 0},
-        {QStringLiteral(" € "), false, 0},
-        {QStringLiteral("12,5"), true, 12.5},
-        {QStringLiteral("1 000"), true, 1000},
-        {QStringLiteral("1") + Insecable + QStringLiteral("000"), true, 1000},
-        {QStringLiteral("1") + FineInsecable + QStringLiteral("000 €"), true, 1000},
-        {QStringLiteral("-3,20"), true, -3.2},
-        {QStringLiteral("12.5"), true, 12.5},
-        {QStringLiteral("1 234,50 €"), true, 1234.5},
-        {QStringLiteral("1.234,56"), false, 0},
-        {QStringLiteral("douze"), false, 0},
-        {QStringLiteral("inf"), false, 0},
-        {QStringLiteral("-inf"), false, 0},
-        {QStringLiteral("nan"), false, 0},
-        {QStringLiteral("1e400"), false, 0},
+        {QString(), false, 0, {}},
+        {QStringLiteral(" € "), false, 0, {}},
+        {QStringLiteral("12,5"), true, 12.5, {}},
+        {QStringLiteral("1 000"), true, 1000, {}},
+        {QStringLiteral("1") + Insecable + QStringLiteral("000"), true, 1000, {}},
+        {QStringLiteral("1") + FineInsecable + QStringLiteral("000 €"), true, 1000, {}},
+        {QStringLiteral("-3,20"), true, -3.2, {}},
+        {QStringLiteral("12.5"), true, 12.5, {}},
+        {QStringLiteral("1 234,50 €"), true, 1234.5, {}},
+        {QStringLiteral("1.234,56"), false, 0, chiffres},
+        {QStringLiteral("douze"), false, 0, chiffres},
+        {QStringLiteral("inf"), false, 0, chiffres},
+        {QStringLiteral("-inf"), false, 0, chiffres},
+        {QStringLiteral("nan"), false, 0, chiffres},
+        {QStringLiteral("0x10"), false, 0, chiffres},
+        // An exponent is refused at entry, large or small, before the money type can overflow.
+        {QStringLiteral("1e400"), false, 0, chiffres},
+        {QStringLiteral("1,5e308"), false, 0, chiffres},
+        {QStringLiteral("2E3"), false, 0, chiffres},
+        {QStringLiteral("100 000 000 000 000"), true, 1e14, {}},
+        {QStringLiteral("-100 000 000 000 000,01"), false, 0, limite},
+        {QStringLiteral("99999999999999999999"), false, 0, limite},
     };
     for (const auto& c : cas) {
         double v = 99;
-        EXPECT_EQ(LireMontantSaisi(c.Texte, v), c.Lu) << qPrintable(c.Texte);
+        QString erreur = QStringLiteral("x");
+        EXPECT_EQ(LireMontantSaisi(c.Texte, v, erreur), c.Lu) << qPrintable(c.Texte);
         EXPECT_DOUBLE_EQ(v, c.Valeur) << qPrintable(c.Texte);
+        EXPECT_EQ(erreur, c.Erreur) << qPrintable(c.Texte);
+        EXPECT_EQ(LireMontantSaisi(c.Texte, v), c.Lu) << qPrintable(c.Texte);
     }
 }
 
@@ -462,18 +477,24 @@ TEST(Formulaire, LireDateSaisie) {
         EXPECT_EQ(LireDateSaisie(QString::fromUtf8(c.Texte), d), c.Annee != 0) << c.Texte;
         EXPECT_EQ(d.VersQDate(), c.Annee ? QDate(c.Annee, c.Mois, c.Jour) : QDate()) << c.Texte;
     }
-    // The order of the parts follows the locale's short format.
-    TkReglagesFormat r = ReglagesFrancais();
-    r.DateCourte = QStringLiteral("yyyy-MM-dd");
-    PoserReglagesFormat(r);
-    TkDate d;
-    EXPECT_TRUE(LireDateSaisie(QStringLiteral("2024-02-01"), d));
-    EXPECT_EQ(d.VersQDate(), QDate(2024, 2, 1));
-    EXPECT_EQ(FormaterDate(d), QStringLiteral("2024-02-01"));
-    PoserReglagesFormat(ReglagesFrancais());
-
     EXPECT_EQ(FormaterDate(TkDate()), QString());
-    EXPECT_EQ(FormaterDate(TkDate::Encoder(2026, 3, 9)), QStringLiteral("09/03/2026"));
+    // Dates are written in the program's own form and read back whatever the
+    // system's short format, the C locale's "1 Mar 2026" included.
+    TkReglagesFormat r = ReglagesFrancais();
+    for (const char* courte : {"dd/MM/yyyy", "d MMM yyyy", "M/d/yy", "yyyy-MM-dd", "dd.MM.yy"}) {
+        r.DateCourte = QString::fromLatin1(courte);
+        PoserReglagesFormat(r);
+        EXPECT_EQ(FormaterDate(TkDate::Encoder(2026, 3, 1)), QStringLiteral("01/03/2026")) << courte;
+        for (const QDate& q : {QDate(2026, 3, 1), QDate(2000, 1, 1), QDate(2024, 2, 29), QDate(2100, 12, 31), QDate(2025, 11, 9)}) {
+            TkDate d;
+            EXPECT_TRUE(LireDateSaisie(FormaterDate(TkDate::DeQDate(q)), d)) << courte << " " << qPrintable(q.toString());
+            EXPECT_EQ(d.VersQDate(), q) << courte;
+        }
+        TkDate d;
+        EXPECT_TRUE(LireDateSaisie(QStringLiteral("9.3.26"), d)) << courte;
+        EXPECT_EQ(d.VersQDate(), QDate(2026, 3, 9)) << courte;
+    }
+    PoserReglagesFormat(ReglagesFrancais());
 }
 
 // Run in a child process under TZ=Europe/Paris.

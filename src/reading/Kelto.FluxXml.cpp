@@ -336,13 +336,61 @@ TkFluxXml::TkJeton TkFluxXml::Suivant() {
     }
 }
 
+// Only the depth is followed: the tags inside are not parsed, so what an
+// element that is passed over holds is not checked beyond its nesting.
 void TkFluxXml::Sauter() {
-    const int profondeur = Profondeur();
-    for (;;) {
-        const TkJeton j = Suivant();
-        if (j == jFin && Profondeur() == profondeur) return;
-        if (j == jFinDuDocument) return;
+    if (FFinEnAttente) {
+        Suivant();
+        return;
     }
+    int profondeur = 0;
+    for (;;) {
+        const size_t i = Chercher("<");
+        if (i == std::string_view::npos) Erreur(QStringLiteral("document terminé avant ses éléments"));
+        FPos += i;
+        while (FFin - FPos < 9 && Remplir()) {
+        }
+        const std::string_view debut(FTampon.data() + FPos, std::min<size_t>(9, FFin - FPos));
+        const auto passer = [this](std::string_view AFin) {
+            const size_t fin = Chercher(AFin);
+            if (fin == std::string_view::npos) Erreur(Format(QStringLiteral("« %s » jamais trouvé"), {EnQString(AFin)}));
+            FPos += fin + AFin.size();
+        };
+        if (debut.starts_with("<?")) {
+            passer("?>");
+        } else if (debut.starts_with("<!--")) {
+            passer("-->");
+        } else if (debut == "<![CDATA[") {
+            passer("]]>");
+        } else if (debut.starts_with("<!")) {
+            Erreur(QStringLiteral("une DTD ou une déclaration n'est pas admise"));
+        } else if (debut.starts_with("</")) {
+            passer(">");
+            if (profondeur == 0) {
+                // The element's own end: it leaves with the next call, as after jFin.
+                FNom = {};
+                FEspace = {};
+                FDepiler = true;
+                return;
+            }
+            --profondeur;
+        } else {
+            const size_t fin = FinDeBalise();
+            const bool vide = FTampon[FPos + fin - 1] == '/';
+            FPos += fin + 1;
+            if (!vide && ++profondeur + int(FPile.size()) > ProfondeurMax)
+                Erreur(Format(QStringLiteral("éléments imbriqués trop profondément (plus de %d niveaux)"), {ProfondeurMax}));
+        }
+    }
+}
+
+QString TkFluxXml::NomPartage(std::string_view ANom) {
+    const QByteArray cle = QByteArray::fromRawData(ANom.data(), qsizetype(ANom.size()));
+    if (const auto it = FNomsPartages.constFind(cle); it != FNomsPartages.cend()) return *it;
+    const QString nom = EnQString(ANom);
+    // A document made of endless distinct names does not grow the table past its bound.
+    if (FNomsPartages.size() < 4096) FNomsPartages.insert(QByteArray(ANom.data(), qsizetype(ANom.size())), nom);
+    return nom;
 }
 
 std::string_view TkFluxXml::Attribut(std::string_view ANom) const {
@@ -395,14 +443,7 @@ QString TkElementXml::Attribut(const QString& ANom) const {
 
 std::unique_ptr<TkElementXml> TkElementXml::Lire(TkFluxXml& AFlux, const std::function<bool(const TkFluxXml&)>& AIgnorer,
                                                  qint64 ANoeudsMax) {
-    // Names and namespaces repeat: one shared copy of each.
-    QHash<QByteArray, QString> noms;
-    const auto partage = [&noms](std::string_view AVue) -> QString {
-        const QByteArray cle = QByteArray::fromRawData(AVue.data(), qsizetype(AVue.size()));
-        auto it = noms.constFind(cle);
-        if (it == noms.cend()) it = noms.insert(QByteArray(AVue.data(), qsizetype(AVue.size())), EnQString(AVue));
-        return *it;
-    };
+    const auto partage = [&AFlux](std::string_view AVue) { return AFlux.NomPartage(AVue); };
     auto racine = std::make_unique<TkElementXml>();
     qint64 noeuds = 1;
     const auto remplir = [&](TkElementXml& AElement) {

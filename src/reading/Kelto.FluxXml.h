@@ -9,6 +9,8 @@
 // match, prefixes that are declared. Hostile input is bounded: nesting depth,
 // attributes per element and the length of one tag or text all fail with
 // EXmlFlux, never with a crash.
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -54,8 +56,10 @@ public:
     // The text of the current jTexte (character data or CDATA), references replaced.
     std::string_view Texte() const { return FTexteCourant; }
 
-    // After jDebut: reads up to the element's own jFin, inclusive.
+    // After jDebut: reads up to the element's own jFin, inclusive, following only the nesting inside.
     void Sauter();
+    // One shared copy of a name or namespace met in this flow.
+    QString NomPartage(std::string_view ANom);
 
     struct TkAttribut {
         std::string_view Nom;  // local name
@@ -97,6 +101,7 @@ private:
     std::vector<TkOuvert> FPile;
     std::string FNomsOuverts;
     std::vector<std::pair<std::string, std::string>> FLiaisons;
+    QHash<QByteArray, QString> FNomsPartages;
 };
 
 // A flow over one member of a package; the member must exist.

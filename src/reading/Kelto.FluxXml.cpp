@@ -423,14 +423,14 @@ int EntierXml(std::string_view ATexte) {
 }
 
 const TkElementXml* TkElementXml::Enfant(const QString& ANom) const {
-    for (const TkElementXml* e : FEnfants)
+    for (const TkElementXml* e = FPremier; e; e = e->FSuivant)
         if (e->FNom == ANom) return e;
     return nullptr;
 }
 
 QList<const TkElementXml*> TkElementXml::EnfantsNommes(const QString& ANom) const {
     QList<const TkElementXml*> r;
-    for (const TkElementXml* e : FEnfants)
+    for (const TkElementXml* e = FPremier; e; e = e->FSuivant)
         if (e->FNom == ANom) r.append(e);
     return r;
 }
@@ -442,14 +442,16 @@ QString TkElementXml::Attribut(const QString& ANom) const {
 }
 
 std::unique_ptr<TkElementXml> TkElementXml::Lire(TkFluxXml& AFlux, const std::function<bool(const TkFluxXml&)>& AIgnorer,
-                                                 qint64 ANoeudsMax) {
+                                                 qint64 ANoeudsMax, std::span<const std::string_view> AAttributs) {
     const auto partage = [&AFlux](std::string_view AVue) { return AFlux.NomPartage(AVue); };
     auto racine = std::make_unique<TkElementXml>();
     qint64 noeuds = 1;
     const auto remplir = [&](TkElementXml& AElement) {
         AElement.FNom = partage(AFlux.Nom());
         AElement.FEspace = partage(AFlux.EspaceNoms());
-        for (const TkFluxXml::TkAttribut& a : AFlux.Attributs()) AElement.FAttributs.emplace_back(partage(a.Nom), EnQString(a.Valeur));
+        for (const TkFluxXml::TkAttribut& a : AFlux.Attributs())
+            if (AAttributs.size() == 0 || std::find(AAttributs.begin(), AAttributs.end(), a.Nom) != AAttributs.end())
+                AElement.FAttributs.emplace_back(partage(a.Nom), EnQString(a.Valeur));
     };
     remplir(*racine);
     std::vector<TkElementXml*> pile{racine.get()};
@@ -469,11 +471,16 @@ std::unique_ptr<TkElementXml> TkElementXml::Lire(TkFluxXml& AFlux, const std::fu
             }
             if (++noeuds > ANoeudsMax)
                 throw EXmlFlux(Format(QStringLiteral("élément trop grand (plus de %d éléments)"), {ANoeudsMax}));
-            auto e = std::make_unique<TkElementXml>();
+            if (racine->FBlocs.empty() || racine->FUtilises == 64) {
+                racine->FBlocs.push_back(std::make_unique<TkElementXml[]>(64));
+                racine->FUtilises = 0;
+            }
+            TkElementXml* e = &racine->FBlocs.back()[racine->FUtilises++];
             remplir(*e);
-            pile.back()->FEnfants.push_back(e.get());
-            pile.push_back(e.get());
-            racine->FPossedes.push_back(std::move(e));
+            TkElementXml* parent = pile.back();
+            (parent->FDernier ? parent->FDernier->FSuivant : parent->FPremier) = e;
+            parent->FDernier = e;
+            pile.push_back(e);
         }
     }
     return racine;

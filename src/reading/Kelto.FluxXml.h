@@ -13,8 +13,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,20 +126,56 @@ public:
     const QString& Nom() const { return FNom; }
     const QString& EspaceNoms() const { return FEspace; }
     const QString& Texte() const { return FTexte; }
-    const std::vector<const TkElementXml*>& Enfants() const { return FEnfants; }
+    // The children in document order, as a range of pointers.
+    class TkEnfants {
+    public:
+        struct iterator {
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = const TkElementXml*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = const TkElementXml*;
+            const TkElementXml* E;
+            const TkElementXml* operator*() const { return E; }
+            iterator& operator++() {
+                E = E->FSuivant;
+                return *this;
+            }
+            iterator operator++(int) {
+                const iterator avant = *this;
+                E = E->FSuivant;
+                return avant;
+            }
+            bool operator==(const iterator&) const = default;
+        };
+        explicit TkEnfants(const TkElementXml* APremier) : FPremier(APremier) {}
+        iterator begin() const { return {FPremier}; }
+        iterator end() const { return {nullptr}; }
+        iterator cbegin() const { return begin(); }
+        iterator cend() const { return end(); }
+
+    private:
+        const TkElementXml* FPremier;
+    };
+    TkEnfants Enfants() const { return TkEnfants(FPremier); }
     const TkElementXml* Enfant(const QString& ANom) const;
     QList<const TkElementXml*> EnfantsNommes(const QString& ANom) const;
     QString Attribut(const QString& ANom) const;
 
     // Reads the element whose jDebut is current, up to its jFin. Elements for
-    // which AIgnorer is true are passed over with what they hold. Past
+    // which AIgnorer is true are passed over with what they hold; only the
+    // attributes named in AAttributs are kept (all when it is empty). Past
     // ANoeudsMax elements in the tree, raises EXmlFlux.
     static std::unique_ptr<TkElementXml> Lire(TkFluxXml& AFlux, const std::function<bool(const TkFluxXml&)>& AIgnorer,
-                                              qint64 ANoeudsMax);
+                                              qint64 ANoeudsMax, std::span<const std::string_view> AAttributs = {});
 
 private:
     QString FNom, FEspace, FTexte;
     std::vector<std::pair<QString, QString>> FAttributs;
-    std::vector<const TkElementXml*> FEnfants;
-    std::vector<std::unique_ptr<TkElementXml>> FPossedes;  // the root's: every node below it
+    TkElementXml* FPremier = nullptr;
+    TkElementXml* FDernier = nullptr;
+    TkElementXml* FSuivant = nullptr;
+    // The root's: every node below it, made in blocks.
+    std::vector<std::unique_ptr<TkElementXml[]>> FBlocs;
+    size_t FUtilises = 0;
 };

@@ -184,6 +184,9 @@ bool Ignore(const TkFluxXml& AFlux) {
     return std::find(std::begin(ignores), std::end(ignores), AFlux.Nom()) != std::end(ignores);
 }
 
+// The only attributes the walker reads.
+constexpr std::string_view kAttributsLus[] = {"val", "type", "id", "Id", "Target", "Type"};
+
 // Elements one block (a paragraph, a table row, a header part) may hold at most.
 constexpr qint64 kNoeudsParBloc = 500000;
 
@@ -198,7 +201,7 @@ std::unique_ptr<TkElementXml> LirePartie(TkArchiveZip& AZip, const QString& ANom
         TkFluxXml flux(SourceMembreZip(AZip, ANom, existe));
         if (!existe) return nullptr;
         if (flux.Suivant() != TkFluxXml::jDebut) return nullptr;
-        return TkElementXml::Lire(flux, Ignore, kNoeudsParBloc);
+        return TkElementXml::Lire(flux, Ignore, kNoeudsParBloc, kAttributsLus);
     } catch (const EZip& e) {
         PartieAbimee(ANom, e);
     } catch (const EXmlFlux& e) {
@@ -371,13 +374,13 @@ void TkLecteurWord::BlocEnFlux(TkFluxXml& AFlux) {
         if (j == TkFluxXml::jFinDuDocument || (j == TkFluxXml::jFin && AFlux.Profondeur() == profondeur)) return;
         if (j != TkFluxXml::jDebut) continue;
         if (EstWord(AFlux, "p")) {
-            Paragraphe(*TkElementXml::Lire(AFlux, Ignore, kNoeudsParBloc));
+            Paragraphe(*TkElementXml::Lire(AFlux, Ignore, kNoeudsParBloc, kAttributsLus));
         } else if (EstWord(AFlux, "tbl")) {
             TableauEnFlux(AFlux);
         } else if (EstConteneur(AFlux) || AFlux.Nom() == "txbxContent") {
             BlocEnFlux(AFlux);
         } else if (AFlux.Nom() == "AlternateContent") {
-            const auto alternative = TkElementXml::Lire(AFlux, Ignore, kNoeudsParBloc);
+            const auto alternative = TkElementXml::Lire(AFlux, Ignore, kNoeudsParBloc, kAttributsLus);
             Bloc(BrancheRetenue(*alternative));
         } else {
             AFlux.Sauter();
@@ -391,7 +394,7 @@ void TkLecteurWord::TableauEnFlux(TkFluxXml& AFlux) {
         const TkFluxXml::TkJeton j = AFlux.Suivant();
         if (j == TkFluxXml::jFinDuDocument || (j == TkFluxXml::jFin && AFlux.Profondeur() == profondeur)) return;
         if (j != TkFluxXml::jDebut) continue;
-        if (EstWord(AFlux, "tr")) Rangee(*TkElementXml::Lire(AFlux, Ignore, kNoeudsParBloc));
+        if (EstWord(AFlux, "tr")) Rangee(*TkElementXml::Lire(AFlux, Ignore, kNoeudsParBloc, kAttributsLus));
         else if (EstConteneur(AFlux)) TableauEnFlux(AFlux);
         else AFlux.Sauter();
     }
@@ -433,9 +436,20 @@ std::unique_ptr<TkDocumentLu> LireDocx(const QString& AFichier) {
 
     const auto relations = LirePartie(*zip, QStringLiteral("word/_rels/document.xml.rels"));
     try {
-        // The body is read twice as a flow: first for its section, which names the header written before it.
+        // The body is read twice as a flow when the package may have a header
+        // or a footer: first for its section, which names the header written
+        // before it. Parts of the usual kinds that are neither spare that pass.
+        static const QStringList autres = {
+            QStringLiteral("/styles"),    QStringLiteral("/settings"),  QStringLiteral("/webSettings"), QStringLiteral("/fontTable"),
+            QStringLiteral("/theme"),     QStringLiteral("/numbering"), QStringLiteral("/footnotes"),   QStringLiteral("/endnotes"),
+            QStringLiteral("/comments"),  QStringLiteral("/image"),     QStringLiteral("/hyperlink"),   QStringLiteral("/customXml"),
+            QStringLiteral("/stylesWithEffects"), QStringLiteral("/glossaryDocument")};
         std::unique_ptr<TkElementXml> section;
-        {
+        const bool entetesOuPieds = relations && std::any_of(relations->Enfants().cbegin(), relations->Enfants().cend(), [](const TkElementXml* r) {
+            const QString genre = r->Attribut(QStringLiteral("Type"));
+            return std::none_of(autres.cbegin(), autres.cend(), [&](const QString& AFin) { return genre.endsWith(AFin); });
+        });
+        if (entetesOuPieds) {
             bool existe = false;
             TkFluxXml flux(SourceMembreZip(*zip, nomPrincipal, existe));
             if (flux.Suivant() == TkFluxXml::jDebut)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "Kelto.FluxXml.h"
@@ -91,7 +92,7 @@ TEST(FluxXml, SousArbre) {
     EXPECT_EQ(p->Nom(), QStringLiteral("p"));
     EXPECT_EQ(p->EspaceNoms(), QStringLiteral("urn:w"));
     EXPECT_EQ(p->Attribut(QStringLiteral("a")), QStringLiteral("1"));
-    ASSERT_EQ(p->Enfants().size(), 1u);
+    ASSERT_EQ(std::distance(p->Enfants().begin(), p->Enfants().end()), 1);
     const QList<const TkElementXml*> t = p->Enfant(QStringLiteral("r"))->EnfantsNommes(QStringLiteral("t"));
     ASSERT_EQ(t.size(), 2);
     EXPECT_EQ(t[0]->Texte() + t[1]->Texte(), QStringLiteral("undeux"));

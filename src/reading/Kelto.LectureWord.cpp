@@ -184,6 +184,9 @@ bool Ignore(const TkFluxXml& AFlux) {
     return std::find(std::begin(ignores), std::end(ignores), AFlux.Nom()) != std::end(ignores);
 }
 
+// Merged areas kept per row.
+constexpr int kFusionsParLigneMax = 256;
+
 // The only attributes the walker reads.
 constexpr std::string_view kAttributsLus[] = {"val", "type", "id", "Id", "Target", "Type"};
 
@@ -360,8 +363,10 @@ void TkLecteurWord::Rangee(const TkElementXml& ARangee) {
     }
     // A row without text is given back with its merges, which must not reach the row that reuses its number.
     if (!ecrit) return;
+    // A row keeps at most kFusionsParLigneMax merged areas: every guess walks a row's merges.
+    int fusions = 0;
     for (const TkCase& c : cases)
-        if (c.Etendue > 1)
+        if (c.Etendue > 1 && ++fusions <= kFusionsParLigneMax)
             for (int k = 0; k < int(hauteur); ++k) FFeuille.Fusions.append(TkPlage{c.Colonne, haut + k, c.Colonne + c.Etendue - 1, haut + k});
     FLigne = haut + int(hauteur) - 1;
     FDerniereVide = false;

@@ -42,7 +42,8 @@ QString Classeur(int ALignes = 10000, int AColonnes = 12) {
                               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
         const QByteArray classeur = "<workbook " + ns + "><sheets><sheet name=\"Ventes\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
         const QByteArray relations = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                                     "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+                                     "<Relationship Id=\"rId1\" "
+                                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
         const QByteArray partages = "<sst " + ns + "><si><t>Prestation de conseil</t></si><si><t>Client Dupont</t></si></sst>";
         const QByteArray styles = "<styleSheet " + ns + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
         // The package's content types and root relation, which the peer needs to find the workbook.

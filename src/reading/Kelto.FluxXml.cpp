@@ -37,6 +37,18 @@ bool CaractereXml(char32_t ACode) {
     return ACode != 0xFFFE && ACode != 0xFFFF && ACode <= 0x10FFFF;
 }
 
+// Line feeds in a run of bytes; parts hold few, so the search jumps from one to the next.
+qint64 CompterLignes(const char* ADebut, const char* AFin) {
+    qint64 n = 0;
+    while (ADebut < AFin) {
+        const void* p = std::memchr(ADebut, '\n', size_t(AFin - ADebut));
+        if (!p) break;
+        ++n;
+        ADebut = static_cast<const char*>(p) + 1;
+    }
+    return n;
+}
+
 const std::string& EspaceXml() {
     static const std::string s = "http://www.w3.org/XML/1998/namespace";
     return s;
@@ -50,13 +62,13 @@ TkFluxXml::TkFluxXml(std::function<qint64(char*, qint64)> ASource) : FSource(std
 TkFluxXml::~TkFluxXml() = default;
 
 void TkFluxXml::Erreur(const QString& AMessage) const {
-    const qint64 ligne = 1 + FLignesAvant + std::count(FTampon.data(), FTampon.data() + std::min(FPos, FFin), '\n');
+    const qint64 ligne = 1 + FLignesAvant + CompterLignes(FTampon.data(), FTampon.data() + std::min(FPos, FFin));
     throw EXmlFlux(Format(QStringLiteral("XML illisible, ligne %d : %s"), {ligne, AMessage}));
 }
 
 void TkFluxXml::Compacter() {
     if (FPos == 0) return;
-    FLignesAvant += std::count(FTampon.data(), FTampon.data() + FPos, '\n');
+    FLignesAvant += CompterLignes(FTampon.data(), FTampon.data() + FPos);
     std::memmove(FTampon.data(), FTampon.data() + FPos, FFin - FPos);
     FFin -= FPos;
     FPos = 0;
@@ -385,6 +397,18 @@ void TkFluxXml::Sauter() {
 }
 
 QString TkFluxXml::NomPartage(std::string_view ANom) {
+    // The last names met, by a cheap hash, before the table.
+    const size_t n = ANom.size();
+    TkRecent& recent = FRecents[n == 0 ? 0 : (n * 31 + size_t(static_cast<unsigned char>(ANom[0])) * 7 +
+                                              size_t(static_cast<unsigned char>(ANom[n - 1]))) & 63];
+    if (recent.Cle == ANom && (n > 0 || recent.Vu)) return recent.Nom;
+    recent.Cle.assign(ANom);
+    recent.Vu = true;
+    recent.Nom = NomPartageTable(ANom);
+    return recent.Nom;
+}
+
+QString TkFluxXml::NomPartageTable(std::string_view ANom) {
     const QByteArray cle = QByteArray::fromRawData(ANom.data(), qsizetype(ANom.size()));
     if (const auto it = FNomsPartages.constFind(cle); it != FNomsPartages.cend()) return *it;
     const QString nom = EnQString(ANom);

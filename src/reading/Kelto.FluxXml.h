@@ -105,6 +105,13 @@ private:
     std::string FNomsOuverts;
     std::vector<std::pair<std::string, std::string>> FLiaisons;
     QHash<QByteArray, QString> FNomsPartages;
+    struct TkRecent {
+        std::string Cle;
+        QString Nom;
+        bool Vu = false;
+    };
+    TkRecent FRecents[64];
+    QString NomPartageTable(std::string_view ANom);
 };
 
 // A flow over one member of a package; the member must exist.

@@ -70,14 +70,6 @@ std::unique_ptr<TkNoeudXml> LireXmlDuClasseur(TkArchiveZip& AArchive, const QStr
     }
 }
 
-QString TexteRiche(const TkNoeudXml& AElement) {
-    if (AElement.Nom() == QStringLiteral("t")) return AElement.Texte();
-    if (AElement.Nom() == QStringLiteral("rPh")) return QString();
-    QString r;
-    for (const TkNoeudXml* enfant : AElement.Enfants()) r += TexteRiche(*enfant);
-    return r;
-}
-
 std::vector<bool> LireStylesDate(TkArchiveZip& AArchive) {
     std::vector<bool> styles;
     const auto racine = LireXmlDuClasseur(AArchive, QStringLiteral("xl/styles.xml"));

@@ -1,9 +1,15 @@
-// Reading a workbook of 10,000 rows and 12 columns into a read document,
-// against the conversion of the same file to CSV by xlsx2csv in the same run.
-// The two do different work (ours recognises numbers, dates and styles; the
-// peer writes text); the ratio ours / xlsx2csv is printed for information.
+// Reading a workbook of 10,000 rows and 12 columns, then one of 50,000 rows,
+// into a read document, against the conversion of the same file to CSV by
+// xlsx2csv in the same run. The two do different work (ours recognises
+// numbers, dates and styles; the peer writes text); the ratios ours /
+// xlsx2csv are printed, the second beside its goal. Then the peak resident
+// memory of the inspection program reading a workbook of 100,000 rows and one
+// of 2,000,000 cells (the document's limit), against openpyxl loading the
+// same workbook whole, each as a process measured by /usr/bin/time -v.
 
 #include <QDir>
+#include <QMap>
+#include <QPair>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,6 +18,7 @@
 #include <zip.h>
 
 #include "Kelto.LectureTableur.h"
+#include "PicMemoire.h"
 #include "RapportTemps.h"
 
 namespace {
@@ -25,15 +32,18 @@ void Ajouter(zip_t* AArchive, const char* ANom, const QByteArray& AOctets) {
     if (!s || zip_file_add(AArchive, ANom, s, 0) < 0) std::abort();
 }
 
-// The workbook, written once: text, amounts, dates and shared strings.
-const QString& Classeur() {
-    static const QString chemin = [] {
-        const QString c = Dossier().filePath(QStringLiteral("grand.xlsx"));
+// A workbook of ALignes rows and AColonnes columns, written once: text, amounts, dates and shared strings.
+QString Classeur(int ALignes = 10000, int AColonnes = 12) {
+    static QMap<QPair<int, int>, QString> faits;
+    if (const auto it = faits.constFind({ALignes, AColonnes}); it != faits.cend()) return *it;
+    const QString chemin = [&] {
+        const QString c = Dossier().filePath(QStringLiteral("classeur-%1x%2.xlsx").arg(ALignes).arg(AColonnes));
         const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
         const QByteArray classeur = "<workbook " + ns + "><sheets><sheet name=\"Ventes\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
         const QByteArray relations = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                                     "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+                                     "<Relationship Id=\"rId1\" "
+                                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
         const QByteArray partages = "<sst " + ns + "><si><t>Prestation de conseil</t></si><si><t>Client Dupont</t></si></sst>";
         const QByteArray styles = "<styleSheet " + ns + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
         // The package's content types and root relation, which the peer needs to find the workbook.
@@ -50,10 +60,10 @@ const QString& Classeur() {
                                   "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                                   "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
         QByteArray feuille = "<worksheet " + ns + "><sheetData>";
-        for (int l = 1; l <= 10000; ++l) {
+        for (int l = 1; l <= ALignes; ++l) {
             const QByteArray r = QByteArray::number(l);
             feuille += "<row r=\"" + r + "\">";
-            for (int c = 0; c < 12; ++c) {
+            for (int c = 0; c < AColonnes; ++c) {
                 const QByteArray ref = QByteArray(1, char('A' + c)) + r;
                 if (c % 4 == 0) feuille += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number(c / 4 % 2) + "</v></c>";
                 else if (c % 4 == 1) feuille += "<c r=\"" + ref + "\" s=\"1\"><v>" + QByteArray::number(45000 + l % 365) + "</v></c>";
@@ -76,6 +86,7 @@ const QString& Classeur() {
         if (zip_close(a) != 0) std::abort();
         return c;
     }();
+    faits.insert({ALignes, AColonnes}, chemin);
     return chemin;
 }
 
@@ -102,8 +113,44 @@ void Xlsx2csv(benchmark::State& AEtat) {
 }
 BENCHMARK(Xlsx2csv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void Ledra50000(benchmark::State& AEtat) {
+    for (auto _ : AEtat) {
+        const auto document = LireXlsx(Classeur(50000));
+        if (document->NbCellules() != 600000) AEtat.SkipWithError("cellules manquantes");
+    }
+}
+BENCHMARK(Ledra50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void Xlsx2csv50000(benchmark::State& AEtat) {
+    const QString programme = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
+    if (programme.isEmpty()) {
+        AEtat.SkipWithError("xlsx2csv absent");
+        return;
+    }
+    const QString sortie = Dossier().filePath(QStringLiteral("grand50000.csv"));
+    for (auto _ : AEtat) {
+        QProcess p;
+        p.start(programme, {Classeur(50000), sortie});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) AEtat.SkipWithError("xlsx2csv a échoué");
+    }
+}
+BENCHMARK(Xlsx2csv50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Peak memory of the whole process reading the workbook, ours against openpyxl (Debian's python3-openpyxl).
+void ComparerPics(const char* ALibelle, const QString& AClasseur) {
+    const double ledra = PicMemoireMo(QStringLiteral(LEDRA_LIRE_DOCUMENT), {AClasseur});
+    const double openpyxl = PicMemoireMo(QStringLiteral("/usr/bin/python3"),
+                                         {QStringLiteral("-c"), QStringLiteral("import sys, openpyxl; openpyxl.load_workbook(sys.argv[1])"), AClasseur});
+    ImprimerPics(ALibelle, ledra, "openpyxl", openpyxl, "<= 3");
+}
+
 class TkRapportRatio : public TkRapportTemps {
-    void Resumer() override { Ratio("classeur 10 000 x 12 : temps Ledra / xlsx2csv", "Ledra", "Xlsx2csv"); }
+    void Resumer() override {
+        Ratio("classeur 10 000 x 12 : temps Ledra / xlsx2csv", "Ledra", "Xlsx2csv");
+        Ratio("classeur 50 000 x 12 : temps Ledra / xlsx2csv (objectif <= 1,5)", "Ledra50000", "Xlsx2csv50000");
+        ComparerPics("pic mémoire, classeur 100 000 x 12", Classeur(100000));
+        ComparerPics("pic mémoire, classeur de 2 000 000 cellules (100 000 x 20)", Classeur(100000, 20));
+    }
 };
 }  // namespace
 

@@ -99,3 +99,25 @@ bool TkArchiveZip::Lire(const QString& ANom, QByteArray& AOctets) {
     AOctets = std::move(sortie);
     return true;
 }
+
+TkFluxMembreZip::TkFluxMembreZip(TkArchiveZip& AArchive, const QString& ANom) : FArchive(AArchive) {
+    const zip_int64_t index = zip_name_locate(AArchive.F->Archive, ANom.toUtf8().constData(), 0);
+    if (index < 0) return;
+    FMembre = zip_fopen_index(AArchive.F->Archive, zip_uint64_t(index), 0);
+    if (!FMembre) throw EZip(TexteErreur(zip_error_code_zip(zip_get_error(AArchive.F->Archive))));
+    FMax = std::min(MaxMembre(), MaxPaquet() - AArchive.F->Lus);
+}
+
+TkFluxMembreZip::~TkFluxMembreZip() {
+    if (FMembre) zip_fclose(FMembre);
+}
+
+qint64 TkFluxMembreZip::Lire(char* ADestination, qint64 ATaille) {
+    if (!FMembre || ATaille <= 0) return 0;
+    const zip_int64_t n = zip_fread(FMembre, ADestination, zip_uint64_t(ATaille));
+    if (n < 0) throw EZip(TexteErreur(zip_error_code_zip(zip_file_get_error(FMembre))));
+    if (FProduits + n > FMax) throw EZip(MembreTropGros());
+    FProduits += n;
+    FArchive.F->Lus += n;
+    return n;
+}

@@ -34,6 +34,28 @@ public:
     static void PoserLimites(qint64 AMembre, qint64 APaquet);
 
 private:
+    friend class TkFluxMembreZip;
     struct TkInterne;
     std::unique_ptr<TkInterne> F;
+};
+
+// One member read piece by piece, under the same bounds as TkArchiveZip::Lire:
+// a large part is never held whole in memory.
+class TkFluxMembreZip {
+public:
+    // Existe() is false when the archive has no such member; raises EZip when it cannot be opened.
+    TkFluxMembreZip(TkArchiveZip& AArchive, const QString& ANom);
+    ~TkFluxMembreZip();
+    TkFluxMembreZip(const TkFluxMembreZip&) = delete;
+    TkFluxMembreZip& operator=(const TkFluxMembreZip&) = delete;
+
+    bool Existe() const { return FMembre != nullptr; }
+    // Up to ATaille inflated bytes, 0 at the end; raises EZip as Lire does.
+    qint64 Lire(char* ADestination, qint64 ATaille);
+
+private:
+    TkArchiveZip& FArchive;
+    struct zip_file* FMembre = nullptr;
+    qint64 FMax = 0;
+    qint64 FProduits = 0;
 };

@@ -181,8 +181,69 @@ bool TkCellule::Vide() const {
     return std::all_of(Texte.cbegin(), Texte.cend(), EstBlanc);
 }
 
+namespace {
+constexpr quint32 kMasqueExtra = (1u << 29) - 1;
+constexpr quint32 kEstNombre = 1u << 29, kEstDate = 1u << 30, kFormule = 1u << 31;
+constexpr size_t kCaracteresParBloc = 1 << 16;
+
+size_t HacherTexte(QStringView ATexte) { return qHash(ATexte); }
+}  // namespace
+
+QStringView TkFeuille::TkReserveTextes::Vue(quint32 AIndex) const {
+    if (AIndex == 0 || AIndex > FEntrees.size()) return {};
+    const TkEntree& e = FEntrees[AIndex - 1];
+    return QStringView(FBlocs[e.Bloc].get() + e.Debut, qsizetype(e.Longueur));
+}
+
+QString TkFeuille::TkReserveTextes::Texte(quint32 AIndex) const { return Vue(AIndex).toString(); }
+
+void TkFeuille::TkReserveTextes::Agrandir() {
+    std::vector<quint32> ancienne(FTable.empty() ? 1024 : FTable.size() * 2, 0);
+    ancienne.swap(FTable);
+    const size_t masque = FTable.size() - 1;
+    for (const quint32 i : ancienne) {
+        if (i == 0) continue;
+        size_t j = HacherTexte(Vue(i)) & masque;
+        while (FTable[j] != 0) j = (j + 1) & masque;
+        FTable[j] = i;
+    }
+}
+
+quint32 TkFeuille::TkReserveTextes::Ajouter(QStringView ATexte) {
+    if (ATexte.isEmpty()) return 0;
+    if ((FEntrees.size() + 1) * 2 > FTable.size()) Agrandir();
+    const size_t masque = FTable.size() - 1;
+    size_t j = HacherTexte(ATexte) & masque;
+    for (; FTable[j] != 0; j = (j + 1) & masque)
+        if (Vue(FTable[j]) == ATexte) return FTable[j];
+    const size_t n = size_t(ATexte.size());
+    if (FBlocs.empty() || FLibres < n) {
+        FTailleDernier = std::max(kCaracteresParBloc, n);
+        FBlocs.push_back(std::make_unique<char16_t[]>(FTailleDernier));
+        FLibres = FTailleDernier;
+    }
+    const size_t bloc = FBlocs.size() - 1;
+    const size_t debut = FTailleDernier - FLibres;
+    std::copy(ATexte.utf16(), ATexte.utf16() + n, FBlocs[bloc].get() + debut);
+    FLibres -= n;
+    FEntrees.push_back({quint32(bloc), quint32(debut), quint32(n)});
+    FTable[j] = quint32(FEntrees.size());
+    return FTable[j];
+}
+
 void TkFeuille::Poser(const TkCellule& ACellule) {
     if (ACellule.Ligne < 1 || ACellule.Colonne < 1 || ACellule.Colonne > kColonnesMax) return;
+    TkCase c;
+    c.Nombre = ACellule.Nombre;
+    c.Date = ACellule.Date.Valeur;
+    c.Texte = FTextes.Ajouter(ACellule.Texte);
+    if (ACellule.Page != 0 || !ACellule.Zone.Vide()) {
+        FExtras.push_back({ACellule.Page, ACellule.Zone});
+        c.Extra = quint32(FExtras.size()) & kMasqueExtra;
+    }
+    if (ACellule.EstNombre) c.Extra |= kEstNombre;
+    if (ACellule.EstDate) c.Extra |= kEstDate;
+    if (ACellule.Formule) c.Extra |= kFormule;
     TkRangee& rangee = FRangees[ACellule.Ligne];
     QList<int>& colonnes = rangee.Colonnes;
     // Readers place a row from left to right: appending is the usual case.
@@ -190,24 +251,40 @@ void TkFeuille::Poser(const TkCellule& ACellule) {
                                    ? colonnes.size()
                                    : std::lower_bound(colonnes.cbegin(), colonnes.cend(), ACellule.Colonne) - colonnes.cbegin();
     if (position < colonnes.size() && colonnes[position] == ACellule.Colonne) {
-        rangee.Cellules[rangee.Indices[position]] = ACellule;
+        rangee.Cases[size_t(position)] = c;
     } else {
         colonnes.insert(position, ACellule.Colonne);
-        rangee.Indices.insert(position, static_cast<int>(rangee.Cellules.size()));
-        rangee.Cellules.append(ACellule);
+        rangee.Cases.insert(rangee.Cases.begin() + position, c);
         ++FNbCellules;
     }
     NbLignes = std::max(NbLignes, ACellule.Ligne);
     NbColonnes = std::max(NbColonnes, ACellule.Colonne);
 }
 
-const TkCellule* TkFeuille::Trouver(int ALigne, int AColonne) const {
+const TkFeuille::TkCase* TkFeuille::Trouver(int ALigne, int AColonne) const {
     const auto it = FRangees.constFind(ALigne);
     if (it == FRangees.cend()) return nullptr;
     const QList<int>& colonnes = it->Colonnes;
     const auto p = std::lower_bound(colonnes.cbegin(), colonnes.cend(), AColonne);
     if (p == colonnes.cend() || *p != AColonne) return nullptr;
-    return &it->Cellules[it->Indices[p - colonnes.cbegin()]];
+    return &it->Cases[size_t(p - colonnes.cbegin())];
+}
+
+TkCellule TkFeuille::Deplier(int ALigne, int AColonne, const TkCase& ACase) const {
+    TkCellule c;
+    c.Ligne = ALigne;
+    c.Colonne = AColonne;
+    c.Texte = FTextes.Texte(ACase.Texte);
+    c.Nombre = ACase.Nombre;
+    c.Date = TkDate(ACase.Date);
+    c.EstNombre = (ACase.Extra & kEstNombre) != 0;
+    c.EstDate = (ACase.Extra & kEstDate) != 0;
+    c.Formule = (ACase.Extra & kFormule) != 0;
+    if (const quint32 extra = ACase.Extra & kMasqueExtra; extra != 0) {
+        c.Page = FExtras[extra - 1].Page;
+        c.Zone = FExtras[extra - 1].Zone;
+    }
+    return c;
 }
 
 void TkFeuille::CacherColonne(int AColonne) {
@@ -223,7 +300,7 @@ void TkFeuille::CacherLigne(int ALigne) {
 }
 
 TkCellule TkFeuille::Cellule(int ALigne, int AColonne) const {
-    if (const TkCellule* c = Trouver(ALigne, AColonne)) return *c;
+    if (const TkCase* c = Trouver(ALigne, AColonne)) return Deplier(ALigne, AColonne, *c);
     TkCellule absente;
     absente.Ligne = ALigne;
     absente.Colonne = AColonne;
@@ -231,8 +308,8 @@ TkCellule TkFeuille::Cellule(int ALigne, int AColonne) const {
 }
 
 QString TkFeuille::Texte(int ALigne, int AColonne) const {
-    const TkCellule* c = Trouver(ALigne, AColonne);
-    return c ? c->Texte : QString();
+    const TkCase* c = Trouver(ALigne, AColonne);
+    return c ? FTextes.Texte(c->Texte) : QString();
 }
 
 bool TkFeuille::Visible(int ALigne, int AColonne) const {
@@ -254,8 +331,9 @@ QList<TkCellule> TkFeuille::CellulesDeLaLigne(int ALigne) const {
     if (it == FRangees.cend()) return r;
     r.reserve(it->Colonnes.size());
     for (qsizetype i = 0; i < it->Colonnes.size(); ++i) {
-        const TkCellule& c = it->Cellules[it->Indices[i]];
-        if (!c.Vide() && Visible(ALigne, it->Colonnes[i])) r.append(c);
+        if (!Visible(ALigne, it->Colonnes[i])) continue;
+        TkCellule c = Deplier(ALigne, it->Colonnes[i], it->Cases[size_t(i)]);
+        if (!c.Vide()) r.append(std::move(c));
     }
     return r;
 }

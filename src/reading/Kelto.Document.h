@@ -93,17 +93,48 @@ public:
     const QList<int>& LignesCachees() const { return FLignesCachees; }
 
 private:
-    // The placed cells of one row: its columns in increasing order, for each
-    // the index of its cell, and the cells in the order they were first
-    // placed (a cell placed again replaces its own). A row's cells lie
-    // together, so reading along a row stays in one place of memory.
+    // One placed cell, compact: its text an index in the sheet's pool, its
+    // page and zone (read from PDF pages only) kept apart when it has them.
+    struct TkCase {
+        double Nombre = 0;
+        double Date = 0;
+        quint32 Texte = 0;   // index in FTextes
+        quint32 Extra = 0;   // low 29 bits: index + 1 in FExtras, 0 for none; high bits: number, date, formula
+    };
+    struct TkExtra {
+        int Page = 0;
+        TkZone Zone;
+    };
+    // The placed cells of one row: its columns in increasing order and, at
+    // the same index, each column's cell. A row's cells lie together, so
+    // reading along a row stays in one place of memory.
     struct TkRangee {
         QList<int> Colonnes;
-        QList<int> Indices;
-        QList<TkCellule> Cellules;
+        std::vector<TkCase> Cases;
     };
-    const TkCellule* Trouver(int ALigne, int AColonne) const;
+    // The texts of the sheet's cells, each kept once, in blocks that never move.
+    class TkReserveTextes {
+    public:
+        quint32 Ajouter(QStringView ATexte);
+        QString Texte(quint32 AIndex) const;
+        QStringView Vue(quint32 AIndex) const;
+
+    private:
+        struct TkEntree {
+            quint32 Bloc, Debut, Longueur;
+        };
+        void Agrandir();
+        std::vector<std::unique_ptr<char16_t[]>> FBlocs;
+        size_t FTailleDernier = 0;          // characters of the last block
+        size_t FLibres = 0;                 // free characters at the end of it
+        std::vector<TkEntree> FEntrees;     // index 0: the empty text
+        std::vector<quint32> FTable;        // open addressing: index + 1 of an entry, 0 free
+    };
+    const TkCase* Trouver(int ALigne, int AColonne) const;
+    TkCellule Deplier(int ALigne, int AColonne, const TkCase& ACase) const;
     QHash<int, TkRangee> FRangees;
+    TkReserveTextes FTextes;
+    std::vector<TkExtra> FExtras;
     qint64 FNbCellules = 0;
     QList<int> FColonnesCachees;
     QList<int> FLignesCachees;

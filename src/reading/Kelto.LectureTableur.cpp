@@ -3,11 +3,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
 #include "Hote.Conversion.h"
 #include "Hote.Zip.h"
+#include "Kelto.FluxXml.h"
 #include "Orv.Core.FichierTableau.h"
 #include "Orv.FE.LectureXml.h"
 #include "Orv.Langue.h"
@@ -68,14 +70,6 @@ std::unique_ptr<TkNoeudXml> LireXmlDuClasseur(TkArchiveZip& AArchive, const QStr
     }
 }
 
-QString TexteRiche(const TkNoeudXml& AElement) {
-    if (AElement.Nom() == QStringLiteral("t")) return AElement.Texte();
-    if (AElement.Nom() == QStringLiteral("rPh")) return QString();
-    QString r;
-    for (const TkNoeudXml* enfant : AElement.Enfants()) r += TexteRiche(*enfant);
-    return r;
-}
-
 std::vector<bool> LireStylesDate(TkArchiveZip& AArchive) {
     std::vector<bool> styles;
     const auto racine = LireXmlDuClasseur(AArchive, QStringLiteral("xl/styles.xml"));
@@ -95,105 +89,218 @@ std::vector<bool> LireStylesDate(TkArchiveZip& AArchive) {
     return styles;
 }
 
-void LireFeuilleXlsx(TkClasseur& AClasseur, const QString& AMembre, TkFeuille& AFeuille, const QStringList& APartages,
-                     const std::vector<bool>& AStylesDate, bool ADate1904) {
-    const auto racine = LireXmlDuClasseur(*AClasseur.Archive, AMembre);
-    if (!racine) return;
+[[noreturn]] void ClasseurAbime(const QString& ANom, const Exception& AErreur) {
+    throw EkLecture(FormatTraduit(QStringLiteral("Le classeur est abîmé (%s) : %s"), {ANom, AErreur.Message()}));
+}
 
-    if (const TkNoeudXml* cols = racine->Enfant(QStringLiteral("cols"))) {
-        // Columns already hidden are not walked again: a flood of col elements stays cheap.
-        std::vector<bool> cachees(kColonnesMax + 1, false);
-        for (const TkNoeudXml* col : cols->EnfantsNommes(QStringLiteral("col"))) {
-            if (!Vrai(col->Attribut(QStringLiteral("hidden")))) continue;
-            const int min = std::max(0, Entier(col->Attribut(QStringLiteral("min"))));
-            const int max = std::max(0, Entier(col->Attribut(QStringLiteral("max"))));
-            const int fin = std::min({max, min + 200, kColonnesMax});
-            for (int c = std::max(min, 1); c <= fin; ++c)
-                if (!cachees[size_t(c)]) {
-                    cachees[size_t(c)] = true;
-                    AFeuille.CacherColonne(c);
-                }
+// The text of a rich text element whose jDebut is current (a shared string,
+// an inline string): its "t" runs in order, phonetic runs left out.
+QString TexteRicheEnFlux(TkFluxXml& AFlux) {
+    std::string texte;
+    const int profondeur = AFlux.Profondeur();
+    int dansT = 0;  // depth of the open "t", 0 outside
+    for (;;) {
+        const TkFluxXml::TkJeton j = AFlux.Suivant();
+        if (j == TkFluxXml::jFinDuDocument) break;
+        if (j == TkFluxXml::jFin) {
+            if (AFlux.Profondeur() == dansT) dansT = 0;
+            if (AFlux.Profondeur() == profondeur) break;
+        } else if (j == TkFluxXml::jTexte) {
+            if (dansT > 0 && AFlux.Profondeur() == dansT) texte += AFlux.Texte();
+        } else if (AFlux.Nom() == "rPh") {
+            AFlux.Sauter();
+        } else if (AFlux.Nom() == "t" && dansT == 0) {
+            dansT = AFlux.Profondeur();
         }
     }
+    return EnQString(texte);
+}
 
-    if (const TkNoeudXml* donnees = racine->Enfant(QStringLiteral("sheetData"))) {
-        int ligneCourante = 0;
-        for (const TkNoeudXml* row : donnees->EnfantsNommes(QStringLiteral("row"))) {
-            const QString r = row->Attribut(QStringLiteral("r"));
-            // A row without its number follows the previous one.
-            if (r.isEmpty()) ++ligneCourante;
-            else ligneCourante = std::max(0, Entier(r));
-            if (ligneCourante > 0 && Vrai(row->Attribut(QStringLiteral("hidden")))) AFeuille.CacherLigne(ligneCourante);
-            int colonneCourante = 0;
-            for (const TkNoeudXml* c : row->EnfantsNommes(QStringLiteral("c"))) {
-                TkCellule cellule;
-                const QString ref = c->Attribut(QStringLiteral("r"));
-                if (ref.isEmpty()) {
-                    // A cell without its reference takes the column after the previous cell.
-                    if (colonneCourante >= kColonnesMax) continue;
-                    cellule.Ligne = ligneCourante;
-                    cellule.Colonne = ++colonneCourante;
-                } else {
-                    if (!LireRefA1(ref, cellule.Ligne, cellule.Colonne)) continue;
-                    colonneCourante = cellule.Colonne;
-                }
-                if (cellule.Ligne < 1) continue;
-                const QString t = c->Attribut(QStringLiteral("t"));
-                const QString v = c->Valeur({QStringLiteral("v")});
-                cellule.Formule = c->Enfant(QStringLiteral("f")) != nullptr;
-                const QString sTexte = c->Attribut(QStringLiteral("s"));
-                const int s = sTexte.isEmpty() ? 0 : Entier(sTexte);
-                if (t == QStringLiteral("s")) {
-                    const int i = Entier(v);
-                    if (i >= 0 && i < APartages.size()) cellule.Texte = APartages[i];
-                } else if (t == QStringLiteral("inlineStr")) {
-                    if (const TkNoeudXml* is = c->Enfant(QStringLiteral("is"))) cellule.Texte = TexteRiche(*is);
-                } else if (t == QStringLiteral("str") || t == QStringLiteral("e")) {
-                    cellule.Texte = v;
-                } else if (t == QStringLiteral("d")) {
-                    // An ISO date cell: "2025-01-15", perhaps followed by a time.
-                    const QDate jour = QDate::fromString(v.left(10), QStringLiteral("yyyy-MM-dd"));
-                    if (jour.isValid()) {
-                        cellule.EstDate = true;
-                        cellule.Date = TkDate::DeQDate(jour);
-                        cellule.Texte = jour.toString(QStringLiteral("dd/MM/yyyy"));
-                    } else {
-                        cellule.Texte = v;
-                    }
-                } else if (t == QStringLiteral("b")) {
-                    cellule.Texte = v == QStringLiteral("1") ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
-                } else if (!v.isEmpty()) {
-                    bool ok = false;
-                    const double valeur = v.toDouble(&ok);
-                    if (ok && std::isfinite(valeur)) {
-                        const bool styleDate = s >= 0 && size_t(s) < AStylesDate.size() && AStylesDate[size_t(s)];
-                        if (styleDate && valeur > 0 && valeur < 2958466) {
-                            cellule.EstDate = true;
-                            cellule.Date = TkDate(ADate1904 ? valeur + 1462 : valeur);
-                            // The same text on every machine, whatever its date separator.
-                            cellule.Texte = cellule.Date.VersQDate().toString(QStringLiteral("dd/MM/yyyy"));
-                        } else {
-                            cellule.EstNombre = true;
-                            cellule.Nombre = valeur;
-                            cellule.Texte = TexteDuNombre(valeur);
-                        }
-                    }
-                }
-                Reconnaitre(cellule);
-                if (cellule.Vide()) continue;
-                AFeuille.Poser(cellule);
-                VerifierCellulesDocument(AClasseur.Fichier, AClasseur.CellulesAvant + AFeuille.NbCellules());
+// A decimal number of a cell's value, blanks around allowed; false when it is none or not finite.
+bool NombreXml(std::string_view ATexte, double& AValeur) {
+    while (!ATexte.empty() && static_cast<unsigned char>(ATexte.front()) <= ' ') ATexte.remove_prefix(1);
+    while (!ATexte.empty() && static_cast<unsigned char>(ATexte.back()) <= ' ') ATexte.remove_suffix(1);
+    if (ATexte.starts_with('+')) ATexte.remove_prefix(1);
+    if (ATexte.empty()) return false;
+    const auto [fin, erreur] = std::from_chars(ATexte.data(), ATexte.data() + ATexte.size(), AValeur);
+    return erreur == std::errc() && fin == ATexte.data() + ATexte.size() && std::isfinite(AValeur);
+}
+
+QString Rogne(std::string_view ATexte) {
+    while (!ATexte.empty() && static_cast<unsigned char>(ATexte.front()) <= ' ') ATexte.remove_prefix(1);
+    while (!ATexte.empty() && static_cast<unsigned char>(ATexte.back()) <= ' ') ATexte.remove_suffix(1);
+    return EnQString(ATexte);
+}
+
+// Merged areas kept per top row: a row of thousands of merges is no header
+// anyone reads, and every guess walks a row's merges.
+constexpr int kFusionsParLigneMax = 256;
+
+// One "c" element whose jDebut is current, read up to its end and placed.
+void LireCelluleEnFlux(TkFluxXml& AFlux, TkClasseur& AClasseur, TkFeuille& AFeuille, int ALigne, int& AColonneCourante,
+                       const QStringList& APartages, const std::vector<bool>& AStylesDate, bool ADate1904) {
+    TkCellule cellule;
+    bool placee = true;
+    const std::string_view ref = AFlux.Attribut("r");
+    if (ref.empty()) {
+        // A cell without its reference takes the column after the previous cell.
+        if (AColonneCourante >= kColonnesMax) placee = false;
+        cellule.Ligne = ALigne;
+        cellule.Colonne = ++AColonneCourante;
+    } else {
+        if (!LireRefA1(EnQString(ref), cellule.Ligne, cellule.Colonne)) placee = false;
+        else AColonneCourante = cellule.Colonne;
+    }
+    const std::string t(AFlux.Attribut("t"));
+    const std::string_view sTexte = AFlux.Attribut("s");
+    const int s = sTexte.empty() ? 0 : EntierXml(sTexte);
+
+    std::string v;
+    bool vLu = false;
+    const int profondeur = AFlux.Profondeur();
+    for (;;) {
+        const TkFluxXml::TkJeton j = AFlux.Suivant();
+        if (j == TkFluxXml::jFinDuDocument || (j == TkFluxXml::jFin && AFlux.Profondeur() == profondeur)) break;
+        if (j != TkFluxXml::jDebut || AFlux.Profondeur() != profondeur + 1) continue;
+        if (AFlux.Nom() == "v" && !vLu) {
+            vLu = true;
+            const int dansV = AFlux.Profondeur();
+            for (TkFluxXml::TkJeton k = AFlux.Suivant(); !(k == TkFluxXml::jFin && AFlux.Profondeur() == dansV); k = AFlux.Suivant()) {
+                if (k == TkFluxXml::jFinDuDocument) break;
+                if (k == TkFluxXml::jTexte && AFlux.Profondeur() == dansV) v += AFlux.Texte();
+                else if (k == TkFluxXml::jDebut) AFlux.Sauter();
+            }
+        } else if (AFlux.Nom() == "f") {
+            cellule.Formule = true;
+            AFlux.Sauter();
+        } else if (AFlux.Nom() == "is" && t == "inlineStr") {
+            cellule.Texte = TexteRicheEnFlux(AFlux);
+        } else {
+            AFlux.Sauter();
+        }
+    }
+    if (!placee || cellule.Ligne < 1) return;
+
+    if (t == "s") {
+        const int i = EntierXml(v);
+        if (i >= 0 && i < APartages.size()) cellule.Texte = APartages[i];
+    } else if (t == "inlineStr") {
+    } else if (t == "str" || t == "e") {
+        cellule.Texte = Rogne(v);
+    } else if (t == "d") {
+        // An ISO date cell: "2025-01-15", perhaps followed by a time.
+        const QString valeur = Rogne(v);
+        const QDate jour = QDate::fromString(valeur.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (jour.isValid()) {
+            cellule.EstDate = true;
+            cellule.Date = TkDate::DeQDate(jour);
+            cellule.Texte = jour.toString(QStringLiteral("dd/MM/yyyy"));
+        } else {
+            cellule.Texte = valeur;
+        }
+    } else if (t == "b") {
+        cellule.Texte = Rogne(v) == QStringLiteral("1") ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
+    } else {
+        double valeur = 0;
+        if (NombreXml(v, valeur)) {
+            const bool styleDate = s >= 0 && size_t(s) < AStylesDate.size() && AStylesDate[size_t(s)];
+            if (styleDate && valeur > 0 && valeur < 2958466) {
+                cellule.EstDate = true;
+                cellule.Date = TkDate(ADate1904 ? valeur + 1462 : valeur);
+                // The same text on every machine, whatever its date separator.
+                cellule.Texte = cellule.Date.VersQDate().toString(QStringLiteral("dd/MM/yyyy"));
+            } else {
+                cellule.EstNombre = true;
+                cellule.Nombre = valeur;
+                cellule.Texte = TexteDuNombre(valeur);
             }
         }
     }
+    Reconnaitre(cellule);
+    if (cellule.Vide()) return;
+    AFeuille.Poser(cellule);
+    VerifierCellulesDocument(AClasseur.Fichier, AClasseur.CellulesAvant + AFeuille.NbCellules());
+}
 
-    if (const TkNoeudXml* fusions = racine->Enfant(QStringLiteral("mergeCells")))
-        for (const TkNoeudXml* m : fusions->EnfantsNommes(QStringLiteral("mergeCell"))) {
-            const QStringList bornes = m->Attribut(QStringLiteral("ref")).split(u':');
-            TkPlage p;
-            if (bornes.size() == 2 && LireRefA1(bornes[0], p.Haut, p.Gauche) && LireRefA1(bornes[1], p.Bas, p.Droite))
-                AFeuille.Fusions.append(p);
+// The sheet's part read as a flow straight into its cells: no tree of the part is kept.
+void LireFeuilleXlsx(TkClasseur& AClasseur, const QString& AMembre, TkFeuille& AFeuille, const QStringList& APartages,
+                     const std::vector<bool>& AStylesDate, bool ADate1904) {
+    try {
+        bool existe = false;
+        TkFluxXml flux(SourceMembreZip(*AClasseur.Archive, AMembre, existe));
+        if (!existe || flux.Suivant() != TkFluxXml::jDebut) return;
+        std::vector<bool> cachees;
+        QHash<int, int> fusionsParLigne;
+        int ligneCourante = 0, colonneCourante = 0;
+        for (TkFluxXml::TkJeton j = flux.Suivant(); j != TkFluxXml::jFinDuDocument; j = flux.Suivant()) {
+            if (j != TkFluxXml::jDebut) continue;
+            const int profondeur = flux.Profondeur();
+            const std::string_view nom = flux.Nom();
+            if (profondeur == 2) {
+                if (nom != "cols" && nom != "sheetData" && nom != "mergeCells") flux.Sauter();
+            } else if (profondeur == 3 && nom == "col") {
+                // Columns already hidden are not walked again: a flood of col elements stays cheap.
+                const std::string_view cache = flux.Attribut("hidden");
+                if (cache == "1" || QString::fromLatin1(cache.data(), qsizetype(cache.size())).compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) {
+                    if (cachees.empty()) cachees.assign(kColonnesMax + 1, false);
+                    const int min = std::max(0, EntierXml(flux.Attribut("min")));
+                    const int max = std::max(0, EntierXml(flux.Attribut("max")));
+                    const int fin = std::min({max, min + 200, kColonnesMax});
+                    for (int c = std::max(min, 1); c <= fin; ++c)
+                        if (!cachees[size_t(c)]) {
+                            cachees[size_t(c)] = true;
+                            AFeuille.CacherColonne(c);
+                        }
+                }
+                flux.Sauter();
+            } else if (profondeur == 3 && nom == "row") {
+                const std::string_view r = flux.Attribut("r");
+                // A row without its number follows the previous one.
+                if (r.empty()) ++ligneCourante;
+                else ligneCourante = std::max(0, EntierXml(r));
+                const std::string_view cache = flux.Attribut("hidden");
+                if (ligneCourante > 0 && (cache == "1" || cache == "true" || cache == "True" || cache == "TRUE"))
+                    AFeuille.CacherLigne(ligneCourante);
+                colonneCourante = 0;
+            } else if (profondeur == 4 && nom == "c") {
+                LireCelluleEnFlux(flux, AClasseur, AFeuille, ligneCourante, colonneCourante, APartages, AStylesDate, ADate1904);
+            } else if (profondeur == 3 && nom == "mergeCell") {
+                const QStringList bornes = EnQString(flux.Attribut("ref")).split(u':');
+                TkPlage p;
+                if (bornes.size() == 2 && LireRefA1(bornes[0], p.Haut, p.Gauche) && LireRefA1(bornes[1], p.Bas, p.Droite) &&
+                    ++fusionsParLigne[p.Haut] <= kFusionsParLigneMax)
+                    AFeuille.Fusions.append(p);
+                flux.Sauter();
+            } else {
+                flux.Sauter();
+            }
         }
+    } catch (const EZip& e) {
+        ClasseurAbime(AMembre, e);
+    } catch (const EXmlFlux& e) {
+        ClasseurAbime(AMembre, e);
+    }
+}
+
+// The shared strings read as a flow, one text per "si".
+QStringList LirePartages(TkArchiveZip& AArchive) {
+    const QString nom = QStringLiteral("xl/sharedStrings.xml");
+    QStringList partages;
+    try {
+        bool existe = false;
+        TkFluxXml flux(SourceMembreZip(AArchive, nom, existe));
+        if (!existe || flux.Suivant() != TkFluxXml::jDebut) return partages;
+        for (TkFluxXml::TkJeton j = flux.Suivant(); j != TkFluxXml::jFinDuDocument; j = flux.Suivant()) {
+            if (j != TkFluxXml::jDebut) continue;
+            if (flux.Profondeur() == 2 && flux.Nom() == "si") partages.append(TexteRicheEnFlux(flux));
+            else flux.Sauter();
+        }
+    } catch (const EZip& e) {
+        ClasseurAbime(nom, e);
+    } catch (const EXmlFlux& e) {
+        ClasseurAbime(nom, e);
+    }
+    return partages;
 }
 }  // namespace
 
@@ -286,9 +393,7 @@ std::unique_ptr<TkDocumentLu> LireXlsx(const QString& AFichier) {
             relations.insert(r->Attribut(QStringLiteral("Id")), cible);
         }
 
-    QStringList partages;
-    if (const auto sst = LireXmlDuClasseur(*archive, QStringLiteral("xl/sharedStrings.xml")))
-        for (const TkNoeudXml* si : sst->EnfantsNommes(QStringLiteral("si"))) partages.append(TexteRiche(*si));
+    const QStringList partages = LirePartages(*archive);
 
     const std::vector<bool> stylesDate = LireStylesDate(*archive);
 

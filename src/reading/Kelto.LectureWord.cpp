@@ -7,12 +7,12 @@
 #include "Hote.Conversion.h"
 #include "Hote.Zip.h"
 #include "Kelto.Documents.h"
-#include "Orv.FE.LectureXml.h"
+#include "Kelto.FluxXml.h"
 #include "Orv.Langue.h"
 
 namespace {
 using TkLignes = QList<QStringList>;
-using TkZones = std::vector<const TkNoeudXml*>;
+using TkZones = std::vector<const TkElementXml*>;
 
 const QString& NomFeuille() {
     static const QString s = QStringLiteral("Document");
@@ -20,16 +20,16 @@ const QString& NomFeuille() {
 }
 
 // Elements of the main WordprocessingML namespace, by local name.
-bool EstElementWord(const TkNoeudXml& AN, QStringView ANom) {
+bool EstElementWord(const TkElementXml& AN, QStringView ANom) {
     return AN.Nom() == ANom && AN.EspaceNoms().endsWith(QStringLiteral("/wordprocessingml/2006/main"));
 }
 
-bool EstUnDe(const TkNoeudXml& AN, std::initializer_list<QStringView> ANoms) {
+bool EstUnDe(const TkElementXml& AN, std::initializer_list<QStringView> ANoms) {
     return std::find(ANoms.begin(), ANoms.end(), QStringView(AN.Nom())) != ANoms.end();
 }
 
 // An on/off property: absent is off, present without a value is on.
-bool ProprieteActive(const TkNoeudXml* AN) {
+bool ProprieteActive(const TkElementXml* AN) {
     if (!AN) return false;
     const QString valeur = AN->Attribut(QStringLiteral("val"));
     if (valeur.isEmpty()) return true;
@@ -38,15 +38,15 @@ bool ProprieteActive(const TkNoeudXml* AN) {
 }
 
 // The first child "Choice" of an AlternateContent, or else its first "Fallback".
-const TkNoeudXml* BrancheRetenue(const TkNoeudXml& AN) {
-    if (const TkNoeudXml* choix = AN.Enfant(QStringLiteral("Choice"))) return choix;
+const TkElementXml* BrancheRetenue(const TkElementXml& AN) {
+    if (const TkElementXml* choix = AN.Enfant(QStringLiteral("Choice"))) return choix;
     return AN.Enfant(QStringLiteral("Fallback"));
 }
 
 // The integer of the attribute "val" of the child AEnfant, or ADefaut.
-int EntierVal(const TkNoeudXml* AParent, const QString& AEnfant, int ADefaut) {
+int EntierVal(const TkElementXml* AParent, const QString& AEnfant, int ADefaut) {
     if (!AParent) return ADefaut;
-    const TkNoeudXml* n = AParent->Enfant(AEnfant);
+    const TkElementXml* n = AParent->Enfant(AEnfant);
     if (!n) return ADefaut;
     bool ok = false;
     const int v = n->Attribut(QStringLiteral("val")).trimmed().toInt(&ok);
@@ -71,20 +71,20 @@ struct TkParcours {
 };
 
 // Text boxes inside a drawing, depth first; a text box is not searched further.
-void ChercherZonesTexte(const TkNoeudXml& AN, TkZones& AZones) {
-    for (const TkNoeudXml* enfant : AN.Enfants()) {
+void ChercherZonesTexte(const TkElementXml& AN, TkZones& AZones) {
+    for (const TkElementXml* enfant : AN.Enfants()) {
         if (enfant->Nom() == QStringLiteral("txbxContent")) AZones.push_back(enfant);
         else ChercherZonesTexte(*enfant, AZones);
     }
 }
 
-void ParcourirParagraphe(const TkNoeudXml& AN, TkParcours& AP) {
-    for (const TkNoeudXml* enfant : AN.Enfants()) {
-        const TkNoeudXml& e = *enfant;
+void ParcourirParagraphe(const TkElementXml& AN, TkParcours& AP) {
+    for (const TkElementXml* enfant : AN.Enfants()) {
+        const TkElementXml& e = *enfant;
         if (EstUnDe(e, {u"pPr", u"sdtPr", u"del", u"moveFrom", u"delText", u"instrText", u"footnoteReference", u"endnoteReference"}))
             continue;
         if (EstElementWord(e, u"r")) {
-            const QList<const TkNoeudXml*> proprietes = e.EnfantsNommes(QStringLiteral("rPr"));
+            const QList<const TkElementXml*> proprietes = e.EnfantsNommes(QStringLiteral("rPr"));
             if (!proprietes.isEmpty() && ProprieteActive(proprietes.last()->Enfant(QStringLiteral("vanish")))) continue;
             ParcourirParagraphe(e, AP);
         } else if (EstElementWord(e, u"t")) {
@@ -99,7 +99,7 @@ void ParcourirParagraphe(const TkNoeudXml& AN, TkParcours& AP) {
         } else if (EstUnDe(e, {u"drawing", u"pict", u"object"})) {
             ChercherZonesTexte(e, *AP.Zones);
         } else if (e.Nom() == QStringLiteral("AlternateContent")) {
-            if (const TkNoeudXml* branche = BrancheRetenue(e)) ParcourirParagraphe(*branche, AP);
+            if (const TkElementXml* branche = BrancheRetenue(e)) ParcourirParagraphe(*branche, AP);
         } else {
             ParcourirParagraphe(e, AP);
         }
@@ -107,7 +107,7 @@ void ParcourirParagraphe(const TkNoeudXml& AN, TkParcours& AP) {
 }
 
 // The lines of a paragraph, each a list of pieces split at tabs; at least one line.
-TkLignes LignesDuParagraphe(const TkNoeudXml& AN, TkZones& AZonesTexte) {
+TkLignes LignesDuParagraphe(const TkElementXml& AN, TkZones& AZonesTexte) {
     TkParcours p;
     p.Zones = &AZonesTexte;
     ParcourirParagraphe(AN, p);
@@ -122,11 +122,11 @@ void AjouterTexte(QString& AResultat, const QString& ATexte) {
     AResultat += texte;
 }
 
-QString TexteDeCellule(const TkNoeudXml& AN);
+QString TexteDeCellule(const TkElementXml& AN);
 
-void RecueillirTexte(const TkNoeudXml& AN, QString& AResultat) {
-    for (const TkNoeudXml* enfant : AN.Enfants()) {
-        const TkNoeudXml& e = *enfant;
+void RecueillirTexte(const TkElementXml& AN, QString& AResultat) {
+    for (const TkElementXml* enfant : AN.Enfants()) {
+        const TkElementXml& e = *enfant;
         if (EstElementWord(e, u"p")) {
             TkZones zones;
             for (const QStringList& ligne : LignesDuParagraphe(e, zones)) {
@@ -135,12 +135,12 @@ void RecueillirTexte(const TkNoeudXml& AN, QString& AResultat) {
                     if (const QString t = Rogner(piece); !t.isEmpty()) pieces.append(t);
                 AjouterTexte(AResultat, pieces.join(u' '));
             }
-            for (const TkNoeudXml* zone : zones) RecueillirTexte(*zone, AResultat);
+            for (const TkElementXml* zone : zones) RecueillirTexte(*zone, AResultat);
         } else if (EstElementWord(e, u"tbl")) {
-            for (const TkNoeudXml* rangee : e.Enfants()) {
+            for (const TkElementXml* rangee : e.Enfants()) {
                 if (!EstElementWord(*rangee, u"tr")) continue;
                 QStringList textes;
-                for (const TkNoeudXml* cellule : rangee->Enfants())
+                for (const TkElementXml* cellule : rangee->Enfants())
                     if (EstElementWord(*cellule, u"tc")) textes.append(TexteDeCellule(*cellule).replace(u'\n', u' '));
                 AjouterTexte(AResultat, textes.join(u' '));
             }
@@ -151,42 +151,80 @@ void RecueillirTexte(const TkNoeudXml& AN, QString& AResultat) {
 }
 
 // The paragraphs and nested rows of a cell, one per line.
-QString TexteDeCellule(const TkNoeudXml& AN) {
+QString TexteDeCellule(const TkElementXml& AN) {
     QString resultat;
     RecueillirTexte(AN, resultat);
     return resultat;
 }
 
 // W elements AElement among the children of AN, looking through content controls and custom XML.
-void Recueillir(const TkNoeudXml& AN, QStringView AElement, QList<const TkNoeudXml*>& AListe) {
-    for (const TkNoeudXml* enfant : AN.Enfants()) {
+void Recueillir(const TkElementXml& AN, QStringView AElement, QList<const TkElementXml*>& AListe) {
+    for (const TkElementXml* enfant : AN.Enfants()) {
         if (EstElementWord(*enfant, AElement)) AListe.append(enfant);
         else if (EstUnDe(*enfant, {u"sdt", u"sdtContent", u"customXml"})) Recueillir(*enfant, AElement, AListe);
     }
 }
 
-void RangeesDuTableau(const TkNoeudXml& AN, QList<const TkNoeudXml*>& ARangees) { Recueillir(AN, u"tr", ARangees); }
-void CellulesDeLaRangee(const TkNoeudXml& AN, QList<const TkNoeudXml*>& ACellules) { Recueillir(AN, u"tc", ACellules); }
+void RangeesDuTableau(const TkElementXml& AN, QList<const TkElementXml*>& ARangees) { Recueillir(AN, u"tr", ARangees); }
+void CellulesDeLaRangee(const TkElementXml& AN, QList<const TkElementXml*>& ACellules) { Recueillir(AN, u"tc", ACellules); }
 
 QString NomDuFichier(const QString& AFichier) { return QFileInfo(AFichier).fileName(); }
 
-// A part of the package parsed, or nullptr when the package has none.
-std::unique_ptr<TkNoeudXml> LirePartie(TkArchiveZip& AZip, const QString& ANom) {
-    QByteArray octets;
+// Elements no walker reads, passed over while a block is read: properties of
+// paragraphs, runs and tables other than those the walker looks at, revisions
+// and field codes, bookmarks and the shapes around a text box.
+bool Ignore(const TkFluxXml& AFlux) {
+    static const std::string_view ignores[] = {
+        "pPr",        "sdtPr",      "del",        "moveFrom",     "delText",  "instrText", "footnoteReference", "endnoteReference",
+        "proofErr",   "bookmarkStart", "bookmarkEnd", "lastRenderedPageBreak", "rFonts", "sz", "szCs", "b", "bCs", "i", "iCs",
+        "color",      "lang",       "noProof",    "tblPr",        "tblGrid",  "tcW",       "tcBorders",         "shd",
+        "spacing",    "jc",         "ind",        "rStyle",       "pStyle",   "kern",      "highlight",         "u",
+        "sectPr",     "docPr",      "extent",     "effectExtent", "simplePos", "positionH", "positionV",        "spPr",
+        "bodyPr",     "style",      "cNvGraphicFramePr", "cNvPr", "cNvSpPr", "blipFill", "nvPicPr", "tcMar", "vAlign", "noWrap"};
+    return std::find(std::begin(ignores), std::end(ignores), AFlux.Nom()) != std::end(ignores);
+}
+
+// Merged areas kept per row.
+constexpr int kFusionsParLigneMax = 256;
+
+// The only attributes the walker reads.
+constexpr std::string_view kAttributsLus[] = {"val", "type", "id", "Id", "Target", "Type"};
+
+// Elements one block (a paragraph, a table row, a header part) may hold at most.
+constexpr qint64 kNoeudsParBloc = 500000;
+
+[[noreturn]] void PartieAbimee(const QString& ANom, const Exception& AErreur) {
+    throw EkLecture(FormatTraduit(QStringLiteral("Le document Word est abîmé (%s) : %s"), {ANom, AErreur.Message()}));
+}
+
+// A small part of the package (relations, header, footer) as a tree, or nullptr when the package has none.
+std::unique_ptr<TkElementXml> LirePartie(TkArchiveZip& AZip, const QString& ANom) {
     try {
-        if (!AZip.Lire(ANom, octets)) return nullptr;
-        return LireXml(octets);
-    } catch (const Exception& e) {
-        throw EkLecture(FormatTraduit(QStringLiteral("Le document Word est abîmé (%s) : %s"), {ANom, e.Message()}));
+        bool existe = false;
+        TkFluxXml flux(SourceMembreZip(AZip, ANom, existe));
+        if (!existe) return nullptr;
+        if (flux.Suivant() != TkFluxXml::jDebut) return nullptr;
+        return TkElementXml::Lire(flux, Ignore, kNoeudsParBloc, kAttributsLus);
+    } catch (const EZip& e) {
+        PartieAbimee(ANom, e);
+    } catch (const EXmlFlux& e) {
+        PartieAbimee(ANom, e);
     }
 }
 
+bool EstConteneur(const TkFluxXml& AFlux) {
+    return AFlux.Nom() == "sdt" || AFlux.Nom() == "sdtContent" || AFlux.Nom() == "customXml";
+}
+bool EstWord(const TkFluxXml& AFlux, std::string_view ANom) {
+    return AFlux.Nom() == ANom && AFlux.EspaceNoms().ends_with("/wordprocessingml/2006/main");
+}
+
 // The package name of the header or footer the last section shows, or empty.
-QString PartieEnTeteOuPied(const TkNoeudXml* ASectPr, const TkNoeudXml* ARels, const QString& AReference) {
+QString PartieEnTeteOuPied(const TkElementXml* ASectPr, const TkElementXml* ARels, const QString& AReference) {
     if (!ASectPr || !ARels) return QString();
     const bool premierePage = ProprieteActive(ASectPr->Enfant(QStringLiteral("titlePg")));
     QString premier, defaut;
-    for (const TkNoeudXml* r : ASectPr->Enfants()) {
+    for (const TkElementXml* r : ASectPr->Enfants()) {
         if (r->Nom() != AReference) continue;
         const QString genre = r->Attribut(QStringLiteral("type"));
         if (genre == QStringLiteral("first")) premier = r->Attribut(QStringLiteral("id"));
@@ -194,7 +232,7 @@ QString PartieEnTeteOuPied(const TkNoeudXml* ASectPr, const TkNoeudXml* ARels, c
     }
     const QString choisi = premierePage && !premier.isEmpty() ? premier : defaut;
     if (choisi.isEmpty()) return QString();
-    for (const TkNoeudXml* relation : ARels->Enfants()) {
+    for (const TkElementXml* relation : ARels->Enfants()) {
         if (relation->Attribut(QStringLiteral("Id")) != choisi) continue;
         QString cible = relation->Attribut(QStringLiteral("Target"));
         cible.replace(u'\\', u'/');
@@ -232,6 +270,7 @@ void TkLecteurWord::PoserCellule(int ALigne, int AColonne, const QString& ATexte
         }
     }
     FFeuille.Poser(cellule);
+    if (!FFichier.isEmpty()) VerifierCellulesDocument(FFichier, FFeuille.NbCellules());
 }
 
 void TkLecteurWord::Separer() {
@@ -252,7 +291,7 @@ void TkLecteurWord::PoserLigne(const QStringList& APieces) {
     if (colonne > 0) FDerniereVide = false;
 }
 
-void TkLecteurWord::Paragraphe(const TkNoeudXml& AN) {
+void TkLecteurWord::Paragraphe(const TkElementXml& AN) {
     TkZones zones;
     const TkLignes lignes = LignesDuParagraphe(AN, zones);
     const bool vide = std::all_of(lignes.begin(), lignes.end(), [](const QStringList& l) {
@@ -261,55 +300,115 @@ void TkLecteurWord::Paragraphe(const TkNoeudXml& AN) {
     if (vide) Separer();
     else
         for (const QStringList& ligne : lignes) PoserLigne(ligne);
-    for (const TkNoeudXml* zone : zones) Bloc(zone);
+    for (const TkElementXml* zone : zones) Bloc(zone);
 }
 
-void TkLecteurWord::Tableau(const TkNoeudXml& AN) {
-    QList<const TkNoeudXml*> rangees;
+void TkLecteurWord::Tableau(const TkElementXml& AN) {
+    QList<const TkElementXml*> rangees;
     RangeesDuTableau(AN, rangees);
-    for (const TkNoeudXml* rangee : rangees) {
-        ++FLigne;
-        bool ecrit = false;
-        const qsizetype fusionsAvant = FFeuille.Fusions.size();
-        // 64-bit column arithmetic: spans are cut at the last column of a sheet.
-        qint64 colonne = qint64(std::max(0, EntierVal(rangee->Enfant(QStringLiteral("trPr")), QStringLiteral("gridBefore"), 0))) + 1;
-        QList<const TkNoeudXml*> cellules;
-        CellulesDeLaRangee(*rangee, cellules);
-        for (const TkNoeudXml* cellule : cellules) {
-            if (colonne > kColonnesMax) break;
-            qint64 etendue = 1;
-            const TkNoeudXml* proprietes = cellule->Enfant(QStringLiteral("tcPr"));
-            if (proprietes) {
-                etendue = std::max(1, EntierVal(proprietes, QStringLiteral("gridSpan"), 1));
-                etendue = std::min<qint64>(etendue, kColonnesMax - colonne + 1);
-                if (const TkNoeudXml* fusion = proprietes->Enfant(QStringLiteral("vMerge"));
-                    fusion && fusion->Attribut(QStringLiteral("val")).compare(QStringLiteral("restart"), Qt::CaseInsensitive) != 0) {
-                    colonne += etendue;
-                    continue;
-                }
+    for (const TkElementXml* rangee : rangees) Rangee(*rangee);
+}
+
+void TkLecteurWord::Rangee(const TkElementXml& ARangee) {
+    struct TkCase {
+        int Colonne;
+        int Etendue;
+        QStringList Lignes;
+    };
+    std::vector<TkCase> cases;
+    // 64-bit column arithmetic: spans are cut at the last column of a sheet.
+    qint64 colonne = qint64(std::max(0, EntierVal(ARangee.Enfant(QStringLiteral("trPr")), QStringLiteral("gridBefore"), 0))) + 1;
+    QList<const TkElementXml*> cellules;
+    CellulesDeLaRangee(ARangee, cellules);
+    for (const TkElementXml* cellule : cellules) {
+        if (colonne > kColonnesMax) break;
+        qint64 etendue = 1;
+        const TkElementXml* proprietes = cellule->Enfant(QStringLiteral("tcPr"));
+        if (proprietes) {
+            etendue = std::max(1, EntierVal(proprietes, QStringLiteral("gridSpan"), 1));
+            etendue = std::min<qint64>(etendue, kColonnesMax - colonne + 1);
+            if (const TkElementXml* fusion = proprietes->Enfant(QStringLiteral("vMerge"));
+                fusion && fusion->Attribut(QStringLiteral("val")).compare(QStringLiteral("restart"), Qt::CaseInsensitive) != 0) {
+                colonne += etendue;
+                continue;
             }
-            const QString texte = TexteDeCellule(*cellule);
-            if (!texte.isEmpty()) {
-                PoserCellule(FLigne, int(colonne), texte);
+        }
+        const QString texte = TexteDeCellule(*cellule);
+        cases.push_back({int(colonne), int(etendue), texte.isEmpty() ? QStringList() : texte.split(u'\n')});
+        colonne += etendue;
+    }
+    // A row of cells of several paragraphs and no amount is a block of header
+    // fields laid out in a table: each paragraph is a line of its own, as it
+    // reads. A row holding a number keeps each cell whole (a line of the invoice).
+    qsizetype hauteur = 1;
+    bool nombre = false;
+    for (const TkCase& c : cases) {
+        hauteur = std::max(hauteur, c.Lignes.size());
+        double n = 0;
+        if (c.Lignes.size() == 1 && ReconnaitreNombre(c.Lignes[0], n) && NormaliserPourComparer(c.Lignes[0]).size() <= 20) nombre = true;
+    }
+    if (nombre) hauteur = 1;
+    const int haut = FLigne + 1;
+    bool ecrit = false;
+    for (const TkCase& c : cases) {
+        if (hauteur == 1) {
+            if (!c.Lignes.isEmpty()) {
+                PoserCellule(haut, c.Colonne, c.Lignes.join(u'\n'));
                 ecrit = true;
             }
-            if (etendue > 1) FFeuille.Fusions.append(TkPlage{int(colonne), FLigne, int(colonne + etendue - 1), FLigne});
-            colonne += etendue;
-        }
-        if (ecrit) {
-            FDerniereVide = false;
         } else {
-            // The row is given back with its merges, which must not reach the row that reuses its number.
-            FFeuille.Fusions.resize(fusionsAvant);
-            --FLigne;
+            for (qsizetype k = 0; k < c.Lignes.size(); ++k) PoserCellule(haut + int(k), c.Colonne, c.Lignes[k]);
+            ecrit = ecrit || !c.Lignes.isEmpty();
+        }
+    }
+    // A row without text is given back with its merges, which must not reach the row that reuses its number.
+    if (!ecrit) return;
+    // A row keeps at most kFusionsParLigneMax merged areas: every guess walks a row's merges.
+    int fusions = 0;
+    for (const TkCase& c : cases)
+        if (c.Etendue > 1 && ++fusions <= kFusionsParLigneMax)
+            for (int k = 0; k < int(hauteur); ++k) FFeuille.Fusions.append(TkPlage{c.Colonne, haut + k, c.Colonne + c.Etendue - 1, haut + k});
+    FLigne = haut + int(hauteur) - 1;
+    FDerniereVide = false;
+}
+
+void TkLecteurWord::BlocEnFlux(TkFluxXml& AFlux) {
+    const int profondeur = AFlux.Profondeur();
+    for (;;) {
+        const TkFluxXml::TkJeton j = AFlux.Suivant();
+        if (j == TkFluxXml::jFinDuDocument || (j == TkFluxXml::jFin && AFlux.Profondeur() == profondeur)) return;
+        if (j != TkFluxXml::jDebut) continue;
+        if (EstWord(AFlux, "p")) {
+            Paragraphe(*TkElementXml::Lire(AFlux, Ignore, kNoeudsParBloc, kAttributsLus));
+        } else if (EstWord(AFlux, "tbl")) {
+            TableauEnFlux(AFlux);
+        } else if (EstConteneur(AFlux) || AFlux.Nom() == "txbxContent") {
+            BlocEnFlux(AFlux);
+        } else if (AFlux.Nom() == "AlternateContent") {
+            const auto alternative = TkElementXml::Lire(AFlux, Ignore, kNoeudsParBloc, kAttributsLus);
+            Bloc(BrancheRetenue(*alternative));
+        } else {
+            AFlux.Sauter();
         }
     }
 }
 
-void TkLecteurWord::Bloc(const TkNoeudXml* AN) {
+void TkLecteurWord::TableauEnFlux(TkFluxXml& AFlux) {
+    const int profondeur = AFlux.Profondeur();
+    for (;;) {
+        const TkFluxXml::TkJeton j = AFlux.Suivant();
+        if (j == TkFluxXml::jFinDuDocument || (j == TkFluxXml::jFin && AFlux.Profondeur() == profondeur)) return;
+        if (j != TkFluxXml::jDebut) continue;
+        if (EstWord(AFlux, "tr")) Rangee(*TkElementXml::Lire(AFlux, Ignore, kNoeudsParBloc, kAttributsLus));
+        else if (EstConteneur(AFlux)) TableauEnFlux(AFlux);
+        else AFlux.Sauter();
+    }
+}
+
+void TkLecteurWord::Bloc(const TkElementXml* AN) {
     if (!AN) return;
-    for (const TkNoeudXml* enfant : AN->Enfants()) {
-        const TkNoeudXml& e = *enfant;
+    for (const TkElementXml* enfant : AN->Enfants()) {
+        const TkElementXml& e = *enfant;
         if (EstElementWord(e, u"p")) Paragraphe(e);
         else if (EstElementWord(e, u"tbl")) Tableau(e);
         else if (EstUnDe(e, {u"sdt", u"sdtContent", u"customXml", u"txbxContent"})) Bloc(&e);
@@ -330,30 +429,66 @@ std::unique_ptr<TkDocumentLu> LireDocx(const QString& AFichier) {
                                                      "sans mot de passe."),
                                       {info.fileName()}));
     }
-    const auto principal = LirePartie(*zip, QStringLiteral("word/document.xml"));
-    if (!principal)
+    const QString nomPrincipal = QStringLiteral("word/document.xml");
+    if (!zip->Contient(nomPrincipal))
         throw EkLecture(FormatTraduit(QStringLiteral("%s n'est pas un document Word : il n'a pas de corps (word/document.xml)."), {info.fileName()}));
 
     auto document = std::make_unique<TkDocumentLu>();
     document->Fichier = AFichier;
     document->Format = QStringLiteral("DOCX");
     TkFeuille& feuille = document->AjouterFeuille(NomFeuille());
-    TkLecteurWord lecteur(feuille);
+    TkLecteurWord lecteur(feuille, AFichier);
 
     const auto relations = LirePartie(*zip, QStringLiteral("word/_rels/document.xml.rels"));
-    const TkNoeudXml* corps = principal->Enfant(QStringLiteral("body"));
-    const TkNoeudXml* section = corps ? corps->Enfant(QStringLiteral("sectPr")) : nullptr;
-
-    if (const QString nom = PartieEnTeteOuPied(section, relations.get(), QStringLiteral("headerReference")); !nom.isEmpty()) {
-        const auto entete = LirePartie(*zip, nom);
-        lecteur.Bloc(entete.get());
-        lecteur.Separer();
-    }
-    lecteur.Bloc(corps);
-    if (const QString nom = PartieEnTeteOuPied(section, relations.get(), QStringLiteral("footerReference")); !nom.isEmpty()) {
-        lecteur.Separer();
-        const auto pied = LirePartie(*zip, nom);
-        lecteur.Bloc(pied.get());
+    try {
+        // The body is read twice as a flow when the package may have a header
+        // or a footer: first for its section, which names the header written
+        // before it. Parts of the usual kinds that are neither spare that pass.
+        static const QStringList autres = {
+            QStringLiteral("/styles"),    QStringLiteral("/settings"),  QStringLiteral("/webSettings"), QStringLiteral("/fontTable"),
+            QStringLiteral("/theme"),     QStringLiteral("/numbering"), QStringLiteral("/footnotes"),   QStringLiteral("/endnotes"),
+            QStringLiteral("/comments"),  QStringLiteral("/image"),     QStringLiteral("/hyperlink"),   QStringLiteral("/customXml"),
+            QStringLiteral("/stylesWithEffects"), QStringLiteral("/glossaryDocument")};
+        std::unique_ptr<TkElementXml> section;
+        const bool entetesOuPieds = relations && std::any_of(relations->Enfants().cbegin(), relations->Enfants().cend(), [](const TkElementXml* r) {
+            const QString genre = r->Attribut(QStringLiteral("Type"));
+            return std::none_of(autres.cbegin(), autres.cend(), [&](const QString& AFin) { return genre.endsWith(AFin); });
+        });
+        if (entetesOuPieds) {
+            bool existe = false;
+            TkFluxXml flux(SourceMembreZip(*zip, nomPrincipal, existe));
+            if (flux.Suivant() == TkFluxXml::jDebut)
+                for (TkFluxXml::TkJeton j = flux.Suivant(); j != TkFluxXml::jFinDuDocument; j = flux.Suivant()) {
+                    if (j != TkFluxXml::jDebut) continue;
+                    if (flux.Profondeur() == 2 && flux.Nom() == "body") continue;
+                    if (flux.Profondeur() == 3 && flux.Nom() == "sectPr") section = TkElementXml::Lire(flux, nullptr, kNoeudsParBloc);
+                    else flux.Sauter();
+                }
+        }
+        if (const QString nom = PartieEnTeteOuPied(section.get(), relations.get(), QStringLiteral("headerReference")); !nom.isEmpty()) {
+            const auto entete = LirePartie(*zip, nom);
+            lecteur.Bloc(entete.get());
+            lecteur.Separer();
+        }
+        {
+            bool existe = false;
+            TkFluxXml flux(SourceMembreZip(*zip, nomPrincipal, existe));
+            if (flux.Suivant() == TkFluxXml::jDebut)
+                for (TkFluxXml::TkJeton j = flux.Suivant(); j != TkFluxXml::jFinDuDocument; j = flux.Suivant()) {
+                    if (j != TkFluxXml::jDebut) continue;
+                    if (flux.Nom() == "body") lecteur.BlocEnFlux(flux);
+                    else flux.Sauter();
+                }
+        }
+        if (const QString nom = PartieEnTeteOuPied(section.get(), relations.get(), QStringLiteral("footerReference")); !nom.isEmpty()) {
+            lecteur.Separer();
+            const auto pied = LirePartie(*zip, nom);
+            lecteur.Bloc(pied.get());
+        }
+    } catch (const EZip& e) {
+        PartieAbimee(nomPrincipal, e);
+    } catch (const EXmlFlux& e) {
+        PartieAbimee(nomPrincipal, e);
     }
     feuille.NbLignes = std::max(feuille.NbLignes, lecteur.Ligne());
     if (feuille.NbCellules() == 0)

@@ -56,6 +56,42 @@ TEST(Feuille, VideEtRemplacement) {
     EXPECT_TRUE(f.Texte(1, kColonnesMax + 1).isEmpty());
 }
 
+// A placed cell comes back as it was placed, whatever the texts around it share
+// and however long its text (cells are kept compact, texts in one pool per sheet).
+TEST(Feuille, CelluleRendueTelleQuellePosee) {
+    TkFeuille f;
+    TkCellule complete;
+    complete.Ligne = 3;
+    complete.Colonne = 2;
+    complete.Texte = QStringLiteral("12/03/2025");
+    complete.EstNombre = true;
+    complete.Nombre = -0.5;
+    complete.EstDate = true;
+    complete.Date = TkDate::Encoder(2025, 3, 12);
+    complete.Formule = true;
+    complete.Page = 4;
+    complete.Zone = TkZone{1.5f, 2, 30, 12.25f};
+    const QString long_(100000, u'é');
+    f.Poser(Texte(1, 1, QStringLiteral("Désignation")));
+    f.Poser(Texte(2, 1, long_));
+    f.Poser(complete);
+    f.Poser(Texte(4, 1, QStringLiteral("Désignation")));
+    f.Poser(Texte(1, 5, QString()));
+    const TkCellule lue = f.Cellule(3, 2);
+    EXPECT_EQ(lue.Texte, complete.Texte);
+    EXPECT_TRUE(lue.EstNombre && lue.EstDate && lue.Formule);
+    EXPECT_EQ(lue.Nombre, -0.5);
+    EXPECT_EQ(lue.Date, complete.Date);
+    EXPECT_EQ(lue.Page, 4);
+    EXPECT_EQ(lue.Zone, complete.Zone);
+    EXPECT_EQ(f.Texte(2, 1), long_);
+    EXPECT_EQ(f.Texte(4, 1), QStringLiteral("Désignation"));
+    EXPECT_EQ(f.Cellule(1, 1).Page, 0);
+    EXPECT_TRUE(f.Cellule(1, 1).Zone.Vide());
+    EXPECT_TRUE(f.Texte(1, 5).isEmpty());
+    EXPECT_EQ(f.NbCellules(), 5);
+}
+
 TEST(Feuille, CelluleVide) {
     struct Cas {
         QString Texte;

@@ -270,6 +270,21 @@ TEST(LectureXlsx, FeuillesCacheesZonesTitresFusionsEtColonnesCachees) {
     EXPECT_EQ(document->Feuilles[3]->NbCellules(), 0);
 }
 
+// A hostile header row of a thousand merged areas keeps only its first ones; the other rows keep theirs.
+TEST(LectureXlsx, FusionsBorneesParLigne) {
+    QByteArray fusions;
+    for (int c = 1; c <= 2000; c += 2)
+        fusions += "<mergeCell ref=\"" + RefA1(1, c).toLatin1() + ':' + RefA1(1, c + 1).toLatin1() + "\"/>";
+    fusions += "<mergeCell ref=\"A2:C2\"/>";
+    const QString fichier = Classeur(QStringLiteral("fusions.xlsx"), {"<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Titre</t></is></c>"
+                                                                      "</row></sheetData><mergeCells>" + fusions + "</mergeCells>"});
+    const auto document = LireTableur(fichier);
+    const QList<TkPlage>& f = document->Feuilles[0]->Fusions;
+    ASSERT_EQ(f.size(), 257);
+    EXPECT_EQ(f[255], (TkPlage{511, 1, 512, 1}));
+    EXPECT_EQ(f.last(), (TkPlage{1, 2, 3, 2}));
+}
+
 TEST(LectureXlsx, FeuilleSansReferences) {
     const QString fichier = Classeur(QStringLiteral("r.xlsx"), {
         "<sheetData><row><c><v>1</v></c><c><v>2</v></c></row>"

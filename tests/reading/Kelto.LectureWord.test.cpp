@@ -95,10 +95,13 @@ TEST(LectureWord, RangeesDuCorps) {
         {"rangée vide rendue avec ses fusions",
          P("Titre") + "<w:tbl><w:tr>" + Tc("<w:gridSpan w:val=\"2\"/>", "") + Tc("", "") + "</w:tr><w:tr>" + Tc("", "Après") + "</w:tr></w:tbl>",
          "A1=Titre | A2=Après", ""},
-        {"cellule de deux paragraphes et tableau imbriqué",
-         "<w:tbl><w:tr><w:tc>" + P("12") + P("2025") + "</w:tc><w:tc>" + P("Lot") + "<w:tbl><w:tr>" + Tc("", "a") + Tc("", "b") +
-             "</w:tr><w:tr>" + Tc("", "c") + "</w:tr></w:tbl></w:tc></w:tr></w:tbl>",
-         "A1=12\n2025 | B1=Lot\na b\nc", ""},
+        {"cellules de plusieurs paragraphes et tableau imbriqué, une rangée par paragraphe",
+         "<w:tbl><w:tr><w:tc>" + P("Réf.") + P("Client") + "</w:tc><w:tc>" + P("Lot") + "<w:tbl><w:tr>" + Tc("", "a") + Tc("", "b") +
+             "</w:tr><w:tr>" + Tc("", "c") + "</w:tr></w:tbl></w:tc>" + Tc("<w:gridSpan w:val=\"2\"/>", "Large") + "</w:tr></w:tbl>" + P("Après"),
+         "A1=Réf. | B1=Lot | C1=Large | A2=Client | B2=a b | B3=c | A4=Après", "C1:D1 C2:D2 C3:D3"},
+        {"rangée d'un montant gardée entière",
+         "<w:tbl><w:tr><w:tc>" + P("Conseil") + P("Détail") + "</w:tc>" + Tc("", "120,00") + "</w:tr></w:tbl>",
+         "A1=Conseil\nDétail | B1=120,00#120", ""},
         {"zone de texte lue une fois après son paragraphe", boiteTexte, "A1=Avant suite | A2=Client SARL | A3=Après", ""},
         {"colonnes bornées",
          "<w:tbl><w:tr><w:trPr><w:gridBefore w:val=\"-5\"/></w:trPr>" + Tc("<w:gridSpan w:val=\"2147483647\"/>", "Premier") +
@@ -261,6 +264,21 @@ TEST(LectureWord, ProgrammeDInspection) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
                     .startsWith(QStringLiteral("format\tDOCX\nfeuille 1\tDocument\nA1\ttexte\t\tTotal HT\nA2\ttexte\t\tNet\nB2\tnombre\t99.5\t99,50\n")));
+}
+
+// A heading block of one cell, one field per paragraph, beside the client's block.
+TEST(LectureWord, ChampsDEnTeteDUneCellule) {
+    const QString fichier =
+        Document("<w:tbl><w:tr><w:tc>" + P("FACTURE") + P("Numéro de facture F-00412") + P("Fait le 22/01/2025") +
+                 P("Échéance 08/03/2025") + "</w:tc><w:tc>" + P("Client :") + P("Atelier Durand") + P("12 rue des Lilas") +
+                 P("69003 Lyon") + "</w:tc></w:tr></w:tbl>" + P("Désignation\tQuantité\tPrix unitaire\tMontant HT") +
+                 "<w:p><w:r><w:t>Réglage</w:t><w:tab/><w:t>2</w:t><w:tab/><w:t>50,00</w:t><w:tab/><w:t>100,00</w:t></w:r></w:p>");
+    const auto document = LireWord(fichier);
+    TkLecture l;
+    LireEnTeteDeFacture(*document->Feuilles[0], l);
+    EXPECT_EQ(l.Numero, QStringLiteral("F-00412"));
+    EXPECT_EQ(l.DateFacture.EnTexteIso(), QStringLiteral("2025-01-22"));
+    EXPECT_EQ(l.DateEcheance.EnTexteIso(), QStringLiteral("2025-03-08"));
 }
 
 // A Word invoice laid out as such documents are: a heading aligned with tabs,

@@ -705,6 +705,9 @@ TEST_F(Parcours, UnFichierDeposeALaMain) {
     const QStringList copies = QDir(depot).entryList(QDir::Files);
     ASSERT_EQ(copies.size(), 1) << S(Factures().Message());
     EXPECT_EQ(copies.first(), emis[0].NomFichier);
+    EXPECT_EQ(Factures().Message(), FormatTraduit(QStringLiteral("Enregistré : %s. Déposez-le sur le portail de votre plateforme, "
+                                                                 "puis notez « Déposée »."),
+                                                  {depot + u'/' + copies.first()}));
     QString nom;
     EXPECT_EQ(LireOctets(depot + u'/' + copies.first()), LireFichierEmis(*BaseOuverte(), flux, nom));
     EXPECT_EQ(gestionnaire.Fichiers(), QStringList{depot + u'/' + copies.first()});
@@ -758,6 +761,7 @@ TEST_F(Parcours, UnFichierEnvoyeALaPlateformePuisSesStatutsReleves) {
               R"({"id":52,"invoice_id":4711,"status_code":"fr:212","created_at":"2026-06-12T10:00:00Z",)"
               R"("details":[{"reported_data":[{"type_code":"MEN","amount":"300.00","value_percent":"20"}]}]}],"has_after":false})"});
     Cliquer("FReleverSaisie", "Relever les statuts");
+    EXPECT_EQ(S(Factures().Message()), "Relève des statuts chez SUPER PDP…");
     Attendre();
     EXPECT_EQ(S(Factures().Message()), "2 statuts nouveaux relevés.");
     EXPECT_FALSE(Factures().MessageErreur());

@@ -638,6 +638,14 @@ TEST_F(Parcours, UnBrouillonADeuxTauxDeTva) {
     Cliquer("FRetour");
     EXPECT_EQ(Registre(), QStringList{QStringLiteral("Brouillon|")});
     EXPECT_EQ(W<TkListe>("FRegistre")->Rangee(0).Cellules.value(4), FormaterMontant(TkMontant::DeEntier(1310)));
+
+    // Opened again, it shows what was typed, with nothing to store.
+    OuvrirAuRegistre(f.Id);
+    ASSERT_EQ(Factures().Lignes().size(), 2u);
+    EXPECT_EQ(S(Factures().Lignes()[1]->Designation->Texte()), "Plinthes en chêne");
+    EXPECT_EQ(S(Factures().Lignes()[0]->Tva->Code()), "20");
+    EXPECT_EQ(S(Factures().Lignes()[1]->Tva->Code()), "10");
+    EXPECT_FALSE(Factures().AChangements());
 }
 
 // A sale to a private person typed and validated on its total typed to the

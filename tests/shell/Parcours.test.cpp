@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "EnregistreursTests.h"
@@ -19,8 +20,11 @@
 #include "FauxSuperPdp.h"
 #include "Hote.Horloge.h"
 #include "Hote.Http.h"
+#include "Hote.Json.h"
 #include "Hote.Systeme.h"
 #include "Kelto.Emission.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.EReporting.h"
 #include "Kelto.FacturX.h"
 #include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.FenetreDocument.h"
@@ -29,10 +33,12 @@
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Plateforme.h"
 #include "Kelto.Principale.h"
+#include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
 #include "Kelto.VueFeuille.h"
 #include "Orv.Incidents.h"
+#include "Orv.Langue.h"
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
 #include "ZipTests.h"
@@ -42,6 +48,11 @@ void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATex
 namespace {
 
 std::string S(const QString& ATexte) { return ATexte.toStdString(); }
+
+// The fake platform's routes of the uploads and of the status events.
+const char* const Depots = "/v1.beta/invoices";
+const char* const Evenements = "/v1.beta/invoice_events";
+const TkReponseFausse RienDeNouveau{200, R"({"data":[],"has_after":false})"};
 
 QByteArray Cellule(const char* ARef, const char* ATexte) {
     return QByteArray("<c r=\"") + ARef + "\" t=\"inlineStr\"><is><t>" + ATexte + "</t></is></c>";
@@ -111,7 +122,8 @@ protected:
         Documents = NouveauDossier(QStringLiteral("documents"));
     }
     void TearDown() override {
-        TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
+        PoserRepondeur({});
+        TraiterJusquA([] { return TravauxHorsDuFil() == 0 && RemisesEnCours() == 0; });
         Fenetre.reset();
         QCoreApplication::processEvents();
         PoserArguments({});
@@ -132,13 +144,40 @@ protected:
         AjouterAdresseFe(base, IdClient, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
         FermerEntreprise();
     }
-    // An invoice of the client issued in that syntax, in the company's base.
-    qint64 Emise(const QString& ASyntaxe, qint64* AIdFlux = nullptr) {
+    // The company's platform: the fake SUPER PDP, reached by its API.
+    void Plateforme() {
+        OuvrirEntreprise();
+        TkReglagesPlateforme r = LireReglagesPlateforme(*BaseOuverte());
+        r.Code = QStringLiteral("SUPERPDP");
+        r.Environnement = QStringLiteral("BAC_A_SABLE");
+        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+        r.ClientId = QString::fromStdString(Super.Jetons.ClientId);
+        r.Secret = QString::fromStdString(Super.Jetons.Secret);
+        EnregistrerReglagesPlateforme(*BaseOuverte(), r);
+        FermerEntreprise();
+    }
+    // A private person among the company's clients.
+    qint64 Particulier() {
+        OuvrirEntreprise();
+        TkClient p;
+        p.Genre = QStringLiteral("PARTICULIER");
+        p.Nom = QStringLiteral("Jeanne Martin");
+        p.Adresse1 = QStringLiteral("8 allée des Tilleuls");
+        p.CodePostal = QStringLiteral("35000");
+        p.Ville = QStringLiteral("Rennes");
+        p.Pays = QStringLiteral("FR");
+        const qint64 id = EnregistrerClient(*BaseOuverte(), p);
+        FermerEntreprise();
+        return id;
+    }
+    // An invoice of 1 080,00 € including VAT issued in that syntax, in the
+    // company's base; with no syntax, a sale of AIdClient validated.
+    qint64 Emise(const QString& ASyntaxe, qint64* AIdFlux = nullptr, qint64 AIdClient = 0) {
         OuvrirEntreprise();
         TkBase& base = *BaseOuverte();
         TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
         f.DateFacture = Aujourdhui();
-        f.IdClient = IdClient;
+        f.IdClient = AIdClient ? AIdClient : IdClient;
         f.IdSerie = SerieDeLAnnee(base, f.DateFacture.VersQDate().year());
         f.Objet = QStringLiteral("Escalier");
         TkLigne l;
@@ -148,8 +187,12 @@ protected:
         l.TauxTva = 20;
         l.Nature = QStringLiteral("SERVICE");
         f.Lignes << l;
-        const qint64 flux = Emettre(base, f, ASyntaxe);
-        if (AIdFlux) *AIdFlux = flux;
+        if (ASyntaxe.isEmpty()) {
+            ValiderFacture(base, f);
+        } else {
+            const qint64 flux = Emettre(base, f, ASyntaxe);
+            if (AIdFlux) *AIdFlux = flux;
+        }
         FermerEntreprise();
         return f.Id;
     }
@@ -168,17 +211,106 @@ protected:
         EXPECT_TRUE(w) << ANom;
         return w;
     }
-    void Cliquer(const char* ANom) {
+    // A click on the button; with ALibelle, the words it shows (as its
+    // hint when it is folded to its glyph).
+    void Cliquer(const char* ANom, const char* ALibelle = nullptr) {
         auto* b = W<TkBouton>(ANom);
         ASSERT_TRUE(b->isVisible()) << ANom;
+        if (ALibelle) {
+            EXPECT_EQ(S(b->Texte().isEmpty() ? b->toolTip() : b->Texte()), ALibelle);
+        }
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     }
-    void Choisir(const char* ANom, int AIndex) {
-        auto* c = W<TkChoix>(ANom);
-        c->setFocus();
-        while (c->Index() > AIndex) QTest::keyClick(c, Qt::Key_Up);
-        while (c->Index() < AIndex) QTest::keyClick(c, Qt::Key_Down);
+    void Choisir(TkChoix* AChoix, int AIndex) {
+        AChoix->setFocus();
+        while (AChoix->Index() > AIndex) QTest::keyClick(AChoix, Qt::Key_Up);
+        while (AChoix->Index() < AIndex) QTest::keyClick(AChoix, Qt::Key_Down);
     }
+    void Choisir(const char* ANom, int AIndex) { Choisir(W<TkChoix>(ANom), AIndex); }
+    void Taper(TkChamp* AChamp, const QString& ATexte) {
+        AChamp->Saisie()->selectAll();
+        QTest::keyClick(AChamp->Saisie(), Qt::Key_Delete);
+        // Letters beyond ASCII come as the text of their key.
+        for (const QChar c : ATexte)
+            if (c.unicode() < 0x80)
+                QTest::keyClick(AChamp->Saisie(), c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, AChamp->Saisie(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    struct TkLigneTapee {
+        const char* Designation;
+        const char* Quantite;
+        const char* Prix;
+        int Tva;  // the rate's place in its list: 0 for 20 %, 1 for 10 %
+    };
+    // A new invoice typed in the editor: its client picked with the keys in
+    // the list, its subject, its lines (the first one is there, the others
+    // added by their button).
+    void Saisir(qint64 AIdClient, const char* AObjet, std::initializer_list<TkLigneTapee> ALignes) {
+        Cliquer("FNouvelle");
+        ASSERT_EQ(Factures().Mode(), TkModeFactures::mfSaisie);
+        auto* client = W<TkChoix>("FClient");
+        client->setFocus();
+        while (client->Index() > 0) QTest::keyClick(client, Qt::Key_Up);
+        for (int i = 0; i < client->Nombre() && client->Code() != QString::number(AIdClient); ++i)
+            QTest::keyClick(client, Qt::Key_Down);
+        ASSERT_EQ(client->Code(), QString::number(AIdClient));
+        Taper(W<TkChamp>("FObjet"), QString::fromUtf8(AObjet));
+        bool premiere = true;
+        for (const TkLigneTapee& l : ALignes) {
+            if (!premiere) Cliquer("FAjouterLigne");
+            premiere = false;
+            const TkLigneSaisie& r = *Factures().Lignes().back();
+            Taper(r.Designation, QString::fromUtf8(l.Designation));
+            Taper(r.Quantite, QLatin1String(l.Quantite));
+            Taper(r.Prix, QLatin1String(l.Prix));
+            Choisir(r.Tva, l.Tva);
+        }
+        ASSERT_EQ(Factures().Lignes().size(), ALignes.size());
+    }
+    // Back to the register, and the invoice AId opened from it with the keys.
+    void OuvrirAuRegistre(qint64 AId) {
+        if (Factures().Mode() == TkModeFactures::mfSaisie) Cliquer("FRetour");
+        auto* liste = W<TkListe>("FRegistre");
+        liste->setFocus();
+        QTest::keyClick(liste, Qt::Key_Home);
+        for (int i = 0; i < liste->Nombre() && liste->IdCourant() != AId; ++i) QTest::keyClick(liste, Qt::Key_Down);
+        QTest::keyClick(liste, Qt::Key_Return);
+        ASSERT_EQ(Factures().Mode(), TkModeFactures::mfSaisie);
+        ASSERT_EQ(Factures().Facture().Id, AId);
+    }
+    // The boxes answered as the user would, each question kept: AMontant
+    // typed as the total or as the payment, the file format AFormat, every
+    // confirmation accepted.
+    void Repondre(const QString& AMontant, int AFormat = 0) {
+        Questions.clear();
+        PoserRepondeur([this, AMontant, AFormat](TkQuestion& Q) {
+            Questions << Q;
+            if (Q.Sorte == TkSorteQuestion::sqChoisirOptionEtSaisir) {
+                Q.Valeurs = {AMontant};
+                Q.Choix = AFormat;
+            }
+            if (Q.Sorte == TkSorteQuestion::sqSaisirTextes && !Q.Valeurs.isEmpty()) Q.Valeurs[0] = AMontant;
+            return true;
+        });
+    }
+    // No exchange with the platform runs any more, and every completion has run.
+    void Attendre() {
+        ASSERT_TRUE(TraiterJusquA([this] {
+            const TkPageFactures& p = Factures();
+            return !p.EnvoiEnCours() && !p.ReleveEnCours() && !p.ControleEnCours() && !p.EncaissementEnCours() &&
+                   RemisesEnCours() == 0 && TravauxHorsDuFil() == 0;
+        }));
+    }
+    // The requests of that route the fake platform received.
+    std::vector<TkRequeteRecue> Recues(const char* AMethode, const char* AChemin) {
+        std::vector<TkRequeteRecue> r;
+        for (const TkRequeteRecue& q : Super.Appels())
+            if (q.Methode == AMethode && q.Chemin == AChemin) r.push_back(q);
+        return r;
+    }
+    QString Numero(qint64 AId) { return LireFacture(*BaseOuverte(), AId).Numero; }
     qint64 Compter(const char* ATable) {
         return BaseOuverte()->Valeur(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(ATable)).Entier();
     }
@@ -218,6 +350,7 @@ protected:
     TkFauxAnnuaire Annuaire;
     qint64 IdClient = 0;
     QString Documents;
+    QList<TkQuestion> Questions;
 
 private:
     QString FAncien;
@@ -319,14 +452,7 @@ TEST_F(Parcours, LesCommutateursDuDemarrage) {
 // the page: those that lack room show their glyph alone, their text as a hint.
 TEST_F(Parcours, LesBoutonsDuRegistreNeSeChevauchentJamais) {
     Entreprise();
-    OuvrirEntreprise();
-    TkReglagesPlateforme r = LireReglagesPlateforme(*BaseOuverte());
-    r.Code = QStringLiteral("SUPERPDP");
-    r.ModeAcces = QStringLiteral("IDENTIFIANTS");
-    r.ClientId = QStringLiteral("client-essai");
-    r.Secret = QStringLiteral("secret-essai");
-    EnregistrerReglagesPlateforme(*BaseOuverte(), r);
-    FermerEntreprise();
+    Plateforme();
     Demarrer({QStringLiteral("--page=1"), QStringLiteral("--sansreleve")});
     ASSERT_EQ(Factures().Mode(), TkModeFactures::mfRegistre);
 
@@ -479,23 +605,119 @@ TEST_F(Parcours, UnClientCreeDepuisLEditeur) {
     EXPECT_TRUE(Factures().AChangements());
 }
 
-// A Factur-X issued for a deposit by hand: its file saved for the portal,
-// then "Déposée" noted; the register says so.
+// A new invoice typed line by line at two VAT rates and stored as a draft:
+// the base holds its lines and its VAT per rate, the register a draft.
+TEST_F(Parcours, UnBrouillonADeuxTauxDeTva) {
+    Entreprise();
+    Demarrer({QStringLiteral("--page=1"), QStringLiteral("--sansreleve")});
+    Saisir(IdClient, "Parquet et plinthes", {{"Pose de parquet", "1", "1000", 0}, {"Plinthes en chêne", "2", "50", 1}});
+    EXPECT_TRUE(Factures().AChangements());
+    Cliquer("FEnregistrer");
+    EXPECT_EQ(S(Factures().Message()), "Brouillon enregistré.");
+    EXPECT_FALSE(Factures().MessageErreur());
+    EXPECT_FALSE(Factures().AChangements());
+
+    ASSERT_EQ(Compter("FACTURES"), 1);
+    const TkFactureSaisie f = LireFacture(*BaseOuverte(), Factures().Facture().Id);
+    EXPECT_FALSE(f.EstValidee());
+    EXPECT_TRUE(f.Numero.isEmpty());
+    EXPECT_EQ(f.IdClient, IdClient);
+    EXPECT_EQ(S(f.Objet), "Parquet et plinthes");
+    ASSERT_EQ(f.Lignes.size(), 2);
+    EXPECT_EQ(S(f.Lignes[1].Designation), "Plinthes en chêne");
+    EXPECT_EQ(f.Lignes[1].Quantite, 2);
+    EXPECT_EQ(f.Lignes[1].PrixNet, 50);
+    // 200,00 € of VAT at 20 % on 1 000,00 €, 10,00 € at 10 % on 100,00 €.
+    std::map<double, std::pair<QString, QString>> tva;
+    for (const TkTvaFacture& t : f.Tva) tva[t.Taux] = {FormaterMontant(t.Base), FormaterMontant(t.Montant)};
+    EXPECT_EQ(tva, (std::map<double, std::pair<QString, QString>>{
+                       {10, {FormaterMontant(TkMontant::DeEntier(100)), FormaterMontant(TkMontant::DeEntier(10))}},
+                       {20, {FormaterMontant(TkMontant::DeEntier(1000)), FormaterMontant(TkMontant::DeEntier(200))}}}));
+    EXPECT_EQ(f.TotalTtc, TkMontant::DeEntier(1310));
+
+    Cliquer("FRetour");
+    EXPECT_EQ(Registre(), QStringList{QStringLiteral("Brouillon|")});
+    EXPECT_EQ(W<TkListe>("FRegistre")->Rangee(0).Cellules.value(4), FormaterMontant(TkMontant::DeEntier(1310)));
+
+    // Opened again, it shows what was typed, with nothing to store.
+    OuvrirAuRegistre(f.Id);
+    ASSERT_EQ(Factures().Lignes().size(), 2u);
+    EXPECT_EQ(S(Factures().Lignes()[1]->Designation->Texte()), "Plinthes en chêne");
+    EXPECT_EQ(S(Factures().Lignes()[0]->Tva->Code()), "20");
+    EXPECT_EQ(S(Factures().Lignes()[1]->Tva->Code()), "10");
+    EXPECT_FALSE(Factures().AChangements());
+}
+
+// A sale to a private person typed and validated on its total typed to the
+// cent: numbered, with no file, waiting for e-reporting.
+TEST_F(Parcours, UneVenteAUnParticulierValidee) {
+    Entreprise();
+    const qint64 particulier = Particulier();
+    Demarrer({QStringLiteral("--page=1"), QStringLiteral("--sansreleve")});
+    Saisir(particulier, "Salle de bains", {{"Pose de faïence", "1", "800", 1}});
+    EXPECT_TRUE(W("FEmettre")->isHidden());
+    Repondre(QStringLiteral("880,00"));
+    Cliquer("FValider");
+
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(S(Questions[0].Titre), "Valider la vente ?");
+    const qint64 id = Factures().Facture().Id;
+    const TkFactureSaisie f = LireFacture(*BaseOuverte(), id);
+    EXPECT_TRUE(f.EstValidee());
+    ASSERT_FALSE(f.Numero.isEmpty());
+    EXPECT_EQ(S(f.Circuit), "EREPORTING_PARTICULIER");
+    EXPECT_EQ(BaseOuverte()
+                  ->Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'MONTANT_CONFIRME' AND ID_OBJET = ? "
+                                          "AND CONTENU LIKE '%88000%'"),
+                           {id})
+                  .Entier(),
+              1);
+    EXPECT_EQ(Compter("FLUX"), 0);
+    EXPECT_EQ(Factures().Message(), FormatTraduit(QStringLiteral("Validée : %s, au registre."), {f.Numero}));
+    EXPECT_FALSE(Factures().MessageErreur());
+    EXPECT_TRUE(W("FNoterEncaissement")->isVisible());
+    Cliquer("FRetour");
+    EXPECT_EQ(Registre(), QStringList{f.Numero + QStringLiteral("|E-reporting à venir")});
+}
+
+// A Factur-X typed, controlled and issued for a deposit by hand: its file
+// saved for the portal, then "Déposée" noted; the register says so.
 TEST_F(Parcours, UnFichierDeposeALaMain) {
     Entreprise();
-    qint64 flux = 0;
-    const qint64 id = Emise(QStringLiteral("FACTURX"), &flux);
     TkChoisisseurEnregistre choisisseur;
     TkGestionnaireEnregistre gestionnaire;
     TkLanceurEnregistre lanceur;
-    Demarrer({QStringLiteral("--page=1"), QStringLiteral("--facture=") + QString::number(id)});
-    ASSERT_EQ(Factures().Mode(), TkModeFactures::mfSaisie);
+    Demarrer({QStringLiteral("--page=1"), QStringLiteral("--sansreleve")});
+    Saisir(IdClient, "Escalier", {{"Pose d'un escalier", "2", "450", 0}});
+    Cliquer("FControler");
+    EXPECT_EQ(S(Factures().Message()), "Contrôlée : rien ne bloque.");
+    EXPECT_FALSE(Factures().MessageErreur());
+    Repondre(QStringLiteral("1 080,00"), 0);
+    Cliquer("FEmettre", "Émettre…");
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(S(Questions[0].Titre), "Émettre la facture ?");
+    const qint64 id = Factures().Facture().Id;
+    const QString numero = Numero(id);
+    const QList<TkFluxEmis> emis = ListerFlux(*BaseOuverte(), id);
+    ASSERT_EQ(emis.size(), 1);
+    const qint64 flux = emis[0].Id;
+    EXPECT_EQ(S(emis[0].Format), "FACTURX");
+    EXPECT_EQ(Factures().Message(), FormatTraduit(QStringLiteral("Émise : %s, fichier %s. « Enregistrer le fichier… », puis "
+                                                                 "déposez-le sur le portail de votre plateforme."),
+                                                  {numero, emis[0].NomFichier}));
+    EXPECT_FALSE(Factures().MessageErreur());
+
     const QString depot = NouveauDossier(QStringLiteral("depot"));
     choisisseur.Chemins = {depot};
-    Cliquer("FExporter");
+    Cliquer("FExporter", "Enregistrer le fichier…");
     const QStringList copies = QDir(depot).entryList(QDir::Files);
     ASSERT_EQ(copies.size(), 1) << S(Factures().Message());
-    EXPECT_TRUE(copies.first().endsWith(QStringLiteral(".pdf")));
+    EXPECT_EQ(copies.first(), emis[0].NomFichier);
+    EXPECT_EQ(Factures().Message(), FormatTraduit(QStringLiteral("Enregistré : %s. Déposez-le sur le portail de votre plateforme, "
+                                                                 "puis notez « Déposée »."),
+                                                  {depot + u'/' + copies.first()}));
+    QString nom;
+    EXPECT_EQ(LireOctets(depot + u'/' + copies.first()), LireFichierEmis(*BaseOuverte(), flux, nom));
     EXPECT_EQ(gestionnaire.Fichiers(), QStringList{depot + u'/' + copies.first()});
     EXPECT_EQ(LireReglage(QStringLiteral("Fichiers"), QStringLiteral("Dossier")), depot);
 
@@ -506,5 +728,138 @@ TEST_F(Parcours, UnFichierDeposeALaMain) {
     EXPECT_EQ(ListerStatuts(*BaseOuverte(), flux).value(0).Code, 200);
     EXPECT_EQ(ListerStatuts(*BaseOuverte(), flux).value(0).Source, QStringLiteral("UTILISATEUR"));
     Cliquer("FRetour");
-    EXPECT_EQ(Registre(), QStringList{LireFacture(*BaseOuverte(), id).Numero + QStringLiteral("|Déposée")});
+    EXPECT_EQ(Registre(), QStringList{numero + QStringLiteral("|Déposée")});
+}
+
+// "Émettre et envoyer…": the file reaches the platform once and its id is
+// noted; a silent fetch follows; later "Relever les statuts" brings the
+// invoice's statuses back.
+TEST_F(Parcours, UnFichierEnvoyeALaPlateformePuisSesStatutsReleves) {
+    Entreprise();
+    Plateforme();
+    Demarrer({QStringLiteral("--page=1"), QStringLiteral("--sansreleve")});
+    Saisir(IdClient, "Escalier", {{"Pose d'un escalier", "2", "450", 0}});
+    Super.Serveur.Repondre("GET", Evenements, RienDeNouveau);
+    Repondre(QStringLiteral("1080"), 1);
+    Cliquer("FEmettre", "Émettre et envoyer…");
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(S(Questions[0].Oui), "Émettre et envoyer");
+    EXPECT_TRUE(Factures().EnvoiEnCours());
+    Attendre();
+
+    const qint64 id = Factures().Facture().Id;
+    const QString numero = Numero(id);
+    const QList<TkFluxEmis> emis = ListerFlux(*BaseOuverte(), id);
+    ASSERT_EQ(emis.size(), 1);
+    const std::vector<TkRequeteRecue> depots = Recues("POST", Depots);
+    ASSERT_EQ(depots.size(), 1u);
+    QString nom;
+    EXPECT_EQ(QByteArray::fromStdString(depots[0].Corps), LireFichierEmis(*BaseOuverte(), emis[0].Id, nom));
+    EXPECT_EQ(S(emis[0].IdPlateforme), "4711");
+    EXPECT_EQ(Factures().Message(),
+              FormatTraduit(QStringLiteral("Émise : %s. Remise à SUPER PDP : ses statuts reviennent à la relève."), {numero}));
+    EXPECT_FALSE(Factures().MessageErreur());
+    EXPECT_EQ(Recues("GET", Evenements).size(), 1u) << "a silent fetch follows";
+    EXPECT_TRUE(W("FEnvoyer")->isHidden());
+
+    // Approved, then paid in part.
+    Super.Serveur.Repondre(
+        "GET", Evenements,
+        {200, R"({"data":[{"id":51,"invoice_id":4711,"status_code":"fr:205","created_at":"2026-06-10T09:30:00Z"},)"
+              R"({"id":52,"invoice_id":4711,"status_code":"fr:212","created_at":"2026-06-12T10:00:00Z",)"
+              R"("details":[{"reported_data":[{"type_code":"MEN","amount":"300.00","value_percent":"20"}]}]}],"has_after":false})"});
+    Cliquer("FReleverSaisie", "Relever les statuts");
+    EXPECT_EQ(S(Factures().Message()), "Relève des statuts chez SUPER PDP…");
+    Attendre();
+    EXPECT_EQ(S(Factures().Message()), "2 statuts nouveaux relevés.");
+    EXPECT_FALSE(Factures().MessageErreur());
+    EXPECT_TRUE(Factures().DerniereReleve().startsWith(QStringLiteral("statuts relevés à "))) << S(Factures().DerniereReleve());
+    const QList<TkStatutFlux> statuts = ListerStatuts(*BaseOuverte(), emis[0].Id);
+    ASSERT_EQ(statuts.size(), 2);
+    for (const TkStatutFlux& s : statuts) EXPECT_EQ(S(s.Source), "PLATEFORME");
+    EXPECT_EQ(W<TkListe>("FStatuts")->Nombre(), 2);
+    Cliquer("FRetour");
+    EXPECT_EQ(Registre(), QStringList{numero + QStringLiteral("|Encaissée en partie")});
+}
+
+// The three ways a payment is recorded: declared to the platform for a sent
+// invoice, noted for a sale to a private person, and "Encaissée" noted by
+// hand with its amount on an invoice filed by hand.
+TEST_F(Parcours, LesTroisSortesDEncaissement) {
+    Entreprise();
+    const qint64 particulier = Particulier();
+    qint64 fluxDepose = 0, fluxRemis = 0;
+    const qint64 deposee = Emise(QStringLiteral("CII"), &fluxDepose);
+    Plateforme();
+    const qint64 remise = Emise(QStringLiteral("CII"), &fluxRemis);
+    const qint64 vente = Emise(QString(), nullptr, particulier);
+    OuvrirEntreprise();
+    NoterEnvoi(*BaseOuverte(), fluxRemis, QStringLiteral("9100"));
+    FermerEntreprise();
+    Demarrer({QStringLiteral("--page=1"), QStringLiteral("--sansreleve")});
+    const auto ecritures = [] {
+        return BaseOuverte()
+            ->Valeur(QStringLiteral("SELECT (SELECT COUNT(*) FROM STATUTS) + (SELECT COUNT(*) FROM ENCAISSEMENTS)"))
+            .Entier();
+    };
+    const qint64 avant = ecritures();
+
+    // Declared: the platform hears of 100,00 €, the base writes nothing, the
+    // payment comes back at the fetch that follows.
+    OuvrirAuRegistre(remise);
+    Super.Serveur.Repondre("GET", Evenements, RienDeNouveau);
+    Repondre(QStringLiteral("100"));
+    Cliquer("FEncaisser", "Déclarer un encaissement…");
+    Attendre();
+    ASSERT_EQ(Questions.size(), 2);
+    EXPECT_EQ(S(Questions[0].Titre), "Déclarer un encaissement");
+    EXPECT_TRUE(Questions[1].Message.endsWith(
+        FormatTraduit(QStringLiteral("Il restera %s à encaisser sur la facture %s. L'encaissement est déclaré à SUPER PDP."),
+                      {FormaterMontant(TkMontant::DeEntier(980)), Numero(remise)})))
+        << S(Questions[1].Message);
+    const std::vector<TkRequeteRecue> declarees = Recues("POST", Evenements);
+    ASSERT_EQ(declarees.size(), 1u);
+    const std::optional<TkJson> j = EssayerLireJson(QByteArray::fromStdString(declarees[0].Corps));
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->value("invoice_id", 0), 9100);
+    EXPECT_TRUE(Factures().Message().startsWith(QStringLiteral("Encaissement déclaré : "))) << S(Factures().Message());
+    EXPECT_FALSE(Factures().MessageErreur());
+    EXPECT_EQ(ecritures(), avant);
+    EXPECT_EQ(Recues("GET", Evenements).size(), 1u);
+
+    // Noted for the sale: what is left to collect shrinks; nothing goes out.
+    OuvrirAuRegistre(vente);
+    const size_t appels = Super.Appels().size();
+    Repondre(QStringLiteral("300"));
+    Cliquer("FNoterEncaissement", "Noter un encaissement…");
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(S(Questions[0].Titre), "Noter un encaissement");
+    EXPECT_EQ(Factures().Message(),
+              FormatTraduit(QStringLiteral("%s encaissés le %s, notés sur la facture %s."),
+                            {FormaterMontant(TkMontant::DeEntier(300)), FormaterDate(Aujourdhui()), Numero(vente)}));
+    EXPECT_FALSE(Factures().MessageErreur());
+    EXPECT_EQ(ResteAEncaisserFacture(*BaseOuverte(), vente), TkMontant::DeEntier(780));
+    EXPECT_EQ(ecritures(), avant + 1);
+    EXPECT_EQ(Super.Appels().size(), appels);
+
+    // "Encaissée" by hand, for part of the invoice filed by hand.
+    OuvrirAuRegistre(deposee);
+    Choisir("FStatut", 3);
+    ASSERT_TRUE(W("FStatutMontant")->isVisible());
+    Taper(W<TkChamp>("FStatutMontant"), QStringLiteral("400"));
+    Cliquer("FNoter");
+    EXPECT_EQ(Factures().Message(), FormatTraduit(QStringLiteral("Statut noté : %s."), {LibelleStatut(212)}));
+    EXPECT_FALSE(Factures().MessageErreur());
+    const QList<TkStatutFlux> statuts = ListerStatuts(*BaseOuverte(), fluxDepose);
+    ASSERT_EQ(statuts.size(), 1);
+    EXPECT_EQ(statuts[0].Code, 212);
+    EXPECT_EQ(S(statuts[0].Source), "UTILISATEUR");
+    ASSERT_TRUE(statuts[0].Montant);
+    EXPECT_EQ(*statuts[0].Montant, TkMontant::DeEntier(400));
+
+    Cliquer("FRetour");
+    const QStringList registre = Registre();
+    for (const QString& ligne : {Numero(deposee) + QStringLiteral("|Encaissée en partie"), Numero(remise) + QStringLiteral("|Remise"),
+                                 Numero(vente) + QStringLiteral("|E-reporting à venir")})
+        EXPECT_TRUE(registre.contains(ligne)) << S(ligne) << " / " << S(registre.join(u' '));
 }

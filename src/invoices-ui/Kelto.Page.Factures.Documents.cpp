@@ -195,14 +195,7 @@ void TkPageFactures::SurNoter() {
     Journaliser(Format(QStringLiteral("Statut %d noté pour la facture %s"), {code, FFacture.Numero}));
     FStatutMotif->SetTexte(QString());
     FStatutMontant->SetTexte(QString());
-    try {
-        FFlux = ListerFlux(*base, FFacture.Id);
-    } catch (const Exception& e) {
-        Signaler(e.Message(), true);
-    }
-    AfficherFichiers();
-    MettreAJourActions();
-    Disposer();
+    RelireFichiers(*base);
     if (code == 210)
         Signaler(Traduire(QStringLiteral("Refusée par le client : elle reste au registre. Corrigez-la par un avoir, puis "
                                          "refaites-la sous un nouveau numéro.")),

@@ -354,8 +354,12 @@ void TkPageFactures::ApresPlateforme() {
     }
     // The invoice shown belongs to the company the page showed; a draft is left as it stands.
     if (!FFacture.EstValidee() || GenerationEntreprise() != FBaseVue) return;
+    RelireFichiers(*base);
+}
+
+void TkPageFactures::RelireFichiers(TkBase& ABase) {
     try {
-        FFlux = ListerFlux(*base, FFacture.Id);
+        FFlux = ListerFlux(ABase, FFacture.Id);
     } catch (const Exception& e) {
         Signaler(e.Message(), true);
     }

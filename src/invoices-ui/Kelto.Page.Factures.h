@@ -232,6 +232,8 @@ private:
     void RemplirLignes();
     void AfficherEcheance();
     void AfficherFichiers();
+    // Reads the issued files of the invoice shown again and shows them with the actions they allow.
+    void RelireFichiers(TkBase& ABase);
     void AfficherChampsStatut();
     void AfficherSource();
     void DessinerTotaux(QPainter& G);

@@ -29,6 +29,7 @@
 #include "Orv.Langue.h"
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
+#include "SaisieTests.h"
 #include "ZipTests.h"
 
 void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
@@ -82,11 +83,7 @@ protected:
         PoserArguments({});
         // Run as root (CI), the program would hand nothing to the desktop.
         PoserProcessusRoot(false);
-        TkBase& base = CreerEntreprise();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        IdClient = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, IdClient, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        IdClient = CreerEntrepriseExemple();
         Fichiers = NouveauDossier(QStringLiteral("fichiers"));
     }
     void TearDown() override {
@@ -103,37 +100,18 @@ protected:
     TkBase& Base() { return *BaseOuverte(); }
 
     TkPageFactures& Ouvrir() {
-        Page = std::make_unique<TkPageFactures>();
-        Page->resize(1200, 800);
-        Page->show();
-        (void)QTest::qWaitForWindowExposed(Page.get());
-        Page->AppliquerLangue();
-        Page->Activer();
+        Page = OuvrirPageFactures();
         return *Page;
     }
     template <class T = QWidget>
-    T* W(const char* ANom) {
-        T* w = Page->findChild<T*>(QLatin1String(ANom));
-        EXPECT_TRUE(w) << ANom;
-        return w;
-    }
+    T* W(const char* ANom) { return Enfant<T>(*Page, ANom); }
     void Cliquer(const char* ANom) {
         auto* b = W<TkBouton>(ANom);
         ASSERT_TRUE(b->isVisible()) << ANom;
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+        ::Cliquer(b, QPoint(8, 8));
     }
-    void Taper(const char* ANom, const QString& ATexte) {
-        TkChamp* c = W<TkChamp>(ANom);
-        c->Saisie()->selectAll();
-        QTest::keyClick(c->Saisie(), Qt::Key_Delete);
-        if (!ATexte.isEmpty()) QTest::keyClicks(c->Saisie(), ATexte);
-    }
-    void Choisir(const char* ANom, int AIndex) {
-        auto* c = W<TkChoix>(ANom);
-        c->setFocus();
-        while (c->Index() > AIndex) QTest::keyClick(c, Qt::Key_Up);
-        while (c->Index() < AIndex) QTest::keyClick(c, Qt::Key_Down);
-    }
+    void Taper(const char* ANom, const QString& ATexte) { ::Taper(W<TkChamp>(ANom), ATexte); }
+    void Choisir(const char* ANom, int AIndex) { ::Choisir(W<TkChoix>(ANom), AIndex); }
     QString Fichier(const QString& ANom, const QByteArray& AOctets) {
         const QString chemin = Fichiers + u'/' + ANom;
         EcrireOctets(chemin, AOctets);

@@ -40,16 +40,6 @@ const QDateTime Instant(QDate(2026, 6, 15), QTime(10, 30));
 
 std::string S(const QString& ATexte) { return ATexte.toStdString(); }
 
-QByteArray Cellule(const char* ARef, const char* ATexte) {
-    return QByteArray("<c r=\"") + ARef + "\" t=\"inlineStr\"><is><t>" + ATexte + "</t></is></c>";
-}
-QByteArray Cellule(const char* ARef, double ANombre) {
-    return QByteArray("<c r=\"") + ARef + "\"><v>" + QByteArray::number(ANombre, 'g', 15) + "</v></c>";
-}
-QByteArray Rangee(int ARang, const QByteArray& ACellules) {
-    return "<row r=\"" + QByteArray::number(ARang) + "\">" + ACellules + "</row>";
-}
-
 // One invoice on one sheet, for a client without SIREN (read, not created).
 QByteArray FeuilleFacture() {
     return "<sheetData>" + Rangee(1, Cellule("A1", "Atelier Dupré")) + Rangee(4, Cellule("E4", "Client :")) +

@@ -534,12 +534,8 @@ TEST_F(PageEchanges, UnEncaissementDeclareAnnonceLeResteEtPartReparti) {
 }
 
 TEST_F(PageEchanges, LEncaissementDUneVenteSeNoteSurLaFacture) {
-    TkClient p;
-    p.Genre = QStringLiteral("PARTICULIER");
-    p.Nom = QStringLiteral("Jeanne Martin");
+    TkClient p = ParticulierExemple();
     p.Adresse1 = QStringLiteral("8 rue Haute");
-    p.CodePostal = QStringLiteral("35000");
-    p.Ville = QStringLiteral("Rennes");
     const qint64 particulier = EnregistrerClient(Base(), p);
     TkFactureSaisie f = Brouillon({{100, 20}}, particulier);
     ValiderFacture(Base(), f);

@@ -153,12 +153,7 @@ private:
 // ---------------------------------------------------------------- register
 
 TEST_F(PageFactures, LesRangeesDuRegistreDisentLEtatDeChaqueFichier) {
-    TkClient p;
-    p.Genre = QStringLiteral("PARTICULIER");
-    p.Nom = QStringLiteral("Jeanne Martin");
-    p.Ville = QStringLiteral("Rennes");
-    p.CodePostal = QStringLiteral("35000");
-    p.Adresse1 = QStringLiteral("8 allée des Tilleuls");
+    TkClient p = ParticulierExemple();
     const qint64 particulier = EnregistrerClient(Base(), p);
 
     // Validated in date order, as a series requires.

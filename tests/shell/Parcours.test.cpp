@@ -55,16 +55,6 @@ const char* const Depots = "/v1.beta/invoices";
 const char* const Evenements = "/v1.beta/invoice_events";
 const TkReponseFausse RienDeNouveau{200, R"({"data":[],"has_after":false})"};
 
-QByteArray Cellule(const char* ARef, const char* ATexte) {
-    return QByteArray("<c r=\"") + ARef + "\" t=\"inlineStr\"><is><t>" + ATexte + "</t></is></c>";
-}
-QByteArray Cellule(const char* ARef, double ANombre) {
-    return QByteArray("<c r=\"") + ARef + "\"><v>" + QByteArray::number(ANombre, 'g', 15) + "</v></c>";
-}
-QByteArray Rangee(int ARang, const QByteArray& ACellules) {
-    return "<row r=\"" + QByteArray::number(ARang) + "\">" + ACellules + "</row>";
-}
-
 // A sheet whose lines have no header row: they are found once the user
 // designates their amount and designation columns; the subject is a cell of
 // its own.

@@ -57,12 +57,7 @@ struct TkSociete {
         EnregistrerAnnuaireFe(base, Entreprise, {compta, achats});
         AjouterAdresseFe(base, Entreprise, QStringLiteral("SIRET"), QStringLiteral("542107651_54210765100011"),
                          QStringLiteral("Siège"), false, QStringLiteral("SAISIE"));
-        TkClient p;
-        p.Genre = QStringLiteral("PARTICULIER");
-        p.Nom = QStringLiteral("Jeanne Martin");
-        p.Adresse1 = QStringLiteral("8 allée des Tilleuls");
-        p.CodePostal = QStringLiteral("35000");
-        p.Ville = QStringLiteral("Rennes");
+        TkClient p = ParticulierExemple();
         p.Courriel = QStringLiteral("jeanne.martin@exemple.fr");
         Particulier = EnregistrerClient(base, p);
         TkClient a = ClientExemple();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../support/EntrepriseExemple.h"
+#include "../support/SaisieTests.h"
 #include "FauxSuperPdp.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Emission.h"
@@ -36,18 +37,10 @@ struct TkEchangesExemple {
     TkEchangesExemple() {
         const QString avant = DossierImpose;
         DossierImpose = Dossier.path();
-        TkBase& base = CreerEntreprise();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        const qint64 client = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, client, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
-        TkReglagesPlateforme r = LireReglagesPlateforme(base);
-        r.Code = QStringLiteral("SUPERPDP");
-        r.Environnement = QStringLiteral("BAC_A_SABLE");
-        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
-        r.ClientId = QString::fromStdString(Faux().Jetons.ClientId);
-        r.Secret = QString::fromStdString(Faux().Jetons.Secret);
-        EnregistrerReglagesPlateforme(base, r);
+        const qint64 client = CreerEntrepriseExemple();
+        TkBase& base = *BaseOuverte();
+        ReglerPlateforme(base, QStringLiteral("SUPERPDP"), QString::fromStdString(Faux().Jetons.ClientId),
+                         QString::fromStdString(Faux().Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
         const TkDate aujourdhui = Aujourdhui();
         const auto facture = [&](double APrix) {
             TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../support/EntrepriseExemple.h"
+#include "../support/SaisieTests.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Emission.h"
@@ -40,17 +41,9 @@ struct TkRegistreExemple {
     TkRegistreExemple() {
         const QString avant = DossierImpose;
         DossierImpose = Dossier.path();
-        TkBase& base = CreerEntreprise();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        const qint64 client = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, client, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
-        TkClient p;
-        p.Genre = QStringLiteral("PARTICULIER");
-        p.Nom = QStringLiteral("Jeanne Martin");
-        p.Adresse1 = QStringLiteral("8 allée des Tilleuls");
-        p.CodePostal = QStringLiteral("35000");
-        p.Ville = QStringLiteral("Rennes");
+        const qint64 client = CreerEntrepriseExemple();
+        TkBase& base = *BaseOuverte();
+        TkClient p = ParticulierExemple();
         const qint64 particulier = EnregistrerClient(base, p);
         const TkDate aujourdhui = Aujourdhui();
         const qint64 serie = SerieDeLAnnee(base, aujourdhui.VersQDate().year());
@@ -143,11 +136,8 @@ struct TkEditeurExemple {
     TkEditeurExemple() {
         const QString avant = DossierImpose;
         DossierImpose = Dossier.path();
-        TkBase& base = CreerEntreprise();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        const qint64 client = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, client, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        const qint64 client = CreerEntrepriseExemple();
+        TkBase& base = *BaseOuverte();
         const TkDate aujourdhui = Aujourdhui();
         const qint64 serie = SerieDeLAnnee(base, aujourdhui.VersQDate().year());
         const auto facture = [&](const QString& AType, double APrix, double ATaux) {

@@ -29,16 +29,6 @@
 namespace {
 std::string S(const QString& ATexte) { return ATexte.toStdString(); }
 
-QByteArray Cellule(const char* ARef, const char* ATexte) {
-    return QByteArray("<c r=\"") + ARef + "\" t=\"inlineStr\"><is><t>" + ATexte + "</t></is></c>";
-}
-QByteArray Cellule(const char* ARef, double ANombre) {
-    return QByteArray("<c r=\"") + ARef + "\"><v>" + QByteArray::number(ANombre, 'g', 15) + "</v></c>";
-}
-QByteArray Rangee(int ARang, const QByteArray& ACellules) {
-    return "<row r=\"" + QByteArray::number(ARang) + "\">" + ACellules + "</row>";
-}
-
 // A builder's invoice (or quote) on one sheet: letterhead, client block, title,
 // date, a lines table of two lines and the totals.
 QByteArray FeuilleFacture(const char* ATitre = "FACTURE N° F-2024-031", const char* ADesignation = "Désignation") {

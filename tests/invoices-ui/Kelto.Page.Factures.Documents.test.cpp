@@ -29,6 +29,7 @@
 #include "Orv.Langue.h"
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
+#include "SaisieTests.h"
 #include "ZipTests.h"
 
 void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
@@ -38,16 +39,6 @@ namespace {
 const QDateTime Instant(QDate(2026, 6, 15), QTime(10, 30));
 
 std::string S(const QString& ATexte) { return ATexte.toStdString(); }
-
-QByteArray Cellule(const char* ARef, const char* ATexte) {
-    return QByteArray("<c r=\"") + ARef + "\" t=\"inlineStr\"><is><t>" + ATexte + "</t></is></c>";
-}
-QByteArray Cellule(const char* ARef, double ANombre) {
-    return QByteArray("<c r=\"") + ARef + "\"><v>" + QByteArray::number(ANombre, 'g', 15) + "</v></c>";
-}
-QByteArray Rangee(int ARang, const QByteArray& ACellules) {
-    return "<row r=\"" + QByteArray::number(ARang) + "\">" + ACellules + "</row>";
-}
 
 // One invoice on one sheet, for a client without SIREN (read, not created).
 QByteArray FeuilleFacture() {
@@ -82,11 +73,7 @@ protected:
         PoserArguments({});
         // Run as root (CI), the program would hand nothing to the desktop.
         PoserProcessusRoot(false);
-        TkBase& base = CreerEntreprise();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        IdClient = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, IdClient, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        IdClient = CreerEntrepriseExemple();
         Fichiers = NouveauDossier(QStringLiteral("fichiers"));
     }
     void TearDown() override {
@@ -103,37 +90,18 @@ protected:
     TkBase& Base() { return *BaseOuverte(); }
 
     TkPageFactures& Ouvrir() {
-        Page = std::make_unique<TkPageFactures>();
-        Page->resize(1200, 800);
-        Page->show();
-        (void)QTest::qWaitForWindowExposed(Page.get());
-        Page->AppliquerLangue();
-        Page->Activer();
+        Page = OuvrirPageFactures();
         return *Page;
     }
     template <class T = QWidget>
-    T* W(const char* ANom) {
-        T* w = Page->findChild<T*>(QLatin1String(ANom));
-        EXPECT_TRUE(w) << ANom;
-        return w;
-    }
+    T* W(const char* ANom) { return Enfant<T>(*Page, ANom); }
     void Cliquer(const char* ANom) {
         auto* b = W<TkBouton>(ANom);
         ASSERT_TRUE(b->isVisible()) << ANom;
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+        ::Cliquer(b, QPoint(8, 8));
     }
-    void Taper(const char* ANom, const QString& ATexte) {
-        TkChamp* c = W<TkChamp>(ANom);
-        c->Saisie()->selectAll();
-        QTest::keyClick(c->Saisie(), Qt::Key_Delete);
-        if (!ATexte.isEmpty()) QTest::keyClicks(c->Saisie(), ATexte);
-    }
-    void Choisir(const char* ANom, int AIndex) {
-        auto* c = W<TkChoix>(ANom);
-        c->setFocus();
-        while (c->Index() > AIndex) QTest::keyClick(c, Qt::Key_Up);
-        while (c->Index() < AIndex) QTest::keyClick(c, Qt::Key_Down);
-    }
+    void Taper(const char* ANom, const QString& ATexte) { ::Taper(W<TkChamp>(ANom), ATexte); }
+    void Choisir(const char* ANom, int AIndex) { ::Choisir(W<TkChoix>(ANom), AIndex); }
     QString Fichier(const QString& ANom, const QByteArray& AOctets) {
         const QString chemin = Fichiers + u'/' + ANom;
         EcrireOctets(chemin, AOctets);

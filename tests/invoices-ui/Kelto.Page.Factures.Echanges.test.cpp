@@ -30,6 +30,7 @@
 #include "OutilsTests.h"
 #include "PeinturesTests.h"
 #include "PlateformeLocale.h"
+#include "SaisieTests.h"
 
 void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
 
@@ -76,11 +77,7 @@ protected:
     TkBase& Base() { return *BaseOuverte(); }
     // A company of the examples with its client, linked to the platform, open.
     void NouvelleEntreprise() {
-        TkBase& base = CreerEntreprise();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        IdClient = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, IdClient, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        IdClient = CreerEntrepriseExemple();
         Regler(QStringLiteral("SUPERPDP"));
     }
     // The answers of a route wait for the test to open the gate.
@@ -93,12 +90,9 @@ protected:
         return porte;
     }
     void Regler(const QString& ACode) {
-        TkReglagesPlateforme r = LireReglagesPlateforme(Base());
-        r.Code = ACode;
-        r.Environnement = QStringLiteral("BAC_A_SABLE");
-        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
-        r.ClientId = QString::fromStdString(Faux.Jetons.ClientId);
-        r.Secret = QString::fromStdString(Faux.Jetons.Secret);
+        TkReglagesPlateforme r = ReglagesParIdentifiants(Base(), ACode, QString::fromStdString(Faux.Jetons.ClientId),
+                                                         QString::fromStdString(Faux.Jetons.Secret),
+                                                         QStringLiteral("BAC_A_SABLE"));
         if (ACode == QLatin1String("AFNOR")) {
             r.Nom = QStringLiteral("Plateforme Essai");
             r.UrlFlux = Faux.Racine() + QStringLiteral("/flux");
@@ -138,24 +132,15 @@ protected:
     qint64 Compter(const QString& ASql) { return Base().Valeur(ASql).Entier(); }
 
     TkPageFactures& Ouvrir() {
-        Page = std::make_unique<TkPageFactures>();
-        Page->resize(1300, 800);
-        Page->show();
-        (void)QTest::qWaitForWindowExposed(Page.get());
-        Page->AppliquerLangue();
-        Page->Activer();
+        Page = OuvrirPageFactures(QSize(1300, 800));
         return *Page;
     }
     template <class T = TkBouton>
-    T* W(const char* ANom) {
-        T* w = Page->findChild<T*>(QLatin1String(ANom));
-        EXPECT_TRUE(w) << ANom;
-        return w;
-    }
+    T* W(const char* ANom) { return Enfant<T>(*Page, ANom); }
     void Cliquer(const char* ANom) {
         TkBouton* b = W(ANom);
         ASSERT_FALSE(b->isHidden()) << ANom;
-        QTest::mouseClick(b, Qt::LeftButton);
+        ::Cliquer(b);
     }
     // No exchange runs any more, and every completion has run.
     bool Calme() const {
@@ -549,12 +534,8 @@ TEST_F(PageEchanges, UnEncaissementDeclareAnnonceLeResteEtPartReparti) {
 }
 
 TEST_F(PageEchanges, LEncaissementDUneVenteSeNoteSurLaFacture) {
-    TkClient p;
-    p.Genre = QStringLiteral("PARTICULIER");
-    p.Nom = QStringLiteral("Jeanne Martin");
+    TkClient p = ParticulierExemple();
     p.Adresse1 = QStringLiteral("8 rue Haute");
-    p.CodePostal = QStringLiteral("35000");
-    p.Ville = QStringLiteral("Rennes");
     const qint64 particulier = EnregistrerClient(Base(), p);
     TkFactureSaisie f = Brouillon({{100, 20}}, particulier);
     ValiderFacture(Base(), f);

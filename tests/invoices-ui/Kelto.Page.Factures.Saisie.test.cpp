@@ -32,6 +32,7 @@
 #include "Orv.FE.Lecture.h"
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
+#include "SaisieTests.h"
 
 void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
 
@@ -51,11 +52,7 @@ protected:
         PoserArguments({});
         // As the program's start-up does.
         PoserProducteurFacturX(ProduireFacturX);
-        TkBase& base = CreerEntreprise();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        IdClient = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, IdClient, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        IdClient = CreerEntrepriseExemple();
     }
     void TearDown() override {
         PoserRepondeur({});
@@ -98,59 +95,29 @@ protected:
         TkFactureSaisie f = Brouillon(ADate, AIdClient);
         return EnregistrerFacture(Base(), f);
     }
+    // A private person among the clients, in France by its country code.
     qint64 Particulier() {
-        TkClient p;
-        p.Genre = QStringLiteral("PARTICULIER");
-        p.Nom = QStringLiteral("Jeanne Martin");
-        p.Adresse1 = QStringLiteral("8 allée des Tilleuls");
-        p.CodePostal = QStringLiteral("35000");
-        p.Ville = QStringLiteral("Rennes");
+        TkClient p = ParticulierExemple();
         p.Pays = QStringLiteral("FR");
         return EnregistrerClient(Base(), p);
     }
-    void Regler(const QString& ACode) {
-        TkReglagesPlateforme r = LireReglagesPlateforme(Base());
-        r.Code = ACode;
-        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
-        r.ClientId = QStringLiteral("client-essai");
-        r.Secret = QStringLiteral("secret-essai");
-        EnregistrerReglagesPlateforme(Base(), r);
-    }
+    void Regler(const QString& ACode) { ReglerPlateforme(Base(), ACode); }
 
+    // Leaving a field needs the focus to move inside an active window.
     TkPageFactures& Ouvrir() {
-        Page = std::make_unique<TkPageFactures>();
-        Page->resize(1200, 800);
-        Page->show();
-        (void)QTest::qWaitForWindowExposed(Page.get());
-        // Leaving a field needs the focus to move inside an active window.
-        Page->activateWindow();
-        (void)QTest::qWaitForWindowActive(Page.get());
-        Page->AppliquerLangue();
-        Page->Activer();
+        Page = OuvrirPageFactures(QSize(1200, 800), TkActivation::Active);
         return *Page;
     }
     template <class T = QWidget>
-    T* W(const char* ANom) {
-        T* w = Page->findChild<T*>(QLatin1String(ANom));
-        EXPECT_TRUE(w) << ANom;
-        return w;
-    }
+    T* W(const char* ANom) { return Enfant<T>(*Page, ANom); }
     void Cliquer(const char* ANom) {
         auto* b = W<TkBouton>(ANom);
         EXPECT_TRUE(b->isVisible() && b->isEnabled()) << ANom;
-        QTest::mouseClick(b, Qt::LeftButton);
+        ::Cliquer(b);
     }
-    void Taper(TkChamp* AChamp, const QString& ATexte) {
-        AChamp->Saisie()->selectAll();
-        QTest::keyClick(AChamp->Saisie(), Qt::Key_Delete);
-        if (!ATexte.isEmpty()) QTest::keyClicks(AChamp->Saisie(), ATexte);
-    }
+    void Taper(TkChamp* AChamp, const QString& ATexte) { ::Taper(AChamp, ATexte); }
     void Taper(const char* ANom, const QString& ATexte) { Taper(W<TkChamp>(ANom), ATexte); }
-    void Choisir(TkChoix* AChoix, int AIndex) {
-        AChoix->setFocus();
-        while (AChoix->Index() > AIndex) QTest::keyClick(AChoix, Qt::Key_Up);
-        while (AChoix->Index() < AIndex) QTest::keyClick(AChoix, Qt::Key_Down);
-    }
+    void Choisir(TkChoix* AChoix, int AIndex) { ::Choisir(AChoix, AIndex); }
 
     // Every question is kept as asked; the total gets AMontant, a choice
     // AChoix, a confirmation AOui, a warning is read.

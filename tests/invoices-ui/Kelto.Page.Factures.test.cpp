@@ -25,6 +25,7 @@
 #include "OutilsTests.h"
 #include "PeinturesTests.h"
 #include "PlateformeLocale.h"
+#include "SaisieTests.h"
 
 void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
 
@@ -52,11 +53,7 @@ protected:
         FAncien = DossierImpose;
         DossierImpose = NouveauDossier(QStringLiteral("donnees"));
         PoserArguments({});
-        TkBase& base = CreerEntreprise();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        IdClient = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, IdClient, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        IdClient = CreerEntrepriseExemple();
     }
     void TearDown() override {
         TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
@@ -106,45 +103,20 @@ protected:
         if (AIdFacture) *AIdFacture = f.Id;
         return flux;
     }
-    void RegerPlateforme(const QString& ACode) {
-        TkReglagesPlateforme r = LireReglagesPlateforme(Base());
-        r.Code = ACode;
-        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
-        r.ClientId = QStringLiteral("client-essai");
-        r.Secret = QStringLiteral("secret-essai");
-        EnregistrerReglagesPlateforme(Base(), r);
-    }
+    void RegerPlateforme(const QString& ACode) { ReglerPlateforme(Base(), ACode); }
 
     // The page as the main window shows it.
     TkPageFactures& Ouvrir(const QSize& ATaille = QSize(1200, 800)) {
-        Page = std::make_unique<TkPageFactures>();
-        Page->resize(ATaille);
-        Page->show();
-        (void)QTest::qWaitForWindowExposed(Page.get());
-        Page->AppliquerLangue();
-        Page->Activer();
+        Page = OuvrirPageFactures(ATaille);
         return *Page;
     }
     template <class T = QWidget>
-    T* W(const char* ANom) {
-        T* w = Page->findChild<T*>(QLatin1String(ANom));
-        EXPECT_TRUE(w) << ANom;
-        return w;
-    }
+    T* W(const char* ANom) { return Enfant<T>(*Page, ANom); }
     TkAvis* Alerte() { return W<TkAvis>("FAlerte"); }
     // Typing into a field as the user does, over what it held.
-    void Taper(TkChamp* AChamp, const QString& ATexte) {
-        AChamp->Saisie()->selectAll();
-        QTest::keyClick(AChamp->Saisie(), Qt::Key_Delete);
-        if (!ATexte.isEmpty()) QTest::keyClicks(AChamp->Saisie(), ATexte);
-    }
+    void Taper(TkChamp* AChamp, const QString& ATexte) { ::Taper(AChamp, ATexte); }
     void Taper(const char* ANom, const QString& ATexte) { Taper(W<TkChamp>(ANom), ATexte); }
-    // Chooses an entry of a drop-down with the arrows, as the user does.
-    void Choisir(TkChoix* AChoix, int AIndex) {
-        AChoix->setFocus();
-        while (AChoix->Index() > AIndex) QTest::keyClick(AChoix, Qt::Key_Up);
-        while (AChoix->Index() < AIndex) QTest::keyClick(AChoix, Qt::Key_Down);
-    }
+    void Choisir(TkChoix* AChoix, int AIndex) { ::Choisir(AChoix, AIndex); }
     QStringList Visibles() {
         QStringList r;
         for (const char* nom : {"FEnregistrer", "FSupprimer", "FControler", "FControlerPdp", "FEmettre", "FValider", "FEnvoyer",
@@ -181,12 +153,7 @@ private:
 // ---------------------------------------------------------------- register
 
 TEST_F(PageFactures, LesRangeesDuRegistreDisentLEtatDeChaqueFichier) {
-    TkClient p;
-    p.Genre = QStringLiteral("PARTICULIER");
-    p.Nom = QStringLiteral("Jeanne Martin");
-    p.Ville = QStringLiteral("Rennes");
-    p.CodePostal = QStringLiteral("35000");
-    p.Adresse1 = QStringLiteral("8 allée des Tilleuls");
+    TkClient p = ParticulierExemple();
     const qint64 particulier = EnregistrerClient(Base(), p);
 
     // Validated in date order, as a series requires.

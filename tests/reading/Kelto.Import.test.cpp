@@ -431,15 +431,6 @@ TEST(Import, FacturesDejaLues) {
     EXPECT_TRUE(FacturesDejaLues(*base, dossier + QStringLiteral("/absent.xlsx")).isEmpty());
 }
 
-namespace {
-QByteArray Cellule(const char* ARef, const char* ATexte) {
-    return QByteArray("<c r=\"") + ARef + "\" t=\"inlineStr\"><is><t>" + ATexte + "</t></is></c>";
-}
-QByteArray Cellule(const char* ARef, double ANombre) {
-    return QByteArray("<c r=\"") + ARef + "\"><v>" + QByteArray::number(ANombre, 'g', 15) + "</v></c>";
-}
-}  // namespace
-
 // A builder's invoice as a workbook: the drafts printed from outside, against
 // a company base that knows the client, carry totals that the lines give back.
 TEST(Import, LireDocumentBrouillon) {

@@ -41,6 +41,7 @@
 #include "Orv.Langue.h"
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
+#include "SaisieTests.h"
 #include "ZipTests.h"
 
 void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
@@ -53,16 +54,6 @@ std::string S(const QString& ATexte) { return ATexte.toStdString(); }
 const char* const Depots = "/v1.beta/invoices";
 const char* const Evenements = "/v1.beta/invoice_events";
 const TkReponseFausse RienDeNouveau{200, R"({"data":[],"has_after":false})"};
-
-QByteArray Cellule(const char* ARef, const char* ATexte) {
-    return QByteArray("<c r=\"") + ARef + "\" t=\"inlineStr\"><is><t>" + ATexte + "</t></is></c>";
-}
-QByteArray Cellule(const char* ARef, double ANombre) {
-    return QByteArray("<c r=\"") + ARef + "\"><v>" + QByteArray::number(ANombre, 'g', 15) + "</v></c>";
-}
-QByteArray Rangee(int ARang, const QByteArray& ACellules) {
-    return "<row r=\"" + QByteArray::number(ARang) + "\">" + ACellules + "</row>";
-}
 
 // A sheet whose lines have no header row: they are found once the user
 // designates their amount and designation columns; the subject is a cell of
@@ -137,34 +128,20 @@ protected:
     // The company of the data folder, complete, with its client reachable at
     // its e-invoicing address; left closed, for the window to open it.
     void Entreprise() {
-        TkBase& base = CreerEntreprise();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        IdClient = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, IdClient, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        IdClient = CreerEntrepriseExemple();
         FermerEntreprise();
     }
     // The company's platform: the fake SUPER PDP, reached by its API.
     void Plateforme() {
         OuvrirEntreprise();
-        TkReglagesPlateforme r = LireReglagesPlateforme(*BaseOuverte());
-        r.Code = QStringLiteral("SUPERPDP");
-        r.Environnement = QStringLiteral("BAC_A_SABLE");
-        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
-        r.ClientId = QString::fromStdString(Super.Jetons.ClientId);
-        r.Secret = QString::fromStdString(Super.Jetons.Secret);
-        EnregistrerReglagesPlateforme(*BaseOuverte(), r);
+        ReglerPlateforme(*BaseOuverte(), QStringLiteral("SUPERPDP"), QString::fromStdString(Super.Jetons.ClientId),
+                         QString::fromStdString(Super.Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
         FermerEntreprise();
     }
     // A private person among the company's clients.
     qint64 Particulier() {
         OuvrirEntreprise();
-        TkClient p;
-        p.Genre = QStringLiteral("PARTICULIER");
-        p.Nom = QStringLiteral("Jeanne Martin");
-        p.Adresse1 = QStringLiteral("8 allée des Tilleuls");
-        p.CodePostal = QStringLiteral("35000");
-        p.Ville = QStringLiteral("Rennes");
+        TkClient p = ParticulierExemple();
         p.Pays = QStringLiteral("FR");
         const qint64 id = EnregistrerClient(*BaseOuverte(), p);
         FermerEntreprise();
@@ -206,11 +183,7 @@ protected:
     }
     TkPageFactures& Factures() { return *dynamic_cast<TkPageFactures*>(Fenetre->Navigation()->Pages().at(1)); }
     template <class T = QWidget>
-    T* W(const char* ANom) {
-        T* w = Factures().findChild<T*>(QLatin1String(ANom));
-        EXPECT_TRUE(w) << ANom;
-        return w;
-    }
+    T* W(const char* ANom) { return Enfant<T>(Factures(), ANom); }
     // A click on the button; with ALibelle, the words it shows (as its
     // hint when it is folded to its glyph).
     void Cliquer(const char* ANom, const char* ALibelle = nullptr) {
@@ -219,24 +192,12 @@ protected:
         if (ALibelle) {
             EXPECT_EQ(S(b->Texte().isEmpty() ? b->toolTip() : b->Texte()), ALibelle);
         }
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+        ::Cliquer(b, QPoint(8, 8));
     }
-    void Choisir(TkChoix* AChoix, int AIndex) {
-        AChoix->setFocus();
-        while (AChoix->Index() > AIndex) QTest::keyClick(AChoix, Qt::Key_Up);
-        while (AChoix->Index() < AIndex) QTest::keyClick(AChoix, Qt::Key_Down);
-    }
+    void Choisir(TkChoix* AChoix, int AIndex) { ::Choisir(AChoix, AIndex); }
     void Choisir(const char* ANom, int AIndex) { Choisir(W<TkChoix>(ANom), AIndex); }
-    void Taper(TkChamp* AChamp, const QString& ATexte) {
-        AChamp->Saisie()->selectAll();
-        QTest::keyClick(AChamp->Saisie(), Qt::Key_Delete);
-        // Letters beyond ASCII come as the text of their key.
-        for (const QChar c : ATexte)
-            if (c.unicode() < 0x80)
-                QTest::keyClick(AChamp->Saisie(), c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, AChamp->Saisie(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    // Letters beyond ASCII come as the text of their key.
+    void Taper(TkChamp* AChamp, const QString& ATexte) { ::Taper(AChamp, ATexte, TkFrappe::LettreALettre); }
 
     struct TkLigneTapee {
         const char* Designation;

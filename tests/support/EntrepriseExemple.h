@@ -1,7 +1,7 @@
 #pragma once
 // The issuing company of the issuing, Factur-X and platform tests: a workshop
 // in Lyon, taxed monthly, reachable on the platforms at its SIREN; and its
-// client, a French company.
+// client, a French company; and a private person among the clients.
 #include <QString>
 
 #include "Kelto.Base.h"
@@ -21,6 +21,17 @@ inline TkClient ClientExemple() {
     c.CodePostal = QStringLiteral("56100");
     c.Ville = QStringLiteral("Lorient");
     return c;
+}
+
+// A private person as entered, not yet saved (no country: France).
+inline TkClient ParticulierExemple() {
+    TkClient p;
+    p.Genre = QStringLiteral("PARTICULIER");
+    p.Nom = QStringLiteral("Jeanne Martin");
+    p.Adresse1 = QStringLiteral("8 allée des Tilleuls");
+    p.CodePostal = QStringLiteral("35000");
+    p.Ville = QStringLiteral("Rennes");
+    return p;
 }
 
 inline void CompleterEntrepriseExemple(TkBase& ABase) {

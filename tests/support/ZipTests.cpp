@@ -46,6 +46,16 @@ QList<TkMembreZip> Completes(QList<TkMembreZip> AMembres, const QList<TkMembreZi
 }
 }  // namespace
 
+QByteArray Cellule(const char* ARef, const char* ATexte) {
+    return QByteArray("<c r=\"") + ARef + "\" t=\"inlineStr\"><is><t>" + ATexte + "</t></is></c>";
+}
+QByteArray Cellule(const char* ARef, double ANombre) {
+    return QByteArray("<c r=\"") + ARef + "\"><v>" + QByteArray::number(ANombre, 'g', 15) + "</v></c>";
+}
+QByteArray Rangee(int ARang, const QByteArray& ACellules) {
+    return "<row r=\"" + QByteArray::number(ARang) + "\">" + ACellules + "</row>";
+}
+
 void EcrireClasseur(const QString& AChemin, const QList<QByteArray>& AFeuilles, const QList<TkMembreZip>& AAutres) {
     QByteArray feuilles, relations;
     QList<TkMembreZip> membres;

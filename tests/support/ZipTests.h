@@ -15,6 +15,11 @@ void EcrireZip(const QString& AChemin, const QList<TkMembreZip>& AMembres);
 
 // The XML of a worksheet whose body (sheetData, cols, mergeCells...) is given.
 QByteArray FeuilleXml(const QByteArray& ACorps);
+// A cell of a worksheet at ARef holding that text (inline) or that number.
+QByteArray Cellule(const char* ARef, const char* ATexte);
+QByteArray Cellule(const char* ARef, double ANombre);
+// A row of a worksheet, numbered ARang, holding those cells.
+QByteArray Rangee(int ARang, const QByteArray& ACellules);
 // A workbook: one sheet per body of AFeuilles, named Feuil1, Feuil2...;
 // AAutres adds members or replaces the ones written by default
 // ("xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/worksheets/sheetN.xml").

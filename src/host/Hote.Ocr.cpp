@@ -52,15 +52,16 @@ qint64 Echeance() {
 }
 
 // The renderer and the engine live in a module loaded at the first use: from
-// beside the program, from its installed library folder, else from the build
-// tree that made it.
+// beside the program, from its installed library folder, else, for a program
+// that runs from the build tree that made it, from that tree (an installed
+// program never loads code from where it was built).
 const module_ocr::TkTable& Module() {
     static const std::pair<const module_ocr::TkTable*, QString> charge = []() -> std::pair<const module_ocr::TkTable*, QString> {
         const QString nom = QStringLiteral("libledra-ocr.so");
         const QString programme = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
         const QString dossier = QFileInfo(programme).absolutePath();
-        const QStringList chemins = {dossier + QLatin1Char('/') + nom, dossier + QStringLiteral("/../lib/orv-ledra/") + nom,
-                                     QStringLiteral(LEDRA_MODULE_OCR)};
+        QStringList chemins = {dossier + QLatin1Char('/') + nom, dossier + QStringLiteral("/../lib/orv-ledra/") + nom};
+        if (programme.startsWith(QStringLiteral(LEDRA_DOSSIER_CONSTRUCTION "/"))) chemins << QStringLiteral(LEDRA_MODULE_OCR);
         QString erreur;
         for (const QString& chemin : chemins) {
             if (!QFileInfo::exists(chemin)) continue;

@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
         m.Hauteur = static_cast<int8_t>(o[6]) / 4.0;
         m.Texte = QString::fromUtf16(kTextes[o[7] % std::size(kTextes)]);
         if (o[8] & 1) m.Texte += QString::number(o[8]);
+        m.CoucheTexte = (o[8] & 2) != 0;
         mots.append(m);
     }
     TkFeuille f;

@@ -53,7 +53,8 @@ bool AvantDansLaPage(const TkMotPose& A, const TkMotPose& B) {
     if (const int c = Comparer(A.X, B.X)) return c < 0;
     if (const int c = Comparer(A.Hauteur, B.Hauteur)) return c < 0;
     if (const int c = Comparer(A.Largeur, B.Largeur)) return c < 0;
-    return A.Texte < B.Texte;
+    if (A.Texte != B.Texte) return A.Texte < B.Texte;
+    return A.CoucheTexte < B.CoucheTexte;
 }
 
 int Borner(qsizetype AColonne) { return static_cast<int>(std::clamp<qsizetype>(AColonne, 1, kColonnesMax)); }
@@ -110,7 +111,13 @@ void Couper(TkLigneDisposee& ALigne, double AEspacement) {
     ALigne.Haut = haut;
 
     for (const TkMotPose& m : std::as_const(ALigne.Mots)) {
-        if (!ALigne.Morceaux.isEmpty() && AEspacement * h >= m.X - ALigne.Morceaux.last().X2) {
+        // A text layer's number run set apart from what precedes it is a cell
+        // the PDF placed on its own (a cramped table's quantity after its
+        // designation), however narrow the gap; recognised words carry no
+        // such boundary and are joined by the gap alone.
+        const bool aPart = m.CoucheTexte && !ALigne.Morceaux.isEmpty() &&
+                           m.X - ALigne.Morceaux.last().X2 > 0.12 * h && EstNombreCourt(Rogner(m.Texte));
+        if (!ALigne.Morceaux.isEmpty() && !aPart && AEspacement * h >= m.X - ALigne.Morceaux.last().X2) {
             TkMorceau& p = ALigne.Morceaux.last();
             const bool espace = m.X - p.X2 > 0.12 * h || (!p.Texte.isEmpty() && EstBlanc(p.Texte.back())) ||
                                 (!m.Texte.isEmpty() && EstBlanc(m.Texte.front()));

@@ -23,6 +23,9 @@ struct TkMotPose {
     double Largeur = 0;
     double Hauteur = 0;
     QString Texte;
+    // A whole run of a PDF's text layer, placed by the PDF's own text
+    // operators (not a recognised word): a gap before it is a real boundary.
+    bool CoucheTexte = false;
 };
 
 // A run of words of one line that belong to one cell.
@@ -58,7 +61,10 @@ struct TkBande {
 // Places the words as cells of the sheet (TkFeuille::Poser). AEspacement is
 // the widest gap between two words of a line, in multiples of the line's
 // median word height, that still joins them into one cell (0.4 for text
-// layers, 0.8 for recognised words). The words are copied, never reordered;
+// layers, 0.8 for recognised words); a number run of a text layer that
+// stands apart from the piece before it (a gap wider than a glyph's spacing)
+// always begins a piece of its own, since the PDF placed it as a cell of its
+// own. The words are copied, never reordered;
 // blank words are passed over, and so are words whose position or size is not
 // a finite number. The same words give the same sheet whatever their order.
 void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspacement);

@@ -113,7 +113,7 @@ std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
             if (i < static_cast<int>(pagesTexte.size()) && pagesTexte[size_t(i)].Lisible) {
                 page.Image = pdf->RendrePng(i, pdf->LargeurPourDpi(i, DpiQuiTient(taille, kDpiApercu)));
                 for (const TkTextePose& texte : pagesTexte[size_t(i)].Textes)
-                    mots.append({i, texte.X, texte.Y, texte.Largeur, texte.Hauteur, texte.Texte});
+                    mots.append({i, texte.X, texte.Y, texte.Largeur, texte.Hauteur, texte.Texte, true});
             } else {
                 aReconnaitre.push_back(i);
             }

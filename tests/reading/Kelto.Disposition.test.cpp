@@ -193,6 +193,36 @@ TEST(Disposition, MotsJointsOuCoupesSelonLEcart) {
     }
 }
 
+// A PDF places each cell of a cramped table as a run of its own: a number run
+// set apart from the text before it keeps its cell, however narrow the gap.
+// Recognised words carry no such boundary and join by the gap alone.
+TEST(Disposition, NombreDUnePassePdfGardeSaCellule) {
+    const struct Cas {
+        bool CoucheTexte;
+        double Ecart;
+        const char16_t* Droite;
+        QStringList Attendu;
+    } cas[] = {
+        {true, 3.5, u"12", {QStringLiteral("A1=plaques | B1=12")}},
+        {true, 3.5, u" 1 250,00 ", {QStringLiteral("A1=plaques | B1=1 250,00")}},
+        {false, 3.5, u"12", {QStringLiteral("A1=plaques 12")}},
+        {true, 3.5, u"HT", {QStringLiteral("A1=plaques HT")}},       // text after text: the gap decides
+        {true, 1, u"12", {QStringLiteral("A1=plaques12")}},          // a run cut inside a word
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.CoucheTexte);
+        SCOPED_TRACE(k.Ecart);
+        TkMotPose gauche = Mot(0, 0, 100, QStringLiteral("plaques"));
+        TkMotPose droite = Mot(100 + k.Ecart, 0, 20, QString::fromUtf16(k.Droite));
+        gauche.CoucheTexte = droite.CoucheTexte = k.CoucheTexte;
+        EXPECT_EQ(Disposer({gauche, droite}), k.Attendu);
+    }
+    // Recognised words of one label and its amount stay one text.
+    QList<TkMotPose> ocr;
+    Ecrire(ocr, 0, 0, QStringLiteral("Total TTC 1234,56"));
+    EXPECT_EQ(Disposer(ocr, 0.8), QStringList{QStringLiteral("A1=Total TTC 1234,56")});
+}
+
 TEST(Disposition, MotsDansLaLigneOuSurUneAutre) {
     // A line "a" of height 10 at the top left; "b" far to the right.
     const struct Cas {

@@ -538,10 +538,7 @@ TEST(Import, UneFactureDansChaqueFormat) {
         const QString extension = QString::fromLatin1(format);
         if (!bureautique && (extension == u"xls" || extension == u"doc")) continue;  // converted by the office suite
         const TkLecture l = deviner(Fixture(QStringLiteral("lecture-formats/facture.") + extension));
-        // The text PDF's table is cramped (its quantities narrower than their header, close to the
-        // designations): its lines are left out of the comparison until the layout reads them.
-        const bool lignes = extension != u"pdf";
-        EXPECT_EQ(S(resume(l, lignes)), S(lignes ? attendu : attendu.section(u'|', 0, 6) + u'|')) << format << ": " << S(l.Remarques);
+        EXPECT_EQ(S(resume(l, true)), S(attendu)) << format << ": " << S(l.Remarques);
     }
 
     ASSERT_TRUE(ProgrammeDisponible(QStringLiteral("pdftoppm")));

@@ -1470,19 +1470,7 @@ void TkPageFactures::Disposer() {
     FReleverRegistre->setEnabled(!FReleveEnCours);
 
     int X = 0;
-    int haut = T;
-    const auto placer = [&](TkBouton* ABouton, bool ADroite) {
-        if (ABouton->isHidden()) return;
-        const int l = ABouton->LargeurIdeale();
-        if (ADroite) {
-            X -= l;
-            ABouton->setGeometry(X, haut, l, H);
-            X -= Px(10);
-        } else {
-            ABouton->setGeometry(X, haut, l, H);
-            X += l + Px(10);
-        }
-    };
+    const auto placer = [&](TkBouton* ABouton, bool ADroite) { PlacerBouton(ABouton, X, T, ADroite); };
 
     if (!B) {
         const QString refus = RefusBase();
@@ -1497,9 +1485,7 @@ void TkPageFactures::Disposer() {
         FSansBase->setGeometry(M, T, w, h);
         FDecrire->setGeometry(M, T + h + Px(14), FDecrire->LargeurIdeale(), H);
     } else if (!S) {
-        TextesBoutons(0);
-        if (LargeurBoutons() > W - 2 * M - Px(16)) TextesBoutons(1);
-        if (LargeurBoutons() > W - 2 * M - Px(16)) TextesBoutons(2);
+        CompacterBoutons(W);
         X = M;
         for (TkBouton* b : {FLireDocument, FNouvelle, FNouvelAvoir, FNouvelAcompte}) placer(b, false);
         X = W - M;
@@ -1529,25 +1515,32 @@ void TkPageFactures::Disposer() {
     }
 }
 
+void TkPageFactures::CompacterBoutons(int W) {
+    const int place = W - 2 * Px(24) - Px(16);
+    TextesBoutons(0);
+    if (LargeurBoutons() > place) TextesBoutons(1);
+    if (LargeurBoutons() > place) TextesBoutons(2);
+}
+
+void TkPageFactures::PlacerBouton(TkBouton* ABouton, int& AX, int AY, bool ADroite) {
+    if (ABouton->isHidden()) return;
+    const int l = ABouton->LargeurIdeale();
+    if (ADroite) {
+        AX -= l;
+        ABouton->setGeometry(AX, AY, l, Px(34));
+        AX -= Px(10);
+    } else {
+        ABouton->setGeometry(AX, AY, l, Px(34));
+        AX += l + Px(10);
+    }
+}
+
 void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
     const int M = Px(24), H = Px(34);
-    TextesBoutons(0);
-    if (LargeurBoutons() > W - 2 * M - Px(16)) TextesBoutons(1);
-    if (LargeurBoutons() > W - 2 * M - Px(16)) TextesBoutons(2);
+    CompacterBoutons(W);
 
     int X = M;
-    const auto placer = [&](TkBouton* ABouton, bool ADroite) {
-        if (ABouton->isHidden()) return;
-        const int l = ABouton->LargeurIdeale();
-        if (ADroite) {
-            X -= l;
-            ABouton->setGeometry(X, T, l, H);
-            X -= Px(10);
-        } else {
-            ABouton->setGeometry(X, T, l, H);
-            X += l + Px(10);
-        }
-    };
+    const auto placer = [&](TkBouton* ABouton, bool ADroite) { PlacerBouton(ABouton, X, T, ADroite); };
     for (TkBouton* b : {FRetour, FEnregistrer, FSupprimer}) placer(b, false);
     X = W - M;
     const bool exporterPrincipal = FExporter->Principal();

@@ -240,6 +240,11 @@ private:
     void SurClient();
     void SurLigneChangee();
     void DisposerEditeur(int W, int Ht, int T);
+    // The toolbar's compaction level that fits a page AW wide.
+    void CompacterBoutons(int AW);
+    // Places a shown button at AX on the row AY, from the left or from the
+    // right, and moves AX past it.
+    void PlacerBouton(TkBouton* ABouton, int& AX, int AY, bool ADroite);
     void SurChangement();
     void SurDecrire();
     void SurOuvrirFacture();

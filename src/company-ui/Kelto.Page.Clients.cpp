@@ -162,17 +162,6 @@ TkPageClients::~TkPageClients() {
     FJeton->Eteindre();
 }
 
-TkBouton* TkPageClients::AjouterBouton(QWidget* AParent, const char* ANom, char16_t AGlyphe, bool APrincipal,
-                                       std::function<void()> AClic) {
-    auto* b = new TkBouton(AParent);
-    b->setObjectName(QLatin1String(ANom));
-    b->SetGlyphe(AGlyphe);
-    b->SetPrincipal(APrincipal);
-    b->setAttribute(Qt::WA_AlwaysShowToolTips);
-    b->OnClick = [AClic](QWidget*) { AClic(); };
-    return b;
-}
-
 TkChamp* TkPageClients::AjouterChamp(const char* ANom, int AMax) {
     auto* c = new TkChamp(FDefil->Surface());
     c->setObjectName(QLatin1String(ANom));

@@ -60,8 +60,6 @@ protected:
     void DessinerContenu(QPainter& G, float AHaut) override;
 
 private:
-    TkBouton* AjouterBouton(QWidget* AParent, const char* ANom, char16_t AGlyphe, bool APrincipal,
-                            std::function<void()> AClic);
     TkChamp* AjouterChamp(const char* ANom, int AMax);
     void PoserTextes();
     void DefinirColonnes();

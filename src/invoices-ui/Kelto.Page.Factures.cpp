@@ -246,17 +246,6 @@ TkPageFactures::~TkPageFactures() {
     FLignes.clear();
 }
 
-TkBouton* TkPageFactures::AjouterBouton(QWidget* AParent, const char* ANom, char16_t AGlyphe, bool APrincipal,
-                                        std::function<void()> AClic) {
-    auto* b = new TkBouton(AParent);
-    b->setObjectName(QLatin1String(ANom));
-    b->SetGlyphe(AGlyphe);
-    b->SetPrincipal(APrincipal);
-    b->setAttribute(Qt::WA_AlwaysShowToolTips);
-    b->OnClick = [AClic](QWidget*) { AClic(); };
-    return b;
-}
-
 TkChamp* TkPageFactures::AjouterChamp(const char* ANom, int ALongueurMax) {
     auto* c = new TkChamp(FDefil->Surface());
     c->setObjectName(QLatin1String(ANom));

@@ -217,8 +217,6 @@ protected:
 
 private:
     void SurAccepterBase();
-    TkBouton* AjouterBouton(QWidget* AParent, const char* ANom, char16_t AGlyphe, bool APrincipal,
-                            std::function<void()> AClic);
     TkChamp* AjouterChamp(const char* ANom, int ALongueurMax);
     TkChoix* AjouterChoix(const char* ANom);
     TkValeur* AjouterValeur(const char* ANom, float ATaille);

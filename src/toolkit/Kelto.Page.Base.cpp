@@ -12,6 +12,17 @@ const QString PoliceTexte = QStringLiteral("Segoe UI");
 constexpr char16_t GlypheCoche = 0xE73E;
 }  // namespace
 
+TkBouton* TkPage::AjouterBouton(QWidget* AParent, const char* ANom, char16_t AGlyphe, bool APrincipal,
+                                std::function<void()> AClic) {
+    auto* b = new TkBouton(AParent);
+    b->setObjectName(QLatin1String(ANom));
+    b->SetGlyphe(AGlyphe);
+    b->SetPrincipal(APrincipal);
+    b->setAttribute(Qt::WA_AlwaysShowToolTips);
+    b->OnClick = [AClic](QWidget*) { AClic(); };
+    return b;
+}
+
 TkPage::TkPage(QWidget* AOwner) : QWidget(AOwner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

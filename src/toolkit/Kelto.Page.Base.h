@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QPainter;
+class TkBouton;
 
 class TkPage : public QWidget {
 public:
@@ -38,6 +40,10 @@ protected:
     float Echelle() const;
     int Px(float V) const;
     int HautContenu() const { return Px(84); }
+    // A button of the page on AParent, named for the tests, its tip shown even
+    // while the window is inactive, AClic run on each click.
+    static TkBouton* AjouterBouton(QWidget* AParent, const char* ANom, char16_t AGlyphe, bool APrincipal,
+                                   std::function<void()> AClic);
 
     void paintEvent(QPaintEvent* AEvenement) override;
     void resizeEvent(QResizeEvent* AEvenement) override;

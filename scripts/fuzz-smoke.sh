@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ls fuzz/*.fuzz.cpp >/dev/null 2>&1 || { echo "fuzz: no target"; exit 0; }
-cmake --preset fuzz >/dev/null
+cmake --preset test >/dev/null
 cmake --build --preset fuzz
 seconds="${FUZZ_SECONDS:-10}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
@@ -16,7 +16,7 @@ trap 'rm -rf "$journaux"' EXIT
 # One target: its last lines in its own log, its status in its exit code.
 lancer() {
   local f="$1" name exe work status=0
-  name=$(basename "$f" .fuzz.cpp); exe="build/fuzz/fuzz/fuzz_${name//./_}"
+  name=$(basename "$f" .fuzz.cpp); exe="build/test/fuzz/fuzz_${name//./_}"
   work=$(mktemp -d); local seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
   { echo "fuzz: $name (${seconds}s)"

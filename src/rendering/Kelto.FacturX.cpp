@@ -1109,8 +1109,7 @@ const QString CodePostalExemple = QStringLiteral("35890");
 const char* const DesignationsExemple[] = {
     "Dépose et évacuation de l'existant",
     "Fourniture et pose de plaques de plâtre BA13 sur ossature métallique",
-    "Main-d'œuvre : préparation des supports, ponçage, une sous-couche et deux couches de peinture acrylique mate sur "
-    "murs et plafonds",
+    "Main-d'œuvre : préparation des supports, ponçage, une sous-couche et deux couches de peinture acrylique mate sur murs et plafonds",
     "Fourniture de peinture velours, teinte au choix du client",
     "Déplacement",
     "Nettoyage du chantier",

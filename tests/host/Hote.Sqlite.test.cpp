@@ -72,6 +72,6 @@ TEST(Sqlite, ValuesConvertAsTheEngineDoes) {
         EXPECT_EQ(c.Valeur.Texte(), c.Texte);
     }
     EXPECT_EQ(TkValeurSql(std::nan("")).Entier(), 0);
-    EXPECT_THROW(TkValeurSql(std::numeric_limits<quint64>::max()), EkSqlite);
+    EXPECT_THROW(TkValeurSql{std::numeric_limits<quint64>::max()}, EkSqlite);
     EXPECT_EQ(TkValeurSql(quint64(5)).Entier(), 5);
 }

@@ -698,7 +698,7 @@ TEST(Tableau, GridRules) {
 TEST(Pied, SignatureHeight) {
     const std::pair<double, double> cas[] = {{281, 291}, {284, 292.6}, {290, 293.5}};
     for (const auto& [pied, y] : cas) {
-        const auto d = Mettre(Facture(1), [&](TkPresentation& p) { p.Pied = pied; });
+        const auto d = Mettre(Facture(1), [pied = pied](TkPresentation& p) { p.Pied = pied; });
         const TkPrimitive* s = Texte(*d, QStringLiteral("By Orv Ledra")).P;
         EXPECT_NEAR(s->Y, y, 1e-9);
         EXPECT_NEAR(s->X + s->Largeur / 2, 105, 1e-9);

@@ -21,7 +21,6 @@
 #include "PeinturesTests.h"
 
 namespace {
-const QChar Tab = QLatin1Char('\t');
 
 TkElementMenu Element(const QString& ALegende, const QString& AIndice = QString(), bool AActif = true, int ATag = 0) {
     TkElementMenu e;

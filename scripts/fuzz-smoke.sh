@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (and only the libraries they link) and runs each
-# one for a few seconds, seeded with its corpus folder under fuzz/corpus/<target>
+# Builds the libFuzzer targets (in the test build, from its objects) and runs
+# each one for a few seconds, seeded with its corpus folder under fuzz/corpus/<target>
 # when there is one. Targets run side by side, one per core (FUZZ_JOBS to
 # change it); any target that finds a fault fails the run.
 set -euo pipefail

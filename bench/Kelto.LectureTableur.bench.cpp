@@ -18,26 +18,17 @@
 #include <zip.h>
 
 #include "Kelto.LectureTableur.h"
+#include "PaquetZip.h"
 #include "PicMemoire.h"
 #include "RapportTemps.h"
 
 namespace {
-QTemporaryDir& Dossier() {
-    static QTemporaryDir d;
-    return d;
-}
-
-void Ajouter(zip_t* AArchive, const char* ANom, const QByteArray& AOctets) {
-    zip_source_t* s = zip_source_buffer(AArchive, AOctets.constData(), zip_uint64_t(AOctets.size()), 0);
-    if (!s || zip_file_add(AArchive, ANom, s, 0) < 0) std::abort();
-}
-
 // A workbook of ALignes rows and AColonnes columns, written once: text, amounts, dates and shared strings.
 QString Classeur(int ALignes = 10000, int AColonnes = 12) {
     static QMap<QPair<int, int>, QString> faits;
     if (const auto it = faits.constFind({ALignes, AColonnes}); it != faits.cend()) return *it;
     const QString chemin = [&] {
-        const QString c = Dossier().filePath(QStringLiteral("classeur-%1x%2.xlsx").arg(ALignes).arg(AColonnes));
+        const QString c = DossierBanc().filePath(QStringLiteral("classeur-%1x%2.xlsx").arg(ALignes).arg(AColonnes));
         const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
         const QByteArray classeur = "<workbook " + ns + "><sheets><sheet name=\"Ventes\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
@@ -76,13 +67,13 @@ QString Classeur(int ALignes = 10000, int AColonnes = 12) {
         int erreur = 0;
         zip_t* a = zip_open(QFile::encodeName(c).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
         if (!a) std::abort();
-        Ajouter(a, "[Content_Types].xml", types);
-        Ajouter(a, "_rels/.rels", racine);
-        Ajouter(a, "xl/workbook.xml", classeur);
-        Ajouter(a, "xl/_rels/workbook.xml.rels", relations);
-        Ajouter(a, "xl/sharedStrings.xml", partages);
-        Ajouter(a, "xl/styles.xml", styles);
-        Ajouter(a, "xl/worksheets/sheet1.xml", feuille);
+        AjouterMembre(a, "[Content_Types].xml", types);
+        AjouterMembre(a, "_rels/.rels", racine);
+        AjouterMembre(a, "xl/workbook.xml", classeur);
+        AjouterMembre(a, "xl/_rels/workbook.xml.rels", relations);
+        AjouterMembre(a, "xl/sharedStrings.xml", partages);
+        AjouterMembre(a, "xl/styles.xml", styles);
+        AjouterMembre(a, "xl/worksheets/sheet1.xml", feuille);
         if (zip_close(a) != 0) std::abort();
         return c;
     }();
@@ -104,7 +95,7 @@ void Xlsx2csv(benchmark::State& AEtat) {
         AEtat.SkipWithError("xlsx2csv absent");
         return;
     }
-    const QString sortie = Dossier().filePath(QStringLiteral("grand.csv"));
+    const QString sortie = DossierBanc().filePath(QStringLiteral("grand.csv"));
     for (auto _ : AEtat) {
         QProcess p;
         p.start(programme, {Classeur(), sortie});
@@ -127,7 +118,7 @@ void Xlsx2csv50000(benchmark::State& AEtat) {
         AEtat.SkipWithError("xlsx2csv absent");
         return;
     }
-    const QString sortie = Dossier().filePath(QStringLiteral("grand50000.csv"));
+    const QString sortie = DossierBanc().filePath(QStringLiteral("grand50000.csv"));
     for (auto _ : AEtat) {
         QProcess p;
         p.start(programme, {Classeur(50000), sortie});

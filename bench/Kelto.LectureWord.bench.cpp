@@ -11,20 +11,11 @@
 #include <zip.h>
 
 #include "Kelto.LectureWord.h"
+#include "PaquetZip.h"
 #include "PicMemoire.h"
 #include "RapportTemps.h"
 
 namespace {
-QTemporaryDir& Dossier() {
-    static QTemporaryDir d;
-    return d;
-}
-
-void Ajouter(zip_t* AArchive, const char* ANom, const QByteArray& AOctets) {
-    zip_source_t* s = zip_source_buffer(AArchive, AOctets.constData(), zip_uint64_t(AOctets.size()), 0);
-    if (!s || zip_file_add(AArchive, ANom, s, 0) < 0) std::abort();
-}
-
 QByteArray Run(const QByteArray& ATexte) {
     return "<w:r w:rsidR=\"00A1B2C3\"><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/><w:sz w:val=\"20\"/></w:rPr>"
            "<w:t xml:space=\"preserve\">" + ATexte + "</w:t></w:r>";
@@ -39,7 +30,7 @@ QByteArray Paragraphe(const QByteArray& ATexte) {
 // A package of paragraphs and a table row for every two of them, written in
 // the temporary folder; its path.
 QString EcrireDocumentWord(const QString& ANom, int AParagraphes) {
-    const QString c = Dossier().filePath(ANom);
+    const QString c = DossierBanc().filePath(ANom);
     QByteArray corps;
     for (int i = 0; i < AParagraphes; ++i) corps += Paragraphe("Ligne de texte numéro " + QByteArray::number(i % 50) + " avec quelques mots de plus");
     corps += "<w:tbl><w:tblPr/>";
@@ -56,8 +47,8 @@ QString EcrireDocumentWord(const QString& ANom, int AParagraphes) {
     int erreur = 0;
     zip_t* a = zip_open(QFile::encodeName(c).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
     if (!a) std::abort();
-    Ajouter(a, "[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
-    Ajouter(a, "word/document.xml", document);
+    AjouterMembre(a, "[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+    AjouterMembre(a, "word/document.xml", document);
     if (zip_close(a) != 0) std::abort();
     std::printf("document Word %s : %.0f Ko, corps de %.1f Mo\n", qPrintable(ANom), double(QFileInfo(c).size()) / 1024,
                 double(document.size()) / 1048576);

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "DonneesExemple.h"
 #include "Hote.Format.h"
 #include "Kelto.Emission.h"
 #include "Kelto.Registre.h"
@@ -297,20 +298,8 @@ TkFactureSaisie FactureDe(TkBase& ABase) {
     TkClient c = ClientExemple();
     const qint64 id = EnregistrerClient(ABase, c);
     AjouterAdresseFe(ABase, id, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
-    TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
-    f.DateFacture = TkDate::Encoder(2025, 3, 14);
-    f.IdClient = id;
-    f.IdSerie = SerieDeLAnnee(ABase, 2025);
-    f.Objet = QStringLiteral("Travaux de mars");
-    TkLigne l;
-    l.Designation = QStringLiteral("Pose d'étagères");
-    l.Quantite = 3;
-    l.Unite = QStringLiteral("h");
-    l.PrixNet = 45;
-    l.TauxTva = 20;
-    l.Nature = QStringLiteral("SERVICE");
-    f.Lignes << l;
-    return f;
+    return BrouillonDe(id, SerieDeLAnnee(ABase, 2025), TkDate::Encoder(2025, 3, 14), QStringLiteral("Travaux de mars"),
+                       {LigneService(QStringLiteral("Pose d'étagères"), 3, 45, QStringLiteral("h"))});
 }
 
 }  // namespace

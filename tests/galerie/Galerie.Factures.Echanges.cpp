@@ -12,6 +12,7 @@
 
 #include "../support/EntrepriseExemple.h"
 #include "../support/SaisieTests.h"
+#include "DonneesExemple.h"
 #include "FauxSuperPdp.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Emission.h"
@@ -43,20 +44,9 @@ struct TkEchangesExemple {
                          QString::fromStdString(Faux().Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
         const TkDate aujourdhui = Aujourdhui();
         const auto facture = [&](double APrix) {
-            TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
-            f.DateFacture = aujourdhui;
-            f.IdClient = client;
-            f.IdSerie = SerieDeLAnnee(base, aujourdhui.VersQDate().year());
-            f.Objet = QStringLiteral("Rénovation de la cuisine");
-            TkLigne l;
-            l.Designation = QStringLiteral("Pose de carrelage");
-            l.Quantite = 12;
-            l.Unite = QStringLiteral("m²");
-            l.PrixNet = APrix;
-            l.TauxTva = 20;
-            l.Nature = QStringLiteral("SERVICE");
-            f.Lignes << l;
-            return f;
+            return BrouillonDe(client, SerieDeLAnnee(base, aujourdhui.VersQDate().year()), aujourdhui,
+                               QStringLiteral("Rénovation de la cuisine"),
+                               {LigneService(QStringLiteral("Pose de carrelage"), 12, APrix, QStringLiteral("m²"))});
         };
         TkFactureSaisie emise = facture(60);
         NoterEnvoi(base, Emettre(base, emise, QStringLiteral("CII")), QStringLiteral("4711"));

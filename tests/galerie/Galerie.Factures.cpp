@@ -13,6 +13,7 @@
 
 #include "../support/EntrepriseExemple.h"
 #include "../support/SaisieTests.h"
+#include "DonneesExemple.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Emission.h"
@@ -49,21 +50,9 @@ struct TkRegistreExemple {
         const qint64 serie = SerieDeLAnnee(base, aujourdhui.VersQDate().year());
         int jour = 0;
         const auto facture = [&](qint64 AClient, double APrix) {
-            TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
             // Oldest first, as a series takes its dates.
-            f.DateFacture = TkDate::DeQDate(aujourdhui.VersQDate().addDays(++jour - 14));
-            f.IdClient = AClient;
-            f.IdSerie = serie;
-            f.Objet = QStringLiteral("Travaux");
-            TkLigne l;
-            l.Designation = QStringLiteral("Pose de cloisons");
-            l.Quantite = 3;
-            l.Unite = QStringLiteral("h");
-            l.PrixNet = APrix;
-            l.TauxTva = 20;
-            l.Nature = QStringLiteral("SERVICE");
-            f.Lignes << l;
-            return f;
+            return BrouillonDe(AClient, serie, TkDate::DeQDate(aujourdhui.VersQDate().addDays(++jour - 14)),
+                               QStringLiteral("Travaux"), {LigneService(QStringLiteral("Pose de cloisons"), 3, APrix, QStringLiteral("h"))});
         };
         const auto emise = [&](double APrix) {
             TkFactureSaisie f = facture(client, APrix);

@@ -23,6 +23,7 @@
 #include "Kelto.Theme.h"
 #include "Orv.FE.CII.h"
 #include "OutilsTests.h"
+#include "SaisieTests.h"
 #include "PeinturesTests.h"
 #include "ZipTests.h"
 
@@ -455,20 +456,9 @@ qint64 Compter(TkBase& B, const char* ATable) {
 // modally (it is closed with Annuler when the action leaves it open).
 bool Importer(TkBase& B, const QString& AFichier, TkBrouillonsLus& ABrouillons, QString& AErreur,
               const std::function<void(TkFenetreDocument&)>& AAction, bool* AMontree = nullptr) {
-    bool montree = false;
-    QTimer sonde;
-    sonde.setInterval(5);
-    QObject::connect(&sonde, &QTimer::timeout, [&] {
-        auto* f = dynamic_cast<TkFenetreDocument*>(QApplication::activeModalWidget());
-        if (!f || !f->isVisible()) return;
-        sonde.stop();
-        montree = true;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
-        AAction(*f);
-        if (f->isVisible()) f->reject();
-    });
-    sonde.start();
-    const bool ok = LireEtMontrerDocument(B, AFichier, ABrouillons, AErreur);
+    bool ok = false;
+    const bool montree =
+        AvecFenetreModale<TkFenetreDocument>(AAction, [&] { ok = LireEtMontrerDocument(B, AFichier, ABrouillons, AErreur); });
     if (AMontree) *AMontree = montree;
     return ok;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "DonneesExemple.h"
 #include "EnregistreursTests.h"
 #include "EntrepriseExemple.h"
 #include "FauxSuperPdp.h"
@@ -113,40 +114,21 @@ protected:
         return chemin;
     }
 
-    // Runs AAction while a probe answers the document window with AGeste
-    // whenever it shows; tells whether it showed.
-    bool AvecFenetre(TkGeste AGeste, const std::function<void()>& AAction) {
-        bool montree = false;
-        QTimer sonde;
-        sonde.setInterval(5);
-        QObject::connect(&sonde, &QTimer::timeout, [&] {
-            auto* f = dynamic_cast<TkFenetreDocument*>(QApplication::activeModalWidget());
-            if (!f || !f->isVisible()) return;
-            sonde.stop();
-            montree = true;
-            if (AGeste == TkGeste::Creer && f->BoutonCreer()->isEnabled())
-                QTest::mouseClick(f->BoutonCreer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-            if (f->isVisible()) f->reject();
-        });
-        sonde.start();
-        AAction();
-        return montree;
+    // Runs AAction while AGeste answers the document window whenever it shows; tells whether it showed.
+    static bool AvecFenetre(TkGeste AGeste, const std::function<void()>& AAction) {
+        return AvecFenetreModale<TkFenetreDocument>(
+            [AGeste](TkFenetreDocument& f) {
+                if (AGeste == TkGeste::Creer && f.BoutonCreer()->isEnabled())
+                    QTest::mouseClick(f.BoutonCreer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            },
+            AAction);
     }
 
     // An invoice of the client issued in CII under that number (the series' next when empty), filed by hand.
     qint64 Emise(const QString& ANumero = QString(), qint64* AIdFacture = nullptr) {
-        TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
-        f.DateFacture = TkDate::Encoder(2026, 6, 1);
-        f.IdClient = IdClient;
-        f.IdSerie = SerieDeLAnnee(Base(), 2026);
+        TkFactureSaisie f = BrouillonDe(IdClient, SerieDeLAnnee(Base(), 2026), TkDate::Encoder(2026, 6, 1), QString(),
+                                        {LigneService(QStringLiteral("Pose d'étagères"), 2, 50)});
         f.Numero = ANumero;
-        TkLigne l;
-        l.Designation = QStringLiteral("Pose d'étagères");
-        l.Quantite = 2;
-        l.PrixNet = 50;
-        l.TauxTva = 20;
-        l.Nature = QStringLiteral("SERVICE");
-        f.Lignes << l;
         const qint64 flux = Emettre(Base(), f, QStringLiteral("CII"));
         if (AIdFacture) *AIdFacture = f.Id;
         return flux;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "DonneesExemple.h"
 #include "EntrepriseExemple.h"
 #include "FauxSuperPdp.h"
 #include "Hote.Http.h"
@@ -76,20 +77,9 @@ protected:
 
     // 1 041,67 € excluding VAT at 20 %: 1 250,00 € with its VAT.
     TkFactureSaisie Brouillon(TkDate ADate, qint64 AIdClient = 0) {
-        TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
-        f.DateFacture = ADate;
-        f.IdClient = AIdClient ? AIdClient : IdClient;
-        f.IdSerie = SerieDeLAnnee(Base(), ADate.VersQDate().year());
-        f.Objet = QStringLiteral("Parquet du séjour");
-        TkLigne l;
-        l.Designation = QStringLiteral("Pose de parquet");
-        l.Quantite = 1;
-        l.Unite = QStringLiteral("forfait");
-        l.PrixNet = 1041.67;
-        l.TauxTva = 20;
-        l.Nature = QStringLiteral("SERVICE");
-        f.Lignes << l;
-        return f;
+        return BrouillonDe(AIdClient ? AIdClient : IdClient, SerieDeLAnnee(Base(), ADate.VersQDate().year()), ADate,
+                           QStringLiteral("Parquet du séjour"),
+                           {LigneService(QStringLiteral("Pose de parquet"), 1, 1041.67, QStringLiteral("forfait"))});
     }
     qint64 Enregistre(TkDate ADate = Juin(15), qint64 AIdClient = 0) {
         TkFactureSaisie f = Brouillon(ADate, AIdClient);

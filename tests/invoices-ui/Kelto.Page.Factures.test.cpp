@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "DonneesExemple.h"
 #include "EntrepriseExemple.h"
 #include "FauxAnnuaire.h"
 #include "FauxSuperPdp.h"
@@ -71,19 +72,9 @@ protected:
 
     // 100 € excluding VAT at 20 %.
     TkFactureSaisie Brouillon(TkDate ADate, qint64 AIdClient = 0, const QString& ATypeCode = QStringLiteral("380")) {
-        TkFactureSaisie f = NouvelleFacture(ATypeCode);
-        f.DateFacture = ADate;
-        f.IdClient = AIdClient ? AIdClient : IdClient;
-        f.IdSerie = Serie();
-        f.Objet = QStringLiteral("Travaux de juin");
-        TkLigne l;
-        l.Designation = QStringLiteral("Pose d'étagères");
-        l.Quantite = 2;
-        l.Unite = QStringLiteral("h");
-        l.PrixNet = 50;
-        l.TauxTva = 20;
-        l.Nature = QStringLiteral("SERVICE");
-        f.Lignes << l;
+        TkFactureSaisie f = BrouillonDe(AIdClient ? AIdClient : IdClient, Serie(), ADate, QStringLiteral("Travaux de juin"),
+                                        {LigneService(QStringLiteral("Pose d'étagères"), 2, 50, QStringLiteral("h"))});
+        f.TypeCode = ATypeCode;
         return f;
     }
     qint64 Enregistre(TkDate ADate) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "DonneesExemple.h"
 #include "EntrepriseExemple.h"
 #include "FauxSuperPdp.h"
 #include "Hote.Horloge.h"
@@ -51,17 +52,9 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
         r.ClientId = QString::fromStdString(faux.Jetons.ClientId);
         r.Secret = QString::fromStdString(faux.Jetons.Secret);
         EnregistrerReglagesPlateforme(base, r);
-        TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
-        f.DateFacture = Aujourdhui();
-        f.IdClient = client;
-        f.IdSerie = SerieDeLAnnee(base, f.DateFacture.VersQDate().year());
-        TkLigne l;
-        l.Designation = QStringLiteral("Pose");
-        l.Quantite = 1;
-        l.PrixNet = 100;
-        l.TauxTva = 20;
-        l.Nature = QStringLiteral("SERVICE");
-        f.Lignes << l;
+        const TkDate aujourdhui = Aujourdhui();
+        TkFactureSaisie f = BrouillonDe(client, SerieDeLAnnee(base, aujourdhui.VersQDate().year()), aujourdhui, QString(),
+                                        {LigneService(QStringLiteral("Pose"), 1, 100)});
         flux = Emettre(base, f, QStringLiteral("CII"));
     }
     // The platform answers only once the window is seen waiting.

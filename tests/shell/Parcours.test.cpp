@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "DonneesExemple.h"
 #include "EnregistreursTests.h"
 #include "EntrepriseExemple.h"
 #include "FauxAnnuaire.h"
@@ -152,18 +153,10 @@ protected:
     qint64 Emise(const QString& ASyntaxe, qint64* AIdFlux = nullptr, qint64 AIdClient = 0) {
         OuvrirEntreprise();
         TkBase& base = *BaseOuverte();
-        TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
-        f.DateFacture = Aujourdhui();
-        f.IdClient = AIdClient ? AIdClient : IdClient;
-        f.IdSerie = SerieDeLAnnee(base, f.DateFacture.VersQDate().year());
-        f.Objet = QStringLiteral("Escalier");
-        TkLigne l;
-        l.Designation = QStringLiteral("Pose d'un escalier");
-        l.Quantite = 2;
-        l.PrixNet = 450;
-        l.TauxTva = 20;
-        l.Nature = QStringLiteral("SERVICE");
-        f.Lignes << l;
+        const TkDate aujourdhui = Aujourdhui();
+        TkFactureSaisie f = BrouillonDe(AIdClient ? AIdClient : IdClient, SerieDeLAnnee(base, aujourdhui.VersQDate().year()),
+                                        aujourdhui, QStringLiteral("Escalier"),
+                                        {LigneService(QStringLiteral("Pose d'un escalier"), 2, 450)});
         if (ASyntaxe.isEmpty()) {
             ValiderFacture(base, f);
         } else {
@@ -282,30 +275,6 @@ protected:
         return r;
     }
 
-    // A probe answers the document window with AGeste whenever it shows
-    // (closed when it is still open), while AAction runs and until the
-    // window has come and gone; tells whether it showed.
-    bool AvecFenetre(const std::function<void(TkFenetreDocument&)>& AGeste, const std::function<void()>& AAction,
-                     int AAttenteMs = 0) {
-        bool montree = false, finie = false;
-        QTimer sonde;
-        sonde.setInterval(5);
-        QObject::connect(&sonde, &QTimer::timeout, [&] {
-            auto* f = dynamic_cast<TkFenetreDocument*>(QApplication::activeModalWidget());
-            if (!f || !f->isVisible()) return;
-            sonde.stop();
-            montree = true;
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
-            AGeste(*f);
-            if (f->isVisible()) f->reject();
-            finie = true;
-        });
-        sonde.start();
-        AAction();
-        if (AAttenteMs > 0) TraiterJusquA([&] { return finie; }, AAttenteMs);
-        return montree;
-    }
-
     std::unique_ptr<TkFormPrincipale> Fenetre;
     TkFauxSuperPdp Super;
     TkFauxAnnuaire Annuaire;
@@ -337,7 +306,7 @@ TEST_F(Parcours, UnDocumentDonneEnLigneDeCommande) {
         SCOPED_TRACE(c.Message);
         if (c.Entreprise) Entreprise();
         const qsizetype fil = LireFil().size();
-        bool montree = AvecFenetre(Creer, [&] {
+        bool montree = AvecFenetreModale<TkFenetreDocument>(Creer, [&] {
             Demarrer(c.Arguments);
             // Not at once: the window shows first.
             EXPECT_EQ(Fenetre->PageCourante(), &Factures());
@@ -478,7 +447,7 @@ TEST_F(Parcours, ImporterDesDocuments) {
 
     // Two invoices of a file: two drafts, the register.
     choisisseur.Chemins = {Documents + QStringLiteral("/ventes.csv")};
-    ASSERT_TRUE(AvecFenetre(Creer, [&] { Cliquer("FLireDocument"); }));
+    ASSERT_TRUE(AvecFenetreModale<TkFenetreDocument>(Creer, [&] { Cliquer("FLireDocument"); }));
     EXPECT_EQ(S(Factures().Message()), "2 brouillons créés : ouvrez chacun pour le vérifier.");
     EXPECT_EQ(Factures().Mode(), TkModeFactures::mfRegistre);
     EXPECT_EQ(Registre().size(), 3);
@@ -486,7 +455,7 @@ TEST_F(Parcours, ImporterDesDocuments) {
 
     // A spreadsheet: the subject designated in its cell, the lines by their columns.
     choisisseur.Chemins = {Documents + QStringLiteral("/cuisine.xlsx")};
-    ASSERT_TRUE(AvecFenetre(
+    ASSERT_TRUE(AvecFenetreModale<TkFenetreDocument>(
         [](TkFenetreDocument& F) {
             F.SurDesigner(TkChampDoc::cdObjet);
             CliquerCase(*F.Vue(), 2, 1);
@@ -512,7 +481,7 @@ TEST_F(Parcours, ImporterDesDocuments) {
     // Our own Factur-X, its name in capitals: read without guessing, its number already in the register.
     Cliquer("FRetour");
     choisisseur.Chemins = {Documents + QStringLiteral("/NOTRE-FACTURE.PDF")};
-    ASSERT_TRUE(AvecFenetre(Creer, [&] { Cliquer("FLireDocument"); }));
+    ASSERT_TRUE(AvecFenetreModale<TkFenetreDocument>(Creer, [&] { Cliquer("FLireDocument"); }));
     ASSERT_EQ(Factures().Mode(), TkModeFactures::mfSaisie);
     EXPECT_EQ(Factures().Facture().IdClient, IdClient);
     EXPECT_TRUE(Factures().Facture().Numero.isEmpty());

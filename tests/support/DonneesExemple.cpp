@@ -20,6 +20,20 @@ TkLigne Ligne(const QString& ADesignation, double AQuantite, const QString& AUni
 }
 }  // namespace
 
+TkLigne LigneService(const QString& ADesignation, double AQuantite, double APrix, const QString& AUnite) {
+    return Ligne(ADesignation, AQuantite, AUnite, APrix, 20, QStringLiteral("SERVICE"));
+}
+
+TkFactureSaisie BrouillonDe(qint64 AIdClient, qint64 AIdSerie, TkDate ADate, const QString& AObjet, const QList<TkLigne>& ALignes) {
+    TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
+    f.DateFacture = ADate;
+    f.IdClient = AIdClient;
+    f.IdSerie = AIdSerie;
+    f.Objet = AObjet;
+    f.Lignes = ALignes;
+    return f;
+}
+
 QList<TkLigne> LignesExemple() {
     return {Ligne(QStringLiteral("Pose d'étagères"), 3, QStringLiteral("h"), 45, 20, QStringLiteral("SERVICE")),
             Ligne(QStringLiteral("Granulés"), 25, QStringLiteral("kg"), 0.84, 5.5, QStringLiteral("BIEN")),
@@ -52,13 +66,7 @@ void SemerClients(TkBase& ABase, TkDonneesExemple& ADonnees) {
 }
 
 TkFactureSaisie BrouillonExemple(qint64 AIdClient, qint64 AIdSerie, TkDate ADate) {
-    TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
-    f.DateFacture = ADate;
-    f.IdClient = AIdClient;
-    f.IdSerie = AIdSerie;
-    f.Objet = QStringLiteral("Travaux de l'atelier");
-    f.Lignes = LignesExemple();
-    return f;
+    return BrouillonDe(AIdClient, AIdSerie, ADate, QStringLiteral("Travaux de l'atelier"), LignesExemple());
 }
 
 TkDonneesExemple SemerDonnees(TkBase& ABase) {

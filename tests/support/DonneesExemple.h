@@ -25,6 +25,10 @@ struct TkDonneesExemple {
 
 // Three lines at 20 % and 5.5 %.
 QList<TkLigne> LignesExemple();
+// A service line at 20 % (without a unit when AUnite is empty).
+TkLigne LigneService(const QString& ADesignation, double AQuantite, double APrix, const QString& AUnite = QString());
+// A draft of type 380 for the client in that series, dated ADate, of those lines.
+TkFactureSaisie BrouillonDe(qint64 AIdClient, qint64 AIdSerie, TkDate ADate, const QString& AObjet, const QList<TkLigne>& ALignes);
 // The three clients, saved.
 void SemerClients(TkBase& ABase, TkDonneesExemple& ADonnees);
 // A draft of type 380 for the client, dated ADate, with LignesExemple.

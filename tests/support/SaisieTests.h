@@ -4,10 +4,14 @@
 // examples with its client and platform, for the GUI tests and the gallery.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "Kelto.Base.h"
@@ -25,6 +29,28 @@ T* Enfant(const QWidget& AParent, const char* ANom) {
     T* w = AParent.findChild<T*>(QLatin1String(ANom));
     EXPECT_TRUE(w) << ANom;
     return w;
+}
+
+// Runs AAction while a probe, every 5 ms, answers the first visible modal
+// window of kind T with AGeste, then closes it (reject) when the gesture left
+// it open, so that a test never hangs; tells whether the window showed.
+template <class T>
+bool AvecFenetreModale(const std::function<void(T&)>& AGeste, const std::function<void()>& AAction) {
+    bool montree = false;
+    QTimer sonde;
+    sonde.setInterval(5);
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        auto* f = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (!f || !f->isVisible()) return;
+        sonde.stop();
+        montree = true;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        AGeste(*f);
+        if (f->isVisible()) f->reject();
+    });
+    sonde.start();
+    AAction();
+    return montree;
 }
 
 // A click of the left button at APoint of the button (its middle when null).

@@ -1,10 +1,8 @@
 #include "Kelto.Page.Entreprise.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QCursor>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -19,6 +17,7 @@
 #include "Hote.Horloge.h"
 #include "Hote.Systeme.h"
 #include "Kelto.Catalogue.h"
+#include "Kelto.Choisisseurs.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.FacturX.h"
 #include "Kelto.FenetreAccord.h"
@@ -659,7 +658,7 @@ void TkPageEntreprise::AppliquerLangue() {
     bouton(FChoisirCouleur, "Choisir la couleur…", "La couleur du titre et des bandeaux de vos factures Factur-X");
     bouton(FCouleurOrigine, "Couleur d'origine");
     bouton(FVoirExemple, "Voir un exemple", "Une facture d'exemple à votre nom, en PDF, telle que vos clients la recevront");
-    bouton(FImporterPres, "Importer une présentation…", "Le fichier .kpres reçu de Orv Verizuzezozo");
+    bouton(FImporterPres, "Importer une présentation…", "Le fichier .kpres reçu d'Orv Verizuzezozo");
     bouton(FRetirerPres, "Revenir à la présentation d'origine");
     bouton(FTester, "Tester la connexion", "Se connecter à la plateforme avec ces identifiants, sans rien envoyer");
     bouton(FEnregistrerPlateforme, "Enregistrer la plateforme");
@@ -1494,7 +1493,7 @@ void TkPageEntreprise::SurVoirExemple() {
 void TkPageEntreprise::SurImporterPresentation() {
     TkBase* base = BaseOuverte();
     if (!base) return;
-    const QString chemin = DemanderFichier(Traduire(QStringLiteral("La présentation reçue de Orv Verizuzezozo")),
+    const QString chemin = DemanderFichier(Traduire(QStringLiteral("La présentation reçue d'Orv Verizuzezozo")),
                                            Traduire(QStringLiteral("Présentation de facture (*.kpres)")));
     if (chemin.isEmpty()) return;
     FPresRefus.clear();
@@ -1545,7 +1544,7 @@ void TkPageEntreprise::SurRetirerPresentation() {
     TkBase* base = BaseOuverte();
     if (!base) return;
     if (!Confirmer(Traduire(QStringLiteral("Revenir à la présentation d'origine ?")),
-                   Traduire(QStringLiteral("Vos prochaines factures reprendront la présentation de Orv Ledra. Gardez le fichier "
+                   Traduire(QStringLiteral("Vos prochaines factures reprendront la présentation d'Orv Ledra. Gardez le fichier "
                                            ".kpres reçu : il se réimporte quand vous voulez.")),
                    Traduire(QStringLiteral("Revenir à l'origine")), Traduire(QStringLiteral("Annuler")), false))
         return;
@@ -1575,22 +1574,13 @@ void TkPageEntreprise::SurChoisirCopies() {
 // ---------------------------------------------------------------- the desktop's choosers
 
 QString TkPageEntreprise::DemanderFichier(const QString& ATitre, const QString& AFiltre) {
-    QFileDialog d(window(), ATitre, QString(), AFiltre);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setFileMode(QFileDialog::ExistingFile);
-    d.setAcceptMode(QFileDialog::AcceptOpen);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
-    return d.selectedFiles().first();
+    return ChoisirFichierAOuvrir(window(), ATitre, QString(), AFiltre);
 }
 
 QString TkPageEntreprise::DemanderDossier(const QString& ATitre, const QString& ADossier) {
-    QFileDialog d(window(), ATitre, ADossier);
-    d.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
-    d.setFileMode(QFileDialog::Directory);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
-    return d.selectedFiles().first();
+    return ChoisirDossier(window(), ATitre, ADossier);
 }
 
 QColor TkPageEntreprise::DemanderCouleur(const QString& ATitre, const QColor& AInitiale) {
-    return QColorDialog::getColor(AInitiale, window(), ATitre, QColorDialog::DontUseNativeDialog);
+    return ChoisirCouleur(window(), ATitre, AInitiale);
 }

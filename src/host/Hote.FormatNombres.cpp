@@ -8,7 +8,7 @@
 namespace {
 std::mutex Verrou;
 TkReglagesFormat& Courants() {
-    static TkReglagesFormat r = ReglagesDuSysteme();
+    static TkReglagesFormat r = ReglagesFrancais();
     return r;
 }
 
@@ -33,12 +33,14 @@ void PoserReglagesFormat(const TkReglagesFormat& AReglages) {
     Courants() = AReglages;
 }
 
-TkReglagesFormat ReglagesDuSysteme() {
-    const QLocale l = QLocale::system();
-    TkReglagesFormat r;
-    r.SeparateurDecimal = l.decimalPoint().isEmpty() ? QLatin1Char('.') : l.decimalPoint().at(0);
-    r.SeparateurMilliers = l.groupSeparator().isEmpty() ? QChar(0xA0) : l.groupSeparator().at(0);
-    r.DateCourte = l.dateFormat(QLocale::ShortFormat);
+TkReglagesFormat ReglagesDeLaLangue(const QString& ACode) {
+    if (ACode.compare(QLatin1String("fr"), Qt::CaseInsensitive) == 0) return ReglagesFrancais();
+    const QLocale l(ACode);
+    TkReglagesFormat r = ReglagesFrancais();
+    if (l.decimalPoint().size() == 1) r.SeparateurDecimal = l.decimalPoint().at(0);
+    if (l.groupSeparator().size() == 1 && l.groupSeparator() != l.decimalPoint()) r.SeparateurMilliers = l.groupSeparator().at(0);
+    // A group separator that a line may break at is kept on one line.
+    if (r.SeparateurMilliers == QLatin1Char(' ') || r.SeparateurMilliers == QChar(0x202F)) r.SeparateurMilliers = QChar(0xA0);
     return r;
 }
 

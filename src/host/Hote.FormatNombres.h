@@ -1,7 +1,8 @@
 #pragma once
-// The user's number and date format settings (one process-wide object, filled
-// from the system locale at start and settable by tests), and the number
-// patterns the program uses ("0", "0.0", "0.00", "#,##0.00").
+// The number and date format settings of the window (one process-wide object,
+// French until the interface language sets its own, whatever the system
+// locale; settable by tests), and the number patterns the program uses ("0",
+// "0.0", "0.00", "#,##0.00").
 #include <QChar>
 #include <QString>
 
@@ -15,8 +16,10 @@ struct TkReglagesFormat {
 
 TkReglagesFormat ReglagesFormat();
 void PoserReglagesFormat(const TkReglagesFormat& AReglages);
-// The settings of the system locale (LC_NUMERIC / LANG through Qt).
-TkReglagesFormat ReglagesDuSysteme();
+// The usual separators of a language (an ISO 639 code), taken from Qt's data
+// for it, never from the system locale; dates stay day/month/year, the order
+// in which the window reads them.
+TkReglagesFormat ReglagesDeLaLangue(const QString& ACode);
 // French settings as a French workstation has them, for tests and defaults.
 TkReglagesFormat ReglagesFrancais();
 

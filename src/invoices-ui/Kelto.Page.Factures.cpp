@@ -1305,7 +1305,7 @@ void TkPageFactures::DessinerTotaux(QPainter& G) {
         ligne(libelle, somme, false, 13);
     }
     if (tva.isEmpty()) ligne(Traduire(QStringLiteral("TVA")), TkMontant(), false, 13);
-    G.fillRect(QRectF(X, Y + 2 * s, W, std::max(1.0f, s)), CouleurReserve);
+    G.fillRect(QRectF(X, Y + 2 * s, W, std::max(1.0f, s)), CouleurBordure);
     Y += 4 * s;
     ligne(Traduire(QStringLiteral("Total TTC")), FFacture.TotalTtc, true, 14);
     if (FFacture.DejaPaye != TkMontant()) {

@@ -182,7 +182,7 @@ QString TkApiAfnor::Entreprise() {
 
 TkRapportPlateforme TkApiAfnor::Controler(const QByteArray&, const QString&) {
     throw EPlateformeFe(QStringLiteral("%s : l'API AFNOR ne contrôle pas un fichier sans l'envoyer. "
-                                       "Le contrôle de Orv Gestion, lui, est fait avant chaque envoi."),
+                                       "Le contrôle d'Orv Gestion, lui, est fait avant chaque envoi."),
                         {FNom});
 }
 

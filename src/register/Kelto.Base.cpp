@@ -256,10 +256,10 @@ void TkBase::Controler(bool ACree) {
     const qint64 version = Pragma(QStringLiteral("user_version")).Entier();
     const qint64 tables = Valeur(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")).Entier();
     if (!ACree && (application != IdentifiantApplication || tables == 0 || version < 0))
-        throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s n'est pas une base de Orv Ledra."), {FChemin}));
+        throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s n'est pas une base d'Orv Ledra."), {FChemin}));
     if (version > DerniereVersionSchema)
         throw EkBase(FormatTraduit(
-            QStringLiteral("La base %s vient d'une version plus récente de Orv Ledra : mettez le logiciel à jour pour l'ouvrir."),
+            QStringLiteral("La base %s vient d'une version plus récente d'Orv Ledra : mettez le logiciel à jour pour l'ouvrir."),
             {FChemin}));
     FCo->Executer(QStringLiteral("PRAGMA journal_mode = DELETE"));
     const QString etat = Pragma(QStringLiteral("quick_check")).Texte();

@@ -1,12 +1,18 @@
 #include "Orv.Langue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QThread>
+#include <QTranslator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "Hote.FormatNombres.h"
 #include "Hote.Systeme.h"
 
 namespace {
@@ -62,6 +68,37 @@ QString TexteDe(const nlohmann::ordered_json& AValeur) {
     if (AValeur.is_string()) return QString::fromStdString(AValeur.get<std::string>());
     if (AValeur.is_null()) return QString();
     return QString::fromStdString(AValeur.dump());
+}
+
+// The numbers of a language file: its "_separateurDecimal" and
+// "_separateurMilliers" (one character each, no digit, not the same), else the
+// usual ones of its language.
+TkReglagesFormat ReglagesDuFichier(const nlohmann::ordered_json& AJson, const QString& ACode) {
+    const TkReglagesFormat usuels = ReglagesDeLaLangue(ACode);
+    const auto signe = [&AJson](const char* ACle) -> std::optional<QChar> {
+        const auto it = AJson.find(ACle);
+        if (it == AJson.end() || !it->is_string()) return std::nullopt;
+        const QString t = QString::fromStdString(it->get<std::string>());
+        if (t.size() != 1 || t[0].isDigit() || t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) return std::nullopt;
+        return t[0] == QLatin1Char(' ') ? QChar(0xA0) : t[0];
+    };
+    TkReglagesFormat r = usuels;
+    if (const auto decimal = signe("_separateurDecimal")) r.SeparateurDecimal = *decimal;
+    if (const auto milliers = signe("_separateurMilliers")) r.SeparateurMilliers = *milliers;
+    return r.SeparateurDecimal == r.SeparateurMilliers ? usuels : r;
+}
+
+// Qt's own dialogs and buttons (file and colour choosers, standard buttons)
+// speak the interface language when Qt ships its translation.
+void TraduireQt(const QString& ACode) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) return;
+    static QPointer<QTranslator> traducteur;
+    if (!traducteur) traducteur = new QTranslator(application);
+    QCoreApplication::removeTranslator(traducteur);
+    if (traducteur->load(QLocale(ACode), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(traducteur);
 }
 
 }  // namespace
@@ -121,7 +158,11 @@ QString TkLangue::Fichier(const QString& ACode) { return Dossier() + ACode.toLow
 void TkLangue::Charger(const QString& ACode) {
     QString code = ACode.trimmed().toLower();
     if (code.isEmpty()) code = LangueUtilisateur();
-    const auto francais = [] { Installer(std::make_shared<TkDictionnaire>(), QStringLiteral("fr"), QStringLiteral("Français")); };
+    const auto francais = [] {
+        Installer(std::make_shared<TkDictionnaire>(), QStringLiteral("fr"), QStringLiteral("Français"));
+        PoserReglagesFormat(ReglagesFrancais());
+        TraduireQt(QStringLiteral("fr"));
+    };
     if (code == QLatin1String("fr") || !CodeSur(code) || !QFile::exists(Fichier(code))) {
         francais();
         return;
@@ -138,6 +179,8 @@ void TkLangue::Charger(const QString& ACode) {
         dico->insert(c, TexteDe(valeur));
     }
     Installer(std::move(dico), code, nomDonne ? nom : code);
+    PoserReglagesFormat(ReglagesDuFichier(*json, code));
+    TraduireQt(code);
 }
 
 QStringList TkLangue::Disponibles() {

@@ -31,6 +31,8 @@ public:
     // executable in <prefix>/bin; with a trailing separator.
     static QString Dossier();
     static QString Fichier(const QString& ACode);
+    // The language's texts, and with them the way the window writes numbers
+    // and Qt's own translation (never the system locale's).
     static void Charger(const QString& ACode);
     static QStringList Disponibles();
     static QString NomDe(const QString& ACode);

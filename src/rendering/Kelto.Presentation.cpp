@@ -428,7 +428,7 @@ TkPresentation LirePresentation(const QString& ATexte, const QString& ADossier) 
     QString format;
     r.LireTexte(QStringLiteral("format"), format);
     if (format != FormatPresentation)
-        Refuser(QStringLiteral("Ce fichier n'est pas une présentation de Orv Ledra (« format » doit valoir « %s »)."), {FormatPresentation});
+        Refuser(QStringLiteral("Ce fichier n'est pas une présentation d'Orv Ledra (« format » doit valoir « %s »)."), {FormatPresentation});
     double version = 0;
     r.LireNombre(QStringLiteral("version"), version);
     const double arrondie = std::nearbyint(version);  // halves to even

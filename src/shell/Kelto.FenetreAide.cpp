@@ -115,7 +115,7 @@ TkFenetreAide::TkFenetreAide() : QWidget(nullptr, Qt::Window) {
     // A window of its own beside the main window, which does not keep the
     // program running once the main window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(::Traduire(QStringLiteral("Aide de Orv Ledra")));
+    setWindowTitle(::Traduire(QStringLiteral("Aide d'Orv Ledra")));
     setAutoFillBackground(true);
 
     // Off the record: nothing of the pages is kept on disk.
@@ -189,7 +189,7 @@ void TkFenetreAide::AppliquerTheme() {
 }
 
 void TkFenetreAide::Traduire() {
-    setWindowTitle(::Traduire(QStringLiteral("Aide de Orv Ledra")));
+    setWindowTitle(::Traduire(QStringLiteral("Aide d'Orv Ledra")));
     if (isVisible()) Ouvrir(FCarte);
 }
 

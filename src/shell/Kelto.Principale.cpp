@@ -141,7 +141,7 @@ QString TkEntete::IndiceDe(int AZone) const {
         case zMenu: return Traduire(QStringLiteral("Menu"));
         case zDemande:
             return Traduire(QStringLiteral(
-                "Une question, une idée, un problème : le support de Orv Verizuzezozo vous répond par e-mail"));
+                "Une question, une idée, un problème : le support d'Orv Verizuzezozo vous répond par e-mail"));
         default: return QString();
     }
 }
@@ -691,7 +691,7 @@ void TkFormPrincipale::RemplirMenuGeneral(TkMenu* AMenu, const QString& ANouvell
     themes.Legende = Traduire(QStringLiteral("Thème"));
     for (int i = 0; i < 3; ++i) themes.SousMenu << element(NomDuTheme(i), tTheme, CleDuTheme(i), i == ThemeCourant);
     elements << themes << TkElementMenu::Trait();
-    elements << element(FormatTraduit(QStringLiteral("Site de %s"), {QStringLiteral("Orv Verizuzezozo")}), tSite)
+    elements << element(FormatTraduit(QStringLiteral("Site d'%s"), {QStringLiteral("Orv Verizuzezozo")}), tSite)
              << element(Traduire(QStringLiteral("Aide et assistance")), tAide)
              << element(Traduire(QStringLiteral("Demandez-moi")) + points, tDemande)
              << element(Traduire(QStringLiteral("Rapport pour le support")) + points, tRapport)
@@ -826,8 +826,8 @@ TkDonneesAPropos TkFormPrincipale::DonneesAPropos() const {
     d.AdresseCgv = site + QStringLiteral("cgv/");
     d.AdresseMentions = site + QStringLiteral("mentions-legales/");
     d.Support = QStringLiteral(LEDRA_SUPPORT_EDITEUR);
-    const auto composant = [](const char* ANom, const QString& ARole, const char* ALicence, const char* AAdresse) {
-        return TkComposantLibre{QLatin1String(ANom), ARole, QLatin1String(ALicence), QLatin1String(AAdresse)};
+    const auto composant = [](const char* ANom, const QString& ARole, const QString& ALicence, const char* AAdresse) {
+        return TkComposantLibre{QLatin1String(ANom), ARole, ALicence, QLatin1String(AAdresse)};
     };
     d.Composants = {
         composant("Qt", Traduire(QStringLiteral("fenêtres et réseau")), "LGPL-3.0", "https://www.qt.io/"),
@@ -836,7 +836,8 @@ TkDonneesAPropos TkFormPrincipale::DonneesAPropos() const {
         composant("Qt WebEngine", Traduire(QStringLiteral("fenêtre d'aide")), "LGPL-3.0",
                   "file:///usr/share/doc/libqt6webenginecore6/copyright"),
 #endif
-        composant("SQLite", Traduire(QStringLiteral("registre des factures")), "Public domain", "https://sqlite.org/"),
+        composant("SQLite", Traduire(QStringLiteral("registre des factures")), Traduire(QStringLiteral("domaine public")),
+                  "https://sqlite.org/"),
         composant("zlib", Traduire(QStringLiteral("compression")), "Zlib", "https://zlib.net/"),
         composant("libcurl", Traduire(QStringLiteral("échanges avec la plateforme")), "curl", "https://curl.se/"),
         composant("OpenSSL", Traduire(QStringLiteral("chiffrement et signatures")), "Apache-2.0", "https://www.openssl.org/"),

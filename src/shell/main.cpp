@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "Hote.FormatNombres.h"
 #include "Hote.Http.h"
 #include "Kelto.Emission.h"
 #include "Kelto.FacturX.h"
@@ -46,7 +45,6 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Orv Ledra"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(VersionProgramme));
     PoserArguments(application.arguments().mid(1));
-    PoserReglagesFormat(ReglagesDuSysteme());
     InitialiserHttp();
     // The issuing reaches the Factur-X producer only through this hook, set
     // before anything can issue.

@@ -74,7 +74,7 @@ std::unique_ptr<TkFenetreMiseAJour> TkFenetreMiseAJour::Creer(const TkInfoVersio
     f->FTexte = phrase + FormatTraduit(QStringLiteral("Vous avez la %s."), {VersionCourte(QStringLiteral(LEDRA_VERSION))}) +
                 QStringLiteral("\n\n") +
                 Traduire(QStringLiteral(
-                    "La mise à jour se télécharge, puis se vérifie : son empreinte, et sa signature au nom de Orv "
+                    "La mise à jour se télécharge, puis se vérifie : son empreinte, et sa signature au nom d'Orv "
                     "Verizuzezozo. Ensuite Orv Ledra se ferme, l'installation démarre, et le logiciel repart à jour. "
                     "Vos factures et vos réglages ne bougent pas."));
 

@@ -94,7 +94,7 @@ QStringList LireInformationsSysteme() {
             FormatTraduit(QStringLiteral("Langue de l'interface : %s (%s)"), {TkLangue::Nom(), TkLangue::Code()}),
             FormatTraduit(QStringLiteral("Exécutable : %s"), {QCoreApplication::applicationFilePath()}),
             FormatTraduit(QStringLiteral("Compte : %s, administrateur : %s"),
-                          {NomDuCompte(), ProcessusEleve() ? QStringLiteral("True") : QStringLiteral("False")})};
+                          {NomDuCompte(), ProcessusEleve() ? Traduire(QStringLiteral("oui")) : Traduire(QStringLiteral("non"))})};
 }
 
 QString PoliceOuRepli(const QString& ANom, const QString& ARepli) {

@@ -1097,7 +1097,7 @@ TkFenetreSignaler::TkFenetreSignaler(QWidget* AProprietaire, const TkIncident& A
     const TkCouleursAPropos& c = FCouleurs;
     const bool avecCase = FIncident.Genre == TkGenreIncident::giException;
     AjouterEtiquette(Traduire(QStringLiteral("Signaler au support")), 24, 18, 592, 14, c.Texte, true, 1);
-    AjouterEtiquette(Traduire(QStringLiteral("Voici tout ce qui sera envoyé au support de Orv Verizuzezozo. Rien ne part sans votre "
+    AjouterEtiquette(Traduire(QStringLiteral("Voici tout ce qui sera envoyé au support d'Orv Verizuzezozo. Rien ne part sans votre "
                                              "clic, et rien d'autre : ni vos documents, ni vos mots de passe.")),
                      24, 52, 592, 10, c.Texte2, false, 2);
     FRapport = AjouterZoneTexte(24, 98, 592, 220, true, 12, &FBarre);
@@ -1740,7 +1740,7 @@ void TkFenetreDemande::Construire() {
     constexpr int W = 592;
     AjouterEtiquette(Traduire(QStringLiteral("Que pouvons-nous faire pour vous ?")), 24, 18, W, 14, c.Texte, true, 1);
     AjouterEtiquette(Traduire(QStringLiteral("Posez une question sur le logiciel, proposez une idée ou signalez un problème : le "
-                                             "support de Orv Verizuzezozo vous répond par e-mail.")),
+                                             "support d'Orv Verizuzezozo vous répond par e-mail.")),
                      24, 52, W, 10, c.Texte2, false, 2);
     FLimite = AjouterEtiquette(QString(), 24, 98, W, 9, c.Texte2, false, 2);
     const QString cartes[3][2] = {

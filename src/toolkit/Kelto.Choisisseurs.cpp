@@ -1,21 +1,40 @@
 #include "Kelto.Choisisseurs.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
+// The nearest existing folder, written as a folder: the dialogs take a
+// path whose last part is not a folder as the file name to select.
+QString DossierDOuverture(const QString& ADossier) {
+    if (ADossier.trimmed().isEmpty()) return QString();
+    QString d = QDir::cleanPath(QDir::fromNativeSeparators(ADossier));
+    while (!QFileInfo(d).isDir()) {
+        const QString parent = QFileInfo(d).path();
+        if (parent == d) return QString();
+        d = parent;
+    }
+    return d.endsWith(QLatin1Char('/')) ? d : d + QLatin1Char('/');
+}
+
 class TkChoisisseurBureau : public IkChoisisseur {
 public:
     QString FichierAOuvrir(QWidget* AParent, const QString& ATitre, const QString& ADossier,
                            const QString& AFiltre) override {
-        return QFileDialog::getOpenFileName(AParent, ATitre, ADossier, AFiltre);
+        return QFileDialog::getOpenFileName(AParent, ATitre, DossierDOuverture(ADossier), AFiltre);
     }
     QString FichierAEnregistrer(QWidget* AParent, const QString& ATitre, const QString& ACheminPropose,
                                 const QString& AFiltre) override {
-        return QFileDialog::getSaveFileName(AParent, ATitre, ACheminPropose, AFiltre);
+        const QFileInfo propose(ACheminPropose);
+        const QString chemin = ACheminPropose.isEmpty() || propose.dir().exists()
+                                   ? ACheminPropose
+                                   : DossierDOuverture(propose.path()) + propose.fileName();
+        return QFileDialog::getSaveFileName(AParent, ATitre, chemin, AFiltre);
     }
     QString Dossier(QWidget* AParent, const QString& ATitre, const QString& ADossier) override {
-        return QFileDialog::getExistingDirectory(AParent, ATitre, ADossier);
+        return QFileDialog::getExistingDirectory(AParent, ATitre, DossierDOuverture(ADossier));
     }
     QColor Couleur(QWidget* AParent, const QString& ATitre, const QColor& AInitiale) override {
         return QColorDialog::getColor(AInitiale, AParent, ATitre);

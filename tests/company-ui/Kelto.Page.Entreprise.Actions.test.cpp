@@ -465,7 +465,7 @@ TEST_F(ActionsEntreprise, ImportDUnePresentation) {
         EXPECT_TRUE(LirePresentationEntreprise(Base()).isEmpty());
     }
     EXPECT_TRUE(p.FInfoPres->Texte().contains(QStringLiteral("tampon.png"))) << qPrintable(p.FInfoPres->Texte());
-    EXPECT_TRUE(p.Demandes.first().startsWith(QStringLiteral("fichier La présentation reçue de Orv Verizuzezozo | "))) << qPrintable(p.Demandes.first());
+    EXPECT_TRUE(p.Demandes.first().startsWith(QStringLiteral("fichier La présentation reçue d'Orv Verizuzezozo | "))) << qPrintable(p.Demandes.first());
     EXPECT_TRUE(Questions.isEmpty());
 
     // Blanks in its SIREN match the stored digits; a second import replaces the first.

@@ -68,8 +68,14 @@ struct TkSociete {
     }
 };
 
+// The company of the page scenes, open again when another scene (of this
+// theme or of the one before) has closed it or opened its own.
 TkSociete& Societe() {
     static TkSociete societe;
+    if (!BaseOuverte() || DossierImpose != societe.Dossier.path()) {
+        DossierImpose = societe.Dossier.path();
+        OuvrirEntreprise();
+    }
     return societe;
 }
 

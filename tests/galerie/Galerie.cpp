@@ -762,6 +762,17 @@ int main(int argc, char** argv) {
             ecrire(image, cible + QLatin1Char('/') + QLatin1String(scene.Nom) + QStringLiteral(".png"));
             planche.push_back({QLatin1String(scene.Nom), image});
         }
+        // A scene on a company shows it in every theme, not the page without one.
+        const auto image = [&planche](const char* ANom) {
+            for (const auto& [nom, i] : planche)
+                if (nom == QLatin1String(ANom)) return i;
+            return QImage();
+        };
+        for (const char* nom : {"clients-entreprise", "clients-particulier", "clients-public", "clients-avis"}) {
+            if (image(nom) != image("clients-sans-base")) continue;
+            std::fprintf(stderr, "Scène %s sans entreprise (%s)\n", nom, qUtf8Printable(cle));
+            ++echecs;
+        }
         const QString titre = a144 ? NomDuTheme(theme) + QStringLiteral(" à 144 ppp") : NomDuTheme(theme);
         const QString nom = a144 ? cle + QStringLiteral("-144") : cle;
         ecrire(Planche(titre, planche, echelle), dossier + QStringLiteral("/planche-") + nom + QStringLiteral(".png"));

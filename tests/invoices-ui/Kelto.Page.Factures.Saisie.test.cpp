@@ -3,7 +3,8 @@
 // format judged by the official judges, the failures inside and after an
 // issue, the issue of a new file after a rejection, the validation of a sale
 // declared through e-reporting, the date that chooses the series, and the
-// drafts: deleting, leaving, the client from the directory, the lines.
+// drafts: deleting, leaving, the client from the directory, the lines; and
+// the French numbers and dates whatever the system locale.
 #include "Kelto.Page.Factures.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "DonneesExemple.h"
 #include "EntrepriseExemple.h"
 #include "FauxSuperPdp.h"
+#include "Hote.FormatNombres.h"
 #include "Hote.Http.h"
 #include "Hote.Horloge.h"
 #include "JugesOfficiels.h"
@@ -27,10 +30,12 @@
 #include "Kelto.FacturX.h"
 #include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.HorsDuFil.h"
+#include "Kelto.Liste.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Session.h"
 #include "Orv.FE.FacturX.h"
 #include "Orv.FE.Lecture.h"
+#include "Orv.Langue.h"
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
 #include "SaisieTests.h"
@@ -741,6 +746,70 @@ TEST_F(SaisieFactures, LesLignesSAjoutentEtSeRetirentHorsDeLeurClic) {
     Page.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(LireFacture(Base(), id).Lignes.size(), 1);
+}
+
+// ---------------------------------------------------------------- numbers and dates
+
+// Run in a child under each system locale: what the window writes, in a
+// line's fields, the register and a message, against the French forms.
+TEST_F(SaisieFactures, DISABLED_LaFenetreEcritLesNombresEnFrancais) {
+    // The system locale really is the one asked for.
+    ASSERT_EQ(QLocale::system().decimalPoint(), qEnvironmentVariable("LEDRA_POINT_DU_SYSTEME"));
+    // As the program starts: the interface in the system's language when
+    // nothing is chosen, which sets the numbers whatever was set before.
+    PoserReglagesFormat(ReglagesDeLaLangue(QStringLiteral("en")));
+    TkLangue::Charger(QString());
+    ASSERT_EQ(TkLangue::Code(), QStringLiteral("fr"));
+    TkLigne parquet = LigneService(QStringLiteral("Pose de parquet"), 2.5, 426.62, QStringLiteral("m²"));
+    parquet.TauxTva = 5.5;
+    TkFactureSaisie f = BrouillonDe(IdClient, SerieDeLAnnee(Base(), 2026), Juin(15), QStringLiteral("Parquet"), {parquet});
+    const qint64 id = EnregistrerFacture(Base(), f);
+    Ouvrir();
+    const TkRangee registre = W<TkListe>("FRegistre")->Rangee(0);
+    Page->OuvrirFacture(id);
+    ASSERT_EQ(Page->Lignes().size(), 1u);
+    const TkLigneSaisie& ligne = *Page->Lignes().front();
+    const QString champs[] = {ligne.Quantite->Texte(), ligne.Prix->Texte(), ligne.Tva->Texte(), ligne.Montant->Texte(),
+                              W<TkChamp>("FDate")->Texte()};
+    Repondre(QStringLiteral("1 066,50"), 0);
+    Cliquer("FEmettre");
+    ASSERT_EQ(Vues.size(), 2);
+
+    const QString insecable(QChar(0xA0));
+    const struct {
+        const char* Ou;
+        QString Ecrit, Attendu;
+    } cas[] = {
+        {"quantité", champs[0], QStringLiteral("2,5")},
+        {"prix", champs[1], QStringLiteral("426,62")},
+        {"taux", champs[2], QStringLiteral("5,5 %")},
+        {"montant de la ligne", champs[3], QStringLiteral("1") + insecable + QStringLiteral("066,55 €")},
+        {"date", champs[4], QStringLiteral("15/06/2026")},
+        {"registre, date", registre.Cellules.value(2), QStringLiteral("15/06/2026")},
+        {"registre, TTC", registre.Cellules.value(4), QStringLiteral("1") + insecable + QStringLiteral("125,21 €")},
+        {"message", Vues[1].Message.section(QLatin1Char('.'), 0, 1),
+         QStringLiteral("Vous avez tapé 1") + insecable + QStringLiteral("066,50 € ; la facture fait 1") + insecable +
+             QStringLiteral("125,21 € TTC. Rien n'est validé, rien n'est parti")},
+        {"dernière copie", FormaterMomentCopie(QStringLiteral("2026-12-14 21:05")), QStringLiteral("14/12/2026 21:05")},
+    };
+    for (const auto& c : cas) EXPECT_EQ(c.Ecrit, c.Attendu) << c.Ou;
+}
+
+TEST(FormatsDeLaFenetre, FrancaisQuelleQueSoitLaLocaleDuSysteme) {
+    const struct {
+        const char* Locale;
+        const char* Point;
+    } locales[] = {{"C.UTF-8", "."}, {"en_US.UTF-8", "."}, {"fr_FR.UTF-8", ","}};
+    for (const auto& l : locales) {
+        QString sortie;
+        const QString locale = QString::fromLatin1(l.Locale);
+        const int code = RelancerTests(QStringLiteral("SaisieFactures.DISABLED_LaFenetreEcritLesNombresEnFrancais"),
+                                       {QStringLiteral("LC_ALL=") + locale, QStringLiteral("LANG=") + locale,
+                                        QStringLiteral("LEDRA_POINT_DU_SYSTEME=") + QLatin1String(l.Point)},
+                                       false, &sortie);
+        EXPECT_EQ(code, 0) << l.Locale << "\n" << sortie.toStdString();
+        EXPECT_TRUE(sortie.contains(QStringLiteral("[  PASSED  ] 1 test"))) << l.Locale;
+    }
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(Afnor, RefusSansRequete) {
     EXPECT_FALSE(client->SaitDeclarer());
     EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Controler("<x/>", QStringLiteral("f.xml")); }),
               QStringLiteral("Plateforme Essai : l'API AFNOR ne contrôle pas un fichier sans l'envoyer. "
-                             "Le contrôle de Orv Gestion, lui, est fait avant chaque envoi."));
+                             "Le contrôle d'Orv Gestion, lui, est fait avant chaque envoi."));
     EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->Encaisser(QStringLiteral("flux-1"), TkEncaissement()); }),
               QStringLiteral("Plateforme Essai : par l'API AFNOR, Orv Gestion ne déclare pas encore une facture encaissée. "
                              "Déclarez-la sur le portail de Plateforme Essai : le statut Encaissée reviendra à la relève."));

@@ -225,13 +225,13 @@ TEST(Base, RefusedFilesKeepTheirBytes) {
         QString Chemin;
         QString Message;  // %1: the path
     } cas[] = {
-        {"foreign SQLite file", etrangere(), "Le fichier %1 n'est pas une base de Orv Ledra."},
-        {"empty file", fichier(QByteArray()), "Le fichier %1 n'est pas une base de Orv Ledra."},
+        {"foreign SQLite file", etrangere(), "Le fichier %1 n'est pas une base d'Orv Ledra."},
+        {"empty file", fichier(QByteArray()), "Le fichier %1 n'est pas une base d'Orv Ledra."},
         {"our id, no table", nouvelleBase("PRAGMA writable_schema = ON; DELETE FROM sqlite_master; PRAGMA writable_schema = OFF; VACUUM"),
-         "Le fichier %1 n'est pas une base de Orv Ledra."},
+         "Le fichier %1 n'est pas une base d'Orv Ledra."},
         {"not SQLite", fichier(QByteArray("Ceci n'est pas une base.\n").repeated(200)), "La base %1 ne s'ouvre pas : file is not a database"},
         {"version 7", nouvelleBase("PRAGMA user_version = 7"),
-         "La base %1 vient d'une version plus récente de Orv Ledra : mettez le logiciel à jour pour l'ouvrir."},
+         "La base %1 vient d'une version plus récente d'Orv Ledra : mettez le logiciel à jour pour l'ouvrir."},
         {"damaged", abimee(), "La base %1 est abîmée (*) : reprenez la dernière copie de sûreté."},
     };
     for (const auto& c : cas) {

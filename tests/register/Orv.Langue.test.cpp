@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Hote.FormatNombres.h"
 #include "Hote.Systeme.h"
 
 #include "Orv.Langue.h"
@@ -86,4 +87,35 @@ TEST_F(Langue, UnCodeNEstPasUnChemin) {
     const QString dossier = QFileInfo(TkLangue::Dossier().chopped(1)).fileName();
     for (const QString& code : {QStringLiteral("../") + dossier + QStringLiteral("/de"), QStringLiteral("/de")})
         EXPECT_EQ(TkLangue::NomDe(code), code) << code.toStdString();
+}
+
+TEST_F(Langue, LesNombresSuiventLaLangueJamaisLeSysteme) {
+    const QString nbsp(QChar(0xA0));
+    const struct {
+        const char* Code;
+        const char* Fichier;  // written as <code>.json; none keeps the folder's
+        QString Attendu;
+    } cas[] = {
+        {"fr", nullptr, QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp + QStringLiteral("567,5")},
+        {"de", nullptr, QStringLiteral("1.234.567,5")},
+        {"en", "{}", QStringLiteral("1,234,567.5")},
+        {"en", R"({"_separateurDecimal": ",", "_separateurMilliers": " "})",
+         QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp + QStringLiteral("567,5")},
+        {"en", R"({"_separateurMilliers": "'"})", QStringLiteral("1'234'567.5")},
+        // Separators that cannot be read back keep the language's usual ones.
+        {"en", R"({"_separateurDecimal": ".."})", QStringLiteral("1,234,567.5")},
+        {"en", R"({"_separateurDecimal": "5"})", QStringLiteral("1,234,567.5")},
+        {"en", R"({"_separateurDecimal": ","})", QStringLiteral("1,234,567.5")},
+        {"en", R"({"_separateurMilliers": 7})", QStringLiteral("1,234,567.5")},
+        // A file that cannot be read leaves French, its numbers with it.
+        {"en", "[1]", QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp + QStringLiteral("567,5")},
+    };
+    for (const auto& c : cas) {
+        const QString code = QString::fromLatin1(c.Code);
+        if (c.Fichier) EcrireOctets(TkLangue::Fichier(code), c.Fichier);
+        TkLangue::Charger(QStringLiteral("de"));
+        TkLangue::Charger(code);
+        EXPECT_EQ(FormaterFlottant(1234567.5, QStringLiteral("#,##0.0##")), c.Attendu) << c.Code << " " << (c.Fichier ? c.Fichier : "");
+        EXPECT_EQ(ReglagesFormat().DateCourte, QStringLiteral("dd/MM/yyyy")) << c.Code;
+    }
 }

@@ -111,7 +111,7 @@ TEST_F(Menus, LeMenuGeneralSOuvreSousLeBoutonAuClavierEtALaSouris) {
     EXPECT_EQ(sousLeBouton.top(), sousBouton.y());
     EXPECT_EQ(sousLeBouton.right() + 1, std::min(sousBouton.x(), ecran.right() + 1));
     EXPECT_EQ(Legendes(menu->Elements),
-              (QStringList{"Langue", "Thème", "-", "Site de Orv Verizuzezozo", "Aide et assistance", "Demandez-moi…",
+              (QStringList{"Langue", "Thème", "-", "Site d'Orv Verizuzezozo", "Aide et assistance", "Demandez-moi…",
                            "Rapport pour le support…", "À propos de Orv Ledra…", "-", "Quitter Orv Ledra"}));
     EXPECT_EQ(Legendes(menu->Elements[0].SousMenu), (QStringList{"Celle du système", "-", "Français"}));
     EXPECT_TRUE(menu->Elements[0].SousMenu[2].Coche);

@@ -180,8 +180,8 @@ TEST(InformationsSysteme, LesCinqLignesDecriventLePoste) {
     EXPECT_EQ(l[3], QStringLiteral("Exécutable : ") + QCoreApplication::applicationFilePath());
     for (const bool root : {true, false}) {
         PoserProcessusRoot(root);
-        EXPECT_TRUE(LireInformationsSysteme()[4].endsWith(root ? QStringLiteral(", administrateur : True")
-                                                               : QStringLiteral(", administrateur : False")));
+        EXPECT_TRUE(LireInformationsSysteme()[4].endsWith(root ? QStringLiteral(", administrateur : oui")
+                                                               : QStringLiteral(", administrateur : non")));
     }
     PoserProcessusRoot(std::nullopt);
 }

@@ -1,13 +1,12 @@
 // The main of every test program: a Qt application (so queued work can reach
 // the main thread and windows can be painted, and whose event dispatch the
-// incident handler can guard), French format settings and a
-// private data folder.
+// incident handler can guard) and a private data folder. Numbers are written
+// the French way as the program writes them, whatever the machine's locale.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 
-#include "Hote.FormatNombres.h"
 #include "Hote.Http.h"
 #include "Hote.Ocr.h"
 #include "Kelto.MiseAJour.h"
@@ -25,7 +24,6 @@ int main(int argc, char** argv) {
     // incident report, once a test installs the incident handler.
     TkApplicationIncidents application(argc, argv);
     InitialiserHttp();
-    PoserReglagesFormat(ReglagesFrancais());
     PoserDelaiOcr(kDelaiOcrTests);
     DossierImpose = DossierTemporaire() + QStringLiteral("/donnees");
     QDir().mkpath(DossierImpose);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <atomic>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -64,9 +65,14 @@ QString TexteDe(const nlohmann::ordered_json& AValeur) {
     return QString::fromStdString(AValeur.dump());
 }
 
+std::atomic<TkReleveTraductions> Releve{nullptr};
+
 }  // namespace
 
+void PoserReleveTraductions(TkReleveTraductions AReleve) { Releve.store(AReleve); }
+
 QString Traduire(const QString& ATexte) {
+    if (const TkReleveTraductions r = Releve.load(std::memory_order_relaxed)) r(ATexte);
     const auto dico = DictionnaireCourant();
     const auto it = dico->constFind(ATexte);
     return it == dico->constEnd() ? ATexte : it.value();

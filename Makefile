@@ -1,7 +1,10 @@
 # make run  : installs what is missing, builds and starts Orv Ledra
 # make test : installs what is missing, builds (sanitizers) and runs the whole test suite
 # make tsan : builds the tests that run threads of their own with the thread sanitizer and runs them
-.PHONY: deps run test tsan bench fuzz clean
+# make install : builds optimised and installs into PREFIX (/usr/local), with the menu entry and the icon
+.PHONY: deps run test tsan bench fuzz install clean
+
+PREFIX ?= /usr/local
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,6 +29,11 @@ bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release
 	bash scripts/bench.sh
+
+install: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+	cmake --install build/release --prefix $(PREFIX)
 
 clean:
 	rm -rf build

@@ -16,6 +16,11 @@
 namespace {
 
 QMutex VerrouCertificat;
+// Tests: one "host:port:127.0.0.1:local port" entry for libcurl's connect-to.
+QByteArray& ConnexionsImposees() {
+    static QByteArray c;
+    return c;
+}
 QByteArray& CertificatImpose() {
     static QByteArray c;
     return c;
@@ -197,6 +202,13 @@ void PoserCertificatDeConfiance(const QByteArray& APem) {
     CertificatImpose() = APem;
 }
 
+void PoserConnexionDEssai(const QString& AHote, int APort, int APortLocal) {
+    QMutexLocker v(&VerrouCertificat);
+    ConnexionsImposees() = AHote.isEmpty() ? QByteArray()
+                                           : AHote.toUtf8() + ':' + QByteArray::number(APort) + ":127.0.0.1:" +
+                                                 QByteArray::number(APortLocal);
+}
+
 bool EstAdresseLocale(const QString& AUrl) { return EstHoteLocal(QUrl(AUrl).host()); }
 
 TkReponseHttp TkClientHttp::Envoyer(const QByteArray& AMethode, const QString& AUrl, const QByteArray& ACorps,
@@ -214,9 +226,11 @@ TkReponseHttp TkClientHttp::Executer(const QByteArray& AMethode, const QString& 
                                      const std::function<bool(qint64, qint64)>* AProgres) const {
     InitialiserHttp();
     QByteArray certificat;
+    QByteArray connexion;
     {
         QMutexLocker v(&VerrouCertificat);
         certificat = CertificatImpose();
+        connexion = ConnexionsImposees();
     }
     const QUrl origine(AUrl, QUrl::StrictMode);
     VerifierAdresse(origine, AUrl);
@@ -270,6 +284,9 @@ TkReponseHttp TkClientHttp::Executer(const QByteArray& AMethode, const QString& 
             blob.flags = CURL_BLOB_NOCOPY;
             curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
         }
+        std::unique_ptr<curl_slist, TkLibereListe> connexions(
+            connexion.isEmpty() ? nullptr : curl_slist_append(nullptr, connexion.constData()));
+        if (connexions) curl_easy_setopt(h, CURLOPT_CONNECT_TO, connexions.get());
 
         if (methode == "GET") {
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);

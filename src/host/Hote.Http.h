@@ -71,6 +71,10 @@ void InitialiserHttp();
 // Tests trust their generated certificate (PEM); an empty text restores the
 // system's store alone. Verification itself cannot be switched off.
 void PoserCertificatDeConfiance(const QByteArray& APem);
+// Tests reach a named host on this machine: a connection to AHote:APort goes
+// to 127.0.0.1:APortLocal, the address and its name otherwise unchanged (TLS
+// still checks that name). An empty host ends it.
+void PoserConnexionDEssai(const QString& AHote, int APort, int APortLocal);
 
 // True for an address whose host is a loopback literal or "localhost".
 bool EstAdresseLocale(const QString& AUrl);

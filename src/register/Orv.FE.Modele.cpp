@@ -244,6 +244,17 @@ void VerifierPartieCodes(const TkFePartie& P, const QString& AQui, const char* A
     }
 }
 
+// A VAT number begins with the code of the country that gave it: an ISO
+// country code, or "EL" for Greece; the official rules leave South Sudan out.
+void VerifierPrefixeTva(const QString& ANumero, const QString& AQui, QStringList& R) {
+    const QString numero = SansEspaces(ANumero).trimmed();
+    if (numero.isEmpty()) return;
+    const QString prefixe = numero.left(2);
+    if (prefixe == QLatin1String("EL") || (prefixe != QLatin1String("SS") && CodeDansListe(TkListeCodes::Pays, prefixe))) return;
+    R << Format(QStringLiteral("le numéro de TVA %s « %s » ne commence pas par le code de son pays, comme FR (BR-CO-09)"),
+                {AQui, ANumero.trimmed()});
+}
+
 void VerifierCodes(const TkFacture& F, QStringList& R) {
     VerifierCode(TkListeCodes::TypesFacture, F.TypeCode.trimmed(), QStringLiteral("le type de facture"), "BR-CL-01", R);
     VerifierCode(TkListeCodes::Devises, F.Devise.trimmed(), QStringLiteral("la devise"), "BR-CL-04", R);
@@ -251,6 +262,8 @@ void VerifierCodes(const TkFacture& F, QStringList& R) {
     VerifierCode(TkListeCodes::MoyensPaiement, F.MoyenPaiement.trimmed(), QStringLiteral("le moyen de paiement"), "BR-CL-16", R);
     VerifierPartieCodes(F.Vendeur, QStringLiteral("du vendeur"), "BR-62", R);
     VerifierPartieCodes(F.Acheteur, QStringLiteral("de l'acheteur"), "BR-63", R);
+    VerifierPrefixeTva(F.Vendeur.NumeroTva, QStringLiteral("du vendeur"), R);
+    VerifierPrefixeTva(F.Acheteur.NumeroTva, QStringLiteral("de l'acheteur"), R);
     VerifierCode(TkListeCodes::Pays, F.LivraisonAdresse.Pays.trimmed(), QStringLiteral("le pays de livraison"), "BR-CL-14", R);
     const auto hors = [](TkListeCodes AListe, const QString& ACode) { return !Blanc(ACode) && !CodeDansListe(AListe, ACode); };
     for (const TkFeLigne& l : F.Lignes) {

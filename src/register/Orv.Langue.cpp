@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTranslator>
+#include <atomic>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -101,9 +102,14 @@ void TraduireQt(const QString& ACode) {
         QCoreApplication::installTranslator(traducteur);
 }
 
+std::atomic<TkReleveTraductions> Releve{nullptr};
+
 }  // namespace
 
+void PoserReleveTraductions(TkReleveTraductions AReleve) { Releve.store(AReleve); }
+
 QString Traduire(const QString& ATexte) {
+    if (const TkReleveTraductions r = Releve.load(std::memory_order_relaxed)) r(ATexte);
     const auto dico = DictionnaireCourant();
     const auto it = dico->constFind(ATexte);
     return it == dico->constEnd() ? ATexte : it.value();

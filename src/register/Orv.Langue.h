@@ -10,6 +10,10 @@
 #include "Hote.Format.h"
 
 QString Traduire(const QString& ATexte);
+// Tests: every French text asked for is handed to AReleve too (from any
+// thread); nullptr stops it.
+using TkReleveTraductions = void (*)(const QString& ATexte);
+void PoserReleveTraductions(TkReleveTraductions AReleve);
 QString TraduirePluriel(const QString& ASingulier, const QString& APluriel, int N);
 
 // Format of a French pattern through its translation; when the translated

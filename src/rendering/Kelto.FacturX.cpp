@@ -479,14 +479,33 @@ void TkMiseEnPage::Preparer() {
 
     // The legal line is wrapped, never cut: its name, legal form, capital,
     // RCS and SIREN are mandatory; the footer grows upward by its extra lines.
+    // Its pieces (the name, the legal mention, the SIREN) each stay whole on
+    // a line of their own when they fit one, so that the mention of form,
+    // capital and registration reads, and is found, in one piece.
     if (FPres.PiedIdentite) {
         const TkFePartie& v = FFacture.Vendeur;
-        QString identite = v.Nom.trimmed();
-        if (!v.InfosJuridiques.trimmed().isEmpty()) identite += QStringLiteral(" \u00B7 ") + v.InfosJuridiques.trimmed();
+        QStringList pieces;
+        if (!v.Nom.trimmed().isEmpty()) pieces << v.Nom.trimmed();
+        if (!v.InfosJuridiques.trimmed().isEmpty()) pieces << v.InfosJuridiques.trimmed();
         // The SIREN stays whole on one line.
         if (!v.IdentifiantLegal.EstVide())
-            identite += QStringLiteral(" \u00B7 SIREN\u00A0") + GrouperSiren(v.IdentifiantLegal.Valeur).replace(QLatin1Char(' '), QChar(0x00A0));
-        FIdentite = FPlanche.Couper(identite, FPetit, std::max(FPres.Droite - FPres.Gauche - 30, 20.0));
+            pieces << QStringLiteral("SIREN\u00A0") + GrouperSiren(v.IdentifiantLegal.Valeur).replace(QLatin1Char(' '), QChar(0x00A0));
+        const double largeur = std::max(FPres.Droite - FPres.Gauche - 30, 20.0);
+        const QString separateur = QStringLiteral(" \u00B7 ");
+        FIdentite.clear();
+        QString ligne;
+        for (const QString& piece : pieces) {
+            const QString avec = ligne.isEmpty() ? piece : ligne + separateur + piece;
+            if (FPlanche.Largeur(avec, FPetit) <= largeur) {
+                ligne = avec;
+                continue;
+            }
+            if (!ligne.isEmpty()) FIdentite << ligne;
+            QStringList coupee = FPlanche.Couper(piece, FPetit, largeur);
+            ligne = coupee.isEmpty() ? QString() : coupee.takeLast();
+            FIdentite << coupee;
+        }
+        if (!ligne.isEmpty() || FIdentite.isEmpty()) FIdentite << ligne;
         FPres.Pied -= PasPied * double(FIdentite.size() - 1);
     }
 }

@@ -36,6 +36,7 @@
 #include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
+#include "Orv.Icone.h"
 #include "Orv.Incidents.h"
 #include "Orv.Langue.h"
 
@@ -402,6 +403,8 @@ int TkFormPrincipale::Px(int AValeur) const { return MulDiv(AValeur, PpiDe(this)
 void TkFormPrincipale::Construire() {
     setObjectName(QStringLiteral("TkFormPrincipale"));
     setWindowTitle(QStringLiteral("Orv Ledra"));
+    // On the application: the task bar and every window, dialogs too, show it.
+    PoserIconeProgramme();
     // Logical pixels: Qt scales them on a high-density screen.
     resize(1280, 820);
     setMinimumSize(900, 640);
@@ -617,7 +620,11 @@ bool TkFormPrincipale::eventFilter(QObject* AObjet, QEvent* AEvenement) {
 void TkFormPrincipale::SurAideF1() {
     const QList<TkPage*>& pages = FNavigation->Pages();
     const int choix = FNavigation->Choix();
-    const QString sujet = choix >= 0 && choix < pages.size() ? pages[choix]->CarteAide() : QString();
+    TkPage* page = choix >= 0 && choix < pages.size() ? pages[choix] : nullptr;
+    QString sujet = page ? page->CarteAide() : QString();
+    // Pages whose controls give no card open the topic of the page itself.
+    if (sujet.isEmpty() && dynamic_cast<TkPageFactures*>(page)) sujet = QStringLiteral("qui-recoit");
+    if (sujet.isEmpty() && dynamic_cast<TkPageEReporting*>(page)) sujet = QStringLiteral("e-reporting-ventes");
     AjouterAuFil(QStringLiteral("aide (F1 : ") + sujet + QLatin1Char(')'));
     if (OuvrirAide) OuvrirAide(sujet);
 }

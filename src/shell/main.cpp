@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     // handler becomes an incident report.
     TkApplicationIncidents application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orv Ledra"));
+    // The desktop finds the menu entry, and so the icon, of the windows by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orv-ledra"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(VersionProgramme));
     PoserArguments(application.arguments().mid(1));
     InitialiserHttp();

@@ -22,6 +22,7 @@
 #include "Kelto.Outils.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
+#include "Orv.Icone.h"
 #include "Orv.Langue.h"
 
 #ifndef LEDRA_HORODATAGE_CONSTRUCTION
@@ -361,8 +362,7 @@ void TkFenetreAPropos::paintEvent(QPaintEvent*) {
 
 void TkFenetreAPropos::DessinerEntete(QPainter& G) {
     G.save();
-    const QIcon icone = QApplication::windowIcon();
-    if (!icone.isNull()) icone.paint(&G, QRect(Px(24), Px(18), Px(48), Px(48)));
+    DessinerIcone(G, QRectF(Px(24), Px(18), Px(48), Px(48)));
     const float base = static_cast<float>(Px(44));
     const int taille = Px(22);
     float x = static_cast<float>(Px(88));

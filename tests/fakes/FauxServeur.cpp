@@ -103,7 +103,9 @@ TkCertificatGenere GenererCertificat(const std::string& ANomCommun) {
     X509_NAME_add_entry_by_txt(nom, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(ANomCommun.c_str()), -1, -1, 0);
     X509_set_issuer_name(certificat.get(), nom);
     AjouterExtension(certificat.get(), NID_basic_constraints, "critical,CA:TRUE");
-    AjouterExtension(certificat.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    std::string noms = "IP:127.0.0.1,DNS:localhost";
+    if (ANomCommun != "127.0.0.1" && ANomCommun != "localhost") noms += ",DNS:" + ANomCommun;
+    AjouterExtension(certificat.get(), NID_subject_alt_name, noms.c_str());
     if (X509_sign(certificat.get(), cle.get(), EVP_sha256()) == 0) throw std::runtime_error("signature");
     TkBio c(BIO_new(BIO_s_mem()));
     TkBio k(BIO_new(BIO_s_mem()));
@@ -174,9 +176,9 @@ struct TkFauxServeur::TkEtat {
     }
 };
 
-TkFauxServeur::TkFauxServeur(bool AHttps) : FEtat(std::make_unique<TkEtat>()) {
+TkFauxServeur::TkFauxServeur(bool AHttps, const std::string& ANomHote) : FEtat(std::make_unique<TkEtat>()) {
     if (AHttps) {
-        FCertificat = GenererCertificat();
+        FCertificat = GenererCertificat(ANomHote);
         TkBio c(BIO_new_mem_buf(FCertificat.CertificatPem.data(), static_cast<int>(FCertificat.CertificatPem.size())));
         TkBio k(BIO_new_mem_buf(FCertificat.ClePem.data(), static_cast<int>(FCertificat.ClePem.size())));
         TkX509 certificat(PEM_read_bio_X509(c.get(), nullptr, nullptr, nullptr));

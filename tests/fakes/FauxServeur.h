@@ -67,7 +67,8 @@ TkCertificatGenere GenererCertificat(const std::string& ANomCommun = "127.0.0.1"
 
 class TkFauxServeur {
 public:
-    explicit TkFauxServeur(bool AHttps = false);
+    // The https variant's certificate names 127.0.0.1, localhost and ANomHote.
+    explicit TkFauxServeur(bool AHttps = false, const std::string& ANomHote = "127.0.0.1");
     ~TkFauxServeur();
     TkFauxServeur(const TkFauxServeur&) = delete;
     TkFauxServeur& operator=(const TkFauxServeur&) = delete;

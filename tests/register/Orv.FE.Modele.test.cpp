@@ -492,6 +492,10 @@ TEST(Modele, ReglesOfficiellesDecidablesSurLeModele) {
          [](TkFacture& f) { f.LivraisonAdresse = TkFeAdresse(); }},
         {"virement sans IBAN", "BR-61", rien, [](TkFacture& f) { f.Iban.clear(); f.Bic.clear(); }, "CII-SR-470"},
         {"devise inconnue", "BR-CL-04", rien, [](TkFacture& f) { f.Devise = QStringLiteral("EUX"); }},
+        {"numero de TVA de l'acheteur sans prefixe", "BR-CO-09", rien,
+         [](TkFacture& f) { f.Acheteur.NumeroTva = QStringLiteral("12345678901"); }},
+        {"numero de TVA du vendeur au prefixe en minuscules", "BR-CO-09", rien,
+         [](TkFacture& f) { f.Vendeur.NumeroTva = QStringLiteral("fr44732829320"); }},
         {"pays inconnu", "BR-CL-14", rien, [](TkFacture& f) { f.Acheteur.Adresse.Pays = QStringLiteral("XX"); }},
         {"moyen de paiement inconnu", "BR-CL-16", rien, [](TkFacture& f) { f.MoyenPaiement = QStringLiteral("999"); }},
         {"motif de remise inconnu", "BR-CL-19", rien, [](TkFacture& f) { f.Lignes[1].RemisesCharges[0].CodeMotif = QStringLiteral("999"); }},
@@ -599,6 +603,7 @@ TEST(Modele, CeQueLesReglesAdmettent) {
     } cas[] = {
         {"adresse courriel", [](TkFacture& f) { f.Acheteur.AdresseElectronique = {QStringLiteral("factures.client@exemple.fr"), QStringLiteral("EM")}; }},
         {"adresse avec plus", [](TkFacture& f) { f.Acheteur.AdresseElectronique.Valeur = QStringLiteral("542107651+ACHATS"); }},
+        {"numero de TVA grec de l'acheteur", [](TkFacture& f) { f.Acheteur.NumeroTva = QStringLiteral("EL 094259216"); }},
         {"une note TXD", [](TkFacture& f) { f.AjouterNote(QStringLiteral("Taxe."), QStringLiteral("TXD")); }},
         {"acompte payable avant sa date", [](TkFacture& f) {
              f.TypeCode = QStringLiteral("386");

@@ -266,8 +266,8 @@ TkFacture FactureLongue(const TkValeursLongues& AValeurs, TkHabillageFacture& AH
     v.NomCommercial = QStringLiteral("Atelier des Landiers");
     v.IdentifiantLegal = {QStringLiteral("732829320"), QStringLiteral("0002")};
     v.NumeroTva = QStringLiteral("FR44732829320");
-    v.InfosJuridiques = QStringLiteral("Société par actions simplifiée unipersonnelle au capital de 1 250 000,00 € · "
-                                       "RCS Saint-Aubin-des-Landiers B 732 829 320");
+    v.InfosJuridiques = QStringLiteral("Société par actions simplifiée unipersonnelle au capital de 1 250 000,00 € - "
+                                       "RCS Lyon B 732 829 320");
     v.Adresse.Ligne1 = QStringLiteral("Zone artisanale de la Croix-Rouge, 12 rue de l'Exemple");
     v.Adresse.CodePostal = QStringLiteral("35890");
     v.Adresse.Ville = QStringLiteral("Saint-Aubin-des-Landiers");
@@ -396,8 +396,10 @@ TEST(ConformiteFacturX, LongValuesLoseNoPrintedWordWithAnyPreset) {
             for (const QString& attendu : attendus)
                 for (const QString& mot : QString(attendu).replace(QChar(0x00A0), QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts))
                     EXPECT_TRUE(lu.contains(mot)) << mot.toStdString();
-            // The grouped IBAN and the SIREN stand whole on their lines.
-            for (const char* mention : {"IBAN : FR76 3000 6000 0112 3456 7890 189", "SIREN 732 829 320"})
+            // The grouped IBAN, the SIREN and the mention of form, capital and
+            // registration stand whole on their lines.
+            for (const char* mention : {"IBAN : FR76 3000 6000 0112 3456 7890 189", "SIREN 732 829 320",
+                                        "Société par actions simplifiée unipersonnelle au capital de 1 250 000,00 € - RCS Lyon B 732 829 320"})
                 EXPECT_TRUE(lu.contains(QString::fromUtf8(mention))) << mention;
         }
 }

@@ -707,6 +707,38 @@ TEST(Pied, SignatureHeight) {
     EXPECT_TRUE(Textes(*Mettre(Facture(1), [](TkPresentation& p) { p.SansSignature = true; }), QStringLiteral("By Orv Ledra")).isEmpty());
 }
 
+// A long legal line (long name, long legal form, a capital of seven digits
+// and its RCS) wraps with its legal mention whole on one line, and the footer
+// grows upward so that each of its lines stands between the rule and the
+// page's foot, in every preset.
+TEST(Pied, LongLegalLineKeepsItsMentionWholeInEveryPreset) {
+    TkFacture f = Facture(34);
+    f.Vendeur.Nom = QStringLiteral("Menuiserie, charpente et agencement intérieur des Landiers et du Coglais réunis");
+    const QString mention =
+        QStringLiteral("Société par actions simplifiée unipersonnelle au capital de 1 250 000,00 € - RCS Lyon B 732 829 320");
+    f.Vendeur.InfosJuridiques = mention;
+    for (const TkModeleFacture& m : ModelesFacture()) {
+        SCOPED_TRACE(m.Code.toStdString());
+        TkHabillageFacture h = Habillage(PresentationDuModele(m.Code, -1));
+        const auto d = Mettre(f, h);
+        for (int k = 0; k < d->NbPages(); ++k) {
+            SCOPED_TRACE(k + 1);
+            const QList<TkPrimitive>& ps = d->Pages[size_t(k)]->Primitives;
+            double regle = -1;  // the footer rule: the lowest thin rule across the text width
+            for (const TkPrimitive& p : ps)
+                if (p.Sorte == TkSortePrimitive::spTrait && p.Y == p.Y2 && p.Epaisseur == 0.2 && p.X2 - p.X > 150) regle = std::max(regle, p.Y);
+            ASSERT_GT(regle, 200);
+            bool entiere = false;
+            for (const TkPrimitive& p : ps) {
+                if (p.Sorte != TkSortePrimitive::spTexte || p.Y < regle) continue;
+                EXPECT_LE(p.Y + p.Hauteur, 297) << p.Texte.toStdString();
+                entiere = entiere || QString(p.Texte).replace(QChar(0x00A0), QLatin1Char(' ')).contains(mention);
+            }
+            EXPECT_TRUE(entiere);
+        }
+    }
+}
+
 TEST(Decors, TokensPagesAndImages) {
     TkDecor numero;
     numero.Texte = QStringLiteral("{page}/{pages} {rien}");

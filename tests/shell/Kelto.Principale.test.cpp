@@ -182,6 +182,31 @@ TEST_F(Fenetre, F1NoteLeSujetEtOuvreLAide) {
     EXPECT_TRUE(champ->Texte().isEmpty());
 }
 
+// A page whose focused control gives no card opens its own topic, if it has one.
+TEST_F(Fenetre, F1SurUnePageSansCarteOuvreLeSujetDeLaPage) {
+    QStringList sujets;
+    OuvrirAide = [&sujets](const QString& ASujet) { sujets << ASujet; };
+    TkFormPrincipale f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const struct {
+        const char* Page;
+        const char* Sujet;
+    } cas[] = {{"FAccueil", ""}, {"FFactures", "qui-recoit"}, {"FClients", ""}, {"FEReporting", "e-reporting-ventes"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Page);
+        int n = -1;
+        for (int i = 0; i < f.Navigation()->Pages().size(); ++i)
+            if (f.Navigation()->Pages()[i]->objectName() == QLatin1String(c.Page)) n = i;
+        ASSERT_GE(n, 0);
+        f.ChoisirPage(n);
+        f.Navigation()->setFocus();
+        sujets.clear();
+        QTest::keyClick(f.Navigation(), Qt::Key_F1);
+        EXPECT_EQ(sujets, QStringList{QLatin1String(c.Sujet)});
+    }
+}
+
 TEST_F(Fenetre, LaMoletteVaAuControleSousLeCurseur) {
     TkFormPrincipale f;
     f.show();

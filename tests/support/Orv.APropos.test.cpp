@@ -212,3 +212,25 @@ TEST(InformationsSysteme, DateDeConstructionEtAidesLibres) {
     EXPECT_EQ(PoliceOuRepli(QStringLiteral("Police Qui N'Existe Pas"), QStringLiteral("Repli")), QStringLiteral("Repli"));
     EXPECT_EQ(PoliceOuRepli(QStringLiteral("Segoe UI"), QStringLiteral("Repli")), QStringLiteral("Segoe UI"));
 }
+
+// The header's square holds the program's icon: the red "O" on its light
+// tile, the window's background at the tile's rounded corner.
+TEST(FenetreAPropos, LEnTetePeintLIconeDuProgramme) {
+    const TkCouleursAPropos c = CouleursAProposParDefaut();
+    TkFenetreAPropos f(nullptr, DonneesVides(), c, {}, {});
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QImage image = f.grab().toImage();
+    const double s = image.width() / 580.0;
+    const QRect carre(qRound(24 * s), qRound(18 * s), qRound(48 * s), qRound(48 * s));
+    int rouges = 0;
+    for (int y = carre.top(); y <= carre.bottom(); ++y)
+        for (int x = carre.left(); x <= carre.right(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            rouges += p.red() > 200 && p.green() < 150 && p.blue() < 150;
+        }
+    EXPECT_GT(rouges, carre.width() * carre.height() / 12);
+    // Inside the loop of the "O", the tile; outside the tile, the window.
+    EXPECT_TRUE(CouleursProches(image.pixelColor(carre.left() + qRound(23 * s), carre.top() + qRound(26 * s)), Qt::white, 8));
+    EXPECT_TRUE(CouleursProches(image.pixelColor(carre.left() + 1, carre.top() + 1), c.Fond, 8));
+}

@@ -4,9 +4,12 @@
 
 #include <QDate>
 #include <QFile>
+#include <QUrl>
+#include <functional>
 
 #include "FauxServeur.h"
 #include "Hote.Horloge.h"
+#include "Hote.Http.h"
 #include "Orv.Incidents.h"
 #include "OutilsTests.h"
 
@@ -142,6 +145,40 @@ TEST(CodeCourriel, LesDeuxDemandesPartentAuServiceDesCodes) {
               R"({"format":1,"demande":"envoyer","produit":"Orv Ledra","langue":"fr","courriel":"\u00C9lise@Exemple.fr"})");
     EXPECT_EQ(recues[1].Corps, R"({"format":1,"demande":"verifier","courriel":"elise@exemple.fr","code":"123456"})");
     EXPECT_EQ(recues[0].Entete("Content-Type"), "application/json; charset=utf-8");
+}
+
+// Without an address of its own set-up, each request goes to the address the
+// build was configured with: a fake service answering on that host (reached
+// on this machine, under its own name and certificate) receives it.
+TEST(CodeCourriel, SansReglageLesDemandesVontAuxAdressesDeLaConstruction) {
+    const struct {
+        const char* Construite;
+        std::function<void()> Envoyer;
+    } cas[] = {
+        {LEDRA_ADRESSE_CODE_CONSTRUITE, [] { DemanderCodeCourriel(QStringLiteral("elise@exemple.fr")); }},
+        {LEDRA_ADRESSE_INCIDENTS_CONSTRUITE, [] { PosterIncident(QStringLiteral("{}")); }},
+    };
+    for (const auto& c : cas) {
+        const QUrl adresse(QString::fromUtf8(c.Construite));
+        SCOPED_TRACE(adresse.toString().toStdString());
+        const bool https = adresse.scheme() == QStringLiteral("https");
+        TkFauxServeur serveur(https, adresse.host().toStdString());
+        serveur.Repondre("POST", adresse.path().toStdString(), TkReponseFausse(200, "{}"));
+        TkPoste poste;
+        TkConfigIncidents sansAdresse = ConfigIncidents();
+        sansAdresse.Adresse.clear();
+        sansAdresse.AdresseCode.clear();
+        DefinirConfigIncidents(sansAdresse);
+        PoserCertificatDeConfiance(serveur.CertificatPem());
+        PoserConnexionDEssai(adresse.host(), adresse.port(https ? 443 : 80), serveur.Port());
+        c.Envoyer();
+        PoserConnexionDEssai(QString(), 0, 0);
+        PoserCertificatDeConfiance(QByteArray());
+        const std::vector<TkRequeteRecue> recues = serveur.Requetes();
+        ASSERT_EQ(recues.size(), 1u);
+        EXPECT_EQ(recues[0].Chemin, adresse.path().toStdString());
+        EXPECT_EQ(QString::fromStdString(recues[0].Entete("Host")).section(QLatin1Char(':'), 0, 0), adresse.host());
+    }
 }
 
 TEST(Preuves, UnePreuveVautJusquASonDernierJourEtSOublie) {

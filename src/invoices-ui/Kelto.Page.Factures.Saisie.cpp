@@ -402,6 +402,7 @@ void TkPageFactures::SurValider() {
         return;
     }
     if (!problemes.isEmpty()) {
+        FControleMontre = false;
         FAvis->SetCarte(QString());
         FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Ce qui empêche de la valider")), problemes);
         FAvis->show();

@@ -434,8 +434,22 @@ void TkPageFactures::TextesBoutons(int ANiveau) {
     poser(FNouvelle, ANiveau > 1, Traduire(QStringLiteral("Nouvelle facture")), QString());
 
     FEmettre->SetTexte(FReglages.EstApi() ? Traduire(QStringLiteral("Émettre et envoyer…")) : Traduire(QStringLiteral("Émettre…")));
-    FEnvoyer->SetTexte(FEnvoiEnCours ? Traduire(QStringLiteral("Envoi en cours…"))
-                                     : FormatTraduit(QStringLiteral("Envoyer à %s"), {n}));
+    TkFluxEmis dernier;
+    const bool aFlux = DernierFlux(dernier);
+    if (aFlux && FEnvoiEnCours && dernier.Id == FFluxEnEnvoi) {
+        FEnvoyer->SetTexte(Traduire(QStringLiteral("Envoi en cours…")));
+    } else if (aFlux && EnvoiAttendu(dernier.Id)) {
+        FEnvoyer->SetTexte(Traduire(QStringLiteral("Envoi en attente…")));
+    } else if (FEnvoiIncertain) {
+        // Not a plain send: the platform may hold the file already.
+        FEnvoyer->SetTexte(FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {n}));
+        FEnvoyer->setToolTip(FormatTraduit(QStringLiteral("Demande d'abord à %s si elle détient la facture ; son fichier ne part "
+                                                          "que si elle ne l'a pas."),
+                                           {n}));
+    } else {
+        FEnvoyer->SetTexte(FormatTraduit(QStringLiteral("Envoyer à %s"), {n}));
+        FEnvoyer->setToolTip(QString());
+    }
     if (FReleveEnCours && ANiveau < 2) FReleverSaisie->SetTexte(Traduire(QStringLiteral("Relève en cours…")));
 }
 
@@ -456,15 +470,21 @@ void TkPageFactures::AppliquerLangue() {
     if (BaseOuverte() && FMode == TkModeFactures::mfRegistre) RemplirRegistre();
     if (FMode == TkModeFactures::mfSaisie) {
         RemplirEditeur();
+        // The issued files' rows and the control's sentences are in the language.
+        AfficherFichiers();
+        RafraichirControle();
         MettreAJourActions();
     }
     TkPage::AppliquerLangue();
 }
 
 void TkPageFactures::AppliquerTheme() {
-    // The register's colours are the theme's.
+    // The register's colours are the theme's, and so are the issued files' status rows.
     if (BaseOuverte() && FMode == TkModeFactures::mfRegistre) RemplirRegistre();
-    if (FMode == TkModeFactures::mfSaisie) RemplirEditeur();
+    if (FMode == TkModeFactures::mfSaisie) {
+        RemplirEditeur();
+        AfficherFichiers();
+    }
     AppliquerThemeArbre(this);
 }
 
@@ -496,6 +516,8 @@ void TkPageFactures::Activer() {
         FBaseVue = BaseVue();
         FMode = TkModeFactures::mfRegistre;
         FModifie = false;
+        // Sends that ended while this company was closed are noted now.
+        if (TkBase* base = BaseOuverte()) NoterEnvoisEnSuspens(*base);
     }
     if (FPremiere) {
         FPremiere = false;
@@ -507,8 +529,12 @@ void TkPageFactures::Activer() {
         }
     }
     if (FMode == TkModeFactures::mfSaisie) {
+        // The other pages may have changed what the editor shows: a client
+        // created or completed on the clients page, the company's details.
+        RemplirClients();
         RemplirEditeur();
         AfficherFichiers();
+        RafraichirControle();
         MettreAJourActions();
         Disposer();
         update();
@@ -593,6 +619,7 @@ void TkPageFactures::OuvrirEditeur() {
     RelireReglages();
     FMode = TkModeFactures::mfSaisie;
     FAvis->hide();
+    FControleMontre = false;
     if (!FRemarquesDocument.isEmpty()) {
         FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Lue dans le document : à vérifier")), FRemarquesDocument);
         FAvis->SetCarte(QStringLiteral("fourniture-pose"));
@@ -881,7 +908,7 @@ void TkPageFactures::MettreAJourActions() {
     FEmettre->setHidden(FControler->isHidden());
     FValider->setHidden(V || !E);
     FEnvoyer->setHidden(!(V && P && !R && FReglages.EstApi()));
-    FEnvoyer->setEnabled(!FEnvoiEnCours);
+    FEnvoyer->setEnabled(!(F && ((FEnvoiEnCours && L.Id == FFluxEnEnvoi) || EnvoiAttendu(L.Id))));
     FEncaisser->setHidden(!(V && R && FReglages.SaitEncaisser() && !FFacture.EstAvoir() && FReste > TkMontant()));
     FEncaisser->setEnabled(!FEncaissementEnCours);
     FNoterEncaissement->setHidden(!(FResteVente > TkMontant()));
@@ -1151,6 +1178,14 @@ void TkPageFactures::AfficherFichiers() {
     }
     TkFluxEmis L;
     const bool dernier = DernierFlux(L);
+    FEnvoiIncertain = false;
+    if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
+        try {
+            FEnvoiIncertain = EnvoiIncertain(*base, L.Id);
+        } catch (const Exception& e) {
+            Journaliser(QStringLiteral("Envoi incertain illisible : ") + e.Message());
+        }
+    }
     if (dernier && base && (!L.IdPlateforme.isEmpty() || dernierPaye) && !FFacture.EstAvoir()) {
         try {
             FReste = ResteAEncaisserFlux(*base, L.Id);
@@ -1181,6 +1216,12 @@ void TkPageFactures::AfficherFichiers() {
             p += QLatin1Char(' ') + FormatTraduit(QStringLiteral("Par l'API AFNOR, l'encaissement se déclare sur le portail de "
                                                                  "%s ; il revient ici à la relève."),
                                                   {N});
+    } else if (dernier && FReglages.EstApi() && FEnvoiIncertain) {
+        p = FormatTraduit(QStringLiteral("Son envoi à %s est incertain : la plateforme a peut-être reçu son fichier sans que son "
+                                         "identifiant soit noté ici (réponse perdue, ou écriture refusée). « Vérifier l'envoi à "
+                                         "%s » lui demande d'abord si elle la détient : le fichier ne repart que si elle ne l'a "
+                                         "pas."),
+                          {N, N});
     } else if (dernier && FReglages.EstApi()) {
         p = FormatTraduit(QStringLiteral("Pas encore remise à %s : « Envoyer à %s » la remet."), {N, N});
     } else if (dernier) {
@@ -1314,7 +1355,31 @@ void TkPageFactures::DessinerTotaux(QPainter& G) {
     }
 }
 
+void TkPageFactures::RafraichirControle() {
+    TkBase* base = BaseOuverte();
+    if (!FControleMontre || FAvis->isHidden() || FFacture.EstValidee() || !base) return;
+    QString erreur;
+    // A field that does not read leaves the verdict as it was given.
+    if (!LireFormulaire(erreur)) return;
+    TkPreparation p;
+    try {
+        p = PreparerEmission(*base, FFacture);
+    } catch (const Exception& e) {
+        Journaliser(QStringLiteral("Contrôle non refait : ") + e.Message());
+        return;
+    }
+    DefinirControle(p);
+    Disposer();
+}
+
 void TkPageFactures::AfficherControle(const TkPreparation& APreparation) {
+    DefinirControle(APreparation);
+    Disposer();
+    FDefil->SetPosition(0);
+}
+
+void TkPageFactures::DefinirControle(const TkPreparation& APreparation) {
+    FControleMontre = true;
     FAvis->SetCarte(QString());
     if (APreparation.PeutPartir()) {
         if (APreparation.Remarques.isEmpty())
@@ -1329,8 +1394,6 @@ void TkPageFactures::AfficherControle(const TkPreparation& APreparation) {
                        APreparation.Bloquants, Traduire(QStringLiteral("À regarder")), APreparation.Remarques);
     }
     FAvis->show();
-    Disposer();
-    FDefil->SetPosition(0);
 }
 
 // ---------------------------------------------------------------- register

@@ -185,11 +185,15 @@ void TkPageFactures::SurSupprimer() {
 
 bool TkPageFactures::DemanderEnregistrer() {
     if (!FModifie || FFacture.EstValidee()) return true;
-    if (Confirmer(Traduire(QStringLiteral("Enregistrer le brouillon ?")),
-                  Traduire(QStringLiteral("Ce brouillon a des changements qui ne sont pas enregistrés.")),
-                  Traduire(QStringLiteral("Enregistrer")), Traduire(QStringLiteral("Ne pas enregistrer")), false))
-        return EnregistrerBrouillon();
-    return true;
+    // Only the button drops the changes: Escape or the close box stay in the editor.
+    switch (ConfirmerOuRester(Traduire(QStringLiteral("Enregistrer le brouillon ?")),
+                              Traduire(QStringLiteral("Ce brouillon a des changements qui ne sont pas enregistrés.")),
+                              Traduire(QStringLiteral("Enregistrer")), Traduire(QStringLiteral("Ne pas enregistrer")), false)) {
+        case TkReponse::rpOui: return EnregistrerBrouillon();
+        case TkReponse::rpNon: return true;
+        case TkReponse::rpAucune: return false;
+    }
+    return false;
 }
 
 void TkPageFactures::SurRetour() {

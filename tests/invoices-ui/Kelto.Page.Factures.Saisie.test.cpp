@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "DonneesExemple.h"
@@ -679,6 +680,42 @@ TEST_F(SaisieFactures, QuitterUnBrouillonModifieDemandeSIlFautLEnregistrer) {
         }
         EXPECT_EQ(LireFacture(Base(), id).Objet, QString::fromUtf8(c.Objet));
         EXPECT_EQ(W<TkListe>("FRegistre")->IdCourant(), id);
+    }
+}
+
+// The box itself: Escape and the close box choose nothing and leave the
+// editor with what was typed; only its button drops the changes.
+TEST_F(SaisieFactures, EchapOuLaCroixGardentLeBrouillonEnCours) {
+    const struct {
+        const char* Nom;
+        std::function<void(TkDialogue&)> Geste;
+        bool Quitte;
+    } cas[] = {{"Échap", [](TkDialogue& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
+               {"croix", [](TkDialogue& d) { d.close(); }, false},
+               {"Ne pas enregistrer", [](TkDialogue& d) { ::Cliquer(d.Non()); }, true}};
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const qint64 id = Enregistre();
+        Page->OuvrirFacture(id);
+        Taper("FObjet", QStringLiteral("Parquet et plinthes"));
+        EXPECT_TRUE(AvecFenetreModale<TkDialogue>(
+            [&](TkDialogue& d) {
+                EXPECT_EQ(d.Non()->Texte(), QStringLiteral("Ne pas enregistrer"));
+                c.Geste(d);
+            },
+            [&] { Cliquer("FRetour"); }));
+        EXPECT_EQ(Page->Mode(), c.Quitte ? TkModeFactures::mfRegistre : TkModeFactures::mfSaisie);
+        EXPECT_EQ(LireFacture(Base(), id).Objet, QStringLiteral("Parquet du séjour"));
+        if (!c.Quitte) {
+            EXPECT_TRUE(Page->AChangements());
+            EXPECT_EQ(W<TkChamp>("FObjet")->Texte(), QStringLiteral("Parquet et plinthes"));
+            // Stored afterwards, what was typed is there.
+            Cliquer("FEnregistrer");
+            EXPECT_EQ(LireFacture(Base(), id).Objet, QStringLiteral("Parquet et plinthes"));
+            Cliquer("FRetour");
+            EXPECT_EQ(Page->Mode(), TkModeFactures::mfRegistre);
+        }
     }
 }
 

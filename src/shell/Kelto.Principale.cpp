@@ -1027,8 +1027,19 @@ bool TkFormPrincipale::PeutFermer() {
 }
 
 void TkFormPrincipale::FermerSansQuestion() {
+    if (FQuestionOuverte) {
+        // The unsaved-work question runs its own loop inside the closing under
+        // way, which Qt would not start again: the question is shut, and that
+        // closing goes on as if the user had confirmed it.
+        FArretPendantQuestion = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TkDialogue*>(w); d && d->isVisible()) d->reject();
+        return;
+    }
     FSansQuestion = true;
     close();
+    // A closing that did not happen leaves the next one to ask.
+    FSansQuestion = false;
 }
 
 void TkFormPrincipale::closeEvent(QCloseEvent* AEvenement) {
@@ -1036,9 +1047,17 @@ void TkFormPrincipale::closeEvent(QCloseEvent* AEvenement) {
         AEvenement->accept();
         return;
     }
-    if (!FSansQuestion && !PeutFermer()) {
-        AEvenement->ignore();
-        return;
+    if (!FSansQuestion) {
+        FArretPendantQuestion = false;
+        FQuestionOuverte = true;
+        const bool peut = PeutFermer();
+        FQuestionOuverte = false;
+        if (!peut && !FArretPendantQuestion) {
+            AEvenement->ignore();
+            return;
+        }
+        if (FArretPendantQuestion)
+            Journaliser(QStringLiteral("Arrêt demandé pendant la question des changements non enregistrés : ils ne sont pas gardés"));
     }
     FFermee = true;
     // 0 would read as "no closing requested" (the clock may start at this very reading).

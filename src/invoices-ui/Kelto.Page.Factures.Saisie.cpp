@@ -127,8 +127,10 @@ void TkPageFactures::SurRetirerLigne(QWidget* ASender) {
             if (it == FLignes.end()) return;
             FLignes.erase(it);
             FModifie = true;
-            RecalculerTotaux();
-            Disposer();
+            Garder([this] {
+                RecalculerTotaux();
+                Disposer();
+            });
         },
         Qt::QueuedConnection);
 }

@@ -219,8 +219,8 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
             if (!FRemplissage && FMode == TkModeFactures::mfSaisie) AfficherEcheance();
         };
     FCategorie->OnChange = [this](QWidget*) { SurCategorie(); };
-    connect(FDate, &TkChamp::sortie, this, [this] { SurSortieDate(); });
-    connect(FEcheance, &TkChamp::sortie, this, [this] { SurSortieEcheance(); });
+    connect(FDate, &TkChamp::sortie, this, [this] { Garder([this] { SurSortieDate(); }); });
+    connect(FEcheance, &TkChamp::sortie, this, [this] { Garder([this] { SurSortieEcheance(); }); });
 
     FReglages = ReglagesManuels();
     DefinirColonnes();
@@ -842,8 +842,47 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
         }
     }
     if (f.ATotauxLus) f.EcartAccepte = FEcartAccepte->Coche();
-    f.Recalculer();
+    QString calcul;
+    if (!CalculerFacture(calcul) && AErreur.isEmpty()) AErreur = calcul;
     return AErreur.isEmpty();
+}
+
+bool TkPageFactures::CalculerFacture(QString& AErreur) {
+    AErreur.clear();
+    FLignesHorsLimites.clear();
+    // Each field reads up to the money's bound, their product may not.
+    for (qsizetype i = 0; i < FFacture.Lignes.size(); ++i) {
+        const TkLigne& l = FFacture.Lignes[i];
+        if (!MontantDeLigne(l.Quantite, l.PrixNet)) FLignesHorsLimites << static_cast<int>(i);
+    }
+    if (!FLignesHorsLimites.isEmpty()) {
+        AErreur = FormatTraduit(QStringLiteral("Ligne %d : la quantité fois le prix dépasse %s, le plus grand montant que compte "
+                                               "Orv Ledra. Les totaux ne se calculent pas : corrigez la ligne."),
+                                {FLignesHorsLimites.first() + 1, FormaterMontant(TkMontant::DeDouble(TkMontant::LimiteAbsolue))});
+    } else {
+        try {
+            FFacture.Recalculer();
+        } catch (const EkMontant&) {
+            AErreur = FormatTraduit(QStringLiteral("Les totaux de la facture dépassent le plus grand montant que compte Orv Ledra "
+                                                   "(%s) : réduisez ses lignes."),
+                                    {FormaterMontant(TkMontant::DeDouble(TkMontant::LimiteAbsolue))});
+        }
+    }
+    FCalculImpossible = AErreur;
+    if (AErreur.isEmpty()) return true;
+    // Nothing half-computed is shown, confirmed or stored.
+    for (TkLigne& l : FFacture.Lignes) l.MontantHt = TkMontant();
+    FFacture.Tva.clear();
+    FFacture.TotalHt = FFacture.TotalTva = FFacture.TotalTtc = FFacture.NetAPayer = TkMontant();
+    return false;
+}
+
+std::optional<TkMontant> TkPageFactures::MontantDeLigne(double AQuantite, double APrix) {
+    try {
+        return ArrondirAuCentime(AQuantite * APrix);
+    } catch (const EkMontant&) {
+        return std::nullopt;
+    }
 }
 
 void TkPageFactures::AppliquerCategorie() {
@@ -1281,16 +1320,25 @@ void TkPageFactures::AfficherSource() {
 
 void TkPageFactures::RecalculerTotaux() {
     QString erreur;
+    // Recalculates a draft; a line beyond the money's bound is marked, not raised.
     LireFormulaire(erreur);
     const bool V = FFacture.EstValidee();
-    if (!V) FFacture.Recalculer();
     for (size_t i = 0; i < FLignes.size() && i < static_cast<size_t>(FFacture.Lignes.size()); ++i) {
         const TkLigneSaisie& r = *FLignes[i];
+        const TkLigne& l = FFacture.Lignes[static_cast<qsizetype>(i)];
         double q = 0, p = 0;
-        if (!V && (!LireMontantSaisi(r.Quantite->Texte(), q) || !LireMontantSaisi(r.Prix->Texte(), p)))
+        r.Montant->SetCouleur(QColor());
+        if (!V && (!LireMontantSaisi(r.Quantite->Texte(), q) || !LireMontantSaisi(r.Prix->Texte(), p))) {
             r.Montant->SetTexte(QStringLiteral("—"));
-        else
-            r.Montant->SetTexte(FormaterMontant(FFacture.Lignes[static_cast<qsizetype>(i)].MontantHt));
+        } else if (!V && FLignesHorsLimites.contains(static_cast<int>(i))) {
+            r.Montant->SetTexte(Traduire(QStringLiteral("hors limites")));
+            r.Montant->SetCouleur(CouleurErreur);
+        } else if (!V && !FCalculImpossible.isEmpty()) {
+            const std::optional<TkMontant> m = MontantDeLigne(l.Quantite, l.PrixNet);
+            r.Montant->SetTexte(m ? FormaterMontant(*m) : QStringLiteral("—"));
+        } else {
+            r.Montant->SetTexte(FormaterMontant(l.MontantHt));
+        }
     }
     if (NombreLignesTotaux() == FNbTotaux)
         FDefil->Surface()->update();
@@ -1317,10 +1365,14 @@ void TkPageFactures::DessinerTotaux(QPainter& G) {
     const float X = static_cast<float>(FRectTotaux.left()), W = static_cast<float>(FRectTotaux.width());
     float Y = static_cast<float>(FRectTotaux.top());
     const float H = 24 * s;
+    // A draft whose totals cannot be computed shows no amount that could be read as one.
+    const bool incalculable = !FFacture.EstValidee() && !FCalculImpossible.isEmpty();
     const auto ligne = [&](const QString& ALibelle, TkMontant AMontant, bool AGras, float ATaille) {
         const QColor c = AGras ? CouleurTexte : CouleurTexte2;
         DessinerTexte(G, ALibelle, PoliceTexte, ATaille * s, AGras ? 1 : 0, c, QRectF(X, Y, 0.62f * W, H), 0, 1);
-        DessinerTexte(G, FormaterMontant(AMontant), PoliceTexte, ATaille * s, AGras ? 1 : 0, c,
+        DessinerTexte(G, incalculable ? (AGras ? Traduire(QStringLiteral("hors limites")) : QStringLiteral("—"))
+                                      : FormaterMontant(AMontant),
+                      PoliceTexte, ATaille * s, AGras ? 1 : 0, incalculable && AGras ? CouleurErreur : c,
                       QRectF(X + 0.4f * W, Y, 0.6f * W, H), 2, 1);
         Y += H;
     };

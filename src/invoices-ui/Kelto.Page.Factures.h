@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "Hote.Monnaie.h"
 #include "Kelto.Clients.h"
@@ -66,6 +67,8 @@ public:
     const TkReglagesPlateforme& Reglages() const { return FReglages; }
     QString Prochain() const { return FProchain; }
     QString Message() const { return FMessage; }
+    // Why the draft's totals cannot be computed; empty when they can.
+    QString CalculImpossible() const { return FCalculImpossible; }
     bool MessageErreur() const { return FMessageErreur; }
     const std::vector<std::unique_ptr<TkLigneSaisie>>& Lignes() const { return FLignes; }
     QRect RectTotaux() const { return FRectTotaux; }
@@ -238,6 +241,12 @@ private:
     // Reads the issued files of the invoice shown again and shows them with the actions they allow.
     void RelireFichiers(TkBase& ABase);
     void AfficherChampsStatut();
+    // Recalculates the invoice in the editor; false, with the sentence that
+    // names the line, when a line or the totals go beyond what the money type
+    // counts (the totals are then left at nothing).
+    bool CalculerFacture(QString& AErreur);
+    // A line's amount, nothing beyond the money's bound.
+    static std::optional<TkMontant> MontantDeLigne(double AQuantite, double APrix);
     // The control's verdict in the editor's notice, where it stands.
     void DefinirControle(const TkPreparation& APreparation);
     // The send waiting for that issued file, when there is one.
@@ -335,6 +344,10 @@ private:
     bool FEnvoiIncertain = false;
     // The editor's notice holds the control's verdict (not another notice).
     bool FControleMontre = false;
+    // Why the draft's totals cannot be computed; empty when they can.
+    QString FCalculImpossible;
+    // The rows whose quantity times price is beyond the money's bound.
+    QList<int> FLignesHorsLimites;
     QString FDerniereReleve;
     bool FReleveEchouee = false;
     bool FControleEnCours = false;

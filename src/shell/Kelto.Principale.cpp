@@ -258,7 +258,7 @@ void TkEntete::mousePressEvent(QMouseEvent* AEvenement) {
     const int zone = ZoneEn(AEvenement->position().toPoint());
     const Qt::MouseButton bouton = AEvenement->button();
     if (zone == zTheme && SurClicTheme && (bouton == Qt::LeftButton || bouton == Qt::RightButton)) {
-        SurClicTheme(this, bouton == Qt::LeftButton ? 1 : -1);
+        Garder([this, bouton] { SurClicTheme(this, bouton == Qt::LeftButton ? 1 : -1); });
         setToolTip(IndiceDe(zTheme));
         QToolTip::hideText();
         return;
@@ -273,7 +273,7 @@ void TkEntete::mousePressEvent(QMouseEvent* AEvenement) {
         case zDemande: evenement = &SurClicDemande; break;
         default: break;
     }
-    if (evenement && *evenement) (*evenement)(this);
+    if (evenement && *evenement) Garder([this, evenement] { (*evenement)(this); });
 }
 
 void TkEntete::contextMenuEvent(QContextMenuEvent* AEvenement) {
@@ -385,7 +385,7 @@ void TkNavigation::mousePressEvent(QMouseEvent* AEvenement) {
     const int page = PageEn(AEvenement->position().toPoint().y());
     if (page < 0 || page == FChoix) return;
     SetChoix(page);
-    if (SurChoix) SurChoix(this);
+    if (SurChoix) Garder([this] { SurChoix(this); });
 }
 
 void TkNavigation::wheelEvent(QWheelEvent* AEvenement) {
@@ -607,7 +607,7 @@ bool TkFormPrincipale::eventFilter(QObject* AObjet, QEvent* AEvenement) {
     if (AEvenement->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvenement)->key() == Qt::Key_F1) {
         auto* w = qobject_cast<QWidget*>(AObjet);
         if (w && w->window() == this) {
-            SurAideF1();
+            Garder([this] { SurAideF1(); });
             return true;
         }
     }

@@ -25,6 +25,13 @@ QString Apres(const QString& AAvant, const QString& AMessage) {
     return (AAvant + QLatin1Char(' ') + AMessage).trimmed();
 }
 
+// A sentence put inside another one loses its own full stop.
+QString SansPointFinal(const QString& ATexte) {
+    QString t = ATexte.trimmed();
+    while (t.endsWith(QLatin1Char('.')) && !t.endsWith(QStringLiteral("…"))) t.chop(1);
+    return t;
+}
+
 QString Heure() { return MaintenantLocal().time().toString(QStringLiteral("hh:mm")); }
 
 // What a fetch brings back to its completion.
@@ -138,7 +145,7 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant) {
                                                                     "pu être noté : %s. Le prochain envoi demandera d'abord à %s "
                                                                     "si elle la détient et reprendra son identifiant, sans la "
                                                                     "remettre une seconde fois."),
-                                                     {nom, AIdPlateforme, AErreur, nom})),
+                                                     {nom, AIdPlateforme, SansPointFinal(AErreur), nom})),
                          true);
                 ApresPlateforme();
             } else if (!AErreur.isEmpty()) {

@@ -351,6 +351,8 @@ TEST_F(PageEchanges, UneFactureEmisePendantUnEnvoiPartASonTour) {
     lente.DelaiMs = 600;
     Faux.Serveur.Repondre("POST", Factures, lente);
     Faux.Serveur.Repondre("POST", Factures, {201, R"({"id":4712})"});
+    // The silent fetches after each send find nothing to say.
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
     Ouvrir().OuvrirFacture(premiere);
     Cliquer("FEnvoyer");
     ASSERT_TRUE(Page->EnvoiEnCours());

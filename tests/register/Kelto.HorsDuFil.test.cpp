@@ -117,6 +117,9 @@ TEST(HorsDuFil, UneFinQuiLeveNeTouchePasLaBoucle) {
 // a guarded action of the same loop it gives up the outermost action, while
 // a loop opened inside an action guards its own.
 TEST(HorsDuFil, LaGardeRecoitCeQuiEchappeAUneFinOuAUneAction) {
+    // The completions of the tests before have all run.
+    ASSERT_TRUE(TraiterJusquA([] { return TravauxHorsDuFil() == 0; }));
+    QCoreApplication::processEvents();
     QStringList gardees;
     int gardes = 0;
     PoserGardeActions([&](const std::function<void()>& AAction) {
@@ -130,10 +133,10 @@ TEST(HorsDuFil, LaGardeRecoitCeQuiEchappeAUneFinOuAUneAction) {
     bool fini = false;
     HorsDuFil([] {}, [&](const QString&) {
         fini = true;
-        throw std::logic_error("fin défaillante");
+        throw std::logic_error("fin gardée");
     });
     ASSERT_TRUE(TraiterJusquA([&] { return fini; }));
-    EXPECT_EQ(gardees, QStringList{QStringLiteral("fin défaillante")});
+    EXPECT_EQ(gardees, QStringList{QStringLiteral("fin gardée")});
 
     gardees.clear();
     gardes = 0;

@@ -14,6 +14,7 @@
 #include "Hote.Exception.h"
 #include "Kelto.Controles.h"
 #include "Kelto.Formulaire.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
@@ -57,7 +58,7 @@ TkFenetreAccord::TkFenetreAccord(TkAttenteAccord& AAttente) : QDialog(FenetrePri
 
     FMinuterie = new QTimer(this);
     FMinuterie->setInterval(IntervallePollMs);
-    connect(FMinuterie, &QTimer::timeout, this, [this] { SurMinuterie(); });
+    connect(FMinuterie, &QTimer::timeout, this, [this] { Garder([this] { SurMinuterie(); }); });
     FMinuterie->start();
     PlacerBoutons();
 

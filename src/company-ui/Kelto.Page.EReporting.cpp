@@ -612,38 +612,47 @@ void TkPageEReporting::SurEnvoyer() {
     base = BaseOuverte();
     if (!base || FEnvoiEnCours) return;
 
+    std::shared_ptr<IkJeton> jeton = FJeton;
+    // The send counts as running only once it has started: a refusal here
+    // (the period already being sent) leaves the page as it was.
+    try {
+        EnvoyerEtNoterER(*base, reglages, envoi, [this, jeton, nom](const TkEnvoiER& AEnvoi, int ANotes) {
+            const QString err = AEnvoi.Erreur;
+            Journaliser(Format(QStringLiteral("E-reporting : période %s, %d sur %d envoyés à %s%s"),
+                               {AEnvoi.Periode.Code(), ANotes, AEnvoi.Nombre(), nom,
+                                err.isEmpty() ? QString() : QStringLiteral(" ; arrêt : ") + SurUneLigne(err)}));
+            if (!jeton->Vivant()) return;
+            FEnvoiEnCours = false;
+            if (AEnvoi.Partis() > ANotes) {
+                // Items left and are not noted: sending again would declare them twice.
+                FMessage = FormatTraduit(QStringLiteral("%d sur %d partis à %s, mais pas notés : %s"),
+                                         {AEnvoi.Partis(), AEnvoi.Nombre(), nom, SurUneLigne(err)}) +
+                           QLatin1Char(' ') +
+                           Traduire(QStringLiteral("N'envoyez pas de nouveau cette période : écrivez au support avec le rapport "
+                                                   "pour le support."));
+                FMessageErreur = true;
+            } else if (!err.isEmpty()) {
+                FMessage = ANotes < 1 ? FormatTraduit(QStringLiteral("Rien n'est parti à %s : %s"), {nom, SurUneLigne(err)})
+                                      : FormatTraduit(QStringLiteral("%d sur %d envoyés à %s ; le reste n'est pas parti : %s"),
+                                                      {ANotes, AEnvoi.Nombre(), nom, SurUneLigne(err)});
+                FMessageErreur = true;
+            } else {
+                FMessage = FormatPluriel(QStringLiteral("%d élément envoyé à %s."), QStringLiteral("%d éléments envoyés à %s."), ANotes,
+                                         {ANotes, nom});
+                FMessageErreur = false;
+            }
+            Rafraichir();
+            LireChezPlateforme();
+        });
+    } catch (const Exception& e) {
+        FMessage = e.Message();
+        FMessageErreur = true;
+        update();
+        return;
+    }
     FEnvoiEnCours = true;
     FMessage = FormatTraduit(QStringLiteral("Envoi à %s…"), {nom});
     FMessageErreur = false;
     ActiverBoutons();
     update();
-    std::shared_ptr<IkJeton> jeton = FJeton;
-    EnvoyerEtNoterER(*base, reglages, envoi, [this, jeton, nom](const TkEnvoiER& AEnvoi, int ANotes) {
-        const QString err = AEnvoi.Erreur;
-        Journaliser(Format(QStringLiteral("E-reporting : période %s, %d sur %d envoyés à %s%s"),
-                           {AEnvoi.Periode.Code(), ANotes, AEnvoi.Nombre(), nom,
-                            err.isEmpty() ? QString() : QStringLiteral(" ; arrêt : ") + SurUneLigne(err)}));
-        if (!jeton->Vivant()) return;
-        FEnvoiEnCours = false;
-        if (AEnvoi.Partis() > ANotes) {
-            // Items left and are not noted: sending again would declare them twice.
-            FMessage = FormatTraduit(QStringLiteral("%d sur %d partis à %s, mais pas notés : %s"),
-                                     {AEnvoi.Partis(), AEnvoi.Nombre(), nom, SurUneLigne(err)}) +
-                       QLatin1Char(' ') +
-                       Traduire(QStringLiteral("N'envoyez pas de nouveau cette période : écrivez au support avec le rapport "
-                                               "pour le support."));
-            FMessageErreur = true;
-        } else if (!err.isEmpty()) {
-            FMessage = ANotes < 1 ? FormatTraduit(QStringLiteral("Rien n'est parti à %s : %s"), {nom, SurUneLigne(err)})
-                                  : FormatTraduit(QStringLiteral("%d sur %d envoyés à %s ; le reste n'est pas parti : %s"),
-                                                  {ANotes, AEnvoi.Nombre(), nom, SurUneLigne(err)});
-            FMessageErreur = true;
-        } else {
-            FMessage = FormatPluriel(QStringLiteral("%d élément envoyé à %s."), QStringLiteral("%d éléments envoyés à %s."), ANotes,
-                                     {ANotes, nom});
-            FMessageErreur = false;
-        }
-        Rafraichir();
-        LireChezPlateforme();
-    });
 }

@@ -72,7 +72,7 @@ void TkPageFactures::LireDocumentAuDemarrage(const QString& AFichier) {
     FAttenteDocument->setObjectName(QStringLiteral("FAttenteDocument"));
     FAttenteDocument->setSingleShot(true);
     FAttenteDocument->setInterval(AttenteDocumentMs);
-    QObject::connect(FAttenteDocument, &QTimer::timeout, this, [this] { SurAttenteDocument(); });
+    QObject::connect(FAttenteDocument, &QTimer::timeout, this, [this] { Garder([this] { SurAttenteDocument(); }); });
     FAttenteDocument->start();
 }
 
@@ -215,7 +215,7 @@ void TkPageFactures::DemarrerReleve() {
     if (!FMinuteur) {
         FMinuteur = new QTimer(this);
         FMinuteur->setObjectName(QStringLiteral("FMinuteur"));
-        QObject::connect(FMinuteur, &QTimer::timeout, this, [this] { SurMinuteur(); });
+        QObject::connect(FMinuteur, &QTimer::timeout, this, [this] { Garder([this] { SurMinuteur(); }); });
     }
     FMinuteur->setInterval(PremiereReleveMs);
     FMinuteur->start();

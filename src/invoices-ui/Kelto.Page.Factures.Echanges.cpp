@@ -25,6 +25,13 @@ QString Apres(const QString& AAvant, const QString& AMessage) {
     return (AAvant + QLatin1Char(' ') + AMessage).trimmed();
 }
 
+// A sentence put inside another one loses its own full stop.
+QString SansPointFinal(const QString& ATexte) {
+    QString t = ATexte.trimmed();
+    while (t.endsWith(QLatin1Char('.')) && !t.endsWith(QStringLiteral("…"))) t.chop(1);
+    return t;
+}
+
 QString Heure() { return MaintenantLocal().time().toString(QStringLiteral("hh:mm")); }
 
 // What a fetch brings back to its completion.
@@ -107,31 +114,57 @@ void TkPageFactures::Relever(bool AManuelle) {
 
 void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant) {
     TkBase* base = BaseOuverte();
-    // One send at a time, whether it comes from the issue or from the button:
-    // the send itself does not stop a second one of the same file.
-    if (FEnvoiEnCours || !base) return;
+    if (!base) return;
     RelireReglages();
     const QString nom = FReglages.NomPlateforme();
+    // One send at a time: the send itself does not stop a second one of the
+    // same file. Another file waits its turn and leaves after the one under way.
+    if (FEnvoiEnCours) {
+        if (AIdFlux == FFluxEnEnvoi || EnvoiAttendu(AIdFlux)) return;
+        FEnvoisAttendus.append({AIdFlux, AAvant, GenerationEntreprise()});
+        Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Son envoi à %s attend la fin de l'envoi en cours, puis part."), {nom})),
+                 false);
+        AfficherFichiers();
+        MettreAJourActions();
+        Disposer();
+        return;
+    }
     QString numero;
     try {
         numero = base->Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
         // Prepares the file now (its refusals are raised here) and sends it in the background.
-        EnvoyerEtNoter(*base, AIdFlux, [this, jeton = FJeton, AAvant, nom, numero](const QString& AIdPlateforme,
-                                                                                   const QString& AErreur) {
+        EnvoyerEtNoter(*base, AIdFlux, [this, jeton = FJeton, AIdFlux, AAvant, nom, numero, generation = GenerationEntreprise()](
+                                           const QString& AIdPlateforme, const QString& AErreur) {
             if (!jeton->Vivant()) return;
             FEnvoiEnCours = false;
+            FFluxEnEnvoi = 0;
             if (!AErreur.isEmpty() && !AIdPlateforme.isEmpty()) {
-                // The platform holds the file: a second send would give it twice.
+                // The platform holds the file: the flow is uncertain, and the
+                // next send asks the platform before anything leaves.
                 Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Elle est remise à %s (identifiant %s), mais cet envoi n'a pas "
-                                                                    "pu être noté : %s. Ne l'envoyez pas de nouveau : écrivez au "
-                                                                    "support avec le rapport pour le support."),
-                                                     {nom, AIdPlateforme, AErreur})),
+                                                                    "pu être noté : %s. Le prochain envoi demandera d'abord à %s "
+                                                                    "si elle la détient et reprendra son identifiant, sans la "
+                                                                    "remettre une seconde fois."),
+                                                     {nom, AIdPlateforme, SansPointFinal(AErreur), nom})),
                          true);
                 ApresPlateforme();
             } else if (!AErreur.isEmpty()) {
                 Journaliser(Format(QStringLiteral("Facture %s non remise : %s"), {numero, AErreur}));
-                Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Elle n'est pas remise à %s (%s) : « Envoyer à %s » la remettra."),
-                                                     {nom, AErreur, nom})),
+                bool incertain = false;
+                TkBase* ouverte = BaseOuverte();
+                if (ouverte && GenerationEntreprise() == generation) {
+                    try {
+                        incertain = EnvoiIncertain(*ouverte, AIdFlux);
+                    } catch (const Exception&) {
+                        incertain = false;
+                    }
+                }
+                // A lost answer: the platform may hold it, and the error says
+                // that the next send asks it first.
+                Signaler(Apres(AAvant, incertain ? AErreur
+                                                 : FormatTraduit(QStringLiteral("Elle n'est pas remise à %s (%s) : « Envoyer à %s » "
+                                                                                "la remettra."),
+                                                                 {nom, AErreur, nom})),
                          true);
                 ApresPlateforme();
             } else {
@@ -140,13 +173,40 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant) {
                 ApresPlateforme();
                 Relever(false);
             }
+            EnvoyerSuivant();
         });
     } catch (const Exception& e) {
         Signaler(Apres(AAvant, e.Message()), true);
         return;
     }
     FEnvoiEnCours = true;
+    FFluxEnEnvoi = AIdFlux;
     Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Envoi à %s…"), {nom})), false);
+    AfficherFichiers();
+    MettreAJourActions();
+    Disposer();
+}
+
+bool TkPageFactures::EnvoiAttendu(qint64 AIdFlux) const {
+    for (const TkEnvoiAttendu& e : FEnvoisAttendus)
+        if (e.IdFlux == AIdFlux) return true;
+    return false;
+}
+
+void TkPageFactures::EnvoyerSuivant() {
+    while (!FEnvoisAttendus.isEmpty() && !FEnvoiEnCours) {
+        const TkEnvoiAttendu suivant = FEnvoisAttendus.takeFirst();
+        // Issued in a company that is no longer open: it stays to send from its editor.
+        if (suivant.Generation != GenerationEntreprise() || !BaseOuverte()) {
+            Journaliser(Format(QStringLiteral("Fichier émis %d : envoi en attente abandonné, une autre entreprise est ouverte"),
+                               {suivant.IdFlux}));
+            continue;
+        }
+        // A failure of the send just ended stays in front of the next one's words.
+        const QString avant = FMessageErreur ? Apres(FMessage, suivant.Avant) : suivant.Avant;
+        Envoyer(suivant.IdFlux, avant);
+    }
+    AfficherFichiers();
     MettreAJourActions();
     Disposer();
 }
@@ -195,6 +255,7 @@ void TkPageFactures::SurControlerPdp() {
             if (!AErreur.isEmpty()) {
                 Signaler(FormatTraduit(QStringLiteral("Le contrôle chez %s n'a pas pu se faire : %s"), {nom, AErreur}), true);
             } else {
+                FControleMontre = false;
                 if (rapport->Valide) {
                     FAvis->Definir(TkGenreAvis::avSucces, FormatTraduit(QStringLiteral("%s accepte la facture"), {nom}),
                                    {Traduire(QStringLiteral("Aucune règle en échec : elle peut partir."))});

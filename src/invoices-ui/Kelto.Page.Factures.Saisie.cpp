@@ -127,8 +127,10 @@ void TkPageFactures::SurRetirerLigne(QWidget* ASender) {
             if (it == FLignes.end()) return;
             FLignes.erase(it);
             FModifie = true;
-            RecalculerTotaux();
-            Disposer();
+            Garder([this] {
+                RecalculerTotaux();
+                Disposer();
+            });
         },
         Qt::QueuedConnection);
 }
@@ -185,11 +187,15 @@ void TkPageFactures::SurSupprimer() {
 
 bool TkPageFactures::DemanderEnregistrer() {
     if (!FModifie || FFacture.EstValidee()) return true;
-    if (Confirmer(Traduire(QStringLiteral("Enregistrer le brouillon ?")),
-                  Traduire(QStringLiteral("Ce brouillon a des changements qui ne sont pas enregistrés.")),
-                  Traduire(QStringLiteral("Enregistrer")), Traduire(QStringLiteral("Ne pas enregistrer")), false))
-        return EnregistrerBrouillon();
-    return true;
+    // Only the button drops the changes: Escape or the close box stay in the editor.
+    switch (ConfirmerOuRester(Traduire(QStringLiteral("Enregistrer le brouillon ?")),
+                              Traduire(QStringLiteral("Ce brouillon a des changements qui ne sont pas enregistrés.")),
+                              Traduire(QStringLiteral("Enregistrer")), Traduire(QStringLiteral("Ne pas enregistrer")), false)) {
+        case TkReponse::rpOui: return EnregistrerBrouillon();
+        case TkReponse::rpNon: return true;
+        case TkReponse::rpAucune: return false;
+    }
+    return false;
 }
 
 void TkPageFactures::SurRetour() {
@@ -402,6 +408,7 @@ void TkPageFactures::SurValider() {
         return;
     }
     if (!problemes.isEmpty()) {
+        FControleMontre = false;
         FAvis->SetCarte(QString());
         FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Ce qui empêche de la valider")), problemes);
         FAvis->show();

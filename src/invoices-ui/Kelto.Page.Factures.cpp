@@ -219,8 +219,8 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
             if (!FRemplissage && FMode == TkModeFactures::mfSaisie) AfficherEcheance();
         };
     FCategorie->OnChange = [this](QWidget*) { SurCategorie(); };
-    connect(FDate, &TkChamp::sortie, this, [this] { SurSortieDate(); });
-    connect(FEcheance, &TkChamp::sortie, this, [this] { SurSortieEcheance(); });
+    connect(FDate, &TkChamp::sortie, this, [this] { Garder([this] { SurSortieDate(); }); });
+    connect(FEcheance, &TkChamp::sortie, this, [this] { Garder([this] { SurSortieEcheance(); }); });
 
     FReglages = ReglagesManuels();
     DefinirColonnes();
@@ -434,8 +434,22 @@ void TkPageFactures::TextesBoutons(int ANiveau) {
     poser(FNouvelle, ANiveau > 1, Traduire(QStringLiteral("Nouvelle facture")), QString());
 
     FEmettre->SetTexte(FReglages.EstApi() ? Traduire(QStringLiteral("Émettre et envoyer…")) : Traduire(QStringLiteral("Émettre…")));
-    FEnvoyer->SetTexte(FEnvoiEnCours ? Traduire(QStringLiteral("Envoi en cours…"))
-                                     : FormatTraduit(QStringLiteral("Envoyer à %s"), {n}));
+    TkFluxEmis dernier;
+    const bool aFlux = DernierFlux(dernier);
+    if (aFlux && FEnvoiEnCours && dernier.Id == FFluxEnEnvoi) {
+        FEnvoyer->SetTexte(Traduire(QStringLiteral("Envoi en cours…")));
+    } else if (aFlux && EnvoiAttendu(dernier.Id)) {
+        FEnvoyer->SetTexte(Traduire(QStringLiteral("Envoi en attente…")));
+    } else if (FEnvoiIncertain) {
+        // Not a plain send: the platform may hold the file already.
+        FEnvoyer->SetTexte(FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {n}));
+        FEnvoyer->setToolTip(FormatTraduit(QStringLiteral("Demande d'abord à %s si elle détient la facture ; son fichier ne part "
+                                                          "que si elle ne l'a pas."),
+                                           {n}));
+    } else {
+        FEnvoyer->SetTexte(FormatTraduit(QStringLiteral("Envoyer à %s"), {n}));
+        FEnvoyer->setToolTip(QString());
+    }
     if (FReleveEnCours && ANiveau < 2) FReleverSaisie->SetTexte(Traduire(QStringLiteral("Relève en cours…")));
 }
 
@@ -456,15 +470,21 @@ void TkPageFactures::AppliquerLangue() {
     if (BaseOuverte() && FMode == TkModeFactures::mfRegistre) RemplirRegistre();
     if (FMode == TkModeFactures::mfSaisie) {
         RemplirEditeur();
+        // The issued files' rows and the control's sentences are in the language.
+        AfficherFichiers();
+        RafraichirControle();
         MettreAJourActions();
     }
     TkPage::AppliquerLangue();
 }
 
 void TkPageFactures::AppliquerTheme() {
-    // The register's colours are the theme's.
+    // The register's colours are the theme's, and so are the issued files' status rows.
     if (BaseOuverte() && FMode == TkModeFactures::mfRegistre) RemplirRegistre();
-    if (FMode == TkModeFactures::mfSaisie) RemplirEditeur();
+    if (FMode == TkModeFactures::mfSaisie) {
+        RemplirEditeur();
+        AfficherFichiers();
+    }
     AppliquerThemeArbre(this);
 }
 
@@ -496,6 +516,8 @@ void TkPageFactures::Activer() {
         FBaseVue = BaseVue();
         FMode = TkModeFactures::mfRegistre;
         FModifie = false;
+        // Sends that ended while this company was closed are noted now.
+        if (TkBase* base = BaseOuverte()) NoterEnvoisEnSuspens(*base);
     }
     if (FPremiere) {
         FPremiere = false;
@@ -507,8 +529,12 @@ void TkPageFactures::Activer() {
         }
     }
     if (FMode == TkModeFactures::mfSaisie) {
+        // The other pages may have changed what the editor shows: a client
+        // created or completed on the clients page, the company's details.
+        RemplirClients();
         RemplirEditeur();
         AfficherFichiers();
+        RafraichirControle();
         MettreAJourActions();
         Disposer();
         update();
@@ -593,6 +619,7 @@ void TkPageFactures::OuvrirEditeur() {
     RelireReglages();
     FMode = TkModeFactures::mfSaisie;
     FAvis->hide();
+    FControleMontre = false;
     if (!FRemarquesDocument.isEmpty()) {
         FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Lue dans le document : à vérifier")), FRemarquesDocument);
         FAvis->SetCarte(QStringLiteral("fourniture-pose"));
@@ -815,8 +842,47 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
         }
     }
     if (f.ATotauxLus) f.EcartAccepte = FEcartAccepte->Coche();
-    f.Recalculer();
+    QString calcul;
+    if (!CalculerFacture(calcul) && AErreur.isEmpty()) AErreur = calcul;
     return AErreur.isEmpty();
+}
+
+bool TkPageFactures::CalculerFacture(QString& AErreur) {
+    AErreur.clear();
+    FLignesHorsLimites.clear();
+    // Each field reads up to the money's bound, their product may not.
+    for (qsizetype i = 0; i < FFacture.Lignes.size(); ++i) {
+        const TkLigne& l = FFacture.Lignes[i];
+        if (!MontantDeLigne(l.Quantite, l.PrixNet)) FLignesHorsLimites << static_cast<int>(i);
+    }
+    if (!FLignesHorsLimites.isEmpty()) {
+        AErreur = FormatTraduit(QStringLiteral("Ligne %d : la quantité fois le prix dépasse %s, le plus grand montant que compte "
+                                               "Orv Ledra. Les totaux ne se calculent pas : corrigez la ligne."),
+                                {FLignesHorsLimites.first() + 1, FormaterMontant(TkMontant::DeDouble(TkMontant::LimiteAbsolue))});
+    } else {
+        try {
+            FFacture.Recalculer();
+        } catch (const EkMontant&) {
+            AErreur = FormatTraduit(QStringLiteral("Les totaux de la facture dépassent le plus grand montant que compte Orv Ledra "
+                                                   "(%s) : réduisez ses lignes."),
+                                    {FormaterMontant(TkMontant::DeDouble(TkMontant::LimiteAbsolue))});
+        }
+    }
+    FCalculImpossible = AErreur;
+    if (AErreur.isEmpty()) return true;
+    // Nothing half-computed is shown, confirmed or stored.
+    for (TkLigne& l : FFacture.Lignes) l.MontantHt = TkMontant();
+    FFacture.Tva.clear();
+    FFacture.TotalHt = FFacture.TotalTva = FFacture.TotalTtc = FFacture.NetAPayer = TkMontant();
+    return false;
+}
+
+std::optional<TkMontant> TkPageFactures::MontantDeLigne(double AQuantite, double APrix) {
+    try {
+        return ArrondirAuCentime(AQuantite * APrix);
+    } catch (const EkMontant&) {
+        return std::nullopt;
+    }
 }
 
 void TkPageFactures::AppliquerCategorie() {
@@ -881,7 +947,7 @@ void TkPageFactures::MettreAJourActions() {
     FEmettre->setHidden(FControler->isHidden());
     FValider->setHidden(V || !E);
     FEnvoyer->setHidden(!(V && P && !R && FReglages.EstApi()));
-    FEnvoyer->setEnabled(!FEnvoiEnCours);
+    FEnvoyer->setEnabled(!(F && ((FEnvoiEnCours && L.Id == FFluxEnEnvoi) || EnvoiAttendu(L.Id))));
     FEncaisser->setHidden(!(V && R && FReglages.SaitEncaisser() && !FFacture.EstAvoir() && FReste > TkMontant()));
     FEncaisser->setEnabled(!FEncaissementEnCours);
     FNoterEncaissement->setHidden(!(FResteVente > TkMontant()));
@@ -1151,6 +1217,14 @@ void TkPageFactures::AfficherFichiers() {
     }
     TkFluxEmis L;
     const bool dernier = DernierFlux(L);
+    FEnvoiIncertain = false;
+    if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
+        try {
+            FEnvoiIncertain = EnvoiIncertain(*base, L.Id);
+        } catch (const Exception& e) {
+            Journaliser(QStringLiteral("Envoi incertain illisible : ") + e.Message());
+        }
+    }
     if (dernier && base && (!L.IdPlateforme.isEmpty() || dernierPaye) && !FFacture.EstAvoir()) {
         try {
             FReste = ResteAEncaisserFlux(*base, L.Id);
@@ -1181,6 +1255,12 @@ void TkPageFactures::AfficherFichiers() {
             p += QLatin1Char(' ') + FormatTraduit(QStringLiteral("Par l'API AFNOR, l'encaissement se déclare sur le portail de "
                                                                  "%s ; il revient ici à la relève."),
                                                   {N});
+    } else if (dernier && FReglages.EstApi() && FEnvoiIncertain) {
+        p = FormatTraduit(QStringLiteral("Son envoi à %s est incertain : la plateforme a peut-être reçu son fichier sans que son "
+                                         "identifiant soit noté ici (réponse perdue, ou écriture refusée). « Vérifier l'envoi à "
+                                         "%s » lui demande d'abord si elle la détient : le fichier ne repart que si elle ne l'a "
+                                         "pas."),
+                          {N, N});
     } else if (dernier && FReglages.EstApi()) {
         p = FormatTraduit(QStringLiteral("Pas encore remise à %s : « Envoyer à %s » la remet."), {N, N});
     } else if (dernier) {
@@ -1240,16 +1320,25 @@ void TkPageFactures::AfficherSource() {
 
 void TkPageFactures::RecalculerTotaux() {
     QString erreur;
+    // Recalculates a draft; a line beyond the money's bound is marked, not raised.
     LireFormulaire(erreur);
     const bool V = FFacture.EstValidee();
-    if (!V) FFacture.Recalculer();
     for (size_t i = 0; i < FLignes.size() && i < static_cast<size_t>(FFacture.Lignes.size()); ++i) {
         const TkLigneSaisie& r = *FLignes[i];
+        const TkLigne& l = FFacture.Lignes[static_cast<qsizetype>(i)];
         double q = 0, p = 0;
-        if (!V && (!LireMontantSaisi(r.Quantite->Texte(), q) || !LireMontantSaisi(r.Prix->Texte(), p)))
+        r.Montant->SetCouleur(QColor());
+        if (!V && (!LireMontantSaisi(r.Quantite->Texte(), q) || !LireMontantSaisi(r.Prix->Texte(), p))) {
             r.Montant->SetTexte(QStringLiteral("—"));
-        else
-            r.Montant->SetTexte(FormaterMontant(FFacture.Lignes[static_cast<qsizetype>(i)].MontantHt));
+        } else if (!V && FLignesHorsLimites.contains(static_cast<int>(i))) {
+            r.Montant->SetTexte(Traduire(QStringLiteral("hors limites")));
+            r.Montant->SetCouleur(CouleurErreur);
+        } else if (!V && !FCalculImpossible.isEmpty()) {
+            const std::optional<TkMontant> m = MontantDeLigne(l.Quantite, l.PrixNet);
+            r.Montant->SetTexte(m ? FormaterMontant(*m) : QStringLiteral("—"));
+        } else {
+            r.Montant->SetTexte(FormaterMontant(l.MontantHt));
+        }
     }
     if (NombreLignesTotaux() == FNbTotaux)
         FDefil->Surface()->update();
@@ -1276,10 +1365,14 @@ void TkPageFactures::DessinerTotaux(QPainter& G) {
     const float X = static_cast<float>(FRectTotaux.left()), W = static_cast<float>(FRectTotaux.width());
     float Y = static_cast<float>(FRectTotaux.top());
     const float H = 24 * s;
+    // A draft whose totals cannot be computed shows no amount that could be read as one.
+    const bool incalculable = !FFacture.EstValidee() && !FCalculImpossible.isEmpty();
     const auto ligne = [&](const QString& ALibelle, TkMontant AMontant, bool AGras, float ATaille) {
         const QColor c = AGras ? CouleurTexte : CouleurTexte2;
         DessinerTexte(G, ALibelle, PoliceTexte, ATaille * s, AGras ? 1 : 0, c, QRectF(X, Y, 0.62f * W, H), 0, 1);
-        DessinerTexte(G, FormaterMontant(AMontant), PoliceTexte, ATaille * s, AGras ? 1 : 0, c,
+        DessinerTexte(G, incalculable ? (AGras ? Traduire(QStringLiteral("hors limites")) : QStringLiteral("—"))
+                                      : FormaterMontant(AMontant),
+                      PoliceTexte, ATaille * s, AGras ? 1 : 0, incalculable && AGras ? CouleurErreur : c,
                       QRectF(X + 0.4f * W, Y, 0.6f * W, H), 2, 1);
         Y += H;
     };
@@ -1314,7 +1407,31 @@ void TkPageFactures::DessinerTotaux(QPainter& G) {
     }
 }
 
+void TkPageFactures::RafraichirControle() {
+    TkBase* base = BaseOuverte();
+    if (!FControleMontre || FAvis->isHidden() || FFacture.EstValidee() || !base) return;
+    QString erreur;
+    // A field that does not read leaves the verdict as it was given.
+    if (!LireFormulaire(erreur)) return;
+    TkPreparation p;
+    try {
+        p = PreparerEmission(*base, FFacture);
+    } catch (const Exception& e) {
+        Journaliser(QStringLiteral("Contrôle non refait : ") + e.Message());
+        return;
+    }
+    DefinirControle(p);
+    Disposer();
+}
+
 void TkPageFactures::AfficherControle(const TkPreparation& APreparation) {
+    DefinirControle(APreparation);
+    Disposer();
+    FDefil->SetPosition(0);
+}
+
+void TkPageFactures::DefinirControle(const TkPreparation& APreparation) {
+    FControleMontre = true;
     FAvis->SetCarte(QString());
     if (APreparation.PeutPartir()) {
         if (APreparation.Remarques.isEmpty())
@@ -1329,8 +1446,6 @@ void TkPageFactures::AfficherControle(const TkPreparation& APreparation) {
                        APreparation.Bloquants, Traduire(QStringLiteral("À regarder")), APreparation.Remarques);
     }
     FAvis->show();
-    Disposer();
-    FDefil->SetPosition(0);
 }
 
 // ---------------------------------------------------------------- register

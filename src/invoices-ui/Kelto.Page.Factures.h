@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "Hote.Monnaie.h"
 #include "Kelto.Clients.h"
@@ -66,6 +67,8 @@ public:
     const TkReglagesPlateforme& Reglages() const { return FReglages; }
     QString Prochain() const { return FProchain; }
     QString Message() const { return FMessage; }
+    // Why the draft's totals cannot be computed; empty when they can.
+    QString CalculImpossible() const { return FCalculImpossible; }
     bool MessageErreur() const { return FMessageErreur; }
     const std::vector<std::unique_ptr<TkLigneSaisie>>& Lignes() const { return FLignes; }
     QRect RectTotaux() const { return FRectTotaux; }
@@ -121,6 +124,9 @@ public:
     int NombreLignesTotaux() const;
     // The result of the controls of an invoice before issue.
     void AfficherControle(const TkPreparation& APreparation);
+    // The control shown is run again on the invoice as it stands (coming
+    // back to the editor, another language); nothing when none is shown.
+    void RafraichirControle();
     // The client named by the document the invoice AId was read from.
     void SetClientLu(const QString& ANom, const QString& ACodePostal, qint64 AId);
     // Remarks of a document just read, shown once when the editor opens.
@@ -150,6 +156,8 @@ public:
     void ApresPlateforme();
     bool ReleveEnCours() const { return FReleveEnCours; }
     bool EnvoiEnCours() const { return FEnvoiEnCours; }
+    // Sends asked while another ran, waiting their turn.
+    int EnvoisAttendus() const { return static_cast<int>(FEnvoisAttendus.size()); }
     bool ControleEnCours() const { return FControleEnCours; }
     bool EncaissementEnCours() const { return FEncaissementEnCours; }
     QString DerniereReleve() const { return FDerniereReleve; }
@@ -233,6 +241,18 @@ private:
     // Reads the issued files of the invoice shown again and shows them with the actions they allow.
     void RelireFichiers(TkBase& ABase);
     void AfficherChampsStatut();
+    // Recalculates the invoice in the editor; false, with the sentence that
+    // names the line, when a line or the totals go beyond what the money type
+    // counts (the totals are then left at nothing).
+    bool CalculerFacture(QString& AErreur);
+    // A line's amount, nothing beyond the money's bound.
+    static std::optional<TkMontant> MontantDeLigne(double AQuantite, double APrix);
+    // The control's verdict in the editor's notice, where it stands.
+    void DefinirControle(const TkPreparation& APreparation);
+    // The send waiting for that issued file, when there is one.
+    bool EnvoiAttendu(qint64 AIdFlux) const;
+    // Starts the next send that waits, once none runs.
+    void EnvoyerSuivant();
     void AfficherSource();
     void DessinerTotaux(QPainter& G);
     void SurClient();
@@ -311,6 +331,23 @@ private:
     QTimer* FMinuteur = nullptr;
     bool FReleveEnCours = false;
     bool FEnvoiEnCours = false;
+    // The issued file being sent; 0 when none.
+    qint64 FFluxEnEnvoi = 0;
+    struct TkEnvoiAttendu {
+        qint64 IdFlux = 0;
+        QString Avant;
+        quint64 Generation = 0;
+    };
+    QList<TkEnvoiAttendu> FEnvoisAttendus;
+    // The last issued file of the invoice shown may be at the platform already:
+    // its send asks the platform first.
+    bool FEnvoiIncertain = false;
+    // The editor's notice holds the control's verdict (not another notice).
+    bool FControleMontre = false;
+    // Why the draft's totals cannot be computed; empty when they can.
+    QString FCalculImpossible;
+    // The rows whose quantity times price is beyond the money's bound.
+    QList<int> FLignesHorsLimites;
     QString FDerniereReleve;
     bool FReleveEchouee = false;
     bool FControleEnCours = false;

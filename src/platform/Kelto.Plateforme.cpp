@@ -1,5 +1,7 @@
 #include "Kelto.Plateforme.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <algorithm>
 #include <mutex>
 
@@ -12,6 +14,7 @@
 #include "Kelto.Entreprise.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Remises.h"
+#include "Kelto.Session.h"
 #include "Orv.Core.Secret.h"
 #include "Orv.FE.Afnor.h"
 #include "Orv.FE.Lecture.h"
@@ -434,11 +437,81 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
     return client->Envoyer(AOctets, ASyntaxe, AReference);
 }
 
+namespace {
+
+// Sends kept in the settings until their base records them: one key per base
+// file (a digest of its absolute path), the value "flow:platform" items
+// separated by ";".
+const QString SectionEnSuspens = QStringLiteral("EnvoisIncertains");
+
+QString CleEnSuspens(const QString& ACheminBase) {
+    const QByteArray chemin = QFileInfo(ACheminBase).absoluteFilePath().toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(chemin, QCryptographicHash::Sha256).toHex().left(32));
+}
+
+QList<std::pair<qint64, QString>> LireEnSuspens(const QString& ACheminBase) {
+    QList<std::pair<qint64, QString>> r;
+    if (ACheminBase.isEmpty()) return r;
+    for (const QString& item : LireReglage(SectionEnSuspens, CleEnSuspens(ACheminBase)).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 flux = item.section(QLatin1Char(':'), 0, 0).toLongLong(&ok);
+        if (ok && flux > 0) r.append({flux, item.section(QLatin1Char(':'), 1)});
+    }
+    return r;
+}
+
+void EcrireEnSuspens(const QString& ACheminBase, const QList<std::pair<qint64, QString>>& AItems) {
+    QStringList items;
+    for (const auto& [flux, plateforme] : AItems) items << QString::number(flux) + QLatin1Char(':') + plateforme;
+    EcrireReglage(SectionEnSuspens, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
+}
+
+}  // namespace
+
 bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux) {
-    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX F WHERE F.ID = ? AND F.ID_PLATEFORME IS NULL AND EXISTS "
-                                       "(SELECT 1 FROM JOURNAL J WHERE J.GENRE = 'ENVOI_INCERTAIN' AND J.OBJET = 'FLUX' AND J.ID_OBJET = F.ID)"),
-                        {AIdFlux})
-               .Entier() > 0;
+    const bool sansIdentifiant =
+        ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NULL"), {AIdFlux}).Entier() > 0;
+    if (!sansIdentifiant) return false;
+    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'ENVOI_INCERTAIN' AND OBJET = 'FLUX' AND ID_OBJET = ?"),
+                     {AIdFlux})
+            .Entier() > 0)
+        return true;
+    for (const auto& item : LireEnSuspens(ABase.Chemin()))
+        if (item.first == AIdFlux) return true;
+    return false;
+}
+
+void GarderEnvoiIncertain(const QString& ACheminBase, qint64 AIdFlux, const QString& APlateforme) {
+    if (ACheminBase.isEmpty()) return;
+    try {
+        QList<std::pair<qint64, QString>> items = LireEnSuspens(ACheminBase);
+        for (const auto& item : items)
+            if (item.first == AIdFlux) return;
+        items.append({AIdFlux, APlateforme});
+        EcrireEnSuspens(ACheminBase, items);
+        Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain à %s gardé sur ce poste jusqu'à ce que la base de %s le "
+                                          "note"),
+                           {AIdFlux, APlateforme, ACheminBase}));
+    } catch (const std::exception& e) {
+        Journaliser(QStringLiteral("Envoi incertain non gardé : ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void NoterEnvoisEnSuspens(TkBase& ABase) {
+    const QList<std::pair<qint64, QString>> items = LireEnSuspens(ABase.Chemin());
+    if (items.isEmpty()) return;
+    QList<std::pair<qint64, QString>> restent;
+    for (const auto& [flux, plateforme] : items) {
+        try {
+            // A flow noted since, or gone, needs nothing more.
+            const bool attend = ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NULL"), {flux})
+                                    .Entier() > 0;
+            if (attend) NoterEnvoiIncertain(ABase, flux, plateforme);
+        } catch (const std::exception&) {
+            restent.append({flux, plateforme});
+        }
+    }
+    if (restent.size() != items.size()) EcrireEnSuspens(ABase.Chemin(), restent);
 }
 
 void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
@@ -466,6 +539,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     QString numero;
     PreparerEnvoi(ABase, AIdFlux, octets, format, numero);
     const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
+    NoterEnvoisEnSuspens(ABase);
     const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
     // Written by the work, read by the completion once the work is over.
     auto idPlateforme = std::make_shared<QString>();
@@ -487,8 +561,8 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
             Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) reçu par la plateforme sous l'identifiant %s"),
                                {AIdFlux, numero, *idPlateforme}));
         },
-        [AIdFlux, numero, idPlateforme, perdu, plateforme = reglages.Code, fin = std::move(AFin)](TkBase* ABaseOuverte,
-                                                                                                 const QString& AErreur) {
+        [AIdFlux, numero, idPlateforme, perdu, plateforme = reglages.Code, chemin = ABase.Chemin(),
+         fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
             QString erreur = AErreur;
             if (*perdu) {
                 if (ABaseOuverte) {
@@ -496,10 +570,12 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                         NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
                     } catch (const Exception& e) {
                         erreur += QLatin1Char(' ') + (e.Message().isEmpty() ? e.NomClasse() : e.Message());
+                        GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
                     }
                 } else {
                     Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi incertain à %s, non noté (entreprise fermée)"),
                                        {AIdFlux, numero, plateforme}));
+                    GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
                 }
             } else if (erreur.isEmpty() && ABaseOuverte) {
                 try {
@@ -512,10 +588,23 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                                                       "entreprise n'est plus ouverte : son envoi n'a pas pu être noté."),
                                        {numero, *idPlateforme});
             }
-            if (!erreur.isEmpty() && !idPlateforme->isEmpty())
+            if (!erreur.isEmpty() && !idPlateforme->isEmpty()) {
                 Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) remis à la plateforme sous l'identifiant %s, "
                                                   "non noté : %s"),
                                    {AIdFlux, numero, *idPlateforme, erreur}));
+                // As after a lost answer: the next send asks the platform and
+                // adopts its identifier rather than giving it the file twice.
+                bool note = false;
+                if (ABaseOuverte) {
+                    try {
+                        NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
+                        note = true;
+                    } catch (const Exception&) {
+                        note = false;
+                    }
+                }
+                if (!note) GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
+            }
             if (fin) fin(*idPlateforme, erreur);
         });
 }

@@ -140,8 +140,18 @@ void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme);
 // the file. Noted in the journal ("ENVOI_INCERTAIN", the platform's code and
 // the moment) in one transaction; the flow stays without identifier.
 void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme);
-// The flow has an uncertain send and no platform identifier yet.
+// The flow has an uncertain send and no platform identifier yet: noted in
+// its base, or kept in the workstation's settings until it can be noted.
 bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux);
+// A send whose file reached (or may have reached) the platform while its
+// company base could not record it (another company open, a write refused):
+// kept in the workstation's settings under the base's file, so that the next
+// send of the flow asks the platform first, and noted uncertain in that base
+// at its next chance (NoterEnvoisEnSuspens). Never raises.
+void GarderEnvoiIncertain(const QString& ACheminBase, qint64 AIdFlux, const QString& APlateforme);
+// Writes the uncertain sends kept for the file of ABase into it; those that
+// cannot be written stay kept. Never raises.
+void NoterEnvoisEnSuspens(TkBase& ABase);
 
 // What the page learns of a send: the platform's identifier (empty when the
 // send failed) and the error text (empty when the identifier is noted).
@@ -150,7 +160,10 @@ using TkFinEnvoi = std::function<void(const QString& AIdPlateforme, const QStrin
 // EnvoyerFichier on a worker from a copy of the settings (asking the
 // platform first when the flow's last send was uncertain), and in the
 // completion NoterEnvoi (or NoterEnvoiIncertain when the answer was lost) into the same base file when it is still the open
-// one, whatever became of the page; only then AFin, which the page guards
+// one, whatever became of the page. A file the platform received whose
+// identifier cannot be noted is made uncertain in the same way, so that the
+// next send adopts the platform's identifier instead of sending it twice.
+// Only then AFin, which the page guards
 // with its own liveness. When another base is open by then, the flow, its
 // number and the platform's identifier go to the daily log. The program's
 // exit waits for sends under way (AttendreRemises).

@@ -59,6 +59,11 @@ QString TexteErreurCourante() {
     }
 }
 
+// The guard of the window's actions, and the event-loop level of the action
+// it is running (-1 when none). Main thread only.
+TkGardeActions GardeActions;
+int NiveauGarde = -1;
+
 void Livrer(const std::function<void(const QString&)>& AFin, const QString& AErreur) {
     {
         std::lock_guard verrou(Etat().Verrou);
@@ -66,7 +71,7 @@ void Livrer(const std::function<void(const QString&)>& AFin, const QString& AErr
     }
     // A Qt event handler never lets an exception escape.
     try {
-        AFin(AErreur);
+        Garder([&] { AFin(AErreur); });
     } catch (...) {
         Journaliser(QStringLiteral("Hors du fil : ") + TexteErreurCourante());
     }
@@ -107,6 +112,26 @@ void Executer(TkTravail& ATravail) {
 void FinDuProgramme() { ArreterHorsDuFil(DelaiArretHorsDuFilMs); }
 
 }  // namespace
+
+void PoserGardeActions(TkGardeActions AGarde) { GardeActions = std::move(AGarde); }
+
+void Garder(const std::function<void()>& AAction) {
+    if (!AAction) return;
+    QThread* fil = QThread::currentThread();
+    const int niveau = fil ? fil->loopLevel() : 0;
+    if (!GardeActions || niveau == NiveauGarde) {
+        AAction();
+        return;
+    }
+    // A modal window's loop inside the action guards its own actions.
+    struct TkRetour {
+        int Avant;
+        ~TkRetour() { NiveauGarde = Avant; }
+    } retour{std::exchange(NiveauGarde, niveau)};
+    // A copy: the action may set another guard.
+    const TkGardeActions garde = GardeActions;
+    garde(AAction);
+}
 
 void HorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin) {
     TkEtatHorsDuFil& etat = Etat();

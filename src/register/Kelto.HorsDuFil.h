@@ -2,7 +2,7 @@
 // The background runner: every long task (network, recognition,
 // conversion) leaves the main thread through HorsDuFil, and its completion
 // comes back to the main thread's Qt event loop, where results may be written
-// to the company base.
+// to the company base under the guard of the window's actions.
 #include <QString>
 #include <functional>
 
@@ -19,6 +19,19 @@ inline constexpr int DelaiArretHorsDuFilMs = 5000;
 // neither a new work nor any completion runs any more.
 // The work uses copies of what it needs (never the open company base).
 void HorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin);
+
+// ---- the guard of the window's actions
+// How an action of the window runs (a click, a menu entry, a change, a timer
+// tick, a background completion): set once at start-up to the incident
+// unit's guard, so that an error escaping an action becomes the incident
+// window instead of unwinding through Qt's event dispatch; an empty function
+// removes it, and then an action runs as it is.
+using TkGardeActions = std::function<void(const std::function<void()>& AAction)>;
+void PoserGardeActions(TkGardeActions AGarde);
+// Runs AAction under the guard. Inside an action already guarded in the same
+// event loop it runs as it is, so that an error gives up the outermost action
+// as a whole rather than the half of it. Main thread only.
+void Garder(const std::function<void()>& AAction);
 
 // Works started and not yet over; a work is over once its completion is queued.
 int TravauxHorsDuFil();

@@ -259,7 +259,7 @@ void TkEntete::mousePressEvent(QMouseEvent* AEvenement) {
     const int zone = ZoneEn(AEvenement->position().toPoint());
     const Qt::MouseButton bouton = AEvenement->button();
     if (zone == zTheme && SurClicTheme && (bouton == Qt::LeftButton || bouton == Qt::RightButton)) {
-        SurClicTheme(this, bouton == Qt::LeftButton ? 1 : -1);
+        Garder([this, bouton] { SurClicTheme(this, bouton == Qt::LeftButton ? 1 : -1); });
         setToolTip(IndiceDe(zTheme));
         QToolTip::hideText();
         return;
@@ -274,7 +274,7 @@ void TkEntete::mousePressEvent(QMouseEvent* AEvenement) {
         case zDemande: evenement = &SurClicDemande; break;
         default: break;
     }
-    if (evenement && *evenement) (*evenement)(this);
+    if (evenement && *evenement) Garder([this, evenement] { (*evenement)(this); });
 }
 
 void TkEntete::contextMenuEvent(QContextMenuEvent* AEvenement) {
@@ -386,7 +386,7 @@ void TkNavigation::mousePressEvent(QMouseEvent* AEvenement) {
     const int page = PageEn(AEvenement->position().toPoint().y());
     if (page < 0 || page == FChoix) return;
     SetChoix(page);
-    if (SurChoix) SurChoix(this);
+    if (SurChoix) Garder([this] { SurChoix(this); });
 }
 
 void TkNavigation::wheelEvent(QWheelEvent* AEvenement) {
@@ -610,7 +610,7 @@ bool TkFormPrincipale::eventFilter(QObject* AObjet, QEvent* AEvenement) {
     if (AEvenement->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvenement)->key() == Qt::Key_F1) {
         auto* w = qobject_cast<QWidget*>(AObjet);
         if (w && w->window() == this) {
-            SurAideF1();
+            Garder([this] { SurAideF1(); });
             return true;
         }
     }
@@ -1035,8 +1035,19 @@ bool TkFormPrincipale::PeutFermer() {
 }
 
 void TkFormPrincipale::FermerSansQuestion() {
+    if (FQuestionOuverte) {
+        // The unsaved-work question runs its own loop inside the closing under
+        // way, which Qt would not start again: the question is shut, and that
+        // closing goes on as if the user had confirmed it.
+        FArretPendantQuestion = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TkDialogue*>(w); d && d->isVisible()) d->reject();
+        return;
+    }
     FSansQuestion = true;
     close();
+    // A closing that did not happen leaves the next one to ask.
+    FSansQuestion = false;
 }
 
 void TkFormPrincipale::closeEvent(QCloseEvent* AEvenement) {
@@ -1044,9 +1055,17 @@ void TkFormPrincipale::closeEvent(QCloseEvent* AEvenement) {
         AEvenement->accept();
         return;
     }
-    if (!FSansQuestion && !PeutFermer()) {
-        AEvenement->ignore();
-        return;
+    if (!FSansQuestion) {
+        FArretPendantQuestion = false;
+        FQuestionOuverte = true;
+        const bool peut = PeutFermer();
+        FQuestionOuverte = false;
+        if (!peut && !FArretPendantQuestion) {
+            AEvenement->ignore();
+            return;
+        }
+        if (FArretPendantQuestion)
+            Journaliser(QStringLiteral("Arrêt demandé pendant la question des changements non enregistrés : ils ne sont pas gardés"));
     }
     FFermee = true;
     // 0 would read as "no closing requested" (the clock may start at this very reading).

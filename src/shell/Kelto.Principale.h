@@ -230,6 +230,9 @@ private:
     QString FIniFichier;
     bool FSansQuestion = false;
     bool FFermee = false;
+    // The unsaved-work question is open, and a signal asked to stop meanwhile.
+    bool FQuestionOuverte = false;
+    bool FArretPendantQuestion = false;
     bool FEcranSuivi = false;
     TkMenu* FMenuGeneral = nullptr;
     TkMenu* FMenuLangues = nullptr;

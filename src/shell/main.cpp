@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
     };
     PaletteIncidents = [](const TkCouleursAPropos& ACouleurs) { DefinirCouleursIncidents(ACouleurs); };
     InterceptionIncidents = [] { InstallerIncidents(ConfigIncidents(), CouleursIncidents(), SurContexteIncident(), true); };
+    // The window's actions and the background completions run under the
+    // incident guard: an error becomes the incident window where it arose,
+    // without unwinding through Qt's event dispatch.
+    PoserGardeActions([](const std::function<void()>& AAction) { ActionGardee(AAction); });
 
     int code = 0;
     {
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
         InstallerArretParSignaux(nullptr);
         PoserFenetreInstance(nullptr);
     }
+    PoserGardeActions({});
     ArreterHorsDuFil();
     TerminerJournal();
     return code;

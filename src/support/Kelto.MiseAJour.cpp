@@ -431,7 +431,8 @@ void TkMiseAJour::Telecharger(const TkInfoVersion& AInfo, const QString& ADossie
     if (AProgres)
         versFil = [AProgres](qint64 AFait, qint64 ATotal) {
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [AProgres, AFait, ATotal] { AProgres(AFait, ATotal); }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [AProgres, AFait, ATotal] { Garder([&] { AProgres(AFait, ATotal); }); },
+                Qt::QueuedConnection);
         };
     HorsDuFil([AInfo, ADossier, versFil, erreur] { Faire(AInfo, ADossier, versFil, *erreur); },
               [erreur, AFin](const QString& AErreur) {

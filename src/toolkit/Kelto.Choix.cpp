@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "Kelto.Formulaire.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Theme.h"
 
 namespace {
@@ -103,7 +104,7 @@ void TkChoix::Choisir(int AIndex) {
     if (Inerte() || AIndex < 0 || AIndex >= Nombre() || AIndex == FIndex || FTitres[AIndex]) return;
     FIndex = AIndex;
     update();
-    if (OnChange) OnChange(this);
+    if (OnChange) Garder([this] { OnChange(this); });
 }
 
 void TkChoix::Ouvrir() {

@@ -20,6 +20,7 @@
 
 #include "Hote.BarreDeTitre.h"
 #include "Hote.Horloge.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
@@ -318,7 +319,7 @@ void TkMenu::Choisir(int AIndex) {
     // Closed first: the action may open a window or free this menu.
     const std::function<void()> action = Elements[AIndex].Action;
     Racine()->Fermer();
-    if (action) action();
+    Garder(action);
 }
 
 int TkMenu::ElementA(const QPoint& APoint) const {
@@ -688,8 +689,10 @@ void TkCase::mouseReleaseEvent(QMouseEvent* AEvenement) {
     if (!clic || !isEnabled()) return;
     FCoche = !FCoche;
     update();
-    if (OnChangement) OnChangement(this);
-    if (OnClick) OnClick(this);
+    Garder([this] {
+        if (OnChangement) OnChangement(this);
+        if (OnClick) OnClick(this);
+    });
 }
 
 void TkCase::changeEvent(QEvent* AEvenement) {
@@ -811,7 +814,7 @@ void TkBouton::mouseReleaseEvent(QMouseEvent* AEvenement) {
         FEnfonce = false;
         update();
     }
-    if (clic && isEnabled() && OnClick) OnClick(this);
+    if (clic && isEnabled() && OnClick) Garder([this] { OnClick(this); });
 }
 
 void TkBouton::changeEvent(QEvent* AEvenement) {
@@ -862,7 +865,7 @@ void TkSections::SetIndex(int AValeur) {
     if (AValeur < 0 || AValeur >= FLibelles.size() || AValeur == FIndex) return;
     FIndex = AValeur;
     update();
-    if (OnChangement) OnChangement(this);
+    if (OnChangement) Garder([this] { OnChangement(this); });
 }
 
 void TkSections::paintEvent(QPaintEvent*) {
@@ -941,7 +944,7 @@ TkChamp::TkChamp(QWidget* AOwner) : QWidget(AOwner), FEdit(new QLineEdit(this)),
     FEdit->installEventFilter(this);
     setFocusProxy(FEdit);
     QObject::connect(FEdit, &QLineEdit::textChanged, this, [this] {
-        if (OnChange) OnChange(this);
+        if (OnChange) Garder([this] { OnChange(this); });
     });
     QObject::connect(FEdit, &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& APosition) { OuvrirMenu(FEdit->mapToGlobal(APosition)); });

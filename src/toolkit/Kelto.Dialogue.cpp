@@ -52,7 +52,10 @@ std::unique_ptr<TkDialogue> TkDialogue::Creer(const QString& ATitre, const QStri
     if (d->FQuestion) {
         d->FNon = new TkBouton(self);
         d->FNon->SetTexte(ANon);
-        d->FNon->OnClick = [self](QWidget*) { self->reject(); };
+        d->FNon->OnClick = [self](QWidget*) {
+            self->FNonClique = true;
+            self->reject();
+        };
     }
     d->FChoix = AChoix;
     for (int i = 0; i < AOptions.size(); ++i) {
@@ -219,6 +222,18 @@ bool Confirmer(const QString& ATitre, const QString& AMessage, const QString& AO
     }
     const auto d = TkDialogue::Creer(ATitre, AMessage, AOui, ANon, ADanger);
     return Montrer(*d);
+}
+
+TkReponse ConfirmerOuRester(const QString& ATitre, const QString& AMessage, const QString& AOui, const QString& ANon,
+                            bool ADanger) {
+    if (Repondeur) {
+        TkQuestion q;
+        if (Demander(TkSorteQuestion::sqConfirmer, ATitre, AMessage, AOui, ANon, ADanger, q)) return TkReponse::rpOui;
+        return q.Aucune ? TkReponse::rpAucune : TkReponse::rpNon;
+    }
+    const auto d = TkDialogue::Creer(ATitre, AMessage, AOui, ANon, ADanger);
+    if (Montrer(*d)) return TkReponse::rpOui;
+    return d->NonClique() ? TkReponse::rpNon : TkReponse::rpAucune;
 }
 
 void Informer(const QString& ATitre, const QString& AMessage) {

@@ -28,6 +28,8 @@ public:
     bool Question() const { return FQuestion; }
     TkBouton* Oui() const { return FOui; }
     TkBouton* Non() const { return FNon; }
+    // The other button closed the box (not Escape, nor the close box).
+    bool NonClique() const { return FNonClique; }
     const QList<TkCase*>& Options() const { return FOptions; }
     const QList<TkChamp*>& Champs() const { return FChamps; }
     int HautTexte() const { return FHautTexte; }
@@ -55,6 +57,7 @@ private:
     QString FMessage;
     bool FDanger = false;
     bool FQuestion = false;
+    bool FNonClique = false;
     TkBouton* FOui = nullptr;
     TkBouton* FNon = nullptr;
     QList<TkCase*> FOptions;
@@ -66,6 +69,11 @@ private:
 };
 
 bool Confirmer(const QString& ATitre, const QString& AMessage, const QString& AOui, const QString& ANon, bool ADanger);
+// A question with three ways out: the confirming button, the other button,
+// or neither (Escape, the close box), which chooses nothing.
+enum class TkReponse { rpOui, rpNon, rpAucune };
+TkReponse ConfirmerOuRester(const QString& ATitre, const QString& AMessage, const QString& AOui, const QString& ANon,
+                            bool ADanger);
 void Informer(const QString& ATitre, const QString& AMessage);
 void Avertir(const QString& ATitre, const QString& AMessage);
 // On true AChoix takes the chosen index (-1 when none was ticked); otherwise
@@ -95,6 +103,9 @@ struct TkQuestion {
     int Choix = -1;
     QStringList Libelles;
     QStringList Valeurs;
+    // Set by the answerer with a false answer: Escape or the close box
+    // rather than the other button (ConfirmerOuRester tells them apart).
+    bool Aucune = false;
 };
 using TkRepondeur = std::function<bool(TkQuestion& AQuestion)>;
 

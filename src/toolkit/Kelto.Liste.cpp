@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Theme.h"
 
 namespace {
@@ -137,7 +138,7 @@ void TkListe::RendreCourante(int AIndex) {
     FCourante = AIndex;
     MontrerCourante();
     update();
-    if (OnChoix) OnChoix(this);
+    if (OnChoix) Garder([this] { OnChoix(this); });
 }
 
 void TkListe::PreparerAscenseur() {
@@ -225,7 +226,7 @@ void TkListe::mousePressEvent(QMouseEvent* AEvenement) {
     if (i < 0 || i == FCourante) return;
     FCourante = i;
     update();
-    if (OnChoix) OnChoix(this);
+    if (OnChoix) Garder([this] { OnChoix(this); });
 }
 
 void TkListe::mouseMoveEvent(QMouseEvent* AEvenement) {
@@ -254,7 +255,7 @@ void TkListe::mouseDoubleClickEvent(QMouseEvent* AEvenement) {
     // the row its own press has made current, once.
     FDernierY = AEvenement->position().toPoint().y();
     if (AEvenement->button() != Qt::LeftButton) return;
-    if (RangeeEn(FDernierY) >= 0 && OnOuvrir) OnOuvrir(this);
+    if (RangeeEn(FDernierY) >= 0 && OnOuvrir) Garder([this] { OnOuvrir(this); });
 }
 
 void TkListe::wheelEvent(QWheelEvent* AEvenement) {
@@ -280,7 +281,7 @@ void TkListe::keyPressEvent(QKeyEvent* AEvenement) {
         case Qt::Key_PageDown: RendreCourante(base + pas); break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (FCourante >= 0 && OnOuvrir) OnOuvrir(this);
+            if (FCourante >= 0 && OnOuvrir) Garder([this] { OnOuvrir(this); });
             break;
         default: QWidget::keyPressEvent(AEvenement); return;
     }

@@ -473,6 +473,27 @@ TEST_F(EnvoiPageER, WhatLeftIsNotedWhenThePageIsGoneOrTheProgramCloses) {
     EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("E-reporting : période 2026-03-11/2026-03-20, 2 sur 2 envoyés à SUPER PDP")));
 }
 
+TEST_F(EnvoiPageER, APeriodStillLeavingIsRefusedAndThePageStaysFree) {
+    RegerSuperPdp();
+    TkReponseFausse lente(201, R"({"data":[{"id":100}]})");
+    lente.DelaiMs = 800;
+    for (int i = 0; i < 2; ++i) Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", lente);
+    auto premiere = Page();
+    Confirmer();
+    QTest::mouseClick(premiere->Envoyer(), Qt::LeftButton);
+    ASSERT_TRUE(premiere->EnvoiEnCours());
+    // The page goes while its send runs; a new one asks for the same period.
+    premiere.reset();
+    auto page = Page();
+    page->SurEnvoyer();
+    EXPECT_FALSE(page->EnvoiEnCours());
+    EXPECT_TRUE(page->MessageErreur());
+    EXPECT_TRUE(page->Message().contains(QStringLiteral("est déjà en cours d'envoi : attendez sa fin."))) << page->Message().toStdString();
+    EXPECT_TRUE(page->Envoyer()->isEnabled());
+    EXPECT_TRUE(AttendreRemises(20000));
+    EXPECT_EQ(Requetes("/v1.beta/b2c_transactions"), 2);
+}
+
 TEST_F(EnvoiPageER, AnotherCompanyOpenedDuringTheSending) {
     RegerSuperPdp();
     const QString premiere = Base().Chemin();

@@ -89,6 +89,11 @@ void TkFauxSuperPdp::PerdreReponse(TkPerte APerte) {
     FPertes.push_back(APerte);
 }
 
+void TkFauxSuperPdp::RetarderDepots(int ADelaiMs) {
+    std::lock_guard v(FVerrou);
+    FDelaiDepotsMs = ADelaiMs;
+}
+
 std::vector<std::pair<long long, std::string>> TkFauxSuperPdp::Factures() const {
     std::lock_guard v(FVerrou);
     return FFactures;
@@ -104,6 +109,7 @@ TkReponseFausse TkFauxSuperPdp::Deposer(const TkRequeteRecue& ARequete) {
     const long long id = 5001 + static_cast<long long>(FFactures.size());
     FFactures.emplace_back(id, externe);
     TkReponseFausse r(201, R"({"id":)" + std::to_string(id) + "}");
+    r.DelaiMs = FDelaiDepotsMs;
     if (!FPertes.empty()) {
         r = ReponsePerdue(r, FPertes.front());
         FPertes.erase(FPertes.begin());

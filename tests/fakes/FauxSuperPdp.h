@@ -38,6 +38,8 @@ public:
     void TenirFactures(bool ARefuserDoublons = false);
     // The next upload keeps the invoice and loses its answer.
     void PerdreReponse(TkPerte APerte);
+    // The kept uploads answer ADelaiMs late (0: at once).
+    void RetarderDepots(int ADelaiMs);
     // The invoices kept: id and external_id.
     std::vector<std::pair<long long, std::string>> Factures() const;
 
@@ -51,4 +53,5 @@ private:
     std::vector<std::pair<long long, std::string>> FFactures;
     std::vector<TkPerte> FPertes;
     bool FRefuserDoublons = false;
+    int FDelaiDepotsMs = 0;
 };

@@ -178,8 +178,8 @@ TEST_F(PageEchanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
     Faux.TenirFactures();
     const struct {
         const char* Nom;
-        int Panne;  // 0 none, 500, or -1 for an answer later than the time-out
-    } cas[] = {{"remise", 0}, {"erreur 500", 500}, {"sans réponse", -1}};
+        int Panne;  // 0 none, 404, 500, or -1 for an answer later than the time-out
+    } cas[] = {{"remise", 0}, {"refus 404", 404}, {"erreur 500", 500}, {"sans réponse", -1}};
     Ouvrir();
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -190,6 +190,7 @@ TEST_F(PageEchanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
         ASSERT_FALSE(W("FEnvoyer")->isHidden());
         const int releves = Nombre("GET", Evenements);
         const size_t recus = Recus().size();
+        if (c.Panne == 404) Faux.Panne("POST", Factures, TkPanne::Introuvable404);
         if (c.Panne == 500) Faux.Panne("POST", Factures, TkPanne::Erreur500);
         if (c.Panne < 0) Faux.PerdreReponse(TkPerte::Silence);
 
@@ -214,7 +215,7 @@ TEST_F(PageEchanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
             EXPECT_FALSE(Page->MessageErreur());
             EXPECT_GT(Nombre("GET", Evenements), releves) << "a silent fetch follows";
             EXPECT_TRUE(W("FEnvoyer")->isHidden());
-        } else {
+        } else if (c.Panne == 404) {
             EXPECT_TRUE(IdPlateforme(flux).isEmpty());
             EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("Elle n'est pas remise à SUPER PDP ("))) << Page->Message().toStdString();
             EXPECT_TRUE(Page->Message().endsWith(QStringLiteral(") : « Envoyer à SUPER PDP » la remettra.")));
@@ -222,7 +223,29 @@ TEST_F(PageEchanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
             EXPECT_EQ(Nombre("GET", Evenements), releves);
             EXPECT_FALSE(W("FEnvoyer")->isHidden());
             EXPECT_TRUE(W("FEnvoyer")->isEnabled());
+            EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Envoyer à SUPER PDP"));
             EXPECT_TRUE(JournalDuJour().contains(Format(QStringLiteral("Facture %s non remise : "), {numero})));
+        } else {
+            // The platform may hold it: nothing says it is not there, nor
+            // that a plain send will deliver it.
+            EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+            EXPECT_TRUE(Page->MessageErreur());
+            EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("La réponse de SUPER PDP à l'envoi de la facture "))) << Page->Message().toStdString();
+            EXPECT_TRUE(Page->Message().contains(QStringLiteral("le prochain envoi lui demandera d'abord si elle le détient")));
+            for (const char* faux : {"n'est pas remise", "la remettra"}) EXPECT_FALSE(Page->Message().contains(QString::fromUtf8(faux)));
+            EXPECT_TRUE(W("FEnvoyer")->isEnabled());
+            EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+            EXPECT_TRUE(W<TkValeur>("FInfoPlateforme")->Texte().startsWith(QStringLiteral("Son envoi à SUPER PDP est incertain")));
+            // The check asks the platform first: the file leaves again only
+            // when it holds nothing (the 500 kept nothing, the silence did).
+            Cliquer("FEnvoyer");
+            Attendre();
+            EXPECT_EQ(Recus().size(), recus + 2 - (c.Panne < 0 ? 1 : 0));
+            int tenues = 0;
+            for (const auto& f : Faux.Factures()) tenues += f.second == numero.toStdString() ? 1 : 0;
+            EXPECT_EQ(tenues, 1);
+            EXPECT_EQ(IdPlateforme(flux), QString::number(Faux.Factures().back().first));
+            EXPECT_TRUE(W("FEnvoyer")->isHidden());
         }
     }
 }
@@ -245,14 +268,18 @@ TEST_F(PageEchanges, UnSecondEnvoiPendantLePremierNePartPas) {
 }
 
 // What the platform holds is noted whatever became of the page; with another
-// company open it is noted nowhere, and the log keeps the platform's id.
-TEST_F(PageEchanges, UnFichierRemisEstNoteOuSonIdentifiantGardeAuJournal) {
+// company open, or a base that refuses the write, the flow is made uncertain
+// (in its base, or on the workstation until its company opens again), so that
+// the next send asks the platform and adopts its id: the platform receives
+// the file once.
+TEST_F(PageEchanges, UnFichierRemisEstNoteOuRepriseSansSecondEnvoi) {
     enum Sorte { PageDetruite, AutreEntreprise, NotePanne };
     const struct {
         const char* Nom;
         Sorte Quoi;
     } cas[] = {{"page détruite", PageDetruite}, {"autre entreprise", AutreEntreprise}, {"note en panne", NotePanne}};
     const int premiere = NumerosEntreprises().first();
+    Faux.TenirFactures();
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
         qint64 facture = 0;
@@ -262,42 +289,104 @@ TEST_F(PageEchanges, UnFichierRemisEstNoteOuSonIdentifiantGardeAuJournal) {
         if (c.Quoi == NotePanne)
             Base().Executer(QStringLiteral("CREATE TEMP TRIGGER NOTE_EN_PANNE BEFORE UPDATE OF ID_PLATEFORME ON FLUX "
                                            "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
-        Retarder(c.Quoi == NotePanne ? 0 : 600);
+        Faux.RetarderDepots(c.Quoi == NotePanne ? 0 : 600);
         Cliquer("FEnvoyer");
         ASSERT_TRUE(Page->EnvoiEnCours());
         if (c.Quoi == PageDetruite) Page.reset();
         if (c.Quoi == AutreEntreprise) CompleterEntrepriseExemple(CreerEntreprise());
         Attendre();
+        ASSERT_FALSE(Faux.Factures().empty());
+        const QString id = QString::number(Faux.Factures().back().first);
 
         const QString journal = JournalDuJour();
-        const QString garde = Format(QStringLiteral("Fichier émis %d (facture %s) remis à la plateforme sous l'identifiant 4711, non noté"),
-                                     {flux, numero});
-        switch (c.Quoi) {
-        case PageDetruite:
-            EXPECT_EQ(IdPlateforme(flux), QStringLiteral("4711"));
-            break;
-        case AutreEntreprise:
-            EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID_PLATEFORME IS NOT NULL")), 0);
-            EXPECT_TRUE(journal.contains(garde));
-            EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(premiere));
-            OuvrirEntreprise();
-            EXPECT_TRUE(IdPlateforme(flux).isEmpty());
-            break;
-        case NotePanne:
-            Base().Executer(QStringLiteral("DROP TRIGGER temp.NOTE_EN_PANNE"));
-            EXPECT_TRUE(IdPlateforme(flux).isEmpty());
-            EXPECT_TRUE(journal.contains(garde));
-            break;
+        const QString garde = Format(QStringLiteral("Fichier émis %d (facture %s) remis à la plateforme sous l'identifiant %s, non noté"),
+                                     {flux, numero, id});
+        if (c.Quoi == PageDetruite) {
+            EXPECT_EQ(IdPlateforme(flux), id);
+            continue;
         }
+        EXPECT_TRUE(journal.contains(garde)) << journal.toStdString();
         if (Page) {
-            // The file is at the platform: sending it again would give it twice.
             EXPECT_TRUE(Page->MessageErreur());
-            EXPECT_TRUE(Page->Message().contains(QStringLiteral("Elle est remise à SUPER PDP (identifiant 4711)"))) << Page->Message().toStdString();
-            EXPECT_TRUE(Page->Message().contains(QStringLiteral("Ne l'envoyez pas de nouveau")));
+            EXPECT_TRUE(Page->Message().contains(Format(QStringLiteral("Elle est remise à SUPER PDP (identifiant %s)"), {id})))
+                << Page->Message().toStdString();
+            EXPECT_TRUE(Page->Message().contains(QStringLiteral("Le prochain envoi demandera d'abord à SUPER PDP si elle la détient")));
             EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
         }
+        if (c.Quoi == AutreEntreprise) {
+            EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID_PLATEFORME IS NOT NULL")), 0);
+            EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(premiere));
+            OuvrirEntreprise();
+            Page->Activer();
+            Page->OuvrirFacture(facture);
+        } else {
+            Base().Executer(QStringLiteral("DROP TRIGGER temp.NOTE_EN_PANNE"));
+        }
+        EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+        EXPECT_TRUE(EnvoiIncertain(Base(), flux));
+        // The editor says so, and its button does not promise a plain send.
+        EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+        EXPECT_TRUE(W<TkValeur>("FInfoPlateforme")->Texte().startsWith(QStringLiteral("Son envoi à SUPER PDP est incertain")));
+        const size_t recus = Recus().size();
+        Cliquer("FEnvoyer");
+        Attendre();
+        EXPECT_EQ(Recus().size(), recus) << "asked, not sent again";
+        EXPECT_EQ(IdPlateforme(flux), id);
+        int tenues = 0;
+        for (const auto& f : Faux.Factures()) tenues += f.second == numero.toStdString() ? 1 : 0;
+        EXPECT_EQ(tenues, 1);
+        EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
         Page.reset();
     }
+}
+
+// "Émettre et envoyer…" while another invoice is being sent: the new one
+// waits its turn, says so, and leaves once the first is over.
+TEST_F(PageEchanges, UneFactureEmisePendantUnEnvoiPartASonTour) {
+    qint64 premiere = 0;
+    const qint64 fluxA = Emis(premiere);
+    TkFactureSaisie b = Brouillon();
+    const qint64 seconde = EnregistrerFacture(Base(), b);
+    TkReponseFausse lente(201, R"({"id":4711})");
+    lente.DelaiMs = 600;
+    Faux.Serveur.Repondre("POST", Factures, lente);
+    Faux.Serveur.Repondre("POST", Factures, {201, R"({"id":4712})"});
+    // The silent fetches after each send find nothing to say.
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    Ouvrir().OuvrirFacture(premiere);
+    Cliquer("FEnvoyer");
+    ASSERT_TRUE(Page->EnvoiEnCours());
+
+    Page->OuvrirFacture(seconde);
+    PoserRepondeur([](TkQuestion& Q) {
+        if (Q.Sorte == TkSorteQuestion::sqChoisirOptionEtSaisir) {
+            Q.Valeurs = {QStringLiteral("120")};
+            Q.Choix = 1;  // CII
+        }
+        return true;
+    });
+    Cliquer("FEmettre");
+    ASSERT_EQ(ListerFlux(Base(), seconde).size(), 1);
+    const qint64 fluxB = ListerFlux(Base(), seconde).first().Id;
+    const QString numeroB = Numero(seconde);
+    EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Émise : %s. Son envoi à SUPER PDP attend la fin de l'envoi en cours, puis "
+                                                            "part."),
+                                             {numeroB}));
+    EXPECT_EQ(Page->EnvoisAttendus(), 1);
+    EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Envoi en attente…"));
+    EXPECT_FALSE(W("FEnvoyer")->isEnabled());
+    // Asked again while it waits, it is not sent twice.
+    Page->Envoyer(fluxB, QString());
+    EXPECT_EQ(Page->EnvoisAttendus(), 1);
+
+    Attendre();
+    EXPECT_EQ(Nombre("POST", Factures), 2);
+    EXPECT_EQ(IdPlateforme(fluxA), QStringLiteral("4711"));
+    EXPECT_EQ(IdPlateforme(fluxB), QStringLiteral("4712"));
+    EXPECT_EQ(Page->EnvoisAttendus(), 0);
+    EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Émise : %s. Remise à SUPER PDP : ses statuts reviennent à la relève."),
+                                             {numeroB}));
+    EXPECT_TRUE(W("FEnvoyer")->isHidden());
 }
 
 // ---------------------------------------------------------------- status fetch

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "DonneesExemple.h"
@@ -62,6 +63,7 @@ protected:
     }
     void TearDown() override {
         PoserRepondeur({});
+        PoserGardeActions({});
         TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
         Page.reset();
         QCoreApplication::processEvents();
@@ -685,6 +687,92 @@ TEST_F(SaisieFactures, QuitterUnBrouillonModifieDemandeSIlFautLEnregistrer) {
         EXPECT_EQ(LireFacture(Base(), id).Objet, QString::fromUtf8(c.Objet));
         EXPECT_EQ(W<TkListe>("FRegistre")->IdCourant(), id);
     }
+}
+
+// The box itself: Escape and the close box choose nothing and leave the
+// editor with what was typed; only its button drops the changes.
+TEST_F(SaisieFactures, EchapOuLaCroixGardentLeBrouillonEnCours) {
+    const struct {
+        const char* Nom;
+        std::function<void(TkDialogue&)> Geste;
+        bool Quitte;
+    } cas[] = {{"Échap", [](TkDialogue& d) { QTest::keyClick(&d, Qt::Key_Escape); }, false},
+               {"croix", [](TkDialogue& d) { d.close(); }, false},
+               {"Ne pas enregistrer", [](TkDialogue& d) { ::Cliquer(d.Non()); }, true}};
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const qint64 id = Enregistre();
+        Page->OuvrirFacture(id);
+        Taper("FObjet", QStringLiteral("Parquet et plinthes"));
+        EXPECT_TRUE(AvecFenetreModale<TkDialogue>(
+            [&](TkDialogue& d) {
+                EXPECT_EQ(d.Non()->Texte(), QStringLiteral("Ne pas enregistrer"));
+                c.Geste(d);
+            },
+            [&] { Cliquer("FRetour"); }));
+        EXPECT_EQ(Page->Mode(), c.Quitte ? TkModeFactures::mfRegistre : TkModeFactures::mfSaisie);
+        EXPECT_EQ(LireFacture(Base(), id).Objet, QStringLiteral("Parquet du séjour"));
+        if (!c.Quitte) {
+            EXPECT_TRUE(Page->AChangements());
+            EXPECT_EQ(W<TkChamp>("FObjet")->Texte(), QStringLiteral("Parquet et plinthes"));
+            // Stored afterwards, what was typed is there.
+            Cliquer("FEnregistrer");
+            EXPECT_EQ(LireFacture(Base(), id).Objet, QStringLiteral("Parquet et plinthes"));
+            Cliquer("FRetour");
+            EXPECT_EQ(Page->Mode(), TkModeFactures::mfRegistre);
+        }
+    }
+}
+
+// Each field reads up to the money's bound, their product may not: the line
+// and the totals say so, and nothing is stored, controlled or issued; no
+// error leaves a handler (the guard posed here fails the test on one).
+TEST_F(SaisieFactures, UneLigneHorsLimitesLeDitSansQuAucuneErreurNEchappe) {
+    QStringList echappees;
+    PoserGardeActions([&echappees](const std::function<void()>& AAction) {
+        try {
+            AAction();
+        } catch (const std::exception& e) {
+            echappees << QString::fromUtf8(e.what());
+        }
+    });
+    const qint64 id = Enregistre();
+    Ouvrir();
+    Page->OuvrirFacture(id);
+    Cliquer("FAjouterLigne");
+    TkLigneSaisie& l = *Page->Lignes().back();
+    Taper(l.Designation, QStringLiteral("Travaux"));
+    Taper(l.Quantite, QStringLiteral("10000000"));
+    Taper(l.Prix, QStringLiteral("100000000"));
+    EXPECT_EQ(l.Montant->Texte(), QStringLiteral("hors limites"));
+    EXPECT_EQ(Page->Lignes().front()->Montant->Texte(), FormaterMontant(TkMontant::DeDouble(1041.67)));
+    EXPECT_TRUE(Page->CalculImpossible().startsWith(QStringLiteral("Ligne 2 : "))) << Page->CalculImpossible().toStdString();
+    EXPECT_EQ(Page->Facture().TotalTtc, TkMontant());
+
+    Repondre(QStringLiteral("1"));
+    const qint64 journal = Journal();
+    for (const char* bouton : {"FEnregistrer", "FControler", "FEmettre"}) {
+        SCOPED_TRACE(bouton);
+        Page->Signaler(QString(), false);
+        Cliquer(bouton);
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_EQ(Page->Message(), Page->CalculImpossible());
+    }
+    EXPECT_TRUE(Vues.isEmpty()) << "no total was asked";
+    EXPECT_EQ(Journal(), journal);
+    EXPECT_EQ(LireFacture(Base(), id).Lignes.size(), 1);
+    EXPECT_EQ(Flux(id), 0);
+
+    // Corrected, the line counts again and the draft is stored.
+    Taper(l.Quantite, QStringLiteral("2"));
+    EXPECT_TRUE(Page->CalculImpossible().isEmpty());
+    EXPECT_EQ(l.Montant->Texte(), FormaterMontant(TkMontant::DeEntier(200000000)));
+    Cliquer("FEnregistrer");
+    EXPECT_EQ(Page->Message(), QStringLiteral("Brouillon enregistré."));
+    EXPECT_EQ(LireFacture(Base(), id).Lignes.size(), 2);
+    EXPECT_TRUE(echappees.isEmpty()) << echappees.join(QLatin1Char('\n')).toStdString();
+    PoserGardeActions({});
 }
 
 TEST_F(SaisieFactures, LeClientResteChoisiTantQueLAnnuaireNEnCreePas) {

@@ -19,6 +19,7 @@
 #include "Hote.Horloge.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.FenetreAnnuaire.h"
+#include "Kelto.Page.Clients.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Session.h"
@@ -1239,6 +1240,77 @@ TEST_F(PageFactures, LesTotauxSeRecalculentEtSePeignent) {
     EXPECT_EQ(Page->Lignes()[0]->Montant->Texte(), QStringLiteral("100,00 €"));
     EXPECT_TRUE(Page->Lignes()[0]->Quantite->LectureSeule());
     EXPECT_FALSE(W("FAjouterLigne")->isVisible());
+}
+
+// Coming back to the editor from the clients page: a client created there is
+// in the draft's choice, and the control shown is run again on what changed.
+TEST_F(PageFactures, RevenirALEditeurRelitLesClientsEtRefaitLeControle) {
+    const qint64 id = Enregistre(Juin(1));
+    Base().Executer(QStringLiteral("DELETE FROM CLIENTS_ADRESSES_FE WHERE ID_CLIENT = ?"), {IdClient});
+    Ouvrir();
+    Page->OuvrirFacture(id);
+    ::Cliquer(W<TkBouton>("FControler"));
+    auto* avis = W<TkAvis>("FAvis");
+    ASSERT_EQ(avis->Titre(), QStringLiteral("Ce qui empêche la facture de partir"));
+    auto* choix = W<TkChoix>("FClient");
+    const int entrees = choix->Nombre();
+
+    // The clients page, as the user goes there: a private person, and the
+    // missing address of the invoice's client.
+    auto clients = std::make_unique<TkPageClients>();
+    clients->resize(1200, 860);
+    clients->show();
+    clients->AppliquerLangue();
+    clients->Activer();
+    ::Cliquer(Enfant<TkBouton>(*clients, "FNouveau"));
+    auto* genre = Enfant<TkChoix>(*clients, "FGenre");
+    genre->setFocus();
+    while (genre->Index() < 1) QTest::keyClick(genre, Qt::Key_Down);
+    ::Taper(Enfant<TkChamp>(*clients, "FNom"), QStringLiteral("Jeanne Martin"));
+    ::Cliquer(Enfant<TkBouton>(*clients, "FEnregistrer"));
+    const qint64 particulier = clients->Client().Id;
+    ASSERT_NE(particulier, 0) << clients->Message().toStdString();
+    auto* liste = Enfant<TkListe>(*clients, "FListe");
+    liste->setFocus();
+    for (int i = 0; i < 2 * liste->Nombre() && clients->Client().Id != IdClient; ++i)
+        QTest::keyClick(liste, i < liste->Nombre() ? Qt::Key_Up : Qt::Key_Down);
+    ASSERT_EQ(clients->Client().Id, IdClient);
+    ::Cliquer(Enfant<TkBouton>(*clients, "FAjouterAdresse"));
+    ASSERT_EQ(AdresseFeParDefaut(Base(), IdClient), SirenClientExemple) << clients->Message().toStdString();
+    clients.reset();
+
+    Page->Activer();
+    EXPECT_EQ(choix->Nombre(), entrees + 1);
+    EXPECT_EQ(choix->Code(), QString::number(IdClient));
+    EXPECT_FALSE(Page->AChangements());
+    EXPECT_EQ(avis->Titre(), QStringLiteral("Rien ne bloque : la facture peut partir"));
+    EXPECT_EQ(avis->Genre(), TkGenreAvis::avSucces);
+    choix->SetCode(QString::number(particulier));
+    EXPECT_EQ(choix->Code(), QString::number(particulier));
+}
+
+// The issued files' status rows take the colours of the theme chosen.
+TEST_F(PageFactures, LesStatutsDesFichiersSuiventLeTheme) {
+    const quint8 avant = ThemeCourant;
+    qint64 id = 0;
+    const qint64 flux = Emis(Juin(1), &id);
+    NoterStatut(Base(), flux, 213, QStringLiteral("Doublon"), TkMontant(), false);
+    Ouvrir();
+    Page->OuvrirFacture(id);
+    auto* statuts = W<TkListe>("FStatuts");
+    ASSERT_EQ(statuts->Nombre(), 1);
+    QList<QRgb> rouges;
+    for (const TkTheme& t : Themes)
+        if (!rouges.contains(t.Erreur.rgba())) rouges << t.Erreur.rgba();
+    ASSERT_GT(rouges.size(), 1) << "the themes must differ for the rows to show it";
+    for (quint8 theme = 0; theme < Themes.size(); ++theme) {
+        SCOPED_TRACE(int(theme));
+        ChoisirTheme(theme);
+        Page->AppliquerTheme();
+        EXPECT_EQ(statuts->Rangee(0).Couleurs.value(1), CouleurErreur);
+    }
+    ChoisirTheme(avant);
+    Page->AppliquerTheme();
 }
 
 TEST_F(PageFactures, LeResultatDuControleSAfficheEnTete) {

@@ -677,6 +677,18 @@ TEST_F(Echanges, UnEnvoiFiniSousUneAutreEntrepriseNEcritNullePart) {
     }
     // What the platform holds is known from the daily log.
     EXPECT_TRUE(LogDuJour().contains(QStringLiteral("Fichier émis %1 (facture %2) remis à la plateforme sous l'identifiant 4711").arg(flux).arg(numero)));
+    // The workstation keeps the send uncertain until that base notes it, once.
+    {
+        const std::unique_ptr<TkBase> premiere = TkBase::Ouvrir(Chemin, false);
+        EXPECT_TRUE(EnvoiIncertain(*premiere, flux));
+        for (int i = 0; i < 2; ++i) NoterEnvoisEnSuspens(*premiere);
+        EXPECT_EQ(premiere->Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'ENVOI_INCERTAIN' AND ID_OBJET = ?"), {flux})
+                      .Entier(),
+                  1);
+        EXPECT_TRUE(EnvoiIncertain(*premiere, flux));
+        NoterEnvoi(*premiere, flux, QStringLiteral("4711"));
+        EXPECT_FALSE(EnvoiIncertain(*premiere, flux));
+    }
 }
 
 // ---------------------------------------------------------------- lost answers

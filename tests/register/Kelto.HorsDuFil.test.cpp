@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <cstdlib>
 #include <semaphore>
@@ -108,6 +111,59 @@ TEST(HorsDuFil, UneFinQuiLeveNeTouchePasLaBoucle) {
     HorsDuFil([] {}, [](const QString&) { throw std::logic_error("fin défaillante"); });
     HorsDuFil([] {}, [&](const QString&) { suivante = true; });
     EXPECT_TRUE(TraiterJusquA([&] { return suivante; }));
+}
+
+// What escapes a completion or an action reaches the guard posed; nested in
+// a guarded action of the same loop it gives up the outermost action, while
+// a loop opened inside an action guards its own.
+TEST(HorsDuFil, LaGardeRecoitCeQuiEchappeAUneFinOuAUneAction) {
+    // The completions of the tests before have all run.
+    ASSERT_TRUE(TraiterJusquA([] { return TravauxHorsDuFil() == 0; }));
+    QCoreApplication::processEvents();
+    QStringList gardees;
+    int gardes = 0;
+    PoserGardeActions([&](const std::function<void()>& AAction) {
+        ++gardes;
+        try {
+            AAction();
+        } catch (const std::exception& e) {
+            gardees << QString::fromUtf8(e.what());
+        }
+    });
+    bool fini = false;
+    HorsDuFil([] {}, [&](const QString&) {
+        fini = true;
+        throw std::logic_error("fin gardée");
+    });
+    ASSERT_TRUE(TraiterJusquA([&] { return fini; }));
+    EXPECT_EQ(gardees, QStringList{QStringLiteral("fin gardée")});
+
+    gardees.clear();
+    gardes = 0;
+    bool apres = false;
+    Garder([&] {
+        Garder([] { throw std::runtime_error("dedans"); });
+        apres = true;
+    });
+    EXPECT_FALSE(apres);
+    EXPECT_EQ(gardes, 1);
+    EXPECT_EQ(gardees, QStringList{QStringLiteral("dedans")});
+
+    gardees.clear();
+    gardes = 0;
+    Garder([&] {
+        QEventLoop boucle;
+        QTimer::singleShot(0, [&] {
+            Garder([] { throw std::runtime_error("dans la boucle"); });
+            boucle.quit();
+        });
+        boucle.exec();
+        apres = true;
+    });
+    EXPECT_TRUE(apres);
+    EXPECT_EQ(gardes, 2);
+    EXPECT_EQ(gardees, QStringList{QStringLiteral("dans la boucle")});
+    PoserGardeActions({});
 }
 
 // The end of the program runs in a child process (the runner stops for good);

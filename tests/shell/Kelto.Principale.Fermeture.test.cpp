@@ -1,6 +1,7 @@
 // The main window's closing while a file is on its way to the platform: it
 // says so, waits for the platform's answer, and the file is noted before the
-// company is closed.
+// company is closed. The closing with unsaved work asks first, every time;
+// a stop signal while it asks closes through the normal closing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <thread>
 
@@ -17,6 +19,7 @@
 #include "Hote.Horloge.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Emission.h"
+#include "Kelto.Instance.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Plateforme.h"
 #include "Kelto.Principale.h"
@@ -24,6 +27,7 @@
 #include "Kelto.Session.h"
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
+#include "SaisieTests.h"
 
 namespace {
 
@@ -92,6 +96,54 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
 
     FermerEntreprise();
     OublierPlateformeLocale();
+    DossierImpose = ancien;
+}
+
+TEST(FermetureSansEnregistrer, ResterRedemandeEtUnSignalPendantLaQuestionFermeAvecLaCopie) {
+    const QString ancien = DossierImpose;
+    DossierImpose = NouveauDossier();
+    PoserArguments({});
+    CompleterEntrepriseExemple(CreerEntreprise());
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->AChangementsFactures = [] { return true; };
+    InstallerArretParSignaux([&fenetre] {
+        if (fenetre) fenetre->FermerSansQuestion();
+    });
+
+    // "Rester" keeps the window, and the next closing asks again.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        bool ferme = true;
+        EXPECT_TRUE(AvecFenetreModale<TkDialogue>(
+            [](TkDialogue& d) {
+                EXPECT_EQ(d.Non()->Texte(), QStringLiteral("Rester"));
+                Cliquer(d.Non());
+            },
+            [&] { ferme = fenetre->close(); }));
+        EXPECT_FALSE(ferme);
+        EXPECT_TRUE(fenetre->isVisible());
+    }
+    EXPECT_FALSE(LireJournal().contains(QStringLiteral("Fermeture demandée")));
+
+    // A stop signal while the question is open: the closing goes on, with its copy.
+    bool ferme = false;
+    EXPECT_TRUE(AvecFenetreModale<TkDialogue>(
+        [](TkDialogue& d) {
+            ::raise(SIGTERM);
+            EXPECT_TRUE(TraiterJusquA([&d] { return !d.isVisible(); }));
+        },
+        [&] { ferme = fenetre->close(); }));
+    EXPECT_TRUE(ferme);
+    EXPECT_FALSE(fenetre->isVisible());
+    const QString journal = LireJournal();
+    const qsizetype demande = journal.indexOf(QStringLiteral("Fermeture demandée"));
+    EXPECT_GE(demande, 0) << journal.toStdString();
+    EXPECT_GT(journal.indexOf(QStringLiteral("Copie de sûreté (fermeture) : "), demande), demande) << journal.toStdString();
+
+    InstallerArretParSignaux(nullptr);
+    fenetre.reset();
+    FermerEntreprise();
     DossierImpose = ancien;
 }
 

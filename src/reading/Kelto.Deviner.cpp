@@ -1479,6 +1479,8 @@ bool EstLigneEtrangereAuClient(const QString& ATexte, const QString& ANomVendeur
         CommenceParUnDe(forme, LibellesDObjet))
         return true;
     if (CommenceParUnDe(forme, LibellesDeNumero) && ContientUnChiffre(forme)) return true;
+    // A column header of the lines table under the block.
+    if (forme.size() <= 20 && EgalAUnDe(forme, MotsDeDesignationForts)) return true;
     double montant = 0;
     if (ReconnaitreNombre(t, montant) && (t.contains(u',') || t.contains(u'.') || t.contains(u"€"))) return true;
     if (t.contains(u"€") && MontantEnFinDeTexte(t, montant)) return true;
@@ -1711,15 +1713,15 @@ void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLectur
                 }
             }
         }
+        if (v.isEmpty()) return;
+        for (int i = 1; i <= 4 && qint64(s.Ligne) + i <= AFeuille.NbLignes; ++i) {
+            const int r = s.Ligne + i;
+            const QString t = Rogner(AFeuille.Texte(r, s.Colonne));
+            if (t.isEmpty() || !AFeuille.Visible(r, s.Colonne)) break;
+            v += u'\n' + t;
+        }
     }
     if (v.isEmpty()) return;
-    // The block goes on under the name, whether the label's cell or its neighbour holds it.
-    for (int i = 1; i <= 4 && qint64(s.Ligne) + i <= AFeuille.NbLignes; ++i) {
-        const int r = s.Ligne + i;
-        const QString t = Rogner(AFeuille.Texte(r, s.Colonne));
-        if (t.isEmpty() || !AFeuille.Visible(r, s.Colonne)) break;
-        v += u'\n' + t;
-    }
     ALecture.Client = v;
     ALecture.SourceClient = s;
 }

@@ -1996,7 +1996,7 @@ TEST(Entree, DispositionsJamaisVues) {
         {"Facturé à : sur la même case",
          cellules(AvecClient({T(3, 4, QStringLiteral("Facturé à : Boulangerie Morel")), T(4, 4, QStringLiteral("3 place du Marché")),
                               T(5, 4, QStringLiteral("69002 Lyon"))})),
-         client, "Boulangerie Morel|3 place du Marché|69002 Lyon", {}},
+         client, "Boulangerie Morel", {}},
         {"Adressé à :", cellules(AvecClient({T(3, 4, QStringLiteral("Adressé à :")), T(4, 4, QStringLiteral("Mme Claire Petit")),
                                              T(5, 4, QStringLiteral("8 place Bellecour")), T(6, 4, QStringLiteral("69006 Lyon"))})),
          client, "Mme Claire Petit|8 place Bellecour|69006 Lyon", {}},

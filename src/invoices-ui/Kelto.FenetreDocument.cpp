@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Base.h"
+#include "Kelto.Dialogue.h"
 #include "Kelto.Entreprise.h"
 #include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.Import.h"
@@ -854,6 +856,11 @@ void TkFenetreDocument::MarquerLecture() {
         }
         for (const TkTvaLue& t : FLecture.Tva)
             if (t.Source.Trouvee()) FVue->Marquer(t.Source.Ligne, t.Source.Colonne, CouleurSucces);
+        // The column of a designation, over the rows read (over the header alone before any line).
+        if (FColonneDesignee > 0) {
+            for (const TkLigneLue& ligne : FLecture.Lignes) FVue->Marquer(ligne.Ligne, FColonneDesignee, CouleurAccent);
+            if (FLecture.Lignes.isEmpty() && cols.LigneEnTete > 0) FVue->Marquer(cols.LigneEnTete, FColonneDesignee, CouleurAccent);
+        }
     }
     FVue->update();
 }
@@ -866,6 +873,7 @@ void TkFenetreDocument::SurFeuille() {
     FLecture = DevinerFeuille(*FDoc, FFeuilles->Index());
     FDepart = FLecture;
     FModifiee = false;
+    FColonneDesignee = 0;
     FVue->Montrer(FeuilleCourante());
     ChercherClient();
     AfficherLecture();
@@ -885,6 +893,10 @@ void TkFenetreDocument::SurDesignerColonne() {
     if (role < 0) return;
     FDesigne = 100 + role;
     FVue->SetDesigner(true);
+    const TkColonnesLignes& c = FLecture.Colonnes;
+    const int colonnes[6] = {c.Designation, c.Quantite, c.Unite, c.PrixUnitaire, c.Montant, c.Tva};
+    FColonneDesignee = role < 6 ? colonnes[role] : 0;
+    MarquerLecture();
     Signaler(FormatTraduit(QStringLiteral("Cliquez dans le document une case de la colonne : %s, sur la première ligne de la "
                                           "facture. (Échap pour renoncer)"),
                            {NomDuRole(role)}),
@@ -937,6 +949,10 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
             break;
         }
     const TkLecture copie = FLecture;
+    // The designation's controls stay where the user sees them, whatever the cards above them become (a
+    // notice of fewer remarks): the next role is chosen and designated from there.
+    const int ecran = FDesignerColonne->y() - FDefil->Position();
+    const auto garderPosition = [this, ecran] { FDefil->SetPosition(FDesignerColonne->y() - ecran); };
     for (int* r : roles)
         if (*r == AColonne) *r = 0;
     *roles[role] = AColonne;
@@ -947,6 +963,7 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
     if (!copie.Lignes.isEmpty() && FLecture.Lignes.isEmpty()) {
         FLecture = copie;
         AfficherLecture();
+        garderPosition();
         if (memeRole)
             Signaler(FormatTraduit(QStringLiteral("Avec la colonne %s pour : %s, aucune ligne ne se lirait plus : rien n'est "
                                                   "changé. Choisissez le rôle dans la liste, puis cliquez une case de la bonne "
@@ -965,7 +982,9 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
     VerifierLecture(FLecture);
     FModifiee = true;
     FRetenir->SetCoche(true);
+    FColonneDesignee = AColonne;
     AfficherLecture();
+    garderPosition();
     if (memeRole)
         Signaler(FormatTraduit(QStringLiteral("La colonne %s est désormais : %s."), {lettres, NomDuRole(role)}), false);
     else
@@ -978,6 +997,7 @@ void TkFenetreDocument::SurRevenir() {
     ArreterDesignation();
     FLecture = FDepart;
     FModifiee = false;
+    FColonneDesignee = 0;
     ChercherClient();
     AfficherLecture();
     Signaler(Traduire(QStringLiteral("La lecture du départ est revenue.")), false);
@@ -1029,6 +1049,13 @@ void TkFenetreDocument::CreerBrouillons() {
     }
     if (FDesigne != -1) ArreterDesignation();
     if (!FCsv && FLecture.EstDevis) return;
+    if (const QString ecart = EcartAvecLeDocument();
+        !ecart.isEmpty() && !Confirmer(Traduire(QStringLiteral("Les lignes ne font pas le total du document")), ecart,
+                                       Traduire(QStringLiteral("Créer quand même")),
+                                       Traduire(QStringLiteral("Revenir à la lecture")), false)) {
+        Signaler(Traduire(QStringLiteral("Rien n'a été créé : vérifiez les lignes, ou désignez la bonne colonne.")), false);
+        return;
+    }
     const QList<TkLecture> lectures = FCsv ? FLectures : QList<TkLecture>{FLecture};
     FResultat = TkBrouillonsLus();
     TkBrouillonsLus r;
@@ -1096,6 +1123,37 @@ void TkFenetreDocument::CreerBrouillons() {
     }
     FResultat = r;
     if (!FResultat.Ids.isEmpty()) accept();
+}
+
+QString TkFenetreDocument::EcartAvecLeDocument() const {
+    if (FFe || FCsv || FLecture.EstDevis || FLecture.Lignes.isEmpty()) return QString();
+    TkFactureSaisie brouillon;
+    try {
+        brouillon = PreparerBrouillonLu(FLecture, TkAttachesBrouillon(), FEnFranchise);
+    } catch (const Exception&) {
+        return QString();  // the creation says why
+    }
+    const QString suite = Traduire(QStringLiteral("Le brouillon serait fait de ces lignes : il faudra les compléter. Désignez plutôt "
+                                                  "la bonne colonne, ou créez-le pour le corriger ensuite."));
+    // The total without VAT the document states, also when the check of the reading set it aside.
+    const bool htDit = FLecture.TotalHtTrouve() || FLecture.TotalHtContredit;
+    const double htDuDocument = FLecture.TotalHtTrouve() ? FLecture.TotalHt : FLecture.TotalHtDuDocument;
+    const double ht = brouillon.TotalHt.VersDouble();
+    if (htDit && std::fabs(ht - htDuDocument) >= 0.005)
+        return FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s HT."),
+                             {FormaterMontantFr(ht), FormaterMontantFr(htDuDocument)}) +
+               u' ' + suite;
+    if (!htDit && FLecture.TotalTtcTrouve()) {
+        // Each line's VAT may be rounded on its own; a deposit deducted may make the amount to pay.
+        const double tolerance = 0.01 + 0.005 * double(FLecture.Lignes.size());
+        const double ttc = brouillon.TotalTtc.VersDouble();
+        const double deja = FLecture.SourceDejaPaye.Trouvee() ? FLecture.DejaPaye : 0;
+        if (std::fabs(ttc - FLecture.TotalTtc) > tolerance && std::fabs(ttc - deja - FLecture.TotalTtc) > tolerance)
+            return FormatTraduit(QStringLiteral("Les lignes lues font %s TTC, le document dit %s TTC."),
+                                 {FormaterMontantFr(ttc), FormaterMontantFr(FLecture.TotalTtc)}) +
+                   u' ' + suite;
+    }
+    return QString();
 }
 
 void TkFenetreDocument::CreerBrouillonFe() {

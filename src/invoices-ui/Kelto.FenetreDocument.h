@@ -83,7 +83,13 @@ public:
     // shows the error and leaves the base as it was.
     void CreerBrouillons();
     void CreerBrouillonFe();
+    // The question "Créer le brouillon" asks first when the draft's lines do not make the total the
+    // document states (without VAT, else with it); empty when they do or when the document states none.
+    QString EcartAvecLeDocument() const;
     const TkBrouillonsLus& Resultat() const { return FResultat; }
+    // The column outlined over the document: the one of the role being designated, then the one just
+    // designated; 0 for none.
+    int ColonneDesignee() const { return FColonneDesignee; }
 
     // The painted header's subtitle: the file's name and what it is.
     QString SousTitre() const;
@@ -169,6 +175,7 @@ private:
     TkClient FClientPropose;
     QStringList FErreursClient;
     int FDesigne = -1;
+    int FColonneDesignee = 0;
     QString FMessage;
     bool FMessageErreur = false;
     TkBrouillonsLus FResultat;

@@ -1,6 +1,7 @@
 #include "Kelto.Deviner.h"
 
 #include "Hote.Format.h"
+#include "Hote.FormatNombres.h"
 #include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
@@ -220,6 +221,38 @@ private:
         }
     }
 };
+
+// The rates of VAT in use in France, past and present, mainland and overseas.
+constexpr double kTauxUsuels[] = {0, 0.9, 1.05, 1.75, 2.1, 5.5, 7, 8.5, 10, 13, 19.6, 20};
+
+bool EstTauxUsuel(double ATaux) {
+    return std::any_of(std::begin(kTauxUsuels), std::end(kTauxUsuels), [&](double t) { return std::fabs(t - ATaux) < 1e-6; });
+}
+
+// A column headed by a code ("Code", "Code TVA") is the VAT column when every value under it, on the rows
+// that carry an amount, is a usual rate: a code that names a rate in a legend stays a reference.
+void TauxParLeContenu(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
+    if (AColonnes.Tva != 0 || AColonnes.Reference == 0 || AColonnes.Montant == 0) return;
+    const int c = AColonnes.Reference;
+    const QString forme =
+        NormaliserPourComparer(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, c));
+    if (!forme.startsWith(u"code")) return;
+    int taux = 0;
+    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
+        double m = 0;
+        if (!NombreDeLaCase(AFeuille, r, AColonnes.Montant, m)) continue;
+        const TkCellule cellule = AFeuille.Cellule(r, c);
+        if (cellule.Vide()) continue;
+        double t = 0;
+        if (!TauxDeLaCase(AFeuille, r, c, t) || !EstTauxUsuel(t)) return;
+        ++taux;
+    }
+    if (taux == 0) return;
+    AColonnes.Tva = c;
+    AColonnes.Reference = 0;
+}
 
 TkCandidat Candidat(int APremiereLigne, int ALigne) {
     TkCandidat k;
@@ -551,6 +584,7 @@ TkColonnesLignes ChercherEnTete(const TkFeuille& AFeuille) {
                                                     {meilleur.Quantite, meilleur.Unite, meilleur.PrixUnitaire,
                                                      meilleur.Montant, meilleur.Tva, meilleur.Reference});
         AffinerColonnes(AFeuille, meilleur);
+        TauxParLeContenu(AFeuille, meilleur);
     }
     return meilleur;
 }
@@ -651,6 +685,38 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
 }
 
 namespace {
+// A quantity and a price joined into one number across a narrow gap ("1 531,80" for 1 and 531,80): split at
+// its first group separator when the two parts multiply to the amount read, and only then.
+bool SeparerQuantiteEtPrix(const QString& ATexte, double AMontant, double& AQuantite, double& APrix) {
+    const QString t = Rogner(ATexte);
+    qsizetype i = 0;
+    while (i < t.size() && t[i] != u' ' && t[i] != QChar(0x00A0) && t[i] != QChar(0x202F)) ++i;
+    if (i == 0 || i > 4 || i >= t.size()) return false;
+    double q = 0, p = 0;
+    if (!ReconnaitreNombre(t.left(i), q) || !ReconnaitreNombre(Rogner(t.mid(i + 1)), p) || q <= 0 || p == 0) return false;
+    if (std::fabs(q * p - AMontant) >= 0.005) return false;
+    AQuantite = q;
+    APrix = p;
+    return true;
+}
+
+// A row of text alone right under a line, in the designation's column and at its left edge, with no more gap
+// than between two lines of one paragraph: the designation wrapped onto a second line. Only a laid-out page
+// has the positions that tell it from a title.
+bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& ACellules, int ALigneDessus,
+                           int ALigneCourante, int AColonne) {
+    if (AColonne == 0 || ACellules.size() != 1 || ALigneDessus != ALigneCourante - 1) return false;
+    const TkCellule& c = ACellules.front();
+    if (c.Colonne != AColonne || c.EstNombre || c.EstDate || c.Zone.Vide()) return false;
+    const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
+    if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
+    const QString t = Rogner(c.Texte);
+    if (t.isEmpty() || t.endsWith(u':') || (t == t.toUpper() && t != t.toLower())) return false;
+    const double h = std::max<double>(1, c.Zone.Bas - c.Zone.Haut);
+    const double ecart = double(c.Zone.Haut) - double(dessus.Zone.Bas);
+    return ecart <= 0.8 * h && std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
+}
+
 // Two rows of the same texts in the same columns.
 bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
     if (AA.size() != AB.size() || AA.isEmpty()) return false;
@@ -678,6 +744,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // A row without a placed cell has no designation and no number: skipped
     // without being counted, so only the placed rows need to be walked.
     const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
+    int derniereRangee = 0;  // the row of the last line read, or of its wrapped designation
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
@@ -687,10 +754,31 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
         double q = 0, p = 0, m = 0, taux = 0;
-        const bool qLue = NombreDeLaCase(AFeuille, r, AColonnes.Quantite, q);
-        const bool pLu = NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, p);
+        bool qLue = NombreDeLaCase(AFeuille, r, AColonnes.Quantite, q);
+        bool pLu = NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, p);
         const bool mLu = NombreDeLaCase(AFeuille, r, AColonnes.Montant, m);
         const bool tauxLu = TauxDeLaCase(AFeuille, r, AColonnes.Tva, taux);
+        if (mLu && m != 0) {
+            double qs = 0, ps = 0;
+            if (!qLue && pLu && std::fabs(p - m) >= 0.005 &&
+                SeparerQuantiteEtPrix(AFeuille.Texte(r, AColonnes.PrixUnitaire), m, qs, ps)) {
+                q = qs;
+                p = ps;
+                qLue = true;
+            } else if (qLue && !pLu && std::fabs(q - m) >= 0.005 &&
+                       SeparerQuantiteEtPrix(AFeuille.Texte(r, AColonnes.Quantite), m, qs, ps)) {
+                q = qs;
+                p = ps;
+                pLu = true;
+            }
+        }
+        if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
+            ContinueLaDesignation(AFeuille, cellules, derniereRangee, r, AColonnes.Designation)) {
+            TkLigneLue& avant = ALecture.Lignes.last();
+            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + Rogner(cellules.front().Texte));
+            derniereRangee = r;  // the next row may wrap it once more
+            continue;
+        }
 
         if (d.isEmpty() && mLu && (qLue || pLu)) {
             QStringList morceaux;
@@ -735,6 +823,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (!tauxLu) ligne.TauxTva = -1;
         else ligne.TauxTva = taux <= 1 ? ArrondirAuPair(taux * 100, 2) : taux;
         ALecture.Lignes.append(ligne);
+        derniereRangee = r;
     }
 }
 
@@ -846,6 +935,166 @@ void LireTableauDeVentilation(const TkFeuille& AFeuille, int ADebut, TkLecture& 
         }
         return;
     }
+}
+
+// The kind of a column of a VAT breakdown table by its header: 1 the base, 2 the rate, 3 the VAT, 0 other.
+int SorteDeVentilation(const TkCellule& ACellule) {
+    if (ACellule.EstNombre || ACellule.EstDate) return 0;
+    const QString f = Entoure(NormaliserPourComparer(ACellule.Texte));
+    if (f.size() > 32 || f.contains(u" ttc ") || f.contains(u" t t c ")) return 0;
+    if (f.contains(u" base ") || f == u" ht " || f == u" h t " || f == u" montant ht " || f == u" montant h t " ||
+        f == u" total ht " || f == u" net ht " || f == u" hors taxe " || f == u" hors taxes " || f == u" montant hors taxe " ||
+        f == u" montant hors taxes ")
+        return 1;
+    if (f.startsWith(u" taux ") || f.startsWith(u" tx ") || f.startsWith(u" code ") || f.contains(u" % ")) return 2;
+    if (f.contains(u" tva ") || f.contains(u" t v a ") || f.contains(u" taxe ") || f.contains(u" taxes ")) return 3;
+    return 0;
+}
+
+// A row of column headers of the lines' kind ("Désignation | Qté | Total HT"): its labels name columns, and
+// the number under a "Total HT" of it is a line's, not the document's total.
+bool EstRangeeDEnTetes(const QList<TkCellule>& ACellules) {
+    int enTetes = 0;
+    bool horsTotaux = false;
+    for (const TkCellule& c : ACellules) {
+        if (c.EstNombre) return false;
+        if (c.EstDate || !EstLibelleEnTete(c.Texte)) continue;
+        ++enTetes;
+        if (!EstLibelleTotal(c.Texte)) horsTotaux = true;
+    }
+    return enTetes >= 2 && horsTotaux;
+}
+
+// A VAT breakdown read row by row: a header row naming a base, a rate or a VAT column (under any of their
+// usual headings), then one row per rate. The columns are the header's when the numbers agree (base x rate =
+// VAT), else the three number columns that do agree, the rate being a usual one; a header "TVA" over the
+// rates is thus read as the rate it holds, never as an amount.
+struct TkVentilation {
+    QList<TkTvaLue> Taux;
+    QList<int> Rangees;  // the header row and the rows read
+    double BaseTotale = 0;
+    TkSource SourceBase;
+    bool BaseLue = false;
+};
+
+double TauxLu(double AValeur) { return AValeur > 0 && AValeur < 1 ? ArrondirAuPair(AValeur * 100, 2) : AValeur; }
+
+bool Concordent(double ABase, double ATaux, double ATva) {
+    return std::fabs(ABase * ATaux / 100 - ATva) <= 0.015 + 0.0005 * std::fabs(ATva);
+}
+
+TkVentilation LireVentilation(const TkFeuille& AFeuille, int ADebut) {
+    TkVentilation v;
+    const QList<int> lignes = LignesPlaceesDes(AFeuille, ADebut);
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const int j = lignes[i];
+        const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(j);
+        int base = 0, taux = 0, tva = 0;
+        QList<int> colonnesDeTaux;
+        for (const TkCellule& c : enTete) {
+            const int sorte = SorteDeVentilation(c);
+            if (sorte == 2) colonnesDeTaux.append(c.Colonne);
+            if (sorte == 1 && base == 0) base = c.Colonne;
+            else if (sorte == 2 && taux == 0) taux = c.Colonne;
+            else if (sorte == 3 && tva == 0) tva = c.Colonne;
+        }
+        const int sortes = (base != 0) + (taux != 0) + (tva != 0);
+        if (sortes < 2 || std::any_of(enTete.cbegin(), enTete.cend(), [](const TkCellule& c) { return c.EstNombre; })) continue;
+
+        // The rows of numbers under it, up to a totals row or a row of fewer than two numbers.
+        struct TRang {
+            int Ligne = 0;
+            QHash<int, double> Nombres;
+            double TauxDuTexte = -1;
+            bool Total = false;
+        };
+        QList<TRang> rangs;
+        QList<int> colonnes;
+        for (qsizetype k = i + 1; k < lignes.size() && k <= i + 8; ++k) {
+            const int r = lignes[k];
+            if (r != lignes[k - 1] + 1) break;
+            TRang g;
+            g.Ligne = r;
+            for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+                double t = 0;
+                if (c.EstNombre) {
+                    g.Nombres.insert(c.Colonne, c.Nombre);
+                    if (!colonnes.contains(c.Colonne)) colonnes.append(c.Colonne);
+                } else if (colonnesDeTaux.contains(c.Colonne) && TauxDeLaCase(AFeuille, r, c.Colonne, t)) {
+                    g.Nombres.insert(c.Colonne, t);
+                    if (!colonnes.contains(c.Colonne)) colonnes.append(c.Colonne);
+                } else if (!c.EstDate) {
+                    const QString forme = NormaliserPourComparer(c.Texte);
+                    if (forme.startsWith(u"total")) g.Total = true;
+                    if (g.TauxDuTexte < 0) g.TauxDuTexte = TauxAvantPourcent(c.Texte);
+                }
+            }
+            if (g.Nombres.size() < 2) break;
+            rangs.append(g);
+            if (g.Total) break;
+        }
+        if (rangs.isEmpty()) continue;
+
+        // The columns: the header's when they agree, else the first agreeing trio.
+        const auto accord = [&](int B, int T, int M) {
+            int vus = 0;
+            for (const TRang& g : rangs) {
+                if (g.Total) continue;
+                if (!g.Nombres.contains(B) || !g.Nombres.contains(T) || !g.Nombres.contains(M)) return false;
+                const double t = TauxLu(g.Nombres[T]);
+                if (!EstTauxUsuel(t) || !Concordent(g.Nombres[B], t, g.Nombres[M])) return false;
+                ++vus;
+            }
+            return vus > 0;
+        };
+        int B = 0, T = 0, M = 0;
+        if (base && taux && tva && accord(base, taux, tva)) {
+            B = base, T = taux, M = tva;
+        } else {
+            for (const int b : colonnes) {
+                if (base != 0 && b != base) continue;
+                for (const int t : colonnes)
+                    for (const int m : colonnes)
+                        if (B == 0 && b != t && b != m && t != m && accord(b, t, m)) B = b, T = t, M = m;
+            }
+        }
+        if (B == 0 && base != 0 && tva != 0 && taux == 0) {
+            // No rate column: the rate written in the row's label, when every row has one that agrees.
+            bool tous = true;
+            for (const TRang& g : rangs)
+                if (!g.Total && (!g.Nombres.contains(base) || !g.Nombres.contains(tva) || !EstTauxUsuel(g.TauxDuTexte) ||
+                                 !Concordent(g.Nombres[base], g.TauxDuTexte, g.Nombres[tva])))
+                    tous = false;
+            if (tous) B = base, M = tva;
+        }
+        if (B == 0) continue;
+
+        v.Rangees.append(j);
+        for (const TRang& g : rangs) {
+            v.Rangees.append(g.Ligne);
+            if (g.Total) {
+                if (g.Nombres.contains(B)) {
+                    v.BaseTotale = g.Nombres[B];
+                    v.SourceBase = SourceEn(g.Ligne, B);
+                    v.BaseLue = true;
+                }
+                break;
+            }
+            TkTvaLue t;
+            t.Taux = T != 0 ? TauxLu(g.Nombres[T]) : g.TauxDuTexte;
+            t.Montant = g.Nombres[M];
+            t.Base = g.Nombres[B];
+            t.Source = SourceEn(g.Ligne, M);
+            v.Taux.append(t);
+        }
+        if (!v.BaseLue) {
+            for (const TkTvaLue& t : std::as_const(v.Taux)) v.BaseTotale += t.Base;
+            v.SourceBase = SourceEn(rangs.last().Ligne, B);
+            v.BaseLue = !v.Taux.isEmpty();
+        }
+        return v;
+    }
+    return v;
 }
 
 double SommeTva(const QList<TkTvaLue>& ATva) {
@@ -1049,36 +1298,47 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
 
     const QList<TkCellule> enTete =
         ALecture.Colonnes.LigneEnTete > 0 ? AFeuille.CellulesDeLaLigne(ALecture.Colonnes.LigneEnTete) : QList<TkCellule>();
+    const TkVentilation ventilation = LireVentilation(AFeuille, debut);
     for (const int r : LignesPlaceesDes(AFeuille, debut)) {
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
-        // A header repeated on a later page labels columns, not totals.
-        if (MemesTextes(cellules, enTete)) continue;
+        // A header repeated on a later page labels columns, not totals; a breakdown is read as a whole.
+        if (MemesTextes(cellules, enTete) || EstRangeeDEnTetes(cellules) || ventilation.Rangees.contains(r)) continue;
         for (const TkCellule& c : cellules) {
             if (c.EstNombre || c.EstDate || EstMentionDIdentite(c.Texte)) continue;
             const QString t = LibelleSansMontant(LibelleTotalSansPrefixe(c.Texte, NormaliserPourComparer(c.Texte)));
             double montant = 0;
             TkSource source;
-            if (EgalAUnDe(t, LibellesTotal) && LireMontantDuLibelle(AFeuille, c, montant, source)) {
+            const auto montantDuLibelle = [&] {
+                if (!LireMontantDuLibelle(AFeuille, c, montant, source)) return false;
+                // The number under a column's header of a table row (a text and two numbers) is the row's.
+                if (source.Ligne != r + 1) return true;
+                const QList<TkCellule> dessous = AFeuille.CellulesDeLaLigne(source.Ligne);
+                const auto nombres = std::count_if(dessous.cbegin(), dessous.cend(), [](const TkCellule& d) { return d.EstNombre; });
+                return nombres < 2 || std::none_of(dessous.cbegin(), dessous.cend(), [](const TkCellule& d) {
+                           return !d.EstNombre && !d.EstDate && ContientUneLettre(d.Texte) && !EstLibelleTotal(d.Texte);
+                       });
+            };
+            if (EgalAUnDe(t, LibellesTotal) && montantDuLibelle()) {
                 general = true;
                 totalGeneral = montant;
                 sourceGenerale = source;
             } else if ((!ALecture.TotalHtTrouve() || htDesBases) && CommenceParUnDe(t, LibellesTotalHt) &&
-                       LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                       montantDuLibelle()) {
                 const bool base = t.startsWith(u"base ");
                 if (base && htDesBases) montant += ALecture.TotalHt;
                 ALecture.TotalHt = montant;
                 ALecture.SourceTotalHt = source;
                 htDesBases = base;
             } else if (!ALecture.TotalTtcTrouve() && CommenceParUnDe(t, LibellesTotalTtc) &&
-                       LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                       montantDuLibelle()) {
                 ALecture.TotalTtc = montant;
                 ALecture.SourceTotalTtc = source;
             } else if (!ALecture.SourceDejaPaye.Trouvee() && CommenceParUnDe(t, LibellesAcompte) && !EstLigneDAcompte(t) &&
-                       LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                       montantDuLibelle()) {
                 ALecture.DejaPaye = std::fabs(montant);
                 ALecture.SourceDejaPaye = source;
             } else if (EstLibelleTotalOuTva(t) && (CommencePar(t, DebutsDeLibelleTva) || EgalAUnDe(t, LibellesTaxes)) &&
-                       LireMontantDuLibelle(AFeuille, c, montant, source)) {
+                       montantDuLibelle()) {
                 TkTvaLue tva;
                 tva.Taux = TauxAvantPourcent(c.Texte);
                 tva.Montant = montant;
@@ -1089,9 +1349,19 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
     }
 
     RetirerTotalDeTva(ALecture);
+    if (!ventilation.Taux.isEmpty()) {
+        // The rows of the breakdown, each with its rate, over VAT rows of labels that miss a rate.
+        const bool sansTaux = std::any_of(ALecture.Tva.cbegin(), ALecture.Tva.cend(), [](const TkTvaLue& t) { return t.Taux < 0; });
+        if (ALecture.Tva.isEmpty() || sansTaux) ALecture.Tva = ventilation.Taux;
+        if (!ALecture.TotalHtTrouve() && ventilation.BaseLue) {
+            ALecture.TotalHt = ventilation.BaseTotale;
+            ALecture.SourceTotalHt = ventilation.SourceBase;
+        }
+    }
     ALecture.TotalTva = SommeTva(ALecture.Tva);
     ConcilierTva(ALecture);
-    if (!ALecture.TotalHtTrouve() || ALecture.Tva.isEmpty()) LireTableauDeVentilation(AFeuille, debut, ALecture);
+    if (ventilation.Taux.isEmpty() && (!ALecture.TotalHtTrouve() || ALecture.Tva.isEmpty()))
+        LireTableauDeVentilation(AFeuille, debut, ALecture);
 
     if (!general) return;
     if (ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve() && totalGeneral >= ALecture.TotalHt - 0.005) {
@@ -1122,6 +1392,8 @@ bool CommenceParSansCasse(const QString& ATexte, QStringView ADebut) {
 }
 
 QString SansPremiersCaracteres(const QString& ATexte, qsizetype ANombre) { return Rogner(ATexte.mid(ANombre)); }
+
+qsizetype NombreDeMotsDe(const QString& ATexte) { return ATexte.split(u' ', Qt::SkipEmptyParts).size(); }
 
 bool EstDateLue(const QString& ATexte, TkDate& ADate) { return ReconnaitreDate(ATexte, ADate) > 0; }
 
@@ -1170,10 +1442,55 @@ struct TBloc {
     int Colonne = 0;
 };
 
+// A line of contact: an e-mail address, a website, a phone number alone.
+bool EstLigneDeContact(const QString& ATexte) {
+    const QString t = Rogner(ATexte);
+    if (t.contains(u'@')) return true;
+    const QString bas = t.toLower();
+    if (bas.contains(u"www.") || bas.contains(u"http:") || bas.contains(u"https:")) return true;
+    static const QRegularExpression site(QStringLiteral("(^|[\\s(])[a-z0-9][a-z0-9-]*\\.(fr|com|net|org|eu|io|biz|info)($|[\\s/)])"));
+    if (site.match(bas).hasMatch()) return true;
+    int chiffres = 0;
+    for (const QChar c : t) {
+        if (EstChiffre(c)) ++chiffres;
+        else if (!QStringView(u" .-+()/").contains(c)) return false;
+    }
+    return chiffres >= 9 && chiffres <= 13 && (t.startsWith(u'0') || t.startsWith(u'+'));
+}
+
+// A line that no client block holds: a contact line, a label of the invoice (its title, number, dates,
+// totals), an amount, or the seller's name (ANomVendeur in comparison form, empty when unknown).
+bool EstLigneEtrangereAuClient(const QString& ATexte, const QString& ANomVendeur) {
+    const QString t = Rogner(ATexte);
+    if (t.isEmpty()) return false;
+    if (EstLigneDeContact(t)) return true;
+    // The client's own identifiers belong to its block.
+    const QString forme = NormaliserPourComparer(t);
+    const qsizetype chiffres = std::count_if(t.cbegin(), t.cend(), EstChiffre);
+    if (EstMentionDIdentite(t) || (chiffres >= 9 && (forme.startsWith(u"tva") || forme.startsWith(u"n tva") ||
+                                                     forme.startsWith(u"siret") || forme.startsWith(u"siren"))))
+        return false;
+    for (const QStringView contact : {u"tel", u"telephone", u"fax", u"mail", u"email", u"e mail", u"courriel", u"portable",
+                                      u"mobile", u"site", u"web"})
+        if (CommenceParUnDe(forme, TkMots(&contact, 1))) return true;
+    if (EstFactureEnTitre(forme) || EstDevisEnTitre(forme) || CommenceParUnDe(forme, TitresDeDocument) ||
+        EstPhraseDEcheance(forme) || EstLibelleTotalOuTva(forme) || CommenceParUnDe(forme, LibellesTotal) ||
+        (CommenceParUnDe(forme, LibellesDeDate) && !forme.startsWith(u"le ")) || forme.startsWith(u"page ") ||
+        CommenceParUnDe(forme, LibellesDObjet))
+        return true;
+    if (CommenceParUnDe(forme, LibellesDeNumero) && ContientUnChiffre(forme)) return true;
+    // A column header of the lines table under the block.
+    if (forme.size() <= 20 && EgalAUnDe(forme, MotsDeDesignationForts)) return true;
+    double montant = 0;
+    if (ReconnaitreNombre(t, montant) && (t.contains(u',') || t.contains(u'.') || t.contains(u"€"))) return true;
+    if (t.contains(u"€") && MontantEnFinDeTexte(t, montant)) return true;
+    return ANomVendeur.size() > 3 && Entoure(forme).contains(Entoure(ANomVendeur));
+}
+
 bool ArreteLeBloc(const TkCellule& ACellule, const TkZone& ADerniere) {
     const QString texte = Rogner(ACellule.Texte);
     const QString forme = NormaliserPourComparer(ACellule.Texte);
-    if (ACellule.EstDate || (ACellule.EstNombre && texte.size() > 6) || texte.endsWith(u':') ||
+    if (ACellule.EstDate || (ACellule.EstNombre && texte.size() > 6) || texte.endsWith(u':') || EstLigneDeContact(texte) ||
         EstLigneHorsAdresse(forme) || EstLigneCodePostal(ACellule.Texte) || ACellule.Texte.size() > 60 ||
         (CommenceParUnDe(forme, LibellesDeReference) && ContientUnChiffre(forme)) || EstDateReconnue(ACellule.Texte))
         return true;
@@ -1215,6 +1532,74 @@ bool SuiviDUnePieceDeLEmetteur(const TkFeuille& AFeuille, const TBloc& ABloc) {
         if (!t.isEmpty() && EstLigneHorsAdresse(NormaliserPourComparer(t))) return true;
     }
     return false;
+}
+
+// The block that opens the sheet (or the first page): it begins on the first row that holds a cell, and no
+// block beginning there lies left of it.
+const TBloc* EnTeteDeLettre(const TkFeuille& AFeuille, const QList<TBloc>& ABlocs) {
+    const QList<int> lignes = AFeuille.LignesPlacees();
+    if (lignes.isEmpty()) return nullptr;
+    const QList<int>& colonnes = AFeuille.ColonnesPlacees(lignes.first());
+    const TBloc* enTete = nullptr;
+    for (const TBloc& b : ABlocs)
+        if (b.Haut == lignes.first() && !colonnes.isEmpty() && b.Colonne == colonnes.first()) enTete = &b;
+    return enTete;
+}
+
+QList<TBloc> BlocsDAdresse(const TkFeuille& AFeuille, int AFin) {
+    QList<TBloc> blocs;
+    for (const int r : LignesPlaceesDes(AFeuille, 2)) {
+        if (r > AFin - 1) break;
+        for (const TkCellule& p : AFeuille.CellulesDeLaLigne(r)) {
+            if (p.EstNombre || p.EstDate || !EstLigneCodePostal(p.Texte)) continue;
+            const TBloc b = BlocAuDessus(AFeuille, p);
+            if (b.Haut < b.Bas) blocs.append(b);
+        }
+    }
+    return blocs;
+}
+
+// The client text cut at the lines no client block holds: those above its postcode line go with what lies
+// above them, the others end it. A text left empty is set aside with its remark.
+void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur) {
+    if (ALecture.Client.isEmpty()) return;
+    const QString avant = ALecture.Client;
+    QStringList lignes = ALecture.Client.split(u'\n');
+    qsizetype codePostal = -1;
+    for (qsizetype i = 0; i < lignes.size() && codePostal < 0; ++i)
+        if (EstLigneCodePostal(lignes[i])) codePostal = i;
+    qsizetype debut = 0, fin = lignes.size();
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        if (!EstLigneEtrangereAuClient(lignes[i], ANomVendeur)) continue;
+        const bool vendeur = !EstLigneEtrangereAuClient(lignes[i], QString());
+        if (vendeur && (codePostal < 0 || i <= codePostal)) {
+            // The seller's own block.
+            debut = fin = 0;
+            break;
+        }
+        if (codePostal >= 0 && i < codePostal) {
+            debut = i + 1;
+        } else {
+            fin = i;
+            break;
+        }
+    }
+    lignes = lignes.mid(debut, std::max<qsizetype>(0, fin - debut));
+    const QString client = Rogner(lignes.join(u'\n'));
+    if (client == avant) return;
+    if (!client.isEmpty()) {
+        ALecture.Client = client;
+        if (debut > 0 && ALecture.SourceClient.Trouvee()) ALecture.SourceClient.Ligne += int(debut);
+        return;
+    }
+    ALecture.Client.clear();
+    ALecture.SourceClient = {};
+    ALecture.ChampsEcartes |= quint16(1u << unsigned(TkChampDoc::cdClient));
+    QString cite = avant;
+    cite.replace(u'\n', QStringLiteral(" · "));
+    if (cite.size() > 60) cite = cite.left(58).trimmed() + u'…';
+    ALecture.Doutes.append(FormatTraduit(
+        QStringLiteral("Le texte lu comme client (« %s ») n'est pas celui d'un client : le client est laissé vide."), {cite}));
 }
 
 // The flags of one header scan.
@@ -1298,11 +1683,37 @@ bool LireTexteDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkMots AL
     return true;
 }
 
+// What follows a client label, past a qualifier of the label ("Client livré : X", "Client final"): the
+// lower-case words before a colon, or alone, are no name.
+QString SansQualificatif(const QString& AValeur) {
+    const QString v = Rogner(AValeur);
+    if (v.isEmpty() || !v[0].isLower() || ContientUnChiffre(v)) return v;
+    const qsizetype deuxPoints = v.indexOf(u':');
+    const QString avant = deuxPoints >= 0 ? v.left(deuxPoints) : v;
+    if (avant.size() > 30 || NombreDeMotsDe(avant) > 3) return v;
+    return deuxPoints >= 0 ? Rogner(v.mid(deuxPoints + 1)) : QString();
+}
+
 void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLecture& ALecture) {
     TkSource s = SourceEn(C.Ligne, C.Colonne);
-    QString v = NumeroApresLibelle(C.Texte, LibellesAvantClient);
+    QString v = SansQualificatif(NumeroApresLibelle(C.Texte, LibellesAvantClient));
     if (v.isEmpty()) {
         v = TexteVoisin(AFeuille, C, s);
+        // A label alone beside the invoice's title, number or date: its client is the block under it.
+        const TkCellule voisine = AFeuille.Cellule(s.Ligne, s.Colonne);
+        if (!v.isEmpty() && s.Ligne == C.Ligne &&
+            (voisine.EstNombre || voisine.EstDate || EstLigneEtrangereAuClient(v, QString()))) {
+            v.clear();
+            s = SourceEn(C.Ligne, C.Colonne);
+            if (C.Ligne < AFeuille.NbLignes && AFeuille.Visible(C.Ligne + 1, C.Colonne)) {
+                const TkCellule dessous = AFeuille.Cellule(C.Ligne + 1, C.Colonne);
+                if (!dessous.Vide() && !dessous.EstNombre && !dessous.EstDate) {
+                    v = Rogner(dessous.Texte);
+                    s = SourceEn(C.Ligne + 1, C.Colonne);
+                }
+            }
+        }
+        if (v.isEmpty()) return;
         for (int i = 1; i <= 4 && qint64(s.Ligne) + i <= AFeuille.NbLignes; ++i) {
             const int r = s.Ligne + i;
             const QString t = Rogner(AFeuille.Texte(r, s.Colonne));
@@ -1640,6 +2051,11 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
     if (ALecture.DateFacture.EstVide()) DateDeLettre(AFeuille, fin, ALecture);
     if (ALecture.DateEcheance.EstVide() && fin < AFeuille.NbLignes) EcheanceSousLesLignes(AFeuille, ALecture);
     ClientParSonAdresse(AFeuille, fin, ALecture);
+    {
+        const QList<TBloc> blocs = BlocsDAdresse(AFeuille, fin);
+        const TBloc* enTete = EnTeteDeLettre(AFeuille, blocs);
+        NettoyerClient(ALecture, enTete ? NormaliserPourComparer(enTete->Texte.section(u'\n', 0, 0)) : QString());
+    }
     ALecture.EstDevis = etat.TitreDevis && !etat.TitreFacture;
     if (etat.TitreFacture && etat.NumeroDeDevis) {
         ALecture.Numero.clear();
@@ -1648,15 +2064,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
 }
 
 void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
-    QList<TBloc> blocs;
-    for (const int r : LignesPlaceesDes(AFeuille, 2)) {
-        if (r > AFin - 1) break;
-        for (const TkCellule& p : AFeuille.CellulesDeLaLigne(r)) {
-            if (p.EstNombre || p.EstDate || !EstLigneCodePostal(p.Texte)) continue;
-            const TBloc b = BlocAuDessus(AFeuille, p);
-            if (b.Haut < b.Bas) blocs.append(b);
-        }
-    }
+    const QList<TBloc> blocs = BlocsDAdresse(AFeuille, AFin);
     if (blocs.isEmpty()) return;
 
     if (!ALecture.Client.isEmpty()) {
@@ -1671,9 +2079,13 @@ void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALectur
         return;
     }
 
-    const TBloc* choisi = &blocs.first();
+    // The letterhead, the block that opens the first page at its left, is the seller's and never the client.
+    const TBloc* enTete = EnTeteDeLettre(AFeuille, blocs);
+    const TBloc* choisi = nullptr;
     for (const TBloc& b : blocs)
-        if (b.Colonne > choisi->Colonne || (b.Colonne == choisi->Colonne && b.Haut > choisi->Haut)) choisi = &b;
+        if (&b != enTete && (!choisi || b.Colonne > choisi->Colonne || (b.Colonne == choisi->Colonne && b.Haut > choisi->Haut)))
+            choisi = &b;
+    if (!choisi) return;
     if (blocs.size() == 1 && SuiviDUnePieceDeLEmetteur(AFeuille, *choisi)) return;
     ALecture.Client = choisi->Texte;
     ALecture.SourceClient = SourceEn(choisi->Haut, choisi->Colonne);
@@ -1884,10 +2296,13 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
         double somme = 0;
         for (const TkLigneLue& ligne : ALecture.Lignes) somme += ligne.Montant;
         // A cent's half, less what the sum of binary fractions may lose.
-        if (std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9)
+        if (std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9) {
+            ALecture.TotalHtContredit = true;
+            ALecture.TotalHtDuDocument = ALecture.TotalHt;
             Ecarter(ALecture, TkChampDoc::cdTotalHt,
                     FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s : le total HT est laissé vide."),
                                   {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt)}));
+        }
     }
     if (!ALecture.TotalHtTrouve()) return;
     const double ht = ALecture.TotalHt;
@@ -1968,9 +2383,34 @@ bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, 
     return true;
 }
 
+namespace {
+// The lines of each rate of a VAT breakdown against the base it states, when every line carries its rate.
+QStringList BasesContredites(const TkLecture& ALecture) {
+    QStringList r;
+    if (ALecture.Lignes.isEmpty() ||
+        std::any_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), [](const TkLigneLue& l) { return l.TauxTva < 0; }))
+        return r;
+    for (const TkTvaLue& t : ALecture.Tva) {
+        if (t.Taux < 0 || t.Base < 0) continue;
+        double somme = 0;
+        int n = 0;
+        for (const TkLigneLue& l : ALecture.Lignes)
+            if (std::fabs(l.TauxTva - t.Taux) < 0.001) {
+                somme += l.Montant;
+                ++n;
+            }
+        if (std::fabs(somme - t.Base) < 0.005 + 0.005 * n) continue;
+        r.append(FormatTraduit(QStringLiteral("Les lignes à %s %% font %s HT, le tableau de TVA dit %s pour ce taux : vérifiez les "
+                                              "lignes et leurs taux."),
+                               {FormaterFlottant(t.Taux, QStringLiteral("0.##")), FormaterMontantFr(somme), FormaterMontantFr(t.Base)}));
+    }
+    return r;
+}
+}  // namespace
+
 void VerifierLecture(TkLecture& ALecture) {
     EcarterLesMontantsIncertains(ALecture);
-    ALecture.Remarques = ALecture.Doutes;
+    ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture);
     const auto ecarte = [&ALecture](TkChampDoc AChamp) { return (ALecture.ChampsEcartes & Bit(AChamp)) != 0; };
     if (ALecture.Colonnes.LigneEnTete == 0)
         ALecture.Noter(Traduire(QStringLiteral(

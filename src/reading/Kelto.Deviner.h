@@ -61,6 +61,7 @@ struct TkTvaLue {
     double Taux = 0;  // percent (20 for 20 %), -1 when no rate was read
     double Montant = 0;
     TkSource Source;
+    double Base = -1;  // the base of the rate read beside it (a VAT breakdown), -1 when none
     bool operator==(const TkTvaLue&) const = default;
 };
 
@@ -101,6 +102,10 @@ struct TkLecture {
     // VerifierLecture keeps them across its calls.
     quint16 ChampsEcartes = 0;
     QStringList Doutes;
+    // The total without VAT the document states but its lines contradict (set aside, kept here so that the
+    // draft can be checked against it).
+    bool TotalHtContredit = false;
+    double TotalHtDuDocument = 0;
     QString Signature;      // 32 lower-case hexadecimal digits
 
     bool TotalHtTrouve() const { return SourceTotalHt.Trouvee(); }
@@ -145,12 +150,13 @@ inline constexpr QStringView MotsMontantExacts[] = {u"montant",    u"total", u"t
                                                     u"pt",         u"p t",   u"mt",       u"somme"};
 inline constexpr QStringView MotsPrixUnitaire[] = {u"pu",     u"p u",   u"prix unitaire", u"unitaire", u"prix u",
                                                    u"pu ht",  u"prix ht", u"tarif",       u"prix",
-                                                   u"px unit", u"px u",  u"px"};
+                                                   u"px unit", u"px u",  u"px",          u"taux horaire",
+                                                   u"taux journalier", u"taux jour", u"tarif horaire", u"tjm"};
 inline constexpr QStringView MotsQuantite[] = {u"qte", u"qt",     u"quantite", u"quantites", u"qty",
                                                u"nb",  u"nombre", u"quant",    u"qtt",       u"qtte"};
 inline constexpr QStringView MotsUniteExacts[] = {u"u", u"un", u"unite", u"unit", u"unites", u"units"};
 inline constexpr QStringView MotsUnite[] = {u"unite"};
-inline constexpr QStringView MotsTva[] = {u"tva", u"taux tva", u"taux", u"t v a", u"taxe", u"taxes"};
+inline constexpr QStringView MotsTva[] = {u"tva", u"taux tva", u"taux", u"t v a", u"taxe", u"taxes", u"tx", u"%", u"% tva"};
 inline constexpr QStringView MotsDesignation[] = {
     u"designation", u"description", u"libelle", u"libelles", u"article",  u"articles", u"prestation", u"prestations",
     u"produit",     u"produits",    u"detail",  u"intitule", u"ouvrage",  u"travaux",  u"nature"};
@@ -291,12 +297,12 @@ inline constexpr QStringView PhrasesDEcheance[] = {
 inline constexpr QStringView LibellesDeClient[] = {
     u"client",   u"facture a",        u"facturer a",      u"destinataire",   u"adresse de facturation",
     u"a l attention de", u"societe",  u"maitre d ouvrage", u"acheteur",      u"adresse client",
-    u"nom du client",    u"adresse du client"};
+    u"nom du client",    u"adresse du client", u"adresse a", u"adressee a"};
 // Raw.
 inline constexpr QStringView LibellesAvantClient[] = {
     u"adresse de facturation", u"adresse du client", u"adresse client", u"nom du client",     u"client",
     u"facturé à",              u"facture à",         u"facturer à",     u"destinataire",      u"à l'attention de",
-    u"société",                u"maître d'ouvrage",  u"acheteur"};
+    u"société",                u"maître d'ouvrage",  u"acheteur",       u"adressé à",         u"adressée à"};
 inline constexpr QStringView LibellesDObjet[] = {u"objet", u"chantier", u"affaire", u"reference chantier"};
 // Raw.
 inline constexpr QStringView LibellesAvantObjet[] = {u"objet", u"chantier", u"affaire", u"référence chantier"};

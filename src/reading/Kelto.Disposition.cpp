@@ -245,12 +245,16 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
                 ++ligne;
         }
         ++ligne;
-        QHash<int, bool> posees;
+        QHash<int, const TkMorceau*> posees;
         for (const TkMorceau& p : l.Morceaux) {
             TkCellule c;
-            if (posees.contains(p.Colonne)) {
+            if (const TkMorceau* avant = posees.value(p.Colonne, nullptr)) {
                 c = AFeuille.Cellule(ligne, p.Colonne);
-                c.Texte += u' ' + p.Texte;
+                // Two numbers set apart in one column are two values ("1" and "531,80" under one header): joined
+                // by a space they would read as one number ("1 531,80"), so they are kept apart as text.
+                const bool deuxNombres = avant->Nombre && p.Nombre && p.X1 - avant->X2 > 0.4 * l.Hauteur &&
+                                         EstNombreCourt(c.Texte + u' ' + p.Texte);
+                c.Texte += (deuxNombres ? QStringLiteral(" | ") : QStringLiteral(" ")) + p.Texte;
                 c.Zone.Gauche = std::min(c.Zone.Gauche, EnSimple(p.X1));
                 c.Zone.Haut = std::min(c.Zone.Haut, EnSimple(p.Y1));
                 c.Zone.Droite = std::max(c.Zone.Droite, EnSimple(p.X2));
@@ -261,8 +265,8 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
                 c.Texte = p.Texte;
                 c.Page = p.Page;
                 c.Zone = TkZone{EnSimple(p.X1), EnSimple(p.Y1), EnSimple(p.X2), EnSimple(p.Y2)};
-                posees.insert(p.Colonne, true);
             }
+            posees.insert(p.Colonne, &p);
             Classer(c);
             AFeuille.Poser(c);
         }

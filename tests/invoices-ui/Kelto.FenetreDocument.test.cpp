@@ -11,6 +11,7 @@
 #include "Kelto.HorsDuFil.h"
 #include "PlateformeLocale.h"
 #include "Kelto.Clients.h"
+#include "Kelto.Dialogue.h"
 #include "Kelto.FenetreAnnuaire.h"
 #include "PdfsTests.h"
 #include "../einvoice/FactureExemple.h"
@@ -1006,4 +1007,88 @@ TEST_F(FenetreDocument, ChercherDansLAnnuaire) {
     }
     TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
     OublierPlateformeLocale();
+}
+
+// Designating a column leaves its controls where the user saw them, though the notice above them loses
+// its remarks: the next role is chosen from the same place.
+TEST_F(FenetreDocument, DesignerUneColonneLaisseSesBoutonsEnPlace) {
+    Ouverte f(*B, Classeur(QStringLiteral("sans.xlsx"), {FeuilleSansEnTete()}));
+    f->resize(1100, 560);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    f->Defil()->Montrer(f->BoutonDesignerColonne());
+    ASSERT_GT(f->Defil()->Position(), 0);
+    const int avisAvant = f->Avis()->height();
+    const QPoint place = f->BoutonDesignerColonne()->mapTo(f.F.get(), QPoint());
+    f->Role()->SetIndex(4);
+    QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    CliquerCase(*f->Vue(), 12, 4);
+    ASSERT_EQ(S(f->Message()), "La colonne D est désormais : Montant.");
+    EXPECT_NE(f->Avis()->height(), avisAvant);
+    EXPECT_EQ(f->BoutonDesignerColonne()->mapTo(f.F.get(), QPoint()), place);
+}
+
+// Designating a column on a page leaves the right-hand panel where the user had scrolled it, and outlines
+// the column designated over the page, on the rows read.
+TEST_F(FenetreDocument, DesignerUneColonneGardeLePanneau) {
+    Ouverte f(*B, Fixture(QStringLiteral("lecture-formats/facture.pdf")));
+    f->resize(1100, 640);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    ASSERT_TRUE(f->Vue()->EnPages());
+    const TkLecture avant = f->Lecture();
+    ASSERT_FALSE(avant.Lignes.isEmpty());
+    ASSERT_GT(avant.Colonnes.Montant, 0);
+    f->Defil()->SetPosition(f->Defil()->Hauteur());
+    const int position = f->Defil()->Position();
+    ASSERT_GT(position, 0);
+    for (int fois = 0; fois < 2; ++fois) {
+        SCOPED_TRACE(fois);
+        f->Role()->SetIndex(4);
+        QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        ASSERT_EQ(f->Designe(), 104);
+        // The middle of the cell's outline over its page (a search pixel by pixel would take long over pages).
+        const QRectF r = f->Vue()->RectDeCellule(f->FeuilleCourante()->Cellule(avant.Lignes.first().Ligne, avant.Colonnes.Montant));
+        ASSERT_TRUE(f->Vue()->rect().contains(r.center().toPoint()));
+        QTest::mouseClick(f->Vue(), Qt::LeftButton, Qt::NoModifier, r.center().toPoint());
+        QApplication::processEvents();
+        EXPECT_EQ(f->Designe(), -1);
+        EXPECT_EQ(f->Defil()->Position(), position);
+        for (const TkLigneLue& l : f->Lecture().Lignes)
+            EXPECT_EQ(f->Vue()->Marque(l.Ligne, avant.Colonnes.Montant), QColor(CouleurAccent)) << l.Ligne;
+    }
+}
+
+// "Créer le brouillon" asks before a draft whose lines do not make the document's total; "Revenir à la
+// lecture" creates nothing, "Créer quand même" creates it; lines that make the total are not asked about.
+TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
+    QByteArray feuille = FeuilleFacture();
+    feuille.replace(Cellule("D16", 280), Cellule("D16", 1076));
+    const QString ecart = Classeur(QStringLiteral("ecart.xlsx"), {feuille});
+    const QString juste = Classeur(QStringLiteral("juste.xlsx"), {FeuilleFacture()});
+    const QString question = QStringLiteral(
+        "Les lignes lues font 280,00 HT, le document dit 1 076,00 HT. Le brouillon serait fait de ces lignes : il "
+        "faudra les compléter. Désignez plutôt la bonne colonne, ou créez-le pour le corriger ensuite.");
+    const struct {
+        const char* Nom;
+        QString Fichier;
+        int Reponse;  // 1 yes, 0 no, -1 not asked
+        qint64 Brouillons;
+    } cas[] = {{"refusé", ecart, 0, 0}, {"accepté", ecart, 1, 1}, {"les lignes font le total", juste, -1, 1}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const qint64 avant = Compter(*B, "FACTURES");
+        Ouverte f(*B, c.Fichier);
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        EXPECT_EQ(S(f->EcartAvecLeDocument()), c.Reponse >= 0 ? S(question) : std::string());
+        const bool demande = AvecFenetreModale<TkDialogue>(
+            [&](TkDialogue& d) { QTest::mouseClick(c.Reponse == 1 ? d.Oui() : d.Non(), Qt::LeftButton); },
+            [&] { Creer(*f.F); });
+        EXPECT_EQ(demande, c.Reponse >= 0);
+        EXPECT_EQ(Compter(*B, "FACTURES") - avant, c.Brouillons);
+        if (c.Reponse == 0) {
+            EXPECT_EQ(S(f->Message()), "Rien n'a été créé : vérifiez les lignes, ou désignez la bonne colonne.");
+        }
+    }
 }

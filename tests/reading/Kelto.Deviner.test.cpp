@@ -5,6 +5,7 @@
 
 #include "FeuillesExemple.h"
 #include "Kelto.Deviner.h"
+#include "Kelto.Disposition.h"
 
 using namespace feuilles;
 
@@ -808,12 +809,12 @@ TEST(Totaux, Lecture) {
          {T(1, 1, QStringLiteral("Base hors taxes")), T(1, 2, QStringLiteral("Montant de TVA")), N(2, 1, 1000),
           N(2, 2, 200), N(3, 1, 500), N(3, 2, 27.5), N(5, 1, 77), N(5, 2, 7)},
          0, false, m(1500, "A3"), {}, {}, "-1:227.5@B3 ", 227.5},
-        {QStringLiteral("la rangée Total du tableau de ventilation donne sa valeur"),
+        {QStringLiteral("la rangée Total du tableau de ventilation donne sa base ; chaque taux garde sa TVA"),
          {T(1, 1, QStringLiteral("Taux")), T(1, 2, QStringLiteral("Base hors taxes")),
           T(1, 3, QStringLiteral("Montant de TVA")), T(2, 1, QStringLiteral("20 %")), N(2, 2, 1000), N(2, 3, 200),
           T(3, 1, QStringLiteral("5,5 %")), N(3, 2, 500), N(3, 3, 27.5), T(4, 1, QStringLiteral("Total")),
           N(4, 2, 1600), N(4, 3, 247.5), N(5, 2, 999), N(5, 3, 99)},
-         0, false, m(1600, "B4"), {}, {}, "-1:247.5@C4 ", 247.5},
+         0, false, m(1600, "B4"), {}, {}, "20:200@C2 5.5:27.5@C3 ", 227.5},
         {QStringLiteral("Montant TVA est un libellé"),
          {T(1, 1, QStringLiteral("Base hors taxes")), T(1, 2, QStringLiteral("Montant TVA")), N(2, 1, 1000),
           N(2, 2, 200), N(3, 1, 500), N(3, 2, 27.5)},
@@ -1238,7 +1239,7 @@ TEST(Feuilles, FactureTravauxEnTeteEtTotaux) {
     EXPECT_EQ(Montant(l.TotalHt, l.SourceTotalHt), "2603.05@H27");
     EXPECT_EQ(Montant(l.TotalTtc, l.SourceTotalTtc), "3028.36@H28");
     EXPECT_EQ(Montant(l.DejaPaye, l.SourceDejaPaye), "1000.00@H29");
-    EXPECT_EQ(Tvas(l.Tva), "-1:425.31@C37 ");
+    EXPECT_EQ(Tvas(l.Tva), "20:330@C35 10:95.31@C36 ");
     EXPECT_DOUBLE_EQ(l.TotalTva, 425.31);
     // printf '%s' 'facture|ref|lot|designation|qte|u|prix unitaire ht|prix total ht|tva' | sha256sum
     EXPECT_EQ(S(l.Signature), "09fb83ab232ffff2ebb7034c5deca5b0");
@@ -1833,4 +1834,241 @@ TEST(Entree, ChampDeLaCellule) {
     EXPECT_EQ(S(l.Client), "SARL Dupont\n1 rue A\nBât. B\n75001 Paris\nSIREN 123 456 789");
     EXPECT_EQ(S(l.SirenClient), "123456789");
     EXPECT_TRUE(l.TvaClient.isEmpty());
+}
+
+// ---- Layouts the guessing was not written for: every value read right, or flagged ----
+
+namespace {
+// One row of cells from column 1: a text, a number (shown as French), or nothing for an empty cell.
+struct TkValeurCase {
+    QString Texte;
+    double Nombre = 0;
+    bool EstNombre = false;
+    TkValeurCase(const char* ATexte) : Texte(QString::fromUtf8(ATexte)) {}
+    TkValeurCase(double ANombre) : Nombre(ANombre), EstNombre(true) {}
+};
+QList<TkCase> R(int ALigne, const QList<TkValeurCase>& AValeurs) {
+    QList<TkCase> r;
+    for (int i = 0; i < AValeurs.size(); ++i) {
+        const TkValeurCase& v = AValeurs[i];
+        if (v.EstNombre) r.append(N(ALigne, i + 1, v.Nombre, QString::number(v.Nombre, 'f', 2).replace(u'.', u',')));
+        else if (!v.Texte.isEmpty()) r.append(T(ALigne, i + 1, v.Texte));
+    }
+    return r;
+}
+
+// The invoice around the part that varies: title and number, a client block on the right, a lines table of
+// two lines at 20 % and 10 % under AEnTete (row 6), and the totals.
+QList<TkCase> Facture(const QList<TkValeurCase>& AEnTete, const QList<TkValeurCase>& ALigne1,
+                      const QList<TkValeurCase>& ALigne2, const QList<TkCase>& APied) {
+    QList<TkCase> c = {T(1, 1, QStringLiteral("FACTURE N° F-2025-014")), T(2, 1, QStringLiteral("Date : 03/03/2025")),
+                       T(2, 5, QStringLiteral("SARL Dupont")), T(3, 5, QStringLiteral("4 avenue Foch")),
+                       T(4, 5, QStringLiteral("75008 Paris"))};
+    return c + R(6, AEnTete) + R(7, ALigne1) + R(8, ALigne2) + APied;
+}
+
+const QList<TkCase> kTotaux = {T(10, 4, QStringLiteral("Total HT")), N(10, 5, 625), T(11, 4, QStringLiteral("TVA 20 %")),
+                               N(11, 5, 108), T(12, 4, QStringLiteral("TVA 10 %")), N(12, 5, 8.5),
+                               T(13, 4, QStringLiteral("Total TTC")), N(13, 5, 741.5)};
+
+// The header fields above a table whose client is the part that varies.
+QList<TkCase> AvecClient(const QList<TkCase>& AClient) {
+    return AClient + QList<TkCase>{T(9, 1, QStringLiteral("Désignation")), T(9, 2, QStringLiteral("Qté")),
+                                   T(9, 3, QStringLiteral("PU HT")), T(9, 4, QStringLiteral("Montant HT")),
+                                   T(10, 1, QStringLiteral("Pose")), N(10, 2, 2), N(10, 3, 150), N(10, 4, 300),
+                                   T(12, 3, QStringLiteral("Total HT")), N(12, 4, 300)};
+}
+
+// A page's text layer as runs of one line each: (x, y, text), height 10, 5 units a character.
+TkMotPose Pose(double AX, double AY, const char* ATexte) {
+    TkMotPose m;
+    m.X = AX;
+    m.Y = AY;
+    m.Texte = QString::fromUtf8(ATexte);
+    m.Hauteur = 10;
+    m.Largeur = 5 * m.Texte.size();
+    m.CoucheTexte = true;
+    return m;
+}
+// A number run whose right edge is at AFin.
+TkMotPose PoseADroite(double AFin, double AY, const char* ATexte) {
+    TkMotPose m = Pose(0, AY, ATexte);
+    m.X = AFin - m.Largeur;
+    return m;
+}
+
+std::string LignesLues(const TkLecture& ALecture) {
+    QStringList r;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        r.append(QStringLiteral("%1 %2x%3=%4 %5%").arg(l.Designation).arg(l.Quantite).arg(l.PrixUnitaire).arg(l.Montant).arg(l.TauxTva));
+    return S(r.join(u'|'));
+}
+std::string ClientLu(const TkLecture& ALecture) { return S(QString(ALecture.Client).replace(u'\n', u'|')); }
+std::string TotauxLus(const TkLecture& ALecture) {
+    const auto m = [](bool ATrouve, double AMontant) { return ATrouve ? QString::number(AMontant) : QStringLiteral("-"); };
+    return S(QStringLiteral("%1 %2 %3").arg(m(ALecture.TotalHtTrouve(), ALecture.TotalHt), m(ALecture.TotalTvaTrouve(), ALecture.TotalTva),
+                                           m(ALecture.TotalTtcTrouve(), ALecture.TotalTtc)));
+}
+}  // namespace
+
+TEST(Entree, DispositionsJamaisVues) {
+    const std::function<std::string(const TkLecture&)> lignes = LignesLues, client = ClientLu, totaux = TotauxLus;
+    const std::function<std::string(const TkLecture&)> tva = [](const TkLecture& l) { return Tvas(l.Tva) + TotauxLus(l); };
+    const std::string deuxLignes = "Pose de parquet 12x45=540 20%|Plinthes 10x8.5=85 10%";
+    const auto colonneTva = [](const char* AEnTete, TkValeurCase ATaux1, TkValeurCase ATaux2) {
+        return Facture({"Désignation", "Qté", "PU HT", AEnTete, "Montant HT"}, {"Pose de parquet", 12, 45, ATaux1, 540},
+                       {"Plinthes", 10, 8.5, ATaux2, 85}, kTotaux);
+    };
+    const auto ventilation = [](const QList<TkValeurCase>& AEnTete, const QList<TkValeurCase>& A20,
+                                const QList<TkValeurCase>& A10, double ATtc = 741.5) {
+        return Facture({"Désignation", "Qté", "PU HT", "Montant HT", "TVA"}, {"Pose de parquet", 12, 45, 540, "20 %"},
+                       {"Plinthes", 10, 8.5, 85, "10 %"}, R(10, AEnTete) + R(11, A20) + R(12, A10) + R(14, {"", "", "Total TTC", ATtc}));
+    };
+    const auto pdf = [](const QList<TkMotPose>& AMots) {
+        auto d = std::make_shared<TkDocumentLu>();
+        d->Format = QStringLiteral("PDF");
+        kDisposer(d->AjouterFeuille(QStringLiteral("Page 1")), AMots, 0.4);
+        return d;
+    };
+    const QList<TkMotPose> enTetePdf = {Pose(40, 20, "FACTURE N° F-7"),   Pose(40, 100, "Désignation"), Pose(300, 100, "Qté"),
+                                        Pose(360, 100, "PU HT"),          Pose(440, 100, "Montant HT")};
+    struct Cas {
+        const char* Nom;
+        std::shared_ptr<TkDocumentLu> Document;
+        std::function<std::string(const TkLecture&)> Lu;
+        std::string Attendu;
+        QString Remarque;  // a remark the reading must give besides, if any
+    };
+    const auto cellules = [](const QList<TkCase>& ACases) {
+        auto d = std::make_shared<TkDocumentLu>();
+        Feuille(*d, QStringLiteral("Facture"), ACases);
+        return d;
+    };
+    const QList<Cas> cas = {
+        // The VAT column under an abbreviation, a code or a bare sign.
+        {"colonne %", cellules(colonneTva("%", 20, 10)), lignes, deuxLignes, {}},
+        {"colonne T.V.A. %", cellules(colonneTva("T.V.A. %", "20 %", "10 %")), lignes, deuxLignes, {}},
+        {"colonne Tx", cellules(colonneTva("Tx", 20, 10)), lignes, deuxLignes, {}},
+        {"colonne Code des taux", cellules(colonneTva("Code", "20,00", "10,00")), lignes, deuxLignes, {}},
+        {"une colonne Code qui renvoie à une légende n'est pas un taux", cellules(colonneTva("Code", "A", "B")), lignes,
+         "Pose de parquet 12x45=540 -1%|Plinthes 10x8.5=85 -1%", {}},
+        // VAT breakdowns under other headings: one row per rate, never their sum without a rate.
+        {"ventilation Taux, Base HT, Montant TVA",
+         cellules(ventilation({"", "Taux", "Base HT", "Montant TVA"}, {"", "20 %", 540, 108}, {"", "10 %", 85, 8.5})), tva,
+         "20:108@D11 10:8.5@D12 625 116.5 741.5", {}},
+        {"ventilation dont la colonne TVA porte les taux",
+         cellules(ventilation({"", "TVA", "Base", "Montant"}, {"", 20, 540, 108}, {"", 10, 85, 8.5})), tva,
+         "20:108@D11 10:8.5@D12 625 116.5 741.5", {}},
+        {"ventilation Code, Taux, HT, TVA",
+         cellules(ventilation({"Code", "Taux", "HT", "TVA"}, {"1", "20,00", 540, 108}, {"2", "10,00", 85, 8.5})), tva,
+         "20:108@D11 10:8.5@D12 625 116.5 741.5", {}},
+        {"ventilation dont les bases contredisent les lignes",
+         cellules(ventilation({"", "Taux", "Base HT", "Montant TVA"}, {"", "20 %", 500, 100}, {"", "10 %", 125, 12.5}, 737.5)),
+         tva, "20:100@D11 10:12.5@D12 625 112.5 737.5",
+         QStringLiteral("Les lignes à 20 % font 540,00 HT, le tableau de TVA dit 500,00 pour ce taux : vérifiez les lignes et leurs "
+                        "taux.")},
+        // Numbers that are not what they seem.
+        {"un Total HT d'en-tête de colonne n'est pas le total du document",
+         cellules({T(1, 1, QStringLiteral("FACTURE N° 9")), T(5, 1, QStringLiteral("Intervention")), T(5, 2, QStringLiteral("Durée")),
+                   T(5, 3, QStringLiteral("Total HT")), T(6, 1, QStringLiteral("Réglage")), N(6, 2, 2), N(6, 3, 150),
+                   T(7, 1, QStringLiteral("Contrôle")), N(7, 2, 1), N(7, 3, 150), T(9, 2, QStringLiteral("Total HT")), N(9, 3, 300),
+                   T(10, 2, QStringLiteral("Total TTC")), N(10, 3, 360)}),
+         totaux, "300 - 360", {}},
+        {"note d'honoraires : Nb et Taux horaire",
+         cellules({T(1, 1, QStringLiteral("Note d'honoraires n° 31")), T(5, 1, QStringLiteral("Prestation")), T(5, 2, QStringLiteral("Nb")),
+                   T(5, 3, QStringLiteral("Taux horaire")), T(5, 4, QStringLiteral("Montant")), T(6, 1, QStringLiteral("Consultation")),
+                   N(6, 2, 3), N(6, 3, 80), N(6, 4, 240), T(7, 1, QStringLiteral("Rédaction d'acte")), N(7, 2, 2), N(7, 3, 120),
+                   N(7, 4, 240)}),
+         lignes, "Consultation 3x80=240 -1%|Rédaction d'acte 2x120=240 -1%", {}},
+        {"note d'honoraires : Qté. et Tarif",
+         cellules({T(1, 1, QStringLiteral("Note d'honoraires n° 32")), T(5, 1, QStringLiteral("Libellé")), T(5, 2, QStringLiteral("Qté.")),
+                   T(5, 3, QStringLiteral("Tarif")), T(5, 4, QStringLiteral("Total")), T(6, 1, QStringLiteral("Consultation")),
+                   N(6, 2, 3), N(6, 3, 80), N(6, 4, 240)}),
+         lignes, "Consultation 3x80=240 -1%", {}},
+        {"quantité et prix joints en un nombre",
+         cellules(Facture({"Désignation", "Qté", "PU HT", "Montant HT"}, {"Parquet", "", 265.9, 531.8}, {"Plinthes", 10, 8.5, 85},
+                          {N(7, 3, 2265.9, QStringLiteral("2 265,90"))})),
+         lignes, "Parquet 2x265.9=531.8 -1%|Plinthes 10x8.5=85 -1%", {}},
+        // The client block.
+        {"Client livré :", cellules(AvecClient({T(3, 4, QStringLiteral("Client livré :")), T(4, 4, QStringLiteral("SARL Dupont")),
+                                                T(5, 4, QStringLiteral("4 avenue Foch")), T(6, 4, QStringLiteral("75008 Paris"))})),
+         client, "SARL Dupont|4 avenue Foch|75008 Paris", {}},
+        {"Facturé à : sur la même case",
+         cellules(AvecClient({T(3, 4, QStringLiteral("Facturé à : Boulangerie Morel")), T(4, 4, QStringLiteral("3 place du Marché")),
+                              T(5, 4, QStringLiteral("69002 Lyon"))})),
+         client, "Boulangerie Morel", {}},
+        {"Adressé à :", cellules(AvecClient({T(3, 4, QStringLiteral("Adressé à :")), T(4, 4, QStringLiteral("Mme Claire Petit")),
+                                             T(5, 4, QStringLiteral("8 place Bellecour")), T(6, 4, QStringLiteral("69006 Lyon"))})),
+         client, "Mme Claire Petit|8 place Bellecour|69006 Lyon", {}},
+        {"étiquette seule, le titre à sa droite",
+         cellules(AvecClient({T(3, 1, QStringLiteral("Client :")), T(3, 3, QStringLiteral("FACTURE N° F-12")),
+                              T(4, 1, QStringLiteral("SARL Dupont")), T(5, 1, QStringLiteral("4 avenue Foch")),
+                              T(6, 1, QStringLiteral("75008 Paris"))})),
+         client, "SARL Dupont|4 avenue Foch|75008 Paris", {}},
+        {"la remontée depuis le code postal ne passe pas dans les contacts du vendeur",
+         cellules(AvecClient({T(1, 1, QStringLiteral("contact@lumen.example")), T(2, 1, QStringLiteral("01 23 45 67 89")),
+                              T(4, 1, QStringLiteral("SARL Dupont")), T(5, 1, QStringLiteral("4 avenue Foch")),
+                              T(6, 1, QStringLiteral("75008 Paris"))})),
+         client, "SARL Dupont|4 avenue Foch|75008 Paris", {}},
+        {"un site n'est pas une ligne du client",
+         cellules(AvecClient({T(2, 1, QStringLiteral("lumen-atelier.fr")), T(4, 1, QStringLiteral("SARL Dupont")),
+                              T(5, 1, QStringLiteral("75008 Paris"))})),
+         client, "SARL Dupont|75008 Paris", {}},
+        {"l'en-tête de lettre seul est le vendeur",
+         cellules(AvecClient({T(1, 1, QStringLiteral("Atelier Lumen")), T(2, 1, QStringLiteral("12 rue Neuve")),
+                              T(3, 1, QStringLiteral("75011 Paris")), T(5, 1, QStringLiteral("FACTURE N° 3"))})),
+         client, "", {}},
+        {"un téléphone sous le client le coupe",
+         cellules(AvecClient({T(3, 4, QStringLiteral("Client :")), T(3, 5, QStringLiteral("SARL Dupont")),
+                              T(4, 5, QStringLiteral("4 avenue Foch")), T(5, 5, QStringLiteral("75008 Paris")),
+                              T(6, 5, QStringLiteral("Tél. 01 45 67 89 10"))})),
+         client, "SARL Dupont|4 avenue Foch|75008 Paris", {}},
+        {"un montant sous le client le coupe",
+         cellules(AvecClient({T(3, 4, QStringLiteral("Client :")), T(3, 5, QStringLiteral("SARL Dupont")),
+                              T(4, 5, QStringLiteral("75008 Paris")), T(5, 5, QStringLiteral("Montant dû : 360,00 €"))})),
+         client, "SARL Dupont|75008 Paris", {}},
+        {"le bloc qui porte le nom de l'en-tête de lettre est le vendeur",
+         cellules(AvecClient({T(1, 1, QStringLiteral("Atelier Lumen")), T(2, 1, QStringLiteral("12 rue Neuve")),
+                              T(3, 1, QStringLiteral("75011 Paris")), T(5, 4, QStringLiteral("Client :")),
+                              T(5, 5, QStringLiteral("Atelier Lumen")), T(6, 5, QStringLiteral("75011 Paris"))})),
+         client, "",
+         QStringLiteral("Le texte lu comme client (« Atelier Lumen · 75011 Paris ») n'est pas celui d'un client : le client est "
+                        "laissé vide.")},
+        // PDF tables.
+        {"désignation sur deux lignes d'une page",
+         pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Pose de parquet chêne"), PoseADroite(318, 120, "12"),
+                                          PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"),
+                                          Pose(40, 132, "massif, finition vernie"), Pose(40, 150, "Plinthes"),
+                                          PoseADroite(318, 150, "10"), PoseADroite(385, 150, "8,50"), PoseADroite(490, 150, "85,00"),
+                                          Pose(360, 200, "Total HT"), PoseADroite(490, 200, "625,00")}),
+         lignes, "Pose de parquet chêne massif, finition vernie 12x45=540 -1%|Plinthes 10x8.5=85 -1%", {}},
+        {"une colonne de référence avant la désignation",
+         pdf({Pose(40, 20, "FACTURE N° F-8"), Pose(40, 100, "Réf."), Pose(75, 100, "Désignation"), Pose(300, 100, "Qté"),
+              Pose(360, 100, "PU HT"), Pose(440, 100, "Montant HT"), Pose(40, 120, "PQ-12"), Pose(75, 120, "Pose de parquet"),
+              PoseADroite(318, 120, "12"), PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"), Pose(40, 132, "PL-3"),
+              Pose(75, 132, "Plinthes"), PoseADroite(318, 132, "10"), PoseADroite(385, 132, "8,50"),
+              PoseADroite(490, 132, "85,00")}),
+         lignes, "Pose de parquet 12x45=540 -1%|Plinthes 10x8.5=85 -1%", {}},
+        {"une référence collée à la désignation",
+         pdf({Pose(40, 20, "FACTURE N° F-9"), Pose(40, 100, "Réf."), Pose(68, 100, "Désignation"), Pose(300, 100, "Qté"),
+              Pose(360, 100, "PU HT"), Pose(440, 100, "Montant HT"), Pose(40, 120, "PQ-12"), Pose(68, 120, "Pose de parquet"),
+              PoseADroite(318, 120, "12"), PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"), Pose(40, 132, "PL-3"),
+              Pose(68, 132, "Plinthes"), PoseADroite(318, 132, "10"), PoseADroite(385, 132, "8,50"),
+              PoseADroite(490, 132, "85,00")}),
+         lignes, "PQ-12 Pose de parquet 12x45=540 -1%|PL-3 Plinthes 10x8.5=85 -1%", {}},
+        {"un titre de section sous une ligne n'en est pas la suite",
+         pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Pose de parquet"), PoseADroite(318, 120, "12"),
+                                          PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"),
+                                          Pose(40, 132, "FINITIONS"), Pose(40, 144, "Plinthes"), PoseADroite(318, 144, "10"),
+                                          PoseADroite(385, 144, "8,50"), PoseADroite(490, 144, "85,00")}),
+         lignes, "Pose de parquet 12x45=540 -1%|Plinthes 10x8.5=85 -1%", {}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const TkLecture l = DevinerFeuille(*c.Document, 0);
+        EXPECT_EQ(c.Lu(l), c.Attendu) << Remarques(l);
+        if (!c.Remarque.isEmpty()) {
+            EXPECT_TRUE(l.Remarques.contains(c.Remarque)) << Remarques(l);
+        }
+    }
 }

@@ -274,6 +274,29 @@ TEST(Disposition, DeuxMorceauxDUneColonneFontUneCellule) {
     EXPECT_FALSE(c.EstNombre);
 }
 
+// Two numbers set apart that fall in one column are two values: joined as one they would read as another
+// number ("1 531,80" for 1 and 531,80); a thousands group close to its digits stays one number.
+TEST(Disposition, DeuxNombresDUneColonneNeFontPasUnNombre) {
+    const struct {
+        double Ecart;
+        const char* Texte;
+        bool Nombre;
+        double Valeur;
+    } cas[] = {{6, "1 | 531,80", false, 0}, {15, "1 | 531,80", false, 0}, {1.5, "1 531,80", true, 1531.8}};
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.Ecart);
+        TkFeuille f;
+        QList<TkMotPose> mots = {Mot(0, 0, 5, QStringLiteral("1")), Mot(5 + k.Ecart, 0, 30, QStringLiteral("531,80"))};
+        for (TkMotPose& m : mots) m.CoucheTexte = true;
+        kDisposer(f, mots, 0.4);
+        ASSERT_EQ(f.NbCellules(), 1);
+        const TkCellule c = f.Cellule(1, 1);
+        EXPECT_EQ(S(c.Texte), k.Texte);
+        EXPECT_EQ(c.EstNombre, k.Nombre);
+        EXPECT_EQ(c.Nombre, k.Valeur);
+    }
+}
+
 TEST(Disposition, RienAPlacer) {
     TkFeuille f;
     kDisposer(f, {}, 0.4);

@@ -1017,8 +1017,6 @@ TkChamp::TkChamp(QWidget* AOwner) : QWidget(AOwner), FEdit(new QLineEdit(this)),
     FEdit->installEventFilter(this);
     setFocusProxy(FEdit);
     QObject::connect(FEdit, &QLineEdit::textChanged, this, [this] {
-        // A value longer than the field shows its start while nobody edits it.
-        if (!FEdit->hasFocus()) FEdit->setCursorPosition(0);
         if (OnChange) OnChange(this);
     });
     QObject::connect(FEdit, &QWidget::customContextMenuRequested, this,
@@ -1105,7 +1103,11 @@ void TkChamp::SetLectureSeule(bool AValeur) {
 }
 
 QString TkChamp::Texte() const { return FEdit->text(); }
-void TkChamp::SetTexte(const QString& AValeur) { FEdit->setText(AValeur); }
+void TkChamp::SetTexte(const QString& AValeur) {
+    FEdit->setText(AValeur);
+    // A value longer than the field shows its start while nobody edits it.
+    if (!FEdit->hasFocus()) FEdit->setCursorPosition(0);
+}
 QString TkChamp::Indice() const { return FIndice; }
 void TkChamp::SetIndice(const QString& AValeur) {
     FIndice = AValeur;
@@ -1154,6 +1156,11 @@ void TkChamp::mousePressEvent(QMouseEvent* AEvenement) {
 bool TkChamp::eventFilter(QObject* AObjet, QEvent* AEvenement) {
     if (AObjet == FEdit) {
         if (AEvenement->type() == QEvent::FocusIn) {
+            // Entered by the keyboard or the program (a click places the
+            // cursor; back from a popup or another window it stays), the field
+            // is edited from the end of its value, as before it showed its start.
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(AEvenement)->reason();
+            if (r != Qt::MouseFocusReason && r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason) FEdit->end(false);
             update();
         } else if (AEvenement->type() == QEvent::FocusOut) {
             // Back to the start of the value, unless a popup (the field's own

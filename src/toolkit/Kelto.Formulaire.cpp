@@ -424,7 +424,7 @@ void TkMiseEnPage::Rangee(const QList<QWidget*>& AControles, const QStringList& 
             minimum = std::max(minimum, texte.horizontalAdvance(champ->Texte()) + Px(24) + 6);
         else if (const auto* choix = dynamic_cast<const TkChoix*>(c))
             minimum = std::max(minimum, texte.horizontalAdvance(choix->Texte()) + Px(40) + 2);
-        places << TkPlace{c, etiquette, part, minimum};
+        places << TkPlace{c, etiquette, part, std::min(minimum, std::max(Interieur(), Px(20)))};
     }
     if (places.isEmpty()) return;
     const int g = Px(12);

@@ -31,6 +31,7 @@
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
 #include "Kelto.VueFeuille.h"
+#include "Orv.APropos.h"
 #include "Orv.FE.Autorisation.h"
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
@@ -48,6 +49,10 @@ QString Nom(const QWidget* W) {
         chemin.prepend(n);
     }
     return chemin.join(QLatin1Char('/'));
+}
+
+QString Rect(const QRect& R) {
+    return QStringLiteral("%1,%2 %3×%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
 }
 
 template <class T>
@@ -134,7 +139,9 @@ void Examiner(const QWidget* P, QStringList& ADefauts) {
     for (int i = 0; i < visibles.size(); ++i)
         for (int j = i + 1; j < visibles.size(); ++j)
             if (visibles[i]->geometry().intersects(visibles[j]->geometry()))
-                ADefauts << QStringLiteral("%1 et %2 se chevauchent").arg(Nom(visibles[i]), Nom(visibles[j]));
+                ADefauts << QStringLiteral("%1 et %2 se chevauchent (%3 et %4)")
+                                .arg(Nom(visibles[i]), Nom(visibles[j]), Rect(visibles[i]->geometry()),
+                                     Rect(visibles[j]->geometry()));
     for (const QWidget* w : visibles) Examiner(w, ADefauts);
 }
 
@@ -312,6 +319,16 @@ TEST_F(Disposition, DISABLED_Fenetres) {
         annuaire->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(annuaire.get()));
         FDefauts << Defauts(*annuaire, QStringLiteral("TkFenetreAnnuaire"));
+    }
+    {
+        TkFenetreAPropos apropos(principale.get(), principale->DonneesAPropos(), principale->CouleursAPropos(), {}, {});
+        apropos.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&apropos));
+        FDefauts << Defauts(apropos, QStringLiteral("TkFenetreAPropos"));
+        const auto informations = apropos.CreerInformations();
+        informations->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(informations.get()));
+        FDefauts << Defauts(*informations, QStringLiteral("TkFenetreInformations"));
     }
     EXPECT_TRUE(FDefauts.isEmpty()) << qPrintable(FDefauts.join(QLatin1Char('\n')));
 }

@@ -192,6 +192,25 @@ TEST_F(Choix, OuvertureParLaSourisEtLeClavier) {
     EXPECT_FALSE(c.Menu()->isVisible());
 }
 
+// Near the bottom of the window the list opens upward, its bottom 2 px above the box.
+TEST_F(Choix, OuvreVersLeHautSansPlaceDessous) {
+    Fenetre f;
+    f.resize(400, 300);
+    TkChoix c(&f);
+    for (int i = 0; i < 6; ++i) c.Ajouter(QString::number(i), QStringLiteral("Statut %1").arg(i));
+    c.setGeometry(20, 250, 200, 32);
+    c.show();
+    c.Ouvrir();
+    ASSERT_TRUE(c.Menu() && c.Menu()->isVisible());
+    EXPECT_EQ(c.Menu()->geometry().bottom() + 1, c.mapToGlobal(QPoint(0, -2)).y());
+    c.Menu()->Fermer();
+    // With room below, under it as before.
+    c.move(20, 20);
+    c.Ouvrir();
+    EXPECT_EQ(c.Menu()->pos(), c.mapToGlobal(QPoint(0, 34)));
+    c.Menu()->Fermer();
+}
+
 TEST_F(Choix, InerteQuandLectureSeuleOuInactif) {
     for (bool lectureSeule : {true, false}) {
         Fenetre f;

@@ -211,6 +211,21 @@ TEST_F(Choix, OuvreVersLeHautSansPlaceDessous) {
     c.Menu()->Fermer();
 }
 
+// A read-only box is no place to fill: it paints no hint.
+TEST_F(Choix, LectureSeuleSansIndice) {
+    Fenetre f;
+    TkChoix avec(&f), sans(&f);
+    avec.SetIndice(QStringLiteral("Choisir un statut"));
+    for (TkChoix* c : {&avec, &sans}) {
+        c->setGeometry(20, 20, 200, 32);
+        c->SetLectureSeule(true);
+        c->show();
+    }
+    EXPECT_EQ(avec.grab().toImage(), sans.grab().toImage());
+    for (TkChoix* c : {&avec, &sans}) c->SetLectureSeule(false);
+    EXPECT_NE(avec.grab().toImage(), sans.grab().toImage());
+}
+
 TEST_F(Choix, InerteQuandLectureSeuleOuInactif) {
     for (bool lectureSeule : {true, false}) {
         Fenetre f;

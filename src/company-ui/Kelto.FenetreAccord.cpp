@@ -35,6 +35,7 @@ TkFenetreAccord::TkFenetreAccord(TkAttenteAccord& AAttente) : QDialog(FenetrePri
     setModal(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
+    FTitre = Traduire(QStringLiteral("La page de SUPER PDP vient de s'ouvrir dans votre navigateur"));
     FTexte = Traduire(QStringLiteral("Connectez-vous, ou inscrivez votre entreprise (SUPER PDP vérifie alors votre identité), "
                                      "choisissez-la, puis donnez votre accord à Orv Ledra. Cette fenêtre se fermera d'elle-même "
                                      "quand le navigateur rendra la main."));
@@ -52,9 +53,11 @@ TkFenetreAccord::TkFenetreAccord(TkAttenteAccord& AAttente) : QDialog(FenetrePri
     FRouvrir->SetPrincipal(true);
     FRouvrir->OnClick = [this](QWidget*) { SurRouvrir(); };
 
+    // The title wraps rather than lose its end; one line keeps the icon's height.
+    FHautTitre = std::max(Px(30), static_cast<int>(std::ceil(HauteurTexte(FTitre, 16 * FEchelle, 1, 448 * FEchelle))));
     FHautTexte = static_cast<int>(std::ceil(HauteurDuTexteAccord(FTexte, 13 * FEchelle, 448 * FEchelle)));
     FHautAide = static_cast<int>(std::ceil(HauteurDuTexteAccord(FAide, 12 * FEchelle, 448 * FEchelle)));
-    setFixedSize(Px(540), Px(64) + FHautTexte + Px(14) + FHautAide + Px(108));
+    setFixedSize(Px(540), Px(34) + FHautTitre + FHautTexte + Px(14) + FHautAide + Px(108));
 
     FMinuterie = new QTimer(this);
     FMinuterie->setInterval(IntervallePollMs);
@@ -105,9 +108,11 @@ void TkFenetreAccord::paintEvent(QPaintEvent*) {
     const float w = width() - x - m;
     g.fillRect(rect(), CouleurPanneau);
     DessinerGlyphe(g, 0xE774, 26 * s, CouleurAccent, QRectF(m, m, 34 * s, 30 * s), 0, 1);
-    DessinerTexte(g, Traduire(QStringLiteral("La page de SUPER PDP vient de s'ouvrir dans votre navigateur")), PoliceTexte, 16 * s,
-                  1, CouleurTexte, QRectF(x, m, w, 30 * s), 0, 1);
-    float y = m + 40 * s;
+    if (FHautTitre <= Px(30))
+        DessinerTexte(g, FTitre, PoliceTexte, 16 * s, 1, CouleurTexte, QRectF(x, m, w, 30 * s), 0, 1);
+    else
+        DessinerTexteAvecRetour(g, FTitre, 16 * s, 1, CouleurTexte, QRectF(x, m, w, FHautTitre + 4));
+    float y = m + FHautTitre + 10 * s;
     DessinerTexteAvecRetour(g, FTexte, 13 * s, 0, CouleurTexte2, QRectF(x, y, w, FHautTexte + 4));
     y += FHautTexte + 14 * s;
     DessinerTexteAvecRetour(g, FAide, 12 * s, 0, CouleurTexte3, QRectF(x, y, w, FHautAide + 4));

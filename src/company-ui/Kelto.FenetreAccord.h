@@ -45,9 +45,11 @@ private:
     TkBouton* FCopier = nullptr;
     TkBouton* FRouvrir = nullptr;
     QTimer* FMinuterie = nullptr;
+    QString FTitre;
     QString FTexte;
     QString FAide;
     QString FInfo;
+    int FHautTitre = 0;
     int FHautTexte = 0;
     int FHautAide = 0;
 };

@@ -1,5 +1,6 @@
 #include "Kelto.Page.Clients.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
@@ -460,6 +461,8 @@ void TkPageClients::MettreAJourAvis() {
 void TkPageClients::Signaler(const QString& AMessage, bool AErreur) {
     FMessage = AMessage;
     FMessageErreur = AErreur;
+    // The buttons beside it make room for it, or take it back.
+    Disposer();
     update();
 }
 
@@ -476,6 +479,19 @@ void TkPageClients::Disposer() {
         FRecherche->setGeometry(m, top, std::max(Px(80), wl - wn - Px(10)), h);
         FNouveau->setGeometry(m + wl - wn, top, wn, h);
         FListe->setGeometry(m, top + h + Px(12), wl, std::max(Px(80), H - top - h - Px(12) - m));
+        // The status line beside the form's buttons: when it would not stand
+        // there on two lines, the buttons keep only their icon.
+        const auto poser = [](TkBouton* B, bool ACompact, const QString& ATexte) {
+            B->SetTexte(ACompact ? QString() : ATexte);
+            B->setToolTip(ACompact ? ATexte : QString());
+        };
+        for (bool compact : {false, true}) {
+            poser(FEnregistrer, compact, Traduire(QStringLiteral("Enregistrer")));
+            poser(FSupprimer, compact, Traduire(QStringLiteral("Supprimer")));
+            if (FMessage.isEmpty() || FSupprimer->isHidden()) break;
+            const int place = W - m - (x2 + FEnregistrer->LargeurIdeale() + Px(10) + FSupprimer->LargeurIdeale() + Px(14));
+            if (HauteurTexte(FMessage, 12 * Echelle(), 1, static_cast<float>(place)) <= Px(36)) break;
+        }
         FEnregistrer->setGeometry(x2, top, FEnregistrer->LargeurIdeale(), h);
         FSupprimer->setGeometry(FEnregistrer->geometry().right() + 1 + Px(10), top, FSupprimer->LargeurIdeale(), h);
         FDefil->setGeometry(x2, top + h + Px(12), std::max(W - x2 - Px(4), Px(200)),
@@ -510,9 +526,24 @@ void TkPageClients::Disposer() {
                    {Traduire(QStringLiteral("Type")), Traduire(QStringLiteral("Établissement ou service")),
                     Traduire(QStringLiteral("Libellé (facultatif)")), QString()},
                    {2, 2, 2, -FAjouterAdresse->LargeurIdeale()});
-            Rangee(mp, {FRecuperer, FVerifier, FParDefaut, FSupprimerAdresse}, {},
-                   {-FRecuperer->LargeurIdeale(), -FVerifier->LargeurIdeale(), -FParDefaut->LargeurIdeale(),
-                    -FSupprimerAdresse->LargeurIdeale()});
+            // The address buttons at their own widths, on as many rows as the card needs.
+            QList<QWidget*> rang;
+            QList<int> parts;
+            int largeur = 0;
+            for (TkBouton* b : {FRecuperer, FVerifier, FParDefaut, FSupprimerAdresse}) {
+                if (b->isHidden()) continue;
+                const int l = b->LargeurIdeale();
+                if (!rang.isEmpty() && largeur + Px(12) + l > mp.Interieur()) {
+                    Rangee(mp, rang, {}, parts);
+                    rang.clear();
+                    parts.clear();
+                    largeur = 0;
+                }
+                largeur += (rang.isEmpty() ? 0 : Px(12)) + l;
+                rang << b;
+                parts << -l;
+            }
+            if (!rang.isEmpty()) Rangee(mp, rang, {}, parts);
             mp.Bloc(FInfoAdresses, FInfoAdresses->HauteurPour(mp.Interieur()));
             mp.FinCarte();
         }
@@ -529,8 +560,16 @@ void TkPageClients::DessinerContenu(QPainter& G, float AHaut) {
     if (FMessage.isEmpty() || FSupprimer->isHidden()) return;
     const float s = Echelle();
     const float x = static_cast<float>(FSupprimer->geometry().right() + 1) + 14 * s;
-    DessinerTexte(G, FMessage, PoliceTexte, 12.5f * s, 1, FMessageErreur ? CouleurErreur : CouleurTexte3,
-                  QRectF(x, AHaut, width() - 24 * s - x, 34 * s), 0, 1);
+    const QRectF zone(x, AHaut, width() - 24 * s - x, 34 * s);
+    const QColor couleur = FMessageErreur ? CouleurErreur : CouleurTexte3;
+    // Too long for the line beside the buttons: two lines of a smaller size.
+    const float h = HauteurTexte(FMessage, 12 * s, 1, static_cast<float>(zone.width()));
+    if (QFontMetricsF(PoliceEnPixels(PoliceTexte, 12.5f * s, 1)).horizontalAdvance(FMessage) > zone.width() &&
+        h <= zone.height() + 2 * s)
+        DessinerTexteAvecRetour(G, FMessage, 12 * s, 1, couleur,
+                                QRectF(zone.left(), zone.top() + (zone.height() - h) / 2, zone.width(), h + 4));
+    else
+        DessinerTexte(G, FMessage, PoliceTexte, 12.5f * s, 1, couleur, zone, 0, 1);
 }
 
 // ---------------------------------------------------------------- changes

@@ -1,5 +1,6 @@
 #include "Kelto.Page.EReporting.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <utility>
@@ -118,6 +119,10 @@ TkPageEReporting::TkPageEReporting(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
     FDeclarer = AjouterBouton(0xE73E, true, &TkPageEReporting::SurDeclarer);
     FEnvoyer = AjouterBouton(0xE724, true, &TkPageEReporting::SurEnvoyer);
     FEnvoyer->hide();
+    FPrecedente->setObjectName(QStringLiteral("FPrecedente"));
+    FSuivante->setObjectName(QStringLiteral("FSuivante"));
+    FDeclarer->setObjectName(QStringLiteral("FDeclarer"));
+    FEnvoyer->setObjectName(QStringLiteral("FEnvoyer"));
     FDefil = new TkDefilement(this);
     FAvis = new TkAvis(FDefil->Surface());
     FAvis->SetCarte(QStringLiteral("rythmes"));
@@ -409,6 +414,21 @@ void TkPageEReporting::Disposer() {
         return;
     }
 
+    // Narrow, the period buttons keep only their arrow, then the declaration
+    // its tick, the text going to the tip.
+    const auto poser = [](TkBouton* B, bool ACompact, const QString& ATexte, const QString& AIndice) {
+        B->SetTexte(ACompact ? QString() : ATexte);
+        B->setToolTip(ACompact ? ATexte : AIndice);
+    };
+    for (int niveau = 0; niveau < 3; ++niveau) {
+        poser(FPrecedente, niveau > 0, Traduire(QStringLiteral("Période précédente")), QString());
+        poser(FSuivante, niveau > 0, Traduire(QStringLiteral("Période suivante")), QString());
+        poser(FDeclarer, niveau > 1, Traduire(QStringLiteral("Noter la période déclarée…")),
+              Traduire(QStringLiteral("Quand vous avez déclaré la période sur le portail de votre plateforme")));
+        int total = FPrecedente->LargeurIdeale() + Px(10) + FSuivante->LargeurIdeale() + Px(16) + FDeclarer->LargeurIdeale();
+        if (declare) total += Px(10) + FEnvoyer->LargeurIdeale();
+        if (total <= w - 2 * m) break;
+    }
     FPrecedente->setGeometry(m, t, FPrecedente->LargeurIdeale(), h);
     FSuivante->setGeometry(FPrecedente->geometry().right() + 1 + Px(10), t, FSuivante->LargeurIdeale(), h);
     int droite = w - m;
@@ -420,7 +440,8 @@ void TkPageEReporting::Disposer() {
     const int l = FDeclarer->LargeurIdeale();
     FDeclarer->setGeometry(droite - l, t, l, h);
 
-    FDefil->setGeometry(m, t + h + Px(64), std::max(Px(200), w - m - Px(4)), std::max(Px(80), hauteur - t - h - Px(64)));
+    const int sousPeriode = LigneSurDeuxRangs() ? Px(82) : Px(64);
+    FDefil->setGeometry(m, t + h + sousPeriode, std::max(Px(200), w - m - Px(4)), std::max(Px(80), hauteur - t - h - sousPeriode));
 
     TkMiseEnPage mp;
     const int largeur = std::min(FDefil->LargeurUtile(), Px(1100));
@@ -454,15 +475,29 @@ void TkPageEReporting::DessinerContenu(QPainter& G, float AHaut) {
         DessinerTexte(G, FormatTraduit(QStringLiteral("Période : %s"), {FPeriode.Libelle()}), PoliceTexte, 15 * s, 1,
                   CouleurTextePage, QRectF(m, AHaut + 44 * s, largeur, 24 * s), 0, 1);
     const QRectF ligne(m, AHaut + 70 * s, largeur, 22 * s);
-    if (!FMessage.isEmpty())
-        DessinerTexte(G, SurUneLigne(FMessage), PoliceTexte, 12.5f * s, 0, FMessageErreur ? CouleurErreur : CouleurTexte2, ligne,
-                      0, 1);
-    else if (!FPeriode.Debut.EstVide())
-        DessinerTexte(G,
-                      FormatTraduit(QStringLiteral("Déclaration %s : les ventes avant le %s, les encaissements avant le %s."),
-                                    {TexteRythme(FPeriode.Rythme), FormaterDate(FPeriode.LimiteVentes),
-                                     FormaterDate(FPeriode.LimitePaiements)}),
-                      PoliceTexte, 12.5f * s, 0, CouleurTextePage, ligne, 0, 1);
+    const QString texte = LigneSousLaPeriode();
+    const QColor couleur = FMessage.isEmpty() ? CouleurTextePage : FMessageErreur ? CouleurErreur : CouleurTexte2;
+    const float deux = HauteurTexte(texte, 12 * s, 0, largeur);
+    if (LigneSurDeuxRangs())
+        DessinerTexteAvecRetour(G, texte, 12 * s, 0, couleur, QRectF(m, AHaut + 71 * s, largeur, deux + 2));
+    else
+        DessinerTexte(G, texte, PoliceTexte, 12.5f * s, 0, couleur, ligne, 0, 1);
+}
+
+QString TkPageEReporting::LigneSousLaPeriode() const {
+    if (!FMessage.isEmpty()) return SurUneLigne(FMessage);
+    if (FPeriode.Debut.EstVide()) return QString();
+    return FormatTraduit(QStringLiteral("Déclaration %s : les ventes avant le %s, les encaissements avant le %s."),
+                         {TexteRythme(FPeriode.Rythme), FormaterDate(FPeriode.LimiteVentes), FormaterDate(FPeriode.LimitePaiements)});
+}
+
+bool TkPageEReporting::LigneSurDeuxRangs() const {
+    // Too long for its line, the text under the period takes two of a smaller
+    // size, and the lists below make room for the second.
+    const float s = Echelle(), largeur = width() - 48 * s;
+    const QString texte = LigneSousLaPeriode();
+    return QFontMetricsF(PoliceEnPixels(PoliceTexte, 12.5f * s, 0)).horizontalAdvance(texte) > largeur &&
+           HauteurTexte(texte, 12 * s, 0, largeur) <= 40 * s;
 }
 
 // ---------------------------------------------------------------- platform read

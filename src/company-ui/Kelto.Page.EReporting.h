@@ -73,6 +73,9 @@ protected:
     QString Explication() override;
     QChar Glyphe() override { return QChar(0xE787); }
     void DessinerContenu(QPainter& G, float AHaut) override;
+    // The line under the period: the last message, else the period's deadlines.
+    QString LigneSousLaPeriode() const;
+    bool LigneSurDeuxRangs() const;
 
 private:
     TkBouton* AjouterBouton(char16_t AGlyphe, bool APrincipal, void (TkPageEReporting::*ASurClic)());

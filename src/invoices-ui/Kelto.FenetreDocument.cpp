@@ -251,11 +251,13 @@ void TkFenetreDocument::CreerControles() {
     FListeCsv = new TkListe(surface);
     FListeCsv->SetEncadree(false);
     FListeCsv->SetTexteVide(Traduire(QStringLiteral("Aucune facture lue dans ce fichier.")));
-    FListeCsv->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Numéro")), 110, 0, 0),
-                                NouvelleColonne(Traduire(QStringLiteral("Date")), 90, 0, 0),
+    // Number, date and total as wide as what they hold; the client takes what
+    // is left, the count of lines going first when that is too little.
+    FListeCsv->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Numéro")), 96, 0, 0),
+                                NouvelleColonne(Traduire(QStringLiteral("Date")), 84, 0, 0),
                                 NouvelleColonne(Traduire(QStringLiteral("Client")), 0, 0, 0),
-                                NouvelleColonne(Traduire(QStringLiteral("Lignes")), 60, 2, 0),
-                                NouvelleColonne(Traduire(QStringLiteral("Total HT")), 110, 2, 0)});
+                                NouvelleColonne(Traduire(QStringLiteral("Lignes")), 56, 2, 1),
+                                NouvelleColonne(Traduire(QStringLiteral("Total HT")), 100, 2, 0)});
 
     FRetenir = new TkCase(this);
     FRetenir->SetSurCarte(true);

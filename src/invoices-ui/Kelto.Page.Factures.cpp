@@ -1,5 +1,7 @@
 #include "Kelto.Page.Factures.h"
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -1620,7 +1622,18 @@ void TkPageFactures::Disposer() {
 }
 
 void TkPageFactures::CompacterBoutons(int W) {
-    const int place = W - 2 * Px(24) - Px(16);
+    // In the register the next number keeps its room beside the buttons, on
+    // two lines when it is alone there.
+    int texte = 0;
+    if (FMode != TkModeFactures::mfSaisie && BaseOuverte() && !FProchain.isEmpty()) {
+        QString libelle, numero;
+        const bool releve = FReglages.EstApi() && !FDerniereReleve.isEmpty();
+        TexteProchain(libelle, numero);
+        const QFontMetrics m(PoliceEnPixels(PoliceTexte, (releve ? 12 : 12.5f) * Echelle(), 0));
+        texte = releve || numero.isEmpty() ? m.horizontalAdvance(libelle + numero)
+                                          : std::max(m.horizontalAdvance(libelle.trimmed()), m.horizontalAdvance(numero));
+    }
+    const int place = W - 2 * Px(24) - std::max(Px(16), Px(12) + texte);
     TextesBoutons(0);
     if (LargeurBoutons() > place) TextesBoutons(1);
     if (LargeurBoutons() > place) TextesBoutons(2);
@@ -1682,15 +1695,62 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
 
     mp.Carte(Traduire(QStringLiteral("Les lignes")));
     const int retirer = -Px(32);
+    const QStringList titres = {Traduire(QStringLiteral("Désignation")), Traduire(QStringLiteral("Quantité")),
+                                Traduire(QStringLiteral("Unité")),       Traduire(QStringLiteral("Prix unitaire HT")),
+                                Traduire(QStringLiteral("TVA")),         Traduire(QStringLiteral("Nature")),
+                                Traduire(QStringLiteral("Montant HT")),  QString()};
+    // The figures of a line keep room for their caption and for what they
+    // show; the designation gives way first, and below its own minimum the
+    // line takes two rows, the designation alone above the figures.
+    const QList<int> poids = {40, 9, 8, 13, 10, 13, 14};
+    QList<int> minimum(7, 0);
+    {
+        const QFontMetrics legende(PoliceEnPixels(PoliceTexte, 11 * Echelle(), 1));
+        const QFontMetrics texte(PoliceEnPixels(PoliceTexte, ArrondiPres(13 * Echelle()), 0));
+        const QFontMetrics gras(PoliceEnPixels(PoliceTexte, 13 * Echelle(), 1));
+        const QStringList exemples = {QString(), QStringLiteral("000,5"), QStringLiteral("kg"), QStringLiteral("0 000,00"),
+                                      QStringLiteral("5,5 %"), QString(), QString()};
+        for (int c = 1; c < 7; ++c) {
+            int contenu = texte.horizontalAdvance(exemples[c]);
+            for (const auto& l : FLignes) {
+                const QWidget* w = l->Controles()[c];
+                if (const auto* champ = dynamic_cast<const TkChamp*>(w))
+                    contenu = std::max(contenu, texte.horizontalAdvance(champ->Texte()));
+                else if (const auto* choix = dynamic_cast<const TkChoix*>(w))
+                    contenu = std::max(contenu, texte.horizontalAdvance(choix->Texte()));
+                else if (const auto* valeur = dynamic_cast<const TkValeur*>(w))
+                    contenu = std::max(contenu, gras.horizontalAdvance(valeur->Texte()));
+            }
+            // The field's inner margins, the drop-down's chevron.
+            const int marges = c == 4 || c == 5 ? Px(44) : c == 6 ? Px(4) : Px(30);
+            minimum[c] = std::max(legende.horizontalAdvance(titres[c]) + Px(4), contenu + marges);
+        }
+    }
+    const int ecart = Px(12), designationMin = Px(150);
+    const int libre = mp.Interieur() - Px(32) - 7 * ecart;
+    QList<int> parts = {1, 0, 0, 0, 0, 0, 0, retirer};
+    int chiffres = 0;
+    for (int c = 1; c < 7; ++c) {
+        parts[c] = -std::max(minimum[c], MulDiv(libre, poids[c], 107));
+        chiffres -= parts[c];
+    }
+    const bool deuxRangs = libre - chiffres < designationMin;
     for (size_t i = 0; i < FLignes.size(); ++i) {
         const TkLigneSaisie& l = *FLignes[i];
-        QStringList etiquettes;
-        if (i == 0)
-            etiquettes = {Traduire(QStringLiteral("Désignation")), Traduire(QStringLiteral("Quantité")),
-                          Traduire(QStringLiteral("Unité")),       Traduire(QStringLiteral("Prix unitaire HT")),
-                          Traduire(QStringLiteral("TVA")),         Traduire(QStringLiteral("Nature")),
-                          Traduire(QStringLiteral("Montant HT")),  QString()};
-        Rangee(mp, l.Controles(), etiquettes, {40, 9, 8, 13, 10, 13, 14, retirer});
+        const QList<QWidget*> controles = l.Controles();
+        const QStringList etiquettes = i == 0 ? titres : QStringList();
+        if (!deuxRangs) {
+            Rangee(mp, controles, etiquettes, parts);
+            continue;
+        }
+        Rangee(mp, {controles[0], controles[7]}, {etiquettes.value(0), QString()}, {1, retirer});
+        // The figures share the whole width, none below its minimum.
+        const int place = mp.Interieur() - 5 * ecart;
+        QList<int> rang;
+        int somme = 0;
+        for (int c = 1; c < 7; ++c) somme += minimum[c];
+        for (int c = 1; c < 7; ++c) rang << (c < 6 ? -std::max(minimum[c], MulDiv(place, minimum[c], std::max(somme, 1))) : 1);
+        Rangee(mp, controles.mid(1, 6), etiquettes.mid(1, 6), rang);
     }
     const int Y0 = mp.Y, X0 = mp.X0(), I = mp.Interieur();
     FAjouterLigne->setGeometry(X0, Y0, FAjouterLigne->LargeurIdeale(), H);
@@ -1757,7 +1817,9 @@ void TkPageFactures::DessinerContenu(QPainter& G, float AHaut) {
         DessinerTexte(G, FMessage, PoliceTexte, 12.5f * s, 1, CouleurTexte3, QRectF(xa, AHaut, l, 34 * s), 2, 1);
         return;
     }
-    const QString pn = FProchain.isEmpty() ? QString() : FormatTraduit(QStringLiteral("Prochain numéro : %s"), {FProchain});
+    QString libelle, numero;
+    TexteProchain(libelle, numero);
+    const QString pn = libelle + numero;
     const QColor couleurReleve = FReleveEchouee ? CouleurErreur : CouleurTexte3;
     if (FReglages.EstApi() && !FDerniereReleve.isEmpty()) {
         if (!pn.isEmpty()) {
@@ -1767,6 +1829,24 @@ void TkPageFactures::DessinerContenu(QPainter& G, float AHaut) {
             DessinerTexte(G, FDerniereReleve, PoliceTexte, 12.5f * s, 0, couleurReleve, QRectF(xa, AHaut, l, 34 * s), 2, 1);
         }
     } else if (!pn.isEmpty()) {
-        DessinerTexte(G, pn, PoliceTexte, 12.5f * s, 0, CouleurTexte3, QRectF(xa, AHaut, l, 34 * s), 2, 1);
+        const QFontMetricsF m(PoliceEnPixels(PoliceTexte, 12.5f * s, 0));
+        if (m.horizontalAdvance(pn) <= l || numero.isEmpty()) {
+            DessinerTexte(G, pn, PoliceTexte, 12.5f * s, 0, CouleurTexte3, QRectF(xa, AHaut, l, 34 * s), 2, 1);
+        } else {
+            DessinerTexte(G, libelle.trimmed(), PoliceTexte, 12.5f * s, 0, CouleurTexte3, QRectF(xa, AHaut, l, 17 * s), 2, 1);
+            DessinerTexte(G, numero, PoliceTexte, 12.5f * s, 0, CouleurTexte3, QRectF(xa, AHaut + 17 * s, l, 17 * s), 2, 1);
+        }
+    }
+}
+
+void TkPageFactures::TexteProchain(QString& ALibelle, QString& ANumero) const {
+    ALibelle.clear();
+    ANumero.clear();
+    if (FProchain.isEmpty()) return;
+    ALibelle = FormatTraduit(QStringLiteral("Prochain numéro : %s"), {FProchain});
+    // The number apart, so that the line may break before it.
+    if (ALibelle.endsWith(FProchain)) {
+        ALibelle.chop(FProchain.size());
+        ANumero = FProchain;
     }
 }

@@ -93,6 +93,8 @@ public:
     void TextesBoutons(int ANiveau);
     // The width the toolbar of the view shown needs.
     int LargeurBoutons() const;
+    // The register's "next number" text, the number apart when it ends it.
+    void TexteProchain(QString& ALibelle, QString& ANumero) const;
     // Fills a line's VAT-rate choice with the standard rates, ATaux added
     // when it is another positive rate, and selects ATaux.
     void RemplirTauxTva(TkChoix* AChoix, double ATaux);

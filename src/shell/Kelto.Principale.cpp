@@ -405,9 +405,14 @@ void TkFormPrincipale::Construire() {
     setWindowTitle(QStringLiteral("Orv Ledra"));
     // On the application: the task bar and every window, dialogs too, show it.
     PoserIconeProgramme();
-    // Logical pixels: Qt scales them on a high-density screen.
-    resize(1280, 820);
-    setMinimumSize(900, 640);
+    // Logical pixels: Qt scales them on a high-density screen; where it does
+    // not, the sizes follow the screen's DPI as every length of the window
+    // does, the smallest one within the screen.
+    QSize minimum(Px(900), Px(640));
+    if (const QScreen* ecran = QGuiApplication::primaryScreen())
+        minimum = minimum.boundedTo(ecran->availableGeometry().size().expandedTo(QSize(900, 640)));
+    resize(QSize(Px(1280), Px(820)).expandedTo(minimum));
+    setMinimumSize(minimum);
     if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
         // Centred; on a screen smaller than the window its title bar stays on the screen.
         const QRect zone = ecran->availableGeometry();

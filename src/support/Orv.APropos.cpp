@@ -226,7 +226,10 @@ QLabel* TkFenetreAPropos::AjouterEtiquette(const QString& ATexte, int AX, int AY
     QPalette p = etiquette->palette();
     p.setColor(QPalette::WindowText, ACouleur);
     etiquette->setPalette(p);
-    etiquette->setGeometry(Px(AX), Px(AY), Px(ALargeur), Px(static_cast<int>(std::lround(ATaille * 1.7 * ALignes + 4))));
+    // One line stands within the rows' pitch, so that rows never overlap.
+    const double hauteur = ALignes > 1 ? ATaille * 1.7 * ALignes + 4 : ATaille * 1.7 + 2;
+    const int bas = AY + static_cast<int>(std::lround(hauteur));
+    etiquette->setGeometry(Px(AX), Px(AY), Px(ALargeur), Px(bas) - Px(AY));
     etiquette->installEventFilter(this);
     return etiquette;
 }
@@ -250,7 +253,7 @@ TkLienAPropos* TkFenetreAPropos::AjouterLien(const QString& ATexte, const QStrin
         lien->OnClick = [this, lien] { OuvrirAdresse(lien->Adresse()); };
     }
     const QFontMetrics m(lien->font());
-    lien->setGeometry(Px(AX), Px(AY), m.horizontalAdvance(ATexte) + Px(2), m.height() + Px(2));
+    lien->setGeometry(Px(AX), Px(AY), m.horizontalAdvance(ATexte) + Px(2), m.height());
     lien->installEventFilter(this);
     return lien;
 }
@@ -324,7 +327,7 @@ void TkFenetreAPropos::Construire() {
             if (!composant.Adresse.isEmpty())
                 AjouterLien(composant.Nom, composant.Adresse, 36, y, 10);
             else
-                AjouterEtiquette(composant.Nom, 36, y, 160, 10, FC.Texte, false, 1);
+                AjouterEtiquette(composant.Nom, 36, y, 146, 10, FC.Texte, false, 1);
             AjouterEtiquette(composant.Role.isEmpty() ? composant.Licence : composant.Role + QStringLiteral(" — ") + composant.Licence,
                              186, y, W - 162, 10, FC.Texte2, false, 1);
             y += 19;

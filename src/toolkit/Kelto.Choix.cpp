@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 
 #include "Kelto.Formulaire.h"
 #include "Kelto.HorsDuFil.h"
@@ -128,7 +130,17 @@ void TkChoix::Ouvrir() {
         FMenu->Elements << e;
     }
     HabillerMenu(FMenu);
-    FMenu->Montrer(mapToGlobal(QPoint(0, height() + 2)));
+    // Under the box; above it when the list would pass the bottom of the
+    // window (or of the screen) and there is more room above.
+    const int ecart = ArrondiPres(2 * EchelleDuControle(this));
+    const QPoint dessous = mapToGlobal(QPoint(0, height() + ecart));
+    const QPoint dessus = mapToGlobal(QPoint(0, -ecart - FMenu->height()));
+    int bas = window()->geometry().bottom();
+    if (const QScreen* ecran = screen()) bas = std::min(bas, ecran->availableGeometry().bottom());
+    const int haut = window()->geometry().top();
+    const int placeDessous = bas - dessous.y() + 1, placeDessus = mapToGlobal(QPoint(0, -ecart)).y() - haut;
+    const bool enHaut = FMenu->height() > placeDessous && placeDessus > placeDessous;
+    FMenu->Montrer(enHaut ? dessus : dessous);
 }
 
 QColor TkChoix::CouleurCadre() const {
@@ -154,7 +166,8 @@ void TkChoix::paintEvent(QPaintEvent*) {
     QString texte = Texte();
     QColor couleur = inerte ? CouleurTexte2 : CouleurTexte;
     if (texte.isEmpty()) {
-        texte = FIndice;
+        // A read-only box is no place to fill: no hint.
+        if (!FLectureSeule) texte = FIndice;
         couleur = CouleurTexte3;
     }
     int r = W - px(40);

@@ -463,6 +463,8 @@ QFont PoliceEnPixels(const QString& APolice, float ATaille, int AStyle) {
     return police;
 }
 
+std::function<void(const QString& ATexte, double ALargeur)> SurTexteCoupe;
+
 void DessinerTexte(QPainter& G, const QString& ATexte, const QString& APolice, float ATaille, int AStyle,
                    const QColor& ACouleur, const QRectF& R, int AAlignH, int AAlignV) {
     if (ATexte.isEmpty()) return;
@@ -475,6 +477,7 @@ void DessinerTexte(QPainter& G, const QString& ATexte, const QString& APolice, f
     G.setFont(police);
     G.setPen(QColor::fromRgba(CouleurArgb(ACouleur, 255)));
     const QString coupe = QFontMetricsF(police).elidedText(texte, Qt::ElideRight, R.width());
+    if (SurTexteCoupe && coupe != texte) SurTexteCoupe(ATexte, R.width());
     G.drawText(R, static_cast<int>(alignement) | Qt::TextSingleLine, coupe);
     G.restore();
 }
@@ -642,6 +645,12 @@ void TkCase::SetCoche(bool AValeur) {
     update();
 }
 
+void TkCase::SetExclusif(bool AValeur) {
+    if (AValeur == FExclusif) return;
+    FExclusif = AValeur;
+    update();
+}
+
 int TkCase::LargeurIdeale() const {
     const double s = EchelleDe(this);
     return LargeurLegende(FTexte, s, false) + Pres(34 * s);
@@ -655,7 +664,14 @@ void TkCase::paintEvent(QPaintEvent*) {
     PreparerPeintre(g);
     const double b = 18 * s;
     const QRectF carre(1, (H - b) / 2, b, b);
-    if (FCoche) {
+    if (FExclusif) {
+        DessinerArrondi(g, carre, static_cast<float>(b / 2), CouleurCarte,
+                        FCoche || FSurvol ? CouleurAccent : CouleurBordure);
+        if (FCoche) {
+            const double p = 5 * s;
+            DessinerArrondi(g, carre.adjusted(p, p, -p, -p), static_cast<float>(b / 2 - p), CouleurAccent, CouleurAccent);
+        }
+    } else if (FCoche) {
         DessinerArrondi(g, carre, static_cast<float>(4 * s), CouleurAccent, CouleurAccent);
         DessinerGlyphe(g, GlypheCoche, static_cast<float>(12 * s), QColor(0xFF, 0xFF, 0xFF), carre, 1, 1);
     } else {
@@ -822,7 +838,8 @@ void TkBouton::changeEvent(QEvent* AEvenement) {
     QWidget::changeEvent(AEvenement);
 }
 
-TkDispositionOnglets DisposerOnglets(const QList<int>& ALargeursLibelles, int ALargeurStrip, double AEchelle) {
+TkDispositionOnglets DisposerOnglets(const QList<int>& ALargeursLibelles, int ALargeurStrip, double AEchelle,
+                                     const QList<int>& ADeuxLignes) {
     TkDispositionOnglets d;
     const qint64 n = ALargeursLibelles.size();
     qint64 total = 0;
@@ -838,8 +855,51 @@ TkDispositionOnglets DisposerOnglets(const QList<int>& ALargeursLibelles, int AL
             w = std::max(MulDiv(static_cast<int>(libre), l, static_cast<int>(total)), minimum);
         d.Largeurs << w;
     }
+    if (!d.Comprime || ADeuxLignes.size() != ALargeursLibelles.size()) return d;
+    // Broken onto two lines, each label takes its narrowest; what is left
+    // goes to those that would rather keep one line, in proportion.
+    qint64 deux = 0, gain = 0;
+    for (qsizetype i = 0; i < ADeuxLignes.size(); ++i) {
+        deux += std::min(ADeuxLignes[i], ALargeursLibelles[i]);
+        gain += std::max(0, ALargeursLibelles[i] - ADeuxLignes[i]);
+    }
+    if (deux > libre) return d;
+    const qint64 reste = libre - deux;
+    d.Comprime = false;
+    d.DeuxLignes = true;
+    d.Largeurs.clear();
+    for (qsizetype i = 0; i < ADeuxLignes.size(); ++i) {
+        const int etroite = std::min(ADeuxLignes[i], ALargeursLibelles[i]);
+        const qint64 part = gain > 0 ? reste * std::max(0, ALargeursLibelles[i] - ADeuxLignes[i]) / gain : 0;
+        d.Largeurs << static_cast<int>(std::min<qint64>(etroite + part, ALargeursLibelles[i]));
+    }
     return d;
 }
+
+namespace {
+// The width of a label broken at its best space onto two lines.
+int LargeurSurDeuxLignes(const QString& ALibelle, const QFontMetrics& AMesures) {
+    int meilleure = AMesures.horizontalAdvance(ALibelle);
+    for (qsizetype i = ALibelle.indexOf(QLatin1Char(' ')); i > 0; i = ALibelle.indexOf(QLatin1Char(' '), i + 1))
+        meilleure = std::min(meilleure, std::max(AMesures.horizontalAdvance(ALibelle.left(i)),
+                                                 AMesures.horizontalAdvance(ALibelle.mid(i + 1))));
+    return meilleure;
+}
+
+// The label broken at the space that gives the narrowest two lines.
+QString SurDeuxLignes(const QString& ALibelle, const QFontMetrics& AMesures) {
+    qsizetype coupe = -1;
+    int meilleure = AMesures.horizontalAdvance(ALibelle);
+    for (qsizetype i = ALibelle.indexOf(QLatin1Char(' ')); i > 0; i = ALibelle.indexOf(QLatin1Char(' '), i + 1)) {
+        const int l = std::max(AMesures.horizontalAdvance(ALibelle.left(i)), AMesures.horizontalAdvance(ALibelle.mid(i + 1)));
+        if (l < meilleure) {
+            meilleure = l;
+            coupe = i;
+        }
+    }
+    return coupe < 0 ? ALibelle : ALibelle.left(coupe) + QLatin1Char('\n') + ALibelle.mid(coupe + 1);
+}
+}  // namespace
 
 TkSections::TkSections(QWidget* AOwner) : QWidget(AOwner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -873,9 +933,15 @@ void TkSections::paintEvent(QPaintEvent*) {
     const double s = EchelleDe(this);
     const QFont gras = PoliceEnPixels(PoliceTexte, Pres(13 * s), 1);
     const QFontMetrics mesures(gras);
-    QList<int> largeurs;
-    for (const QString& l : FLibelles) largeurs << mesures.horizontalAdvance(l);
-    const TkDispositionOnglets d = DisposerOnglets(largeurs, CW, s);
+    // Two lines take a smaller size to stand in the strip's height.
+    const float tailleDeux = static_cast<float>(11.5 * s);
+    const QFontMetrics mesuresDeux(PoliceEnPixels(PoliceTexte, tailleDeux, 1));
+    QList<int> largeurs, deuxLignes;
+    for (const QString& l : FLibelles) {
+        largeurs << mesures.horizontalAdvance(l);
+        deuxLignes << LargeurSurDeuxLignes(l, mesuresDeux) + 2;
+    }
+    const TkDispositionOnglets d = DisposerOnglets(largeurs, CW, s, deuxLignes);
 
     QPainter g(this);
     PreparerPeintre(g);
@@ -890,8 +956,18 @@ void TkSections::paintEvent(QPaintEvent*) {
         FZones << QRect(x, 0, w + e, CH);
         const bool choisi = i == FIndex, survole = i == FSurvol;
         if (survole && !choisi) g.fillRect(QRect(x, 0, w + e, CH - t), CouleurCarte);
-        DessinerTexte(g, FLibelles[i], PoliceTexte, static_cast<float>(13 * s), choisi ? 1 : 0,
-                      choisi || survole ? CouleurTexte : CouleurTexte3, QRectF(x + e / 2.0, 0, w + 2, CH - 3 * s), 0, 1);
+        const QColor couleur = choisi || survole ? CouleurTexte : CouleurTexte3;
+        if (d.DeuxLignes && largeurs[i] > w) {
+            g.save();
+            g.setFont(PoliceEnPixels(PoliceTexte, tailleDeux, choisi ? 1 : 0));
+            g.setPen(couleur);
+            g.drawText(QRectF(x + e / 2.0, 0, w + 2, CH - 3 * s), Qt::AlignLeft | Qt::AlignVCenter,
+                       SurDeuxLignes(FLibelles[i], mesuresDeux));
+            g.restore();
+        } else {
+            DessinerTexte(g, FLibelles[i], PoliceTexte, static_cast<float>(13 * s), choisi ? 1 : 0, couleur,
+                          QRectF(x + e / 2.0, 0, w + 2, CH - 3 * s), 0, 1);
+        }
         if (choisi) g.fillRect(QRectF(x, CH - 3 * s, w + e, 3 * s), CouleurAccent);
         x += w + e;
     }
@@ -1025,13 +1101,22 @@ void TkChamp::SetSurCarte(bool AValeur) {
 void TkChamp::SetLectureSeule(bool AValeur) {
     FLectureSeule = AValeur;
     FEdit->setReadOnly(AValeur);
+    SetIndice(FIndice);
     AppliquerTheme();
 }
 
 QString TkChamp::Texte() const { return FEdit->text(); }
-void TkChamp::SetTexte(const QString& AValeur) { FEdit->setText(AValeur); }
-QString TkChamp::Indice() const { return FEdit->placeholderText(); }
-void TkChamp::SetIndice(const QString& AValeur) { FEdit->setPlaceholderText(AValeur); }
+void TkChamp::SetTexte(const QString& AValeur) {
+    FEdit->setText(AValeur);
+    // A value longer than the field shows its start while nobody edits it.
+    if (!FEdit->hasFocus()) FEdit->setCursorPosition(0);
+}
+QString TkChamp::Indice() const { return FIndice; }
+void TkChamp::SetIndice(const QString& AValeur) {
+    FIndice = AValeur;
+    // A read-only field is no place to fill: it shows no hint.
+    FEdit->setPlaceholderText(FLectureSeule ? QString() : FIndice);
+}
 
 void TkChamp::SetLongueurMax(int AValeur) {
     FLongueurMax = std::max(AValeur, 0);
@@ -1074,8 +1159,17 @@ void TkChamp::mousePressEvent(QMouseEvent* AEvenement) {
 bool TkChamp::eventFilter(QObject* AObjet, QEvent* AEvenement) {
     if (AObjet == FEdit) {
         if (AEvenement->type() == QEvent::FocusIn) {
+            // Entered by the keyboard or the program (a click places the
+            // cursor; back from a popup or another window it stays), the field
+            // is edited from the end of its value, as before it showed its start.
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(AEvenement)->reason();
+            if (r != Qt::MouseFocusReason && r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason) FEdit->end(false);
             update();
         } else if (AEvenement->type() == QEvent::FocusOut) {
+            // Back to the start of the value, unless a popup (the field's own
+            // menu) or another window took the focus for a moment.
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(AEvenement)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) FEdit->setCursorPosition(0);
             update();
             const Qt::FocusReason raison = static_cast<QFocusEvent*>(AEvenement)->reason();
             if (raison != Qt::ActiveWindowFocusReason && raison != Qt::PopupFocusReason) emit sortie();

@@ -127,6 +127,9 @@ void DessinerArrondi(QPainter& G, const QRectF& R, float Rayon, const QColor& AF
 // AlignV 0 top, 2 bottom, else centre. Style: 1 bold, 2 italic. Sizes in pixels.
 void DessinerTexte(QPainter& G, const QString& ATexte, const QString& APolice, float ATaille, int AStyle,
                    const QColor& ACouleur, const QRectF& R, int AAlignH, int AAlignV);
+// Told of each text DessinerTexte had to shorten, whole, with the width it
+// was given; empty unless a layout check listens.
+extern std::function<void(const QString& ATexte, double ALargeur)> SurTexteCoupe;
 // Text whose baseline lies at ABase, starting at AX; returns its advance width.
 float DessinerSurLigneDeBase(QPainter& G, const QString& ATexte, const QString& APolice, float ATaille, int AStyle,
                              quint32 AArgb, float AX, float ABase);
@@ -199,6 +202,10 @@ public:
     // On a card the caption takes the secondary text colour; a plain field.
     bool SurCarte() const { return FSurCarte; }
     void SetSurCarte(bool AValeur) { FSurCarte = AValeur; }
+    // One choice among several: a round button with a dot rather than a box
+    // with a tick (its owner unticks the others).
+    bool Exclusif() const { return FExclusif; }
+    void SetExclusif(bool AValeur);
     bool Survol() const { return FSurvol; }
     int LargeurIdeale() const;
 
@@ -220,6 +227,7 @@ private:
     bool FCoche = false;
     bool FSurvol = false;
     bool FSurCarte = false;
+    bool FExclusif = false;
     bool FAppui = false;
 };
 
@@ -270,8 +278,14 @@ struct TkDispositionOnglets {
     int Ecart = 0;
     bool Comprime = false;
     QList<int> Largeurs;
+    // Labels too wide for one line are broken onto two (ADeuxLignes given and
+    // room enough for them so); Comprime stays false then.
+    bool DeuxLignes = false;
 };
-TkDispositionOnglets DisposerOnglets(const QList<int>& ALargeursLibelles, int ALargeurStrip, double AEchelle);
+// ADeuxLignes, when given, holds the width of each label broken onto two lines
+// at its best word gap (its own width when it has none).
+TkDispositionOnglets DisposerOnglets(const QList<int>& ALargeursLibelles, int ALargeurStrip, double AEchelle,
+                                     const QList<int>& ADeuxLignes = {});
 
 // A strip of tabs sharing the width, the selected one underlined. Its hit
 // zones are those of its last painting (none before the first).
@@ -363,6 +377,7 @@ private:
     bool FSurCarte = false;
     bool FLectureSeule = false;
     int FLongueurMax = 0;
+    QString FIndice;
 };
 
 // ---- Busy overlay and wordmark --------------------------------------------

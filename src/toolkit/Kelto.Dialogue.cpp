@@ -61,6 +61,8 @@ std::unique_ptr<TkDialogue> TkDialogue::Creer(const QString& ATitre, const QStri
     for (int i = 0; i < AOptions.size(); ++i) {
         auto* option = new TkCase(self);
         option->SetSurCarte(true);
+        // One option among several.
+        option->SetExclusif(AOptions.size() > 1);
         option->SetTexte(AOptions[i]);
         option->Tag = i;
         option->SetCoche(i == AChoix);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -253,11 +254,23 @@ void TkAvis::SetCarte(const QString& AValeur) {
     update();
 }
 
+namespace {
+// What the title of a notice takes beyond its one line: a title too long for
+// its line wraps.
+double SurplusDuTitre(const QString& ATitre, int ALargeur, bool ARegle, double s) {
+    const double marge = ARegle ? 180 : 70;
+    const float largeur = static_cast<float>(ALargeur - marge * s);
+    if (ATitre.isEmpty() || QFontMetricsF(PoliceEnPixels(PoliceTexte, static_cast<float>(14 * s), 1)).horizontalAdvance(ATitre) <= largeur)
+        return 0;
+    return std::max(0.0, static_cast<double>(HauteurTexte(ATitre, static_cast<float>(14 * s), 1, largeur)) - 24 * s + 4 * s);
+}
+}  // namespace
+
 int TkAvis::HauteurPour(int ALargeur) const {
     const double s = EchelleDuControle(this);
     const float w = static_cast<float>(ALargeur - 80 * s);
     const float taille = static_cast<float>(12.5 * s);
-    double h = 16 * s + 24 * s;
+    double h = 16 * s + 24 * s + SurplusDuTitre(FTitre, ALargeur, !FCarte.isEmpty() && OuvrirCarteAide != nullptr, s);
     for (const QString& l : FLignes) h += HauteurTexte(l, taille, 0, w) + 6 * s;
     if (!FSuite.isEmpty()) {
         h += 10 * s + 22 * s;
@@ -289,10 +302,14 @@ void TkAvis::paintEvent(QPaintEvent*) {
                       CouleurAccent, QRectF(FRectRegle), 2, 1);
     }
     const double marge = FRectRegle.isEmpty() ? 70 : 180;
-    const QRectF titre(52 * s, 14 * s, largeur - marge * s, 24 * s);
+    const double surplus = SurplusDuTitre(FTitre, largeur, !FRectRegle.isEmpty(), s);
+    const QRectF titre(52 * s, 14 * s, largeur - marge * s, 24 * s + surplus);
     FRectTitre = titre.toRect();
-    DessinerTexte(g, FTitre, PoliceTexte, static_cast<float>(14 * s), 1, CouleurTexte, titre, 0, 1);
-    double y = 16 * s + 26 * s;
+    if (surplus > 0)
+        DessinerTexteAvecRetour(g, FTitre, static_cast<float>(14 * s), 1, CouleurTexte, titre.adjusted(0, 2 * s, 0, 0));
+    else
+        DessinerTexte(g, FTitre, PoliceTexte, static_cast<float>(14 * s), 1, CouleurTexte, titre, 0, 1);
+    double y = 16 * s + 26 * s + surplus;
     const auto lignes = [&](const QStringList& ALignes, const QColor& APuce) {
         for (const QString& l : ALignes) {
             const float h = HauteurTexte(l, taille, 0, w);
@@ -381,11 +398,11 @@ void TkMiseEnPage::Rangee(const QList<QWidget*>& AControles, const QStringList& 
         QWidget* Controle;
         QString Etiquette;
         int Part;
+        int Minimum;  // a weighted control's narrowest: its caption stands above it
     };
     QList<TkPlace> places;
-    bool legende = false;
-    qint64 poids = 0, fixe = 0;
-    int ponderes = 0;
+    const QFontMetrics legende(PoliceEnPixels(PoliceTexte, static_cast<float>(11 * S), 1));
+    const QFontMetrics texte(PoliceEnPixels(PoliceTexte, static_cast<float>(ArrondiPres(13 * S)), 0));
     for (qsizetype i = 0; i < AControles.size(); ++i) {
         QWidget* c = AControles[i];
         if (!c || c->isHidden()) continue;
@@ -399,43 +416,104 @@ void TkMiseEnPage::Rangee(const QList<QWidget*>& AControles, const QStringList& 
 #endif
         }
         const QString etiquette = AEtiquettes.value(i);
-        legende = legende || !etiquette.isEmpty();
-        if (part > 0) {
-            poids += part;
-            ++ponderes;
-        } else {
-            fixe -= part;
-        }
-        places << TkPlace{c, etiquette, part};
+        // The caption is drawn from 2 past the control's left over its width and 8 more.
+        int minimum = std::max(Px(20), etiquette.isEmpty() ? 0 : legende.horizontalAdvance(etiquette) - Px(6));
+        // A short field (a number, a code) and a drop-down show what they hold whole.
+        if (const auto* champ = dynamic_cast<const TkChamp*>(c);
+            champ && champ->LongueurMax() > 0 && champ->LongueurMax() <= 20)
+            minimum = std::max(minimum, texte.horizontalAdvance(champ->Texte()) + Px(24) + 6);
+        else if (const auto* choix = dynamic_cast<const TkChoix*>(c))
+            minimum = std::max(minimum, texte.horizontalAdvance(choix->Texte()) + Px(40) + 2);
+        places << TkPlace{c, etiquette, part, std::min(minimum, std::max(Interieur(), Px(20)))};
     }
     if (places.isEmpty()) return;
-    if (legende) Y += Px(20);
     const int g = Px(12);
     const int h = ArrondiPres(AHauteur * S);
-    const qint64 libre = std::clamp<qint64>(Interieur() - (places.size() - 1) * g - fixe, 0, std::numeric_limits<int>::max());
-    const qint64 diviseur = std::clamp<qint64>(poids, 1, std::numeric_limits<int>::max());
-    int x = X0(), vus = 0;
-    qint64 partages = 0;
-    for (const TkPlace& p : places) {
-        qint64 l;
-        if (p.Part <= 0) {
-            l = -static_cast<qint64>(p.Part);
-        } else {
-            ++vus;
-            if (vus == ponderes) {
-                l = libre - partages;
-            } else {
-                l = MulDiv(static_cast<int>(libre), p.Part, static_cast<int>(diviseur));
-                partages += l;
-            }
-            l = std::max<qint64>(l, Px(20));
+    const auto besoin = [](const TkPlace& P) { return P.Part <= 0 ? -static_cast<qint64>(P.Part) : P.Minimum; };
+
+    // One row of controls side by side.
+    const auto poser = [&](const QList<TkPlace>& ARang) {
+        bool legendes = false;
+        qint64 fixe = 0;
+        QList<bool> libres;
+        for (const TkPlace& p : ARang) {
+            legendes = legendes || !p.Etiquette.isEmpty();
+            if (p.Part <= 0) fixe -= p.Part;
+            libres << (p.Part > 0);
         }
-        const int largeur = static_cast<int>(std::min<qint64>(l, std::numeric_limits<int>::max() / 2));
-        p.Controle->setGeometry(x, Y, largeur, h);
-        if (Surface) Surface->Etiqueter(p.Controle, p.Etiquette);
-        x += largeur + g;
+        if (legendes) Y += Px(20);
+        qint64 libre = std::clamp<qint64>(Interieur() - (ARang.size() - 1) * g - fixe, 0, std::numeric_limits<int>::max());
+        // A weighted control whose share is below its minimum keeps its
+        // minimum; the others share what is left.
+        QList<qint64> largeurs(ARang.size(), 0);
+        for (bool change = true; change;) {
+            change = false;
+            qint64 poids = 0;
+            for (qsizetype i = 0; i < ARang.size(); ++i)
+                if (libres[i]) poids += ARang[i].Part;
+            if (poids == 0) break;
+            for (qsizetype i = 0; i < ARang.size(); ++i) {
+                if (!libres[i]) continue;
+                const qint64 part = libre * ARang[i].Part / poids;
+                if (part < ARang[i].Minimum) {
+                    libres[i] = false;
+                    largeurs[i] = ARang[i].Minimum;
+                    libre = std::max<qint64>(libre - ARang[i].Minimum, 0);
+                    change = true;
+                    break;
+                }
+            }
+        }
+        qint64 poids = 0;
+        int ponderes = 0;
+        for (qsizetype i = 0; i < ARang.size(); ++i)
+            if (libres[i]) {
+                poids += ARang[i].Part;
+                ++ponderes;
+            }
+        const qint64 diviseur = std::clamp<qint64>(poids, 1, std::numeric_limits<int>::max());
+        int x = X0(), vus = 0;
+        qint64 partages = 0;
+        for (qsizetype i = 0; i < ARang.size(); ++i) {
+            const TkPlace& p = ARang[i];
+            qint64 l;
+            if (p.Part <= 0) {
+                l = -static_cast<qint64>(p.Part);
+            } else if (!libres[i]) {
+                l = largeurs[i];
+            } else {
+                ++vus;
+                if (vus == ponderes) {
+                    l = libre - partages;
+                } else {
+                    l = MulDiv(static_cast<int>(libre), p.Part, static_cast<int>(diviseur));
+                    partages += l;
+                }
+                l = std::max<qint64>(l, Px(20));
+            }
+            const int largeur = static_cast<int>(std::min<qint64>(l, std::numeric_limits<int>::max() / 2));
+            p.Controle->setGeometry(x, Y, largeur, h);
+            if (Surface) Surface->Etiqueter(p.Controle, p.Etiquette);
+            x += largeur + g;
+        }
+        Y += h + Px(14);
+    };
+
+    // Too narrow for every control at its narrowest: the row goes on as many
+    // rows as it needs, in order.
+    QList<TkPlace> rang;
+    qint64 occupe = 0;
+    for (const TkPlace& p : places) {
+        const qint64 l = besoin(p);
+        if (!rang.isEmpty() && occupe + g + l > Interieur()) {
+            poser(rang);
+            rang.clear();
+            occupe = 0;
+        }
+        occupe += (rang.isEmpty() ? 0 : g) + l;
+        rang << p;
     }
-    Y += h + Px(14);
+    poser(rang);
 }
 
 void TkMiseEnPage::Espace(int N) { Y += Px(N); }
@@ -492,7 +570,7 @@ void TkSurface::paintEvent(QPaintEvent* AEvenement) {
         if (e.Controle->isHidden()) continue;
         const QPoint p = e.Controle->parentWidget() == this ? e.Controle->pos() : e.Controle->mapTo(this, QPoint(0, 0));
         DessinerTexte(g, e.Texte, PoliceTexte, static_cast<float>(11 * s), 1, CouleurTexte3,
-                      QRectF(p.x() + 2 * s, p.y() - 19 * s, std::max(e.Controle->width(), ArrondiPres(60 * s)), 17 * s),
+                      QRectF(p.x() + 2 * s, p.y() - 19 * s, e.Controle->width() + 8 * s, 17 * s),
                       0, 1);
     }
     if (OnDessin) OnDessin(this, g);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Kelto.Formulaire.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Theme.h"
 
@@ -174,9 +175,16 @@ void TkListe::paintEvent(QPaintEvent*) {
     g.drawLine(Px(8), hE - 1, W - Px(8), hE - 1);
     g.restore();
 
-    if (FRangees.isEmpty())
-        DessinerTexte(g, FTexteVide, PoliceTexte, Px(12), 0, CouleurTexte3,
-                      QRectF(Px(14), hE + Px(8), W - Px(28), Px(24)), 0, 1);
+    if (FRangees.isEmpty()) {
+        // The message of an empty list wraps when the list is narrow.
+        const QRectF ligne(Px(14), hE + Px(8), W - Px(28), Px(24));
+        const float h = HauteurTexte(FTexteVide, Px(12), 0, static_cast<float>(ligne.width()));
+        if (h > ligne.height() && h <= H - hE - Px(12))
+            DessinerTexteAvecRetour(g, FTexteVide, Px(12), 0, CouleurTexte3,
+                                    QRectF(ligne.left(), ligne.top() + Px(4), ligne.width(), h + 4));
+        else
+            DessinerTexte(g, FTexteVide, PoliceTexte, Px(12), 0, CouleurTexte3, ligne, 0, 1);
+    }
 
     const int derniere = std::min(FPremiere + Visibles() - 1, Nombre() - 1);
     for (int i = FPremiere, y = hE; i <= derniere; ++i, y += hR) {

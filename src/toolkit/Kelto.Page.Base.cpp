@@ -1,9 +1,11 @@
 #include "Kelto.Page.Base.h"
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include "Kelto.Controles.h"
+#include "Kelto.Formulaire.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
@@ -72,8 +74,14 @@ void TkPage::paintEvent(QPaintEvent*) {
         x += 44 * s;
     }
     DessinerTexte(g, Titre(), PoliceTexte, 24 * s, 1, CouleurTextePage, QRectF(x, 14 * s, W - x - m, 40 * s), 0, 1);
-    DessinerTexte(g, Explication(), PoliceTexte, 13 * s, 0, CouleurTextePage, QRectF(x, 52 * s, W - x - m, 22 * s), 0,
-                  1);
+    // An explanation too long for its line takes two, a size smaller.
+    const QString explication = Explication();
+    const float largeur = W - x - m;
+    const float deux = HauteurTexte(explication, 12 * s, 0, largeur);
+    if (QFontMetricsF(PoliceEnPixels(PoliceTexte, 13 * s, 0)).horizontalAdvance(explication) > largeur && deux <= 34 * s)
+        DessinerTexteAvecRetour(g, explication, 12 * s, 0, CouleurTextePage, QRectF(x, 49 * s, largeur, deux + 2));
+    else
+        DessinerTexte(g, explication, PoliceTexte, 13 * s, 0, CouleurTextePage, QRectF(x, 52 * s, largeur, 22 * s), 0, 1);
     DessinerContenu(g, static_cast<float>(HautContenu()));
     g.resetTransform();
     DessinerAuDessus(g);

@@ -140,7 +140,12 @@ protected:
         return base;
     }
     // The user's typing into a field.
-    static void Taper(TkChamp* AChamp, const QString& ATexte) { QTest::keyClicks(AChamp->Saisie(), ATexte); }
+    // Typed after what the field holds, as after a click past its end (a field
+    // nobody edits shows the start of its value, its cursor there).
+    static void Taper(TkChamp* AChamp, const QString& ATexte) {
+        AChamp->Saisie()->end(false);
+        QTest::keyClicks(AChamp->Saisie(), ATexte);
+    }
     // The user's choice of a row, through the keys of the closed box.
     static void Choisir(TkChoix* AChoix, const QString& ACode) {
         AChoix->setFocus();

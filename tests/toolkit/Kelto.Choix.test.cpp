@@ -192,6 +192,40 @@ TEST_F(Choix, OuvertureParLaSourisEtLeClavier) {
     EXPECT_FALSE(c.Menu()->isVisible());
 }
 
+// Near the bottom of the window the list opens upward, its bottom 2 px above the box.
+TEST_F(Choix, OuvreVersLeHautSansPlaceDessous) {
+    Fenetre f;
+    f.resize(400, 300);
+    TkChoix c(&f);
+    for (int i = 0; i < 6; ++i) c.Ajouter(QString::number(i), QStringLiteral("Statut %1").arg(i));
+    c.setGeometry(20, 250, 200, 32);
+    c.show();
+    c.Ouvrir();
+    ASSERT_TRUE(c.Menu() && c.Menu()->isVisible());
+    EXPECT_EQ(c.Menu()->geometry().bottom() + 1, c.mapToGlobal(QPoint(0, -2)).y());
+    c.Menu()->Fermer();
+    // With room below, under it as before.
+    c.move(20, 20);
+    c.Ouvrir();
+    EXPECT_EQ(c.Menu()->pos(), c.mapToGlobal(QPoint(0, 34)));
+    c.Menu()->Fermer();
+}
+
+// A read-only box is no place to fill: it paints no hint.
+TEST_F(Choix, LectureSeuleSansIndice) {
+    Fenetre f;
+    TkChoix avec(&f), sans(&f);
+    avec.SetIndice(QStringLiteral("Choisir un statut"));
+    for (TkChoix* c : {&avec, &sans}) {
+        c->setGeometry(20, 20, 200, 32);
+        c->SetLectureSeule(true);
+        c->show();
+    }
+    EXPECT_EQ(avec.grab().toImage(), sans.grab().toImage());
+    for (TkChoix* c : {&avec, &sans}) c->SetLectureSeule(false);
+    EXPECT_NE(avec.grab().toImage(), sans.grab().toImage());
+}
+
 TEST_F(Choix, InerteQuandLectureSeuleOuInactif) {
     for (bool lectureSeule : {true, false}) {
         Fenetre f;

@@ -541,6 +541,21 @@ TEST_F(Controles, CaseEnCouleurs) {
     }
 }
 
+// One choice among several is round: the square's corner stays the parent's,
+// and once ticked only the dot in the middle takes the accent.
+TEST_F(Controles, CaseExclusiveRonde) {
+    Fenetre f;
+    TkCase c(&f.W);
+    c.setGeometry(10, 10, 160, 32);
+    c.SetExclusif(true);
+    c.show();
+    EXPECT_EQ(Pixel(c, 2, 8), Pixel(c, 2, 2));
+    c.SetCoche(true);
+    EXPECT_EQ(Pixel(c, 2, 8), Pixel(c, 2, 2));
+    EXPECT_TRUE(Proche(Pixel(c, 10, 16), CouleurAccent));
+    EXPECT_TRUE(Proche(Pixel(c, 4, 16), CouleurCarte));
+}
+
 TEST_F(Controles, BoutonClique) {
     Fenetre f;
     TkBouton b(&f.W);
@@ -662,6 +677,33 @@ TEST_F(Controles, OngletsSeRepartissentLaLargeur) {
         EXPECT_EQ(d.Ecart, c.Ecart) << c.Largeur << " " << c.Echelle;
         EXPECT_EQ(d.Comprime, c.Comprime) << c.Largeur << " " << c.Echelle;
         EXPECT_EQ(d.Largeurs, c.Largeurs) << c.Largeur << " " << c.Echelle;
+    }
+}
+
+// Labels too long for the strip break at their best space onto two lines
+// when that is enough; what is left goes to those that would rather keep one.
+TEST_F(Controles, OngletsSurDeuxLignes) {
+    const struct {
+        QList<int> Libelles, DeuxLignes;
+        int Largeur;
+        bool Comprime, DeuxRangs;
+        QList<int> Largeurs;
+    } cas[] = {
+        // Room enough on one line: the broken widths are not used.
+        {{60, 80, 100}, {40, 50, 60}, 300, false, false, {60, 80, 100}},
+        // 250 - 48 = 202 left; the two-line widths take 150, the 52 left go
+        // in proportion of what each gains on one line (20, 30, 40).
+        {{60, 80, 100}, {40, 50, 60}, 250, false, true, {51, 67, 83}},
+        // A label without space keeps its own width.
+        {{60, 80, 100}, {60, 50, 60}, 230, false, true, {60, 55, 66}},
+        // Even two lines do not stand: compressed as before.
+        {{60, 80, 100}, {40, 50, 60}, 150, true, false, {26, 34, 43}},
+    };
+    for (const auto& c : cas) {
+        const TkDispositionOnglets d = DisposerOnglets(c.Libelles, c.Largeur, 1, c.DeuxLignes);
+        EXPECT_EQ(d.Comprime, c.Comprime) << c.Largeur;
+        EXPECT_EQ(d.DeuxLignes, c.DeuxRangs) << c.Largeur;
+        EXPECT_EQ(d.Largeurs, c.Largeurs) << c.Largeur;
     }
 }
 
@@ -843,6 +885,39 @@ TEST_F(Controles, ChampChangeEtSortie) {
     // A press on the frame, outside the edit box, gives it the focus.
     QTest::mouseClick(&champ, Qt::LeftButton, {}, QPoint(3, 16));
     EXPECT_TRUE(champ.Saisie()->hasFocus());
+}
+
+// A value longer than its field shows its start while nobody edits it: when
+// the program sets it and when the user leaves the field; read-only, the
+// field shows no entry hint.
+TEST_F(Controles, ChampMontreLeDebutEtSansIndiceEnLectureSeule) {
+    Fenetre f;
+    TkChamp champ(&f.W);
+    champ.setGeometry(10, 10, 120, 32);
+    QLineEdit suivant(&f.W);
+    suivant.setGeometry(10, 60, 200, 30);
+    champ.show();
+    suivant.show();
+    const QString iban = QStringLiteral("FR76 3000 6000 0112 3456 7890 189");
+    champ.SetTexte(iban);
+    EXPECT_EQ(champ.Saisie()->cursorPosition(), 0);
+    champ.Saisie()->setFocus();
+    champ.Saisie()->end(false);
+    QTest::keyClicks(champ.Saisie(), QStringLiteral(" 12"));
+    EXPECT_EQ(champ.Saisie()->cursorPosition(), iban.size() + 3);
+    QTest::keyClick(champ.Saisie(), Qt::Key_Tab);
+    ASSERT_TRUE(suivant.hasFocus());
+    EXPECT_EQ(champ.Saisie()->cursorPosition(), 0);
+
+    champ.SetTexte(QString());
+    champ.SetIndice(QStringLiteral("jj/mm/aaaa"));
+    champ.SetLectureSeule(true);
+    EXPECT_TRUE(champ.Saisie()->placeholderText().isEmpty());
+    EXPECT_EQ(champ.Indice(), QStringLiteral("jj/mm/aaaa"));
+    champ.SetIndice(QStringLiteral("u, h, …"));
+    EXPECT_TRUE(champ.Saisie()->placeholderText().isEmpty());
+    champ.SetLectureSeule(false);
+    EXPECT_EQ(champ.Saisie()->placeholderText(), QStringLiteral("u, h, …"));
 }
 
 TEST_F(Controles, ChampGeometrieEtLimite) {

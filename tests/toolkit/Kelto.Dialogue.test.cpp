@@ -158,7 +158,8 @@ TEST_F(Dialogue, ChoisirOptionEnGroupe) {
     bool aucune = false;
     Piloter({[&](TkDialogue* d) {
                  aucune = true;
-                 for (TkCase* o : d->Options()) aucune = aucune && !o->Coche();
+                 // One option among several: round buttons, not boxes.
+                 for (TkCase* o : d->Options()) aucune = aucune && !o->Coche() && o->Exclusif();
              },
              Entree});
     EXPECT_TRUE(ChoisirOption(QStringLiteral("Choix"), QStringLiteral("Lequel ?"), options, choix, QStringLiteral("OK"),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -119,14 +121,17 @@ TEST(MiseEnPage, RangeeFixesEtPonderes) {
         int Interieur;
         QList<int> Largeurs;  // then the x of each, from X0
         QList<int> Positions;
+        QList<int> Rangs;  // the row each lands on; empty: all on the first
     } cas[] = {
-        {1, {1, 2, -100}, 424, {100, 200, 100}, {0, 112, 324}},
-        // No free width: every weighted control still gets 20.
-        {1, {1, -300, 2}, 320, {20, 300, 20}, {0, 32, 344}},
-        {1.5f, {1, -300, 2}, 336, {30, 300, 30}, {0, 48, 366}},
+        {1, {1, 2, -100}, 424, {100, 200, 100}, {0, 112, 324}, {}},
+        // Just room for 20 each beside the fixed width.
+        {1, {1, -300, 2}, 364, {20, 300, 20}, {0, 32, 344}, {}},
+        // Not even that: the row goes on, each weighted control alone taking the width.
+        {1, {1, -300, 2}, 320, {320, 300, 320}, {0, 0, 0}, {0, 1, 2}},
+        {1.5f, {1, -300, 2}, 336, {336, 300, 336}, {0, 0, 0}, {0, 1, 2}},
         // The last weighted control takes what the others left: 301 = 100 + 201.
-        {1, {1, 1, 1}, 325, {100, 100, 101}, {0, 112, 224}},
-        {1, {-50}, 400, {50}, {0}},
+        {1, {1, 1, 1}, 325, {100, 100, 101}, {0, 112, 224}, {}},
+        {1, {-50}, 400, {50}, {0}, {}},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(testing::Message() << "échelle " << c.Echelle << ", intérieur " << c.Interieur);
@@ -135,13 +140,14 @@ TEST(MiseEnPage, RangeeFixesEtPonderes) {
         QList<QWidget*> controles;
         for (qsizetype i = 0; i < c.Parts.size(); ++i) controles << f.Controle();
         f.M.Rangee(controles, {}, c.Parts, 30);
+        const int pas = ArrondiPres(30 * c.Echelle) + ArrondiPres(14 * c.Echelle);
         for (qsizetype i = 0; i < controles.size(); ++i) {
             EXPECT_EQ(controles[i]->width(), c.Largeurs[i]) << i;
             EXPECT_EQ(controles[i]->x(), 10 + c.Positions[i]) << i;
-            EXPECT_EQ(controles[i]->y(), 40);
+            EXPECT_EQ(controles[i]->y(), 40 + c.Rangs.value(i) * pas) << i;
             EXPECT_EQ(controles[i]->height(), ArrondiPres(30 * c.Echelle));
         }
-        EXPECT_EQ(f.M.Y, 40 + ArrondiPres(30 * c.Echelle) + ArrondiPres(14 * c.Echelle));
+        EXPECT_EQ(f.M.Y, 40 + (c.Rangs.isEmpty() ? 1 : c.Rangs.last() + 1) * pas);
     }
 }
 
@@ -158,6 +164,44 @@ TEST(MiseEnPage, RangeeDansUneCarteAvecLegendes) {
     ASSERT_EQ(f.Surface->Etiquettes().size(), 1);
     EXPECT_EQ(f.Surface->Etiquettes()[0].Controle, a);
     EXPECT_EQ(f.M.Y, 40 + 34 + 14);
+}
+
+// A control keeps room for its caption, a short field and a drop-down for
+// what they show; a row too narrow for that goes on to the next row.
+TEST(MiseEnPage, RangeeGardeLegendesEtValeursEntieres) {
+    const QString longue = QStringLiteral("Numéro de TVA intracommunautaire"), courte = QStringLiteral("Identifiant");
+    const QFontMetrics legende(PoliceEnPixels(QStringLiteral("Segoe UI"), 11, 1));
+    for (int interieur : {320, 200}) {
+        SCOPED_TRACE(interieur);
+        TkFixturePage f;
+        f.M.Commencer(f.Surface, 0, interieur, 0, 1);
+        QWidget* a = f.Controle();
+        QWidget* b = f.Controle();
+        QWidget* c = f.Controle();
+        f.M.Rangee({a, b, c}, {longue, courte, QString()}, {1, 1, 1}, 32);
+        EXPECT_GE(a->width() + 8, legende.horizontalAdvance(longue));
+        EXPECT_GE(b->width() + 8, legende.horizontalAdvance(courte));
+        EXPECT_EQ(c->geometry().right(), interieur - 1);
+        const bool deuxRangs = interieur == 200;
+        EXPECT_EQ(b->y() > a->y(), deuxRangs);
+        EXPECT_EQ(b->y(), c->y());
+        if (deuxRangs) EXPECT_EQ(a->width(), interieur);
+    }
+
+    TkFixturePage f;
+    f.M.Commencer(f.Surface, 0, 300, 0, 1);
+    auto* designation = new TkChamp(f.Surface);
+    auto* quantite = new TkChamp(f.Surface);
+    quantite->SetLongueurMax(16);
+    quantite->SetTexte(QStringLiteral("1 234,567"));
+    auto* taux = new TkChoix(f.Surface);
+    taux->Ajouter(QStringLiteral("5.5"), QStringLiteral("5,5 %"));
+    taux->SetIndex(0);
+    f.M.Rangee({designation, quantite, taux}, {}, {20, 1, 1}, 32);
+    const QFontMetrics texte(PoliceEnPixels(QStringLiteral("Segoe UI"), 13, 0));
+    EXPECT_GE(quantite->width(), texte.horizontalAdvance(quantite->Texte()) + 30);
+    EXPECT_GE(taux->width(), texte.horizontalAdvance(taux->Texte()) + 40);
+    EXPECT_EQ(designation->y(), taux->y());
 }
 
 namespace {

@@ -1,0 +1,360 @@
+// The layout of every page and window at the smallest size the main window
+// and the document window allow, and again on a 144-DPI screen: no two
+// visible sibling controls overlap, no control leaves its parent, no button or
+// caption has its text cut (a button without text is an icon with a tip).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include "DonneesExemple.h"
+#include "EntrepriseExemple.h"
+#include "FauxJetons.h"
+#include "FauxServeur.h"
+#include "Hote.Systeme.h"
+#include "Kelto.Controles.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.FenetreAccord.h"
+#include "Kelto.FenetreAnnuaire.h"
+#include "Kelto.FenetreDocument.h"
+#include "Kelto.Formulaire.h"
+#include "Kelto.Import.h"
+#include "Kelto.Outils.h"
+#include "Kelto.LectureFE.h"
+#include "Kelto.Page.Base.h"
+#include "Kelto.Page.Clients.h"
+#include "Kelto.Page.Factures.h"
+#include "Kelto.Plateforme.h"
+#include "Kelto.Principale.h"
+#include "Kelto.Session.h"
+#include "Kelto.Theme.h"
+#include "Kelto.VueFeuille.h"
+#include "Orv.APropos.h"
+#include "Orv.FE.Autorisation.h"
+#include "OutilsTests.h"
+#include "PlateformeLocale.h"
+
+namespace {
+
+// The control as the report names it: the object names from the window down,
+// its class where it has no name.
+QString Nom(const QWidget* W) {
+    QStringList chemin;
+    for (const QWidget* w = W; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        QString n = w->objectName();
+        if (n.isEmpty()) n = QString::fromLatin1(w->metaObject()->className());
+        if (n == QLatin1String("QWidget")) n = QString::fromLatin1(typeid(*w).name());
+        chemin.prepend(n);
+    }
+    return chemin.join(QLatin1Char('/'));
+}
+
+QString Rect(const QRect& R) {
+    return QStringLiteral("%1,%2 %3×%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
+}
+
+template <class T>
+bool Est(const QWidget* W) {
+    return dynamic_cast<const T*>(W) != nullptr;
+}
+
+// The texts cut while the window paints, with the control painting them.
+class TkTextesCoupes : public QObject {
+public:
+    TkTextesCoupes() {
+        qApp->installEventFilter(this);
+        SurTexteCoupe = [this](const QString& ATexte, double ALargeur) {
+            if (FEnCours) Coupes << qMakePair(QPointer<QWidget>(FEnCours), QStringLiteral("« %1 » (%2 px)").arg(ATexte).arg(ALargeur));
+        };
+    }
+    ~TkTextesCoupes() override {
+        SurTexteCoupe = nullptr;
+        qApp->removeEventFilter(this);
+    }
+    QList<QPair<QPointer<QWidget>, QString>> Coupes;
+
+protected:
+    bool eventFilter(QObject* AObjet, QEvent* AEvenement) override {
+        if (AEvenement->type() == QEvent::Paint && AObjet->isWidgetType()) FEnCours = static_cast<QWidget*>(AObjet);
+        return false;
+    }
+
+private:
+    QWidget* FEnCours = nullptr;
+};
+
+// Lists and sheets shorten their cells by design; an empty list shows its
+// message whole.
+bool CoupeAdmise(const QWidget* W) {
+    if (const auto* l = dynamic_cast<const TkListe*>(W)) return l->Nombre() > 0;
+    return Est<TkVueFeuille>(W) || Est<TkMenu>(W);
+}
+
+void Examiner(const QWidget* P, QStringList& ADefauts) {
+    QList<const QWidget*> visibles;
+    for (const QObject* o : P->children()) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisible() || w->width() <= 0 || w->height() <= 0) continue;
+        visibles << w;
+    }
+    // A scroll host's surface is as tall as its content.
+    const bool defile = Est<TkDefilement>(P);
+    for (const QWidget* w : visibles) {
+        const QRect g = w->geometry();
+        const bool dehors = defile ? g.left() < 0 || g.right() > P->width() - 1 : !P->rect().contains(g);
+        if (dehors)
+            ADefauts << QStringLiteral("%1 sort de son parent (%2,%3 %4×%5 dans %6×%7)")
+                            .arg(Nom(w))
+                            .arg(g.x())
+                            .arg(g.y())
+                            .arg(g.width())
+                            .arg(g.height())
+                            .arg(P->width())
+                            .arg(P->height());
+        if (const auto* b = dynamic_cast<const TkBouton*>(w)) {
+            if (b->Texte().isEmpty() ? b->toolTip().isEmpty() : b->LargeurIdeale() > b->width())
+                ADefauts << QStringLiteral("%1 : « %2 » coupé (%3 px pour %4)")
+                                .arg(Nom(w), b->Texte())
+                                .arg(b->width())
+                                .arg(b->LargeurIdeale());
+        } else if (const auto* champ = dynamic_cast<const TkChamp*>(w)) {
+            // A figure (a short field) shows its whole value.
+            const QLineEdit* e = champ->Saisie();
+            const int texte = e->fontMetrics().horizontalAdvance(champ->Texte()) + 6;
+            if (champ->LongueurMax() > 0 && champ->LongueurMax() <= 20 && texte > e->width())
+                ADefauts << QStringLiteral("%1 : « %2 » ne tient pas (%3 px pour %4)")
+                                .arg(Nom(w), champ->Texte())
+                                .arg(e->width())
+                                .arg(texte);
+        } else if (const auto* c = dynamic_cast<const TkCase*>(w)) {
+            if (c->LargeurIdeale() > c->width())
+                ADefauts << QStringLiteral("%1 : « %2 » coupé (%3 px pour %4)")
+                                .arg(Nom(w), c->Texte())
+                                .arg(c->width())
+                                .arg(c->LargeurIdeale());
+        }
+    }
+    for (int i = 0; i < visibles.size(); ++i)
+        for (int j = i + 1; j < visibles.size(); ++j)
+            if (visibles[i]->geometry().intersects(visibles[j]->geometry()))
+                ADefauts << QStringLiteral("%1 et %2 se chevauchent (%3 et %4)")
+                                .arg(Nom(visibles[i]), Nom(visibles[j]), Rect(visibles[i]->geometry()),
+                                     Rect(visibles[j]->geometry()));
+    for (const QWidget* w : visibles) Examiner(w, ADefauts);
+}
+
+// The faults of a window as it stands, each named; AEtat says which state of
+// which page or window.
+QStringList Defauts(QWidget& AFenetre, const QString& AEtat) {
+    QStringList defauts;
+    {
+        TkTextesCoupes coupes;
+        (void)AFenetre.grab();
+        for (const auto& [w, texte] : coupes.Coupes)
+            if (w && !CoupeAdmise(w)) defauts << QStringLiteral("%1 : %2 coupé").arg(Nom(w), texte);
+    }
+    Examiner(&AFenetre, defauts);
+    defauts.removeDuplicates();
+    for (QString& d : defauts) d.prepend(AEtat + QStringLiteral(" : "));
+    return defauts;
+}
+
+void Traiter() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+class Disposition : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier();
+        ChoisirTheme(0);
+    }
+    void TearDown() override {
+        PoserRepondeur(nullptr);
+        FermerEntreprise();
+        DossierImpose = FAncien;
+    }
+    // The main window at its smallest, on the page of that name.
+    static std::unique_ptr<TkFormPrincipale> Fenetre() {
+        auto f = std::make_unique<TkFormPrincipale>();
+        f->resize(f->minimumSize());
+        f->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        Traiter();
+        return f;
+    }
+    static TkPage* Page(TkFormPrincipale& F, const char* ANom) {
+        const QList<TkPage*> pages = F.Navigation()->Pages();
+        for (int i = 0; i < pages.size(); ++i)
+            if (pages[i]->objectName() == QLatin1String(ANom)) {
+                F.ChoisirPage(i);
+                Traiter();
+                return pages[i];
+            }
+        ADD_FAILURE() << ANom;
+        return nullptr;
+    }
+    QString FAncien;
+    QStringList FDefauts;
+};
+
+// Every page in its main states on a company with clients, drafts, issued
+// invoices and a platform noted by hand.
+TEST_F(Disposition, DISABLED_PagesRemplies) {
+    const TkDonneesExemple d = SemerEntrepriseExemple();
+    TkReglagesPlateforme r = LireReglagesPlateforme(*BaseOuverte());
+    r.Code = QStringLiteral("MANUEL");
+    EnregistrerReglagesPlateforme(*BaseOuverte(), r);
+    auto f = Fenetre();
+    for (int i = 0; i < f->Navigation()->Pages().size(); ++i) {
+        f->ChoisirPage(i);
+        Traiter();
+        FDefauts << Defauts(*f, f->PageCourante()->objectName());
+    }
+    auto* factures = static_cast<TkPageFactures*>(Page(*f, "FFactures"));
+    for (const auto& [id, etat] : {std::pair{d.Brouillon, "brouillon"}, std::pair{d.Validee, "validée"}, std::pair{d.Emise, "émise"}}) {
+        factures->OuvrirFacture(id);
+        Traiter();
+        FDefauts << Defauts(*f, QStringLiteral("FFactures, facture %1").arg(QLatin1String(etat)));
+    }
+    factures->MontrerRegistre();
+    auto* clients = static_cast<TkPageClients*>(Page(*f, "FClients"));
+    clients->Nouveau();
+    Traiter();
+    FDefauts << Defauts(*f, QStringLiteral("FClients, nouveau client"));
+    TkPage* entreprise = Page(*f, "FEntreprise");
+    TkSections* onglets = nullptr;
+    for (QWidget* w : entreprise->findChildren<QWidget*>())
+        if (auto* o = dynamic_cast<TkSections*>(w)) onglets = o;
+    if (onglets)
+        for (int i = 1; i < onglets->Nombre(); ++i) {
+            onglets->SetIndex(i);
+            Traiter();
+            FDefauts << Defauts(*f, QStringLiteral("FEntreprise, onglet %1").arg(i));
+        }
+    EXPECT_TRUE(FDefauts.isEmpty()) << qPrintable(FDefauts.join(QLatin1Char('\n')));
+}
+
+// The pages of a company just created: nothing in the lists yet.
+TEST_F(Disposition, DISABLED_PagesVides) {
+    CreerEntreprise();
+    auto f = Fenetre();
+    for (int i = 0; i < f->Navigation()->Pages().size(); ++i) {
+        f->ChoisirPage(i);
+        Traiter();
+        FDefauts << Defauts(*f, f->PageCourante()->objectName() + QStringLiteral(" (vide)"));
+    }
+    EXPECT_TRUE(FDefauts.isEmpty()) << qPrintable(FDefauts.join(QLatin1Char('\n')));
+}
+
+// The document window at its smallest on a delimited text, and the boxes.
+TEST_F(Disposition, DISABLED_Fenetres) {
+    CompleterEntrepriseExemple(CreerEntreprise());
+    // The main window opens the company again.
+    auto principale = Fenetre();
+    TkBase& base = *BaseOuverte();
+    {
+        const QString csv = NouveauDossier(QStringLiteral("csv")) + QStringLiteral("/ventes.csv");
+        EcrireOctets(csv,
+                     "N° facture;Date;Client;Désignation;Quantité;Prix unitaire;Montant\n"
+                     "F-1;01/03/2024;Monsieur Pascal Durand-Lefèvre;Pose;1;100,00;100,00\n"
+                     "F-2;02/03/2024;SARL Menuiserie de l'Ouest;Réparation;1;80,00;80,00\n");
+        const std::unique_ptr<TkDocumentLu> doc = LireDocument(csv);
+        const auto fenetre = TkFenetreDocument::Creer(base, csv, doc.get(), TkLectureFE());
+        fenetre->resize(fenetre->minimumSize());
+        fenetre->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(fenetre.get()));
+        Traiter();
+        FDefauts << Defauts(*fenetre, QStringLiteral("TkFenetreDocument (CSV)"));
+    }
+    const struct {
+        const char* Nom;
+        QString Titre, Message;
+        QStringList Options, Champs;
+    } boites[] = {
+        {"émettre", QStringLiteral("Émettre la facture ?"),
+         QStringLiteral("La facture F-2026-0001 de 1 066,55 € TTC part vers la plateforme. Elle ne pourra plus être modifiée."),
+         {QStringLiteral("Factur-X (PDF avec XML)"), QStringLiteral("CII (XML seul)"), QStringLiteral("UBL (XML seul)")},
+         {}},
+        {"statut", QStringLiteral("Noter un statut"), QStringLiteral("Le statut que la plateforme ne donne pas."),
+         {QStringLiteral("Encaissée"), QStringLiteral("Refusée")},
+         {QStringLiteral("Motif ou montant encaissé")}},
+        {"champs", QStringLiteral("Nouvelle série de numéros"), QString(), {}, {QStringLiteral("Préfixe"), QStringLiteral("Premier numéro")}},
+    };
+    for (const auto& b : boites) {
+        auto boite = TkDialogue::Creer(b.Titre, b.Message, QStringLiteral("Émettre"), QStringLiteral("Annuler"), false,
+                                       b.Options, 0);
+        if (!b.Champs.isEmpty()) boite->AjouterChamps(b.Champs, {});
+        boite->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(boite.get()));
+        FDefauts << Defauts(*boite, QStringLiteral("TkDialogue (%1)").arg(QLatin1String(b.Nom)));
+    }
+    {
+        TkFauxServeur serveur;
+        TkFauxJetons jetons{serveur};
+        ConfigurerPlateformeLocale({serveur.Racine(), QString(), QString(), serveur.Racine()});
+        PoserPortsAccord({0});
+        PoserLanceur([](const QString&, const QStringList&) { return true; });
+        TkDemandeAccord demande;
+        demande.ClientId = QString::fromStdString(jetons.ClientId);
+        demande.UrlAutorisation = serveur.Url("/oauth2/authorize");
+        demande.UrlJeton = jetons.UrlJeton();
+        {
+            TkAttenteAccord attente(demande);
+            attente.Demarrer();
+            TkFenetreAccord accord(attente);
+            accord.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&accord));
+            FDefauts << Defauts(accord, QStringLiteral("TkFenetreAccord"));
+        }
+        PoserLanceur({});
+        PoserPortsAccord({});
+        OublierPlateformeLocale();
+    }
+    {
+        auto annuaire = TkFenetreAnnuaire::Creer(QString(), QString(), QString());
+        annuaire->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(annuaire.get()));
+        FDefauts << Defauts(*annuaire, QStringLiteral("TkFenetreAnnuaire"));
+    }
+    {
+        TkFenetreAPropos apropos(principale.get(), principale->DonneesAPropos(), principale->CouleursAPropos(), {}, {});
+        apropos.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&apropos));
+        FDefauts << Defauts(apropos, QStringLiteral("TkFenetreAPropos"));
+        const auto informations = apropos.CreerInformations();
+        informations->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(informations.get()));
+        FDefauts << Defauts(*informations, QStringLiteral("TkFenetreInformations"));
+    }
+    EXPECT_TRUE(FDefauts.isEmpty()) << qPrintable(FDefauts.join(QLatin1Char('\n')));
+}
+
+// Each sweep runs in a child: at 96 DPI, and on a 144-DPI screen without Qt's
+// own scaling, where the program scales every length itself.
+struct TkEcran {
+    const char* Nom;
+    QStringList Environnement;
+};
+
+class DispositionEcrans : public ::testing::TestWithParam<TkEcran> {};
+
+TEST_P(DispositionEcrans, AucunDefaut) {
+    QString sortie;
+    const int code = RelancerTests(QStringLiteral("Disposition.DISABLED_*"), GetParam().Environnement, false, &sortie);
+    EXPECT_EQ(code, 0) << qPrintable(sortie);
+    EXPECT_TRUE(sortie.contains(QLatin1String("[  PASSED  ] 3 tests"))) << qPrintable(sortie);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ecrans, DispositionEcrans,
+                         ::testing::Values(TkEcran{"a96", {}},
+                                           TkEcran{"a144",
+                                                   {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") +
+                                                        Fixture(QStringLiteral("toolkit/ecran-144.json")),
+                                                    QStringLiteral("QT_ENABLE_HIGHDPI_SCALING=0")}}),
+                         [](const ::testing::TestParamInfo<TkEcran>& AInfo) { return std::string(AInfo.param.Nom); });
+
+}  // namespace

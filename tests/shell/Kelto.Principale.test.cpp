@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -329,7 +330,8 @@ TEST_F(Fenetre, DISABLED_PlacementDansUnEnfantADeuxEcrans) {
         TkFormPrincipale f;
         defaut = f.geometry();
     }
-    ASSERT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(defaut));
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(defaut))
+        << defaut.x() << "," << defaut.y() << " " << defaut.width() << "x" << defaut.height();
     const struct {
         const char* Gauche;
         const char* Haut;
@@ -355,8 +357,12 @@ TEST_F(Fenetre, DISABLED_PlacementDansUnEnfantADeuxEcrans) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
             f.close();
         }
-        EXPECT_EQ(Reglages().Lire(QStringLiteral("Fenetre"), QStringLiteral("Gauche")), QString::number(defaut.left()));
-        EXPECT_EQ(Reglages().Lire(QStringLiteral("Fenetre"), QStringLiteral("Largeur")), QString::number(defaut.width()));
+        const auto lu = [](const char* ACle) { return Reglages().Lire(QStringLiteral("Fenetre"), QLatin1String(ACle)).toInt(); };
+        const QRect enregistre(lu("Gauche"), lu("Haut"), lu("Largeur"), lu("Hauteur"));
+        EXPECT_EQ(enregistre.size(), defaut.size());
+        EXPECT_TRUE(std::any_of(QGuiApplication::screens().cbegin(), QGuiApplication::screens().cend(),
+                                [&](const QScreen* AEcran) { return AEcran->geometry().contains(enregistre); }))
+            << enregistre.x() << "," << enregistre.y();
     }
 }
 

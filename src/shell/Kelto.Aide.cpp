@@ -123,8 +123,8 @@ namespace {
 // is declared in the year 10000) gets no answer rather than a wrong one.
 const TkPeriodeER& PeriodeDuCalendrier(const TkPeriodeER& APeriode, TkDate ADate) {
     for (const TkDate d : {APeriode.Debut, APeriode.Fin, APeriode.LimiteVentes, APeriode.LimitePaiements}) {
-        const QDate q = d.VersQDate();
-        if (d.EstVide() || !q.isValid() || q.year() < 1 || q.year() > 9999)
+        // Beyond the calendar a day count reads as none (day 0).
+        if (d.Jours() == 0 || !d.VersQDate().isValid())
             throw EkAide(Format(QStringLiteral("Date hors limites : %s"), {DateIso(ADate)}));
     }
     return APeriode;

@@ -1298,9 +1298,8 @@ void TkPageEntreprise::SurEnregistrer() {
     CalculerProblemes();
     FEnregistree = true;
     const int n = FProblemes.size();
-    Signaler(n > 0 ? Format(TraduirePluriel(QStringLiteral("Enregistrée ; %d point à revoir."),
-                                            QStringLiteral("Enregistrée ; %d points à revoir."), n),
-                            {n})
+    Signaler(n > 0 ? FormatPluriel(QStringLiteral("Enregistrée ; %d point à revoir."),
+                                   QStringLiteral("Enregistrée ; %d points à revoir."), n, {n})
                    : Traduire(QStringLiteral("Enregistrée.")),
              false);
     MettreAJourAvis();

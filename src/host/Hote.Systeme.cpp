@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <pwd.h>
@@ -189,4 +190,24 @@ std::optional<QByteArray> LireFichierBorne(const QString& AChemin, qint64 AMax, 
         }
     }
     return octets;
+}
+
+namespace {
+QString NomSysteme() {
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    return QString();
+}
+}  // namespace
+
+QString NomDuCompte() {
+    const QString utilisateur = qEnvironmentVariable("USER");
+    return utilisateur.isEmpty() ? NomSysteme() : utilisateur;
+}
+
+QStringList NomsDuCompte() {
+    QStringList noms;
+    for (const QString& nom : {qEnvironmentVariable("USER"), qEnvironmentVariable("LOGNAME"), qEnvironmentVariable("SUDO_USER"), NomSysteme()})
+        if (!nom.isEmpty() && !noms.contains(nom, Qt::CaseInsensitive)) noms.append(nom);
+    std::stable_sort(noms.begin(), noms.end(), [](const QString& A, const QString& B) { return A.size() > B.size(); });
+    return noms;
 }

@@ -19,6 +19,13 @@ QString DossierConfigurationUtilisateur();
 // The XDG documents folder, else ~/Documents.
 QString DossierDocumentsUtilisateur();
 
+// The account name the program shows: $USER, else the system's name of the
+// process's user; empty when neither is known.
+QString NomDuCompte();
+// Every name the account goes by here ($USER, $LOGNAME, $SUDO_USER and the
+// system's name), each once, the longest first.
+QStringList NomsDuCompte();
+
 // True when a file can be created (and removed) in the folder.
 bool DossierInscriptible(const QString& ADossier);
 

@@ -15,14 +15,21 @@
 
 std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier) {
     const QString extension = ExtensionDocument(AFichier);
+    // A folder, whatever its name, is no document.
+    const bool dossier = QFileInfo(AFichier).isDir();
     static const QStringList tableurs = {QStringLiteral(".xlsx"), QStringLiteral(".xlsm"), QStringLiteral(".xls"), QStringLiteral(".csv"),
                                          QStringLiteral(".txt")};
-    if (tableurs.contains(extension)) return LireTableur(AFichier);
-    if (EstExtensionDocx(extension) || EstExtensionDoc(extension)) return LireWord(AFichier);
-    if (EstExtensionPdf(extension) || EstExtensionImage(extension)) return LirePdfOuImage(AFichier);
+    if (!dossier) {
+        if (tableurs.contains(extension)) return LireTableur(AFichier);
+        if (EstExtensionDocx(extension) || EstExtensionDoc(extension)) return LireWord(AFichier);
+        if (EstExtensionPdf(extension) || EstExtensionImage(extension)) return LirePdfOuImage(AFichier);
+    }
+    const QString genre = dossier              ? Traduire(QStringLiteral("un dossier"))
+                          : extension.isEmpty() ? Traduire(QStringLiteral("un fichier sans extension"))
+                                                : extension;
     throw EkLecture(FormatTraduit(QStringLiteral("Orv Ledra ne lit pas encore ce genre de document (%s) : Excel, CSV, Word, PDF, photos et "
                                                  "factures électroniques (Factur-X, CII, UBL)."),
-                                  {extension}));
+                                  {genre}));
 }
 
 // ---------------------------------------------------------------- guessing

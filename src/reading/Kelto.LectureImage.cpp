@@ -135,12 +135,11 @@ std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
                              QStringLiteral("Aucun texte ne se lit dans %s : la page est peut-être blanche, ou trop pâle."));
     if (parOcr > 0)
         document->Remarques.append(
-            Format(TraduirePluriel(QStringLiteral("%d page n'avait pas de texte : elle a été lue par la reconnaissance "
-                                                  "de caractères. Vérifiez chaque montant."),
-                                   QStringLiteral("%d pages n'avaient pas de texte : elles ont été lues par la "
-                                                  "reconnaissance de caractères. Vérifiez chaque montant."),
-                                   parOcr),
-                   {parOcr}));
+            FormatPluriel(QStringLiteral("%d page n'avait pas de texte : elle a été lue par la reconnaissance "
+                                         "de caractères. Vérifiez chaque montant."),
+                          QStringLiteral("%d pages n'avaient pas de texte : elles ont été lues par la "
+                                         "reconnaissance de caractères. Vérifiez chaque montant."),
+                          parOcr, {parOcr}));
     return document;
 }
 

@@ -1,12 +1,14 @@
 #include "Orv.Langue.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QTranslator>
 #include <atomic>
@@ -15,6 +17,7 @@
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Systeme.h"
+#include "Kelto.Outils.h"
 
 namespace {
 
@@ -47,45 +50,89 @@ void Installer(std::shared_ptr<const TkDictionnaire> ADico, const QString& ACode
     Etat().Nom = ANom;
 }
 
-constexpr qint64 TailleMaxFichierLangue = 16 * 1024 * 1024;
-
-// Reads a language file as a JSON object; nothing when unreadable or not an object.
-std::optional<nlohmann::ordered_json> LireObjet(const QString& AChemin) {
-    QFile f(AChemin);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > TailleMaxFichierLangue) return std::nullopt;
-    const QByteArray octets = f.readAll();
-    auto json = nlohmann::ordered_json::parse(octets.constBegin(), octets.constEnd(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    return json;
-}
-
 // A code is a file name, never a path.
 bool CodeSur(const QString& ACode) {
     return !ACode.isEmpty() && !ACode.contains(QLatin1Char('/')) && !ACode.contains(QLatin1String("..")) &&
            !ACode.contains(QChar(0));
 }
 
-QString TexteDe(const nlohmann::ordered_json& AValeur) {
-    if (AValeur.is_string()) return QString::fromStdString(AValeur.get<std::string>());
-    if (AValeur.is_null()) return QString();
-    return QString::fromStdString(AValeur.dump());
+// What was last learnt of a language file, by its path: the menus open often
+// and read every file's name, so a file is read again only once it changed,
+// and a failing one is logged once per version.
+struct TkFichierConnu {
+    qint64 Taille = -1;
+    QDateTime Modifie;
+    bool Lisible = false;
+    QString Nom;
+};
+
+struct TkConnus {
+    std::mutex Verrou;
+    QHash<QString, TkFichierConnu> Fichiers;
+};
+
+TkConnus& Connus() {
+    static TkConnus c;
+    return c;
+}
+
+// Reads the file at AChemin; notes the outcome, and logs a failure the first
+// time this version of the file fails.
+std::optional<TkFichierLangue> LireFichier(const QString& AChemin) {
+    const QFileInfo info(AChemin);
+    TkFichierConnu connu;
+    connu.Taille = info.size();
+    connu.Modifie = info.lastModified();
+    QString erreur;
+    std::optional<TkFichierLangue> lu;
+    if (const std::optional<QByteArray> octets = LireFichierBorne(AChemin, TailleMaxFichierLangue, nullptr, &erreur)) {
+        lu = TkLangue::Lire(*octets, &erreur);
+    } else if (erreur.isEmpty()) {
+        erreur = Format(QStringLiteral("il dépasse %d octets"), {TailleMaxFichierLangue});
+    }
+    connu.Lisible = lu.has_value();
+    if (lu) connu.Nom = lu->Nom;
+    bool dejaNote = false;
+    {
+        std::lock_guard v(Connus().Verrou);
+        const auto it = Connus().Fichiers.constFind(AChemin);
+        dejaNote = it != Connus().Fichiers.constEnd() && !it->Lisible && it->Taille == connu.Taille &&
+                   it->Modifie == connu.Modifie;
+        Connus().Fichiers.insert(AChemin, connu);
+    }
+    if (!lu && !dejaNote)
+        Journaliser(QStringLiteral("Fichier de langue ignoré, le français reste : ") + AChemin + QStringLiteral(" (") + erreur +
+                    QLatin1Char(')'));
+    return lu;
+}
+
+// The outcome for the menus: read again only when the file changed.
+TkFichierConnu FichierConnu(const QString& AChemin) {
+    const QFileInfo info(AChemin);
+    {
+        std::lock_guard v(Connus().Verrou);
+        const auto it = Connus().Fichiers.constFind(AChemin);
+        if (it != Connus().Fichiers.constEnd() && it->Taille == info.size() && it->Modifie == info.lastModified()) return *it;
+    }
+    LireFichier(AChemin);
+    std::lock_guard v(Connus().Verrou);
+    return Connus().Fichiers.value(AChemin);
 }
 
 // The numbers of a language file: its "_separateurDecimal" and
 // "_separateurMilliers" (one character each, no digit, not the same), else the
 // usual ones of its language.
-TkReglagesFormat ReglagesDuFichier(const nlohmann::ordered_json& AJson, const QString& ACode) {
+TkReglagesFormat ReglagesDuFichier(const TkFichierLangue& AFichier, const QString& ACode) {
     const TkReglagesFormat usuels = ReglagesDeLaLangue(ACode);
-    const auto signe = [&AJson](const char* ACle) -> std::optional<QChar> {
-        const auto it = AJson.find(ACle);
-        if (it == AJson.end() || !it->is_string()) return std::nullopt;
-        const QString t = QString::fromStdString(it->get<std::string>());
+    const auto signe = [](const std::optional<QString>& AValeur) -> std::optional<QChar> {
+        if (!AValeur) return std::nullopt;
+        const QString& t = *AValeur;
         if (t.size() != 1 || t[0].isDigit() || t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) return std::nullopt;
         return t[0] == QLatin1Char(' ') ? QChar(0xA0) : t[0];
     };
     TkReglagesFormat r = usuels;
-    if (const auto decimal = signe("_separateurDecimal")) r.SeparateurDecimal = *decimal;
-    if (const auto milliers = signe("_separateurMilliers")) r.SeparateurMilliers = *milliers;
+    if (const auto decimal = signe(AFichier.SeparateurDecimal)) r.SeparateurDecimal = *decimal;
+    if (const auto milliers = signe(AFichier.SeparateurMilliers)) r.SeparateurMilliers = *milliers;
     return r.SeparateurDecimal == r.SeparateurMilliers ? usuels : r;
 }
 
@@ -161,6 +208,90 @@ void TkLangue::PoserDossier(const QString& ADossier) {
 
 QString TkLangue::Fichier(const QString& ACode) { return Dossier() + ACode.toLower() + QStringLiteral(".json"); }
 
+namespace {
+// Reads a language file event by event: no recursion and no ordered object
+// (whose look-up per key would make a file of many keys quadratic), with the
+// depth and entry count checked as they come.
+class TkLecteurLangue : public nlohmann::json_sax<nlohmann::json> {
+public:
+    TkFichierLangue Lu;
+    QString Erreur;
+
+    bool null() override { return Valeur(); }
+    bool boolean(bool) override { return Valeur(); }
+    bool number_integer(number_integer_t) override { return Valeur(); }
+    bool number_unsigned(number_unsigned_t) override { return Valeur(); }
+    bool number_float(number_float_t, const string_t&) override { return Valeur(); }
+    bool binary(binary_t&) override { return Valeur(); }
+    bool string(string_t& AValeur) override {
+        if (!Valeur()) return false;
+        if (FProfondeur == 1) Retenir(QString::fromStdString(AValeur));
+        return true;
+    }
+    bool start_object(std::size_t) override { return Ouvrir(true); }
+    bool start_array(std::size_t) override { return Ouvrir(false); }
+    bool end_object() override { return Fermer(); }
+    bool end_array() override { return Fermer(); }
+    bool key(string_t& ACle) override {
+        if (FProfondeur == 1) {
+            if (++FEntrees > EntreesMaxFichierLangue)
+                return Refuser(Format(QStringLiteral("plus de %d entrées"), {EntreesMaxFichierLangue}));
+            FCle = QString::fromStdString(ACle);
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        if (Erreur.isEmpty()) Erreur = QStringLiteral("la syntaxe n'est pas celle de JSON");
+        return false;
+    }
+
+private:
+    bool Refuser(const QString& ARaison) {
+        if (Erreur.isEmpty()) Erreur = ARaison;
+        return false;
+    }
+    // A value alone at the top is not an object.
+    bool Valeur() { return FProfondeur > 0 || Refuser(QStringLiteral("ce n'est pas un objet JSON")); }
+    bool Ouvrir(bool AObjet) {
+        if (FProfondeur == 0 && !AObjet) return Refuser(QStringLiteral("ce n'est pas un objet JSON"));
+        if (++FProfondeur > ProfondeurMaxFichierLangue)
+            return Refuser(Format(QStringLiteral("plus de %d niveaux d'imbrication"), {ProfondeurMaxFichierLangue}));
+        return true;
+    }
+    bool Fermer() {
+        --FProfondeur;
+        return true;
+    }
+    void Retenir(const QString& ATexte) {
+        if (FCle == QLatin1String("_langue")) Lu.Nom = ATexte.trimmed();
+        if (FCle == QLatin1String("_separateurDecimal")) Lu.SeparateurDecimal = ATexte;
+        if (FCle == QLatin1String("_separateurMilliers")) Lu.SeparateurMilliers = ATexte;
+        // A blank translation is one not made yet: the French text shows.
+        if (FCle.isEmpty() || FCle.startsWith(QLatin1Char('_')) || ATexte.trimmed().isEmpty()) return;
+        Lu.Traductions.insert(FCle, ATexte);
+    }
+
+    int FProfondeur = 0;
+    int FEntrees = 0;
+    QString FCle;
+};
+}  // namespace
+
+std::optional<TkFichierLangue> TkLangue::Lire(const QByteArray& AOctets, QString* AErreur) {
+    TkLecteurLangue lecteur;
+    bool ok = false;
+    if (AOctets.size() > TailleMaxFichierLangue) {
+        lecteur.Erreur = Format(QStringLiteral("il dépasse %d octets"), {TailleMaxFichierLangue});
+    } else {
+        ok = nlohmann::json::sax_parse(AOctets.constBegin(), AOctets.constEnd(), &lecteur);
+    }
+    if (!ok) {
+        if (AErreur) *AErreur = lecteur.Erreur.isEmpty() ? QStringLiteral("la syntaxe n'est pas celle de JSON") : lecteur.Erreur;
+        return std::nullopt;
+    }
+    return std::move(lecteur.Lu);
+}
+
 void TkLangue::Charger(const QString& ACode) {
     QString code = ACode.trimmed().toLower();
     if (code.isEmpty()) code = LangueUtilisateur();
@@ -173,37 +304,37 @@ void TkLangue::Charger(const QString& ACode) {
         francais();
         return;
     }
-    const auto json = LireObjet(Fichier(code));
-    if (!json) { francais(); return; }
-    auto dico = std::make_shared<TkDictionnaire>();
-    QString nom;
-    bool nomDonne = false;
-    for (const auto& [cle, valeur] : json->items()) {
-        const QString c = QString::fromStdString(cle);
-        if (c == QLatin1String("_langue") && !valeur.is_null()) { nom = TexteDe(valeur); nomDonne = true; }
-        if (c.startsWith(QLatin1Char('_'))) continue;
-        dico->insert(c, TexteDe(valeur));
+    std::optional<TkFichierLangue> lu = LireFichier(Fichier(code));
+    if (!lu) {
+        francais();
+        return;
     }
-    Installer(std::move(dico), code, nomDonne ? nom : code);
-    PoserReglagesFormat(ReglagesDuFichier(*json, code));
+    const QString nom = lu->Nom.isEmpty() ? code : lu->Nom;
+    PoserReglagesFormat(ReglagesDuFichier(*lu, code));
+    Installer(std::make_shared<TkDictionnaire>(std::move(lu->Traductions)), code, nom);
     TraduireQt(code);
 }
 
 QStringList TkLangue::Disponibles() {
     QStringList codes{QStringLiteral("fr")};
+    QSet<QString> vus;
     const QDir dossier(Dossier());
-    for (const QString& nom : dossier.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Unsorted)) {
+    for (const QString& nom : dossier.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString code = nom.left(nom.size() - 5).toLower();
-        if (code == QLatin1String("fr") || code == QLatin1String("reference") || codes.contains(code)) continue;
-        codes << code;
+        if (code == QLatin1String("fr") || code == QLatin1String("reference") || codes.contains(code) || !CodeSur(code)) continue;
+        vus.insert(Fichier(code));
+        if (FichierConnu(Fichier(code)).Lisible) codes << code;
     }
+    // What is known of files gone from the folder is forgotten.
+    std::lock_guard v(Connus().Verrou);
+    for (auto it = Connus().Fichiers.begin(); it != Connus().Fichiers.end();)
+        it = vus.contains(it.key()) ? std::next(it) : Connus().Fichiers.erase(it);
     return codes;
 }
 
 QString TkLangue::NomDe(const QString& ACode) {
     if (ACode.compare(QLatin1String("fr"), Qt::CaseInsensitive) == 0) return QStringLiteral("Français");
-    if (!CodeSur(ACode)) return ACode;
-    const auto json = LireObjet(Fichier(ACode));
-    if (!json || !json->contains("_langue") || (*json)["_langue"].is_null()) return ACode;
-    return TexteDe((*json)["_langue"]);
+    if (!CodeSur(ACode) || !QFile::exists(Fichier(ACode))) return ACode;
+    const TkFichierConnu connu = FichierConnu(Fichier(ACode));
+    return connu.Nom.isEmpty() ? ACode : connu.Nom;
 }

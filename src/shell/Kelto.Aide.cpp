@@ -118,6 +118,19 @@ TkDate LireDateIso(const QString& ATexte, TkDate ADefaut) {
 
 QString DateIso(TkDate ADate) { return ADate.EnTexteIso(); }
 
+namespace {
+// A period whose dates the calendar cannot carry (a sale on 31 December 9999
+// is declared in the year 10000) gets no answer rather than a wrong one.
+const TkPeriodeER& PeriodeDuCalendrier(const TkPeriodeER& APeriode, TkDate ADate) {
+    for (const TkDate d : {APeriode.Debut, APeriode.Fin, APeriode.LimiteVentes, APeriode.LimitePaiements}) {
+        // Beyond the calendar a day count reads as none (day 0).
+        if (d.Jours() == 0 || !d.VersQDate().isValid())
+            throw EkAide(Format(QStringLiteral("Date hors limites : %s"), {DateIso(ADate)}));
+    }
+    return APeriode;
+}
+}  // namespace
+
 QString RepondreQuestion(const QString& AQuestion) {
     const std::optional<TkJson> question = EssayerLireJson(AQuestion.toUtf8(), TailleMaxQuestion, 8);
     if (!question || !question->is_object()) {
@@ -129,7 +142,7 @@ QString RepondreQuestion(const QString& AQuestion) {
     QString regime = JsonTexte(q, "regime");
     if (regime.isEmpty()) regime = QStringLiteral("REEL_MENSUEL");
     const TkDate vente = LireDateIso(JsonTexte(q, "date"), Aujourdhui().DatePart());
-    const TkPeriodeER p = PeriodeDeDate(regime, vente);
+    const TkPeriodeER p = PeriodeDuCalendrier(PeriodeDeDate(regime, vente), vente);
     TkEcrivainJson e;
     e.DebutObjet().Membre(QStringLiteral("cas"), JsonTexte(q, "cas"));
     e.Cle(QStringLiteral("vente"))
@@ -141,7 +154,7 @@ QString RepondreQuestion(const QString& AQuestion) {
     if (const TkJson* dates = JsonMembre(q, "dates"); dates && dates->is_array())
         for (const TkJson& element : *dates) {
             const TkDate d = LireDateIso(JsonValeurTexte(element), vente);
-            const TkPeriodeER periode = PeriodeDeDate(regime, d);
+            const TkPeriodeER periode = PeriodeDuCalendrier(PeriodeDeDate(regime, d), d);
             e.DebutObjet()
                 .Membre(QStringLiteral("date"), DateIso(d))
                 .Membre(QStringLiteral("periode"), periode.Libelle())

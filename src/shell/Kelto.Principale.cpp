@@ -792,32 +792,32 @@ void TkFormPrincipale::ChangerTheme(quint8 AIndex) {
 QStringList DiagnosticSession() {
     QStringList lignes;
     if (TkBase* base = BaseOuverte()) {
-        lignes << Format(Traduire(QStringLiteral("Base : %s")), {base->Chemin()});
+        lignes << FormatTraduit(QStringLiteral("Base : %s"), {base->Chemin()});
         int version = 0;
         try {
             version = base->VersionSchema();
         } catch (...) {
         }
-        lignes << Format(Traduire(QStringLiteral("Version du schéma de la base : %d")), {version});
+        lignes << FormatTraduit(QStringLiteral("Version du schéma de la base : %d"), {version});
         if (!base->EcartsDeSchema().isEmpty())
-            lignes << Format(Traduire(QStringLiteral("Écarts du schéma : %s")), {base->EcartsDeSchema().join(QStringLiteral("; "))});
+            lignes << FormatTraduit(QStringLiteral("Écarts du schéma : %s"), {base->EcartsDeSchema().join(QStringLiteral("; "))});
         try {
             const TkReglagesPlateforme reglages = LireReglagesPlateforme(*base);
-            lignes << Format(Traduire(QStringLiteral("Plateforme : %s")), {reglages.EnClair()});
+            lignes << FormatTraduit(QStringLiteral("Plateforme : %s"), {reglages.EnClair()});
             if (!reglages.ReleveLe.isEmpty())
-                lignes << Format(Traduire(QStringLiteral("Dernière relève des statuts : %s")), {reglages.ReleveLe});
+                lignes << FormatTraduit(QStringLiteral("Dernière relève des statuts : %s"), {reglages.ReleveLe});
         } catch (const Exception& e) {
-            lignes << Format(Traduire(QStringLiteral("Plateforme : %s")), {e.Message()});
+            lignes << FormatTraduit(QStringLiteral("Plateforme : %s"), {e.Message()});
         } catch (const std::exception& e) {
-            lignes << Format(Traduire(QStringLiteral("Plateforme : %s")), {QString::fromUtf8(e.what())});
+            lignes << FormatTraduit(QStringLiteral("Plateforme : %s"), {QString::fromUtf8(e.what())});
         }
     } else if (!RefusBase().isEmpty()) {
-        lignes << Format(Traduire(QStringLiteral("Base refusée : %s")), {RefusBase()});
+        lignes << FormatTraduit(QStringLiteral("Base refusée : %s"), {RefusBase()});
     } else {
         lignes << Traduire(QStringLiteral("Base : aucune entreprise décrite"));
     }
-    lignes << Format(Traduire(QStringLiteral("Copies de sûreté : %s")), {DossierCopies()});
-    if (!DerniereCopie().isEmpty()) lignes << Format(Traduire(QStringLiteral("Dernière copie : %s")), {DerniereCopie()});
+    lignes << FormatTraduit(QStringLiteral("Copies de sûreté : %s"), {DossierCopies()});
+    if (!DerniereCopie().isEmpty()) lignes << FormatTraduit(QStringLiteral("Dernière copie : %s"), {DerniereCopie()});
     if (!EchecDeCopie().isEmpty()) lignes << EchecDeCopie();
     return lignes;
 }
@@ -861,11 +861,11 @@ TkDonneesAPropos TkFormPrincipale::DonneesAPropos() const {
         composant("Liberation", Traduire(QStringLiteral("polices des factures")), "OFL-1.1",
                   "https://github.com/liberationfonts/liberation-fonts"),
     };
-    d.InformationsSysteme << Format(Traduire(QStringLiteral("Réglages : %s")), {FichierReglages()})
-                          << Format(Traduire(QStringLiteral("Données : %s")), {DossierDonnees()})
-                          << Format(Traduire(QStringLiteral("Entreprises : %s")), {DossierEntreprises()})
+    d.InformationsSysteme << FormatTraduit(QStringLiteral("Réglages : %s"), {FichierReglages()})
+                          << FormatTraduit(QStringLiteral("Données : %s"), {DossierDonnees()})
+                          << FormatTraduit(QStringLiteral("Entreprises : %s"), {DossierEntreprises()})
                           << DiagnosticSession()
-                          << Format(Traduire(QStringLiteral("Thème : %s")), {NomDuTheme(ThemeCourant)});
+                          << FormatTraduit(QStringLiteral("Thème : %s"), {NomDuTheme(ThemeCourant)});
     return d;
 }
 
@@ -974,10 +974,19 @@ QRect SurLaZone(QRect R, const QRect& AZone) {
     return R;
 }
 
-int EntierLu(const TkFichierIni& AIni, const QString& ACle, int ADefaut) {
+// Far beyond any desktop, and small enough that no sum of two overflows.
+constexpr int PlacementMax = 1 << 20;
+
+// The value of the key, ADefaut when absent; nothing when it is not a whole
+// number between AMin and PlacementMax.
+std::optional<int> EntierLu(const TkFichierIni& AIni, const QString& ACle, int ADefaut, int AMin) {
+    const QString absent = QStringLiteral("\x01");
+    const QString texte = AIni.Lire(QStringLiteral("Fenetre"), ACle, absent);
+    if (texte == absent) return ADefaut;
     bool ok = false;
-    const int v = AIni.Lire(QStringLiteral("Fenetre"), ACle).trimmed().toInt(&ok);
-    return ok ? v : ADefaut;
+    const int v = texte.trimmed().toInt(&ok);
+    if (!ok || v < AMin || v > PlacementMax) return std::nullopt;
+    return v;
 }
 }  // namespace
 
@@ -994,12 +1003,20 @@ void TkFormPrincipale::RestaurerPlacement() {
         section = section || ini.Lire(QStringLiteral("Fenetre"), QLatin1String(cle), absent) != absent;
     if (!section) return;
     const QRect actuel = geometry();
-    QRect r(EntierLu(ini, QStringLiteral("Gauche"), actuel.left()), EntierLu(ini, QStringLiteral("Haut"), actuel.top()),
-            EntierLu(ini, QStringLiteral("Largeur"), actuel.width()),
-            EntierLu(ini, QStringLiteral("Hauteur"), actuel.height()));
-    r.setWidth(std::max(r.width(), minimumWidth()));
-    r.setHeight(std::max(r.height(), minimumHeight()));
-    setGeometry(SurLaZone(r, ZoneDisponiblePres(r)));
+    const std::optional<int> gauche = EntierLu(ini, QStringLiteral("Gauche"), actuel.left(), -PlacementMax);
+    const std::optional<int> haut = EntierLu(ini, QStringLiteral("Haut"), actuel.top(), -PlacementMax);
+    const std::optional<int> largeur = EntierLu(ini, QStringLiteral("Largeur"), actuel.width(), 1);
+    const std::optional<int> hauteur = EntierLu(ini, QStringLiteral("Hauteur"), actuel.height(), 1);
+    // A damaged placement is not half applied: the window stays centred at its
+    // default size, and that is what closing saves.
+    if (gauche && haut && largeur && hauteur) {
+        QRect r(*gauche, *haut, *largeur, *hauteur);
+        r.setWidth(std::max(r.width(), minimumWidth()));
+        r.setHeight(std::max(r.height(), minimumHeight()));
+        setGeometry(SurLaZone(r, ZoneDisponiblePres(r)));
+    } else {
+        Journaliser(QStringLiteral("Placement de la fenêtre hors limites dans les réglages : ignoré"));
+    }
     const QString agrandie = ini.Lire(QStringLiteral("Fenetre"), QStringLiteral("Agrandie")).trimmed();
     if (agrandie == QLatin1String("1") || agrandie.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -44,8 +44,10 @@ QString MasquerChemins(const QString& ATexte) {
         if (valeur.size() > 3)
             t.replace(valeur, QLatin1Char('%') + QLatin1String(nom) + QLatin1Char('%'), Qt::CaseInsensitive);
     }
-    const QString compte = qEnvironmentVariable("USER");
-    if (compte.size() > 1) t.replace(compte, QStringLiteral("%USER%"), Qt::CaseInsensitive);
+    // The name the about window shows may come from the system rather than
+    // from USER: every name the account goes by is masked.
+    for (const QString& compte : NomsDuCompte())
+        if (compte.size() > 1) t.replace(compte, QStringLiteral("%USER%"), Qt::CaseInsensitive);
     return t;
 }
 

@@ -1,8 +1,5 @@
 #include "Orv.APropos.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -42,13 +39,6 @@ QFont PoliceAPropos(const QString& AFamille, int APixels, bool AGras) {
     police.setPixelSize(std::max(1, APixels));
     police.setBold(AGras);
     return police;
-}
-
-QString NomDuCompte() {
-    const QString utilisateur = qEnvironmentVariable("USER");
-    if (!utilisateur.isEmpty()) return utilisateur;
-    if (const passwd* p = getpwuid(getuid()); p && p->pw_name) return QString::fromLocal8Bit(p->pw_name);
-    return QString();
 }
 
 bool EstEchap(QEvent* AEvenement) {

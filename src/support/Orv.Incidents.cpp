@@ -427,6 +427,79 @@ void NoterEnvoiDuJour() {
     }
 }
 
+namespace {
+
+// ATexte shortened so that its JSON form loses at least AOctets bytes, with
+// " […]" at its end; empty when nothing of it would be left.
+QString Raccourcir(const QString& ATexte, qsizetype AOctets) {
+    const auto taille = [](QChar AC) -> qsizetype {
+        const char16_t u = AC.unicode();
+        if (u == '"' || u == '\\' || u == 8 || u == 9 || u == 10 || u == 12 || u == 13) return 2;
+        return u < 32 || u > 127 ? 6 : 1;
+    };
+    qsizetype total = 0;
+    for (const QChar c : ATexte) total += taille(c);
+    // " […]" takes 9 bytes, the ellipsis being escaped in 6.
+    const qsizetype budget = total - AOctets - 9;
+    if (budget <= 0) return QString();
+    qsizetype garde = 0, pris = 0;
+    while (garde < ATexte.size() && pris + taille(ATexte.at(garde)) <= budget) pris += taille(ATexte.at(garde++));
+    // Never half of a surrogate pair.
+    if (garde > 0 && ATexte.at(garde - 1).isHighSurrogate()) --garde;
+    return ATexte.left(garde) + QStringLiteral(" […]");
+}
+
+// Keeps the folder within FichiersEnAttenteMax files and OctetsEnAttenteMax
+// bytes of "*.json", dropping the oldest (first by name) with a log line.
+void BornerDossierAttente(const QString& ADossier) {
+    QMutexLocker verrou(&VerrouIncidents());
+    const QFileInfoList fichiers =
+        QDir(ADossier).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDir::Name);
+    qint64 octets = 0;
+    for (const QFileInfo& f : fichiers) octets += f.size();
+    for (qsizetype i = 0, reste = fichiers.size(); i < fichiers.size() && (reste > FichiersEnAttenteMax || octets > OctetsEnAttenteMax);
+         ++i, --reste) {
+        octets -= fichiers[i].size();
+        QFile::remove(fichiers[i].filePath());
+        Journaliser(QStringLiteral("File d'attente du support pleine : ") + fichiers[i].fileName() +
+                    QStringLiteral(", la plus ancienne, est supprimée"));
+    }
+}
+
+// Moves a queued file to the folder "refuses" (removes it when it cannot be
+// moved), so that the files after it go.
+void MettreDeCote(const QString& AChemin, const QString& ARaison) {
+    const QString refuses = DossierAttenteIncidents() + NomRefuses;
+    const QString cible = refuses + QLatin1Char('/') + QFileInfo(AChemin).fileName();
+    QFile::remove(cible);
+    if (!PreparerDossier(refuses) || !QFile::rename(AChemin, cible)) QFile::remove(AChemin);
+    Journaliser(QStringLiteral("Rapport en attente mis de côté (") + ARaison + QStringLiteral(") : ") + QFileInfo(AChemin).fileName());
+    BornerDossierAttente(refuses);
+}
+
+}  // namespace
+
+QString JsonIncidentEnAttente(const TkIncident& AIncident) {
+    TkIncident r = AIncident;
+    for (;;) {
+        const QString json = JsonIncidentBorne(r);
+        // Plain ASCII: its length is its size.
+        const qsizetype exces = json.size() - TailleJsonIncidentMax;
+        if (exces <= 0) return json;
+        QList<QString*> textes{&r.Texte, &r.Message, &r.Phrase, &r.Courriel, &r.Classe, &r.Fenetre, &r.Controle,
+                               &r.NomPoste, &r.Contexte.Sql, &r.Contexte.Ecran, &r.Contexte.Action,
+                               &r.Contexte.Dossier, &r.Contexte.Utilisateur, &r.Contexte.Serveur};
+        for (QStringList* liste : {&r.Fil, &r.Pile, &r.Poste})
+            for (QString& ligne : *liste) textes.append(&ligne);
+        QString* plusLong = nullptr;
+        for (QString* t : textes)
+            if (!plusLong || t->size() > plusLong->size()) plusLong = t;
+        // Every text empty: the fixed members alone are far below the bound.
+        if (!plusLong || plusLong->isEmpty()) return json;
+        *plusLong = Raccourcir(*plusLong, exces);
+    }
+}
+
 QString MettreIncidentEnAttente(const TkIncident& AIncident) {
     try {
         const QString dossier = DossierAttenteIncidents();
@@ -435,7 +508,9 @@ QString MettreIncidentEnAttente(const TkIncident& AIncident) {
             return QString();
         if (!PreparerDossier(dossier)) return QString();
         const QString chemin = dossier + AIncident.Id + QStringLiteral(".json");
-        return EcrireFichierPrive(chemin, JsonIncidentBorne(AIncident).toUtf8()) ? chemin : QString();
+        if (!EcrireFichierPrive(chemin, JsonIncidentEnAttente(AIncident).toUtf8())) return QString();
+        BornerDossierAttente(dossier);
+        return QFileInfo::exists(chemin) ? chemin : QString();
     } catch (...) {
         return QString();
     }
@@ -563,8 +638,15 @@ void RenvoyerEnAttente(const std::function<bool()>& AArreter) {
     try {
         for (const QString& chemin : IncidentsEnAttente()) {
             if ((AArreter && AArreter()) || EnvoisDuJour() >= EnvoisParJourMax) return;
-            const std::optional<QByteArray> octets = LireFichierBorne(chemin, TailleFichierAttenteMax);
-            if (!octets) return;
+            bool tropGros = false;
+            QString erreur;
+            const std::optional<QByteArray> octets = LireFichierBorne(chemin, TailleFichierAttenteMax, &tropGros, &erreur);
+            if (!octets) {
+                // Gone meanwhile (dropped by the folder's bound): nothing to set aside.
+                if (!QFileInfo::exists(chemin)) continue;
+                MettreDeCote(chemin, tropGros ? Format(QStringLiteral("plus de %d octets"), {TailleFichierAttenteMax}) : erreur);
+                continue;
+            }
             QString json = QString::fromUtf8(*octets);
             if (json.startsWith(QChar(0xFEFF))) json.remove(0, 1);
             const TkResultatEnvoi r = PosterIncident(json);
@@ -572,11 +654,7 @@ void RenvoyerEnAttente(const std::function<bool()>& AArreter) {
                 NoterEnvoiDuJour();
                 QFile::remove(chemin);
             } else if (r.Issue == TkIssueEnvoi::ieRefuse) {
-                const QString refuses = DossierAttenteIncidents() + NomRefuses;
-                if (!PreparerDossier(refuses)) return;
-                const QString cible = refuses + QLatin1Char('/') + QFileInfo(chemin).fileName();
-                QFile::remove(cible);
-                if (!QFile::rename(chemin, cible)) return;
+                MettreDeCote(chemin, QStringLiteral("refusé par le support, ") + r.Detail);
             } else {
                 return;
             }
@@ -1587,7 +1665,9 @@ void NoterDemande(const TkResultatEnvoi& AResultat) {
     try {
         QMutexLocker verrou(&VerrouIncidents());
         TkDemandesDuJour d = DemandesDuJour();
-        if (AResultat.Issue == TkIssueEnvoi::ieEnvoye) d.Faites = d.Faites >= std::numeric_limits<int>::max() - 1 ? d.Faites : d.Faites + 1;
+        // A request kept on the workstation leaves later: it counts today too.
+        if (AResultat.Issue == TkIssueEnvoi::ieEnvoye || AResultat.Issue == TkIssueEnvoi::ieEnAttente)
+            d.Faites = d.Faites >= std::numeric_limits<int>::max() - 1 ? d.Faites : d.Faites + 1;
         if (AResultat.RestantIpConnu)
             d.RestantIp = AResultat.RestantIp;
         else if (AResultat.Raison == QStringLiteral("limite_ip"))

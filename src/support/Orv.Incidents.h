@@ -132,7 +132,17 @@ void NoterEnvoiDuJour();
 // The day's count read from the bytes of the count file, for the date ADate
 // ("yyyy-mm-dd"); 0 for anything else.
 int CompteEnvoisDuJour(const QByteArray& AOctets, const QString& ADate);
-// Writes the report's queued file; its path, empty on failure.
+// The most the queue folder keeps, in files and in bytes, and likewise its
+// folder of files set aside; beyond, the oldest files are dropped.
+inline constexpr int FichiersEnAttenteMax = 100;
+inline constexpr qint64 OctetsEnAttenteMax = 8 * 1024 * 1024;
+// The document of a queued file: JsonIncidentBorne, and when that is still
+// too big (a long text without attached text), the longest free texts
+// shortened in turn, so that every queued file stays within
+// TailleJsonIncidentMax bytes.
+QString JsonIncidentEnAttente(const TkIncident& AIncident);
+// Writes the report's queued file (JsonIncidentEnAttente), then keeps the
+// folder within its bounds; its path, empty on failure.
 QString MettreIncidentEnAttente(const TkIncident& AIncident);
 // The queued files, sorted by name (the order of creation).
 QStringList IncidentsEnAttente();
@@ -144,7 +154,9 @@ TkResultatEnvoi LireReponseSupport(int AStatut, const QString& ACorps);
 // success the report receives its number and the trail notes it.
 TkResultatEnvoi EnvoyerIncident(TkIncident& AIncident);
 // Sends the queued files again on the background runner, in name order,
-// stopping at the first that gets no usable answer.
+// stopping at the first that gets no usable answer. A file the service
+// refuses, or that cannot be read, is set aside in the folder "refuses" with
+// a line in the log, and the next ones go.
 void RenvoyerEnAttenteEnFond();
 // The resend stops before its next file (the program is ending).
 void ArreterRenvoiIncidents();

@@ -209,8 +209,15 @@ TEST(LectureDocument, ChoixParExtension) {
     // The file is not opened: it does not even exist.
     EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + QStringLiteral("/facture.pages")); }), refus.arg(QStringLiteral(".pages")));
     EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + QStringLiteral("/facture.Pages")); }), refus.arg(QStringLiteral(".pages")));
-    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + QStringLiteral("/facture")); }), refus.arg(QString()));
-    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + QStringLiteral("/facture.")); }), refus.arg(QString()));
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + QStringLiteral("/facture")); }),
+              refus.arg(QStringLiteral("un fichier sans extension")));
+    EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + QStringLiteral("/facture.")); }),
+              refus.arg(QStringLiteral("un fichier sans extension")));
+    // A folder, even one named like a document.
+    for (const QString& nom : {QStringLiteral("/classeur"), QStringLiteral("/classeur.pdf")}) {
+        QDir().mkpath(dossier + nom);
+        EXPECT_EQ(ErreurLevee<EkLecture>([&] { LireDocument(dossier + nom); }), refus.arg(QStringLiteral("un dossier")));
+    }
     // Only the extension chooses: a PDF named ".xlsx" fails as a workbook.
     const QString deguise = dossier + QStringLiteral("/facture.xlsx");
     EcrireOctets(deguise, "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n");

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Systeme.h"
+#include "Kelto.Outils.h"
 
 #include "Orv.Langue.h"
 #include "OutilsTests.h"
@@ -118,4 +121,82 @@ TEST_F(Langue, LesNombresSuiventLaLangueJamaisLeSysteme) {
         EXPECT_EQ(FormaterFlottant(1234567.5, QStringLiteral("#,##0.0##")), c.Attendu) << c.Code << " " << (c.Fichier ? c.Fichier : "");
         EXPECT_EQ(ReglagesFormat().DateCourte, QStringLiteral("dd/MM/yyyy")) << c.Code;
     }
+}
+
+namespace {
+QString JournalDuJour() {
+    QFile f(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+            QStringLiteral(".log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QByteArray Imbrique(const QByteArray& AAvant, int AProfondeur, const QByteArray& AApres) {
+    return AAvant + QByteArray(AProfondeur, '[') + QByteArray(AProfondeur, ']') + AApres;
+}
+}  // namespace
+
+// Damaged files: none stops the program, each leaves the French texts where it fails.
+TEST_F(Langue, FichiersAbimes) {
+    const struct {
+        const char* Nom;
+        QByteArray Octets;
+        bool Lisible;
+    } cas[] = {
+        {"imbrication profonde", Imbrique("{\"Enregistrer\": \"Speichern\", \"x\": ", 100000, "}"), false},
+        {"imbrication sous une note", Imbrique("{\"_notes\": ", 100000, ", \"Enregistrer\": \"Speichern\"}"), false},
+        {"pas du JSON", "{ \"_langue\": \"Cassé\", \"Enregistrer\": ", false},
+        {"pas un objet", "[\"Enregistrer\", \"Speichern\"]", false},
+        {"valeurs vides", "{\"_langue\": \"\", \"Enregistrer\": \"\", \"Factures\": \"  \", \"Annuler\": 3}", true},
+        {"jokers faux", "{\"Réglages : %s\": \"Settings: %d\", \"Base : %s\": \"Base: %s %s\"}", true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const QString fichier = TkLangue::Fichier(QStringLiteral("ab"));
+        EcrireOctets(fichier, c.Octets);
+        QFile(fichier).setFileTime(QDateTime::currentDateTime().addSecs(&c - cas), QFileDevice::FileModificationTime);
+        const qsizetype avant = JournalDuJour().count(fichier);
+
+        EXPECT_EQ(TkLangue::Disponibles().contains(QStringLiteral("ab")), c.Lisible);
+        EXPECT_EQ(TkLangue::NomDe(QStringLiteral("ab")), QStringLiteral("ab"));
+        TkLangue::Charger(QStringLiteral("ab"));
+        EXPECT_EQ(TkLangue::Code(), QLatin1String(c.Lisible ? "ab" : "fr"));
+        EXPECT_EQ(TkLangue::Nom(), c.Lisible ? QStringLiteral("ab") : QStringLiteral("Français"));
+        for (const char* texte : {"Enregistrer", "Factures", "Annuler"})
+            EXPECT_EQ(Traduire(QString::fromUtf8(texte)), QString::fromUtf8(texte));
+        EXPECT_EQ(FormatTraduit(QStringLiteral("Réglages : %s"), {"/r.ini"}), QStringLiteral("Réglages : /r.ini"));
+        EXPECT_EQ(FormatTraduit(QStringLiteral("Base : %s"), {"b"}), QStringLiteral("Base : b"));
+        // One line for the failing file, however often the menus read it.
+        TkLangue::Disponibles();
+        TkLangue::Charger(QStringLiteral("ab"));
+        EXPECT_EQ(JournalDuJour().count(fichier) - avant, c.Lisible ? 0 : 1);
+        TkLangue::Charger(QStringLiteral("fr"));
+    }
+}
+
+TEST(LectureLangue, BornesEtRaisons) {
+    const QByteArray plat = "{\"_langue\": \" Deutsch \", \"_notes\": {\"a\": [1, 2]}, \"\": \"vide\", \"Oui\": \"Ja\"}";
+    const std::optional<TkFichierLangue> lu = TkLangue::Lire(plat);
+    ASSERT_TRUE(lu);
+    EXPECT_EQ(lu->Nom, QStringLiteral("Deutsch"));
+    EXPECT_EQ(lu->Traductions, (QHash<QString, QString>{{QStringLiteral("Oui"), QStringLiteral("Ja")}}));
+
+    QByteArray nombreux = "{";
+    for (int i = 0; i <= EntreesMaxFichierLangue; ++i) nombreux += "\"" + QByteArray::number(i) + "\":\"x\",";
+    nombreux.back() = '}';
+    const struct {
+        const char* Nom;
+        QByteArray Octets;
+        const char* Raison;
+    } refus[] = {{"trop profond", Imbrique("{\"_\": ", ProfondeurMaxFichierLangue, "}"), "niveaux d'imbrication"},
+                 {"trop d'entrées", nombreux, "entrées"},
+                 {"tronqué", "{\"a\": \"b", "syntaxe"},
+                 {"texte seul", "\"Speichern\"", "objet JSON"}};
+    for (const auto& r : refus) {
+        SCOPED_TRACE(r.Nom);
+        QString erreur;
+        EXPECT_FALSE(TkLangue::Lire(r.Octets, &erreur));
+        EXPECT_TRUE(erreur.contains(QString::fromUtf8(r.Raison))) << erreur.toStdString();
+    }
+    // One level less than the bound still reads.
+    EXPECT_TRUE(TkLangue::Lire(Imbrique("{\"_\": ", ProfondeurMaxFichierLangue - 1, "}")));
 }

@@ -163,6 +163,14 @@ TEST_F(Aide, LesDatesIllisiblesPrennentLeurValeurParDefaut) {
     EXPECT_THROW(LireDateIso(QStringLiteral("2026--3-15"), d), EkAide);
     EXPECT_EQ(RepondreQuestionDePage(QStringLiteral(R"({"date":"2026--3-15"})")), QString());
     EXPECT_TRUE(LireJournal().contains(QStringLiteral("Aide : cas pratique sans réponse : ")));
+    // A date whose deadline the calendar cannot carry: no answer either.
+    for (const char* q : {R"({"date":"9999-12-31"})", R"({"regime":"SIMPLIFIE","date":"9999-12-31"})",
+                          R"({"regime":"FRANCHISE","date":"9999-11-30"})", R"({"date":"2026-03-15","dates":["9999-12-31"]})"}) {
+        SCOPED_TRACE(q);
+        EXPECT_EQ(RepondreQuestionDePage(QString::fromUtf8(q)), QString());
+        EXPECT_TRUE(LireJournal().contains(QStringLiteral("Aide : cas pratique sans réponse : Date hors limites : 9999-1")));
+    }
+    EXPECT_FALSE(RepondreQuestionDePage(QStringLiteral(R"({"date":"9999-11-15","regime":"REEL_MENSUEL"})")).isEmpty());
     EXPECT_FALSE(RepondreQuestionDePage(QStringLiteral(R"({"date":"2026-03-15"})")).isEmpty());
 }
 

@@ -395,3 +395,66 @@ TEST_F(Menus, LeLogoOuvreLAProposSurLesDonneesDeLaFenetre) {
         << lignes.toStdString();
     EXPECT_TRUE(lignes.endsWith(QStringLiteral("Thème : Classique")));
 }
+
+// A damaged language file, chosen or merely present: the program starts, its
+// menus open, the about window and the support report show, each text in
+// French where the file fails.
+TEST_F(Menus, UnFichierDeLangueAbimeLaisseLeFrancais) {
+    AvecAllemand();
+    const QByteArray profond(100000, '[');
+    const struct {
+        const char* Nom;
+        QByteArray Octets;
+        bool Lisible;
+    } cas[] = {
+        {"imbrication profonde", "{\"Demandez-moi\": \"Ask me\", \"x\": " + profond + QByteArray(100000, ']') + "}", false},
+        {"imbrication sous une note", "{\"_\": " + profond + QByteArray(100000, ']') + ", \"Demandez-moi\": \"Ask me\"}", false},
+        {"pas du JSON", "{\"_langue\": \"Abîmé\", \"Demandez-moi\": ", false},
+        {"valeurs vides", "{\"_langue\": \"\", \"Demandez-moi\": \"\", \"Factures\": \" \", \"Langue\": \"\", "
+                          "\"Celle du système\": \"\", \"Journal des derniers jours\": \"\"}", true},
+        {"jokers faux", "{\"Réglages : %s\": \"Settings: %d\", \"Données : %s\": \"Data: %s %s\", \"Thème : %s\": \"\", "
+                        "\"Base : aucune entreprise décrite\": \"\", \"Copies de sûreté : %s\": \"%d\", "
+                        "\"Compte : %s, administrateur : %s\": \"%s %s %s\", \"Langue de l'interface : %s (%s)\": \"%d\"}", true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        DossierImpose = NouveauDossier();
+        EcrireOctets(FLangues + QStringLiteral("/ab.json"), c.Octets);
+        EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Langue"), QStringLiteral("ab"));
+        TkFormPrincipale f;
+        Montrer(f);
+        EXPECT_EQ(TkLangue::Code(), QLatin1String(c.Lisible ? "ab" : "fr"));
+        EXPECT_EQ(f.Entete()->Demande(), QStringLiteral("Demandez-moi"));
+        EXPECT_EQ(f.findChild<TkPage*>(QStringLiteral("FFactures"))->NomMenu(), QStringLiteral("Factures"));
+
+        ClicEntete(f, f.Entete()->ZoneLangue());
+        ASSERT_TRUE(f.MenuLangues() && f.MenuLangues()->isVisible());
+        EXPECT_EQ(Legendes(f.MenuLangues()->Elements),
+                  c.Lisible ? QStringList({"Celle du système", "-", "Français", "ab", "Deutsch"})
+                            : QStringList({"Celle du système", "-", "Français", "Deutsch"}));
+        f.MenuLangues()->Fermer();
+        f.MontrerMenuGeneral(QPoint(100, 100), false);
+        EXPECT_EQ(f.MenuGeneral()->Elements[0].Legende, QStringLiteral("Langue"));
+        f.MenuGeneral()->Fermer();
+
+        QStringList lignes;
+        QTimer::singleShot(0, [&] {
+            auto* fenetre = qobject_cast<TkFenetreAPropos*>(QApplication::activeModalWidget());
+            if (!fenetre) return;
+            lignes = fenetre->CreerInformations()->Lignes();
+            fenetre->reject();
+        });
+        ClicEntete(f, f.Entete()->ZoneLogo());
+        const QString texte = lignes.join(QLatin1Char('\n'));
+        for (const QString& attendue : {QStringLiteral("Réglages : ") + FichierReglages(), QStringLiteral("Données : ") + DossierDonnees(),
+                                        QStringLiteral("Thème : Classique"), QStringLiteral("Base : aucune entreprise décrite"),
+                                        QStringLiteral("Copies de sûreté : ") + DossierCopies(), QStringLiteral("Compte : ")})
+            EXPECT_TRUE(texte.contains(attendue)) << attendue.toStdString() << "\n" << texte.toStdString();
+
+        const QString rapport = f.RapportSupport();
+        EXPECT_TRUE(rapport.contains(QStringLiteral("\r\n== Journal des derniers jours\r\n"))) << rapport.toStdString();
+        EXPECT_TRUE(rapport.contains(QStringLiteral("Thème : Classique\r\n"))) << rapport.toStdString();
+        f.close();
+        TkLangue::Charger(QStringLiteral("fr"));
+    }
+}

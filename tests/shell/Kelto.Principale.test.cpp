@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -344,6 +345,49 @@ TEST_F(Fenetre, DISABLED_PlacementDansUnEnfantADeuxEcrans) {
         EcrireReglage(QStringLiteral("Fenetre"), QStringLiteral("Hauteur"), QString::number(c.Rangee.height()));
         TkFormPrincipale f;
         EXPECT_EQ(f.geometry(), c.Attendue);
+    }
+
+    // Damaged values: the window opens as without any placement, centred at
+    // its default size, and closing saves that.
+    QRect defaut;
+    {
+        QFile::remove(FichierReglages());
+        TkFormPrincipale f;
+        defaut = f.geometry();
+    }
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(defaut))
+        << defaut.x() << "," << defaut.y() << " " << defaut.width() << "x" << defaut.height();
+    const struct {
+        const char* Gauche;
+        const char* Haut;
+        const char* Largeur;
+        const char* Hauteur;
+    } abimes[] = {{"2147483000", "2147483000", "1000", "700"},
+                  {"100", "100", "2147483647", "2147483647"},
+                  {"-2147483648", "100", "1000", "700"},
+                  {"100", "100", "-1000", "700"},
+                  {"100", "100", "1000", "0"},
+                  {"100", "99999999999", "1000", "700"},
+                  {"cent", "100", "1000", "700"}};
+    for (const auto& c : abimes) {
+        SCOPED_TRACE(std::string(c.Gauche) + " " + c.Haut + " " + c.Largeur + " " + c.Hauteur);
+        EcrireReglage(QStringLiteral("Fenetre"), QStringLiteral("Gauche"), QLatin1String(c.Gauche));
+        EcrireReglage(QStringLiteral("Fenetre"), QStringLiteral("Haut"), QLatin1String(c.Haut));
+        EcrireReglage(QStringLiteral("Fenetre"), QStringLiteral("Largeur"), QLatin1String(c.Largeur));
+        EcrireReglage(QStringLiteral("Fenetre"), QStringLiteral("Hauteur"), QLatin1String(c.Hauteur));
+        {
+            TkFormPrincipale f;
+            EXPECT_EQ(f.geometry(), defaut);
+            f.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            f.close();
+        }
+        const auto lu = [](const char* ACle) { return Reglages().Lire(QStringLiteral("Fenetre"), QLatin1String(ACle)).toInt(); };
+        const QRect enregistre(lu("Gauche"), lu("Haut"), lu("Largeur"), lu("Hauteur"));
+        EXPECT_EQ(enregistre.size(), defaut.size());
+        EXPECT_TRUE(std::any_of(QGuiApplication::screens().cbegin(), QGuiApplication::screens().cend(),
+                                [&](const QScreen* AEcran) { return AEcran->geometry().contains(enregistre); }))
+            << enregistre.x() << "," << enregistre.y();
     }
 }
 

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include "Hote.Systeme.h"
 #include "Kelto.Outils.h"
+#include "Orv.APropos.h"
 #include "OutilsTests.h"
 
 namespace {
@@ -97,4 +99,21 @@ TEST(RapportSupport, LesDossiersEtLeCompteSontMasques) {
 
     env.Poser("USER", QStringLiteral("m"));
     EXPECT_EQ(MasquerChemins(QStringLiteral("mon mot")), QStringLiteral("mon mot"));
+}
+
+// The about window's account line, whatever gave the name, leaves masked.
+TEST(RapportSupport, LeCompteMontreEstMasqueQuellesQueSoientSesSources) {
+    TkEnvironnement env;
+    for (const char* nom : {"USER", "LOGNAME", "SUDO_USER"}) env.Poser(nom, QString());
+    const QString systeme = NomDuCompte();
+    ASSERT_GT(systeme.size(), 1);
+    const QStringList lignes = LireInformationsSysteme();
+    ASSERT_TRUE(lignes.join(QLatin1Char('\n')).contains(systeme));
+    const QString rapport = ComposerRapportSupport(lignes);
+    EXPECT_FALSE(rapport.contains(systeme, Qt::CaseInsensitive)) << rapport.toStdString();
+    EXPECT_TRUE(rapport.contains(QStringLiteral("Compte : %USER%"))) << rapport.toStdString();
+
+    // A name given by the session beside the system's is masked too.
+    env.Poser("LOGNAME", QStringLiteral("marie"));
+    EXPECT_EQ(MasquerChemins(QStringLiteral("marie et ") + systeme), QStringLiteral("%USER% et %USER%"));
 }

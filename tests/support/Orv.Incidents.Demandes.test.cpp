@@ -273,6 +273,23 @@ TEST(EnvoiDemande, LaDemandePartAttendOuResteSurLePosteSelonLaLimite) {
     EXPECT_EQ(ValeurJson(json, "preuve"), QStringLiteral("p-1"));
 }
 
+// Requests kept on the workstation count against the day's allowance, so
+// that a service out of reach does not let them pile up.
+TEST(EnvoiDemande, LesDemandesGardeesComptentDansLaLimite) {
+    TkPoste poste;  // nothing listens on its addresses
+    QList<TkIssueEnvoi> issues;
+    for (int i = 0; i < 25; ++i) {
+        TkIncident demande = NouvelIncident(TkGenreIncident::giQuestion);
+        demande.Id = QStringLiteral("20261214-100000-%1").arg(i, 8, 10, QLatin1Char('0'));
+        demande.Texte = QStringLiteral("Question %1").arg(i);
+        issues << EnvoyerDemande(demande).Issue;
+    }
+    EXPECT_EQ(issues.count(TkIssueEnvoi::ieEnAttente), DemandesParJourMax);
+    EXPECT_EQ(issues.mid(DemandesParJourMax), QList<TkIssueEnvoi>(25 - DemandesParJourMax, TkIssueEnvoi::ieLimite));
+    EXPECT_EQ(IncidentsEnAttente().size(), DemandesParJourMax);
+    EXPECT_EQ(RestantAujourdhui(), 0);
+}
+
 TEST(EnvoiDemande, LaVraisemblanceDUneAdresse) {
     const struct {
         const char* Adresse;

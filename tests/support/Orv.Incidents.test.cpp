@@ -403,6 +403,89 @@ TEST(EnvoiIncident, LeRenvoiSuitLOrdreEtSArreteALaPremiereAttente) {
     EXPECT_TRUE(TraiterJusquA([] { return TravauxHorsDuFil() == 0; }));
 }
 
+namespace {
+QString JournalDuJour() {
+    QFile f(DossierJournal() + QLatin1Char('/') + MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) +
+            QStringLiteral(".log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString AdresseFermee() {
+    TkFauxServeur ferme;
+    return ferme.Url("/support/incident/");
+}
+}  // namespace
+
+// A report too big to send whole is queued shortened; a file the resend cannot
+// read is set aside, and the ones after it still go.
+TEST(EnvoiIncident, UnGrosRapportNArretePasLaFile) {
+    TkQueue q(AdresseFermee());
+    const QString d = q.Dossier + QLatin1Char('/');
+    // Left by an older version: bigger than the resend reads.
+    EcrireOctets(d + QStringLiteral("20261201-080000-00000001.json"), QByteArray(5 * 1024 * 1024, ' ') + "{}");
+
+    TkIncident gros = IncidentComplet(TkGenreIncident::giQuestion, Midi);
+    gros.Id = QStringLiteral("20261214-093005-00000002");
+    gros.Contexte.Annexe.clear();
+    gros.Texte = QStringLiteral("début ") + QString(5 * 1000 * 1000, QLatin1Char('x'));
+    gros.Message = QString(3000, QLatin1Char('m'));
+    EXPECT_EQ(EnvoyerIncident(gros).Issue, TkIssueEnvoi::ieEnAttente);
+    TkIncident petit = IncidentComplet(TkGenreIncident::giManuel, Midi);
+    petit.Id = QStringLiteral("20261214-093006-00000003");
+    EXPECT_EQ(EnvoyerIncident(petit).Issue, TkIssueEnvoi::ieEnAttente);
+
+    const QByteArray attente = LireOctets(d + gros.Id + QStringLiteral(".json"));
+    EXPECT_LE(attente.size(), TailleJsonIncidentMax);
+    EXPECT_GT(attente.size(), TailleJsonIncidentMax - 256);
+    const std::optional<TkJson> json = LireObjetJson(QString::fromUtf8(attente));
+    ASSERT_TRUE(json);
+    EXPECT_TRUE(ValeurJson(json, "texte").startsWith(QStringLiteral("début xxx")));
+    EXPECT_TRUE(ValeurJson(json, "texte").endsWith(QStringLiteral("x […]")));
+    EXPECT_EQ(JsonTexte(*JsonMembre(*json, "quoi"), "message"), gros.Message);  // the shorter texts stay whole
+
+    TkFauxServeur serveur;
+    for (int i = 0; i < 3; ++i) serveur.Repondre("POST", "/support/incident/", TkReponseFausse(201, R"({"numero":"N"})"));
+    TkConfigIncidents c = ConfigIncidents();
+    c.Adresse = serveur.Url("/support/incident/");
+    DefinirConfigIncidents(c);
+    RenvoyerEnAttente();
+    EXPECT_EQ(serveur.Requetes().size(), 2u);
+    EXPECT_TRUE(q.Fichiers().isEmpty());
+    EXPECT_EQ(q.Fichiers(QStringLiteral("refuses")), QStringList{QStringLiteral("20261201-080000-00000001.json")});
+    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("Rapport en attente mis de côté (plus de 4194304 octets) : "
+                                                        "20261201-080000-00000001.json")));
+}
+
+// With the service out of reach, the folder keeps its bounds, the oldest
+// files going first.
+TEST(EnvoiIncident, LaFileGardeSesBornes) {
+    TkQueue q(AdresseFermee());
+    const QString d = q.Dossier + QLatin1Char('/');
+    const auto nom = [](int AJour, int I) {
+        return QStringLiteral("202612%1-080000-%2.json").arg(AJour, 2, 10, QLatin1Char('0')).arg(I, 8, 10, QLatin1Char('0'));
+    };
+    for (int i = 0; i < FichiersEnAttenteMax - 2; ++i) EcrireOctets(d + nom(1, i), "{}");
+    for (int i = 0; i < 5; ++i) {
+        TkIncident r = IncidentComplet(TkGenreIncident::giManuel, Midi);
+        r.Id = nom(14, i).chopped(5);
+        EXPECT_EQ(EnvoyerIncident(r).Issue, TkIssueEnvoi::ieEnAttente);
+    }
+    QStringList fichiers = q.Fichiers();
+    EXPECT_EQ(fichiers.size(), FichiersEnAttenteMax);
+    EXPECT_EQ(fichiers.first(), nom(1, 3));
+    EXPECT_EQ(fichiers.last(), nom(14, 4));
+    EXPECT_TRUE(JournalDuJour().contains(nom(1, 2) + QStringLiteral(", la plus ancienne, est supprimée")));
+
+    // The bytes too: three big files leave room for the newest.
+    QDir(q.Dossier).removeRecursively();
+    QDir().mkpath(q.Dossier);
+    for (int i = 0; i < 3; ++i) EcrireOctets(d + nom(2, i), QByteArray(3 * 1024 * 1024, ' ') + "{}");
+    TkIncident r = IncidentComplet(TkGenreIncident::giManuel, Midi);
+    EXPECT_EQ(EnvoyerIncident(r).Issue, TkIssueEnvoi::ieEnAttente);
+    fichiers = q.Fichiers();
+    EXPECT_EQ(fichiers, (QStringList{nom(2, 1), nom(2, 2), r.Id + QStringLiteral(".json")}));
+}
+
 TEST(EnvoiIncident, LesRaisonsDuServicePassentAvantLIssue) {
     const struct {
         const char* Raison;

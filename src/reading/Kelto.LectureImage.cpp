@@ -184,12 +184,25 @@ void DansUnFil(const std::function<void()>& ATravail) {
 }
 
 QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchelle) {
+    // A page scanned askew has its table rows climbing or falling across the
+    // page, a row's last cells a line lower than its first: each word's
+    // middle is turned about the page's middle by the angle the engine found
+    // for the text, so that the rows are level again (a word keeps its size).
+    const double angle = ALue.AvecAngle && std::isfinite(ALue.Angle) && std::abs(ALue.Angle) <= kAngleMaxRedresse
+                             ? ALue.Angle * M_PI / 180.0
+                             : 0;
+    const double cosinus = std::cos(angle), sinus = std::sin(angle);
+    const double cx = ALue.Largeur / 2.0, cy = ALue.Hauteur / 2.0;
     QList<TkMotPose> mots;
     for (const TkLigneOcr& ligne : ALue.Lignes)
-        for (const TkMotLu& mot : ligne.Mots)
-            mots.append({APage, double(mot.Rect.X) * AEchelle, double(mot.Rect.Y) * AEchelle,
-                         double(mot.Rect.Largeur) * AEchelle, double(mot.Rect.Hauteur) * AEchelle,
+        for (const TkMotLu& mot : ligne.Mots) {
+            const double largeur = mot.Rect.Largeur, hauteur = mot.Rect.Hauteur;
+            const double dx = mot.Rect.X + largeur / 2 - cx, dy = mot.Rect.Y + hauteur / 2 - cy;
+            const double x = cx + dx * cosinus + dy * sinus - largeur / 2;
+            const double y = cy - dx * sinus + dy * cosinus - hauteur / 2;
+            mots.append({APage, x * AEchelle, y * AEchelle, largeur * AEchelle, hauteur * AEchelle,
                          CorrigerTexteOcr(mot.Texte)});
+        }
     return mots;
 }
 

@@ -40,7 +40,7 @@
 namespace {
 
 constexpr int kFactures = 200;  // xlsx, docx and text PDF
-constexpr int kScans = 40;      // pictures: recognition takes seconds a page
+constexpr int kScans = 60;      // pictures: recognition takes seconds a page
 
 // ------------------------------------------------------------------ truth
 
@@ -472,7 +472,12 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL) {
     const auto noter = [&](const char* AChamp, bool ALu, bool AJuste) {
         const TkIssue i = !ALu ? iManque : AJuste ? iJuste : remarque ? iSignale : iFaux;
         ++AScore.EnTete[i];
-        if (i == iFaux) ++AScore.FauxParChamp[QString::fromLatin1(AChamp)];
+        if (i == iFaux) ++AScore.FauxParChamp[QString::fromUtf8(AChamp)];
+        if (i == iFaux && qEnvironmentVariableIsSet("LEDRA_BANC_DETAIL"))
+        {
+            const QStringList lu = {AL.Numero, AL.DateFacture.EnTexteIso(), AL.DateEcheance.EnTexteIso(), QString(AL.Client).replace(u'\n', u'/')};
+            std::printf("%s %s faux : %s\n", qPrintable(AV.Numero), AChamp, qPrintable(lu.join(u'|')));
+        }
     };
     noter("numéro", !AL.Numero.isEmpty(), AL.Numero == AV.Numero);
     noter("date", AL.DateFacture.EnTexteIso() != QString(), AL.DateFacture.EnTexteIso() == AV.Date.toString(Qt::ISODate));
@@ -499,8 +504,8 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL) {
     // LEDRA_BANC_DETAIL=1 prints what was read of each document whose lines are wrong without a remark.
     if (issue == iFaux && qEnvironmentVariableIsSet("LEDRA_BANC_DETAIL")) {
         QString t;
-        for (const TkLigneVraie& v : AV.Lignes) t += QStringLiteral("  attendu %1 | %2 x %3 | %4 %% | %5\n").arg(v.Designation).arg(v.Quantite).arg(v.Prix).arg(v.Taux).arg(v.Montant);
-        for (const TkLigneLue& l : AL.Lignes) t += QStringLiteral("  lu      %1 | %2 x %3 | %4 %% | %5\n").arg(l.Designation).arg(l.Quantite).arg(l.PrixUnitaire).arg(l.TauxTva).arg(l.Montant);
+        for (const TkLigneVraie& v : AV.Lignes) t += QStringLiteral("  attendu %1 | %2 x %3 | %4 % | %5\n").arg(v.Designation).arg(v.Quantite).arg(v.Prix).arg(v.Taux).arg(v.Montant);
+        for (const TkLigneLue& l : AL.Lignes) t += QStringLiteral("  lu      %1 | %2 x %3 | %4 % | %5\n").arg(l.Designation).arg(l.Quantite).arg(l.PrixUnitaire).arg(l.TauxTva).arg(l.Montant);
         std::printf("%s %s\n%s", qPrintable(AV.Numero), qPrintable(AL.Remarques.join(u'/')), qPrintable(t));
     }
 }

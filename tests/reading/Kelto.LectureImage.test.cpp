@@ -108,6 +108,23 @@ TEST(CorrectionOcr, MotsDeLaPageLue) {
     EXPECT_NEAR(levees[1].Y, 195, 0.01);
     EXPECT_NEAR(levees[1].X - levees[0].X, 200 / std::cos(2 * M_PI / 180), 0.01);
     EXPECT_DOUBLE_EQ(levees[1].Largeur, 20);
+
+    // A colon set apart just after a label ends that label; one far from the word before it stays a word.
+    TkPageLue etiquettes;
+    TkLigneOcr client;
+    client.Mots = {{QStringLiteral("Client"), {100, 100, 120, 30}},
+                   {QStringLiteral(":"), {232, 108, 6, 20}},
+                   {QStringLiteral("Total"), {600, 100, 90, 30}},
+                   {QStringLiteral(":"), {800, 108, 6, 20}}};
+    etiquettes.Lignes = {client};
+    const QList<TkMotPose> jointes = MotsDeLaPageLue(etiquettes, 0, 1);
+    ASSERT_EQ(jointes.size(), 3);
+    EXPECT_EQ(jointes[0].Texte, "Client :");
+    EXPECT_DOUBLE_EQ(jointes[0].X, 100);
+    EXPECT_DOUBLE_EQ(jointes[0].Largeur, 138);
+    EXPECT_DOUBLE_EQ(jointes[0].Hauteur, 30);
+    EXPECT_EQ(jointes[1].Texte, "Total");
+    EXPECT_EQ(jointes[2].Texte, ":");
 }
 
 TEST(Extensions, PdfEtImages) {

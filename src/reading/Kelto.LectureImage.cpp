@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <thread>
 
 #include "Hote.Format.h"
@@ -183,12 +184,41 @@ void DansUnFil(const std::function<void()>& ATravail) {
 }
 
 QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchelle) {
+    // A page scanned askew has its table rows climbing or falling across the
+    // page, a row's last cells a line lower than its first: each word's
+    // middle is turned about the page's middle by the angle the engine found
+    // for the text, so that the rows are level again (a word keeps its size).
+    const double angle = ALue.AvecAngle && std::isfinite(ALue.Angle) && std::abs(ALue.Angle) <= kAngleMaxRedresse
+                             ? ALue.Angle * M_PI / 180.0
+                             : 0;
+    const double cosinus = std::cos(angle), sinus = std::sin(angle);
+    const double cx = ALue.Largeur / 2.0, cy = ALue.Hauteur / 2.0;
+    // A colon set apart in the French way ("Client :") is a word of its own
+    // for the engine, lower and smaller than the label it ends, which the
+    // layout would then put on a line of its own: it joins the word before
+    // it on the engine's line when it stands close to it.
+    static const QRegularExpression ponctuation(QStringLiteral("^[:;!?»]+$"));
     QList<TkMotPose> mots;
-    for (const TkLigneOcr& ligne : ALue.Lignes)
-        for (const TkMotLu& mot : ligne.Mots)
-            mots.append({APage, double(mot.Rect.X) * AEchelle, double(mot.Rect.Y) * AEchelle,
-                         double(mot.Rect.Largeur) * AEchelle, double(mot.Rect.Hauteur) * AEchelle,
-                         CorrigerTexteOcr(mot.Texte)});
+    for (const TkLigneOcr& ligne : ALue.Lignes) {
+        std::optional<TkMotLu> precedent;  // the word before, as joined
+        for (const TkMotLu& mot : ligne.Mots) {
+            TkMotLu m = mot;
+            if (precedent && ponctuation.match(m.Texte.trimmed()).hasMatch() &&
+                m.Rect.X - (precedent->Rect.X + precedent->Rect.Largeur) <= std::max(precedent->Rect.Hauteur, m.Rect.Hauteur)) {
+                m.Texte = precedent->Texte + u' ' + m.Texte.trimmed();
+                m.Rect = UnirRect(precedent->Rect, m.Rect);
+                mots.removeLast();
+            }
+            precedent = m;
+            const TkRectLu& r = m.Rect;
+            const QString& texte = m.Texte;
+            const double largeur = r.Largeur, hauteur = r.Hauteur;
+            const double dx = r.X + largeur / 2 - cx, dy = r.Y + hauteur / 2 - cy;
+            const double x = cx + dx * cosinus + dy * sinus - largeur / 2;
+            const double y = cy - dx * sinus + dy * cosinus - hauteur / 2;
+            mots.append({APage, x * AEchelle, y * AEchelle, largeur * AEchelle, hauteur * AEchelle, CorrigerTexteOcr(texte)});
+        }
+    }
     return mots;
 }
 

@@ -33,8 +33,12 @@ std::unique_ptr<TkDocumentLu> LireImage(const QString& AFichier);
 // comes back as EkLecture with the same message (the class name when empty).
 void DansUnFil(const std::function<void()>& ATravail);
 
-// The words of a recognised page, boxes multiplied by AEchelle, texts mended.
+// The words of a recognised page, boxes multiplied by AEchelle, texts mended;
+// on a page whose text the engine found turned by at most kAngleMaxRedresse
+// degrees, each box is moved as if the page had been turned level about its
+// middle.
 QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchelle);
+inline constexpr double kAngleMaxRedresse = 10;
 // Mends the usual confusions of recognition in a word: "0/0" at the end of a
 // number is "%", and in a word mostly of digits O, o, I and l beside digits
 // are digits.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <cmath>
 
 #include "Kelto.Deviner.h"
 #include "Kelto.LectureImage.h"
@@ -87,6 +89,42 @@ TEST(CorrectionOcr, MotsDeLaPageLue) {
     EXPECT_DOUBLE_EQ(mots[0].X, 24);
     EXPECT_DOUBLE_EQ(mots[0].Largeur, 12);
     EXPECT_EQ(mots[1].Texte, "120");
+
+    // A page turned by 2 degrees: a word 400 pixels right of the middle, on
+    // the line through it, comes back level with the middle, its size kept.
+    TkPageLue tournee;
+    tournee.Largeur = 1000;
+    tournee.Hauteur = 800;
+    tournee.AvecAngle = true;
+    tournee.Angle = 2;
+    const double montee = 400 * std::tan(2 * M_PI / 180);
+    TkLigneOcr rangee;
+    rangee.Mots = {{QStringLiteral("milieu"), {480, 390, 40, 20}},
+                   {QStringLiteral("droite"), {880, float(390 + montee), 40, 20}}};
+    tournee.Lignes = {rangee};
+    const QList<TkMotPose> levees = MotsDeLaPageLue(tournee, 0, 0.5);
+    ASSERT_EQ(levees.size(), 2);
+    EXPECT_NEAR(levees[0].Y, 195, 0.01);
+    EXPECT_NEAR(levees[1].Y, 195, 0.01);
+    EXPECT_NEAR(levees[1].X - levees[0].X, 200 / std::cos(2 * M_PI / 180), 0.01);
+    EXPECT_DOUBLE_EQ(levees[1].Largeur, 20);
+
+    // A colon set apart just after a label ends that label; one far from the word before it stays a word.
+    TkPageLue etiquettes;
+    TkLigneOcr client;
+    client.Mots = {{QStringLiteral("Client"), {100, 100, 120, 30}},
+                   {QStringLiteral(":"), {232, 108, 6, 20}},
+                   {QStringLiteral("Total"), {600, 100, 90, 30}},
+                   {QStringLiteral(":"), {800, 108, 6, 20}}};
+    etiquettes.Lignes = {client};
+    const QList<TkMotPose> jointes = MotsDeLaPageLue(etiquettes, 0, 1);
+    ASSERT_EQ(jointes.size(), 3);
+    EXPECT_EQ(jointes[0].Texte, "Client :");
+    EXPECT_DOUBLE_EQ(jointes[0].X, 100);
+    EXPECT_DOUBLE_EQ(jointes[0].Largeur, 138);
+    EXPECT_DOUBLE_EQ(jointes[0].Hauteur, 30);
+    EXPECT_EQ(jointes[1].Texte, "Total");
+    EXPECT_EQ(jointes[2].Texte, ":");
 }
 
 TEST(Extensions, PdfEtImages) {
@@ -275,6 +313,140 @@ TEST_F(LectureImage, FactureScanneeDevinee) {
         EXPECT_DOUBLE_EQ(lecture.Lignes[1].PrixUnitaire, 334.56);
         EXPECT_DOUBLE_EQ(lecture.TotalHt, 1234.56);
         EXPECT_DOUBLE_EQ(lecture.TotalTtc, 1481.47);
+    }
+}
+
+namespace {
+
+// Width of a text in Helvetica at one point, close enough to right-align numbers.
+double LargeurHelvetica(const QString& ATexte) {
+    double l = 0;
+    for (const QChar c : ATexte) {
+        if (c.isDigit() || c.isLower()) l += 0.556;
+        else if (c == u' ' || c == u',' || c == u'.' || c == u':') l += 0.278;
+        else if (c == u'%') l += 0.889;
+        else l += 0.667;
+    }
+    return l;
+}
+
+// One text run at (AX, AY) points from the page's bottom left, in Helvetica AT pt; AAlign
+// 'r' puts its right end at AX.
+QByteArray Texte(double AX, double AY, const QString& ATexte, double AT = 10, char AAlign = 'l') {
+    const double x = AAlign == 'r' ? AX - LargeurHelvetica(ATexte) * AT : AX;
+    QByteArray latin = ATexte.toLatin1();
+    latin.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+    return "BT /F1 " + QByteArray::number(AT) + " Tf 1 0 0 1 " + QByteArray::number(x, 'f', 2) + ' ' +
+           QByteArray::number(AY, 'f', 2) + " Tm (" + latin + ") Tj ET\n";
+}
+
+// A one-page A4 invoice in a text PDF: a letterhead, the number and dates, the
+// client block, a table of designation, quantity, unit, unit price, VAT rate and
+// amount under ruled headings, then the totals with one VAT row per rate.
+QByteArray FactureTableau() {
+    QByteArray c;
+    c += Texte(56, 790, QStringLiteral("Menuiserie Vasseur SARL"), 13);
+    c += Texte(56, 774, QStringLiteral("8 rue des Lilas"));
+    c += Texte(56, 761, QStringLiteral("44000 Nantes"));
+    c += Texte(56, 748, QStringLiteral("SIRET 812 345 678 00021"));
+    c += Texte(360, 790, QStringLiteral("FACTURE N° FA-2025-0318"), 13);
+    c += Texte(360, 772, QStringLiteral("Date : 12/05/2025"));
+    c += Texte(360, 759, QStringLiteral("Échéance : 11/06/2025"));
+    c += Texte(360, 712, QStringLiteral("Client :"));
+    c += Texte(360, 698, QStringLiteral("Atelier Brunel SARL"));
+    c += Texte(360, 685, QStringLiteral("14 avenue Jean Jaurès"));
+    c += Texte(360, 672, QStringLiteral("69007 Lyon"));
+    // Columns: designation left-aligned; the others right-aligned on their right edge.
+    const double droites[] = {300, 345, 420, 470, 540};
+    c += "0.5 w 56 628 m 540 628 l S 56 610 m 540 610 l S\n";
+    c += Texte(58, 615, QStringLiteral("Désignation"));
+    const char* const titres[] = {"Qté", "Unité", "P.U. HT", "TVA", "Montant HT"};
+    for (int i = 0; i < 5; ++i) c += Texte(droites[i], 615, QString::fromUtf8(titres[i]), 10, 'r');
+    const QStringList lignes[] = {
+        {QStringLiteral("Pose de parquet chêne massif"), "12", QStringLiteral("m²"), "45,00", "10 %", "540,00"},
+        {QStringLiteral("Plinthes bois à peindre"), "18", "ml", "6,50", "10 %", "117,00"},
+        {QStringLiteral("Déplacement"), "1", "forfait", "35,00", "20 %", "35,00"},
+    };
+    double y = 594;
+    for (const QStringList& l : lignes) {
+        c += Texte(58, y, l[0]);
+        for (int i = 0; i < 5; ++i) c += Texte(droites[i], y, l[i + 1], 10, 'r');
+        y -= 18;
+    }
+    c += "56 " + QByteArray::number(y + 8) + " m 540 " + QByteArray::number(y + 8) + " l S\n";
+    const std::pair<const char*, const char*> totaux[] = {
+        {"Total HT", "692,00"}, {"TVA 10 %", "65,70"}, {"TVA 20 %", "7,00"}, {"Total TTC", "764,70"}};
+    y -= 14;
+    for (const auto& [titre, montant] : totaux) {
+        c += Texte(380, y, QString::fromLatin1(titre));
+        c += Texte(540, y, QString::fromLatin1(montant), 10, 'r');
+        y -= 16;
+    }
+    c += Texte(56, 120, QStringLiteral("Règlement par virement à 30 jours."), 9);
+    return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
+}
+
+// The fields a scan must give as its text PDF does.
+std::string Resume(const TkLecture& AL) {
+    QString r = AL.Numero + u'|' + AL.DateFacture.EnTexteIso() + u'|' + AL.DateEcheance.EnTexteIso() + u'|' +
+                QString(AL.Client).replace(u'\n', u'/') + u'|';
+    for (const TkLigneLue& l : AL.Lignes)
+        r += QStringLiteral("%1 %2x%3 %4% =%5; ").arg(l.Designation).arg(l.Quantite).arg(l.PrixUnitaire).arg(l.TauxTva).arg(l.Montant);
+    r += QStringLiteral("|HT %1").arg(AL.TotalHtTrouve() ? AL.TotalHt : -1);
+    for (const TkTvaLue& t : AL.Tva) r += QStringLiteral("|TVA %1% %2").arg(t.Taux).arg(t.Montant);
+    r += QStringLiteral("|TTC %1").arg(AL.TotalTtcTrouve() ? AL.TotalTtc : -1);
+    return r.toStdString();
+}
+
+// A scanner's picture of the page: rendered at ADpi, turned by ADegres, its
+// white paper grey and its black ink dark grey, its resolution noted.
+QByteArray Scan(const QByteArray& APdf, int ADpi, double ADegres, bool AGris) {
+    const auto pdf = TkPdf::OuvrirOctets(APdf);
+    QImage image = QImage::fromData(pdf->RendrePng(0, pdf->LargeurPourDpi(0, ADpi))).convertToFormat(QImage::Format_Grayscale8);
+    if (ADegres != 0) {
+        QImage tournee(image.size(), QImage::Format_Grayscale8);
+        tournee.fill(255);
+        QPainter peintre(&tournee);
+        peintre.setRenderHint(QPainter::SmoothPixmapTransform);
+        peintre.translate(image.width() / 2.0, image.height() / 2.0);
+        peintre.rotate(ADegres);
+        peintre.translate(-image.width() / 2.0, -image.height() / 2.0);
+        peintre.drawImage(0, 0, image);
+        peintre.end();
+        image = tournee;
+    }
+    if (AGris)
+        for (int y = 0; y < image.height(); ++y) {
+            uchar* ligne = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x) ligne[x] = uchar(60 + ligne[x] * (205 - 60) / 255 + ((x * 7 + y * 13) % 9) - 4);
+        }
+    image.setDotsPerMeterX(qRound(ADpi / 0.0254));
+    image.setDotsPerMeterY(qRound(ADpi / 0.0254));
+    return Encoder(image, "PNG");
+}
+
+}  // namespace
+
+// An invoice whose lines table has short cells (a quantity, a unit, a rate)
+// standing alone in their columns: its clean 300-dpi picture and a 200-dpi
+// one turned by a degree and greyed give the number, dates, client, lines and
+// totals of its text PDF.
+TEST_F(LectureImage, TableauScanneLuCommeSonPdf) {
+    const QByteArray octets = FactureTableau();
+    const QString pdf = Ecrire(QStringLiteral("facture.pdf"), octets);
+    const std::string attendu = Resume(DevinerFeuille(*LirePdfOuImage(pdf), -1));
+    ASSERT_EQ(attendu, "FA-2025-0318|2025-05-12|2025-06-11|Atelier Brunel SARL/14 avenue Jean Jaurès/69007 Lyon|"
+                       "Pose de parquet chêne massif 12x45 10% =540; Plinthes bois à peindre 18x6.5 10% =117; "
+                       "Déplacement 1x35 20% =35; |HT 692|TVA 10% 65.7|TVA 20% 7|TTC 764.7");
+    const struct {
+        const char* Nom;
+        int Dpi;
+        double Degres;
+        bool Gris;
+    } scans[] = {{"propre-300.png", 300, 0, false}, {"tourne-200.png", 200, 0.9, true}};
+    for (const auto& s : scans) {
+        const auto document = LirePdfOuImage(Ecrire(QString::fromLatin1(s.Nom), Scan(octets, s.Dpi, s.Degres, s.Gris)));
+        EXPECT_EQ(Resume(DevinerFeuille(*document, -1)), attendu) << s.Nom << "\n" << Textes(*document).join(u'|').toStdString();
     }
 }
 

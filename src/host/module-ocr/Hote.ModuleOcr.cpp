@@ -17,7 +17,7 @@
 #include <memory>
 #include <mutex>
 
-#include <omp.h>
+#include <dlfcn.h>
 
 #include "Hote.Ocr.h"
 
@@ -64,13 +64,27 @@ bool EncoderPng(const QImage& AImage, QByteArray& APng) {
 }
 
 // The engine's inner threads wait for work by spinning, so that on a busy
-// workstation a page takes minutes instead of seconds. The limit belongs to
-// the calling thread (a new thread starts without it): each thread that
-// creates or runs an engine sets it.
+// workstation a page takes minutes instead of seconds; the pages of a
+// document already run side by side on workers of their own. The limit is
+// set in the OpenMP runtime that the engine's library was built with, which
+// need not be the one of this module's compiler (a runtime only rules the
+// regions it runs), and belongs to the calling thread (a new thread starts
+// without it): each thread that creates or runs an engine sets it.
 void GarderSurCeFil() {
+    using TkReglage = void (*)(int);
+    static const std::pair<TkReglage, TkReglage> reglages = []() -> std::pair<TkReglage, TkReglage> {
+        Dl_info info{};
+        if (!dladdr(reinterpret_cast<void*>(&tesseract::TessBaseAPI::Version), &info) || !info.dli_fname)
+            return {nullptr, nullptr};
+        // The engine's library and, after it, its own dependencies: the runtime it calls.
+        void* moteur = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+        if (!moteur) return {nullptr, nullptr};
+        return {reinterpret_cast<TkReglage>(dlsym(moteur, "omp_set_max_active_levels")),
+                reinterpret_cast<TkReglage>(dlsym(moteur, "omp_set_num_threads"))};
+    }();
     thread_local const bool fait = [] {
-        omp_set_max_active_levels(0);
-        omp_set_num_threads(1);
+        if (reglages.first) reglages.first(0);
+        if (reglages.second) reglages.second(1);
         return true;
     }();
     (void)fait;
@@ -132,6 +146,10 @@ TkMoteur* CreerMoteur(const QByteArray& ADossier, const QByteArray& ALangues) {
     moteur->Moteur.SetVariable("debug_file", "/dev/null");
     if (moteur->Moteur.Init(ADossier.constData(), ALangues.constData(), tesseract::OEM_DEFAULT) != 0) return nullptr;
     moteur->Moteur.SetVariable("debug_file", "/dev/null");
+    // The page is cut into blocks and lines as it is laid out: read as one
+    // uniform block (the interface's default), a table loses the short cells
+    // that stand alone in their columns (a quantity, a unit, a rate).
+    moteur->Moteur.SetPageSegMode(tesseract::PSM_AUTO);
     return moteur.release();
 }
 

@@ -1,0 +1,654 @@
+// The import measured on invoices it has never seen: N invoices written
+// through layouts drawn for this benchmark alone (label wordings for every
+// field, column orders, headings on one or two rows, the client block on the
+// left, on the right or under the title, totals as rows or as a VAT breakdown
+// table), each in xlsx, docx, a text PDF and a 300-dpi picture of that PDF,
+// read through the import's own door (LireDocument, then DevinerDocument on
+// a fresh company base) and scored against the truth it was written from.
+//
+// Printed per format: the share of header values (number, date, due date,
+// client, totals) right, missed, wrong with a remark and wrong without one;
+// the share of documents whose lines are all right, missed (none read, or
+// values such as a rate left out), or wrong with or without a remark; the goals beside. A missed value is the user's to
+// designate; a wrong one without a remark is the fault measured.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+#include <zip.h>
+
+#include "Hote.Ocr.h"
+#include "Kelto.Base.h"
+#include "Kelto.Import.h"
+#include "RapportTemps.h"
+
+namespace {
+
+constexpr int kFactures = 200;  // xlsx, docx and text PDF
+constexpr int kScans = 60;      // pictures: recognition takes seconds a page
+
+// ------------------------------------------------------------------ truth
+
+struct TkLigneVraie {
+    QString Designation;
+    double Quantite = 0, Prix = 0, Taux = 0, Montant = 0;
+};
+
+struct TkFactureVraie {
+    QString Numero, Client;
+    QDate Date, Echeance;
+    QList<TkLigneVraie> Lignes;
+    QMap<double, std::pair<double, double>> ParTaux;  // rate -> base, VAT
+    double Ht = 0, Tva = 0, Ttc = 0;
+};
+
+double Centimes(double AV) { return std::round(AV * 100) / 100; }
+
+// ------------------------------------------------------------------ layout
+
+// One cell of the page: a row and column of the grid; right-aligned numbers
+// keep their value for the workbook.
+struct TkCase {
+    int Ligne = 0, Colonne = 0;
+    QString Texte;
+    bool Nombre = false;
+    double Valeur = 0;
+    int Tableau = -1;  // 0: the lines table, 1: the VAT breakdown, 2: the totals' rows, -1: free text
+};
+
+struct TkPage {
+    QList<TkCase> Cases;
+    QList<int> LargeursTableau;  // points per column of the lines table
+    QList<bool> ADroite;         // column aligned right
+};
+
+QString Montant(double AV, bool AMilliers) {
+    QString t = QString::number(AV, 'f', 2).replace(u'.', u',');
+    if (AMilliers && std::abs(AV) >= 1000) t.insert(t.indexOf(u',') - 3, u' ');
+    return t;
+}
+
+QString Taux(double AT, int AForme) {
+    QString n = AT == std::floor(AT) ? QString::number(int(AT)) : QString::number(AT).replace(u'.', u',');
+    if (AForme == 1) return n + u'%';
+    if (AForme == 2) return QString::number(AT, 'f', 2).replace(u'.', u',') + QStringLiteral(" %");
+    return n + QStringLiteral(" %");
+}
+
+template <class T>
+const T& Un(std::mt19937& AHasard, const std::vector<T>& AChoix) {
+    return AChoix[std::uniform_int_distribution<size_t>(0, AChoix.size() - 1)(AHasard)];
+}
+
+QString U(const char* AT) { return QString::fromUtf8(AT); }
+
+const char* const kMois[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août", "septembre", "octobre", "novembre", "décembre"};
+
+QString DateEcrite(const QDate& AD, int AForme) {
+    if (AForme == 1) return AD.toString(QStringLiteral("dd.MM.yyyy"));
+    if (AForme == 2) return QString::number(AD.day()) + u' ' + U(kMois[AD.month() - 1]) + u' ' + QString::number(AD.year());
+    return AD.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// Widths of Helvetica, close enough to align numbers on the right.
+double LargeurHelvetica(const QString& AT, double ATaille) {
+    double l = 0;
+    for (const QChar c : AT) {
+        if (c.isDigit() || c.isLower()) l += 0.556;
+        else if (c == u' ' || c == u',' || c == u'.' || c == u':' || c == u'\'') l += 0.278;
+        else if (c == u'%') l += 0.889;
+        else l += 0.667;
+    }
+    return l * ATaille;
+}
+
+// Draws the invoice AIndice and the page that shows it.
+std::pair<TkFactureVraie, TkPage> Dessiner(int AIndice) {
+    std::mt19937 h(uint32_t(AIndice) * 7919u + 17u);
+    const auto de = [&](int AMin, int AMax) { return std::uniform_int_distribution<int>(AMin, AMax)(h); };
+    TkFactureVraie f;
+    const std::vector<QString> prefixes = {U("F"), U("FA-"), U("FAC"), U("2025-"), U("N"), U("FCT/")};
+    f.Numero = Un(h, prefixes) + QString::number(de(1, 9999)).rightJustified(4, u'0');
+    f.Date = QDate(2025, 1, 1).addDays(de(0, 330));
+    f.Echeance = f.Date.addDays(Un(h, std::vector<int>{15, 30, 45, 60}));
+    const std::vector<QString> clients = {U("Atelier Brunel SARL"), U("SAS Boréal Conseil"), U("Mme Claire Dumas"),
+                                          U("Boulangerie Lefèvre"), U("EURL Garnier Bâtiment"), U("Cabinet Roussel et Associés"),
+                                          U("M. Julien Perrin"), U("Transports Marchal SA"), U("Librairie du Port")};
+    f.Client = Un(h, clients);
+    const std::vector<QString> designations = {
+        U("Pose de parquet chêne massif"), U("Peinture des murs et plafonds"), U("Fourniture de câble électrique"),
+        U("Main d'oeuvre"), U("Déplacement"), U("Location de nacelle"), U("Conseil en organisation"), U("Formation bureautique"),
+        U("Maintenance annuelle"), U("Remplacement du chauffe-eau"), U("Carrelage grès cérame"), U("Audit de sécurité"),
+        U("Licence logicielle"), U("Plinthes bois"), U("Nettoyage de fin de chantier"), U("Étude de faisabilité")};
+    const std::vector<double> taux = {20, 20, 20, 10, 5.5};
+    const bool deuxTaux = de(0, 3) == 0;
+    const double tauxPrincipal = Un(h, taux);
+    for (int i = 0, n = de(1, 6); i < n; ++i) {
+        TkLigneVraie l;
+        l.Designation = designations[size_t((AIndice * 5 + i * 3) % designations.size())];
+        l.Quantite = de(0, 4) == 0 ? de(1, 40) / 2.0 : de(1, 25);
+        l.Prix = de(0, 2) == 0 ? de(5, 900) : de(500, 90000) / 100.0;
+        l.Taux = deuxTaux && i % 2 == 1 ? (tauxPrincipal == 20 ? 10 : 20) : tauxPrincipal;
+        l.Montant = Centimes(l.Quantite * l.Prix);
+        f.Lignes.append(l);
+        f.ParTaux[l.Taux].first += l.Montant;
+    }
+    for (auto i = f.ParTaux.begin(); i != f.ParTaux.end(); ++i) {
+        i->first = Centimes(i->first);
+        i->second = Centimes(i->first * i.key() / 100);
+        f.Ht += i->first;
+        f.Tva += i->second;
+    }
+    f.Ht = Centimes(f.Ht);
+    f.Tva = Centimes(f.Tva);
+    f.Ttc = Centimes(f.Ht + f.Tva);
+
+    TkPage p;
+    const bool milliers = de(0, 1) == 0;
+    const int formeDate = de(0, 2), formeTaux = de(0, 2);
+    const auto poser = [&](int ALigne, int AColonne, const QString& ATexte, int ATableau = -1) {
+        p.Cases.append({ALigne, AColonne, ATexte, false, 0, ATableau});
+    };
+    const auto nombre = [&](int ALigne, int AColonne, double AV, const QString& ATexte, int ATableau) {
+        p.Cases.append({ALigne, AColonne, ATexte, true, AV, ATableau});
+    };
+    // The seller's letterhead, top left.
+    const std::vector<QString> vendeurs = {U("Menuiserie Vasseur"), U("Électricité Caron"), U("Conseil Morel SAS"), U("Atelier Gauthier"),
+                                           U("Rénovation Bertin SARL")};
+    poser(0, 0, Un(h, vendeurs));
+    poser(1, 0, QString::number(de(1, 99)) + U(" rue des ") + Un(h, std::vector<QString>{U("Lilas"), U("Tanneurs"), U("Écoles")}));
+    poser(2, 0, Un(h, std::vector<QString>{U("44000 Nantes"), U("35000 Rennes"), U("21000 Dijon")}));
+    poser(3, 0, U("SIRET 8") + QString::number(de(10000000, 99999999)) + U(" 00012"));
+    // Title, number and dates: on the right, or on the left under the letterhead.
+    const int placeClient = de(0, 2);  // 0 right, 1 left, 2 under the title block
+    const int colTitre = placeClient == 1 ? 4 : (de(0, 1) ? 4 : 0);
+    int l = colTitre == 0 ? 5 : 0;
+    const std::vector<QString> motsNumero = {U("Facture n° "), U("FACTURE N° "), U("Numéro de facture : "), U("Facture No "),
+                                             U("N° de facture : "), U("Réf. facture : ")};
+    const QString motNumero = Un(h, motsNumero);
+    if (de(0, 2) == 0 && !motNumero.startsWith(U("Fac"), Qt::CaseInsensitive)) poser(l++, colTitre, U("FACTURE"));
+    poser(l++, colTitre, motNumero + f.Numero);
+    const std::vector<QString> motsDate = {U("Date : "), U("Date de facture : "), U("Date d'émission : "), U("Émise le "), U("Date facture : ")};
+    poser(l++, colTitre, Un(h, motsDate) + DateEcrite(f.Date, formeDate));
+    const std::vector<QString> motsEcheance = {U("Échéance : "), U("Date d'échéance : "), U("À régler avant le : "), U("Date limite de paiement : ")};
+    poser(l++, colTitre, Un(h, motsEcheance) + DateEcrite(f.Echeance, formeDate));
+    // The client block.
+    const std::vector<QString> motsClient = {U("Client :"), U("Facturé à :"), U("Destinataire :"), U("Adressé à :"), U("CLIENT"), QString()};
+    const QString motClient = Un(h, motsClient);
+    int lc = placeClient == 2 ? std::max(l, 5) + 1 : 6;
+    const int colClient = placeClient == 0 ? 4 : 0;
+    if (placeClient == 2 && colTitre == 4) lc = 6;
+    if (!motClient.isEmpty()) poser(lc++, colClient, motClient);
+    poser(lc++, colClient, f.Client);
+    poser(lc++, colClient, QString::number(de(1, 120)) + U(" avenue ") + Un(h, std::vector<QString>{U("Foch"), U("Jean Jaurès"), U("de la Gare")}));
+    poser(lc++, colClient, Un(h, std::vector<QString>{U("69007 Lyon"), U("75011 Paris"), U("13006 Marseille"), U("31000 Toulouse")}));
+    l = std::max(l, lc) + 2;
+
+    // The lines table: designation, then the other columns in a drawn order.
+    enum { cDes, cQte, cUnite, cPu, cTaux, cMontant, cRef };
+    std::vector<int> autres = {cQte, cPu, cTaux, cMontant};
+    if (de(0, 2) == 0) autres.insert(autres.begin() + 1, cUnite);
+    const int ordre = de(0, 3);
+    if (ordre == 1) std::swap(autres[0], autres[autres.size() == 5 ? 2 : 1]);  // price before quantity
+    if (ordre == 2) std::swap(autres[autres.size() - 1], autres[autres.size() - 2]);  // rate last
+    std::vector<int> colonnes = {cDes};
+    if (de(0, 6) == 0) colonnes.insert(colonnes.begin(), cRef);
+    colonnes.insert(colonnes.end(), autres.begin(), autres.end());
+    const std::map<int, std::vector<std::pair<QString, QString>>> titres = {
+        {cRef, {{U("Réf."), {}}, {U("Code"), {}}}},
+        {cDes, {{U("Désignation"), {}}, {U("Description"), {}}, {U("Libellé"), {}}, {U("Prestation"), {}}, {U("Article"), {}}}},
+        {cQte, {{U("Qté"), {}}, {U("Quantité"), {}}, {U("Quant."), {}}, {U("Qté."), {}}}},
+        {cUnite, {{U("Unité"), {}}, {U("U."), {}}}},
+        {cPu, {{U("P.U. HT"), {}}, {U("Prix unitaire"), U("HT")}, {U("PU HT"), {}}, {U("Prix"), U("unitaire HT")}, {U("Prix unit. HT"), {}}}},
+        {cTaux, {{U("TVA"), {}}, {U("Taux TVA"), {}}, {U("TVA %"), {}}, {U("Taux"), U("TVA")}, {U("% TVA"), {}}}},
+        {cMontant, {{U("Montant HT"), {}}, {U("Total HT"), {}}, {U("Montant"), U("HT")}, {U("Prix total HT"), {}}, {U("Total"), U("ligne HT")}}},
+    };
+    const bool deuxRangs = de(0, 2) == 0;
+    for (size_t c = 0; c < colonnes.size(); ++c) {
+        const auto& choix = titres.at(colonnes[c]);
+        auto [haut, bas] = choix[size_t(de(0, int(choix.size()) - 1))];
+        if (!deuxRangs && !bas.isEmpty()) haut += u' ' + bas, bas.clear();
+        if (deuxRangs && bas.isEmpty()) {
+            poser(l + 1, int(c), haut, 0);
+        } else {
+            poser(l, int(c), haut, 0);
+            if (!bas.isEmpty()) poser(l + 1, int(c), bas, 0);
+        }
+        // A column is as wide as its heading, and no narrower than its values need.
+        const double titre = std::max(LargeurHelvetica(haut, 9), LargeurHelvetica(bas, 9)) + 14;
+        const int largeur = colonnes[c] == cDes ? 190 : std::max(colonnes[c] == cRef || colonnes[c] == cUnite ? 40 : 62, int(titre));
+        p.LargeursTableau.append(largeur);
+        p.ADroite.append(colonnes[c] != cDes && colonnes[c] != cRef && colonnes[c] != cUnite);
+    }
+    // The designation gives way when the columns would pass the right margin.
+    int largeurTotale = 0;
+    for (const int largeur : p.LargeursTableau) largeurTotale += largeur;
+    const qsizetype des = p.LargeursTableau.size() - qsizetype(autres.size()) - 1;
+    p.LargeursTableau[des] = std::max(140, p.LargeursTableau[des] - std::max(0, largeurTotale - 495));
+    l += deuxRangs ? 2 : 1;
+    for (int i = 0; i < f.Lignes.size(); ++i, ++l) {
+        const TkLigneVraie& v = f.Lignes[i];
+        for (size_t c = 0; c < colonnes.size(); ++c) {
+            switch (colonnes[c]) {
+            case cRef: poser(l, int(c), U("R") + QString::number(100 + AIndice % 50 + i), 0); break;
+            case cDes: poser(l, int(c), v.Designation, 0); break;
+            case cUnite: poser(l, int(c), Un(h, std::vector<QString>{U("u"), U("h"), U("m²"), U("forfait")}), 0); break;
+            case cQte: nombre(l, int(c), v.Quantite, QString::number(v.Quantite).replace(u'.', u','), 0); break;
+            case cPu: nombre(l, int(c), v.Prix, Montant(v.Prix, milliers), 0); break;
+            case cTaux: nombre(l, int(c), v.Taux / 100, Taux(v.Taux, formeTaux), 0); break;
+            case cMontant: nombre(l, int(c), v.Montant, Montant(v.Montant, milliers), 0); break;
+            }
+        }
+    }
+    ++l;
+    // Totals: rows under the amounts, or a breakdown table then the total due.
+    const int dernier = int(colonnes.size()) - 1;
+    const std::vector<QString> motsHt = {U("Total HT"), U("Montant HT"), U("Total H.T."), U("Sous-total HT")};
+    const std::vector<QString> motsTtc = {U("Total TTC"), U("Net à payer"), U("Montant TTC"), U("Total T.T.C.")};
+    if (de(0, 2) != 0) {
+        nombre(l, dernier, f.Ht, Montant(f.Ht, milliers), 2);
+        poser(l++, dernier - 1, Un(h, motsHt), 2);
+        for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i) {
+            poser(l, dernier - 1, Un(h, std::vector<QString>{U("TVA "), U("T.V.A. "), U("TVA à ")}) + Taux(i.key(), formeTaux), 2);
+            nombre(l++, dernier, i->second, Montant(i->second, milliers), 2);
+        }
+        poser(l, dernier - 1, Un(h, motsTtc), 2);
+        nombre(l++, dernier, f.Ttc, Montant(f.Ttc, milliers), 2);
+    } else {
+        const std::vector<std::vector<QString>> entetes = {{U("Base HT"), U("Taux"), U("Montant TVA")},
+                                                           {U("Base"), U("Taux TVA"), U("TVA")},
+                                                           {U("Total HT"), U("Taux"), U("Total TVA")}};
+        const auto& e = Un(h, entetes);
+        for (int c = 0; c < 3; ++c) poser(l, c, e[size_t(c)], 1);
+        ++l;
+        for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i, ++l) {
+            nombre(l, 0, i->first, Montant(i->first, milliers), 1);
+            nombre(l, 1, i.key() / 100, Taux(i.key(), formeTaux), 1);
+            nombre(l, 2, i->second, Montant(i->second, milliers), 1);
+        }
+        ++l;
+        poser(l, dernier - 1, Un(h, motsHt), 2);
+        nombre(l++, dernier, f.Ht, Montant(f.Ht, milliers), 2);
+        poser(l, dernier - 1, U("Total TVA"), 2);
+        nombre(l++, dernier, f.Tva, Montant(f.Tva, milliers), 2);
+        poser(l, dernier - 1, Un(h, motsTtc), 2);
+        nombre(l++, dernier, f.Ttc, Montant(f.Ttc, milliers), 2);
+    }
+    poser(l + 2, 0, U("Règlement par virement à ") + QString::number(f.Date.daysTo(f.Echeance)) + U(" jours."));
+    return {f, p};
+}
+
+// ------------------------------------------------------------------ writers
+
+QByteArray Xml(const QString& AT) { return AT.toHtmlEscaped().toUtf8(); }
+
+void EcrireZip(const QString& AChemin, const QList<std::pair<const char*, QByteArray>>& AMembres) {
+    int erreur = 0;
+    zip_t* z = zip_open(QFile::encodeName(AChemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    if (!z) std::abort();
+    for (const auto& [nom, octets] : AMembres) {
+        zip_source_t* s = zip_source_buffer(z, octets.constData(), zip_uint64_t(octets.size()), 0);
+        if (!s || zip_file_add(z, nom, s, 0) < 0) std::abort();
+    }
+    if (zip_close(z) != 0) std::abort();
+}
+
+QByteArray RefCase(int ALigne, int AColonne) { return QByteArray(1, char('A' + AColonne)) + QByteArray::number(ALigne + 1); }
+
+void EcrireXlsx(const QString& AChemin, const TkPage& APage) {
+    std::map<int, std::map<int, const TkCase*>> grille;
+    for (const TkCase& c : APage.Cases) grille[c.Ligne][c.Colonne] = &c;
+    QByteArray lignes;
+    for (const auto& [ligne, cases] : grille) {
+        lignes += "<row r=\"" + QByteArray::number(ligne + 1) + "\">";
+        for (const auto& [colonne, c] : cases) {
+            const QByteArray ref = RefCase(ligne, colonne);
+            if (c->Nombre) lignes += "<c r=\"" + ref + "\"><v>" + QByteArray::number(c->Valeur, 'g', 15) + "</v></c>";
+            else lignes += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + Xml(c->Texte) + "</t></is></c>";
+        }
+        lignes += "</row>";
+    }
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    EcrireZip(AChemin,
+              {{"[Content_Types].xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
+               {"xl/workbook.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + ns +
+                                       "><sheets><sheet name=\"Facture\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+               {"xl/_rels/workbook.xml.rels",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+               {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + ns + "><sheetData>" + lignes +
+                                                "</sheetData></worksheet>"}});
+}
+
+// Free text as paragraphs split by tabs, each table as a Word table.
+void EcrireDocx(const QString& AChemin, const TkPage& APage) {
+    std::map<int, std::map<int, const TkCase*>> grille;
+    std::map<int, int> tableauDeLaLigne;
+    for (const TkCase& c : APage.Cases) {
+        grille[c.Ligne][c.Colonne] = &c;
+        if (c.Tableau == 0 || c.Tableau == 1) tableauDeLaLigne[c.Ligne] = c.Tableau;
+    }
+    const auto run = [](const QString& AT) { return "<w:r><w:t xml:space=\"preserve\">" + Xml(AT) + "</w:t></w:r>"; };
+    QByteArray corps;
+    int tableauOuvert = -1, colonnesOuvertes = 0;
+    const int derniere = grille.empty() ? 0 : grille.rbegin()->first;
+    for (int ligne = 0; ligne <= derniere; ++ligne) {
+        const auto t = tableauDeLaLigne.find(ligne);
+        const int tableau = t == tableauDeLaLigne.end() ? -1 : t->second;
+        if (tableau != tableauOuvert && tableauOuvert >= 0) corps += "</w:tbl>";
+        if (tableau >= 0 && tableau != tableauOuvert) {
+            colonnesOuvertes = tableau == 0 ? int(APage.LargeursTableau.size()) : 3;
+            corps += "<w:tbl><w:tblGrid>";
+            for (int c = 0; c < colonnesOuvertes; ++c) corps += "<w:gridCol w:w=\"1400\"/>";
+            corps += "</w:tblGrid>";
+        }
+        tableauOuvert = tableau;
+        const auto cases = grille.find(ligne);
+        if (tableau >= 0) {
+            corps += "<w:tr>";
+            for (int c = 0; c < colonnesOuvertes; ++c) {
+                const TkCase* k = cases == grille.end() || !cases->second.count(c) ? nullptr : cases->second.at(c);
+                corps += "<w:tc><w:p>" + (k ? run(k->Texte) : QByteArray()) + "</w:p></w:tc>";
+            }
+            corps += "</w:tr>";
+            continue;
+        }
+        corps += "<w:p>";
+        if (cases != grille.end()) {
+            bool premier = true;
+            for (const auto& [colonne, k] : cases->second) {
+                if (!premier || colonne > 0) corps += "<w:r><w:tab/></w:r>";
+                premier = false;
+                corps += run(k->Texte);
+            }
+        }
+        corps += "</w:p>";
+    }
+    if (tableauOuvert >= 0) corps += "</w:tbl>";
+    EcrireZip(AChemin,
+              {{"[Content_Types].xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+               {"word/document.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
+                                     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                                         corps + "</w:body></w:document>"}});
+}
+
+// An A4 page in Helvetica (WinAnsi): free text at two x positions, the tables in their columns.
+QByteArray Pdf(const TkPage& APage) {
+    QList<double> gauches;
+    double x = 50;
+    for (const int largeur : APage.LargeursTableau) gauches.append(x), x += largeur;
+    QByteArray contenu;
+    for (const TkCase& c : APage.Cases) {
+        const double taille = c.Tableau >= 0 || c.Nombre ? 9 : 10;
+        const double y = 800 - c.Ligne * 15.0;
+        double xc = 50;
+        if (c.Tableau == 0 || c.Tableau == 2) {
+            // The lines table and the totals under its last columns: numbers and
+            // the totals' labels end at their column's right edge.
+            const int k = std::min<int>(c.Colonne, int(gauches.size()) - 1);
+            const double droite = gauches[k] + APage.LargeursTableau[k] - 4;
+            xc = APage.ADroite[k] || c.Tableau == 2 ? droite - LargeurHelvetica(c.Texte, taille) : gauches[k] + 2;
+        } else if (c.Tableau == 1) {
+            xc = 50 + c.Colonne * 80;
+        } else if (c.Colonne > 0) {
+            xc = 330;
+        }
+        QByteArray latin = c.Texte.toLatin1();
+        latin.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+        contenu += "BT /F1 " + QByteArray::number(taille) + " Tf 1 0 0 1 " + QByteArray::number(xc, 'f', 2) + ' ' +
+                   QByteArray::number(y, 'f', 2) + " Tm (" + latin + ") Tj ET\n";
+    }
+    std::map<int, QByteArray> objets;
+    objets[1] = "<</Type/Catalog/Pages 2 0 R>>";
+    objets[2] = "<</Type/Pages/Kids[4 0 R]/Count 1>>";
+    objets[3] = "<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>";
+    objets[4] = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 595.28 841.89]/Resources<</Font<</F1 3 0 R>>>>/Contents 5 0 R>>";
+    objets[5] = "<</Length " + QByteArray::number(contenu.size()) + ">>\nstream\n" + contenu + "\nendstream";
+    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::map<int, qsizetype> positions;
+    for (const auto& [n, corps] : objets) {
+        positions[n] = pdf.size();
+        pdf += QByteArray::number(n) + " 0 obj\n" + corps + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 6\n0000000000 65535 f \n";
+    for (int i = 1; i < 6; ++i) pdf += QByteArray::number(positions[i]).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<</Size 6/Root 1 0 R>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The page as a scanner gives it: rendered at 300 dpi, grey, its resolution noted.
+QByteArray Scan(const QByteArray& APdf) {
+    const auto pdf = TkPdf::OuvrirOctets(APdf);
+    QImage image = QImage::fromData(pdf->RendrePng(0, pdf->LargeurPourDpi(0, 300))).convertToFormat(QImage::Format_Grayscale8);
+    image.setDotsPerMeterX(qRound(300 / 0.0254));
+    image.setDotsPerMeterY(qRound(300 / 0.0254));
+    QByteArray png;
+    QBuffer tampon(&png);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "PNG");
+    return png;
+}
+
+// ------------------------------------------------------------------ scoring
+
+enum TkIssue { iJuste, iManque, iSignale, iFaux, kIssues };
+
+struct TkScore {
+    int Documents = 0, Echecs = 0;
+    int EnTete[kIssues] = {};
+    int Lignes[kIssues] = {};
+    QMap<QString, int> FauxParChamp;
+};
+
+bool Proche(double AA, double AB) { return std::abs(AA - AB) < 0.005; }
+QString Simple(const QString& AT) { return AT.simplified(); }
+
+void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL) {
+    const bool remarque = !AL.Remarques.isEmpty() || !AL.Doutes.isEmpty();
+    const auto noter = [&](const char* AChamp, bool ALu, bool AJuste) {
+        const TkIssue i = !ALu ? iManque : AJuste ? iJuste : remarque ? iSignale : iFaux;
+        ++AScore.EnTete[i];
+        if (i == iFaux) ++AScore.FauxParChamp[QString::fromUtf8(AChamp)];
+        if (i == iFaux && qEnvironmentVariableIsSet("LEDRA_BANC_DETAIL"))
+        {
+            const QStringList lu = {AL.Numero, AL.DateFacture.EnTexteIso(), AL.DateEcheance.EnTexteIso(), QString(AL.Client).replace(u'\n', u'/')};
+            std::printf("%s %s faux : %s\n", qPrintable(AV.Numero), AChamp, qPrintable(lu.join(u'|')));
+        }
+    };
+    noter("numéro", !AL.Numero.isEmpty(), AL.Numero == AV.Numero);
+    noter("date", AL.DateFacture.EnTexteIso() != QString(), AL.DateFacture.EnTexteIso() == AV.Date.toString(Qt::ISODate));
+    noter("échéance", AL.DateEcheance.EnTexteIso() != QString(), AL.DateEcheance.EnTexteIso() == AV.Echeance.toString(Qt::ISODate));
+    noter("client", !AL.Client.trimmed().isEmpty(), Simple(PremiereLigne(AL.Client)) == AV.Client);
+    noter("total HT", AL.TotalHtTrouve(), Proche(AL.TotalHt, AV.Ht));
+    double tva = 0;
+    for (const TkTvaLue& t : AL.Tva) tva += t.Montant;
+    noter("total TVA", AL.TotalTvaTrouve(), Proche(tva, AV.Tva));
+    noter("total TTC", AL.TotalTtcTrouve(), Proche(AL.TotalTtc, AV.Ttc));
+
+    // A line without its rate has a value missed, not a wrong one; a line
+    // lost or added, or any value that differs, makes the lines wrong.
+    bool fausses = AL.Lignes.size() != AV.Lignes.size(), incompletes = AL.Lignes.isEmpty();
+    for (qsizetype i = 0; !fausses && i < AL.Lignes.size(); ++i) {
+        const TkLigneLue& l = AL.Lignes[i];
+        const TkLigneVraie& v = AV.Lignes[i];
+        fausses = Simple(l.Designation) != v.Designation || !Proche(l.Quantite, v.Quantite) || !Proche(l.PrixUnitaire, v.Prix) ||
+                  !Proche(l.Montant, v.Montant) || (l.TauxTva >= 0 && std::abs(l.TauxTva - v.Taux) >= 0.01);
+        incompletes = incompletes || l.TauxTva < 0;
+    }
+    const TkIssue issue = fausses ? (remarque ? iSignale : iFaux) : incompletes ? iManque : iJuste;
+    ++AScore.Lignes[issue];
+    // LEDRA_BANC_DETAIL=1 prints what was read of each document whose lines are wrong without a remark.
+    if (issue == iFaux && qEnvironmentVariableIsSet("LEDRA_BANC_DETAIL")) {
+        QString t;
+        for (const TkLigneVraie& v : AV.Lignes) t += QStringLiteral("  attendu %1 | %2 x %3 | %4 % | %5\n").arg(v.Designation).arg(v.Quantite).arg(v.Prix).arg(v.Taux).arg(v.Montant);
+        for (const TkLigneLue& l : AL.Lignes) t += QStringLiteral("  lu      %1 | %2 x %3 | %4 % | %5\n").arg(l.Designation).arg(l.Quantite).arg(l.PrixUnitaire).arg(l.TauxTva).arg(l.Montant);
+        std::printf("%s %s\n%s", qPrintable(AV.Numero), qPrintable(AL.Remarques.join(u'/')), qPrintable(t));
+    }
+}
+
+// ------------------------------------------------------------------ runs
+
+struct TkFormat {
+    const char* Nom;
+    const char* Extension;
+    int Nombre;
+};
+const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFactures}, {"PDF texte", "pdf", kFactures},
+                             {"scan 300 dpi", "png", kScans}};
+
+// LEDRA_BANC_GARDER=1 keeps the documents written, to look at them.
+QTemporaryDir& Dossier() {
+    static QTemporaryDir d;
+    static const bool garder = [] {
+        if (!qEnvironmentVariableIsSet("LEDRA_BANC_GARDER")) return false;
+        d.setAutoRemove(false);
+        std::printf("documents dans %s\n", qPrintable(d.path()));
+        return true;
+    }();
+    (void)garder;
+    return d;
+}
+
+std::map<QString, TkScore>& Scores() {
+    static std::map<QString, TkScore> s;
+    return s;
+}
+
+// Writes the documents of the format (not timed).
+QStringList Ecrire(const TkFormat& AFormat) {
+    QStringList fichiers;
+    for (int i = 0; i < AFormat.Nombre; ++i) {
+        const auto [vraie, page] = Dessiner(i);
+        const QString chemin = Dossier().path() + QStringLiteral("/facture-%1.%2").arg(i).arg(QLatin1String(AFormat.Extension));
+        const QString ext = QLatin1String(AFormat.Extension);
+        if (ext == u"xlsx") EcrireXlsx(chemin, page);
+        else if (ext == u"docx") EcrireDocx(chemin, page);
+        else {
+            QFile f(chemin);
+            if (!f.open(QIODevice::WriteOnly)) std::abort();
+            f.write(ext == u"pdf" ? Pdf(page) : Scan(Pdf(page)));
+        }
+        fichiers.append(chemin);
+    }
+    return fichiers;
+}
+
+void Mesurer(benchmark::State& AEtat, const TkFormat& AFormat) {
+    const QStringList fichiers = Ecrire(AFormat);
+    auto base = TkBase::Ouvrir(Dossier().path() + QStringLiteral("/entreprise-%1.sqlite").arg(QLatin1String(AFormat.Extension)), true);
+    for (auto _ : AEtat) {
+        TkScore score;
+        // Documents are read side by side (recognition keeps to one thread
+        // each), then guessed in order on the one base.
+        std::vector<std::unique_ptr<TkDocumentLu>> documents(size_t(fichiers.size()));
+        std::atomic<int> suivant{0};
+        const auto lire = [&] {
+            for (int i; (i = suivant++) < fichiers.size();) {
+                try {
+                    documents[size_t(i)] = LireDocument(fichiers[i]);
+                } catch (const std::exception&) {
+                }
+            }
+        };
+        {
+            std::vector<std::jthread> fils;
+            for (int k = 1; k < std::max(1, OuvriersOcr()); ++k) fils.emplace_back(lire);
+            lire();
+        }
+        for (int i = 0; i < fichiers.size(); ++i) {
+            ++score.Documents;
+            const TkFactureVraie vraie = Dessiner(i).first;
+            TkLecture lecture;
+            if (documents[size_t(i)]) {
+                qint64 modele = 0;
+                const QList<TkLecture> l = DevinerDocument(*base, *documents[size_t(i)], modele);
+                if (!l.isEmpty()) lecture = l.first();
+            } else {
+                ++score.Echecs;
+            }
+            Noter(score, vraie, lecture);
+        }
+        Scores()[QLatin1String(AFormat.Nom)] = score;
+    }
+    AEtat.counters["documents"] = double(fichiers.size());
+}
+
+void Xlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[0]); }
+void Docx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[1]); }
+void PdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[2]); }
+void Scans(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[3]); }
+BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Scans)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+class TkRapportImport : public TkRapportTemps {
+protected:
+    void Resumer() override {
+        std::printf("\nImport de factures aux mises en page jamais vues (%d par format, %d pour les scans : la reconnaissance prend "
+                    "des secondes par page)\n",
+                    kFactures, kScans);
+        std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
+                    "signalé", "FAUX", "justes", "manque", "signalé", "FAUX");
+        for (const TkFormat& f : kFormats) {
+            const auto s = Scores().find(QLatin1String(f.Nom));
+            if (s == Scores().end()) continue;
+            const TkScore& c = s->second;
+            const double valeurs = std::max(1, c.Documents * 7) / 100.0, docs = std::max(1, c.Documents) / 100.0;
+            std::printf("%-13s %5d | en-tête : %5.1f%% %5.1f%% %7.1f%% %7.1f%% | lignes : %7.1f%% %5.1f%% %7.1f%% %7.1f%%\n", f.Nom,
+                        c.Documents, c.EnTete[iJuste] / valeurs, c.EnTete[iManque] / valeurs, c.EnTete[iSignale] / valeurs,
+                        c.EnTete[iFaux] / valeurs, c.Lignes[iJuste] / docs, c.Lignes[iManque] / docs, c.Lignes[iSignale] / docs,
+                        c.Lignes[iFaux] / docs);
+        }
+        std::printf("objectifs : valeurs d'en-tête fausses sans remarque <= 1 %%, documents aux lignes fausses sans remarque <= 2 %%, "
+                    "toutes les lignes justes >= 80 %% (xlsx, docx, PDF texte), >= 60 %% (scans propres)\n");
+        for (const TkFormat& f : kFormats) {
+            const auto s = Scores().find(QLatin1String(f.Nom));
+            if (s == Scores().end()) continue;
+            const TkScore& c = s->second;
+            const double faux = 100.0 * c.EnTete[iFaux] / std::max(1, c.Documents * 7);
+            const double lignesFausses = 100.0 * c.Lignes[iFaux] / std::max(1, c.Documents);
+            const double justes = 100.0 * c.Lignes[iJuste] / std::max(1, c.Documents);
+            const double but = QLatin1String(f.Extension) == u"png" ? 60 : 80;
+            const bool atteint = faux <= 1 && lignesFausses <= 2 && justes >= but;
+            QStringList champs;
+            for (auto i = c.FauxParChamp.cbegin(); i != c.FauxParChamp.cend(); ++i) champs << QStringLiteral("%1 %2").arg(i.key()).arg(i.value());
+            std::printf("%-13s : %s (en-tête faux sans remarque %.1f %%, lignes fausses sans remarque %.1f %%, toutes justes %.1f %% "
+                        "pour %.0f %%)%s%s%s\n",
+                        f.Nom, atteint ? "atteint" : "NON ATTEINT", faux, lignesFausses, justes, but,
+                        champs.isEmpty() ? "" : " ; faux sans remarque : ", qPrintable(champs.join(QStringLiteral(", "))),
+                        c.Echecs ? qPrintable(QStringLiteral(" ; %1 documents illisibles").arg(c.Echecs)) : "");
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TkRapportImport rapport;
+    return ExecuterBancs(argc, argv, rapport);
+}

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <QBuffer>
 #include <QImage>
 
 #include "Hote.Ocr.h"
@@ -34,15 +33,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     TkLecteurOcr::PoserCoteMaxMoteur(200);
     Lecteur = new TkLecteurOcr(QString());
     try {
+        // A line of text rendered, then recognised: the recognition's own
+        // first use (its networks) is paid here too.
         const auto pdf = TkPdf::OuvrirOctets(QByteArray(PdfTexte));
-        (void)pdf->RendrePng(0, 40);
-        QImage image(64, 32, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QByteArray png;
-        QBuffer tampon(&png);
-        tampon.open(QIODevice::WriteOnly);
-        image.save(&tampon, "PNG");
-        (void)Lecteur->LireImage(png);
+        (void)Lecteur->LireImage(pdf->RendrePng(0, 200));
     } catch (const EOcr&) {
     }
     return 0;

@@ -268,6 +268,9 @@ TkLecteurOcr::~TkLecteurOcr() = default;
 
 TkPageLue TkLecteurOcr::LireImage(const QByteArray& AOctets, int AResolution) {
     if (AOctets.isEmpty()) throw EOcr(QStringLiteral("L'image est vide."));
+    // The thread that recognises keeps the engine's inner threads waiting
+    // for work off the machine's cores, whichever thread made the reader.
+    GarderLeMoteurSurCeFil();
     TkPageLue page;
     QSize taille;
     int etape = 0;
@@ -292,6 +295,7 @@ TkPageLue TkLecteurOcr::LireFichierImage(const QString& AFichier) {
 
 TkPageLue TkLecteurOcr::LirePagePdf(TkPdf& APdf, int AIndex, int ADpi, QByteArray& APng) {
     APng.clear();
+    GarderLeMoteurSurCeFil();
     const module_ocr::TkRendu rendu = APdf.F->Rendu(AIndex, APdf.LargeurPourDpi(AIndex, ADpi));
     TkPageLue page;
     int etape = 0;

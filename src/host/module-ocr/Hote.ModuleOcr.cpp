@@ -17,8 +17,6 @@
 #include <memory>
 #include <mutex>
 
-#include <omp.h>
-
 #include "Hote.Ocr.h"
 
 namespace module_ocr {
@@ -62,6 +60,11 @@ bool EncoderPng(const QImage& AImage, QByteArray& APng) {
     QImageWriter ecrivain(&tampon, "png");
     return ecrivain.write(AImage);
 }
+
+// Of the engine's OpenMP runtime (GCC's, libgomp), whatever compiler builds
+// this module: the limits below go to the runtime that runs its threads.
+extern "C" void omp_set_num_threads(int);
+extern "C" void omp_set_max_active_levels(int);
 
 // The engine's inner threads wait for work by spinning, so that on a busy
 // workstation a page takes minutes instead of seconds. The limit belongs to

@@ -164,7 +164,7 @@ class TkRapportRatios : public TkRapportTemps {
         Ratio("mise en lignes et colonnes, un processus par fichier : temps Ledra / pdftotext -layout",
               "Disposition_Processus", "Disposition_Pdftotext");
         RatioObjectif("démarrage, un PDF d'une page, processus entier : temps lire-document --texte-pdf / pdftotext",
-                      "Demarrage_Processus/real_time", "Demarrage_Pdftotext/real_time", 1.2);
+                      "Demarrage_Processus/min_time:0.500/real_time", "Demarrage_Pdftotext/min_time:0.500/real_time", 1.2);
         RatioObjectif("300 pages mises en lignes et colonnes : temps lire-document --disposer / pdftotext -layout",
                       "Disposition300_Processus/real_time", "Disposition300_Pdftotext/real_time", 1.0);
     }

@@ -548,17 +548,17 @@ QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
         sql += Sql(" WHERE F.ETAT = ?");
         valeurs.append(AEtat);
     }
-    // The rows are read once into room made for all of them, ordered by
-    // their keys alone, then moved once into the list.
-    std::vector<TkFactureResume> lignes;
+    // The rows are read once into room made for all of them, then put in
+    // order by their keys alone: each row moves once, in place.
+    QList<TkFactureResume> liste;
     {
         TkRequete nombre = ABase.Requete(Sql("SELECT COUNT(*) FROM FACTURES"));
-        if (nombre.Suivante()) lignes.reserve(static_cast<size_t>(std::max<qint64>(0, nombre.Colonne(0).Entier())));
+        if (nombre.Suivante()) liste.reserve(qsizetype(std::max<qint64>(0, nombre.Colonne(0).Entier())));
     }
     TkTextesPartages partages;
     TkRequete q = ABase.Requete(sql, valeurs);
     while (q.Suivante()) {
-        TkFactureResume& r = lignes.emplace_back(ResumeDeLaLigne(q, partages));
+        TkFactureResume& r = liste.emplaceBack(ResumeDeLaLigne(q, partages));
         const TkValeurSql statut = q.Colonne(8);
         if (!statut.EstNul()) r.StatutFichier = static_cast<int>(statut.Entier());
         r.IdFlux = q.Colonne(9).Entier();
@@ -570,18 +570,35 @@ QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
         qint64 Id;
         qsizetype Ligne;
     };
+    const qsizetype n = liste.size();
+    TkFactureResume* lignes = liste.data();
     std::vector<TkCle> cles;
-    cles.reserve(lignes.size());
-    for (size_t i = 0; i < lignes.size(); ++i) cles.push_back({lignes[i].DateFacture, lignes[i].Id, qsizetype(i)});
+    cles.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) cles.push_back({lignes[i].DateFacture, lignes[i].Id, i});
     // Newest date first, equal dates by decreasing id, undated invoices last.
     std::sort(cles.begin(), cles.end(), [](const TkCle& A, const TkCle& B) {
         if (A.Date.EstVide() != B.Date.EstVide()) return B.Date.EstVide();
         if (A.Date != B.Date) return A.Date > B.Date;
         return A.Id > B.Id;
     });
-    QList<TkFactureResume> liste;
-    liste.reserve(qsizetype(cles.size()));
-    for (const TkCle& c : cles) liste.append(std::move(lignes[size_t(c.Ligne)]));
+    // Position i takes the row cles[i].Ligne: each cycle of that order goes
+    // round through one spare row.
+    std::vector<bool> placee(size_t(n), false);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (placee[size_t(i)] || cles[size_t(i)].Ligne == i) continue;
+        TkFactureResume gardee = std::move(lignes[i]);
+        qsizetype j = i;
+        for (;;) {
+            placee[size_t(j)] = true;
+            const qsizetype k = cles[size_t(j)].Ligne;
+            if (k == i) {
+                lignes[j] = std::move(gardee);
+                break;
+            }
+            lignes[j] = std::move(lignes[k]);
+            j = k;
+        }
+    }
     return liste;
 }
 

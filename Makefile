@@ -1,5 +1,5 @@
-# make run  : installs what is missing, builds and starts Orv Ledra
-# make test : installs what is missing, builds (sanitizers) and runs the whole test suite
+# make run  : installs what is missing, builds the program alone (with the modules it loads) and starts it
+# make test : installs what is missing, builds (sanitizers) the tests and runs the whole test suite
 # make tsan : builds the tests that run threads of their own with the thread sanitizer and runs them
 # make install : builds optimised and installs into PREFIX (/usr/local), with the menu entry and the icon
 .PHONY: deps run test tsan bench fuzz install clean
@@ -11,7 +11,7 @@ deps:
 
 run: deps
 	cmake --preset dev >/dev/null
-	cmake --build --preset dev
+	cmake --build --preset programme
 	./build/dev/orv-ledra $(ARGS)
 
 test: deps

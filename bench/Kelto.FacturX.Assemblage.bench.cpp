@@ -114,10 +114,8 @@ void AssemblageGrandLogo(benchmark::State& AEtat) {
     AEtat.counters["decodages"] = double(DecodagesGrandLogo);
 }
 
-BENCHMARK(Assemblage)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AssemblageGrandLogo)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(MiseEnPage)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Cairo)->Arg(34)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 class TkRapport : public TkRapportTemps {
     void Resumer() override {
@@ -145,6 +143,10 @@ class TkRapport : public TkRapportTemps {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The goals' pairs in turns, ours then cairo's, on the same machine load.
+    for (const int n : {34, 1000})
+        EnAlternance(ToursObjectif(), {{"Assemblage", Assemblage}, {"Cairo", Cairo}},
+                     [n](benchmark::internal::Benchmark* B) { B->Arg(n)->Unit(benchmark::kMillisecond); });
     TkRapport rapport;
     return ExecuterBancs(argc, argv, rapport);
 }

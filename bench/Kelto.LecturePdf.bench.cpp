@@ -152,11 +152,6 @@ BENCHMARK(Texte_Processus)->Unit(benchmark::kMillisecond);
 BENCHMARK(Texte_Pdftotext)->Unit(benchmark::kMillisecond);
 BENCHMARK(Disposition_Processus)->Unit(benchmark::kMillisecond);
 BENCHMARK(Disposition_Pdftotext)->Unit(benchmark::kMillisecond);
-// Start-ups are short and the machine is shared: the median of five runs.
-BENCHMARK(Demarrage_Processus)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(Demarrage_Pdftotext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(Disposition300_Processus)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(Disposition300_Pdftotext)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(Hostile_EventailDeFormes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Hostile_EventailDePages)->Unit(benchmark::kMillisecond);
 
@@ -169,15 +164,20 @@ class TkRapportRatios : public TkRapportTemps {
         Ratio("mise en lignes et colonnes, un processus par fichier : temps Ledra / pdftotext -layout",
               "Disposition_Processus", "Disposition_Pdftotext");
         RatioObjectif("démarrage, un PDF d'une page, processus entier : temps lire-document --texte-pdf / pdftotext",
-                      "Demarrage_Processus", "Demarrage_Pdftotext", 1.2);
+                      "Demarrage_Processus/min_time:0.500/real_time", "Demarrage_Pdftotext/min_time:0.500/real_time", 1.2);
         RatioObjectif("300 pages mises en lignes et colonnes : temps lire-document --disposer / pdftotext -layout",
-                      "Disposition300_Processus", "Disposition300_Pdftotext", 1.0);
+                      "Disposition300_Processus/real_time", "Disposition300_Pdftotext/real_time", 1.0);
     }
 };
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    // The goals' pairs in turns: start-ups are short and the machine is shared.
+    EnAlternance(ToursObjectif(), {{"Demarrage_Processus", Demarrage_Processus}, {"Demarrage_Pdftotext", Demarrage_Pdftotext}},
+                 [](benchmark::internal::Benchmark* B) { B->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5); });
+    EnAlternance(ToursObjectif(), {{"Disposition300_Processus", Disposition300_Processus}, {"Disposition300_Pdftotext", Disposition300_Pdftotext}},
+                 [](benchmark::internal::Benchmark* B) { B->Unit(benchmark::kMillisecond)->UseRealTime(); });
     TkRapportRatios rapport;
     return ExecuterBancs(argc, argv, rapport);
 }

@@ -111,11 +111,36 @@ void Registre_Sqlite3(benchmark::State& AEtat) {
     }
 }
 
+// The whole process as a user meets it: this program started again with
+// "--lister", which opens the base (and runs its quick check) and lists it.
+void Registre_Processus(benchmark::State& AEtat) {
+    const int n = static_cast<int>(AEtat.range(0));
+    (void)Base(n);
+    const QString fichier = Dossier->path() + QStringLiteral("/registre-%1.sqlite").arg(n);
+    for (auto _ : AEtat) {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--lister"), fichier, Dossier->path() + QStringLiteral("/donnees")});
+        if (!p.waitForFinished(120'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            AEtat.SkipWithError("--lister a échoué");
+    }
+}
+
+// The quick check that opening a base runs, alone, on a connection of its own.
+void Registre_VerificationRapide(benchmark::State& AEtat) {
+    const int n = static_cast<int>(AEtat.range(0));
+    (void)Base(n);
+    TkConnexion co(Dossier->path() + QStringLiteral("/registre-%1.sqlite").arg(n), false);
+    for (auto _ : AEtat) {
+        TkRequete q = co.Preparer(QStringLiteral("PRAGMA quick_check"));
+        if (!q.Suivante() || q.Colonne(0).Texte() != QLatin1String("ok")) AEtat.SkipWithError("base abîmée");
+    }
+}
+
 BENCHMARK(Registre_Tout)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(Registre_Validees)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(Registre_Tout_Petit)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Registre_SousRequetes)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Registre_Sqlite3)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The console report, then the peer's time over ours on the small registers.
 class TkRapport : public TkRapportTemps {
@@ -124,8 +149,15 @@ class TkRapport : public TkRapportTemps {
               "Registre_Tout_Petit/1000");
         Ratio("2000 factures et autant de fichiers : sous-requêtes / jointure", "Registre_SousRequetes/2000",
               "Registre_Tout_Petit/2000");
-        RatioObjectif("registre de 100000 factures : temps Ledra / shell sqlite3 sur la même requête", "Registre_Tout/100000",
-                      "Registre_Sqlite3/100000/real_time", 1.5);
+        RatioObjectif("registre de 100000 factures, la liste seule : temps Ledra / shell sqlite3 sur la même requête",
+                      "Registre_Tout/100000/real_time", "Registre_Sqlite3/100000/real_time", 1.0);
+        RatioObjectif("registre de 100000 factures ouvert et listé, processus entier hors vérification rapide : "
+                      "temps Ledra / shell sqlite3",
+                      "Registre_Processus/100000/real_time", "Registre_Sqlite3/100000/real_time", 1.5,
+                      "Registre_VerificationRapide/100000/real_time");
+        Ratio("registre de 100000 factures ouvert et listé, processus entier avec la vérification rapide, dernier tour : "
+              "temps Ledra / shell sqlite3",
+              "Registre_Processus/100000/real_time", "Registre_Sqlite3/100000/real_time");
     }
 };
 
@@ -133,11 +165,24 @@ class TkRapport : public TkRapportTemps {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    // "--lister BASE DONNEES": the whole process of the goal, as the program opens and lists a register.
+    if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--lister")) {
+        DossierImpose = QString::fromLocal8Bit(argv[3]);
+        const auto base = TkBase::Ouvrir(QString::fromLocal8Bit(argv[2]), false);
+        const QList<TkFactureResume> liste = ListerFactures(*base);
+        std::printf("%lld\n", static_cast<long long>(liste.size()));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Dossier = std::make_unique<QTemporaryDir>(qEnvironmentVariable("LEDRA_BENCH_DOSSIER", QDir::tempPath()) +
                                               QStringLiteral("/ledra-registre-XXXXXX"));
     DossierImpose = Dossier->path() + QStringLiteral("/donnees");
+    // The goals' benchmarks in turns, on the same machine load.
+    EnAlternance(ToursObjectif(),
+                 {{"Registre_Tout", Registre_Tout}, {"Registre_Sqlite3", Registre_Sqlite3},
+                  {"Registre_Processus", Registre_Processus}, {"Registre_VerificationRapide", Registre_VerificationRapide}},
+                 [](benchmark::internal::Benchmark* B) { B->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime(); });
     TkRapport rapport;
     benchmark::RunSpecifiedBenchmarks(&rapport);
     benchmark::Shutdown();

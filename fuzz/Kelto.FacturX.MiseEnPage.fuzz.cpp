@@ -40,7 +40,17 @@ TkFacture PetiteFacture() {
     return f;
 }
 
+const TkFacture* Facture = nullptr;
+
 }  // namespace
+
+// The invoice is made, and laid out once with the default presentation, before
+// the inputs: the first layout indexes the machine's fonts.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Facture = new TkFacture(PetiteFacture());
+    MettreEnPageFacture(*Facture, TkHabillageFacture());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
     const QString texte = QString::fromUtf8(reinterpret_cast<const char*>(AOctets), static_cast<qsizetype>(ATaille));
@@ -50,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
     } catch (const EkPresentation&) {
         return 0;
     }
-    static const TkFacture facture = PetiteFacture();
+    const TkFacture& facture = *Facture;
     h.Objet = QStringLiteral("Objet");
     MettreEnPageFacture(facture, h);
     return 0;

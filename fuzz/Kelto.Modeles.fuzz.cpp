@@ -10,22 +10,25 @@
 #include "Kelto.Modeles.h"
 
 namespace {
-const TkDocumentLu& Document() {
-    static TkDocumentLu* d = [] {
-        auto* r = new TkDocumentLu;
-        feuilles::Texte(r->AjouterFeuille(QStringLiteral("Notes")), 1, 1, QStringLiteral("Objet : rien"));
-        feuilles::RemplirFactureTravaux(r->AjouterFeuille(QStringLiteral("Facture")));
-        return r;
-    }();
-    return *d;
-}
+const TkDocumentLu* Document = nullptr;
+const TkLecture* Devinee = nullptr;
 }  // namespace
+
+// The document and its guessed reading are made once, before the inputs.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    auto* r = new TkDocumentLu;
+    feuilles::Texte(r->AjouterFeuille(QStringLiteral("Notes")), 1, 1, QStringLiteral("Objet : rien"));
+    feuilles::RemplirFactureTravaux(r->AjouterFeuille(QStringLiteral("Facture")));
+    Document = r;
+    Devinee = new TkLecture(DevinerFeuille(*r, 1));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
     if (ATaille > 65536) return 0;
     const QString regles = QString::fromUtf8(reinterpret_cast<const char*>(AOctets), static_cast<qsizetype>(ATaille));
-    const TkDocumentLu& d = Document();
-    static const TkLecture devinee = DevinerFeuille(d, 1);
+    const TkDocumentLu& d = *Document;
+    const TkLecture& devinee = *Devinee;
     for (const QString& genre : {QStringLiteral("XLSX"), QStringLiteral("PDF")}) {
         TkLecture l = devinee;
         const bool compte = AppliquerRegles(genre, regles, d, l);

@@ -9,15 +9,19 @@
 
 #include "Kelto.VueFeuille.h"
 
+// The application and the picture decoders start here, once, not in an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char nom[] = "fuzz";
+    static char* argv[] = {nom, nullptr};
+    new QGuiApplication(argc, argv);
+    QString erreur;
+    (void)ImageDePage(QByteArray("\x89PNG\r\n\x1A\n"), erreur);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
-    static QGuiApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char nom[] = "fuzz";
-        static char* argv[] = {nom, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)application;
     const QByteArray octets(reinterpret_cast<const char*>(AOctets), static_cast<qsizetype>(ATaille));
     QString erreur;
     const QImage image = ImageDePage(octets, erreur);

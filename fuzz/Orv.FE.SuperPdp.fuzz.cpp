@@ -6,8 +6,17 @@
 
 #include "Orv.FE.SuperPdp.h"
 
+namespace {
+TkSuperPdp* Client = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Client = new TkSuperPdp(QStringLiteral("client"), QStringLiteral("secret"), QStringLiteral("https://superpdp.invalid"));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
-    static TkSuperPdp client(QStringLiteral("client"), QStringLiteral("secret"), QStringLiteral("https://superpdp.invalid"));
+    TkSuperPdp& client = *Client;
     const QByteArray reponse(reinterpret_cast<const char*>(AOctets), static_cast<qsizetype>(ATaille));
     qint64 repere = 10;
     bool encore = false;

@@ -2,13 +2,17 @@
 # Builds the libFuzzer targets (in the test build, from its objects) and runs
 # each one for a few seconds, seeded with its corpus folder under fuzz/corpus/<target>
 # when there is one. Targets run side by side, one per core (FUZZ_JOBS to
-# change it); any target that finds a fault fails the run.
+# change it); any target that finds a fault fails the run. Each target starts
+# its engines, fonts and bases in LLVMFuzzerInitialize, outside any input; the
+# limit of one input (FUZZ_TIMEOUT, seconds) leaves room for a machine whose
+# every core is busy: an input that takes that long is a hang, not a slow start.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 ls fuzz/*.fuzz.cpp >/dev/null 2>&1 || { echo "fuzz: no target"; exit 0; }
 cmake --preset test >/dev/null
 cmake --build --preset fuzz
 seconds="${FUZZ_SECONDS:-10}"
+timeout="${FUZZ_TIMEOUT:-60}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
 journaux=$(mktemp -d)
 trap 'rm -rf "$journaux"' EXIT
@@ -20,7 +24,7 @@ lancer() {
   work=$(mktemp -d); local seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
   { echo "fuzz: $name (${seconds}s)"
-    "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$work" "${seeds[@]}" >"$journaux/$name.sortie" 2>&1 || status=$?
+    "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$timeout" "$work" "${seeds[@]}" >"$journaux/$name.sortie" 2>&1 || status=$?
     tail -n 2 "$journaux/$name.sortie"
     [ "$status" -eq 0 ] || { echo "fuzz: $name failed ($status)"; tail -n 40 "$journaux/$name.sortie"; }
   } >"$journaux/$name.log"

@@ -1,7 +1,5 @@
 #include "Hote.Ocr.h"
 
-#include <dlfcn.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +14,7 @@
 #include <thread>
 
 #include "Hote.Format.h"
+#include "Hote.Module.h"
 #include "Hote.ModuleOcr.h"
 #include "Hote.Systeme.h"
 
@@ -57,26 +56,13 @@ qint64 Echeance() {
 // program never loads code from where it was built).
 const module_ocr::TkTable& Module() {
     static const std::pair<const module_ocr::TkTable*, QString> charge = []() -> std::pair<const module_ocr::TkTable*, QString> {
-        const QString nom = QStringLiteral("libledra-ocr.so");
-        const QString programme = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-        const QString dossier = QFileInfo(programme).absolutePath();
-        QStringList chemins = {dossier + QLatin1Char('/') + nom, dossier + QStringLiteral("/../lib/orv-ledra/") + nom};
-        if (programme.startsWith(QStringLiteral(LEDRA_DOSSIER_CONSTRUCTION "/"))) chemins << QStringLiteral(LEDRA_MODULE_OCR);
         QString erreur;
-        for (const QString& chemin : chemins) {
-            if (!QFileInfo::exists(chemin)) continue;
-            void* module = dlopen(QFile::encodeName(chemin).constData(), RTLD_NOW | RTLD_LOCAL);
-            if (!module) {
-                erreur = QString::fromLocal8Bit(dlerror());
-                continue;
-            }
-            using TkEntree = const module_ocr::TkTable* (*)();
-            const auto entree = reinterpret_cast<TkEntree>(dlsym(module, "ledra_module_ocr"));
-            const module_ocr::TkTable* table = entree ? entree() : nullptr;
-            if (table && table->Version == module_ocr::kVersion) return {table, QString()};
-            erreur = QStringLiteral("version inattendue");
-        }
-        return {nullptr, erreur.isEmpty() ? QStringLiteral("introuvable") : erreur};
+        using TkEntree = const module_ocr::TkTable* (*)();
+        const auto entree = reinterpret_cast<TkEntree>(
+            ChargerModule(QStringLiteral("libledra-ocr.so"), "ledra_module_ocr", QStringLiteral(LEDRA_MODULE_OCR), erreur));
+        const module_ocr::TkTable* table = entree ? entree() : nullptr;
+        if (table && table->Version == module_ocr::kVersion) return {table, QString()};
+        return {nullptr, entree ? QStringLiteral("version inattendue") : erreur};
     }();
     if (!charge.first)
         throw EOcr(Format(QStringLiteral("La lecture des PDF en image et la reconnaissance de caractères ne démarrent pas : "
@@ -282,6 +268,9 @@ TkLecteurOcr::~TkLecteurOcr() = default;
 
 TkPageLue TkLecteurOcr::LireImage(const QByteArray& AOctets, int AResolution) {
     if (AOctets.isEmpty()) throw EOcr(QStringLiteral("L'image est vide."));
+    // The thread that recognises keeps the engine's inner threads waiting
+    // for work off the machine's cores, whichever thread made the reader.
+    GarderLeMoteurSurCeFil();
     TkPageLue page;
     QSize taille;
     int etape = 0;
@@ -306,6 +295,7 @@ TkPageLue TkLecteurOcr::LireFichierImage(const QString& AFichier) {
 
 TkPageLue TkLecteurOcr::LirePagePdf(TkPdf& APdf, int AIndex, int ADpi, QByteArray& APng) {
     APng.clear();
+    GarderLeMoteurSurCeFil();
     const module_ocr::TkRendu rendu = APdf.F->Rendu(AIndex, APdf.LargeurPourDpi(AIndex, ADpi));
     TkPageLue page;
     int etape = 0;

@@ -244,6 +244,13 @@ TkValeurSql TkRequete::Colonne(int AIndex) const {
     }
 }
 
+QByteArrayView TkRequete::Utf8(int AIndex) const {
+    if (AIndex < 0 || AIndex >= NombreColonnes())
+        throw EkSqlite(Format(QStringLiteral("Colonne inconnue : %d"), {AIndex}), SQLITE_RANGE);
+    const auto* texte = reinterpret_cast<const char*>(sqlite3_column_text(FInstruction, AIndex));
+    return texte ? QByteArrayView(texte, sqlite3_column_bytes(FInstruction, AIndex)) : QByteArrayView();
+}
+
 bool TkRequete::EstNul(const QString& ANom) const {
     return sqlite3_column_type(FInstruction, IndexColonne(ANom)) == SQLITE_NULL;
 }

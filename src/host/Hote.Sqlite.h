@@ -125,6 +125,10 @@ public:
 
     TkValeurSql Colonne(int AIndex) const;
     TkValeurSql Colonne(const QString& ANom) const { return Colonne(IndexColonne(ANom)); }
+    // The column's value as the UTF-8 bytes of its text, without a copy:
+    // valid until the next step; empty for NULL. For long lists that keep
+    // few of their texts.
+    QByteArrayView Utf8(int AIndex) const;
     bool EstNul(const QString& ANom) const;
     qint64 Entier(const QString& ANom) const { return Colonne(ANom).Entier(); }
     double Reel(const QString& ANom) const { return Colonne(ANom).Reel(); }

@@ -1,9 +1,14 @@
 #include "Kelto.Registre.h"
 
+#include <QDate>
 #include <QSet>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
@@ -474,30 +479,53 @@ const char* const ColonnesResume = "F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_
 const char* const OrdreRegistre = " ORDER BY F.DATE_FACTURE DESC, F.ID DESC";
 
 // Repeated texts of a long list (states, types, circuits, client names,
-// platforms) share one copy instead of one allocation per row.
+// platforms) share one copy, found by the row's own bytes: no text is made
+// for a row whose value was already seen.
 class TkTextesPartages {
 public:
-    QString operator()(const QString& ATexte) {
-        if (ATexte.isEmpty()) return QString();
-        const auto i = FTextes.constFind(ATexte);
-        if (i != FTextes.cend()) return *i;
-        FTextes.insert(ATexte);
-        return ATexte;
+    QString operator()(QByteArrayView AUtf8) {
+        if (AUtf8.isEmpty()) return QString();
+        const std::string_view cle(AUtf8.data(), static_cast<size_t>(AUtf8.size()));
+        if (const auto i = FTextes.find(cle); i != FTextes.end()) return i->second;
+        return FTextes.emplace(std::string(cle), QString::fromUtf8(AUtf8)).first->second;
     }
 
 private:
-    QSet<QString> FTextes;
+    struct TkHachage {
+        using is_transparent = void;
+        size_t operator()(std::string_view ATexte) const { return std::hash<std::string_view>{}(ATexte); }
+    };
+    std::unordered_map<std::string, QString, TkHachage, std::equal_to<>> FTextes;
 };
+
+// A date column as the base writes it ("yyyy-mm-dd"), read from its bytes;
+// anything else goes through the general reader, and its error.
+TkDate DateDeLaColonne(QByteArrayView AUtf8) {
+    const auto chiffres = [&](int ADebut, int ALongueur) {
+        int n = 0;
+        for (int i = ADebut; i < ADebut + ALongueur; ++i) {
+            const char c = AUtf8[i];
+            if (c < '0' || c > '9') return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    };
+    if (AUtf8.size() >= 10) {
+        const int annee = chiffres(0, 4), mois = chiffres(5, 2), jour = chiffres(8, 2);
+        if (annee > 0 && mois > 0 && jour > 0 && QDate::isValid(annee, mois, jour)) return TkDate::Encoder(annee, mois, jour);
+    }
+    return DateDeTexte(QString::fromUtf8(AUtf8));
+}
 
 TkFactureResume ResumeDeLaLigne(const TkRequete& AQ, TkTextesPartages& APartages) {
     TkFactureResume r;
     r.Id = AQ.Colonne(0).Entier();
-    r.Etat = APartages(AQ.Colonne(1).Texte());
-    r.Numero = AQ.Colonne(2).Texte();
-    r.TypeCode = APartages(AQ.Colonne(3).Texte());
-    r.DateFacture = DateDeTexte(AQ.Colonne(4).Texte());
-    r.Client = APartages(AQ.Colonne(5).Texte());
-    r.Circuit = APartages(AQ.Colonne(6).Texte());
+    r.Etat = APartages(AQ.Utf8(1));
+    r.Numero = QString::fromUtf8(AQ.Utf8(2));
+    r.TypeCode = APartages(AQ.Utf8(3));
+    r.DateFacture = DateDeLaColonne(AQ.Utf8(4));
+    r.Client = APartages(AQ.Utf8(5));
+    r.Circuit = APartages(AQ.Utf8(6));
     r.TotalTtc = DeCentimes(AQ.Colonne(7).Entier());
     return r;
 }
@@ -520,24 +548,57 @@ QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
         sql += Sql(" WHERE F.ETAT = ?");
         valeurs.append(AEtat);
     }
+    // The rows are read once into room made for all of them, then put in
+    // order by their keys alone: each row moves once, in place.
     QList<TkFactureResume> liste;
+    {
+        TkRequete nombre = ABase.Requete(Sql("SELECT COUNT(*) FROM FACTURES"));
+        if (nombre.Suivante()) liste.reserve(qsizetype(std::max<qint64>(0, nombre.Colonne(0).Entier())));
+    }
     TkTextesPartages partages;
     TkRequete q = ABase.Requete(sql, valeurs);
     while (q.Suivante()) {
-        TkFactureResume r = ResumeDeLaLigne(q, partages);
+        TkFactureResume& r = liste.emplaceBack(ResumeDeLaLigne(q, partages));
         const TkValeurSql statut = q.Colonne(8);
         if (!statut.EstNul()) r.StatutFichier = static_cast<int>(statut.Entier());
         r.IdFlux = q.Colonne(9).Entier();
-        r.PlateformeFichier = partages(q.Colonne(10).Texte());
-        r.Remis = !q.Colonne(11).Texte().isEmpty();
-        liste.append(std::move(r));
+        r.PlateformeFichier = partages(q.Utf8(10));
+        r.Remis = !q.Utf8(11).isEmpty();
     }
+    struct TkCle {
+        TkDate Date;
+        qint64 Id;
+        qsizetype Ligne;
+    };
+    const qsizetype n = liste.size();
+    TkFactureResume* lignes = liste.data();
+    std::vector<TkCle> cles;
+    cles.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) cles.push_back({lignes[i].DateFacture, lignes[i].Id, i});
     // Newest date first, equal dates by decreasing id, undated invoices last.
-    std::sort(liste.begin(), liste.end(), [](const TkFactureResume& A, const TkFactureResume& B) {
-        if (A.DateFacture.EstVide() != B.DateFacture.EstVide()) return B.DateFacture.EstVide();
-        if (A.DateFacture != B.DateFacture) return A.DateFacture > B.DateFacture;
+    std::sort(cles.begin(), cles.end(), [](const TkCle& A, const TkCle& B) {
+        if (A.Date.EstVide() != B.Date.EstVide()) return B.Date.EstVide();
+        if (A.Date != B.Date) return A.Date > B.Date;
         return A.Id > B.Id;
     });
+    // Position i takes the row cles[i].Ligne: each cycle of that order goes
+    // round through one spare row.
+    std::vector<bool> placee(size_t(n), false);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (placee[size_t(i)] || cles[size_t(i)].Ligne == i) continue;
+        TkFactureResume gardee = std::move(lignes[i]);
+        qsizetype j = i;
+        for (;;) {
+            placee[size_t(j)] = true;
+            const qsizetype k = cles[size_t(j)].Ligne;
+            if (k == i) {
+                lignes[j] = std::move(gardee);
+                break;
+            }
+            lignes[j] = std::move(lignes[k]);
+            j = k;
+        }
+    }
     return liste;
 }
 

@@ -192,10 +192,14 @@ void OuvrirLAide(const QString& ASujet) {
         const bool sansBac = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
                              qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
         if (!ProcessusEleve() || sansBac) {
-            FenetreDeLAide(true)->Ouvrir(ASujet);
-            return;
+            // Without its module the window is not made, and the help goes to the browser.
+            if (TkFenetreAide* f = FenetreDeLAide(true)) {
+                f->Ouvrir(ASujet);
+                return;
+            }
+        } else {
+            PasserAuNavigateur(QStringLiteral("compte administrateur"));
         }
-        PasserAuNavigateur(QStringLiteral("compte administrateur"));
     }
 #endif
     // Without the embedded web view: the default browser for the whole run.

@@ -1,21 +1,16 @@
 #include "Kelto.FenetreAide.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWebChannel>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineView>
 #include <utility>
 
+#include "Hote.Format.h"
+#include "Hote.Module.h"
 #include "Kelto.Aide.h"
 #include "Kelto.Controles.h"
+#include "Kelto.ModuleAide.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
@@ -24,37 +19,6 @@ namespace {
 
 TkFenetreAide* Fenetre = nullptr;
 
-// What the pages' own script finds at its start: window.orvAide.poser(text)
-// sends a question; each answer arrives as a "message" event on window whose
-// data is the answer object. Questions asked before the channel is up wait.
-const char* const ScriptCanal = R"JS(
-(function () {
-  if (!window.qt || !window.qt.webChannelTransport || typeof QWebChannel !== "function" || window.orvAide) return;
-  var canal = null, attente = [];
-  window.orvAide = {
-    poser: function (texte) {
-      texte = String(texte);
-      if (canal) canal.poser(texte); else attente.push(texte);
-    }
-  };
-  new QWebChannel(window.qt.webChannelTransport, function (c) {
-    canal = c.objects.aide;
-    canal.reponse.connect(function (r) {
-      var donnees;
-      try { donnees = JSON.parse(r); } catch (e) { return; }
-      window.dispatchEvent(new MessageEvent("message", { data: donnees }));
-    });
-    attente.splice(0).forEach(function (t) { canal.poser(t); });
-  });
-})();
-)JS";
-
-// The channel's client library, shipped inside the web engine.
-QString ScriptClientCanal() {
-    QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // A page of the help itself, not about:blank nor anything else.
 bool PageDeLAide(const QUrl& AAdresse) {
     return AAdresse.isLocalFile() && DecisionNavigation(AAdresse, false) == TkDecisionAide::daCharger;
@@ -62,92 +26,69 @@ bool PageDeLAide(const QUrl& AAdresse) {
 
 QString Adresse(const QUrl& AAdresse) { return AAdresse.toString(QUrl::FullyEncoded); }
 
-}  // namespace
-
-// ---- Channel ------------------------------------------------------------------
-
-TkCanalAide::TkCanalAide(QWebEnginePage* APage) : QObject(APage), FPage(APage) {}
-
-void TkCanalAide::poser(const QString& ATexte) {
-    if (!PageDeLAide(FPage->url())) {
-        Journaliser(QStringLiteral("Aide : question d'une page hors de l'aide refusée : ") + Adresse(FPage->url()));
-        return;
-    }
-    const QString reponse = RepondreQuestionDePage(ATexte);
-    if (!reponse.isEmpty()) emit this->reponse(reponse);
-}
-
-// ---- Page ---------------------------------------------------------------------
-
-TkPageAide::TkPageAide(QWebEngineProfile* AProfil, QObject* AParent) : QWebEnginePage(AProfil, AParent) {
-    connect(this, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest& ADemande) { SurNouvelleFenetre(ADemande.requestedUrl()); });
-}
-
-bool TkPageAide::acceptNavigationRequest(const QUrl& AAdresse, NavigationType, bool APrincipale) {
-    switch (DecisionNavigation(AAdresse, false)) {
-        case TkDecisionAide::daCharger:
-            return true;
-        case TkDecisionAide::daExterne:
-            OuvrirHorsDeLAide(Adresse(AAdresse));
-            return false;
-        case TkDecisionAide::daRefuser:
-            break;
-    }
-    Journaliser(QStringLiteral("Aide : adresse refusée : ") + Adresse(AAdresse));
-    emit adresseRefusee(AAdresse, APrincipale);
-    return false;
-}
-
-// The request is read from newWindowRequested; no page is ever made for it.
-QWebEnginePage* TkPageAide::createWindow(WebWindowType) { return nullptr; }
-
-void TkPageAide::SurNouvelleFenetre(const QUrl& AAdresse) {
-    if (DecisionNavigation(AAdresse, true) == TkDecisionAide::daExterne)
+// Every navigation of the pages: the help's own files load, web and mail
+// addresses open outside, the rest is refused and logged; a new window never
+// loads.
+TkDecisionAide Naviguer(const QUrl& AAdresse, bool ANouvelleFenetre) {
+    const TkDecisionAide decision = DecisionNavigation(AAdresse, ANouvelleFenetre);
+    if (decision == TkDecisionAide::daExterne) {
         OuvrirHorsDeLAide(Adresse(AAdresse));
-    else
+    } else if (ANouvelleFenetre) {
         Journaliser(QStringLiteral("Aide : nouvelle fenêtre refusée : ") + Adresse(AAdresse));
+        return TkDecisionAide::daRefuser;
+    } else if (decision == TkDecisionAide::daRefuser) {
+        Journaliser(QStringLiteral("Aide : adresse refusée : ") + Adresse(AAdresse));
+    }
+    return decision;
 }
+
+// The engine's module, loaded once; nullptr with the reason when it does not load.
+const module_aide::TkTable* Module(QString& AErreur) {
+    static const std::pair<const module_aide::TkTable*, QString> charge = []() -> std::pair<const module_aide::TkTable*, QString> {
+        QString erreur;
+        using TkEntree = const module_aide::TkTable* (*)();
+        const auto entree = reinterpret_cast<TkEntree>(
+            ChargerModule(QStringLiteral("libledra-aide.so"), "ledra_module_aide", QStringLiteral(LEDRA_MODULE_AIDE), erreur));
+        if (!entree) return {nullptr, erreur};
+        const module_aide::TkTable* table = entree();
+        if (!table || table->Version != module_aide::kVersion) return {nullptr, QStringLiteral("version inattendue")};
+        return {table, QString()};
+    }();
+    AErreur = charge.second;
+    return charge.first;
+}
+
+}  // namespace
 
 // ---- Window -------------------------------------------------------------------
 
-TkFenetreAide::TkFenetreAide() : QWidget(nullptr, Qt::Window) {
+TkFenetreAide::TkFenetreAide(const module_aide::TkTable& AModule) : QWidget(nullptr, Qt::Window), FModule(AModule) {
     // A window of its own beside the main window, which does not keep the
     // program running once the main window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(::Traduire(QStringLiteral("Aide d'Orv Ledra")));
     setAutoFillBackground(true);
 
-    // Off the record: nothing of the pages is kept on disk.
-    FProfil = new QWebEngineProfile(this);
-    FPage = new TkPageAide(FProfil, this);
-    FCanal = new QWebChannel(FPage);
-    FCanal->registerObject(QStringLiteral("aide"), new TkCanalAide(FPage));
-    FPage->setWebChannel(FCanal);
-    QWebEngineScript canal;
-    canal.setName(QStringLiteral("orvAide"));
-    canal.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    canal.setWorldId(QWebEngineScript::MainWorld);
-    canal.setRunsOnSubFrames(false);
-    canal.setSourceCode(ScriptClientCanal() + QLatin1Char('\n') + QLatin1String(ScriptCanal));
-    FPage->scripts().insert(canal);
-
-    connect(FPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& AInfo) {
-        if (AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus) SurChargement(true);
-        else if (AInfo.status() == QWebEngineLoadingInfo::LoadFailedStatus) SurChargement(false);
-    });
-    // The help's own first page refused (gone, or leading out of the help):
-    // the browser rather than an empty window.
-    connect(FPage, &TkPageAide::adresseRefusee, this, [this](const QUrl&, bool APrincipale) {
-        if (APrincipale) Echouer(QStringLiteral("adresse refusée"));
-    });
-    connect(FPage, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus, int ACode) {
-                Echouer(QStringLiteral("processus d'affichage arrêté, code %1").arg(ACode));
-            });
-
-    FVue = new QWebEngineView(this);
-    FVue->setPage(FPage);
+    module_aide::TkRappels rappels;
+    rappels.Naviguer = [this](const QUrl& AAdresse, bool ANouvelle, bool APrincipale) {
+        const TkDecisionAide decision = Naviguer(AAdresse, ANouvelle);
+        // The help's own first page refused (gone, or leading out of the
+        // help): the browser rather than an empty window.
+        if (decision == TkDecisionAide::daRefuser && !ANouvelle && APrincipale) Echouer(QStringLiteral("adresse refusée"));
+        return decision == TkDecisionAide::daCharger;
+    };
+    rappels.Repondre = [](const QUrl& APage, const QString& AQuestion) {
+        if (!PageDeLAide(APage)) {
+            Journaliser(QStringLiteral("Aide : question d'une page hors de l'aide refusée : ") + ::Adresse(APage));
+            return QString();
+        }
+        return RepondreQuestionDePage(AQuestion);
+    };
+    rappels.Charge = [this](bool AReussi) { SurChargement(AReussi); };
+    rappels.Arrete = [this](int ACode) { Echouer(QStringLiteral("processus d'affichage arrêté, code %1").arg(ACode)); };
+    rappels.Journaliser = [](const QString& ALigne) { Journaliser(ALigne); };
+    rappels.Dossier = DossierAide();
+    FVue = FModule.Creer(this, rappels);
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->addWidget(FVue);
@@ -162,14 +103,15 @@ TkFenetreAide::TkFenetreAide() : QWidget(nullptr, Qt::Window) {
     AppliquerTheme();
 }
 
-TkFenetreAide::~TkFenetreAide() {
-    // The page goes before its profile.
-    delete FVue;
-    delete FPage;
-    delete FProfil;
-}
+// The view (and with it the page and its profile) goes with the window.
+TkFenetreAide::~TkFenetreAide() = default;
 
-QWebEnginePage* TkFenetreAide::Page() const { return FPage; }
+QUrl TkFenetreAide::Adresse() const { return FModule.Adresse(FVue); }
+bool TkFenetreAide::EnChargement() const { return FModule.EnChargement(FVue); }
+
+void TkFenetreAide::Executer(const QString& AScript, std::function<void(const QVariant&)> ARetour) {
+    FModule.Executer(FVue, AScript, ARetour);
+}
 
 void TkFenetreAide::Ouvrir(const QString& ASujet) {
     FCarte = ASujet;
@@ -177,15 +119,15 @@ void TkFenetreAide::Ouvrir(const QString& ASujet) {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
-    FPage->load(AdresseAide(ASujet));
+    FModule.Charger(FVue, AdresseAide(ASujet));
 }
 
 void TkFenetreAide::AppliquerTheme() {
     QPalette p = palette();
     p.setColor(QPalette::Window, CouleurPanneau);
     setPalette(p);
-    FPage->setBackgroundColor(CouleurPanneau);
-    if (FPrete) FPage->runJavaScript(ScriptTheme());
+    FModule.Fond(FVue, CouleurPanneau);
+    if (FPrete) Executer(ScriptTheme());
 }
 
 void TkFenetreAide::Traduire() {
@@ -207,9 +149,9 @@ void TkFenetreAide::SurChargement(bool AReussi) {
         Echouer(QStringLiteral("chargement échoué"));
         return;
     }
-    if (!PageDeLAide(FPage->url())) return;
+    if (!PageDeLAide(Adresse())) return;
     FPrete = true;
-    FPage->runJavaScript(ScriptTheme());
+    Executer(ScriptTheme());
 }
 
 // Only the first load decides: once a page showed, the window stays.
@@ -217,14 +159,20 @@ void TkFenetreAide::Echouer(const QString& ARaison) {
     if (FPrete || FEchouee) return;
     FEchouee = true;
     PasserAuNavigateur(ARaison);
-    OuvrirHorsDeLAide(Adresse(AdresseAide(FCarte)));
+    OuvrirHorsDeLAide(::Adresse(AdresseAide(FCarte)));
     hide();
 }
 
 TkFenetreAide* FenetreDeLAide(bool ACreer) {
     static bool relie = false;
     if (!Fenetre && ACreer) {
-        Fenetre = new TkFenetreAide();
+        QString erreur;
+        const module_aide::TkTable* module = Module(erreur);
+        if (!module) {
+            PasserAuNavigateur(Format(QStringLiteral("module libledra-aide.so : %s"), {erreur}));
+            return nullptr;
+        }
+        Fenetre = new TkFenetreAide(*module);
         // Freed as the event loop ends, while the web engine and the widgets
         // it paints into are still there.
         if (!std::exchange(relie, true)) QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, DetruireFenetreAide);

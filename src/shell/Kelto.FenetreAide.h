@@ -2,53 +2,24 @@
 // The help window over the embedded web engine: the help pages in a window of
 // their own, the navigation policy applied to every address they ask for,
 // the theme handed to them after each load, and the question channel through
-// which they reach the practical-case answers. Built only with the engine.
-#include <QObject>
+// which they reach the practical-case answers. The engine itself lives in
+// the module libledra-aide.so, loaded when the help first opens (beside the
+// program, in <prefix>/lib/orv-ledra, else in the build tree that made a
+// program run from it): a program that never opens the help never loads the
+// engine. Built only with the engine.
 #include <QString>
-#include <QWebEnginePage>
+#include <QUrl>
+#include <QVariant>
 #include <QWidget>
+#include <functional>
 
-class QWebChannel;
-class QWebEngineProfile;
-class QWebEngineView;
-
-// The one object of the question channel, "aide" to the pages' script.
-class TkCanalAide : public QObject {
-    Q_OBJECT
-public:
-    explicit TkCanalAide(QWebEnginePage* APage);
-    // A question of the page: answered through reponse, only for the help's
-    // own pages; an unanswerable one is logged and left without answer.
-    Q_INVOKABLE void poser(const QString& ATexte);
-signals:
-    void reponse(const QString& AReponse);
-
-private:
-    QWebEnginePage* FPage;
-};
-
-// The page: every navigation goes through the help's policy, web and mail
-// addresses open outside, a new window is never created.
-class TkPageAide : public QWebEnginePage {
-    Q_OBJECT
-public:
-    TkPageAide(QWebEngineProfile* AProfil, QObject* AParent);
-
-signals:
-    // An address of the window's own frames that the policy refused.
-    void adresseRefusee(const QUrl& AAdresse, bool APrincipale);
-
-protected:
-    bool acceptNavigationRequest(const QUrl& AAdresse, NavigationType AType, bool APrincipale) override;
-    QWebEnginePage* createWindow(WebWindowType AType) override;
-
-private:
-    void SurNouvelleFenetre(const QUrl& AAdresse);
-};
+namespace module_aide {
+struct TkTable;
+}
 
 class TkFenetreAide : public QWidget {
 public:
-    TkFenetreAide();
+    explicit TkFenetreAide(const module_aide::TkTable& AModule);
     ~TkFenetreAide() override;
 
     // Shows the window on a topic (empty: the top of the index).
@@ -61,8 +32,13 @@ public:
     const QString& Carte() const { return FCarte; }
     // A page loaded at least once.
     bool Prete() const { return FPrete; }
-    QWebEnginePage* Page() const;
-    QWebEngineView* Vue() const { return FVue; }
+    // The page's address, and whether it is loading.
+    QUrl Adresse() const;
+    bool EnChargement() const;
+    // Runs a script in the page; ARetour (may be empty) gets its value.
+    void Executer(const QString& AScript, std::function<void(const QVariant&)> ARetour = {});
+    // The view of the pages.
+    QWidget* Vue() const { return FVue; }
 
 protected:
     void showEvent(QShowEvent* AEvenement) override;
@@ -71,15 +47,15 @@ private:
     void SurChargement(bool AReussi);
     void Echouer(const QString& ARaison);
 
-    QWebEngineProfile* FProfil = nullptr;
-    TkPageAide* FPage = nullptr;
-    QWebEngineView* FVue = nullptr;
-    QWebChannel* FCanal = nullptr;
+    const module_aide::TkTable& FModule;
+    QWidget* FVue = nullptr;
     QString FCarte;
     bool FPrete = false, FEchouee = false, FBarre = false;
 };
 
-// The help window, created at the first call; nullptr after ReinitialiserAide.
+// The help window, created at the first call with ACreer; nullptr after
+// ReinitialiserAide, and when the engine's module does not load (the reason
+// is logged and the help goes to the default browser).
 TkFenetreAide* FenetreDeLAide(bool ACreer = false);
 // Frees the help window (tests; the end of the application does it too).
 void DetruireFenetreAide();

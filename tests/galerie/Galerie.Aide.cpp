@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEngineView>
 
 #include "Kelto.Aide.h"
 #include "Kelto.FenetreAide.h"
@@ -20,9 +19,9 @@
 namespace {
 constexpr int kDelai = 60000;
 
-bool Executer(QWebEnginePage* APage, const QString& AScript, QVariant* AValeur = nullptr) {
+bool Executer(TkFenetreAide* AFenetre, const QString& AScript, QVariant* AValeur = nullptr) {
     bool fini = false;
-    APage->runJavaScript(AScript, [&](const QVariant& AResultat) {
+    AFenetre->Executer(AScript, [&](const QVariant& AResultat) {
         if (AValeur) *AValeur = AResultat;
         fini = true;
     });
@@ -39,14 +38,14 @@ int PeindreAide(int ATheme, const QString& AFichier) {
     PoserOuvreurAide([](const QString&) {});
     OuvrirLAide(QStringLiteral("ereporting"));
     TkFenetreAide* f = FenetreDeLAide();
-    if (!f || !TraiterJusquA([f] { return f->Prete() && !f->Page()->isLoading(); }, kDelai)) return 1;
+    if (!f || !TraiterJusquA([f] { return f->Prete() && !f->EnChargement(); }, kDelai)) return 1;
     // The practical case, asked as a user would, and its answer shown.
     QVariant reponse;
-    if (!Executer(f->Page(), QStringLiteral("document.getElementById('date').value = '2026-03-15';"
+    if (!Executer(f, QStringLiteral("document.getElementById('date').value = '2026-03-15';"
                                             "document.getElementById('paiement').value = '2026-04-02';"
                                             "document.getElementById('calculer').click();")) ||
         !TraiterJusquA([&] {
-            return Executer(f->Page(), QStringLiteral("document.getElementById('reponse').textContent"), &reponse) &&
+            return Executer(f, QStringLiteral("document.getElementById('reponse').textContent"), &reponse) &&
                    !reponse.toString().isEmpty();
         }, kDelai))
         return 1;

@@ -479,6 +479,29 @@ TEST(Registre, ListInStateAndDateOrderWithTheLatestFile) {
     EXPECT_EQ(FacturesValideesDuClient(*base, client, {QStringLiteral("380"), QStringLiteral("386")}).size(), 2);
 }
 
+// A longer register whose rows come in scattered order: every row reaches its
+// place whole (its number still its own), dates and ids in order.
+TEST(Registre, ListOfManyRowsKeepsEachRowWhole) {
+    auto base = NouvelleBase();
+    base->Executer(QStringLiteral("INSERT INTO FACTURES (ID, ETAT, NUMERO, TYPE_CODE, DATE_FACTURE, CIRCUIT, TOTAL_TTC, VALIDEE_LE, "
+                                  "CREE_LE, MODIFIE_LE) "
+                                  "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 500) "
+                                  "SELECT I, CASE WHEN I % 37 = 0 THEN 'BROUILLON' ELSE 'VALIDEE' END, printf('F-%04d', I), '380', "
+                                  "CASE WHEN I % 37 = 0 THEN NULL ELSE date('2020-01-01', '+' || (I * 7919 % 97) || ' days') END, "
+                                  "'FACTURE_ELECTRONIQUE', I * 100, 'x', 'x', 'x' FROM N"));
+    const QList<TkFactureResume> liste = ListerFactures(*base);
+    ASSERT_EQ(liste.size(), 500);
+    for (qsizetype i = 0; i < liste.size(); ++i) {
+        const TkFactureResume& r = liste[i];
+        EXPECT_EQ(r.Numero, QStringLiteral("F-%1").arg(r.Id, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(r.TotalTtc, DeCentimes(r.Id * 100));
+        if (i == 0) continue;
+        const TkFactureResume& p = liste[i - 1];
+        if (r.DateFacture.EstVide()) EXPECT_TRUE(p.DateFacture.EstVide() ? p.Id > r.Id : true);
+        else EXPECT_TRUE(!p.DateFacture.EstVide() && (p.DateFacture > r.DateFacture || (p.DateFacture == r.DateFacture && p.Id > r.Id)));
+    }
+}
+
 TEST(Registre, AdvanceInvoicesCitedByAnotherValidatedInvoice) {
     auto base = NouvelleBase();
     const qint64 acompte = ValideeBrute(*base, QStringLiteral("A-1"), QStringLiteral("2025-01-02"), 0, QStringLiteral("386"));

@@ -10,11 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScreen>
+#include <QTcpServer>
 #include <QTest>
-#include <QWebEngineView>
 
 #include "Kelto.Aide.h"
 #include "Kelto.FenetreAide.h"
@@ -41,10 +42,10 @@ QString Js(const QString& ATexte) {
 }
 
 // The value of a script run in the page, waited for at most kDelai.
-QVariant Executer(QWebEnginePage* APage, const QString& AScript) {
+QVariant Executer(TkFenetreAide* AFenetre, const QString& AScript) {
     bool fini = false;
     QVariant valeur;
-    APage->runJavaScript(AScript, [&](const QVariant& AValeur) {
+    AFenetre->Executer(AScript, [&](const QVariant& AValeur) {
         valeur = AValeur;
         fini = true;
     });
@@ -82,7 +83,7 @@ protected:
         TkFenetreAide* f = FenetreDeLAide();
         EXPECT_TRUE(f);
         if (!f) return nullptr;
-        EXPECT_TRUE(TraiterJusquA([f] { return f->Prete() && !f->Page()->isLoading(); }, kDelai)) << LireJournal().toStdString();
+        EXPECT_TRUE(TraiterJusquA([f] { return f->Prete() && !f->EnChargement(); }, kDelai)) << LireJournal().toStdString();
         return f->Prete() ? f : nullptr;
     }
 
@@ -90,7 +91,25 @@ protected:
     QStringList FOuvertes;
 };
 
+// Whether a library of the web engine is mapped into this process.
+bool MoteurCharge() {
+    QFile f(QStringLiteral("/proc/self/maps"));
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains("libQt6WebEngine");
+}
+
 }  // namespace
+
+// The program starts without the engine: it loads when the help first opens.
+// Run first in its process.
+TEST_F(FenetreAide, DISABLED_LeMoteurSeChargeALaPremiereOuverture) {
+    EXPECT_FALSE(MoteurCharge());
+    RethemerAide();
+    TraduireAide();
+    EXPECT_FALSE(MoteurCharge());
+    OuvrirAide(QStringLiteral("clients"));
+    ASSERT_TRUE(Prete());
+    EXPECT_TRUE(MoteurCharge());
+}
 
 TEST_F(FenetreAide, DISABLED_LaPageSuitLeThemeRepondEtGardeSesLiens) {
     OuvrirAide(QStringLiteral("ereporting"));
@@ -98,9 +117,8 @@ TEST_F(FenetreAide, DISABLED_LaPageSuitLeThemeRepondEtGardeSesLiens) {
     ASSERT_TRUE(f);
     EXPECT_FALSE(AideParNavigateur());
     EXPECT_TRUE(FOuvertes.isEmpty());
-    QWebEnginePage* page = f->Page();
-    EXPECT_EQ(page->url().fragment(), QStringLiteral("ereporting"));
-    EXPECT_EQ(page->url().query(), QStringLiteral("langue=fr"));
+    EXPECT_EQ(f->Adresse().fragment(), QStringLiteral("ereporting"));
+    EXPECT_EQ(f->Adresse().query(), QStringLiteral("langue=fr"));
 
     // Against the top right of the work area, 980 x 860 at most.
     const QRect zone = f->screen()->availableGeometry();
@@ -111,11 +129,11 @@ TEST_F(FenetreAide, DISABLED_LaPageSuitLeThemeRepondEtGardeSesLiens) {
 
     // The dark theme's colours, in the page's variables and on its pixels.
     const auto fond = [&] {
-        return Executer(page, QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString();
+        return Executer(f, QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString();
     };
     const auto rgb = [](const QColor& C) { return QStringLiteral("rgb(%1, %2, %3)").arg(C.red()).arg(C.green()).arg(C.blue()); };
     EXPECT_EQ(fond(), rgb(Themes[1].Fond));
-    EXPECT_EQ(Executer(page, QStringLiteral("document.documentElement.dataset.clair")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(Executer(f, QStringLiteral("document.documentElement.dataset.clair")).toString(), QStringLiteral("0"));
     const auto pixel = [f] {
         const QImage image = f->Vue()->grab().toImage();
         return image.pixelColor(5, image.height() - 5);
@@ -129,22 +147,22 @@ TEST_F(FenetreAide, DISABLED_LaPageSuitLeThemeRepondEtGardeSesLiens) {
 
     // A question through the channel, answered as a message event.
     const QString question = QStringLiteral(R"({"regime":"REEL_MENSUEL","date":"2026-03-15","cas":"a","dates":["2026-04-02"]})");
-    Executer(page, QStringLiteral("window.recue = null; window.addEventListener('message', function (e) { window.recue = e.data; });"
+    Executer(f, QStringLiteral("window.recue = null; window.addEventListener('message', function (e) { window.recue = e.data; });"
                                   "window.orvAide.poser(%1);").arg(Js(question)));
     QString recue;
     EXPECT_TRUE(TraiterJusquA([&] {
-        recue = Executer(page, QStringLiteral("window.recue ? JSON.stringify(window.recue) : ''")).toString();
+        recue = Executer(f, QStringLiteral("window.recue ? JSON.stringify(window.recue) : ''")).toString();
         return !recue.isEmpty();
     }, kDelai));
     EXPECT_EQ(QJsonDocument::fromJson(recue.toUtf8()), QJsonDocument::fromJson(RepondreQuestion(question).toUtf8())) << recue.toStdString();
 
     // Links: the web goes to the opener and the page stays; a file outside
     // the help is refused.
-    const QUrl avant = page->url();
+    const QUrl avant = f->Adresse();
     const QString dehors = NouveauDossier() + QStringLiteral("/autre.html");
     EcrireOctets(dehors, "<html><body>ailleurs</body></html>");
     const auto cliquer = [&](const QString& AAdresse, const QString& ACible) {
-        Executer(page, QStringLiteral("window.reste = 1; var a = document.createElement('a'); a.href = %1; a.target = %2;"
+        Executer(f, QStringLiteral("window.reste = 1; var a = document.createElement('a'); a.href = %1; a.target = %2;"
                                       "document.body.appendChild(a); a.click();")
                            .arg(Js(AAdresse), Js(ACible)));
     };
@@ -158,8 +176,55 @@ TEST_F(FenetreAide, DISABLED_LaPageSuitLeThemeRepondEtGardeSesLiens) {
     EXPECT_TRUE(TraiterJusquA([&] { return LireJournal().contains(QStringLiteral("Aide : adresse refusée : file://")); }, kDelai));
     QTest::qWait(300);
     EXPECT_EQ(FOuvertes.size(), 2);
-    EXPECT_EQ(page->url(), avant);
-    EXPECT_EQ(Executer(page, QStringLiteral("window.reste")).toInt(), 1);
+    EXPECT_EQ(f->Adresse(), avant);
+    EXPECT_EQ(Executer(f, QStringLiteral("window.reste")).toInt(), 1);
+
+    // The page reads no local file outside the help, and nothing remote,
+    // whatever asks: a script (fetch, XMLHttpRequest) or an element (a
+    // picture); every read ends refused, and no request reaches the listener.
+    const QString dehorsDossier = NouveauDossier();
+    EcrireOctets(dehorsDossier + QStringLiteral("/secret.txt"), "mot de passe");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dehorsDossier + QStringLiteral("/image.png")));
+    QTcpServer ecoute;
+    ASSERT_TRUE(ecoute.listen(QHostAddress::LocalHost));
+    const QString distante = QStringLiteral("http://127.0.0.1:%1/").arg(ecoute.serverPort());
+    const QString locale = QUrl::fromLocalFile(dehorsDossier).toString(QUrl::FullyEncoded) + QLatin1Char('/');
+    for (const QString& adresse : {locale, distante}) {
+        SCOPED_TRACE(adresse.toStdString());
+        Executer(f, QStringLiteral(
+                        "window.lus = [];"
+                        "fetch(%1 + 'secret.txt').then(function (r) { return r.text(); }).then(function (t) { window.lus.push('lu:' + t); },"
+                        "  function () { window.lus.push('refus'); });"
+                        "var x = new XMLHttpRequest(); x.open('GET', %1 + 'secret.txt');"
+                        "x.onload = function () { window.lus.push('lu:' + x.responseText); };"
+                        "x.onerror = function () { window.lus.push('refus'); }; x.send();"
+                        "var i = new Image(); i.onload = function () { window.lus.push('lu:image'); };"
+                        "i.onerror = function () { window.lus.push('refus'); }; i.src = %1 + 'image.png';")
+                        .arg(Js(adresse)));
+        QString lus;
+        EXPECT_TRUE(TraiterJusquA([&] {
+            lus = Executer(f, QStringLiteral("window.lus.join('|')")).toString();
+            return lus.count(QLatin1Char('|')) == 2;
+        }, kDelai)) << lus.toStdString();
+        EXPECT_EQ(lus, QStringLiteral("refus|refus|refus"));
+    }
+    QTest::qWait(300);
+    EXPECT_FALSE(ecoute.hasPendingConnections());
+    // A picture of the help's own folder shows.
+    ASSERT_TRUE(image.save(FDossier + QStringLiteral("/image.png")));
+    Executer(f, QStringLiteral("window.lus = []; var j = new Image(); j.onload = function () { window.lus.push('lu'); };"
+                               "j.onerror = function () { window.lus.push('refus'); }; j.src = 'image.png';"));
+    QString propre;
+    EXPECT_TRUE(TraiterJusquA([&] {
+        propre = Executer(f, QStringLiteral("window.lus.join('|')")).toString();
+        return !propre.isEmpty();
+    }, kDelai));
+    EXPECT_EQ(propre, QStringLiteral("lu"));
+    // The picture outside the help went as far as the request policy.
+    EXPECT_TRUE(LireJournal().contains(QStringLiteral("Aide : requête refusée : ") + locale + QStringLiteral("image.png")))
+        << LireJournal().toStdString();
 
     // A language switch reloads the same topic in the new language.
     const QString langues = NouveauDossier();
@@ -167,9 +232,9 @@ TEST_F(FenetreAide, DISABLED_LaPageSuitLeThemeRepondEtGardeSesLiens) {
     TkLangue::PoserDossier(langues);
     TkLangue::Charger(QStringLiteral("de"));
     TraduireAide();
-    EXPECT_TRUE(TraiterJusquA([&] { return page->url().query() == QStringLiteral("langue=de") && !page->isLoading(); }, kDelai));
-    EXPECT_EQ(page->url().fragment(), QStringLiteral("ereporting"));
-    EXPECT_TRUE(Executer(page, QStringLiteral("window.reste === undefined")).toBool());
+    EXPECT_TRUE(TraiterJusquA([&] { return f->Adresse().query() == QStringLiteral("langue=de") && !f->EnChargement(); }, kDelai));
+    EXPECT_EQ(f->Adresse().fragment(), QStringLiteral("ereporting"));
+    EXPECT_TRUE(Executer(f, QStringLiteral("window.reste === undefined")).toBool());
     EXPECT_EQ(fond(), rgb(Themes[2].Fond));
 
     // Closing hides it; the next opening shows it again on its topic.
@@ -178,7 +243,7 @@ TEST_F(FenetreAide, DISABLED_LaPageSuitLeThemeRepondEtGardeSesLiens) {
     OuvrirAide(QStringLiteral("clients"));
     EXPECT_EQ(FenetreDeLAide(), f);
     EXPECT_TRUE(f->isVisible());
-    EXPECT_TRUE(TraiterJusquA([&] { return page->url().fragment() == QStringLiteral("clients"); }, kDelai));
+    EXPECT_TRUE(TraiterJusquA([&] { return f->Adresse().fragment() == QStringLiteral("clients"); }, kDelai));
 }
 
 TEST_F(FenetreAide, DISABLED_UnPremierChargementManqueRenvoieAuNavigateur) {
@@ -220,7 +285,8 @@ TEST(FenetreAideMoteur, LesPagesSAffichentDansLaFenetre) {
         QStringLiteral("LSAN_OPTIONS=suppressions=" LEDRA_SOURCE_DIR "/tests/lsan-aide.supp")};
     const int code = RelancerTests(QStringLiteral("FenetreAide.DISABLED_*"), environnement, false, &sortie);
     EXPECT_EQ(code, 0) << sortie.toStdString();
-    for (const char* essai : {"LaPageSuitLeThemeRepondEtGardeSesLiens", "UnPremierChargementManqueRenvoieAuNavigateur"})
+    for (const char* essai : {"LeMoteurSeChargeALaPremiereOuverture", "LaPageSuitLeThemeRepondEtGardeSesLiens",
+                              "UnPremierChargementManqueRenvoieAuNavigateur"})
         EXPECT_TRUE(sortie.contains(QStringLiteral("[       OK ] FenetreAide.DISABLED_") + QLatin1String(essai))) << sortie.toStdString();
 }
 

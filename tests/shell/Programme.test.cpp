@@ -93,6 +93,20 @@ TEST(Programme, UnSignalFermeLaFenetreParSaFermetureNormale) {
     }
 }
 
+// The help's web engine loads when the help first opens, never at start.
+TEST(Programme, DemarreSansLeMoteurDeLAide) {
+    const QString dossier = NouveauDossier() + QStringLiteral("/d");
+    auto programme = Lancer({QStringLiteral("--donnees=") + dossier});
+    // Its window being built, every library it links is mapped.
+    ASSERT_TRUE(AttendreDemarrage(dossier)) << LireJournal(dossier).toStdString();
+    QFile carte(QStringLiteral("/proc/%1/maps").arg(programme->processId()));
+    ASSERT_TRUE(carte.open(QIODevice::ReadOnly));
+    const QByteArray bibliotheques = carte.readAll();
+    EXPECT_TRUE(bibliotheques.contains("libQt6Widgets"));
+    EXPECT_FALSE(bibliotheques.contains("libQt6WebEngine"));
+    Arreter(*programme);
+}
+
 TEST(Programme, SansAffichageDitCeQuIlLuiFautEtSortEnUn) {
     QProcess programme;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

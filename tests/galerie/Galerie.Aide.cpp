@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include "Galerie.h"
 #include "Kelto.Aide.h"
 #include "Kelto.FenetreAide.h"
 #include "Kelto.Theme.h"
@@ -87,6 +88,11 @@ QImage SceneAide() {
     const QImage image(fichier);
     if (enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0 || image.isNull()) return QImage();
     return image;
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesAide() {
+    return {{"aide", SceneAide}};
 }
 
 #endif

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "Galerie.h"
 #include "Kelto.Theme.h"
 #include "Orv.APropos.h"
 
@@ -73,3 +74,13 @@ QImage SceneInformationsSysteme() { return Informations(false); }
 QImage SceneAProposCompletTheme() { return APropos(true, true); }
 QImage SceneAProposVideTheme() { return APropos(false, true); }
 QImage SceneInformationsSystemeTheme() { return Informations(true); }
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesAPropos() {
+    return {{"a-propos", SceneAProposComplet},
+            {"a-propos-vide", SceneAProposVide},
+            {"informations-systeme", SceneInformationsSysteme},
+            {"a-propos-theme", SceneAProposCompletTheme},
+            {"a-propos-vide-theme", SceneAProposVideTheme},
+            {"informations-systeme-theme", SceneInformationsSystemeTheme}};
+}

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Galerie.h"
 #include "Kelto.Aide.h"
 #include "Kelto.FenetreAide.h"
 #include "Kelto.Theme.h"
@@ -86,6 +87,11 @@ QImage SceneAide() {
     const QImage image(fichier);
     if (enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0 || image.isNull()) return QImage();
     return image;
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesAide() {
+    return {{"aide", SceneAide}};
 }
 
 #endif

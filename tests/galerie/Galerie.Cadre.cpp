@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "Galerie.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Base.h"
 #include "Kelto.Principale.h"
@@ -85,4 +86,10 @@ QImage SceneEnteteNavigation() {
     }
     qDeleteAll(pages);
     return image;
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesCadre() {
+    return {{"cadre", SceneCadre},
+            {"entete-navigation", SceneEnteteNavigation}};
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "Galerie.h"
 #include "Kelto.Choix.h"
 #include "Kelto.Formulaire.h"
 #include "Kelto.Liste.h"
@@ -183,4 +184,11 @@ QImage SceneListes() {
                        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(defilee, &survol);
     return hote.grab().toImage();
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesChoix() {
+    return {{"choix", SceneChoix},
+            {"choix-ouvert", SceneChoixOuvert},
+            {"listes", SceneListes}};
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "Galerie.h"
 #include "../support/EntrepriseExemple.h"
 #include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.Outils.h"
@@ -160,4 +161,16 @@ QImage SceneClientsSansBase() {
     }
     OuvrirEntreprise();
     return image;
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesClients() {
+    return {{"annuaire-resultats", SceneAnnuaireResultats},
+            {"annuaire-erreur", SceneAnnuaireErreur},
+            {"annuaire-recherche", SceneAnnuaireRecherche},
+            {"clients-entreprise", SceneClientsEntreprise},
+            {"clients-particulier", SceneClientsParticulier},
+            {"clients-public", SceneClientsPublic},
+            {"clients-avis", SceneClientsAvis},
+            {"clients-sans-base", SceneClientsSansBase}};
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "Galerie.h"
 #include "Kelto.Base.h"
 #include "Kelto.FenetreDocument.h"
 #include "Kelto.Import.h"
@@ -163,4 +164,13 @@ QImage SceneDocumentFe() {
     }
     auto f = TkFenetreDocument::Creer(BaseDeLaGalerie(), fichier, nullptr, lu);
     return Peindre(*f);
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesDocument() {
+    return {{"document-tableur", SceneDocumentTableur},
+            {"document-pdf", SceneDocumentPdf},
+            {"document-fe", SceneDocumentFe},
+            {"document-designation", SceneDocumentDesignation},
+            {"document-csv", SceneDocumentCsv}};
 }

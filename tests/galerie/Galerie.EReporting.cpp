@@ -8,6 +8,7 @@
 #include <QImage>
 #include <memory>
 
+#include "Galerie.h"
 #include "../support/EntrepriseExemple.h"
 #include "FauxSuperPdp.h"
 #include "Hote.FormatNombres.h"
@@ -157,3 +158,11 @@ QImage SceneEReportingADeclarer() { return PeindrePage(QDate(2026, 3, 18), 0, fa
 QImage SceneEReportingLimitePassee() { return PeindrePage(QDate(2026, 3, 31), 1, false, 900); }
 QImage SceneEReportingDeclaree() { return PeindrePage(QDate(2026, 3, 18), 1, true, 1150); }
 QImage SceneEReportingPlateforme() { return PeindrePage(QDate(2026, 3, 18), 0, true, 1300); }
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesEReporting() {
+    return {{"ereporting-a-declarer", SceneEReportingADeclarer},
+            {"ereporting-limite-passee", SceneEReportingLimitePassee},
+            {"ereporting-declaree", SceneEReportingDeclaree},
+            {"ereporting-plateforme", SceneEReportingPlateforme}};
+}

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "Galerie.h"
 #include "../support/EntrepriseExemple.h"
 #include "Kelto.FenetreAccord.h"
 #include "Kelto.Outils.h"
@@ -244,4 +245,18 @@ QImage SceneFenetreAccord() {
     TkFenetreAccord fenetre(attente);
     fenetre.show();
     return fenetre.grab().toImage();
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesEntreprise() {
+    return {{"entreprise-premiere", SceneEntreprisePremiereUtilisation},
+            {"entreprise-identite", SceneEntrepriseIdentite},
+            {"entreprise-adresse", SceneEntrepriseAdresse},
+            {"entreprise-tva", SceneEntrepriseTva},
+            {"entreprise-plateformes", SceneEntreprisePlateformes},
+            {"entreprise-reglement", SceneEntrepriseReglement},
+            {"entreprise-refusee", SceneEntrepriseRefusee},
+            {"fenetre-accord", SceneFenetreAccord},
+            {"entreprise-presentation-perso", SceneEntreprisePresentationPerso},
+            {"entreprise-presentation-refus", SceneEntreprisePresentationRefus}};
 }

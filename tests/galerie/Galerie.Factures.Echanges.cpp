@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "Galerie.h"
 #include "../support/EntrepriseExemple.h"
 #include "../support/SaisieTests.h"
 #include "DonneesExemple.h"
@@ -121,4 +122,11 @@ QImage SceneFacturesReleveEchec() {
     auto p = Page();
     p->Relever(false);
     return Peindre(*p);
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesFacturesEchanges() {
+    return {{"factures-controle-pdp", SceneFacturesControlePdp},
+            {"factures-controle-pdp-echecs", SceneFacturesControlePdpEchecs},
+            {"factures-releve-echec", SceneFacturesReleveEchec}};
 }

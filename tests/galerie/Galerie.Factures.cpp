@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "Galerie.h"
 #include "../support/EntrepriseExemple.h"
 #include "../support/SaisieTests.h"
 #include "DonneesExemple.h"
@@ -356,4 +357,22 @@ QImage SceneFacturesTotal() {
     const QImage image = boite->grab().toImage();
     boite->hide();
     return image;
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesFactures() {
+    return {{"factures-registre", SceneFacturesRegistre},
+            {"factures-editeur", SceneFacturesEditeur},
+            {"factures-sans-base", SceneFacturesSansBase},
+            {"factures-base-refusee", SceneFacturesBaseRefusee},
+            {"cadre-sans-entreprise", SceneCadreSansEntreprise},
+            {"cadre-base-refusee", SceneCadreBaseRefusee},
+            {"cadre-etroit", SceneCadreEtroit},
+            {"factures-deux-taux", SceneFacturesDeuxTaux},
+            {"factures-acomptes", SceneFacturesAcomptes},
+            {"factures-trois-envois", SceneFacturesTroisEnvois},
+            {"factures-controle", SceneFacturesControle},
+            {"factures-etroit-1", SceneFacturesEtroit1},
+            {"factures-etroit-2", SceneFacturesEtroit2},
+            {"factures-total", SceneFacturesTotal}};
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Galerie.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Theme.h"
 #include "Orv.Incidents.h"
@@ -159,3 +160,21 @@ QImage SceneSignalerEnvoyeTheme() { return Signaler(true, true); }
 QImage SceneDemandeCodeTheme() { return Demande(true, 0); }
 QImage SceneDemandeLimiteTheme() { return Demande(true, 1); }
 QImage SceneDemandeApercuTheme() { return Demande(true, 2); }
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesIncidents() {
+    return {{"erreur", SceneErreur},
+            {"erreur-automatique", SceneErreurAutomatique},
+            {"signaler-long", SceneSignalerLong},
+            {"signaler-envoye", SceneSignalerEnvoye},
+            {"demande-code", SceneDemandeCode},
+            {"demande-limite", SceneDemandeLimite},
+            {"demande-apercu", SceneDemandeApercu},
+            {"erreur-theme", SceneErreurTheme},
+            {"erreur-automatique-theme", SceneErreurAutomatiqueTheme},
+            {"signaler-long-theme", SceneSignalerLongTheme},
+            {"signaler-envoye-theme", SceneSignalerEnvoyeTheme},
+            {"demande-code-theme", SceneDemandeCodeTheme},
+            {"demande-limite-theme", SceneDemandeLimiteTheme},
+            {"demande-apercu-theme", SceneDemandeApercuTheme}};
+}

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "Galerie.h"
 #include "Kelto.Principale.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
@@ -71,4 +72,10 @@ QImage SceneMenuLangues() {
         F.MenuLangues()->Fermer();
         return image;
     });
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesMenus() {
+    return {{"menu-general", SceneMenuGeneral},
+            {"menu-langues", SceneMenuLangues}};
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Galerie.h"
 #include "Kelto.Controles.h"
 #include "Kelto.FenetreMiseAJour.h"
 #include "Kelto.Theme.h"
@@ -52,4 +53,9 @@ QImage SceneMiseAJour() {
         y += i.height() + 20;
     }
     return image;
+}
+
+// The scenes of this file, in their order.
+QList<TkScene> ScenesMiseAJour() {
+    return {{"mise-a-jour", SceneMiseAJour}};
 }

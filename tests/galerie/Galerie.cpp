@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "DonneesExemple.h"
+#include "Galerie.h"
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Outils.h"
@@ -36,102 +37,7 @@
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
 
-// The drop-down choice and the list (Galerie.Choix.cpp).
-QImage SceneChoix();
-QImage SceneChoixOuvert();
-QImage SceneListes();
-// The directory window and the clients page (Galerie.Clients.cpp).
-QImage SceneAnnuaireResultats();
-QImage SceneAnnuaireErreur();
-QImage SceneAnnuaireRecherche();
-QImage SceneClientsEntreprise();
-QImage SceneClientsParticulier();
-QImage SceneClientsPublic();
-QImage SceneClientsAvis();
-QImage SceneClientsSansBase();
-// The invoices page (Galerie.Factures.cpp).
-QImage SceneFacturesRegistre();
-QImage SceneFacturesEditeur();
-QImage SceneFacturesSansBase();
-QImage SceneFacturesBaseRefusee();
-// The document window (Galerie.Document.cpp).
-QImage SceneDocumentTableur();
-QImage SceneDocumentDesignation();
-QImage SceneDocumentCsv();
-QImage SceneDocumentPdf();
-QImage SceneDocumentFe();
-// The about and system-information windows (Galerie.APropos.cpp).
-QImage SceneAProposComplet();
-QImage SceneAProposVide();
-QImage SceneInformationsSysteme();
-QImage SceneAProposCompletTheme();
-QImage SceneAProposVideTheme();
-QImage SceneInformationsSystemeTheme();
-// The company page and the consent window (Galerie.Entreprise.cpp).
-QImage SceneEntreprisePremiereUtilisation();
-QImage SceneEntrepriseIdentite();
-QImage SceneEntrepriseAdresse();
-QImage SceneEntrepriseTva();
-QImage SceneEntreprisePlateformes();
-QImage SceneEntrepriseReglement();
-QImage SceneEntrepriseRefusee();
-QImage SceneFenetreAccord();
-// The main window's frame (Galerie.Cadre.cpp).
-QImage SceneCadre();
-QImage SceneEnteteNavigation();
-
-QImage SceneEntreprisePresentationPerso();
-QImage SceneEntreprisePresentationRefus();
-// The e-reporting page (Galerie.EReporting.cpp).
-QImage SceneEReportingADeclarer();
-QImage SceneEReportingLimitePassee();
-QImage SceneEReportingDeclaree();
-QImage SceneEReportingPlateforme();
-// The incident windows (Galerie.Incidents.cpp).
-QImage SceneErreur();
-QImage SceneErreurAutomatique();
-QImage SceneSignalerLong();
-QImage SceneSignalerEnvoye();
-QImage SceneDemandeCode();
-QImage SceneDemandeLimite();
-QImage SceneDemandeApercu();
-QImage SceneErreurTheme();
-QImage SceneErreurAutomatiqueTheme();
-QImage SceneSignalerLongTheme();
-QImage SceneSignalerEnvoyeTheme();
-QImage SceneDemandeCodeTheme();
-QImage SceneDemandeLimiteTheme();
-QImage SceneDemandeApercuTheme();
-// The update window (Galerie.MiseAJour.cpp).
-QImage SceneMiseAJour();
-QImage SceneFacturesDeuxTaux();
-QImage SceneFacturesAcomptes();
-QImage SceneFacturesTroisEnvois();
-QImage SceneFacturesControle();
-QImage SceneFacturesEtroit1();
-QImage SceneFacturesEtroit2();
-// The main window on the invoices page (Galerie.Factures.cpp).
-QImage SceneCadreSansEntreprise();
-QImage SceneCadreBaseRefusee();
-QImage SceneCadreEtroit();
-QImage SceneFacturesControlePdp();
-QImage SceneFacturesControlePdpEchecs();
-QImage SceneFacturesReleveEchec();
-QImage SceneFacturesTotal();
-// The main window's menus (Galerie.Menus.cpp).
-QImage SceneMenuGeneral();
-QImage SceneMenuLangues();
-#ifdef LEDRA_AIDE_WEB
-// The help window (Galerie.Aide.cpp), painted by a child run with "--aide".
-QImage SceneAide();
-int PeindreAide(int ATheme, const QString& AFichier);
-#endif
 namespace {
-
-struct TkScene {
-    const char* Nom;
-    std::function<QImage()> Peindre;
-};
 
 TkElementMenu Element(const QString& ALegende, const QString& AIndice = QString(), bool AActif = true) {
     TkElementMenu e;
@@ -691,48 +597,29 @@ int main(int argc, char** argv) {
         return PeindreAide(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
 #endif
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("galerie");
-    const TkScene scenes[] = {{"menus", SceneMenus},           {"ascenseur", SceneAscenseur}, {"glyphes", SceneGlyphes},
-                              {"cases-boutons", SceneCasesBoutons}, {"onglets", SceneOnglets},     {"champs", SceneChamps},
-                              {"dialogues", SceneDialogues}, {"page-avenir", ScenePageAVenir},
-                              {"formulaire", SceneFormulaire},
-                              {"choix", SceneChoix}, {"choix-ouvert", SceneChoixOuvert}, {"listes", SceneListes},
-                              {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite},
-                              {"annuaire-resultats", SceneAnnuaireResultats}, {"annuaire-erreur", SceneAnnuaireErreur},
-                              {"annuaire-recherche", SceneAnnuaireRecherche}, {"clients-entreprise", SceneClientsEntreprise},
-                              {"clients-particulier", SceneClientsParticulier}, {"clients-public", SceneClientsPublic},
-                              {"clients-avis", SceneClientsAvis}, {"clients-sans-base", SceneClientsSansBase},
-                              {"document-tableur", SceneDocumentTableur}, {"document-pdf", SceneDocumentPdf},
-                              {"document-fe", SceneDocumentFe},
-                              {"a-propos", SceneAProposComplet}, {"a-propos-vide", SceneAProposVide},
-                              {"informations-systeme", SceneInformationsSysteme},
-                              {"a-propos-theme", SceneAProposCompletTheme}, {"a-propos-vide-theme", SceneAProposVideTheme},
-                              {"informations-systeme-theme", SceneInformationsSystemeTheme},
-                              {"entreprise-premiere", SceneEntreprisePremiereUtilisation},
-                              {"entreprise-identite", SceneEntrepriseIdentite}, {"entreprise-adresse", SceneEntrepriseAdresse},
-                              {"entreprise-tva", SceneEntrepriseTva}, {"entreprise-plateformes", SceneEntreprisePlateformes},
-                              {"entreprise-reglement", SceneEntrepriseReglement}, {"entreprise-refusee", SceneEntrepriseRefusee},
-                              {"fenetre-accord", SceneFenetreAccord},
-                              {"document-designation", SceneDocumentDesignation}, {"document-csv", SceneDocumentCsv},
-                              {"factures-registre", SceneFacturesRegistre}, {"factures-editeur", SceneFacturesEditeur},
-                              {"factures-sans-base", SceneFacturesSansBase}, {"factures-base-refusee", SceneFacturesBaseRefusee},
-                              {"cadre", SceneCadre}, {"entete-navigation", SceneEnteteNavigation},
-                              {"entreprise-presentation-perso", SceneEntreprisePresentationPerso}, {"entreprise-presentation-refus", SceneEntreprisePresentationRefus},
-                              {"ereporting-a-declarer", SceneEReportingADeclarer}, {"ereporting-limite-passee", SceneEReportingLimitePassee}, {"ereporting-declaree", SceneEReportingDeclaree}, {"ereporting-plateforme", SceneEReportingPlateforme},
-                              {"erreur", SceneErreur}, {"erreur-automatique", SceneErreurAutomatique}, {"signaler-long", SceneSignalerLong}, {"signaler-envoye", SceneSignalerEnvoye}, {"demande-code", SceneDemandeCode}, {"demande-limite", SceneDemandeLimite}, {"demande-apercu", SceneDemandeApercu}, {"erreur-theme", SceneErreurTheme}, {"erreur-automatique-theme", SceneErreurAutomatiqueTheme}, {"signaler-long-theme", SceneSignalerLongTheme}, {"signaler-envoye-theme", SceneSignalerEnvoyeTheme}, {"demande-code-theme", SceneDemandeCodeTheme}, {"demande-limite-theme", SceneDemandeLimiteTheme}, {"demande-apercu-theme", SceneDemandeApercuTheme},
-                              {"mise-a-jour", SceneMiseAJour},
-                              {"cadre-sans-entreprise", SceneCadreSansEntreprise}, {"cadre-base-refusee", SceneCadreBaseRefusee}, {"cadre-etroit", SceneCadreEtroit},
-                              {"factures-controle-pdp", SceneFacturesControlePdp}, {"factures-controle-pdp-echecs", SceneFacturesControlePdpEchecs}, {"factures-releve-echec", SceneFacturesReleveEchec},
-                              {"factures-deux-taux", SceneFacturesDeuxTaux}, {"factures-acomptes", SceneFacturesAcomptes}, {"factures-trois-envois", SceneFacturesTroisEnvois}, {"factures-controle", SceneFacturesControle}, {"factures-etroit-1", SceneFacturesEtroit1}, {"factures-etroit-2", SceneFacturesEtroit2}, {"factures-total", SceneFacturesTotal},
-                              {"menu-general", SceneMenuGeneral}, {"menu-langues", SceneMenuLangues},
+    // The toolkit's scenes, then each window's, as its gallery file lists them.
+    QList<TkScene> scenes = {{"menus", SceneMenus},           {"ascenseur", SceneAscenseur}, {"glyphes", SceneGlyphes},
+                             {"cases-boutons", SceneCasesBoutons}, {"onglets", SceneOnglets},     {"champs", SceneChamps},
+                             {"dialogues", SceneDialogues}, {"page-avenir", ScenePageAVenir},
+                             {"formulaire", SceneFormulaire},
+                             {"avis-valeurs", SceneAvisValeurs}, {"activite", SceneActivite}};
+    for (const auto& fichier : {ScenesChoix, ScenesClients, ScenesDocument, ScenesAPropos, ScenesEntreprise, ScenesFactures,
+                                ScenesCadre, ScenesEReporting, ScenesIncidents, ScenesMiseAJour, ScenesFacturesEchanges,
+                                ScenesMenus})
+        scenes << fichier();
 #ifdef LEDRA_AIDE_WEB
-                              {"aide", SceneAide},
+    scenes << ScenesAide();
 #endif
-    };
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");
-    const TkScene scenes144[] = {{"page-avenir-144", ScenePageAVenir}, {"fenetre-accord-144", SceneFenetreAccord},
-                                 {"cadre-144", SceneCadre}};
+    const auto peinture = [&scenes](const char* ANom) {
+        for (const TkScene& scene : scenes)
+            if (qstrcmp(scene.Nom, ANom) == 0) return scene.Peindre;
+        return std::function<QImage()>();
+    };
+    const TkScene scenes144[] = {{"page-avenir-144", peinture("page-avenir")}, {"fenetre-accord-144", peinture("fenetre-accord")},
+                                 {"cadre-144", peinture("cadre")}};
     const double echelle = PpiDe(nullptr) / 96.0;
     int echecs = 0;
     const auto ecrire = [&echecs](const QImage& AImage, const QString& AChemin) {

@@ -29,6 +29,7 @@
 #include "Orv.Incidents.h"
 #include "Orv.Langue.h"
 #include "OutilsTests.h"
+#include "PageFacturesTests.h"
 #include "PlateformeLocale.h"
 #include "SaisieTests.h"
 #include "ZipTests.h"
@@ -37,7 +38,6 @@ void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATex
 
 namespace {
 
-const QDateTime Instant(QDate(2026, 6, 15), QTime(10, 30));
 
 std::string S(const QString& ATexte) { return ATexte.toStdString(); }
 
@@ -64,31 +64,19 @@ const char* const CsvDeuxFactures =
 // What the document window does once it shows modally.
 enum class TkGeste { Creer, Fermer };
 
-class PageDocuments : public ::testing::Test {
+class PageDocuments : public TkEssaiPageFactures {
 protected:
     void SetUp() override {
-        PoserHorloge([] { return Instant; });
         ChoisirTheme(0);
-        FAncien = DossierImpose;
-        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
-        PoserArguments({});
         // Run as root (CI), the program would hand nothing to the desktop.
         PoserProcessusRoot(false);
-        IdClient = CreerEntrepriseExemple();
+        TkEssaiPageFactures::SetUp();
         Fichiers = NouveauDossier(QStringLiteral("fichiers"));
     }
     void TearDown() override {
-        TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
-        Page.reset();
-        QCoreApplication::processEvents();
-        PoserArguments({});
-        FermerEntreprise();
-        PoserHorloge({});
+        TkEssaiPageFactures::TearDown();
         PoserProcessusRoot(std::nullopt);
-        DossierImpose = FAncien;
     }
-
-    TkBase& Base() { return *BaseOuverte(); }
 
     TkPageFactures& Ouvrir() {
         Page = OuvrirPageFactures();
@@ -139,12 +127,7 @@ protected:
                                             QStringLiteral(".log")));
     }
 
-    std::unique_ptr<TkPageFactures> Page;
-    qint64 IdClient = 0;
     QString Fichiers;
-
-private:
-    QString FAncien;
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 #include "OutilsTests.h"
+#include "PageFacturesTests.h"
 #include "PeinturesTests.h"
 #include "PlateformeLocale.h"
 #include "SaisieTests.h"
@@ -36,7 +37,6 @@ void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATex
 
 namespace {
 
-const QDateTime Instant(QDate(2026, 6, 15), QTime(10, 30));
 // Short enough for a silent platform to fail fast, roomy for a local answer.
 constexpr int ReponseMs = 2000;
 
@@ -52,29 +52,19 @@ const char* const Evenements = "/v1.beta/invoice_events";
 const char* const Rapports = "/v1.beta/validation_reports";
 
 // The company of the examples with its client, linked to the fake SUPER PDP.
-class PageEchanges : public ::testing::Test {
+class PageEchanges : public TkEssaiPageFactures {
 protected:
     void SetUp() override {
-        PoserHorloge([] { return Instant; });
-        FAncien = DossierImpose;
-        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
-        PoserArguments({});
         ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()}, 10000, ReponseMs);
-        NouvelleEntreprise();
+        TkEssaiPageFactures::SetUp();
+        Regler(QStringLiteral("SUPERPDP"));
     }
     void TearDown() override {
         PoserRepondeur({});
         EXPECT_TRUE(TraiterJusquA([this] { return Calme(); }));
-        Page.reset();
-        QCoreApplication::processEvents();
-        FermerEntreprise();
+        TkEssaiPageFactures::TearDown();
         OublierPlateformeLocale();
-        PoserArguments({});
-        PoserHorloge({});
-        DossierImpose = FAncien;
     }
-
-    TkBase& Base() { return *BaseOuverte(); }
     // A company of the examples with its client, linked to the platform, open.
     void NouvelleEntreprise() {
         IdClient = CreerEntrepriseExemple();
@@ -165,11 +155,6 @@ protected:
     }
 
     TkFauxSuperPdp Faux;
-    std::unique_ptr<TkPageFactures> Page;
-    qint64 IdClient = 0;
-
-private:
-    QString FAncien;
 };
 
 // ---------------------------------------------------------------- send

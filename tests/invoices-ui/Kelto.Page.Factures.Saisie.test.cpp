@@ -38,6 +38,7 @@
 #include "Orv.FE.Lecture.h"
 #include "Orv.Langue.h"
 #include "OutilsTests.h"
+#include "PageFacturesTests.h"
 #include "PlateformeLocale.h"
 #include "SaisieTests.h"
 
@@ -45,35 +46,23 @@ void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATex
 
 namespace {
 
-const QDateTime Instant(QDate(2026, 6, 15), QTime(10, 30));
 const QString Depot = QStringLiteral(". « Enregistrer le fichier… », puis déposez-le sur le portail de votre plateforme.");
 
 TkDate Juin(int AJour) { return TkDate::Encoder(2026, 6, AJour); }
 
-class SaisieFactures : public ::testing::Test {
+class SaisieFactures : public TkEssaiPageFactures {
 protected:
     void SetUp() override {
-        PoserHorloge([] { return Instant; });
-        FAncien = DossierImpose;
-        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
-        PoserArguments({});
         // As the program's start-up does.
         PoserProducteurFacturX(ProduireFacturX);
-        IdClient = CreerEntrepriseExemple();
+        TkEssaiPageFactures::SetUp();
     }
     void TearDown() override {
         PoserRepondeur({});
         PoserGardeActions({});
-        TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
-        Page.reset();
-        QCoreApplication::processEvents();
+        TkEssaiPageFactures::TearDown();
         PoserProducteurFacturX({});
-        FermerEntreprise();
-        PoserHorloge({});
-        DossierImpose = FAncien;
     }
-
-    TkBase& Base() { return *BaseOuverte(); }
     qint64 Entier(const QString& ASql, const TkValeursSql& AValeurs = {}) { return Base().Valeur(ASql, AValeurs).Entier(); }
     qint64 Flux(qint64 AId) { return Entier(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID_FACTURE = ?"), {AId}); }
     qint64 Journal() { return Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL")); }
@@ -138,12 +127,7 @@ protected:
         });
     }
 
-    std::unique_ptr<TkPageFactures> Page;
     QList<TkQuestion> Vues;
-    qint64 IdClient = 0;
-
-private:
-    QString FAncien;
 };
 
 QStringList Formats() {

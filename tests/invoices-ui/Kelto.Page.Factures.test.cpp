@@ -25,6 +25,7 @@
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
 #include "OutilsTests.h"
+#include "PageFacturesTests.h"
 #include "PeinturesTests.h"
 #include "PlateformeLocale.h"
 #include "SaisieTests.h"
@@ -33,7 +34,6 @@ void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATex
 
 namespace {
 
-const QDateTime Instant(QDate(2026, 6, 15), QTime(10, 30));
 const QColor Orange(0xF9, 0x73, 0x16);
 const QString Renumerotation = QStringLiteral(
     "Un numéro ne se réemploie pas : gardez la trace de ce qui l'explique, votre comptable vous la demandera.");
@@ -48,27 +48,13 @@ bool Contient(const QImage& AImage, const QRect& ARegion, const QColor& ACouleur
 
 TkDate Juin(int AJour) { return TkDate::Encoder(2026, 6, AJour); }
 
-class PageFactures : public ::testing::Test {
+class PageFactures : public TkEssaiPageFactures {
 protected:
-    void SetUp() override {
-        PoserHorloge([] { return Instant; });
-        FAncien = DossierImpose;
-        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
-        PoserArguments({});
-        IdClient = CreerEntrepriseExemple();
-    }
     void TearDown() override {
-        TraiterJusquA([] { return TravauxHorsDuFil() == 0; });
-        Page.reset();
-        QCoreApplication::processEvents();
+        TkEssaiPageFactures::TearDown();
         MontrerPage = nullptr;
-        PoserArguments({});
-        FermerEntreprise();
-        PoserHorloge({});
-        DossierImpose = FAncien;
     }
 
-    TkBase& Base() { return *BaseOuverte(); }
     qint64 Serie() { return SerieDeLAnnee(Base(), 2026); }
 
     // 100 € excluding VAT at 20 %.
@@ -134,12 +120,6 @@ protected:
         QCoreApplication::processEvents();
         return Page->grab().toImage();
     }
-
-    std::unique_ptr<TkPageFactures> Page;
-    qint64 IdClient = 0;
-
-private:
-    QString FAncien;
 };
 
 // ---------------------------------------------------------------- register

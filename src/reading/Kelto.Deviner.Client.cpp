@@ -9,18 +9,13 @@
 #include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <iterator>
-#include <limits>
-#include <vector>
 
 #include "Kelto.Deviner.Interne.h"
 
 namespace {
+// The most lines of an address block, and the most rows walked up from its postcode line.
 constexpr int kLignesDuBloc = 5;
 constexpr int kRemonteeDuBloc = 9;
 

@@ -11,7 +11,6 @@
 #include "Orv.Langue.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -9,14 +9,9 @@
 #include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
-#include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <iterator>
-#include <limits>
-#include <vector>
 
 #include "Kelto.Deviner.Interne.h"
 

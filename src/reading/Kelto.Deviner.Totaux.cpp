@@ -12,11 +12,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <iterator>
-#include <limits>
-#include <vector>
 
 #include "Kelto.Deviner.Interne.h"
 

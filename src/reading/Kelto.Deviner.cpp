@@ -12,13 +12,9 @@
 #include "Orv.Langue.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <iterator>
 #include <limits>
-#include <vector>
 
 #include "Kelto.Deviner.Interne.h"
 

@@ -1,0 +1,308 @@
+// The client of an invoice: the block after a client label, the address
+// blocks found by their postcode line (the letterhead being the seller's),
+// the lines a client block never holds (contact, invoice labels, amounts, the
+// seller's name), and the SIREN and VAT number written in the block.
+#include "Kelto.Deviner.h"
+
+#include "Hote.Format.h"
+#include "Hote.FormatNombres.h"
+#include "Kelto.Base.h"
+#include "Orv.Langue.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "Kelto.Deviner.Interne.h"
+
+namespace {
+// The most lines of an address block, and the most rows walked up from its postcode line.
+constexpr int kLignesDuBloc = 5;
+constexpr int kRemonteeDuBloc = 9;
+
+qsizetype NombreDeMotsDe(const QString& ATexte) { return ATexte.split(u' ', Qt::SkipEmptyParts).size(); }
+
+bool EgauxEnAscii(const QString& AA, const QString& AB) {
+    if (AA.size() != AB.size()) return false;
+    const auto bas = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
+    for (qsizetype i = 0; i < AA.size(); ++i)
+        if (bas(AA[i]) != bas(AB[i])) return false;
+    return true;
+}
+
+// A line of contact: an e-mail address, a website, a phone number alone.
+bool EstLigneDeContact(const QString& ATexte) {
+    const QString t = Rogner(ATexte);
+    if (t.contains(u'@')) return true;
+    const QString bas = t.toLower();
+    if (bas.contains(u"www.") || bas.contains(u"http:") || bas.contains(u"https:")) return true;
+    static const QRegularExpression site(QStringLiteral("(^|[\\s(])[a-z0-9][a-z0-9-]*\\.(fr|com|net|org|eu|io|biz|info)($|[\\s/)])"));
+    if (site.match(bas).hasMatch()) return true;
+    int chiffres = 0;
+    for (const QChar c : t) {
+        if (EstChiffre(c)) ++chiffres;
+        else if (!QStringView(u" .-+()/").contains(c)) return false;
+    }
+    return chiffres >= 9 && chiffres <= 13 && (t.startsWith(u'0') || t.startsWith(u'+'));
+}
+
+// A line that no client block holds: a contact line, a label of the invoice (its title, number, dates,
+// totals), an amount, or the seller's name (ANomVendeur in comparison form, empty when unknown).
+bool EstLigneEtrangereAuClient(const QString& ATexte, const QString& ANomVendeur) {
+    const QString t = Rogner(ATexte);
+    if (t.isEmpty()) return false;
+    if (EstLigneDeContact(t)) return true;
+    // The client's own identifiers belong to its block.
+    const QString forme = NormaliserPourComparer(t);
+    const qsizetype chiffres = std::count_if(t.cbegin(), t.cend(), EstChiffre);
+    if (EstMentionDIdentite(t) || (chiffres >= 9 && (forme.startsWith(u"tva") || forme.startsWith(u"n tva") ||
+                                                     forme.startsWith(u"siret") || forme.startsWith(u"siren"))))
+        return false;
+    for (const QStringView contact : {u"tel", u"telephone", u"fax", u"mail", u"email", u"e mail", u"courriel", u"portable",
+                                      u"mobile", u"site", u"web"})
+        if (CommenceParUnDe(forme, TkMots(&contact, 1))) return true;
+    if (EstFactureEnTitre(forme) || EstDevisEnTitre(forme) || CommenceParUnDe(forme, TitresDeDocument) ||
+        EstPhraseDEcheance(forme) || EstLibelleTotalOuTva(forme) || CommenceParUnDe(forme, LibellesTotal) ||
+        (CommenceParUnDe(forme, LibellesDeDate) && !forme.startsWith(u"le ")) || forme.startsWith(u"page ") ||
+        CommenceParUnDe(forme, LibellesDObjet))
+        return true;
+    if (CommenceParUnDe(forme, LibellesDeNumero) && ContientUnChiffre(forme)) return true;
+    // A column header of the lines table under the block.
+    if (forme.size() <= 20 && EgalAUnDe(forme, MotsDeDesignationForts)) return true;
+    double montant = 0;
+    if (ReconnaitreNombre(t, montant) && (t.contains(u',') || t.contains(u'.') || t.contains(u"€"))) return true;
+    if (t.contains(u"€") && MontantEnFinDeTexte(t, montant)) return true;
+    return ANomVendeur.size() > 3 && Entoure(forme).contains(Entoure(ANomVendeur));
+}
+
+bool ArreteLeBloc(const TkCellule& ACellule, const TkZone& ADerniere) {
+    const QString texte = Rogner(ACellule.Texte);
+    const QString forme = NormaliserPourComparer(ACellule.Texte);
+    if (ACellule.EstDate || (ACellule.EstNombre && texte.size() > 6) || texte.endsWith(u':') || EstLigneDeContact(texte) ||
+        EstLigneHorsAdresse(forme) || EstLigneCodePostal(ACellule.Texte) || ACellule.Texte.size() > 60 ||
+        (CommenceParUnDe(forme, LibellesDeReference) && ContientUnChiffre(forme)) || EstDateReconnue(ACellule.Texte))
+        return true;
+    if (!ACellule.Zone.Vide() && !ADerniere.Vide()) {
+        const double hauteur = std::max<double>(6, ADerniere.Bas - ADerniere.Haut);
+        if (double(ADerniere.Haut) - double(ACellule.Zone.Bas) > 2.2 * hauteur) return true;
+    }
+    return false;
+}
+
+// The block of address lines above a postcode line, walking up its column.
+TBloc BlocAuDessus(const TkFeuille& AFeuille, const TkCellule& ACodePostal) {
+    TBloc b;
+    b.Texte = Rogner(ACodePostal.Texte);
+    b.Haut = b.Bas = ACodePostal.Ligne;
+    b.Colonne = ACodePostal.Colonne;
+    TkZone derniere = ACodePostal.Zone;
+    int vides = 0, lignes = 1;
+    for (int r = ACodePostal.Ligne - 1; r >= 1 && r >= ACodePostal.Ligne - kRemonteeDuBloc; --r) {
+        const TkCellule c = AFeuille.Cellule(r, b.Colonne);
+        if (c.Vide()) {
+            if (++vides > 2) break;
+            continue;
+        }
+        if (ArreteLeBloc(c, derniere)) break;
+        b.Texte = Rogner(c.Texte) + u'\n' + b.Texte;
+        b.Haut = r;
+        derniere = c.Zone;
+        vides = 0;
+        if (++lignes >= kLignesDuBloc) break;
+    }
+    return b;
+}
+
+bool SuiviDUnePieceDeLEmetteur(const TkFeuille& AFeuille, const TBloc& ABloc) {
+    const qint64 fin = std::min<qint64>(AFeuille.NbLignes, qint64(ABloc.Bas) + 3);
+    for (qint64 l = qint64(ABloc.Bas) + 1; l <= fin; ++l) {
+        const QString t = Rogner(AFeuille.Texte(static_cast<int>(l), ABloc.Colonne));
+        if (!t.isEmpty() && EstLigneHorsAdresse(NormaliserPourComparer(t))) return true;
+    }
+    return false;
+}
+
+// What follows a client label, past a qualifier of the label ("Client livré : X", "Client final"): the
+// lower-case words before a colon, or alone, are no name.
+QString SansQualificatif(const QString& AValeur) {
+    const QString v = Rogner(AValeur);
+    if (v.isEmpty() || !v[0].isLower() || ContientUnChiffre(v)) return v;
+    const qsizetype deuxPoints = v.indexOf(u':');
+    const QString avant = deuxPoints >= 0 ? v.left(deuxPoints) : v;
+    if (avant.size() > 30 || NombreDeMotsDe(avant) > 3) return v;
+    return deuxPoints >= 0 ? Rogner(v.mid(deuxPoints + 1)) : QString();
+}
+}  // namespace
+
+// The block that opens the sheet (or the first page): it begins on the first row that holds a cell, and no
+// block beginning there lies left of it.
+const TBloc* EnTeteDeLettre(const TkFeuille& AFeuille, const QList<TBloc>& ABlocs) {
+    const QList<int> lignes = AFeuille.LignesPlacees();
+    if (lignes.isEmpty()) return nullptr;
+    const QList<int>& colonnes = AFeuille.ColonnesPlacees(lignes.first());
+    const TBloc* enTete = nullptr;
+    for (const TBloc& b : ABlocs)
+        if (b.Haut == lignes.first() && !colonnes.isEmpty() && b.Colonne == colonnes.first()) enTete = &b;
+    return enTete;
+}
+
+QList<TBloc> BlocsDAdresse(const TkFeuille& AFeuille, int AFin) {
+    QList<TBloc> blocs;
+    for (const int r : LignesPlaceesDes(AFeuille, 2)) {
+        if (r > AFin - 1) break;
+        for (const TkCellule& p : AFeuille.CellulesDeLaLigne(r)) {
+            if (p.EstNombre || p.EstDate || !EstLigneCodePostal(p.Texte)) continue;
+            const TBloc b = BlocAuDessus(AFeuille, p);
+            if (b.Haut < b.Bas) blocs.append(b);
+        }
+    }
+    return blocs;
+}
+
+// The client text cut at the lines no client block holds: those above its postcode line go with what lies
+// above them, the others end it. A text left empty is set aside with its remark.
+void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur) {
+    if (ALecture.Client.isEmpty()) return;
+    const QString avant = ALecture.Client;
+    QStringList lignes = ALecture.Client.split(u'\n');
+    qsizetype codePostal = -1;
+    for (qsizetype i = 0; i < lignes.size() && codePostal < 0; ++i)
+        if (EstLigneCodePostal(lignes[i])) codePostal = i;
+    qsizetype debut = 0, fin = lignes.size();
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        if (!EstLigneEtrangereAuClient(lignes[i], ANomVendeur)) continue;
+        const bool vendeur = !EstLigneEtrangereAuClient(lignes[i], QString());
+        if (vendeur && (codePostal < 0 || i <= codePostal)) {
+            // The seller's own block.
+            debut = fin = 0;
+            break;
+        }
+        if (codePostal >= 0 && i < codePostal) {
+            debut = i + 1;
+        } else {
+            fin = i;
+            break;
+        }
+    }
+    lignes = lignes.mid(debut, std::max<qsizetype>(0, fin - debut));
+    const QString client = Rogner(lignes.join(u'\n'));
+    if (client == avant) return;
+    if (!client.isEmpty()) {
+        ALecture.Client = client;
+        if (debut > 0 && ALecture.SourceClient.Trouvee()) ALecture.SourceClient.Ligne += int(debut);
+        return;
+    }
+    ALecture.Client.clear();
+    ALecture.SourceClient = {};
+    ALecture.ChampsEcartes |= quint16(1u << unsigned(TkChampDoc::cdClient));
+    QString cite = avant;
+    cite.replace(u'\n', QStringLiteral(" · "));
+    if (cite.size() > 60) cite = cite.left(58).trimmed() + u'…';
+    ALecture.Doutes.append(FormatTraduit(
+        QStringLiteral("Le texte lu comme client (« %s ») n'est pas celui d'un client : le client est laissé vide."), {cite}));
+}
+
+void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLecture& ALecture) {
+    TkSource s = SourceEn(C.Ligne, C.Colonne);
+    QString v = SansQualificatif(NumeroApresLibelle(C.Texte, LibellesAvantClient));
+    if (v.isEmpty()) {
+        v = TexteVoisin(AFeuille, C, s);
+        // A label alone beside the invoice's title, number or date: its client is the block under it.
+        const TkCellule voisine = AFeuille.Cellule(s.Ligne, s.Colonne);
+        if (!v.isEmpty() && s.Ligne == C.Ligne &&
+            (voisine.EstNombre || voisine.EstDate || EstLigneEtrangereAuClient(v, QString()))) {
+            v.clear();
+            s = SourceEn(C.Ligne, C.Colonne);
+            if (C.Ligne < AFeuille.NbLignes && AFeuille.Visible(C.Ligne + 1, C.Colonne)) {
+                const TkCellule dessous = AFeuille.Cellule(C.Ligne + 1, C.Colonne);
+                if (!dessous.Vide() && !dessous.EstNombre && !dessous.EstDate) {
+                    v = Rogner(dessous.Texte);
+                    s = SourceEn(C.Ligne + 1, C.Colonne);
+                }
+            }
+        }
+        if (v.isEmpty()) return;
+        for (int i = 1; i <= 4 && qint64(s.Ligne) + i <= AFeuille.NbLignes; ++i) {
+            const int r = s.Ligne + i;
+            const QString t = Rogner(AFeuille.Texte(r, s.Colonne));
+            if (t.isEmpty() || !AFeuille.Visible(r, s.Colonne)) break;
+            v += u'\n' + t;
+        }
+    }
+    if (v.isEmpty()) return;
+    ALecture.Client = v;
+    ALecture.SourceClient = s;
+}
+
+bool EstLigneCodePostal(const QString& ATexte) {
+    const QString t = Rogner(ATexte);
+    if (t.size() < 8 || t.size() > 48) return false;
+    for (int i = 0; i < 5; ++i)
+        if (!EstChiffre(t[i])) return false;
+    if (t[5] != u' ' || t.contains(u'@') || t.contains(u':')) return false;
+    return std::any_of(t.cbegin() + 6, t.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+bool EstLigneHorsAdresse(const QString& AForme) {
+    return ContientUnDe(AForme, MotsHorsAdresse) || CommencePar(AForme, DebutsHorsAdresse);
+}
+
+bool SansLettre(const QString& ATexte) {
+    return std::none_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+}
+
+void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    const QList<TBloc> blocs = BlocsDAdresse(AFeuille, AFin);
+    if (blocs.isEmpty()) return;
+
+    if (!ALecture.Client.isEmpty()) {
+        if (ALecture.Client.contains(u'\n')) return;
+        const QString client = Rogner(ALecture.Client);
+        for (const TBloc& b : blocs)
+            if (EgauxEnAscii(b.Texte.section(u'\n', 0, 0), client)) {
+                ALecture.Client = b.Texte;
+                ALecture.SourceClient = SourceEn(b.Haut, b.Colonne);
+                return;
+            }
+        return;
+    }
+
+    // The letterhead, the block that opens the first page at its left, is the seller's and never the client.
+    const TBloc* enTete = EnTeteDeLettre(AFeuille, blocs);
+    const TBloc* choisi = nullptr;
+    for (const TBloc& b : blocs)
+        if (&b != enTete && (!choisi || b.Colonne > choisi->Colonne || (b.Colonne == choisi->Colonne && b.Haut > choisi->Haut)))
+            choisi = &b;
+    if (!choisi) return;
+    if (blocs.size() == 1 && SuiviDUnePieceDeLEmetteur(AFeuille, *choisi)) return;
+    ALecture.Client = choisi->Texte;
+    ALecture.SourceClient = SourceEn(choisi->Haut, choisi->Colonne);
+}
+
+void LireIdentifiantsClient(TkLecture& ALecture) {
+    QString x = ALecture.Client;
+    x.remove(u' ').remove(u'.');
+    x = x.toUpper();
+
+    for (qsizetype i = x.indexOf(QStringLiteral("FR")); i >= 0 && i + 13 <= x.size();
+         i = x.indexOf(QStringLiteral("FR"), i + 2)) {
+        if (SansLettre(x.mid(i + 2, 11))) {
+            ALecture.TvaClient = x.mid(i, 13);
+            break;
+        }
+    }
+
+    qsizetype debut = -1;
+    for (qsizetype i = 0; i <= x.size(); ++i) {
+        const bool chiffre = i < x.size() && EstChiffre(x[i]);
+        if (chiffre) {
+            if (debut < 0) debut = i;
+            continue;
+        }
+        if (debut < 0) continue;
+        const qsizetype n = i - debut;
+        if (n == 14) ALecture.SirenClient = x.mid(debut, 9);
+        else if (n == 9 && ALecture.SirenClient.isEmpty()) ALecture.SirenClient = x.mid(debut, 9);
+        debut = -1;
+    }
+    if (ALecture.SirenClient.isEmpty() && !ALecture.TvaClient.isEmpty()) ALecture.SirenClient = ALecture.TvaClient.mid(4, 9);
+}

@@ -1,0 +1,571 @@
+// The header of the lines table and the column of each role: the roles of
+// header words, the header texts over one or two rows (merged areas), the
+// search of the header row, the designation column, the quantity, price and
+// amount columns corrected by arithmetic, the VAT column told by its rates;
+// and the layout signature of a sheet, from its name and that header.
+#include "Kelto.Deviner.h"
+
+#include "Hote.Format.h"
+#include "Hote.FormatNombres.h"
+#include "Kelto.Base.h"
+#include "Orv.Langue.h"
+
+#include <QHash>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+#include "Kelto.Deviner.Interne.h"
+
+namespace {
+// The widest lines table the arithmetic looks at, and its deepest sample.
+constexpr int kColonnesTrio = 24;
+constexpr int kRangeesTrio = 400;
+// The rows under the header where ColonneDesTextes looks for the line texts.
+constexpr int kLignesTextes = 60;
+// A header word is short: a longer comparison form is no header.
+constexpr int kLongueurEnTete = 40;
+
+bool ContientMot(const QString& AFormeEntouree, QStringView AMot) {
+    return AFormeEntouree.contains(u' ' + AMot.toString() + u' ');
+}
+
+quint8 RoleDeLaForme(const QString& AForme) {
+    if (AForme.isEmpty() || AForme.size() > kLongueurEnTete) return kRoleAucun;
+    if (CommenceParUnDe(AForme, MotsMontant) || EgalAUnDe(AForme, MotsMontantExacts)) return kRoleMontant;
+    if (CommenceParUnDe(AForme, MotsPrixUnitaire) || AForme.contains(u"unitaire")) return kRolePrixUnitaire;
+    if (CommenceParUnDe(AForme, MotsQuantite)) return kRoleQuantite;
+    if (EgalAUnDe(AForme, MotsUniteExacts) || CommenceParUnDe(AForme, MotsUnite)) return kRoleUnite;
+    if (CommenceParUnDe(AForme, MotsTva)) return kRoleTva;
+    if (CommenceParUnDe(AForme, MotsDesignation)) return kRoleDesignation;
+    if (CommenceParUnDe(AForme, MotsReference)) return kRoleReference;
+    if (EgalAUnDe(AForme, MotsPositionExacts)) return kRolePosition;
+    return kRoleAucun;
+}
+
+// The upper text of a two-row header: the cell's own text, else the text of
+// the last of AFusions whose top row is ALigneHaute and that spans the column.
+QString TexteHaut(const TkFeuille& AFeuille, const QList<TkPlage>& AFusions, int ALigneHaute, int AColonne) {
+    QString haut = AFeuille.Texte(ALigneHaute, AColonne);
+    if (haut.isEmpty()) {
+        for (const TkPlage& p : AFusions)
+            if (p.Haut == ALigneHaute && p.Gauche <= AColonne && AColonne <= p.Droite)
+                haut = AFeuille.Texte(p.Haut, p.Gauche);
+    }
+    return haut;
+}
+
+QString Assembler(const QString& AHaut, const QString& ABas) {
+    if (!AHaut.isEmpty() && !ABas.isEmpty()) return AHaut + u' ' + ABas;
+    return ABas.isEmpty() ? AHaut : ABas;
+}
+
+QString TexteDEnTeteParmi(const TkFeuille& AFeuille, const QList<TkPlage>& AFusions, int ALigneHaute, int ALigne,
+                          int AColonne) {
+    const QString bas = AFeuille.Texte(ALigne, AColonne);
+    if (ALigneHaute >= ALigne) return bas;
+    return Assembler(TexteHaut(AFeuille, AFusions, ALigneHaute, AColonne), bas);
+}
+
+// What one header search knows of the sheet: the merged areas by top row,
+// the comparison form and role of each header text met, and which columns
+// can be visible at all (hidden columns and the print area's columns).
+class TkRecherche {
+public:
+    explicit TkRecherche(const TkFeuille& AFeuille) : F(AFeuille) {
+        for (const TkPlage& p : F.Fusions) FFusions[p.Haut].append(p);
+    }
+
+    struct TkMot {
+        QString FormeEntouree;
+        quint8 Role = kRoleAucun;
+        bool DesignationForte = false;
+    };
+
+    const TkMot& Mot(const QString& ATexte) {
+        auto it = FMots.constFind(ATexte);
+        if (it == FMots.cend()) {
+            const QString forme = NormaliserPourComparer(ATexte);
+            TkMot m;
+            m.FormeEntouree = Entoure(forme);
+            m.Role = RoleDeLaForme(forme);
+            m.DesignationForte = CommenceParUnDe(forme, MotsDeDesignationForts);
+            it = FMots.insert(ATexte, m);
+        }
+        return *it;
+    }
+
+    const QList<TkPlage>& FusionsDe(int ALigneHaute) const {
+        static const QList<TkPlage> aucune;
+        const auto it = FFusions.constFind(ALigneHaute);
+        return it == FFusions.cend() ? aucune : *it;
+    }
+    QList<int> LignesHautesDesFusions() const { return FFusions.keys(); }
+
+    // The first and last columns of AGauche .. ADroite that can be visible,
+    // whatever the row; false when there is none.
+    bool ColonnesPossibles(int AGauche, int ADroite, int& APremiere, int& ADerniere) {
+        if (FSuivante.empty()) Indexer();
+        if (AGauche < 1 || ADroite > F.NbColonnes || AGauche > ADroite) return false;
+        APremiere = FSuivante[AGauche];
+        ADerniere = FPrecedente[ADroite];
+        return APremiere <= ADroite && ADerniere >= AGauche;
+    }
+
+    const TkFeuille& F;
+
+private:
+    bool ColonnePossible(int AColonne) const {
+        if (F.ColonneCachee(AColonne)) return false;
+        return F.ZoneL1 == 0 || (AColonne >= F.ZoneC1 && AColonne <= F.ZoneC2);
+    }
+    void Indexer() {
+        const int n = F.NbColonnes;
+        FSuivante.assign(n + 2, std::numeric_limits<int>::max());
+        FPrecedente.assign(n + 2, 0);
+        for (int c = 1; c <= n; ++c) FPrecedente[c] = ColonnePossible(c) ? c : FPrecedente[c - 1];
+        for (int c = n; c >= 1; --c) FSuivante[c] = ColonnePossible(c) ? c : FSuivante[c + 1];
+    }
+
+    QHash<int, QList<TkPlage>> FFusions;
+    QHash<QString, TkMot> FMots;
+    std::vector<int> FSuivante, FPrecedente;
+};
+
+// One header candidate being built column after column.
+struct TkCandidat {
+    TkColonnesLignes Colonnes;
+    unsigned RolesVus = 0;  // bit r: role r was seen
+    QString EnTetePrix;     // comparison form, framed by spaces, of the placed unit-price column
+    bool DesignationForte = false;
+
+    bool A(quint8 ARole) const { return (RolesVus >> ARole) & 1u; }
+
+    int Note() const {
+        int n = 0;
+        for (const quint8 r : {kRoleDesignation, kRoleQuantite, kRolePrixUnitaire, kRoleMontant})
+            if (A(r)) n += 2;
+        for (const quint8 r : {kRoleUnite, kRoleTva})
+            if (A(r)) n += 1;
+        if (Colonnes.PremiereLigneEnTete < Colonnes.LigneEnTete) n -= 1;
+        return n;
+    }
+    bool Acceptable() const {
+        return (A(kRoleMontant) || A(kRolePrixUnitaire)) && (A(kRoleQuantite) || A(kRoleDesignation));
+    }
+
+    void Prendre(int AColonne, const TkRecherche::TkMot& AMot) {
+        if (AMot.Role == kRoleAucun) return;
+        RolesVus |= 1u << AMot.Role;
+        if (AMot.Role == kRolePrixUnitaire && Colonnes.PrixUnitaire != 0 && ContientMot(AMot.FormeEntouree, u"net") &&
+            ContientMot(EnTetePrix, u"brut")) {
+            Colonnes.PrixUnitaire = AColonne;
+            EnTetePrix = AMot.FormeEntouree;
+            return;
+        }
+        Placer(AColonne, AMot);
+    }
+
+private:
+    static void PrendreSiLibre(int& AChamp, int AColonne) {
+        if (AChamp == 0) AChamp = AColonne;
+    }
+    void Placer(int AColonne, const TkRecherche::TkMot& AMot) {
+        switch (AMot.Role) {
+        case kRoleDesignation:
+            if (Colonnes.Designation == 0) {
+                Colonnes.Designation = AColonne;
+                DesignationForte = AMot.DesignationForte;
+            } else if (AMot.DesignationForte && !DesignationForte) {
+                PrendreSiLibre(Colonnes.Reference, Colonnes.Designation);
+                Colonnes.Designation = AColonne;
+                DesignationForte = true;
+            }
+            break;
+        case kRoleQuantite: PrendreSiLibre(Colonnes.Quantite, AColonne); break;
+        case kRoleUnite: PrendreSiLibre(Colonnes.Unite, AColonne); break;
+        case kRolePrixUnitaire:
+            if (Colonnes.PrixUnitaire == 0) {
+                Colonnes.PrixUnitaire = AColonne;
+                EnTetePrix = AMot.FormeEntouree;
+            }
+            break;
+        case kRoleMontant: PrendreSiLibre(Colonnes.Montant, AColonne); break;
+        case kRoleTva: PrendreSiLibre(Colonnes.Tva, AColonne); break;
+        case kRoleReference: PrendreSiLibre(Colonnes.Reference, AColonne); break;
+        default: break;  // a position column is never placed
+        }
+    }
+};
+
+// A column headed by a code ("Code", "Code TVA") is the VAT column when every value under it, on the rows
+// that carry an amount, is a usual rate: a code that names a rate in a legend stays a reference.
+void TauxParLeContenu(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
+    if (AColonnes.Tva != 0 || AColonnes.Reference == 0 || AColonnes.Montant == 0) return;
+    const int c = AColonnes.Reference;
+    const QString forme =
+        NormaliserPourComparer(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, c));
+    if (!forme.startsWith(u"code")) return;
+    int taux = 0;
+    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
+        double m = 0;
+        if (!NombreDeLaCase(AFeuille, r, AColonnes.Montant, m)) continue;
+        const TkCellule cellule = AFeuille.Cellule(r, c);
+        if (cellule.Vide()) continue;
+        double t = 0;
+        if (!TauxDeLaCase(AFeuille, r, c, t) || !EstTauxUsuel(t)) return;
+        ++taux;
+    }
+    if (taux == 0) return;
+    AColonnes.Tva = c;
+    AColonnes.Reference = 0;
+}
+
+TkCandidat Candidat(int APremiereLigne, int ALigne) {
+    TkCandidat k;
+    k.Colonnes.LigneEnTete = ALigne;
+    k.Colonnes.PremiereLigneEnTete = APremiereLigne;
+    return k;
+}
+
+void EssayerUneLigne(TkRecherche& ARecherche, int ALigne, TkCandidat& ACandidat) {
+    const TkFeuille& f = ARecherche.F;
+    for (const int c : f.ColonnesPlacees(ALigne))
+        if (c <= f.NbColonnes && f.Visible(ALigne, c)) ACandidat.Prendre(c, ARecherche.Mot(f.Texte(ALigne, c)));
+}
+
+// A two-row header over ALigne - 1 and ALigne. Only the columns placed in one
+// of the rows, or spanned by a merged area whose top row is the upper one, can
+// have a header text; within a run of columns that are placed in neither row
+// and lie under the same merged areas, every column has the same text, and
+// taking the run's first and last visible columns gives what taking each would.
+void EssayerDeuxLignes(TkRecherche& ARecherche, int ALigne, TkCandidat& ACandidat) {
+    const TkFeuille& f = ARecherche.F;
+    const int haute = ALigne - 1;
+    const QList<int>& placeesBas = f.ColonnesPlacees(ALigne);
+    const QList<int>& placeesHaut = f.ColonnesPlacees(haute);
+    const QList<TkPlage>& fusions = ARecherche.FusionsDe(haute);
+
+    std::vector<int> placees;
+    placees.reserve(placeesBas.size() + placeesHaut.size());
+    std::merge(placeesBas.cbegin(), placeesBas.cend(), placeesHaut.cbegin(), placeesHaut.cend(),
+               std::back_inserter(placees));
+    placees.erase(std::unique(placees.begin(), placees.end()), placees.end());
+
+    const auto prendrePlacee = [&](int AColonne) {
+        if (AColonne <= f.NbColonnes && f.Visible(ALigne, AColonne))
+            ACandidat.Prendre(AColonne, ARecherche.Mot(TexteDEnTeteParmi(f, fusions, haute, ALigne, AColonne)));
+    };
+    if (fusions.isEmpty()) {
+        for (const int c : placees) prendrePlacee(c);
+        return;
+    }
+
+    const int limite = f.NbColonnes + 1;
+    std::vector<int> bornes;
+    bornes.reserve(2 * (placees.size() + fusions.size()));
+    for (const int c : placees) {
+        bornes.push_back(std::clamp(c, 1, limite));
+        bornes.push_back(std::clamp(c + 1, 1, limite));
+    }
+    for (const TkPlage& p : fusions) {
+        if (p.Gauche > p.Droite) continue;
+        bornes.push_back(std::clamp(p.Gauche, 1, limite));
+        bornes.push_back(p.Droite >= limite ? limite : std::clamp(p.Droite + 1, 1, limite));
+    }
+    std::sort(bornes.begin(), bornes.end());
+    bornes.erase(std::unique(bornes.begin(), bornes.end()), bornes.end());
+
+    for (size_t i = 0; i + 1 < bornes.size(); ++i) {
+        const int debut = bornes[i], fin = bornes[i + 1] - 1;
+        if (std::binary_search(placees.cbegin(), placees.cend(), debut)) {
+            prendrePlacee(debut);
+            continue;
+        }
+        const TkPlage* derniere = nullptr;
+        for (const TkPlage& p : fusions)
+            if (p.Gauche <= debut && debut <= p.Droite) derniere = &p;
+        if (derniere == nullptr) continue;
+        const QString texte = f.Texte(derniere->Haut, derniere->Gauche);
+        if (texte.isEmpty()) continue;
+        const TkRecherche::TkMot& mot = ARecherche.Mot(texte);
+        int premiere = 0, dernierc = 0;
+        if (mot.Role == kRoleAucun || !ARecherche.ColonnesPossibles(debut, fin, premiere, dernierc)) continue;
+        if (!f.Visible(ALigne, premiere)) continue;  // the row itself is hidden or out of the print area
+        ACandidat.Prendre(premiere, mot);
+        if (dernierc != premiere) ACandidat.Prendre(dernierc, mot);
+    }
+}
+
+// The row sample of AffinerColonnes: the numbers of columns 1 to 24.
+struct TRangee {
+    std::array<bool, kColonnesTrio + 1> A{};
+    std::array<double, kColonnesTrio + 1> V{};
+};
+
+bool EstEntier(double AValeur) { return AValeur == std::trunc(AValeur); }
+
+// AT rows with the three numbers, AM of them where A x B = C, AU of those where neither factor is 1 (a factor
+// of 1 proves nothing of which is which), and AE the balance of those where only A is whole against those
+// where only B is: a quantity is mostly a whole number, a price mostly not.
+void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, int& AT, int& AM, int& AU, int& AE) {
+    AT = AM = AU = AE = 0;
+    for (const TRangee& g : ARangees) {
+        if (!g.A[AA] || !g.A[AB] || !g.A[AC]) continue;
+        ++AT;
+        const double montant = g.V[AC];
+        if (montant == 0 || std::fabs(g.V[AA] * g.V[AB] - montant) > 0.0005 * std::fabs(montant) + 0.011) continue;
+        ++AM;
+        if (g.V[AA] != 1 && g.V[AB] != 1) ++AU;
+        const bool aEntier = EstEntier(g.V[AA]), bEntier = EstEntier(g.V[AB]);
+        if (aEntier && !bEntier) ++AE;
+        else if (bEntier && !aEntier) --AE;
+    }
+}
+
+struct TkEnTetesTrio {
+    std::array<QString, kColonnesTrio + 1> Formes;  // framed by spaces
+    std::array<quint8, kColonnesTrio + 1> Roles{};
+};
+
+bool RoleHorsMontant(quint8 ARole) {
+    return ARole == kRoleQuantite || ARole == kRoleTva || ARole == kRoleReference || ARole == kRolePosition;
+}
+
+int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int AA, int AB, int AC) {
+    int t = 0, m = 0, u = 0, e = 0;
+    CompterTrio(ARangees, AA, AB, AC, t, m, u, e);
+    if (m == 0 || 10 * m < 6 * t) return 0;
+    int note = 10 * m + 6 * u + 6 * e;
+
+    switch (AEnTetes.Roles[AA]) {
+    case kRoleQuantite: note += 6; break;
+    case kRoleUnite: note += 3; break;
+    case kRolePrixUnitaire:
+    case kRoleMontant: note -= 6; break;
+    case kRoleTva:
+    case kRoleReference:
+    case kRolePosition: note -= 8; break;
+    default: break;
+    }
+
+    const quint8 roleB = AEnTetes.Roles[AB];
+    const QString& formeB = AEnTetes.Formes[AB];
+    if (RoleHorsMontant(roleB)) {
+        note -= 8;
+    } else if (roleB == kRolePrixUnitaire) {
+        note += 6;
+        if (ContientMot(formeB, u"net") || ContientMot(formeB, u"remise") || ContientMot(formeB, u"remis")) note += 2;
+        if (ContientMot(formeB, u"brut")) note -= 2;
+    } else if (roleB == kRoleMontant) {
+        note -= 4;
+    }
+
+    const quint8 roleC = AEnTetes.Roles[AC];
+    const QString& formeC = AEnTetes.Formes[AC];
+    if (RoleHorsMontant(roleC)) {
+        note -= 8;
+    } else if (roleC == kRolePrixUnitaire) {
+        note -= 4;
+    } else if (roleC == kRoleMontant) {
+        note += 6;
+        if (ContientMot(formeC, u"ht") || ContientMot(formeC, u"hors") || ContientMot(formeC, u"net")) note += 2;
+        if (ContientMot(formeC, u"ttc")) note -= 6;
+    }
+
+    if (AA < AB && AB < AC) note += 2;
+    else if (AB < AA && AA < AC) note += 1;
+    return std::max(note, 1);
+}
+}  // namespace
+
+quint8 RoleDEnTete(const QString& ATexte) { return RoleDeLaForme(NormaliserPourComparer(ATexte)); }
+
+bool EstLibelleEnTete(const QString& ATexte) { return RoleDEnTete(ATexte) != kRoleAucun; }
+
+int SorteDeColonne(const QString& ATexte) {
+    switch (RoleDEnTete(ATexte)) {
+    case kRoleDesignation:
+    case kRoleReference: return 1;
+    case kRoleQuantite:
+    case kRolePrixUnitaire:
+    case kRoleMontant: return 2;
+    default: return 0;
+    }
+}
+
+bool EstMotDeDesignation(const QString& ATexte) {
+    return CommenceParUnDe(NormaliserPourComparer(ATexte), MotsDeDesignationForts);
+}
+
+QString TexteDEnTete(const TkFeuille& AFeuille, int ALigneHaute, int ALigne, int AColonne) {
+    return TexteDEnTeteParmi(AFeuille, AFeuille.Fusions, ALigneHaute, ALigne, AColonne);
+}
+
+TkColonnesLignes ChercherEnTete(const TkFeuille& AFeuille) {
+    TkRecherche recherche(AFeuille);
+
+    // Only rows that hold a cell, or lie under one or under a merged area, can
+    // carry a header; the others have empty header texts everywhere.
+    const QList<int> placees = AFeuille.LignesPlacees();
+    std::vector<int> lignes;
+    lignes.reserve(2 * placees.size());
+    for (const int l : placees) {
+        lignes.push_back(l);
+        if (l < AFeuille.NbLignes) lignes.push_back(l + 1);
+    }
+    for (const int haut : recherche.LignesHautesDesFusions())
+        if (haut >= 1 && haut < AFeuille.NbLignes) lignes.push_back(haut + 1);
+    std::sort(lignes.begin(), lignes.end());
+    lignes.erase(std::unique(lignes.begin(), lignes.end()), lignes.end());
+
+    TkColonnesLignes meilleur;
+    int meilleureNote = 0;
+    const auto juger = [&](const TkCandidat& ACandidat) {
+        const int note = ACandidat.Note();
+        if (note > meilleureNote && ACandidat.Acceptable()) {
+            meilleureNote = note;
+            meilleur = ACandidat.Colonnes;
+        }
+    };
+    for (const int r : lignes) {
+        if (r < 1 || r > AFeuille.NbLignes) continue;
+        TkCandidat uneLigne = Candidat(r, r);
+        EssayerUneLigne(recherche, r, uneLigne);
+        juger(uneLigne);
+        if (r > 1) {
+            TkCandidat deuxLignes = Candidat(r - 1, r);
+            EssayerDeuxLignes(recherche, r, deuxLignes);
+            juger(deuxLignes);
+        }
+    }
+
+    if (meilleur.LigneEnTete != 0) {
+        if (meilleur.Designation == 0)
+            meilleur.Designation = ColonneDesTextes(AFeuille, meilleur.LigneEnTete,
+                                                    {meilleur.Quantite, meilleur.Unite, meilleur.PrixUnitaire,
+                                                     meilleur.Montant, meilleur.Tva, meilleur.Reference});
+        AffinerColonnes(AFeuille, meilleur);
+        TauxParLeContenu(AFeuille, meilleur);
+    }
+    return meilleur;
+}
+
+int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<int>& AExclues) {
+    const qint64 fin = std::min<qint64>(AFeuille.NbLignes, qint64(ALigneEnTete) + kLignesTextes);
+    QHash<int, int> comptes;
+    for (qint64 l = qint64(ALigneEnTete) + 1; l <= fin; ++l) {
+        const int r = static_cast<int>(l);
+        if (r < 1) continue;
+        for (const int c : AFeuille.ColonnesPlacees(r)) {
+            if (AExclues.contains(c) || !AFeuille.Visible(r, c)) continue;
+            const TkCellule cellule = AFeuille.Cellule(r, c);
+            if (cellule.Vide() || cellule.EstNombre || cellule.EstDate || Rogner(cellule.Texte).size() < 6) continue;
+            ++comptes[c];
+        }
+    }
+    int colonne = 0, meilleur = 0;
+    for (auto it = comptes.cbegin(); it != comptes.cend(); ++it)
+        if (it.value() > meilleur || (it.value() == meilleur && it.key() < colonne)) {
+            meilleur = it.value();
+            colonne = it.key();
+        }
+    return colonne;
+}
+
+void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
+    if (AColonnes.LigneEnTete == 0) return;
+    const int n = std::min(AFeuille.NbColonnes, kColonnesTrio);
+
+    TkEnTetesTrio enTetes;
+    for (int c = 1; c <= n; ++c) {
+        const QString forme =
+            NormaliserPourComparer(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, c));
+        enTetes.Formes[c] = Entoure(forme);
+        enTetes.Roles[c] = RoleDeLaForme(forme);
+    }
+
+    QList<TRangee> rangees;
+    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+        if (rangees.size() >= kRangeesTrio) break;
+        const QList<int>& colonnes = AFeuille.ColonnesPlacees(r);
+        if (std::any_of(colonnes.cbegin(), colonnes.cend(),
+                        [&](int AColonne) { return EstLibelleDeFin(AFeuille.Cellule(r, AColonne)); }))
+            break;
+        TRangee g;
+        int nombres = 0;
+        for (const int c : colonnes) {
+            if (c > n) break;
+            double v = 0;
+            if (NombreDeLaCase(AFeuille, r, c, v)) {
+                g.A[c] = true;
+                g.V[c] = v;
+                ++nombres;
+            }
+        }
+        if (nombres >= 3) rangees.append(g);
+    }
+    if (rangees.isEmpty()) return;
+
+    std::vector<int> candidates;
+    for (int c = 1; c <= n; ++c)
+        if (std::any_of(rangees.cbegin(), rangees.cend(), [c](const TRangee& g) { return g.A[c]; }))
+            candidates.push_back(c);
+
+    const int q = AColonnes.Quantite, p = AColonnes.PrixUnitaire, m = AColonnes.Montant;
+    int meilleureNote = 0;
+    if (q > 0 && p > 0 && m > 0 && q <= n && p <= n && m <= n) meilleureNote = NoterTrio(rangees, enTetes, q, p, m);
+
+    int trioA = 0, trioB = 0, trioC = 0;
+    for (const int a : candidates)
+        for (const int b : candidates) {
+            if (b == a) continue;
+            for (const int c : candidates) {
+                if (c == a || c == b) continue;
+                const int note = NoterTrio(rangees, enTetes, a, b, c);
+                if (note > meilleureNote) {
+                    meilleureNote = note;
+                    trioA = a;
+                    trioB = b;
+                    trioC = c;
+                }
+            }
+        }
+    if (trioA == 0) return;
+
+    AColonnes.Quantite = trioA;
+    AColonnes.PrixUnitaire = trioB;
+    AColonnes.Montant = trioC;
+    const auto dansLeTrio = [&](int AColonne) { return AColonne == trioA || AColonne == trioB || AColonne == trioC; };
+    if (dansLeTrio(AColonnes.Unite)) AColonnes.Unite = 0;
+    if (dansLeTrio(AColonnes.Tva)) AColonnes.Tva = 0;
+    if (dansLeTrio(AColonnes.Reference)) AColonnes.Reference = 0;
+    if (dansLeTrio(AColonnes.Designation))
+        AColonnes.Designation = ColonneDesTextes(AFeuille, AColonnes.LigneEnTete,
+                                                 {trioA, trioB, trioC, AColonnes.Unite, AColonnes.Tva,
+                                                  AColonnes.Reference});
+}
+
+QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes) {
+    QString s = NormaliserPourComparer(AFeuille.Nom);
+    const int ligne = AColonnes.LigneEnTete;
+    if (ligne > 0) {
+        // Only the merged areas whose top row is the upper header row can give an upper text.
+        QList<TkPlage> fusions;
+        for (const TkPlage& p : AFeuille.Fusions)
+            if (p.Haut == AColonnes.PremiereLigneEnTete) fusions.append(p);
+        const int n = std::min(AFeuille.NbColonnes, kColonnesMax);
+        for (int c = 1; c <= n; ++c) {
+            if (!AFeuille.Visible(ligne, c)) continue;
+            s += u'|';
+            s += NormaliserPourComparer(
+                TexteDEnTeteParmi(AFeuille, fusions, AColonnes.PremiereLigneEnTete, ligne, c));
+        }
+    }
+    return EmpreinteTexte(s).left(32);
+}

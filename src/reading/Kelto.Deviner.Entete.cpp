@@ -1,0 +1,459 @@
+// The header fields of an invoice, from the rows above its lines table: the
+// kind and number by the title or a number label, the invoice and due dates
+// (by a label, beside or under the number, in a letter's "le ..."), the
+// subject, the words and marks of numbers, and the text or value beside a
+// label. The client is read in Kelto.Deviner.Client.cpp.
+#include "Kelto.Deviner.h"
+
+#include "Hote.Format.h"
+#include "Hote.FormatNombres.h"
+#include "Kelto.Base.h"
+#include "Orv.Langue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Kelto.Deviner.Interne.h"
+
+namespace {
+// Scan limits of the look-around of a label.
+constexpr int kColonnesVoisines = 6;
+
+bool CommenceParSansCasse(const QString& ATexte, QStringView ADebut) {
+    return ATexte.startsWith(ADebut, Qt::CaseInsensitive);
+}
+
+QString SansPremiersCaracteres(const QString& ATexte, qsizetype ANombre) { return Rogner(ATexte.mid(ANombre)); }
+
+bool EstDateLue(const QString& ATexte, TkDate& ADate) { return ReconnaitreDate(ATexte, ADate) > 0; }
+
+// The cell's own date, or the one written in its text.
+bool DateDeLaCase(const TkCellule& ACellule, TkDate& ADate) {
+    if (ACellule.EstDate) {
+        ADate = ACellule.Date;
+        return !ADate.EstVide();
+    }
+    return EstDateLue(ACellule.Texte, ADate);
+}
+
+// A date of a labelled cell: in its own text, else in its neighbour.
+bool DateDuLibelle(const TkFeuille& AFeuille, const TkCellule& ACellule, TkDate& ADate, TkSource& ASource) {
+    if (EstDateLue(ACellule.Texte, ADate)) {
+        ASource = SourceEn(ACellule.Ligne, ACellule.Colonne);
+        return true;
+    }
+    TkSource s;
+    ValeurVoisine(AFeuille, ACellule, true, s);
+    if (!s.Trouvee()) return false;
+    if (!DateDeLaCase(AFeuille.Cellule(s.Ligne, s.Colonne), ADate)) return false;
+    ASource = s;
+    return true;
+}
+
+// The flags of one header scan.
+struct TkEtatEnTete {
+    bool TitreFacture = false;
+    bool TitreDevis = false;
+    bool NumeroDeDevis = false;
+    TkSource PositionDevis;
+};
+
+void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, TkEtatEnTete& AEtat,
+               TkLecture& ALecture) {
+    const TkSource p = SourceEn(C.Ligne, C.Colonne);
+    if (T.startsWith(u"devis")) {
+        AEtat.NumeroDeDevis = true;
+        AEtat.PositionDevis = p;
+    } else if (T.startsWith(u"avoir") || T.contains(u"facture d avoir")) {
+        ALecture.TypeCode = QStringLiteral("381");
+    } else if (T.contains(u"acompte")) {
+        ALecture.TypeCode = QStringLiteral("386");
+    } else {
+        ALecture.TypeCode = QStringLiteral("380");
+    }
+
+    // The invoice a credit note or a corrective invoice refers to is not its own number.
+    QString titre = C.Texte;
+    for (const QStringView renvoi : {u"relatif à la facture", u"relative à la facture", u"relatif a la facture", u"relative a la facture",
+                                     u"se rapportant à la facture", u"annule la facture", u"annulant la facture",
+                                     u"rectifiant la facture", u"sur la facture", u"sur facture"})
+        if (const qsizetype r = titre.indexOf(renvoi, 0, Qt::CaseInsensitive); r >= 0) titre.truncate(r);
+    QString v = NumeroApresLibelle(titre, LibellesAvantNumeroDeTitre);
+    TkSource s = p;
+    if (ExtraireTexteNumero(v).isEmpty()) {
+        v = TexteVoisin(AFeuille, C, s);
+        const TkCellule voisine = AFeuille.Cellule(s.Ligne, s.Colonne);
+        if (voisine.EstNombre) v = TexteDeNumero(voisine);
+        else if (const QString apres = TexteApresMarqueNumero(v); !apres.isEmpty()) v = apres;
+    }
+    const QString numero = ExtraireTexteNumero(v);
+    if (numero.isEmpty() || !ContientUnChiffre(numero) || AFeuille.Cellule(s.Ligne, s.Colonne).EstDate) return;
+    ALecture.Numero = numero;
+    ALecture.SourceNumero = s;
+    TkDate d;
+    if (ALecture.DateFacture.EstVide() && EstDateLue(C.Texte, d)) {
+        ALecture.DateFacture = d;
+        ALecture.SourceDate = p;
+    }
+}
+
+void LireLibelleDeNumero(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, TkEtatEnTete& AEtat,
+                         TkLecture& ALecture) {
+    TkSource s = SourceEn(C.Ligne, C.Colonne);
+    QString v = NumeroApresLibelle(C.Texte, LibellesAvantNumero);
+    if (v.isEmpty() && T.startsWith(u"n ")) {
+        const QString t = Rogner(C.Texte);
+        if (const qsizetype espace = t.indexOf(u' '); espace >= 0) v = Rogner(t.mid(espace + 1));
+    }
+    if (v.isEmpty()) {
+        v = ValeurVoisine(AFeuille, C, false, s);
+        if (s.Trouvee()) {
+            const TkCellule voisine = AFeuille.Cellule(s.Ligne, s.Colonne);
+            if (voisine.EstNombre) v = TexteDeNumero(voisine);
+        }
+    }
+    const QString numero = ExtraireTexteNumero(v);
+    if (!s.Trouvee() || numero.isEmpty() || !ContientUnChiffre(numero)) return;
+    ALecture.Numero = numero;
+    ALecture.SourceNumero = s;
+    if (AEtat.TitreFacture) AEtat.NumeroDeDevis = false;
+}
+
+// A label followed by its text, in its own cell or in a neighbour.
+bool LireTexteDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkMots ALibelles, QString& ATexte,
+                        TkSource& ASource) {
+    TkSource s = SourceEn(C.Ligne, C.Colonne);
+    QString v = NumeroApresLibelle(C.Texte, ALibelles);
+    if (v.isEmpty()) v = TexteVoisin(AFeuille, C, s);
+    if (v.isEmpty()) return false;
+    ATexte = v;
+    ASource = s;
+    return true;
+}
+
+void DateACoteDuNumero(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const TkSource n = ALecture.SourceNumero;
+    const int fin = static_cast<int>(std::min<qint64>(AFeuille.NbColonnes, qint64(n.Colonne) + 4));
+    for (int c = n.Colonne; c <= fin; ++c) {
+        const TkCellule cellule = AFeuille.Cellule(n.Ligne, c);
+        TkDate d;
+        if (cellule.Vide() || !DateDeLaCase(cellule, d) || EstPhraseDEcheance(NormaliserPourComparer(cellule.Texte)))
+            continue;
+        ALecture.DateFacture = d;
+        ALecture.SourceDate = SourceEn(n.Ligne, c);
+        return;
+    }
+}
+
+void DateSousLeNumero(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const TkSource n = ALecture.SourceNumero;
+    const int derniere = static_cast<int>(std::min<qint64>(AFeuille.NbLignes, qint64(n.Ligne) + 2));
+    const int gauche = std::max(1, n.Colonne - 1);
+    const int droite = static_cast<int>(std::min<qint64>(AFeuille.NbColonnes, qint64(n.Colonne) + 1));
+    for (int r = n.Ligne + 1; r <= derniere; ++r)
+        for (int c = gauche; c <= droite; ++c) {
+            const TkCellule cellule = AFeuille.Cellule(r, c);
+            const QString forme = NormaliserPourComparer(cellule.Texte);
+            TkDate d;
+            if (cellule.Vide() || !CommencePar(forme, DebutsDeDateSousNumero) || !EstDateLue(cellule.Texte, d) ||
+                EstPhraseDEcheance(forme))
+                continue;
+            ALecture.DateFacture = d;
+            ALecture.SourceDate = SourceEn(r, c);
+            return;
+        }
+}
+
+void DateDeLettre(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r > AFin) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            const QString forme = NormaliserPourComparer(c.Texte);
+            const QString entouree = Entoure(forme);
+            TkDate d;
+            if (!entouree.contains(u" le ") || entouree.size() > 60 || EstPhraseDEcheance(forme) ||
+                ContientUnDe(entouree, MotsHorsDateDeLettre) || !EstDateLue(c.Texte, d))
+                continue;
+            ALecture.DateFacture = d;
+            ALecture.SourceDate = SourceEn(r, c.Colonne);
+            return;
+        }
+    }
+}
+
+void EcheanceSousLesLignes(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    int debut = ALecture.Colonnes.LigneEnTete + 1;
+    for (const TkLigneLue& l : ALecture.Lignes) debut = std::max(debut, l.Ligne + 1);
+    for (const int r : LignesPlaceesDes(AFeuille, debut))
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstNombre && !c.EstDate) continue;
+            const QString forme = NormaliserPourComparer(c.Texte);
+            if (forme.size() > 60 || !EstLibelleEcheance(forme)) continue;
+            TkDate d;
+            TkSource s;
+            if (EstDateLue(c.Texte, d)) {
+                s = SourceEn(r, c.Colonne);
+            } else if (forme.size() <= 30) {
+                ValeurVoisine(AFeuille, c, true, s);
+                if (s.Trouvee()) DateDeLaCase(AFeuille.Cellule(s.Ligne, s.Colonne), d);
+            }
+            if (!s.Trouvee() || d.EstVide() || (!ALecture.DateFacture.EstVide() && d < ALecture.DateFacture))
+                continue;
+            ALecture.DateEcheance = d;
+            ALecture.SourceEcheance = s;
+            return;
+        }
+}
+}  // namespace
+
+bool EstDateReconnue(const QString& ATexte) {
+    TkDate d;
+    return EstDateLue(ATexte, d);
+}
+
+bool EstPhraseDEcheance(const QString& AForme) { return ContientUnDe(AForme, PhrasesDEcheance); }
+
+QString NumeroApresLibelle(const QString& ATexte, TkMots ALibelles) {
+    const QString bas = EnMinusculesSimples(ATexte);
+    for (const QStringView libelle : ALibelles) {
+        const qsizetype p = bas.indexOf(libelle);
+        if (p < 0) continue;
+        QString t = Rogner(ATexte.mid(p + libelle.size()));
+        for (bool change = true; change && !t.isEmpty();) {
+            change = true;
+            const QChar c = t[0];
+            if (c == u':' || c == u'-' || c == u'.' || c == u'#' || c == u'—' || c == u'–' || c == u'°' || c == u'º')
+                t = SansPremiersCaracteres(t, 1);
+            else if (CommenceParSansCasse(t, u"n°") || CommenceParSansCasse(t, u"nº"))
+                t = SansPremiersCaracteres(t, 2);
+            else if (CommenceParSansCasse(t, u"numéro") || CommenceParSansCasse(t, u"numero"))
+                t = SansPremiersCaracteres(t, 6);
+            else if (CommenceParSansCasse(t, u"no ") || CommenceParSansCasse(t, u"n "))
+                t = SansPremiersCaracteres(t, t.indexOf(u' ') + 1);
+            else if (CommenceParSansCasse(t, u"no:") || CommenceParSansCasse(t, u"no."))
+                t = SansPremiersCaracteres(t, 3);
+            else
+                change = false;
+        }
+        return t;
+    }
+    return QString();
+}
+
+QString RetirerMotsDeNumero(const QString& ATexte) {
+    static constexpr QStringView kMarques[] = {u"n°", u"nº", u"n °"};
+    static constexpr QStringView kMots[] = {u"numéro", u"numero", u"num", u"no", u"n"};
+    QString t = Rogner(ATexte);
+    for (bool change = true; change;) {
+        const QString avant = t;
+        for (const QStringView marque : kMarques)
+            if (CommenceParSansCasse(t, marque)) t = SansPremiersCaracteres(t, marque.size());
+        for (const QStringView mot : kMots) {
+            if (!CommenceParSansCasse(t, mot) || t.size() <= mot.size()) continue;
+            const QChar suivant = t[mot.size()];
+            if (suivant == u' ' || suivant == u'.' || suivant == u':') t = SansPremiersCaracteres(t, mot.size() + 1);
+        }
+        while (!t.isEmpty() && (t[0] == u'#' || t[0] == u'.' || t[0] == u':')) t = SansPremiersCaracteres(t, 1);
+        change = t != avant;
+    }
+    return t;
+}
+
+QString ExtraireTexteNumero(const QString& ATexte) {
+    QString t = Entoure(RetirerMotsDeNumero(ATexte));
+    for (const QStringView mot : MotsDeDateFinDeNumero) {
+        const qsizetype p = EnMinusculesSimples(t).indexOf(mot);
+        if (p >= 0) t.truncate(p);
+    }
+    t = Rogner(t);
+    static constexpr QStringView kSeparateurs[][2] = {{u" -", u"-"}, {u"- ", u"-"}, {u" /", u"/"}, {u"/ ", u"/"}};
+    for (bool change = true; change;) {
+        change = false;
+        for (const auto& s : kSeparateurs)
+            if (t.contains(s[0])) {
+                t.replace(s[0].toString(), s[1].toString());
+                change = true;
+            }
+    }
+    const qsizetype espace = t.indexOf(u' ');
+    if (espace >= 0) t.truncate(espace);
+    // The full stop or comma of the sentence the number ends.
+    while (!t.isEmpty() && (t.back() == u'.' || t.back() == u',' || t.back() == u';')) t.chop(1);
+    return t;
+}
+
+QString TexteDeNumero(const TkCellule& ACellule) {
+    const QString t = Rogner(ACellule.Texte);
+    if (!ACellule.EstNombre) return t;
+    const bool queDesChiffres = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), EstChiffre);
+    const double v = ACellule.Nombre;
+    if (!queDesChiffres && std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<qint64>(v));
+    return t;
+}
+
+QString TexteApresMarqueNumero(const QString& ATexte) {
+    const QString t = Rogner(ATexte);
+    QString r;
+    if (CommenceParSansCasse(t, u"n°") || CommenceParSansCasse(t, u"nº")) r = t.mid(2);
+    else if (t.startsWith(u'#')) r = t.mid(1);
+    else if (CommenceParSansCasse(t, u"numéro") || CommenceParSansCasse(t, u"numero")) r = t.mid(6);
+    else if (CommenceParSansCasse(t, u"no ") || CommenceParSansCasse(t, u"n ")) r = t.mid(t.indexOf(u' ') + 1);
+    else return QString();
+    r = Rogner(r);
+    while (!r.isEmpty() && (r[0] == u':' || r[0] == u'—' || r[0] == u'–' || r[0] == u'-'))
+        r = SansPremiersCaracteres(r, 1);
+    return r;
+}
+
+bool EstTitre(const QString& AForme, TkMots ATitres) {
+    for (const QStringView titre : ATitres) {
+        if (AForme == titre) return true;
+        if (AForme.size() <= titre.size() + 1 || !AForme.startsWith(titre) || AForme[titre.size()] != u' ') continue;
+        const QString suite = AForme.mid(titre.size() + 1);
+        if (EstChiffre(suite[0]) || CommencePar(suite, MotsDeNumeroApresTitre)) return true;
+    }
+    return false;
+}
+
+bool EstFactureEnTitre(const QString& AForme) {
+    return EstTitre(AForme, TitresDeFacture) || CommencePar(AForme, DebutsDeTitreDeFacture);
+}
+
+bool EstDevisEnTitre(const QString& AForme) {
+    return EstTitre(AForme, TitresDeDevis) || CommencePar(AForme, DebutsDeTitreDeDevis);
+}
+
+bool EstLibelleEcheance(const QString& AForme) {
+    return EstPhraseDEcheance(AForme) && !AForme.contains(u"validite");
+}
+
+bool ContientUnChiffre(const QString& ATexte) { return std::any_of(ATexte.cbegin(), ATexte.cend(), EstChiffre); }
+
+QString TexteVoisin(const TkFeuille& AFeuille, const TkCellule& ACellule, TkSource& ASource) {
+    const int r = ACellule.Ligne;
+    const qint64 droite = std::min<qint64>(AFeuille.NbColonnes, qint64(ACellule.Colonne) + kColonnesVoisines);
+    for (const int c : AFeuille.ColonnesPlacees(r)) {
+        if (c <= ACellule.Colonne) continue;
+        if (c > droite) break;
+        const TkCellule voisine = AFeuille.Cellule(r, c);
+        if (voisine.Vide() || !AFeuille.Visible(r, c)) continue;
+        ASource = SourceEn(r, c);
+        return Rogner(voisine.Texte);
+    }
+    if (r < AFeuille.NbLignes) {
+        const TkCellule dessous = AFeuille.Cellule(r + 1, ACellule.Colonne);
+        if (!dessous.Vide() && AFeuille.Visible(r + 1, ACellule.Colonne)) {
+            ASource = SourceEn(r + 1, ACellule.Colonne);
+            return Rogner(dessous.Texte);
+        }
+    }
+    return QString();
+}
+
+QString ValeurVoisine(const TkFeuille& AFeuille, const TkCellule& ACellule, bool ADate, TkSource& ASource) {
+    ASource = TkSource();
+    const auto acceptable = [&](const TkCellule& AVoisine) {
+        if (AVoisine.Vide() || !AFeuille.Visible(AVoisine.Ligne, AVoisine.Colonne)) return false;
+        if (ADate) return AVoisine.EstDate || EstDateReconnue(AVoisine.Texte);
+        return !AVoisine.EstDate && ContientUnChiffre(AVoisine.Texte) && !EstDateReconnue(AVoisine.Texte);
+    };
+    const auto prendre = [&](const TkCellule& AVoisine) {
+        ASource = SourceEn(AVoisine.Ligne, AVoisine.Colonne);
+        return Rogner(AVoisine.Texte);
+    };
+
+    const int r = ACellule.Ligne;
+    const qint64 droite = std::min<qint64>(AFeuille.NbColonnes, qint64(ACellule.Colonne) + kColonnesVoisines);
+    for (const int c : AFeuille.ColonnesPlacees(r)) {
+        if (c <= ACellule.Colonne) continue;
+        if (c > droite) break;
+        const TkCellule voisine = AFeuille.Cellule(r, c);
+        if (voisine.Vide() || !AFeuille.Visible(r, c)) continue;
+        if (acceptable(voisine)) return prendre(voisine);
+        break;
+    }
+    for (int i = 1; i <= 2 && qint64(r) + i <= AFeuille.NbLignes; ++i) {
+        const TkCellule dessous = AFeuille.Cellule(r + i, ACellule.Colonne);
+        if (dessous.Vide()) continue;
+        if (acceptable(dessous)) return prendre(dessous);
+        break;
+    }
+    return QString();
+}
+
+void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const int premiere = ALecture.Colonnes.PremiereLigneEnTete;
+    const int fin = premiere > 0 ? premiere + 1 : AFeuille.NbLignes;
+    TkEtatEnTete etat;
+
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r > fin) break;
+        for (const TkCellule& C : AFeuille.CellulesDeLaLigne(r)) {
+            if (C.EstNombre && !C.EstDate) continue;
+            const QString T = NormaliserPourComparer(C.Texte);
+            const bool titreFacture = EstFactureEnTitre(T);
+            if (titreFacture) etat.TitreFacture = true;
+            if (EstDevisEnTitre(T)) etat.TitreDevis = true;
+
+            if (etat.NumeroDeDevis && titreFacture) {
+                ALecture.Numero.clear();
+                ALecture.SourceNumero = TkSource();
+                if (ALecture.SourceDate == etat.PositionDevis) {
+                    ALecture.DateFacture = TkDate();
+                    ALecture.SourceDate = TkSource();
+                }
+                etat.NumeroDeDevis = false;
+            }
+
+            if (ALecture.Numero.isEmpty() &&
+                (CommenceParUnDe(T, TitresDeDocument) || T.contains(u"facture n") || T.contains(u"n facture")))
+                LireTitre(AFeuille, C, T, etat, ALecture);
+
+            if ((ALecture.Numero.isEmpty() || (etat.NumeroDeDevis && etat.TitreFacture)) &&
+                CommenceParUnDe(T, LibellesDeNumero) && (premiere == 0 || r < premiere))
+                LireLibelleDeNumero(AFeuille, C, T, etat, ALecture);
+
+            if (ALecture.DateFacture.EstVide() && CommenceParUnDe(T, LibellesDeDate) && !EstPhraseDEcheance(T) &&
+                !ContientUnDe(T, MotsHorsDateDeFacture)) {
+                TkDate d;
+                TkSource s;
+                if (DateDuLibelle(AFeuille, C, d, s)) {
+                    ALecture.DateFacture = d;
+                    ALecture.SourceDate = s;
+                }
+            }
+
+            if (ALecture.DateEcheance.EstVide() && EstLibelleEcheance(T)) {
+                TkDate d;
+                TkSource s;
+                if (DateDuLibelle(AFeuille, C, d, s)) {
+                    ALecture.DateEcheance = d;
+                    ALecture.SourceEcheance = s;
+                }
+            }
+
+            if (ALecture.Client.isEmpty() && CommenceParUnDe(T, LibellesDeClient))
+                LireClientDuLibelle(AFeuille, C, ALecture);
+
+            if (ALecture.Objet.isEmpty() && CommenceParUnDe(T, LibellesDObjet))
+                LireTexteDuLibelle(AFeuille, C, LibellesAvantObjet, ALecture.Objet, ALecture.SourceObjet);
+        }
+    }
+
+    if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateACoteDuNumero(AFeuille, ALecture);
+    if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateSousLeNumero(AFeuille, ALecture);
+    if (ALecture.DateFacture.EstVide()) DateDeLettre(AFeuille, fin, ALecture);
+    if (ALecture.DateEcheance.EstVide() && fin < AFeuille.NbLignes) EcheanceSousLesLignes(AFeuille, ALecture);
+    ClientParSonAdresse(AFeuille, fin, ALecture);
+    {
+        const QList<TBloc> blocs = BlocsDAdresse(AFeuille, fin);
+        const TBloc* enTete = EnTeteDeLettre(AFeuille, blocs);
+        NettoyerClient(ALecture, enTete ? NormaliserPourComparer(enTete->Texte.section(u'\n', 0, 0)) : QString());
+    }
+    ALecture.EstDevis = etat.TitreDevis && !etat.TitreFacture;
+    if (etat.TitreFacture && etat.NumeroDeDevis) {
+        ALecture.Numero.clear();
+        ALecture.SourceNumero = TkSource();
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// What the guessing's files share beyond the public header: the framing of a
+// comparison form by spaces, the rows that hold a placed cell, the small text
+// tests, the address block, and the routines one file uses from another.
+#include <QList>
+#include <QString>
+#include <algorithm>
+
+#include "Kelto.Deviner.h"
+
+inline QString Entoure(const QString& AForme) { return u' ' + AForme + u' '; }
+
+// The rows after ALigne that hold at least one placed cell, in increasing order.
+inline QList<int> LignesPlaceesApres(const TkFeuille& AFeuille, int ALigne) {
+    QList<int> lignes = AFeuille.LignesPlacees();
+    lignes.erase(lignes.begin(), std::upper_bound(lignes.begin(), lignes.end(), ALigne));
+    return lignes;
+}
+
+inline bool ContientUnDe(const QString& ATexte, TkMots AMots) {
+    return std::any_of(AMots.begin(), AMots.end(), [&](QStringView AMot) { return ATexte.contains(AMot); });
+}
+
+inline bool CommencePar(const QString& ATexte, TkMots AMots) {
+    return std::any_of(AMots.begin(), AMots.end(), [&](QStringView AMot) { return ATexte.startsWith(AMot); });
+}
+
+inline bool ContientUneLettre(const QString& ATexte) {
+    return std::any_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+inline bool EstChiffre(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The rows from ADebut on that hold a placed cell, in increasing order.
+inline QList<int> LignesPlaceesDes(const TkFeuille& AFeuille, int ADebut) { return LignesPlaceesApres(AFeuille, ADebut - 1); }
+
+struct TBloc {
+    QString Texte;
+    int Haut = 0;
+    int Bas = 0;
+    int Colonne = 0;
+};
+
+// Kelto.Deviner.Lignes.cpp
+bool EstLibelleDeFin(const TkCellule& ACellule);
+bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB);
+
+// Kelto.Deviner.Totaux.cpp
+bool EstTauxUsuel(double ATaux);
+double SommeTva(const QList<TkTvaLue>& ATva);
+bool EstMentionDIdentite(const QString& ATexte);
+
+// Kelto.Deviner.Entete.cpp
+bool EstDateReconnue(const QString& ATexte);
+bool EstPhraseDEcheance(const QString& AForme);
+
+// Kelto.Deviner.Client.cpp
+QList<TBloc> BlocsDAdresse(const TkFeuille& AFeuille, int AFin);
+const TBloc* EnTeteDeLettre(const TkFeuille& AFeuille, const QList<TBloc>& ABlocs);
+void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur);
+void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLecture& ALecture);
+
+// Kelto.Deviner.Verification.cpp
+void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture);

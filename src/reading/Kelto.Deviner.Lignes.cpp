@@ -1,0 +1,225 @@
+// The lines read under the header of the lines table: what ends the table
+// (a totals label, a legal mention), a repeated header, a designation wrapped
+// onto a second row, a quantity and a price glued into one number, and the
+// number and VAT rate of a cell.
+#include "Kelto.Deviner.h"
+
+#include "Hote.Format.h"
+#include "Hote.FormatNombres.h"
+#include "Kelto.Base.h"
+#include "Orv.Langue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "Kelto.Deviner.Interne.h"
+
+namespace {
+// The legal mentions written under a lines table: the exemption, the late-payment penalties and indemnity,
+// the registration exemption. They end the table and are never lines.
+constexpr QStringView DebutsDeMentionLegale[] = {
+    u"tva non applicable", u"penalite",   u"penalites",          u"indemnite forfaitaire", u"en cas de retard",
+    u"dispense d immatriculation",       u"aucun escompte",     u"pas d escompte",        u"escompte pour paiement anticipe",
+    u"conformement a l article",         u"taux des penalites"};
+
+bool EstMentionLegale(const QString& AForme) {
+    return std::any_of(std::begin(DebutsDeMentionLegale), std::end(DebutsDeMentionLegale),
+                       [&](QStringView ADebut) { return AForme.startsWith(ADebut); });
+}
+
+QString DesignationSurUneLigne(const QString& ATexte) {
+    QString r;
+    r.reserve(ATexte.size());
+    for (QChar c : ATexte) {
+        if (c == u'\r' || c == u'\n') c = u' ';
+        if (c == u' ' && r.endsWith(u' ')) continue;
+        r += c;
+    }
+    return Rogner(r);
+}
+
+const QStringView kCategoriesTva[] = {u"S", u"E", u"Z", u"AE", u"K", u"G", u"O", u"L", u"M"};
+}  // namespace
+
+bool EstLibelleDeFin(const TkCellule& ACellule) {
+    if (ACellule.EstNombre) return false;
+    const QString forme = NormaliserPourComparer(ACellule.Texte);
+    return EstLibelleTotalOuTva(forme) || EstMentionLegale(forme);
+}
+
+namespace {
+// A quantity and a price joined into one number across a narrow gap ("1 531,80" for 1 and 531,80): split at
+// its first group separator when the two parts multiply to the amount read, and only then.
+bool SeparerQuantiteEtPrix(const QString& ATexte, double AMontant, double& AQuantite, double& APrix) {
+    const QString t = Rogner(ATexte);
+    qsizetype i = 0;
+    while (i < t.size() && t[i] != u' ' && t[i] != QChar(0x00A0) && t[i] != QChar(0x202F)) ++i;
+    if (i == 0 || i > 4 || i >= t.size()) return false;
+    double q = 0, p = 0;
+    if (!ReconnaitreNombre(t.left(i), q) || !ReconnaitreNombre(Rogner(t.mid(i + 1)), p) || q <= 0 || p == 0) return false;
+    if (std::fabs(q * p - AMontant) >= 0.005) return false;
+    AQuantite = q;
+    APrix = p;
+    return true;
+}
+
+// A row of text alone right under a line, in the designation's column and at its left edge, with no more gap
+// than between two lines of one paragraph: the designation wrapped onto a second line. Only a laid-out page
+// has the positions that tell it from a title.
+bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& ACellules, int ALigneDessus,
+                           int ALigneCourante, int AColonne) {
+    if (AColonne == 0 || ACellules.size() != 1 || ALigneDessus != ALigneCourante - 1) return false;
+    const TkCellule& c = ACellules.front();
+    if (c.Colonne != AColonne || c.EstNombre || c.EstDate || c.Zone.Vide()) return false;
+    const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
+    if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
+    const QString t = Rogner(c.Texte);
+    if (t.isEmpty() || t.endsWith(u':') || (t == t.toUpper() && t != t.toLower())) return false;
+    const double h = std::max<double>(1, c.Zone.Bas - c.Zone.Haut);
+    const double ecart = double(c.Zone.Haut) - double(dessus.Zone.Bas);
+    return ecart <= 0.8 * h && std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
+}
+
+}  // namespace
+
+// Two rows of the same texts in the same columns.
+bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
+    if (AA.size() != AB.size() || AA.isEmpty()) return false;
+    for (qsizetype i = 0; i < AA.size(); ++i)
+        if (AA[i].Colonne != AB[i].Colonne || AA[i].EstNombre || Rogner(AA[i].Texte) != Rogner(AB[i].Texte)) return false;
+    return true;
+}
+
+void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, TkLecture& ALecture) {
+    ALecture.Colonnes = AColonnes;
+    ALecture.Lignes.clear();
+    ALecture.TextesEcartes.clear();
+    ALecture.LignesEcartees = 0;
+    if (AColonnes.LigneEnTete == 0) return;
+
+    int derniere = AFeuille.NbLignes;
+    if (AFeuille.ZoneL1 > 0) derniere = std::min(derniere, AFeuille.ZoneL2);
+
+    const auto ecarter = [&](const QString& ATexte) {
+        ++ALecture.LignesEcartees;
+        if (!ATexte.isEmpty()) ALecture.TextesEcartes.append(ATexte);
+    };
+
+    // A row without a placed cell has no designation and no number: skipped
+    // without being counted, so only the placed rows need to be walked.
+    const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
+    int derniereRangee = 0;  // the row of the last line read, or of its wrapped designation
+    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+        if (r > derniere) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        // The header repeated on the next page continues the table.
+        if (MemesTextes(cellules, enTete)) continue;
+        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
+
+        QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
+        double q = 0, p = 0, m = 0, taux = 0;
+        bool qLue = NombreDeLaCase(AFeuille, r, AColonnes.Quantite, q);
+        bool pLu = NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, p);
+        const bool mLu = NombreDeLaCase(AFeuille, r, AColonnes.Montant, m);
+        const bool tauxLu = TauxDeLaCase(AFeuille, r, AColonnes.Tva, taux);
+        if (mLu && m != 0) {
+            double qs = 0, ps = 0;
+            if (!qLue && pLu && std::fabs(p - m) >= 0.005 &&
+                SeparerQuantiteEtPrix(AFeuille.Texte(r, AColonnes.PrixUnitaire), m, qs, ps)) {
+                q = qs;
+                p = ps;
+                qLue = true;
+            } else if (qLue && !pLu && std::fabs(q - m) >= 0.005 &&
+                       SeparerQuantiteEtPrix(AFeuille.Texte(r, AColonnes.Quantite), m, qs, ps)) {
+                q = qs;
+                p = ps;
+                pLu = true;
+            }
+        }
+        if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
+            ContinueLaDesignation(AFeuille, cellules, derniereRangee, r, AColonnes.Designation)) {
+            TkLigneLue& avant = ALecture.Lignes.last();
+            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + Rogner(cellules.front().Texte));
+            derniereRangee = r;  // the next row may wrap it once more
+            continue;
+        }
+
+        if (d.isEmpty() && mLu && (qLue || pLu)) {
+            QStringList morceaux;
+            for (const TkCellule& c : cellules) {
+                if (c.EstNombre || c.EstDate) continue;
+                const int col = c.Colonne;
+                if ((AColonnes.Quantite != 0 && col >= AColonnes.Quantite) ||
+                    (AColonnes.PrixUnitaire != 0 && col >= AColonnes.PrixUnitaire) || col >= AColonnes.Montant ||
+                    col == AColonnes.Unite || col == AColonnes.Tva)
+                    continue;
+                const QString t = Rogner(c.Texte);
+                if (!t.isEmpty()) morceaux.append(t);
+            }
+            d = morceaux.join(u' ');
+        }
+        d = DesignationSurUneLigne(d);
+
+        if (d.isEmpty() && !qLue && !pLu && !mLu) continue;
+        const QString forme = NormaliserPourComparer(d);
+        if (forme.startsWith(u"total") || forme.startsWith(u"sous total") || forme.startsWith(u"report")) {
+            ecarter(d);
+            continue;
+        }
+        if (qLue && pLu && !mLu) m = q * p;
+        if (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0))) {
+            ecarter(d);
+            continue;
+        }
+
+        TkLigneLue ligne;
+        ligne.Ligne = r;
+        ligne.Designation = d;
+        ligne.Montant = m;
+        ligne.MontantLu = mLu;
+        ligne.Quantite = qLue && q != 0 ? q : 1;
+        ligne.PrixUnitaire = pLu && p != 0 ? p : m / ligne.Quantite;
+        if (mLu && pLu && p != 0 && std::fabs(ligne.Quantite * p - m) >= 0.005) {
+            ligne.PrixUnitaire = m / ligne.Quantite;
+            ligne.PrixDuMontant = true;
+        }
+        if (AColonnes.Unite != 0) ligne.Unite = Rogner(AFeuille.Texte(r, AColonnes.Unite));
+        if (!tauxLu) ligne.TauxTva = -1;
+        else ligne.TauxTva = taux <= 1 ? ArrondirAuPair(taux * 100, 2) : taux;
+        ALecture.Lignes.append(ligne);
+        derniereRangee = r;
+    }
+}
+
+bool NombreDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ANombre) {
+    ANombre = 0;
+    if (AColonne == 0 || !AFeuille.Visible(ALigne, AColonne)) return false;
+    const TkCellule c = AFeuille.Cellule(ALigne, AColonne);
+    if (!c.EstNombre) return false;
+    ANombre = c.Nombre;
+    return true;
+}
+
+bool TauxDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ATaux) {
+    ATaux = 0;
+    if (AColonne == 0 || !AFeuille.Visible(ALigne, AColonne)) return false;
+    const TkCellule c = AFeuille.Cellule(ALigne, AColonne);
+    if (c.EstNombre) {
+        ATaux = c.Nombre;
+        return true;
+    }
+    QString t = Rogner(c.Texte).toUpper();
+    const qsizetype coupure = std::max(t.lastIndexOf(u' '), t.lastIndexOf(u'%'));
+    if (coupure >= 0 && coupure < t.size() - 1) {
+        const QStringView suite = QStringView(t).mid(coupure + 1);
+        if (std::find(std::begin(kCategoriesTva), std::end(kCategoriesTva), suite) != std::end(kCategoriesTva))
+            t = Rogner(t.left(coupure + 1));
+    }
+    t.remove(u'%');
+    t = Rogner(t);
+    double v = 0;
+    if (!ReconnaitreNombre(t, v) || v < 0 || v > 100) return false;
+    ATaux = v;
+    return true;
+}

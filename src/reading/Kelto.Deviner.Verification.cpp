@@ -1,0 +1,234 @@
+// The checks of a reading: the amounts of a recognised page whose thousands
+// are not sure, the totals and VAT that contradict one another or the lines,
+// the client block that is the seller's own, the VAT breakdown against the
+// lines of each rate, and the remarks of what was not found.
+#include "Kelto.Deviner.h"
+
+#include "Hote.Format.h"
+#include "Hote.FormatNombres.h"
+#include "Kelto.Base.h"
+#include "Orv.Langue.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "Kelto.Deviner.Interne.h"
+
+namespace {
+constexpr quint16 Bit(TkChampDoc AChamp) { return quint16(1u << unsigned(AChamp)); }
+
+void Ecarter(TkLecture& ALecture, TkChampDoc AChamp, const QString& ARemarque) {
+    switch (AChamp) {
+        case TkChampDoc::cdTotalHt:
+            ALecture.TotalHt = 0;
+            ALecture.SourceTotalHt = {};
+            break;
+        case TkChampDoc::cdTotalTva:
+            ALecture.Tva.clear();
+            ALecture.TotalTva = 0;
+            break;
+        case TkChampDoc::cdTotalTtc:
+            ALecture.TotalTtc = 0;
+            ALecture.SourceTotalTtc = {};
+            break;
+        default:
+            return;
+    }
+    ALecture.ChampsEcartes |= Bit(AChamp);
+    ALecture.Doutes.append(ARemarque);
+}
+
+// The amount written at the end of a recognised text has digit groups but no
+// cents: recognition may have lost or moved its decimal separator ("1 281,27"
+// read "126 127"), so where its thousands begin is not sure.
+bool GroupesIncertains(const QString& ATexte) {
+    static const QRegularExpression montant(
+        QStringLiteral("([0-9][0-9 .,\\x{00A0}\\x{202F}]*[0-9])\\s*(€|eur|euros?)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = montant.match(ATexte);
+    if (!m.hasMatch()) return false;
+    const QString nombre = m.captured(1);
+    static const QRegularExpression separateur(QStringLiteral("[ .,\\x{00A0}\\x{202F}]"));
+    static const QRegularExpression centimes(QStringLiteral("[.,][0-9]{2}$"));
+    return nombre.contains(separateur) && !centimes.match(nombre).hasMatch();
+}
+
+}  // namespace
+
+void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const auto incertain = [&](const TkSource& ASource) {
+        if (!ASource.Trouvee()) return false;
+        const TkCellule c = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
+        const bool reconnue = c.Page >= 0 && c.Page < ADocument.Pages.size() && ADocument.Pages[c.Page].ParOcr;
+        return reconnue && GroupesIncertains(c.Texte);
+    };
+    const auto remarque = [&](const TkSource& ASource, const char* AChamp) {
+        return FormatTraduit(QStringLiteral("Le %s reconnu « %s » n'a pas de centimes : ses milliers ne sont pas sûrs, il est "
+                                            "laissé vide."),
+                             {Traduire(QString::fromUtf8(AChamp)), Rogner(AFeuille.Cellule(ASource.Ligne, ASource.Colonne).Texte)});
+    };
+    if (incertain(ALecture.SourceTotalHt)) Ecarter(ALecture, TkChampDoc::cdTotalHt, remarque(ALecture.SourceTotalHt, "total HT"));
+    if (incertain(ALecture.SourceTotalTtc)) Ecarter(ALecture, TkChampDoc::cdTotalTtc, remarque(ALecture.SourceTotalTtc, "total TTC"));
+    for (const TkTvaLue& t : std::as_const(ALecture.Tva))
+        if (incertain(t.Source)) {
+            Ecarter(ALecture, TkChampDoc::cdTotalTva, remarque(t.Source, "montant de TVA"));
+            break;
+        }
+}
+
+namespace {
+// The VAT the lines call for when every line carries its rate; false otherwise.
+bool TvaDesLignes(const TkLecture& ALecture, double& ATva) {
+    ATva = 0;
+    if (ALecture.Lignes.isEmpty()) return false;
+    for (const TkLigneLue& ligne : ALecture.Lignes) {
+        if (ligne.TauxTva < 0) return false;
+        ATva += ligne.Montant * ligne.TauxTva / 100;
+    }
+    return true;
+}
+
+// Sets aside the totals and VAT that the others contradict.
+void EcarterLesMontantsIncertains(TkLecture& ALecture) {
+    // Each line's VAT may be rounded on its own: half a cent per line, and a cent besides.
+    const double tolerance = 0.015 + 0.005 * double(ALecture.Lignes.size());
+    if (ALecture.TotalHtTrouve() && !ALecture.Lignes.isEmpty()) {
+        double somme = 0;
+        for (const TkLigneLue& ligne : ALecture.Lignes) somme += ligne.Montant;
+        // A cent's half, less what the sum of binary fractions may lose.
+        if (std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9) {
+            ALecture.TotalHtContredit = true;
+            ALecture.TotalHtDuDocument = ALecture.TotalHt;
+            Ecarter(ALecture, TkChampDoc::cdTotalHt,
+                    FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s : le total HT est laissé vide."),
+                                  {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt)}));
+        }
+    }
+    if (!ALecture.TotalHtTrouve()) return;
+    const double ht = ALecture.TotalHt;
+
+    // The VAT the invoice calls for: from its lines' rates, else from the one rate of its one VAT row.
+    double attendue = 0;
+    bool tvaConnue = TvaDesLignes(ALecture, attendue);
+    if (!tvaConnue && ALecture.Tva.size() == 1 && ALecture.Tva.front().Taux >= 0) {
+        attendue = ht * ALecture.Tva.front().Taux / 100;
+        tvaConnue = true;
+    }
+    const double tva = SommeTva(ALecture.Tva);
+    const bool tvaLue = !ALecture.Tva.isEmpty();
+    const bool tvaJuste = tvaLue && tvaConnue && std::fabs(tva - attendue) <= tolerance;
+
+    if (ALecture.TotalTtcTrouve()) {
+        const double ttc = ALecture.TotalTtc;
+        if (!tvaLue) {
+            // Without VAT rows the total with VAT is the total without it, or more.
+            const bool juste = ALecture.FranchiseTva ? std::fabs(ttc - ht) <= 0.005 : ttc >= ht - 0.005;
+            if (!juste)
+                Ecarter(ALecture, TkChampDoc::cdTotalTtc,
+                        FormatTraduit(QStringLiteral("Le total TTC lu (%s) ne répond pas au total HT (%s) : il est laissé vide."),
+                                      {FormaterMontantFr(ttc), FormaterMontantFr(ht)}));
+            return;
+        }
+        if (std::fabs(ht + tva - ttc) <= 0.015) return;
+        if (tvaJuste) {
+            Ecarter(ALecture, TkChampDoc::cdTotalTtc,
+                    FormatTraduit(QStringLiteral("Le total TTC lu (%s) n'est pas le total HT plus la TVA (%s) : il est laissé vide."),
+                                  {FormaterMontantFr(ttc), FormaterMontantFr(ht + tva)}));
+        } else if (tvaConnue && std::fabs(ttc - ht - attendue) <= tolerance) {
+            Ecarter(ALecture, TkChampDoc::cdTotalTva,
+                    FormatTraduit(QStringLiteral("La TVA lue (%s) ne répond pas aux taux de la facture (%s) : elle est laissée vide."),
+                                  {FormaterMontantFr(tva), FormaterMontantFr(attendue)}));
+        } else {
+            const QString remarque = FormatTraduit(
+                QStringLiteral("Le total HT (%s), la TVA (%s) et le total TTC (%s) lus ne s'accordent pas : la TVA et le total TTC sont "
+                               "laissés vides."),
+                {FormaterMontantFr(ht), FormaterMontantFr(tva), FormaterMontantFr(ttc)});
+            Ecarter(ALecture, TkChampDoc::cdTotalTva, remarque);
+            ALecture.Doutes.removeLast();
+            Ecarter(ALecture, TkChampDoc::cdTotalTtc, remarque);
+        }
+        return;
+    }
+    if (tvaLue && tvaConnue && !tvaJuste)
+        Ecarter(ALecture, TkChampDoc::cdTotalTva,
+                FormatTraduit(QStringLiteral("La TVA lue (%s) ne répond pas aux taux de la facture (%s) : elle est laissée vide."),
+                              {FormaterMontantFr(tva), FormaterMontantFr(attendue)}));
+}
+}  // namespace
+
+bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise) {
+    if (ALecture.Client.isEmpty()) return false;
+    QString chiffres;
+    for (const QChar c : ALecture.Client)
+        if (EstChiffre(c)) chiffres += c;
+        else if (c != u' ' && c != u'.' && c != QChar(0x00A0) && c != QChar(0x202F)) chiffres += u'|';
+    QString siren;
+    for (const QChar c : ASirenEntreprise)
+        if (EstChiffre(c)) siren += c;
+    bool vendeur = siren.size() == 9 && (ALecture.SirenClient == siren || chiffres.contains(siren));
+    const QString bloc = u' ' + NormaliserPourComparer(ALecture.Client) + u' ';
+    for (const QString& nom : ANomsEntreprise) {
+        const QString forme = NormaliserPourComparer(nom);
+        // Short names (‘SNC’, ‘A2B’) would be found in too many blocks.
+        if (forme.size() > 3 && bloc.contains(u' ' + forme + u' ')) vendeur = true;
+    }
+    if (!vendeur) return false;
+    ALecture.Client.clear();
+    ALecture.SourceClient = {};
+    ALecture.SirenClient.clear();
+    ALecture.TvaClient.clear();
+    ALecture.ChampsEcartes |= Bit(TkChampDoc::cdClient);
+    ALecture.Doutes.append(Traduire(QStringLiteral(
+        "Le bloc lu comme client porte le nom ou les identifiants de votre entreprise : le client est laissé vide.")));
+    return true;
+}
+
+namespace {
+// The lines of each rate of a VAT breakdown against the base it states, when every line carries its rate.
+QStringList BasesContredites(const TkLecture& ALecture) {
+    QStringList r;
+    if (ALecture.Lignes.isEmpty() ||
+        std::any_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), [](const TkLigneLue& l) { return l.TauxTva < 0; }))
+        return r;
+    for (const TkTvaLue& t : ALecture.Tva) {
+        if (t.Taux < 0 || t.Base < 0) continue;
+        double somme = 0;
+        int n = 0;
+        for (const TkLigneLue& l : ALecture.Lignes)
+            if (std::fabs(l.TauxTva - t.Taux) < 0.001) {
+                somme += l.Montant;
+                ++n;
+            }
+        if (std::fabs(somme - t.Base) < 0.005 + 0.005 * n) continue;
+        r.append(FormatTraduit(QStringLiteral("Les lignes à %s %% font %s HT, le tableau de TVA dit %s pour ce taux : vérifiez les "
+                                              "lignes et leurs taux."),
+                               {FormaterFlottant(t.Taux, QStringLiteral("0.##")), FormaterMontantFr(somme), FormaterMontantFr(t.Base)}));
+    }
+    return r;
+}
+}  // namespace
+
+void VerifierLecture(TkLecture& ALecture) {
+    EcarterLesMontantsIncertains(ALecture);
+    ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture);
+    const auto ecarte = [&ALecture](TkChampDoc AChamp) { return (ALecture.ChampsEcartes & Bit(AChamp)) != 0; };
+    if (ALecture.Colonnes.LigneEnTete == 0)
+        ALecture.Noter(Traduire(QStringLiteral(
+            "L'en-tête des lignes n'a pas été trouvé : désignez la colonne de la désignation et celle du montant.")));
+    else if (ALecture.Lignes.isEmpty())
+        ALecture.Noter(Traduire(QStringLiteral("Aucune ligne n'a été lue sous l'en-tête.")));
+    if (ALecture.Numero.isEmpty())
+        ALecture.Noter(Traduire(QStringLiteral("Le numéro de la facture n'a pas été trouvé.")));
+    if (ALecture.DateFacture.EstVide())
+        ALecture.Noter(Traduire(QStringLiteral("La date de la facture n'a pas été trouvée.")));
+    if (ALecture.Client.isEmpty() && !ecarte(TkChampDoc::cdClient))
+        ALecture.Noter(Traduire(QStringLiteral("Le client n'a pas été trouvé.")));
+    if (!ALecture.TotalHtTrouve() && !ecarte(TkChampDoc::cdTotalHt))
+        ALecture.Noter(Traduire(QStringLiteral("Le total HT n'a pas été trouvé.")));
+    if (!ALecture.TotalTtcTrouve() && !ecarte(TkChampDoc::cdTotalTtc))
+        ALecture.Noter(Traduire(QStringLiteral("Le total TTC n'a pas été trouvé.")));
+    if (ALecture.EstDevis)
+        ALecture.Noter(Traduire(QStringLiteral(
+            "Ce document est un devis : un devis ne devient pas une facture. Lisez la facture qui en a été tirée.")));
+}

@@ -717,6 +717,15 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
     return ecart <= 0.8 * h && std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
 }
 
+// The quantity that a line's price and amount call for when its own cell was not read: a number of two decimals
+// at most (12, 2,5) whose product with the price is the amount to the cent; 0 when there is none.
+double QuantiteDuMontant(double APrix, double AMontant) {
+    if (APrix == 0 || AMontant == 0) return 0;
+    const double q = std::round(AMontant / APrix * 100) / 100;
+    if (q <= 0 || std::fabs(q * APrix - AMontant) >= 0.005) return 0;
+    return q;
+}
+
 // Two rows of the same texts in the same columns.
 bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
     if (AA.size() != AB.size() || AA.isEmpty()) return false;
@@ -814,6 +823,13 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         ligne.Montant = m;
         ligne.MontantLu = mLu;
         ligne.Quantite = qLue && q != 0 ? q : 1;
+        if (!qLue && AColonnes.Quantite != 0) {
+            // A quantity the amounts confirm, else 1 flagged: recognition drops a digit standing alone in its cell.
+            const double deduite = mLu && pLu ? QuantiteDuMontant(p, m) : 0;
+            ligne.Quantite = deduite != 0 ? deduite : 1;
+            ligne.QuantiteDeduite = deduite != 0 && std::fabs(deduite - 1) >= 0.005;
+            ligne.QuantiteNonLue = deduite == 0;
+        }
         ligne.PrixUnitaire = pLu && p != 0 ? p : m / ligne.Quantite;
         if (mLu && pLu && p != 0 && std::fabs(ligne.Quantite * p - m) >= 0.005) {
             ligne.PrixUnitaire = m / ligne.Quantite;
@@ -2406,11 +2422,38 @@ QStringList BasesContredites(const TkLecture& ALecture) {
     }
     return r;
 }
+
+// The lines whose quantity cell was not read, named by their designations.
+QStringList QuantitesNonLues(const TkLecture& ALecture) {
+    QStringList nonLues, deduites;
+    for (const TkLigneLue& l : ALecture.Lignes) {
+        const QString cite = QStringLiteral("« ") + (l.Designation.size() > 40 ? l.Designation.left(38).trimmed() + u'…' : l.Designation) +
+                             QStringLiteral(" »");
+        if (l.QuantiteNonLue) nonLues.append(cite);
+        else if (l.QuantiteDeduite) deduites.append(cite);
+    }
+    const auto liste = [](const QStringList& ACites) {
+        return ACites.size() > 3 ? ACites.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(", …") : ACites.join(QStringLiteral(", "));
+    };
+    QStringList r;
+    const int n = static_cast<int>(nonLues.size()), d = static_cast<int>(deduites.size());
+    if (n > 0)
+        r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : 1 est posé, vérifiez-la."),
+                               QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : 1 est posé, vérifiez-les."), n,
+                               {n, liste(nonLues)}));
+    if (d > 0)
+        r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : elle est le montant divisé par le "
+                                              "prix unitaire, vérifiez-la."),
+                               QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : elles sont le montant divisé "
+                                              "par le prix unitaire, vérifiez-les."),
+                               d, {d, liste(deduites)}));
+    return r;
+}
 }  // namespace
 
 void VerifierLecture(TkLecture& ALecture) {
     EcarterLesMontantsIncertains(ALecture);
-    ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture);
+    ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture) + QuantitesNonLues(ALecture);
     const auto ecarte = [&ALecture](TkChampDoc AChamp) { return (ALecture.ChampsEcartes & Bit(AChamp)) != 0; };
     if (ALecture.Colonnes.LigneEnTete == 0)
         ALecture.Noter(Traduire(QStringLiteral(

@@ -628,7 +628,11 @@ void TkFenetreDocument::AfficherLecture() {
         TkRangee r = NouvelleRangee(i + 1, {l.Designation, FormaterNombre(l.Quantite, 0), l.Unite, Prix(l.PrixUnitaire),
                                             l.TauxTva < 0 ? QStringLiteral("—") : FormaterNombre(l.TauxTva, 0) + QStringLiteral(" %"),
                                             FormaterMontantFr(l.Montant)});
-        if (l.PrixDuMontant) r.Couleurs = {QColor(), QColor(), QColor(), CouleurAttention, QColor(), QColor()};
+        if (l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite) {
+            r.Couleurs = {QColor(), QColor(), QColor(), QColor(), QColor(), QColor()};
+            if (l.QuantiteNonLue || l.QuantiteDeduite) r.Couleurs[1] = CouleurAttention;
+            if (l.PrixDuMontant) r.Couleurs[3] = CouleurAttention;
+        }
         rangees << r;
         somme += l.Montant;
     }

@@ -81,6 +81,15 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
     return ecart <= 0.8 * h && std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
 }
 
+// The quantity that a line's price and amount call for when its own cell was not read: a number of two decimals
+// at most (12, 2,5) whose product with the price is the amount to the cent; 0 when there is none.
+double QuantiteDuMontant(double APrix, double AMontant) {
+    if (APrix == 0 || AMontant == 0) return 0;
+    const double q = std::round(AMontant / APrix * 100) / 100;
+    if (q <= 0 || std::fabs(q * APrix - AMontant) >= 0.005) return 0;
+    return q;
+}
+
 }  // namespace
 
 // Two rows of the same texts in the same columns.
@@ -179,6 +188,13 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         ligne.Montant = m;
         ligne.MontantLu = mLu;
         ligne.Quantite = qLue && q != 0 ? q : 1;
+        if (!qLue && AColonnes.Quantite != 0) {
+            // A quantity the amounts confirm, else 1 flagged: recognition drops a digit standing alone in its cell.
+            const double deduite = mLu && pLu ? QuantiteDuMontant(p, m) : 0;
+            ligne.Quantite = deduite != 0 ? deduite : 1;
+            ligne.QuantiteDeduite = deduite != 0 && std::fabs(deduite - 1) >= 0.005;
+            ligne.QuantiteNonLue = deduite == 0;
+        }
         ligne.PrixUnitaire = pLu && p != 0 ? p : m / ligne.Quantite;
         if (mLu && pLu && p != 0 && std::fabs(ligne.Quantite * p - m) >= 0.005) {
             ligne.PrixUnitaire = m / ligne.Quantite;

@@ -207,11 +207,38 @@ QStringList BasesContredites(const TkLecture& ALecture) {
     }
     return r;
 }
+
+// The lines whose quantity cell was not read, named by their designations.
+QStringList QuantitesNonLues(const TkLecture& ALecture) {
+    QStringList nonLues, deduites;
+    for (const TkLigneLue& l : ALecture.Lignes) {
+        const QString cite = QStringLiteral("« ") + (l.Designation.size() > 40 ? l.Designation.left(38).trimmed() + u'…' : l.Designation) +
+                             QStringLiteral(" »");
+        if (l.QuantiteNonLue) nonLues.append(cite);
+        else if (l.QuantiteDeduite) deduites.append(cite);
+    }
+    const auto liste = [](const QStringList& ACites) {
+        return ACites.size() > 3 ? ACites.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(", …") : ACites.join(QStringLiteral(", "));
+    };
+    QStringList r;
+    const int n = static_cast<int>(nonLues.size()), d = static_cast<int>(deduites.size());
+    if (n > 0)
+        r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : 1 est posé, vérifiez-la."),
+                               QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : 1 est posé, vérifiez-les."), n,
+                               {n, liste(nonLues)}));
+    if (d > 0)
+        r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : elle est le montant divisé par le "
+                                              "prix unitaire, vérifiez-la."),
+                               QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : elles sont le montant divisé "
+                                              "par le prix unitaire, vérifiez-les."),
+                               d, {d, liste(deduites)}));
+    return r;
+}
 }  // namespace
 
 void VerifierLecture(TkLecture& ALecture) {
     EcarterLesMontantsIncertains(ALecture);
-    ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture);
+    ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture) + QuantitesNonLues(ALecture);
     const auto ecarte = [&ALecture](TkChampDoc AChamp) { return (ALecture.ChampsEcartes & Bit(AChamp)) != 0; };
     if (ALecture.Colonnes.LigneEnTete == 0)
         ALecture.Noter(Traduire(QStringLiteral(

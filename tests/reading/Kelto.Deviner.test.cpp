@@ -1989,6 +1989,20 @@ TEST(Entree, DispositionsJamaisVues) {
          cellules(Facture({"Désignation", "Qté", "PU HT", "Montant HT"}, {"Parquet", "", 265.9, 531.8}, {"Plinthes", 10, 8.5, 85},
                           {N(7, 3, 2265.9, QStringLiteral("2 265,90"))})),
          lignes, "Parquet 2x265.9=531.8 -1%|Plinthes 10x8.5=85 -1%", {}},
+        // A quantity cell left empty or unreadable (recognition drops a digit standing alone): never a silent 1.
+        {"quantité perdue, déduite du montant et du prix",
+         cellules(Facture({"Désignation", "Qté", "PU HT", "Montant HT"}, {"Pose de parquet", "", 45, 540}, {"Plinthes", 10, 8.5, 85}, {})),
+         lignes, "Pose de parquet 12x45=540 -1%|Plinthes 10x8.5=85 -1%",
+         QStringLiteral("La quantité de 1 ligne n'a pas été lue (« Pose de parquet ») : elle est le montant divisé par le prix "
+                        "unitaire, vérifiez-la.")},
+        {"quantité et prix perdus",
+         cellules(Facture({"Désignation", "Qté", "PU HT", "Montant HT"}, {"Pose de parquet", "", "", 540}, {"Plinthes", 10, 8.5, 85}, {})),
+         lignes, "Pose de parquet 1x540=540 -1%|Plinthes 10x8.5=85 -1%",
+         QStringLiteral("La quantité de 1 ligne n'a pas été lue (« Pose de parquet ») : 1 est posé, vérifiez-la.")},
+        {"quantité illisible que le montant ne confirme pas",
+         cellules(Facture({"Désignation", "Qté", "PU HT", "Montant HT"}, {"Pose de parquet", "l2", 45, 541}, {"Plinthes", "", 8.5, 8.5}, {})),
+         lignes, "Pose de parquet 1x541=541 -1%|Plinthes 1x8.5=8.5 -1%",
+         QStringLiteral("La quantité de 1 ligne n'a pas été lue (« Pose de parquet ») : 1 est posé, vérifiez-la.")},
         // The client block.
         {"Client livré :", cellules(AvecClient({T(3, 4, QStringLiteral("Client livré :")), T(4, 4, QStringLiteral("SARL Dupont")),
                                                 T(5, 4, QStringLiteral("4 avenue Foch")), T(6, 4, QStringLiteral("75008 Paris"))})),

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <openssl/evp.h>
 
-#include "Kelto.LecturePdf.h"
+#include "Kelto.LecturePdf.Fichier.h"
 #include "Orv.Langue.h"
 
 namespace {

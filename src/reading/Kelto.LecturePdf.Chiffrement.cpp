@@ -5,7 +5,7 @@
 #include <cmath>
 #include <openssl/evp.h>
 
-#include "Kelto.LecturePdf.Fichier.h"
+#include "Kelto.LecturePdf.Objets.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -94,37 +94,37 @@ QByteArray Rc4(QByteArrayView ACle, QByteArrayView AOctets) {
     return r;
 }
 
-std::unique_ptr<TkChiffrePdf> TkChiffrePdf::Ouvrir(TkDocPdf& ADoc, const TkObj* AEncrypt, const QByteArray& AIdentifiant) {
-    const TkObj* e = ADoc.Suivre(AEncrypt);
+std::unique_ptr<TkChiffrePdf> TkChiffrePdf::Ouvrir(const TkSuivre& ASuivre, const TkObj* AEncrypt, const QByteArray& AIdentifiant) {
+    const TkObj* e = ASuivre(AEncrypt);
     if (!e || e->Genre != TkGenre::gDico) Refuser();
-    const TkObj* filtre = ADoc.Suivre(e->Cle(u"Filter"));
+    const TkObj* filtre = ASuivre(e->Cle(u"Filter"));
     if (!filtre || filtre->Genre != TkGenre::gNom || filtre->Octets != "Standard") Refuser();
     const auto entier = [&](QStringView ACle, int ADefaut) {
-        const TkObj* o = ADoc.Suivre(e->Cle(ACle));
+        const TkObj* o = ASuivre(e->Cle(ACle));
         return o && o->Genre == TkGenre::gNombre && std::abs(o->Nombre) < 1e9 ? int(o->Nombre) : ADefaut;
     };
     const int v = entier(u"V", 0);
     const int revision = entier(u"R", 0);
-    const QByteArray o = ChaineDe(ADoc.Suivre(e->Cle(u"O")));
-    const QByteArray u = ChaineDe(ADoc.Suivre(e->Cle(u"U")));
+    const QByteArray o = ChaineDe(ASuivre(e->Cle(u"O")));
+    const QByteArray u = ChaineDe(ASuivre(e->Cle(u"U")));
     auto r = std::make_unique<TkChiffrePdf>();
-    if (const TkObj* m = ADoc.Suivre(e->Cle(u"EncryptMetadata")); m && m->Genre == TkGenre::gBool) r->FMetadonnees = m->Nombre != 0;
+    if (const TkObj* m = ASuivre(e->Cle(u"EncryptMetadata")); m && m->Genre == TkGenre::gBool) r->FMetadonnees = m->Nombre != 0;
 
     // The methods: one for the whole file up to V 2, the crypt filters named for strings and streams from V 4.
     int longueur = v == 1 ? 40 : entier(u"Length", 40);
     if (v == 1 || v == 2) {
         r->FChaines = r->FFlux = TkMethode::mRc4;
     } else if (v == 4 || v == 5) {
-        const TkObj* filtres = ADoc.Suivre(e->Cle(u"CF"));
+        const TkObj* filtres = ASuivre(e->Cle(u"CF"));
         const auto methode = [&](QStringView ACle) {
-            const TkObj* nom = ADoc.Suivre(e->Cle(ACle));
+            const TkObj* nom = ASuivre(e->Cle(ACle));
             if (!nom || nom->Genre != TkGenre::gNom || nom->Octets == "Identity") return TkMethode::mAucune;
-            const TkObj* cf = filtres && filtres->Genre == TkGenre::gDico ? ADoc.Suivre(filtres->Cle(nom->Nom())) : nullptr;
-            const TkObj* cfm = cf && cf->Genre == TkGenre::gDico ? ADoc.Suivre(cf->Cle(u"CFM")) : nullptr;
+            const TkObj* cf = filtres && filtres->Genre == TkGenre::gDico ? ASuivre(filtres->Cle(nom->Nom())) : nullptr;
+            const TkObj* cfm = cf && cf->Genre == TkGenre::gDico ? ASuivre(cf->Cle(u"CFM")) : nullptr;
             if (!cfm || cfm->Genre != TkGenre::gNom) Refuser();
             if (cfm->Octets == "None") return TkMethode::mAucune;
             if (cfm->Octets == "V2") {
-                if (const TkObj* l = ADoc.Suivre(cf->Cle(u"Length")); l && l->Genre == TkGenre::gNombre && v == 4)
+                if (const TkObj* l = ASuivre(cf->Cle(u"Length")); l && l->Genre == TkGenre::gNombre && v == 4)
                     longueur = l->Nombre <= 16 ? int(l->Nombre) * 8 : int(l->Nombre);  // in bytes or in bits, as written
                 return TkMethode::mRc4;
             }
@@ -142,7 +142,7 @@ std::unique_ptr<TkChiffrePdf> TkChiffrePdf::Ouvrir(TkDocPdf& ADoc, const TkObj* 
     if (revision >= 2 && revision <= 4) {
         if (longueur < 40 || longueur > 128 || longueur % 8 != 0 || o.size() < 32 || u.size() < 32) Refuser();
         const qsizetype n = revision == 2 ? 5 : longueur / 8;
-        const TkObj* p = ADoc.Suivre(e->Cle(u"P"));
+        const TkObj* p = ASuivre(e->Cle(u"P"));
         // Written signed or unsigned: its low 32 bits count.
         const quint32 permissions = p && p->Genre == TkGenre::gNombre && std::abs(p->Nombre) < 1e12
                                         ? quint32(qint64(std::llround(p->Nombre)) & 0xFFFFFFFF)
@@ -171,7 +171,7 @@ std::unique_ptr<TkChiffrePdf> TkChiffrePdf::Ouvrir(TkDocPdf& ADoc, const TkObj* 
         if (!ouvre) Refuser();
         r->FCle = cle;
     } else if (revision == 5 || revision == 6) {
-        const QByteArray ue = ChaineDe(ADoc.Suivre(e->Cle(u"UE")));
+        const QByteArray ue = ChaineDe(ASuivre(e->Cle(u"UE")));
         if (u.size() < 48 || ue.size() < 32) Refuser();
         if (Hacher(revision, {}, u.sliced(32, 8)) != u.first(32)) Refuser();
         const QByteArray intermediaire = Hacher(revision, {}, u.sliced(40, 8));

@@ -7,19 +7,22 @@
 // password, or uses another handler, is refused.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <functional>
 #include <memory>
 
 class TkObj;
-class TkDocPdf;
 
 class TkChiffrePdf {
 public:
     enum class TkMethode : quint8 { mAucune, mRc4, mAes128, mAes256 };
 
-    // The handler of the encryption dictionary AEncrypt of ADoc, with the
-    // first part of the file's identifier. Raises EPdf when the file cannot
-    // be opened without a password.
-    static std::unique_ptr<TkChiffrePdf> Ouvrir(TkDocPdf& ADoc, const TkObj* AEncrypt, const QByteArray& AIdentifiant);
+    // Follows an object through its references, as the file that holds it does.
+    using TkSuivre = std::function<const TkObj*(const TkObj*)>;
+
+    // The handler of the encryption dictionary AEncrypt, with the first part
+    // of the file's identifier; ASuivre follows the file's references. Raises
+    // EPdf when the file cannot be opened without a password.
+    static std::unique_ptr<TkChiffrePdf> Ouvrir(const TkSuivre& ASuivre, const TkObj* AEncrypt, const QByteArray& AIdentifiant);
 
     // The clear bytes of a string, or of a stream's data, of the object
     // ANum with generation AGeneration.

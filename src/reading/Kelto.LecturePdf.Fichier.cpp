@@ -266,7 +266,7 @@ void TkDocPdf::PreparerChiffre() {
     if (const TkObj* ids = Suivre(trailer->Cle(u"ID")); ids && ids->Genre == TkGenre::gTableau && !ids->Elements.empty())
         if (const TkObj* premier = Suivre(&ids->Elements[0]); premier && premier->Genre == TkGenre::gChaine)
             identifiant = premier->Octets;
-    FChiffre = TkChiffrePdf::Ouvrir(*this, e, identifiant);
+    FChiffre = TkChiffrePdf::Ouvrir([this](const TkObj* AObjet) { return Suivre(AObjet); }, e, identifiant);
     for (auto& [numero, objet] : FCache)
         if (FPositions.contains(numero)) Dechiffrer(numero, *objet);
 }

@@ -1,7 +1,7 @@
 // The French forms of what an invoice prints, the same on every workstation:
 // numbers, amounts, percentages, dates, IBAN and SIREN groups, the title and
 // word of each kind of invoice, address lines, and the decorations' tokens.
-#include "Kelto.FacturX.h"
+#include "Kelto.FacturX.Formats.h"
 
 #include "Hote.FormatNombres.h"
 

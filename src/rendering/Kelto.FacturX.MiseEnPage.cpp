@@ -1,11 +1,13 @@
 // The invoice page layout: the heading (logo, seller, title, client), the
 // lines table over continuation pages, the totals, payment and notes blocks,
 // the footer and the free decorations, drawn on the board.
-#include "Kelto.FacturX.h"
+#include "Kelto.FacturX.MiseEnPage.h"
 
 #include <algorithm>
 
 #include "Hote.Format.h"
+#include "Kelto.FacturX.Formats.h"
+#include "Kelto.FacturX.Planche.h"
 #include "Orv.Report.PDF.h"
 
 namespace {

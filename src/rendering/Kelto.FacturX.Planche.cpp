@@ -1,7 +1,7 @@
 // The drawing board of invoice PDFs: A4 pages of primitives drawn one call at
 // a time, going back to an earlier page to insert beneath what it holds, and
 // the cutting of a text into the lines that fit a width.
-#include "Kelto.FacturX.h"
+#include "Kelto.FacturX.Planche.h"
 
 #include <algorithm>
 

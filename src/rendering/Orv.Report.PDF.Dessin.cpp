@@ -1,7 +1,7 @@
 // The content streams of the pages of invoice PDFs: texts (rotated,
 // underlined, with simulated bold and slant), lines, rectangles (filled,
 // stroked, rounded, open at the top or bottom) and pictures.
-#include "Orv.Report.PDF.h"
+#include "Orv.Report.PDF.Ecrivain.h"
 
 #include <cmath>
 #include <numbers>

@@ -2,7 +2,7 @@
 // numbers, the JPEG frame header, the PNG and BMP decoders to 8-bit RGB, the
 // size of a picture read from its headers alone, and the writer's census of
 // the pictures its pages show, each decoded once per document.
-#include "Orv.Report.PDF.h"
+#include "Orv.Report.PDF.Ecrivain.h"
 
 #include <atomic>
 

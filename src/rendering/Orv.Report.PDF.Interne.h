@@ -4,7 +4,7 @@
 // object references and four-digit hexadecimal codes.
 #include <QString>
 
-#include "Orv.Report.PDF.h"
+#include "Orv.Report.PDF.Ecrivain.h"
 
 constexpr double K = 2.834645669291339;  // points per millimetre
 constexpr char LF = '\n';

@@ -2,7 +2,7 @@
 // no PDF text or XMP packet may hold removed, the associated files checked,
 // completed and sorted by their name-tree key, the sRGB output intent's
 // profile, and the XMP metadata packet.
-#include "Orv.Report.PDF.h"
+#include "Orv.Report.PDF.Ecrivain.h"
 
 #include <QSet>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // glyphs each text needs (with "?" for a missing character in PDF/A), the
 // glyph codes written in the pages, and each font's five objects (the Type0
 // and CID fonts, the descriptor, the subset program, the ToUnicode map).
-#include "Orv.Report.PDF.h"
+#include "Orv.Report.PDF.Ecrivain.h"
 
 #include <QStringList>
 #include <array>

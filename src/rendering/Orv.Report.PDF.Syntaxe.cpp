@@ -1,12 +1,14 @@
 // How the PDF writer spells values: Windows-1252 bytes, numbers, colours,
 // escaped literal strings and UTF-16 hexadecimal strings, names, and dates
-// with their offset from UTC (in the information dictionary and in XMP).
-#include "Orv.Report.PDF.h"
+// with their offset from UTC (in the information dictionary and in XMP); and
+// the writer's byte stream with its objects in sequence.
+#include "Orv.Report.PDF.Ecrivain.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
 #include "Orv.Report.Mesure.h"
 #include "Orv.Report.PDF.Interne.h"
@@ -93,4 +95,18 @@ QString TkEcrivainPdf::NomPdf(const QString& ATexte) {
         else r += QString::asprintf("#%02X", c);
     }
     return r;
+}
+
+void TkEcrivainPdf::EcrireOctets(const QByteArray& AOctets) {
+    if (!AOctets.isEmpty()) FFlux.append(AOctets);
+}
+
+void TkEcrivainPdf::EcrireTexte(const QString& ATexte) { FFlux.append(EnWinAnsi(ATexte)); }
+
+void TkEcrivainPdf::DebuterObjet(int ANumero) {
+    if (ANumero - 1 != FDecalages.size())
+        throw EkReport(Format(QStringLiteral("PDF : objet %d écrit hors séquence"), {ANumero}));
+    FDecalages.append(FFlux.size());
+    FFlux.append(QByteArray::number(ANumero));
+    FFlux.append(" 0 obj\n");
 }

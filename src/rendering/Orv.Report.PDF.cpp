@@ -1,8 +1,8 @@
-// The PDF writer's assembly: the writer and its byte stream, the objects in
-// sequence, and the whole file (catalogue, pages, pictures, fonts, associated
-// files, cross-reference table and trailer); ProduirePdf, its entry point.
-// Pictures, fonts, drawing, value syntax and PDF/A each have their own file
-// beside this one (Orv.Report.PDF.*.cpp).
+// The PDF writer's assembly: the writer's construction and the whole file
+// (catalogue, pages, pictures, fonts, associated files, cross-reference table
+// and trailer); ProduirePdf, its entry point. Pictures, fonts, drawing, value
+// syntax with the byte stream, and PDF/A each have their own file beside this
+// one (Orv.Report.PDF.*.cpp).
 #include "Orv.Report.PDF.h"
 
 #include <QCryptographicHash>
@@ -18,20 +18,6 @@ TkEcrivainPdf::TkEcrivainPdf(const TkDocumentRendu& ADocument, const QString& AD
     : FDocument(ADocument), FHauteurPt(ADocument.HauteurPage * K), FDossierImages(ADossierImages) {}
 
 TkEcrivainPdf::~TkEcrivainPdf() = default;
-
-void TkEcrivainPdf::EcrireOctets(const QByteArray& AOctets) {
-    if (!AOctets.isEmpty()) FFlux.append(AOctets);
-}
-
-void TkEcrivainPdf::EcrireTexte(const QString& ATexte) { FFlux.append(EnWinAnsi(ATexte)); }
-
-void TkEcrivainPdf::DebuterObjet(int ANumero) {
-    if (ANumero - 1 != FDecalages.size())
-        throw EkReport(Format(QStringLiteral("PDF : objet %d écrit hors séquence"), {ANumero}));
-    FDecalages.append(FFlux.size());
-    FFlux.append(QByteArray::number(ANumero));
-    FFlux.append(" 0 obj\n");
-}
 
 QByteArray TkEcrivainPdf::Produire() {
     if (FProduit) throw EkReport(QStringLiteral("PDF : ce document a déjà été produit"));

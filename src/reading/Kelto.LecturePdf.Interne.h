@@ -7,7 +7,7 @@
 #include <QString>
 #include <array>
 
-#include "Kelto.LecturePdf.Objets.h"
+class TkObj;
 
 enum : quint8 { cRegulier = 0, cBlanc = 1, cDelimiteur = 2 };
 

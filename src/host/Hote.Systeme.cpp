@@ -1,8 +1,6 @@
 #include "Hote.Systeme.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,38 +98,6 @@ bool LancerDetache(const QString& AProgramme, const QStringList& AArguments) {
 bool OuvrirAvecLeBureau(const QString& ACible) {
     if (ACible.isEmpty()) return false;
     return LancerDetache(QStringLiteral("xdg-open"), {CibleSure(ACible)});
-}
-
-namespace {
-std::function<bool(const QString&)>& Gestionnaire() {
-    static std::function<bool(const QString&)> g;
-    return g;
-}
-}  // namespace
-
-void PoserGestionnaire(std::function<bool(const QString& AFichier)> AGestionnaire) {
-    std::lock_guard v(VerrouLanceur);
-    Gestionnaire() = std::move(AGestionnaire);
-}
-
-bool SelectionnerDansGestionnaire(const QString& AFichier) {
-    std::function<bool(const QString&)> remplacant;
-    {
-        std::lock_guard v(VerrouLanceur);
-        remplacant = Gestionnaire();
-    }
-    if (remplacant) return remplacant(QFileInfo(AFichier).absoluteFilePath());
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
-    const QString uri = QUrl::fromLocalFile(QFileInfo(AFichier).absoluteFilePath()).toString(QUrl::FullyEncoded);
-    QDBusMessage appel = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    appel << QStringList{uri} << QString();
-    // A real reply, or the caller opens the folder: a missing or silent file
-    // manager must not leave the user with nothing shown.
-    const QDBusMessage reponse = bus.call(appel, QDBus::Block, DelaiGestionnaireMs);
-    return reponse.type() == QDBusMessage::ReplyMessage;
 }
 
 namespace {

@@ -143,18 +143,6 @@ bool OuvrirNonEleve(const QString& ACible) {
     return false;
 }
 
-void MontrerDansExplorateur(const QString& AChemin) {
-    const QFileInfo info(AChemin);
-    if (info.isDir()) { OuvrirExterne(info.absoluteFilePath()); return; }
-    if (info.isFile()) {
-        if (!ProcessusEleve() && SelectionnerDansGestionnaire(info.absoluteFilePath())) return;
-        OuvrirExterne(info.absolutePath());
-        return;
-    }
-    const QString proche = DossierExistantLePlusProche(AChemin);
-    if (!proche.isEmpty()) OuvrirExterne(proche + QLatin1Char('/'));
-}
-
 void Journaliser(const QString& ATexte) {
     try {
         std::lock_guard verrou(SectionJournal);

@@ -517,53 +517,69 @@ TkDate DateDeLaColonne(QByteArrayView AUtf8) {
     return DateDeTexte(QString::fromUtf8(AUtf8));
 }
 
-TkFactureResume ResumeDeLaLigne(const TkRequete& AQ, TkTextesPartages& APartages) {
-    TkFactureResume r;
-    r.Id = AQ.Colonne(0).Entier();
-    r.Etat = APartages(AQ.Utf8(1));
-    r.Numero = QString::fromUtf8(AQ.Utf8(2));
-    r.TypeCode = APartages(AQ.Utf8(3));
-    r.DateFacture = DateDeLaColonne(AQ.Utf8(4));
-    r.Client = APartages(AQ.Utf8(5));
-    r.Circuit = APartages(AQ.Utf8(6));
-    r.TotalTtc = DeCentimes(AQ.Colonne(7).Entier());
-    return r;
+// The reads of one list see one state of the base: outside a transaction
+// of the caller's, they share a read transaction of their own.
+class TkLectureUnique {
+public:
+    explicit TkLectureUnique(TkBase& ABase) : FCo(ABase.EnTransaction() ? nullptr : &ABase.Connexion()) {
+        if (FCo) FCo->Executer(QStringLiteral("BEGIN"));
+    }
+    ~TkLectureUnique() {
+        if (!FCo) return;
+        try {
+            FCo->Executer(QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                FCo->Executer(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+        }
+    }
+    TkLectureUnique(const TkLectureUnique&) = delete;
+    TkLectureUnique& operator=(const TkLectureUnique&) = delete;
+
+private:
+    TkConnexion* FCo;
+};
+
+// Fills the row of the register in place from the columns of ColonnesResume.
+void LireResume(const TkRequete& AQ, TkTextesPartages& APartages, TkFactureResume& AR) {
+    AR.Id = AQ.Colonne(0).Entier();
+    AR.Etat = APartages(AQ.Utf8(1));
+    AR.Numero = QString::fromUtf8(AQ.Utf8(2));
+    AR.TypeCode = APartages(AQ.Utf8(3));
+    AR.DateFacture = DateDeLaColonne(AQ.Utf8(4));
+    AR.Client = APartages(AQ.Utf8(5));
+    AR.Circuit = APartages(AQ.Utf8(6));
+    AR.TotalTtc = DeCentimes(AQ.Colonne(7).Entier());
 }
 
 }  // namespace
 
 QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
-    // One pass over FLUX finds each invoice's latest file, then one join per
-    // invoice by primary key: the register stays linear in invoices plus
-    // files. The order is made here rather than by the engine, whose sorter
-    // spills a large register to temporary files.
-    QString sql = Sql("SELECT ") + QString::fromLatin1(ColonnesResume) +
-                  Sql(", X.STATUT, X.ID, X.PLATEFORME, X.ID_PLATEFORME "
-                      "FROM FACTURES F LEFT JOIN CLIENTS C ON C.ID = F.ID_CLIENT "
-                      "LEFT JOIN (SELECT ID_FACTURE, MAX(ID) AS DERNIER FROM FLUX WHERE ID_FACTURE IS NOT NULL GROUP BY ID_FACTURE) D "
-                      "ON D.ID_FACTURE = F.ID "
-                      "LEFT JOIN FLUX X ON X.ID = D.DERNIER");
+    // The invoices are read in one pass, then FLUX in one pass whose rows
+    // are matched here to their invoice by id, the latest file winning: the
+    // engine would group FLUX into a temporary index and look every invoice
+    // up in it and in FLUX again. The order is made here too rather than by
+    // the engine, whose sorter spills a large register to temporary files.
+    QString sql = Sql("SELECT ") + QString::fromLatin1(ColonnesResume) + Sql(" FROM FACTURES F LEFT JOIN CLIENTS C ON C.ID = F.ID_CLIENT");
     TkValeursSql valeurs;
     if (!AEtat.isEmpty()) {
         sql += Sql(" WHERE F.ETAT = ?");
         valeurs.append(AEtat);
     }
-    // The rows are read once into room made for all of them, then put in
-    // order by their keys alone: each row moves once, in place.
+    // The rows are read once into room made for all of them, each built in
+    // its place, then put in order by their keys alone: each row moves once.
+    const TkLectureUnique lecture(ABase);
     QList<TkFactureResume> liste;
     {
         TkRequete nombre = ABase.Requete(Sql("SELECT COUNT(*) FROM FACTURES"));
         if (nombre.Suivante()) liste.reserve(qsizetype(std::max<qint64>(0, nombre.Colonne(0).Entier())));
     }
     TkTextesPartages partages;
-    TkRequete q = ABase.Requete(sql, valeurs);
-    while (q.Suivante()) {
-        TkFactureResume& r = liste.emplaceBack(ResumeDeLaLigne(q, partages));
-        const TkValeurSql statut = q.Colonne(8);
-        if (!statut.EstNul()) r.StatutFichier = static_cast<int>(statut.Entier());
-        r.IdFlux = q.Colonne(9).Entier();
-        r.PlateformeFichier = partages(q.Utf8(10));
-        r.Remis = !q.Utf8(11).isEmpty();
+    {
+        TkRequete q = ABase.Requete(sql, valeurs);
+        while (q.Suivante()) LireResume(q, partages, liste.emplaceBack());
     }
     struct TkCle {
         TkDate Date;
@@ -575,6 +591,26 @@ QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
     std::vector<TkCle> cles;
     cles.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i) cles.push_back({lignes[i].DateFacture, lignes[i].Id, i});
+    // By id to find each file's invoice: the table's own order, as a rule.
+    const auto parId = [](const TkCle& A, const TkCle& B) { return A.Id < B.Id; };
+    if (!std::is_sorted(cles.begin(), cles.end(), parId)) std::sort(cles.begin(), cles.end(), parId);
+    {
+        TkRequete q = ABase.Requete(
+            Sql("SELECT ID_FACTURE, ID, STATUT, PLATEFORME, ID_PLATEFORME FROM FLUX WHERE ID_FACTURE IS NOT NULL"));
+        while (q.Suivante()) {
+            const qint64 facture = q.Colonne(0).Entier();
+            const auto c = std::lower_bound(cles.begin(), cles.end(), facture, [](const TkCle& A, qint64 AId) { return A.Id < AId; });
+            if (c == cles.end() || c->Id != facture) continue;  // an invoice left out by the state
+            TkFactureResume& r = lignes[c->Ligne];
+            const qint64 flux = q.Colonne(1).Entier();
+            if (flux <= r.IdFlux) continue;
+            r.IdFlux = flux;
+            const TkValeurSql statut = q.Colonne(2);
+            r.StatutFichier = statut.EstNul() ? std::nullopt : std::optional<int>(static_cast<int>(statut.Entier()));
+            r.PlateformeFichier = partages(q.Utf8(3));
+            r.Remis = !q.Utf8(4).isEmpty();
+        }
+    }
     // Newest date first, equal dates by decreasing id, undated invoices last.
     std::sort(cles.begin(), cles.end(), [](const TkCle& A, const TkCle& B) {
         if (A.Date.EstVide() != B.Date.EstVide()) return B.Date.EstVide();
@@ -612,7 +648,7 @@ QList<TkFactureResume> FacturesValideesDuClient(TkBase& ABase, qint64 AIdClient,
                                 {AIdClient});
     while (q.Suivante()) {
         if (!ATypes.contains(q.Colonne(3).Texte(), Qt::CaseSensitive)) continue;
-        liste.append(ResumeDeLaLigne(q, partages));
+        LireResume(q, partages, liste.emplaceBack());
     }
     return liste;
 }

@@ -470,7 +470,19 @@ TEST(Registre, ListInStateAndDateOrderWithTheLatestFile) {
     const QList<TkFactureResume> validees = ListerFactures(*base, QStringLiteral("VALIDEE"));
     ASSERT_EQ(validees.size(), 3);
     for (const TkFactureResume& r : validees) EXPECT_EQ(r.Etat, QStringLiteral("VALIDEE"));
-    EXPECT_EQ(ListerFactures(*base, QStringLiteral("BROUILLON")).size(), 2);
+    const QList<TkFactureResume> brouillons = ListerFactures(*base, QStringLiteral("BROUILLON"));
+    EXPECT_EQ(brouillons.size(), 2);
+    for (const TkFactureResume& r : brouillons) EXPECT_EQ(r.IdFlux, 0);  // other invoices' files stay theirs
+    EXPECT_FALSE(base->EnTransaction());  // the list's own read is over
+    {
+        // Inside a caller's transaction the list reads what it has not committed yet.
+        TkTransaction t(*base);
+        const qint64 nouveau = flux(b, 201, TkValeurSql());
+        const QList<TkFactureResume> enCours = ListerFactures(*base);
+        EXPECT_EQ(enCours[1].IdFlux, nouveau);
+        EXPECT_EQ(enCours[1].StatutFichier, 201);
+        EXPECT_FALSE(enCours[1].Remis);
+    }
 
     const auto duClient = FacturesValideesDuClient(*base, client, {QStringLiteral("380"), QStringLiteral("381")});
     ASSERT_EQ(duClient.size(), 1);

@@ -2,9 +2,10 @@
 // The help: local HTML pages in the "aide" folder, opened at a topic with the
 // interface language in their address, in the help window of the embedded
 // web engine; without the engine in the build, or when it fails to show the
-// first page, the pages open in the default browser. The unit also holds what the
-// pages ask of the program: the theme script, the navigation policy and the
-// answers to the practical-case questions about e-reporting periods.
+// first page, the pages open in the default browser. What the pages ask of
+// the program lies below the help window: the addresses, the theme script and
+// the navigation policy in Kelto.Aide.Adresses.h, the answers to the
+// practical-case questions about e-reporting periods in Kelto.Aide.Questions.h.
 #include <QString>
 
 #include "Kelto.Aide.Adresses.h"

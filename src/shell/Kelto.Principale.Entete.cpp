@@ -42,18 +42,6 @@ TkEntete::TkEntete(QWidget* AOwner) : QWidget(AOwner), FLogo(std::make_unique<Tk
 
 TkEntete::~TkEntete() = default;
 
-void TkEntete::SetCodeLangue(const QString& AValeur) {
-    if (AValeur == FCodeLangue) return;
-    FCodeLangue = AValeur;
-    update();
-}
-
-void TkEntete::SetDemande(const QString& AValeur) {
-    if (AValeur == FDemande) return;
-    FDemande = AValeur;
-    update();
-}
-
 void TkEntete::SetNouvelleVersion(const QString& AValeur) {
     if (AValeur == FNouvelleVersion) return;
     FNouvelleVersion = AValeur;

@@ -5,8 +5,6 @@
 
 #include <QFileInfo>
 
-#include "Hote.Format.h"
-#include "Hote.Systeme.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Principale.h"

@@ -8,7 +8,8 @@
 
 #include "Hote.Format.h"
 #include "Hote.Module.h"
-#include "Kelto.Aide.h"
+#include "Kelto.Aide.Adresses.h"
+#include "Kelto.Aide.Questions.h"
 #include "Kelto.Controles.h"
 #include "Kelto.ModuleAide.h"
 #include "Kelto.Outils.h"

@@ -58,10 +58,18 @@ public:
 
     // Shown upper-cased on the language button; empty hides the button.
     QString CodeLangue() const { return FCodeLangue; }
-    void SetCodeLangue(const QString& AValeur);
+    void SetCodeLangue(const QString& AValeur) {
+        if (AValeur == FCodeLangue) return;
+        FCodeLangue = AValeur;
+        update();
+    }
     // Caption of the middle button; empty hides it.
     QString Demande() const { return FDemande; }
-    void SetDemande(const QString& AValeur);
+    void SetDemande(const QString& AValeur) {
+        if (AValeur == FDemande) return;
+        FDemande = AValeur;
+        update();
+    }
     // A newer version's display form; empty hides the update button.
     QString NouvelleVersion() const { return FNouvelleVersion; }
     void SetNouvelleVersion(const QString& AValeur);

@@ -1,0 +1,84 @@
+// The main window's closing: the unsaved-work question, a closing without
+// it (end of session or a signal, also while the question is open), and
+// what the closing waits for and saves: sends under way, the placement and
+// the backup copy.
+#include "Kelto.Principale.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <algorithm>
+
+#include "Hote.Horloge.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Session.h"
+#include "Orv.Langue.h"
+
+// ---------------------------------------------------------------- closing
+
+bool TkFormPrincipale::PeutFermer() {
+    QStringList elements;
+    if (AChangementsFactures && AChangementsFactures()) elements << Traduire(QStringLiteral("la facture en cours"));
+    if (AChangementsClients && AChangementsClients()) elements << Traduire(QStringLiteral("la fiche du client"));
+    if (AChangementsEntreprise && AChangementsEntreprise()) elements << Traduire(QStringLiteral("l'entreprise"));
+    if (elements.isEmpty()) return true;
+    return Confirmer(Traduire(QStringLiteral("Quitter sans enregistrer ?")),
+                     FormatTraduit(QStringLiteral("Des changements ne sont pas enregistrés : %s. En quittant, ils sont perdus."),
+                                   {elements.join(QStringLiteral(", "))}),
+                     Traduire(QStringLiteral("Quitter")), Traduire(QStringLiteral("Rester")), true);
+}
+
+void TkFormPrincipale::FermerSansQuestion() {
+    if (FQuestionOuverte) {
+        // The unsaved-work question runs its own loop inside the closing under
+        // way, which Qt would not start again: the question is shut, and that
+        // closing goes on as if the user had confirmed it.
+        FArretPendantQuestion = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TkDialogue*>(w); d && d->isVisible()) d->reject();
+        return;
+    }
+    FSansQuestion = true;
+    close();
+    // A closing that did not happen leaves the next one to ask.
+    FSansQuestion = false;
+}
+
+void TkFormPrincipale::closeEvent(QCloseEvent* AEvenement) {
+    if (FFermee) {
+        AEvenement->accept();
+        return;
+    }
+    if (!FSansQuestion) {
+        FArretPendantQuestion = false;
+        FQuestionOuverte = true;
+        const bool peut = PeutFermer();
+        FQuestionOuverte = false;
+        if (!peut && !FArretPendantQuestion) {
+            AEvenement->ignore();
+            return;
+        }
+        if (FArretPendantQuestion)
+            Journaliser(QStringLiteral("Arrêt demandé pendant la question des changements non enregistrés : ils ne sont pas gardés"));
+    }
+    FFermee = true;
+    // 0 would read as "no closing requested" (the clock may start at this very reading).
+    DemandeFermeture = std::max<quint64>(CompteurMs(), 1);
+    Journaliser(QStringLiteral("Fermeture demandée"));
+    EnregistrerPlacement();
+    // What a platform received while the program closes is noted before the copy.
+    std::unique_ptr<TkDialogue> attente;
+    if (RemisesEnCours() > 0) {
+        attente = TkDialogue::Creer(Traduire(QStringLiteral("Un envoi est en cours")),
+                                    Traduire(QStringLiteral("Orv Ledra se ferme dès que la plateforme a répondu à l'envoi en cours.")),
+                                    Traduire(QStringLiteral("OK")), QString(), false);
+        attente->setModal(false);
+        attente->show();
+    }
+    AttendreRemises(DelaiRemisesFermetureMs);
+    attente.reset();
+    QString erreur;
+    FaireCopieDeSurete(QStringLiteral("fermeture"), erreur);  // a failure is logged and kept there
+    AEvenement->accept();
+}

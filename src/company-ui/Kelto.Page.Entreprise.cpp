@@ -82,10 +82,7 @@ bool CaracteresAdresseFe(const QString& AAdresse) {
 // ---------------------------------------------------------------- construction
 
 TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(NouveauJeton()) {
-    FEnregistrer = new TkBouton(this);
-    FEnregistrer->SetGlyphe(0xE74E);
-    FEnregistrer->SetPrincipal(true);
-    FEnregistrer->OnClick = [this](QWidget*) { SurEnregistrer(); };
+    FEnregistrer = AjouterBouton(this, "FEnregistrer", 0xE74E, true, [this] { SurEnregistrer(); });
     FAvis = new TkAvis(this);
     FAvis->hide();
     FSections = new TkSections(this);
@@ -96,7 +93,11 @@ TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
     }
     FSections->OnChangement = [this](QWidget*) { SurOnglet(); };
 
-    const auto champ = [this](int AMax, const QString& AIndice = QString()) { return AjouterChamp(AIndice, AMax); };
+    const auto champ = [this](int AMax, const QString& AIndice = QString()) {
+        TkChamp* c = AjouterChamp(nullptr, AMax);
+        if (!AIndice.isEmpty()) c->SetIndice(Traduire(AIndice));
+        return c;
+    };
 
     FSurface = FDefils[0]->Surface();
     FRaison = champ(120);
@@ -105,32 +106,23 @@ TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
     FCapital = champ(40);
     FRcs = champ(60, QStringLiteral("RCS Lyon, RM 69…"));
     FSiren = champ(20, QStringLiteral("9 chiffres"));
-    FAnnuaire = AjouterBouton(0, false);
+    FAnnuaire = AjouterBouton(FSurface, "FAnnuaire", 0, false, [this] { SurAnnuaire(); });
     FAnnuaire->SetDrapeauFrance(true);
-    FAnnuaire->OnClick = [this](QWidget*) { SurAnnuaire(); };
     FSiret = champ(20, QStringLiteral("14 chiffres"));
     FTva = champ(20, QStringLiteral("FR…"));
     FInfoLogo = AjouterValeur();
-    FChoisirLogo = AjouterBouton(0xEB9F, false);
-    FChoisirLogo->OnClick = [this](QWidget*) { SurChoisirLogo(); };
-    FRetirerLogo = AjouterBouton(0xE74D, false);
-    FRetirerLogo->OnClick = [this](QWidget*) { SurRetirerLogo(); };
+    FChoisirLogo = AjouterBouton(FSurface, "FChoisirLogo", 0xEB9F, false, [this] { SurChoisirLogo(); });
+    FRetirerLogo = AjouterBouton(FSurface, "FRetirerLogo", 0xE74D, false, [this] { SurRetirerLogo(); });
     FRetirerLogo->hide();
     FInfoPres = AjouterValeur();
-    FModele = AjouterChoix();
-    FModele->OnChange = [this](QWidget*) {
+    FModele = AjouterChoix(FSurface, "FModele", [this](QWidget*) {
         if (!FDansActualiser) SurModele();
-    };
-    FChoisirCouleur = AjouterBouton(0xE790, false);
-    FChoisirCouleur->OnClick = [this](QWidget*) { SurChoisirCouleur(); };
-    FCouleurOrigine = AjouterBouton(0xE7A7, false);
-    FCouleurOrigine->OnClick = [this](QWidget*) { SurCouleurOrigine(); };
-    FVoirExemple = AjouterBouton(0xE8A1, false);
-    FVoirExemple->OnClick = [this](QWidget*) { SurVoirExemple(); };
-    FImporterPres = AjouterBouton(0xE8B5, false);
-    FImporterPres->OnClick = [this](QWidget*) { SurImporterPresentation(); };
-    FRetirerPres = AjouterBouton(0xE7A7, false);
-    FRetirerPres->OnClick = [this](QWidget*) { SurRetirerPresentation(); };
+    });
+    FChoisirCouleur = AjouterBouton(FSurface, "FChoisirCouleur", 0xE790, false, [this] { SurChoisirCouleur(); });
+    FCouleurOrigine = AjouterBouton(FSurface, "FCouleurOrigine", 0xE7A7, false, [this] { SurCouleurOrigine(); });
+    FVoirExemple = AjouterBouton(FSurface, "FVoirExemple", 0xE8A1, false, [this] { SurVoirExemple(); });
+    FImporterPres = AjouterBouton(FSurface, "FImporterPres", 0xE8B5, false, [this] { SurImporterPresentation(); });
+    FRetirerPres = AjouterBouton(FSurface, "FRetirerPres", 0xE7A7, false, [this] { SurRetirerPresentation(); });
 
     FSurface = FDefils[1]->Surface();
     FAdresse1 = champ(120);
@@ -142,8 +134,8 @@ TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
     FCourriel = champ(120);
 
     FSurface = FDefils[2]->Surface();
-    FRegime = AjouterChoix();
-    FCategorie = AjouterChoix();
+    FRegime = AjouterChoix("FRegime");
+    FCategorie = AjouterChoix("FCategorie");
     FDebits = new TkCase(FSurface);
     FDebits->SetSurCarte(true);
     FDebits->OnChangement = [this](QWidget*) { SurChangement(); };
@@ -152,10 +144,8 @@ TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
 
     FSurface = FDefils[3]->Surface();
     FInfoPlateforme = AjouterValeur();
-    FPlateforme = AjouterChoix();
-    FEnvironnement = AjouterChoix();
-    FPlateforme->OnChange = [this](QWidget*) { SurPlateforme(); };
-    FEnvironnement->OnChange = [this](QWidget*) { SurPlateforme(); };
+    FPlateforme = AjouterChoix(FSurface, "FPlateforme", [this](QWidget*) { SurPlateforme(); });
+    FEnvironnement = AjouterChoix(FSurface, "FEnvironnement", [this](QWidget*) { SurPlateforme(); });
     FNomAfnor = champ(60);
     FUrlFlux = champ(300, QStringLiteral("https://…"));
     FUrlAnnuaire = champ(300, QStringLiteral("https://…"));
@@ -169,14 +159,11 @@ TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
     auto* puces = new TkStylePuces;
     puces->setParent(this);
     FSecret->Saisie()->setStyle(puces);
-    FTester = AjouterBouton(0xE703, false);
-    FTester->OnClick = [this](QWidget*) { SurTester(); };
-    FEnregistrerPlateforme = AjouterBouton(0xE74E, false);
-    FEnregistrerPlateforme->OnClick = [this](QWidget*) { SurEnregistrerPlateforme(); };
-    FRelier = AjouterBouton(0xE71B, true);
-    FRelier->OnClick = [this](QWidget*) { SurRelier(); };
-    FDelier = AjouterBouton(0xE711, false);
-    FDelier->OnClick = [this](QWidget*) { SurDelier(); };
+    FTester = AjouterBouton(FSurface, "FTester", 0xE703, false, [this] { SurTester(); });
+    FEnregistrerPlateforme =
+        AjouterBouton(FSurface, "FEnregistrerPlateforme", 0xE74E, false, [this] { SurEnregistrerPlateforme(); });
+    FRelier = AjouterBouton(FSurface, "FRelier", 0xE71B, true, [this] { SurRelier(); });
+    FDelier = AjouterBouton(FSurface, "FDelier", 0xE711, false, [this] { SurDelier(); });
     FResultatTest = AjouterValeur();
 
     FSurface = FDefils[4]->Surface();
@@ -186,8 +173,7 @@ TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
     FConditions = champ(200, QStringLiteral("Paiement à 30 jours, par virement"));
     FSansMentions = AjouterValeur();
     FCopies = champ(4096);  // a path of this system
-    FChoisirCopies = AjouterBouton(0xE8B7, false);
-    FChoisirCopies->OnClick = [this](QWidget*) { SurChoisirCopies(); };
+    FChoisirCopies = AjouterBouton(FSurface, "FChoisirCopies", 0xE8B7, false, [this] { SurChoisirCopies(); });
     FInfoCopies = AjouterValeur();
 
     FModele->SetSurCarte(true);
@@ -199,28 +185,8 @@ TkPageEntreprise::TkPageEntreprise(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
 
 TkPageEntreprise::~TkPageEntreprise() { FJeton->Eteindre(); }
 
-TkChamp* TkPageEntreprise::AjouterChamp(const QString& AIndice, int ALongueurMax) {
-    auto* c = new TkChamp(FSurface);
-    c->SetSurCarte(true);
-    c->SetIndice(AIndice.isEmpty() ? QString() : Traduire(AIndice));
-    if (ALongueurMax > 0) c->SetLongueurMax(ALongueurMax);
-    c->OnChange = [this](QWidget*) { SurChangement(); };
-    return c;
-}
-
-TkChoix* TkPageEntreprise::AjouterChoix() {
-    auto* c = new TkChoix(FSurface);
-    c->SetSurCarte(true);
-    c->OnChange = [this](QWidget*) { SurChangement(); };
-    return c;
-}
-
-TkBouton* TkPageEntreprise::AjouterBouton(char16_t AGlyphe, bool APrincipal) {
-    auto* b = new TkBouton(FSurface);
-    if (AGlyphe) b->SetGlyphe(AGlyphe);
-    b->SetPrincipal(APrincipal);
-    return b;
-}
+QWidget* TkPageEntreprise::SurfaceFormulaire() { return FSurface; }
+void TkPageEntreprise::SurChangementFormulaire(QWidget*) { SurChangement(); }
 
 TkValeur* TkPageEntreprise::AjouterValeur() {
     auto* v = new TkValeur(FSurface);
@@ -464,7 +430,7 @@ void TkPageEntreprise::CreerLignesMentions(const QList<TkMention>& AMentions) {
         l.Active->SetCoche(m.Active);
         l.Active->OnChangement = [this](QWidget*) { SurChangement(); };
         l.Active->show();
-        l.Texte = AjouterChamp(QString(), 500);
+        l.Texte = AjouterChamp(nullptr, 500);
         l.Texte->SetTexte(m.Texte);
         l.Texte->show();
         FMentions << l;

@@ -50,9 +50,9 @@ protected:
     void DessinerContenu(QPainter& G, float AHaut) override;
 
     // ---- construction and display
-    TkChamp* AjouterChamp(const QString& AIndice, int ALongueurMax);
-    TkChoix* AjouterChoix();
-    TkBouton* AjouterBouton(char16_t AGlyphe, bool APrincipal);
+    // The fields and choices go on the tab being built, FSurface, and mark the company changed.
+    QWidget* SurfaceFormulaire() override;
+    void SurChangementFormulaire(QWidget* AControle) override;
     TkValeur* AjouterValeur();
     void RemplirChoix();
     void Charger();

@@ -3,37 +3,12 @@
 // language and theme.
 #include "Kelto.Page.Entreprise.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProxyStyle>
-#include <QSaveFile>
-#include <algorithm>
-#include <functional>
 
-#include "Hote.Exception.h"
-#include "Hote.Format.h"
-#include "Hote.Horloge.h"
-#include "Hote.Systeme.h"
 #include "Kelto.Catalogue.h"
-#include "Kelto.Choisisseurs.h"
-#include "Kelto.Dialogue.h"
-#include "Kelto.FacturX.h"
-#include "Kelto.FenetreAccord.h"
-#include "Kelto.FenetreAnnuaire.h"
-#include "Kelto.Outils.h"
 #include "Kelto.Page.Entreprise.Interne.h"
-#include "Kelto.Presentation.h"
-#include "Kelto.Remises.h"
 #include "Kelto.Session.h"
-#include "Kelto.Theme.h"
-#include "Orv.Data.Annuaire.h"
-#include "Orv.FE.Autorisation.h"
-#include "Orv.Incidents.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -217,7 +192,7 @@ void TkPageEntreprise::RemplirModeles() {
     FDansActualiser = false;
 }
 
-// ---------------------------------------------------------------- loading
+// ---------------------------------------------------------------- showing
 
 void TkPageEntreprise::Activer() {
     TkPage::Activer();

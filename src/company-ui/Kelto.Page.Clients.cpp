@@ -108,10 +108,7 @@ TkPageClients::TkPageClients(QWidget* AOwner) : TkPage(AOwner) {
     FAvis = new TkAvis(surface);
     FAvis->setObjectName(QStringLiteral("FAvis"));
     FAvis->hide();
-    FGenre = new TkChoix(surface);
-    FGenre->setObjectName(QStringLiteral("FGenre"));
-    FGenre->SetSurCarte(true);
-    FGenre->OnChange = [this](QWidget*) { SurGenre(); };
+    FGenre = AjouterChoix(surface, "FGenre", [this](QWidget*) { SurGenre(); });
     FNom = AjouterChamp("FNom", 120);
     FSiren = AjouterChamp("FSiren", 20);
     FAnnuaire = AjouterBouton(surface, "FAnnuaire", 0xE721, false, [this] { RemplirParAnnuaire(); });
@@ -131,18 +128,10 @@ TkPageClients::TkPageClients(QWidget* AOwner) : TkPage(AOwner) {
     FAdresses = new TkListe(surface);
     FAdresses->setObjectName(QStringLiteral("FAdresses"));
     FAdresses->SetEncadree(false);
-    FTypeAdresse = new TkChoix(surface);
-    FTypeAdresse->setObjectName(QStringLiteral("FTypeAdresse"));
-    FTypeAdresse->SetSurCarte(true);
-    FTypeAdresse->OnChange = [this](QWidget*) { SurTypeAdresse(); };
-    FValeurAdresse = new TkChamp(surface);
-    FValeurAdresse->setObjectName(QStringLiteral("FValeurAdresse"));
-    FValeurAdresse->SetSurCarte(true);
-    FValeurAdresse->SetLongueurMax(60);
-    FLibelleAdresse = new TkChamp(surface);
-    FLibelleAdresse->setObjectName(QStringLiteral("FLibelleAdresse"));
-    FLibelleAdresse->SetSurCarte(true);
-    FLibelleAdresse->SetLongueurMax(60);
+    FTypeAdresse = AjouterChoix(surface, "FTypeAdresse", [this](QWidget*) { SurTypeAdresse(); });
+    // The address being added is no change of the client.
+    FValeurAdresse = AjouterChamp(surface, "FValeurAdresse", 60, nullptr);
+    FLibelleAdresse = AjouterChamp(surface, "FLibelleAdresse", 60, nullptr);
     FAjouterAdresse = AjouterBouton(surface, "FAjouterAdresse", 0xE710, false, [this] { AjouterAdresse(); });
     FParDefaut = AjouterBouton(surface, "FParDefaut", 0xE735, false, [this] { DefinirParDefaut(); });
     FSupprimerAdresse = AjouterBouton(surface, "FSupprimerAdresse", 0xE74D, false, [this] { SupprimerAdresse(); });
@@ -163,14 +152,8 @@ TkPageClients::~TkPageClients() {
     FJeton->Eteindre();
 }
 
-TkChamp* TkPageClients::AjouterChamp(const char* ANom, int AMax) {
-    auto* c = new TkChamp(FDefil->Surface());
-    c->setObjectName(QLatin1String(ANom));
-    c->SetSurCarte(true);
-    if (AMax > 0) c->SetLongueurMax(AMax);
-    c->OnChange = [this](QWidget* ASender) { SurChangement(ASender); };
-    return c;
-}
+QWidget* TkPageClients::SurfaceFormulaire() { return FDefil->Surface(); }
+void TkPageClients::SurChangementFormulaire(QWidget* AControle) { SurChangement(AControle); }
 
 QString TkPageClients::Titre() { return Traduire(QStringLiteral("Clients")); }
 QString TkPageClients::Explication() { return Traduire(QStringLiteral("Vos clients, et la voie que prennent leurs factures.")); }

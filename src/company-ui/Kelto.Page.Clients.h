@@ -59,8 +59,11 @@ protected:
     QChar Glyphe() override;
     void DessinerContenu(QPainter& G, float AHaut) override;
 
+    // The form's fields sit on its scrolled surface and mark the client changed.
+    QWidget* SurfaceFormulaire() override;
+    void SurChangementFormulaire(QWidget* AControle) override;
+
 private:
-    TkChamp* AjouterChamp(const char* ANom, int AMax);
     void PoserTextes();
     void DefinirColonnes();
     void Charger();

@@ -114,15 +114,11 @@ QString TexteElementsPartis(const TkEnvoiER& AEnvoi) {
 
 TkPageEReporting::TkPageEReporting(QWidget* AOwner) : TkPage(AOwner), FJeton(NouveauJeton()) {
     FSansBase = new TkAvis(this);
-    FPrecedente = AjouterBouton(0xE76B, false, &TkPageEReporting::SurPrecedente);
-    FSuivante = AjouterBouton(0xE76C, false, &TkPageEReporting::SurSuivante);
-    FDeclarer = AjouterBouton(0xE73E, true, &TkPageEReporting::SurDeclarer);
-    FEnvoyer = AjouterBouton(0xE724, true, &TkPageEReporting::SurEnvoyer);
+    FPrecedente = AjouterBouton(this, "FPrecedente", 0xE76B, false, [this] { SurPrecedente(); });
+    FSuivante = AjouterBouton(this, "FSuivante", 0xE76C, false, [this] { SurSuivante(); });
+    FDeclarer = AjouterBouton(this, "FDeclarer", 0xE73E, true, [this] { SurDeclarer(); });
+    FEnvoyer = AjouterBouton(this, "FEnvoyer", 0xE724, true, [this] { SurEnvoyer(); });
     FEnvoyer->hide();
-    FPrecedente->setObjectName(QStringLiteral("FPrecedente"));
-    FSuivante->setObjectName(QStringLiteral("FSuivante"));
-    FDeclarer->setObjectName(QStringLiteral("FDeclarer"));
-    FEnvoyer->setObjectName(QStringLiteral("FEnvoyer"));
     FDefil = new TkDefilement(this);
     FAvis = new TkAvis(FDefil->Surface());
     FAvis->SetCarte(QStringLiteral("rythmes"));
@@ -135,14 +131,6 @@ TkPageEReporting::TkPageEReporting(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
 }
 
 TkPageEReporting::~TkPageEReporting() { FJeton->Eteindre(); }
-
-TkBouton* TkPageEReporting::AjouterBouton(char16_t AGlyphe, bool APrincipal, void (TkPageEReporting::*ASurClic)()) {
-    auto* b = new TkBouton(this);
-    b->SetGlyphe(AGlyphe);
-    b->SetPrincipal(APrincipal);
-    b->OnClick = [this, ASurClic](QWidget*) { (this->*ASurClic)(); };
-    return b;
-}
 
 TkListe* TkPageEReporting::AjouterListe() {
     auto* l = new TkListe(FDefil->Surface());

@@ -78,7 +78,6 @@ protected:
     bool LigneSurDeuxRangs() const;
 
 private:
-    TkBouton* AjouterBouton(char16_t AGlyphe, bool APrincipal, void (TkPageEReporting::*ASurClic)());
     TkListe* AjouterListe();
 
     TkPeriodeER FPeriode;

@@ -5,6 +5,11 @@
 // platform, in five tabs. The page loads the open company base on its first
 // showing and whenever the open base is no longer the one it showed; a base
 // that was refused is shown read-only with the reason.
+//
+// Its code lies in one file per concern: Kelto.Page.Entreprise.Construction
+// builds and wires the page and calls on the others (Enregistrement above
+// Formulaire, above Plateforme and Presentation, above Disposition), and
+// Kelto.Page.Entreprise.cpp holds the ground they all stand on.
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -50,9 +55,9 @@ protected:
     void DessinerContenu(QPainter& G, float AHaut) override;
 
     // ---- construction and display
-    TkChamp* AjouterChamp(const QString& AIndice, int ALongueurMax);
-    TkChoix* AjouterChoix();
-    TkBouton* AjouterBouton(char16_t AGlyphe, bool APrincipal);
+    // The fields and choices go on the tab being built, FSurface, and mark the company changed.
+    QWidget* SurfaceFormulaire() override;
+    void SurChangementFormulaire(QWidget* AControle) override;
     TkValeur* AjouterValeur();
     void RemplirChoix();
     void Charger();

@@ -248,23 +248,6 @@ TkPageFactures::~TkPageFactures() {
     FLignes.clear();
 }
 
-TkChamp* TkPageFactures::AjouterChamp(const char* ANom, int ALongueurMax) {
-    auto* c = new TkChamp(FDefil->Surface());
-    c->setObjectName(QLatin1String(ANom));
-    c->SetSurCarte(true);
-    if (ALongueurMax > 0) c->SetLongueurMax(ALongueurMax);
-    c->OnChange = [this](QWidget*) { SurChangement(); };
-    return c;
-}
-
-TkChoix* TkPageFactures::AjouterChoix(const char* ANom) {
-    auto* c = new TkChoix(FDefil->Surface());
-    c->setObjectName(QLatin1String(ANom));
-    c->SetSurCarte(true);
-    c->OnChange = [this](QWidget*) { SurChangement(); };
-    return c;
-}
-
 TkValeur* TkPageFactures::AjouterValeur(const char* ANom, float ATaille) {
     auto* v = new TkValeur(FDefil->Surface());
     v->setObjectName(QLatin1String(ANom));

@@ -227,8 +227,6 @@ protected:
 
 private:
     void SurAccepterBase();
-    TkChamp* AjouterChamp(const char* ANom, int ALongueurMax);
-    TkChoix* AjouterChoix(const char* ANom);
     TkValeur* AjouterValeur(const char* ANom, float ATaille);
     void DefinirColonnes();
     void PoserTextes();
@@ -266,6 +264,9 @@ private:
     // right, and moves AX past it.
     void PlacerBouton(TkBouton* ABouton, int& AX, int AY, bool ADroite);
     void SurChangement();
+    // The fields and choices of the editor sit on its scrolled form and mark the invoice changed.
+    QWidget* SurfaceFormulaire() override { return FDefil->Surface(); }
+    void SurChangementFormulaire(QWidget*) override { SurChangement(); }
     void SurDecrire();
     void SurOuvrirFacture();
 

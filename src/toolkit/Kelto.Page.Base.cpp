@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <utility>
 
+#include "Kelto.Choix.h"
 #include "Kelto.Controles.h"
 #include "Kelto.Formulaire.h"
 #include "Kelto.Theme.h"
@@ -24,6 +26,37 @@ TkBouton* TkPage::AjouterBouton(QWidget* AParent, const char* ANom, char16_t AGl
     b->OnClick = [AClic](QWidget*) { AClic(); };
     return b;
 }
+
+TkChamp* TkPage::AjouterChamp(QWidget* AParent, const char* ANom, int ALongueurMax,
+                              std::function<void(QWidget* AControle)> ASurChangement) {
+    auto* c = new TkChamp(AParent);
+    if (ANom) c->setObjectName(QLatin1String(ANom));
+    c->SetSurCarte(true);
+    if (ALongueurMax > 0) c->SetLongueurMax(ALongueurMax);
+    c->OnChange = std::move(ASurChangement);
+    return c;
+}
+
+TkChoix* TkPage::AjouterChoix(QWidget* AParent, const char* ANom,
+                              std::function<void(QWidget* AControle)> ASurChangement) {
+    auto* c = new TkChoix(AParent);
+    if (ANom) c->setObjectName(QLatin1String(ANom));
+    c->SetSurCarte(true);
+    c->OnChange = std::move(ASurChangement);
+    return c;
+}
+
+TkChamp* TkPage::AjouterChamp(const char* ANom, int ALongueurMax) {
+    return AjouterChamp(SurfaceFormulaire(), ANom, ALongueurMax,
+                        [this](QWidget* AControle) { SurChangementFormulaire(AControle); });
+}
+
+TkChoix* TkPage::AjouterChoix(const char* ANom) {
+    return AjouterChoix(SurfaceFormulaire(), ANom, [this](QWidget* AControle) { SurChangementFormulaire(AControle); });
+}
+
+QWidget* TkPage::SurfaceFormulaire() { return this; }
+void TkPage::SurChangementFormulaire(QWidget*) {}
 
 TkPage::TkPage(QWidget* AOwner) : QWidget(AOwner) {
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -12,6 +12,8 @@
 
 class QPainter;
 class TkBouton;
+class TkChamp;
+class TkChoix;
 
 class TkPage : public QWidget {
 public:
@@ -44,6 +46,22 @@ protected:
     // while the window is inactive, AClic run on each click.
     static TkBouton* AjouterBouton(QWidget* AParent, const char* ANom, char16_t AGlyphe, bool APrincipal,
                                    std::function<void()> AClic);
+    // A field and a choice list of a page's form on AParent, drawn on a card,
+    // named for the tests when ANom is given, ASurChangement run on each
+    // change the user makes; a positive ALongueurMax caps the field's length.
+    static TkChamp* AjouterChamp(QWidget* AParent, const char* ANom, int ALongueurMax,
+                                 std::function<void(QWidget* AControle)> ASurChangement);
+    static TkChoix* AjouterChoix(QWidget* AParent, const char* ANom,
+                                 std::function<void(QWidget* AControle)> ASurChangement);
+    // The same on the page's form, SurfaceFormulaire, each change running
+    // SurChangementFormulaire.
+    TkChamp* AjouterChamp(const char* ANom, int ALongueurMax);
+    TkChoix* AjouterChoix(const char* ANom);
+    // The surface of the page's form (the page itself unless the page says),
+    // and what a change of one of its fields or choices runs (nothing unless
+    // the page says).
+    virtual QWidget* SurfaceFormulaire();
+    virtual void SurChangementFormulaire(QWidget* AControle);
 
     void paintEvent(QPaintEvent* AEvenement) override;
     void resizeEvent(QResizeEvent* AEvenement) override;

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <cmath>
 
+#include "Kelto.Choix.h"
+#include "Kelto.Controles.h"
 #include "Kelto.Theme.h"
 #include "OutilsTests.h"
 
@@ -66,7 +68,59 @@ protected:
         TkPage::paintEvent(AEvenement);
     }
 };
+// A page whose form is a child surface and which notes the controls it is told changed.
+class TkPageFormulaire : public TkPage {
+public:
+    using TkPage::AjouterChamp;
+    using TkPage::AjouterChoix;
+
+    QWidget* Surface = new QWidget(this);
+    QList<QWidget*> Changes;
+
+protected:
+    QString Titre() override { return QStringLiteral("Formulaire"); }
+    QWidget* SurfaceFormulaire() override { return Surface; }
+    void SurChangementFormulaire(QWidget* AControle) override { Changes << AControle; }
+};
 }  // namespace
+
+TEST(PageBase, ChampsEtChoixDuFormulaire) {
+    TkPageFormulaire page;
+    TkChamp* nom = page.AjouterChamp("FNom", 5);
+    TkChamp* libre = page.AjouterChamp(nullptr, 0);
+    TkChoix* genre = page.AjouterChoix("FGenre");
+    for (QWidget* c : std::initializer_list<QWidget*>{nom, libre, genre}) EXPECT_EQ(c->parentWidget(), page.Surface);
+    EXPECT_EQ(nom->objectName(), QStringLiteral("FNom"));
+    EXPECT_TRUE(libre->objectName().isEmpty());
+    EXPECT_EQ(nom->LongueurMax(), 5);
+    EXPECT_EQ(libre->LongueurMax(), 0);
+
+    // Each change the user makes reaches the page's handler, naming the control.
+    QTest::keyClicks(nom->Saisie(), QStringLiteral("Dupontel"));
+    EXPECT_EQ(nom->Texte(), QStringLiteral("Dupon"));
+    genre->Ajouter(QStringLiteral("A"), QStringLiteral("Entreprise"));
+    genre->Ajouter(QStringLiteral("B"), QStringLiteral("Particulier"));
+    QTest::keyClick(genre, Qt::Key_Down);
+    QTest::keyClick(libre->Saisie(), Qt::Key_X);
+    EXPECT_EQ(page.Changes.count(libre), 1);
+    EXPECT_EQ(page.Changes.count(nom), 5);
+    EXPECT_EQ(page.Changes.count(genre), 1);
+
+    // The makers that take their parent and handler: on that parent, that handler alone.
+    QWidget autre;
+    int appels = 0;
+    TkChamp* seul = TkPageFormulaire::AjouterChamp(&autre, "FSeul", 0, [&](QWidget* AControle) {
+        EXPECT_EQ(AControle->objectName(), QStringLiteral("FSeul"));
+        ++appels;
+    });
+    TkChamp* muet = TkPageFormulaire::AjouterChamp(&autre, "FMuet", 0, nullptr);
+    EXPECT_EQ(seul->parentWidget(), &autre);
+    QTest::keyClick(seul->Saisie(), Qt::Key_X);
+    QTest::keyClick(muet->Saisie(), Qt::Key_X);
+    EXPECT_EQ(appels, 1);
+    EXPECT_FALSE(page.Changes.contains(seul));
+    EXPECT_FALSE(page.Changes.contains(muet));
+}
 
 TEST(PageBase, PageVideNePeintRien) {
     TkPageDeTest page;

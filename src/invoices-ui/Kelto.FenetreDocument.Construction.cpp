@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "Hote.Exception.h"
-#include "Kelto.Dialogue.h"
 #include "Kelto.FenetreDocument.Interne.h"
 #include "Kelto.FenetreDocument.h"
 #include "Kelto.Import.h"

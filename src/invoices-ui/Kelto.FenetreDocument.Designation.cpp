@@ -3,7 +3,6 @@
 // restored as it was found, and the client taken from the company directory.
 #include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.FenetreDocument.h"
-#include "Kelto.Theme.h"
 #include "Orv.Data.Annuaire.h"
 #include "Orv.Langue.h"
 

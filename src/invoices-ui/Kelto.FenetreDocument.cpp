@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "Hote.Exception.h"
-#include "Kelto.FenetreDocument.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 

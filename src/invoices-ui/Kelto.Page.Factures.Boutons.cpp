@@ -9,7 +9,6 @@
 #include "Kelto.Page.Factures.Interne.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Session.h"
-#include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
 void TkPageFactures::TextesBoutons(int ANiveau) {

@@ -3,7 +3,6 @@
 // filled.
 #include "Hote.Exception.h"
 #include "Kelto.Entreprise.h"
-#include "Kelto.Page.Factures.Interne.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Session.h"
 #include "Orv.Langue.h"

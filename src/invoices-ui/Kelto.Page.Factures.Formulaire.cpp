@@ -4,10 +4,8 @@
 // the sale category, and the card of the document the invoice was read from.
 #include <optional>
 
-#include "Hote.Exception.h"
-#include "Kelto.Page.Factures.Interne.h"
+#include "Hote.Monnaie.h"
 #include "Kelto.Page.Factures.h"
-#include "Kelto.Session.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 

@@ -1,13 +1,9 @@
 // The invoices page's reactions to editing and its actions on the invoice in
-// the editor: the change handlers, adding and removing lines, storing,
-// deleting and leaving a draft, the local control, the confirmation of the
-// total including VAT, the issue (and the issue of a new file after a
+// the editor: the change handlers, storing, deleting and leaving a draft, the
+// local control and its verdict in the editor's notice, the confirmation of
+// the total including VAT, the issue (and the issue of a new file after a
 // rejection), the validation of a sale declared through e-reporting, and the
 // backup copy taken after them.
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
-#include <algorithm>
 #include <cstdlib>
 
 #include "Hote.Exception.h"

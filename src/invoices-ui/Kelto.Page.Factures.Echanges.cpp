@@ -110,6 +110,12 @@ void TkPageFactures::Relever(bool AManuelle) {
               });
 }
 
+void TkPageFactures::SetDerniereReleve(const QString& ATexte, bool AEchouee) {
+    FDerniereReleve = ATexte;
+    FReleveEchouee = AEchouee;
+    update();
+}
+
 // ---------------------------------------------------------------- send
 
 void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant) {
@@ -185,12 +191,6 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant) {
     AfficherFichiers();
     MettreAJourActions();
     Disposer();
-}
-
-bool TkPageFactures::EnvoiAttendu(qint64 AIdFlux) const {
-    for (const TkEnvoiAttendu& e : FEnvoisAttendus)
-        if (e.IdFlux == AIdFlux) return true;
-    return false;
 }
 
 void TkPageFactures::EnvoyerSuivant() {

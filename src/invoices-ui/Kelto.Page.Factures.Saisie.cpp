@@ -1,13 +1,9 @@
 // The invoices page's reactions to editing and its actions on the invoice in
-// the editor: the change handlers, adding and removing lines, storing,
-// deleting and leaving a draft, the local control, the confirmation of the
-// total including VAT, the issue (and the issue of a new file after a
+// the editor: the change handlers, storing, deleting and leaving a draft, the
+// local control and its verdict in the editor's notice, the confirmation of
+// the total including VAT, the issue (and the issue of a new file after a
 // rejection), the validation of a sale declared through e-reporting, and the
 // backup copy taken after them.
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
-#include <algorithm>
 #include <cstdlib>
 
 #include "Hote.Exception.h"
@@ -81,58 +77,6 @@ void TkPageFactures::SurSortieEcheance() {
     if (FMode != TkModeFactures::mfSaisie || FFacture.EstValidee()) return;
     AfficherEcheance();
     Disposer();
-}
-
-// ---------------------------------------------------------------- lines
-
-void TkPageFactures::SurAjouterLigne() {
-    if (FMode != TkModeFactures::mfSaisie || FFacture.EstValidee()) return;
-    TkLigne l;
-    l.Quantite = 1;
-    if (FLignes.empty()) {
-        l.TauxTva = 20;
-        l.Nature = QStringLiteral("SERVICE");
-    } else {
-        const TkLigneSaisie& derniere = *FLignes.back();
-        bool ok = false;
-        l.TauxTva = derniere.Tva->Code().toDouble(&ok);
-        if (!ok) l.TauxTva = 20;
-        l.Nature = derniere.Nature->Code();
-    }
-    const bool avant = FRemplissage;
-    FRemplissage = true;
-    TkLigneSaisie& ligne = AjouterLigne(l);
-    FRemplissage = avant;
-    FModifie = true;
-    AppliquerCategorie();
-    RecalculerTotaux();
-    Disposer();
-    if (ligne.Designation->isVisible() && ligne.Designation->isEnabled()) ligne.Designation->setFocus();
-}
-
-void TkPageFactures::SurRetirerLigne(QWidget* ASender) {
-    if (FMode != TkModeFactures::mfSaisie || FFacture.EstValidee() || !ASender) return;
-    TkLigneSaisie* ligne = nullptr;
-    for (const auto& l : FLignes)
-        if (l->Retirer == ASender) ligne = l.get();
-    if (!ligne) return;
-    // The button must not be freed inside its own click: the removal runs
-    // from the event loop, once, and only while the page and the row live.
-    QPointer<TkBouton> bouton = ligne->Retirer;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, jeton = FJeton, bouton, ligne] {
-            if (!jeton->Vivant() || !bouton) return;
-            const auto it = std::find_if(FLignes.begin(), FLignes.end(), [ligne](const auto& l) { return l.get() == ligne; });
-            if (it == FLignes.end()) return;
-            FLignes.erase(it);
-            FModifie = true;
-            Garder([this] {
-                RecalculerTotaux();
-                Disposer();
-            });
-        },
-        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------- drafts
@@ -232,6 +176,47 @@ void TkPageFactures::SurControler() {
         Signaler(FormatPluriel(QStringLiteral("Contrôlée : %d point bloque."), QStringLiteral("Contrôlée : %d points bloquent."), n,
                                {n}),
                  true);
+}
+
+void TkPageFactures::RafraichirControle() {
+    TkBase* base = BaseOuverte();
+    if (!FControleMontre || FAvis->isHidden() || FFacture.EstValidee() || !base) return;
+    QString erreur;
+    // A field that does not read leaves the verdict as it was given.
+    if (!LireFormulaire(erreur)) return;
+    TkPreparation p;
+    try {
+        p = PreparerEmission(*base, FFacture);
+    } catch (const Exception& e) {
+        Journaliser(QStringLiteral("Contrôle non refait : ") + e.Message());
+        return;
+    }
+    DefinirControle(p);
+    Disposer();
+}
+
+void TkPageFactures::AfficherControle(const TkPreparation& APreparation) {
+    DefinirControle(APreparation);
+    Disposer();
+    FDefil->SetPosition(0);
+}
+
+void TkPageFactures::DefinirControle(const TkPreparation& APreparation) {
+    FControleMontre = true;
+    FAvis->SetCarte(QString());
+    if (APreparation.PeutPartir()) {
+        if (APreparation.Remarques.isEmpty())
+            FAvis->Definir(TkGenreAvis::avSucces, Traduire(QStringLiteral("Rien ne bloque : la facture peut partir")),
+                           {Traduire(QStringLiteral("« Émettre… » lui donne son numéro et écrit son fichier, que vous "
+                                                    "déposerez sur votre plateforme."))});
+        else
+            FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Rien ne bloque, mais ceci est à regarder")),
+                           APreparation.Remarques);
+    } else {
+        FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Ce qui empêche la facture de partir")),
+                       APreparation.Bloquants, Traduire(QStringLiteral("À regarder")), APreparation.Remarques);
+    }
+    FAvis->show();
 }
 
 // ---------------------------------------------------------------- total

@@ -1,0 +1,202 @@
+// The document window's drafts: the question asked when the lines do not
+// make the total the document states, and the drafts, their clients, the
+// source document and the template recorded in one transaction.
+#include <QFileInfo>
+#include <cmath>
+
+#include "Hote.Horloge.h"
+#include "Kelto.Base.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.FenetreDocument.Interne.h"
+#include "Kelto.FenetreDocument.h"
+#include "Kelto.Import.h"
+#include "Kelto.Modeles.h"
+#include "Kelto.Registre.h"
+#include "Orv.Langue.h"
+
+namespace {
+// The series of the draft's year; a draft without date takes this year's, as a new invoice does.
+qint64 SerieDuBrouillon(TkBase& ABase, const TkFactureSaisie& ABrouillon) {
+    const TkDate date = ABrouillon.DateFacture.EstVide() ? Aujourdhui() : ABrouillon.DateFacture;
+    return SerieDeLAnnee(ABase, date.VersQDate().year());
+}
+
+// Clears the number of the draft when the register already holds it, and
+// gives a draft without number the series it will take one from. True when
+// the number was cleared.
+bool RegerNumero(TkBase& ABase, TkFactureSaisie& ABrouillon) {
+    const QString numero = ABrouillon.Numero.trimmed();
+    bool efface = false;
+    if (!numero.isEmpty() &&
+        ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FACTURES WHERE NUMERO = ?"), {numero}).Entier() > 0) {
+        ABrouillon.Numero.clear();
+        efface = true;
+    }
+    if (ABrouillon.Numero.trimmed().isEmpty()) {
+        ABrouillon.Numero.clear();
+        ABrouillon.IdSerie = SerieDuBrouillon(ABase, ABrouillon);
+    }
+    return efface;
+}
+
+QString NumeroDejaAuRegistre(const QString& ANumero) {
+    return FormatTraduit(QStringLiteral("Le numéro %s est déjà au registre : ce brouillon prendra un numéro de la série. "
+                                        "Ce document a-t-il déjà été lu ?"),
+                         {ANumero});
+}
+}  // namespace
+
+// ---- The drafts ----
+
+void TkFenetreDocument::CreerBrouillons() {
+    if (FFe) {
+        CreerBrouillonFe();
+        return;
+    }
+    if (FDesigne != -1) ArreterDesignation();
+    if (!FCsv && FLecture.EstDevis) return;
+    if (const QString ecart = EcartAvecLeDocument();
+        !ecart.isEmpty() && !Confirmer(Traduire(QStringLiteral("Les lignes ne font pas le total du document")), ecart,
+                                       Traduire(QStringLiteral("Créer quand même")),
+                                       Traduire(QStringLiteral("Revenir à la lecture")), false)) {
+        Signaler(Traduire(QStringLiteral("Rien n'a été créé : vérifiez les lignes, ou désignez la bonne colonne.")), false);
+        return;
+    }
+    const QList<TkLecture> lectures = FCsv ? FLectures : QList<TkLecture>{FLecture};
+    FResultat = TkBrouillonsLus();
+    TkBrouillonsLus r;
+    try {
+        TkSablier sablier;
+        TkTransaction transaction(FB);
+        const qint64 idDocument = FB.RangerDocument(FFichier);
+        int nonCrees = 0;
+        for (const TkLecture& lecture : lectures) {
+            if (lecture.Lignes.isEmpty()) continue;
+            qint64 idClient = 0;
+            if (FCsv) {
+                idClient = ChercherClientConnu(FB, lecture);
+                if (idClient == 0 && !lecture.Client.trimmed().isEmpty()) {
+                    TkClient c = ProposerClient(lecture);
+                    if (!c.Nom.trimmed().isEmpty() && VerifierClient(c, PlateformeEnBacASable(FB)).isEmpty())
+                        idClient = EnregistrerClient(FB, c);
+                    else
+                        ++nonCrees;
+                }
+            } else {
+                idClient = FClientConnu;
+                const QString nom = FClientPropose.Nom.trimmed();
+                if (idClient == 0 && !FCreerClient->isHidden() && FCreerClient->Coche() && !nom.isEmpty()) {
+                    TkClient c = FClientPropose;
+                    idClient = EnregistrerClient(FB, c);
+                } else if (idClient == 0 && !nom.isEmpty()) {
+                    ++nonCrees;
+                    if (r.ClientLu.isEmpty()) {
+                        r.ClientLu = nom;
+                        r.ClientLuCp = FClientPropose.CodePostal.trimmed();
+                    }
+                }
+            }
+            TkFactureSaisie brouillon = PreparerBrouillonLu(lecture, {idDocument, idClient}, FEnFranchise);
+            const QString numero = brouillon.Numero.trimmed();
+            const bool efface = RegerNumero(FB, brouillon);
+            r.Ids << EnregistrerFacture(FB, brouillon);
+            if (r.Ids.size() == 1) {
+                r.Remarques = RemarquesDuBrouillonLu(lecture, FEnFranchise);
+                if (efface && !lecture.EstDevis) r.Remarques.prepend(NumeroDejaAuRegistre(numero));
+            }
+        }
+        if (nonCrees > 0) {
+            if (!FCsv && !r.ClientLu.isEmpty())
+                r.Remarques.prepend(FormatTraduit(
+                    QStringLiteral("Le client « %s » n'est pas encore dans vos clients : sa fiche serait incomplète, son SIREN "
+                                   "manque. Dans la liste Client, « Nouveau client, trouvé dans l'annuaire… » le crée."),
+                    {r.ClientLu}));
+            else
+                r.Remarques.prepend(FormatPluriel(
+                    QStringLiteral("Le client n'a pas été créé : sa fiche serait incomplète. Dans la liste Client de la facture, "
+                                   "« Nouveau client, trouvé dans l'annuaire… » le crée."),
+                    QStringLiteral("%d clients n'ont pas été créés : leur fiche serait incomplète. Dans la liste Client de "
+                                   "chaque facture, « Nouveau client, trouvé dans l'annuaire… » les crée."),
+                    nonCrees, {nonCrees}));
+        }
+        const TkFeuille* feuille = FeuilleCourante();
+        if (!FCsv && feuille && !FRetenir->isHidden() && FRetenir->Coche() && !FLecture.Signature.isEmpty())
+            EnregistrerModeleLecture(FB, GenreDuDocument(*FDoc), QFileInfo(FFichier).completeBaseName(), *feuille, FLecture);
+        transaction.Valider();
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    FResultat = r;
+    if (!FResultat.Ids.isEmpty()) accept();
+}
+
+QString TkFenetreDocument::EcartAvecLeDocument() const {
+    if (FFe || FCsv || FLecture.EstDevis || FLecture.Lignes.isEmpty()) return QString();
+    TkFactureSaisie brouillon;
+    try {
+        brouillon = PreparerBrouillonLu(FLecture, TkAttachesBrouillon(), FEnFranchise);
+    } catch (const Exception&) {
+        return QString();  // the creation says why
+    }
+    const QString suite = Traduire(QStringLiteral("Le brouillon serait fait de ces lignes : il faudra les compléter. Désignez plutôt "
+                                                  "la bonne colonne, ou créez-le pour le corriger ensuite."));
+    // The total without VAT the document states, also when the check of the reading set it aside.
+    const bool htDit = FLecture.TotalHtTrouve() || FLecture.TotalHtContredit;
+    const double htDuDocument = FLecture.TotalHtTrouve() ? FLecture.TotalHt : FLecture.TotalHtDuDocument;
+    const double ht = brouillon.TotalHt.VersDouble();
+    if (htDit && std::fabs(ht - htDuDocument) >= 0.005)
+        return FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s HT."),
+                             {FormaterMontantFr(ht), FormaterMontantFr(htDuDocument)}) +
+               u' ' + suite;
+    if (!htDit && FLecture.TotalTtcTrouve()) {
+        // Each line's VAT may be rounded on its own; a deposit deducted may make the amount to pay.
+        const double tolerance = 0.01 + 0.005 * double(FLecture.Lignes.size());
+        const double ttc = brouillon.TotalTtc.VersDouble();
+        const double deja = FLecture.SourceDejaPaye.Trouvee() ? FLecture.DejaPaye : 0;
+        if (std::fabs(ttc - FLecture.TotalTtc) > tolerance && std::fabs(ttc - deja - FLecture.TotalTtc) > tolerance)
+            return FormatTraduit(QStringLiteral("Les lignes lues font %s TTC, le document dit %s TTC."),
+                                 {FormaterMontantFr(ttc), FormaterMontantFr(FLecture.TotalTtc)}) +
+                   u' ' + suite;
+    }
+    return QString();
+}
+
+void TkFenetreDocument::CreerBrouillonFe() {
+    if (!FLu.PeutDevenirBrouillon()) return;
+    FResultat = TkBrouillonsLus();
+    TkBrouillonsLus r;
+    try {
+        TkSablier sablier;
+        TkTransaction transaction(FB);
+        const qint64 idDocument = FB.RangerDocument(FFichier);
+        qint64 idClient = FClientConnu;
+        QString refusAdresse;
+        const QString nom = FClientPropose.Nom.trimmed();
+        if (idClient == 0 && !FCreerClient->isHidden() && FCreerClient->Coche() && !nom.isEmpty()) {
+            TkLectureFE copie = FLu;
+            copie.Client = FClientPropose;
+            copie.Client.Id = 0;
+            idClient = CreerClientLu(FB, copie, refusAdresse);
+        }
+        TkFactureSaisie brouillon = FLu.Saisie;
+        brouillon.IdDocument = idDocument;
+        brouillon.IdClient = idClient;
+        const QString numero = brouillon.Numero.trimmed();
+        const bool efface = RegerNumero(FB, brouillon);
+        r.Ids << EnregistrerFacture(FB, brouillon);
+        r.Remarques = FLu.Remarques;
+        if (efface) r.Remarques.prepend(NumeroDejaAuRegistre(numero));
+        if (idClient == 0 && !nom.isEmpty())
+            r.Remarques.prepend(Traduire(QStringLiteral("Le client n'a pas été créé : sa fiche serait incomplète. Choisissez-le "
+                                                        "dans la facture, ou créez-le dans Clients (l'annuaire y trouve une "
+                                                        "entreprise).")));
+        if (!refusAdresse.isEmpty()) r.Remarques.prepend(refusAdresse);
+        transaction.Valider();
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    FResultat = r;
+    accept();
+}

@@ -1,0 +1,141 @@
+// The invoices page's toolbars, the editor's and the register's: which
+// buttons show and are enabled for the invoice in the editor, their texts at
+// three levels of compaction, and the level that fits the page's width.
+#include <QFontMetrics>
+#include <algorithm>
+
+#include "Hote.Exception.h"
+#include "Kelto.EReporting.h"
+#include "Kelto.Page.Factures.Interne.h"
+#include "Kelto.Page.Factures.h"
+#include "Kelto.Session.h"
+#include "Orv.Langue.h"
+
+void TkPageFactures::TextesBoutons(int ANiveau) {
+    const QString n = FReglages.NomPlateforme();
+    const auto poser = [](TkBouton* B, bool ACompact, const QString& ATexte, const QString& AIndice) {
+        if (ACompact) {
+            B->SetTexte(QString());
+            B->setToolTip(ATexte);
+        } else {
+            B->SetTexte(ATexte);
+            B->setToolTip(AIndice);
+        }
+    };
+    poser(FRetour, ANiveau > 0, Traduire(QStringLiteral("Registre")), QString());
+    poser(FEnregistrer, ANiveau > 0, Traduire(QStringLiteral("Enregistrer le brouillon")), QString());
+    poser(FSupprimer, ANiveau > 0, Traduire(QStringLiteral("Supprimer le brouillon")), QString());
+    poser(FControler, ANiveau > 0, Traduire(QStringLiteral("Contrôler")),
+          Traduire(QStringLiteral("Ce qui empêche la facture de partir, et ce qui est à regarder")));
+    poser(FControlerPdp, ANiveau > 1, FormatTraduit(QStringLiteral("Contrôler chez %s"), {n}),
+          FormatTraduit(QStringLiteral("%s contrôle le fichier de la facture, sans l'envoyer"), {n}));
+    poser(FReleverSaisie, ANiveau > 1, Traduire(QStringLiteral("Relever les statuts")),
+          Traduire(QStringLiteral("Ce que la plateforme dit de vos factures depuis la dernière relève")));
+    poser(FExporter, ANiveau > 1 && !FExporter->Principal(), Traduire(QStringLiteral("Enregistrer le fichier…")),
+          Traduire(QStringLiteral("Le fichier de la facture, à déposer vous-même sur le portail de votre plateforme")));
+    // The register's row: its secondary buttons fold first, the reading and
+    // the new invoice last.
+    poser(FNouvelAvoir, ANiveau > 0, Traduire(QStringLiteral("Nouvel avoir")), QString());
+    poser(FNouvelAcompte, ANiveau > 0, Traduire(QStringLiteral("Nouvelle facture d'acompte")), QString());
+    poser(FReleverRegistre, ANiveau > 0,
+          FReleveEnCours ? Traduire(QStringLiteral("Relève en cours…")) : Traduire(QStringLiteral("Relever les statuts")),
+          Traduire(QStringLiteral("Ce que la plateforme dit de vos factures depuis la dernière relève")));
+    poser(FLireDocument, ANiveau > 1, Traduire(QStringLiteral("Lire un document…")),
+          Traduire(QStringLiteral("Une facture faite sous Excel, un export CSV, ou une facture électronique (Factur-X, CII, "
+                                  "UBL) : Orv Ledra la lit, vous vérifiez, elle devient un brouillon.")));
+    poser(FNouvelle, ANiveau > 1, Traduire(QStringLiteral("Nouvelle facture")), QString());
+
+    FEmettre->SetTexte(FReglages.EstApi() ? Traduire(QStringLiteral("Émettre et envoyer…")) : Traduire(QStringLiteral("Émettre…")));
+    TkFluxEmis dernier;
+    const bool aFlux = DernierFlux(dernier);
+    if (aFlux && FEnvoiEnCours && dernier.Id == FFluxEnEnvoi) {
+        FEnvoyer->SetTexte(Traduire(QStringLiteral("Envoi en cours…")));
+    } else if (aFlux && EnvoiAttendu(dernier.Id)) {
+        FEnvoyer->SetTexte(Traduire(QStringLiteral("Envoi en attente…")));
+    } else if (FEnvoiIncertain) {
+        // Not a plain send: the platform may hold the file already.
+        FEnvoyer->SetTexte(FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {n}));
+        FEnvoyer->setToolTip(FormatTraduit(QStringLiteral("Demande d'abord à %s si elle détient la facture ; son fichier ne part "
+                                                          "que si elle ne l'a pas."),
+                                           {n}));
+    } else {
+        FEnvoyer->SetTexte(FormatTraduit(QStringLiteral("Envoyer à %s"), {n}));
+        FEnvoyer->setToolTip(QString());
+    }
+    if (FReleveEnCours && ANiveau < 2) FReleverSaisie->SetTexte(Traduire(QStringLiteral("Relève en cours…")));
+}
+
+int TkPageFactures::LargeurBoutons() const {
+    int r = 0;
+    // The register's buttons and the editor's are never visible together.
+    for (TkBouton* b : {FRetour, FEnregistrer, FSupprimer, FEmettre, FValider, FControler, FControlerPdp, FExporter,
+                        FReemettre, FEnvoyer, FEncaisser, FReleverSaisie, FLireDocument, FNouvelle, FNouvelAvoir,
+                        FNouvelAcompte, FReleverRegistre})
+        if (!b->isHidden()) r += b->LargeurIdeale() + Px(10);
+    return r;
+}
+
+void TkPageFactures::CompacterBoutons(int W) {
+    // In the register the next number keeps its room beside the buttons, on
+    // two lines when it is alone there.
+    int texte = 0;
+    if (FMode != TkModeFactures::mfSaisie && BaseOuverte() && !FProchain.isEmpty()) {
+        QString libelle, numero;
+        const bool releve = FReglages.EstApi() && !FDerniereReleve.isEmpty();
+        TexteProchain(libelle, numero);
+        const QFontMetrics m(PoliceEnPixels(PoliceTexte, (releve ? 12 : 12.5f) * Echelle(), 0));
+        texte = releve || numero.isEmpty() ? m.horizontalAdvance(libelle + numero)
+                                          : std::max(m.horizontalAdvance(libelle.trimmed()), m.horizontalAdvance(numero));
+    }
+    const int place = W - 2 * Px(24) - std::max(Px(16), Px(12) + texte);
+    TextesBoutons(0);
+    if (LargeurBoutons() > place) TextesBoutons(1);
+    if (LargeurBoutons() > place) TextesBoutons(2);
+}
+
+// Which toolbar buttons the invoice in the editor offers, by its state, its
+// route, its last issued file and what the platform can do.
+void TkPageFactures::MettreAJourActions() {
+    const bool V = FFacture.EstValidee();
+    const QString C = CircuitChoisi();
+    const bool E = C == QLatin1String("EREPORTING_PARTICULIER") || C == QLatin1String("EREPORTING_INTERNATIONAL");
+    TkFluxEmis L;
+    const bool F = DernierFlux(L);
+    const bool R = F && !L.IdPlateforme.isEmpty();
+    const bool P = F && L.Plateforme != Manuel;
+    const bool J = F && L.Statut == 213;
+
+    FResteVente = TkMontant();
+    const QString stocke = FFacture.Circuit;
+    if (V && !FFacture.EstAvoir() &&
+        (stocke == QLatin1String("EREPORTING_PARTICULIER") || stocke == QLatin1String("EREPORTING_INTERNATIONAL"))) {
+        if (TkBase* base = BaseOuverte()) {
+            try {
+                FResteVente = ResteAEncaisserFacture(*base, FFacture.Id);
+            } catch (const Exception&) {
+                FResteVente = TkMontant();
+            }
+        }
+    }
+
+    FEnregistrer->setHidden(V);
+    FSupprimer->setHidden(V);
+    FSupprimer->setEnabled(FFacture.Id != 0);
+    FControler->setHidden(V || E);
+    FControlerPdp->setHidden(FControler->isHidden() || !FReglages.SaitControler());
+    FControlerPdp->setEnabled(!FControleEnCours);
+    FEmettre->setHidden(FControler->isHidden());
+    FValider->setHidden(V || !E);
+    FEnvoyer->setHidden(!(V && P && !R && FReglages.EstApi()));
+    FEnvoyer->setEnabled(!(F && ((FEnvoiEnCours && L.Id == FFluxEnEnvoi) || EnvoiAttendu(L.Id))));
+    FEncaisser->setHidden(!(V && R && FReglages.SaitEncaisser() && !FFacture.EstAvoir() && FReste > TkMontant()));
+    FEncaisser->setEnabled(!FEncaissementEnCours);
+    FNoterEncaissement->setHidden(!(FResteVente > TkMontant()));
+    FReleverSaisie->setHidden(!(V && R && FReglages.EstApi()));
+    FReleverSaisie->setEnabled(!FReleveEnCours);
+    FExporter->setHidden(!(V && F));
+    FReemettre->setHidden(!(V && J));
+    for (TkBouton* b : {FEnregistrer, FControler, FEmettre, FValider, FNoterEncaissement, FExporter, FReemettre})
+        b->setEnabled(true);
+    FExporter->SetPrincipal(FEnvoyer->isHidden() && FEncaisser->isHidden() && FNoterEncaissement->isHidden());
+}

@@ -1,0 +1,90 @@
+// The invoices page's editor opened: on a new invoice of a type, on an
+// invoice of the register, and on the invoice as it stands, every card
+// filled.
+#include "Hote.Exception.h"
+#include "Kelto.Entreprise.h"
+#include "Kelto.Page.Factures.h"
+#include "Kelto.Session.h"
+#include "Orv.Langue.h"
+
+void TkPageFactures::NouvelleSaisie(const QString& ATypeCode) {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    TkFactureSaisie f = NouvelleFacture(ATypeCode);
+    try {
+        f.IdSerie = SerieDeLAnnee(*base, f.DateFacture.VersQDate().year());
+        if (LireEntreprise(*base).EnFranchise()) f.CategorieVente = QStringLiteral("FRANCHISE");
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    TkLigne l;
+    l.Quantite = 1;
+    l.TauxTva = 20;
+    l.Nature = QStringLiteral("SERVICE");
+    f.Lignes = {l};
+    FFacture = f;
+    FFlux.clear();
+    FSerieChoisie = false;
+    FMessage.clear();
+    FMessageErreur = false;
+    OuvrirEditeur();
+    FModifie = false;
+    if (FClient->isVisible() && FClient->isEnabled()) FClient->setFocus();
+}
+
+void TkPageFactures::OuvrirFacture(qint64 AId) {
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    try {
+        FFacture = LireFacture(*base, AId);
+        FFlux = ListerFlux(*base, AId);
+        FSerieChoisie = true;
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    FMessage.clear();
+    FMessageErreur = false;
+    OuvrirEditeur();
+}
+
+void TkPageFactures::OuvrirEditeur() {
+    RelireReglages();
+    FMode = TkModeFactures::mfSaisie;
+    FAvis->hide();
+    FControleMontre = false;
+    if (!FRemarquesDocument.isEmpty()) {
+        FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Lue dans le document : à vérifier")), FRemarquesDocument);
+        FAvis->SetCarte(QStringLiteral("fourniture-pose"));
+        FAvis->show();
+        FRemarquesDocument.clear();
+    }
+    FNomDocument.clear();
+    TkBase* base = BaseOuverte();
+    if (base && FFacture.IdDocument > 0) {
+        try {
+            FNomDocument = base->Valeur(QStringLiteral("SELECT NOM_ORIGINAL FROM DOCUMENTS WHERE ID = ?"), {FFacture.IdDocument}).Texte();
+        } catch (const Exception& e) {
+            Signaler(e.Message(), true);
+        }
+    }
+    FClient->SetCode(QString());
+    RemplirClients();
+    RemplirSeries();
+    FRemplissage = true;
+    RemplirChamps();
+    RemplirLignes();
+    RemplirReferences();
+    FRemplissage = false;
+    FModifie = false;
+    AppliquerCategorie();
+    RecalculerTotaux();
+    AfficherSource();
+    RemplirEditeur();
+    AfficherFichiers();
+    MettreAJourActions();
+    FDefil->SetPosition(0);
+    Disposer();
+    update();
+}

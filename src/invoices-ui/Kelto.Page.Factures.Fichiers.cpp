@@ -1,0 +1,123 @@
+// The invoices page's card of the issued file: each file of the invoice with
+// its statuses, what is left to collect, where it stands with the platform,
+// and the fields of a status noted by hand.
+#include "Hote.Exception.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Page.Factures.Interne.h"
+#include "Kelto.Page.Factures.h"
+#include "Kelto.Session.h"
+#include "Kelto.Theme.h"
+#include "Orv.Langue.h"
+
+void TkPageFactures::AfficherFichiers() {
+    TkBase* base = BaseOuverte();
+    const qsizetype n = FFlux.size();
+    QString T;
+    FReste = TkMontant();
+    QList<TkRangee> rangees;
+    bool dernierPaye = false;
+    const QString crlf = QStringLiteral("\r\n");
+    for (qsizetype i = 0; i < n; ++i) {
+        const TkFluxEmis& f = FFlux[i];
+        const int numero = static_cast<int>(i) + 1;
+        if (!T.isEmpty()) T += crlf + crlf;
+        if (n > 1) T += FormatTraduit(QStringLiteral("Envoi %d : "), {numero});
+        T += FormatTraduit(QStringLiteral("%s, %s, %s, écrit le %s."),
+                           {f.NomFichier, LibelleFormat(f.Format), FormaterTaille(f.Taille), FormaterDateHeureIso(f.CreeLe)});
+        if (!f.DeposeLe.isEmpty()) T += QLatin1Char(' ') + FormatTraduit(QStringLiteral("Déposé le %s."), {FormaterDateHeureIso(f.DeposeLe)});
+        T += crlf + FormatTraduit(QStringLiteral("Empreinte SHA-256 : %s"), {f.Empreinte});
+        if (!base) continue;
+        try {
+            for (const TkStatutFlux& s : ListerStatuts(*base, f.Id)) {
+                QString detail = s.Montant ? FormaterMontant(*s.Montant) : s.Motif;
+                if (n > 1) detail = (FormatTraduit(QStringLiteral("envoi %d"), {numero}) + QStringLiteral(" · ") + detail).trimmed();
+                QString libelle = LibelleStatut(s.Code);
+                if (libelle.isEmpty()) libelle = s.TextePlateforme.isEmpty() ? s.CodePlateforme : s.TextePlateforme;
+                const QString source = s.Source.compare(QLatin1String("PLATEFORME"), Qt::CaseInsensitive) == 0
+                                           ? Traduire(QStringLiteral("relevé"))
+                                           : Traduire(QStringLiteral("noté par vous"));
+                TkRangee r = NouvelleRangee(0, {FormaterDateHeureIso(s.DateStatut), libelle, detail, source});
+                QColor c;
+                if (s.Code == 210 || s.Code == 213) c = CouleurErreur;
+                else if (s.Code == 212) c = CouleurSucces;
+                else if (s.Code == 0) c = CouleurTexte3;
+                r.Couleurs = {QColor(), c, QColor(), QColor()};
+                rangees << r;
+                if (s.Code == 212 && i == n - 1) dernierPaye = true;
+            }
+        } catch (const Exception& e) {
+            Signaler(e.Message(), true);
+        }
+    }
+    TkFluxEmis L;
+    const bool dernier = DernierFlux(L);
+    FEnvoiIncertain = false;
+    if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
+        try {
+            FEnvoiIncertain = EnvoiIncertain(*base, L.Id);
+        } catch (const Exception& e) {
+            Journaliser(QStringLiteral("Envoi incertain illisible : ") + e.Message());
+        }
+    }
+    if (dernier && base && (!L.IdPlateforme.isEmpty() || dernierPaye) && !FFacture.EstAvoir()) {
+        try {
+            FReste = ResteAEncaisserFlux(*base, L.Id);
+            if (dernierPaye && FReste > TkMontant())
+                T += crlf + FormatTraduit(QStringLiteral("Encaissée en partie : reste %s."), {FormaterMontant(FReste)});
+        } catch (const Exception& e) {
+            FReste = TkMontant();
+            Journaliser(QStringLiteral("Reste à encaisser illisible : ") + e.Message());
+        }
+    }
+    FInfoFichier->SetTexte(T);
+    FStatuts->SetTexteVide(FReglages.EstApi()
+                               ? Traduire(QStringLiteral("Aucun statut relevé pour l'instant : la plateforme les donne à la relève."))
+                               : Traduire(QStringLiteral("Aucun statut noté : « Déposée » une fois le fichier déposé sur le portail.")));
+    FStatuts->Remplir(rangees);
+
+    const QString N = FReglages.NomPlateforme();
+    const bool M = dernier && L.Plateforme == Manuel;
+    QString p;
+    if (M) {
+        p = Traduire(QStringLiteral("Émise pour le dépôt à la main : déposez son fichier sur le portail de votre plateforme, "
+                                    "puis notez ses statuts ci-dessous."));
+    } else if (dernier && !L.IdPlateforme.isEmpty()) {
+        p = FormatTraduit(QStringLiteral("Remise à la plateforme : son identifiant chez elle est %s. Ses statuts reviennent à la "
+                                         "relève."),
+                          {L.IdPlateforme});
+        if (FReglages.EstAfnor() && !FFacture.EstAvoir())
+            p += QLatin1Char(' ') + FormatTraduit(QStringLiteral("Par l'API AFNOR, l'encaissement se déclare sur le portail de "
+                                                                 "%s ; il revient ici à la relève."),
+                                                  {N});
+    } else if (dernier && FReglages.EstApi() && FEnvoiIncertain) {
+        p = FormatTraduit(QStringLiteral("Son envoi à %s est incertain : la plateforme a peut-être reçu son fichier sans que son "
+                                         "identifiant soit noté ici (réponse perdue, ou écriture refusée). « Vérifier l'envoi à "
+                                         "%s » lui demande d'abord si elle la détient : le fichier ne repart que si elle ne l'a "
+                                         "pas."),
+                          {N, N});
+    } else if (dernier && FReglages.EstApi()) {
+        p = FormatTraduit(QStringLiteral("Pas encore remise à %s : « Envoyer à %s » la remet."), {N, N});
+    } else if (dernier) {
+        p = Traduire(QStringLiteral("Émise pour une plateforme par son API, qui n'est plus réglée : réglez-la dans la page "
+                                    "Entreprise pour la remettre."));
+    }
+    FInfoPlateforme->SetTexte(p);
+    FInfoPlateforme->setHidden(p.isEmpty());
+    FInfoFichier->setHidden(n == 0);
+    FStatuts->setHidden(n == 0);
+    FStatut->setHidden(!M);
+    FNoter->setHidden(!M);
+    AfficherChampsStatut();
+}
+
+void TkPageFactures::AfficherChampsStatut() {
+    bool ok = false;
+    int k = FStatut->Code().toInt(&ok);
+    if (!ok) k = 200;
+    const bool visible = !FStatut->isHidden();
+    FStatutMotif->setHidden(!(visible && (k == 213 || k == 210)));
+    FStatutMotif->SetIndice(k == 213 ? Traduire(QStringLiteral("Le motif que donne la plateforme"))
+                                     : Traduire(QStringLiteral("Le motif que donne le client")));
+    FStatutMontant->setHidden(!(visible && k == 212));
+    FStatutMontant->SetIndice(Traduire(QStringLiteral("Le montant encaissé")));
+}

@@ -1,0 +1,194 @@
+// The invoices page's editor read back into the invoice: its fields and lines
+// read, the totals recalculated within the money's bound and shown on the
+// lines, the read-only states of a validated invoice and the VAT-rate lock of
+// the sale category, and the card of the document the invoice was read from.
+#include <optional>
+
+#include "Hote.Monnaie.h"
+#include "Kelto.Page.Factures.h"
+#include "Kelto.Theme.h"
+#include "Orv.Langue.h"
+
+bool TkPageFactures::LireFormulaire(QString& AErreur) {
+    AErreur.clear();
+    if (FFacture.EstValidee()) return true;
+    TkFactureSaisie& f = FFacture;
+    f.IdClient = FClient->Code().toLongLong();
+    const auto lireDate = [&AErreur](TkChamp* AChamp, const QString& AMessage) {
+        const QString t = AChamp->Texte().trimmed();
+        TkDate d;
+        if (t.isEmpty()) return TkDate();
+        if (LireDateSaisie(t, d)) return d;
+        if (AErreur.isEmpty()) AErreur = AMessage;
+        return TkDate();
+    };
+    f.DateFacture = lireDate(FDate, Traduire(QStringLiteral("La date ne se lit pas : écrivez-la jj/mm/aaaa.")));
+    f.DateEcheance = lireDate(FEcheance, Traduire(QStringLiteral("L'échéance ne se lit pas : écrivez-la jj/mm/aaaa.")));
+    f.IdSerie = FSerie->Code().toLongLong();
+    f.Objet = FObjet->Texte().trimmed();
+    f.CategorieVente = FCategorie->Code();
+    if (f.CategorieVente == QLatin1String("EXONEREE")) {
+        f.MotifExoneration = FMotif->Texte().trimmed();
+        f.CodeExoneration = FCodeVatex->Texte().trimmed();
+    } else {
+        f.MotifExoneration.clear();
+        f.CodeExoneration.clear();
+    }
+    f.Lignes.clear();
+    const auto lireNombre = [&AErreur](TkChamp* AChamp, const QString& AMessage) {
+        double v = 0;
+        if (LireMontantSaisi(AChamp->Texte(), v)) return v;
+        if (!AChamp->Texte().trimmed().isEmpty() && AErreur.isEmpty()) AErreur = AMessage;
+        return 0.0;
+    };
+    for (size_t i = 0; i < FLignes.size(); ++i) {
+        const TkLigneSaisie& r = *FLignes[i];
+        const int n = static_cast<int>(i) + 1;
+        TkLigne l;
+        l.Designation = r.Designation->Texte().trimmed();
+        l.Quantite = lireNombre(r.Quantite, FormatTraduit(QStringLiteral("Ligne %d : la quantité n'est pas un nombre."), {n}));
+        l.Unite = r.Unite->Texte().trimmed();
+        l.PrixNet = lireNombre(r.Prix, FormatTraduit(QStringLiteral("Ligne %d : le prix n'est pas un nombre."), {n}));
+        bool ok = false;
+        l.TauxTva = r.Tva->Code().toDouble(&ok);
+        if (!ok) l.TauxTva = 20;
+        l.Nature = r.Nature->Code();
+        f.Lignes << l;
+    }
+    if (f.EstAvoir()) {
+        const qint64 id = FCorrigee->Code().toLongLong();
+        for (const TkFactureResume& c : FCorrigeables)
+            if (id != 0 && c.Id == id) f.References = {TkReference{c.Numero, c.DateFacture, c.Id}};
+    } else if (f.TypeCode != QLatin1String("380")) {
+        f.References.clear();
+    } else {
+        f.References.clear();
+        f.DejaPaye = TkMontant();
+        for (qsizetype i = 0; i < FAcomptes.size() && i < FAcomptesDispo.size(); ++i) {
+            if (!FAcomptes[i]->Coche()) continue;
+            const TkFactureResume& a = FAcomptesDispo[i];
+            f.References << TkReference{a.Numero, a.DateFacture, a.Id};
+            f.DejaPaye += a.TotalTtc;
+        }
+    }
+    if (f.ATotauxLus) f.EcartAccepte = FEcartAccepte->Coche();
+    QString calcul;
+    if (!CalculerFacture(calcul) && AErreur.isEmpty()) AErreur = calcul;
+    return AErreur.isEmpty();
+}
+
+bool TkPageFactures::CalculerFacture(QString& AErreur) {
+    AErreur.clear();
+    FLignesHorsLimites.clear();
+    // Each field reads up to the money's bound, their product may not.
+    for (qsizetype i = 0; i < FFacture.Lignes.size(); ++i) {
+        const TkLigne& l = FFacture.Lignes[i];
+        if (!MontantDeLigne(l.Quantite, l.PrixNet)) FLignesHorsLimites << static_cast<int>(i);
+    }
+    if (!FLignesHorsLimites.isEmpty()) {
+        AErreur = FormatTraduit(QStringLiteral("Ligne %d : la quantité fois le prix dépasse %s, le plus grand montant que compte "
+                                               "Orv Ledra. Les totaux ne se calculent pas : corrigez la ligne."),
+                                {FLignesHorsLimites.first() + 1, FormaterMontant(TkMontant::DeDouble(TkMontant::LimiteAbsolue))});
+    } else {
+        try {
+            FFacture.Recalculer();
+        } catch (const EkMontant&) {
+            AErreur = FormatTraduit(QStringLiteral("Les totaux de la facture dépassent le plus grand montant que compte Orv Ledra "
+                                                   "(%s) : réduisez ses lignes."),
+                                    {FormaterMontant(TkMontant::DeDouble(TkMontant::LimiteAbsolue))});
+        }
+    }
+    FCalculImpossible = AErreur;
+    if (AErreur.isEmpty()) return true;
+    // Nothing half-computed is shown, confirmed or stored.
+    for (TkLigne& l : FFacture.Lignes) l.MontantHt = TkMontant();
+    FFacture.Tva.clear();
+    FFacture.TotalHt = FFacture.TotalTva = FFacture.TotalTtc = FFacture.NetAPayer = TkMontant();
+    return false;
+}
+
+std::optional<TkMontant> TkPageFactures::MontantDeLigne(double AQuantite, double APrix) {
+    try {
+        return ArrondirAuCentime(AQuantite * APrix);
+    } catch (const EkMontant&) {
+        return std::nullopt;
+    }
+}
+
+void TkPageFactures::AppliquerCategorie() {
+    const bool ro = FFacture.EstValidee();
+    for (TkChoix* c : {FClient, FSerie, FCategorie, FCorrigee}) c->SetLectureSeule(ro);
+    for (TkChamp* c : {FDate, FEcheance, FObjet, FMotif, FCodeVatex}) c->SetLectureSeule(ro);
+    FAjouterLigne->setHidden(ro);
+    const bool normale = FCategorie->Code() == QLatin1String("NORMALE");
+    for (const auto& l : FLignes) {
+        for (TkChamp* c : {l->Designation, l->Quantite, l->Unite, l->Prix}) c->SetLectureSeule(ro);
+        l->Nature->SetLectureSeule(ro);
+        l->Tva->SetLectureSeule(ro || !normale);
+        l->Tva->SetTexteForce(normale ? QString() : QStringLiteral("0 %"));
+        l->Retirer->setHidden(ro);
+    }
+    for (TkCase* c : FAcomptes) c->setEnabled(!ro);
+    const bool exoneree = FCategorie->Code() == QLatin1String("EXONEREE");
+    FMotif->setHidden(!exoneree);
+    FCodeVatex->setHidden(!exoneree);
+}
+
+void TkPageFactures::RecalculerTotaux() {
+    QString erreur;
+    // Recalculates a draft; a line beyond the money's bound is marked, not raised.
+    LireFormulaire(erreur);
+    const bool V = FFacture.EstValidee();
+    for (size_t i = 0; i < FLignes.size() && i < static_cast<size_t>(FFacture.Lignes.size()); ++i) {
+        const TkLigneSaisie& r = *FLignes[i];
+        const TkLigne& l = FFacture.Lignes[static_cast<qsizetype>(i)];
+        double q = 0, p = 0;
+        r.Montant->SetCouleur(QColor());
+        if (!V && (!LireMontantSaisi(r.Quantite->Texte(), q) || !LireMontantSaisi(r.Prix->Texte(), p))) {
+            r.Montant->SetTexte(QStringLiteral("—"));
+        } else if (!V && FLignesHorsLimites.contains(static_cast<int>(i))) {
+            r.Montant->SetTexte(Traduire(QStringLiteral("hors limites")));
+            r.Montant->SetCouleur(CouleurErreur);
+        } else if (!V && !FCalculImpossible.isEmpty()) {
+            const std::optional<TkMontant> m = MontantDeLigne(l.Quantite, l.PrixNet);
+            r.Montant->SetTexte(m ? FormaterMontant(*m) : QStringLiteral("—"));
+        } else {
+            r.Montant->SetTexte(FormaterMontant(l.MontantHt));
+        }
+    }
+    if (NombreLignesTotaux() == FNbTotaux)
+        FDefil->Surface()->update();
+    else
+        Disposer();
+    if (FMode == TkModeFactures::mfSaisie) AfficherSource();
+}
+
+void TkPageFactures::AfficherSource() {
+    const bool avant = !FEcartAccepte->isHidden();
+    if (FFacture.Origine != QLatin1String("DOCUMENT")) {
+        FEcartAccepte->hide();
+        return;
+    }
+    QString t = FNomDocument.isEmpty()
+                    ? Traduire(QStringLiteral("Cette facture a été lue dans un document, rangé dans la base. Ce document ne "
+                                              "part pas à la plateforme : seul le fichier de la facture électronique part."))
+                    : FormatTraduit(QStringLiteral("Cette facture a été lue dans « %s », rangé dans la base. Ce document ne "
+                                                   "part pas à la plateforme : seul le fichier de la facture électronique part."),
+                                    {FNomDocument});
+    if (FFacture.ATotauxLus) {
+        t += QStringLiteral("\r\n") + FormatTraduit(QStringLiteral("Le document dit %s HT et %s TTC."),
+                                                    {FormaterMontant(FFacture.TotalHtLu), FormaterMontant(FFacture.TotalTtcLu)});
+        t += QLatin1Char(' ');
+        t += FFacture.Ecart() ? FormatTraduit(QStringLiteral("Les lignes donnent %s HT et %s TTC : corrigez-les, ou acceptez "
+                                                             "les totaux recalculés."),
+                                              {FormaterMontant(FFacture.TotalHt), FormaterMontant(FFacture.TotalTtc)})
+                              : Traduire(QStringLiteral("Les lignes donnent les mêmes totaux."));
+    }
+    const bool visible = FFacture.ATotauxLus && (FFacture.Ecart() || FFacture.EcartAccepte);
+    FEcartAccepte->setHidden(!visible);
+    FEcartAccepte->setEnabled(!FFacture.EstValidee());
+    if (t != FInfoDocument->Texte() || visible != avant) {
+        FInfoDocument->SetTexte(t);
+        Disposer();
+    }
+}

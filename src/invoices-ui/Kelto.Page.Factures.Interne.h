@@ -1,0 +1,39 @@
+#pragma once
+// What the invoices page's files share beyond the public header: the page's
+// font and colour of caution, the codes of a manual filing and of the
+// e-invoice route, the settings of a manual filing, the state of a validated
+// invoice, and the filling of a choice.
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <utility>
+
+#include "Kelto.Choix.h"
+#include "Kelto.Plateforme.h"
+#include "Orv.Langue.h"
+
+const QString PoliceTexte = QStringLiteral("Segoe UI");
+const QColor Orange(0xF9, 0x73, 0x16);
+const QString Manuel = QStringLiteral("MANUEL");
+const QString FactureElectronique = QStringLiteral("FACTURE_ELECTRONIQUE");
+
+inline bool EstValidee(const QString& AEtat) { return AEtat.compare(QLatin1String("VALIDEE"), Qt::CaseInsensitive) == 0; }
+
+inline TkReglagesPlateforme ReglagesManuels() {
+    TkReglagesPlateforme r;
+    r.Code = Manuel;
+    return r;
+}
+
+// A choice refilled with (code, text) pairs, its selection kept, else ADefaut.
+inline void Refaire(TkChoix* AChoix, const QList<std::pair<QString, QString>>& AEntrees, const QString& ADefaut = QString()) {
+    const QString avant = AChoix->Code();
+    AChoix->Vider();
+    for (const auto& [code, texte] : AEntrees) AChoix->Ajouter(code, texte);
+    AChoix->SetCode(avant.isEmpty() ? ADefaut : avant);
+}
+
+inline void Natures(TkChoix* AChoix) {
+    Refaire(AChoix, {{QStringLiteral("SERVICE"), Traduire(QStringLiteral("Prestation"))},
+                     {QStringLiteral("BIEN"), Traduire(QStringLiteral("Bien"))}});
+}

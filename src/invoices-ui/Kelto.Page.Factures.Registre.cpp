@@ -1,0 +1,120 @@
+// The invoices page's register: every invoice of the open company with its
+// state and the state of its issued file, the warning above it (missing
+// numbers, a register no longer protected, a failed backup, an older base)
+// and the next number; and the way back to it from the editor.
+#include "Hote.Exception.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Page.Clients.h"
+#include "Kelto.Page.Factures.Interne.h"
+#include "Kelto.Page.Factures.h"
+#include "Kelto.Session.h"
+#include "Kelto.Theme.h"
+#include "Orv.Langue.h"
+
+namespace {
+// How many missing numbers of a series the warning spells out.
+constexpr int ManquantsMontres = 12;
+}  // namespace
+
+void TkPageFactures::MontrerRegistre() {
+    FMode = TkModeFactures::mfRegistre;
+    FModifie = false;
+    FAvis->hide();
+    RemplirRegistre();
+    Disposer();
+    update();
+    if (!FRegistre->isHidden() && FRegistre->isEnabled() && isVisible()) FRegistre->setFocus();
+}
+
+void TkPageFactures::RemplirRegistre() {
+    FProchain.clear();
+    QList<TkRangee> rangees;
+    QStringList lignes;
+    if (TkBase* base = BaseOuverte()) {
+        try {
+            const QList<TkFactureResume> factures = ListerFactures(*base);
+            for (const TkFactureResume& f : factures) {
+                const bool validee = EstValidee(f.Etat);
+                QString statut;
+                QColor couleur;
+                if (!validee) {
+                } else if (f.Circuit != FactureElectronique) {
+                    statut = Traduire(QStringLiteral("E-reporting à venir"));
+                } else if (!f.StatutFichier) {
+                    const bool manuel = f.PlateformeFichier == Manuel;
+                    statut = manuel ? Traduire(QStringLiteral("À déposer"))
+                             : f.Remis ? Traduire(QStringLiteral("Remise"))
+                                       : Traduire(QStringLiteral("À envoyer"));
+                    couleur = f.Remis ? QColor() : manuel ? CouleurAccent : Orange;
+                } else {
+                    const int code = *f.StatutFichier;
+                    statut = LibelleStatut(code);
+                    if (code == 213 || code == 210) couleur = CouleurErreur;
+                    if (code == 212) {
+                        couleur = CouleurSucces;
+                        if (f.IdFlux != 0) {
+                            try {
+                                if (ResteAEncaisserFlux(*base, f.IdFlux) > TkMontant()) statut = Traduire(QStringLiteral("Encaissée en partie"));
+                            } catch (const Exception&) {
+                                // The plain label stays.
+                            }
+                        }
+                    }
+                }
+                TkRangee r = NouvelleRangee(
+                    f.Id, {f.Numero.isEmpty() ? Traduire(QStringLiteral("Brouillon")) : f.Numero, NomDuType(f.TypeCode),
+                           FormaterDate(f.DateFacture), f.Client, FormaterMontant(f.TotalTtc),
+                           validee ? Traduire(QStringLiteral("Validée")) : Traduire(QStringLiteral("Brouillon")),
+                           f.Circuit.isEmpty() ? QStringLiteral("—") : LibelleCircuit(f.Circuit), statut});
+                r.Couleurs = {QColor(), QColor(), QColor(), QColor(), QColor(), QColor(), QColor(), couleur};
+                r.Discrete = !validee;
+                rangees << r;
+            }
+
+            const QString prefixe = Format(QStringLiteral("F%d-"), {MaintenantLocal().date().year()});
+            for (const TkSerie& s : LireSeries(*base)) {
+                const TkNumerosManquants manquants = NumerosManquants(*base, s.Id);
+                QStringList items = manquants.Numeros;
+                if (items.size() > ManquantsMontres || manquants.EnPlus > 0) {
+                    items = items.mid(0, ManquantsMontres);
+                    items << QStringLiteral("…");
+                }
+                if (!items.isEmpty())
+                    lignes << FormatTraduit(QStringLiteral("Série %s : il manque %s."), {s.Prefixe, items.join(QStringLiteral(", "))});
+                if (s.Prefixe == prefixe) FProchain = ProchainNumero(*base, s.Id);
+            }
+        } catch (const Exception& e) {
+            Signaler(e.Message(), true);
+        }
+    }
+    FRegistre->Remplir(rangees);
+
+    // Freezing triggers found missing or changed at the opening, then what
+    // the background integrity check found, then a base older than the one
+    // last seen: the register no longer proves itself, which the user must
+    // see first.
+    QStringList ecarts = BaseOuverte() ? BaseOuverte()->EcartsDeSchema() : QStringList();
+    // The check names a missing trigger too: each sentence shows once.
+    for (const QString& e : EcartsDeVerification())
+        if (!ecarts.contains(e)) ecarts << e;
+    const QString ancienne = BaseOuverte() ? BaseOuverte()->BaseAncienne() : QString();
+    if (!ancienne.isEmpty()) ecarts << ancienne;
+    FAccepterBase->setVisible(!ancienne.isEmpty());
+    const QString echec = EchecDeCopie();
+    QStringList avis = ecarts;
+    if (!lignes.isEmpty()) {
+        avis << lignes
+             << Traduire(QStringLiteral("Un numéro ne se réemploie pas : gardez la trace de ce qui l'explique, votre "
+                                        "comptable vous la demandera."));
+        if (!echec.isEmpty()) avis << echec;
+        FAlerte->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Des numéros manquent dans la numérotation")), avis);
+    } else if (!echec.isEmpty()) {
+        avis << echec
+             << Traduire(QStringLiteral("Vos factures sont au registre. Choisissez un dossier accessible dans la page Entreprise."));
+        FAlerte->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("La copie de sûreté a échoué")), avis);
+    } else if (!ecarts.isEmpty()) {
+        FAlerte->Definir(TkGenreAvis::avAttention,
+                         Traduire(QStringLiteral("Le registre n'est plus protégé contre les modifications")), avis);
+    }
+    FAlerte->setHidden(avis.isEmpty());
+}

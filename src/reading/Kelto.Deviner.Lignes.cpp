@@ -16,18 +16,6 @@
 #include "Kelto.Deviner.Interne.h"
 
 namespace {
-// The legal mentions written under a lines table: the exemption, the late-payment penalties and indemnity,
-// the registration exemption. They end the table and are never lines.
-constexpr QStringView DebutsDeMentionLegale[] = {
-    u"tva non applicable", u"penalite",   u"penalites",          u"indemnite forfaitaire", u"en cas de retard",
-    u"dispense d immatriculation",       u"aucun escompte",     u"pas d escompte",        u"escompte pour paiement anticipe",
-    u"conformement a l article",         u"taux des penalites"};
-
-bool EstMentionLegale(const QString& AForme) {
-    return std::any_of(std::begin(DebutsDeMentionLegale), std::end(DebutsDeMentionLegale),
-                       [&](QStringView ADebut) { return AForme.startsWith(ADebut); });
-}
-
 QString DesignationSurUneLigne(const QString& ATexte) {
     QString r;
     r.reserve(ATexte.size());
@@ -39,14 +27,7 @@ QString DesignationSurUneLigne(const QString& ATexte) {
     return Rogner(r);
 }
 
-const QStringView kCategoriesTva[] = {u"S", u"E", u"Z", u"AE", u"K", u"G", u"O", u"L", u"M"};
 }  // namespace
-
-bool EstLibelleDeFin(const TkCellule& ACellule) {
-    if (ACellule.EstNombre) return false;
-    const QString forme = NormaliserPourComparer(ACellule.Texte);
-    return EstLibelleTotalOuTva(forme) || EstMentionLegale(forme);
-}
 
 namespace {
 // A quantity and a price joined into one number across a narrow gap ("1 531,80" for 1 and 531,80): split at
@@ -206,36 +187,4 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         ALecture.Lignes.append(ligne);
         derniereRangee = r;
     }
-}
-
-bool NombreDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ANombre) {
-    ANombre = 0;
-    if (AColonne == 0 || !AFeuille.Visible(ALigne, AColonne)) return false;
-    const TkCellule c = AFeuille.Cellule(ALigne, AColonne);
-    if (!c.EstNombre) return false;
-    ANombre = c.Nombre;
-    return true;
-}
-
-bool TauxDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ATaux) {
-    ATaux = 0;
-    if (AColonne == 0 || !AFeuille.Visible(ALigne, AColonne)) return false;
-    const TkCellule c = AFeuille.Cellule(ALigne, AColonne);
-    if (c.EstNombre) {
-        ATaux = c.Nombre;
-        return true;
-    }
-    QString t = Rogner(c.Texte).toUpper();
-    const qsizetype coupure = std::max(t.lastIndexOf(u' '), t.lastIndexOf(u'%'));
-    if (coupure >= 0 && coupure < t.size() - 1) {
-        const QStringView suite = QStringView(t).mid(coupure + 1);
-        if (std::find(std::begin(kCategoriesTva), std::end(kCategoriesTva), suite) != std::end(kCategoriesTva))
-            t = Rogner(t.left(coupure + 1));
-    }
-    t.remove(u'%');
-    t = Rogner(t);
-    double v = 0;
-    if (!ReconnaitreNombre(t, v) || v < 0 || v > 100) return false;
-    ATaux = v;
-    return true;
 }

@@ -47,8 +47,9 @@ struct TkLigneLue {
     double TauxTva = 0;        // percent; -1 when none was read
     bool MontantLu = false;    // false: computed
     bool PrixDuMontant = false;  // the price read did not fit the amount and was replaced
-    // The table has a quantity column but this line's cell was empty or not a number: its quantity is either the
-    // amount divided by the price read (QuantiteDeduite) or 1 that nothing confirms (QuantiteNonLue).
+    // The table has a quantity column but this line's cell was empty or not a number, or it has none that was found
+    // while the line has one (a price read that is not the amount, numbers under no heading): its quantity is
+    // either the amount divided by the price read (QuantiteDeduite) or 1 that nothing confirms (QuantiteNonLue).
     bool QuantiteNonLue = false;
     bool QuantiteDeduite = false;
     bool operator==(const TkLigneLue&) const = default;

@@ -71,6 +71,25 @@ double QuantiteDuMontant(double APrix, double AMontant) {
     return q;
 }
 
+// Numbers in the table's rows under no header cell: the headings of columns that the rows still show (recognition
+// drops short words standing alone) were lost, and with them the quantity and the price of every line.
+bool NombresSansEnTete(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int ADerniere) {
+    QList<int> entetes;
+    for (int r = AColonnes.PremiereLigneEnTete; r <= AColonnes.LigneEnTete; ++r)
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) entetes.append(c.Colonne);
+    for (const TkPlage& f : AFeuille.Fusions)
+        if (f.Haut <= AColonnes.LigneEnTete && f.Bas >= AColonnes.PremiereLigneEnTete)
+            for (int c = std::max(1, f.Gauche); c <= std::min(f.Droite, kColonnesMax); ++c) entetes.append(c);
+    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+        if (r > ADerniere) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
+        for (const TkCellule& c : cellules)
+            if (c.EstNombre && !entetes.contains(c.Colonne)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Two rows of the same texts in the same columns.
@@ -99,6 +118,10 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // A row without a placed cell has no designation and no number: skipped
     // without being counted, so only the placed rows need to be walked.
     const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
+    // Without a quantity column, the lines' figures are checked only by a price; when neither column was found
+    // but the rows show numbers that no heading names, the quantities were lost, not absent.
+    const bool quantitesPerdues =
+        AColonnes.Quantite == 0 && AColonnes.PrixUnitaire == 0 && NombresSansEnTete(AFeuille, AColonnes, derniere);
     int derniereRangee = 0;  // the row of the last line read, or of its wrapped designation
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
@@ -169,7 +192,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         ligne.Montant = m;
         ligne.MontantLu = mLu;
         ligne.Quantite = qLue && q != 0 ? q : 1;
-        if (!qLue && AColonnes.Quantite != 0) {
+        // A price read that is not the amount, without a quantity column: the line has a quantity the sheet lost.
+        const bool prixSansQuantite = AColonnes.Quantite == 0 && mLu && pLu && p != 0 && std::fabs(p - m) >= 0.005;
+        if (!qLue && (AColonnes.Quantite != 0 || quantitesPerdues || prixSansQuantite)) {
             // A quantity the amounts confirm, else 1 flagged: recognition drops a digit standing alone in its cell.
             const double deduite = mLu && pLu ? QuantiteDuMontant(p, m) : 0;
             ligne.Quantite = deduite != 0 ? deduite : 1;

@@ -2003,6 +2003,19 @@ TEST(Entree, DispositionsJamaisVues) {
          cellules(Facture({"Désignation", "Qté", "PU HT", "Montant HT"}, {"Pose de parquet", "l2", 45, 541}, {"Plinthes", "", 8.5, 8.5}, {})),
          lignes, "Pose de parquet 1x541=541 -1%|Plinthes 1x8.5=8.5 -1%",
          QStringLiteral("La quantité de 1 ligne n'a pas été lue (« Pose de parquet ») : 1 est posé, vérifiez-la.")},
+        // Headings lost while the rows keep their numbers: never 1 x the amount without a word.
+        {"une quantité sans en-tête et pas de prix",
+         cellules(Facture({"Désignation", "", "TVA", "Montant HT"}, {"Pose de parquet", 12, "20 %", 540},
+                          {"Plinthes", 10, "10 %", 85}, {})),
+         lignes, "Pose de parquet 1x540=540 20%|Plinthes 1x85=85 10%",
+         QStringLiteral("Les quantités de 2 lignes n'ont pas été lues (« Pose de parquet », « Plinthes ») : 1 est posé, "
+                        "vérifiez-les.")},
+        {"un prix sans colonne de quantité",
+         cellules(Facture({"Désignation", "PU HT", "TVA", "Montant HT"}, {"Pose de parquet", 45, "20 %", 540},
+                          {"Plinthes", 85, "10 %", 85}, {})),
+         lignes, "Pose de parquet 12x45=540 20%|Plinthes 1x85=85 10%",
+         QStringLiteral("La quantité de 1 ligne n'a pas été lue (« Pose de parquet ») : elle est le montant divisé par le prix "
+                        "unitaire, vérifiez-la.")},
         // The client block.
         {"Client livré :", cellules(AvecClient({T(3, 4, QStringLiteral("Client livré :")), T(4, 4, QStringLiteral("SARL Dupont")),
                                                 T(5, 4, QStringLiteral("4 avenue Foch")), T(6, 4, QStringLiteral("75008 Paris"))})),

@@ -109,6 +109,9 @@ bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, 
 // (a wrong amount that looks read is worse than an empty one), then replaces the remarks of the reading by
 // those of its checks.
 void VerifierLecture(TkLecture& ALecture);
+// The remark naming the lines whose amount is not their quantity × the price read (their price was taken from
+// the amount); empty when there is none. VerifierLecture gives it.
+QString PrixTiresDuMontant(const TkLecture& ALecture);
 // The readings of a delimited-text document (its first sheet), one per
 // invoice number, in the order the numbers first appear.
 QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument);

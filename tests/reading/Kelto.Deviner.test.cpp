@@ -2003,6 +2003,11 @@ TEST(Entree, DispositionsJamaisVues) {
          cellules(Facture({"Désignation", "Qté", "PU HT", "Montant HT"}, {"Pose de parquet", "l2", 45, 541}, {"Plinthes", "", 8.5, 8.5}, {})),
          lignes, "Pose de parquet 1x541=541 -1%|Plinthes 1x8.5=8.5 -1%",
          QStringLiteral("La quantité de 1 ligne n'a pas été lue (« Pose de parquet ») : 1 est posé, vérifiez-la.")},
+        {"une quantité mal lue que le prix et le montant contredisent",
+         cellules(Facture({"Désignation", "Qté", "PU HT", "Montant HT"}, {"Pose de parquet", 8, 24, 72}, {"Plinthes", 10, 8.5, 85}, {})),
+         lignes, "Pose de parquet 8x9=72 -1%|Plinthes 10x8.5=85 -1%",
+         QStringLiteral("1 ligne n'a pas pour montant sa quantité × son prix unitaire lus (« Pose de parquet ») : son prix retenu est "
+                        "le montant divisé par la quantité (une remise, ou un chiffre mal lu ?), vérifiez-la.")},
         // Headings lost while the rows keep their numbers: never 1 x the amount without a word.
         {"une quantité sans en-tête et pas de prix",
          cellules(Facture({"Désignation", "", "TVA", "Montant HT"}, {"Pose de parquet", 12, "20 %", 540},

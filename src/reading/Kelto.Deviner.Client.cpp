@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <iterator>
 
 #include "Kelto.Deviner.Interne.h"
 
@@ -45,8 +46,16 @@ bool EstLigneDeContact(const QString& ATexte) {
     return chiffres >= 9 && chiffres <= 13 && (t.startsWith(u'0') || t.startsWith(u'+'));
 }
 
+// A client label, or its first words left alone on their row when recognition cut it ("Adressé" of "Adressé à :").
+bool EstDebutDeLibelleDeClient(const QString& AForme) {
+    if (AForme.isEmpty()) return false;
+    const QString suivie = AForme + u' ';
+    return std::any_of(std::begin(LibellesDeClient), std::end(LibellesDeClient),
+                       [&](QStringView ALibelle) { return ALibelle == AForme || ALibelle.startsWith(suivie); });
+}
+
 // A line that no client block holds: a contact line, a label of the invoice (its title, number, dates,
-// totals), an amount, or the seller's name (ANomVendeur in comparison form, empty when unknown).
+// totals, the client's own label), an amount, or the seller's name (ANomVendeur in comparison form, empty when unknown).
 bool EstLigneEtrangereAuClient(const QString& ATexte, const QString& ANomVendeur) {
     const QString t = Rogner(ATexte);
     if (t.isEmpty()) return false;
@@ -63,7 +72,7 @@ bool EstLigneEtrangereAuClient(const QString& ATexte, const QString& ANomVendeur
     if (EstFactureEnTitre(forme) || EstDevisEnTitre(forme) || CommenceParUnDe(forme, TitresDeDocument) ||
         EstPhraseDEcheance(forme) || EstLibelleTotalOuTva(forme) || CommenceParUnDe(forme, LibellesTotal) ||
         (CommenceParUnDe(forme, LibellesDeDate) && !forme.startsWith(u"le ")) || forme.startsWith(u"page ") ||
-        CommenceParUnDe(forme, LibellesDObjet))
+        CommenceParUnDe(forme, LibellesDObjet) || EstDebutDeLibelleDeClient(forme))
         return true;
     if (CommenceParUnDe(forme, LibellesDeNumero) && ContientUnChiffre(forme)) return true;
     // A column header of the lines table under the block.

@@ -16,17 +16,6 @@
 #include "Kelto.Deviner.Interne.h"
 
 namespace {
-// Scan limits of the look-around of a label.
-constexpr int kColonnesVoisines = 6;
-
-bool CommenceParSansCasse(const QString& ATexte, QStringView ADebut) {
-    return ATexte.startsWith(ADebut, Qt::CaseInsensitive);
-}
-
-QString SansPremiersCaracteres(const QString& ATexte, qsizetype ANombre) { return Rogner(ATexte.mid(ANombre)); }
-
-bool EstDateLue(const QString& ATexte, TkDate& ADate) { return ReconnaitreDate(ATexte, ADate) > 0; }
-
 // The cell's own date, or the one written in its text.
 bool DateDeLaCase(const TkCellule& ACellule, TkDate& ADate) {
     if (ACellule.EstDate) {
@@ -206,40 +195,6 @@ void EcheanceSousLesLignes(const TkFeuille& AFeuille, TkLecture& ALecture) {
 }
 }  // namespace
 
-bool EstDateReconnue(const QString& ATexte) {
-    TkDate d;
-    return EstDateLue(ATexte, d);
-}
-
-bool EstPhraseDEcheance(const QString& AForme) { return ContientUnDe(AForme, PhrasesDEcheance); }
-
-QString NumeroApresLibelle(const QString& ATexte, TkMots ALibelles) {
-    const QString bas = EnMinusculesSimples(ATexte);
-    for (const QStringView libelle : ALibelles) {
-        const qsizetype p = bas.indexOf(libelle);
-        if (p < 0) continue;
-        QString t = Rogner(ATexte.mid(p + libelle.size()));
-        for (bool change = true; change && !t.isEmpty();) {
-            change = true;
-            const QChar c = t[0];
-            if (c == u':' || c == u'-' || c == u'.' || c == u'#' || c == u'—' || c == u'–' || c == u'°' || c == u'º')
-                t = SansPremiersCaracteres(t, 1);
-            else if (CommenceParSansCasse(t, u"n°") || CommenceParSansCasse(t, u"nº"))
-                t = SansPremiersCaracteres(t, 2);
-            else if (CommenceParSansCasse(t, u"numéro") || CommenceParSansCasse(t, u"numero"))
-                t = SansPremiersCaracteres(t, 6);
-            else if (CommenceParSansCasse(t, u"no ") || CommenceParSansCasse(t, u"n "))
-                t = SansPremiersCaracteres(t, t.indexOf(u' ') + 1);
-            else if (CommenceParSansCasse(t, u"no:") || CommenceParSansCasse(t, u"no."))
-                t = SansPremiersCaracteres(t, 3);
-            else
-                change = false;
-        }
-        return t;
-    }
-    return QString();
-}
-
 QString RetirerMotsDeNumero(const QString& ATexte) {
     static constexpr QStringView kMarques[] = {u"n°", u"nº", u"n °"};
     static constexpr QStringView kMots[] = {u"numéro", u"numero", u"num", u"no", u"n"};
@@ -306,49 +261,8 @@ QString TexteApresMarqueNumero(const QString& ATexte) {
     return r;
 }
 
-bool EstTitre(const QString& AForme, TkMots ATitres) {
-    for (const QStringView titre : ATitres) {
-        if (AForme == titre) return true;
-        if (AForme.size() <= titre.size() + 1 || !AForme.startsWith(titre) || AForme[titre.size()] != u' ') continue;
-        const QString suite = AForme.mid(titre.size() + 1);
-        if (EstChiffre(suite[0]) || CommencePar(suite, MotsDeNumeroApresTitre)) return true;
-    }
-    return false;
-}
-
-bool EstFactureEnTitre(const QString& AForme) {
-    return EstTitre(AForme, TitresDeFacture) || CommencePar(AForme, DebutsDeTitreDeFacture);
-}
-
-bool EstDevisEnTitre(const QString& AForme) {
-    return EstTitre(AForme, TitresDeDevis) || CommencePar(AForme, DebutsDeTitreDeDevis);
-}
-
 bool EstLibelleEcheance(const QString& AForme) {
     return EstPhraseDEcheance(AForme) && !AForme.contains(u"validite");
-}
-
-bool ContientUnChiffre(const QString& ATexte) { return std::any_of(ATexte.cbegin(), ATexte.cend(), EstChiffre); }
-
-QString TexteVoisin(const TkFeuille& AFeuille, const TkCellule& ACellule, TkSource& ASource) {
-    const int r = ACellule.Ligne;
-    const qint64 droite = std::min<qint64>(AFeuille.NbColonnes, qint64(ACellule.Colonne) + kColonnesVoisines);
-    for (const int c : AFeuille.ColonnesPlacees(r)) {
-        if (c <= ACellule.Colonne) continue;
-        if (c > droite) break;
-        const TkCellule voisine = AFeuille.Cellule(r, c);
-        if (voisine.Vide() || !AFeuille.Visible(r, c)) continue;
-        ASource = SourceEn(r, c);
-        return Rogner(voisine.Texte);
-    }
-    if (r < AFeuille.NbLignes) {
-        const TkCellule dessous = AFeuille.Cellule(r + 1, ACellule.Colonne);
-        if (!dessous.Vide() && AFeuille.Visible(r + 1, ACellule.Colonne)) {
-            ASource = SourceEn(r + 1, ACellule.Colonne);
-            return Rogner(dessous.Texte);
-        }
-    }
-    return QString();
 }
 
 QString ValeurVoisine(const TkFeuille& AFeuille, const TkCellule& ACellule, bool ADate, TkSource& ASource) {

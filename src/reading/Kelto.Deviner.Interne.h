@@ -6,7 +6,9 @@
 #include <QString>
 #include <algorithm>
 
-#include "Kelto.Deviner.h"
+#include "Kelto.Deviner.Lecture.h"
+#include "Kelto.Deviner.Libelles.h"
+#include "Kelto.Document.h"
 
 inline QString Entoure(const QString& AForme) { return u' ' + AForme + u' '; }
 
@@ -34,6 +36,17 @@ inline bool EstChiffre(QChar c) { return c >= u'0' && c <= u'9'; }
 // The rows from ADebut on that hold a placed cell, in increasing order.
 inline QList<int> LignesPlaceesDes(const TkFeuille& AFeuille, int ADebut) { return LignesPlaceesApres(AFeuille, ADebut - 1); }
 
+// Scan limits of the look-around of a label.
+inline constexpr int kColonnesVoisines = 6;
+
+inline bool CommenceParSansCasse(const QString& ATexte, QStringView ADebut) {
+    return ATexte.startsWith(ADebut, Qt::CaseInsensitive);
+}
+
+inline QString SansPremiersCaracteres(const QString& ATexte, qsizetype ANombre) { return Rogner(ATexte.mid(ANombre)); }
+
+inline bool EstDateLue(const QString& ATexte, TkDate& ADate) { return ReconnaitreDate(ATexte, ADate) > 0; }
+
 struct TBloc {
     QString Texte;
     int Haut = 0;
@@ -41,18 +54,19 @@ struct TBloc {
     int Colonne = 0;
 };
 
-// Kelto.Deviner.Lignes.cpp
+// Kelto.Deviner.Libelles.cpp
 bool EstLibelleDeFin(const TkCellule& ACellule);
+bool EstTauxUsuel(double ATaux);
+bool EstLigneDAcompte(const QString& AForme);
+bool EstDateReconnue(const QString& ATexte);
+bool EstPhraseDEcheance(const QString& AForme);
+
+// Kelto.Deviner.Lignes.cpp
 bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB);
 
 // Kelto.Deviner.Totaux.cpp
-bool EstTauxUsuel(double ATaux);
 double SommeTva(const QList<TkTvaLue>& ATva);
 bool EstMentionDIdentite(const QString& ATexte);
-
-// Kelto.Deviner.Entete.cpp
-bool EstDateReconnue(const QString& ATexte);
-bool EstPhraseDEcheance(const QString& AForme);
 
 // Kelto.Deviner.Client.cpp
 QList<TBloc> BlocsDAdresse(const TkFeuille& AFeuille, int AFin);

@@ -16,18 +16,6 @@
 #include "Kelto.Deviner.Interne.h"
 
 namespace {
-// The legal mentions written under a lines table: the exemption, the late-payment penalties and indemnity,
-// the registration exemption. They end the table and are never lines.
-constexpr QStringView DebutsDeMentionLegale[] = {
-    u"tva non applicable", u"penalite",   u"penalites",          u"indemnite forfaitaire", u"en cas de retard",
-    u"dispense d immatriculation",       u"aucun escompte",     u"pas d escompte",        u"escompte pour paiement anticipe",
-    u"conformement a l article",         u"taux des penalites"};
-
-bool EstMentionLegale(const QString& AForme) {
-    return std::any_of(std::begin(DebutsDeMentionLegale), std::end(DebutsDeMentionLegale),
-                       [&](QStringView ADebut) { return AForme.startsWith(ADebut); });
-}
-
 QString DesignationSurUneLigne(const QString& ATexte) {
     QString r;
     r.reserve(ATexte.size());
@@ -39,14 +27,7 @@ QString DesignationSurUneLigne(const QString& ATexte) {
     return Rogner(r);
 }
 
-const QStringView kCategoriesTva[] = {u"S", u"E", u"Z", u"AE", u"K", u"G", u"O", u"L", u"M"};
 }  // namespace
-
-bool EstLibelleDeFin(const TkCellule& ACellule) {
-    if (ACellule.EstNombre) return false;
-    const QString forme = NormaliserPourComparer(ACellule.Texte);
-    return EstLibelleTotalOuTva(forme) || EstMentionLegale(forme);
-}
 
 namespace {
 // A quantity and a price joined into one number across a narrow gap ("1 531,80" for 1 and 531,80): split at
@@ -90,6 +71,25 @@ double QuantiteDuMontant(double APrix, double AMontant) {
     return q;
 }
 
+// Numbers in the table's rows under no header cell: the headings of columns that the rows still show (recognition
+// drops short words standing alone) were lost, and with them the quantity and the price of every line.
+bool NombresSansEnTete(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int ADerniere) {
+    QList<int> entetes;
+    for (int r = AColonnes.PremiereLigneEnTete; r <= AColonnes.LigneEnTete; ++r)
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) entetes.append(c.Colonne);
+    for (const TkPlage& f : AFeuille.Fusions)
+        if (f.Haut <= AColonnes.LigneEnTete && f.Bas >= AColonnes.PremiereLigneEnTete)
+            for (int c = std::max(1, f.Gauche); c <= std::min(f.Droite, kColonnesMax); ++c) entetes.append(c);
+    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+        if (r > ADerniere) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
+        for (const TkCellule& c : cellules)
+            if (c.EstNombre && !entetes.contains(c.Colonne)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Two rows of the same texts in the same columns.
@@ -118,6 +118,10 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // A row without a placed cell has no designation and no number: skipped
     // without being counted, so only the placed rows need to be walked.
     const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
+    // Without a quantity column, the lines' figures are checked only by a price; when neither column was found
+    // but the rows show numbers that no heading names, the quantities were lost, not absent.
+    const bool quantitesPerdues =
+        AColonnes.Quantite == 0 && AColonnes.PrixUnitaire == 0 && NombresSansEnTete(AFeuille, AColonnes, derniere);
     int derniereRangee = 0;  // the row of the last line read, or of its wrapped designation
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
@@ -188,7 +192,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         ligne.Montant = m;
         ligne.MontantLu = mLu;
         ligne.Quantite = qLue && q != 0 ? q : 1;
-        if (!qLue && AColonnes.Quantite != 0) {
+        // A price read that is not the amount, without a quantity column: the line has a quantity the sheet lost.
+        const bool prixSansQuantite = AColonnes.Quantite == 0 && mLu && pLu && p != 0 && std::fabs(p - m) >= 0.005;
+        if (!qLue && (AColonnes.Quantite != 0 || quantitesPerdues || prixSansQuantite)) {
             // A quantity the amounts confirm, else 1 flagged: recognition drops a digit standing alone in its cell.
             const double deduite = mLu && pLu ? QuantiteDuMontant(p, m) : 0;
             ligne.Quantite = deduite != 0 ? deduite : 1;
@@ -206,36 +212,4 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         ALecture.Lignes.append(ligne);
         derniereRangee = r;
     }
-}
-
-bool NombreDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ANombre) {
-    ANombre = 0;
-    if (AColonne == 0 || !AFeuille.Visible(ALigne, AColonne)) return false;
-    const TkCellule c = AFeuille.Cellule(ALigne, AColonne);
-    if (!c.EstNombre) return false;
-    ANombre = c.Nombre;
-    return true;
-}
-
-bool TauxDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ATaux) {
-    ATaux = 0;
-    if (AColonne == 0 || !AFeuille.Visible(ALigne, AColonne)) return false;
-    const TkCellule c = AFeuille.Cellule(ALigne, AColonne);
-    if (c.EstNombre) {
-        ATaux = c.Nombre;
-        return true;
-    }
-    QString t = Rogner(c.Texte).toUpper();
-    const qsizetype coupure = std::max(t.lastIndexOf(u' '), t.lastIndexOf(u'%'));
-    if (coupure >= 0 && coupure < t.size() - 1) {
-        const QStringView suite = QStringView(t).mid(coupure + 1);
-        if (std::find(std::begin(kCategoriesTva), std::end(kCategoriesTva), suite) != std::end(kCategoriesTva))
-            t = Rogner(t.left(coupure + 1));
-    }
-    t.remove(u'%');
-    t = Rogner(t);
-    double v = 0;
-    if (!ReconnaitreNombre(t, v) || v < 0 || v > 100) return false;
-    ATaux = v;
-    return true;
 }

@@ -18,38 +18,6 @@
 #include "Kelto.Deviner.Interne.h"
 
 namespace {
-// The line of a deposit invoice ("Acompte de 30 % sur devis n° D-1"), not a deposit already paid
-// ("Acompte versé", "Acompte du 12/01").
-bool EstLigneDAcompte(const QString& AForme) {
-    if (!AForme.startsWith(u"acompte ")) return false;
-    const QString entoure = Entoure(AForme);
-    for (const QStringView mot : {u" verse ", u" versee ", u" regle ", u" recu ", u" deja ", u" paye ", u" du ", u" le "})
-        if (entoure.contains(mot)) return false;
-    for (const QStringView mot : {u" sur ", u" de commande ", u" a la commande ", u" a la signature "})
-        if (entoure.contains(mot)) return true;
-    return false;
-}
-}  // namespace
-
-bool EstLibelleTotalOuTva(const QString& AForme) {
-    if (CommenceParUnDe(AForme, LibellesTotalHt) || CommenceParUnDe(AForme, LibellesTotalTtc) ||
-        (CommenceParUnDe(AForme, LibellesAcompte) && !EstLigneDAcompte(AForme)) || EgalAUnDe(AForme, LibellesTaxes))
-        return true;
-    const bool debutTva = AForme.startsWith(u"tva") || AForme.startsWith(u"t v a") ||
-                          AForme.startsWith(u"montant tva") || AForme.startsWith(u"total tva");
-    return debutTva && !AForme.contains(u"intra") && !AForme.contains(u"numero") && !AForme.startsWith(u"tva n");
-}
-
-bool EstLibelleTotal(const QString& ATexte) { return EstLibelleTotalOuTva(NormaliserPourComparer(ATexte)); }
-
-// The rates of VAT in use in France, past and present, mainland and overseas.
-constexpr double kTauxUsuels[] = {0, 0.9, 1.05, 1.75, 2.1, 5.5, 7, 8.5, 10, 13, 19.6, 20};
-
-bool EstTauxUsuel(double ATaux) {
-    return std::any_of(std::begin(kTauxUsuels), std::end(kTauxUsuels), [&](double t) { return std::fabs(t - ATaux) < 1e-6; });
-}
-
-namespace {
 // The sum of a breakdown column under its header row: at most eight rows,
 // a totals row giving its own value and ending the column.
 bool LireColonneDeVentilation(const TkFeuille& AFeuille, int ALigneEnTete, int AColonne, double& ASomme,

@@ -208,37 +208,59 @@ QStringList BasesContredites(const TkLecture& ALecture) {
     return r;
 }
 
+// A line named by its designation, cut at 40 characters.
+QString CiteLaLigne(const TkLigneLue& ALigne) {
+    return QStringLiteral("« ") + (ALigne.Designation.size() > 40 ? ALigne.Designation.left(38).trimmed() + u'…' : ALigne.Designation) +
+           QStringLiteral(" »");
+}
+
+// The first three lines named, then an ellipsis.
+QString ListeDesLignes(const QStringList& ACites) {
+    return ACites.size() > 3 ? ACites.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(", …") : ACites.join(QStringLiteral(", "));
+}
+
 // The lines whose quantity cell was not read, named by their designations.
 QStringList QuantitesNonLues(const TkLecture& ALecture) {
     QStringList nonLues, deduites;
     for (const TkLigneLue& l : ALecture.Lignes) {
-        const QString cite = QStringLiteral("« ") + (l.Designation.size() > 40 ? l.Designation.left(38).trimmed() + u'…' : l.Designation) +
-                             QStringLiteral(" »");
+        const QString cite = CiteLaLigne(l);
         if (l.QuantiteNonLue) nonLues.append(cite);
         else if (l.QuantiteDeduite) deduites.append(cite);
     }
-    const auto liste = [](const QStringList& ACites) {
-        return ACites.size() > 3 ? ACites.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(", …") : ACites.join(QStringLiteral(", "));
-    };
     QStringList r;
     const int n = static_cast<int>(nonLues.size()), d = static_cast<int>(deduites.size());
     if (n > 0)
         r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : 1 est posé, vérifiez-la."),
                                QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : 1 est posé, vérifiez-les."), n,
-                               {n, liste(nonLues)}));
+                               {n, ListeDesLignes(nonLues)}));
     if (d > 0)
         r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : elle est le montant divisé par le "
                                               "prix unitaire, vérifiez-la."),
                                QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : elles sont le montant divisé "
                                               "par le prix unitaire, vérifiez-les."),
-                               d, {d, liste(deduites)}));
+                               d, {d, ListeDesLignes(deduites)}));
     return r;
 }
 }  // namespace
 
+QString PrixTiresDuMontant(const TkLecture& ALecture) {
+    QStringList cites;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        if (l.PrixDuMontant) cites.append(CiteLaLigne(l));
+    const int n = static_cast<int>(cites.size());
+    if (n == 0) return QString();
+    return FormatPluriel(QStringLiteral("%d ligne n'a pas pour montant sa quantité × son prix unitaire lus (%s) : son prix retenu est le "
+                                        "montant divisé par la quantité (une remise, ou un chiffre mal lu ?), vérifiez-la."),
+                         QStringLiteral("%d lignes n'ont pas pour montant leur quantité × leur prix unitaire lus (%s) : leur prix "
+                                        "retenu est le montant divisé par la quantité (une remise, ou un chiffre mal lu ?), "
+                                        "vérifiez-les."),
+                         n, {n, ListeDesLignes(cites)});
+}
+
 void VerifierLecture(TkLecture& ALecture) {
     EcarterLesMontantsIncertains(ALecture);
     ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture) + QuantitesNonLues(ALecture);
+    if (const QString prix = PrixTiresDuMontant(ALecture); !prix.isEmpty()) ALecture.Remarques.append(prix);
     const auto ecarte = [&ALecture](TkChampDoc AChamp) { return (ALecture.ChampsEcartes & Bit(AChamp)) != 0; };
     if (ALecture.Colonnes.LigneEnTete == 0)
         ALecture.Noter(Traduire(QStringLiteral(

@@ -1,9 +1,10 @@
-// The guessing of an invoice from a read document: the reading's sources and
-// word tables, the choice of the sheet, the guessing of a sheet in its order
-// (lines, totals, header fields, checks), the invoices of a delimited text,
-// and the fields read from a cell the user designates. The lines table, the
-// totals, the header fields, the client and the checks each have their own
-// file beside this one (Kelto.Deviner.*.cpp).
+// The guessing of an invoice from a read document: the choice of the sheet,
+// the guessing of a sheet in its order (lines, totals, header fields,
+// checks), the invoices of a delimited text, and the fields read from a cell
+// the user designates. The lines table, the totals, the header fields, the
+// client and the checks each have their own file below this one
+// (Kelto.Deviner.*.cpp), over the reading's records (Kelto.Deviner.Lecture)
+// and the word tables (Kelto.Deviner.Libelles).
 #include "Kelto.Deviner.h"
 
 #include "Hote.Format.h"
@@ -17,73 +18,6 @@
 #include <limits>
 
 #include "Kelto.Deviner.Interne.h"
-
-QString TkSource::Ref() const { return Trouvee() ? RefA1(Ligne, Colonne) : QString(); }
-
-TkSource SourceEn(int ALigne, int AColonne) {
-    TkSource s;
-    s.Ligne = ALigne;
-    s.Colonne = AColonne;
-    return s;
-}
-
-double TkLecture::TauxUnique() const {
-    bool vu = false;
-    double taux = -1;
-    for (const TkTvaLue& t : Tva) {
-        if (!(t.Taux >= 0)) continue;
-        if (!vu) {
-            taux = t.Taux;
-            vu = true;
-        } else if (std::fabs(t.Taux - taux) > 0.001) {
-            return -1;
-        }
-    }
-    return vu ? taux : -1;
-}
-
-QString CleDuChamp(TkChampDoc AChamp) {
-    const int i = static_cast<int>(AChamp);
-    return i < kNbChampsDoc ? ClesDesChamps[i].toString() : QString();
-}
-
-TkSource SourceDuChamp(const TkLecture& ALecture, TkChampDoc AChamp) {
-    switch (AChamp) {
-    case TkChampDoc::cdNumero: return ALecture.SourceNumero;
-    case TkChampDoc::cdDate: return ALecture.SourceDate;
-    case TkChampDoc::cdEcheance: return ALecture.SourceEcheance;
-    case TkChampDoc::cdClient: return ALecture.SourceClient;
-    case TkChampDoc::cdObjet: return ALecture.SourceObjet;
-    case TkChampDoc::cdTotalHt: return ALecture.SourceTotalHt;
-    case TkChampDoc::cdTotalTva: return ALecture.Tva.isEmpty() ? TkSource() : ALecture.Tva.first().Source;
-    case TkChampDoc::cdTotalTtc: return ALecture.SourceTotalTtc;
-    case TkChampDoc::cdDejaPaye: return ALecture.SourceDejaPaye;
-    }
-    return TkSource();
-}
-
-bool CommenceParUnDe(QStringView ATexte, TkMots ATable, int& ALongueur) {
-    ALongueur = 0;
-    bool trouve = false;
-    for (const QStringView entree : ATable) {
-        const bool egal = ATexte == entree;
-        const bool suivi = ATexte.size() > entree.size() && ATexte.startsWith(entree) && ATexte[entree.size()] == u' ';
-        if (egal || suivi) {
-            trouve = true;
-            ALongueur = std::max(ALongueur, static_cast<int>(entree.size()));
-        }
-    }
-    return trouve;
-}
-
-bool CommenceParUnDe(QStringView ATexte, TkMots ATable) {
-    int longueur = 0;
-    return CommenceParUnDe(ATexte, ATable, longueur);
-}
-
-bool EgalAUnDe(QStringView ATexte, TkMots ATable) {
-    return std::any_of(ATable.begin(), ATable.end(), [&](QStringView AEntree) { return ATexte == AEntree; });
-}
 
 int NoteDeFeuille(const TkFeuille& AFeuille) {
     if (AFeuille.Cachee || AFeuille.NbCellules() == 0) return -1;

@@ -257,7 +257,8 @@ QStringList RemarquesDuBrouillonLu(const TkLecture& ALecture, bool AEnFranchise)
 
     const int derives = static_cast<int>(
         std::count_if(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), [](const TkLigneLue& l) { return l.PrixDuMontant; }));
-    if (derives > 0)
+    // A checked reading names these lines already.
+    if (derives > 0 && !ALecture.Remarques.contains(PrixTiresDuMontant(ALecture)))
         r.append(FormatPluriel(QStringLiteral("Une ligne n'a pas pour montant la quantité × le prix (une remise ?) : son prix retenu "
                                               "est le montant divisé par la quantité."),
                                QStringLiteral("%d lignes n'ont pas pour montant la quantité × le prix (une remise ?) : leur prix "

@@ -12,7 +12,12 @@
 
 namespace {
 using TkLignes = QList<QStringList>;
-using TkZones = std::vector<const TkElementXml*>;
+// A text box and whether its drawing stands on the right half of the page.
+struct TkZoneTexte {
+    const TkElementXml* Contenu = nullptr;
+    bool ADroite = false;
+};
+using TkZones = std::vector<TkZoneTexte>;
 
 const QString& NomFeuille() {
     static const QString s = QStringLiteral("Document");
@@ -70,11 +75,26 @@ struct TkParcours {
     }
 };
 
+// A floating drawing placed on the right half of the page: aligned right, or its left edge past half of an A4
+// text width from the margin or the column (half of the page's width from the page's edge), in EMU.
+bool AncreADroite(const TkElementXml& AAncre) {
+    const TkElementXml* position = AAncre.Enfant(QStringLiteral("positionH"));
+    if (!position) return false;
+    if (const TkElementXml* alignement = position->Enfant(QStringLiteral("align")))
+        return alignement->Texte().trimmed() == QStringLiteral("right");
+    const TkElementXml* decalage = position->Enfant(QStringLiteral("posOffset"));
+    if (!decalage) return false;
+    bool ok = false;
+    const qint64 emu = decalage->Texte().trimmed().toLongLong(&ok);
+    const qint64 moitie = position->Attribut(QStringLiteral("relativeFrom")) == QStringLiteral("page") ? 3780000 : 2880000;
+    return ok && emu >= moitie;
+}
+
 // Text boxes inside a drawing, depth first; a text box is not searched further.
-void ChercherZonesTexte(const TkElementXml& AN, TkZones& AZones) {
+void ChercherZonesTexte(const TkElementXml& AN, TkZones& AZones, bool ADroite = false) {
     for (const TkElementXml* enfant : AN.Enfants()) {
-        if (enfant->Nom() == QStringLiteral("txbxContent")) AZones.push_back(enfant);
-        else ChercherZonesTexte(*enfant, AZones);
+        if (enfant->Nom() == QStringLiteral("txbxContent")) AZones.push_back({enfant, ADroite});
+        else ChercherZonesTexte(*enfant, AZones, ADroite || (enfant->Nom() == QStringLiteral("anchor") && AncreADroite(*enfant)));
     }
 }
 
@@ -135,7 +155,7 @@ void RecueillirTexte(const TkElementXml& AN, QString& AResultat) {
                     if (const QString t = Rogner(piece); !t.isEmpty()) pieces.append(t);
                 AjouterTexte(AResultat, pieces.join(u' '));
             }
-            for (const TkElementXml* zone : zones) RecueillirTexte(*zone, AResultat);
+            for (const TkZoneTexte& zone : zones) RecueillirTexte(*zone.Contenu, AResultat);
         } else if (EstElementWord(e, u"tbl")) {
             for (const TkElementXml* rangee : e.Enfants()) {
                 if (!EstElementWord(*rangee, u"tr")) continue;
@@ -179,7 +199,7 @@ bool Ignore(const TkFluxXml& AFlux) {
         "proofErr",   "bookmarkStart", "bookmarkEnd", "lastRenderedPageBreak", "rFonts", "sz", "szCs", "b", "bCs", "i", "iCs",
         "color",      "lang",       "noProof",    "tblPr",        "tblGrid",  "tcW",       "tcBorders",         "shd",
         "spacing",    "jc",         "ind",        "rStyle",       "pStyle",   "kern",      "highlight",         "u",
-        "sectPr",     "docPr",      "extent",     "effectExtent", "simplePos", "positionH", "positionV",        "spPr",
+        "sectPr",     "docPr",      "extent",     "effectExtent", "simplePos", "positionV",        "spPr",
         "bodyPr",     "style",      "cNvGraphicFramePr", "cNvPr", "cNvSpPr", "blipFill", "nvPicPr", "tcMar", "vAlign", "noWrap"};
     return std::find(std::begin(ignores), std::end(ignores), AFlux.Nom()) != std::end(ignores);
 }
@@ -188,7 +208,7 @@ bool Ignore(const TkFluxXml& AFlux) {
 constexpr int kFusionsParLigneMax = 256;
 
 // The only attributes the walker reads.
-constexpr std::string_view kAttributsLus[] = {"val", "type", "id", "Id", "Target", "Type"};
+constexpr std::string_view kAttributsLus[] = {"val", "type", "id", "Id", "Target", "Type", "relativeFrom"};
 
 // Elements one block (a paragraph, a table row, a header part) may hold at most.
 constexpr qint64 kNoeudsParBloc = 500000;
@@ -286,7 +306,7 @@ void TkLecteurWord::PoserLigne(const QStringList& APieces) {
         if (colonne == 0) ++FLigne;
         // A line of more pieces than a sheet has columns keeps the first ones.
         if (colonne == kColonnesMax) break;
-        PoserCellule(FLigne, ++colonne, piece);
+        PoserCellule(FLigne, ++colonne + FDecalage, piece);
     }
     if (colonne > 0) FDerniereVide = false;
 }
@@ -300,7 +320,19 @@ void TkLecteurWord::Paragraphe(const TkElementXml& AN) {
     if (vide) Separer();
     else
         for (const QStringList& ligne : lignes) PoserLigne(ligne);
-    for (const TkElementXml* zone : zones) Bloc(zone);
+    // A text box is a block of its own, not the end of its anchor's paragraph: one on the right half of the page
+    // goes one column right, as a block beside the text, and one elsewhere between empty rows.
+    for (const TkZoneTexte& zone : zones) {
+        if (zone.ADroite) {
+            ++FDecalage;
+            Bloc(zone.Contenu);
+            --FDecalage;
+        } else {
+            Separer();
+            Bloc(zone.Contenu);
+            Separer();
+        }
+    }
 }
 
 void TkLecteurWord::Tableau(const TkElementXml& AN) {
@@ -353,11 +385,11 @@ void TkLecteurWord::Rangee(const TkElementXml& ARangee) {
     for (const TkCase& c : cases) {
         if (hauteur == 1) {
             if (!c.Lignes.isEmpty()) {
-                PoserCellule(haut, c.Colonne, c.Lignes.join(u'\n'));
+                PoserCellule(haut, c.Colonne + FDecalage, c.Lignes.join(u'\n'));
                 ecrit = true;
             }
         } else {
-            for (qsizetype k = 0; k < c.Lignes.size(); ++k) PoserCellule(haut + int(k), c.Colonne, c.Lignes[k]);
+            for (qsizetype k = 0; k < c.Lignes.size(); ++k) PoserCellule(haut + int(k), c.Colonne + FDecalage, c.Lignes[k]);
             ecrit = ecrit || !c.Lignes.isEmpty();
         }
     }
@@ -365,9 +397,12 @@ void TkLecteurWord::Rangee(const TkElementXml& ARangee) {
     if (!ecrit) return;
     // A row keeps at most kFusionsParLigneMax merged areas: every guess walks a row's merges.
     int fusions = 0;
-    for (const TkCase& c : cases)
-        if (c.Etendue > 1 && ++fusions <= kFusionsParLigneMax)
-            for (int k = 0; k < int(hauteur); ++k) FFeuille.Fusions.append(TkPlage{c.Colonne, haut + k, c.Colonne + c.Etendue - 1, haut + k});
+    for (const TkCase& c : cases) {
+        // A table in a text box on the right moves with it, its merges cut at the sheet's last column.
+        const qint64 gauche = qint64(c.Colonne) + FDecalage, droite = std::min<qint64>(gauche + c.Etendue - 1, kColonnesMax);
+        if (c.Etendue > 1 && gauche < droite && ++fusions <= kFusionsParLigneMax)
+            for (int k = 0; k < int(hauteur); ++k) FFeuille.Fusions.append(TkPlage{int(gauche), haut + k, int(droite), haut + k});
+    }
     FLigne = haut + int(hauteur) - 1;
     FDerniereVide = false;
 }

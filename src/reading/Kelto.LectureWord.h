@@ -58,4 +58,5 @@ private:
     QString FFichier;
     int FLigne = 0;
     bool FDerniereVide = true;
+    int FDecalage = 0;  // columns added to those of the text: one per text box on the right half of the page
 };

@@ -2003,6 +2003,24 @@ TEST(Entree, DispositionsJamaisVues) {
          cellules(Facture({"Désignation", "Qté", "PU HT", "Montant HT"}, {"Pose de parquet", "l2", 45, 541}, {"Plinthes", "", 8.5, 8.5}, {})),
          lignes, "Pose de parquet 1x541=541 -1%|Plinthes 1x8.5=8.5 -1%",
          QStringLiteral("La quantité de 1 ligne n'a pas été lue (« Pose de parquet ») : 1 est posé, vérifiez-la.")},
+        {"une quantité mal lue que le prix et le montant contredisent",
+         cellules(Facture({"Désignation", "Qté", "PU HT", "Montant HT"}, {"Pose de parquet", 8, 24, 72}, {"Plinthes", 10, 8.5, 85}, {})),
+         lignes, "Pose de parquet 8x9=72 -1%|Plinthes 10x8.5=85 -1%",
+         QStringLiteral("1 ligne n'a pas pour montant sa quantité × son prix unitaire lus (« Pose de parquet ») : son prix retenu est "
+                        "le montant divisé par la quantité (une remise, ou un chiffre mal lu ?), vérifiez-la.")},
+        // Headings lost while the rows keep their numbers: never 1 x the amount without a word.
+        {"une quantité sans en-tête et pas de prix",
+         cellules(Facture({"Désignation", "", "TVA", "Montant HT"}, {"Pose de parquet", 12, "20 %", 540},
+                          {"Plinthes", 10, "10 %", 85}, {})),
+         lignes, "Pose de parquet 1x540=540 20%|Plinthes 1x85=85 10%",
+         QStringLiteral("Les quantités de 2 lignes n'ont pas été lues (« Pose de parquet », « Plinthes ») : 1 est posé, "
+                        "vérifiez-les.")},
+        {"un prix sans colonne de quantité",
+         cellules(Facture({"Désignation", "PU HT", "TVA", "Montant HT"}, {"Pose de parquet", 45, "20 %", 540},
+                          {"Plinthes", 85, "10 %", 85}, {})),
+         lignes, "Pose de parquet 12x45=540 20%|Plinthes 1x85=85 10%",
+         QStringLiteral("La quantité de 1 ligne n'a pas été lue (« Pose de parquet ») : elle est le montant divisé par le prix "
+                        "unitaire, vérifiez-la.")},
         // The client block.
         {"Client livré :", cellules(AvecClient({T(3, 4, QStringLiteral("Client livré :")), T(4, 4, QStringLiteral("SARL Dupont")),
                                                 T(5, 4, QStringLiteral("4 avenue Foch")), T(6, 4, QStringLiteral("75008 Paris"))})),
@@ -2014,6 +2032,11 @@ TEST(Entree, DispositionsJamaisVues) {
         {"Adressé à :", cellules(AvecClient({T(3, 4, QStringLiteral("Adressé à :")), T(4, 4, QStringLiteral("Mme Claire Petit")),
                                              T(5, 4, QStringLiteral("8 place Bellecour")), T(6, 4, QStringLiteral("69006 Lyon"))})),
          client, "Mme Claire Petit|8 place Bellecour|69006 Lyon", {}},
+        {"étiquette coupée par la reconnaissance au-dessus du bloc",
+         cellules(AvecClient({T(1, 1, QStringLiteral("Conseil Morel SAS")), T(2, 1, QStringLiteral("9 rue des Lilas")),
+                              T(3, 1, QStringLiteral("21000 Dijon")), T(3, 4, QStringLiteral("Adressé")), T(4, 5, QStringLiteral("à :")), T(5, 4, QStringLiteral("EURL Garnier")),
+                              T(6, 4, QStringLiteral("109 avenue Foch")), T(7, 4, QStringLiteral("69007 Lyon"))})),
+         client, "EURL Garnier|109 avenue Foch|69007 Lyon", {}},
         {"étiquette seule, le titre à sa droite",
          cellules(AvecClient({T(3, 1, QStringLiteral("Client :")), T(3, 3, QStringLiteral("FACTURE N° F-12")),
                               T(4, 1, QStringLiteral("SARL Dupont")), T(5, 1, QStringLiteral("4 avenue Foch")),

@@ -61,6 +61,8 @@ TEST(LectureWord, RangeesDuCorps) {
         "<v:shape><v:textbox><w:txbxContent>" + P("Client SARL") +
         "</w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r><w:r><w:t xml:space=\"preserve\"> suite</w:t>"
         "</w:r></w:p>" + P("Après");
+    QByteArray boiteADroite = boiteTexte;
+    boiteADroite.replace("<wp:anchor>", "<wp:anchor><wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align></wp:positionH>");
     const Cas cas[] = {
         {"tabulations",
          "<w:p><w:r><w:t>Désignation</w:t><w:tab/><w:t>Qté</w:t><w:tab/><w:t>Prix</w:t></w:r></w:p>"
@@ -102,7 +104,9 @@ TEST(LectureWord, RangeesDuCorps) {
         {"rangée d'un montant gardée entière",
          "<w:tbl><w:tr><w:tc>" + P("Conseil") + P("Détail") + "</w:tc>" + Tc("", "120,00") + "</w:tr></w:tbl>",
          "A1=Conseil\nDétail | B1=120,00#120", ""},
-        {"zone de texte lue une fois après son paragraphe", boiteTexte, "A1=Avant suite | A2=Client SARL | A3=Après", ""},
+        {"zone de texte lue une fois, en bloc à part après son paragraphe", boiteTexte, "A1=Avant suite | A3=Client SARL | A5=Après", ""},
+        {"zone de texte sur la moitié droite de la page, une colonne à droite du texte", boiteADroite,
+         "A1=Avant suite | B2=Client SARL | A3=Après", ""},
         {"colonnes bornées",
          "<w:tbl><w:tr><w:trPr><w:gridBefore w:val=\"-5\"/></w:trPr>" + Tc("<w:gridSpan w:val=\"2147483647\"/>", "Premier") +
              Tc("", "Perdu") + "</w:tr><w:tr>" + Tc("<w:gridSpan w:val=\"16383\"/>", "X") + Tc("<w:gridSpan w:val=\"9\"/>", "Dernier") +
@@ -286,6 +290,34 @@ TEST(LectureWord, ChampsDEnTeteDUneCellule) {
     EXPECT_EQ(l.Numero, QStringLiteral("F-00412"));
     EXPECT_EQ(l.DateFacture.EnTexteIso(), QStringLiteral("2025-01-22"));
     EXPECT_EQ(l.DateEcheance.EnTexteIso(), QStringLiteral("2025-03-08"));
+}
+
+// The client in a text box on the right, anchored in the letterhead's first paragraph, above the seller's address:
+// the box is the block beside the text, never a part of the letterhead, and the seller's block does not take its place.
+TEST(LectureWord, ClientDansUneZoneDeTexte) {
+    const auto boite = [](const QByteArray& APosition) {
+        return "<w:p><w:r><w:t>Atelier Lumen</w:t></w:r><w:r><w:drawing><wp:anchor>" + APosition +
+               "<a:graphic><a:graphicData><wps:wsp><wps:txbx><w:txbxContent>" + P("SARL Dupont") + P("4 avenue Foch") +
+               P("75008 Paris") + "</w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>";
+    };
+    const QByteArray suite = P("12 rue Neuve") + P("75011 Paris") + P("") + P("FACTURE N° F-31") + P("") +
+                             P("Désignation\tQté\tPU HT\tMontant HT") +
+                             "<w:p><w:r><w:t>Réglage</w:t><w:tab/><w:t>2</w:t><w:tab/><w:t>50,00</w:t><w:tab/><w:t>100,00</w:t></w:r></w:p>";
+    const struct {
+        const char* Nom;
+        QByteArray Position;
+    } cas[] = {
+        {"alignée à droite", "<wp:positionH relativeFrom=\"margin\"><wp:align>right</wp:align></wp:positionH>"},
+        {"décalée de 11 cm depuis le bord de la page", "<wp:positionH relativeFrom=\"page\"><wp:posOffset>4000000</wp:posOffset></wp:positionH>"},
+        {"décalée de 9 cm depuis la marge", "<wp:positionH relativeFrom=\"margin\"><wp:posOffset>3240000</wp:posOffset></wp:positionH>"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const auto document = LireWord(Document(boite(c.Position) + suite));
+        const TkLecture l = DevinerFeuille(*document, 0);
+        EXPECT_EQ(l.Client, QStringLiteral("SARL Dupont\n4 avenue Foch\n75008 Paris"));
+        EXPECT_EQ(l.Numero, QStringLiteral("F-31"));
+    }
 }
 
 // A Word invoice laid out as such documents are: a heading aligned with tabs,

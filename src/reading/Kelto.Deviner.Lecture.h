@@ -1,0 +1,141 @@
+#pragma once
+// The records of a guessed reading: where each value was read, the layout of
+// the lines table, the lines and VAT rows read, the reading itself, and the
+// header fields a user can designate with their template keys.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include "Hote.Dates.h"
+
+// Where a guessed value was read.
+struct TkSource {
+    int Ligne = 0;    // from 1; 0 when the value was not found in a cell
+    int Colonne = 0;  // from 1
+
+    bool Trouvee() const { return Ligne > 0; }
+    // The A1 reference of the cell (B3 for row 3 of column 2), empty when not found.
+    QString Ref() const;
+    bool operator==(const TkSource&) const = default;
+};
+
+TkSource SourceEn(int ALigne, int AColonne);
+
+// The layout of a lines table: rows and columns from 1, 0 meaning none.
+struct TkColonnesLignes {
+    int LigneEnTete = 0;          // the (lower) header row; 0 when no header was found
+    int PremiereLigneEnTete = 0;  // LigneEnTete, or LigneEnTete - 1 for a two-row header
+    int Designation = 0;
+    int Quantite = 0;
+    int Unite = 0;
+    int PrixUnitaire = 0;
+    int Montant = 0;
+    int Tva = 0;
+    int Reference = 0;
+    bool operator==(const TkColonnesLignes&) const = default;
+};
+
+// One invoice line read from the sheet.
+struct TkLigneLue {
+    int Ligne = 0;
+    QString Designation;  // one line of single-spaced words
+    double Quantite = 0;  // 1 when none was read or the quantity read is 0
+    QString Unite;        // as written, trimmed; empty without a unit column
+    double PrixUnitaire = 0;
+    double Montant = 0;        // read, or quantity x price when no amount was read
+    double TauxTva = 0;        // percent; -1 when none was read
+    bool MontantLu = false;    // false: computed
+    bool PrixDuMontant = false;  // the price read did not fit the amount and was replaced
+    // The table has a quantity column but this line's cell was empty or not a number, or it has none that was found
+    // while the line has one (a price read that is not the amount, numbers under no heading): its quantity is
+    // either the amount divided by the price read (QuantiteDeduite) or 1 that nothing confirms (QuantiteNonLue).
+    bool QuantiteNonLue = false;
+    bool QuantiteDeduite = false;
+    bool operator==(const TkLigneLue&) const = default;
+};
+
+// One VAT row read from a document.
+struct TkTvaLue {
+    double Taux = 0;  // percent (20 for 20 %), -1 when no rate was read
+    double Montant = 0;
+    TkSource Source;
+    double Base = -1;  // the base of the rate read beside it (a VAT breakdown), -1 when none
+    bool operator==(const TkTvaLue&) const = default;
+};
+
+// One invoice guessed from a read document, each field with its cell. A
+// fresh reading is all zero: empty texts and lists, no source, no date, 0.
+struct TkLecture {
+    int Feuille = 0;  // index from 0 in the document's sheets; -1 when no sheet carries a lines table
+    QString NomFeuille;
+    QString TypeCode;  // "380", "381", "386", empty when not recognised
+    bool EstDevis = false;
+    QString Numero;
+    TkSource SourceNumero;
+    TkDate DateFacture;
+    TkSource SourceDate;
+    TkDate DateEcheance;
+    TkSource SourceEcheance;
+    QString Client;  // the lines of the client block, joined by a line feed
+    TkSource SourceClient;
+    QString SirenClient;
+    QString TvaClient;
+    QString Objet;
+    TkSource SourceObjet;
+    TkColonnesLignes Colonnes;
+    QList<TkLigneLue> Lignes;
+    int LignesEcartees = 0;
+    QStringList TextesEcartes;
+    double TotalHt = 0;
+    TkSource SourceTotalHt;
+    QList<TkTvaLue> Tva;
+    double TotalTva = 0;
+    double TotalTtc = 0;
+    TkSource SourceTotalTtc;
+    double DejaPaye = 0;  // positive
+    TkSource SourceDejaPaye;
+    bool FranchiseTva = false;
+    QStringList Remarques;  // French, through Traduire
+    // The values found but set aside as not sure (bits of 1 << TkChampDoc), each with its remark in Doutes;
+    // VerifierLecture keeps them across its calls.
+    quint16 ChampsEcartes = 0;
+    QStringList Doutes;
+    // The total without VAT the document states but its lines contradict (set aside, kept here so that the
+    // draft can be checked against it).
+    bool TotalHtContredit = false;
+    double TotalHtDuDocument = 0;
+    QString Signature;      // 32 lower-case hexadecimal digits
+
+    bool TotalHtTrouve() const { return SourceTotalHt.Trouvee(); }
+    bool TotalTtcTrouve() const { return SourceTotalTtc.Trouvee(); }
+    bool TotalTvaTrouve() const { return !Tva.isEmpty(); }
+    // The one VAT rate of the rows that carry a rate; -1 when there is none
+    // or when two of them differ by more than 0.001.
+    double TauxUnique() const;
+    void Noter(const QString& ATexte) { Remarques.append(ATexte); }
+    bool operator==(const TkLecture&) const = default;
+};
+
+// The header fields a user can designate; the ordinal is the field index of
+// the document window and the key index of a reading template's "champs".
+enum class TkChampDoc : quint8 {
+    cdNumero,
+    cdDate,
+    cdEcheance,
+    cdClient,
+    cdObjet,
+    cdTotalHt,
+    cdTotalTva,
+    cdTotalTtc,
+    cdDejaPaye,
+};
+inline constexpr int kNbChampsDoc = 9;
+
+// The keys of the fields in reading templates, in the order of TkChampDoc.
+inline constexpr QStringView ClesDesChamps[kNbChampsDoc] = {
+    u"numero", u"date", u"echeance", u"client", u"objet", u"totalht", u"totaltva", u"totalttc", u"dejapaye"};
+QString CleDuChamp(TkChampDoc AChamp);
+// The cell the field was read from; for cdTotalTva the source of the first
+// VAT row. A source not found when the field was not read.
+TkSource SourceDuChamp(const TkLecture& ALecture, TkChampDoc AChamp);

@@ -1,0 +1,138 @@
+// The tests of a text against the word tables of the guessing: label words,
+// titles, total and VAT labels, the legal mentions that end a lines table,
+// the usual VAT rates, and the number after a label.
+#include "Kelto.Deviner.Libelles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "Kelto.Deviner.Interne.h"
+
+bool CommenceParUnDe(QStringView ATexte, TkMots ATable, int& ALongueur) {
+    ALongueur = 0;
+    bool trouve = false;
+    for (const QStringView entree : ATable) {
+        const bool egal = ATexte == entree;
+        const bool suivi = ATexte.size() > entree.size() && ATexte.startsWith(entree) && ATexte[entree.size()] == u' ';
+        if (egal || suivi) {
+            trouve = true;
+            ALongueur = std::max(ALongueur, static_cast<int>(entree.size()));
+        }
+    }
+    return trouve;
+}
+
+bool CommenceParUnDe(QStringView ATexte, TkMots ATable) {
+    int longueur = 0;
+    return CommenceParUnDe(ATexte, ATable, longueur);
+}
+
+bool EgalAUnDe(QStringView ATexte, TkMots ATable) {
+    return std::any_of(ATable.begin(), ATable.end(), [&](QStringView AEntree) { return ATexte == AEntree; });
+}
+
+// The line of a deposit invoice ("Acompte de 30 % sur devis n° D-1"), not a deposit already paid
+// ("Acompte versé", "Acompte du 12/01").
+bool EstLigneDAcompte(const QString& AForme) {
+    if (!AForme.startsWith(u"acompte ")) return false;
+    const QString entoure = Entoure(AForme);
+    for (const QStringView mot : {u" verse ", u" versee ", u" regle ", u" recu ", u" deja ", u" paye ", u" du ", u" le "})
+        if (entoure.contains(mot)) return false;
+    for (const QStringView mot : {u" sur ", u" de commande ", u" a la commande ", u" a la signature "})
+        if (entoure.contains(mot)) return true;
+    return false;
+}
+
+bool EstLibelleTotalOuTva(const QString& AForme) {
+    if (CommenceParUnDe(AForme, LibellesTotalHt) || CommenceParUnDe(AForme, LibellesTotalTtc) ||
+        (CommenceParUnDe(AForme, LibellesAcompte) && !EstLigneDAcompte(AForme)) || EgalAUnDe(AForme, LibellesTaxes))
+        return true;
+    const bool debutTva = AForme.startsWith(u"tva") || AForme.startsWith(u"t v a") ||
+                          AForme.startsWith(u"montant tva") || AForme.startsWith(u"total tva");
+    return debutTva && !AForme.contains(u"intra") && !AForme.contains(u"numero") && !AForme.startsWith(u"tva n");
+}
+
+bool EstLibelleTotal(const QString& ATexte) { return EstLibelleTotalOuTva(NormaliserPourComparer(ATexte)); }
+
+// The rates of VAT in use in France, past and present, mainland and overseas.
+constexpr double kTauxUsuels[] = {0, 0.9, 1.05, 1.75, 2.1, 5.5, 7, 8.5, 10, 13, 19.6, 20};
+
+bool EstTauxUsuel(double ATaux) {
+    return std::any_of(std::begin(kTauxUsuels), std::end(kTauxUsuels), [&](double t) { return std::fabs(t - ATaux) < 1e-6; });
+}
+
+namespace {
+// The legal mentions written under a lines table: the exemption, the late-payment penalties and indemnity,
+// the registration exemption. They end the table and are never lines.
+constexpr QStringView DebutsDeMentionLegale[] = {
+    u"tva non applicable", u"penalite",   u"penalites",          u"indemnite forfaitaire", u"en cas de retard",
+    u"dispense d immatriculation",       u"aucun escompte",     u"pas d escompte",        u"escompte pour paiement anticipe",
+    u"conformement a l article",         u"taux des penalites"};
+
+bool EstMentionLegale(const QString& AForme) {
+    return std::any_of(std::begin(DebutsDeMentionLegale), std::end(DebutsDeMentionLegale),
+                       [&](QStringView ADebut) { return AForme.startsWith(ADebut); });
+}
+
+}  // namespace
+
+bool EstLibelleDeFin(const TkCellule& ACellule) {
+    if (ACellule.EstNombre) return false;
+    const QString forme = NormaliserPourComparer(ACellule.Texte);
+    return EstLibelleTotalOuTva(forme) || EstMentionLegale(forme);
+}
+
+bool EstDateReconnue(const QString& ATexte) {
+    TkDate d;
+    return EstDateLue(ATexte, d);
+}
+
+bool EstPhraseDEcheance(const QString& AForme) { return ContientUnDe(AForme, PhrasesDEcheance); }
+
+QString NumeroApresLibelle(const QString& ATexte, TkMots ALibelles) {
+    const QString bas = EnMinusculesSimples(ATexte);
+    for (const QStringView libelle : ALibelles) {
+        const qsizetype p = bas.indexOf(libelle);
+        if (p < 0) continue;
+        QString t = Rogner(ATexte.mid(p + libelle.size()));
+        for (bool change = true; change && !t.isEmpty();) {
+            change = true;
+            const QChar c = t[0];
+            if (c == u':' || c == u'-' || c == u'.' || c == u'#' || c == u'—' || c == u'–' || c == u'°' || c == u'º')
+                t = SansPremiersCaracteres(t, 1);
+            else if (CommenceParSansCasse(t, u"n°") || CommenceParSansCasse(t, u"nº"))
+                t = SansPremiersCaracteres(t, 2);
+            else if (CommenceParSansCasse(t, u"numéro") || CommenceParSansCasse(t, u"numero"))
+                t = SansPremiersCaracteres(t, 6);
+            else if (CommenceParSansCasse(t, u"no ") || CommenceParSansCasse(t, u"n "))
+                t = SansPremiersCaracteres(t, t.indexOf(u' ') + 1);
+            else if (CommenceParSansCasse(t, u"no:") || CommenceParSansCasse(t, u"no."))
+                t = SansPremiersCaracteres(t, 3);
+            else
+                change = false;
+        }
+        return t;
+    }
+    return QString();
+}
+
+bool EstTitre(const QString& AForme, TkMots ATitres) {
+    for (const QStringView titre : ATitres) {
+        if (AForme == titre) return true;
+        if (AForme.size() <= titre.size() + 1 || !AForme.startsWith(titre) || AForme[titre.size()] != u' ') continue;
+        const QString suite = AForme.mid(titre.size() + 1);
+        if (EstChiffre(suite[0]) || CommencePar(suite, MotsDeNumeroApresTitre)) return true;
+    }
+    return false;
+}
+
+bool EstFactureEnTitre(const QString& AForme) {
+    return EstTitre(AForme, TitresDeFacture) || CommencePar(AForme, DebutsDeTitreDeFacture);
+}
+
+bool EstDevisEnTitre(const QString& AForme) {
+    return EstTitre(AForme, TitresDeDevis) || CommencePar(AForme, DebutsDeTitreDeDevis);
+}
+
+bool ContientUnChiffre(const QString& ATexte) { return std::any_of(ATexte.cbegin(), ATexte.cend(), EstChiffre); }

@@ -1,0 +1,151 @@
+#pragma once
+// The word tables of the guessing, in comparison form unless said raw, the
+// roles of a lines table's header words, and the tests of a text against a
+// table.
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+#include <span>
+
+// A word table: entries in comparison form, tested in their order.
+using TkMots = std::span<const QStringView>;
+
+// Header words of the columns of a lines table.
+inline constexpr QStringView MotsMontant[] = {u"prix total", u"montant", u"total", u"pt", u"p t", u"mt"};
+inline constexpr QStringView MotsMontantExacts[] = {u"montant",    u"total", u"total ht", u"montant ht", u"prix total",
+                                                    u"pt",         u"p t",   u"mt",       u"somme"};
+inline constexpr QStringView MotsPrixUnitaire[] = {u"pu",     u"p u",   u"prix unitaire", u"unitaire", u"prix u",
+                                                   u"pu ht",  u"prix ht", u"tarif",       u"prix",
+                                                   u"px unit", u"px u",  u"px",          u"taux horaire",
+                                                   u"taux journalier", u"taux jour", u"tarif horaire", u"tjm"};
+inline constexpr QStringView MotsQuantite[] = {u"qte", u"qt",     u"quantite", u"quantites", u"qty",
+                                               u"nb",  u"nombre", u"quant",    u"qtt",       u"qtte"};
+inline constexpr QStringView MotsUniteExacts[] = {u"u", u"un", u"unite", u"unit", u"unites", u"units"};
+inline constexpr QStringView MotsUnite[] = {u"unite"};
+inline constexpr QStringView MotsTva[] = {u"tva", u"taux tva", u"taux", u"t v a", u"taxe", u"taxes", u"tx", u"%", u"% tva"};
+inline constexpr QStringView MotsDesignation[] = {
+    u"designation", u"description", u"libelle", u"libelles", u"article",  u"articles", u"prestation", u"prestations",
+    u"produit",     u"produits",    u"detail",  u"intitule", u"ouvrage",  u"travaux",  u"nature"};
+inline constexpr QStringView MotsReference[] = {u"ref", u"reference", u"code", u"references"};
+inline constexpr QStringView MotsPositionExacts[] = {u"pos", u"n", u"no", u"item", u"num"};
+// The strong designation words (EstMotDeDesignation).
+inline constexpr QStringView MotsDeDesignationForts[] = {u"designation", u"description", u"libelle", u"libelles",
+                                                         u"intitule"};
+
+// Labels of totals and VAT.
+inline constexpr QStringView LibellesTotalHt[] = {
+    u"total ht",  u"total h t", u"montant ht",   u"montant h t",   u"total hors taxe",  u"total hors taxes",
+    u"net ht",    u"base ht",   u"total net ht", u"sous total ht", u"montant total ht"};
+inline constexpr QStringView LibellesTotalTtc[] = {
+    u"total ttc",       u"total t t c", u"montant ttc",         u"montant t t c",    u"net a payer",
+    u"total a payer",   u"ttc",         u"reste a payer",       u"montant net a payer", u"montant total ttc"};
+inline constexpr QStringView LibellesTaxes[] = {u"taxe", u"taxes", u"total taxe", u"total taxes", u"montant taxe"};
+inline constexpr QStringView LibellesAcompte[] = {u"acompte",    u"acomptes",   u"deja paye",
+                                                  u"deja regle", u"deja verse", u"avance"};
+inline constexpr QStringView LibellesTotal[] = {u"total",     u"total general", u"montant total", u"total facture",
+                                                u"total net", u"total du",      u"montant du",    u"somme due",
+                                                u"a payer",   u"montant a payer"};
+
+// The date words that end a number or a date text, matched in the
+// lower-cased raw text padded with one space on each side.
+inline constexpr QStringView MotsDeDateFinDeNumero[] = {u" du ", u" le ", u" en date du ", u" date "};
+
+// Header roles of RoleDEnTete.
+inline constexpr quint8 kRoleAucun = 0;
+inline constexpr quint8 kRoleDesignation = 1;
+inline constexpr quint8 kRoleQuantite = 2;
+inline constexpr quint8 kRoleUnite = 3;
+inline constexpr quint8 kRolePrixUnitaire = 4;
+inline constexpr quint8 kRoleMontant = 5;
+inline constexpr quint8 kRoleTva = 6;
+inline constexpr quint8 kRoleReference = 7;
+inline constexpr quint8 kRolePosition = 8;
+
+// True when ATexte equals an entry or begins with an entry followed by one
+// space (case counts); ALongueur is the length of the longest such entry, 0
+// when none.
+bool CommenceParUnDe(QStringView ATexte, TkMots ATable, int& ALongueur);
+bool CommenceParUnDe(QStringView ATexte, TkMots ATable);
+bool EgalAUnDe(QStringView ATexte, TkMots ATable);
+
+// Suffixes dropped from the end of an amount written in a text (raw text,
+// any case), and the currency words dropped from the end of a label.
+inline constexpr QStringView SuffixesDeMontant[] = {u"€", u"EUR", u"euros", u"euro", u"HT", u"H.T.", u"TTC", u"T.T.C."};
+inline constexpr QStringView MotsDeMonnaieFinDeLibelle[] = {u" en euros", u" en euro", u" euros", u" euro", u" eur"};
+// Texts passed over between a label and its amount.
+inline constexpr QStringView MotsPassesApresLibelle[] = {u"eur", u"euro", u"euros", u"ht", u"ttc", u"en euros", u"%"};
+inline constexpr QStringView DebutsDeLibelleTva[] = {u"tva", u"t v a", u"montant tva", u"total tva"};
+// Column headers of a VAT breakdown table, padded with one space each side.
+inline constexpr QStringView EnTetesDeBase[] = {u" base ht ", u" base h t ", u" base hors taxe ", u" base hors taxes "};
+inline constexpr QStringView EnTetesDeTva[] = {u" tva ", u" t v a "};
+// The statement of the VAT exemption of small businesses.
+inline constexpr QStringView MotsDeFranchise[] = {u"293 b", u"tva non applicable", u"franchise en base"};
+
+// Keyword tables of the header, in comparison form unless said raw.
+inline constexpr QStringView TitresDeFacture[] = {u"facture",         u"avoir",
+                                                  u"facture d acompte", u"facture d avoir",
+                                                  u"facture rectificative", u"note d honoraires"};
+inline constexpr QStringView DebutsDeTitreDeFacture[] = {u"n facture", u"n de facture", u"numero de facture"};
+inline constexpr QStringView TitresDeDevis[] = {u"devis", u"devis estimatif"};
+inline constexpr QStringView DebutsDeTitreDeDevis[] = {u"n devis", u"n de devis", u"numero de devis"};
+inline constexpr QStringView MotsDeNumeroApresTitre[] = {u"n ", u"no ", u"numero ", u"num "};
+inline constexpr QStringView TitresDeDocument[] = {
+    u"facture",           u"avoir", u"devis",    u"note d honoraires", u"n facture", u"numero de facture",
+    u"facture n",         u"n de facture", u"proforma", u"facture proforma",  u"invoice"};
+// Raw.
+inline constexpr QStringView LibellesAvantNumeroDeTitre[] = {u"facture d'acompte", u"facture d’acompte", u"facture",
+                                                             u"avoir",    u"devis",     u"note d'honoraires",
+                                                             u"proforma", u"invoice"};
+inline constexpr QStringView LibellesDeNumero[] = {u"n", u"no", u"numero", u"num"};
+// Raw.
+inline constexpr QStringView LibellesAvantNumero[] = {u"numéro", u"numero", u"n°", u"nº", u"num", u"no"};
+inline constexpr QStringView LibellesDeDate[] = {u"date", u"date de facture", u"date facture",
+                                                 u"le",   u"fait le",         u"emise le"};
+inline constexpr QStringView MotsHorsDateDeFacture[] = {u"livraison", u"validite"};
+inline constexpr QStringView PhrasesDEcheance[] = {
+    u"echeance",       u"a payer avant", u"date limite",       u"payable le",        u"a regler avant",
+    u"a regler le",    u"a payer le",    u"date de reglement", u"paiement avant le", u"due date"};
+inline constexpr QStringView LibellesDeClient[] = {
+    u"client",   u"facture a",        u"facturer a",      u"destinataire",   u"adresse de facturation",
+    u"a l attention de", u"societe",  u"maitre d ouvrage", u"acheteur",      u"adresse client",
+    u"nom du client",    u"adresse du client", u"adresse a", u"adressee a"};
+// Raw.
+inline constexpr QStringView LibellesAvantClient[] = {
+    u"adresse de facturation", u"adresse du client", u"adresse client", u"nom du client",     u"client",
+    u"facturé à",              u"facture à",         u"facturer à",     u"destinataire",      u"à l'attention de",
+    u"société",                u"maître d'ouvrage",  u"acheteur",       u"adressé à",         u"adressée à"};
+inline constexpr QStringView LibellesDObjet[] = {u"objet", u"chantier", u"affaire", u"reference chantier"};
+// Raw.
+inline constexpr QStringView LibellesAvantObjet[] = {u"objet", u"chantier", u"affaire", u"référence chantier"};
+inline constexpr QStringView DebutsDeDateSousNumero[] = {u"du ", u"en date du "};
+inline constexpr QStringView MotsHorsDateDeLettre[] = {u"livraison", u"validite", u"avant le"};
+inline constexpr QStringView MotsHorsAdresse[] = {u"siret",   u"siren", u"tva", u"telephone",
+                                                  u"www",     u"capital", u"rcs", u"iban"};
+inline constexpr QStringView DebutsHorsAdresse[] = {u"tel",  u"facture", u"devis", u"date",   u"page",
+                                                    u"fax",  u"mail",    u"email", u"e mail", u"courriel"};
+inline constexpr QStringView LibellesDeReference[] = {u"n", u"no", u"numero", u"num", u"ref", u"reference"};
+
+// Header words of the columns of a delimited-text invoice list, in their order.
+inline constexpr QStringView MotsColonneNumeroCsv[] = {u"n facture", u"numero facture", u"numero de facture",
+                                                       u"facture",   u"n piece",        u"piece",
+                                                       u"numero",    u"num facture",    u"no facture"};
+inline constexpr QStringView MotsColonneDateCsv[] = {u"date", u"date facture", u"date de facture"};
+inline constexpr QStringView MotsColonneClientCsv[] = {u"client", u"nom client", u"raison sociale", u"destinataire"};
+// Labels before a designated number, client or subject (raw, lower case).
+inline constexpr QStringView LibellesNumeroDesigne[] = {u"facture d'acompte", u"facture", u"avoir",
+                                                        u"devis", u"note d'honoraires", u"proforma"};
+inline constexpr QStringView LibellesClientDesigne[] = {u"client", u"facturé à", u"facture à", u"facturer à",
+                                                        u"destinataire", u"adresse de facturation",
+                                                        u"à l'attention de"};
+inline constexpr QStringView LibellesObjetDesigne[] = {u"objet", u"chantier", u"affaire", u"référence chantier"};
+
+// A totals or VAT label, from a text already in comparison form.
+bool EstLibelleTotalOuTva(const QString& AForme);
+bool EstLibelleTotal(const QString& ATexte);
+// What follows the first of ALibelles (raw, lower case) found in ATexte,
+// stripped of separators and number words; empty when none occurs.
+QString NumeroApresLibelle(const QString& ATexte, TkMots ALibelles);
+bool EstTitre(const QString& AForme, TkMots ATitres);
+bool EstFactureEnTitre(const QString& AForme);
+bool EstDevisEnTitre(const QString& AForme);
+bool ContientUnChiffre(const QString& ATexte);

@@ -14,24 +14,10 @@
 #include <memory>
 
 #include "Hote.Dates.h"
+#include "Orv.FenetrePeinte.h"
 
 class QLabel;
 
-struct TkCouleursAPropos {
-    QColor Fond;     // window background
-    QColor Carte;    // button face
-    QColor Survol;   // button face under the mouse
-    QColor Bordure;  // button outline, pressed face, separator lines
-    QColor Texte;    // main text
-    QColor Texte2;   // secondary text
-    QColor Texte3;   // section titles, notices
-    QColor Accent;   // links
-    QColor Logo;     // the wordmark's letters after the first
-    QString PoliceUI;
-};
-
-// The dark palette the support windows start with.
-TkCouleursAPropos CouleursAProposParDefaut();
 
 struct TkComposantLibre {
     QString Nom;
@@ -198,8 +184,6 @@ int PointsParPouceEcran();
 
 // ANom when that font is installed, else ARepli.
 QString PoliceOuRepli(const QString& ANom, const QString& ARepli);
-// True when 0.299 R + 0.587 G + 0.114 B is below 128.
-bool EstSombreAPropos(const QColor& ACouleur);
 // The build's time stamp compiled in (Unix seconds), 0 when none.
 qint64 HorodatageConstruction();
 // The build date in local time: the time stamp, or the executable's date when

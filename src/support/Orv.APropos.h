@@ -53,30 +53,8 @@ inline constexpr int ActionRapportSupport = 1;
 
 class TkFenetreAPropos;
 
-// A rounded push button painted in the about window's palette and scale.
-class TkBoutonAPropos : public QWidget {
-    Q_OBJECT
-
-public:
-    TkBoutonAPropos(QWidget* AParent, TkFenetreAPropos* AFenetre, const QString& ATexte);
-    const QString& Texte() const { return FTexte; }
-    bool Survol() const { return FSurvol; }
-    bool Enfonce() const { return FEnfonce; }
-    std::function<void()> OnClick;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mousePressEvent(QMouseEvent* AEvenement) override;
-    void mouseReleaseEvent(QMouseEvent* AEvenement) override;
-
-private:
-    TkFenetreAPropos* FFenetre;
-    QString FTexte;
-    bool FSurvol = false;
-    bool FEnfonce = false;
-};
+// The about windows' rounded push button.
+using TkBoutonAPropos = TkBoutonPeint;
 
 // A hyperlink: the text in the accent colour, underlined under the mouse.
 class TkLienAPropos : public QWidget {
@@ -104,7 +82,7 @@ private:
 
 class TkFenetreInformations;
 
-class TkFenetreAPropos : public QDialog {
+class TkFenetreAPropos : public TkFenetrePeinte {
     Q_OBJECT
 
 public:
@@ -112,10 +90,6 @@ public:
                      TkSurActionAPropos ASurAction, TkSurAdresse ASurAdresse);
     ~TkFenetreAPropos() override;
 
-    const TkCouleursAPropos& Couleurs() const { return FC; }
-    int Ppi() const { return FPpi; }
-    // A length at 96 DPI scaled to the window's DPI.
-    int Px(int N) const;
     // The separator lines' y positions at 96 DPI.
     const QList<int>& Filets() const { return FFilets; }
     const QString& PoliceInitiale() const { return FPoliceInitiale; }
@@ -127,30 +101,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void keyPressEvent(QKeyEvent* AEvenement) override;
-    bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
-    void showEvent(QShowEvent* AEvenement) override;
 
 private:
     QLabel* AjouterEtiquette(const QString& ATexte, int AX, int AY, int ALargeur, int ATaille, const QColor& ACouleur,
                              bool AGras, int ALignes, Qt::Alignment AAlignement = Qt::AlignLeft);
-    TkBoutonAPropos* AjouterBouton(const QString& ATexte, int AX, int AY, int ALargeur, std::function<void()> ASurClic);
     TkLienAPropos* AjouterLien(const QString& ATexte, const QString& AAdresse, int AX, int AY, int ATaille,
                                std::function<void()> ASurClic = {});
     void Construire();
     void DessinerEntete(QPainter& G);
 
     TkDonneesAPropos FD;
-    TkCouleursAPropos FC;
     TkSurActionAPropos FSurAction;
     TkSurAdresse FSurAdresse;
-    int FPpi = 96;
     QList<int> FFilets;
     QString FPoliceInitiale;
     QString FPoliceNom;
 };
 
-class TkFenetreInformations : public QDialog {
+class TkFenetreInformations : public TkFenetrePeinte {
     Q_OBJECT
 
 public:
@@ -158,16 +126,8 @@ public:
     const QStringList& Lignes() const { return FLignes; }
     QLabel* Mot() const { return FMot; }
 
-protected:
-    void keyPressEvent(QKeyEvent* AEvenement) override;
-    bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
-    void showEvent(QShowEvent* AEvenement) override;
-
 private:
-    int Px(int N) const;
     QStringList FLignes;
-    TkCouleursAPropos FC;
-    int FPpi = 96;
     QLabel* FMot = nullptr;
 };
 

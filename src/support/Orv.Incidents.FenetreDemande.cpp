@@ -79,11 +79,11 @@ void TkChoixDemande::paintEvent(QPaintEvent*) {
     g.fillPath(forme, FSurvol && !FChoisi && actif ? c.Survol : actif ? c.Carte : c.Fond);
     g.setPen(QPen(FChoisi ? c.Accent : c.Bordure, t));
     g.drawPath(forme);
-    g.setFont(PoliceIncident(c, FFenetre->Px(13), true));
+    g.setFont(PolicePeinte(c, FFenetre->Px(13), true));
     g.setPen(!actif ? c.Texte3 : FChoisi ? c.Accent : c.Texte);
     const QFontMetrics mt(g.font());
     g.drawText(QPoint(FFenetre->Px(14), FFenetre->Px(10) + mt.ascent()), FTitre);
-    g.setFont(PoliceIncident(c, FFenetre->Px(11), false));
+    g.setFont(PolicePeinte(c, FFenetre->Px(11), false));
     g.setPen(actif ? c.Texte2 : c.Texte3);
     g.drawText(QRect(QPoint(FFenetre->Px(14), FFenetre->Px(30)), QPoint(width() - FFenetre->Px(10), height() - FFenetre->Px(6))),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FDetail);

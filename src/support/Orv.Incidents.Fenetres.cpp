@@ -5,12 +5,11 @@
 // brings up; both send on the background runner.
 #include "Orv.Incidents.h"
 
-#include <QKeyEvent>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -18,10 +17,8 @@
 #include <cmath>
 #include <memory>
 
-#include "Kelto.Controles.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
-#include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
 #include "Orv.APropos.h"
 #include "Orv.Langue.h"
@@ -30,33 +27,10 @@
 
 // ---- Incident windows --------------------------------------------------------
 
-namespace {
-
-bool EstEchap(QEvent* AEvenement) {
-    return AEvenement->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvenement)->key() == Qt::Key_Escape;
-}
-
-// A capsule on R: half circles of R's height at both ends.
-QPainterPath Capsule(const QRectF& R) {
-    QPainterPath p;
-    const double rayon = std::min(R.width(), R.height()) / 2;
-    p.addRoundedRect(R, rayon, rayon);
-    return p;
-}
-
-}  // namespace
-
 // Windows, the handler and the palette live on the main thread.
 TkEtatFenetres& Fenetres() {
     static TkEtatFenetres etat;
     return etat;
-}
-
-QFont PoliceIncident(const TkCouleursAPropos& AC, int APixels, bool AGras) {
-    QFont police(FamilleReelle(AC.PoliceUI));
-    police.setPixelSize(std::max(1, APixels));
-    police.setBold(AGras);
-    return police;
 }
 
 void DefinirCouleursIncidents(const TkCouleursAPropos& ACouleurs) {
@@ -67,86 +41,12 @@ void DefinirCouleursIncidents(const TkCouleursAPropos& ACouleurs) {
 
 TkCouleursAPropos CouleursIncidents() { return Fenetres().Couleurs; }
 
-bool EstSombreIncident(const QColor& ACouleur) {
-    const QColor c = ACouleur.toRgb();
-    return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue() < 128;
-}
+bool EstSombreIncident(const QColor& ACouleur) { return EstSombreAPropos(ACouleur); }
 
 TkFenetreSignaler* FenetreSignalerOuverte() { return Fenetres().Signaler; }
 TkFenetreErreur* FenetreErreurOuverte() { return Fenetres().Erreur; }
 
 // ---- Painted controls ------------------------------------------------------------
-
-TkBoutonIncident::TkBoutonIncident(TkFenetreIncident* AFenetre, const QString& ATexte, bool APrincipal)
-    : QWidget(AFenetre), FFenetre(AFenetre), FTexte(ATexte), FPrincipal(APrincipal) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-}
-
-void TkBoutonIncident::SetTexte(const QString& ATexte) {
-    FTexte = ATexte;
-    update();
-}
-
-void TkBoutonIncident::SetPrincipal(bool APrincipal) {
-    FPrincipal = APrincipal;
-    update();
-}
-
-void TkBoutonIncident::paintEvent(QPaintEvent*) {
-    const TkCouleursAPropos& c = FFenetre->Couleurs();
-    const bool actif = isEnabled();
-    QPainter g(this);
-    g.fillRect(rect(), c.Fond);
-    g.setRenderHint(QPainter::Antialiasing);
-    QColor fond = c.Carte;
-    if (FPrincipal && actif)
-        fond = c.Accent;
-    else if (FEnfonce)
-        fond = c.Bordure;
-    else if (FSurvol && actif)
-        fond = c.Survol;
-    const QPainterPath forme = Capsule(QRectF(0.5, 0.5, width() - 1, height() - 1));
-    g.fillPath(forme, fond);
-    if (FPrincipal && actif && (FSurvol || FEnfonce))
-        g.setPen(QPen(c.Texte, 1.5));
-    else
-        g.setPen(QPen(c.Bordure, 1));
-    g.drawPath(forme);
-    g.setFont(PoliceIncident(c, FFenetre->Px(12), true));
-    g.setPen(!actif ? c.Texte3 : FPrincipal ? QColor(Qt::white) : c.Texte);
-    g.drawText(rect(), Qt::AlignCenter, FTexte);
-}
-
-void TkBoutonIncident::enterEvent(QEnterEvent*) {
-    FSurvol = true;
-    update();
-}
-
-void TkBoutonIncident::leaveEvent(QEvent*) {
-    FSurvol = false;
-    FEnfonce = false;
-    update();
-}
-
-void TkBoutonIncident::mousePressEvent(QMouseEvent* AEvenement) {
-    if (AEvenement->button() == Qt::LeftButton) {
-        FEnfonce = true;
-        update();
-    }
-}
-
-void TkBoutonIncident::mouseReleaseEvent(QMouseEvent* AEvenement) {
-    const bool clic = FEnfonce && AEvenement->button() == Qt::LeftButton && rect().contains(AEvenement->position().toPoint());
-    FEnfonce = false;
-    update();
-    if (clic && OnClick) OnClick();
-}
-
-void TkBoutonIncident::changeEvent(QEvent* AEvenement) {
-    if (AEvenement->type() == QEvent::EnabledChange) update();
-    QWidget::changeEvent(AEvenement);
-}
 
 TkCaseIncident::TkCaseIncident(TkFenetreIncident* AFenetre, const QString& ATexte)
     : QWidget(AFenetre), FFenetre(AFenetre), FTexte(ATexte) {
@@ -174,7 +74,7 @@ void TkCaseIncident::paintEvent(QPaintEvent*) {
         const QPointF coche[] = {{0.22 * s, y0 + 0.52 * s}, {0.42 * s, y0 + 0.72 * s}, {0.80 * s, y0 + 0.30 * s}};
         g.drawPolyline(coche, 3);
     }
-    g.setFont(PoliceIncident(c, FFenetre->Px(12), false));
+    g.setFont(PolicePeinte(c, FFenetre->Px(12), false));
     g.setPen(c.Texte2);
     const int x = static_cast<int>(std::lround(s)) + FFenetre->Px(10);
     g.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, FTexte);
@@ -294,48 +194,18 @@ bool TkBarreRapport::eventFilter(QObject* AObjet, QEvent* AEvenement) {
 // ---- Base window ------------------------------------------------------------------
 
 TkFenetreIncident::TkFenetreIncident(QWidget* AProprietaire, const TkIncident& AIncident)
-    : QDialog(AProprietaire), FIncident(AIncident), FCouleurs(CouleursIncidents()) {
-    FPpi = AProprietaire ? PpiDe(AProprietaire) : PointsParPouceEcran();
-    if (FPpi < 1) FPpi = 96;
+    : TkFenetrePeinte(AProprietaire, CouleursIncidents(), AProprietaire ? PpiDe(AProprietaire) : PointsParPouceEcran(), 32),
+      FIncident(AIncident) {
     const QString produit = ConfigIncidents().Produit;
     setWindowTitle(produit.isEmpty() ? QStringLiteral("Orv") : produit);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, FCouleurs.Fond);
-    setPalette(p);
-    setAutoFillBackground(true);
-    setFont(PoliceIncident(FCouleurs, Px(12), false));
 }
-
-int TkFenetreIncident::Px(int AValeur) const { return MulDiv(AValeur, FPpi, 96); }
 
 void TkFenetreIncident::FixerTaille(int ALargeur, int AHauteur) { setFixedSize(Px(ALargeur), Px(AHauteur)); }
 
-void TkFenetreIncident::Colorer(QLabel* AEtiquette, const QColor& ACouleur) {
-    QPalette p = AEtiquette->palette();
-    p.setColor(QPalette::WindowText, ACouleur);
-    AEtiquette->setPalette(p);
-}
-
 QLabel* TkFenetreIncident::AjouterEtiquette(const QString& ATexte, int AX, int AY, int ALargeur, int ATaille,
                                             const QColor& ACouleur, bool AGras, int ALignes) {
-    auto* etiquette = new QLabel(ATexte, this);
-    etiquette->setWordWrap(ALignes > 1);
-    etiquette->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    etiquette->setAttribute(Qt::WA_TranslucentBackground);
-    etiquette->setTextFormat(Qt::PlainText);
-    etiquette->setFont(PoliceIncident(FCouleurs, Px(MulDiv(ATaille, 96, 72)), AGras));
-    Colorer(etiquette, ACouleur);
-    etiquette->setGeometry(Px(AX), Px(AY), Px(ALargeur), Px(static_cast<int>(std::lround(ATaille * 1.7 * ALignes + 4))));
-    return etiquette;
-}
-
-TkBoutonIncident* TkFenetreIncident::AjouterBouton(const QString& ATexte, int AX, int AY, int ALargeur,
-                                                   std::function<void()> ASurClic, bool APrincipal) {
-    auto* bouton = new TkBoutonIncident(this, ATexte, APrincipal);
-    bouton->OnClick = std::move(ASurClic);
-    bouton->setGeometry(Px(AX), Px(AY), Px(ALargeur), Px(32));
-    return bouton;
+    return AjouterTexte(ATexte, QRect(Px(AX), Px(AY), Px(ALargeur), Px(static_cast<int>(std::lround(ATaille * 1.7 * ALignes + 4)))),
+                        PolicePeinte(FCouleurs, Px(MulDiv(ATaille, 96, 72)), AGras), ACouleur, ALignes > 1);
 }
 
 QLineEdit* TkFenetreIncident::AjouterChamp(int AX, int AY, int ALargeur) {
@@ -345,7 +215,7 @@ QLineEdit* TkFenetreIncident::AjouterChamp(int AX, int AY, int ALargeur) {
     p.setColor(QPalette::Base, FCouleurs.Carte);
     p.setColor(QPalette::Text, FCouleurs.Texte);
     champ->setPalette(p);
-    champ->setFont(PoliceIncident(FCouleurs, Px(13), false));
+    champ->setFont(PolicePeinte(FCouleurs, Px(13), false));
     champ->setTextMargins(0, 0, 0, 0);
     champ->setGeometry(Px(AX + 10), Px(AY + 7), Px(ALargeur - 20), Px(18));
     champ->installEventFilter(this);
@@ -368,7 +238,7 @@ QPlainTextEdit* TkFenetreIncident::AjouterZoneTexte(int AX, int AY, int ALargeur
     p.setColor(QPalette::Base, FCouleurs.Carte);
     p.setColor(QPalette::Text, ALectureSeule ? FCouleurs.Texte2 : FCouleurs.Texte);
     memo->setPalette(p);
-    memo->setFont(PoliceIncident(FCouleurs, Px(ATaillePolice), false));
+    memo->setFont(PolicePeinte(FCouleurs, Px(ATaillePolice), false));
     memo->setGeometry(carte.left() + Px(10), carte.top() + Px(8), carte.width() - Px(32), carte.height() - Px(16));
     memo->installEventFilter(this);
     auto* barre = new TkBarreRapport(this);
@@ -389,36 +259,12 @@ void TkFenetreIncident::paintEvent(QPaintEvent*) {
     for (const QRect& cadre : FCadres) g.drawRoundedRect(cadre, Px(5), Px(5));
 }
 
-void TkFenetreIncident::keyPressEvent(QKeyEvent* AEvenement) {
-    if (AEvenement->key() == Qt::Key_Escape) {
-        AEvenement->accept();
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(AEvenement);
-}
-
 void TkFenetreIncident::closeEvent(QCloseEvent* AEvenement) {
     if (!PeutFermer()) {
         AEvenement->ignore();
         return;
     }
     QDialog::closeEvent(AEvenement);
-}
-
-// Esc belongs to the window before any of its fields sees it.
-bool TkFenetreIncident::eventFilter(QObject* AObjet, QEvent* AEvenement) {
-    if (EstEchap(AEvenement)) {
-        reject();
-        return true;
-    }
-    return QDialog::eventFilter(AObjet, AEvenement);
-}
-
-void TkFenetreIncident::showEvent(QShowEvent* AEvenement) {
-    QDialog::showEvent(AEvenement);
-    DemanderBarreSombre(this, EstSombreIncident(FCouleurs.Fond));
-    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
 }
 
 // ---- Report window --------------------------------------------------------------------

@@ -2,9 +2,8 @@
 // What the incident unit's files share beyond its public header: the queue
 // folder's small files and the post to the support service (defined with the
 // queue), the names of an exception (with the reports), and the incident
-// windows' state and font (with the windows).
+// windows' state (with the windows).
 #include <QByteArray>
-#include <QFont>
 #include <QString>
 #include <exception>
 #include <optional>
@@ -36,4 +35,3 @@ struct TkEtatFenetres {
 // The incident windows' palette, the open windows and the handler's memory
 // of the last error.
 TkEtatFenetres& Fenetres();
-QFont PoliceIncident(const TkCouleursAPropos& AC, int APixels, bool AGras);

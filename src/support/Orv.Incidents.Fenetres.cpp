@@ -1,8 +1,8 @@
-// The incident windows: their palette, their painted controls (the capsule
-// button, the check box, the thin scroll bar of a text zone), their base
-// window built in code with its cards, the report window in which the user
-// reads what will leave, and the error window that an unhandled exception
-// brings up; both send on the background runner.
+// The incident windows: their palette, their painted check box and the thin
+// scroll bar of a text zone, their base window with its cards, fields and
+// text zones (on the support windows' painted base), the report window in
+// which the user reads what will leave, and the error window that an
+// unhandled exception brings up; both send on the background runner.
 #include "Orv.Incidents.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,11 @@
 #pragma once
 // The incident unit: the action journal (the short trail of the user's last
 // actions that every incident report and support request carries) and the
-// incident reports themselves.
+// incident reports themselves. Its code, from the bottom up: the journal and
+// the reports (Orv.Incidents.Rapports.cpp), the queue and its sending (.File),
+// the support requests (.Demandes), the incident windows (.Fenetres), the
+// request window (.FenetreDemande), and the exception handler with the
+// installation (Orv.Incidents.cpp).
 #include <QApplication>
 #include <QByteArray>
 #include <QColor>

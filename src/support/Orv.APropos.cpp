@@ -1,3 +1,6 @@
+// The about window and its system-information companion, built on the support
+// windows' painted base, with the free helpers they use: the workstation's
+// description, the screen's scale, a font or its fallback, the build's date.
 #include "Orv.APropos.h"
 
 #include <QApplication>

@@ -252,6 +252,8 @@ void TkFenetreIncident::reject() {
     if (PeutFermer()) QDialog::reject();
 }
 
+void TkFenetreIncident::Echap() { reject(); }
+
 void TkFenetreIncident::paintEvent(QPaintEvent*) {
     QPainter g(this);
     g.setPen(QPen(FCouleurs.Bordure, 1));

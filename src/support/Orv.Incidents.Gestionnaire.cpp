@@ -1,4 +1,4 @@
-// The incident unit's wiring: the handler of an exception that escaped a user
+// The incident unit's top: the handler of an exception that escaped a user
 // action (the trail notes it, the error window shows it), the application
 // object that hands such exceptions to it, the last log line of an exception
 // that ends the program, and the installation that ties them together.

@@ -1,17 +1,21 @@
 #pragma once
-// What the incident unit's files share beyond its public header: the queue
-// folder's small files and the post to the support service (defined with the
-// queue), the names of an exception (with the reports), and the incident
-// windows' state (with the windows).
+// What the incident unit's files share beyond its public header: the names
+// of an exception (defined with the reports), the queue folder's small files
+// and the post to the support service (with the queue), and the incident
+// windows' state (with the windows). It includes no header of the unit, so
+// that every file of it may include it.
 #include <QByteArray>
 #include <QString>
 #include <exception>
 #include <optional>
 
 #include "Hote.Http.h"
-#include "Orv.Incidents.h"
+#include "Orv.FenetrePeinte.h"
 
-// ---- Orv.Incidents.Rapports.cpp
+class TkFenetreSignaler;
+class TkFenetreErreur;
+
+// ---- Orv.Incidents.cpp
 QString ClasseDe(const std::exception& AException);
 QString MessageDe(const std::exception& AException);
 

@@ -2,10 +2,10 @@
 // The incident unit: the action journal (the short trail of the user's last
 // actions that every incident report and support request carries) and the
 // incident reports themselves. Its code, from the bottom up: the journal and
-// the reports (Orv.Incidents.Rapports.cpp), the queue and its sending (.File),
-// the support requests (.Demandes), the incident windows (.Fenetres), the
-// request window (.FenetreDemande), and the exception handler with the
-// installation (Orv.Incidents.cpp).
+// the reports (Orv.Incidents.cpp), the queue and its sending (.File), the
+// support requests (.Demandes), the incident windows (.Fenetres), the request
+// window (.FenetreDemande), and the exception handler with the installation
+// (.Gestionnaire).
 #include <QApplication>
 #include <QByteArray>
 #include <QColor>
@@ -216,8 +216,8 @@ class TkCaseIncident : public QWidget {
 
 public:
     TkCaseIncident(TkFenetreIncident* AFenetre, const QString& ATexte);
-    bool Cochee() const { return FCochee; }
     void SetCochee(bool ACochee);
+    bool Cochee() const { return FCochee; }
     const QString& Texte() const { return FTexte; }
     std::function<void()> OnClick;
 
@@ -303,7 +303,7 @@ public:
 protected:
     // False while the window must stay open (a send runs).
     virtual bool PeutFermer() const { return true; }
-    void Echap() override { reject(); }
+    void Echap() override;
     void paintEvent(QPaintEvent*) override;
     void closeEvent(QCloseEvent* AEvenement) override;
 

@@ -1,15 +1,16 @@
+// The about window and its system-information companion, built on the support
+// windows' painted base, with the free helpers they use: the workstation's
+// description, the screen's scale, a font or its fallback, the build's date.
 #include "Orv.APropos.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QSysInfo>
 #include <cmath>
@@ -34,33 +35,7 @@ constexpr int LargeurContenu = 532;
 // Points to pixels at 96 DPI.
 int PixelsDePoints(int APoints) { return MulDiv(APoints, 96, 72); }
 
-QFont PoliceAPropos(const QString& AFamille, int APixels, bool AGras) {
-    QFont police(FamilleReelle(AFamille));
-    police.setPixelSize(std::max(1, APixels));
-    police.setBold(AGras);
-    return police;
-}
-
-bool EstEchap(QEvent* AEvenement) {
-    return AEvenement->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvenement)->key() == Qt::Key_Escape;
-}
-
 }  // namespace
-
-TkCouleursAPropos CouleursAProposParDefaut() {
-    TkCouleursAPropos c;
-    c.Fond = QColor(0x09, 0x12, 0x20);
-    c.Carte = QColor(0x16, 0x23, 0x3A);
-    c.Survol = QColor(0x25, 0x3A, 0x5A);
-    c.Bordure = QColor(0x2F, 0x4A, 0x70);
-    c.Texte = QColor(0xE5, 0xE7, 0xEB);
-    c.Texte2 = QColor(0xB8, 0xC4, 0xD6);
-    c.Texte3 = QColor(0x8E, 0x9D, 0xB5);
-    c.Accent = QColor(0x4A, 0x9E, 0xE0);
-    c.Logo = QColor(0xE5, 0xE7, 0xEB);
-    c.PoliceUI = QStringLiteral("Segoe UI");
-    return c;
-}
 
 // ---- Free helpers ------------------------------------------------------------
 
@@ -92,11 +67,6 @@ QString PoliceOuRepli(const QString& ANom, const QString& ARepli) {
     return FamilleInstallee(FamilleReelle(ANom)) ? ANom : ARepli;
 }
 
-bool EstSombreAPropos(const QColor& ACouleur) {
-    const QColor c = ACouleur.toRgb();
-    return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue() < 128;
-}
-
 qint64 HorodatageConstruction() { return static_cast<qint64>(LEDRA_HORODATAGE_CONSTRUCTION); }
 
 QDateTime DateDeConstruction(qint64 AHorodatage) {
@@ -111,53 +81,6 @@ QDateTime DateDeConstruction(qint64 AHorodatage) {
 QDateTime DateDeConstruction() { return DateDeConstruction(HorodatageConstruction()); }
 
 // ---- Painted controls ----------------------------------------------------------
-
-TkBoutonAPropos::TkBoutonAPropos(QWidget* AParent, TkFenetreAPropos* AFenetre, const QString& ATexte)
-    : QWidget(AParent), FFenetre(AFenetre), FTexte(ATexte) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-}
-
-void TkBoutonAPropos::paintEvent(QPaintEvent*) {
-    const TkCouleursAPropos& c = FFenetre->Couleurs();
-    QPainter g(this);
-    g.fillRect(rect(), c.Fond);
-    g.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(0.5, 0.5, width() - 1, height() - 1);
-    QPainterPath pilule;
-    pilule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    g.fillPath(pilule, FEnfonce ? c.Bordure : FSurvol ? c.Survol : c.Carte);
-    g.setPen(QPen(c.Bordure, 1));
-    g.drawPath(pilule);
-    g.setFont(PoliceAPropos(c.PoliceUI, FFenetre->Px(12), true));
-    g.setPen(c.Texte);
-    g.drawText(rect(), Qt::AlignCenter, FTexte);
-}
-
-void TkBoutonAPropos::enterEvent(QEnterEvent*) {
-    FSurvol = true;
-    update();
-}
-
-void TkBoutonAPropos::leaveEvent(QEvent*) {
-    FSurvol = false;
-    FEnfonce = false;
-    update();
-}
-
-void TkBoutonAPropos::mousePressEvent(QMouseEvent* AEvenement) {
-    if (AEvenement->button() == Qt::LeftButton) {
-        FEnfonce = true;
-        update();
-    }
-}
-
-void TkBoutonAPropos::mouseReleaseEvent(QMouseEvent* AEvenement) {
-    const bool clic = FEnfonce && AEvenement->button() == Qt::LeftButton && rect().contains(AEvenement->position().toPoint());
-    FEnfonce = false;
-    update();
-    if (clic && OnClick) OnClick();
-}
 
 TkLienAPropos::TkLienAPropos(TkFenetreAPropos* AFenetre, const QString& ATexte, const QString& AAdresse)
     : QWidget(AFenetre), FFenetre(AFenetre), FTexte(ATexte), FAdresse(AAdresse) {
@@ -192,51 +115,30 @@ void TkLienAPropos::mouseReleaseEvent(QMouseEvent* AEvenement) {
 
 TkFenetreAPropos::TkFenetreAPropos(QWidget* AProprietaire, const TkDonneesAPropos& AD, const TkCouleursAPropos& AC,
                                    TkSurActionAPropos ASurAction, TkSurAdresse ASurAdresse)
-    : QDialog(AProprietaire), FD(AD), FC(AC), FSurAction(std::move(ASurAction)), FSurAdresse(std::move(ASurAdresse)) {
-    if (FC.PoliceUI.isEmpty()) FC.PoliceUI = QStringLiteral("Segoe UI");
-    FPpi = PpiDe(AProprietaire);
-    if (FPpi < 1) FPpi = 96;
+    : TkFenetrePeinte(AProprietaire, AC, PpiDe(AProprietaire), 30),
+      FD(AD),
+      FSurAction(std::move(ASurAction)),
+      FSurAdresse(std::move(ASurAdresse)) {
     FPoliceInitiale = PoliceOuRepli(QStringLiteral("Bradley Hand ITC"), QStringLiteral("Segoe Script"));
-    FPoliceNom = PoliceOuRepli(QStringLiteral("Century Gothic"), FC.PoliceUI);
+    FPoliceNom = PoliceOuRepli(QStringLiteral("Century Gothic"), FCouleurs.PoliceUI);
     Construire();
 }
 
 TkFenetreAPropos::~TkFenetreAPropos() = default;
 
-int TkFenetreAPropos::Px(int N) const { return MulDiv(N, FPpi, 96); }
-
 QLabel* TkFenetreAPropos::AjouterEtiquette(const QString& ATexte, int AX, int AY, int ALargeur, int ATaille,
                                            const QColor& ACouleur, bool AGras, int ALignes, Qt::Alignment AAlignement) {
-    auto* etiquette = new QLabel(ATexte, this);
-    etiquette->setWordWrap(ALignes > 1);
-    etiquette->setAlignment(AAlignement | Qt::AlignTop);
-    etiquette->setAttribute(Qt::WA_TranslucentBackground);
-    etiquette->setTextFormat(Qt::PlainText);
-    etiquette->setFont(PoliceAPropos(FC.PoliceUI, Px(PixelsDePoints(ATaille)), AGras));
-    QPalette p = etiquette->palette();
-    p.setColor(QPalette::WindowText, ACouleur);
-    etiquette->setPalette(p);
     // One line stands within the rows' pitch, so that rows never overlap.
     const double hauteur = ALignes > 1 ? ATaille * 1.7 * ALignes + 4 : ATaille * 1.7 + 2;
     const int bas = AY + static_cast<int>(std::lround(hauteur));
-    etiquette->setGeometry(Px(AX), Px(AY), Px(ALargeur), Px(bas) - Px(AY));
-    etiquette->installEventFilter(this);
-    return etiquette;
-}
-
-TkBoutonAPropos* TkFenetreAPropos::AjouterBouton(const QString& ATexte, int AX, int AY, int ALargeur,
-                                                 std::function<void()> ASurClic) {
-    auto* bouton = new TkBoutonAPropos(this, this, ATexte);
-    bouton->OnClick = std::move(ASurClic);
-    bouton->setGeometry(Px(AX), Px(AY), Px(ALargeur), Px(30));
-    bouton->installEventFilter(this);
-    return bouton;
+    return AjouterTexte(ATexte, QRect(Px(AX), Px(AY), Px(ALargeur), Px(bas) - Px(AY)),
+                        PolicePeinte(FCouleurs, Px(PixelsDePoints(ATaille)), AGras), ACouleur, ALignes > 1, AAlignement);
 }
 
 TkLienAPropos* TkFenetreAPropos::AjouterLien(const QString& ATexte, const QString& AAdresse, int AX, int AY, int ATaille,
                                              std::function<void()> ASurClic) {
     auto* lien = new TkLienAPropos(this, ATexte, AAdresse);
-    lien->setFont(PoliceAPropos(FC.PoliceUI, Px(PixelsDePoints(ATaille)), false));
+    lien->setFont(PolicePeinte(FCouleurs, Px(PixelsDePoints(ATaille)), false));
     if (ASurClic) {
         lien->OnClick = std::move(ASurClic);
     } else {
@@ -251,35 +153,29 @@ TkLienAPropos* TkFenetreAPropos::AjouterLien(const QString& ATexte, const QStrin
 void TkFenetreAPropos::Construire() {
     constexpr int W = LargeurContenu;
     setWindowTitle(FormatTraduit(QStringLiteral("À propos de %s"), {FD.Logiciel}));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, FC.Fond);
-    setPalette(p);
-    setAutoFillBackground(true);
-    setFont(PoliceAPropos(FC.PoliceUI, Px(12), false));
 
     const QDate date = FD.DateVersion.EstVide() ? DateDeConstruction().date() : FD.DateVersion.VersQDate();
     AjouterEtiquette(FormatTraduit(QStringLiteral("Version %s du %s"),
                                    {FD.VersionComplete, QLocale(TkLangue::Code()).toString(date, QStringLiteral("d MMMM yyyy"))}),
-                     88, 50, W - 64, 10, FC.Texte2, false, 1);
+                     88, 50, W - 64, 10, FCouleurs.Texte2, false, 1);
     AjouterEtiquette(FormatTraduit(QStringLiteral("© %d %s. Tous droits réservés."), {MaintenantLocal().date().year(), NomEditeur}),
-                     88, 70, W - 64, 9, FC.Texte3, false, 1);
+                     88, 70, W - 64, 9, FCouleurs.Texte3, false, 1);
     int y = 104;
     FFilets.append(y);
 
     y += 12;
-    AjouterEtiquette(Traduire(QStringLiteral("ÉDITEUR ET AIDE")), 24, y, W, 8, FC.Texte3, true, 1);
+    AjouterEtiquette(Traduire(QStringLiteral("ÉDITEUR ET AIDE")), 24, y, W, 8, FCouleurs.Texte3, true, 1);
     y += 20;
     QString editeur = NomEditeur;
     if (!FD.FormeJuridique.isEmpty()) editeur += QStringLiteral(", ") + FD.FormeJuridique;
     if (!FD.Commune.isEmpty()) editeur += QStringLiteral(" — ") + FD.Commune;
-    AjouterEtiquette(editeur, 24, y, W, 10, FC.Texte, false, 1);
+    AjouterEtiquette(editeur, 24, y, W, 10, FCouleurs.Texte, false, 1);
     y += 22;
     if (!FD.Site.isEmpty()) AjouterLien(FD.Site, FD.AdresseSite, 24, y, 10);
     if (!FD.Support.isEmpty()) AjouterLien(FD.Support, QStringLiteral("mailto:") + FD.Support, 274, y, 10);
     if (!FD.Revendeur.isEmpty()) {
         y += 22;
-        AjouterEtiquette(FD.Revendeur, 24, y, W, 10, FC.Texte, false, 1);
+        AjouterEtiquette(FD.Revendeur, 24, y, W, 10, FCouleurs.Texte, false, 1);
     }
     y += 28;
 
@@ -300,7 +196,7 @@ void TkFenetreAPropos::Construire() {
     FFilets.append(y);
 
     y += 12;
-    AjouterEtiquette(Traduire(QStringLiteral("MENTIONS")), 24, y, W, 8, FC.Texte3, true, 1);
+    AjouterEtiquette(Traduire(QStringLiteral("MENTIONS")), 24, y, W, 8, FCouleurs.Texte3, true, 1);
     y += 20;
     x = 24;
     if (!FD.AdresseCgv.isEmpty()) {
@@ -311,15 +207,15 @@ void TkFenetreAPropos::Construire() {
     if (!FD.AdresseCgv.isEmpty() || !FD.AdresseMentions.isEmpty()) y += 24;
 
     if (!FD.Composants.isEmpty()) {
-        AjouterEtiquette(Traduire(QStringLiteral("Composants libres et leurs licences")), 24, y, W, 10, FC.Texte3, false, 1);
+        AjouterEtiquette(Traduire(QStringLiteral("Composants libres et leurs licences")), 24, y, W, 10, FCouleurs.Texte3, false, 1);
         y += 20;
         for (const TkComposantLibre& composant : FD.Composants) {
             if (!composant.Adresse.isEmpty())
                 AjouterLien(composant.Nom, composant.Adresse, 36, y, 10);
             else
-                AjouterEtiquette(composant.Nom, 36, y, 146, 10, FC.Texte, false, 1);
+                AjouterEtiquette(composant.Nom, 36, y, 146, 10, FCouleurs.Texte, false, 1);
             AjouterEtiquette(composant.Role.isEmpty() ? composant.Licence : composant.Role + QStringLiteral(" — ") + composant.Licence,
-                             186, y, W - 162, 10, FC.Texte2, false, 1);
+                             186, y, W - 162, 10, FCouleurs.Texte2, false, 1);
             y += 19;
         }
         y += 6;
@@ -328,14 +224,14 @@ void TkFenetreAPropos::Construire() {
     AjouterEtiquette(FormatTraduit(QStringLiteral("%s est une œuvre protégée d'Orv Verizuzezozo. Les composants libres qu'il "
                                                   "utilise restent sous leurs propres licences."),
                                    {FD.Logiciel}),
-                     24, y, W, 9, FC.Texte3, false, 2);
+                     24, y, W, 9, FCouleurs.Texte3, false, 2);
     y += 40;
     AjouterBouton(Traduire(QStringLiteral("Fermer")), 446, y, 110, [this] { close(); });
     setFixedSize(Px(580), Px(y + 46));
 }
 
 std::unique_ptr<TkFenetreInformations> TkFenetreAPropos::CreerInformations() {
-    return std::make_unique<TkFenetreInformations>(this, LireInformationsSysteme() + FD.InformationsSysteme, FC);
+    return std::make_unique<TkFenetreInformations>(this, LireInformationsSysteme() + FD.InformationsSysteme, FCouleurs);
 }
 
 void TkFenetreAPropos::OuvrirAdresse(const QString& AAdresse) {
@@ -348,7 +244,7 @@ void TkFenetreAPropos::OuvrirAdresse(const QString& AAdresse) {
 
 void TkFenetreAPropos::paintEvent(QPaintEvent*) {
     QPainter g(this);
-    g.setPen(QPen(FC.Bordure, 1));
+    g.setPen(QPen(FCouleurs.Bordure, 1));
     for (const int y : FFilets) g.drawLine(Px(24), Px(y), Px(556), Px(y));
     DessinerEntete(g);
 }
@@ -362,110 +258,34 @@ void TkFenetreAPropos::DessinerEntete(QPainter& G) {
     x += DessinerSurLigneDeBase(G, QStringLiteral("O"), FPoliceInitiale, static_cast<float>(std::lround(taille * 1.45)), 3,
                                 CouleurArgb(QColor(Qt::red), 255), x, base);
     x += DessinerSurLigneDeBase(G, QStringLiteral("rv"), FPoliceNom, static_cast<float>(taille), 1,
-                                CouleurArgb(FC.Logo, 255), x, base);
+                                CouleurArgb(FCouleurs.Logo, 255), x, base);
     x += static_cast<float>(std::lround(taille * 0.3));
-    x += DessinerSurLigneDeBase(G, FD.Produit, FPoliceNom, static_cast<float>(taille), 0, CouleurArgb(FC.Texte3, 255), x, base);
+    x += DessinerSurLigneDeBase(G, FD.Produit, FPoliceNom, static_cast<float>(taille), 0, CouleurArgb(FCouleurs.Texte3, 255), x, base);
     x += static_cast<float>(Px(10));
-    DessinerSurLigneDeBase(G, FD.VersionAffichee, FC.PoliceUI, static_cast<float>(Px(14)), 0, CouleurArgb(FC.Texte2, 255), x, base);
+    DessinerSurLigneDeBase(G, FD.VersionAffichee, FCouleurs.PoliceUI, static_cast<float>(Px(14)), 0, CouleurArgb(FCouleurs.Texte2, 255), x, base);
     G.restore();
-}
-
-void TkFenetreAPropos::keyPressEvent(QKeyEvent* AEvenement) {
-    if (AEvenement->key() == Qt::Key_Escape) {
-        AEvenement->accept();
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(AEvenement);
-}
-
-// Esc is the window's before any of its controls sees it.
-bool TkFenetreAPropos::eventFilter(QObject* AObjet, QEvent* AEvenement) {
-    if (EstEchap(AEvenement)) {
-        close();
-        return true;
-    }
-    return QDialog::eventFilter(AObjet, AEvenement);
-}
-
-void TkFenetreAPropos::showEvent(QShowEvent* AEvenement) {
-    QDialog::showEvent(AEvenement);
-    DemanderBarreSombre(this, EstSombreAPropos(FC.Fond));
-    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
 }
 
 // ---- System-information window ---------------------------------------------------
 
 TkFenetreInformations::TkFenetreInformations(TkFenetreAPropos* AProprietaire, const QStringList& ALignes,
                                              const TkCouleursAPropos& AC)
-    : QDialog(AProprietaire), FLignes(ALignes), FC(AC) {
-    FPpi = AProprietaire ? AProprietaire->Ppi() : PpiDe(nullptr);
-    if (FC.PoliceUI.isEmpty()) FC.PoliceUI = QStringLiteral("Segoe UI");
+    : TkFenetrePeinte(AProprietaire, AC, AProprietaire ? AProprietaire->Ppi() : PpiDe(nullptr), 30), FLignes(ALignes) {
     setWindowTitle(Traduire(QStringLiteral("Informations système")));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, FC.Fond);
-    setPalette(p);
-    setAutoFillBackground(true);
-    const QFont police = PoliceAPropos(FC.PoliceUI, Px(12), false);
-    setFont(police);
-    const auto etiquette = [&](const QString& ATexte, const QColor& ACouleur, const QRect& R, bool ARetour) {
-        auto* e = new QLabel(ATexte, this);
-        e->setTextFormat(Qt::PlainText);
-        e->setWordWrap(ARetour);
-        e->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        e->setAttribute(Qt::WA_TranslucentBackground);
-        e->setFont(police);
-        QPalette pe = e->palette();
-        pe.setColor(QPalette::WindowText, ACouleur);
-        e->setPalette(pe);
-        e->setGeometry(R);
-        e->installEventFilter(this);
-        return e;
-    };
+    const QFont police = PolicePeinte(FCouleurs, Px(12), false);
     int y = 18;
     for (const QString& ligne : FLignes) {
-        etiquette(ligne, FC.Texte, QRect(Px(24), Px(y), Px(532), Px(36)), true);
+        AjouterTexte(ligne, QRect(Px(24), Px(y), Px(532), Px(36)), police, FCouleurs.Texte, true);
         y += 38;
     }
     y += 6;
-    FMot = etiquette(QString(), FC.Texte3, QRect(Px(24), Px(y + 7), Px(300), Px(20)), false);
-    auto* copier = new TkBoutonAPropos(this, AProprietaire, Traduire(QStringLiteral("Copier")));
-    copier->setGeometry(Px(326), Px(y), Px(110), Px(30));
-    copier->OnClick = [this] {
+    FMot = AjouterTexte(QString(), QRect(Px(24), Px(y + 7), Px(300), Px(20)), police, FCouleurs.Texte3, false);
+    AjouterBouton(Traduire(QStringLiteral("Copier")), 326, y, 110, [this] {
         QGuiApplication::clipboard()->setText(FLignes.join(QStringLiteral("\r\n")));
         FMot->setText(Traduire(QStringLiteral("Copié dans le presse-papiers.")));
-    };
-    auto* fermer = new TkBoutonAPropos(this, AProprietaire, Traduire(QStringLiteral("Fermer")));
-    fermer->setGeometry(Px(446), Px(y), Px(110), Px(30));
-    fermer->OnClick = [this] { close(); };
-    for (QWidget* b : {static_cast<QWidget*>(copier), static_cast<QWidget*>(fermer)}) b->installEventFilter(this);
+    });
+    AjouterBouton(Traduire(QStringLiteral("Fermer")), 446, y, 110, [this] { close(); });
     setFixedSize(Px(580), Px(y + 46));
-}
-
-int TkFenetreInformations::Px(int N) const { return MulDiv(N, FPpi, 96); }
-
-void TkFenetreInformations::keyPressEvent(QKeyEvent* AEvenement) {
-    if (AEvenement->key() == Qt::Key_Escape) {
-        AEvenement->accept();
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(AEvenement);
-}
-
-bool TkFenetreInformations::eventFilter(QObject* AObjet, QEvent* AEvenement) {
-    if (EstEchap(AEvenement)) {
-        close();
-        return true;
-    }
-    return QDialog::eventFilter(AObjet, AEvenement);
-}
-
-void TkFenetreInformations::showEvent(QShowEvent* AEvenement) {
-    QDialog::showEvent(AEvenement);
-    DemanderBarreSombre(this, EstSombreAPropos(FC.Fond));
-    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
 }
 
 void MontrerAPropos(QWidget* AProprietaire, const TkDonneesAPropos& ADonnees, const TkCouleursAPropos& ACouleurs,

@@ -14,24 +14,10 @@
 #include <memory>
 
 #include "Hote.Dates.h"
+#include "Orv.FenetrePeinte.h"
 
 class QLabel;
 
-struct TkCouleursAPropos {
-    QColor Fond;     // window background
-    QColor Carte;    // button face
-    QColor Survol;   // button face under the mouse
-    QColor Bordure;  // button outline, pressed face, separator lines
-    QColor Texte;    // main text
-    QColor Texte2;   // secondary text
-    QColor Texte3;   // section titles, notices
-    QColor Accent;   // links
-    QColor Logo;     // the wordmark's letters after the first
-    QString PoliceUI;
-};
-
-// The dark palette the support windows start with.
-TkCouleursAPropos CouleursAProposParDefaut();
 
 struct TkComposantLibre {
     QString Nom;
@@ -67,30 +53,8 @@ inline constexpr int ActionRapportSupport = 1;
 
 class TkFenetreAPropos;
 
-// A rounded push button painted in the about window's palette and scale.
-class TkBoutonAPropos : public QWidget {
-    Q_OBJECT
-
-public:
-    TkBoutonAPropos(QWidget* AParent, TkFenetreAPropos* AFenetre, const QString& ATexte);
-    const QString& Texte() const { return FTexte; }
-    bool Survol() const { return FSurvol; }
-    bool Enfonce() const { return FEnfonce; }
-    std::function<void()> OnClick;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mousePressEvent(QMouseEvent* AEvenement) override;
-    void mouseReleaseEvent(QMouseEvent* AEvenement) override;
-
-private:
-    TkFenetreAPropos* FFenetre;
-    QString FTexte;
-    bool FSurvol = false;
-    bool FEnfonce = false;
-};
+// The about windows' rounded push button.
+using TkBoutonAPropos = TkBoutonPeint;
 
 // A hyperlink: the text in the accent colour, underlined under the mouse.
 class TkLienAPropos : public QWidget {
@@ -118,7 +82,7 @@ private:
 
 class TkFenetreInformations;
 
-class TkFenetreAPropos : public QDialog {
+class TkFenetreAPropos : public TkFenetrePeinte {
     Q_OBJECT
 
 public:
@@ -126,10 +90,6 @@ public:
                      TkSurActionAPropos ASurAction, TkSurAdresse ASurAdresse);
     ~TkFenetreAPropos() override;
 
-    const TkCouleursAPropos& Couleurs() const { return FC; }
-    int Ppi() const { return FPpi; }
-    // A length at 96 DPI scaled to the window's DPI.
-    int Px(int N) const;
     // The separator lines' y positions at 96 DPI.
     const QList<int>& Filets() const { return FFilets; }
     const QString& PoliceInitiale() const { return FPoliceInitiale; }
@@ -141,30 +101,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void keyPressEvent(QKeyEvent* AEvenement) override;
-    bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
-    void showEvent(QShowEvent* AEvenement) override;
 
 private:
     QLabel* AjouterEtiquette(const QString& ATexte, int AX, int AY, int ALargeur, int ATaille, const QColor& ACouleur,
                              bool AGras, int ALignes, Qt::Alignment AAlignement = Qt::AlignLeft);
-    TkBoutonAPropos* AjouterBouton(const QString& ATexte, int AX, int AY, int ALargeur, std::function<void()> ASurClic);
     TkLienAPropos* AjouterLien(const QString& ATexte, const QString& AAdresse, int AX, int AY, int ATaille,
                                std::function<void()> ASurClic = {});
     void Construire();
     void DessinerEntete(QPainter& G);
 
     TkDonneesAPropos FD;
-    TkCouleursAPropos FC;
     TkSurActionAPropos FSurAction;
     TkSurAdresse FSurAdresse;
-    int FPpi = 96;
     QList<int> FFilets;
     QString FPoliceInitiale;
     QString FPoliceNom;
 };
 
-class TkFenetreInformations : public QDialog {
+class TkFenetreInformations : public TkFenetrePeinte {
     Q_OBJECT
 
 public:
@@ -172,16 +126,8 @@ public:
     const QStringList& Lignes() const { return FLignes; }
     QLabel* Mot() const { return FMot; }
 
-protected:
-    void keyPressEvent(QKeyEvent* AEvenement) override;
-    bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
-    void showEvent(QShowEvent* AEvenement) override;
-
 private:
-    int Px(int N) const;
     QStringList FLignes;
-    TkCouleursAPropos FC;
-    int FPpi = 96;
     QLabel* FMot = nullptr;
 };
 
@@ -198,8 +144,6 @@ int PointsParPouceEcran();
 
 // ANom when that font is installed, else ARepli.
 QString PoliceOuRepli(const QString& ANom, const QString& ARepli);
-// True when 0.299 R + 0.587 G + 0.114 B is below 128.
-bool EstSombreAPropos(const QColor& ACouleur);
 // The build's time stamp compiled in (Unix seconds), 0 when none.
 qint64 HorodatageConstruction();
 // The build date in local time: the time stamp, or the executable's date when

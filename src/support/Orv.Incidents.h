@@ -1,7 +1,11 @@
 #pragma once
 // The incident unit: the action journal (the short trail of the user's last
 // actions that every incident report and support request carries) and the
-// incident reports themselves.
+// incident reports themselves. Its code, from the bottom up: the journal and
+// the reports (Orv.Incidents.cpp), the queue and its sending (.File), the
+// support requests (.Demandes), the incident windows (.Fenetres), the request
+// window (.FenetreDemande), and the exception handler with the installation
+// (.Gestionnaire).
 #include <QApplication>
 #include <QByteArray>
 #include <QColor>
@@ -20,6 +24,7 @@
 
 #include "Hote.Json.h"
 #include "Orv.APropos.h"
+#include "Orv.FenetrePeinte.h"
 
 class QLabel;
 class QLineEdit;
@@ -203,43 +208,16 @@ public:
 
 class TkFenetreIncident;
 
-// A capsule button; the main one is filled with the accent colour.
-class TkBoutonIncident : public QWidget {
-    Q_OBJECT
-
-public:
-    TkBoutonIncident(TkFenetreIncident* AFenetre, const QString& ATexte, bool APrincipal);
-    const QString& Texte() const { return FTexte; }
-    void SetTexte(const QString& ATexte);
-    bool Principal() const { return FPrincipal; }
-    void SetPrincipal(bool APrincipal);
-    bool Survol() const { return FSurvol; }
-    bool Enfonce() const { return FEnfonce; }
-    std::function<void()> OnClick;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mousePressEvent(QMouseEvent* AEvenement) override;
-    void mouseReleaseEvent(QMouseEvent* AEvenement) override;
-    void changeEvent(QEvent* AEvenement) override;
-
-private:
-    TkFenetreIncident* FFenetre;
-    QString FTexte;
-    bool FPrincipal;
-    bool FSurvol = false;
-    bool FEnfonce = false;
-};
+// The incident windows' capsule button.
+using TkBoutonIncident = TkBoutonPeint;
 
 class TkCaseIncident : public QWidget {
     Q_OBJECT
 
 public:
     TkCaseIncident(TkFenetreIncident* AFenetre, const QString& ATexte);
-    bool Cochee() const { return FCochee; }
     void SetCochee(bool ACochee);
+    bool Cochee() const { return FCochee; }
     const QString& Texte() const { return FTexte; }
     std::function<void()> OnClick;
 
@@ -299,23 +277,19 @@ private:
     int FDepartLigne = 0;
 };
 
-// The base window: built in code, painted in the unit's palette, its cards
-// drawn behind fields and texts. Esc closes it, unless a send runs.
-class TkFenetreIncident : public QDialog {
+// The incident windows' base: in the unit's palette and at its owner's
+// scale, its cards drawn behind fields and texts. Esc closes it, unless a
+// send runs.
+class TkFenetreIncident : public TkFenetrePeinte {
     Q_OBJECT
 
 public:
     TkFenetreIncident(QWidget* AProprietaire, const TkIncident& AIncident);
-    int Px(int AValeur) const;
-    int Ppi() const { return FPpi; }
     const TkIncident& Incident() const { return FIncident; }
-    const TkCouleursAPropos& Couleurs() const { return FCouleurs; }
     const QList<QRect>& Cadres() const { return FCadres; }
 
     QLabel* AjouterEtiquette(const QString& ATexte, int AX, int AY, int ALargeur, int ATaille, const QColor& ACouleur,
                              bool AGras, int ALignes);
-    TkBoutonIncident* AjouterBouton(const QString& ATexte, int AX, int AY, int ALargeur, std::function<void()> ASurClic,
-                                    bool APrincipal);
     QLineEdit* AjouterChamp(int AX, int AY, int ALargeur);
     // A multi-line field on its card, with its painted scroll bar.
     // ABarre, when given, receives the bar.
@@ -329,17 +303,12 @@ public:
 protected:
     // False while the window must stay open (a send runs).
     virtual bool PeutFermer() const { return true; }
+    void Echap() override;
     void paintEvent(QPaintEvent*) override;
-    void keyPressEvent(QKeyEvent* AEvenement) override;
     void closeEvent(QCloseEvent* AEvenement) override;
-    void showEvent(QShowEvent* AEvenement) override;
-    bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
-    void Colorer(QLabel* AEtiquette, const QColor& ACouleur);
 
     TkIncident FIncident;
     QList<QRect> FCadres;
-    TkCouleursAPropos FCouleurs;
-    int FPpi = 96;
 };
 
 class TkFenetreSignaler : public TkFenetreIncident {

@@ -79,8 +79,12 @@ TkBase& Entreprise() {
         PoserReglagesFormat(ReglagesFrancais());
         const QStringList arguments = QCoreApplication::arguments();
         const bool a144 = arguments.value(2) == QLatin1String("--144");
+        // Runs of one theme each go side by side: each but the first seeds a folder of its own.
+        const bool autreTheme = arguments.value(2) == QLatin1String("--theme") && arguments.value(3) != QLatin1String("0");
         const QString dossier = arguments.value(1, QStringLiteral("galerie")) +
-                                (a144 ? QStringLiteral("/ereporting-donnees-144") : QStringLiteral("/ereporting-donnees"));
+                                (a144          ? QStringLiteral("/ereporting-donnees-144")
+                                 : autreTheme ? QStringLiteral("/ereporting-donnees-theme-") + arguments.value(3)
+                                              : QStringLiteral("/ereporting-donnees"));
         QDir(dossier).removeRecursively();
         QDir().mkpath(dossier);
         DossierImpose = QDir(dossier).absolutePath();

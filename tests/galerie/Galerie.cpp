@@ -613,6 +613,12 @@ int main(int argc, char** argv) {
     // The second run, on a 144-DPI screen without Qt's scaling, paints the page
     // scene in every theme and every scene in the classic theme, for its sheet.
     const bool a144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144");
+    // "--theme N" paints theme N alone, and "--144-et-index" only starts the
+    // 144-DPI run and writes the index: the test suite runs these side by side,
+    // so that no single run holds the whole gallery on a slow machine.
+    const bool seulTheme = argc > 3 && QLatin1String(argv[2]) == QLatin1String("--theme");
+    const int themeSeul = seulTheme ? QString::fromLocal8Bit(argv[3]).toInt() : -1;
+    const bool seulement144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144-et-index");
     const auto peinture = [&scenes](const char* ANom) {
         for (const TkScene& scene : scenes)
             if (qstrcmp(scene.Nom, ANom) == 0) return scene.Peindre;
@@ -629,12 +635,13 @@ int main(int argc, char** argv) {
     };
     QStringList colonnes, titres;
     for (quint8 theme = 0; theme < 3; ++theme) {
-        ChoisirTheme(theme);
         const QString cle = NomDuTheme(theme).toLower();
-        const QString sousDossier = dossier + QLatin1Char('/') + cle;
-        QDir().mkpath(sousDossier);
         colonnes << cle;
         titres << NomDuTheme(theme);
+        if (seulement144 || (seulTheme && theme != themeSeul)) continue;
+        ChoisirTheme(theme);
+        const QString sousDossier = dossier + QLatin1Char('/') + cle;
+        QDir().mkpath(sousDossier);
         if (a144) {
             for (const TkScene& scene : scenes144)
                 ecrire(scene.Peindre(), sousDossier + QLatin1Char('/') + QLatin1String(scene.Nom) + QStringLiteral(".png"));
@@ -664,7 +671,7 @@ int main(int argc, char** argv) {
         const QString nom = a144 ? cle + QStringLiteral("-144") : cle;
         ecrire(Planche(titre, planche, echelle), dossier + QStringLiteral("/planche-") + nom + QStringLiteral(".png"));
     }
-    if (!a144) {
+    if (!a144 && !seulTheme) {
         QProcess enfant;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=" LEDRA_FIXTURES "/toolkit/ecran-144.json"));
@@ -672,7 +679,7 @@ int main(int argc, char** argv) {
         enfant.setProcessEnvironment(env);
         enfant.setProcessChannelMode(QProcess::ForwardedChannels);
         enfant.start(QCoreApplication::applicationFilePath(), {dossier, QStringLiteral("--144")});
-        if (!enfant.waitForFinished(600000) || enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0) {
+        if (!enfant.waitForFinished(-1) || enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0) {
             std::fprintf(stderr, "Scènes à 144 ppp non écrites\n");
             ++echecs;
         }

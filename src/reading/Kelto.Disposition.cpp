@@ -352,46 +352,17 @@ void RattacherLigneDessus(QList<TkLigneDisposee>& ALignes, int AEnTete) {
     dessus.Tableau = e.Tableau;
 }
 
-void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
-    if (AEnTete < 0 || AEnTete >= ALignes.size()) return;
-    const TkLigneDisposee& e = ALignes[AEnTete];
-    const double s = std::max(kEchelleMin, e.Hauteur);
-    const QList<TkMorceau>& tetes = e.Morceaux;
+namespace {
+// Bands in order against header pieces in order, by distance and kind:
+// columns never go back, and two neighbouring bands may share a header piece
+// for 2. The minimum over k <= h is the running minimum over k < h (smallest
+// k kept on ties) against k = h with its 2.
+void AlignerLesBandes(std::vector<TkBande>& ABandes, const QList<TkMorceau>& ATetes, double AEchelle) {
+    std::vector<TkBande>& bandes = ABandes;
+    const QList<TkMorceau>& tetes = ATetes;
+    const double s = AEchelle;
     const qsizetype n = tetes.size();
-    if (n < 2) return;
-
-    // The body: down to the next header, another table or a totals label; it
-    // ends with its last line of at least two numbers.
-    std::vector<TkMorceau> reserve;
-    qsizetype dernier = -1;
-    qint64 morceauxDuCorps = 0;
-    for (qsizetype i = AEnTete + 1; i < ALignes.size(); ++i) {
-        const TkLigneDisposee& l = ALignes[i];
-        if (l.EnTete || l.Tableau != e.Tableau) break;
-        if (std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(),
-                        [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }))
-            break;
-        morceauxDuCorps += l.Morceaux.size();
-        if (std::count_if(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; }) >= 2) {
-            reserve.insert(reserve.end(), l.Morceaux.cbegin(), l.Morceaux.cend());
-            dernier = i;
-        }
-    }
-    if (dernier < 0) return;
-
-    // Bands of values: pieces that touch, within a quarter of the scale.
-    std::stable_sort(reserve.begin(), reserve.end(),
-                     [](const TkMorceau& A, const TkMorceau& B) { return Comparer(A.X1, B.X1) < 0; });
-    std::vector<TkBande> bandes;
-    for (const TkMorceau& p : reserve) {
-        if (!bandes.empty() && p.X1 <= bandes.back().X2 + 0.25 * s) bandes.back().X2 = std::max(bandes.back().X2, p.X2);
-        else bandes.push_back(TkBande{p.X1, p.X2, 0, 0, 0});
-        if (p.Nombre) ++bandes.back().Nombres;
-        else ++bandes.back().Textes;
-    }
     const qsizetype nb = static_cast<qsizetype>(bandes.size());
-    if (qint64(nb) * (qint64(n) + morceauxDuCorps) > kTravailAlignementMax) return;
-
     std::vector<int> sortes(n);
     for (qsizetype h = 0; h < n; ++h) sortes[h] = SorteDeColonne(tetes[h].Texte);
     const auto coutDe = [&](const TkBande& b, qsizetype h) {
@@ -405,10 +376,6 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         return c;
     };
 
-    // Bands in order against header pieces in order: columns never go back,
-    // and two neighbouring bands may share a header piece for 2. The minimum
-    // over k <= h is the running minimum over k < h (smallest k kept on ties)
-    // against k = h with its 2.
     std::vector<double> avant(n), courant(n);
     std::vector<int> choix(static_cast<size_t>(nb) * n, 0);
     for (qsizetype h = 0; h < n; ++h) avant[h] = coutDe(bandes[0], h);
@@ -437,6 +404,71 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
     for (qsizetype b = nb - 1; b >= 0; --b) {
         bandes[b].Colonne = tetes[h].Colonne;
         h = choix[b * n + h];
+    }
+}
+
+}  // namespace
+
+void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
+    if (AEnTete < 0 || AEnTete >= ALignes.size()) return;
+    const TkLigneDisposee& e = ALignes[AEnTete];
+    const double s = std::max(kEchelleMin, e.Hauteur);
+    const QList<TkMorceau>& tetes = e.Morceaux;
+    const qsizetype n = tetes.size();
+    if (n < 2) return;
+
+    // The body: down to the next header, another table or a totals label; it
+    // ends with its last line of at least two numbers.
+    std::vector<TkMorceau> reserve;
+    std::vector<qsizetype> lignesDeValeurs;
+    qsizetype dernier = -1;
+    qint64 morceauxDuCorps = 0;
+    for (qsizetype i = AEnTete + 1; i < ALignes.size(); ++i) {
+        const TkLigneDisposee& l = ALignes[i];
+        if (l.EnTete || l.Tableau != e.Tableau) break;
+        if (std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(),
+                        [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }))
+            break;
+        morceauxDuCorps += l.Morceaux.size();
+        if (std::count_if(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; }) >= 2) {
+            reserve.insert(reserve.end(), l.Morceaux.cbegin(), l.Morceaux.cend());
+            lignesDeValeurs.push_back(i);
+            dernier = i;
+        }
+    }
+    if (dernier < 0) return;
+
+    // Bands of values: pieces that touch, within a quarter of the scale.
+    std::stable_sort(reserve.begin(), reserve.end(),
+                     [](const TkMorceau& A, const TkMorceau& B) { return Comparer(A.X1, B.X1) < 0; });
+    std::vector<TkBande> bandes;
+    for (const TkMorceau& p : reserve) {
+        if (!bandes.empty() && p.X1 <= bandes.back().X2 + 0.25 * s) bandes.back().X2 = std::max(bandes.back().X2, p.X2);
+        else bandes.push_back(TkBande{p.X1, p.X2, 0, 0, 0});
+        if (p.Nombre) ++bandes.back().Nombres;
+        else ++bandes.back().Textes;
+    }
+    const qsizetype nb = static_cast<qsizetype>(bandes.size());
+    if (qint64(nb) * (qint64(n) + morceauxDuCorps) > kTravailAlignementMax) return;
+
+    // A producer that sets each cell at the next tab stop (tabbed text in a
+    // word processor) pushes the values after a long designation past their
+    // headers, so distance pairs them wrongly. When the bands are as many as
+    // the header's pieces and every line of values has exactly one piece in
+    // each band, the table is read cell by cell: the k-th band is the k-th
+    // header's column.
+    const auto dans = [](const TkMorceau& p, const TkBande& b) { return p.X1 >= b.X1 && p.X2 <= b.X2; };
+    bool celluleParCellule = nb == n;
+    for (const qsizetype i : lignesDeValeurs) {
+        const QList<TkMorceau>& morceaux = ALignes[i].Morceaux;
+        if (!celluleParCellule) break;
+        celluleParCellule = morceaux.size() == n;
+        for (qsizetype k = 0; celluleParCellule && k < n; ++k) celluleParCellule = dans(morceaux[k], bandes[size_t(k)]);
+    }
+    if (celluleParCellule) {
+        for (qsizetype k = 0; k < n; ++k) bandes[size_t(k)].Colonne = tetes[k].Colonne;
+    } else {
+        AlignerLesBandes(bandes, tetes, s);
     }
 
     // The body's pieces go to the band they overlap most, else the nearest.

@@ -76,7 +76,10 @@ struct TkBande {
 void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspacement);
 
 // Gives the lines of the table under the header line AEnTete the header's
-// columns, aligned with the bands of the table's values.
+// columns, aligned with the bands of the table's values: by distance, or cell
+// by cell when every line of values has one piece in each band and the bands
+// are as many as the header's pieces (tab stops that push values past their
+// headers).
 void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete);
 // Attaches the line just above the header line AEnTete to its table when it
 // reads as the upper half of a two-line header.

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -32,17 +33,25 @@
 #include "Kelto.LecturePdf.h"
 
 namespace {
-// One line per value: line breaks, tabs and backslashes written as escapes.
+// One line per value: line breaks, tabs and backslashes written as escapes,
+// added to ASortie.
+void AjouterEchappe(QString& ASortie, const QString& ATexte) {
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < ATexte.size(); ++i) {
+        const QChar c = ATexte[i];
+        const char16_t* echappe = c == u'\\' ? u"\\\\" : c == u'\n' ? u"\\n" : c == u'\r' ? u"\\r" : c == u'\t' ? u"\\t" : nullptr;
+        if (!echappe) continue;
+        ASortie += QStringView(ATexte).sliced(debut, i - debut);
+        ASortie += QStringView(echappe);
+        debut = i + 1;
+    }
+    ASortie += QStringView(ATexte).sliced(debut);
+}
+
 QString Echapper(const QString& ATexte) {
     QString r;
     r.reserve(ATexte.size());
-    for (const QChar c : ATexte) {
-        if (c == u'\\') r += QStringLiteral("\\\\");
-        else if (c == u'\n') r += QStringLiteral("\\n");
-        else if (c == u'\r') r += QStringLiteral("\\r");
-        else if (c == u'\t') r += QStringLiteral("\\t");
-        else r += c;
-    }
+    AjouterEchappe(r, ATexte);
     return r;
 }
 
@@ -51,6 +60,14 @@ QString Nombre(T AValeur) {
     char tampon[64];
     const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, AValeur);
     return erreur == std::errc() ? QString::fromLatin1(tampon, fin - tampon) : QStringLiteral("?");
+}
+
+template <typename T>
+void AjouterNombre(QString& ATexte, T AValeur) {
+    char tampon[64];
+    const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, AValeur);
+    if (erreur == std::errc()) ATexte += QLatin1String(tampon, fin - tampon);
+    else ATexte += u'?';
 }
 
 QString Date(const TkDate& ADate) {
@@ -71,17 +88,31 @@ void Imprimer(QTextStream& ASortie, const TkDocumentLu& ADocument) {
     for (size_t f = 0; f < ADocument.Feuilles.size(); ++f) {
         const TkFeuille& feuille = *ADocument.Feuilles[f];
         ASortie << "feuille " << (f + 1) << '\t' << Echapper(feuille.Nom) << '\n';
+        // Each cell's line is written into one buffer, reused from cell to cell.
+        QString l;
         for (const int ligne : feuille.LignesPlacees())
             for (const int colonne : feuille.ColonnesPlacees(ligne)) {
                 const TkCellule c = feuille.Cellule(ligne, colonne);
-                QString genre = c.EstNombre ? QStringLiteral("nombre") : c.EstDate ? QStringLiteral("date") : QStringLiteral("texte");
-                if (c.Formule) genre += QStringLiteral(" formule");
-                const QString valeur = c.EstNombre ? Nombre(c.Nombre) : c.EstDate ? Date(c.Date) : QString();
-                ASortie << RefA1(ligne, colonne) << '\t' << genre << '\t' << valeur << '\t' << Echapper(c.Texte);
-                if (!c.Zone.Vide())
-                    ASortie << "\tpage " << c.Page << ' ' << Nombre(c.Zone.Gauche) << ' ' << Nombre(c.Zone.Haut) << ' '
-                            << Nombre(c.Zone.Droite) << ' ' << Nombre(c.Zone.Bas);
-                ASortie << '\n';
+                l.resize(0);
+                l += ColonneEnLettres(colonne);
+                AjouterNombre(l, ligne);
+                l += c.EstNombre ? u"\tnombre" : c.EstDate ? u"\tdate" : u"\ttexte";
+                if (c.Formule) l += u" formule";
+                l += u'\t';
+                if (c.EstNombre) AjouterNombre(l, c.Nombre);
+                else if (c.EstDate) l += Date(c.Date);
+                l += u'\t';
+                AjouterEchappe(l, c.Texte);
+                if (!c.Zone.Vide()) {
+                    l += u"\tpage ";
+                    AjouterNombre(l, c.Page);
+                    for (const float v : {c.Zone.Gauche, c.Zone.Haut, c.Zone.Droite, c.Zone.Bas}) {
+                        l += u' ';
+                        AjouterNombre(l, v);
+                    }
+                }
+                l += u'\n';
+                ASortie << l;
             }
         ASortie << "cachee\t" << (feuille.Cachee ? "oui" : "non") << '\n';
         ASortie << "lignes\t" << feuille.NbLignes << '\n';
@@ -303,11 +334,17 @@ int TextePdf(const QString& AFichier) {
 }
 
 int DisposerPdf(const QString& AFichier) {
-    const std::vector<TkPagePdf> pages = LirePagesPdf(LireOctetsDocument(AFichier));
+    std::vector<TkPagePdf> pages = LirePagesPdf(LireOctetsDocument(AFichier));
     QList<TkMotPose> mots;
-    for (size_t p = 0; p < pages.size(); ++p)
+    qsizetype n = 0;
+    for (const TkPagePdf& page : pages)
+        if (page.Lisible) n += qsizetype(page.Textes.size());
+    mots.reserve(n);
+    for (size_t p = 0; p < pages.size(); ++p) {
         if (pages[p].Lisible)
-            for (const TkTextePose& t : pages[p].Textes) mots.append({int(p), t.X, t.Y, t.Largeur, t.Hauteur, t.Texte});
+            for (TkTextePose& t : pages[p].Textes) mots.append({int(p), t.X, t.Y, t.Largeur, t.Hauteur, std::move(t.Texte)});
+        pages[p].Textes = {};
+    }
     TkDocumentLu document;
     document.Fichier = AFichier;
     document.Format = QStringLiteral("PDF");

@@ -1,6 +1,5 @@
 #include "Kelto.Disposition.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -33,10 +32,12 @@ QString SansBlancsDevant(const QString& ATexte) {
     return ATexte.mid(debut);
 }
 
-QString SansBlancsDerriere(const QString& ATexte) {
-    qsizetype fin = ATexte.size();
-    while (fin > 0 && EstBlanc(ATexte[fin - 1])) --fin;
-    return ATexte.left(fin);
+// Rogner, without a copy.
+QStringView RognerVue(QStringView ATexte) {
+    qsizetype debut = 0, fin = ATexte.size();
+    while (debut < fin && EstBlanc(ATexte[debut])) ++debut;
+    while (fin > debut && EstBlanc(ATexte[fin - 1])) --fin;
+    return ATexte.sliced(debut, fin - debut);
 }
 
 double Milieu(const TkMotPose& AMot) { return AMot.Y + AMot.Hauteur / 2; }
@@ -64,23 +65,27 @@ float EnSimple(double AValeur) { return static_cast<float>(std::clamp<double>(AV
 
 double Recouvrement(double AX1, double AX2, double BX1, double BX2) { return std::min(AX2, BX2) - std::max(AX1, BX1); }
 
-// Words into lines: the middle rule, or the small word inside the line.
-QList<TkLigneDisposee> Grouper(const QList<TkMotPose>& AMots) {
-    QList<TkMotPose> mots;
-    mots.reserve(AMots.size());
+bool EstToutBlanc(const QString& ATexte) { return std::all_of(ATexte.cbegin(), ATexte.cend(), EstBlanc); }
+
+// Words into lines: the middle rule, or the small word inside the line. AMots
+// receives the kept words in the layout's order; the lines refer to them.
+QList<TkLigneDisposee> Grouper(const QList<TkMotPose>& AMots, std::vector<const TkMotPose*>& AOrdre) {
+    AOrdre.clear();
+    AOrdre.reserve(size_t(AMots.size()));
     for (const TkMotPose& m : AMots)
-        if (Fini(m) && !Rogner(m.Texte).isEmpty()) mots.append(m);
-    std::stable_sort(mots.begin(), mots.end(), AvantDansLaPage);
+        if (Fini(m) && !EstToutBlanc(m.Texte)) AOrdre.push_back(&m);
+    std::stable_sort(AOrdre.begin(), AOrdre.end(), [](const TkMotPose* A, const TkMotPose* B) { return AvantDansLaPage(*A, *B); });
 
     QList<TkLigneDisposee> lignes;
-    for (const TkMotPose& m : std::as_const(mots)) {
+    for (qsizetype i = 0; i < qsizetype(AOrdre.size()); ++i) {
+        const TkMotPose& m = *AOrdre[size_t(i)];
         if (!lignes.isEmpty()) {
             TkLigneDisposee& l = lignes.last();
             const bool parLeMilieu = std::abs(Milieu(m) - l.Milieu) <= 0.5 * std::min(m.Hauteur, l.Hauteur);
             const bool petitDedans = m.Hauteur < 0.7 * l.Hauteur && m.Y >= l.Haut - kTolerance &&
                                      m.Y + m.Hauteur <= l.Haut + l.Hauteur + kTolerance;
             if (l.Page == m.Page && (parLeMilieu || petitDedans)) {
-                l.Mots.append(m);
+                l.Fin = i + 1;
                 continue;
             }
         }
@@ -89,28 +94,35 @@ QList<TkLigneDisposee> Grouper(const QList<TkMotPose>& AMots) {
         l.Milieu = Milieu(m);
         l.Haut = m.Y;
         l.Hauteur = m.Hauteur;
-        l.Mots.append(m);
+        l.Premier = i;
+        l.Fin = i + 1;
         lignes.append(std::move(l));
     }
     return lignes;
 }
 
-// A line cut into pieces at the gaps wider than AEspacement x its median height.
-void Couper(TkLigneDisposee& ALigne, double AEspacement) {
-    std::stable_sort(ALigne.Mots.begin(), ALigne.Mots.end(),
-                     [](const TkMotPose& A, const TkMotPose& B) { return Comparer(A.X, B.X) < 0; });
-    QList<double> hauteurs;
-    hauteurs.reserve(ALigne.Mots.size());
-    double haut = ALigne.Mots.first().Y;
-    for (const TkMotPose& m : std::as_const(ALigne.Mots)) {
-        hauteurs.append(m.Hauteur);
-        haut = std::min(haut, m.Y);
+// A line cut into pieces at the gaps wider than AEspacement x its median
+// height. AHauteurs is room reused from line to line.
+void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, double AEspacement, QList<double>& AHauteurs) {
+    const auto debut = AOrdre.begin() + ALigne.Premier, fin = AOrdre.begin() + ALigne.Fin;
+    std::stable_sort(debut, fin, [](const TkMotPose* A, const TkMotPose* B) { return Comparer(A->X, B->X) < 0; });
+    double h = (*debut)->Hauteur;
+    double haut = (*debut)->Y;
+    if (fin - debut > 1) {
+        AHauteurs.clear();
+        for (auto it = debut; it != fin; ++it) {
+            AHauteurs.append((*it)->Hauteur);
+            haut = std::min(haut, (*it)->Y);
+        }
+        std::stable_sort(AHauteurs.begin(), AHauteurs.end(), [](double A, double B) { return Comparer(A, B) < 0; });
+        h = AHauteurs[AHauteurs.size() / 2];
     }
-    const double h = Mediane(std::move(hauteurs));
     ALigne.Hauteur = h;
     ALigne.Haut = haut;
 
-    for (const TkMotPose& m : std::as_const(ALigne.Mots)) {
+    ALigne.Morceaux.reserve(fin - debut);
+    for (auto it = debut; it != fin; ++it) {
+        const TkMotPose& m = **it;
         // A text layer's number run set apart from what precedes it is a cell
         // the PDF placed on its own (a cramped table's quantity after its
         // designation), however narrow the gap; recognised words carry no
@@ -121,8 +133,15 @@ void Couper(TkLigneDisposee& ALigne, double AEspacement) {
             TkMorceau& p = ALigne.Morceaux.last();
             const bool espace = m.X - p.X2 > 0.12 * h || (!p.Texte.isEmpty() && EstBlanc(p.Texte.back())) ||
                                 (!m.Texte.isEmpty() && EstBlanc(m.Texte.front()));
-            if (espace) p.Texte = SansBlancsDerriere(p.Texte) + u' ' + Rogner(m.Texte);
-            else p.Texte += Rogner(m.Texte);
+            const QStringView mot = RognerVue(m.Texte);
+            if (espace) {
+                qsizetype n = p.Texte.size();
+                while (n > 0 && EstBlanc(p.Texte[n - 1])) --n;
+                p.Texte.truncate(n);
+                p.Texte.reserve(n + 1 + mot.size());
+                p.Texte += u' ';
+            }
+            p.Texte += mot;
             p.X2 = std::max(p.X2, m.X + m.Largeur);
             p.Y1 = std::min(p.Y1, m.Y);
             p.Y2 = std::max(p.Y2, m.Y + m.Hauteur);
@@ -222,8 +241,11 @@ void Classer(TkCellule& ACellule) {
     ACellule.Nombre = 0;
     ACellule.EstDate = false;
     ACellule.Date = TkDate();
-    // Only a short text is a number or a date: measured once, before either is read.
-    if (NormaliserPourComparer(ACellule.Texte).size() > 20) return;
+    // Every number and date holds a digit; only a short text is either: both
+    // measured once, before either is read.
+    if (std::none_of(ACellule.Texte.cbegin(), ACellule.Texte.cend(), [](QChar C) { return C >= u'0' && C <= u'9'; }) ||
+        LongueurPourComparer(ACellule.Texte, 20) > 20)
+        return;
     if (ReconnaitreNombre(ACellule.Texte, nombre)) {
         ACellule.EstNombre = true;
         ACellule.Nombre = nombre;
@@ -235,7 +257,15 @@ void Classer(TkCellule& ACellule) {
 
 // Every line a row, with an empty row at a page change or a wide vertical gap.
 void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
+    // The piece placed last in each column of the row being placed, and the
+    // columns that have one (to clear them for the next row).
+    int colonneMax = 0;
+    for (const TkLigneDisposee& l : ALignes)
+        for (const TkMorceau& p : l.Morceaux) colonneMax = std::max(colonneMax, std::clamp(p.Colonne, 0, kColonnesMax));
+    std::vector<const TkMorceau*> posees(size_t(colonneMax) + 1, nullptr);
+    std::vector<int> occupees;
     int ligne = 0;
+    TkCellule c;
     for (qsizetype i = 0; i < ALignes.size(); ++i) {
         const TkLigneDisposee& l = ALignes[i];
         if (i > 0) {
@@ -245,10 +275,12 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
                 ++ligne;
         }
         ++ligne;
-        QHash<int, const TkMorceau*> posees;
+        for (const int k : occupees) posees[size_t(k)] = nullptr;
+        occupees.clear();
         for (const TkMorceau& p : l.Morceaux) {
-            TkCellule c;
-            if (const TkMorceau* avant = posees.value(p.Colonne, nullptr)) {
+            // A column outside the sheet is never placed (TkFeuille::Poser).
+            const bool dedans = p.Colonne >= 1 && p.Colonne <= kColonnesMax;
+            if (const TkMorceau* avant = dedans ? posees[size_t(p.Colonne)] : nullptr) {
                 c = AFeuille.Cellule(ligne, p.Colonne);
                 // Two numbers set apart in one column are two values ("1" and "531,80" under one header): joined
                 // by a space they would read as one number ("1 531,80"), so they are kept apart as text.
@@ -263,10 +295,14 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
                 c.Ligne = ligne;
                 c.Colonne = p.Colonne;
                 c.Texte = p.Texte;
+                c.Formule = false;
                 c.Page = p.Page;
                 c.Zone = TkZone{EnSimple(p.X1), EnSimple(p.Y1), EnSimple(p.X2), EnSimple(p.Y2)};
             }
-            posees.insert(p.Colonne, &p);
+            if (dedans) {
+                if (!posees[size_t(p.Colonne)]) occupees.push_back(p.Colonne);
+                posees[size_t(p.Colonne)] = &p;
+            }
             Classer(c);
             AFeuille.Poser(c);
         }
@@ -282,7 +318,7 @@ double Mediane(QList<double> AValeurs) {
 
 bool EstNombreCourt(const QString& ATexte) {
     double n = 0;
-    return ReconnaitreNombre(ATexte, n) && NormaliserPourComparer(ATexte).size() <= 20;
+    return ReconnaitreNombre(ATexte, n) && LongueurPourComparer(ATexte, 20) <= 20;
 }
 
 int NombreDeMots(const QString& ATexte) {
@@ -316,46 +352,17 @@ void RattacherLigneDessus(QList<TkLigneDisposee>& ALignes, int AEnTete) {
     dessus.Tableau = e.Tableau;
 }
 
-void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
-    if (AEnTete < 0 || AEnTete >= ALignes.size()) return;
-    const TkLigneDisposee& e = ALignes[AEnTete];
-    const double s = std::max(kEchelleMin, e.Hauteur);
-    const QList<TkMorceau>& tetes = e.Morceaux;
+namespace {
+// Bands in order against header pieces in order, by distance and kind:
+// columns never go back, and two neighbouring bands may share a header piece
+// for 2. The minimum over k <= h is the running minimum over k < h (smallest
+// k kept on ties) against k = h with its 2.
+void AlignerLesBandes(std::vector<TkBande>& ABandes, const QList<TkMorceau>& ATetes, double AEchelle) {
+    std::vector<TkBande>& bandes = ABandes;
+    const QList<TkMorceau>& tetes = ATetes;
+    const double s = AEchelle;
     const qsizetype n = tetes.size();
-    if (n < 2) return;
-
-    // The body: down to the next header, another table or a totals label; it
-    // ends with its last line of at least two numbers.
-    std::vector<TkMorceau> reserve;
-    qsizetype dernier = -1;
-    qint64 morceauxDuCorps = 0;
-    for (qsizetype i = AEnTete + 1; i < ALignes.size(); ++i) {
-        const TkLigneDisposee& l = ALignes[i];
-        if (l.EnTete || l.Tableau != e.Tableau) break;
-        if (std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(),
-                        [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }))
-            break;
-        morceauxDuCorps += l.Morceaux.size();
-        if (std::count_if(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; }) >= 2) {
-            reserve.insert(reserve.end(), l.Morceaux.cbegin(), l.Morceaux.cend());
-            dernier = i;
-        }
-    }
-    if (dernier < 0) return;
-
-    // Bands of values: pieces that touch, within a quarter of the scale.
-    std::stable_sort(reserve.begin(), reserve.end(),
-                     [](const TkMorceau& A, const TkMorceau& B) { return Comparer(A.X1, B.X1) < 0; });
-    std::vector<TkBande> bandes;
-    for (const TkMorceau& p : reserve) {
-        if (!bandes.empty() && p.X1 <= bandes.back().X2 + 0.25 * s) bandes.back().X2 = std::max(bandes.back().X2, p.X2);
-        else bandes.push_back(TkBande{p.X1, p.X2, 0, 0, 0});
-        if (p.Nombre) ++bandes.back().Nombres;
-        else ++bandes.back().Textes;
-    }
     const qsizetype nb = static_cast<qsizetype>(bandes.size());
-    if (qint64(nb) * (qint64(n) + morceauxDuCorps) > kTravailAlignementMax) return;
-
     std::vector<int> sortes(n);
     for (qsizetype h = 0; h < n; ++h) sortes[h] = SorteDeColonne(tetes[h].Texte);
     const auto coutDe = [&](const TkBande& b, qsizetype h) {
@@ -369,10 +376,6 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         return c;
     };
 
-    // Bands in order against header pieces in order: columns never go back,
-    // and two neighbouring bands may share a header piece for 2. The minimum
-    // over k <= h is the running minimum over k < h (smallest k kept on ties)
-    // against k = h with its 2.
     std::vector<double> avant(n), courant(n);
     std::vector<int> choix(static_cast<size_t>(nb) * n, 0);
     for (qsizetype h = 0; h < n; ++h) avant[h] = coutDe(bandes[0], h);
@@ -402,6 +405,71 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         bandes[b].Colonne = tetes[h].Colonne;
         h = choix[b * n + h];
     }
+}
+
+}  // namespace
+
+void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
+    if (AEnTete < 0 || AEnTete >= ALignes.size()) return;
+    const TkLigneDisposee& e = ALignes[AEnTete];
+    const double s = std::max(kEchelleMin, e.Hauteur);
+    const QList<TkMorceau>& tetes = e.Morceaux;
+    const qsizetype n = tetes.size();
+    if (n < 2) return;
+
+    // The body: down to the next header, another table or a totals label; it
+    // ends with its last line of at least two numbers.
+    std::vector<TkMorceau> reserve;
+    std::vector<qsizetype> lignesDeValeurs;
+    qsizetype dernier = -1;
+    qint64 morceauxDuCorps = 0;
+    for (qsizetype i = AEnTete + 1; i < ALignes.size(); ++i) {
+        const TkLigneDisposee& l = ALignes[i];
+        if (l.EnTete || l.Tableau != e.Tableau) break;
+        if (std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(),
+                        [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }))
+            break;
+        morceauxDuCorps += l.Morceaux.size();
+        if (std::count_if(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; }) >= 2) {
+            reserve.insert(reserve.end(), l.Morceaux.cbegin(), l.Morceaux.cend());
+            lignesDeValeurs.push_back(i);
+            dernier = i;
+        }
+    }
+    if (dernier < 0) return;
+
+    // Bands of values: pieces that touch, within a quarter of the scale.
+    std::stable_sort(reserve.begin(), reserve.end(),
+                     [](const TkMorceau& A, const TkMorceau& B) { return Comparer(A.X1, B.X1) < 0; });
+    std::vector<TkBande> bandes;
+    for (const TkMorceau& p : reserve) {
+        if (!bandes.empty() && p.X1 <= bandes.back().X2 + 0.25 * s) bandes.back().X2 = std::max(bandes.back().X2, p.X2);
+        else bandes.push_back(TkBande{p.X1, p.X2, 0, 0, 0});
+        if (p.Nombre) ++bandes.back().Nombres;
+        else ++bandes.back().Textes;
+    }
+    const qsizetype nb = static_cast<qsizetype>(bandes.size());
+    if (qint64(nb) * (qint64(n) + morceauxDuCorps) > kTravailAlignementMax) return;
+
+    // A producer that sets each cell at the next tab stop (tabbed text in a
+    // word processor) pushes the values after a long designation past their
+    // headers, so distance pairs them wrongly. When the bands are as many as
+    // the header's pieces and every line of values has exactly one piece in
+    // each band, the table is read cell by cell: the k-th band is the k-th
+    // header's column.
+    const auto dans = [](const TkMorceau& p, const TkBande& b) { return p.X1 >= b.X1 && p.X2 <= b.X2; };
+    bool celluleParCellule = nb == n;
+    for (const qsizetype i : lignesDeValeurs) {
+        const QList<TkMorceau>& morceaux = ALignes[i].Morceaux;
+        if (!celluleParCellule) break;
+        celluleParCellule = morceaux.size() == n;
+        for (qsizetype k = 0; celluleParCellule && k < n; ++k) celluleParCellule = dans(morceaux[k], bandes[size_t(k)]);
+    }
+    if (celluleParCellule) {
+        for (qsizetype k = 0; k < n; ++k) bandes[size_t(k)].Colonne = tetes[k].Colonne;
+    } else {
+        AlignerLesBandes(bandes, tetes, s);
+    }
 
     // The body's pieces go to the band they overlap most, else the nearest.
     for (qsizetype i = AEnTete + 1; i <= dernier; ++i)
@@ -430,9 +498,11 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
 }
 
 void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspacement) {
-    QList<TkLigneDisposee> lignes = Grouper(AMots);
+    std::vector<const TkMotPose*> ordre;
+    QList<TkLigneDisposee> lignes = Grouper(AMots, ordre);
     if (lignes.isEmpty()) return;
-    for (TkLigneDisposee& l : lignes) Couper(l, AEspacement);
+    QList<double> hauteurs;
+    for (TkLigneDisposee& l : lignes) Couper(l, ordre, AEspacement, hauteurs);
     const QList<QList<double>> tableaux = TrouverLesTableaux(lignes);
     ColonnesGlobales(lignes);
     ColonnesDesTableaux(lignes, tableaux);

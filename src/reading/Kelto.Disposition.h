@@ -27,6 +27,7 @@ struct TkMotPose {
     // operators (not a recognised word): a gap before it is a real boundary.
     bool CoucheTexte = false;
 };
+Q_DECLARE_TYPEINFO(TkMotPose, Q_RELOCATABLE_TYPE);
 
 // A run of words of one line that belong to one cell.
 struct TkMorceau {
@@ -37,6 +38,7 @@ struct TkMorceau {
     bool Nombre = false;  // a short number (EstNombreCourt)
     int Colonne = 0;      // from 1
 };
+Q_DECLARE_TYPEINFO(TkMorceau, Q_RELOCATABLE_TYPE);
 
 // One laid-out line.
 struct TkLigneDisposee {
@@ -44,11 +46,15 @@ struct TkLigneDisposee {
     double Milieu = 0;   // the first word's vertical middle, while words are grouped
     double Haut = 0;     // the first word's Y while grouping, then the smallest Y of the words
     double Hauteur = 0;  // the first word's height while grouping, then the median height of the words
-    QList<TkMotPose> Mots;  // sorted by X once grouping ends
+    // Its words, [Premier, Fin) of the words in the order of the layout (by page,
+    // middle and X), then sorted by X once grouping ends.
+    qsizetype Premier = 0, Fin = 0;
     QList<TkMorceau> Morceaux;  // left to right
     bool EnTete = false;        // a table header
     int Tableau = -1;           // index of the line's table, -1 for none
 };
+
+Q_DECLARE_TYPEINFO(TkLigneDisposee, Q_RELOCATABLE_TYPE);
 
 // A vertical band of table values, while a table's columns are aligned.
 struct TkBande {
@@ -70,7 +76,10 @@ struct TkBande {
 void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspacement);
 
 // Gives the lines of the table under the header line AEnTete the header's
-// columns, aligned with the bands of the table's values.
+// columns, aligned with the bands of the table's values: by distance, or cell
+// by cell when every line of values has one piece in each band and the bands
+// are as many as the header's pieces (tab stops that push values past their
+// headers).
 void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete);
 // Attaches the line just above the header line AEnTete to its table when it
 // reads as the upper half of a two-line header.

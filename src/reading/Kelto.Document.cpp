@@ -93,6 +93,21 @@ bool EstEspaceDeGroupe(QChar ACar) {
     return c == u' ' || c == 0x00A0 || c == 0x202F || c == 0x2009;
 }
 
+// The characters a number's text may hold (group spaces, signs, separators,
+// brackets), those its reading removes (currency, percent, spaces at its ends)
+// and every control character (kept for the later steps to refuse).
+bool PeutEtreDansUnNombre(QChar ACar) {
+    const char16_t c = ACar.unicode();
+    if (c <= 0x20 || EstChiffreAscii(ACar) || EstEspaceDeGroupe(ACar) || c == u'€') return true;
+    switch (c) {
+    case u'+': case u'-': case u',': case u'.': case u'(': case u')': case u'\'': case u'%':
+    case u'E': case u'U': case u'R': case u'e': case u'u': case u'r':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A run of 1 to 4 ASCII digits starting at APos (the whole run); its length, 0 when none.
 int RunDeChiffres(const QString& ATexte, qsizetype APos, int& AValeur) {
     qsizetype fin = APos;
@@ -219,7 +234,7 @@ quint32 TkFeuille::TkReserveTextes::Ajouter(QStringView ATexte) {
     const size_t n = size_t(ATexte.size());
     if (FBlocs.empty() || FLibres < n) {
         FTailleDernier = std::max(kCaracteresParBloc, n);
-        FBlocs.push_back(std::make_unique<char16_t[]>(FTailleDernier));
+        FBlocs.push_back(std::make_unique_for_overwrite<char16_t[]>(FTailleDernier));
         FLibres = FTailleDernier;
     }
     const size_t bloc = FBlocs.size() - 1;
@@ -421,35 +436,71 @@ QString Rogner(const QString& ATexte) {
     return ATexte.mid(debut, fin - debut);
 }
 
-QString NormaliserPourComparer(const QString& ATexte) {
-    const QString bas = EnMinusculesSimples(ATexte);
-    QString r;
-    r.reserve(bas.size());
-    bool separe = false;
-    for (qsizetype i = 0; i < bas.size(); ++i) {
-        char32_t c = bas[i].unicode();
-        if (bas[i].isHighSurrogate() && i + 1 < bas.size() && bas[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(bas[i], bas[i + 1]);
-            ++i;
+namespace {
+// The comparison form given to ASortie character by character (with whether
+// a space comes before it) until ASortie returns false, without building the
+// lowered text: no simple lower case crosses between the basic plane and the
+// others, so lowering code point by code point keeps every pair the lowered
+// text would have. ASCII, the usual case, is lowered and sorted here.
+template <typename TSortie>
+void ParcourirPourComparer(QStringView ATexte, TSortie&& ASortie) {
+    bool separe = false, vide = true;
+    for (qsizetype i = 0; i < ATexte.size(); ++i) {
+        char32_t c = ATexte[i].unicode();
+        bool alphanumerique = false;
+        if (c < 0x80) {
+            if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
+            alphanumerique = (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9');
+        } else {
+            if (ATexte[i].isHighSurrogate() && i + 1 < ATexte.size() && ATexte[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(ATexte[i], ATexte[i + 1]);
+                ++i;
+            }
+            c = MinusculeSimple(c);
+            alphanumerique = EstAlphanumerique(c);
+            if (alphanumerique && c <= 0xFFFF) c = Replier(static_cast<char16_t>(c));
         }
         if (c == U'%') {
-            if (!r.isEmpty()) r += u' ';
-            r += u'%';
+            if (!ASortie(U'%', !vide)) return;
+            vide = false;
             separe = true;
-        } else if (EstAlphanumerique(c)) {
-            if (separe && !r.isEmpty()) r += u' ';
+        } else if (alphanumerique) {
+            if (!ASortie(c, separe && !vide)) return;
+            vide = false;
             separe = false;
-            AjouterCodePoint(r, c <= 0xFFFF ? Replier(static_cast<char16_t>(c)) : c);
         } else {
             separe = true;
         }
     }
+}
+}  // namespace
+
+QString NormaliserPourComparer(const QString& ATexte) {
+    QString r;
+    r.reserve(ATexte.size());
+    ParcourirPourComparer(ATexte, [&r](char32_t ACar, bool AEspace) {
+        if (AEspace) r += u' ';
+        AjouterCodePoint(r, ACar);
+        return true;
+    });
     return r;
+}
+
+qsizetype LongueurPourComparer(QStringView ATexte, qsizetype AMax) {
+    qsizetype n = 0;
+    ParcourirPourComparer(ATexte, [&n, AMax](char32_t ACar, bool AEspace) {
+        n += (AEspace ? 1 : 0) + (ACar > 0xFFFF ? 2 : 1);
+        return n <= AMax;
+    });
+    return n;
 }
 
 bool ReconnaitreNombre(const QString& ATexte, double& ANombre) {
     ANombre = 0;
     if (!AUnChiffre(ATexte)) return false;
+    // A character that no step below removes and no number holds: no number,
+    // found before any copy is made (most texts with a digit are words).
+    if (!std::all_of(ATexte.cbegin(), ATexte.cend(), PeutEtreDansUnNombre)) return false;
     QString texte = Rogner(ATexte);
     texte.remove(QStringLiteral("€")).remove(QStringLiteral("EUR")).remove(QStringLiteral("eur")).remove(u'%');
 
@@ -553,7 +604,7 @@ int ReconnaitreDate(const QString& ATexte, TkDate& ADate) {
 }
 
 bool ReconnaitreDateCourte(const QString& ATexte, TkDate& ADate) {
-    return ReconnaitreDate(ATexte, ADate) > 0 && NormaliserPourComparer(ATexte).size() <= 20;
+    return ReconnaitreDate(ATexte, ADate) > 0 && LongueurPourComparer(ATexte, 20) <= 20;
 }
 
 QString FormaterMontantFr(double AValeur) {

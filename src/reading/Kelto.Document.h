@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -193,6 +194,9 @@ QString EnMinusculesSimples(const QString& ATexte);
 // The comparison form: simple lower case, letters and digits folded and
 // joined by single spaces, "%" a word of its own. The same on every machine.
 QString NormaliserPourComparer(const QString& ATexte);
+// The length of NormaliserPourComparer(ATexte), counted without building it;
+// past AMax, some length above AMax.
+qsizetype LongueurPourComparer(QStringView ATexte, qsizetype AMax = std::numeric_limits<qsizetype>::max());
 bool ReconnaitreNombre(const QString& ATexte, double& ANombre);
 // Above 0 (where the date begins, from 1) when a date was found; 0 otherwise.
 int ReconnaitreDate(const QString& ATexte, TkDate& ADate);

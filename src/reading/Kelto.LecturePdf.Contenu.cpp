@@ -74,6 +74,7 @@ void TkInterprete::Page(const TkObj* APage, int AIndex, TkPagePdf& AResultat) {
     AResultat = TkPagePdf();
     FPage = AIndex;
     FTextes.clear();
+    FTextes.reserve(FTextesAvant);
     FLisibles = FIllisibles = 0;
     FTexte.clear();
     FEtat = TkEtat();
@@ -118,6 +119,7 @@ void TkInterprete::Page(const TkObj* APage, int AIndex, TkPagePdf& AResultat) {
     Interpreter(contenu, ressources);
     PoserTexte();
     if (FEpuise) return;  // past the bounds: read as a page that cannot be decoded
+    FTextesAvant = std::min<size_t>(FTextes.size(), 4096);
     AResultat.Textes = std::move(FTextes);
     FTextes.clear();
     AResultat.GlyphesLisibles = FLisibles;
@@ -352,38 +354,41 @@ void TkInterprete::Afficher(const QByteArray& AOctets) {
     const TkPolicePdf* police = FEtat.Police;
     if (!police) return;
     police->Decouper(AOctets, FCodes, FTextesGlyphes, FLargeurs);
+    // The text matrix of the next glyph, computed once for it.
+    TkMatrice trm = Trm();
     for (size_t i = 0; i < FCodes.size(); ++i) {
         const double w = FLargeurs[i];
-        const TkMatrice trm = Trm();
         const double x = trm.E, y = trm.F;
         if (std::abs(trm.B) > 0.2 * std::abs(trm.A) || trm.A <= 0) {
             Avancer((w / 1000 * FEtat.Taille + FEtat.Tc) * FEtat.Th);
+            trm = Trm();
             continue;
         }
-        if (!FTexte.isEmpty()) {
+        if (!FTexte.empty()) {
             const double h = FHaut;
             if (std::abs(y - FYBase) > 0.3 * h || x < FX2 - 0.5 * h || x - FX2 > 0.9 * h) PoserTexte();
             else if (x - FX2 > 0.18 * h) FTexte += u' ';
         }
-        if (FTexte.isEmpty()) {
+        if (FTexte.empty()) {
             FX1 = x;
             FYBase = y;
             FHaut = std::abs(trm.D);
         }
-        const QString& t = FTextesGlyphes[qsizetype(i)];
-        const bool remplacement = t == kRemplacement;
+        const QString& t = *FTextesGlyphes[i];
+        const bool remplacement = t.size() == 1 && t[0] == kRemplacement[0];
         if (remplacement || (t.isEmpty() && FCodes[i] > 32)) ++FIllisibles;
         else ++FLisibles;
-        if (!remplacement) FTexte += t;
+        if (!remplacement) FTexte.append(reinterpret_cast<const char16_t*>(t.constData()), size_t(t.size()));
         double tx = w / 1000 * FEtat.Taille + FEtat.Tc;
         if (FCodes[i] == 32 && !police->Composee) tx += FEtat.Tw;
         Avancer(tx * FEtat.Th);
-        FX2 = Trm().E;
+        trm = Trm();
+        FX2 = trm.E;
     }
 }
 
 void TkInterprete::PoserTexte() {
-    if (std::any_of(FTexte.cbegin(), FTexte.cend(), [](QChar AC) { return AC != u' '; })) {
+    if (std::any_of(FTexte.cbegin(), FTexte.cend(), [](char16_t AC) { return AC != u' '; })) {
         TkTextePose t;
         t.Page = FPage;
         t.X = qMin(FX1, FX2) - FOrigineX;
@@ -391,8 +396,8 @@ void TkInterprete::PoserTexte() {
         t.Hauteur = FHaut;
         t.Y = FHauteurPage - (FYBase - FOrigineY) - 0.8 * FHaut;
         // A copy of its own size: the run being gathered keeps its room for the next.
-        t.Texte = QString(FTexte.constData(), FTexte.size());
+        t.Texte = QString(reinterpret_cast<const QChar*>(FTexte.data()), qsizetype(FTexte.size()));
         FTextes.push_back(std::move(t));
     }
-    FTexte.resize(0);
+    FTexte.clear();
 }

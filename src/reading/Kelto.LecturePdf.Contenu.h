@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -91,15 +92,16 @@ private:
     std::vector<TkEtat> FPile;
     TkMatrice FTm, FTlm;
     std::vector<TkTextePose> FTextes;
+    size_t FTextesAvant = 0;  // runs of the page read before, room made for as many
     int FIllisibles = 0, FLisibles = 0;
     int FProfondeur = 0;
-    QString FTexte;
+    std::u16string FTexte;  // the run being gathered
     double FX1 = 0, FX2 = 0, FYBase = 0, FHaut = 0;
     qint64 FOperateursPage = 0, FOperateurs = 0, FOperateursForme = 0;
     bool FEpuise = false;  // the page passed its bound of operators
     std::unordered_map<const TkObj*, TkForme> FFormes;  // the forms met, decoded once for the document
     qint64 FJetonsGardes = 0;
     std::vector<quint32> FCodes;  // the glyphs of the string being shown
-    QStringList FTextesGlyphes;
+    std::vector<const QString*> FTextesGlyphes;
     std::vector<double> FLargeurs;
 };

@@ -107,12 +107,32 @@ QString UnicodeDuGlyphe(const QString& AGlyphe) {
     }
 }
 
-void TkPolicePdf::Decouper(QByteArrayView AS, std::vector<quint32>& ACodes, QStringList& ATextes,
+void TkPolicePdf::Preparer() {
+    ParOctet.clear();
+    if (Composee || !Plages.empty()) return;
+    ParOctet.reserve(256);
+    for (quint32 code = 0; code < 256; ++code) {
+        const auto u = Unicode.find(code);
+        const auto l = Largeurs.find(code);
+        ParOctet.emplace_back(u != Unicode.end() ? u->second : Encodage[code], l != Largeurs.end() ? l->second : LargeurDefaut);
+    }
+}
+
+void TkPolicePdf::Decouper(QByteArrayView AS, std::vector<quint32>& ACodes, std::vector<const QString*>& ATextes,
                            std::vector<double>& ALargeurs) const {
     ACodes.clear();
     ATextes.clear();
     ALargeurs.clear();
     const qsizetype n = AS.size();
+    if (ParOctet.size() == 256 && !Composee && Plages.empty()) {
+        for (const char c : AS) {
+            const auto& [texte, largeur] = ParOctet[uchar(c)];
+            ACodes.push_back(uchar(c));
+            ATextes.push_back(&texte);
+            ALargeurs.push_back(largeur);
+        }
+        return;
+    }
     for (qsizetype p = 0; p < n;) {
         qsizetype k = 0;
         for (const auto& plage : Plages) {
@@ -128,9 +148,9 @@ void TkPolicePdf::Decouper(QByteArrayView AS, std::vector<quint32>& ACodes, QStr
         k = qMin(k, n - p);
         const quint32 code = ValeurOctets(AS.sliced(p, k));
         p += k;
-        if (const auto it = Unicode.find(code); it != Unicode.end()) ATextes.append(it->second);
-        else if (Composee || code > 255) ATextes.append(kRemplacement);
-        else ATextes.append(Encodage[code]);
+        if (const auto it = Unicode.find(code); it != Unicode.end()) ATextes.push_back(&it->second);
+        else if (Composee || code > 255) ATextes.push_back(&kRemplacement);
+        else ATextes.push_back(&Encodage[code]);
         const auto l = Largeurs.find(code);
         ALargeurs.push_back(l != Largeurs.end() ? l->second : LargeurDefaut);
         ACodes.push_back(code);
@@ -332,5 +352,6 @@ std::unique_ptr<TkPolicePdf> TkDocPdf::LirePolice(const TkObj* ADico) {
         }
     }
     if (p.Composee && p.Unicode.empty()) p.Lisible = false;
+    p.Preparer();
     return r;
 }

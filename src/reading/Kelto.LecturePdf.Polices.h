@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Kelto.LecturePdf.Objets.h"
@@ -21,9 +22,16 @@ public:
     std::unordered_map<quint32, double> Largeurs;   // widths in thousandths of the text size
     double LargeurDefaut = 500;
     bool Lisible = true;                            // false when the font's text cannot be trusted
+    // A simple font without codespace ranges: each byte's text and width as
+    // Decouper finds them, filled by Preparer (empty until then).
+    std::vector<std::pair<QString, double>> ParOctet;
 
-    // One entry per code of AS, in the order of its bytes.
-    void Decouper(QByteArrayView AS, std::vector<quint32>& ACodes, QStringList& ATextes, std::vector<double>& ALargeurs) const;
+    // One entry per code of AS, in the order of its bytes; each text is the
+    // font's own (or kRemplacement), valid as long as the font.
+    // Fills ParOctet once the font is read, so that Decouper looks up no map per glyph.
+    void Preparer();
+    void Decouper(QByteArrayView AS, std::vector<quint32>& ACodes, std::vector<const QString*>& ATextes,
+                  std::vector<double>& ALargeurs) const;
 };
 
 // Reads a ToUnicode map into the ranges and mappings of APolice. Raises EPdf

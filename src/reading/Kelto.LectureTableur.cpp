@@ -25,7 +25,7 @@ void Reconnaitre(TkCellule& ACellule) {
     if (ACellule.EstNombre || ACellule.EstDate || ACellule.Texte.isEmpty()) return;
     double nombre = 0;
     TkDate date;
-    if (ReconnaitreNombre(ACellule.Texte, nombre) && NormaliserPourComparer(ACellule.Texte).size() <= 20) {
+    if (ReconnaitreNombre(ACellule.Texte, nombre) && LongueurPourComparer(ACellule.Texte, 20) <= 20) {
         ACellule.EstNombre = true;
         ACellule.Nombre = nombre;
     } else if (ReconnaitreDateCourte(ACellule.Texte, date)) {

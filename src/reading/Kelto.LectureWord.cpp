@@ -281,7 +281,7 @@ void TkLecteurWord::PoserCellule(int ALigne, int AColonne, const QString& ATexte
     if (!cellule.Texte.contains(u'\n')) {
         double nombre = 0;
         TkDate date;
-        if (ReconnaitreNombre(cellule.Texte, nombre) && NormaliserPourComparer(cellule.Texte).size() <= 20) {
+        if (ReconnaitreNombre(cellule.Texte, nombre) && LongueurPourComparer(cellule.Texte, 20) <= 20) {
             cellule.EstNombre = true;
             cellule.Nombre = nombre;
         } else if (ReconnaitreDateCourte(cellule.Texte, date)) {
@@ -377,7 +377,7 @@ void TkLecteurWord::Rangee(const TkElementXml& ARangee) {
     for (const TkCase& c : cases) {
         hauteur = std::max(hauteur, c.Lignes.size());
         double n = 0;
-        if (c.Lignes.size() == 1 && ReconnaitreNombre(c.Lignes[0], n) && NormaliserPourComparer(c.Lignes[0]).size() <= 20) nombre = true;
+        if (c.Lignes.size() == 1 && ReconnaitreNombre(c.Lignes[0], n) && LongueurPourComparer(c.Lignes[0], 20) <= 20) nombre = true;
     }
     if (nombre) hauteur = 1;
     const int haut = FLigne + 1;

@@ -262,8 +262,13 @@ TEST(Textes, FormeDeComparaison) {
         {"日本 ١٢", "日本 ١٢"},
         {"\U0001D400\U00010400x", "\U0001D400\U00010428x"},
     };
-    for (const auto& [entree, attendu] : cas)
-        EXPECT_EQ(NormaliserPourComparer(QString::fromUtf8(entree)), QString::fromUtf8(attendu)) << entree;
+    for (const auto& [entree, attendu] : cas) {
+        const QString forme = QString::fromUtf8(attendu);
+        EXPECT_EQ(NormaliserPourComparer(QString::fromUtf8(entree)), forme) << entree;
+        // Its length, counted without the form, and only as far as a bound asks.
+        EXPECT_EQ(LongueurPourComparer(QString::fromUtf8(entree)), forme.size()) << entree;
+        EXPECT_EQ(LongueurPourComparer(QString::fromUtf8(entree), 4) > 4, forme.size() > 4) << entree;
+    }
 }
 
 TEST(Textes, MemeFormeSousUneLangueTurque) {

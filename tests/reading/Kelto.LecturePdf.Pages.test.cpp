@@ -33,13 +33,13 @@ std::unique_ptr<TkPolicePdf> Police(const QList<QByteArray>& AObjets) {
 // The codes of a string: "hex=text/width", the text's characters above 126 as U+XXXX.
 std::string Decoupe(const TkPolicePdf& APolice, const QByteArray& AOctets) {
     std::vector<quint32> codes;
-    QStringList textes;
+    std::vector<const QString*> textes;
     std::vector<double> largeurs;
     APolice.Decouper(AOctets, codes, textes, largeurs);
     std::string r;
     for (size_t i = 0; i < codes.size(); ++i) {
         QString t;
-        for (const QChar c : textes[qsizetype(i)])
+        for (const QChar c : *textes[i])
             t += c.unicode() > 126 || c.unicode() < 32 ? QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper() : QString(c);
         r += (r.empty() ? "" : " ") + QString::number(codes[i], 16).toStdString() + "=" + t.toStdString() + "/" +
              QString::number(largeurs[i]).toStdString();

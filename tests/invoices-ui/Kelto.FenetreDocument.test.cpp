@@ -497,7 +497,12 @@ TEST_F(FenetreDocument, ChampsLignesEtTotaux) {
         if (t != QStringLiteral("— pas trouvé")) ++trouves;
     }
     EXPECT_GT(trouves, 0);
-    EXPECT_TRUE(pdf->Lecture().TotalHtTrouve());
+    // Its lines are read, and their sum is not the total it states: the total
+    // is left empty and the report says why.
+    EXPECT_FALSE(pdf->Lecture().Lignes.isEmpty());
+    EXPECT_FALSE(pdf->Lecture().TotalHtTrouve());
+    EXPECT_TRUE(pdf->Lecture().Remarques.join(QLatin1Char('\n')).contains(QStringLiteral("le total HT est laissé vide")))
+        << S(pdf->Lecture().Remarques.join(QLatin1Char('\n')));
 
     // The VAT exemption: the VAT row says so in the default colour; a price that
     // did not fit its amount shows in orange; the deposit is read.

@@ -2,14 +2,21 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Hote.FormatNombres.h"
 
 namespace {
-// The deepest nesting of the document, counted without parsing so that a deep
-// document is refused before any recursion could start.
-bool ProfondeurAdmise(const QByteArray& AOctets, int AMax) {
-    int profondeur = 0;
+enum class TkForme { Admise, TropProfonde, TropDeMembres };
+
+// The deepest nesting of the document and the members of its largest object,
+// counted without parsing: a deep document is refused before any recursion
+// could start, and an object of more members than ClesMaxJson before the
+// reader, which looks each new member up among the object's earlier ones,
+// spends time in the square of their number.
+TkForme FormeAdmise(const QByteArray& AOctets, int AMax) {
+    // Per open bracket: the members of an object so far, or -1 for an array.
+    std::vector<qsizetype> membres;
     bool chaine = false;
     bool echappe = false;
     for (const char c : AOctets) {
@@ -20,17 +27,20 @@ bool ProfondeurAdmise(const QByteArray& AOctets, int AMax) {
         } else if (c == '"') {
             chaine = true;
         } else if (c == '[' || c == '{') {
-            if (++profondeur > AMax) return false;
+            if (static_cast<int>(membres.size()) >= AMax) return TkForme::TropProfonde;
+            membres.push_back(c == '{' ? 1 : -1);
         } else if (c == ']' || c == '}') {
-            --profondeur;
+            if (!membres.empty()) membres.pop_back();
+        } else if (c == ',' && !membres.empty() && membres.back() > 0) {
+            if (++membres.back() > ClesMaxJson) return TkForme::TropDeMembres;
         }
     }
-    return true;
+    return TkForme::Admise;
 }
 }  // namespace
 
 std::optional<TkJson> EssayerLireJson(const QByteArray& AOctets, qsizetype ATailleMax, int AProfondeurMax) {
-    if (AOctets.size() > ATailleMax || !ProfondeurAdmise(AOctets, AProfondeurMax)) return std::nullopt;
+    if (AOctets.size() > ATailleMax || FormeAdmise(AOctets, AProfondeurMax) != TkForme::Admise) return std::nullopt;
     TkJson j = TkJson::parse(AOctets.constBegin(), AOctets.constEnd(), nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     return j;
@@ -39,8 +49,13 @@ std::optional<TkJson> EssayerLireJson(const QByteArray& AOctets, qsizetype ATail
 TkJson LireJson(const QByteArray& AOctets, qsizetype ATailleMax, int AProfondeurMax) {
     if (AOctets.size() > ATailleMax)
         throw EkJson(QStringLiteral("Document JSON illisible : il dépasse %1 octets.").arg(ATailleMax));
-    if (!ProfondeurAdmise(AOctets, AProfondeurMax))
-        throw EkJson(QStringLiteral("Document JSON illisible : plus de %1 niveaux d'imbrication.").arg(AProfondeurMax));
+    switch (FormeAdmise(AOctets, AProfondeurMax)) {
+        case TkForme::TropProfonde:
+            throw EkJson(QStringLiteral("Document JSON illisible : plus de %1 niveaux d'imbrication.").arg(AProfondeurMax));
+        case TkForme::TropDeMembres:
+            throw EkJson(QStringLiteral("Document JSON illisible : un objet a plus de %1 membres.").arg(ClesMaxJson));
+        case TkForme::Admise: break;
+    }
     std::optional<TkJson> j = EssayerLireJson(AOctets, ATailleMax, AProfondeurMax);
     if (!j) throw EkJson(QStringLiteral("Document JSON illisible : la syntaxe n'est pas celle de JSON."));
     return std::move(*j);

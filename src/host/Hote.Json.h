@@ -21,9 +21,12 @@ using TkJson = nlohmann::ordered_json;
 
 inline constexpr qsizetype TailleMaxJson = 16 * 1024 * 1024;
 inline constexpr int ProfondeurMaxJson = 64;
+// Members of one object at most: far beyond any document the program reads.
+inline constexpr qsizetype ClesMaxJson = 4096;
 
 // The document, or EkJson "Document JSON illisible…" when the bytes are not
-// JSON, exceed ATailleMax or nest deeper than AProfondeurMax.
+// JSON, exceed ATailleMax, nest deeper than AProfondeurMax or hold an object
+// of more than ClesMaxJson members.
 TkJson LireJson(const QByteArray& AOctets, qsizetype ATailleMax = TailleMaxJson, int AProfondeurMax = ProfondeurMaxJson);
 // The same, nothing instead of raising.
 std::optional<TkJson> EssayerLireJson(const QByteArray& AOctets, qsizetype ATailleMax = TailleMaxJson,

@@ -62,6 +62,15 @@ TEST(EcrivainJson, TauxIndependantsDesReglages) {
     EXPECT_EQ(e.Octets(), QByteArray("[\"5.5\",\"1234.00\"]"));
 }
 
+namespace {
+// An object of ANombre members "k0": 0, "k1": 1…
+QByteArray ObjetDe(int ANombre) {
+    QByteArray o = "{";
+    for (int i = 0; i < ANombre; ++i) o += (i ? "," : "") + QByteArray("\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    return o + "}";
+}
+}  // namespace
+
 TEST(LectureJson, BornesEtErreurs) {
     const QByteArray profond = QByteArray(100000, '[') + QByteArray(100000, ']');
     const struct {
@@ -74,6 +83,8 @@ TEST(LectureJson, BornesEtErreurs) {
         {"{\"a\":\"\xff\"}", "Document JSON illisible : la syntaxe"},
         {"", "Document JSON illisible : la syntaxe"},
         {"<html></html>", "Document JSON illisible : la syntaxe"},
+        {ObjetDe(ClesMaxJson + 1), "Document JSON illisible : un objet a plus de 4096 membres"},
+        {"[" + ObjetDe(ClesMaxJson + 1) + "]", "Document JSON illisible : un objet a plus de 4096 membres"},
     };
     for (const auto& c : cas) {
         try {
@@ -88,6 +99,14 @@ TEST(LectureJson, BornesEtErreurs) {
     // Brackets inside strings do not count as nesting.
     EXPECT_TRUE(EssayerLireJson("{\"a\":\"" + QByteArray(200, '[') + "\\\"\"}").has_value());
     EXPECT_TRUE(EssayerLireJson(QByteArray(64, '[') + QByteArray(64, ']')).has_value());
+    // The bound counts one object's members: commas in its strings, its
+    // arrays and its inner objects are not its own.
+    const std::optional<TkJson> plein = EssayerLireJson(ObjetDe(ClesMaxJson));
+    ASSERT_TRUE(plein.has_value());
+    EXPECT_EQ(plein->size(), size_t(ClesMaxJson));
+    QByteArray liste = "{\"a\":[";
+    for (int i = 0; i < 3 * ClesMaxJson; ++i) liste += (i ? "," : "") + ObjetDe(2);
+    EXPECT_TRUE(EssayerLireJson(liste + "],\"b\":\"" + QByteArray(3 * ClesMaxJson, ',') + "\"}").has_value());
 }
 
 TEST(LectureJson, LecteursDeMembres) {

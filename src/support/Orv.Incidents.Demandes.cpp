@@ -140,12 +140,8 @@ TkReponseCode PosterCode(const QByteArray& AJson) {
         const std::optional<TkReponseHttp> reponse = PosterAuSupport(adresse, AJson, r.Detail);
         if (!reponse) return r;
         return LireReponseCode(reponse->Statut, QString::fromUtf8(reponse->Corps));
-    } catch (const Exception& e) {
-        r.Detail = e.Message().isEmpty() ? e.NomClasse() : e.Message();
-    } catch (const std::exception& e) {
-        r.Detail = QString::fromUtf8(e.what());
     } catch (...) {
-        r.Detail = QStringLiteral("erreur inconnue");
+        r.Detail = RaisonDe(std::current_exception());
     }
     return r;
 }

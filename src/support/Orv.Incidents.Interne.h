@@ -18,6 +18,8 @@ class TkFenetreErreur;
 // ---- Orv.Incidents.cpp
 QString ClasseDe(const std::exception& AException);
 QString MessageDe(const std::exception& AException);
+// The reason of a failure for a result's detail: MessageDe, or "erreur inconnue".
+QString RaisonDe(const std::exception_ptr& AErreur);
 
 // ---- Orv.Incidents.File.cpp
 QString DecoderTexte(const QByteArray& AOctets);

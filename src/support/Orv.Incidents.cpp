@@ -154,6 +154,16 @@ QString MessageDe(const std::exception& AException) {
     return QString::fromUtf8(AException.what());
 }
 
+QString RaisonDe(const std::exception_ptr& AErreur) {
+    try {
+        std::rethrow_exception(AErreur);
+    } catch (const std::exception& e) {
+        return MessageDe(e);
+    } catch (...) {
+        return QStringLiteral("erreur inconnue");
+    }
+}
+
 void DefinirConfigIncidents(const TkConfigIncidents& AConfig) {
     std::lock_guard v(Etat().Verrou);
     Etat().Config = AConfig;

@@ -160,13 +160,14 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant) {
                 TkBase* ouverte = BaseOuverte();
                 if (ouverte && GenerationEntreprise() == generation) {
                     try {
-                        incertain = EnvoiIncertain(*ouverte, AIdFlux);
+                        incertain = EnvoiIncertain(*ouverte, AIdFlux) || !EnvoiRefuse(*ouverte, AIdFlux).isEmpty();
                     } catch (const Exception&) {
                         incertain = false;
                     }
                 }
                 // A lost answer: the platform may hold it, and the error says
-                // that the next send asks it first.
+                // that the next send asks it first. A refusal for another file
+                // under the number says what to do: sending again would not help.
                 Signaler(Apres(AAvant, incertain ? AErreur
                                                  : FormatTraduit(QStringLiteral("Elle n'est pas remise à %s (%s) : « Envoyer à %s » "
                                                                                 "la remettra."),

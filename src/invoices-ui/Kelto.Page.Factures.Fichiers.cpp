@@ -52,9 +52,11 @@ void TkPageFactures::AfficherFichiers() {
     TkFluxEmis L;
     const bool dernier = DernierFlux(L);
     FEnvoiIncertain = false;
+    QString tenu;  // the platform holds another file under the number
     if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
         try {
             FEnvoiIncertain = EnvoiIncertain(*base, L.Id);
+            tenu = EnvoiRefuse(*base, L.Id);
         } catch (const Exception& e) {
             Journaliser(QStringLiteral("Envoi incertain illisible : ") + e.Message());
         }
@@ -95,6 +97,11 @@ void TkPageFactures::AfficherFichiers() {
                                          "%s » lui demande d'abord si elle la détient : le fichier ne repart que si elle ne l'a "
                                          "pas."),
                           {N, N});
+    } else if (dernier && FReglages.EstApi() && !tenu.isEmpty()) {
+        p = FormatTraduit(QStringLiteral("Pas remise à %s : elle détient déjà un autre fichier sous ce numéro (son identifiant %s) "
+                                         "et refuse celui-ci. Pour corriger la facture, suivez la procédure de %s pour une facture "
+                                         "corrigée, ou émettez un avoir qui l'annule, puis une nouvelle facture."),
+                          {N, tenu, N});
     } else if (dernier && FReglages.EstApi()) {
         p = FormatTraduit(QStringLiteral("Pas encore remise à %s : « Envoyer à %s » la remet."), {N, N});
     } else if (dernier) {

@@ -422,19 +422,72 @@ void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& 
 }
 
 QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
-                       const QString& AReference, bool ADemanderAvant) {
+                       const QString& AReference, bool ADemanderAvant, const QStringList& AAutres) {
     const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
     if (!client)
         throw EkBase(Traduire(QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer.")));
+    const QString empreinte = EmpreinteOctets(AOctets);
+    // A file another flow holds, or one the platform fingerprints otherwise,
+    // is not this one, whatever its reference.
+    const auto autre = [&](const TkEnvoiTenu& ATenu) {
+        return AAutres.contains(ATenu.Id) || (!ATenu.Empreinte.isEmpty() && ATenu.Empreinte != empreinte);
+    };
     if (ADemanderAvant) {
-        const QString tenu = client->ChercherEnvoi(AReference);
+        QString tenu;
+        for (const TkEnvoiTenu& t : client->ChercherEnvois(AReference)) {
+            if (autre(t)) continue;
+            if (tenu.isEmpty() || !t.Empreinte.isEmpty()) tenu = t.Id;
+            if (!t.Empreinte.isEmpty()) break;
+        }
         if (!tenu.isEmpty()) {
             Journaliser(Format(QStringLiteral("Facture %s déjà reçue par la plateforme sous l'identifiant %s : pas de second envoi"),
                                {AReference, tenu}));
             return tenu;
         }
     }
-    return client->Envoyer(AOctets, ASyntaxe, AReference);
+    try {
+        return client->Envoyer(AOctets, ASyntaxe, AReference);
+    } catch (const EPlateformeFe& e) {
+        if (e.IdTenu.isEmpty()) throw;
+        bool refuse = AAutres.contains(e.IdTenu);
+        if (!refuse) {
+            // Not another flow's: this file sent before without its answer,
+            // unless the platform's fingerprint of it says otherwise.
+            try {
+                for (const TkEnvoiTenu& t : client->ChercherEnvois(AReference))
+                    if (t.Id == e.IdTenu) refuse = autre(t);
+            } catch (const EPlateformeFe& r) {
+                Journaliser(Format(QStringLiteral("Facture %s : l'identifiant %s n'a pas pu être vérifié (%s)"),
+                                   {AReference, e.IdTenu, r.Message()}));
+            }
+        }
+        if (!refuse) {
+            Journaliser(Format(QStringLiteral("Facture %s déjà reçue par la plateforme sous l'identifiant %s"), {AReference, e.IdTenu}));
+            return e.IdTenu;
+        }
+        Journaliser(Format(QStringLiteral("Facture %s refusée par la plateforme : elle tient déjà un autre fichier sous ce numéro, "
+                                          "identifiant %s"),
+                           {AReference, e.IdTenu}));
+        const QString nom = client->Nom();
+        EPlateformeFe refus(FormatTraduit(QStringLiteral("%s détient déjà un autre fichier sous le numéro %s (son identifiant %s) et "
+                                                         "refuse d'en recevoir un second : ce fichier ne lui est pas remis. Pour "
+                                                         "corriger la facture, suivez la procédure de %s pour une facture corrigée, ou "
+                                                         "émettez un avoir qui l'annule, puis une nouvelle facture."),
+                                          {nom, AReference, e.IdTenu, nom}));
+        refus.CodeHttp = e.CodeHttp;
+        refus.IdTenu = e.IdTenu;
+        throw refus;
+    }
+}
+
+QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux) {
+    QStringList r;
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT F.ID_PLATEFORME FROM FLUX F, FLUX C WHERE C.ID = ? AND F.ID <> C.ID "
+                                               "AND F.ID_PLATEFORME IS NOT NULL "
+                                               "AND (F.ID_FACTURE = C.ID_FACTURE OR F.NUMERO_FACTURE = C.NUMERO_FACTURE)"),
+                                {AIdFlux});
+    while (q.Suivante()) r << q.Texte(QStringLiteral("ID_PLATEFORME"));
+    return r;
 }
 
 namespace {
@@ -468,14 +521,29 @@ void EcrireEnSuspens(const QString& ACheminBase, const QList<std::pair<qint64, Q
 
 }  // namespace
 
+namespace {
+
+// The latest of the flow's uncertain and refused sends: its kind and content.
+std::pair<QString, QString> DernierEnvoiNote(TkBase& ABase, qint64 AIdFlux) {
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? "
+                                               "AND GENRE IN ('ENVOI_INCERTAIN', 'ENVOI_REFUSE') ORDER BY ID DESC LIMIT 1"),
+                                {AIdFlux});
+    if (!q.Suivante()) return {};
+    return {q.Texte(QStringLiteral("GENRE")), q.Texte(QStringLiteral("CONTENU"))};
+}
+
+bool SansIdentifiant(TkBase& ABase, qint64 AIdFlux) {
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NULL"), {AIdFlux}).Entier() > 0;
+}
+
+}  // namespace
+
 bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux) {
-    const bool sansIdentifiant =
-        ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NULL"), {AIdFlux}).Entier() > 0;
-    if (!sansIdentifiant) return false;
-    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'ENVOI_INCERTAIN' AND OBJET = 'FLUX' AND ID_OBJET = ?"),
-                     {AIdFlux})
-            .Entier() > 0)
-        return true;
+    if (!SansIdentifiant(ABase, AIdFlux)) return false;
+    // A refusal since says what the platform holds: not this file.
+    const QString dernier = DernierEnvoiNote(ABase, AIdFlux).first;
+    if (dernier == QLatin1String("ENVOI_INCERTAIN")) return true;
+    if (!dernier.isEmpty()) return false;
     for (const auto& item : LireEnSuspens(ABase.Chemin()))
         if (item.first == AIdFlux) return true;
     return false;
@@ -523,6 +591,22 @@ void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlatefor
                        {AIdFlux, APlateforme}));
 }
 
+void NoterEnvoiRefuse(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const QString& AIdTenu) {
+    TkTransaction t(ABase);
+    ABase.Inscrire(QStringLiteral("ENVOI_REFUSE"), QStringLiteral("FLUX"), AIdFlux,
+                   ContenuDeJournal({APlateforme, AIdTenu, HorodatageMaintenant()}));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d : refusé par %s, qui tient un autre fichier sous son numéro (identifiant %s)"),
+                       {AIdFlux, APlateforme, AIdTenu}));
+}
+
+QString EnvoiRefuse(TkBase& ABase, qint64 AIdFlux) {
+    if (!SansIdentifiant(ABase, AIdFlux)) return QString();
+    const auto [genre, contenu] = DernierEnvoiNote(ABase, AIdFlux);
+    if (genre != QLatin1String("ENVOI_REFUSE")) return QString();
+    return contenu.section(QLatin1Char('\n'), 1, 1);
+}
+
 void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme) {
     TkTransaction t(ABase);
     const qint64 changees = ABase.Executer(QStringLiteral("UPDATE FLUX SET ID_PLATEFORME = ? WHERE ID = ? AND ID_PLATEFORME IS NULL"),
@@ -541,15 +625,18 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
     NoterEnvoisEnSuspens(ABase);
     const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
+    const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
     // Written by the work, read by the completion once the work is over.
     auto idPlateforme = std::make_shared<QString>();
     auto perdu = std::make_shared<bool>(false);
+    auto tenu = std::make_shared<QString>();
     RemettreHorsDuFil(
         ABase.Chemin(), Format(QStringLiteral("envoi du fichier émis %d (facture %s)"), {AIdFlux, numero}),
-        [reglages, octets, format, numero, idPlateforme, perdu, demanderAvant, AIdFlux] {
+        [reglages, octets, format, numero, idPlateforme, perdu, tenu, demanderAvant, autres, AIdFlux] {
             try {
-                *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant);
+                *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant, autres);
             } catch (const EPlateformeFe& e) {
+                if (!e.IdTenu.isEmpty()) *tenu = e.IdTenu;
                 if (!e.Incertain) throw;
                 *perdu = true;
                 throw EPlateformeFe(FormatTraduit(QStringLiteral("La réponse de %s à l'envoi de la facture %s s'est perdue : la plateforme a "
@@ -561,10 +648,20 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
             Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) reçu par la plateforme sous l'identifiant %s"),
                                {AIdFlux, numero, *idPlateforme}));
         },
-        [AIdFlux, numero, idPlateforme, perdu, plateforme = reglages.Code, chemin = ABase.Chemin(),
+        [AIdFlux, numero, idPlateforme, perdu, tenu, plateforme = reglages.Code, chemin = ABase.Chemin(),
          fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
             QString erreur = AErreur;
-            if (*perdu) {
+            if (!tenu->isEmpty()) {
+                // Refused for another file under its number: not delivered,
+                // and no longer uncertain.
+                if (ABaseOuverte) {
+                    try {
+                        NoterEnvoiRefuse(*ABaseOuverte, AIdFlux, plateforme, *tenu);
+                    } catch (const Exception& e) {
+                        Journaliser(Format(QStringLiteral("Fichier émis %d : refus non noté : %s"), {AIdFlux, e.Message()}));
+                    }
+                }
+            } else if (*perdu) {
                 if (ABaseOuverte) {
                     try {
                         NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);

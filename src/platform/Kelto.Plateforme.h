@@ -129,10 +129,17 @@ inline constexpr int PagesEvenementsMax = 50;
 void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& AFormat, QString& ANumero);
 // Worker thread: sends the file and returns the platform's identifier of it.
 // With ADemanderAvant (a send whose answer was lost), the platform is first
-// asked whether it holds an invoice under AReference; its identifier is
-// then returned and nothing is sent.
+// asked whether it holds this file under AReference; its identifier is then
+// returned and nothing is sent. AAutres are the identifiers other flows of
+// the invoice hold (a re-issue keeps the number): they are never this
+// file's, and neither is a file the platform fingerprints otherwise. When the
+// platform refuses the file because it holds another one under AReference,
+// EPlateformeFe says so with IdTenu set: the file is not delivered.
 QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
-                       const QString& AReference, bool ADemanderAvant = false);
+                       const QString& AReference, bool ADemanderAvant = false, const QStringList& AAutres = {});
+// The platform identifiers held by the other flows of AIdFlux's invoice (or
+// of its number).
+QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux);
 // Records the platform's identifier of a sent flow with its journal entry; an
 // identifier already noted is never replaced, and then nothing is written.
 void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme);
@@ -141,8 +148,17 @@ void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme);
 // the moment) in one transaction; the flow stays without identifier.
 void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme);
 // The flow has an uncertain send and no platform identifier yet: noted in
-// its base, or kept in the workstation's settings until it can be noted.
+// its base (and not refused since), or kept in the workstation's settings
+// until it can be noted.
 bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux);
+// The platform refused the flow's file because it holds another one under
+// the same number (AIdTenu, its identifier there): noted in the journal
+// ("ENVOI_REFUSE", the platform's code, AIdTenu and the moment).
+void NoterEnvoiRefuse(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const QString& AIdTenu);
+// The identifier of the file that holds the flow's number at the platform
+// when its last send was refused for it and the flow has no identifier yet;
+// empty otherwise.
+QString EnvoiRefuse(TkBase& ABase, qint64 AIdFlux);
 // A send whose file reached (or may have reached) the platform while its
 // company base could not record it (another company open, a write refused):
 // kept in the workstation's settings under the base's file, so that the next

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTime>
 #include <optional>
@@ -212,15 +213,17 @@ QString TkApiAfnor::Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, 
     try {
         r = EnvoyerRequete(QStringLiteral("POST"), FUrlFlux + QStringLiteral("/v1/flows"), corps.Octets(),
                            QString::fromLatin1(corps.TypeContenu()), QStringLiteral("la facture"), TypeJson);
-    } catch (const EPlateformeFe& e) {
-        // A flow already stored under this tracking id is this invoice's.
+    } catch (EPlateformeFe& e) {
+        // A flow already stored under this tracking id: this file sent before
+        // without its answer, or an earlier issue's file.
         if (e.CodeHttp == 409) {
             const std::optional<TkJson> j = EssayerLireJson(e.Corps);
             const TkJson* id = j && j->is_object() ? JsonMembre(*j, "flowId") : nullptr;
             const QString flux = id && id->is_string() ? JsonValeurTexte(*id).trimmed() : QString();
             if (!flux.isEmpty() && flux.size() <= 200) {
-                Journaliser(Format(QStringLiteral("flux %s déjà reçu sous l'identifiant %s"), {TexteDuPair(AReference), TexteDuPair(flux)}));
-                return flux;
+                Journaliser(Format(QStringLiteral("flux %s : le suivi est déjà tenu par le flux %s"),
+                                   {TexteDuPair(AReference), TexteDuPair(flux)}));
+                e.IdTenu = flux;
             }
         }
         throw;
@@ -236,8 +239,10 @@ QString TkApiAfnor::Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, 
     return flux;
 }
 
-QString TkApiAfnor::ChercherEnvoi(const QString& AReference) {
+QList<TkEnvoiTenu> TkApiAfnor::ChercherEnvois(const QString& AReference) {
     const QString suivi = DebutTexte(AReference, 64);
+    static const QRegularExpression Sha256(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    QList<TkEnvoiTenu> r;
     QString curseur;
     for (int page = 1; page <= 20; ++page) {
         QByteArray corps = R"({"where":{"updatedAfter":")" + TexteMoment(0).toUtf8() + R"(","trackingId":)" +
@@ -249,19 +254,22 @@ QString TkApiAfnor::ChercherEnvoi(const QString& AReference) {
         const TkJson* flux = j && j->is_object() ? Tableau(*j, "results") : nullptr;
         if (!flux) throw EPlateformeFe(QStringLiteral("%s a répondu sans flux."), {FNom});
         // The filter is checked here too: a platform that ignored it must not
-        // lend this invoice another flow.
+        // lend this invoice another flow. The flow's sha256, the one its
+        // upload declared, tells the files of one number apart.
         for (const TkJson& o : *flux) {
             if (!o.is_object() || JsonTexte(o, "trackingId") != suivi || !Egal(JsonTexte(o, "flowDirection"), "Out") ||
                 !Egal(JsonTexte(o, "flowType"), "CustomerInvoice"))
                 continue;
             const QString id = JsonTexte(o, "flowId").trimmed();
-            if (!id.isEmpty() && id.size() <= 200) return id;
+            if (id.isEmpty() || id.size() > 200) continue;
+            const QString empreinte = JsonTexte(o, "sha256").trimmed();
+            r.append({id, Sha256.match(empreinte).hasMatch() ? empreinte.toLower() : QString()});
         }
         const QString suivant = JsonTexte(*j, "nextCursor");
         if (suivant.isEmpty() || suivant == curseur) break;
         curseur = suivant;
     }
-    return QString();
+    return r;
 }
 
 QList<TkEvenementPlateforme> TkApiAfnor::Evenements(qint64& ARepere, bool& AEncore) {

@@ -29,7 +29,7 @@ public:
     QList<TkEvenementPlateforme> Evenements(qint64& ARepere, bool& AEncore) override;
     QString Encaisser(const QString& AIdFacture, const TkEncaissement& AEncaissement) override;
     QList<TkEntreeAnnuaire> Annuaire(const QString& ASiren) override;
-    QString ChercherEnvoi(const QString& AReference) override;
+    QList<TkEnvoiTenu> ChercherEnvois(const QString& AReference) override;
 
     // The lifecycle message of an incoming flow, fetched: its events, each
     // dated ADate; one unreadable event (TkEvenementPlateforme::Illisible)

@@ -33,6 +33,17 @@ public:
     // known to have failed.
     bool Incertain = false;
     QByteArray Corps;  // the body of that response, for the client's own reading
+    // A send refused because the platform already holds an invoice under the
+    // same reference: the platform's identifier of that invoice, which may be
+    // another file than the one sent (a corrected invoice keeps its number).
+    QString IdTenu;
+};
+
+// An invoice the platform holds under a reference: its identifier, and the
+// SHA-256 of its file (lower-case hexadecimal) when the platform gives it.
+struct TkEnvoiTenu {
+    QString Id;
+    QString Empreinte;
 };
 
 struct TkRapportPlateforme {
@@ -136,13 +147,16 @@ public:
     virtual QString Entreprise() = 0;
     virtual bool EstBacASable() = 0;
     virtual TkRapportPlateforme Controler(const QByteArray& AOctets, const QString& ANomFichier) = 0;
+    // A reference the platform already holds, when it names the holder,
+    // raises EPlateformeFe with IdTenu: the caller knows which files are its own.
     virtual QString Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, const QString& AReference) = 0;
     virtual QList<TkEvenementPlateforme> Evenements(qint64& ARepere, bool& AEncore) = 0;
     virtual QString Encaisser(const QString& AIdFacture, const TkEncaissement& AEncaissement) = 0;
     virtual QList<TkEntreeAnnuaire> Annuaire(const QString& ASiren) = 0;
-    // The platform's identifier of an invoice it already holds under the
-    // reference AReference (the one Envoyer gives), empty when it holds none.
-    virtual QString ChercherEnvoi(const QString& AReference) = 0;
+    // The invoices the platform holds under the reference AReference (the one
+    // Envoyer gives), in the platform's order; a re-issued invoice keeps its
+    // number, so they may be files of several issues.
+    virtual QList<TkEnvoiTenu> ChercherEnvois(const QString& AReference) = 0;
     virtual bool SaitDeclarer() const;
     virtual void DeclarerRegimeTva(const QString& ARegime, bool ADebits);
     virtual QStringList DeclarerVentes(const QList<TkVenteDeclaree>& AVentes);

@@ -200,13 +200,14 @@ QString TkSuperPdp::Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, 
                            FBase + QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(reference)),
                            AOctets, pdf ? QStringLiteral("application/pdf") : QStringLiteral("application/xml"),
                            QStringLiteral("la facture"), TypeJson);
-    } catch (const EPlateformeFe& e) {
-        // The platform already holds an invoice under this reference: it is
-        // this one, sent before without its answer coming back.
+    } catch (EPlateformeFe& e) {
+        // The platform already holds an invoice under this reference: this
+        // file sent before without its answer, or an earlier issue's file.
         if (e.CodeHttp == 409)
             if (const std::optional<qint64> id = IdDejaPris(e.Corps)) {
-                Journaliser(Format(QStringLiteral("facture %s déjà reçue sous l'identifiant %d"), {TexteDuPair(reference), *id}));
-                return QString::number(*id);
+                Journaliser(Format(QStringLiteral("facture %s : la référence est déjà tenue par l'identifiant %d"),
+                                   {TexteDuPair(reference), *id}));
+                e.IdTenu = QString::number(*id);
             }
         throw;
     }
@@ -220,7 +221,7 @@ QString TkSuperPdp::Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, 
     return QString::number(*id);
 }
 
-QString TkSuperPdp::ChercherEnvoi(const QString& AReference) {
+QList<TkEnvoiTenu> TkSuperPdp::ChercherEnvois(const QString& AReference) {
     const QString reference = DebutTexte(AReference, 36);
     const TkJson j = DemanderObjet(QStringLiteral("GET"),
                                    QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(reference)),
@@ -229,12 +230,14 @@ QString TkSuperPdp::ChercherEnvoi(const QString& AReference) {
     const TkJson* data = Tableau(j, "data");
     if (!data) throw EPlateformeFe(QStringLiteral("SUPER PDP a répondu sans liste de factures."));
     // The filter is checked here too: a platform that ignored it must not
-    // lend this flow another invoice's identifier.
+    // lend this flow another invoice's identifier. The service gives no
+    // fingerprint of the files it holds.
+    QList<TkEnvoiTenu> r;
     for (const TkJson& o : *data) {
         if (!o.is_object() || JsonTexte(o, "external_id") != reference) continue;
-        if (const std::optional<qint64> id = Entier(o, "id"); id && *id > 0) return QString::number(*id);
+        if (const std::optional<qint64> id = Entier(o, "id"); id && *id > 0) r.append({QString::number(*id), QString()});
     }
-    return QString();
+    return r;
 }
 
 QList<TkEvenementPlateforme> TkSuperPdp::Evenements(qint64& ARepere, bool& AEncore) {

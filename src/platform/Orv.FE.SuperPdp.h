@@ -28,7 +28,7 @@ public:
     QList<TkEvenementPlateforme> Evenements(qint64& ARepere, bool& AEncore) override;
     QString Encaisser(const QString& AIdFacture, const TkEncaissement& AEncaissement) override;
     QList<TkEntreeAnnuaire> Annuaire(const QString& ASiren) override;
-    QString ChercherEnvoi(const QString& AReference) override;
+    QList<TkEnvoiTenu> ChercherEnvois(const QString& AReference) override;
     bool SaitDeclarer() const override { return true; }
     void DeclarerRegimeTva(const QString& ARegime, bool ADebits) override;
     QStringList DeclarerVentes(const QList<TkVenteDeclaree>& AVentes) override;

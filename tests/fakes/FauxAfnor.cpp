@@ -129,14 +129,18 @@ TkReponseFausse TkFauxAfnor::Rechercher(const TkRequeteRecue& ARequete) {
         page = std::stoul(c.substr(5));
     }
     std::lock_guard v(FVerrou);
-    // Searched by trackingId: the flows uploaded under it.
+    // Searched by trackingId: the flows uploaded under it, with the sha256
+    // their upload declared.
     if (const TkJson* suivi = JsonMembre(*ou, "trackingId")) {
         std::string r = R"({"results":[)";
         bool premier = true;
         for (std::size_t i = 0; i < FSuivis.size(); ++i) {
             if (!suivi->is_string() || FSuivis[i] != suivi->get<std::string>()) continue;
+            const std::string empreinte =
+                QCryptographicHash::hash(QByteArray::fromStdString(FDeposes[i].Contenu), QCryptographicHash::Sha256).toHex().toStdString();
             r += (premier ? "" : ",") + Flux("flux-" + std::to_string(i + 1), "CustomerInvoice", "Out", "2025-03-20T09:00:00Z",
-                                             ",\"trackingId\":" + TkEcrivainJson::Chaine(QString::fromStdString(FSuivis[i])).toStdString());
+                                             ",\"trackingId\":" + TkEcrivainJson::Chaine(QString::fromStdString(FSuivis[i])).toStdString() +
+                                                 (FEmpreintes ? ",\"sha256\":\"" + empreinte + "\"" : std::string()));
             premier = false;
         }
         return {200, r + "]}"};

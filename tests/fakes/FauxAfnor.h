@@ -37,7 +37,9 @@ public:
     std::vector<std::string> Suivis() const { std::lock_guard v(FVerrou); return FSuivis; }
     // An upload whose trackingId is already held is refused with 409 and
     // the flowId of the flow that holds it.
-    void RefuserDoublons() { std::lock_guard v(FVerrou); FRefuserDoublons = true; }
+    void RefuserDoublons(bool ARefuser = true) { std::lock_guard v(FVerrou); FRefuserDoublons = ARefuser; }
+    // The search by trackingId gives (or not) each flow's declared sha256.
+    void DonnerEmpreintes(bool ADonner) { std::lock_guard v(FVerrou); FEmpreintes = ADonner; }
 
     // A lifecycle message (CDAR) with one referenced document, prefixed names.
     static std::string CycleUnDocument();
@@ -58,4 +60,5 @@ private:
     std::vector<std::string> FSuivis;  // trackingId of each file kept
     std::vector<TkPerte> FPertes;
     bool FRefuserDoublons = false;
+    bool FEmpreintes = true;
 };

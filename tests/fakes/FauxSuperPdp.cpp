@@ -99,6 +99,13 @@ std::vector<std::pair<long long, std::string>> TkFauxSuperPdp::Factures() const 
     return FFactures;
 }
 
+std::string TkFauxSuperPdp::Fichier(long long AId) const {
+    std::lock_guard v(FVerrou);
+    for (std::size_t i = 0; i < FFactures.size(); ++i)
+        if (FFactures[i].first == AId) return FFichiers[i];
+    return std::string();
+}
+
 TkReponseFausse TkFauxSuperPdp::Deposer(const TkRequeteRecue& ARequete) {
     const std::string externe = ARequete.Parametres()["external_id"];
     std::lock_guard v(FVerrou);
@@ -108,6 +115,7 @@ TkReponseFausse TkFauxSuperPdp::Deposer(const TkRequeteRecue& ARequete) {
                 return {409, R"({"message":"external_id already used","invoice_id":)" + std::to_string(id) + "}"};
     const long long id = 5001 + static_cast<long long>(FFactures.size());
     FFactures.emplace_back(id, externe);
+    FFichiers.push_back(ARequete.Corps);
     TkReponseFausse r(201, R"({"id":)" + std::to_string(id) + "}");
     r.DelaiMs = FDelaiDepotsMs;
     if (!FPertes.empty()) {

@@ -31,8 +31,8 @@ public:
     // The requests received on the API, token requests left out.
     std::vector<TkRequeteRecue> Appels() const;
 
-    // From now on the uploads are kept: each gets an id from 5001 on under
-    // its external_id, and the invoices listing filtered by external_id gives
+    // From now on the uploads are kept with their file: each gets an id from
+    // 5001 on under its external_id, and the invoices listing filtered by external_id gives
     // them back. With ARefuserDoublons an external_id already held is
     // refused with 409 and the id of the invoice that holds it.
     void TenirFactures(bool ARefuserDoublons = false);
@@ -42,6 +42,8 @@ public:
     void RetarderDepots(int ADelaiMs);
     // The invoices kept: id and external_id.
     std::vector<std::pair<long long, std::string>> Factures() const;
+    // The file kept under the id, empty when none.
+    std::string Fichier(long long AId) const;
 
     TkFauxServeur Serveur;
     TkFauxJetons Jetons{Serveur};
@@ -51,6 +53,7 @@ private:
     TkReponseFausse Lister(const TkRequeteRecue& ARequete);
     mutable std::mutex FVerrou;
     std::vector<std::pair<long long, std::string>> FFactures;
+    std::vector<std::string> FFichiers;  // the bytes of each invoice kept
     std::vector<TkPerte> FPertes;
     bool FRefuserDoublons = false;
     int FDelaiDepotsMs = 0;

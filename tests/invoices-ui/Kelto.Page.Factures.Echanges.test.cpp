@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "EntrepriseExemple.h"
+#include "FauxAfnor.h"
 #include "FauxSuperPdp.h"
 #include "Hote.Horloge.h"
 #include "Hote.Json.h"
@@ -372,6 +373,146 @@ TEST_F(PageEchanges, UneFactureEmisePendantUnEnvoiPartASonTour) {
     EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Émise : %s. Remise à SUPER PDP : ses statuts reviennent à la relève."),
                                              {numeroB}));
     EXPECT_TRUE(W("FEnvoyer")->isHidden());
+}
+
+// A corrected invoice keeps its number, so the platform holds the rejected
+// file under the reference the corrected one is sent with: the corrected file
+// ends with its own identifier, or shows as not delivered, and never takes
+// the rejected file's. The AFNOR platform gives no fingerprint here: the
+// identifiers alone tell the files apart, as at SUPER PDP.
+TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete) {
+    TkFauxAfnor afnor;
+    PoserCertificatDeConfiance(afnor.Serveur.CertificatPem());
+    afnor.DonnerEmpreintes(false);
+    afnor.PoserFlux({});
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    const std::string depotAfnor = "/afnor-flow/v1/flows";
+    enum class TkReponse { Claire, PerdueSansDepot, PerdueApresDepot };
+    const struct {
+        const char* Nom;
+        bool Afnor;
+        bool RefuseDoublons;
+        TkReponse Reponse;  // to the corrected file's upload; a lost one is then checked
+        bool Remise;        // under its own identifier; else shown not delivered
+    } cas[] = {
+        {"SUPER PDP, 500 sans dépôt", false, false, TkReponse::PerdueSansDepot, true},
+        {"SUPER PDP, 500 après dépôt", false, false, TkReponse::PerdueApresDepot, true},
+        {"SUPER PDP refusant les doublons, 500 sans dépôt", false, true, TkReponse::PerdueSansDepot, false},
+        {"SUPER PDP refusant les doublons", false, true, TkReponse::Claire, false},
+        {"AFNOR, 500 sans dépôt", true, false, TkReponse::PerdueSansDepot, true},
+        {"AFNOR, 500 après dépôt", true, false, TkReponse::PerdueApresDepot, true},
+        {"AFNOR refusant les doublons, 500 sans dépôt", true, true, TkReponse::PerdueSansDepot, false},
+        {"AFNOR refusant les doublons", true, true, TkReponse::Claire, false},
+    };
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+        if (c.Afnor) {
+            r = ReglagesParIdentifiants(Base(), QStringLiteral("AFNOR"), QString::fromStdString(afnor.Jetons.ClientId),
+                                        QString::fromStdString(afnor.Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
+            r.Nom = QStringLiteral("Plateforme Essai");
+            r.UrlFlux = afnor.UrlFlux();
+            r.UrlAnnuaire = afnor.UrlAnnuaire();
+            r.UrlJeton = afnor.UrlJeton();
+            EnregistrerReglagesPlateforme(Base(), r);
+            afnor.RefuserDoublons(c.RefuseDoublons);
+        } else {
+            Regler(QStringLiteral("SUPERPDP"));
+            Faux.TenirFactures(c.RefuseDoublons);
+        }
+        const QString nom = LireReglagesPlateforme(Base()).NomPlateforme();
+        // The first file, delivered, then rejected by the platform.
+        qint64 facture = 0;
+        const qint64 rejete = Emis(facture);
+        const QString numero = Numero(facture);
+        Page->OuvrirFacture(facture);
+        Page->Envoyer(rejete, QString());
+        Attendre();
+        const QString idRejete = IdPlateforme(rejete);
+        ASSERT_FALSE(idRejete.isEmpty());
+        TkEvenementPlateforme rejet;
+        rejet.Id = QStringLiteral("rejet-") + idRejete;
+        rejet.IdFacture = idRejete;
+        rejet.Code = QStringLiteral("fr:213");
+        rejet.Texte = QStringLiteral("Rejetée : destinataire inconnu");
+        rejet.Date = Juin(2);
+        const TkReglagesPlateforme apres = LireReglagesPlateforme(Base());
+        ASSERT_EQ(EnregistrerEvenements(Base(), {rejet}, apres.DernierEvenement, apres.VersionLigne), 1);
+
+        // Corrected (the client's address the platform could not reach) and
+        // issued again under the same number: it leaves at once.
+        TkClient client = LireClient(Base(), IdClient);
+        client.Adresse1 = QStringLiteral("%1 rue Neuve").arg(facture);
+        EnregistrerClient(Base(), client);
+        if (c.Reponse == TkReponse::PerdueSansDepot) {
+            if (c.Afnor) afnor.Serveur.Repondre("POST", depotAfnor, {500, R"({"message":"Panne interne"})"});
+            else Faux.Panne("POST", Factures, TkPanne::Erreur500);
+        } else if (c.Reponse == TkReponse::PerdueApresDepot) {
+            if (c.Afnor) afnor.PerdreReponse(TkPerte::Erreur500);
+            else Faux.PerdreReponse(TkPerte::Erreur500);
+        }
+        PoserRepondeur([](TkQuestion& Q) {
+            Q.Choix = 1;  // CII
+            return true;
+        });
+        Page->OuvrirFacture(facture);
+        Cliquer("FReemettre");
+        Attendre();
+        const QList<TkFluxEmis> flux = ListerFlux(Base(), facture);
+        ASSERT_EQ(flux.size(), 2);
+        const qint64 corrige = flux.last().Id;
+        EXPECT_EQ(flux.last().NumeroFacture, numero);
+        if (c.Reponse != TkReponse::Claire) {
+            EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom}));
+            Cliquer("FEnvoyer");
+            Attendre();
+        }
+
+        const QString id = IdPlateforme(corrige);
+        EXPECT_NE(id, idRejete);
+        QString fichier;
+        const QByteArray octets = LireFichierEmis(Base(), corrige, fichier);
+        // What the platform holds of the corrected file: its identifiers.
+        QStringList tenus;
+        if (c.Afnor) {
+            const std::vector<TkPartieRecue> deposes = afnor.Deposes();
+            for (std::size_t i = 0; i < deposes.size(); ++i)
+                if (QByteArray::fromStdString(deposes[i].Contenu) == octets) tenus << QStringLiteral("flux-%1").arg(i + 1);
+        } else {
+            for (const auto& [tenu, externe] : Faux.Factures())
+                if (QByteArray::fromStdString(Faux.Fichier(tenu)) == octets) tenus << QString::number(tenu);
+        }
+        const QList<TkFactureResume> registre = ListerFactures(Base());
+        const bool remis =
+            std::any_of(registre.begin(), registre.end(), [&](const TkFactureResume& f) { return f.Id == facture && f.Remis; });
+        if (c.Remise) {
+            EXPECT_EQ(tenus, QStringList{id}) << "held once, under the identifier noted";
+            EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Remise à %s : ses statuts reviennent à la relève."), {nom}));
+            EXPECT_FALSE(Page->MessageErreur());
+            EXPECT_TRUE(remis);
+            EXPECT_TRUE(W("FEnvoyer")->isHidden());
+        } else {
+            EXPECT_TRUE(tenus.isEmpty());
+            EXPECT_TRUE(id.isEmpty());
+            const QString refus = FormatTraduit(QStringLiteral("%s détient déjà un autre fichier sous le numéro %s (son identifiant %s) et "
+                                                               "refuse d'en recevoir un second : ce fichier ne lui est pas remis. Pour "
+                                                               "corriger la facture, suivez la procédure de %s pour une facture "
+                                                               "corrigée, ou émettez un avoir qui l'annule, puis une nouvelle facture."),
+                                                {nom, numero, idRejete, nom});
+            EXPECT_TRUE(Page->Message().endsWith(refus)) << Page->Message().toStdString();
+            EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
+            EXPECT_TRUE(Page->MessageErreur());
+            EXPECT_FALSE(remis);
+            // The file's panel keeps saying it, and a send is again a plain one.
+            EXPECT_TRUE(W<TkValeur>("FInfoPlateforme")->Texte().startsWith(
+                FormatTraduit(QStringLiteral("Pas remise à %s : elle détient déjà un autre fichier sous ce numéro (son identifiant %s)"),
+                              {nom, idRejete})))
+                << W<TkValeur>("FInfoPlateforme")->Texte().toStdString();
+            EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Envoyer à %s"), {nom}));
+        }
+        EXPECT_EQ(IdPlateforme(rejete), idRejete);
+    }
 }
 
 // ---------------------------------------------------------------- status fetch

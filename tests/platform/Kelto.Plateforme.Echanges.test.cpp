@@ -779,6 +779,45 @@ TEST_F(Echanges, UnDoublonNommeDonneSonIdentifiant) {
     EXPECT_EQ(Afnor.Suivis().size(), 1u);
 }
 
+// A file of the same number that no flow of the base holds (another program,
+// another workstation) is told apart by the fingerprint the AFNOR platform
+// gives: it is never taken for the flow's own.
+TEST_F(Echanges, UnAutreFichierDuMemeNumeroNEstPasPrisPourCeluiDuFlux) {
+    RegerAfnor();
+    const struct {
+        const char* Cas;
+        bool RefuseDoublons;
+        bool Incertain;  // the flow's last send lost its answer: the platform is asked first
+    } cas[] = {{"vérification", false, true}, {"doublon refusé", true, false}};
+    for (const auto& c : cas) {
+        Afnor.RefuserDoublons(c.RefuseDoublons);
+        const qint64 flux = Emis();
+        const QString numero = Numero(flux);
+        const QString etranger = EnvoyerFichier(LireReglagesPlateforme(Base()), "<Invoice>autre</Invoice>", QStringLiteral("CII"), numero);
+        if (c.Incertain) NoterEnvoiIncertain(Base(), flux, QStringLiteral("AFNOR"));
+        const TkFinRecue r = EnvoyerCommeLaPage(Base(), flux);
+        EXPECT_NE(r.Id, etranger) << c.Cas;
+        if (c.RefuseDoublons) {
+            EXPECT_TRUE(r.Id.isEmpty()) << c.Cas;
+            EXPECT_TRUE(r.Erreur.startsWith(QStringLiteral("Plateforme Ouest détient déjà un autre fichier sous le numéro %1 (son "
+                                                           "identifiant %2)")
+                                                .arg(numero, etranger)))
+                << c.Cas << r.Erreur.toStdString();
+            EXPECT_TRUE(Base().Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).EstNul()) << c.Cas;
+            EXPECT_EQ(EnvoiRefuse(Base(), flux), etranger) << c.Cas;
+            EXPECT_FALSE(EnvoiIncertain(Base(), flux)) << c.Cas;
+        } else {
+            EXPECT_EQ(r.Erreur, QString()) << c.Cas;
+            ASSERT_FALSE(r.Id.isEmpty()) << c.Cas;
+            EXPECT_EQ(Texte(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}), r.Id) << c.Cas;
+            QString nom;
+            const std::vector<TkPartieRecue> deposes = Afnor.Deposes();
+            EXPECT_EQ(QByteArray::fromStdString(deposes.back().Contenu), LireFichierEmis(Base(), flux, nom)) << c.Cas;
+            EXPECT_EQ(r.Id, QStringLiteral("flux-%1").arg(deposes.size())) << c.Cas;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- payments
 
 TEST_F(Echanges, PreparerUnEncaissement) {

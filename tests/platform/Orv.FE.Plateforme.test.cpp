@@ -48,7 +48,7 @@ public:
                                   QStringLiteral("application/json"), QStringLiteral("le statut"));
     }
     QList<TkEntreeAnnuaire> Annuaire(const QString&) override { return {}; }
-    QString ChercherEnvoi(const QString&) override { return {}; }
+    QList<TkEnvoiTenu> ChercherEnvois(const QString&) override { return {}; }
 
     using TkPlateformeHttp::Jeton;
     using TkPlateformeHttp::JetonParAccord;

@@ -445,8 +445,23 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
             return tenu;
         }
     }
+    const auto refuser = [&](const QString& AIdTenu, int ACodeHttp) {
+        Journaliser(Format(QStringLiteral("Facture %s refusée par la plateforme : elle tient déjà un autre fichier sous ce numéro, "
+                                          "identifiant %s"),
+                           {AReference, AIdTenu}));
+        const QString nom = client->Nom();
+        EPlateformeFe refus(FormatTraduit(QStringLiteral("%s détient déjà un autre fichier sous le numéro %s (son identifiant %s) et "
+                                                         "refuse d'en recevoir un second : ce fichier ne lui est pas remis. Pour "
+                                                         "corriger la facture, suivez la procédure de %s pour une facture corrigée, ou "
+                                                         "émettez un avoir qui l'annule, puis une nouvelle facture."),
+                                          {nom, AReference, AIdTenu, nom}));
+        refus.CodeHttp = ACodeHttp;
+        refus.IdTenu = AIdTenu;
+        return refus;
+    };
+    QString id;
     try {
-        return client->Envoyer(AOctets, ASyntaxe, AReference);
+        id = client->Envoyer(AOctets, ASyntaxe, AReference);
     } catch (const EPlateformeFe& e) {
         if (e.IdTenu.isEmpty()) throw;
         bool refuse = AAutres.contains(e.IdTenu);
@@ -465,19 +480,12 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
             Journaliser(Format(QStringLiteral("Facture %s déjà reçue par la plateforme sous l'identifiant %s"), {AReference, e.IdTenu}));
             return e.IdTenu;
         }
-        Journaliser(Format(QStringLiteral("Facture %s refusée par la plateforme : elle tient déjà un autre fichier sous ce numéro, "
-                                          "identifiant %s"),
-                           {AReference, e.IdTenu}));
-        const QString nom = client->Nom();
-        EPlateformeFe refus(FormatTraduit(QStringLiteral("%s détient déjà un autre fichier sous le numéro %s (son identifiant %s) et "
-                                                         "refuse d'en recevoir un second : ce fichier ne lui est pas remis. Pour "
-                                                         "corriger la facture, suivez la procédure de %s pour une facture corrigée, ou "
-                                                         "émettez un avoir qui l'annule, puis une nouvelle facture."),
-                                          {nom, AReference, e.IdTenu, nom}));
-        refus.CodeHttp = e.CodeHttp;
-        refus.IdTenu = e.IdTenu;
-        throw refus;
+        throw refuser(e.IdTenu, e.CodeHttp);
     }
+    // A platform that answers a known reference with the invoice it holds
+    // has not taken this file either.
+    if (AAutres.contains(id)) throw refuser(id, 0);
+    return id;
 }
 
 QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux) {

@@ -387,22 +387,25 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
     afnor.PoserFlux({});
     Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
     const std::string depotAfnor = "/afnor-flow/v1/flows";
-    enum class TkReponse { Claire, PerdueSansDepot, PerdueApresDepot };
+    // The answer to the corrected file's upload; a lost one is then checked.
+    enum class TkReponse { Claire, PerdueSansDepot, PerdueApresDepot, IdentifiantDuRejete };
     const struct {
         const char* Nom;
         bool Afnor;
         bool RefuseDoublons;
-        TkReponse Reponse;  // to the corrected file's upload; a lost one is then checked
+        TkReponse Reponse;
         bool Remise;        // under its own identifier; else shown not delivered
     } cas[] = {
         {"SUPER PDP, 500 sans dépôt", false, false, TkReponse::PerdueSansDepot, true},
         {"SUPER PDP, 500 après dépôt", false, false, TkReponse::PerdueApresDepot, true},
         {"SUPER PDP refusant les doublons, 500 sans dépôt", false, true, TkReponse::PerdueSansDepot, false},
         {"SUPER PDP refusant les doublons", false, true, TkReponse::Claire, false},
+        {"SUPER PDP rendant l'identifiant qu'il tient", false, false, TkReponse::IdentifiantDuRejete, false},
         {"AFNOR, 500 sans dépôt", true, false, TkReponse::PerdueSansDepot, true},
         {"AFNOR, 500 après dépôt", true, false, TkReponse::PerdueApresDepot, true},
         {"AFNOR refusant les doublons, 500 sans dépôt", true, true, TkReponse::PerdueSansDepot, false},
         {"AFNOR refusant les doublons", true, true, TkReponse::Claire, false},
+        {"AFNOR rendant l'identifiant qu'elle tient", true, false, TkReponse::IdentifiantDuRejete, false},
     };
     Ouvrir();
     for (const auto& c : cas) {
@@ -451,6 +454,9 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
         } else if (c.Reponse == TkReponse::PerdueApresDepot) {
             if (c.Afnor) afnor.PerdreReponse(TkPerte::Erreur500);
             else Faux.PerdreReponse(TkPerte::Erreur500);
+        } else if (c.Reponse == TkReponse::IdentifiantDuRejete) {
+            if (c.Afnor) afnor.Serveur.Repondre("POST", depotAfnor, {202, R"({"flowId":")" + idRejete.toStdString() + "\"}"});
+            else Faux.Serveur.Repondre("POST", Factures, {201, R"({"id":)" + idRejete.toStdString() + "}"});
         }
         PoserRepondeur([](TkQuestion& Q) {
             Q.Choix = 1;  // CII
@@ -463,7 +469,7 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
         ASSERT_EQ(flux.size(), 2);
         const qint64 corrige = flux.last().Id;
         EXPECT_EQ(flux.last().NumeroFacture, numero);
-        if (c.Reponse != TkReponse::Claire) {
+        if (c.Reponse == TkReponse::PerdueSansDepot || c.Reponse == TkReponse::PerdueApresDepot) {
             EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom}));
             Cliquer("FEnvoyer");
             Attendre();

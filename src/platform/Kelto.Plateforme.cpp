@@ -491,7 +491,7 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
 QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux) {
     QStringList r;
     TkRequete q = ABase.Requete(QStringLiteral("SELECT F.ID_PLATEFORME FROM FLUX F, FLUX C WHERE C.ID = ? AND F.ID <> C.ID "
-                                               "AND F.ID_PLATEFORME IS NOT NULL "
+                                               "AND F.SENS = 'EMIS' AND F.ID_PLATEFORME IS NOT NULL "
                                                "AND (F.ID_FACTURE = C.ID_FACTURE OR F.NUMERO_FACTURE = C.NUMERO_FACTURE)"),
                                 {AIdFlux});
     while (q.Suivante()) r << q.Texte(QStringLiteral("ID_PLATEFORME"));

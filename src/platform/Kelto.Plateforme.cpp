@@ -433,6 +433,7 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
         return AAutres.contains(ATenu.Id) || (!ATenu.Empreinte.isEmpty() && ATenu.Empreinte != empreinte);
     };
     if (ADemanderAvant) {
+        // The one whose fingerprint matches, else the first the platform lists.
         QString tenu;
         for (const TkEnvoiTenu& t : client->ChercherEnvois(AReference)) {
             if (autre(t)) continue;
@@ -526,10 +527,6 @@ void EcrireEnSuspens(const QString& ACheminBase, const QList<std::pair<qint64, Q
     for (const auto& [flux, plateforme] : AItems) items << QString::number(flux) + QLatin1Char(':') + plateforme;
     EcrireReglage(SectionEnSuspens, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
 }
-
-}  // namespace
-
-namespace {
 
 // The latest of the flow's uncertain and refused sends: its kind and content.
 std::pair<QString, QString> DernierEnvoiNote(TkBase& ABase, qint64 AIdFlux) {

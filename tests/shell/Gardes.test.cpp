@@ -8,8 +8,6 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <csignal>

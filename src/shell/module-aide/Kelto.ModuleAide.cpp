@@ -16,6 +16,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <QWidget>
+#include <utility>
 
 #include "Kelto.ModuleAide.Objets.h"
 
@@ -66,11 +67,13 @@ const char* const ScriptSansWebRtc = R"JS(
 // are local files and need no network. Read once, when the engine starts,
 // which is at the first help window of the run: the engine serves nothing else.
 void RestreindreWebRtc() {
-    const QByteArray regles = QByteArrayLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp "
-                                                "\"--host-resolver-rules=MAP * ~NOTFOUND\"");
-    const QByteArray drapeaux = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (drapeaux.contains("--force-webrtc-ip-handling-policy")) return;
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", drapeaux.isEmpty() ? regles : drapeaux + ' ' + regles);
+    QByteArray drapeaux = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const std::pair<QByteArray, QByteArray> regles[] = {
+        {"--force-webrtc-ip-handling-policy", "--force-webrtc-ip-handling-policy=disable_non_proxied_udp"},
+        {"--host-resolver-rules", "\"--host-resolver-rules=MAP * ~NOTFOUND\""}};
+    for (const auto& [nom, regle] : regles)
+        if (!drapeaux.contains(nom)) drapeaux += (drapeaux.isEmpty() ? "" : " ") + regle;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", drapeaux);
 }
 
 // The channel's client library, shipped inside the web engine.

@@ -211,7 +211,7 @@ void TkFenetreAnnuaire::showEvent(QShowEvent* AEvenement) {
     DemanderBarreSombre(this, !ThemeClair());
     if (FChercherOuverture) {
         FChercherOuverture = false;
-        Chercher();
+        Garder([this] { Chercher(); });
     }
 }
 
@@ -222,7 +222,7 @@ bool TkFenetreAnnuaire::Touche(int ATouche) {
         case Qt::Key_Enter:
             // In the grid, Enter opens the row: the grid's own key.
             if (QApplication::focusWidget() == FListe) return false;
-            Chercher();
+            Garder([this] { Chercher(); });
             return true;
         default: return false;
     }

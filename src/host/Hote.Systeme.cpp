@@ -10,8 +10,12 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -129,12 +133,48 @@ void PoserLanceur(std::function<bool(const QString&, const QStringList&)> ALance
     Lanceur() = std::move(ALanceur);
 }
 
+namespace {
+// Why a thing of that mode is not read, in French.
+QString RaisonNonOrdinaire(mode_t AMode) {
+    const char* genre = S_ISFIFO(AMode)  ? "un tube nommé"
+                        : S_ISDIR(AMode) ? "un dossier"
+                        : S_ISSOCK(AMode) ? "une prise de communication"
+                        : S_ISCHR(AMode) || S_ISBLK(AMode) ? "un périphérique"
+                                                           : "un fichier spécial";
+    return QStringLiteral("ce n'est pas un simple fichier, mais %1").arg(QString::fromUtf8(genre));
+}
+}  // namespace
+
 std::optional<QByteArray> LireFichierBorne(const QString& AChemin, qint64 AMax, bool* ATropGros, QString* AErreur) {
     if (ATropGros) *ATropGros = false;
     QFile fichier(AChemin);
-    if (!fichier.open(QIODevice::ReadOnly)) {
-        if (AErreur) *AErreur = fichier.errorString();
-        return std::nullopt;
+    // Qt's resources are no files of the system.
+    const bool ressource = AChemin.startsWith(QLatin1Char(':')) || AChemin.startsWith(QLatin1String("qrc:"));
+    if (ressource) {
+        if (!fichier.open(QIODevice::ReadOnly)) {
+            if (AErreur) *AErreur = fichier.errorString();
+            return std::nullopt;
+        }
+    } else {
+        // Opened without blocking, and read only when it is a plain file: a
+        // named pipe would hold the open (and the program) until a writer
+        // comes, a device would never end.
+        const int fd = ::open(QFile::encodeName(AChemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            if (AErreur) *AErreur = QString::fromLocal8Bit(std::strerror(errno));
+            return std::nullopt;
+        }
+        struct stat etat {};
+        if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+            if (AErreur) *AErreur = RaisonNonOrdinaire(etat.st_mode);
+            ::close(fd);
+            return std::nullopt;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (!fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (AErreur) *AErreur = fichier.errorString();
+            return std::nullopt;
+        }
     }
     if (!fichier.isSequential() && fichier.size() > AMax) {
         if (ATropGros) *ATropGros = true;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <utility>
@@ -102,10 +103,23 @@ TkFenetreAide::TkFenetreAide(const module_aide::TkTable& AModule) : QWidget(null
     resize(l, h);
     move(std::max(zone.left(), zone.right() + 1 - l), zone.top());
     AppliquerTheme();
+    qApp->installEventFilter(this);
 }
 
 // The view (and with it the page and its profile) goes with the window.
-TkFenetreAide::~TkFenetreAide() = default;
+TkFenetreAide::~TkFenetreAide() { qApp->removeEventFilter(this); }
+
+bool TkFenetreAide::eventFilter(QObject* AObjet, QEvent* AEvenement) {
+    if (AEvenement->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvenement)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(AEvenement)->modifiers() == Qt::NoModifier) {
+        auto* w = qobject_cast<QWidget*>(AObjet);
+        if (w && w->window() == this) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(AObjet, AEvenement);
+}
 
 QUrl TkFenetreAide::Adresse() const { return FModule.Adresse(FVue); }
 bool TkFenetreAide::EnChargement() const { return FModule.EnChargement(FVue); }

@@ -42,6 +42,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* AEvenement) override;
+    // Esc closes the window, wherever the focus lies in it (the pages' view
+    // takes the keys first).
+    bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
 
 private:
     void SurChargement(bool AReussi);

@@ -23,6 +23,7 @@
 
 #include "Hote.Ini.h"
 #include "Kelto.Dialogue.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
 #include "Orv.Langue.h"
 
@@ -88,7 +89,7 @@ private:
             switch (ExtraireMessageInstance(recu)) {
                 case TkMessageInstance::miPing: s->write(MessagePong); break;
                 case TkMessageInstance::miMontrer:
-                    MontrerFenetre();
+                    Garder(MontrerFenetre);
                     s->write(MessageFait);
                     break;
                 case TkMessageInstance::miRefus: s->abort(); return;
@@ -318,7 +319,7 @@ void InstallerArretParSignaux(std::function<void()> ASurArret) {
     QObject::connect(notificateur, &QSocketNotifier::activated, notificateur, [ASurArret] {
         char tampon[64];
         while (::read(TubeSignaux[0], tampon, sizeof tampon) > 0) {}
-        if (ASurArret) ASurArret();
+        if (ASurArret) Garder(ASurArret);
     });
     struct sigaction action {};
     action.sa_handler = SurSignal;

@@ -18,6 +18,7 @@
 #include "Hote.Ini.h"
 #include "Kelto.FenetreMiseAJour.h"
 #include "Kelto.Formulaire.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.MiseAJour.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Base.h"
@@ -66,8 +67,9 @@ void TkFormPrincipale::Construire() {
     TkFichierIni ini;
     try {
         ini.Charger(FIniFichier);
-    } catch (const Exception&) {
-        // An unreadable settings file leaves every default.
+    } catch (const Exception& e) {
+        // An unreadable settings file leaves every default, and the log says why.
+        Journaliser(QStringLiteral("Réglages non lus, les valeurs par défaut s'appliquent : ") + e.Message());
     }
     TkLangue::Charger(ini.Lire(QStringLiteral("Poste"), QStringLiteral("Langue")));
     ChoisirTheme(ThemeDeCle(ini.Lire(QStringLiteral("Poste"), QStringLiteral("Theme"), QStringLiteral("CLASSIQUE"))));
@@ -158,7 +160,9 @@ void TkFormPrincipale::Construire() {
     const QString aide = ValeurParametre(QStringLiteral("aide"));
     if (!aide.isEmpty())
         QTimer::singleShot(500, this, [aide] {
-            if (OuvrirAide) OuvrirAide(aide);
+            Garder([&aide] {
+                if (OuvrirAide) OuvrirAide(aide);
+            });
         });
 }
 
@@ -220,8 +224,10 @@ void TkFormPrincipale::showEvent(QShowEvent* AEvenement) {
     FEcranSuivi = true;
     // Another screen may have another density: the lengths and the pictures follow.
     connect(windowHandle(), &QWindow::screenChanged, this, [this] {
-        Disposer();
-        AppliquerTheme();
+        Garder([this] {
+            Disposer();
+            AppliquerTheme();
+        });
     });
 }
 
@@ -249,6 +255,9 @@ void TkFormPrincipale::SurAideF1() {
     // Pages whose controls give no card open the topic of the page itself.
     if (sujet.isEmpty() && dynamic_cast<TkPageFactures*>(page)) sujet = QStringLiteral("qui-recoit");
     if (sujet.isEmpty() && dynamic_cast<TkPageEReporting*>(page)) sujet = QStringLiteral("e-reporting-ventes");
+    if (sujet.isEmpty() && dynamic_cast<TkPageClients*>(page)) sujet = QStringLiteral("client-facture");
+    // The dashboard to come: where to begin.
+    if (sujet.isEmpty() && page && page == FAccueil) sujet = QStringLiteral("premiers-pas");
     AjouterAuFil(QStringLiteral("aide (F1 : ") + sujet + QLatin1Char(')'));
     if (OuvrirAide) OuvrirAide(sujet);
 }
@@ -260,9 +269,12 @@ void TkFormPrincipale::SurMiseAJour() {
 
 void TkFormPrincipale::contextMenuEvent(QContextMenuEvent* AEvenement) {
     AEvenement->accept();
-    if (AEvenement->reason() == QContextMenuEvent::Keyboard) {
-        SurClicMenu();
-        return;
-    }
-    if (SurMenuGeneral) SurMenuGeneral(AEvenement->globalPos(), false);
+    const bool clavier = AEvenement->reason() == QContextMenuEvent::Keyboard;
+    const QPoint point = AEvenement->globalPos();
+    Garder([this, clavier, point] {
+        if (clavier)
+            SurClicMenu();
+        else if (SurMenuGeneral)
+            SurMenuGeneral(point, false);
+    });
 }

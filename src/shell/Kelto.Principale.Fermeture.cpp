@@ -10,6 +10,7 @@
 
 #include "Hote.Horloge.h"
 #include "Kelto.Dialogue.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Remises.h"
 #include "Kelto.Session.h"
@@ -50,6 +51,17 @@ void TkFormPrincipale::closeEvent(QCloseEvent* AEvenement) {
         AEvenement->accept();
         return;
     }
+    // The closing is an action of its own (the menu's "Quitter" and a signal
+    // come here through Qt): an error in it goes to the incident window. One
+    // before the closing was decided keeps the window, and the work in it;
+    // one after lets the closing end.
+    AEvenement->ignore();
+    Garder([this, AEvenement] { Fermer(AEvenement); });
+    FQuestionOuverte = false;
+    if (FFermee) AEvenement->accept();
+}
+
+void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
     if (!FSansQuestion) {
         FArretPendantQuestion = false;
         FQuestionOuverte = true;

@@ -226,6 +226,8 @@ private:
     void SurClicMenu();
     // True when the window may close.
     bool PeutFermer();
+    // The closing itself, under the guard of closeEvent.
+    void Fermer(QCloseEvent* AEvenement);
 
     TkEntete* FEntete = nullptr;
     TkNavigation* FNavigation = nullptr;

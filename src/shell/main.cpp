@@ -2,6 +2,7 @@
 // event loop. SIGTERM and SIGINT close the window through its normal closing.
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "Kelto.Remises.h"
 #include "Kelto.Theme.h"
 #include "Orv.FE.Plateforme.h"
+#include "Orv.Icone.h"
 #include "Orv.Incidents.h"
 #include "Orv.Langue.h"
 
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     if (!impose.isEmpty()) DossierImpose = QFileInfo(impose).absoluteFilePath();
 
     DemarrerBoiteAOutils();
+    // Every window shows it, the second start's question too.
+    PoserIconeProgramme();
     if (VerifierInstanceUnique()) return 0;
     InstallerAide();
     // The main window reaches the incident windows through these hooks.
@@ -82,8 +86,9 @@ int main(int argc, char** argv) {
         // A signal that comes while the window is being built is read by the
         // event loop, once the window stands.
         std::unique_ptr<TkFormPrincipale> fenetre;
+        // The closing runs as an event of its own, under its own guard.
         InstallerArretParSignaux([&fenetre] {
-            if (fenetre) fenetre->FermerSansQuestion();
+            if (fenetre) QTimer::singleShot(0, fenetre.get(), [w = fenetre.get()] { w->FermerSansQuestion(); });
         });
         fenetre = std::make_unique<TkFormPrincipale>();
         PoserFenetreInstance(fenetre.get());

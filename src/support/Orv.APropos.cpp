@@ -17,6 +17,7 @@
 
 #include "Hote.Horloge.h"
 #include "Kelto.Controles.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
@@ -108,7 +109,8 @@ void TkLienAPropos::leaveEvent(QEvent*) {
 }
 
 void TkLienAPropos::mouseReleaseEvent(QMouseEvent* AEvenement) {
-    if (AEvenement->button() == Qt::LeftButton && rect().contains(AEvenement->position().toPoint()) && OnClick) OnClick();
+    if (AEvenement->button() == Qt::LeftButton && rect().contains(AEvenement->position().toPoint()) && OnClick)
+        Garder([this] { OnClick(); });
 }
 
 // ---- About window --------------------------------------------------------------

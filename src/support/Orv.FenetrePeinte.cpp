@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Kelto.Controles.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
 
@@ -101,7 +102,7 @@ TkBoutonPeint* TkFenetrePeinte::AjouterBouton(const QString& ATexte, int AX, int
 void TkFenetrePeinte::keyPressEvent(QKeyEvent* AEvenement) {
     if (AEvenement->key() == Qt::Key_Escape) {
         AEvenement->accept();
-        Echap();
+        Garder([this] { Echap(); });
         return;
     }
     QDialog::keyPressEvent(AEvenement);
@@ -110,7 +111,7 @@ void TkFenetrePeinte::keyPressEvent(QKeyEvent* AEvenement) {
 // Esc belongs to the window before any of its controls sees it.
 bool TkFenetrePeinte::eventFilter(QObject* AObjet, QEvent* AEvenement) {
     if (EstEchap(AEvenement)) {
-        Echap();
+        Garder([this] { Echap(); });
         return true;
     }
     return QDialog::eventFilter(AObjet, AEvenement);
@@ -187,7 +188,7 @@ void TkBoutonPeint::mouseReleaseEvent(QMouseEvent* AEvenement) {
     const bool clic = FEnfonce && AEvenement->button() == Qt::LeftButton && rect().contains(AEvenement->position().toPoint());
     FEnfonce = false;
     update();
-    if (clic && OnClick) OnClick();
+    if (clic && OnClick) Garder([this] { OnClick(); });
 }
 
 void TkBoutonPeint::changeEvent(QEvent* AEvenement) {

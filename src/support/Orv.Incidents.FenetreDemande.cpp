@@ -100,7 +100,8 @@ void TkChoixDemande::leaveEvent(QEvent*) {
 }
 
 void TkChoixDemande::mouseReleaseEvent(QMouseEvent* AEvenement) {
-    if (AEvenement->button() == Qt::LeftButton && rect().contains(AEvenement->position().toPoint()) && OnClick) OnClick();
+    if (AEvenement->button() == Qt::LeftButton && rect().contains(AEvenement->position().toPoint()) && OnClick)
+        Garder([this] { OnClick(); });
 }
 
 void TkChoixDemande::changeEvent(QEvent* AEvenement) {

@@ -84,7 +84,7 @@ void TkCaseIncident::mouseReleaseEvent(QMouseEvent* AEvenement) {
     if (AEvenement->button() != Qt::LeftButton || !rect().contains(AEvenement->position().toPoint())) return;
     FCochee = !FCochee;
     update();
-    if (OnClick) OnClick();
+    if (OnClick) Garder([this] { OnClick(); });
 }
 
 // ---- Scroll bar -------------------------------------------------------------------

@@ -206,6 +206,9 @@ QString MettreIncidentEnAttente(const TkIncident& AIncident) {
 
 QStringList IncidentsEnAttente() {
     const QString dossier = DossierAttenteIncidents();
+    // Files left beyond the bound (an older version, a copy of the folder, a
+    // resend that never got through) go before the queue is read.
+    if (QFileInfo(dossier).isDir()) BornerDossierAttente(dossier);
     QStringList chemins;
     const QStringList noms = QDir(dossier).entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& nom : noms) chemins.append(dossier + nom);

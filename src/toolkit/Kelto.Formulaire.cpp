@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "Hote.FormatNombres.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
@@ -346,7 +347,7 @@ void TkAvis::mouseReleaseEvent(QMouseEvent* AEvenement) {
     if (AEvenement->button() != Qt::LeftButton || FRectRegle.isEmpty()) return;
     if (!FRectRegle.contains(AEvenement->position().toPoint())) return;
     // The hook may be emptied between painting and the click.
-    if (OuvrirCarteAide && !FCarte.isEmpty()) OuvrirCarteAide(FCarte);
+    if (OuvrirCarteAide && !FCarte.isEmpty()) Garder([this] { OuvrirCarteAide(FCarte); });
 }
 
 // ---- Layout cursor ------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "Hote.Ini.h"
 
@@ -49,5 +50,27 @@ TEST(FichierIni, FichierAbsentOuTropGrand) {
         ADD_FAILURE() << "un fichier trop grand est lu";
     } catch (const EkIni& e) {
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral("est trop grand."))) << e.Message().toStdString();
+    }
+}
+
+// Only a plain file is read: a named pipe (which would hold the reading until
+// a writer comes) or a folder is refused at once, with the reason.
+TEST(FichierIni, UnFichierQuiNEnEstPasUnEstRefuseSansAttendre) {
+    QTemporaryDir dossier;
+    const QString tube = dossier.filePath(QStringLiteral("tube.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+    const struct {
+        QString Chemin;
+        const char* Raison;
+    } cas[] = {{tube, "ce n'est pas un simple fichier, mais un tube nommé"},
+               {dossier.path(), "ce n'est pas un simple fichier, mais un dossier"}};
+    for (const auto& c : cas) {
+        TkFichierIni ini;
+        try {
+            ini.Charger(c.Chemin);
+            ADD_FAILURE() << "lu : " << c.Chemin.toStdString();
+        } catch (const EkIni& e) {
+            EXPECT_TRUE(e.Message().endsWith(QString::fromUtf8(c.Raison))) << e.Message().toStdString();
+        }
     }
 }

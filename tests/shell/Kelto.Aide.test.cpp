@@ -198,6 +198,8 @@ TEST_F(Aide, LeNavigateurParDefautOuvreLAideDepuisF1) {
     const QUrl premiere(FOuvertes[0]);
     EXPECT_EQ(premiere.toLocalFile(), QDir(FDossier).absoluteFilePath(QStringLiteral("index.html")));
     EXPECT_EQ(premiere.query(), QStringLiteral("langue=fr"));
+    // The dashboard's part: where to begin.
+    EXPECT_EQ(premiere.fragment(), QStringLiteral("premiers-pas"));
     EXPECT_TRUE(AideParNavigateur());
 
     // The general menu's entry: the index; the line is written once for the run.

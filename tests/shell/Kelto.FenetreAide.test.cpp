@@ -6,6 +6,7 @@
 
 #ifdef LEDRA_AIDE_WEB
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTcpServer>
 #include <QTest>
+#include <QUdpSocket>
 
 #include "Kelto.Aide.h"
 #include "Kelto.FenetreAide.h"
@@ -246,6 +248,46 @@ TEST_F(FenetreAide, DISABLED_LaPageSuitLeThemeRepondEtGardeSesLiens) {
     EXPECT_TRUE(TraiterJusquA([&] { return f->Adresse().fragment() == QStringLiteral("clients"); }, kDelai));
 }
 
+// No peer connection leaves the pages, by the main frame or by a frame the
+// page makes: nothing reaches a STUN or a TURN server. Esc closes the window.
+TEST_F(FenetreAide, DISABLED_PasDeWebRtcEtEchapFerme) {
+    OuvrirAide(QStringLiteral("premiers-pas"));
+    TkFenetreAide* f = Prete();
+    ASSERT_TRUE(f);
+    QUdpSocket stun;
+    ASSERT_TRUE(stun.bind(QHostAddress::LocalHost, 0));
+    QTcpServer turn;
+    ASSERT_TRUE(turn.listen(QHostAddress::LocalHost));
+    const QString serveurs = QStringLiteral("{iceServers: [{urls: 'stun:127.0.0.1:%1'}, {urls: ['turn:127.0.0.1:%2?transport=tcp', "
+                                            "'turn:127.0.0.1:%1?transport=udp'], username: 'u', credential: 'c'}]}")
+                                 .arg(stun.localPort())
+                                 .arg(turn.serverPort());
+    Executer(f, QStringLiteral("window.rtc = [];"
+                               "function essayer(w) {"
+                               "  try { var pc = new w.RTCPeerConnection(%1); pc.createDataChannel('x');"
+                               "    pc.createOffer().then(function (o) { return pc.setLocalDescription(o); });"
+                               "    window.rtc.push('connexion'); } catch (e) { window.rtc.push('refus'); } }"
+                               "essayer(window);"
+                               "var cadre = document.createElement('iframe'); document.body.appendChild(cadre);"
+                               "essayer(cadre.contentWindow);")
+                    .arg(serveurs));
+    // The pages' own frame has no peer connection; one the page makes may,
+    // but it reaches nothing.
+    EXPECT_TRUE(Executer(f, QStringLiteral("window.rtc.join('|')")).toString().startsWith(QStringLiteral("refus|")));
+    // Long enough for the gathering of candidates to have asked the servers.
+    QTest::qWait(3000);
+    EXPECT_FALSE(stun.hasPendingDatagrams());
+    EXPECT_FALSE(turn.hasPendingConnections());
+
+    QWidget* cible = QApplication::focusWidget();
+    if (!cible || cible->window() != f) cible = f->Vue();
+    QTest::keyClick(cible, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    // The next opening shows it again.
+    OuvrirAide(QStringLiteral("clients"));
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST_F(FenetreAide, DISABLED_UnPremierChargementManqueRenvoieAuNavigateur) {
     // The page is gone by the time the engine asks for it.
     OuvrirAide(QStringLiteral("factures"));
@@ -286,7 +328,7 @@ TEST(FenetreAideMoteur, LesPagesSAffichentDansLaFenetre) {
     const int code = RelancerTests(QStringLiteral("FenetreAide.DISABLED_*"), environnement, false, &sortie);
     EXPECT_EQ(code, 0) << sortie.toStdString();
     for (const char* essai : {"LeMoteurSeChargeALaPremiereOuverture", "LaPageSuitLeThemeRepondEtGardeSesLiens",
-                              "UnPremierChargementManqueRenvoieAuNavigateur"})
+                              "PasDeWebRtcEtEchapFerme", "UnPremierChargementManqueRenvoieAuNavigateur"})
         EXPECT_TRUE(sortie.contains(QStringLiteral("[       OK ] FenetreAide.DISABLED_") + QLatin1String(essai))) << sortie.toStdString();
 }
 

@@ -178,8 +178,8 @@ TEST_F(Fenetre, F1NoteLeSujetEtOuvreLAide) {
     champ->show();
     champ->Saisie()->setFocus();
     QTest::keyClick(champ->Saisie(), Qt::Key_F1);
-    EXPECT_EQ(sujets, QStringList{QString()});
-    EXPECT_EQ(DerniereDuFil(), QStringLiteral("aide (F1 : )"));
+    EXPECT_EQ(sujets, QStringList{QStringLiteral("premiers-pas")});
+    EXPECT_EQ(DerniereDuFil(), QStringLiteral("aide (F1 : premiers-pas)"));
     EXPECT_TRUE(champ->Texte().isEmpty());
 }
 
@@ -193,7 +193,10 @@ TEST_F(Fenetre, F1SurUnePageSansCarteOuvreLeSujetDeLaPage) {
     const struct {
         const char* Page;
         const char* Sujet;
-    } cas[] = {{"FAccueil", ""}, {"FFactures", "qui-recoit"}, {"FClients", ""}, {"FEReporting", "e-reporting-ventes"}};
+    } cas[] = {{"FAccueil", "premiers-pas"},
+               {"FFactures", "qui-recoit"},
+               {"FClients", "client-facture"},
+               {"FEReporting", "e-reporting-ventes"}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Page);
         int n = -1;

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Hote.Ini.h"
 #include "Kelto.Base.h"
@@ -94,6 +96,54 @@ TEST(Programme, UnSignalFermeLaFenetreParSaFermetureNormale) {
 }
 
 // The help's web engine loads when the help first opens, never at start.
+// A named pipe in place of the language file or of the settings file is
+// refused without waiting for a writer, with the reason in the log: the
+// window opens, and a signal closes it as usual.
+TEST(Programme, UnTubeNommeAuLieuDUnFichierNeLeBloquePas) {
+    const struct {
+        const char* Nom;
+        bool TubeLangue;
+        const char* Ligne;
+    } cas[] = {{"fichier de langue", true, "Fichier de langue ignoré, le français reste : "},
+               {"réglages", false, "Réglages non lus, les valeurs par défaut s'appliquent : "}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        // The program beside a language folder of its own (a link: the
+        // language files are read beside the executable).
+        const QString installe = NouveauDossier(QStringLiteral("installe"));
+        const QString executable = installe + QStringLiteral("/orv-ledra");
+        ASSERT_EQ(::link(QFile::encodeName(QStringLiteral(LEDRA_EXECUTABLE)).constData(), QFile::encodeName(executable).constData()), 0);
+        QDir().mkpath(installe + QStringLiteral("/lang"));
+        const QString dossier = NouveauDossier() + QStringLiteral("/d");
+        QDir().mkpath(dossier);
+        const QString tube = c.TubeLangue ? installe + QStringLiteral("/lang/de.json") : dossier + QStringLiteral("/OrvLedra.ini");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+        if (c.TubeLangue) EcrireOctets(dossier + QStringLiteral("/OrvLedra.ini"), "[Poste]\nLangue=de\n");
+
+        QProcess programme;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        programme.setProcessEnvironment(env);
+        programme.start(executable, {QStringLiteral("--donnees=") + dossier});
+        // The window is up once its company (none here) was looked for.
+        ASSERT_TRUE(TraiterJusquA([&] { return LireJournal(dossier).contains(QStringLiteral("Aucune entreprise décrite sur ce poste")); },
+                                  60000))
+            << LireJournal(dossier).toStdString();
+        const QString journal = LireJournal(dossier);
+        EXPECT_TRUE(journal.contains(QString::fromUtf8(c.Ligne)) && journal.contains(QStringLiteral("tube nommé")))
+            << journal.toStdString();
+        ::kill(pid_t(programme.processId()), SIGTERM);
+        ASSERT_TRUE(programme.waitForFinished(60000));
+        EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(programme.exitCode(), 0) << programme.readAllStandardError().toStdString();
+        EXPECT_TRUE(LireJournal(dossier).contains(QStringLiteral("Fermeture demandée")));
+        // Nothing was written over the pipe.
+        struct stat etat {};
+        ASSERT_EQ(::stat(QFile::encodeName(tube).constData(), &etat), 0);
+        EXPECT_TRUE(S_ISFIFO(etat.st_mode));
+    }
+}
+
 TEST(Programme, DemarreSansLeMoteurDeLAide) {
     const QString dossier = NouveauDossier() + QStringLiteral("/d");
     auto programme = Lancer({QStringLiteral("--donnees=") + dossier});

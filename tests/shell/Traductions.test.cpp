@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <optional>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -57,30 +58,196 @@ QString TexteDesLitteraux(const QString& ALitteraux) {
     return r;
 }
 
-// Every literal text passed to Traduire, TraduirePluriel, FormatTraduit and
-// FormatPluriel in the sources (both forms of a plural), with its file.
+// ---- the sources' texts
+// A light reading of the C++ sources: string literals, balanced brackets,
+// the arguments of a call and the bodies of functions and lambdas.
+
+const QString Enveloppes = QStringLiteral(R"re((?:QStringLiteral|QString::fromUtf8|QString::fromUtf16|QString|QLatin1String))re");
+const QString Groupe = QStringLiteral(R"re(((?:(?:u8|u)?"(?:[^"\\]|\\.)*"\s*)+))re");
+
+// The position of the bracket that closes the one at AOuverture (or the end).
+qsizetype Fermante(const QString& ASource, qsizetype AOuverture) {
+    int profondeur = 0;
+    bool chaine = false;
+    for (qsizetype i = AOuverture; i < ASource.size(); ++i) {
+        const QChar c = ASource[i];
+        if (chaine) {
+            if (c == QLatin1Char('\\')) ++i;
+            else if (c == QLatin1Char('"')) chaine = false;
+        } else if (c == QLatin1Char('"')) {
+            chaine = true;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{')) {
+            ++profondeur;
+        } else if ((c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}')) && --profondeur == 0) {
+            return i;
+        }
+    }
+    return ASource.size();
+}
+
+// ATexte cut at each ASeparateur outside brackets and strings ("::" is no ':').
+QStringList Couper(const QString& ATexte, QChar ASeparateur) {
+    QStringList r;
+    QString courant;
+    int profondeur = 0;
+    bool chaine = false;
+    for (qsizetype i = 0; i < ATexte.size(); ++i) {
+        const QChar c = ATexte[i];
+        const bool deuxPoints = c == QLatin1Char(':') && ((i + 1 < ATexte.size() && ATexte[i + 1] == QLatin1Char(':')) ||
+                                                          (i > 0 && ATexte[i - 1] == QLatin1Char(':')));
+        if (chaine) {
+            if (c == QLatin1Char('\\') && i + 1 < ATexte.size()) courant += ATexte[i++];
+            else if (c == QLatin1Char('"')) chaine = false;
+        } else if (c == QLatin1Char('"')) {
+            chaine = true;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{')) {
+            ++profondeur;
+        } else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}')) {
+            --profondeur;
+        } else if (c == ASeparateur && profondeur == 0 && !deuxPoints) {
+            r << courant;
+            courant.clear();
+            continue;
+        }
+        courant += c;
+    }
+    r << courant;
+    return r;
+}
+
+// The texts an argument certainly is: a literal (bare or in a string
+// constructor), or a choice between such; nothing for anything else.
+std::optional<QStringList> Litteraux(const QString& AArgument) {
+    const QStringList choix = Couper(AArgument, QLatin1Char('?'));
+    if (choix.size() == 2) {
+        QStringList r;
+        for (const QString& branche : Couper(choix[1], QLatin1Char(':'))) {
+            const std::optional<QStringList> l = Litteraux(branche);
+            if (!l) return std::nullopt;
+            r << *l;
+        }
+        return r;
+    }
+    static const QRegularExpression litteral(QStringLiteral(R"re(^\s*(?:%1\s*\(\s*%2\s*\)|%2)\s*$)re").arg(Enveloppes, Groupe));
+    const QRegularExpressionMatch m = litteral.match(AArgument);
+    if (!m.hasMatch()) return std::nullopt;
+    return QStringList{TexteDesLitteraux(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1))};
+}
+
+// A function or a named lambda of a source: its name, its parameters' names
+// and its body's span.
+struct TkFonction {
+    QString Nom;
+    QStringList Parametres;
+    qsizetype Debut, Fin;
+};
+
+QList<TkFonction> Fonctions(const QString& ASource) {
+    static const QRegularExpression lambda(
+        QStringLiteral(R"re(\b(?:auto|std::function<[^>]*>)\s+([A-Za-z_]\w*)\s*=\s*\[[^\]]*\]\s*\(([^()]*)\)[^{;]*\{)re"));
+    static const QRegularExpression fonction(
+        QStringLiteral(R"re(\b([A-Za-z_]\w*)\s*\(([^()]*)\)\s*(?:const\s*)?(?:override\s*)?(?:noexcept\s*)?\{)re"));
+    static const QRegularExpression nom(QStringLiteral(R"re(([A-Za-z_]\w*)\s*(?:\[\s*\])?\s*$)re"));
+    static const QStringList motsCles{QStringLiteral("if"), QStringLiteral("for"), QStringLiteral("while"),
+                                      QStringLiteral("switch"), QStringLiteral("catch"), QStringLiteral("return")};
+    QList<TkFonction> r;
+    for (const QRegularExpression* e : {&lambda, &fonction})
+        for (auto it = e->globalMatch(ASource); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (motsCles.contains(m.captured(1))) continue;
+            TkFonction f{m.captured(1), {}, m.capturedEnd() - 1, Fermante(ASource, m.capturedEnd() - 1)};
+            for (const QString& p : Couper(m.captured(2), QLatin1Char(',')))
+                f.Parametres << nom.match(p.section(QLatin1Char('='), 0, 0)).captured(1);
+            r << f;
+        }
+    return r;
+}
+
+// Every text the sources hand to the translation, with its file: the literals
+// written in the calls of Traduire, TraduirePluriel, FormatTraduit and
+// FormatPluriel (both forms of a plural), and those that reach them through
+// a wrapper (a function or lambda that passes its parameter on: its calls
+// count, in its file, or everywhere for one of a header) or through a local
+// variable (the literals assigned to it, or the table a loop reads it from).
+// A text from elsewhere (a member, a table of another function) is the
+// windows' pass's.
 QMap<QString, QString> TextesDesAppels() {
-    static const QRegularExpression appel(QStringLiteral(R"re(\b(Traduire|TraduirePluriel|FormatTraduit|FormatPluriel)\s*\()re"));
-    static const QRegularExpression argument(QStringLiteral(
-        R"re(\s*(?:QStringLiteral|QString::fromUtf8|QString)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)\s*,?)re"));
-    QMap<QString, QString> r;
+    QMap<QString, QString> sources;
     QDirIterator it(QStringLiteral(LEDRA_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString chemin = it.next();
-        const QString source = Lire(chemin);
-        for (auto a = appel.globalMatch(source); a.hasNext();) {
-            const QRegularExpressionMatch m = a.next();
-            const int formes = m.captured(1).contains(QStringLiteral("Pluriel")) ? 2 : 1;
-            qsizetype position = m.capturedEnd();
-            for (int i = 0; i < formes; ++i) {
-                const QRegularExpressionMatch arg =
-                    argument.match(source, position, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-                if (!arg.hasMatch()) break;  // a text from a variable: the windows' pass below sees it
-                r.insert(TexteDesLitteraux(arg.captured(1)), chemin.mid(chemin.indexOf(QStringLiteral("/src/")) + 1));
-                position = arg.capturedEnd();
+        sources.insert(chemin.mid(chemin.indexOf(QStringLiteral("/src/")) + 1), Lire(chemin));
+    }
+    // (name, file; empty for every file) -> the positions of its texts.
+    QMap<std::pair<QString, QString>, QSet<int>> puits{{{QStringLiteral("Traduire"), QString()}, {0}},
+                                                       {{QStringLiteral("TraduirePluriel"), QString()}, {0, 1}},
+                                                       {{QStringLiteral("FormatTraduit"), QString()}, {0}},
+                                                       {{QStringLiteral("FormatPluriel"), QString()}, {0, 1}}};
+    static const QRegularExpression identifiant(QStringLiteral(R"re(^\s*(?:%1\s*\(\s*)?([A-Za-z_]\w*)\s*\)?\s*$)re").arg(Enveloppes));
+    static const QRegularExpression boucle(QStringLiteral(R"re(for\s*\(\s*const\s+auto&\s*\[([^\]]*)\]\s*:\s*(\w+)\s*\))re"));
+    static const QRegularExpression large(QStringLiteral(R"re(\bu"((?:[^"\\]|\\.)*)")re"));
+    const auto sansExtension = [](const QString& AFichier) { return AFichier.left(AFichier.lastIndexOf(QLatin1Char('.'))); };
+    QMap<QString, QString> r;
+    // One pass more for each wrapper of a wrapper.
+    for (bool nouveau = true; nouveau;) {
+        nouveau = false;
+        QMap<std::pair<QString, QString>, QSet<int>> trouves = puits;
+        for (auto s = sources.cbegin(); s != sources.cend(); ++s) {
+            const QString& source = s.value();
+            const QList<TkFonction> fonctions = Fonctions(source);
+            for (auto p = puits.cbegin(); p != puits.cend(); ++p) {
+                if (!p.key().second.isEmpty() && sansExtension(p.key().second) != sansExtension(s.key())) continue;
+                const QRegularExpression appel(QStringLiteral(R"re(\b%1\s*\()re").arg(QRegularExpression::escape(p.key().first)));
+                for (auto a = appel.globalMatch(source); a.hasNext();) {
+                    const QRegularExpressionMatch m = a.next();
+                    const qsizetype fin = Fermante(source, m.capturedEnd() - 1);
+                    // Its definition, not a call.
+                    if (QRegularExpression(QStringLiteral(R"re(^\s*(?:const\s*)?(?:override\s*)?\{)re"))
+                            .match(source.mid(fin + 1, 40))
+                            .hasMatch())
+                        continue;
+                    const QStringList arguments = Couper(source.mid(m.capturedEnd(), fin - m.capturedEnd()), QLatin1Char(','));
+                    for (const int i : p.value()) {
+                        if (i >= arguments.size()) continue;
+                        if (const std::optional<QStringList> l = Litteraux(arguments[i])) {
+                            for (const QString& t : *l) r.insert(t, s.key());
+                            continue;
+                        }
+                        const QString variable = identifiant.match(arguments[i]).captured(1);
+                        if (variable.isEmpty()) continue;
+                        const TkFonction* dans = nullptr;
+                        for (const TkFonction& f : fonctions)
+                            if (f.Debut < m.capturedStart() && m.capturedStart() < f.Fin && (!dans || f.Debut > dans->Debut)) dans = &f;
+                        if (!dans) continue;
+                        if (const int k = int(dans->Parametres.indexOf(variable)); k >= 0) {
+                            const std::pair<QString, QString> cle{dans->Nom, s.key().endsWith(QLatin1String(".h")) ? QString() : s.key()};
+                            if (!trouves.value(cle).contains(k)) {
+                                trouves[cle].insert(k);
+                                nouveau = true;
+                            }
+                            continue;
+                        }
+                        const QString corps = source.mid(dans->Debut, dans->Fin - dans->Debut);
+                        const QRegularExpression affectation(QStringLiteral(R"re(\b%1\s*=\s*([^;]*);)re").arg(variable));
+                        for (auto e = affectation.globalMatch(corps); e.hasNext();)
+                            if (const std::optional<QStringList> l = Litteraux(e.next().captured(1)))
+                                for (const QString& t : *l) r.insert(t, s.key());
+                        const QRegularExpressionMatch b = boucle.match(corps);
+                        if (!b.hasMatch()) continue;
+                        QStringList lies;
+                        for (const QString& l : b.captured(1).split(QLatin1Char(','))) lies << l.trimmed();
+                        const qsizetype table = corps.indexOf(QRegularExpression(QStringLiteral(R"re(\b%1\s*\[\s*\]\s*=\s*\{)re").arg(b.captured(2))));
+                        if (!lies.contains(variable) || table < 0) continue;
+                        const qsizetype ouverture = corps.indexOf(QLatin1Char('{'), table);
+                        const QString contenu = corps.mid(ouverture, Fermante(corps, ouverture) - ouverture);
+                        for (auto l = large.globalMatch(contenu); l.hasNext();)
+                            r.insert(TexteDesLitteraux(QLatin1Char('"') + l.next().captured(1) + QLatin1Char('"')), s.key());
+                    }
+                }
             }
         }
+        puits = trouves;
     }
     return r;
 }
@@ -108,8 +275,11 @@ std::string Manquants(const QSet<QString>& ATextes, const QSet<QString>& ARefere
 
 TEST(Traductions, LaReferenceTientChaqueTexteEcritDansLesAppels) {
     const QMap<QString, QString> textes = TextesDesAppels();
-    // The scan reads every form: a literal, a plural, a format.
-    for (const char* connu : {"La règle", "%d vente", "%d ventes", "Le fichier %s ne peut pas être lu : %s"})
+    // The scan reads every form: a literal, a plural, a format, a wrapper's
+    // argument (a function's, a lambda's), a local variable, a table's label.
+    for (const char* connu : {"La règle", "%d vente", "%d ventes", "Le fichier %s ne peut pas être lu : %s",
+                              "Le travail en arrière-plan s'est interrompu sur une erreur inattendue.", "La boîte du logo sort de la page.",
+                              "Les derniers instants", "Incident du %s", "Votre e-mail", "Tout sélectionner"})
         EXPECT_TRUE(textes.contains(QString::fromUtf8(connu))) << connu;
     const QStringList cles = textes.keys();
     EXPECT_EQ(Manquants(QSet<QString>(cles.begin(), cles.end()), ClesDeLaReference(), textes), "");

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
@@ -484,6 +485,21 @@ TEST(EnvoiIncident, LaFileGardeSesBornes) {
     EXPECT_EQ(EnvoyerIncident(r).Issue, TkIssueEnvoi::ieEnAttente);
     fichiers = q.Fichiers();
     EXPECT_EQ(fichiers, (QStringList{nom(2, 1), nom(2, 2), r.Id + QStringLiteral(".json")}));
+
+    // A folder found beyond its bounds (left by an older version, or copied
+    // in) is brought back within them when the queue is read, even by a
+    // resend that never gets through, and nothing new is queued then.
+    QDir(q.Dossier).removeRecursively();
+    QDir().mkpath(q.Dossier);
+    for (int i = 0; i < 2 * FichiersEnAttenteMax; ++i) EcrireOctets(d + nom(3, i), QByteArray(60 * 1024, ' ') + "{}");
+    RenvoyerEnAttente();
+    fichiers = q.Fichiers();
+    ASSERT_FALSE(fichiers.isEmpty());
+    EXPECT_LE(fichiers.size(), FichiersEnAttenteMax);
+    qint64 octets = 0;
+    for (const QString& f : fichiers) octets += QFileInfo(d + f).size();
+    EXPECT_LE(octets, OctetsEnAttenteMax);
+    EXPECT_EQ(fichiers.last(), nom(3, 2 * FichiersEnAttenteMax - 1));
 }
 
 TEST(EnvoiIncident, LesRaisonsDuServicePassentAvantLIssue) {

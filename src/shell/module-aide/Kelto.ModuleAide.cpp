@@ -16,6 +16,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <QWidget>
+#include <utility>
 
 #include "Kelto.ModuleAide.Objets.h"
 
@@ -48,6 +49,33 @@ const char* const ScriptCanal = R"JS(
 })();
 )JS";
 
+// The pages open no peer connection: WebRTC's connections (STUN, TURN, the
+// peers themselves) leave the engine without passing the request policy.
+// Run before any script of each document, in every frame.
+const char* const ScriptSansWebRtc = R"JS(
+(function () {
+  ["RTCPeerConnection", "webkitRTCPeerConnection"].forEach(function (nom) {
+    try { Object.defineProperty(window, nom, { value: undefined, writable: false, configurable: false }); } catch (e) {}
+  });
+})();
+)JS";
+
+// The engine's own policy, for what a frame the script above does not reach
+// (one a page makes) may still try: no UDP that a proxy does not carry (no
+// STUN, no UDP relay), and no address resolved, an address written in figures
+// included, so that a TURN relay over TCP has nowhere to go: the help's pages
+// are local files and need no network. Read once, when the engine starts,
+// which is at the first help window of the run: the engine serves nothing else.
+void RestreindreWebRtc() {
+    QByteArray drapeaux = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const std::pair<QByteArray, QByteArray> regles[] = {
+        {"--force-webrtc-ip-handling-policy", "--force-webrtc-ip-handling-policy=disable_non_proxied_udp"},
+        {"--host-resolver-rules", "\"--host-resolver-rules=MAP * ~NOTFOUND\""}};
+    for (const auto& [nom, regle] : regles)
+        if (!drapeaux.contains(nom)) drapeaux += (drapeaux.isEmpty() ? "" : " ") + regle;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", drapeaux);
+}
+
 // The channel's client library, shipped inside the web engine.
 QString ScriptClientCanal() {
     QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -71,6 +99,7 @@ public:
 };
 
 TkCadre::TkCadre(QWidget* AParent, const TkRappels& ARappels) : QWidget(AParent), FRappels(ARappels) {
+    RestreindreWebRtc();
     FProfil = new QWebEngineProfile(this);
     // Every request of the pages, sub-resources and scripts' reads included,
     // passes the policy: local files of the help folder only, nothing remote.
@@ -82,6 +111,7 @@ TkCadre::TkCadre(QWidget* AParent, const TkRappels& ARappels) : QWidget(AParent)
     QWebEngineSettings* reglages = FPage->settings();
     reglages->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     reglages->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    reglages->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     auto* canal = new QWebChannel(FPage);
     canal->registerObject(QStringLiteral("aide"), new TkCanalAide(FPage, FRappels.Repondre));
     FPage->setWebChannel(canal);
@@ -92,6 +122,13 @@ TkCadre::TkCadre(QWidget* AParent, const TkRappels& ARappels) : QWidget(AParent)
     script.setRunsOnSubFrames(false);
     script.setSourceCode(ScriptClientCanal() + QLatin1Char('\n') + QLatin1String(ScriptCanal));
     FPage->scripts().insert(script);
+    QWebEngineScript sansWebRtc;
+    sansWebRtc.setName(QStringLiteral("orvSansWebRtc"));
+    sansWebRtc.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    sansWebRtc.setWorldId(QWebEngineScript::MainWorld);
+    sansWebRtc.setRunsOnSubFrames(true);
+    sansWebRtc.setSourceCode(QLatin1String(ScriptSansWebRtc));
+    FPage->scripts().insert(sansWebRtc);
 
     QObject::connect(FPage, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& AInfo) {
         if (AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus) FRappels.Charge(true);

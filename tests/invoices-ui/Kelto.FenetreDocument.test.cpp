@@ -825,7 +825,7 @@ TEST_F(FenetreDocument, UnTotalHorsLimitesNeFaitPasDeBrouillon) {
         Creer(F);
         EXPECT_TRUE(F.isVisible());
         EXPECT_TRUE(F.MessageErreur());
-        EXPECT_EQ(S(F.Message()), S(attendu));
+        EXPECT_EQ(S(F.Message()), S(QStringLiteral("Facture F-1 du fichier : ") + attendu));
         for (const char* table : {"FACTURES", "CLIENTS", "DOCUMENTS"}) EXPECT_EQ(Compter(*B, table), 0) << table;
     });
     EXPECT_TRUE(r.Ids.isEmpty());

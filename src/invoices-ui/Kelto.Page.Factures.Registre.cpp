@@ -67,7 +67,8 @@ void TkPageFactures::RemplirRegistre() {
                            f.TotalIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(f.TotalTtc),
                            validee ? Traduire(QStringLiteral("Validée")) : Traduire(QStringLiteral("Brouillon")),
                            f.Circuit.isEmpty() ? QStringLiteral("—") : LibelleCircuit(f.Circuit), statut});
-                r.Couleurs = {QColor(), QColor(), QColor(), QColor(), f.TotalIllisible ? CouleurErreur : QColor(), QColor(), QColor(), couleur};
+                r.Couleurs = {QColor(), QColor(), QColor(), QColor(), f.TotalIllisible ? CouleurErreur : QColor(),
+                              QColor(), QColor(), couleur};
                 r.Discrete = !validee;
                 rangees << r;
             }

@@ -71,7 +71,6 @@ QString TotauxHorsLimites() {
                          {Euros(TkMontant::Plafond())});
 }
 
-
 // The highest counter a series can reach: beyond, a number no longer reads
 // back (NumeroDansSerie takes at most 18 digits).
 constexpr qint64 DernierMaximal = 999999999999999999LL;
@@ -468,17 +467,15 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible) {
     }
     if (illisibles.isEmpty() && incalculable.isEmpty()) return f;
     QStringList dit;
-    const QString noms = illisibles.join(QStringLiteral(" ; "));
-    if (illisibles.isEmpty())
-        ;
-    else if (f.EstValidee())
-        dit << FormatTraduit(QStringLiteral("Cette facture validée porte dans la base un montant illisible (%s) : la base a été "
-                                            "modifiée hors d'Orv Ledra."),
-                             {noms});
-    else
-        dit << FormatTraduit(QStringLiteral("Ce brouillon porte dans la base un montant illisible (%s) : corrigez-le et "
-                                            "enregistrez-le, ou supprimez-le."),
-                             {noms});
+    if (!illisibles.isEmpty()) {
+        const QString noms = illisibles.join(QStringLiteral(" ; "));
+        dit << (f.EstValidee() ? FormatTraduit(QStringLiteral("Cette facture validée porte dans la base un montant illisible (%s) : "
+                                                              "la base a été modifiée hors d'Orv Ledra."),
+                                               {noms})
+                               : FormatTraduit(QStringLiteral("Ce brouillon porte dans la base un montant illisible (%s) : "
+                                                              "corrigez-le et enregistrez-le, ou supprimez-le."),
+                                               {noms}));
+    }
     if (!incalculable.isEmpty()) dit << incalculable;
     if (!AIllisible)
         throw EkBase(FormatTraduit(QStringLiteral("La facture %d ne se lit pas : %s"), {AId, dit.join(QLatin1Char(' '))}));

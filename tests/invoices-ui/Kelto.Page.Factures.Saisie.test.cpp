@@ -878,6 +878,8 @@ TEST_F(SaisieFactures, UnTotalHorsLimitesEstRefusePartoutAvecSaPhrase) {
         {"une ligne", "380", {{1, 90e12}}, {20}, "Total TTC", 108000000000000},
         {"deux lignes", "380", {{1, 60e12}, {1, 60e12}}, {20, 20}, "Total HT", 120000000000000},
         {"deux taux", "380", {{1, 50e12}, {1, 40e12}}, {20, 10}, "Total TTC", 104000000000000},
+        // A discount at another rate brings the totals back within the bound, not the base of 20 %.
+        {"une remise", "380", {{1, 80e12}, {1, 80e12}, {1, -70e12}}, {20, 20, 10}, "Base de TVA à 20 %", 160000000000000},
         // Its total without VAT is the bound itself, which passes.
         {"un avoir", "381", {{2, 50e12}}, {20}, "Total TTC", 120000000000000},
     };

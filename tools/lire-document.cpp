@@ -304,7 +304,9 @@ const char* const kAide =
     "facture brouillon qui en est faite (membres nommés comme les champs de la\n"
     "facture saisie : Lignes, Tva, TotalHt, TotalTva, TotalTtc, ATotauxLus,\n"
     "TotalHtLu, TotalTvaLu, TotalTtcLu…), IdClient, le client connu (0 sans),\n"
-    "ClientPropose, le client proposé, et RemarquesBrouillon.\n"
+    "ClientPropose, le client proposé, et RemarquesBrouillon ; une lecture dont\n"
+    "les montants dépassent ce que compte Orv Ledra a Brouillon nul et\n"
+    "RefusBrouillon, la phrase qui le dit.\n"
     "\n"
     "Une facture électronique (CII, UBL, Factur-X) est lue comme une facture de\n"
     "l'entreprise (celle de --base, sinon une entreprise vide) : un objet JSON avec\n"
@@ -412,7 +414,14 @@ int main(int argc, char** argv) {
                     const qint64 idClient = base ? ChercherClientConnu(*base, l) : 0;
                     j["IdClient"] = idClient;
                     j["ClientPropose"] = EnJson(ProposerClient(l));
-                    j["Brouillon"] = EnJson(PreparerBrouillonLu(l, {.IdDocument = 0, .IdClient = idClient}, franchise));
+                    // A reading whose amounts pass the money's bound makes no
+                    // draft: the others of the document still do.
+                    try {
+                        j["Brouillon"] = EnJson(PreparerBrouillonLu(l, {.IdDocument = 0, .IdClient = idClient}, franchise));
+                    } catch (const EkMontant& e) {
+                        j["Brouillon"] = nullptr;
+                        j["RefusBrouillon"] = U8(e.Message());
+                    }
                     j["RemarquesBrouillon"] = Textes(RemarquesDuBrouillonLu(l, franchise));
                 }
                 tableau.push_back(j);

@@ -221,7 +221,9 @@ void TkPageEReporting::Rafraichir() {
                 ++id, {FormaterDate(a.Jour),
                        a.Nature == QLatin1String("BIEN") ? Traduire(QStringLiteral("Livraisons de biens"))
                                                          : Traduire(QStringLiteral("Prestations de services")),
-                       TexteTvaER(a.Categorie, a.Taux), FormaterMontant(a.BaseHt), FormaterMontant(a.Tva),
+                       TexteTvaER(a.Categorie, a.Taux),
+                       a.MontantIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(a.BaseHt),
+                       a.MontantIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(a.Tva),
                        QString::number(a.NbVentes)});
         FAgregat->Remplir(rangees);
 
@@ -246,7 +248,8 @@ void TkPageEReporting::Rafraichir() {
                 v.IdFacture, {FormaterDate(v.DateFacture), v.Numero, v.NomClient,
                               v.Circuit == QLatin1String("EREPORTING_PARTICULIER") ? Traduire(QStringLiteral("Particulier"))
                                                                                    : Traduire(QStringLiteral("International")),
-                              FormaterMontant(ttc), TexteVoieER(v.Declaree, v.Voie)});
+                              v.MontantIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(ttc),
+                              TexteVoieER(v.Declaree, v.Voie)});
             etat(r, v.Declaree, v.Voie);
             rangees << r;
         }

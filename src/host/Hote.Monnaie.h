@@ -26,6 +26,12 @@ public:
     // The same, returning nothing instead of raising.
     static std::optional<TkMontant> EssayerDeDouble(double AValeur);
 
+    // The largest magnitude of an amount the register stores and reads back
+    // (DeCentimes): LimiteAbsolue euros. A line, a VAT row or a total beyond
+    // it is refused before it is stored.
+    static constexpr TkMontant Plafond() { return DeEntier(static_cast<qint64>(LimiteAbsolue)); }
+    constexpr bool HorsPlafond() const { return FBrut > Plafond().FBrut || FBrut < -Plafond().FBrut; }
+
     constexpr qint64 Brut() const { return FBrut; }
     double VersDouble() const { return static_cast<double>(FBrut) / Unite; }
     constexpr bool EstNul() const { return FBrut == 0; }

@@ -96,7 +96,14 @@ void TkFenetreDocument::CreerBrouillons() {
                     }
                 }
             }
-            TkFactureSaisie brouillon = PreparerBrouillonLu(lecture, {idDocument, idClient}, FEnFranchise);
+            TkFactureSaisie brouillon;
+            try {
+                brouillon = PreparerBrouillonLu(lecture, {idDocument, idClient}, FEnFranchise);
+            } catch (const EkMontant& e) {
+                // Among the invoices of a file, the one whose amounts pass the bound is named.
+                if (!FCsv) throw;
+                throw EkMontant(FormatTraduit(QStringLiteral("Facture %s du fichier : %s"), {lecture.Numero, e.Message()}));
+            }
             const QString numero = brouillon.Numero.trimmed();
             const bool efface = RegerNumero(FB, brouillon);
             r.Ids << EnregistrerFacture(FB, brouillon);

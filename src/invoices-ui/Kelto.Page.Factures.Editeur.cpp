@@ -36,8 +36,11 @@ void TkPageFactures::NouvelleSaisie(const QString& ATypeCode) {
 void TkPageFactures::OuvrirFacture(qint64 AId) {
     TkBase* base = BaseOuverte();
     if (!base) return;
+    // An amount that does not read opens the invoice all the same, saying so:
+    // a draft can then be corrected or deleted.
+    QString illisible;
     try {
-        FFacture = LireFacture(*base, AId);
+        FFacture = LireFacture(*base, AId, &illisible);
         FFlux = ListerFlux(*base, AId);
         FSerieChoisie = true;
     } catch (const Exception& e) {
@@ -47,6 +50,7 @@ void TkPageFactures::OuvrirFacture(qint64 AId) {
     FMessage.clear();
     FMessageErreur = false;
     OuvrirEditeur();
+    if (!illisible.isEmpty()) Signaler(illisible, true);
 }
 
 void TkPageFactures::OuvrirEditeur() {

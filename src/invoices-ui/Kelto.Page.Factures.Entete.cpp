@@ -72,12 +72,14 @@ void TkPageFactures::RemplirReferences() {
                 for (const TkFactureResume& f : FCorrigeables)
                     FCorrigee->Ajouter(QString::number(f.Id), Format(QStringLiteral("%s · %s · %s"),
                                                                      {f.Numero, FormaterDate(f.DateFacture),
-                                                                      FormaterMontant(f.TotalTtc)}));
+                                                                      f.TotalIllisible ? Traduire(QStringLiteral("montant illisible"))
+                                                                                       : FormaterMontant(f.TotalTtc)}));
                 if (!FFacture.References.isEmpty()) FCorrigee->SetCode(QString::number(FFacture.References.first().IdCitee));
             } else if (FFacture.TypeCode == QLatin1String("380")) {
                 const QList<qint64> cites = AcomptesDejaCites(*base, FFacture.Id);
                 for (const TkFactureResume& a : FacturesValideesDuClient(*base, client, {QStringLiteral("386")})) {
-                    if (cites.contains(a.Id)) continue;
+                    // An advance whose stored total does not read cannot be deducted.
+                    if (cites.contains(a.Id) || a.TotalIllisible) continue;
                     bool citee = false;
                     for (const TkReference& r : FFacture.References)
                         if (r.IdCitee == a.Id) citee = true;

@@ -85,18 +85,11 @@ bool TkPageFactures::CalculerFacture(QString& AErreur) {
         const TkLigne& l = FFacture.Lignes[i];
         if (!MontantDeLigne(l.Quantite, l.PrixNet)) FLignesHorsLimites << static_cast<int>(i);
     }
-    if (!FLignesHorsLimites.isEmpty()) {
-        AErreur = FormatTraduit(QStringLiteral("Ligne %d : la quantité fois le prix dépasse %s, le plus grand montant que compte "
-                                               "Orv Ledra. Les totaux ne se calculent pas : corrigez la ligne."),
-                                {FLignesHorsLimites.first() + 1, FormaterMontant(TkMontant::DeDouble(TkMontant::LimiteAbsolue))});
-    } else {
-        try {
-            FFacture.Recalculer();
-        } catch (const EkMontant&) {
-            AErreur = FormatTraduit(QStringLiteral("Les totaux de la facture dépassent le plus grand montant que compte Orv Ledra "
-                                                   "(%s) : réduisez ses lignes."),
-                                    {FormaterMontant(TkMontant::DeDouble(TkMontant::LimiteAbsolue))});
-        }
+    // The register's computation names the line or the total beyond the bound.
+    try {
+        FFacture.Recalculer();
+    } catch (const EkMontant& e) {
+        AErreur = e.Message();
     }
     FCalculImpossible = AErreur;
     if (AErreur.isEmpty()) return true;

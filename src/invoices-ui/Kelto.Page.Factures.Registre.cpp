@@ -63,10 +63,12 @@ void TkPageFactures::RemplirRegistre() {
                 }
                 TkRangee r = NouvelleRangee(
                     f.Id, {f.Numero.isEmpty() ? Traduire(QStringLiteral("Brouillon")) : f.Numero, NomDuType(f.TypeCode),
-                           FormaterDate(f.DateFacture), f.Client, FormaterMontant(f.TotalTtc),
+                           FormaterDate(f.DateFacture), f.Client,
+                           f.TotalIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(f.TotalTtc),
                            validee ? Traduire(QStringLiteral("Validée")) : Traduire(QStringLiteral("Brouillon")),
                            f.Circuit.isEmpty() ? QStringLiteral("—") : LibelleCircuit(f.Circuit), statut});
-                r.Couleurs = {QColor(), QColor(), QColor(), QColor(), QColor(), QColor(), QColor(), couleur};
+                r.Couleurs = {QColor(), QColor(), QColor(), QColor(), f.TotalIllisible ? CouleurErreur : QColor(),
+                              QColor(), QColor(), couleur};
                 r.Discrete = !validee;
                 rangees << r;
             }

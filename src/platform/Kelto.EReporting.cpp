@@ -139,9 +139,15 @@ QList<TkVenteER> LireVentesER(TkBase& ABase, const TkPeriodeER& APeriode) {
         v.TypeCode = q.Colonne(2).Texte();
         v.DateFacture = LireDateStockee(q.Colonne(3).Texte());
         v.Circuit = q.Colonne(4).Texte();
-        v.TotalHt = DeCentimes(q.Colonne(5).Entier());
-        v.TotalTva = DeCentimes(q.Colonne(6).Entier());
-        v.TotalTtc = DeCentimes(q.Colonne(7).Entier());
+        // One sale whose stored amount does not read never hides the others.
+        try {
+            v.TotalHt = DeCentimes(q.Colonne(5).Entier());
+            v.TotalTva = DeCentimes(q.Colonne(6).Entier());
+            v.TotalTtc = DeCentimes(q.Colonne(7).Entier());
+        } catch (const EkMontant&) {
+            v.TotalHt = v.TotalTva = v.TotalTtc = TkMontant();
+            v.MontantIllisible = true;
+        }
         v.NomClient = q.Colonne(8).Texte();
         v.PaysClient = q.Colonne(9).Texte();
         v.Declaree = !q.Colonne(10).EstNul();
@@ -169,8 +175,13 @@ QList<TkAgregatER> LireAgregatsER(TkBase& ABase, const TkPeriodeER& APeriode) {
         a.Nature = q.Colonne(1).Texte();
         a.Categorie = q.Colonne(2).Texte();
         a.Taux = q.Colonne(3).Reel();
-        a.BaseHt = DeCentimes(q.Colonne(4).Entier());
-        a.Tva = DeCentimes(q.Colonne(5).Entier());
+        try {
+            a.BaseHt = DeCentimes(q.Colonne(4).Entier());
+            a.Tva = DeCentimes(q.Colonne(5).Entier());
+        } catch (const EkMontant&) {
+            a.BaseHt = a.Tva = TkMontant();
+            a.MontantIllisible = true;
+        }
         a.NbVentes = static_cast<int>(q.Colonne(6).Entier());
         agregats.append(a);
     }
@@ -387,6 +398,10 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
     e.Debits = entreprise.OptionDebits;
     for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
         if (v.Declaree) continue;
+        if (v.MontantIllisible)
+            throw EkBase(FormatTraduit(QStringLiteral("La vente %s porte au registre un montant qu'Orv Ledra ne lit pas : la période ne "
+                                                      "se déclare pas sans elle ; la vérification de la base la signale."),
+                                       {v.Numero}));
         if (EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
             e.Incertains << FormatTraduit(QStringLiteral("vente %s"), {v.Numero});
             continue;

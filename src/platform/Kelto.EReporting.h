@@ -49,6 +49,9 @@ struct TkVenteER {
     TkMontant TotalHt;
     TkMontant TotalTva;
     TkMontant TotalTtc;
+    // A stored total beyond the money's bound: the amounts are nothing, the
+    // sale is named on its row and never sent with them.
+    bool MontantIllisible = false;
     bool Declaree = false;
     QString Voie;  // MAIN or PLATEFORME when declared
     QString DeclareeLe;
@@ -63,6 +66,7 @@ struct TkAgregatER {
     double Taux = 0;    // percent
     TkMontant BaseHt;
     TkMontant Tva;
+    bool MontantIllisible = false;  // the day's sums pass the money's bound: named on the row
     int NbVentes = 0;  // distinct invoices
 };
 

@@ -280,7 +280,12 @@ TkLectureFE LireFichierFe(TkBase& ABase, const QString& AFichier) {
     }
 
     if (s.TypeCode == u"380" && !fe.DejaPaye.EstNul()) s.DejaPaye = fe.DejaPaye;
-    s.Recalculer();
+    // Each amount of the file is within the money's bound; their sums may not be.
+    try {
+        s.Recalculer();
+    } catch (const EkMontant& e) {
+        r.Refus.append(e.Message());
+    }
     s.ATotauxLus = true;
     s.ATvaLue = true;
     s.TotalHtLu = fe.TotalHt;

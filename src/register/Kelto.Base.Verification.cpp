@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -23,6 +25,29 @@
 #include "Orv.Langue.h"
 
 #include "Kelto.Base.Interne.h"
+
+namespace {
+// Stored cents summed without overflow: a hostile value saturates and then
+// differs from whatever it is compared with.
+qint64 Plus(qint64 A, qint64 B) {
+    qint64 r = 0;
+    if (!__builtin_add_overflow(A, B, &r)) return r;
+    return B > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
+// The stored amounts of a validated invoice that DeCentimes refuses, named.
+QStringList MontantsIllisibles(const QList<std::pair<QString, qint64>>& AMontants) {
+    QStringList r;
+    for (const auto& [nom, centimes] : AMontants) {
+        try {
+            DeCentimes(centimes);
+        } catch (const EkMontant&) {
+            r << FormatTraduit(QStringLiteral("%s %d centimes"), {nom, centimes});
+        }
+    }
+    return r;
+}
+}  // namespace
 
 void TkBase::Poursuivre() const {
     if (FAbandon && FAbandon->load()) throw EkBase(Traduire(QStringLiteral("La vérification de la base a été interrompue.")));
@@ -83,13 +108,23 @@ void TkBase::VerifierFactures(TkVerification& AV) {
         }
     }
     auto q = Requete(QStringLiteral("SELECT F.ID, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, F.TOTAL_HT, F.TOTAL_TVA, F.TOTAL_TTC, D.EMPREINTE, "
-                                    "F.ID_CLIENT, F.CIRCUIT, F.CATEGORIE_VENTE, F.DEJA_PAYE "
+                                    "F.ID_CLIENT, F.CIRCUIT, F.CATEGORIE_VENTE, F.DEJA_PAYE, F.NET_A_PAYER "
                                     "FROM FACTURES F LEFT JOIN DOCUMENTS D ON D.ID = F.ID_DOCUMENT WHERE F.ETAT = 'VALIDEE' ORDER BY F.ID"));
     while (q.Suivante()) {
         Poursuivre();
         ++AV.Factures;
         const qint64 id = q.Colonne(0).Entier();
         const QString numero = q.Colonne(1).Texte();
+        // An amount no reader of the register can take back is reported as a
+        // change would be, whatever its journal entry says.
+        const QStringList illisibles = MontantsIllisibles({{Traduire(QStringLiteral("total HT")), q.Colonne(4).Entier()},
+                                                           {Traduire(QStringLiteral("total de TVA")), q.Colonne(5).Entier()},
+                                                           {Traduire(QStringLiteral("total TTC")), q.Colonne(6).Entier()},
+                                                           {Traduire(QStringLiteral("déjà payé")), q.Colonne(11).Entier()},
+                                                           {Traduire(QStringLiteral("net à payer")), q.Colonne(12).Entier()}});
+        if (!illisibles.isEmpty())
+            AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s porte au registre un montant qu'Orv Ledra ne lit pas : %s."),
+                                       {numero, illisibles.join(QStringLiteral(", "))});
         const auto e = entrees.find(id);
         if (e == entrees.end()) {
             AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s est validée sans entrée au journal."), {numero});
@@ -170,21 +205,30 @@ void TkBase::VerifierLignes(TkVerification& AV) {
         while (rangee && tva.Colonne(0).Entier() <= id) {
             if (tva.Colonne(0).Entier() == id) {
                 TkTaux& t = groupe(parTaux, tva.Colonne(1).Texte(), tva.Colonne(2).Reel());
-                t.Base += tva.Colonne(3).Entier();
-                t.Tva += tva.Colonne(4).Entier();
-                baseTva += tva.Colonne(3).Entier();
-                montantTva += tva.Colonne(4).Entier();
+                t.Base = Plus(t.Base, tva.Colonne(3).Entier());
+                t.Tva = Plus(t.Tva, tva.Colonne(4).Entier());
+                baseTva = Plus(baseTva, tva.Colonne(3).Entier());
+                montantTva = Plus(montantTva, tva.Colonne(4).Entier());
             }
             rangee = tva.Suivante();
         }
         while (ligne && lignes.Colonne(0).Entier() <= id) {
             if (lignes.Colonne(0).Entier() == id) {
                 const qint64 montant = lignes.Colonne(4).Entier();
-                const qint64 calcule = EnCentimes(ArrondirAuCentime(lignes.Colonne(2).Reel() * lignes.Colonne(3).Reel()));
-                if (montant != calcule)
+                std::optional<qint64> calcule;
+                try {
+                    calcule = EnCentimes(ArrondirAuCentime(lignes.Colonne(2).Reel() * lignes.Colonne(3).Reel()));
+                } catch (const EkMontant&) {
+                }
+                if (!calcule)
+                    differences << FormatTraduit(QStringLiteral("la ligne %d a une quantité et un prix dont le produit passe le plus grand "
+                                                                "montant que compte Orv Ledra"),
+                                                 {lignes.Colonne(1).Entier()});
+                else if (montant != *calcule)
                     differences << FormatTraduit(QStringLiteral("la ligne %d porte %d centimes HT, sa quantité et son prix en donnent %d"),
-                                                 {lignes.Colonne(1).Entier(), montant, calcule});
-                groupe(parTaux, lignes.Colonne(6).Texte(), lignes.Colonne(5).Reel()).Lignes += montant;
+                                                 {lignes.Colonne(1).Entier(), montant, *calcule});
+                TkTaux& t = groupe(parTaux, lignes.Colonne(6).Texte(), lignes.Colonne(5).Reel());
+                t.Lignes = Plus(t.Lignes, montant);
             }
             ligne = lignes.Suivante();
         }
@@ -198,7 +242,7 @@ void TkBase::VerifierLignes(TkVerification& AV) {
         if (baseTva != ht || montantTva != montant)
             differences << FormatTraduit(QStringLiteral("la TVA porte sur %d centimes HT pour %d de TVA, les totaux disent %d et %d"),
                                          {baseTva, montantTva, ht, montant});
-        if (ht + montant != ttc)
+        if (Plus(ht, montant) != ttc)
             differences << FormatTraduit(QStringLiteral("le total TTC %d n'est pas le total HT %d plus la TVA %d"), {ttc, ht, montant});
         if (!differences.isEmpty())
             AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s ne concorde pas avec ses lignes : %s."),

@@ -50,6 +50,27 @@ TkMontant TvaDe(TkMontant ABase, double ATaux) {
 
 QString Sql(const char* ATexte) { return QString::fromUtf8(ATexte); }
 
+// An amount as the window writes it (Kelto.Formulaire), with its currency.
+QString Euros(TkMontant AMontant) {
+    QString texte = FormaterMontant(AMontant, QStringLiteral("#,##0.00"));
+    texte.replace(QChar(0x202F), QChar(0xA0));
+    texte.replace(QLatin1Char(' '), QChar(0xA0));
+    return texte + QStringLiteral(" €");
+}
+
+QString LigneHorsLimites(qsizetype AIndex) {
+    return FormatTraduit(QStringLiteral("Ligne %d : la quantité fois le prix dépasse %s, le plus grand montant que compte "
+                                        "Orv Ledra. Les totaux ne se calculent pas : corrigez la ligne."),
+                         {AIndex + 1, Euros(TkMontant::Plafond())});
+}
+
+// Totals whose sums pass even what the money type counts.
+QString TotauxHorsLimites() {
+    return FormatTraduit(QStringLiteral("Les totaux de la facture dépassent le plus grand montant que compte Orv Ledra "
+                                        "(%s) : réduisez ses lignes."),
+                         {Euros(TkMontant::Plafond())});
+}
+
 // The highest counter a series can reach: beyond, a number no longer reads
 // back (NumeroDansSerie takes at most 18 digits).
 constexpr qint64 DernierMaximal = 999999999999999999LL;
@@ -260,69 +281,110 @@ QString TkFactureSaisie::EcartEnClair() const {
                           FormaterMontant(TotalTtc, motif)});
 }
 
+QString MontantHorsLimites(const TkFactureSaisie& AFacture) {
+    const auto refus = [](const QString& ALibelle, TkMontant AMontant) {
+        return FormatTraduit(QStringLiteral("%s de la facture : %s dépasse %s, le plus grand montant que compte Orv Ledra. "
+                                            "Réduisez ses lignes, ou partagez-les entre plusieurs factures."),
+                             {ALibelle, Euros(AMontant), Euros(TkMontant::Plafond())});
+    };
+    const TkFactureSaisie& f = AFacture;
+    if (f.TotalHt.HorsPlafond()) return refus(Traduire(QStringLiteral("Total HT")), f.TotalHt);
+    for (const TkTvaFacture& t : f.Tva) {
+        const QString taux = FormaterFlottant(t.Taux, QStringLiteral("0.####"));
+        if (t.Base.HorsPlafond()) return refus(FormatTraduit(QStringLiteral("Base de TVA à %s %%"), {taux}), t.Base);
+        if (t.Montant.HorsPlafond()) return refus(FormatTraduit(QStringLiteral("TVA à %s %%"), {taux}), t.Montant);
+    }
+    if (f.TotalTva.HorsPlafond()) return refus(Traduire(QStringLiteral("Total de TVA")), f.TotalTva);
+    if (f.TotalTtc.HorsPlafond()) return refus(Traduire(QStringLiteral("Total TTC")), f.TotalTtc);
+    if (f.DejaPaye.HorsPlafond()) return refus(Traduire(QStringLiteral("Déjà payé")), f.DejaPaye);
+    if (f.NetAPayer.HorsPlafond()) return refus(Traduire(QStringLiteral("Net à payer")), f.NetAPayer);
+    return QString();
+}
+
 void TkFactureSaisie::Recalculer() {
     CategorieVente = CategorieVenteRangee(CategorieVente);
     const TkCategorieTva cat = CategorieTvaDeVente(CategorieVente, MotifExoneration, CodeExoneration);
     const bool normale = Egal(CategorieVente, Normale);
 
-    struct TkCle {
-        QString Categorie;
-        double Taux;
-        TkMontant Base;
-        TkMontant BaseServices;
-    };
-    QList<TkCle> cles;
-    bool biens = false;
-    bool services = false;
-    TotalHt = TkMontant();
-
-    for (TkLigne& l : Lignes) {
-        if (!normale) l.TauxTva = 0;
-        l.Categorie = cat.Categorie;
-        l.Nature = Egal(l.Nature.trimmed(), Service) ? Service : Bien;
-        l.MontantHt = ArrondirAuCentime(l.Quantite * l.PrixNet);
-        TotalHt += l.MontantHt;
-        const bool service = l.Nature == Service;
-        (service ? services : biens) = true;
-        // Each line belongs to the first key within the tolerance of its
-        // rate, so that no line is ever counted under two keys.
-        auto cle = std::find_if(cles.begin(), cles.end(), [&](const TkCle& k) {
-            return k.Categorie == l.Categorie && qAbs(k.Taux - l.TauxTva) <= ToleranceTaux;
-        });
-        if (cle == cles.end()) {
-            cles.append({l.Categorie, l.TauxTva, TkMontant(), TkMontant()});
-            cle = cles.end() - 1;
+    // Each line within the bound first, so that the sentence names the line.
+    for (qsizetype i = 0; i < Lignes.size(); ++i) {
+        TkLigne& l = Lignes[i];
+        try {
+            l.MontantHt = ArrondirAuCentime(l.Quantite * l.PrixNet);
+        } catch (const EkMontant&) {
+            throw EkMontant(LigneHorsLimites(i));
         }
-        cle->Base += l.MontantHt;
-        if (service) cle->BaseServices += l.MontantHt;
     }
+    // Within it, the lines' sums and VAT may still pass what the money type
+    // counts: the totals then cannot be computed at all.
+    const auto sommer = [&] {
+        struct TkCle {
+            QString Categorie;
+            double Taux;
+            TkMontant Base;
+            TkMontant BaseServices;
+        };
+        QList<TkCle> cles;
+        bool biens = false;
+        bool services = false;
+        TotalHt = TkMontant();
 
-    Tva.clear();
-    TotalTva = TkMontant();
-    for (const TkCle& k : cles) {
-        // The VAT of a rate is rounded once on its whole base; the goods row
-        // takes the difference, so the rows of a rate add up to it.
-        const TkMontant tvaServices = TvaDe(k.BaseServices, k.Taux);
-        const TkMontant tva = TvaDe(k.Base, k.Taux);
-        if (!k.BaseServices.EstNul())
-            Tva.append({k.Categorie, k.Taux, Service, k.BaseServices, tvaServices, cat.Motif, cat.CodeMotif});
-        if (k.Base != k.BaseServices)
-            Tva.append({k.Categorie, k.Taux, Bien, k.Base - k.BaseServices, tva - tvaServices, cat.Motif, cat.CodeMotif});
-        TotalTva += tva;
+        for (TkLigne& l : Lignes) {
+            if (!normale) l.TauxTva = 0;
+            l.Categorie = cat.Categorie;
+            l.Nature = Egal(l.Nature.trimmed(), Service) ? Service : Bien;
+            TotalHt += l.MontantHt;
+            const bool service = l.Nature == Service;
+            (service ? services : biens) = true;
+            // Each line belongs to the first key within the tolerance of its
+            // rate, so that no line is ever counted under two keys.
+            auto cle = std::find_if(cles.begin(), cles.end(), [&](const TkCle& k) {
+                return k.Categorie == l.Categorie && qAbs(k.Taux - l.TauxTva) <= ToleranceTaux;
+            });
+            if (cle == cles.end()) {
+                cles.append({l.Categorie, l.TauxTva, TkMontant(), TkMontant()});
+                cle = cles.end() - 1;
+            }
+            cle->Base += l.MontantHt;
+            if (service) cle->BaseServices += l.MontantHt;
+        }
+
+        Tva.clear();
+        TotalTva = TkMontant();
+        for (const TkCle& k : cles) {
+            // The VAT of a rate is rounded once on its whole base; the goods row
+            // takes the difference, so the rows of a rate add up to it.
+            const TkMontant tvaServices = TvaDe(k.BaseServices, k.Taux);
+            const TkMontant tva = TvaDe(k.Base, k.Taux);
+            if (!k.BaseServices.EstNul())
+                Tva.append({k.Categorie, k.Taux, Service, k.BaseServices, tvaServices, cat.Motif, cat.CodeMotif});
+            if (k.Base != k.BaseServices)
+                Tva.append({k.Categorie, k.Taux, Bien, k.Base - k.BaseServices, tva - tvaServices, cat.Motif, cat.CodeMotif});
+            TotalTva += tva;
+        }
+
+        TotalTtc = TotalHt + TotalTva;
+        const bool facture = TypeCode == QLatin1String("380");
+        if (!facture) DejaPaye = TkMontant();
+        NetAPayer = TotalTtc - DejaPaye;
+        Cadre = QString(biens && services ? QLatin1Char('M') : services ? QLatin1Char('S') : QLatin1Char('B')) +
+                QLatin1Char(facture && !DejaPaye.EstNul() ? '4' : '1');
+    };
+    try {
+        sommer();
+    } catch (const EkMontant&) {
+        throw EkMontant(TotauxHorsLimites());
     }
-
-    TotalTtc = TotalHt + TotalTva;
-    const bool facture = TypeCode == QLatin1String("380");
-    if (!facture) DejaPaye = TkMontant();
-    NetAPayer = TotalTtc - DejaPaye;
-    Cadre = QString(biens && services ? QLatin1Char('M') : services ? QLatin1Char('S') : QLatin1Char('B')) +
-            QLatin1Char(facture && !DejaPaye.EstNul() ? '4' : '1');
+    const QString refus = MontantHorsLimites(*this);
+    if (!refus.isEmpty()) throw EkMontant(refus);
 }
 
 // ---------------------------------------------------------------- stored invoices
 
-TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId) {
+TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible) {
+    if (AIllisible) AIllisible->clear();
     TkFactureSaisie f;
+    QStringList illisibles;
     {
         TkRequete q = ABase.Requete(Sql("SELECT * FROM FACTURES WHERE ID = :ID"), {AId});
         if (!q.Suivante()) throw EkBase(FormatTraduit(QStringLiteral("La facture %d est introuvable."), {AId}));
@@ -350,12 +412,28 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId) {
         f.AdresseFeClient = texte("ADRESSE_FE_CLIENT");
         f.Origine = texte("ORIGINE");
         f.IdDocument = entier("ID_DOCUMENT");
-        f.DejaPaye = DeCentimes(entier("DEJA_PAYE"));
+        // A stored amount the money type refuses reads as nothing and is named.
+        const auto centimes = [&](const char* ANom, const QString& ALibelle) {
+            const qint64 c = entier(ANom);
+            try {
+                return DeCentimes(c);
+            } catch (const EkMontant&) {
+                illisibles << FormatTraduit(QStringLiteral("%s %d centimes"), {ALibelle, c});
+                return TkMontant();
+            }
+        };
+        f.DejaPaye = centimes("DEJA_PAYE", Traduire(QStringLiteral("déjà payé")));
         f.ATotauxLus = !nul("TOTAL_HT_LU");
-        f.TotalHtLu = DeCentimes(entier("TOTAL_HT_LU"));
-        f.TotalTtcLu = DeCentimes(entier("TOTAL_TTC_LU"));
+        f.TotalHtLu = centimes("TOTAL_HT_LU", Traduire(QStringLiteral("total HT du document")));
+        f.TotalTtcLu = centimes("TOTAL_TTC_LU", Traduire(QStringLiteral("total TTC du document")));
         f.ATvaLue = !nul("TOTAL_TVA_LU");
-        f.TotalTvaLu = DeCentimes(entier("TOTAL_TVA_LU"));
+        f.TotalTvaLu = centimes("TOTAL_TVA_LU", Traduire(QStringLiteral("total de TVA du document")));
+        // Never read back (the lines give them), but a row stored with them
+        // beyond the bound is what the editor must say.
+        centimes("TOTAL_HT", Traduire(QStringLiteral("total HT")));
+        centimes("TOTAL_TVA", Traduire(QStringLiteral("total de TVA")));
+        centimes("TOTAL_TTC", Traduire(QStringLiteral("total TTC")));
+        centimes("NET_A_PAYER", Traduire(QStringLiteral("net à payer")));
         f.EcartAccepte = entier("ECART_ACCEPTE") == 1;
         f.ValideeLe = texte("VALIDEE_LE");
         f.VersionLigne = static_cast<int>(entier("VERSION_LIGNE"));
@@ -381,7 +459,33 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId) {
             f.References.append({q.Texte(QStringLiteral("NUMERO")), DateDeTexte(q.Texte(QStringLiteral("DATE_FACTURE"))),
                                  q.Entier(QStringLiteral("ID_CITEE"))});
     }
-    f.Recalculer();
+    QString incalculable;
+    try {
+        f.Recalculer();
+    } catch (const EkMontant& e) {
+        incalculable = e.Message();
+    }
+    if (illisibles.isEmpty() && incalculable.isEmpty()) return f;
+    QStringList dit;
+    if (!illisibles.isEmpty()) {
+        const QString noms = illisibles.join(QStringLiteral(" ; "));
+        dit << (f.EstValidee() ? FormatTraduit(QStringLiteral("Cette facture validée porte dans la base un montant illisible (%s) : "
+                                                              "la base a été modifiée hors d'Orv Ledra."),
+                                               {noms})
+                               : FormatTraduit(QStringLiteral("Ce brouillon porte dans la base un montant illisible (%s) : "
+                                                              "corrigez-le et enregistrez-le, ou supprimez-le."),
+                                               {noms}));
+    }
+    if (!incalculable.isEmpty()) dit << incalculable;
+    if (!AIllisible)
+        throw EkBase(FormatTraduit(QStringLiteral("La facture %d ne se lit pas : %s"), {AId, dit.join(QLatin1Char(' '))}));
+    if (!incalculable.isEmpty()) {
+        // Nothing half-computed is handed on.
+        for (TkLigne& l : f.Lignes) l.MontantHt = TkMontant();
+        f.Tva.clear();
+        f.TotalHt = f.TotalTva = f.TotalTtc = f.NetAPayer = TkMontant();
+    }
+    *AIllisible = dit.join(QLatin1Char(' '));
     return f;
 }
 
@@ -551,7 +655,13 @@ void LireResume(const TkRequete& AQ, TkTextesPartages& APartages, TkFactureResum
     AR.DateFacture = DateDeLaColonne(AQ.Utf8(4));
     AR.Client = APartages(AQ.Utf8(5));
     AR.Circuit = APartages(AQ.Utf8(6));
-    AR.TotalTtc = DeCentimes(AQ.Colonne(7).Entier());
+    // One row's stored total that does not read is said on that row: it
+    // never hides the rest of the register.
+    try {
+        AR.TotalTtc = DeCentimes(AQ.Colonne(7).Entier());
+    } catch (const EkMontant&) {
+        AR.TotalIllisible = true;
+    }
 }
 
 }  // namespace
@@ -787,6 +897,7 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
                                               "(franchise, autoliquidation, exonération…)."),
                                {i + 1});
     }
+    if (const QString refus = MontantHorsLimites(f); !refus.isEmpty()) p << refus;
     if (Egal(f.CategorieVente.trimmed(), QStringLiteral("EXONEREE")) && f.MotifExoneration.trimmed().isEmpty())
         p << Traduire(QStringLiteral("Une vente exonérée dit son motif : l'article de loi qui l'exonère."));
     if (LireEntreprise(ABase).EnFranchise() && !Egal(f.CategorieVente.trimmed(), QStringLiteral("FRANCHISE")))

@@ -90,9 +90,17 @@ struct TkFactureSaisie {
     QString EcartEnClair() const;
     // Derives every amount from the lines: categories and natures, line
     // amounts, the VAT breakdown (rounded once per rate), totals, the amount
-    // already paid, the net to pay and the framework code.
+    // already paid, the net to pay and the framework code. EkMontant, with
+    // the sentence that names it, for a line, a VAT row or a total beyond
+    // TkMontant::Plafond(), which the base could not read back: the record's
+    // amounts are then left half-computed.
     void Recalculer();
 };
+
+// The sentence naming the first total of the invoice (HT, a rate's base or
+// VAT, VAT, TTC, already paid, net to pay) beyond TkMontant::Plafond(), as
+// they stand; empty when every one is within it.
+QString MontantHorsLimites(const TkFactureSaisie& AFacture);
 
 // What a sale category gives every line and VAT row.
 struct TkCategorieTva {
@@ -109,8 +117,13 @@ TkFactureSaisie NouvelleFacture(const QString& ATypeCode);
 
 // The invoice of that id with its lines and references, its amounts
 // recomputed from the lines; EkBase when there is none, or when a stored date
-// does not read.
-TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId);
+// does not read. A stored amount the money type refuses, or lines whose
+// totals pass its bound, raise EkBase too, unless AIllisible is given: the
+// invoice is then loaded (such an amount as nothing, the totals at nothing
+// when they cannot be computed) and AIllisible receives the sentence that
+// says what is wrong, so that a draft can still be corrected or deleted;
+// it is emptied when nothing is.
+TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible = nullptr);
 // Saves a draft and returns its id. Works on a copy: only once the save is
 // committed does AFacture receive the recalculated amounts, its Id and its
 // new VersionLigne, so a failed save leaves it exactly as passed in. Inside a
@@ -135,6 +148,7 @@ struct TkFactureResume {
     QString Client;   // the client's name; empty without client
     QString Circuit;  // empty on a draft
     TkMontant TotalTtc;
+    bool TotalIllisible = false;  // the stored total is beyond the money's bound: TotalTtc is nothing
     std::optional<int> StatutFichier;  // status of the latest issued file, when it has one
     qint64 IdFlux = 0;                 // the latest issued file; 0 when none
     QString PlateformeFichier;

@@ -439,6 +439,27 @@ TEST_F(EnvoiPageER, SalesLeaveAndAreNoted) {
     EXPECT_FALSE(page->EnvoiEnCours());
 }
 
+// A sale whose stored total no longer reads is named on its row, the rest of
+// the page shows as usual, and the period is not sent without it.
+TEST_F(EnvoiPageER, ASaleWhoseStoredTotalCannotBeReadIsNamedAndNotSent) {
+    RegerSuperPdp(true);
+    const QString numero = LireFacture(Base(), Vente).Numero;
+    Falsifier(Base().Chemin(), QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = 100000000000000000 WHERE ID = %1").arg(Vente));
+    auto page = Page();
+    ASSERT_TRUE(LectureFinie(*page));
+    EXPECT_FALSE(page->MessageErreur()) << page->Message().toStdString();
+    EXPECT_EQ(Colonne(page->Ventes(), 4), (QStringList{QStringLiteral("montant illisible"), QStringLiteral("-20,00 €")}));
+    EXPECT_EQ(page->Agregat()->Nombre(), 2);
+    Confirmer();
+    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_TRUE(page->MessageErreur());
+    EXPECT_EQ(page->Message(), QStringLiteral("La vente %1 porte au registre un montant qu'Orv Ledra ne lit pas : la période ne se déclare "
+                                              "pas sans elle ; la vérification de la base la signale.")
+                                   .arg(numero));
+    EXPECT_EQ(Requetes("/v1.beta/b2c_transactions"), 0);
+}
+
 TEST_F(EnvoiPageER, ASendingStoppedMidwayKeepsTheRestToDeclare) {
     RegerSuperPdp();
     for (int jour : {14, 15, 16}) Valider("380", J(2026, 3, jour), {Ligne(10)});

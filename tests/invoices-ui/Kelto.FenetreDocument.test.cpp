@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <nlohmann/json.hpp>
 
 #include "EntrepriseExemple.h"
 #include "FauxAnnuaire.h"
@@ -16,6 +17,7 @@
 #include "PdfsTests.h"
 #include "../einvoice/FactureExemple.h"
 #include "Kelto.FenetreDocument.h"
+#include "Kelto.Formulaire.h"
 #include "Kelto.Import.h"
 #include "Kelto.LectureFE.h"
 #include "Kelto.Modeles.h"
@@ -802,6 +804,43 @@ TEST_F(FenetreDocument, ImporterUnFichierDeFactures) {
     EXPECT_TRUE(erreur.isEmpty());
     EXPECT_TRUE(r.Ids.isEmpty());
     EXPECT_EQ(Compter(*B, "FACTURES"), 3);
+}
+
+// A delimited text whose first invoice has its line within the money's
+// bound and its total with VAT beyond it: the window creates nothing and says
+// why; the inspection program makes no draft of that invoice, but makes the
+// next one's.
+TEST_F(FenetreDocument, UnTotalHorsLimitesNeFaitPasDeBrouillon) {
+    const QString csv = Fichier(QStringLiteral("grands.csv"),
+                                "N° facture;Date;Client;Désignation;Quantité;Prix unitaire;Montant\n"
+                                "F-1;01/03/2024;M. Paul Martin;Pose de parquet;1000;99999999999,00;99999999999000,00\n"
+                                "F-2;02/03/2024;SARL Dupont;Réparation;1;80,00;80,00\n");
+    const QString attendu =
+        Format(QStringLiteral("Total TTC de la facture : %s dépasse %s, le plus grand montant que compte Orv Ledra. Réduisez ses "
+                              "lignes, ou partagez-les entre plusieurs factures."),
+               {FormaterMontant(TkMontant::DeEntier(119999999998800)), FormaterMontant(TkMontant::Plafond())});
+    TkBrouillonsLus r;
+    QString erreur;
+    Importer(*B, csv, r, erreur, [&](TkFenetreDocument& F) {
+        Creer(F);
+        EXPECT_TRUE(F.isVisible());
+        EXPECT_TRUE(F.MessageErreur());
+        EXPECT_EQ(S(F.Message()), S(QStringLiteral("Facture F-1 du fichier : ") + attendu));
+        for (const char* table : {"FACTURES", "CLIENTS", "DOCUMENTS"}) EXPECT_EQ(Compter(*B, table), 0) << table;
+    });
+    EXPECT_TRUE(r.Ids.isEmpty());
+
+    const QString chemin = B->Chemin();
+    FermerEntreprise();
+    B = nullptr;
+    const TkSortieLireDocument sortie = LancerLireDocument({QStringLiteral("--base"), chemin, QStringLiteral("--brouillon"), csv});
+    ASSERT_EQ(sortie.Code, 0) << S(sortie.Erreur);
+    const auto json = nlohmann::ordered_json::parse(sortie.Texte.toStdString());
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_TRUE(json[0]["Brouillon"].is_null());
+    EXPECT_EQ(json[0].value("RefusBrouillon", std::string()), S(attendu));
+    EXPECT_DOUBLE_EQ(json[1]["Brouillon"]["TotalTtc"].get<double>(), 96);
+    EXPECT_FALSE(json[1].contains("RefusBrouillon"));
 }
 
 // A failure while recording the third of five drafts leaves the base as it

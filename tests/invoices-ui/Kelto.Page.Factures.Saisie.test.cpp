@@ -34,6 +34,7 @@
 #include "Kelto.Liste.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Session.h"
+#include "Kelto.Theme.h"
 #include "Orv.FE.FacturX.h"
 #include "Orv.FE.Lecture.h"
 #include "Orv.Langue.h"
@@ -647,6 +648,98 @@ TEST_F(SaisieFactures, UnBrouillonSupprimeNeLaissePasDeTrou) {
     EXPECT_TRUE(NumerosManquants(Base(), suivante.IdSerie).EstVide());
 }
 
+// Rows whose stored total the money type refuses, written behind the
+// program's back: a draft stored with a line of 90 000 000 000 000 € at 20 %
+// before totals were bounded, a draft and a validated invoice whose total
+// alone is spoilt. The register lists every invoice and says so on those
+// rows; each opens saying what is wrong; the first draft is corrected, the
+// second deleted; the integrity check names the validated one.
+TEST_F(SaisieFactures, UnMontantIllisibleNeCacheAucuneFactureDuRegistre) {
+    TkFactureSaisie f = Brouillon(Juin(1));
+    ValiderFacture(Base(), f);
+    const qint64 validee = f.Id;
+    const qint64 ordinaire = Enregistre(Juin(2));
+    const qint64 grand = Enregistre(Juin(3));
+    const qint64 abime = Enregistre(Juin(4));
+    const QString chemin = Base().Chemin();
+    FermerEntreprise();
+    AltererBrut(chemin, QStringLiteral("UPDATE FACTURES_LIGNES SET QUANTITE = 1, PRIX_NET = 90000000000000, MONTANT_HT = 9000000000000000 "
+                                       "WHERE ID_FACTURE = %1; UPDATE FACTURES SET TOTAL_HT = 9000000000000000, TOTAL_TVA = "
+                                       "1800000000000000, TOTAL_TTC = 10800000000000000, NET_A_PAYER = 10800000000000000 WHERE ID = %1")
+                            .arg(grand));
+    AltererBrut(chemin, QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = 9223372036854775807 WHERE ID = %1").arg(abime));
+    Falsifier(chemin, QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = -10000000000000001 WHERE ID = %1").arg(validee));
+    OuvrirEntreprise();
+    ASSERT_TRUE(BaseOuverte());
+
+    Ouvrir();
+    auto* registre = W<TkListe>("FRegistre");
+    const auto total = [&](qint64 AId) {
+        for (int i = 0; i < registre->Nombre(); ++i) {
+            const TkRangee r = registre->Rangee(i);
+            if (r.Id != AId) continue;
+            EXPECT_EQ(r.Couleurs.value(4), r.Cellules.value(4) == QLatin1String("montant illisible") ? CouleurErreur : QColor());
+            return r.Cellules.value(4);
+        }
+        return QStringLiteral("absente");
+    };
+    const QString ordinaireTtc = FormaterMontant(TkMontant::DeDouble(1250));
+    EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
+    ASSERT_EQ(registre->Nombre(), 4);
+    for (const auto& [id, attendu] : {std::pair(validee, QStringLiteral("montant illisible")), std::pair(ordinaire, ordinaireTtc),
+                                      std::pair(grand, QStringLiteral("montant illisible")),
+                                      std::pair(abime, QStringLiteral("montant illisible"))})
+        EXPECT_EQ(total(id), attendu) << id;
+
+    const QString depasse =
+        Format(QStringLiteral("Total TTC de la facture : %s dépasse %s, le plus grand montant que compte Orv Ledra. Réduisez ses "
+                              "lignes, ou partagez-les entre plusieurs factures."),
+               {FormaterMontant(TkMontant::DeEntier(108000000000000)), FormaterMontant(TkMontant::Plafond())});
+    const struct {
+        qint64 Id;
+        QString Message;
+        QString Calcul;  // why the totals cannot be computed
+    } ouvertes[] = {
+        {validee, QStringLiteral("Cette facture validée porte dans la base un montant illisible (total TTC -10000000000000001 centimes) : "
+                                 "la base a été modifiée hors d'Orv Ledra."), QString()},
+        {grand, QStringLiteral("Ce brouillon porte dans la base un montant illisible (total TTC 10800000000000000 centimes ; net à "
+                               "payer 10800000000000000 centimes) : corrigez-le et enregistrez-le, ou supprimez-le. ") + depasse, depasse},
+        {abime, QStringLiteral("Ce brouillon porte dans la base un montant illisible (total TTC 9223372036854775807 centimes) : corrigez-le "
+                               "et enregistrez-le, ou supprimez-le."), QString()},
+    };
+    for (const auto& o : ouvertes) {
+        SCOPED_TRACE(o.Id);
+        Page->OuvrirFacture(o.Id);
+        EXPECT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_EQ(Page->Message(), o.Message);
+        EXPECT_EQ(Page->CalculImpossible(), o.Calcul);
+    }
+
+    // Corrected, the draft is stored with totals that read back.
+    Page->OuvrirFacture(grand);
+    Taper(Page->Lignes().front()->Prix, QStringLiteral("900"));
+    EXPECT_TRUE(Page->CalculImpossible().isEmpty());
+    Cliquer("FEnregistrer");
+    EXPECT_EQ(Page->Message(), QStringLiteral("Brouillon enregistré."));
+    EXPECT_EQ(LireFacture(Base(), grand).TotalTtc, TkMontant::DeEntier(1080));
+
+    Page->OuvrirFacture(abime);
+    Repondre(QString(), 0, true);
+    Cliquer("FSupprimer");
+    EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM FACTURES WHERE ID = ?"), {abime}), 0);
+    ASSERT_EQ(Page->Mode(), TkModeFactures::mfRegistre);
+    ASSERT_EQ(registre->Nombre(), 3);
+    EXPECT_EQ(total(grand), FormaterMontant(TkMontant::DeEntier(1080)));
+    EXPECT_EQ(total(validee), QStringLiteral("montant illisible"));
+
+    const QStringList ecarts = Base().Verifier().Ecarts;
+    EXPECT_TRUE(ecarts.contains(QStringLiteral("La facture %1 porte au registre un montant qu'Orv Ledra ne lit pas : total TTC "
+                                               "-10000000000000001 centimes.")
+                                    .arg(f.Numero)))
+        << ecarts.join(u'\n').toStdString();
+}
+
 TEST_F(SaisieFactures, QuitterUnBrouillonModifieDemandeSIlFautLEnregistrer) {
     const struct {
         bool Modifie;
@@ -755,6 +848,104 @@ TEST_F(SaisieFactures, UneLigneHorsLimitesLeDitSansQuAucuneErreurNEchappe) {
     Cliquer("FEnregistrer");
     EXPECT_EQ(Page->Message(), QStringLiteral("Brouillon enregistré."));
     EXPECT_EQ(LireFacture(Base(), id).Lignes.size(), 2);
+    EXPECT_TRUE(echappees.isEmpty()) << echappees.join(QLatin1Char('\n')).toStdString();
+    PoserGardeActions({});
+}
+
+// Every line within the money's bound, a total beyond it: the page names the
+// total on storing, controlling and issuing, the register on computing,
+// storing, controlling and validating; nothing is stored and no error leaves
+// a handler.
+TEST_F(SaisieFactures, UnTotalHorsLimitesEstRefusePartoutAvecSaPhrase) {
+    QStringList echappees;
+    PoserGardeActions([&echappees](const std::function<void()>& AAction) {
+        try {
+            AAction();
+        } catch (const std::exception& e) {
+            echappees << QString::fromUtf8(e.what());
+        }
+    });
+    TkFactureSaisie citee = Brouillon(Juin(1));
+    ValiderFacture(Base(), citee);
+    const struct {
+        const char* Nom;
+        const char* Type;
+        QList<std::pair<double, double>> Lignes;  // quantity, price
+        QList<double> Taux;
+        const char* Total;
+        qint64 Euros;
+    } cas[] = {
+        {"une ligne", "380", {{1, 90e12}}, {20}, "Total TTC", 108000000000000},
+        {"deux lignes", "380", {{1, 60e12}, {1, 60e12}}, {20, 20}, "Total HT", 120000000000000},
+        {"deux taux", "380", {{1, 50e12}, {1, 40e12}}, {20, 10}, "Total TTC", 104000000000000},
+        // A discount at another rate brings the totals back within the bound, not the base of 20 %.
+        {"une remise", "380", {{1, 80e12}, {1, 80e12}, {1, -70e12}}, {20, 20, 10}, "Base de TVA à 20 %", 160000000000000},
+        // Its total without VAT is the bound itself, which passes.
+        {"un avoir", "381", {{2, 50e12}}, {20}, "Total TTC", 120000000000000},
+    };
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const QString attendu =
+            Format(QStringLiteral("%s de la facture : %s dépasse %s, le plus grand montant que compte Orv Ledra. Réduisez ses "
+                                  "lignes, ou partagez-les entre plusieurs factures."),
+                   {QString::fromUtf8(c.Total), FormaterMontant(TkMontant::DeEntier(c.Euros)), FormaterMontant(TkMontant::Plafond())});
+        // A draft of ordinary lines at those rates, whose quantities and prices are then typed.
+        TkFactureSaisie f = Brouillon(Juin(15));
+        f.TypeCode = QString::fromLatin1(c.Type);
+        if (f.EstAvoir()) f.References = {{citee.Numero, citee.DateFacture, citee.Id}};
+        f.Lignes.clear();
+        for (const double taux : c.Taux) {
+            TkLigne l = LigneService(QStringLiteral("Pose de parquet"), 1, 100);
+            l.TauxTva = taux;
+            f.Lignes << l;
+        }
+        const qint64 id = EnregistrerFacture(Base(), f);
+        Page->OuvrirFacture(id);
+        ASSERT_EQ(Page->Lignes().size(), static_cast<size_t>(c.Lignes.size()));
+        for (qsizetype i = 0; i < c.Lignes.size(); ++i) {
+            Taper(Page->Lignes()[size_t(i)]->Quantite, QString::number(c.Lignes[i].first));
+            Taper(Page->Lignes()[size_t(i)]->Prix, QString::number(qint64(c.Lignes[i].second)));
+            f.Lignes[i].Quantite = c.Lignes[i].first;
+            f.Lignes[i].PrixNet = c.Lignes[i].second;
+        }
+        EXPECT_EQ(Page->CalculImpossible(), attendu);
+        for (const auto& l : Page->Lignes()) EXPECT_NE(l->Montant->Texte(), QStringLiteral("hors limites"));
+
+        Repondre(QStringLiteral("1"));
+        const qint64 journal = Journal();
+        for (const char* bouton : {"FEnregistrer", "FControler", "FEmettre"}) {
+            SCOPED_TRACE(bouton);
+            Page->Signaler(QString(), false);
+            Cliquer(bouton);
+            EXPECT_TRUE(Page->MessageErreur());
+            EXPECT_EQ(Page->Message(), attendu);
+        }
+        EXPECT_TRUE(Vues.isEmpty()) << "no total was asked";
+
+        // The register itself, as issuing and the document import call it.
+        TkFactureSaisie g = f;
+        try {
+            g.Recalculer();
+            ADD_FAILURE() << "computed";
+        } catch (const EkMontant& e) {
+            EXPECT_EQ(e.Message(), attendu);
+        }
+        EXPECT_TRUE(VerifierAvantValidation(Base(), g).contains(attendu)) << VerifierAvantValidation(Base(), g).join(u'|').toStdString();
+        const std::function<void()> ecritures[] = {[&] { EnregistrerFacture(Base(), g); }, [&] { ValiderFacture(Base(), g); }};
+        for (const auto& ecrire : ecritures) {
+            g = f;
+            try {
+                ecrire();
+                ADD_FAILURE() << "written";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), attendu);
+            }
+        }
+        EXPECT_EQ(Journal(), journal);
+        EXPECT_EQ(Flux(id), 0);
+        EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM FACTURES_LIGNES WHERE ID_FACTURE = ? AND PRIX_NET <> 100"), {id}), 0);
+    }
     EXPECT_TRUE(echappees.isEmpty()) << echappees.join(QLatin1Char('\n')).toStdString();
     PoserGardeActions({});
 }

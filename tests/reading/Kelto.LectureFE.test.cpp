@@ -430,17 +430,17 @@ TEST(LectureFE, CasDeLecture) {
              EXPECT_EQ(l.Saisie.DejaPaye, TkMontant());
              EXPECT_EQ(S(l.Remarques), S(Prestations));
          }},
-        {"montant hors limites", [](TkFacture& f) { f.Lignes[0].TauxTva = 1e300; }, {}, rien},
+        // Each amount of the file reads, the VAT they make does not: no draft, and the reason.
+        {"montant hors limites", [](TkFacture& f) { f.Lignes[0].TauxTva = 1e300; },
+         {QStringLiteral("Les totaux de la facture dépassent le plus grand montant que compte Orv Ledra (100\u00A0000\u00A0000\u00A0000"
+                         "\u00A0000,00 €) : réduisez ses lignes.")},
+         rien},
     };
     for (const TkCas& c : cas) {
         SCOPED_TRACE(c.Nom);
         TkFacture f = Modele();
         c.Preparer(f);
         const QString fichier = Ecrire(EcrireCii(f));
-        if (std::string(c.Nom) == "montant hors limites") {
-            EXPECT_THROW(LireFichierFe(*base, fichier), EkMontant);
-            continue;
-        }
         const TkLectureFE l = LireFichierFe(*base, fichier);
         EXPECT_EQ(S(l.Fichier), S(fichier));
         EXPECT_EQ(S(l.Refus), S(c.Refus));

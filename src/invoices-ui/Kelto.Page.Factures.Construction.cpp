@@ -241,8 +241,15 @@ void TkPageFactures::Activer() {
         FBaseVue = BaseVue();
         FMode = TkModeFactures::mfRegistre;
         FModifie = false;
-        // Sends that ended while this company was closed are noted now.
-        if (TkBase* base = BaseOuverte()) NoterEnvoisEnSuspens(*base);
+        // What was said of the other company is not this one's.
+        FMessage.clear();
+        FMessageErreur = false;
+        // Sends that ended while this company was closed are noted now; those
+        // that never left are said.
+        if (TkBase* base = BaseOuverte()) {
+            NoterEnvoisEnSuspens(*base);
+            SignalerEnvoisAbandonnes(*base);
+        }
     }
     if (FPremiere) {
         FPremiere = false;

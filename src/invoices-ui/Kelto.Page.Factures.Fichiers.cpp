@@ -52,12 +52,14 @@ void TkPageFactures::AfficherFichiers() {
     TkFluxEmis L;
     const bool dernier = DernierFlux(L);
     FEnvoiIncertain = false;
+    FEnvoiAbandonne = false;
     if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
         try {
             FEnvoiIncertain = EnvoiIncertain(*base, L.Id);
         } catch (const Exception& e) {
             Journaliser(QStringLiteral("Envoi incertain illisible : ") + e.Message());
         }
+        FEnvoiAbandonne = !FEnvoiIncertain && EnvoiAbandonne(*base, L.Id);
     }
     if (dernier && base && (!L.IdPlateforme.isEmpty() || dernierPaye) && !FFacture.EstAvoir()) {
         try {
@@ -94,6 +96,10 @@ void TkPageFactures::AfficherFichiers() {
                                          "identifiant soit noté ici (réponse perdue, ou écriture refusée). « Vérifier l'envoi à "
                                          "%s » lui demande d'abord si elle la détient : le fichier ne repart que si elle ne l'a "
                                          "pas."),
+                          {N, N});
+    } else if (dernier && FReglages.EstApi() && FEnvoiAbandonne) {
+        p = FormatTraduit(QStringLiteral("Son envoi à %s n'est pas parti : il attendait son tour quand une autre entreprise a été "
+                                         "ouverte. « Envoyer à %s » la remet."),
                           {N, N});
     } else if (dernier && FReglages.EstApi()) {
         p = FormatTraduit(QStringLiteral("Pas encore remise à %s : « Envoyer à %s » la remet."), {N, N});

@@ -250,11 +250,16 @@ bool TkFactureSaisie::EstValidee() const { return Egal(Etat, QStringLiteral("VAL
 
 bool TkFactureSaisie::Ecart() const {
     if (!ATotauxLus) return false;
-    return TotalHtLu != TotalHt || TotalTtcLu != TotalTtc || (ATvaLue && TotalTvaLu != TotalTva);
+    return (!SansHtLu && TotalHtLu != TotalHt) || (!SansTtcLu && TotalTtcLu != TotalTtc) || (ATvaLue && TotalTvaLu != TotalTva);
 }
 
 QString TkFactureSaisie::EcartEnClair() const {
     const QString motif = QStringLiteral("#,##0.00");
+    if (SansHtLu || SansTtcLu)
+        return FormatTraduit(QStringLiteral("le document : %s ; les lignes : HT %s, TTC %s"),
+                             {SansHtLu ? FormatTraduit(QStringLiteral("TTC %s"), {FormaterMontant(TotalTtcLu, motif)})
+                                       : FormatTraduit(QStringLiteral("HT %s"), {FormaterMontant(TotalHtLu, motif)}),
+                              FormaterMontant(TotalHt, motif), FormaterMontant(TotalTtc, motif)});
     return FormatTraduit(QStringLiteral("le document : HT %s, TTC %s ; les lignes : HT %s, TTC %s"),
                          {FormaterMontant(TotalHtLu, motif), FormaterMontant(TotalTtcLu, motif), FormaterMontant(TotalHt, motif),
                           FormaterMontant(TotalTtc, motif)});
@@ -351,7 +356,10 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId) {
         f.Origine = texte("ORIGINE");
         f.IdDocument = entier("ID_DOCUMENT");
         f.DejaPaye = DeCentimes(entier("DEJA_PAYE"));
-        f.ATotauxLus = !nul("TOTAL_HT_LU");
+        // Either total alone when the document stated only that one.
+        f.ATotauxLus = !nul("TOTAL_HT_LU") || !nul("TOTAL_TTC_LU");
+        f.SansHtLu = f.ATotauxLus && nul("TOTAL_HT_LU");
+        f.SansTtcLu = f.ATotauxLus && nul("TOTAL_TTC_LU");
         f.TotalHtLu = DeCentimes(entier("TOTAL_HT_LU"));
         f.TotalTtcLu = DeCentimes(entier("TOTAL_TTC_LU"));
         f.ATvaLue = !nul("TOTAL_TVA_LU");
@@ -428,9 +436,9 @@ qint64 EnregistrerFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
          EnCentimes(f.NetAPayer),
          f.Origine.isEmpty() ? QStringLiteral("SAISIE") : f.Origine,
          IdOuNul(f.IdDocument),
-         CentimesOuNul(f.ATotauxLus, f.TotalHtLu),
+         CentimesOuNul(f.ATotauxLus && !f.SansHtLu, f.TotalHtLu),
          CentimesOuNul(f.ATvaLue, f.TotalTvaLu),
-         CentimesOuNul(f.ATotauxLus, f.TotalTtcLu),
+         CentimesOuNul(f.ATotauxLus && !f.SansTtcLu, f.TotalTtcLu),
          f.EcartAccepte,
          HorodatageMaintenant(),
          f.Id,

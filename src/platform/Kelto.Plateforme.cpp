@@ -526,6 +526,8 @@ bool EnvoiIncertainGarde(const QString& ACheminBase, qint64 AIdFlux) {
 
 namespace {
 const QString SectionAbandonnes = QStringLiteral("EnvoisAbandonnes");
+// The settings stay small whatever happens: the oldest drops are forgotten first.
+constexpr qsizetype AbandonnesMax = 200;
 
 void EcrireAbandonnes(const QString& ACheminBase, const QList<qint64>& AFlux) {
     QStringList items;
@@ -555,6 +557,7 @@ void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
         QList<qint64> flux = EnvoisAbandonnes(ACheminBase);
         if (flux.contains(AIdFlux)) return;
         flux.append(AIdFlux);
+        if (flux.size() > AbandonnesMax) flux = flux.mid(flux.size() - AbandonnesMax);
         EcrireAbandonnes(ACheminBase, flux);
     } catch (const std::exception& e) {
         Journaliser(QStringLiteral("Envoi abandonné non gardé : ") + QString::fromUtf8(e.what()));

@@ -159,11 +159,12 @@ void TkPageEReporting::AppliquerLangue() {
     FAgregat->DefinirColonnes({col(u"Jour", 100, 0, 0), col(u"Nature", 0, 0, 0), col(u"TVA", 110, 2, 0), col(u"Base HT", 120, 2, 0),
                                col(u"Montant de TVA", 130, 2, 0), col(u"Ventes", 70, 2, 1)});
     FAgregat->SetTexteVide(Traduire(QStringLiteral("Aucune vente à un particulier dans la période.")));
-    FVentes->DefinirColonnes({col(u"Date", 100, 0, 0), col(u"Numéro", 120, 0, 0), col(u"Client", 0, 0, 0), col(u"Voie", 150, 0, 2),
-                              col(u"TTC", 110, 2, 0), col(u"Déclarée", 130, 0, 1)});
+    // What is left to declare never leaves a narrow table: the route goes first, the client's name shortens.
+    FVentes->DefinirColonnes({col(u"Date", 88, 0, 0), col(u"Numéro", 104, 0, 0), col(u"Client", 0, 0, 0), col(u"Voie", 110, 0, 1),
+                              col(u"TTC", 100, 2, 0), col(u"Déclarée", 124, 0, 0)});
     FVentes->SetTexteVide(Traduire(QStringLiteral("Aucune vente à déclarer dans la période.")));
-    FPaiements->DefinirColonnes({col(u"Date", 100, 0, 0), col(u"Facture", 0, 0, 0), col(u"TVA", 90, 2, 0),
-                                 col(u"Encaissé TTC", 130, 2, 0), col(u"Déclaré", 130, 0, 1)});
+    FPaiements->DefinirColonnes({col(u"Date", 88, 0, 0), col(u"Facture", 0, 0, 0), col(u"TVA", 80, 2, 0),
+                                 col(u"Encaissé TTC", 120, 2, 0), col(u"Déclaré", 124, 0, 0)});
     FPaiements->SetTexteVide(Traduire(QStringLiteral("Aucun encaissement de prestation à déclarer dans la période.")));
     FApercu->DefinirColonnes({col(u"Jour", 100, 0, 0), col(u"Ce que la plateforme a reçu", 0, 0, 0), col(u"TVA", 90, 2, 0),
                               col(u"Base HT ou encaissé", 150, 2, 0), col(u"Montant de TVA", 130, 2, 0)});

@@ -176,9 +176,14 @@ void TkPageEntreprise::SurModele() {
     Disposer();
 }
 
+void TkPageEntreprise::GarderLaCartePresentation() {
+    if (FModele->isEnabled() && FModele->isVisibleTo(this)) FModele->setFocus(Qt::OtherFocusReason);
+}
+
 void TkPageEntreprise::SurChoisirCouleur() {
     TkBase* base = BaseOuverte();
     if (!base) return;
+    GarderLaCartePresentation();
     int stockee = -1;
     try {
         stockee = LireCouleurFacture(*base);
@@ -238,6 +243,7 @@ QString TkPageEntreprise::DossierExemples() {
 void TkPageEntreprise::SurVoirExemple() {
     TkBase* base = BaseOuverte();
     if (!base) return;
+    GarderLaCartePresentation();
     FPresRefus.clear();
     try {
         const QString dossier = DossierExemples();
@@ -268,6 +274,7 @@ void TkPageEntreprise::SurVoirExemple() {
 void TkPageEntreprise::SurImporterPresentation() {
     TkBase* base = BaseOuverte();
     if (!base) return;
+    GarderLaCartePresentation();
     const QString chemin = DemanderFichier(Traduire(QStringLiteral("La présentation reçue d'Orv Verizuzezozo")),
                                            Traduire(QStringLiteral("Présentation de facture (*.kpres)")));
     if (chemin.isEmpty()) return;

@@ -85,6 +85,10 @@ protected:
     void SurChoisirLogo();
     void SurRetirerLogo();
     void SurModele();
+    // The presentation card keeps the focus on its own choice: back from a
+    // dialog or the sample's viewer, the active window brings back that card,
+    // not the first field of the tab.
+    void GarderLaCartePresentation();
     void SurChoisirCouleur();
     void SurCouleurOrigine();
     void SurVoirExemple();

@@ -39,6 +39,23 @@ bool RegerNumero(TkBase& ABase, TkFactureSaisie& ABrouillon) {
     return efface;
 }
 
+// The totals the document states, kept on the draft its lines do not make:
+// the draft says so until its lines make them or the user accepts the lines'.
+void GarderTotauxDuDocument(const TkLecture& ALecture, TkFactureSaisie& ABrouillon) {
+    // The total without VAT also when the check of the reading set it aside.
+    const bool htDit = ALecture.TotalHtTrouve() || ALecture.TotalHtContredit;
+    const bool ttcDit = ALecture.TotalTtcTrouve();
+    if (!htDit && !ttcDit) return;
+    ABrouillon.ATotauxLus = true;
+    ABrouillon.SansHtLu = !htDit;
+    ABrouillon.SansTtcLu = !ttcDit;
+    ABrouillon.TotalHtLu = htDit ? ArrondirAuCentime(ALecture.TotalHtTrouve() ? ALecture.TotalHt : ALecture.TotalHtDuDocument) : TkMontant();
+    ABrouillon.TotalTtcLu = ttcDit ? ArrondirAuCentime(ALecture.TotalTtc) : TkMontant();
+    ABrouillon.ATvaLue = ALecture.TotalTvaTrouve();
+    ABrouillon.TotalTvaLu = ABrouillon.ATvaLue ? ArrondirAuCentime(ALecture.TotalTva) : TkMontant();
+    ABrouillon.EcartAccepte = false;
+}
+
 QString NumeroDejaAuRegistre(const QString& ANumero) {
     return FormatTraduit(QStringLiteral("Le numéro %s est déjà au registre : ce brouillon prendra un numéro de la série. "
                                         "Ce document a-t-il déjà été lu ?"),
@@ -55,8 +72,8 @@ void TkFenetreDocument::CreerBrouillons() {
     }
     if (FDesigne != -1) ArreterDesignation();
     if (!FCsv && FLecture.EstDevis) return;
-    if (const QString ecart = EcartAvecLeDocument();
-        !ecart.isEmpty() && !Confirmer(Traduire(QStringLiteral("Les lignes ne font pas le total du document")), ecart,
+    const QString ecart = EcartAvecLeDocument();
+    if (!ecart.isEmpty() && !Confirmer(Traduire(QStringLiteral("Les lignes ne font pas le total du document")), ecart,
                                        Traduire(QStringLiteral("Créer quand même")),
                                        Traduire(QStringLiteral("Revenir à la lecture")), false)) {
         Signaler(Traduire(QStringLiteral("Rien n'a été créé : vérifiez les lignes, ou désignez la bonne colonne.")), false);
@@ -104,11 +121,17 @@ void TkFenetreDocument::CreerBrouillons() {
                 if (!FCsv) throw;
                 throw EkMontant(FormatTraduit(QStringLiteral("Facture %s du fichier : %s"), {lecture.Numero, e.Message()}));
             }
+            if (!ecart.isEmpty()) GarderTotauxDuDocument(lecture, brouillon);
             const QString numero = brouillon.Numero.trimmed();
             const bool efface = RegerNumero(FB, brouillon);
             r.Ids << EnregistrerFacture(FB, brouillon);
             if (r.Ids.size() == 1) {
                 r.Remarques = RemarquesDuBrouillonLu(lecture, FEnFranchise);
+                if (!ecart.isEmpty())
+                    r.Remarques.prepend(FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s) : "
+                                                                     "corrigez-les, ou acceptez les totaux recalculés dans « Le "
+                                                                     "document d'origine »."),
+                                                      {brouillon.EcartEnClair()}));
                 if (efface && !lecture.EstDevis) r.Remarques.prepend(NumeroDejaAuRegistre(numero));
             }
         }
@@ -127,7 +150,8 @@ void TkFenetreDocument::CreerBrouillons() {
                     nonCrees, {nonCrees}));
         }
         const TkFeuille* feuille = FeuilleCourante();
-        if (!FCsv && feuille && !FRetenir->isHidden() && FRetenir->Coche() && !FLecture.Signature.isEmpty())
+        // A reading whose lines do not make its total is never learned: it would misread the next ones.
+        if (!FCsv && feuille && ecart.isEmpty() && !FRetenir->isHidden() && FRetenir->Coche() && !FLecture.Signature.isEmpty())
             EnregistrerModeleLecture(FB, GenreDuDocument(*FDoc), QFileInfo(FFichier).completeBaseName(), *feuille, FLecture);
         transaction.Valider();
     } catch (const Exception& e) {

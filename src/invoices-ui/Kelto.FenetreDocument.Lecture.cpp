@@ -176,6 +176,14 @@ void TkFenetreDocument::AfficherLecture() {
     } else {
         FRetenir->SetTexte(FormatTraduit(QStringLiteral("Mettre à jour le modèle « %s » avec ce qui a été désigné"), {FNomModele}));
     }
+    // Lines that do not make the document's total: such a reading is not
+    // learned, as a model made of it would misread the next documents.
+    const bool ecart = !EcartAvecLeDocument().isEmpty();
+    FRetenir->setEnabled(!ecart);
+    if (ecart) {
+        FRetenir->SetCoche(false);
+        FRetenir->SetTexte(Traduire(QStringLiteral("Modèle non retenu : les lignes lues ne font pas le total du document")));
+    }
     FRetenir->setVisible(!FLecture.EstDevis);
     FRole->show();
     FDesignerColonne->show();

@@ -162,14 +162,17 @@ void TkPageFactures::DefinirColonnes() {
             QStringLiteral("200"));
     for (const auto& ligne : FLignes) Natures(ligne->Nature);
 
-    FRegistre->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Numéro")), 112, 0, 0),
-                                NouvelleColonne(Traduire(QStringLiteral("Type")), 84, 0, 3),
-                                NouvelleColonne(Traduire(QStringLiteral("Date")), 92, 0, 0),
+    // The state and the file's status never leave a narrow register: the
+    // route goes first (the file's status tells an e-reporting sale), then
+    // the type; the client's name shortens.
+    FRegistre->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Numéro")), 96, 0, 0),
+                                NouvelleColonne(Traduire(QStringLiteral("Type")), 84, 0, 1),
+                                NouvelleColonne(Traduire(QStringLiteral("Date")), 84, 0, 0),
                                 NouvelleColonne(Traduire(QStringLiteral("Client")), 0, 0, 0),
-                                NouvelleColonne(Traduire(QStringLiteral("TTC")), 104, 2, 0),
-                                NouvelleColonne(Traduire(QStringLiteral("État")), 82, 0, 4),
-                                NouvelleColonne(Traduire(QStringLiteral("Voie")), 158, 0, 2),
-                                NouvelleColonne(Traduire(QStringLiteral("Statut du fichier")), 128, 0, 1)});
+                                NouvelleColonne(Traduire(QStringLiteral("TTC")), 96, 2, 0),
+                                NouvelleColonne(Traduire(QStringLiteral("État")), 76, 0, 0),
+                                NouvelleColonne(Traduire(QStringLiteral("Voie")), 150, 0, 2),
+                                NouvelleColonne(Traduire(QStringLiteral("Statut du fichier")), 124, 0, 0)});
     FRegistre->SetTexteVide(Traduire(QStringLiteral("Aucune facture pour l'instant : « Nouvelle facture » pour commencer.")));
     FStatuts->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Date")), 130, 0, 0),
                                NouvelleColonne(Traduire(QStringLiteral("Statut")), 190, 0, 0),
@@ -241,8 +244,15 @@ void TkPageFactures::Activer() {
         FBaseVue = BaseVue();
         FMode = TkModeFactures::mfRegistre;
         FModifie = false;
-        // Sends that ended while this company was closed are noted now.
-        if (TkBase* base = BaseOuverte()) NoterEnvoisEnSuspens(*base);
+        // What was said of the other company is not this one's.
+        FMessage.clear();
+        FMessageErreur = false;
+        // Sends that ended while this company was closed are noted now; those
+        // that never left are said.
+        if (TkBase* base = BaseOuverte()) {
+            NoterEnvoisEnSuspens(*base);
+            SignalerEnvoisAbandonnes(*base);
+        }
     }
     if (FPremiere) {
         FPremiere = false;

@@ -267,6 +267,7 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
 void TkPageFactures::Signaler(const QString& AMessage, bool AErreur) {
     FMessage = AMessage;
     FMessageErreur = AErreur;
+    FVerdictSignale = false;
     if (FMode == TkModeFactures::mfRegistre) Disposer();
     update();
 }

@@ -118,77 +118,99 @@ void TkPageFactures::SetDerniereReleve(const QString& ATexte, bool AEchouee) {
 
 // ---------------------------------------------------------------- send
 
-void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant) {
+void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantErreur) {
     TkBase* base = BaseOuverte();
     if (!base) return;
     RelireReglages();
     const QString nom = FReglages.NomPlateforme();
+    QString numero;
+    try {
+        numero = base->Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
+    } catch (const Exception& e) {
+        Signaler(Apres(AAvant, e.Message()), true);
+        return;
+    }
     // One send at a time: the send itself does not stop a second one of the
     // same file. Another file waits its turn and leaves after the one under way.
     if (FEnvoiEnCours) {
         if (AIdFlux == FFluxEnEnvoi || EnvoiAttendu(AIdFlux)) return;
-        FEnvoisAttendus.append({AIdFlux, AAvant, GenerationEntreprise()});
-        Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Son envoi à %s attend la fin de l'envoi en cours, puis part."), {nom})),
-                 false);
+        FEnvoisAttendus.append({AIdFlux, AAvant, GenerationEntreprise(), base->Chemin(), numero});
+        Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("L'envoi de la facture %s à %s attend la fin de l'envoi en cours, puis "
+                                                            "part."),
+                                             {numero, nom})),
+                 AAvantErreur);
         AfficherFichiers();
         MettreAJourActions();
         Disposer();
         return;
     }
-    QString numero;
+    const QString chemin = base->Chemin();
     try {
-        numero = base->Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
         // Prepares the file now (its refusals are raised here) and sends it in the background.
-        EnvoyerEtNoter(*base, AIdFlux, [this, jeton = FJeton, AIdFlux, AAvant, nom, numero, generation = GenerationEntreprise()](
-                                           const QString& AIdPlateforme, const QString& AErreur) {
-            if (!jeton->Vivant()) return;
-            FEnvoiEnCours = false;
-            FFluxEnEnvoi = 0;
-            if (!AErreur.isEmpty() && !AIdPlateforme.isEmpty()) {
-                // The platform holds the file: the flow is uncertain, and the
-                // next send asks the platform before anything leaves.
-                Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Elle est remise à %s (identifiant %s), mais cet envoi n'a pas "
-                                                                    "pu être noté : %s. Le prochain envoi demandera d'abord à %s "
-                                                                    "si elle la détient et reprendra son identifiant, sans la "
-                                                                    "remettre une seconde fois."),
-                                                     {nom, AIdPlateforme, SansPointFinal(AErreur), nom})),
-                         true);
-                ApresPlateforme();
-            } else if (!AErreur.isEmpty()) {
-                Journaliser(Format(QStringLiteral("Facture %s non remise : %s"), {numero, AErreur}));
-                bool incertain = false;
-                TkBase* ouverte = BaseOuverte();
-                if (ouverte && GenerationEntreprise() == generation) {
-                    try {
-                        incertain = EnvoiIncertain(*ouverte, AIdFlux) || !EnvoiRefuse(*ouverte, AIdFlux).isEmpty();
-                    } catch (const Exception&) {
-                        incertain = false;
-                    }
-                }
-                // A lost answer: the platform may hold it, and the error says
-                // that the next send asks it first. A refusal for another file
-                // under the number says what to do: sending again would not help.
-                Signaler(Apres(AAvant, incertain ? AErreur
-                                                 : FormatTraduit(QStringLiteral("Elle n'est pas remise à %s (%s) : « Envoyer à %s » "
-                                                                                "la remettra."),
-                                                                 {nom, AErreur, nom})),
-                         true);
-                ApresPlateforme();
-            } else {
-                Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Remise à %s : ses statuts reviennent à la relève."), {nom})),
-                         false);
-                ApresPlateforme();
-                Relever(false);
-            }
-            EnvoyerSuivant();
-        });
+        EnvoyerEtNoter(*base, AIdFlux,
+                       [this, jeton = FJeton, AIdFlux, AAvant, AAvantErreur, nom, numero, chemin,
+                        generation = GenerationEntreprise()](const QString& AIdPlateforme, const QString& AErreur) {
+                           if (!jeton->Vivant()) return;
+                           FEnvoiEnCours = false;
+                           FFluxEnEnvoi = 0;
+                           // Another company opened meanwhile: this one's base cannot be read.
+                           const bool ailleurs = GenerationEntreprise() != generation || !BaseOuverte();
+                           if (!AErreur.isEmpty() && !AIdPlateforme.isEmpty()) {
+                               // The platform holds the file: the flow is uncertain, and the
+                               // next send asks the platform before anything leaves.
+                               const QString raison = ailleurs ? Traduire(QStringLiteral("son entreprise n'est plus ouverte"))
+                                                               : SansPointFinal(AErreur);
+                               Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant "
+                                                                                   "%s), mais son envoi n'a pas pu être noté : "
+                                                                                   "%s. Le prochain envoi demandera d'abord à %s "
+                                                                                   "si elle la détient et reprendra son "
+                                                                                   "identifiant, sans la remettre une seconde "
+                                                                                   "fois."),
+                                                                    {numero, nom, AIdPlateforme, raison, nom})),
+                                        true);
+                               ApresPlateforme();
+                           } else if (!AErreur.isEmpty()) {
+                               Journaliser(Format(QStringLiteral("Facture %s non remise : %s"), {numero, AErreur}));
+                               bool incertain = false;
+                               if (ailleurs) {
+                                   incertain = EnvoiIncertainGarde(chemin, AIdFlux);
+                               } else {
+                                   try {
+                                       incertain = EnvoiIncertain(*BaseOuverte(), AIdFlux) ||
+                                                   !EnvoiRefuse(*BaseOuverte(), AIdFlux).isEmpty();
+                                   } catch (const Exception&) {
+                                       incertain = false;
+                                   }
+                               }
+                               // A lost answer: the platform may hold it, and the error says
+                               // that the next send asks it first. A refusal for another file
+                               // under the number says what to do: sending again would not help.
+                               Signaler(Apres(AAvant, incertain ? AErreur
+                                                                : FormatTraduit(QStringLiteral("La facture %s n'est pas remise à "
+                                                                                               "%s (%s) : « Envoyer à %s » la "
+                                                                                               "remettra."),
+                                                                                {numero, nom, SansPointFinal(AErreur), nom})),
+                                        true);
+                               ApresPlateforme();
+                           } else {
+                               Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses statuts "
+                                                                                   "reviennent à la relève."),
+                                                                    {numero, nom})),
+                                        AAvantErreur);
+                               ApresPlateforme();
+                               Relever(false);
+                           }
+                           EnvoyerSuivant();
+                       });
     } catch (const Exception& e) {
         Signaler(Apres(AAvant, e.Message()), true);
         return;
     }
+    // Asked again, it leaves: what was said of its dropped turn is over.
+    OublierEnvoiAbandonne(chemin, AIdFlux);
     FEnvoiEnCours = true;
     FFluxEnEnvoi = AIdFlux;
-    Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Envoi à %s…"), {nom})), false);
+    Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Envoi de la facture %s à %s…"), {numero, nom})), AAvantErreur);
     AfficherFichiers();
     MettreAJourActions();
     Disposer();
@@ -197,19 +219,56 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant) {
 void TkPageFactures::EnvoyerSuivant() {
     while (!FEnvoisAttendus.isEmpty() && !FEnvoiEnCours) {
         const TkEnvoiAttendu suivant = FEnvoisAttendus.takeFirst();
-        // Issued in a company that is no longer open: it stays to send from its editor.
+        // Issued in a company that is no longer open: it did not leave, and
+        // its company says so when it opens again.
         if (suivant.Generation != GenerationEntreprise() || !BaseOuverte()) {
-            Journaliser(Format(QStringLiteral("Fichier émis %d : envoi en attente abandonné, une autre entreprise est ouverte"),
-                               {suivant.IdFlux}));
+            Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi en attente abandonné, une autre entreprise est "
+                                              "ouverte"),
+                               {suivant.IdFlux, suivant.Numero}));
+            GarderEnvoiAbandonne(suivant.Chemin, suivant.IdFlux);
             continue;
         }
-        // A failure of the send just ended stays in front of the next one's words.
-        const QString avant = FMessageErreur ? Apres(FMessage, suivant.Avant) : suivant.Avant;
-        Envoyer(suivant.IdFlux, avant);
+        // A failure of the send just ended stays in front of the next one's
+        // words, and the line stays an error's.
+        const bool echec = FMessageErreur && !FMessage.isEmpty();
+        const QString avant = echec ? Apres(FMessage, suivant.Avant) : suivant.Avant;
+        Envoyer(suivant.IdFlux, avant, echec);
     }
     AfficherFichiers();
     MettreAJourActions();
     Disposer();
+}
+
+bool TkPageFactures::EnvoiAbandonne(TkBase& ABase, qint64 AIdFlux) const {
+    // Waiting or under way again, it is no longer dropped.
+    if (AIdFlux == FFluxEnEnvoi || EnvoiAttendu(AIdFlux)) return false;
+    return EnvoisAbandonnes(ABase.Chemin()).contains(AIdFlux);
+}
+
+void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
+    QStringList numeros;
+    for (const qint64 flux : EnvoisAbandonnes(ABase.Chemin())) {
+        try {
+            const TkValeurSql numero = ABase.Valeur(
+                QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NULL"), {flux});
+            // Gone, or at the platform since: nothing more to say.
+            if (numero.EstNul())
+                OublierEnvoiAbandonne(ABase.Chemin(), flux);
+            else
+                numeros << numero.Texte();
+        } catch (const Exception& e) {
+            Journaliser(QStringLiteral("Envoi abandonné illisible : ") + e.Message());
+        }
+    }
+    if (numeros.isEmpty()) return;
+    const QString nom = FReglages.NomPlateforme();
+    const int n = static_cast<int>(numeros.size());
+    Signaler(FormatPluriel(QStringLiteral("L'envoi de la facture %s à %s n'est pas parti : une autre entreprise a été ouverte avant "
+                                          "son tour. « Envoyer à %s », dans la facture, la remet."),
+                           QStringLiteral("Les envois des factures %s à %s ne sont pas partis : une autre entreprise a été ouverte "
+                                          "avant leur tour. « Envoyer à %s », dans chaque facture, les remet."),
+                           n, {numeros.join(QStringLiteral(", ")), nom, nom}),
+             true);
 }
 
 void TkPageFactures::SurEnvoyer() {

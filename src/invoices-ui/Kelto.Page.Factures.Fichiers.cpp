@@ -53,6 +53,7 @@ void TkPageFactures::AfficherFichiers() {
     const bool dernier = DernierFlux(L);
     FEnvoiIncertain = false;
     QString tenu;  // the platform holds another file under the number
+    FEnvoiAbandonne = false;
     if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
         try {
             FEnvoiIncertain = EnvoiIncertain(*base, L.Id);
@@ -60,6 +61,7 @@ void TkPageFactures::AfficherFichiers() {
         } catch (const Exception& e) {
             Journaliser(QStringLiteral("Envoi incertain illisible : ") + e.Message());
         }
+        FEnvoiAbandonne = !FEnvoiIncertain && EnvoiAbandonne(*base, L.Id);
     }
     if (dernier && base && (!L.IdPlateforme.isEmpty() || dernierPaye) && !FFacture.EstAvoir()) {
         try {
@@ -102,6 +104,10 @@ void TkPageFactures::AfficherFichiers() {
                                          "et refuse celui-ci. Pour corriger la facture, suivez la procédure de %s pour une facture "
                                          "corrigée, ou émettez un avoir qui l'annule, puis une nouvelle facture."),
                           {N, tenu, N});
+    } else if (dernier && FReglages.EstApi() && FEnvoiAbandonne) {
+        p = FormatTraduit(QStringLiteral("Son envoi à %s n'est pas parti : il attendait son tour quand une autre entreprise a été "
+                                         "ouverte. « Envoyer à %s » la remet."),
+                          {N, N});
     } else if (dernier && FReglages.EstApi()) {
         p = FormatTraduit(QStringLiteral("Pas encore remise à %s : « Envoyer à %s » la remet."), {N, N});
     } else if (dernier) {

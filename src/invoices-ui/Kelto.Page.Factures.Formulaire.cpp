@@ -169,8 +169,12 @@ void TkPageFactures::AfficherSource() {
                                                    "part pas à la plateforme : seul le fichier de la facture électronique part."),
                                     {FNomDocument});
     if (FFacture.ATotauxLus) {
-        t += QStringLiteral("\r\n") + FormatTraduit(QStringLiteral("Le document dit %s HT et %s TTC."),
-                                                    {FormaterMontant(FFacture.TotalHtLu), FormaterMontant(FFacture.TotalTtcLu)});
+        // A document may state one of its totals only.
+        t += QStringLiteral("\r\n") +
+             (FFacture.SansTtcLu   ? FormatTraduit(QStringLiteral("Le document dit %s HT."), {FormaterMontant(FFacture.TotalHtLu)})
+              : FFacture.SansHtLu ? FormatTraduit(QStringLiteral("Le document dit %s TTC."), {FormaterMontant(FFacture.TotalTtcLu)})
+                                  : FormatTraduit(QStringLiteral("Le document dit %s HT et %s TTC."),
+                                                  {FormaterMontant(FFacture.TotalHtLu), FormaterMontant(FFacture.TotalTtcLu)}));
         t += QLatin1Char(' ');
         t += FFacture.Ecart() ? FormatTraduit(QStringLiteral("Les lignes donnent %s HT et %s TTC : corrigez-les, ou acceptez "
                                                              "les totaux recalculés."),

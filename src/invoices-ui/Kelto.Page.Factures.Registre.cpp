@@ -46,6 +46,15 @@ void TkPageFactures::RemplirRegistre() {
                              : f.Remis ? Traduire(QStringLiteral("Remise"))
                                        : Traduire(QStringLiteral("À envoyer"));
                     couleur = f.Remis ? QColor() : manuel ? CouleurAccent : Orange;
+                    // As the editor says it: a send that may have arrived, one that never left.
+                    if (!manuel && !f.Remis && f.IdFlux != 0) {
+                        if (EnvoiIncertain(*base, f.IdFlux)) {
+                            statut = Traduire(QStringLiteral("Envoi à vérifier"));
+                        } else if (EnvoiAbandonne(*base, f.IdFlux)) {
+                            statut = Traduire(QStringLiteral("Envoi non parti"));
+                            couleur = CouleurErreur;
+                        }
+                    }
                 } else {
                     const int code = *f.StatutFichier;
                     statut = LibelleStatut(code);

@@ -169,13 +169,18 @@ void TkPageFactures::SurControler() {
         return;
     }
     AfficherControle(p);
-    const int n = static_cast<int>(p.Bloquants.size());
-    if (p.PeutPartir())
+    SignalerVerdict(p);
+}
+
+void TkPageFactures::SignalerVerdict(const TkPreparation& APreparation) {
+    const int n = static_cast<int>(APreparation.Bloquants.size());
+    if (APreparation.PeutPartir())
         Signaler(Traduire(QStringLiteral("Contrôlée : rien ne bloque.")), false);
     else
         Signaler(FormatPluriel(QStringLiteral("Contrôlée : %d point bloque."), QStringLiteral("Contrôlée : %d points bloquent."), n,
                                {n}),
                  true);
+    FVerdictSignale = true;
 }
 
 void TkPageFactures::RafraichirControle() {
@@ -192,6 +197,8 @@ void TkPageFactures::RafraichirControle() {
         return;
     }
     DefinirControle(p);
+    // The message line says the same verdict as the notice.
+    if (FVerdictSignale) SignalerVerdict(p);
     Disposer();
 }
 
@@ -308,6 +315,7 @@ void TkPageFactures::SurEmettre() {
         if (!preparation.PeutPartir()) {
             AfficherControle(preparation);
             Signaler(Traduire(QStringLiteral("La facture ne peut pas partir : voyez ce qui la bloque, en haut du formulaire.")), true);
+            FVerdictSignale = true;
             return;
         }
         if (!EnregistrerBrouillon()) return;
@@ -367,7 +375,7 @@ void TkPageFactures::SurEmettre() {
         const QString echec = SignalerApresCopie(QStringLiteral("émission"), QString());
         QString avant = FormatTraduit(QStringLiteral("Émise : %s."), {FFacture.Numero});
         if (!echec.isEmpty()) avant += QLatin1Char(' ') + echec;
-        Envoyer(flux, avant);
+        Envoyer(flux, avant, !echec.isEmpty());
     } else {
         SignalerApresCopie(QStringLiteral("émission"),
                            FormatTraduit(QStringLiteral("Émise : %s, fichier %s. « Enregistrer le fichier… », puis déposez-le "

@@ -139,8 +139,9 @@ public:
     static QString NomDuType(const QString& ATypeCode);
 
     // Sends the issued file AIdFlux to the company's platform in the background;
-    // AAvant is put before every message (the "Émise : %s.").
-    void Envoyer(qint64 AIdFlux, const QString& AAvant);
+    // AAvant is put before every message (the "Émise : %s."); with
+    // AAvantErreur it tells of a failure, and every message is an error's.
+    void Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantErreur = false);
     // Fetches the statuses at the platform in the background; a manual fetch
     // shows its outcome, a silent one only the header and the log.
     void Relever(bool AManuelle);
@@ -249,10 +250,17 @@ private:
     static std::optional<TkMontant> MontantDeLigne(double AQuantite, double APrix);
     // The control's verdict in the editor's notice, where it stands.
     void DefinirControle(const TkPreparation& APreparation);
+    // The control's verdict on the message line.
+    void SignalerVerdict(const TkPreparation& APreparation);
     // The send waiting for that issued file, when there is one.
     bool EnvoiAttendu(qint64 AIdFlux) const;
     // Starts the next send that waits, once none runs.
     void EnvoyerSuivant();
+    // The sends of ABase's invoices that waited their turn and were dropped
+    // when another company opened, said on the message line.
+    void SignalerEnvoisAbandonnes(TkBase& ABase);
+    // The flow's send waited its turn and was dropped: it did not leave.
+    bool EnvoiAbandonne(TkBase& ABase, qint64 AIdFlux) const;
     void AfficherSource();
     void DessinerTotaux(QPainter& G);
     void SurClient();
@@ -340,13 +348,22 @@ private:
         qint64 IdFlux = 0;
         QString Avant;
         quint64 Generation = 0;
+        // The base file and the invoice's number: kept when its turn comes
+        // in another company.
+        QString Chemin;
+        QString Numero;
     };
     QList<TkEnvoiAttendu> FEnvoisAttendus;
     // The last issued file of the invoice shown may be at the platform already:
     // its send asks the platform first.
     bool FEnvoiIncertain = false;
+    // Its send waited its turn and was dropped when another company opened.
+    bool FEnvoiAbandonne = false;
     // The editor's notice holds the control's verdict (not another notice).
     bool FControleMontre = false;
+    // The message line says that verdict: it follows the notice when the
+    // control is made again.
+    bool FVerdictSignale = false;
     // Why the draft's totals cannot be computed; empty when they can.
     QString FCalculImpossible;
     // The rows whose quantity times price is beyond the money's bound.

@@ -587,6 +587,66 @@ void NoterEnvoisEnSuspens(TkBase& ABase) {
     if (restent.size() != items.size()) EcrireEnSuspens(ABase.Chemin(), restent);
 }
 
+bool EnvoiIncertainGarde(const QString& ACheminBase, qint64 AIdFlux) {
+    try {
+        for (const auto& item : LireEnSuspens(ACheminBase))
+            if (item.first == AIdFlux) return true;
+    } catch (const std::exception& e) {
+        Journaliser(QStringLiteral("Envois incertains illisibles : ") + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+namespace {
+const QString SectionAbandonnes = QStringLiteral("EnvoisAbandonnes");
+// The settings stay small whatever happens: the oldest drops are forgotten first.
+constexpr qsizetype AbandonnesMax = 200;
+
+void EcrireAbandonnes(const QString& ACheminBase, const QList<qint64>& AFlux) {
+    QStringList items;
+    for (const qint64 flux : AFlux) items << QString::number(flux);
+    EcrireReglage(SectionAbandonnes, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
+}
+}  // namespace
+
+QList<qint64> EnvoisAbandonnes(const QString& ACheminBase) {
+    QList<qint64> r;
+    if (ACheminBase.isEmpty()) return r;
+    try {
+        for (const QString& item : LireReglage(SectionAbandonnes, CleEnSuspens(ACheminBase)).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const qint64 flux = item.trimmed().toLongLong(&ok);
+            if (ok && flux > 0 && !r.contains(flux)) r.append(flux);
+        }
+    } catch (const std::exception& e) {
+        Journaliser(QStringLiteral("Envois abandonnés illisibles : ") + QString::fromUtf8(e.what()));
+    }
+    return r;
+}
+
+void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
+    if (ACheminBase.isEmpty()) return;
+    try {
+        QList<qint64> flux = EnvoisAbandonnes(ACheminBase);
+        if (flux.contains(AIdFlux)) return;
+        flux.append(AIdFlux);
+        if (flux.size() > AbandonnesMax) flux = flux.mid(flux.size() - AbandonnesMax);
+        EcrireAbandonnes(ACheminBase, flux);
+    } catch (const std::exception& e) {
+        Journaliser(QStringLiteral("Envoi abandonné non gardé : ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
+    if (ACheminBase.isEmpty()) return;
+    try {
+        QList<qint64> flux = EnvoisAbandonnes(ACheminBase);
+        if (flux.removeAll(AIdFlux) > 0) EcrireAbandonnes(ACheminBase, flux);
+    } catch (const std::exception& e) {
+        Journaliser(QStringLiteral("Envoi abandonné non oublié : ") + QString::fromUtf8(e.what()));
+    }
+}
+
 void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
     TkTransaction t(ABase);
     ABase.Inscrire(QStringLiteral("ENVOI_INCERTAIN"), QStringLiteral("FLUX"), AIdFlux,

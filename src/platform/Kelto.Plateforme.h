@@ -168,6 +168,18 @@ void GarderEnvoiIncertain(const QString& ACheminBase, qint64 AIdFlux, const QStr
 // Writes the uncertain sends kept for the file of ABase into it; those that
 // cannot be written stay kept. Never raises.
 void NoterEnvoisEnSuspens(TkBase& ABase);
+// The flow's uncertain send is kept on this workstation for the base file
+// ACheminBase (its company was not open to note it). Never raises.
+bool EnvoiIncertainGarde(const QString& ACheminBase, qint64 AIdFlux);
+// A send asked on this workstation that never left: it waited its turn
+// behind another one, and another company was opened before it came. Kept
+// in the workstation's settings under the base's file, so that its company
+// says so when it opens again, until a send of the flow starts
+// (OublierEnvoiAbandonne). Never raises.
+void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux);
+// The flows of the base file whose send was dropped so, oldest first.
+QList<qint64> EnvoisAbandonnes(const QString& ACheminBase);
+void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux);
 
 // What the page learns of a send: the platform's identifier (empty when the
 // send failed) and the error text (empty when the identifier is noted).

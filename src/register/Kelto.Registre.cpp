@@ -271,11 +271,16 @@ bool TkFactureSaisie::EstValidee() const { return Egal(Etat, QStringLiteral("VAL
 
 bool TkFactureSaisie::Ecart() const {
     if (!ATotauxLus) return false;
-    return TotalHtLu != TotalHt || TotalTtcLu != TotalTtc || (ATvaLue && TotalTvaLu != TotalTva);
+    return (!SansHtLu && TotalHtLu != TotalHt) || (!SansTtcLu && TotalTtcLu != TotalTtc) || (ATvaLue && TotalTvaLu != TotalTva);
 }
 
 QString TkFactureSaisie::EcartEnClair() const {
     const QString motif = QStringLiteral("#,##0.00");
+    if (SansHtLu || SansTtcLu)
+        return FormatTraduit(QStringLiteral("le document : %s ; les lignes : HT %s, TTC %s"),
+                             {SansHtLu ? FormatTraduit(QStringLiteral("TTC %s"), {FormaterMontant(TotalTtcLu, motif)})
+                                       : FormatTraduit(QStringLiteral("HT %s"), {FormaterMontant(TotalHtLu, motif)}),
+                              FormaterMontant(TotalHt, motif), FormaterMontant(TotalTtc, motif)});
     return FormatTraduit(QStringLiteral("le document : HT %s, TTC %s ; les lignes : HT %s, TTC %s"),
                          {FormaterMontant(TotalHtLu, motif), FormaterMontant(TotalTtcLu, motif), FormaterMontant(TotalHt, motif),
                           FormaterMontant(TotalTtc, motif)});
@@ -423,7 +428,10 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible) {
             }
         };
         f.DejaPaye = centimes("DEJA_PAYE", Traduire(QStringLiteral("déjà payé")));
-        f.ATotauxLus = !nul("TOTAL_HT_LU");
+        // Either total alone when the document stated only that one.
+        f.ATotauxLus = !nul("TOTAL_HT_LU") || !nul("TOTAL_TTC_LU");
+        f.SansHtLu = f.ATotauxLus && nul("TOTAL_HT_LU");
+        f.SansTtcLu = f.ATotauxLus && nul("TOTAL_TTC_LU");
         f.TotalHtLu = centimes("TOTAL_HT_LU", Traduire(QStringLiteral("total HT du document")));
         f.TotalTtcLu = centimes("TOTAL_TTC_LU", Traduire(QStringLiteral("total TTC du document")));
         f.ATvaLue = !nul("TOTAL_TVA_LU");
@@ -532,9 +540,9 @@ qint64 EnregistrerFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
          EnCentimes(f.NetAPayer),
          f.Origine.isEmpty() ? QStringLiteral("SAISIE") : f.Origine,
          IdOuNul(f.IdDocument),
-         CentimesOuNul(f.ATotauxLus, f.TotalHtLu),
+         CentimesOuNul(f.ATotauxLus && !f.SansHtLu, f.TotalHtLu),
          CentimesOuNul(f.ATvaLue, f.TotalTvaLu),
-         CentimesOuNul(f.ATotauxLus, f.TotalTtcLu),
+         CentimesOuNul(f.ATotauxLus && !f.SansTtcLu, f.TotalTtcLu),
          f.EcartAccepte,
          HorodatageMaintenant(),
          f.Id,

@@ -74,8 +74,11 @@ struct TkFactureSaisie {
     TkMontant NetAPayer;
     QString ValideeLe;
     int VersionLigne = 0;
-    bool ATotauxLus = false;
+    bool ATotauxLus = false;  // the totals its source document states are kept
     bool ATvaLue = false;
+    // The document stated one total only: the other is not kept, nor compared.
+    bool SansHtLu = false;
+    bool SansTtcLu = false;
     TkMontant TotalHtLu;
     TkMontant TotalTvaLu;
     TkMontant TotalTtcLu;

@@ -46,11 +46,11 @@ void TkFormPrincipale::Construire() {
     PoserIconeProgramme();
     // Logical pixels: Qt scales them on a high-density screen; where it does
     // not, the sizes follow the screen's DPI as every length of the window
-    // does, the smallest one within the screen.
-    QSize minimum(Px(900), Px(640));
-    if (const QScreen* ecran = QGuiApplication::primaryScreen())
-        minimum = minimum.boundedTo(ecran->availableGeometry().size().expandedTo(QSize(900, 640)));
-    resize(QSize(Px(1280), Px(820)).expandedTo(minimum));
+    // does, within the screen.
+    const QSize minimum = MinimumSurEcran();
+    QSize taille(Px(1280), Px(820));
+    if (const QScreen* ecran = QGuiApplication::primaryScreen()) taille = taille.boundedTo(ecran->availableGeometry().size());
+    resize(taille.expandedTo(minimum));
     setMinimumSize(minimum);
     if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
         // Centred; on a screen smaller than the window its title bar stays on the screen.
@@ -209,8 +209,19 @@ void TkFormPrincipale::MontrerPageParGenre(quint8 AGenre) {
     ChoisirPage(static_cast<int>(FNavigation->Pages().indexOf(page)));
 }
 
+QSize TkFormPrincipale::MinimumSurEcran() const {
+    QSize minimum(Px(900), Px(640));
+    const QScreen* ecran = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (!ecran) return minimum;
+    // The frame around the window (known once shown) stays on the screen too.
+    const QSize cadre = isVisible() ? (frameGeometry().size() - size()).expandedTo(QSize(0, 0)) : QSize(0, 0);
+    return minimum.boundedTo((ecran->availableGeometry().size() - cadre).expandedTo(QSize(1, 1)));
+}
+
 void TkFormPrincipale::Disposer() {
     if (!FEntete) return;
+    // Another screen, another density or area: the smallest size follows.
+    if (const QSize minimum = MinimumSurEcran(); minimum != minimumSize()) setMinimumSize(minimum);
     const int h = Px(64), l = Px(220), W = width(), H = height();
     FEntete->setGeometry(0, 0, W, h);
     FNavigation->setGeometry(0, h, l, H - h);
@@ -219,6 +230,8 @@ void TkFormPrincipale::Disposer() {
 
 void TkFormPrincipale::showEvent(QShowEvent* AEvenement) {
     QWidget::showEvent(AEvenement);
+    // The frame is known now: the smallest size leaves room for it on the screen.
+    Disposer();
     AppliquerBarreDeTitre();
     if (FEcranSuivi || !windowHandle()) return;
     FEcranSuivi = true;

@@ -160,6 +160,9 @@ public:
     // 0 the invoices, 1 the clients, 2 the company; anything else does nothing.
     void MontrerPageParGenre(quint8 AGenre);
     void Disposer();
+    // The smallest size: 900 × 640 at 96 DPI, never more than the available
+    // area of the window's screen (the pages scroll).
+    QSize MinimumSurEcran() const;
     void RestaurerPlacement();
     void EnregistrerPlacement();
     // Closes without the unsaved-work question (the end of the session or a

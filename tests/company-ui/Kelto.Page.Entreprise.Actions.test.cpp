@@ -430,6 +430,39 @@ TEST_F(ActionsEntreprise, ModeleEtCouleur) {
     EXPECT_TRUE(Questions.isEmpty());
 }
 
+// Back from the colour's dialog or the sample's viewer, the window is active
+// again: the presentation card stays in view, the tab does not jump back to
+// the field that had the focus before.
+TEST_F(ActionsEntreprise, LaCarteDeLaPresentationResteEnVue) {
+    // As in the main window: the form scrolls to the control that takes the focus.
+    SuivreControleActif();
+    TkPageSondee& p = PageExemple();
+    p.setGeometry(0, 0, 1100, 460);
+    PoserProcessusRoot(false);
+    PoserLanceur([](const QString&, const QStringList&) { return true; });
+    TkBouton* const boutons[] = {p.FChoisirCouleur, p.FVoirExemple};
+    for (TkBouton* b : boutons) {
+        SCOPED_TRACE(b->Texte().toStdString());
+        p.FRaison->Saisie()->setFocus();
+        TkDefilement* defil = p.FDefils[0];
+        defil->Montrer(b);
+        const int position = defil->Position();
+        ASSERT_GT(position, 0) << "the card lies below the first fields";
+        p.Couleurs = {QColor(0x24, 0x42, 0x5F)};
+        Cliquer(b);
+        // The dialog or the viewer had the focus; the window gets it back.
+        QWidget ailleurs;
+        ailleurs.show();
+        QApplication::setActiveWindow(&ailleurs);
+        QApplication::setActiveWindow(p.window());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(defil->Position(), position);
+        EXPECT_NE(QApplication::focusWidget(), p.FRaison->Saisie());
+    }
+    PoserLanceur({});
+    PoserProcessusRoot(std::nullopt);
+}
+
 TEST_F(ActionsEntreprise, ImportDUnePresentation) {
     TkPageSondee& p = PageExemple();
     const QString dossier = NouveauDossier(QStringLiteral("recues"));

@@ -7,6 +7,7 @@
 
 #include "EntrepriseExemple.h"
 #include "FauxAnnuaire.h"
+#include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Hote.Http.h"
 #include "Kelto.HorsDuFil.h"
@@ -1104,28 +1105,49 @@ TEST_F(FenetreDocument, DesignerUneColonneGardeLePanneau) {
 }
 
 // "Créer le brouillon" asks before a draft whose lines do not make the document's total; "Revenir à la
-// lecture" creates nothing, "Créer quand même" creates it; lines that make the total are not asked about.
+// lecture" creates nothing, "Créer quand même" creates it with the totals the document states, kept
+// until the user settles them; lines that make the total are not asked about. A reading whose lines do
+// not make its total is not learned as a model.
 TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
     QByteArray feuille = FeuilleFacture();
     feuille.replace(Cellule("D16", 280), Cellule("D16", 1076));
+    // The total with VAT alone, which the lines do not make either.
+    QByteArray ttcSeul = FeuilleFacture();
+    ttcSeul.replace(Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 280)), QByteArray());
+    ttcSeul.replace(Cellule("D18", 336), Cellule("D18", 500));
     const QString ecart = Classeur(QStringLiteral("ecart.xlsx"), {feuille});
     const QString juste = Classeur(QStringLiteral("juste.xlsx"), {FeuilleFacture()});
-    const QString question = QStringLiteral(
-        "Les lignes lues font 280,00 HT, le document dit 1 076,00 HT. Le brouillon serait fait de ces lignes : il "
-        "faudra les compléter. Désignez plutôt la bonne colonne, ou créez-le pour le corriger ensuite.");
+    const QString ttc = Classeur(QStringLiteral("ttc.xlsx"), {ttcSeul});
+    const QString suite = QStringLiteral(" Le brouillon serait fait de ces lignes : il faudra les compléter. Désignez plutôt la bonne "
+                                         "colonne, ou créez-le pour le corriger ensuite.");
+    const QString mille = FormaterMontantFr(1076);
     const struct {
         const char* Nom;
         QString Fichier;
         int Reponse;  // 1 yes, 0 no, -1 not asked
         qint64 Brouillons;
-    } cas[] = {{"refusé", ecart, 0, 0}, {"accepté", ecart, 1, 1}, {"les lignes font le total", juste, -1, 1}};
+        QString Question;
+        QString Ecart;  // what the draft keeps of the document's totals
+    } cas[] = {{"refusé", ecart, 0, 0, QStringLiteral("Les lignes lues font 280,00 HT, le document dit %1 HT.").arg(mille) + suite, {}},
+               {"accepté", ecart, 1, 1, QStringLiteral("Les lignes lues font 280,00 HT, le document dit %1 HT.").arg(mille) + suite,
+                QStringLiteral("le document : HT %1, TTC 336,00 ; les lignes : HT 280,00, TTC 336,00")
+                    .arg(FormaterMontant(TkMontant::DeEntier(1076), QStringLiteral("#,##0.00")))},
+               {"le TTC seul, accepté", ttc, 1, 1, QStringLiteral("Les lignes lues font 336,00 TTC, le document dit 500,00 TTC.") + suite,
+                QStringLiteral("le document : TTC 500,00 ; les lignes : HT 280,00, TTC 336,00")},
+               {"les lignes font le total", juste, -1, 1, {}, {}}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
         const qint64 avant = Compter(*B, "FACTURES");
         Ouverte f(*B, c.Fichier);
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
-        EXPECT_EQ(S(f->EcartAvecLeDocument()), c.Reponse >= 0 ? S(question) : std::string());
+        EXPECT_EQ(S(f->EcartAvecLeDocument()), S(c.Question));
+        // Not learned: unticked, and it says why.
+        EXPECT_EQ(f->CaseRetenir()->isEnabled(), c.Question.isEmpty());
+        EXPECT_EQ(f->CaseRetenir()->Coche(), c.Question.isEmpty());
+        if (!c.Question.isEmpty()) {
+            EXPECT_EQ(S(f->CaseRetenir()->Texte()), "Modèle non retenu : les lignes lues ne font pas le total du document");
+        }
         const bool demande = AvecFenetreModale<TkDialogue>(
             [&](TkDialogue& d) { QTest::mouseClick(c.Reponse == 1 ? d.Oui() : d.Non(), Qt::LeftButton); },
             [&] { Creer(*f.F); });
@@ -1134,5 +1156,12 @@ TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
         if (c.Reponse == 0) {
             EXPECT_EQ(S(f->Message()), "Rien n'a été créé : vérifiez les lignes, ou désignez la bonne colonne.");
         }
+        if (c.Brouillons == 0) continue;
+        const TkFactureSaisie brouillon = LireFacture(*B, f->Resultat().Ids.value(0));
+        EXPECT_EQ(brouillon.Ecart(), !c.Ecart.isEmpty());
+        if (!c.Ecart.isEmpty()) {
+            EXPECT_EQ(S(brouillon.EcartEnClair()), S(c.Ecart));
+        }
     }
+    EXPECT_EQ(Compter(*B, "MODELES"), 1) << "only the reading that makes its total";
 }

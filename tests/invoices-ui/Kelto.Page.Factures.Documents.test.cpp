@@ -15,9 +15,11 @@
 #include "EnregistreursTests.h"
 #include "EntrepriseExemple.h"
 #include "FauxSuperPdp.h"
+#include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Hote.Http.h"
 #include "Hote.Systeme.h"
+#include "Kelto.Dialogue.h"
 #include "Kelto.Emission.h"
 #include "Kelto.FenetreDocument.h"
 #include "Kelto.HorsDuFil.h"
@@ -217,6 +219,62 @@ TEST_F(PageDocuments, LeBrouillonUniqueSOuvreAvecSesRemarques) {
     Page->MontrerRegistre();
     Page->OuvrirFacture(id);
     EXPECT_FALSE(W<TkAvis>("FAvis")->isVisible());
+}
+
+// "Créer quand même" on lines that do not make the document's total: the
+// draft keeps the totals the document states and says so until the user
+// settles it, in its notice, its card and its control, again once reopened.
+// Such a reading is not learned as a model.
+TEST_F(PageDocuments, UnBrouillonCreeQuandMemeGardeLesTotauxDuDocument) {
+    QByteArray feuille = FeuilleFacture();
+    ASSERT_TRUE(feuille.contains(Cellule("D16", 120)));
+    feuille.replace(Cellule("D16", 120), Cellule("D16", 1200));
+    const QString chemin = Fichiers + QStringLiteral("/ecart.xlsx");
+    EcrireClasseur(chemin, {feuille});
+    PoserRepondeur([](TkQuestion& Q) { return Q.Titre == QStringLiteral("Les lignes ne font pas le total du document"); });
+    Ouvrir();
+    bool retenir = true;
+    QString legende;
+    ASSERT_TRUE(AvecFenetreModale<TkFenetreDocument>(
+        [&](TkFenetreDocument& f) {
+            retenir = f.CaseRetenir()->Coche() || f.CaseRetenir()->isEnabled();
+            legende = f.CaseRetenir()->Texte();
+            QTest::mouseClick(f.BoutonCreer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        },
+        [&] { Page->LireDocument(chemin); }));
+    PoserRepondeur(nullptr);
+    EXPECT_FALSE(retenir);
+    EXPECT_EQ(S(legende), "Modèle non retenu : les lignes lues ne font pas le total du document");
+    EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier(), 0);
+    ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+    const qint64 id = Page->Facture().Id;
+    // The thousands as the workstation writes them.
+    const QString mille = FormaterMontant(TkMontant::DeEntier(1200), QStringLiteral("#,##0.00"));
+    const QString ecart = QStringLiteral("le document : HT %1, TTC 144,00 ; les lignes : HT 120,00, TTC 144,00").arg(mille);
+    EXPECT_TRUE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart)) << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
+
+    auto* carte = W<TkValeur>("FInfoDocument");
+    auto* accepter = W<TkCase>("FEcartAccepte");
+    for (const char* etat : {"créé", "rouvert"}) {
+        SCOPED_TRACE(etat);
+        if (QLatin1String(etat) == QLatin1String("rouvert")) {
+            Page->MontrerRegistre();
+            Page->OuvrirFacture(id);
+        }
+        EXPECT_TRUE(carte->Texte().contains(QStringLiteral("Le document dit %1 HT et 144,00 € TTC. Les lignes donnent 120,00 € "
+                                                           "HT et 144,00 € TTC : corrigez-les, ou acceptez les totaux recalculés.")
+                                                .arg(FormaterMontant(TkMontant::DeEntier(1200)))))
+            << S(carte->Texte());
+        EXPECT_TRUE(accepter->isVisible());
+        Cliquer("FControler");
+        EXPECT_TRUE(Page->MessageErreur()) << S(Page->Message());
+        EXPECT_TRUE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart)) << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
+    }
+    // Settled: the lines' totals accepted, the control no longer names it.
+    QTest::mouseClick(accepter, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
+    ASSERT_TRUE(accepter->Coche());
+    Cliquer("FControler");
+    EXPECT_FALSE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart));
 }
 
 // The document named on the command line: read at the tick of its 400 ms

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -195,15 +196,16 @@ TEST_F(PageEchanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
             ASSERT_EQ(fichiers.size(), recus + 1);
             EXPECT_EQ(fichiers.back(), LireFichierEmis(Base(), flux, nom));
             EXPECT_FALSE(IdPlateforme(flux).isEmpty());
-            EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Émise : %s. Remise à SUPER PDP : ses statuts reviennent à la "
-                                                                    "relève."),
-                                                     {numero}));
+            EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Émise : %s. La facture %s est remise à SUPER PDP : ses statuts "
+                                                                    "reviennent à la relève."),
+                                                     {numero, numero}));
             EXPECT_FALSE(Page->MessageErreur());
             EXPECT_GT(Nombre("GET", Evenements), releves) << "a silent fetch follows";
             EXPECT_TRUE(W("FEnvoyer")->isHidden());
         } else if (c.Panne == 404) {
             EXPECT_TRUE(IdPlateforme(flux).isEmpty());
-            EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("Elle n'est pas remise à SUPER PDP ("))) << Page->Message().toStdString();
+            EXPECT_TRUE(Page->Message().startsWith(Format(QStringLiteral("La facture %s n'est pas remise à SUPER PDP ("), {numero})))
+                << Page->Message().toStdString();
             EXPECT_TRUE(Page->Message().endsWith(QStringLiteral(") : « Envoyer à SUPER PDP » la remettra.")));
             EXPECT_TRUE(Page->MessageErreur());
             EXPECT_EQ(Nombre("GET", Evenements), releves);
@@ -294,7 +296,7 @@ TEST_F(PageEchanges, UnFichierRemisEstNoteOuRepriseSansSecondEnvoi) {
         EXPECT_TRUE(journal.contains(garde)) << journal.toStdString();
         if (Page) {
             EXPECT_TRUE(Page->MessageErreur());
-            EXPECT_TRUE(Page->Message().contains(Format(QStringLiteral("Elle est remise à SUPER PDP (identifiant %s)"), {id})))
+            EXPECT_TRUE(Page->Message().contains(Format(QStringLiteral("La facture %s est remise à SUPER PDP (identifiant %s)"), {numero, id})))
                 << Page->Message().toStdString();
             EXPECT_TRUE(Page->Message().contains(QStringLiteral("Le prochain envoi demandera d'abord à SUPER PDP si elle la détient")));
             EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
@@ -355,9 +357,9 @@ TEST_F(PageEchanges, UneFactureEmisePendantUnEnvoiPartASonTour) {
     ASSERT_EQ(ListerFlux(Base(), seconde).size(), 1);
     const qint64 fluxB = ListerFlux(Base(), seconde).first().Id;
     const QString numeroB = Numero(seconde);
-    EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Émise : %s. Son envoi à SUPER PDP attend la fin de l'envoi en cours, puis "
-                                                            "part."),
-                                             {numeroB}));
+    EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Émise : %s. L'envoi de la facture %s à SUPER PDP attend la fin de l'envoi "
+                                                            "en cours, puis part."),
+                                             {numeroB, numeroB}));
     EXPECT_EQ(Page->EnvoisAttendus(), 1);
     EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Envoi en attente…"));
     EXPECT_FALSE(W("FEnvoyer")->isEnabled());
@@ -370,8 +372,9 @@ TEST_F(PageEchanges, UneFactureEmisePendantUnEnvoiPartASonTour) {
     EXPECT_EQ(IdPlateforme(fluxA), QStringLiteral("4711"));
     EXPECT_EQ(IdPlateforme(fluxB), QStringLiteral("4712"));
     EXPECT_EQ(Page->EnvoisAttendus(), 0);
-    EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Émise : %s. Remise à SUPER PDP : ses statuts reviennent à la relève."),
-                                             {numeroB}));
+    EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Émise : %s. La facture %s est remise à SUPER PDP : ses statuts reviennent "
+                                                            "à la relève."),
+                                             {numeroB, numeroB}));
     EXPECT_TRUE(W("FEnvoyer")->isHidden());
 }
 
@@ -494,7 +497,8 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
             std::any_of(registre.begin(), registre.end(), [&](const TkFactureResume& f) { return f.Id == facture && f.Remis; });
         if (c.Remise) {
             EXPECT_EQ(tenus, QStringList{id}) << "held once, under the identifier noted";
-            EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("Remise à %s : ses statuts reviennent à la relève."), {nom}));
+            EXPECT_EQ(Page->Message(),
+                      FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses statuts reviennent à la relève."), {numero, nom}));
             EXPECT_FALSE(Page->MessageErreur());
             EXPECT_TRUE(remis);
             EXPECT_TRUE(W("FEnvoyer")->isHidden());
@@ -519,6 +523,128 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
         }
         EXPECT_EQ(IdPlateforme(rejete), idRejete);
     }
+}
+
+
+// What a send says, one sentence per fact and each naming its invoice: alone,
+// as the next send starts behind a failed one (the failure stays in front, as
+// an error), and when another company opened before the answer came.
+TEST_F(PageEchanges, LesMessagesDesEnvoisDisentChaqueFaitUneFois) {
+    enum Sorte { Seule, DerriereUnEchec, AutreEntreprise, PerdueAutreEntreprise };
+    // {A} and {B} are the invoices' numbers, {ID} the platform's identifier
+    // of A, "…" the platform's own words.
+    const struct {
+        const char* Nom;
+        Sorte Quoi;
+        const char* EnCours;  // while B's send runs
+        const char* Fin;
+    } cas[] = {
+        {"remise", Seule, nullptr, "La facture {A} est remise à SUPER PDP : ses statuts reviennent à la relève."},
+        {"derrière un échec", DerriereUnEchec,
+         "La facture {A} n'est pas remise à SUPER PDP (…) : « Envoyer à SUPER PDP » la remettra. Envoi de la facture {B} à "
+         "SUPER PDP…",
+         "La facture {A} n'est pas remise à SUPER PDP (…) : « Envoyer à SUPER PDP » la remettra. La facture {B} est remise à "
+         "SUPER PDP : ses statuts reviennent à la relève."},
+        {"remise, une autre entreprise ouverte", AutreEntreprise, nullptr,
+         "La facture {A} est remise à SUPER PDP (identifiant {ID}), mais son envoi n'a pas pu être noté : son entreprise n'est "
+         "plus ouverte. Le prochain envoi demandera d'abord à SUPER PDP si elle la détient et reprendra son identifiant, sans "
+         "la remettre une seconde fois."},
+        {"réponse perdue, une autre entreprise ouverte", PerdueAutreEntreprise, nullptr,
+         "La réponse de SUPER PDP à l'envoi de la facture {A} s'est perdue : la plateforme a peut-être reçu le fichier. L'envoi "
+         "est noté incertain ; le prochain envoi lui demandera d'abord si elle le détient (…)"},
+    };
+    Faux.TenirFactures();
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        NouvelleEntreprise();
+        qint64 factureA = 0, factureB = 0;
+        Emis(factureA);
+        const qint64 fluxB = Emis(factureB);
+        const QString a = Numero(factureA), b = Numero(factureB);
+        Ouvrir().OuvrirFacture(factureA);
+        Faux.RetarderDepots(c.Quoi == Seule ? 0 : 400);
+        if (c.Quoi == DerriereUnEchec) Faux.Panne("POST", Factures, TkPanne::Introuvable404);
+        if (c.Quoi == PerdueAutreEntreprise) Faux.PerdreReponse(TkPerte::Silence);
+        Cliquer("FEnvoyer");
+        ASSERT_TRUE(Page->EnvoiEnCours());
+        if (c.Quoi == DerriereUnEchec) Page->Envoyer(fluxB, QString());
+        if (c.Quoi == AutreEntreprise || c.Quoi == PerdueAutreEntreprise) CompleterEntrepriseExemple(CreerEntreprise());
+        const auto motif = [&](const char* ATexte) {
+            QString m = QRegularExpression::escape(QString::fromUtf8(ATexte));
+            m.replace(QStringLiteral("\\{A\\}"), QRegularExpression::escape(a))
+                .replace(QStringLiteral("\\{B\\}"), QRegularExpression::escape(b));
+            if (!Faux.Factures().empty()) m.replace(QStringLiteral("\\{ID\\}"), QString::number(Faux.Factures().back().first));
+            return QRegularExpression(QStringLiteral("^") + m.replace(QStringLiteral("\\…"), QStringLiteral(".+")) + u'$');
+        };
+        if (c.EnCours) {
+            ASSERT_TRUE(TraiterJusquA([&] { return Page->Message().contains(QStringLiteral("Envoi de la facture ") + b); }));
+            EXPECT_TRUE(motif(c.EnCours).match(Page->Message()).hasMatch()) << Page->Message().toStdString();
+            EXPECT_TRUE(Page->MessageErreur()) << "the failure before it is still an error";
+        }
+        Attendre();
+        EXPECT_TRUE(motif(c.Fin).match(Page->Message()).hasMatch()) << Page->Message().toStdString();
+        EXPECT_EQ(Page->MessageErreur(), c.Quoi != Seule);
+        Page.reset();
+        Faux.RetarderDepots(0);
+    }
+}
+
+// A send waiting its turn when another company opens does not leave. Back in
+// its company, the message line, the invoice's row and its editor say so;
+// "Envoyer à" sends it then, and nothing more is said of it.
+TEST_F(PageEchanges, UnEnvoiEnAttenteArreteParUnChangementDEntrepriseSeDitAuRetour) {
+    const int premiere = NumerosEntreprises().first();
+    Faux.TenirFactures();
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    qint64 factureA = 0, factureB = 0;
+    const qint64 fluxA = Emis(factureA);
+    const qint64 fluxB = Emis(factureB);
+    const QString b = Numero(factureB);
+    Faux.RetarderDepots(400);
+    Ouvrir().OuvrirFacture(factureA);
+    Cliquer("FEnvoyer");
+    Page->Envoyer(fluxB, QString());
+    ASSERT_EQ(Page->EnvoisAttendus(), 1);
+    CompleterEntrepriseExemple(CreerEntreprise());
+    Attendre();
+    Faux.RetarderDepots(0);
+    EXPECT_EQ(Nombre("POST", Factures), 1) << "the one waiting never left";
+    EXPECT_EQ(Page->EnvoisAttendus(), 0);
+
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(premiere));
+    OuvrirEntreprise();
+    Page->Activer();
+    EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("L'envoi de la facture %s à SUPER PDP n'est pas parti : une autre entreprise "
+                                                            "a été ouverte avant son tour. « Envoyer à SUPER PDP », dans la facture, "
+                                                            "la remet."),
+                                             {b}));
+    EXPECT_TRUE(Page->MessageErreur());
+    EXPECT_TRUE(W<TkAvis>("FAvisRegistre")->isVisible());
+    // Each row as its editor says it: A may be at the platform, B did not leave.
+    auto* registre = W<TkListe>("FRegistre");
+    const auto statut = [&](qint64 AFacture) {
+        for (int i = 0; i < registre->Nombre(); ++i)
+            if (registre->Rangee(i).Id == AFacture) return registre->Rangee(i);
+        return TkRangee();
+    };
+    EXPECT_EQ(statut(factureA).Cellules.value(7), QStringLiteral("Envoi à vérifier"));
+    EXPECT_EQ(statut(factureB).Cellules.value(7), QStringLiteral("Envoi non parti"));
+    EXPECT_EQ(statut(factureB).Couleurs.value(7), CouleurErreur);
+    Page->OuvrirFacture(factureA);
+    EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+    Page->OuvrirFacture(factureB);
+    EXPECT_TRUE(W<TkValeur>("FInfoPlateforme")->Texte().startsWith(QStringLiteral("Son envoi à SUPER PDP n'est pas parti")))
+        << W<TkValeur>("FInfoPlateforme")->Texte().toStdString();
+    EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Envoyer à SUPER PDP"));
+
+    Cliquer("FEnvoyer");
+    Attendre();
+    EXPECT_FALSE(IdPlateforme(fluxB).isEmpty());
+    EXPECT_TRUE(IdPlateforme(fluxA).isEmpty()) << "A waits for its check";
+    Page->MontrerRegistre();
+    EXPECT_EQ(statut(factureB).Cellules.value(7), QStringLiteral("Remise"));
+    EXPECT_TRUE(EnvoisAbandonnes(Base().Chemin()).isEmpty());
 }
 
 // ---------------------------------------------------------------- status fetch

@@ -1232,6 +1232,7 @@ TEST_F(PageFactures, RevenirALEditeurRelitLesClientsEtRefaitLeControle) {
     ::Cliquer(W<TkBouton>("FControler"));
     auto* avis = W<TkAvis>("FAvis");
     ASSERT_EQ(avis->Titre(), QStringLiteral("Ce qui empêche la facture de partir"));
+    EXPECT_EQ(Page->Message(), QStringLiteral("Contrôlée : 1 point bloque."));
     auto* choix = W<TkChoix>("FClient");
     const int entrees = choix->Nombre();
 
@@ -1265,6 +1266,9 @@ TEST_F(PageFactures, RevenirALEditeurRelitLesClientsEtRefaitLeControle) {
     EXPECT_FALSE(Page->AChangements());
     EXPECT_EQ(avis->Titre(), QStringLiteral("Rien ne bloque : la facture peut partir"));
     EXPECT_EQ(avis->Genre(), TkGenreAvis::avSucces);
+    // The message line under the buttons says the same verdict.
+    EXPECT_EQ(Page->Message(), QStringLiteral("Contrôlée : rien ne bloque."));
+    EXPECT_FALSE(Page->MessageErreur());
     choix->SetCode(QString::number(particulier));
     EXPECT_EQ(choix->Code(), QString::number(particulier));
 }

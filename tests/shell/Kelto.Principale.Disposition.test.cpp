@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QSet>
 #include <QTest>
 
 #include "DonneesExemple.h"
@@ -25,6 +27,7 @@
 #include "Kelto.LectureFE.h"
 #include "Kelto.Page.Base.h"
 #include "Kelto.Page.Clients.h"
+#include "Kelto.Page.EReporting.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Plateforme.h"
 #include "Kelto.Principale.h"
@@ -333,8 +336,64 @@ TEST_F(Disposition, DISABLED_Fenetres) {
     EXPECT_TRUE(FDefauts.isEmpty()) << qPrintable(FDefauts.join(QLatin1Char('\n')));
 }
 
-// Each sweep runs in a child: at 96 DPI, and on a 144-DPI screen without Qt's
-// own scaling, where the program scales every length itself.
+// A list of the page by its object name.
+TkListe* Liste(TkPage& APage, const char* ANom) {
+    for (QWidget* w : APage.findChildren<QWidget*>())
+        if (auto* l = dynamic_cast<TkListe*>(w); l && w->objectName() == QLatin1String(ANom)) return l;
+    ADD_FAILURE() << ANom;
+    return nullptr;
+}
+
+// The smallest window lies within the screen's available area, and at
+// 1024 and 900 px wide and at the smallest size the lists keep, whole, the
+// columns that say where each item stands: the register's state and file
+// status, what the e-reporting tables have left to declare.
+TEST_F(Disposition, DISABLED_ColonnesDEtat) {
+    SemerEntrepriseExemple();
+    auto f = Fenetre();
+    // Shown, with its frame: the smallest size it allows now.
+    f->resize(f->minimumSize());
+    Traiter();
+    const QSize minimum = f->minimumSize();
+    const QRect zone = f->screen()->availableGeometry();
+    EXPECT_LE(minimum.width(), zone.width());
+    EXPECT_LE(minimum.height(), zone.height());
+    EXPECT_TRUE(zone.contains(f->frameGeometry())) << qPrintable(Rect(f->frameGeometry()) + QStringLiteral(" dans ") + Rect(zone));
+    auto* factures = static_cast<TkPageFactures*>(Page(*f, "FFactures"));
+    auto* ereporting = static_cast<TkPageEReporting*>(Page(*f, "FEReporting"));
+    const struct {
+        TkPage* P;
+        TkListe* L;
+        QList<int> Colonnes;  // those that carry a state
+    } listes[] = {{factures, Liste(*factures, "FRegistre"), {0, 5, 7}},
+                  {ereporting, ereporting->Ventes(), {5}},
+                  {ereporting, ereporting->Paiements(), {4}}};
+    for (const int largeur : {f->Px(1024), f->Px(900), minimum.width()}) {
+        SCOPED_TRACE(largeur);
+        f->resize(std::max(largeur, minimum.width()), minimum.height());
+        Traiter();
+        for (const auto& l : listes) {
+            ASSERT_TRUE(l.L);
+            f->ChoisirPage(static_cast<int>(f->Navigation()->Pages().indexOf(l.P)));
+            Traiter();
+            TkTextesCoupes coupes;
+            (void)l.L->grab();
+            QSet<QString> etats;
+            for (int i = 0; i < l.L->Nombre(); ++i)
+                for (const int c : l.Colonnes) etats << l.L->Rangee(i).Cellules.value(c);
+            const QList<int> largeurs = l.L->LargeursColonnes();
+            for (const int c : l.Colonnes) EXPECT_GT(largeurs.value(c), 0) << l.L->objectName().toStdString() << " colonne " << c;
+            for (const auto& [w, texte] : coupes.Coupes)
+                for (const QString& e : etats)
+                    if (!e.isEmpty() && texte.startsWith(QStringLiteral("« %1 »").arg(e)))
+                        ADD_FAILURE() << qPrintable(Nom(w)) << " : " << qPrintable(texte) << " coupé";
+        }
+    }
+}
+
+// Each sweep runs in a child: on a 1440 × 900 screen at 96 DPI and at 150 %
+// with Qt's scaling, and on a 144-DPI screen without Qt's own scaling, where
+// the program scales every length itself.
 struct TkEcran {
     const char* Nom;
     QStringList Environnement;
@@ -346,11 +405,17 @@ TEST_P(DispositionEcrans, AucunDefaut) {
     QString sortie;
     const int code = RelancerTests(QStringLiteral("Disposition.DISABLED_*"), GetParam().Environnement, false, &sortie);
     EXPECT_EQ(code, 0) << qPrintable(sortie);
-    EXPECT_TRUE(sortie.contains(QLatin1String("[  PASSED  ] 3 tests"))) << qPrintable(sortie);
+    EXPECT_TRUE(sortie.contains(QLatin1String("[  PASSED  ] 4 tests"))) << qPrintable(sortie);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ecrans, DispositionEcrans,
-                         ::testing::Values(TkEcran{"a96", {}},
+                         ::testing::Values(TkEcran{"a96",
+                                                   {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") +
+                                                    Fixture(QStringLiteral("toolkit/ecran-1440x900.json"))}},
+                                           // A 1440 × 900 screen at 150 %: 960 × 600 for the program.
+                                           TkEcran{"a150",
+                                                   {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") +
+                                                    Fixture(QStringLiteral("toolkit/ecran-1440x900-150.json"))}},
                                            TkEcran{"a144",
                                                    {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") +
                                                         Fixture(QStringLiteral("toolkit/ecran-144.json")),

@@ -687,7 +687,9 @@ TEST_F(Parcours, UnFichierEnvoyeALaPlateformePuisSesStatutsReleves) {
     EXPECT_EQ(QByteArray::fromStdString(depots[0].Corps), LireFichierEmis(*BaseOuverte(), emis[0].Id, nom));
     EXPECT_EQ(S(emis[0].IdPlateforme), "4711");
     EXPECT_EQ(Factures().Message(),
-              FormatTraduit(QStringLiteral("Émise : %s. Remise à SUPER PDP : ses statuts reviennent à la relève."), {numero}));
+              FormatTraduit(QStringLiteral("Émise : %s. La facture %s est remise à SUPER PDP : ses statuts reviennent à la "
+                                          "relève."),
+                            {numero, numero}));
     EXPECT_FALSE(Factures().MessageErreur());
     EXPECT_EQ(Recues("GET", Evenements).size(), 1u) << "a silent fetch follows";
     EXPECT_TRUE(W("FEnvoyer")->isHidden());

@@ -145,6 +145,34 @@ QString RaisonNonOrdinaire(mode_t AMode) {
 }
 }  // namespace
 
+bool OuvrirFichierOrdinaire(QFile& AFichier, QIODevice::OpenMode AMode, QString* AErreur) {
+    int drapeaux = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    if (AMode & QIODevice::WriteOnly) {
+        drapeaux |= ((AMode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY) | O_CREAT;
+        if (AMode & QIODevice::Append) drapeaux |= O_APPEND;
+        if (AMode & QIODevice::Truncate) drapeaux |= O_TRUNC;
+    } else {
+        drapeaux |= O_RDONLY;
+    }
+    const int fd = ::open(QFile::encodeName(AFichier.fileName()).constData(), drapeaux, 0666);
+    if (fd < 0) {
+        if (AErreur) *AErreur = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+        if (AErreur) *AErreur = RaisonNonOrdinaire(etat.st_mode);
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!AFichier.open(fd, AMode, QFileDevice::AutoCloseHandle)) {
+        if (AErreur) *AErreur = AFichier.errorString();
+        return false;
+    }
+    return true;
+}
+
 std::optional<QByteArray> LireFichierBorne(const QString& AChemin, qint64 AMax, bool* ATropGros, QString* AErreur) {
     if (ATropGros) *ATropGros = false;
     QFile fichier(AChemin);
@@ -156,25 +184,9 @@ std::optional<QByteArray> LireFichierBorne(const QString& AChemin, qint64 AMax, 
             return std::nullopt;
         }
     } else {
-        // Opened without blocking, and read only when it is a plain file: a
-        // named pipe would hold the open (and the program) until a writer
-        // comes, a device would never end.
-        const int fd = ::open(QFile::encodeName(AChemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0) {
-            if (AErreur) *AErreur = QString::fromLocal8Bit(std::strerror(errno));
-            return std::nullopt;
-        }
-        struct stat etat {};
-        if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
-            if (AErreur) *AErreur = RaisonNonOrdinaire(etat.st_mode);
-            ::close(fd);
-            return std::nullopt;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        if (!fichier.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (AErreur) *AErreur = fichier.errorString();
-            return std::nullopt;
-        }
+        // Read only when it is a plain file: a named pipe would hold the
+        // open (and the program) until a writer comes, a device would never end.
+        if (!OuvrirFichierOrdinaire(fichier, QIODevice::ReadOnly, AErreur)) return std::nullopt;
     }
     if (!fichier.isSequential() && fichier.size() > AMax) {
         if (ATropGros) *ATropGros = true;

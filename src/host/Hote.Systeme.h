@@ -3,6 +3,7 @@
 // executable's place, the desktop's way of opening a file or an address, and
 // whether the process runs as root. Nothing here goes through a shell.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -54,6 +55,11 @@ void PoserLanceur(std::function<bool(const QString&, const QStringList&)> ALance
 // Tests replace the session-bus call of SelectionnerDansGestionnaire: (file) ->
 // shown? An empty function restores the bus.
 void PoserGestionnaire(std::function<bool(const QString& AFichier)> AGestionnaire);
+
+// Opens a plain file (created when AMode writes and it is absent) without
+// blocking: a named pipe, a device or a folder in its place is refused with
+// the reason in AErreur, never waited on.
+bool OuvrirFichierOrdinaire(QFile& AFichier, QIODevice::OpenMode AMode, QString* AErreur = nullptr);
 
 // A whole file of at most AMax bytes, read in blocks so that no more room is
 // taken than the file fills; nothing when it cannot be read (AErreur says why)

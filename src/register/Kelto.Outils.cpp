@@ -7,6 +7,7 @@
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
+#include "Hote.Systeme.h"
 #include "Orv.Langue.h"
 
 QString DossierImpose;
@@ -150,7 +151,8 @@ void Journaliser(const QString& ATexte) {
                                MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
         QFile f(chemin);
         const bool nouveau = !f.exists();
-        if (!f.open(QIODevice::ReadWrite | QIODevice::Append)) return;
+        // A pipe or a device in the log's place is never waited on.
+        if (!OuvrirFichierOrdinaire(f, QIODevice::ReadWrite | QIODevice::Append)) return;
         QByteArray ligne;
         if (nouveau) ligne = QByteArrayLiteral("\xEF\xBB\xBF");
         ligne += (MaintenantLocal().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + SurUneLigne(ATexte)).toUtf8();

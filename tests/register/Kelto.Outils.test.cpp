@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <atomic>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,19 @@ TEST_F(Outils, JournalExistantVideSansMarque) {
     const QByteArray octets = LireOctets(nom);
     EXPECT_FALSE(octets.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(octets.endsWith("  x\r\n"));
+}
+
+// A named pipe in the day's log place is never waited on: the line is lost,
+// the caller goes on, and the pipe stays as it was.
+TEST_F(Outils, JournalTubeNommeSansAttente) {
+    DossierImpose = NouveauDossier();
+    QDir().mkpath(DossierJournal());
+    const QString nom = DossierJournal() + QLatin1Char('/') + MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(nom).constData(), 0600), 0);
+    Journaliser(QStringLiteral("x"));
+    struct stat etat {};
+    ASSERT_EQ(::stat(QFile::encodeName(nom).constData(), &etat), 0);
+    EXPECT_TRUE(S_ISFIFO(etat.st_mode));
 }
 
 TEST_F(Outils, JournalDepuisHuitFils) {

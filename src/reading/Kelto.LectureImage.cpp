@@ -183,14 +183,80 @@ void DansUnFil(const std::function<void()>& ATravail) {
     if (!erreur.isEmpty()) throw EkLecture(erreur);
 }
 
+namespace {
+
+bool PorteLettreOuChiffre(const QString& ATexte) {
+    return std::any_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// Signs that mean something standing alone on an invoice; any other word
+// without a letter or a digit ('.', ';', '‘', '©', '|') is a speck of dust, a
+// fleck of the grain or a table's rule that the engine read as a character.
+bool EstSigneSeul(const QString& ATexte) {
+    static const QString signes = QStringLiteral("%€$£:&+=#/*()-–—");
+    return ATexte.size() <= 2 && std::all_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return signes.contains(c); });
+}
+
+// A word the engine made of a speck: a mark without a letter or a digit that
+// means nothing alone, or one or two characters far smaller than the page's
+// text (a dot read as a letter); or of a smear: a narrow column of short
+// cells that a blurred page's engine took for one word several lines tall.
+bool EstUnePoussiere(const TkMotLu& AMot, double AHauteurTexte) {
+    const QString texte = AMot.Texte.trimmed();
+    if (texte.isEmpty()) return true;
+    if (!PorteLettreOuChiffre(texte)) return !EstSigneSeul(texte);
+    if (AHauteurTexte > 0 && AMot.Rect.Hauteur > 2.2 * AHauteurTexte && AMot.Rect.Largeur < 1.2 * AHauteurTexte) return true;
+    return texte.size() <= 2 && AHauteurTexte > 0 && AMot.Rect.Hauteur < 0.4 * AHauteurTexte &&
+           AMot.Rect.Largeur < 0.4 * AHauteurTexte;
+}
+
+// The slant of the text in degrees (positive: the lines fall to the right),
+// from the words' own bottom edges: the median of the slopes of the engine's
+// lines that run across at least six heights of text through three words or
+// more, each the least-squares line through its words' bottoms. Needs five
+// such lines; else none (NaN).
+double PenteDesLignes(const TkPageLue& ALue, double AHauteurTexte) {
+    std::vector<double> pentes;
+    for (const TkLigneOcr& ligne : ALue.Lignes) {
+        std::vector<std::pair<double, double>> points;
+        for (const TkMotLu& m : ligne.Mots)
+            if (PorteLettreOuChiffre(m.Texte) && m.Rect.Hauteur >= 0.5 * AHauteurTexte && m.Rect.Hauteur <= 2 * AHauteurTexte)
+                points.emplace_back(m.Rect.X + m.Rect.Largeur / 2.0, double(m.Rect.Y) + m.Rect.Hauteur);
+        if (points.size() < 3) continue;
+        if (points.back().first - points.front().first < 6 * AHauteurTexte) continue;
+        double mx = 0, my = 0;
+        for (const auto& [x, y] : points) mx += x, my += y;
+        mx /= double(points.size());
+        my /= double(points.size());
+        double sxx = 0, sxy = 0;
+        for (const auto& [x, y] : points) sxx += (x - mx) * (x - mx), sxy += (x - mx) * (y - my);
+        if (sxx > 0) pentes.push_back(sxy / sxx);
+    }
+    if (pentes.size() < 5) return std::nan("");
+    std::nth_element(pentes.begin(), pentes.begin() + std::ptrdiff_t(pentes.size() / 2), pentes.end());
+    return std::atan(pentes[pentes.size() / 2]) * 180.0 / M_PI;
+}
+
+}  // namespace
+
 QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchelle) {
+    // Specks are told from text by the height of the page's words.
+    std::vector<double> hauteurs;
+    for (const TkLigneOcr& ligne : ALue.Lignes)
+        for (const TkMotLu& m : ligne.Mots)
+            if (PorteLettreOuChiffre(m.Texte) && m.Rect.Hauteur > 0) hauteurs.push_back(m.Rect.Hauteur);
+    double hauteurTexte = 0;
+    if (!hauteurs.empty()) {
+        std::nth_element(hauteurs.begin(), hauteurs.begin() + std::ptrdiff_t(hauteurs.size() / 2), hauteurs.end());
+        hauteurTexte = hauteurs[hauteurs.size() / 2];
+    }
     // A page scanned askew has its table rows climbing or falling across the
     // page, a row's last cells a line lower than its first: each word's
-    // middle is turned about the page's middle by the angle the engine found
-    // for the text, so that the rows are level again (a word keeps its size).
-    const double angle = ALue.AvecAngle && std::isfinite(ALue.Angle) && std::abs(ALue.Angle) <= kAngleMaxRedresse
-                             ? ALue.Angle * M_PI / 180.0
-                             : 0;
+    // middle is turned about the page's middle by the slant of the text, so
+    // that the rows are level again (a word keeps its size). The slant is
+    // the engine's, else the one its lines' baselines show.
+    double degres = ALue.AvecAngle ? ALue.Angle : PenteDesLignes(ALue, hauteurTexte);
+    const double angle = std::isfinite(degres) && std::abs(degres) <= kAngleMaxRedresse ? degres * M_PI / 180.0 : 0;
     const double cosinus = std::cos(angle), sinus = std::sin(angle);
     const double cx = ALue.Largeur / 2.0, cy = ALue.Hauteur / 2.0;
     // A colon set apart in the French way ("Client :") is a word of its own
@@ -203,11 +269,15 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
         std::optional<TkMotLu> precedent;  // the word before, as joined
         for (const TkMotLu& mot : ligne.Mots) {
             TkMotLu m = mot;
-            if (precedent && ponctuation.match(m.Texte.trimmed()).hasMatch() &&
-                m.Rect.X - (precedent->Rect.X + precedent->Rect.Largeur) <= std::max(precedent->Rect.Hauteur, m.Rect.Hauteur)) {
+            const bool joint = precedent && ponctuation.match(m.Texte.trimmed()).hasMatch() &&
+                               m.Rect.X - (precedent->Rect.X + precedent->Rect.Largeur) <=
+                                   std::max(precedent->Rect.Hauteur, m.Rect.Hauteur);
+            if (joint) {
                 m.Texte = precedent->Texte + u' ' + m.Texte.trimmed();
                 m.Rect = UnirRect(precedent->Rect, m.Rect);
                 mots.removeLast();
+            } else if (EstUnePoussiere(m, hauteurTexte)) {
+                continue;
             }
             precedent = m;
             const TkRectLu& r = m.Rect;
@@ -224,6 +294,19 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
 
 QString CorrigerTexteOcr(const QString& ATexte) {
     QString texte = ATexte;
+    // Marks glued to a figure by the grain or a rule of the table ("[106,7",
+    // "‘139,48", "245,00|") are no part of it: cut off when what they leave
+    // is a number. A colon or semicolon before the two last digits of such a
+    // figure is its decimal comma ("25:57").
+    static const QRegularExpression marques(
+        QStringLiteral("^([\\[\\]{}()|!‘’'`\"«»°*^~_.,;:]*)([-+]?[0-9][0-9 .,:;]*[0-9](?: ?[%€])?|[0-9](?: ?[%€])?)"
+                       "([\\[\\]{}()|!‘’'`\"«»°*^~_.,;:]*)$"));
+    if (const auto m = marques.match(texte); m.hasMatch() && (m.capturedLength(1) > 0 || m.capturedLength(3) > 0) &&
+                                             !(m.captured(1) == u"(" && m.captured(3) == u")")) {
+        texte = m.captured(2);
+    }
+    static const QRegularExpression virgule(QStringLiteral("^([-+]?[0-9]{1,3}(?:[ .][0-9]{3})*|[-+]?[0-9]+)[:;]([0-9]{2})( ?[%€])?$"));
+    if (const auto m = virgule.match(texte); m.hasMatch()) texte = m.captured(1) + u',' + m.captured(2) + m.captured(3);
     // "0/0" is how a per cent sign is often read: only at the end of a number.
     static const QRegularExpression nombreAvantPourcent(QStringLiteral("^[+-]?[0-9.,]*$"));
     if (texte.endsWith(QLatin1String("0/0")) && nombreAvantPourcent.match(texte.left(texte.size() - 3)).hasMatch())

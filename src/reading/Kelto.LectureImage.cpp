@@ -210,33 +210,6 @@ bool EstUnePoussiere(const TkMotLu& AMot, double AHauteurTexte) {
            AMot.Rect.Largeur < 0.4 * AHauteurTexte;
 }
 
-// The slant of the text in degrees (positive: the lines fall to the right),
-// from the words' own bottom edges: the median of the slopes of the engine's
-// lines that run across at least six heights of text through three words or
-// more, each the least-squares line through its words' bottoms. Needs five
-// such lines; else none (NaN).
-double PenteDesLignes(const TkPageLue& ALue, double AHauteurTexte) {
-    std::vector<double> pentes;
-    for (const TkLigneOcr& ligne : ALue.Lignes) {
-        std::vector<std::pair<double, double>> points;
-        for (const TkMotLu& m : ligne.Mots)
-            if (PorteLettreOuChiffre(m.Texte) && m.Rect.Hauteur >= 0.5 * AHauteurTexte && m.Rect.Hauteur <= 2 * AHauteurTexte)
-                points.emplace_back(m.Rect.X + m.Rect.Largeur / 2.0, double(m.Rect.Y) + m.Rect.Hauteur);
-        if (points.size() < 3) continue;
-        if (points.back().first - points.front().first < 6 * AHauteurTexte) continue;
-        double mx = 0, my = 0;
-        for (const auto& [x, y] : points) mx += x, my += y;
-        mx /= double(points.size());
-        my /= double(points.size());
-        double sxx = 0, sxy = 0;
-        for (const auto& [x, y] : points) sxx += (x - mx) * (x - mx), sxy += (x - mx) * (y - my);
-        if (sxx > 0) pentes.push_back(sxy / sxx);
-    }
-    if (pentes.size() < 5) return std::nan("");
-    std::nth_element(pentes.begin(), pentes.begin() + std::ptrdiff_t(pentes.size() / 2), pentes.end());
-    return std::atan(pentes[pentes.size() / 2]) * 180.0 / M_PI;
-}
-
 }  // namespace
 
 QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchelle) {
@@ -252,11 +225,11 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
     }
     // A page scanned askew has its table rows climbing or falling across the
     // page, a row's last cells a line lower than its first: each word's
-    // middle is turned about the page's middle by the slant of the text, so
-    // that the rows are level again (a word keeps its size). The slant is
-    // the engine's, else the one its lines' baselines show.
-    double degres = ALue.AvecAngle ? ALue.Angle : PenteDesLignes(ALue, hauteurTexte);
-    const double angle = std::isfinite(degres) && std::abs(degres) <= kAngleMaxRedresse ? degres * M_PI / 180.0 : 0;
+    // middle is turned about the page's middle by the angle the engine found
+    // for the text, so that the rows are level again (a word keeps its size).
+    const double angle = ALue.AvecAngle && std::isfinite(ALue.Angle) && std::abs(ALue.Angle) <= kAngleMaxRedresse
+                             ? ALue.Angle * M_PI / 180.0
+                             : 0;
     const double cosinus = std::cos(angle), sinus = std::sin(angle);
     const double cx = ALue.Largeur / 2.0, cy = ALue.Hauteur / 2.0;
     // A colon set apart in the French way ("Client :") is a word of its own

@@ -278,6 +278,11 @@ QString CorrigerTexteOcr(const QString& ATexte) {
                                              !(m.captured(1) == u"(" && m.captured(3) == u")")) {
         texte = m.captured(2);
     }
+    // The same marks before or after a word's letters ("‘Plinthes", "bois|"),
+    // unless they enclose it ("[A]").
+    static const QRegularExpression autourDesLettres(QStringLiteral("^[‘`|\\[\\]{}~^_]+(?=\\p{L})|(?<=\\p{L})[|\\[\\]{}~^_`]+$"));
+    const bool entoure = (texte.startsWith(u'[') && texte.endsWith(u']')) || (texte.startsWith(u'{') && texte.endsWith(u'}'));
+    if (!entoure) texte.remove(autourDesLettres);
     static const QRegularExpression virgule(QStringLiteral("^([-+]?[0-9]{1,3}(?:[ .][0-9]{3})*|[-+]?[0-9]+)[:;]([0-9]{2})( ?[%€])?$"));
     if (const auto m = virgule.match(texte); m.hasMatch()) texte = m.captured(1) + u',' + m.captured(2) + m.captured(3);
     // "0/0" is how a per cent sign is often read: only at the end of a number.

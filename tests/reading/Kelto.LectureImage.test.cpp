@@ -78,7 +78,8 @@ TEST(CorrectionOcr, Mots) {
         // Marks of a scan glued to a figure; a colon or semicolon for its decimal comma.
         {"[106,7", "106,7"}, {"‘139,48", "139,48"}, {"{245,00", "245,00"}, {"245,00|", "245,00"}, {"25:57", "25,57"},
         {"1 234;50", "1 234,50"}, {"«20 %»", "20 %"}, {"(12)", "(12)"}, {"-12,50", "-12,50"}, {"Client:", "Client:"},
-        {"n°12", "n°12"}, {"12:30:45", "12:30:45"},
+        {"n°12", "n°12"}, {"12:30:45", "12:30:45"}, {"‘Plinthes", "Plinthes"}, {"bois|", "bois"}, {"d’un", "d’un"},
+        {"[A]", "[A]"}, {"l'", "l'"},
     };
     for (const auto& [lu, corrige] : cas)
         EXPECT_EQ(CorrigerTexteOcr(QString::fromUtf8(lu)).toStdString(), corrige) << lu;

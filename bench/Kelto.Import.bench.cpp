@@ -2,8 +2,9 @@
 // through layouts drawn for this benchmark alone (label wordings for every
 // field, column orders, headings on one or two rows, the client block on the
 // left, on the right or under the title, totals as rows or as a VAT breakdown
-// table), each in xlsx, docx, a text PDF and a 300-dpi picture of that PDF,
-// read through the import's own door (LireDocument, then DevinerDocument on
+// table), each in xlsx, docx, a text PDF, a 300-dpi picture of that PDF and
+// a degraded scan of it (200 to 300 dpi, askew, blurred, grainy, specked, a
+// low-quality JPEG), read through the import's own door (LireDocument, then DevinerDocument on
 // a fresh company base) and scored against the truth it was written from.
 //
 // Printed per format: the share of header values (number, date, due date,
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -41,6 +43,7 @@ namespace {
 
 constexpr int kFactures = 200;  // xlsx, docx and text PDF
 constexpr int kScans = 60;      // pictures: recognition takes seconds a page
+constexpr int kScansAbimes = 60;  // pictures as an office scanner or an e-mailed copy gives them
 
 // ------------------------------------------------------------------ truth
 
@@ -453,6 +456,81 @@ QByteArray Scan(const QByteArray& APdf) {
     return png;
 }
 
+// ------------------------------------------------------------------ degraded scans
+
+// The page as an office scanner or an e-mailed copy gives it, drawn from the
+// seed AIndice: rendered at 200 to 300 dpi, turned 0.5 to 2 degrees either
+// way, slightly blurred, on tinted paper with grey ink, grainy, dotted with
+// dust specks, in grey or in colour, saved as a JPEG of quality 35 to 70.
+QByteArray ScanAbime(const QByteArray& APdf, int AIndice) {
+    std::mt19937 h(uint32_t(AIndice) * 104729u + 3u);
+    const auto reel = [&](double AMin, double AMax) { return std::uniform_real_distribution<double>(AMin, AMax)(h); };
+    const auto de = [&](int AMin, int AMax) { return std::uniform_int_distribution<int>(AMin, AMax)(h); };
+    const int dpi = Un(h, std::vector<int>{200, 240, 300});
+    const bool couleur = de(0, 1) == 1;
+    const double degres = reel(0.5, 2.0) * (de(0, 1) ? 1 : -1);
+    const int qualite = de(35, 70);
+    const auto pdf = TkPdf::OuvrirOctets(APdf);
+    const QImage rendu = QImage::fromData(pdf->RendrePng(0, pdf->LargeurPourDpi(0, dpi))).convertToFormat(QImage::Format_RGB32);
+    QImage tournee(rendu.size(), QImage::Format_RGB32);
+    tournee.fill(Qt::white);
+    {
+        QPainter peintre(&tournee);
+        peintre.setRenderHint(QPainter::SmoothPixmapTransform);
+        peintre.translate(rendu.width() / 2.0, rendu.height() / 2.0);
+        peintre.rotate(degres);
+        peintre.translate(-rendu.width() / 2.0, -rendu.height() / 2.0);
+        peintre.drawImage(0, 0, rendu);
+    }
+    // A light blur (each pixel mixed with its four neighbours), then the
+    // paper's tint, the ink's grey and the grain.
+    const int largeur = tournee.width(), hauteur = tournee.height();
+    QImage image(tournee.size(), QImage::Format_RGB32);
+    const double voisins = reel(0.25, 0.6);
+    std::normal_distribution<double> grain(0, reel(4, 12));
+    const int papier[3] = {de(225, 250), de(222, 248), de(205, 240)};
+    const int encre = de(20, 70);
+    for (int y = 0; y < hauteur; ++y) {
+        const QRgb* dessus = reinterpret_cast<const QRgb*>(tournee.constScanLine(std::max(0, y - 1)));
+        const QRgb* ligne = reinterpret_cast<const QRgb*>(tournee.constScanLine(y));
+        const QRgb* dessous = reinterpret_cast<const QRgb*>(tournee.constScanLine(std::min(hauteur - 1, y + 1)));
+        QRgb* sortie = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < largeur; ++x) {
+            const QRgb autour[4] = {dessus[x], dessous[x], ligne[std::max(0, x - 1)], ligne[std::min(largeur - 1, x + 1)]};
+            const double bruit = grain(h);
+            int c[3];
+            for (int k = 0; k < 3; ++k) {
+                const auto canal = [k](QRgb APixel) { return k == 0 ? qRed(APixel) : k == 1 ? qGreen(APixel) : qBlue(APixel); };
+                double v = canal(ligne[x]);
+                for (const QRgb a : autour) v += voisins * canal(a);
+                v /= 1 + 4 * voisins;
+                const int fond = couleur ? papier[k] : papier[0];
+                c[k] = std::clamp(int(encre + v * (fond - encre) / 255.0 + bruit), 0, 255);
+            }
+            sortie[x] = qRgb(c[0], c[1], c[2]);
+        }
+    }
+    {
+        QPainter peintre(&image);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.setPen(Qt::NoPen);
+        for (int i = 0, n = de(40, 200); i < n; ++i) {
+            const int gris = de(0, 90);
+            peintre.setBrush(QColor(gris, gris, gris));
+            const double rayon = reel(0.6, 2.5) * dpi / 300.0;
+            peintre.drawEllipse(QPointF(reel(0, largeur), reel(0, hauteur)), rayon * reel(0.6, 1.5), rayon);
+        }
+    }
+    if (!couleur) image = image.convertToFormat(QImage::Format_Grayscale8);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    QByteArray jpeg;
+    QBuffer tampon(&jpeg);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "JPEG", qualite);
+    return jpeg;
+}
+
 // ------------------------------------------------------------------ scoring
 
 enum TkIssue { iJuste, iManque, iSignale, iFaux, kIssues };
@@ -518,7 +596,7 @@ struct TkFormat {
     int Nombre;
 };
 const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFactures}, {"PDF texte", "pdf", kFactures},
-                             {"scan 300 dpi", "png", kScans}};
+                             {"scan 300 dpi", "png", kScans}, {"scan abîmé", "jpg", kScansAbimes}};
 
 // LEDRA_BANC_GARDER=1 keeps the documents written, to look at them.
 QTemporaryDir& Dossier() {
@@ -550,7 +628,7 @@ QStringList Ecrire(const TkFormat& AFormat) {
         else {
             QFile f(chemin);
             if (!f.open(QIODevice::WriteOnly)) std::abort();
-            f.write(ext == u"pdf" ? Pdf(page) : Scan(Pdf(page)));
+            f.write(ext == u"pdf" ? Pdf(page) : ext == u"jpg" ? ScanAbime(Pdf(page), i) : Scan(Pdf(page)));
         }
         fichiers.append(chemin);
     }
@@ -601,17 +679,19 @@ void Xlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[0]); }
 void Docx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[1]); }
 void PdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[2]); }
 void Scans(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[3]); }
+void ScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[4]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Scans)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(ScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues (%d par format, %d pour les scans : la reconnaissance prend "
-                    "des secondes par page)\n",
-                    kFactures, kScans);
+        std::printf("\nImport de factures aux mises en page jamais vues (%d par format, %d pour les scans propres et %d pour les "
+                    "scans abîmés : la reconnaissance prend des secondes par page)\n",
+                    kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
                     "signalé", "FAUX", "justes", "manque", "signalé", "FAUX");
         for (const TkFormat& f : kFormats) {
@@ -625,7 +705,7 @@ protected:
                         c.Lignes[iFaux] / docs);
         }
         std::printf("objectifs : valeurs d'en-tête fausses sans remarque <= 1 %%, documents aux lignes fausses sans remarque <= 2 %%, "
-                    "toutes les lignes justes >= 80 %% (xlsx, docx, PDF texte), >= 60 %% (scans propres)\n");
+                    "toutes les lignes justes >= 80 %% (xlsx, docx, PDF texte), >= 60 %% (scans propres), >= 50 %% (scans abîmés)\n");
         for (const TkFormat& f : kFormats) {
             const auto s = Scores().find(QLatin1String(f.Nom));
             if (s == Scores().end()) continue;
@@ -633,7 +713,8 @@ protected:
             const double faux = 100.0 * c.EnTete[iFaux] / std::max(1, c.Documents * 7);
             const double lignesFausses = 100.0 * c.Lignes[iFaux] / std::max(1, c.Documents);
             const double justes = 100.0 * c.Lignes[iJuste] / std::max(1, c.Documents);
-            const double but = QLatin1String(f.Extension) == u"png" ? 60 : 80;
+            const QLatin1String extension(f.Extension);
+            const double but = extension == u"jpg" ? 50 : extension == u"png" ? 60 : 80;
             const bool atteint = faux <= 1 && lignesFausses <= 2 && justes >= but;
             QStringList champs;
             for (auto i = c.FauxParChamp.cbegin(); i != c.FauxParChamp.cend(); ++i) champs << QStringLiteral("%1 %2").arg(i.key()).arg(i.value());

@@ -52,6 +52,9 @@ struct TkLigneLue {
     // either the amount divided by the price read (QuantiteDeduite) or 1 that nothing confirms (QuantiteNonLue).
     bool QuantiteNonLue = false;
     bool QuantiteDeduite = false;
+    // The unit read is none of the usual units (a mark of the scan read as a letter, a cell of another column): kept
+    // as read, to be checked.
+    bool UniteDouteuse = false;
     bool operator==(const TkLigneLue&) const = default;
 };
 

@@ -90,6 +90,33 @@ bool NombresSansEnTete(const TkFeuille& AFeuille, const TkColonnesLignes& AColon
     return false;
 }
 
+// A unit cell that begins with the line's quantity ("12 m2" under "Unité" when the quantity stands close to its
+// unit): the quantity is the other column's, the unit what follows.
+QString UniteSansQuantite(const QString& AUnite, double AQuantite) {
+    const qsizetype espace = AUnite.indexOf(u' ');
+    double n = 0;
+    if (espace <= 0 || AQuantite == 0 || !ReconnaitreNombre(AUnite.left(espace), n) || std::fabs(n - AQuantite) >= 0.005)
+        return AUnite;
+    return Rogner(AUnite.mid(espace + 1));
+}
+
+// The units of measure an invoice line gives, in their usual spellings (a final dot or s aside).
+bool EstUniteConnue(const QString& AUnite) {
+    static const QStringList connues = QString::fromUtf8(
+        "u un unite pce pc piece p ex h hr heure j jr jour sem semaine mois an m ml m2 m3 cm mm km kg g t l cl litre "
+        "forfait fft ft f ens ensemble lot nb boite carton sac rouleau paire kwh mwh page licence prestation intervention "
+        "nuit personne pers vacation seance mn min ha a").split(u' ');
+    // A sign that no unit holds ("m?", "|u") is a mark the reading could not tell.
+    if (std::any_of(AUnite.cbegin(), AUnite.cend(), [](QChar c) {
+            return !c.isLetterOrNumber() && c != u'.' && c != u' ' && c != u'/' && c != QChar(0x00B2) && c != QChar(0x00B3);
+        }))
+        return false;
+    QString forme = NormaliserPourComparer(AUnite);
+    if (forme.endsWith(u'.')) forme.chop(1);
+    if (connues.contains(forme) || Rogner(AUnite) == QString::fromUtf8("m²") || Rogner(AUnite) == QString::fromUtf8("m³")) return true;
+    return forme.size() > 2 && forme.endsWith(u's') && connues.contains(forme.left(forme.size() - 1));
+}
+
 }  // namespace
 
 // Two rows of the same texts in the same columns.
@@ -206,7 +233,10 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             ligne.PrixUnitaire = m / ligne.Quantite;
             ligne.PrixDuMontant = true;
         }
-        if (AColonnes.Unite != 0) ligne.Unite = Rogner(AFeuille.Texte(r, AColonnes.Unite));
+        if (AColonnes.Unite != 0) {
+            ligne.Unite = UniteSansQuantite(Rogner(AFeuille.Texte(r, AColonnes.Unite)), qLue ? q : 0);
+            ligne.UniteDouteuse = !ligne.Unite.isEmpty() && !EstUniteConnue(ligne.Unite);
+        }
         if (!tauxLu) ligne.TauxTva = -1;
         else ligne.TauxTva = taux <= 1 ? ArrondirAuPair(taux * 100, 2) : taux;
         ALecture.Lignes.append(ligne);

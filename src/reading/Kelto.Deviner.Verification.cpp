@@ -233,6 +233,13 @@ QStringList QuantitesNonLues(const TkLecture& ALecture) {
         r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : 1 est posé, vérifiez-la."),
                                QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : 1 est posé, vérifiez-les."), n,
                                {n, ListeDesLignes(nonLues)}));
+    QStringList unites;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        if (l.UniteDouteuse) unites.append(CiteLaLigne(l));
+    if (const int u = static_cast<int>(unites.size()); u > 0)
+        r.append(FormatPluriel(QStringLiteral("L'unité de %d ligne n'est pas une unité connue (%s) : vérifiez-la."),
+                               QStringLiteral("Les unités de %d lignes ne sont pas des unités connues (%s) : vérifiez-les."), u,
+                               {u, ListeDesLignes(unites)}));
     if (d > 0)
         r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : elle est le montant divisé par le "
                                               "prix unitaire, vérifiez-la."),

@@ -1,5 +1,6 @@
 #include "Kelto.Disposition.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -101,6 +102,17 @@ QList<TkLigneDisposee> Grouper(const QList<TkMotPose>& AMots, std::vector<const 
     return lignes;
 }
 
+// A recognised figure after an amount already whole (its cents, its
+// currency or per cent sign read) begins a value of its own: a table's price
+// and amount set close ("401,50 € 802,00 €") are two cells, never one text.
+bool SuitUnMontantFini(const QString& APrecedent, const QString& AMot) {
+    static const QRegularExpression fini(QStringLiteral("(?:[0-9][.,][0-9]{2}|[0-9] ?[€%])\\s*$"));
+    static const QRegularExpression chiffre(QStringLiteral("^\\s*[-+]?[0-9]"));
+    static const QRegularExpression signe(QStringLiteral("\\s*[€%]\\s*$"));
+    return chiffre.match(AMot).hasMatch() && fini.match(APrecedent).hasMatch() &&
+           EstNombreCourt(Rogner(QString(APrecedent).remove(signe)));
+}
+
 // A line cut into pieces at the gaps wider than AEspacement x its median
 // height. AHauteurs is room reused from line to line.
 void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, double AEspacement, QList<double>& AHauteurs) {
@@ -127,8 +139,9 @@ void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, doub
         // the PDF placed on its own (a cramped table's quantity after its
         // designation), however narrow the gap; recognised words carry no
         // such boundary and are joined by the gap alone.
-        const bool aPart = m.CoucheTexte && !ALigne.Morceaux.isEmpty() &&
-                           m.X - ALigne.Morceaux.last().X2 > 0.12 * h && EstNombreCourt(Rogner(m.Texte));
+        const bool aPart = (m.CoucheTexte && !ALigne.Morceaux.isEmpty() &&
+                            m.X - ALigne.Morceaux.last().X2 > 0.12 * h && EstNombreCourt(Rogner(m.Texte))) ||
+                           (!m.CoucheTexte && !ALigne.Morceaux.isEmpty() && SuitUnMontantFini(ALigne.Morceaux.last().Texte, m.Texte));
         if (!ALigne.Morceaux.isEmpty() && !aPart && AEspacement * h >= m.X - ALigne.Morceaux.last().X2) {
             TkMorceau& p = ALigne.Morceaux.last();
             const bool espace = m.X - p.X2 > 0.12 * h || (!p.Texte.isEmpty() && EstBlanc(p.Texte.back())) ||
@@ -172,12 +185,39 @@ bool EstEnTete(const TkLigneDisposee& ALigne) {
     return motsDEnTete >= 2;
 }
 
+// Recognised headings set one space apart ("Désignation Quantité") come as
+// one piece: a piece of a header line that begins with the heading of a
+// designation, reference, quantity or unit and goes on with the heading of
+// another role is two, cut at the share of its width its first words take.
+void SeparerLesTitres(TkLigneDisposee& ALigne) {
+    for (qsizetype i = 0; i < ALigne.Morceaux.size(); ++i) {
+        const TkMorceau p = ALigne.Morceaux[i];
+        const QStringList mots = p.Texte.split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype k = 1; k < mots.size(); ++k) {
+            const QString avant = mots.mid(0, k).join(u' '), apres = mots.mid(k).join(u' ');
+            const int role = RoleDEnTete(avant), suite = RoleDEnTete(apres);
+            if (role != kRoleDesignation && role != kRoleReference && role != kRoleQuantite && role != kRoleUnite) continue;
+            if (suite == kRoleAucun || suite == role) continue;
+            const double coupure = p.X1 + (p.X2 - p.X1) * double(avant.size() + 1) / double(p.Texte.size() + 1);
+            TkMorceau gauche = p, droite = p;
+            gauche.Texte = avant;
+            gauche.X2 = coupure - (p.Y2 - p.Y1) * 0.3;
+            droite.Texte = apres;
+            droite.X1 = coupure;
+            ALigne.Morceaux[i] = gauche;
+            ALigne.Morceaux.insert(i + 1, droite);
+            break;
+        }
+    }
+}
+
 // Headers found, each with its column boundaries (ascending), and every line's table.
-QList<QList<double>> TrouverLesTableaux(QList<TkLigneDisposee>& ALignes) {
+QList<QList<double>> TrouverLesTableaux(QList<TkLigneDisposee>& ALignes, bool AReconnus) {
     QList<QList<double>> tableaux;
     int courant = -1;
     for (TkLigneDisposee& l : ALignes) {
         l.EnTete = EstEnTete(l);
+        if (l.EnTete && AReconnus) SeparerLesTitres(l);
         if (l.EnTete) {
             QList<double> bornes;
             for (qsizetype m = 0; m + 1 < l.Morceaux.size(); ++m)
@@ -503,7 +543,8 @@ void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspac
     if (lignes.isEmpty()) return;
     QList<double> hauteurs;
     for (TkLigneDisposee& l : lignes) Couper(l, ordre, AEspacement, hauteurs);
-    const QList<QList<double>> tableaux = TrouverLesTableaux(lignes);
+    const bool reconnus = std::any_of(AMots.cbegin(), AMots.cend(), [](const TkMotPose& m) { return !m.CoucheTexte; });
+    const QList<QList<double>> tableaux = TrouverLesTableaux(lignes, reconnus);
     ColonnesGlobales(lignes);
     ColonnesDesTableaux(lignes, tableaux);
     for (qsizetype i = 0; i < lignes.size(); ++i)

@@ -183,7 +183,46 @@ void DansUnFil(const std::function<void()>& ATravail) {
     if (!erreur.isEmpty()) throw EkLecture(erreur);
 }
 
+namespace {
+
+bool PorteLettreOuChiffre(const QString& ATexte) {
+    return std::any_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// Signs that mean something standing alone on an invoice; any other word
+// without a letter or a digit ('.', ';', '‘', '©', '|') is a speck of dust, a
+// fleck of the grain or a table's rule that the engine read as a character.
+bool EstSigneSeul(const QString& ATexte) {
+    static const QString signes = QStringLiteral("%€$£:&+=#/*()-–—");
+    return ATexte.size() <= 2 && std::all_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return signes.contains(c); });
+}
+
+// A word the engine made of a speck: a mark without a letter or a digit that
+// means nothing alone, or one or two characters far smaller than the page's
+// text (a dot read as a letter); or of a smear: a narrow column of short
+// cells that a blurred page's engine took for one word several lines tall.
+bool EstUnePoussiere(const TkMotLu& AMot, double AHauteurTexte) {
+    const QString texte = AMot.Texte.trimmed();
+    if (texte.isEmpty()) return true;
+    if (!PorteLettreOuChiffre(texte)) return !EstSigneSeul(texte);
+    if (AHauteurTexte > 0 && AMot.Rect.Hauteur > 2.2 * AHauteurTexte && AMot.Rect.Largeur < 1.2 * AHauteurTexte) return true;
+    return texte.size() <= 2 && AHauteurTexte > 0 && AMot.Rect.Hauteur < 0.4 * AHauteurTexte &&
+           AMot.Rect.Largeur < 0.4 * AHauteurTexte;
+}
+
+}  // namespace
+
 QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchelle) {
+    // Specks are told from text by the height of the page's words.
+    std::vector<double> hauteurs;
+    for (const TkLigneOcr& ligne : ALue.Lignes)
+        for (const TkMotLu& m : ligne.Mots)
+            if (PorteLettreOuChiffre(m.Texte) && m.Rect.Hauteur > 0) hauteurs.push_back(m.Rect.Hauteur);
+    double hauteurTexte = 0;
+    if (!hauteurs.empty()) {
+        std::nth_element(hauteurs.begin(), hauteurs.begin() + std::ptrdiff_t(hauteurs.size() / 2), hauteurs.end());
+        hauteurTexte = hauteurs[hauteurs.size() / 2];
+    }
     // A page scanned askew has its table rows climbing or falling across the
     // page, a row's last cells a line lower than its first: each word's
     // middle is turned about the page's middle by the angle the engine found
@@ -203,11 +242,15 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
         std::optional<TkMotLu> precedent;  // the word before, as joined
         for (const TkMotLu& mot : ligne.Mots) {
             TkMotLu m = mot;
-            if (precedent && ponctuation.match(m.Texte.trimmed()).hasMatch() &&
-                m.Rect.X - (precedent->Rect.X + precedent->Rect.Largeur) <= std::max(precedent->Rect.Hauteur, m.Rect.Hauteur)) {
+            const bool joint = precedent && ponctuation.match(m.Texte.trimmed()).hasMatch() &&
+                               m.Rect.X - (precedent->Rect.X + precedent->Rect.Largeur) <=
+                                   std::max(precedent->Rect.Hauteur, m.Rect.Hauteur);
+            if (joint) {
                 m.Texte = precedent->Texte + u' ' + m.Texte.trimmed();
                 m.Rect = UnirRect(precedent->Rect, m.Rect);
                 mots.removeLast();
+            } else if (EstUnePoussiere(m, hauteurTexte)) {
+                continue;
             }
             precedent = m;
             const TkRectLu& r = m.Rect;
@@ -224,6 +267,24 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
 
 QString CorrigerTexteOcr(const QString& ATexte) {
     QString texte = ATexte;
+    // Marks glued to a figure by the grain or a rule of the table ("[106,7",
+    // "‘139,48", "245,00|") are no part of it: cut off when what they leave
+    // is a number. A colon or semicolon before the two last digits of such a
+    // figure is its decimal comma ("25:57").
+    static const QRegularExpression marques(
+        QStringLiteral("^([\\[\\]{}()|!‘’'`\"«»°*^~_.,;:]*)([-+]?[0-9][0-9 .,:;]*[0-9](?: ?[%€])?|[0-9](?: ?[%€])?)"
+                       "([\\[\\]{}()|!‘’'`\"«»°*^~_.,;:]*)$"));
+    if (const auto m = marques.match(texte); m.hasMatch() && (m.capturedLength(1) > 0 || m.capturedLength(3) > 0) &&
+                                             !(m.captured(1) == u"(" && m.captured(3) == u")")) {
+        texte = m.captured(2);
+    }
+    // The same marks before or after a word's letters ("‘Plinthes", "bois|"),
+    // unless they enclose it ("[A]").
+    static const QRegularExpression autourDesLettres(QStringLiteral("^[‘`|\\[\\]{}~^_]+(?=\\p{L})|(?<=\\p{L})[|\\[\\]{}~^_`]+$"));
+    const bool entoure = (texte.startsWith(u'[') && texte.endsWith(u']')) || (texte.startsWith(u'{') && texte.endsWith(u'}'));
+    if (!entoure) texte.remove(autourDesLettres);
+    static const QRegularExpression virgule(QStringLiteral("^([-+]?[0-9]{1,3}(?:[ .][0-9]{3})*|[-+]?[0-9]+)[:;]([0-9]{2})( ?[%€])?$"));
+    if (const auto m = virgule.match(texte); m.hasMatch()) texte = m.captured(1) + u',' + m.captured(2) + m.captured(3);
     // "0/0" is how a per cent sign is often read: only at the end of a number.
     static const QRegularExpression nombreAvantPourcent(QStringLiteral("^[+-]?[0-9.,]*$"));
     if (texte.endsWith(QLatin1String("0/0")) && nombreAvantPourcent.match(texte.left(texte.size() - 3)).hasMatch())

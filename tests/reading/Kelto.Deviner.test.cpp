@@ -558,6 +558,36 @@ TEST(Lignes, PrixEtTaux) {
     }
 }
 
+// A unit cell as a scan gives it: the quantity glued before the unit is the
+// quantity's, and a unit that is none of the usual ones is kept but named.
+TEST(Lignes, Unites) {
+    const struct {
+        const char* Lue;
+        const char* Retenue;
+        bool Douteuse;
+    } cas[] = {
+        {"m²", "m²", false},      {"12 m2", "m2", false},  {"h", "h", false},     {"Forfait", "Forfait", false},
+        {"jours", "jours", false}, {"pce.", "pce.", false}, {"lu", "lu", true},    {"m?", "m?", true},
+        {"|u", "|u", true},        {"13 m2", "13 m2", true}, {"", "", false},
+    };
+    for (const auto& k : cas) {
+        TkFeuille f;
+        Rangee(f, 1, {QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("Unité"), QStringLiteral("PU"),
+                      QStringLiteral("Montant")});
+        Texte(f, 2, 1, QStringLiteral("Dalle béton"));
+        Nombre(f, 2, 2, 12);
+        if (*k.Lue) Texte(f, 2, 3, QString::fromUtf8(k.Lue));
+        Nombres(f, 2, 4, {10, 120});
+        TkLecture l;
+        LireLignesDuTableau(f, Colonnes(1, 1, 1, 2, 3, 4, 5, 0, 0), l);
+        ASSERT_EQ(l.Lignes.size(), 1) << k.Lue;
+        EXPECT_EQ(S(l.Lignes[0].Unite), k.Retenue) << k.Lue;
+        EXPECT_EQ(l.Lignes[0].UniteDouteuse, k.Douteuse) << k.Lue;
+        VerifierLecture(l);
+        EXPECT_EQ(l.Remarques.join(u'\n').contains(QStringLiteral("unité")), k.Douteuse) << k.Lue;
+    }
+}
+
 TEST(Lignes, CasesLues) {
     TkFeuille f;
     Nombre(f, 1, 1, 0.2);

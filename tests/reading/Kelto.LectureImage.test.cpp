@@ -2,10 +2,12 @@
 // layer, scanned pages and pictures by real character recognition.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <cmath>
+#include <random>
 
 #include "Kelto.Deviner.h"
 #include "Kelto.LectureImage.h"
@@ -73,6 +75,11 @@ TEST(CorrectionOcr, Mots) {
         {"l0", "l0"},         {"O5", "O5"},         {"TVA", "TVA"},         {"5,50/0", "5,5%"},
         {"0/0", "%"},         {"-12,50/0", "-12,5%"}, {"10/01/2025", "10/01/2025"}, {"20/05/2025", "20/05/2025"},
         {"F2020/0012", "F2020/0012"}, {"Total", "Total"}, {"", ""},
+        // Marks of a scan glued to a figure; a colon or semicolon for its decimal comma.
+        {"[106,7", "106,7"}, {"‘139,48", "139,48"}, {"{245,00", "245,00"}, {"245,00|", "245,00"}, {"25:57", "25,57"},
+        {"1 234;50", "1 234,50"}, {"«20 %»", "20 %"}, {"(12)", "(12)"}, {"-12,50", "-12,50"}, {"Client:", "Client:"},
+        {"n°12", "n°12"}, {"12:30:45", "12:30:45"}, {"‘Plinthes", "Plinthes"}, {"bois|", "bois"}, {"d’un", "d’un"},
+        {"[A]", "[A]"}, {"l'", "l'"},
     };
     for (const auto& [lu, corrige] : cas)
         EXPECT_EQ(CorrigerTexteOcr(QString::fromUtf8(lu)).toStdString(), corrige) << lu;
@@ -108,6 +115,22 @@ TEST(CorrectionOcr, MotsDeLaPageLue) {
     EXPECT_NEAR(levees[1].Y, 195, 0.01);
     EXPECT_NEAR(levees[1].X - levees[0].X, 200 / std::cos(2 * M_PI / 180), 0.01);
     EXPECT_DOUBLE_EQ(levees[1].Largeur, 20);
+
+    // Specks read as marks, a dot read as a letter and a column of short cells
+    // smeared into one tall word are no words; signs that mean something stay.
+    TkPageLue poussiereuse;
+    TkLigneOcr texte, poussieres;
+    texte.Mots = {{QStringLiteral("Total"), {100, 100, 90, 30}}, {QStringLiteral("20"), {300, 100, 30, 30}},
+                  {QStringLiteral("%"), {335, 100, 20, 30}}, {QStringLiteral("€"), {400, 100, 20, 30}},
+                  {QStringLiteral("1"), {500, 100, 12, 30}}};
+    poussieres.Mots = {{QStringLiteral("."), {100, 300, 5, 5}},  {QStringLiteral(";"), {200, 300, 6, 14}},
+                       {QStringLiteral("‘"), {300, 300, 6, 8}},  {QStringLiteral("©"), {400, 300, 20, 20}},
+                       {QStringLiteral("i"), {500, 300, 6, 8}},  {QStringLiteral("ONE"), {600, 200, 24, 160}},
+                       {QStringLiteral("—"), {700, 300, 30, 4}}};
+    poussiereuse.Lignes = {texte, poussieres};
+    QStringList restes;
+    for (const TkMotPose& m : MotsDeLaPageLue(poussiereuse, 0, 1)) restes << m.Texte;
+    EXPECT_EQ(restes.join(u' ').toStdString(), "Total 20 % € 1 —");
 
     // A colon set apart just after a label ends that label; one far from the word before it stays a word.
     TkPageLue etiquettes;
@@ -399,8 +422,10 @@ std::string Resume(const TkLecture& AL) {
 }
 
 // A scanner's picture of the page: rendered at ADpi, turned by ADegres, its
-// white paper grey and its black ink dark grey, its resolution noted.
-QByteArray Scan(const QByteArray& APdf, int ADpi, double ADegres, bool AGris) {
+// white paper grey and its black ink dark grey, its resolution noted. An
+// office copy (AAbime, drawn from that seed) is also slightly blurred, grainy,
+// dotted with dust specks and saved as a JPEG of low quality.
+QByteArray Scan(const QByteArray& APdf, int ADpi, double ADegres, bool AGris, int AAbime = 0) {
     const auto pdf = TkPdf::OuvrirOctets(APdf);
     QImage image = QImage::fromData(pdf->RendrePng(0, pdf->LargeurPourDpi(0, ADpi))).convertToFormat(QImage::Format_Grayscale8);
     if (ADegres != 0) {
@@ -415,26 +440,67 @@ QByteArray Scan(const QByteArray& APdf, int ADpi, double ADegres, bool AGris) {
         peintre.end();
         image = tournee;
     }
+    std::mt19937 hasard{uint32_t(AAbime)};
+    std::normal_distribution<double> grain(0, 9);
+    if (AAbime) {
+        const QImage net = image;
+        for (int y = 1; y + 1 < image.height(); ++y) {
+            const uchar *dessus = net.constScanLine(y - 1), *ligne = net.constScanLine(y), *dessous = net.constScanLine(y + 1);
+            uchar* sortie = image.scanLine(y);
+            for (int x = 1; x + 1 < image.width(); ++x)
+                sortie[x] = uchar(std::clamp(
+                    (2 * ligne[x] + (dessus[x] + dessous[x] + ligne[x - 1] + ligne[x + 1]) / 2) / 4 + int(grain(hasard)), 0, 255));
+        }
+    }
     if (AGris)
         for (int y = 0; y < image.height(); ++y) {
             uchar* ligne = image.scanLine(y);
             for (int x = 0; x < image.width(); ++x) ligne[x] = uchar(60 + ligne[x] * (205 - 60) / 255 + ((x * 7 + y * 13) % 9) - 4);
         }
+    if (AAbime) {
+        QPainter peintre(&image);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.setPen(Qt::NoPen);
+        peintre.setBrush(QColor(40, 40, 40));
+        std::uniform_real_distribution<double> x(0, image.width()), y(0, image.height()), rayon(0.6, 2.5);
+        for (int i = 0; i < 150; ++i) peintre.drawEllipse(QPointF(x(hasard), y(hasard)), rayon(hasard) * ADpi / 300, rayon(hasard) * ADpi / 300);
+    }
     image.setDotsPerMeterX(qRound(ADpi / 0.0254));
     image.setDotsPerMeterY(qRound(ADpi / 0.0254));
-    return Encoder(image, "PNG");
+    if (!AAbime) return Encoder(image, "PNG");
+    QByteArray jpeg;
+    QBuffer tampon(&jpeg);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "JPEG", 45);
+    return jpeg;
 }
 
 }  // namespace
 
+// The lines of a reading, one per entry, their texts in the form they are
+// compared in (a scan's "a" for "à", "m2" for "m²" say the same).
+QStringList LignesDe(const TkLecture& AL) {
+    QStringList lignes;
+    for (const TkLigneLue& l : AL.Lignes)
+        lignes << QStringLiteral("%1 %2 %3x%4 %5% =%6")
+                      .arg(NormaliserPourComparer(l.Designation), NormaliserPourComparer(QString(l.Unite).replace(u'²', u'2')))
+                      .arg(l.Quantite)
+                      .arg(l.PrixUnitaire)
+                      .arg(l.TauxTva)
+                      .arg(l.Montant);
+    return lignes;
+}
+
 // An invoice whose lines table has short cells (a quantity, a unit, a rate)
 // standing alone in their columns: its clean 300-dpi picture and a 200-dpi
 // one turned by a degree and greyed give the number, dates, client, lines and
-// totals of its text PDF.
+// totals of its text PDF; an office copy (askew, blurred, grainy, specked, a
+// poor JPEG) gives the lines of the text PDF, or flags those it cannot confirm.
 TEST_F(LectureImage, TableauScanneLuCommeSonPdf) {
     const QByteArray octets = FactureTableau();
     const QString pdf = Ecrire(QStringLiteral("facture.pdf"), octets);
-    const std::string attendu = Resume(DevinerFeuille(*LirePdfOuImage(pdf), -1));
+    const TkLecture duPdf = DevinerFeuille(*LirePdfOuImage(pdf), -1);
+    const std::string attendu = Resume(duPdf);
     ASSERT_EQ(attendu, "FA-2025-0318|2025-05-12|2025-06-11|Atelier Brunel SARL/14 avenue Jean Jaurès/69007 Lyon|"
                        "Pose de parquet chêne massif 12x45 10% =540; Plinthes bois à peindre 18x6.5 10% =117; "
                        "Déplacement 1x35 20% =35; |HT 692|TVA 10% 65.7|TVA 20% 7|TTC 764.7");
@@ -443,10 +509,23 @@ TEST_F(LectureImage, TableauScanneLuCommeSonPdf) {
         int Dpi;
         double Degres;
         bool Gris;
-    } scans[] = {{"propre-300.png", 300, 0, false}, {"tourne-200.png", 200, 0.9, true}};
+        int Abime;  // the seed of an office copy's damage; 0 for a clean picture
+    } scans[] = {{"propre-300.png", 300, 0, false, 0},
+                 {"tourne-200.png", 200, 0.9, true, 0},
+                 {"copie-240.jpg", 240, -1.7, true, 7},
+                 {"copie-300.jpg", 300, 1.4, false, 11}};
     for (const auto& s : scans) {
-        const auto document = LirePdfOuImage(Ecrire(QString::fromLatin1(s.Nom), Scan(octets, s.Dpi, s.Degres, s.Gris)));
-        EXPECT_EQ(Resume(DevinerFeuille(*document, -1)), attendu) << s.Nom << "\n" << Textes(*document).join(u'|').toStdString();
+        const auto document = LirePdfOuImage(Ecrire(QString::fromLatin1(s.Nom), Scan(octets, s.Dpi, s.Degres, s.Gris, s.Abime)));
+        const TkLecture lecture = DevinerFeuille(*document, -1);
+        const std::string trace = std::string(s.Nom) + "\n" + Textes(*document).join(u'|').toStdString();
+        if (!s.Abime) {
+            EXPECT_EQ(Resume(lecture), attendu) << trace;
+            continue;
+        }
+        const QStringList lues = LignesDe(lecture), vraies = LignesDe(duPdf);
+        if (lues == vraies) continue;
+        const QString remarques = (lecture.Remarques + lecture.Doutes).join(u'\n');
+        EXPECT_TRUE(remarques.contains(QStringLiteral("ligne"))) << lues.join(u'\n').toStdString() << "\n" << trace;
     }
 }
 

@@ -1381,11 +1381,13 @@ TEST(Entree, DevinerFeuille) {
     EXPECT_TRUE(l == attendue);
     EXPECT_EQ(l.Feuille, 1);
     EXPECT_EQ(S(l.NomFeuille), "Facture");
-    // A given sheet is read even hidden; without a header its remark comes first.
+    // A given sheet is read even hidden; without a header its remark comes first, after the total with VAT that
+    // nothing confirms.
     l = DevinerFeuille(d, 2);
     EXPECT_EQ(l.Feuille, 2);
     EXPECT_EQ(Montant(l.TotalTtc, l.SourceTotalTtc), "12.00@C2");
-    EXPECT_EQ(Remarques(l), S(kSansEnTete + QStringLiteral("|Le numéro de la facture n'a pas été trouvé."
+    EXPECT_EQ(Remarques(l), S(QStringLiteral("Le total TTC lu (12,00) n'est pas confirmé par le total HT plus la TVA : vérifiez-le.|") +
+                              kSansEnTete + QStringLiteral("|Le numéro de la facture n'a pas été trouvé."
                                                             "|La date de la facture n'a pas été trouvée."
                                                             "|Le client n'a pas été trouvé."
                                                             "|Le total HT n'a pas été trouvé.")));
@@ -1737,8 +1739,10 @@ TEST(Entree, DevinerCsv) {
     cases = {T(1, 1, QStringLiteral("Désignation")), T(1, 2, QStringLiteral("Montant")), T(2, 1, QStringLiteral("Pose")),
              N(2, 2, 10)};
     l = Csv(cases);
-    // One invoice laid out in the file is guessed as a sheet: what it lacks is said as for a workbook.
-    EXPECT_EQ(Resume(l), "@  @ [2] {Le numéro de la facture n'a pas été trouvé.|La date de la facture n'a pas été trouvée.|"
+    // One invoice laid out in the file is guessed as a sheet: what it lacks is said as for a workbook, and its
+    // line, which no total confirms, is named.
+    EXPECT_EQ(Resume(l), "@  @ [2] {Rien ne confirme 1 ligne (« Pose ») : son montant n'est pas sa quantité × son prix lus, et "
+                         "les lignes ne font pas le total HT du document. Vérifiez-la.|Le numéro de la facture n'a pas été trouvé.|La date de la facture n'a pas été trouvée.|"
                          "Le client n'a pas été trouvé.|Le total HT n'a pas été trouvé.|Le total TTC n'a pas été trouvé.|"
                          "Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.}");
     EXPECT_TRUE(l[0].TypeCode.isEmpty());

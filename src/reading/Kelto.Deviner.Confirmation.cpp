@@ -180,6 +180,10 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const int premiere = ALecture.Colonnes.PremiereLigneEnTete;
     LireLesChainesDeLibelles(AFeuille, premiere > 0 ? premiere : AFeuille.NbLignes + 1, ALecture);
     quint16 sans = 0;
+    // A value read inside the lines table (under its header) is a line's, never the invoice's.
+    const auto dansLeTableau = [&](const TkSource& ASource) { return premiere > 0 && ASource.Ligne >= premiere; };
+    if (dansLeTableau(ALecture.SourceNumero)) sans |= Bit(TkChampDoc::cdNumero);
+    if (dansLeTableau(ALecture.SourceDate)) sans |= Bit(TkChampDoc::cdDate);
     if (!ALecture.Numero.isEmpty() && ALecture.SourceNumero.Trouvee() &&
         !EstLibelleDeNumeroConfirmant(LibelleDuNumero(AFeuille, ALecture.SourceNumero, ALecture.Numero), ALecture.EstDevis))
         sans |= Bit(TkChampDoc::cdNumero);

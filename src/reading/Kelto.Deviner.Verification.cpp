@@ -279,13 +279,18 @@ quint16 TotauxNonConfirmes(const TkLecture& ALecture, const QList<TkTvaLue>& ATv
         attendue = base * ATvaLue.front().Taux / 100;
         tvaConnue = true;
     }
-    const bool somme = baseConnue && ttc && tvaLue && std::fabs(base + tva - ALecture.TotalTtc) <= 0.015;
+    // The total with VAT read may be the amount left to pay once a deposit is deducted.
+    const double deja = ALecture.SourceDejaPaye.Trouvee() ? ALecture.DejaPaye : 0;
+    const auto estLeTtc = [&](double AAttendu, double ATolerance) {
+        return std::fabs(AAttendu - ALecture.TotalTtc) <= ATolerance || (deja != 0 && std::fabs(AAttendu - deja - ALecture.TotalTtc) <= ATolerance);
+    };
+    const bool somme = baseConnue && ttc && tvaLue && estLeTtc(base + tva, 0.015);
     if (ht && !somme && ALecture.Lignes.isEmpty()) r |= Bit(TkChampDoc::cdTotalHt);
     if (tvaLue && !somme && !(tvaConnue && std::fabs(tva - attendue) <= tolerance)) r |= Bit(TkChampDoc::cdTotalTva);
     if (ttc && !somme) {
         bool confirme = false;
-        if (!tvaLue && ALecture.FranchiseTva) confirme = baseConnue && std::fabs(ALecture.TotalTtc - base) <= 0.005;
-        else if (!tvaLue && tvaConnue) confirme = std::fabs(ALecture.TotalTtc - base - attendue) <= tolerance;
+        if (!tvaLue && ALecture.FranchiseTva) confirme = baseConnue && estLeTtc(base, 0.005);
+        else if (!tvaLue && tvaConnue) confirme = estLeTtc(base + attendue, tolerance);
         if (!confirme) r |= Bit(TkChampDoc::cdTotalTtc);
     }
     if (ALecture.SourceDejaPaye.Trouvee() && (!ttc || ALecture.DejaPaye > ALecture.TotalTtc + 0.005))

@@ -293,8 +293,10 @@ quint16 TotauxNonConfirmes(const TkLecture& ALecture, const QList<TkTvaLue>& ATv
         else if (!tvaLue && tvaConnue) confirme = estLeTtc(base + attendue, tolerance);
         if (!confirme) r |= Bit(TkChampDoc::cdTotalTtc);
     }
-    if (ALecture.SourceDejaPaye.Trouvee() && (!ttc || ALecture.DejaPaye > ALecture.TotalTtc + 0.005))
-        r |= Bit(TkChampDoc::cdDejaPaye);
+    if (ALecture.SourceDejaPaye.Trouvee()) {
+        const double plafond = std::max(ttc ? ALecture.TotalTtc + deja : 0.0, baseConnue ? base + tva : 0.0);
+        if (ALecture.DejaPaye > plafond + 0.005) r |= Bit(TkChampDoc::cdDejaPaye);
+    }
     return r;
 }
 

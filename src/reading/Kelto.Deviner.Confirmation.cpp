@@ -56,8 +56,10 @@ bool EstLibelleDeNumeroConfirmant(const QString& AForme, bool ADevis) {
     return true;
 }
 
+bool EstLibelleDEcheanceConfirmant(const QString& AForme);
+
 bool EstLibelleDeDateConfirmant(const QString& AForme) {
-    if (AForme.isEmpty() || EstPhraseDEcheance(AForme) || AForme.contains(u"livraison") || AForme.contains(u"validite") ||
+    if (AForme.isEmpty() || EstPhraseDEcheance(AForme) || EstLibelleDEcheanceConfirmant(AForme) || AForme.contains(u"livraison") || AForme.contains(u"validite") ||
         AForme.contains(u"commande") || AForme.contains(u"devis") || AForme.contains(u"naissance") ||
         AForme.contains(u"intervention") || AForme.contains(u"prestation"))
         return false;

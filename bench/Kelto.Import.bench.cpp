@@ -296,6 +296,8 @@ std::pair<TkFactureVraie, TkPage> Dessiner(int AIndice) {
     return {f, p};
 }
 
+#include "ImportSecondeSerie.h"
+
 // ------------------------------------------------------------------ writers
 
 QByteArray Xml(const QString& AT) { return AT.toHtmlEscaped().toUtf8(); }
@@ -545,10 +547,16 @@ struct TkScore {
 bool Proche(double AA, double AB) { return std::abs(AA - AB) < 0.005; }
 QString Simple(const QString& AT) { return AT.simplified(); }
 
-void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL) {
+// AParChamp (the second set): a wrong value counts as flagged only when the reading flags its own field, and
+// wrong lines only when a line is flagged or the lines contradict the stated total; otherwise any remark serves.
+void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool AParChamp = false) {
     const bool remarque = !AL.Remarques.isEmpty() || !AL.Doutes.isEmpty();
+    int champ = 0;
+    const TkChampDoc champs[] = {TkChampDoc::cdNumero,  TkChampDoc::cdDate,     TkChampDoc::cdEcheance, TkChampDoc::cdClient,
+                                 TkChampDoc::cdTotalHt, TkChampDoc::cdTotalTva, TkChampDoc::cdTotalTtc};
     const auto noter = [&](const char* AChamp, bool ALu, bool AJuste) {
-        const TkIssue i = !ALu ? iManque : AJuste ? iJuste : remarque ? iSignale : iFaux;
+        const bool signale = AParChamp ? AL.EstDouteux(champs[champ++]) : remarque;
+        const TkIssue i = !ALu ? iManque : AJuste ? iJuste : signale ? iSignale : iFaux;
         ++AScore.EnTete[i];
         if (i == iFaux) ++AScore.FauxParChamp[QString::fromUtf8(AChamp)];
         if (i == iFaux && qEnvironmentVariableIsSet("LEDRA_BANC_DETAIL"))
@@ -577,7 +585,8 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL) {
                   !Proche(l.Montant, v.Montant) || (l.TauxTva >= 0 && std::abs(l.TauxTva - v.Taux) >= 0.01);
         incompletes = incompletes || l.TauxTva < 0;
     }
-    const TkIssue issue = fausses ? (remarque ? iSignale : iFaux) : incompletes ? iManque : iJuste;
+    const bool lignesSignalees = AParChamp ? AL.LignesDouteuses() || AL.TotalHtContredit || AL.Lignes.isEmpty() : remarque;
+    const TkIssue issue = fausses ? (lignesSignalees ? iSignale : iFaux) : incompletes ? iManque : iJuste;
     ++AScore.Lignes[issue];
     // LEDRA_BANC_DETAIL=1 prints what was read of each document whose lines are wrong without a remark.
     if (issue == iFaux && qEnvironmentVariableIsSet("LEDRA_BANC_DETAIL")) {
@@ -594,9 +603,16 @@ struct TkFormat {
     const char* Nom;
     const char* Extension;
     int Nombre;
+    bool SecondeSerie = false;
 };
 const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFactures}, {"PDF texte", "pdf", kFactures},
-                             {"scan 300 dpi", "png", kScans}, {"scan abîmé", "jpg", kScansAbimes}};
+                             {"scan 300 dpi", "png", kScans}, {"scan abîmé", "jpg", kScansAbimes},
+                             {"2e xlsx", "xlsx", kFactures, true}, {"2e docx", "docx", kFactures, true},
+                             {"2e PDF texte", "pdf", kFactures, true}};
+
+std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
+    return AFormat.SecondeSerie ? DessinerSecondeSerie(AIndice) : Dessiner(AIndice);
+}
 
 // LEDRA_BANC_GARDER=1 keeps the documents written, to look at them.
 QTemporaryDir& Dossier() {
@@ -620,8 +636,11 @@ std::map<QString, TkScore>& Scores() {
 QStringList Ecrire(const TkFormat& AFormat) {
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
-        const auto [vraie, page] = Dessiner(i);
-        const QString chemin = Dossier().path() + QStringLiteral("/facture-%1.%2").arg(i).arg(QLatin1String(AFormat.Extension));
+        const auto [vraie, page] = DessinerDuFormat(AFormat, i);
+        const QString chemin = Dossier().path() + QStringLiteral("/facture%1-%2.%3")
+                                                      .arg(AFormat.SecondeSerie ? QStringLiteral("-2") : QString())
+                                                      .arg(i)
+                                                      .arg(QLatin1String(AFormat.Extension));
         const QString ext = QLatin1String(AFormat.Extension);
         if (ext == u"xlsx") EcrireXlsx(chemin, page);
         else if (ext == u"docx") EcrireDocx(chemin, page);
@@ -637,7 +656,10 @@ QStringList Ecrire(const TkFormat& AFormat) {
 
 void Mesurer(benchmark::State& AEtat, const TkFormat& AFormat) {
     const QStringList fichiers = Ecrire(AFormat);
-    auto base = TkBase::Ouvrir(Dossier().path() + QStringLiteral("/entreprise-%1.sqlite").arg(QLatin1String(AFormat.Extension)), true);
+    auto base = TkBase::Ouvrir(Dossier().path() + QStringLiteral("/entreprise%1-%2.sqlite")
+                                                      .arg(AFormat.SecondeSerie ? QStringLiteral("-2") : QString())
+                                                      .arg(QLatin1String(AFormat.Extension)),
+                               true);
     for (auto _ : AEtat) {
         TkScore score;
         // Documents are read side by side (recognition keeps to one thread
@@ -659,7 +681,7 @@ void Mesurer(benchmark::State& AEtat, const TkFormat& AFormat) {
         }
         for (int i = 0; i < fichiers.size(); ++i) {
             ++score.Documents;
-            const TkFactureVraie vraie = Dessiner(i).first;
+            const TkFactureVraie vraie = DessinerDuFormat(AFormat, i).first;
             TkLecture lecture;
             if (documents[size_t(i)]) {
                 qint64 modele = 0;
@@ -668,7 +690,7 @@ void Mesurer(benchmark::State& AEtat, const TkFormat& AFormat) {
             } else {
                 ++score.Echecs;
             }
-            Noter(score, vraie, lecture);
+            Noter(score, vraie, lecture, AFormat.SecondeSerie);
         }
         Scores()[QLatin1String(AFormat.Nom)] = score;
     }
@@ -680,11 +702,17 @@ void Docx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[1]); }
 void PdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[2]); }
 void Scans(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[3]); }
 void ScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[4]); }
+void SecondXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[5]); }
+void SecondDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[6]); }
+void SecondPdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[7]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Scans)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(ScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SecondXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SecondDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SecondPdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 class TkRapportImport : public TkRapportTemps {
 protected:

@@ -72,10 +72,15 @@ void TkFenetreDocument::CreerBrouillons() {
     }
     if (FDesigne != -1) ArreterDesignation();
     if (!FCsv && FLecture.EstDevis) return;
-    const QString ecart = EcartAvecLeDocument();
-    if (!ecart.isEmpty() && !Confirmer(Traduire(QStringLiteral("Les lignes ne font pas le total du document")), ecart,
-                                       Traduire(QStringLiteral("Créer quand même")),
-                                       Traduire(QStringLiteral("Revenir à la lecture")), false)) {
+    const QString ecart = EcartAvecLeDocument(), douteux = ValeursNonConfirmees();
+    QStringList question;
+    for (const QString& q : {ecart, douteux})
+        if (!q.isEmpty()) question << q;
+    if (!question.isEmpty() &&
+        !Confirmer(ecart.isEmpty() ? Traduire(QStringLiteral("Des valeurs lues ne sont pas confirmées"))
+                                   : Traduire(QStringLiteral("Les lignes ne font pas le total du document")),
+                   question.join(QStringLiteral("\n\n")), Traduire(QStringLiteral("Créer quand même")),
+                   Traduire(QStringLiteral("Revenir à la lecture")), false)) {
         Signaler(Traduire(QStringLiteral("Rien n'a été créé : vérifiez les lignes, ou désignez la bonne colonne.")), false);
         return;
     }
@@ -191,6 +196,22 @@ QString TkFenetreDocument::EcartAvecLeDocument() const {
                    u' ' + suite;
     }
     return QString();
+}
+
+QString TkFenetreDocument::ValeursNonConfirmees() const {
+    if (FFe || FCsv || FLecture.EstDevis || FLecture.Lignes.isEmpty()) return QString();
+    QStringList noms;
+    for (int i = 0; i < kNbChampsDoc; ++i)
+        if (FLecture.EstDouteux(static_cast<TkChampDoc>(i))) noms << NomDuChamp(static_cast<TkChampDoc>(i)).toLower();
+    int lignes = 0;
+    for (const TkLigneLue& l : FLecture.Lignes)
+        if (l.NonConfirmee) ++lignes;
+    if (lignes > 0)
+        noms << FormatPluriel(QStringLiteral("%d ligne"), QStringLiteral("%d lignes"), lignes, {lignes});
+    if (noms.isEmpty()) return QString();
+    return FormatTraduit(QStringLiteral("Rien ne confirme ces valeurs lues : %s. Elles sont en couleur d'alerte ; vérifiez-les, ou "
+                                        "désignez leur case, avant de créer le brouillon."),
+                         {noms.join(QStringLiteral(", "))});
 }
 
 void TkFenetreDocument::CreerBrouillonFe() {

@@ -88,7 +88,8 @@ void TkFenetreDocument::AfficherLecture() {
         } else {
             if (source.Trouvee() && !FPdf) texte += FormatTraduit(QStringLiteral(" (case %s)"), {source.Ref()});
             FValeurs[i]->SetTexte(texte);
-            FValeurs[i]->SetCouleur(QColor());
+            // A value that nothing confirms is shown in the warning colour.
+            FValeurs[i]->SetCouleur(!FFe && FLecture.EstDouteux(champ) ? CouleurAttention : QColor());
         }
     }
     AfficherClient();
@@ -110,6 +111,11 @@ void TkFenetreDocument::AfficherLecture() {
             if (l.QuantiteNonLue || l.QuantiteDeduite) r.Couleurs[1] = CouleurAttention;
             if (l.UniteDouteuse) r.Couleurs[2] = CouleurAttention;
             if (l.PrixDuMontant) r.Couleurs[3] = CouleurAttention;
+        }
+        if (l.NonConfirmee) {
+            // Its amount, that nothing confirms.
+            if (r.Couleurs.isEmpty()) r.Couleurs = QList<QColor>(r.Cellules.size());
+            r.Couleurs.last() = CouleurAttention;
         }
         rangees << r;
         somme += l.Montant;

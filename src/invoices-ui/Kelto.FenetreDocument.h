@@ -86,6 +86,9 @@ public:
     // The question "Créer le brouillon" asks first when the draft's lines do not make the total the
     // document states (without VAT, else with it); empty when they do or when the document states none.
     QString EcartAvecLeDocument() const;
+    // The question "Créer le brouillon" asks first when the reading holds values that nothing confirms, naming
+    // them (the fields, then the lines); empty when there is none.
+    QString ValeursNonConfirmees() const;
     const TkBrouillonsLus& Resultat() const { return FResultat; }
     // The column outlined over the document: the one of the role being designated, then the one just
     // designated; 0 for none.

@@ -140,7 +140,57 @@ QString SansQualificatif(const QString& AValeur) {
     if (avant.size() > 30 || NombreDeMotsDe(avant) > 3) return v;
     return deuxPoints >= 0 ? Rogner(v.mid(deuxPoints + 1)) : QString();
 }
+
+// Words that open a street line of an address.
+constexpr QStringView MotsDeVoie[] = {u"rue", u"avenue", u"av", u"boulevard", u"bd", u"chemin", u"place", u"allee", u"route",
+                                      u"impasse", u"quai", u"cours", u"square", u"lieu dit", u"zi", u"za", u"zac", u"bp", u"cs",
+                                      u"parc", u"residence", u"batiment", u"bat", u"voie", u"passage", u"rond point", u"cedex"};
+
+bool EstLigneDeVoie(const QString& ATexte) {
+    const QString e = Entoure(NormaliserPourComparer(ATexte));
+    return std::any_of(std::begin(MotsDeVoie), std::end(MotsDeVoie),
+                       [&](QStringView AMot) { return e.contains(u' ' + AMot.toString() + u' '); });
+}
+
+// Words of a document's title, never a client's name.
+constexpr QStringView MotsDeTitre[] = {u"facture", u"avoir", u"devis", u"proposition", u"offre", u"bon de", u"commande",
+                                       u"releve", u"situation", u"proforma", u"note d honoraires", u"acompte", u"contrat",
+                                       u"recapitulatif", u"bordereau", u"invoice"};
+
+// A traditional label before the client's name ("Doit : NAME", "Client : NAME"): the short words before a colon
+// with no digit, which name no one.
+QString SansLibelleDevant(const QString& ALigne) {
+    const qsizetype deuxPoints = ALigne.indexOf(u':');
+    if (deuxPoints <= 0) return ALigne;
+    const QString avant = NormaliserPourComparer(ALigne.left(deuxPoints));
+    if (avant != u"doit" && !EstDebutDeLibelleDeClient(avant)) return ALigne;
+    const QString apres = Rogner(ALigne.mid(deuxPoints + 1));
+    return apres.isEmpty() ? ALigne : apres;
+}
 }  // namespace
+
+bool EstNomDeClient(const QString& ALigne) {
+    const QString t = Rogner(ALigne);
+    const QString forme = NormaliserPourComparer(t);
+    if (std::count_if(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); }) < 2) return false;
+    // A code or a reference: one word mixing letters and digits, or a number's mark before it.
+    if (NombreDeMotsDe(forme) == 1 && ContientUnChiffre(forme)) return false;
+    if (CommenceParUnDe(forme, LibellesDeReference) && ContientUnChiffre(forme)) return false;
+    for (const QStringView debut : {u"compte", u"code", u"ref", u"n client", u"client n", u"doit", u"vendeur", u"emetteur"})
+        if (forme == debut || forme.startsWith(debut.toString() + u' ')) return false;
+    if (t.endsWith(u':') || EstDebutDeLibelleDeClient(forme) || EstLigneEtrangereAuClient(t, QString())) return false;
+    const QString e = Entoure(forme);
+    if (std::any_of(std::begin(MotsDeTitre), std::end(MotsDeTitre), [&](QStringView AMot) { return e.startsWith(u' ' + AMot.toString() + u' '); }))
+        return false;
+    return !EstLigneCodePostal(t) && !EstLigneDeVoie(t);
+}
+
+bool ClientALaFormeDUnClient(const QString& ABloc) {
+    const QStringList lignes = ABloc.split(u'\n', Qt::SkipEmptyParts);
+    if (lignes.isEmpty() || !EstNomDeClient(lignes.first())) return false;
+    return std::any_of(lignes.cbegin() + 1, lignes.cend(),
+                       [](const QString& l) { return EstLigneCodePostal(l) || EstLigneDeVoie(l); });
+}
 
 // The block that opens the sheet (or the first page): it begins on the first row that holds a cell, and no
 // block beginning there lies left of it.
@@ -193,6 +243,12 @@ void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur) {
         }
     }
     lignes = lignes.mid(debut, std::max<qsizetype>(0, fin - debut));
+    // A traditional label kept before the name; a code or a label word above the name.
+    if (!lignes.isEmpty()) lignes.first() = SansLibelleDevant(Rogner(lignes.first()));
+    while (lignes.size() > 1 && !EstNomDeClient(lignes.first()) && EstNomDeClient(lignes[1])) {
+        lignes.removeFirst();
+        ++debut;
+    }
     const QString client = Rogner(lignes.join(u'\n'));
     if (client == avant) return;
     if (!client.isEmpty()) {
@@ -263,6 +319,13 @@ void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALectur
     const QList<TBloc> blocs = BlocsDAdresse(AFeuille, AFin);
     if (blocs.isEmpty()) return;
 
+    // A client read as one line that is no name (a client code, a title, a label word) gives way to the
+    // address block found elsewhere on the page.
+    if (!ALecture.Client.isEmpty() && !ALecture.Client.contains(u'\n') &&
+        !EstNomDeClient(SansLibelleDevant(Rogner(ALecture.Client)))) {
+        ALecture.Client.clear();
+        ALecture.SourceClient = {};
+    }
     if (!ALecture.Client.isEmpty()) {
         if (ALecture.Client.contains(u'\n')) return;
         const QString client = Rogner(ALecture.Client);

@@ -328,8 +328,9 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 CommenceParUnDe(T, LibellesDeNumero) && (premiere == 0 || r < premiere))
                 LireLibelleDeNumero(AFeuille, C, T, etat, ALecture);
 
+            // A "Date" heading of the lines table names its lines' dates, not the invoice's.
             if (ALecture.DateFacture.EstVide() && CommenceParUnDe(T, LibellesDeDate) && !EstPhraseDEcheance(T) &&
-                !ContientUnDe(T, MotsHorsDateDeFacture)) {
+                !ContientUnDe(T, MotsHorsDateDeFacture) && (premiere == 0 || r < premiere)) {
                 TkDate d;
                 TkSource s;
                 if (DateDuLibelle(AFeuille, C, d, s)) {

@@ -30,6 +30,14 @@ double TkLecture::TauxUnique() const {
     return vu ? taux : -1;
 }
 
+bool TkLecture::EstDouteux(TkChampDoc AChamp) const { return (ChampsDouteux & (1u << unsigned(AChamp))) != 0; }
+
+bool TkLecture::LignesDouteuses() const {
+    for (const TkLigneLue& l : Lignes)
+        if (l.NonConfirmee || l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite) return true;
+    return false;
+}
+
 QString CleDuChamp(TkChampDoc AChamp) {
     const int i = static_cast<int>(AChamp);
     return i < kNbChampsDoc ? ClesDesChamps[i].toString() : QString();

@@ -55,6 +55,10 @@ struct TkLigneLue {
     // The unit read is none of the usual units (a mark of the scan read as a letter, a cell of another column): kept
     // as read, to be checked.
     bool UniteDouteuse = false;
+    bool PrixLu = false;  // the price is the one of its cell, not the amount divided by the quantity
+    // Neither its quantity × its price read makes its amount (to the cent) nor the lines' sum makes the total without
+    // VAT the document states: nothing confirms the line. VerifierLecture sets it and names the line in a remark.
+    bool NonConfirmee = false;
     bool operator==(const TkLigneLue&) const = default;
 };
 
@@ -66,6 +70,8 @@ struct TkTvaLue {
     double Base = -1;  // the base of the rate read beside it (a VAT breakdown), -1 when none
     bool operator==(const TkTvaLue&) const = default;
 };
+
+enum class TkChampDoc : quint8;
 
 // One invoice guessed from a read document, each field with its cell. A
 // fresh reading is all zero: empty texts and lists, no source, no date, 0.
@@ -108,7 +114,17 @@ struct TkLecture {
     // draft can be checked against it).
     bool TotalHtContredit = false;
     double TotalHtDuDocument = 0;
+    QList<TkTvaLue> TvaDuDocument;  // the VAT rows set aside, kept so that a later check still knows their rate
     QString Signature;      // 32 lower-case hexadecimal digits
+    // The header values kept but that no second signal confirms (bits of 1 << TkChampDoc): the number without its
+    // label or the title before it, a date without its label or out of order, a client without an address, a
+    // code, a title or a label word. Set by the guessing of the sheet; a value designated by the user or by a
+    // template clears its bit.
+    quint16 SansConfirmation = 0;
+    // What VerifierLecture flags: the bits above for the values still read, and the totals that the arithmetic
+    // (HT + VAT = TTC, the lines' sum, each rate's base) does not confirm. Each has its remark naming the field;
+    // the document window colours its cell and asks before making a draft of it.
+    quint16 ChampsDouteux = 0;
 
     bool TotalHtTrouve() const { return SourceTotalHt.Trouvee(); }
     bool TotalTtcTrouve() const { return SourceTotalTtc.Trouvee(); }
@@ -116,6 +132,9 @@ struct TkLecture {
     // The one VAT rate of the rows that carry a rate; -1 when there is none
     // or when two of them differ by more than 0.001.
     double TauxUnique() const;
+    bool EstDouteux(TkChampDoc AChamp) const;
+    // A line that no signal confirms, or whose quantity or price was not read.
+    bool LignesDouteuses() const;
     void Noter(const QString& ATexte) { Remarques.append(ATexte); }
     bool operator==(const TkLecture&) const = default;
 };

@@ -104,7 +104,7 @@ inline constexpr QStringView LibellesDeDate[] = {u"date", u"date de facture", u"
 inline constexpr QStringView MotsHorsDateDeFacture[] = {u"livraison", u"validite"};
 inline constexpr QStringView PhrasesDEcheance[] = {
     u"echeance",       u"a payer avant", u"date limite",       u"payable le",        u"a regler avant",
-    u"a regler le",    u"a payer le",    u"date de reglement", u"paiement avant le", u"due date"};
+    u"a regler le",    u"a payer le",    u"date de reglement", u"paiement avant le", u"due date", u"exigible le"};
 inline constexpr QStringView LibellesDeClient[] = {
     u"client",   u"facture a",        u"facturer a",      u"destinataire",   u"adresse de facturation",
     u"a l attention de", u"societe",  u"maitre d ouvrage", u"acheteur",      u"adresse client",

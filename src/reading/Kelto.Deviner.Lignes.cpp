@@ -229,9 +229,11 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             ligne.QuantiteNonLue = deduite == 0;
         }
         ligne.PrixUnitaire = pLu && p != 0 ? p : m / ligne.Quantite;
+        ligne.PrixLu = pLu && p != 0;
         if (mLu && pLu && p != 0 && std::fabs(ligne.Quantite * p - m) >= 0.005) {
             ligne.PrixUnitaire = m / ligne.Quantite;
             ligne.PrixDuMontant = true;
+            ligne.PrixLu = false;
         }
         if (AColonnes.Unite != 0) {
             ligne.Unite = UniteSansQuantite(Rogner(AFeuille.Texte(r, AColonnes.Unite)), qLue ? q : 0);

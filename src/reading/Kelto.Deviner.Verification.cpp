@@ -25,6 +25,7 @@ void Ecarter(TkLecture& ALecture, TkChampDoc AChamp, const QString& ARemarque) {
             ALecture.SourceTotalHt = {};
             break;
         case TkChampDoc::cdTotalTva:
+            if (!ALecture.Tva.isEmpty()) ALecture.TvaDuDocument = ALecture.Tva;
             ALecture.Tva.clear();
             ALecture.TotalTva = 0;
             break;
@@ -264,10 +265,151 @@ QString PrixTiresDuMontant(const TkLecture& ALecture) {
                          n, {n, ListeDesLignes(cites)});
 }
 
+namespace {
+// The totals that no second signal confirms: the total without VAT by the lines' sum (a sum that differs has set
+// it aside already) or by HT + VAT = TTC; the VAT by the invoice's rates or by the same sum; the total with VAT
+// by that sum, by the lines' rates, or by the franchise; the deposit deducted by a total it does not pass.
+quint16 TotauxNonConfirmes(const TkLecture& ALecture, const QList<TkTvaLue>& ATvaLue) {
+    quint16 r = 0;
+    const bool ht = ALecture.TotalHtTrouve(), ttc = ALecture.TotalTtcTrouve(), tvaLue = !ALecture.Tva.isEmpty();
+    const double tva = SommeTva(ALecture.Tva);
+    const double tolerance = 0.015 + 0.005 * double(ALecture.Lignes.size());
+    // The base: the total without VAT read, else the lines' sum (that total set aside or not stated).
+    double sommeLignes = 0;
+    for (const TkLigneLue& l : ALecture.Lignes) sommeLignes += l.Montant;
+    const bool baseConnue = ht || !ALecture.Lignes.isEmpty();
+    const double base = ht ? ALecture.TotalHt : sommeLignes;
+    // The VAT the invoice calls for: its lines' rates, else the one rate of the one VAT row read (set aside or not).
+    double attendue = 0;
+    bool tvaConnue = TvaDesLignes(ALecture, attendue);
+    if (!tvaConnue && baseConnue && ATvaLue.size() == 1 && ATvaLue.front().Taux >= 0) {
+        attendue = base * ATvaLue.front().Taux / 100;
+        tvaConnue = true;
+    }
+    // The total with VAT read may be the amount left to pay once a deposit is deducted.
+    const double deja = ALecture.SourceDejaPaye.Trouvee() ? ALecture.DejaPaye : 0;
+    const auto estLeTtc = [&](double AAttendu, double ATolerance) {
+        return std::fabs(AAttendu - ALecture.TotalTtc) <= ATolerance || (deja != 0 && std::fabs(AAttendu - deja - ALecture.TotalTtc) <= ATolerance);
+    };
+    const bool somme = baseConnue && ttc && tvaLue && estLeTtc(base + tva, 0.015);
+    if (ht && !somme && ALecture.Lignes.isEmpty()) r |= Bit(TkChampDoc::cdTotalHt);
+    if (tvaLue && !somme && !(tvaConnue && std::fabs(tva - attendue) <= tolerance)) r |= Bit(TkChampDoc::cdTotalTva);
+    if (ttc && !somme) {
+        bool confirme = false;
+        if (!tvaLue && ALecture.FranchiseTva) confirme = baseConnue && estLeTtc(base, 0.005);
+        else if (!tvaLue && tvaConnue) confirme = estLeTtc(base + attendue, tolerance);
+        if (!confirme) r |= Bit(TkChampDoc::cdTotalTtc);
+    }
+    if (ALecture.SourceDejaPaye.Trouvee()) {
+        const double plafond = std::max(ttc ? ALecture.TotalTtc + deja : 0.0, baseConnue ? base + tva : 0.0);
+        if (ALecture.DejaPaye > plafond + 0.005) r |= Bit(TkChampDoc::cdDejaPaye);
+    }
+    return r;
+}
+
+// The amount of a line is its quantity × its price read, to the cent (a price of cents on many units may round
+// by half a cent per unit).
+bool LigneConfirmeeParSonCalcul(const TkLigneLue& ALigne) {
+    if (!ALigne.MontantLu || !ALigne.PrixLu || ALigne.PrixDuMontant || ALigne.QuantiteNonLue || ALigne.QuantiteDeduite)
+        return false;
+    const double ecart = std::fabs(ALigne.Quantite * ALigne.PrixUnitaire - ALigne.Montant);
+    return ecart < std::max(0.005, 0.005 * std::fabs(ALigne.Quantite)) + 1e-9;
+}
+
+// Flags the lines that neither their own product nor the lines' sum against the total without VAT the document
+// states confirms; the remark that names them, empty when there is none.
+QString ConfirmerLesLignes(TkLecture& ALecture) {
+    double somme = 0;
+    for (const TkLigneLue& l : ALecture.Lignes) somme += l.Montant;
+    const bool htDit = ALecture.TotalHtTrouve() || ALecture.TotalHtContredit;
+    const double ht = ALecture.TotalHtTrouve() ? ALecture.TotalHt : ALecture.TotalHtDuDocument;
+    bool parLaSomme = htDit && std::fabs(somme - ht) < 0.005;
+    // The total with VAT less the VAT read confirms the lines too, to a cent's rounding.
+    if (!parLaSomme && ALecture.TotalTtcTrouve() && !ALecture.Tva.isEmpty())
+        parLaSomme = std::fabs(somme - (ALecture.TotalTtc - SommeTva(ALecture.Tva))) <= 0.015;
+    QStringList cites;
+    for (TkLigneLue& l : ALecture.Lignes) {
+        l.NonConfirmee = !parLaSomme && !LigneConfirmeeParSonCalcul(l);
+        // A line already named by the remark on its quantity or its price is not named twice.
+        if (l.NonConfirmee && !l.PrixDuMontant && !l.QuantiteNonLue && !l.QuantiteDeduite) cites.append(CiteLaLigne(l));
+    }
+    const int n = static_cast<int>(cites.size());
+    if (n == 0) return QString();
+    return FormatPluriel(QStringLiteral("Rien ne confirme %d ligne (%s) : son montant n'est pas sa quantité × son prix lus, et les "
+                                        "lignes ne font pas le total HT du document. Vérifiez-la."),
+                         QStringLiteral("Rien ne confirme %d lignes (%s) : leur montant n'est pas leur quantité × leur prix lus, "
+                                        "et les lignes ne font pas le total HT du document. Vérifiez-les."),
+                         n, {n, ListeDesLignes(cites)});
+}
+
+// A value cut at 60 characters, on one line.
+QString Cite(QString ATexte) {
+    ATexte.replace(u'\n', QStringLiteral(" · "));
+    return ATexte.size() > 60 ? ATexte.left(58).trimmed() + u'…' : ATexte;
+}
+
+// The remark of a header value that nothing confirms, naming the field.
+QString RemarqueNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) {
+    const auto date = [](TkDate ADate) { return ADate.EstVide() ? QString() : ADate.VersQDate().toString(QStringLiteral("dd/MM/yyyy")); };
+    switch (AChamp) {
+        case TkChampDoc::cdNumero:
+            return FormatTraduit(QStringLiteral("Le numéro lu (« %s ») n'est annoncé ni par un libellé de numéro ni par le titre de la "
+                                                "facture : vérifiez-le."),
+                                 {Cite(ALecture.Numero)});
+        case TkChampDoc::cdDate:
+            return FormatTraduit(QStringLiteral("La date de facture lue (%s) n'est confirmée ni par son libellé ni par l'ordre des dates : "
+                                                "vérifiez-la."),
+                                 {date(ALecture.DateFacture)});
+        case TkChampDoc::cdEcheance:
+            return FormatTraduit(QStringLiteral("L'échéance lue (%s) n'est confirmée ni par son libellé ni par l'ordre des dates : "
+                                                "vérifiez-la."),
+                                 {date(ALecture.DateEcheance)});
+        case TkChampDoc::cdClient:
+            return FormatTraduit(QStringLiteral("Le client lu (« %s ») n'a pas la forme d'un client (un nom suivi de son adresse) et "
+                                                "n'est pas parmi vos clients : vérifiez-le."),
+                                 {Cite(ALecture.Client)});
+        case TkChampDoc::cdObjet: return QString();
+        case TkChampDoc::cdTotalHt:
+            return FormatTraduit(QStringLiteral("Le total HT lu (%s) n'est confirmé ni par les lignes ni par la TVA et le total TTC : "
+                                                "vérifiez-le."),
+                                 {FormaterMontantFr(ALecture.TotalHt)});
+        case TkChampDoc::cdTotalTva:
+            return FormatTraduit(QStringLiteral("La TVA lue (%s) n'est confirmée ni par les taux de la facture ni par les totaux HT et "
+                                                "TTC : vérifiez-la."),
+                                 {FormaterMontantFr(SommeTva(ALecture.Tva))});
+        case TkChampDoc::cdTotalTtc:
+            return FormatTraduit(QStringLiteral("Le total TTC lu (%s) n'est pas confirmé par le total HT plus la TVA : vérifiez-le."),
+                                 {FormaterMontantFr(ALecture.TotalTtc)});
+        case TkChampDoc::cdDejaPaye:
+            return FormatTraduit(QStringLiteral("L'acompte déduit lu (%s) n'est pas confirmé par le total TTC : vérifiez-le."),
+                                 {FormaterMontantFr(ALecture.DejaPaye)});
+    }
+    return QString();
+}
+
+bool ChampLu(const TkLecture& ALecture, TkChampDoc AChamp) {
+    switch (AChamp) {
+        case TkChampDoc::cdNumero: return !ALecture.Numero.isEmpty();
+        case TkChampDoc::cdDate: return !ALecture.DateFacture.EstVide();
+        case TkChampDoc::cdEcheance: return !ALecture.DateEcheance.EstVide();
+        case TkChampDoc::cdClient: return !ALecture.Client.isEmpty();
+        default: return true;
+    }
+}
+}  // namespace
+
 void VerifierLecture(TkLecture& ALecture) {
     EcarterLesMontantsIncertains(ALecture);
+    const QList<TkTvaLue> tvaLue = ALecture.Tva.isEmpty() ? ALecture.TvaDuDocument : ALecture.Tva;
+    quint16 douteux = TotauxNonConfirmes(ALecture, tvaLue);
+    for (const TkChampDoc c : {TkChampDoc::cdNumero, TkChampDoc::cdDate, TkChampDoc::cdEcheance, TkChampDoc::cdClient})
+        if ((ALecture.SansConfirmation & Bit(c)) != 0 && ChampLu(ALecture, c)) douteux |= Bit(c);
+    ALecture.ChampsDouteux = douteux;
     ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture) + QuantitesNonLues(ALecture);
     if (const QString prix = PrixTiresDuMontant(ALecture); !prix.isEmpty()) ALecture.Remarques.append(prix);
+    if (const QString lignes = ConfirmerLesLignes(ALecture); !lignes.isEmpty()) ALecture.Remarques.append(lignes);
+    for (int i = 0; i < kNbChampsDoc; ++i)
+        if ((douteux & (1u << unsigned(i))) != 0) ALecture.Remarques.append(RemarqueNonConfirme(ALecture, static_cast<TkChampDoc>(i)));
     const auto ecarte = [&ALecture](TkChampDoc AChamp) { return (ALecture.ChampsEcartes & Bit(AChamp)) != 0; };
     if (ALecture.Colonnes.LigneEnTete == 0)
         ALecture.Noter(Traduire(QStringLiteral(

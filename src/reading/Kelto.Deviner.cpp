@@ -89,6 +89,7 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     EcarterLesGroupesIncertains(ADocument, f, l);
     LireEnTeteDeFacture(f, l);
     LireIdentifiantsClient(l);
+    ConfirmerEnTete(f, l);
     l.Signature = SignatureDeLaFeuille(f, l.Colonnes);
     VerifierLecture(l);
     return l;
@@ -176,8 +177,8 @@ QString ApresLibelleOuTexte(const QString& ATexte, TkMots ALibelles) {
 }
 }  // namespace
 
-bool LireChampDeLaCellule(const TkFeuille& AFeuille, TkChampDoc AChamp, int ALigne, int AColonne,
-                          TkLecture& ALecture) {
+namespace {
+bool LireChamp(const TkFeuille& AFeuille, TkChampDoc AChamp, int ALigne, int AColonne, TkLecture& ALecture) {
     if (ALigne < 1 || AColonne < 1 || AColonne > kColonnesMax) return false;
     const TkCellule cellule = AFeuille.Cellule(ALigne, AColonne);
     const QString texte = Rogner(cellule.Texte);
@@ -264,5 +265,14 @@ bool LireChampDeLaCellule(const TkFeuille& AFeuille, TkChampDoc AChamp, int ALig
     }
     default: break;
     }
+    return true;
+}
+}  // namespace
+
+bool LireChampDeLaCellule(const TkFeuille& AFeuille, TkChampDoc AChamp, int ALigne, int AColonne,
+                          TkLecture& ALecture) {
+    if (!LireChamp(AFeuille, AChamp, ALigne, AColonne, ALecture)) return false;
+    // The user's (or a template's) choice of the cell confirms the value.
+    ALecture.SansConfirmation &= quint16(~(1u << unsigned(AChamp)));
     return true;
 }

@@ -86,6 +86,14 @@ QString ValeurVoisine(const TkFeuille& AFeuille, const TkCellule& ACellule, bool
 void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture);
 // The client's address block found by its postcode line, at most up to row AFin.
 void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture);
+// A line that may open a client block: no code, reference, title, label word, street or postcode line.
+bool EstNomDeClient(const QString& ALigne);
+// A client block that confirms itself: a name, then an address (a street or a postcode line).
+bool ClientALaFormeDUnClient(const QString& ABloc);
+// The checks of the header values against the sheet: the label right before the number and each date, the
+// order of the dates, the shape of the client. Gives each value of a row of labelled values to its label first.
+// Sets TkLecture::SansConfirmation.
+void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture);
 // The SIREN and the VAT number written in the client block; keeps what is already set when nothing is found.
 void LireIdentifiantsClient(TkLecture& ALecture);
 // 32 lower-case hexadecimal digits of the sheet's name and lines-table header.

@@ -56,8 +56,16 @@ QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, q
         // A register without its company yet has no identity to look for.
     }
     const QString siren = entreprise.Siren.isEmpty() ? entreprise.Siret.left(9) : entreprise.Siren;
-    for (TkLecture& lecture : lectures)
-        if (EcarterClientVendeur(lecture, siren, {entreprise.RaisonSociale, entreprise.NomCommercial})) VerifierLecture(lecture);
+    for (TkLecture& lecture : lectures) {
+        bool verifier = EcarterClientVendeur(lecture, siren, {entreprise.RaisonSociale, entreprise.NomCommercial});
+        // A client of the company's base confirms the client read.
+        const quint16 client = quint16(1u << unsigned(TkChampDoc::cdClient));
+        if ((lecture.SansConfirmation & client) != 0 && !lecture.Client.isEmpty() && ChercherClientConnu(ABase, lecture) > 0) {
+            lecture.SansConfirmation &= quint16(~client);
+            verifier = true;
+        }
+        if (verifier) VerifierLecture(lecture);
+    }
     if (lectures.isEmpty() || lectures.first().Signature.isEmpty()) return lectures;
     const TkModele modele = ChercherModeleLecture(ABase, GenreDuDocument(ADocument), lectures.first().Signature);
     if (modele.Id == 0) return lectures;

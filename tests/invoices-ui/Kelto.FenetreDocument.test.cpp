@@ -1165,3 +1165,30 @@ TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
     }
     EXPECT_EQ(Compter(*B, "MODELES"), 1) << "only the reading that makes its total";
 }
+
+// A value that nothing confirms (a due date before the invoice's date) is shown in the warning colour, and
+// "Créer le brouillon" names it before creating; "Revenir à la lecture" creates nothing. A confirmed reading is
+// not asked about (BrouillonQuiNeFaitPasLeTotal).
+TEST_F(FenetreDocument, ValeurNonConfirmee) {
+    QByteArray feuille = FeuilleFacture();
+    feuille.replace(Rangee(10, Cellule("A10", "Date :") + Cellule("B10", 45366)),
+                    Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "15/03/2024")) +
+                        Rangee(11, Cellule("A11", "Échéance :") + Cellule("B11", "06/01/2024")));
+    for (const bool accepte : {false, true}) {
+        SCOPED_TRACE(accepte);
+        const qint64 avant = Compter(*B, "FACTURES");
+        Ouverte f(*B, Classeur(QStringLiteral("echeance.xlsx"), {feuille}));
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        EXPECT_TRUE(f->Lecture().EstDouteux(TkChampDoc::cdEcheance));
+        EXPECT_EQ(f->Valeur(TkChampDoc::cdEcheance)->Couleur(), QColor(CouleurAttention));
+        EXPECT_EQ(f->Valeur(TkChampDoc::cdNumero)->Couleur(), QColor());
+        EXPECT_EQ(S(f->ValeursNonConfirmees()),
+                  "Rien ne confirme ces valeurs lues : date, échéance. Elles sont en couleur d'alerte ; vérifiez-les, ou désignez "
+                  "leur case, avant de créer le brouillon.");
+        const bool demande = AvecFenetreModale<TkDialogue>(
+            [&](TkDialogue& d) { QTest::mouseClick(accepte ? d.Oui() : d.Non(), Qt::LeftButton); }, [&] { Creer(*f.F); });
+        EXPECT_TRUE(demande);
+        EXPECT_EQ(Compter(*B, "FACTURES") - avant, accepte ? 1 : 0);
+    }
+}

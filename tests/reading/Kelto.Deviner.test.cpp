@@ -1411,11 +1411,13 @@ TEST(Entree, DevinerFeuille) {
     EXPECT_TRUE(l == attendue);
     EXPECT_EQ(l.Feuille, 1);
     EXPECT_EQ(S(l.NomFeuille), "Facture");
-    // A given sheet is read even hidden; without a header its remark comes first.
+    // A given sheet is read even hidden; without a header its remark comes first, after the total with VAT that
+    // nothing confirms.
     l = DevinerFeuille(d, 2);
     EXPECT_EQ(l.Feuille, 2);
     EXPECT_EQ(Montant(l.TotalTtc, l.SourceTotalTtc), "12.00@C2");
-    EXPECT_EQ(Remarques(l), S(kSansEnTete + QStringLiteral("|Le numéro de la facture n'a pas été trouvé."
+    EXPECT_EQ(Remarques(l), S(QStringLiteral("Le total TTC lu (12,00) n'est pas confirmé par le total HT plus la TVA : vérifiez-le.|") +
+                              kSansEnTete + QStringLiteral("|Le numéro de la facture n'a pas été trouvé."
                                                             "|La date de la facture n'a pas été trouvée."
                                                             "|Le client n'a pas été trouvé."
                                                             "|Le total HT n'a pas été trouvé.")));
@@ -1767,8 +1769,10 @@ TEST(Entree, DevinerCsv) {
     cases = {T(1, 1, QStringLiteral("Désignation")), T(1, 2, QStringLiteral("Montant")), T(2, 1, QStringLiteral("Pose")),
              N(2, 2, 10)};
     l = Csv(cases);
-    // One invoice laid out in the file is guessed as a sheet: what it lacks is said as for a workbook.
-    EXPECT_EQ(Resume(l), "@  @ [2] {Le numéro de la facture n'a pas été trouvé.|La date de la facture n'a pas été trouvée.|"
+    // One invoice laid out in the file is guessed as a sheet: what it lacks is said as for a workbook, and its
+    // line, which no total confirms, is named.
+    EXPECT_EQ(Resume(l), "@  @ [2] {Rien ne confirme 1 ligne (« Pose ») : son montant n'est pas sa quantité × son prix lus, et "
+                         "les lignes ne font pas le total HT du document. Vérifiez-la.|Le numéro de la facture n'a pas été trouvé.|La date de la facture n'a pas été trouvée.|"
                          "Le client n'a pas été trouvé.|Le total HT n'a pas été trouvé.|Le total TTC n'a pas été trouvé.|"
                          "Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.}");
     EXPECT_TRUE(l[0].TypeCode.isEmpty());
@@ -2143,5 +2147,109 @@ TEST(Entree, DispositionsJamaisVues) {
         if (!c.Remarque.isEmpty()) {
             EXPECT_TRUE(l.Remarques.contains(c.Remarque)) << Remarques(l);
         }
+    }
+}
+
+// Layouts whose values a guessing rule takes wrong: each value is read right, or missed, or flagged with its
+// field (ChampsDouteux, a line not confirmed, lines against the stated total), never wrong without a remark.
+TEST(Entree, ConfirmerOuSignaler) {
+    const QList<TkCase> tableau = R(6, {"Désignation", "Qté", "PU HT", "Montant HT"}) + R(7, {"Pose de parquet", 12, 45, 540}) +
+                                  R(8, {"Plinthes", 10, 8.5, 85}) + kTotaux;
+    const auto avecEnTete = [&](const QList<TkCase>& AEnTete) { return AEnTete + tableau; };
+    const QList<TkCase> titre = {T(1, 1, QStringLiteral("FACTURE N° F-2025-014")), T(2, 1, QStringLiteral("Date : 03/03/2025"))};
+    const QList<TkCase> bloc = {T(3, 5, QStringLiteral("SARL Dupont")), T(4, 5, QStringLiteral("4 avenue Foch")),
+                                T(5, 5, QStringLiteral("75008 Paris"))};
+    const std::string lignesJustes = "Pose de parquet 12x45=540 -1%|Plinthes 10x8.5=85 -1%";
+    const auto enTetePleine = [](std::initializer_list<TkValeurCase> AEnTete, std::initializer_list<TkValeurCase> A1,
+                                 std::initializer_list<TkValeurCase> A2, const QList<TkCase>& APied) {
+        return QList<TkCase>{T(1, 1, QStringLiteral("FACTURE N° F-2025-014")), T(2, 1, QStringLiteral("Date : 03/03/2025")),
+                             T(2, 5, QStringLiteral("SARL Dupont")), T(3, 5, QStringLiteral("4 avenue Foch")),
+                             T(4, 5, QStringLiteral("75008 Paris"))} +
+               R(6, AEnTete) + R(7, A1) + R(8, A2) + APied;
+    };
+    enum Quoi { Client, Numero, Date, Echeance, Lignes, TotalHt, TotalTtc };
+    struct Cas {
+        const char* Nom;
+        QList<TkCase> Cases;
+        Quoi Champ;
+        std::string Vrai;
+    };
+    const QList<TkCase> piedsBas = {T(12, 4, QStringLiteral("Total HT")), N(12, 5, 625), T(13, 4, QStringLiteral("TVA")), N(13, 5, 116.5),
+                                    T(14, 4, QStringLiteral("Total TTC")), N(14, 5, 741.5)};
+    const QList<Cas> cas = {
+        {"code client après le libellé", avecEnTete(titre + QList<TkCase>{T(2, 5, QStringLiteral("Client n° : CL7837"))} + bloc), Client,
+         "SARL Dupont|4 avenue Foch|75008 Paris"},
+        {"compte client seul", avecEnTete(titre + QList<TkCase>{T(2, 5, QStringLiteral("Compte client : 411DUP"))}), Client, ""},
+        {"libellé traditionnel devant le nom", avecEnTete(titre + QList<TkCase>{T(3, 5, QStringLiteral("Doit : SARL Dupont")), bloc[1], bloc[2]}),
+         Client, "SARL Dupont|4 avenue Foch|75008 Paris"},
+        {"titre pris pour le client",
+         avecEnTete(QList<TkCase>{T(1, 1, QStringLiteral("Client :")), T(1, 2, QStringLiteral("PROPOSITION COMMERCIALE")),
+                                  T(2, 1, QStringLiteral("N° F-2025-014 du 03/03/2025"))}),
+         Client, ""},
+        {"valeurs chaînées sur une ligne : numéro",
+         avecEnTete(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE")),
+                                  T(2, 1, QStringLiteral("Réf. : F-00395 – Facturé le : 10/07/2023 – À régler le : 09/08/2023 – Client n° : CL7837"))} +
+                    bloc),
+         Numero, "F-00395"},
+        {"valeurs chaînées sur une ligne : date",
+         avecEnTete(QList<TkCase>{T(2, 1, QStringLiteral("Réf. : F-00395 – À régler le : 09/08/2023 – Facturé le : 10/07/2023"))} + bloc),
+         Date, "2023-07-10"},
+        {"valeurs chaînées sur une ligne : échéance",
+         avecEnTete(QList<TkCase>{T(2, 1, QStringLiteral("Facturé le 10/07/2023 | À régler le 09/08/2023 | Client n° : CL7837"))} + bloc),
+         Echeance, "2023-08-09"},
+        {"échéance avant la date", avecEnTete(titre + bloc + QList<TkCase>{T(3, 1, QStringLiteral("Échéance : 01/02/2025"))}), Echeance,
+         "2025-04-02"},
+        {"TVA et TTC par ligne",
+         enTetePleine({"Désignation", "Qté", "PU HT", "Montant HT", "TVA", "Montant TVA", "Total TTC"},
+                      {"Pose de parquet", 12, 45, 540, "20 %", 108, 648}, {"Plinthes", 10, 8.5, 85, "10 %", 8.5, 93.5}, piedsBas),
+         Lignes, "Pose de parquet 12x45=540 20%|Plinthes 10x8.5=85 10%"},
+        {"TTC par ligne sans montant HT",
+         enTetePleine({"Désignation", "Qté", "PU HT", "TVA", "Montant TTC"}, {"Pose de parquet", 12, 45, "20 %", 648},
+                      {"Plinthes", 10, 8.5, "10 %", 93.5}, piedsBas),
+         Lignes, "Pose de parquet 12x45=540 20%|Plinthes 10x8.5=85 10%"},
+        {"colonne de dates d'abord",
+         enTetePleine({"Date", "Désignation", "Qté", "PU HT", "Montant HT"}, {"01/03/25", "Pose de parquet", 12, 45, 540},
+                      {"02/03/25", "Plinthes", 10, 8.5, 85}, piedsBas),
+         Lignes, lignesJustes},
+        {"colonne de codes d'abord",
+         enTetePleine({"Code", "Désignation", "Qté", "PU HT", "Montant HT"}, {"A1024", "Pose de parquet", 12, 45, 540},
+                      {"B2048", "Plinthes", 10, 8.5, 85}, piedsBas),
+         Lignes, lignesJustes},
+        {"taux avant la quantité",
+         enTetePleine({"Désignation", "Taux", "Qté", "Prix", "Montant"}, {"Pose de parquet", "20 %", 12, 45, 540},
+                      {"Plinthes", "10 %", 10, 8.5, 85}, piedsBas),
+         Lignes, "Pose de parquet 12x45=540 20%|Plinthes 10x8.5=85 10%"},
+        {"ventilation sous les lignes",
+         avecEnTete(titre + bloc) + R(9, {"Ventilation par taux"}) + R(10, {"20 %", 540, 108}) + R(11, {"10 %", 85, 8.5}), Lignes, lignesJustes},
+        {"totaux encadrés",
+         titre + bloc + R(6, {"Désignation", "Qté", "PU HT", "Montant HT"}) + R(7, {"Pose de parquet", 12, 45, 540}) +
+             R(8, {"Plinthes", 10, 8.5, 85}) + R(10, {"Total HT", 625}) + R(11, {"TVA", 116.5}) + R(12, {"Total TTC", 741.5}),
+         TotalTtc, "741.5"},
+        {"facture d'acompte",
+         QList<TkCase>{T(1, 1, QStringLiteral("FACTURE D'ACOMPTE N° FA-12")), T(2, 1, QStringLiteral("Date : 03/03/2025"))} + bloc +
+             R(6, {"Désignation", "Qté", "PU HT", "Montant HT"}) + R(7, {"Acompte de 30 % sur devis D-7", 1, 300, 300}) +
+             R(9, {"", "", "Montant total du devis TTC", 1200}) + R(10, {"", "", "Total HT", 300}) + R(11, {"", "", "TVA 20 %", 60}) +
+             R(12, {"", "", "Total TTC", 360}),
+         TotalHt, "300"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Facture"), c.Cases);
+        const TkLecture l = DevinerFeuille(d, 0);
+        std::string lu;
+        bool signale = false;
+        switch (c.Champ) {
+            case Client: lu = ClientLu(l), signale = l.EstDouteux(TkChampDoc::cdClient); break;
+            case Numero: lu = S(l.Numero), signale = l.EstDouteux(TkChampDoc::cdNumero); break;
+            case Date: lu = S(l.DateFacture.EnTexteIso()), signale = l.EstDouteux(TkChampDoc::cdDate); break;
+            case Echeance: lu = S(l.DateEcheance.EnTexteIso()), signale = l.EstDouteux(TkChampDoc::cdEcheance); break;
+            case Lignes: lu = LignesLues(l), signale = l.LignesDouteuses() || l.TotalHtContredit; break;
+            case TotalHt: lu = l.TotalHtTrouve() ? S(QString::number(l.TotalHt)) : "", signale = l.EstDouteux(TkChampDoc::cdTotalHt); break;
+            case TotalTtc: lu = l.TotalTtcTrouve() ? S(QString::number(l.TotalTtc)) : "", signale = l.EstDouteux(TkChampDoc::cdTotalTtc); break;
+        }
+        EXPECT_TRUE(lu == c.Vrai || lu.empty() || signale) << lu << "\n" << S(l.Remarques.join(u'|'));
+        // What is flagged is said in the remarks.
+        if (signale) EXPECT_FALSE(l.Remarques.isEmpty());
     }
 }

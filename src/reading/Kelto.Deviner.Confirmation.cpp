@@ -1,0 +1,206 @@
+// What confirms each header value the guessing fills, from the sheet: the
+// label right before the number and the dates (in their cell, or the cell on
+// their left or above), the order of the two dates, and the shape of the
+// client (a name followed by its address, never a code, a title or a label
+// word). A row of labelled values ("Réf. : F-1 – Facturé le : … – À régler
+// le : …") gives each value to the label right before it. What nothing
+// confirms is flagged (TkLecture::SansConfirmation); VerifierLecture says so.
+#include "Kelto.Deviner.h"
+
+#include "Hote.Format.h"
+#include "Kelto.Base.h"
+#include "Orv.Langue.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "Kelto.Deviner.Interne.h"
+
+namespace {
+constexpr quint16 Bit(TkChampDoc AChamp) { return quint16(1u << unsigned(AChamp)); }
+
+// The pieces of a text that several labelled values share: cut at dashes and bars between spaces, at
+// semicolons, bullets, tabs and wide gaps.
+QStringList Morceaux(const QString& ATexte) {
+    static const QRegularExpression coupure(QStringLiteral("\\s+[–—|•·-]\\s+|\\s*;\\s*|\\t+|\\s{3,}"));
+    QStringList r;
+    for (const QString& m : ATexte.split(coupure, Qt::SkipEmptyParts))
+        if (const QString t = Rogner(m); !t.isEmpty()) r.append(t);
+    return r;
+}
+
+// The label of a piece: its text before APosition (from 0), in comparison form, without a trailing colon.
+QString LibelleDuMorceau(const QString& AMorceau, qsizetype APosition) {
+    return NormaliserPourComparer(AMorceau.left(std::max<qsizetype>(0, APosition)));
+}
+
+// Words that say the number beside them is another document's or the client's.
+constexpr QStringView MotsDAutreNumero[] = {u"client", u"compte", u"commande", u"cde", u"bon", u"livraison", u"tva",
+                                            u"siret", u"siren", u"tel", u"contrat", u"dossier", u"chantier", u"affaire",
+                                            u"projet", u"code", u"iban", u"rcs", u"ape", u"naf", u"page", u"devis"};
+constexpr QStringView MotsDeNumero[] = {u"facture", u"avoir", u"numero", u"num", u"n", u"no", u"ref", u"reference",
+                                        u"piece", u"invoice", u"proforma", u"honoraires", u"acompte", u"nr"};
+
+bool AUnMot(const QString& AForme, TkMots AMots) {
+    const QString e = Entoure(AForme);
+    return std::any_of(AMots.begin(), AMots.end(), [&](QStringView AMot) { return e.contains(u' ' + AMot.toString() + u' '); });
+}
+
+bool EstLibelleDeNumeroConfirmant(const QString& AForme, bool ADevis) {
+    if (AForme.isEmpty() || !AUnMot(AForme, MotsDeNumero)) return false;
+    const QString e = Entoure(AForme);
+    for (const QStringView mot : MotsDAutreNumero) {
+        if (ADevis && mot == u"devis") continue;
+        if (e.contains(u' ' + mot.toString() + u' ')) return false;
+    }
+    return true;
+}
+
+bool EstLibelleDEcheanceConfirmant(const QString& AForme);
+
+bool EstLibelleDeDateConfirmant(const QString& AForme) {
+    if (AForme.isEmpty() || EstPhraseDEcheance(AForme) || EstLibelleDEcheanceConfirmant(AForme) || AForme.contains(u"livraison") || AForme.contains(u"validite") ||
+        AForme.contains(u"commande") || AForme.contains(u"devis") || AForme.contains(u"naissance") ||
+        AForme.contains(u"intervention") || AForme.contains(u"prestation"))
+        return false;
+    const QString e = Entoure(AForme);
+    return e.contains(u" date ") || AForme.endsWith(u" le") || AForme == u"le" || AForme.endsWith(u" du") || AForme == u"du" ||
+           e.contains(u" emise ") || e.contains(u" emis ") || e.contains(u" facture le ") || e.contains(u" facturee le ");
+}
+
+bool EstLibelleDEcheanceConfirmant(const QString& AForme) {
+    if (AForme.isEmpty()) return false;
+    const QString e = Entoure(AForme);
+    return EstLibelleEcheance(AForme) || e.contains(u" echeance ") || e.contains(u" regler ") || e.contains(u" payer ") ||
+           e.contains(u" paiement ") || e.contains(u" exigible ") || e.contains(u" limite ") || e.contains(u" reglement ");
+}
+
+// The label of the cell on the left of ASource on its row, else of the cell above it (two rows at most): the last
+// piece of its text, when that piece holds no digit (a label, not a value).
+QString LibelleVoisin(const TkFeuille& AFeuille, const TkSource& ASource) {
+    const auto libelle = [](const QString& ATexte) {
+        const QStringList m = Morceaux(ATexte);
+        if (m.isEmpty() || ContientUnChiffre(m.last())) return QString();
+        return NormaliserPourComparer(m.last());
+    };
+    int gauche = 0;
+    for (const int c : AFeuille.ColonnesPlacees(ASource.Ligne))
+        if (c < ASource.Colonne && c >= ASource.Colonne - kColonnesVoisines) gauche = c;
+    if (gauche > 0)
+        if (const QString l = libelle(AFeuille.Texte(ASource.Ligne, gauche)); !l.isEmpty()) return l;
+    for (int i = 1; i <= 2 && ASource.Ligne - i >= 1; ++i) {
+        const QString t = Rogner(AFeuille.Texte(ASource.Ligne - i, ASource.Colonne));
+        if (t.isEmpty()) continue;
+        return libelle(t);
+    }
+    return QString();
+}
+
+// The label right before the date ADate in the cell of ASource: in the piece that holds it, else beside the cell.
+QString LibelleDeLaDate(const TkFeuille& AFeuille, const TkSource& ASource, TkDate ADate) {
+    const TkCellule c = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
+    if (!c.EstDate)
+        for (const QString& m : Morceaux(c.Texte)) {
+            TkDate d;
+            const int p = ReconnaitreDate(m, d);
+            if (p <= 0 || d != ADate) continue;
+            if (const QString l = LibelleDuMorceau(m, p - 1); !l.isEmpty()) return l;
+            break;
+        }
+    return LibelleVoisin(AFeuille, ASource);
+}
+
+// The label right before the number ANumero in the cell of ASource, else beside the cell.
+QString LibelleDuNumero(const TkFeuille& AFeuille, const TkSource& ASource, const QString& ANumero) {
+    const TkCellule c = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
+    if (!c.EstNombre)
+        for (const QString& m : Morceaux(c.Texte)) {
+            const qsizetype p = m.indexOf(ANumero, 0, Qt::CaseInsensitive);
+            if (p < 0) continue;
+            if (const QString l = LibelleDuMorceau(m, p); !l.isEmpty()) return l;
+            break;
+        }
+    return LibelleVoisin(AFeuille, ASource);
+}
+
+// A row of several labelled values: each value goes to the label right before it, replacing what was read from
+// the same cell (or filling what was not read).
+void LireLesChainesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r >= AFin) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstNombre || c.EstDate) continue;
+            const QStringList morceaux = Morceaux(c.Texte);
+            if (morceaux.size() < 2) continue;
+            const TkSource ici = SourceEn(r, c.Colonne);
+            for (const QString& m : morceaux) {
+                const qsizetype deuxPoints = m.indexOf(u':');
+                TkDate d;
+                const int p = ReconnaitreDate(m, d);
+                if (p > 0) {
+                    const QString l = LibelleDuMorceau(m, p - 1);
+                    if (EstLibelleDEcheanceConfirmant(l) && (ALecture.DateEcheance.EstVide() || ALecture.SourceEcheance == ici)) {
+                        ALecture.DateEcheance = d;
+                        ALecture.SourceEcheance = ici;
+                    } else if (EstLibelleDeDateConfirmant(l) && (ALecture.DateFacture.EstVide() || ALecture.SourceDate == ici)) {
+                        ALecture.DateFacture = d;
+                        ALecture.SourceDate = ici;
+                    }
+                    continue;
+                }
+                if (deuxPoints <= 0) continue;
+                const QString l = LibelleDuMorceau(m, deuxPoints);
+                const QString numero = ExtraireTexteNumero(m.mid(deuxPoints + 1));
+                if (EstLibelleDeNumeroConfirmant(l, false) && ContientUnChiffre(numero) &&
+                    (ALecture.Numero.isEmpty() || ALecture.SourceNumero == ici)) {
+                    ALecture.Numero = numero;
+                    ALecture.SourceNumero = ici;
+                }
+            }
+            // The client code of such a row is never the client.
+            if (ALecture.SourceClient == ici && !ALecture.Client.contains(u'\n')) {
+                ALecture.Client.clear();
+                ALecture.SourceClient = {};
+            }
+        }
+    }
+}
+
+// A payment at receipt: the due date may then be the invoice's own.
+bool PaiementAReception(const TkFeuille& AFeuille) {
+    for (const int r : AFeuille.LignesPlacees())
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstNombre) continue;
+            const QString f = NormaliserPourComparer(c.Texte);
+            if (f.contains(u"reception") || f.contains(u"comptant") || f.contains(u"immediat")) return true;
+        }
+    return false;
+}
+}  // namespace
+
+void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    const int premiere = ALecture.Colonnes.PremiereLigneEnTete;
+    LireLesChainesDeLibelles(AFeuille, premiere > 0 ? premiere : AFeuille.NbLignes + 1, ALecture);
+    quint16 sans = 0;
+    // A value read inside the lines table (under its header) is a line's, never the invoice's.
+    const auto dansLeTableau = [&](const TkSource& ASource) { return premiere > 0 && ASource.Ligne >= premiere; };
+    if (dansLeTableau(ALecture.SourceNumero)) sans |= Bit(TkChampDoc::cdNumero);
+    if (dansLeTableau(ALecture.SourceDate)) sans |= Bit(TkChampDoc::cdDate);
+    if (!ALecture.Numero.isEmpty() && ALecture.SourceNumero.Trouvee() &&
+        !EstLibelleDeNumeroConfirmant(LibelleDuNumero(AFeuille, ALecture.SourceNumero, ALecture.Numero), ALecture.EstDevis))
+        sans |= Bit(TkChampDoc::cdNumero);
+    const bool date = !ALecture.DateFacture.EstVide() && ALecture.SourceDate.Trouvee();
+    const bool echeance = !ALecture.DateEcheance.EstVide() && ALecture.SourceEcheance.Trouvee();
+    if (date && !EstLibelleDeDateConfirmant(LibelleDeLaDate(AFeuille, ALecture.SourceDate, ALecture.DateFacture)))
+        sans |= Bit(TkChampDoc::cdDate);
+    if (echeance && !EstLibelleDEcheanceConfirmant(LibelleDeLaDate(AFeuille, ALecture.SourceEcheance, ALecture.DateEcheance)))
+        sans |= Bit(TkChampDoc::cdEcheance);
+    if (date && echeance) {
+        if (ALecture.DateEcheance < ALecture.DateFacture)
+            sans |= Bit(TkChampDoc::cdDate) | Bit(TkChampDoc::cdEcheance);
+        else if (ALecture.DateEcheance == ALecture.DateFacture && !PaiementAReception(AFeuille))
+            sans |= Bit(TkChampDoc::cdEcheance);
+    }
+    if (!ALecture.Client.isEmpty() && !ClientALaFormeDUnClient(ALecture.Client)) sans |= Bit(TkChampDoc::cdClient);
+    ALecture.SansConfirmation = sans;
+}

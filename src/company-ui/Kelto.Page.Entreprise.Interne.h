@@ -1,7 +1,6 @@
 #pragma once
 // What the company page's files share beyond its public header: the codes of
-// the platform choices, the text of a failure, and the wait cursor of a long
-// action.
+// the platform choices and the wait cursor of a long action.
 #include <QGuiApplication>
 #include <QString>
 #include <exception>
@@ -14,11 +13,6 @@ const QString SuperPdp = QStringLiteral("SUPERPDP");
 const QString Afnor = QStringLiteral("AFNOR");
 const QString SuperPdpAfnor = QStringLiteral("SUPERPDP_AFNOR");
 const QString BacASable = QStringLiteral("BAC_A_SABLE");
-
-inline QString MessageDe(const std::exception& AErreur) {
-    if (const auto* e = dynamic_cast<const Exception*>(&AErreur)) return e->Message();
-    return QString::fromUtf8(AErreur.what());
-}
 
 // Restores the cursor however the action ends.
 struct TkSablier {

@@ -569,7 +569,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                     try {
                         NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
                     } catch (const Exception& e) {
-                        erreur += QLatin1Char(' ') + (e.Message().isEmpty() ? e.NomClasse() : e.Message());
+                        erreur += QLatin1Char(' ') + MessageDe(e);
                         GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
                     }
                 } else {
@@ -581,7 +581,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                 try {
                     NoterEnvoi(*ABaseOuverte, AIdFlux, *idPlateforme);
                 } catch (const Exception& e) {
-                    erreur = e.Message().isEmpty() ? e.NomClasse() : e.Message();
+                    erreur = MessageDe(e);
                 }
             } else if (erreur.isEmpty()) {
                 erreur = FormatTraduit(QStringLiteral("La facture %s a été remise à la plateforme (identifiant %s), mais son "

@@ -516,6 +516,20 @@ void TkMiseEnPage::Rangee(const QList<QWidget*>& AControles, const QStringList& 
     poser(rang);
 }
 
+void TkMiseEnPage::RangeeVisible(const QList<QWidget*>& AControles, const QStringList& AEtiquettes, const QList<int>& AParts,
+                                 int AHauteur) {
+    QList<QWidget*> controles;
+    QStringList etiquettes;
+    QList<int> parts;
+    for (qsizetype i = 0; i < AControles.size(); ++i) {
+        if (AControles[i]->isHidden()) continue;
+        controles << AControles[i];
+        etiquettes << AEtiquettes.value(i);
+        parts << AParts.value(i, 1);
+    }
+    if (!controles.isEmpty()) Rangee(controles, etiquettes, parts, AHauteur);
+}
+
 void TkMiseEnPage::Espace(int N) { Y += Px(N); }
 
 // ---- Surface ----------------------------------------------------------------

@@ -234,6 +234,11 @@ struct TkMiseEnPage {
     // missing one counts as weight 1. Missing captions count as empty.
     void Rangee(const QList<QWidget*>& AControles, const QStringList& AEtiquettes, const QList<int>& AParts,
                 int AHauteur);
+    // A form's row: Rangee with captions and parts given one for one with the
+    // controls, a hidden control's caption and part left out with it (a
+    // missing part weighs 1). A row of hidden controls takes no room.
+    void RangeeVisible(const QList<QWidget*>& AControles, const QStringList& AEtiquettes, const QList<int>& AParts,
+                       int AHauteur = 32);
     void Espace(int N);
 
 private:

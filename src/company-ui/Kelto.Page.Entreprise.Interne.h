@@ -7,12 +7,11 @@
 
 #include "Hote.Exception.h"
 
-const QString Manuel = QStringLiteral("MANUEL");
+// The page's two choices that the row keeps under another code (the platform's
+// header gives the codes): SUPER PDP by the one-click consent (SuperPdp), and
+// the SUPER PDP account through the AFNOR API (Afnor).
 const QString SuperPdpAccord = QStringLiteral("SUPERPDP_ACCORD");
-const QString SuperPdp = QStringLiteral("SUPERPDP");
-const QString Afnor = QStringLiteral("AFNOR");
 const QString SuperPdpAfnor = QStringLiteral("SUPERPDP_AFNOR");
-const QString BacASable = QStringLiteral("BAC_A_SABLE");
 
 // Restores the cursor however the action ends.
 struct TkSablier {

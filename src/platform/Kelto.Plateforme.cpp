@@ -23,11 +23,6 @@
 
 namespace {
 
-const QString Manuel = QStringLiteral("MANUEL");
-const QString SuperPdp = QStringLiteral("SUPERPDP");
-const QString Afnor = QStringLiteral("AFNOR");
-const QString Production = QStringLiteral("PRODUCTION");
-const QString BacASable = QStringLiteral("BAC_A_SABLE");
 const QString Identifiants = QStringLiteral("IDENTIFIANTS");
 const QString Autorisation = QStringLiteral("AUTORISATION");
 

@@ -16,7 +16,6 @@
 #include "Orv.Langue.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 const QColor Orange(0xF9, 0x73, 0x16);
 
 const QString Entreprise = QStringLiteral("ENTREPRISE");

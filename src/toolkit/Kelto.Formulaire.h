@@ -61,8 +61,6 @@ struct TkRangee {
 
 // ---- Helpers ----------------------------------------------------------------
 
-// The control's DPI divided by 96.
-float EchelleDuControle(const QWidget* AControle);
 TkColonne NouvelleColonne(const QString& ATitre, int ALargeur, int AAlignement, int AMasquage);
 TkRangee NouvelleRangee(qint64 AId, const QStringList& ACellules);
 // The height the text takes wrapped within ALargeur pixels in the UI font of

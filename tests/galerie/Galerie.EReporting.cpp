@@ -145,7 +145,7 @@ QImage PeindrePage(QDate AJour, int ARetours, bool ASuperPdp, int AHauteur) {
     Plateforme(ASuperPdp);
     Heure(AJour);
     TkPageEReporting page;
-    const double e = PpiDe(&page) / 96.0;
+    const double e = EchelleDe(&page);
     page.resize(ArrondiPres(1100 * e), ArrondiPres(AHauteur * e));
     page.Activer();
     for (int i = 0; i < ARetours; ++i) page.SurPrecedente();

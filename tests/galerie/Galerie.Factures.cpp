@@ -299,7 +299,7 @@ QImage FenetreSurLesFactures(const QString& ADossier, int ALargeur, int AHauteur
     QImage image;
     {
         TkFormPrincipale f;
-        const float e = static_cast<float>(PpiDe(&f) / 96.0);
+        const float e = static_cast<float>(EchelleDe(&f));
         f.resize(ArrondiPres(ALargeur * e), ArrondiPres(AHauteur * e));
         f.show();
         (void)QTest::qWaitForWindowExposed(&f);

@@ -30,7 +30,7 @@ TkCouleursAPropos CouleursDuTheme() {
     c.Texte3 = CouleurTexte3;
     c.Accent = CouleurAccent;
     c.Logo = CouleurTexte;
-    c.PoliceUI = QStringLiteral("Segoe UI");
+    c.PoliceUI = PoliceTexte;
     return c;
 }
 

@@ -121,7 +121,7 @@ QImage SceneAscenseur() {
         g.translate(20 + etat * (l + 20), 20);
         g.fillRect(0, 0, l, h, CouleurCarte);
         for (int y = 12; y < h - 12; y += 24)
-            DessinerTexte(g, QStringLiteral("Ligne %1").arg(30 + y / 24), QStringLiteral("Segoe UI"), 13, 0, CouleurTexte,
+            DessinerTexte(g, QStringLiteral("Ligne %1").arg(30 + y / 24), PoliceTexte, 13, 0, CouleurTexte,
                           QRectF(12, y, l - 40, 20), 0, 1);
         a.Dessiner(g);
         g.restore();
@@ -144,8 +144,8 @@ QImage SceneGlyphes() {
                                  .arg(int(glyphe.Code), 4, 16, QLatin1Char('0'))
                                  .arg(int(TexteDesGlyphes(QString(QChar(glyphe.Code)))[0].unicode()), 4, 16, QLatin1Char('0'))
                                  .toUpper();
-        DessinerTexte(g, code, QStringLiteral("Segoe UI"), 12, 1, CouleurTexte, QRectF(cellule.left(), cellule.top() + 48, cellule.width(), 18), 1, 1);
-        DessinerTexte(g, QString::fromUtf8(glyphe.Sens), QStringLiteral("Segoe UI"), 11, 0, CouleurTexte3,
+        DessinerTexte(g, code, PoliceTexte, 12, 1, CouleurTexte, QRectF(cellule.left(), cellule.top() + 48, cellule.width(), 18), 1, 1);
+        DessinerTexte(g, QString::fromUtf8(glyphe.Sens), PoliceTexte, 11, 0, CouleurTexte3,
                       QRectF(cellule.left(), cellule.top() + 66, cellule.width(), 18), 1, 1);
     }
     return image;
@@ -336,7 +336,7 @@ QImage ScenePageAVenir() {
 
 QImage SceneFormulaire() {
     QWidget fenetre;
-    const float e = static_cast<float>(PpiDe(&fenetre) / 96.0);
+    const float e = static_cast<float>(EchelleDe(&fenetre));
     fenetre.resize(ArrondiPres(640 * e), ArrondiPres(460 * e));
     auto* hote = new TkDefilement(&fenetre);
     hote->setGeometry(fenetre.rect());
@@ -390,7 +390,7 @@ QImage SceneAvisValeurs() {
     // The link shows only once the help opener is set.
     OuvrirCarteAide = [](const QString&) {};
     TkHote fenetre;
-    const float e = static_cast<float>(PpiDe(&fenetre) / 96.0);
+    const float e = static_cast<float>(EchelleDe(&fenetre));
     const int largeur = ArrondiPres(760 * e);
     auto* s = new TkSurface(&fenetre);
     TkMiseEnPage m;
@@ -471,7 +471,7 @@ QImage SceneAvisValeurs() {
 // The busy overlay at three moments of the injected clock, then the wordmark
 // at two sizes, with and without its following word.
 QImage SceneActivite() {
-    const float e = static_cast<float>(PpiDe(nullptr) / 96.0);
+    const float e = static_cast<float>(EchelleDe(nullptr));
     const int l = ArrondiPres(360 * e), h = ArrondiPres(200 * e), marge = ArrondiPres(20 * e);
     QImage image = Fond(3 * (l + marge) + marge, h + ArrondiPres(220 * e));
     QPainter g(&image);
@@ -529,11 +529,11 @@ QImage Planche(const QString& ATitre, const QList<std::pair<QString, QImage>>& A
     }
     QImage planche = Fond(largeurMax, y + hauteurRangee + marge);
     QPainter g(&planche);
-    DessinerTexte(g, ATitre, QStringLiteral("Segoe UI"), static_cast<float>(22 * AEchelle), 1, CouleurTextePage,
+    DessinerTexte(g, ATitre, PoliceTexte, static_cast<float>(22 * AEchelle), 1, CouleurTextePage,
                   QRectF(marge, marge, largeurMax - 2 * marge, 32 * AEchelle), 0, 1);
     for (const TkTuile& t : tuiles) {
         const auto& [nom, image] = AScenes[t.Index];
-        DessinerTexte(g, nom, QStringLiteral("Segoe UI"), static_cast<float>(14 * AEchelle), 1, CouleurTexte3,
+        DessinerTexte(g, nom, PoliceTexte, static_cast<float>(14 * AEchelle), 1, CouleurTexte3,
                       QRectF(t.Position.x(), t.Position.y(), image.width(), legende - 6 * AEchelle), 0, 1);
         const QRect cadre(t.Position + QPoint(0, legende), image.size());
         g.drawImage(cadre.topLeft(), image);
@@ -626,7 +626,7 @@ int main(int argc, char** argv) {
     };
     const TkScene scenes144[] = {{"page-avenir-144", peinture("page-avenir")}, {"fenetre-accord-144", peinture("fenetre-accord")},
                                  {"cadre-144", peinture("cadre")}};
-    const double echelle = PpiDe(nullptr) / 96.0;
+    const double echelle = EchelleDe(nullptr);
     int echecs = 0;
     const auto ecrire = [&echecs](const QImage& AImage, const QString& AChemin) {
         if (AImage.save(AChemin)) return;

@@ -23,23 +23,10 @@
 
 namespace {
 
-QTemporaryDir& Dossiers() {
-    static QTemporaryDir dossier;
-    return dossier;
-}
-
 // A fresh data folder, no company open.
 void NouveauPoste() {
-    static int n = 0;
     FermerEntreprise();
-    DossierImpose = Dossiers().path() + QStringLiteral("/poste-") + QString::number(++n);
-    QDir().mkpath(DossierImpose);
-    static bool configure = false;
-    if (!configure) {
-        PoserConfigurationPlateforme({QStringLiteral("https://api.superpdp.invalid"), QStringLiteral("orv-ledra-bac-a-sable"),
-                                      QStringLiteral("orv-ledra"), QStringLiteral("https://annuaire.invalid")});
-        configure = true;
-    }
+    DossierImpose = DossierDeScene();
 }
 
 TkBase& Exemple() {

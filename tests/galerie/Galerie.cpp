@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,8 +38,31 @@
 #include "Kelto.Page.Base.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
+#include "Orv.FE.Plateforme.h"
 
 namespace {
+
+// The scene being painted and where its data folders go.
+QString RacineScenes, SceneCourante;
+int DossiersDeLaScene = 0;
+
+// What a scene finds whatever ran before it: no company open and a data
+// folder of its own, the gallery's platform addresses and fixed clock (a
+// scene may set its own), no mouse button held and the pointer over no
+// window, so that nothing a scene before left open, hovered or pressed shows.
+void PreparerScene(const QString& ARacine, const char* ANom) {
+    RacineScenes = ARacine;
+    SceneCourante = QLatin1String(ANom);
+    DossiersDeLaScene = 0;
+    FermerEntreprise();
+    DossierImpose = DossierDeScene();
+    PoserConfigurationPlateforme({QStringLiteral("https://api.superpdp.invalid"), QStringLiteral("orv-ledra-bac-a-sable"),
+                                  QStringLiteral("orv-ledra"), QStringLiteral("https://annuaire.invalid")});
+    PoserHorloge([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)); });
+    QTestPrivate::qtestMouseButtons = Qt::NoButton;
+    QCursor::setPos(-10000, -10000);
+    QCoreApplication::processEvents();
+}
 
 TkElementMenu Element(const QString& ALegende, const QString& AIndice = QString(), bool AActif = true) {
     TkElementMenu e;
@@ -568,6 +593,13 @@ bool EcrireIndex(const QString& ADossier, const QStringList& AScenes, const QStr
 }
 }  // namespace
 
+QString DossierDeScene() {
+    const QString chemin = RacineScenes + QLatin1Char('/') + SceneCourante + QLatin1Char('-') + QString::number(++DossiersDeLaScene);
+    QDir(chemin).removeRecursively();
+    QDir().mkpath(chemin);
+    return QDir(chemin).absolutePath();
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // For the help window's web engine, as the program does.
@@ -619,6 +651,10 @@ int main(int argc, char** argv) {
     const bool seulTheme = argc > 3 && QLatin1String(argv[2]) == QLatin1String("--theme");
     const int themeSeul = seulTheme ? QString::fromLocal8Bit(argv[3]).toInt() : -1;
     const bool seulement144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144-et-index");
+    // "--inverse" last paints the scenes in the reverse order, to show that no
+    // picture depends on the scenes painted before it; the files and sheets
+    // are the same.
+    const bool inverse = QCoreApplication::arguments().last() == QLatin1String("--inverse");
     const auto peinture = [&scenes](const char* ANom) {
         for (const TkScene& scene : scenes)
             if (qstrcmp(scene.Nom, ANom) == 0) return scene.Peindre;
@@ -642,20 +678,28 @@ int main(int argc, char** argv) {
         ChoisirTheme(theme);
         const QString sousDossier = dossier + QLatin1Char('/') + cle;
         QDir().mkpath(sousDossier);
+        // The data folders of the scenes, one run's apart from another's.
+        const QString racine = dossier + QStringLiteral("/scenes-donnees/") + (a144 ? cle + QStringLiteral("-144") : cle);
         if (a144) {
-            for (const TkScene& scene : scenes144)
+            for (int i = 0; i < static_cast<int>(std::size(scenes144)); ++i) {
+                const TkScene& scene = scenes144[inverse ? std::size(scenes144) - 1 - i : i];
+                PreparerScene(racine, scene.Nom);
                 ecrire(scene.Peindre(), sousDossier + QLatin1Char('/') + QLatin1String(scene.Nom) + QStringLiteral(".png"));
+            }
             if (theme != 0) continue;
         }
         // At 144 DPI the classic theme's scenes go to a folder of their own.
         const QString cible = a144 ? sousDossier + QStringLiteral("-144") : sousDossier;
         QDir().mkpath(cible);
-        QList<std::pair<QString, QImage>> planche;
-        for (const TkScene& scene : scenes) {
-            const QImage image = scene.Peindre();
-            ecrire(image, cible + QLatin1Char('/') + QLatin1String(scene.Nom) + QStringLiteral(".png"));
-            planche.push_back({QLatin1String(scene.Nom), image});
+        QList<QImage> images(scenes.size());
+        for (qsizetype i = 0; i < scenes.size(); ++i) {
+            const qsizetype k = inverse ? scenes.size() - 1 - i : i;
+            PreparerScene(racine, scenes[k].Nom);
+            images[k] = scenes[k].Peindre();
+            ecrire(images[k], cible + QLatin1Char('/') + QLatin1String(scenes[k].Nom) + QStringLiteral(".png"));
         }
+        QList<std::pair<QString, QImage>> planche;
+        for (qsizetype k = 0; k < scenes.size(); ++k) planche.push_back({QLatin1String(scenes[k].Nom), images[k]});
         // A scene on a company shows it in every theme, not the page without one.
         const auto image = [&planche](const char* ANom) {
             for (const auto& [nom, i] : planche)
@@ -678,7 +722,9 @@ int main(int argc, char** argv) {
         env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
         enfant.setProcessEnvironment(env);
         enfant.setProcessChannelMode(QProcess::ForwardedChannels);
-        enfant.start(QCoreApplication::applicationFilePath(), {dossier, QStringLiteral("--144")});
+        QStringList arguments = {dossier, QStringLiteral("--144")};
+        if (inverse) arguments << QStringLiteral("--inverse");
+        enfant.start(QCoreApplication::applicationFilePath(), arguments);
         if (!enfant.waitForFinished(-1) || enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0) {
             std::fprintf(stderr, "Scènes à 144 ppp non écrites\n");
             ++echecs;

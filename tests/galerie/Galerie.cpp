@@ -39,6 +39,7 @@
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
 #include "Orv.FE.Plateforme.h"
+#include "Orv.Incidents.h"
 
 namespace {
 
@@ -59,6 +60,10 @@ void PreparerScene(const QString& ARacine, const char* ANom) {
     PoserConfigurationPlateforme({QStringLiteral("https://api.superpdp.invalid"), QStringLiteral("orv-ledra-bac-a-sable"),
                                   QStringLiteral("orv-ledra"), QStringLiteral("https://annuaire.invalid")});
     PoserHorloge([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)); });
+    // The main window leaves its help opener behind it.
+    OuvrirCarteAide = nullptr;
+    // The trail keeps its last 20 lines: these push out what scenes before wrote.
+    for (int i = 0; i < 20; ++i) AjouterAuFil(QStringLiteral("galerie : ") + SceneCourante);
     QTestPrivate::qtestMouseButtons = Qt::NoButton;
     QCursor::setPos(-10000, -10000);
     QCoreApplication::processEvents();

@@ -19,7 +19,6 @@
 #include "Orv.Langue.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 constexpr int IntervallePollMs = 300;
 }  // namespace
 
@@ -29,7 +28,7 @@ float HauteurDuTexteAccord(const QString& ATexte, float ATaille, float ALargeur)
 }
 
 TkFenetreAccord::TkFenetreAccord(TkAttenteAccord& AAttente) : QDialog(FenetrePrincipale()), FAttente(AAttente) {
-    FEchelle = static_cast<float>(PpiDe(FenetrePrincipale()) / 96.0);
+    FEchelle = static_cast<float>(EchelleDe(FenetrePrincipale()));
     setWindowTitle(QStringLiteral("Orv Ledra"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);

@@ -16,7 +16,6 @@
 #include "Orv.Langue.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 constexpr char16_t GlypheLoupe = 0xE721;
 constexpr int MaxResultats = 25;
 
@@ -63,7 +62,7 @@ std::unique_ptr<TkFenetreAnnuaire> TkFenetreAnnuaire::Creer(const QString& ANom,
     TkFenetreAnnuaire* self = f.get();
     f->FJeton = NouveauJeton();
     f->FChoix.Vider();
-    f->FEchelle = static_cast<float>(PpiDe(FenetrePrincipale()) / 96.0);
+    f->FEchelle = static_cast<float>(EchelleDe(FenetrePrincipale()));
 
     f->setObjectName(QStringLiteral("TkFenetreAnnuaire"));
     f->setWindowTitle(QStringLiteral("Orv Ledra"));

@@ -16,7 +16,6 @@
 #include "Orv.Langue.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 const QColor Orange(0xF9, 0x73, 0x16);
 
 const QString Entreprise = QStringLiteral("ENTREPRISE");
@@ -42,19 +41,6 @@ QString NomDuType(const QString& AType) {
     return Traduire(QStringLiteral("Autre"));
 }
 
-// A row of the form, the hidden controls left out with their labels and parts.
-void Rangee(TkMiseEnPage& AMp, const QList<QWidget*>& AControles, const QStringList& AEtiquettes, const QList<int>& AParts) {
-    QList<QWidget*> controles;
-    QStringList etiquettes;
-    QList<int> parts;
-    for (qsizetype i = 0; i < AControles.size(); ++i) {
-        if (AControles[i]->isHidden()) continue;
-        controles << AControles[i];
-        etiquettes << AEtiquettes.value(i);
-        parts << AParts.value(i, 1);
-    }
-    AMp.Rangee(controles, etiquettes, parts, 32);
-}
 }  // namespace
 
 QString LibelleCircuit(const QString& ACircuit) {
@@ -484,20 +470,20 @@ void TkPageClients::Disposer() {
         mp.Commencer(FDefil->Surface(), 0, FDefil->LargeurUtile(), 0, Echelle());
         if (!FAvis->isHidden()) mp.Bloc(FAvis, FAvis->HauteurPour(mp.Interieur()));
         mp.Carte(Traduire(QStringLiteral("Le client")));
-        Rangee(mp, {FGenre, FNom}, {Traduire(QStringLiteral("Genre")), Traduire(QStringLiteral("Nom ou raison sociale"))}, {2, 3});
-        Rangee(mp, {FSiren, FAnnuaire, FSiret},
-               {Traduire(QStringLiteral("SIREN")), QString(), Traduire(QStringLiteral("SIRET (facultatif)"))},
-               {2, -FAnnuaire->LargeurIdeale(), 2});
-        Rangee(mp, {FTva, FAutreId},
-               {Traduire(QStringLiteral("Numéro de TVA intracommunautaire")), Traduire(QStringLiteral("Identifiant"))}, {1, 1});
-        Rangee(mp, {FCourriel}, {Traduire(QStringLiteral("Courriel (facultatif)"))}, {1});
+        mp.RangeeVisible({FGenre, FNom}, {Traduire(QStringLiteral("Genre")), Traduire(QStringLiteral("Nom ou raison sociale"))}, {2, 3});
+        mp.RangeeVisible({FSiren, FAnnuaire, FSiret},
+                         {Traduire(QStringLiteral("SIREN")), QString(), Traduire(QStringLiteral("SIRET (facultatif)"))},
+                         {2, -FAnnuaire->LargeurIdeale(), 2});
+        mp.RangeeVisible({FTva, FAutreId},
+                         {Traduire(QStringLiteral("Numéro de TVA intracommunautaire")), Traduire(QStringLiteral("Identifiant"))}, {1, 1});
+        mp.RangeeVisible({FCourriel}, {Traduire(QStringLiteral("Courriel (facultatif)"))}, {1});
         mp.FinCarte();
         mp.Carte(Traduire(QStringLiteral("Adresse")));
-        Rangee(mp, {FAdresse1}, {Traduire(QStringLiteral("Adresse"))}, {1});
-        Rangee(mp, {FAdresse2}, {Traduire(QStringLiteral("Complément d'adresse"))}, {1});
-        Rangee(mp, {FCp, FVille, FPays},
-               {Traduire(QStringLiteral("Code postal")), Traduire(QStringLiteral("Ville")), Traduire(QStringLiteral("Pays"))},
-               {1, 2, 1});
+        mp.RangeeVisible({FAdresse1}, {Traduire(QStringLiteral("Adresse"))}, {1});
+        mp.RangeeVisible({FAdresse2}, {Traduire(QStringLiteral("Complément d'adresse"))}, {1});
+        mp.RangeeVisible({FCp, FVille, FPays},
+                         {Traduire(QStringLiteral("Code postal")), Traduire(QStringLiteral("Ville")), Traduire(QStringLiteral("Pays"))},
+                         {1, 2, 1});
         mp.FinCarte();
         mp.Carte(Traduire(QStringLiteral("La voie de ses factures")));
         mp.Bloc(FVoie, FVoie->HauteurPour(mp.Interieur()));
@@ -505,10 +491,10 @@ void TkPageClients::Disposer() {
         if (!FAdresses->isHidden()) {
             mp.Carte(Traduire(QStringLiteral("Adresses de facturation électronique")));
             mp.Bloc(FAdresses, FAdresses->HauteurPour(std::clamp(FAdresses->Nombre(), 2, 4)));
-            Rangee(mp, {FTypeAdresse, FValeurAdresse, FLibelleAdresse, FAjouterAdresse},
-                   {Traduire(QStringLiteral("Type")), Traduire(QStringLiteral("Établissement ou service")),
-                    Traduire(QStringLiteral("Libellé (facultatif)")), QString()},
-                   {2, 2, 2, -FAjouterAdresse->LargeurIdeale()});
+            mp.RangeeVisible({FTypeAdresse, FValeurAdresse, FLibelleAdresse, FAjouterAdresse},
+                             {Traduire(QStringLiteral("Type")), Traduire(QStringLiteral("Établissement ou service")),
+                              Traduire(QStringLiteral("Libellé (facultatif)")), QString()},
+                             {2, 2, 2, -FAjouterAdresse->LargeurIdeale()});
             // The address buttons at their own widths, on as many rows as the card needs.
             QList<QWidget*> rang;
             QList<int> parts;
@@ -517,7 +503,7 @@ void TkPageClients::Disposer() {
                 if (b->isHidden()) continue;
                 const int l = b->LargeurIdeale();
                 if (!rang.isEmpty() && largeur + Px(12) + l > mp.Interieur()) {
-                    Rangee(mp, rang, {}, parts);
+                    mp.RangeeVisible(rang, {}, parts);
                     rang.clear();
                     parts.clear();
                     largeur = 0;
@@ -526,7 +512,7 @@ void TkPageClients::Disposer() {
                 rang << b;
                 parts << -l;
             }
-            if (!rang.isEmpty()) Rangee(mp, rang, {}, parts);
+            if (!rang.isEmpty()) mp.RangeeVisible(rang, {}, parts);
             mp.Bloc(FInfoAdresses, FInfoAdresses->HauteurPour(mp.Interieur()));
             mp.FinCarte();
         }

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 const QColor Orange(0xF9, 0x73, 0x16);
 
 QString ChoixSi(bool ACondition, const QString& ASi, const QString& ASinon) { return ACondition ? ASi : ASinon; }

@@ -179,7 +179,7 @@ void TkPageEntreprise::RemplirChoix() {
     const QString environnement = FEnvironnement->Code();
     FEnvironnement->Vider();
     FEnvironnement->Ajouter(BacASable, Traduire(QStringLiteral("Bac à sable (essais)")));
-    FEnvironnement->Ajouter(QStringLiteral("PRODUCTION"), Traduire(QStringLiteral("Production")));
+    FEnvironnement->Ajouter(Production, Traduire(QStringLiteral("Production")));
     FEnvironnement->SetCode(environnement.isEmpty() ? BacASable : environnement);
 }
 

@@ -13,12 +13,6 @@
 #include "Orv.Incidents.h"
 #include "Orv.Langue.h"
 
-namespace {
-
-const QString PoliceTexte = QStringLiteral("Segoe UI");
-
-}  // namespace
-
 // ---------------------------------------------------------------- tabs and layout
 
 void TkPageEntreprise::SurOnglet() {

@@ -1,24 +1,17 @@
 #pragma once
 // What the company page's files share beyond its public header: the codes of
-// the platform choices, the text of a failure, and the wait cursor of a long
-// action.
+// the platform choices and the wait cursor of a long action.
 #include <QGuiApplication>
 #include <QString>
 #include <exception>
 
 #include "Hote.Exception.h"
 
-const QString Manuel = QStringLiteral("MANUEL");
+// The page's two choices that the row keeps under another code (the platform's
+// header gives the codes): SUPER PDP by the one-click consent (SuperPdp), and
+// the SUPER PDP account through the AFNOR API (Afnor).
 const QString SuperPdpAccord = QStringLiteral("SUPERPDP_ACCORD");
-const QString SuperPdp = QStringLiteral("SUPERPDP");
-const QString Afnor = QStringLiteral("AFNOR");
 const QString SuperPdpAfnor = QStringLiteral("SUPERPDP_AFNOR");
-const QString BacASable = QStringLiteral("BAC_A_SABLE");
-
-inline QString MessageDe(const std::exception& AErreur) {
-    if (const auto* e = dynamic_cast<const Exception*>(&AErreur)) return e->Message();
-    return QString::fromUtf8(AErreur.what());
-}
 
 // Restores the cursor however the action ends.
 struct TkSablier {

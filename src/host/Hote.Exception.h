@@ -31,6 +31,10 @@ private:
         QString NomClasse() const override { return QStringLiteral(#NOM); } \
     }
 
+// The sentence that tells a failure: the exception's message, or its class
+// name when the message is empty; the text of what() for any other exception.
+QString MessageDe(const std::exception& AErreur);
+
 // The silent exception: it ends the action under way and nothing shows it,
 // neither the incident handler nor its trail.
 ORV_EXCEPTION(EkAbandon, Exception);

@@ -51,7 +51,7 @@ TkFenetreDocument::TkFenetreDocument(TkBase& B, const QString& AFichier, const T
         FPdf = format == QLatin1String("PDF") || format == QLatin1String("IMAGE");
     }
     FDesigne = -1;
-    FEchelle = static_cast<float>(PpiDe(FenetrePrincipale()) / 96.0);
+    FEchelle = static_cast<float>(EchelleDe(FenetrePrincipale()));
 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);

@@ -11,7 +11,6 @@
 #include "Orv.Langue.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 constexpr char16_t GlypheDocument = 0xE8A5;
 }  // namespace
 

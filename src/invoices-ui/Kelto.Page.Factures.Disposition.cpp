@@ -12,23 +12,6 @@
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
-namespace {
-// A row of the form, the hidden controls left out with their labels and parts.
-void Rangee(TkMiseEnPage& AMp, const QList<QWidget*>& AControles, const QStringList& AEtiquettes, const QList<int>& AParts,
-            int AHauteur = 32) {
-    QList<QWidget*> controles;
-    QStringList etiquettes;
-    QList<int> parts;
-    for (qsizetype i = 0; i < AControles.size(); ++i) {
-        if (AControles[i]->isHidden()) continue;
-        controles << AControles[i];
-        etiquettes << AEtiquettes.value(i);
-        parts << AParts.value(i, 1);
-    }
-    if (!controles.isEmpty()) AMp.Rangee(controles, etiquettes, parts, AHauteur);
-}
-}  // namespace
-
 // ---------------------------------------------------------------- layout
 
 void TkPageFactures::Disposer() {
@@ -141,21 +124,21 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
     if (!FAvis->isHidden()) mp.Bloc(FAvis, FAvis->HauteurPour(L));
 
     mp.Carte(Traduire(QStringLiteral("La facture")));
-    Rangee(mp, {FClient, FDate, FEcheance, FSerie},
-           {Traduire(QStringLiteral("Client")), Traduire(QStringLiteral("Date")), Traduire(QStringLiteral("Échéance")),
-            Traduire(QStringLiteral("Série"))},
-           {5, 2, 2, 2});
+    mp.RangeeVisible({FClient, FDate, FEcheance, FSerie},
+                     {Traduire(QStringLiteral("Client")), Traduire(QStringLiteral("Date")), Traduire(QStringLiteral("Échéance")),
+                      Traduire(QStringLiteral("Série"))},
+                     {5, 2, 2, 2});
     if (!FInfoEcheance->isHidden()) mp.Bloc(FInfoEcheance, FInfoEcheance->HauteurPour(mp.Interieur()));
     mp.Bloc(FVoie, FVoie->HauteurPour(mp.Interieur()));
-    Rangee(mp, {FObjet, FCategorie}, {Traduire(QStringLiteral("Objet (facultatif)")), Traduire(QStringLiteral("Catégorie de vente"))},
-           {3, 2});
-    Rangee(mp, {FMotif, FCodeVatex},
-           {Traduire(QStringLiteral("Motif de l'exonération")), Traduire(QStringLiteral("Code VATEX (facultatif)"))}, {3, 1});
+    mp.RangeeVisible({FObjet, FCategorie}, {Traduire(QStringLiteral("Objet (facultatif)")), Traduire(QStringLiteral("Catégorie de vente"))},
+                     {3, 2});
+    mp.RangeeVisible({FMotif, FCodeVatex},
+                     {Traduire(QStringLiteral("Motif de l'exonération")), Traduire(QStringLiteral("Code VATEX (facultatif)"))}, {3, 1});
     FCorrigee->setVisible(FFacture.EstAvoir());
-    Rangee(mp, {FCorrigee}, {Traduire(QStringLiteral("La facture que cet avoir corrige"))}, {1});
+    mp.RangeeVisible({FCorrigee}, {Traduire(QStringLiteral("La facture que cet avoir corrige"))}, {1});
     for (qsizetype i = 0; i < FAcomptes.size(); ++i)
-        Rangee(mp, {FAcomptes[i]}, {i == 0 ? Traduire(QStringLiteral("Les acomptes que cette facture déduit")) : QString()},
-               {1}, 28);
+        mp.RangeeVisible({FAcomptes[i]}, {i == 0 ? Traduire(QStringLiteral("Les acomptes que cette facture déduit")) : QString()},
+                         {1}, 28);
     mp.Bloc(FNumero, FNumero->HauteurPour(mp.Interieur()));
     mp.FinCarte();
 
@@ -206,17 +189,17 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
         const QList<QWidget*> controles = l.Controles();
         const QStringList etiquettes = i == 0 ? titres : QStringList();
         if (!deuxRangs) {
-            Rangee(mp, controles, etiquettes, parts);
+            mp.RangeeVisible(controles, etiquettes, parts);
             continue;
         }
-        Rangee(mp, {controles[0], controles[7]}, {etiquettes.value(0), QString()}, {1, retirer});
+        mp.RangeeVisible({controles[0], controles[7]}, {etiquettes.value(0), QString()}, {1, retirer});
         // The figures share the whole width, none below its minimum.
         const int place = mp.Interieur() - 5 * ecart;
         QList<int> rang;
         int somme = 0;
         for (int c = 1; c < 7; ++c) somme += minimum[c];
         for (int c = 1; c < 7; ++c) rang << (c < 6 ? -std::max(minimum[c], MulDiv(place, minimum[c], std::max(somme, 1))) : 1);
-        Rangee(mp, controles.mid(1, 6), etiquettes.mid(1, 6), rang);
+        mp.RangeeVisible(controles.mid(1, 6), etiquettes.mid(1, 6), rang);
     }
     const int Y0 = mp.Y, X0 = mp.X0(), I = mp.Interieur();
     FAjouterLigne->setGeometry(X0, Y0, FAjouterLigne->LargeurIdeale(), H);
@@ -246,8 +229,8 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
         mp.Bloc(FInfoFichier, FInfoFichier->HauteurPour(mp.Interieur()));
         if (!FInfoPlateforme->isHidden()) mp.Bloc(FInfoPlateforme, FInfoPlateforme->HauteurPour(mp.Interieur()));
         mp.Bloc(FStatuts, FStatuts->HauteurPour(std::clamp(FStatuts->Nombre(), 2, 6)), Traduire(QStringLiteral("Ses statuts")));
-        Rangee(mp, {FStatut, FStatutMotif, FStatutMontant, FNoter}, {Traduire(QStringLiteral("Noter un statut"))},
-               {2, 3, 3, -FNoter->LargeurIdeale()});
+        mp.RangeeVisible({FStatut, FStatutMotif, FStatutMontant, FNoter}, {Traduire(QStringLiteral("Noter un statut"))},
+                         {2, 3, 3, -FNoter->LargeurIdeale()});
         mp.FinCarte();
     } else {
         for (QWidget* c : {static_cast<QWidget*>(FInfoFichier), static_cast<QWidget*>(FInfoPlateforme),

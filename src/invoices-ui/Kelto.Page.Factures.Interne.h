@@ -1,8 +1,8 @@
 #pragma once
-// What the invoices page's files share beyond the public header: the page's
-// font and colour of caution, the codes of a manual filing and of the
-// e-invoice route, the settings of a manual filing, the state of a validated
-// invoice, and the filling of a choice.
+// What the invoices page's files share beyond the public header: the
+// toolkit's theme (its text font), the page's colour of caution, the code of
+// the e-invoice route, the settings of a manual filing, the state of a
+// validated invoice, and the filling of a choice.
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -10,11 +10,10 @@
 
 #include "Kelto.Choix.h"
 #include "Kelto.Plateforme.h"
+#include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 const QColor Orange(0xF9, 0x73, 0x16);
-const QString Manuel = QStringLiteral("MANUEL");
 const QString FactureElectronique = QStringLiteral("FACTURE_ELECTRONIQUE");
 
 inline bool EstValidee(const QString& AEtat) { return AEtat.compare(QLatin1String("VALIDEE"), Qt::CaseInsensitive) == 0; }

@@ -12,10 +12,6 @@
 #include "Kelto.Outils.h"
 #include "Kelto.Theme.h"
 
-namespace {
-const QString PoliceGrille = QStringLiteral("Segoe UI");
-}  // namespace
-
 QImage ImageDePage(const QByteArray& AOctets, QString& AErreur) {
     AErreur.clear();
     QBuffer tampon;
@@ -64,7 +60,7 @@ QString TkVueFeuille::TexteDeCellule(const TkCellule& ACellule) {
     return FormaterFlottant(n, entier ? QStringLiteral("#,##0") : QStringLiteral("#,##0.00##"));
 }
 
-double TkVueFeuille::S() const { return PpiDe(this) / 96.0; }
+double TkVueFeuille::S() const { return EchelleDe(this); }
 
 int TkVueFeuille::R(double V) const { return ArrondiPres(V * S()); }
 
@@ -505,7 +501,7 @@ void TkVueFeuille::DessinerGrille(QPainter& G) {
                 }
             }
             const QColor couleur = FFeuille->Visible(n, c) ? CouleurTexte : MelangerCouleurs(CouleurFond, CouleurTexte3, 0.55);
-            DessinerTexte(G, TexteDeCellule(cellule), PoliceGrille, static_cast<float>(11.5 * s), marquee ? 1 : 0, couleur,
+            DessinerTexte(G, TexteDeCellule(cellule), PoliceTexte, static_cast<float>(11.5 * s), marquee ? 1 : 0, couleur,
                           QRectF(x0 + 5 * s, y, large - 10 * s, h), cellule.EstNombre ? 2 : 0, 1);
         }
         G.setPen(stylo);
@@ -524,7 +520,7 @@ void TkVueFeuille::DessinerGrille(QPainter& G) {
         if (x > width()) break;
         const int w = FLargeurs[c];
         if (x + w >= gouttiere && !FFeuille->ColonneCachee(c))
-            DessinerTexte(G, ColonneEnLettres(c), PoliceGrille, static_cast<float>(10.5 * s), 1, CouleurTexte3,
+            DessinerTexte(G, ColonneEnLettres(c), PoliceTexte, static_cast<float>(10.5 * s), 1, CouleurTexte3,
                           QRectF(x, 0, w, bande), 1, 1);
         x += w;
     }
@@ -533,7 +529,7 @@ void TkVueFeuille::DessinerGrille(QPainter& G) {
     for (int n = FPremiere; n <= derniere; ++n) {
         const int y = bande + (n - FPremiere) * h;
         if (y + h > height()) break;
-        DessinerTexte(G, QString::number(n), PoliceGrille, static_cast<float>(10.5 * s), 0, CouleurTexte3,
+        DessinerTexte(G, QString::number(n), PoliceTexte, static_cast<float>(10.5 * s), 0, CouleurTexte3,
                       QRectF(0, y, gouttiere - 8 * s, h), 2, 1);
     }
 

@@ -309,8 +309,6 @@ namespace {
 
 const QString CircuitInternational = QStringLiteral("EREPORTING_INTERNATIONAL");
 
-QString MessageDe(const Exception& AErreur) { return AErreur.Message().isEmpty() ? AErreur.NomClasse() : AErreur.Message(); }
-
 // "numéro=identifiants" of each item sent: the trace of what the platform
 // holds when it could not be recorded.
 QString CeQuiEstParti(const TkEnvoiER& AEnvoi) {

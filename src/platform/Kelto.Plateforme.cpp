@@ -23,11 +23,6 @@
 
 namespace {
 
-const QString Manuel = QStringLiteral("MANUEL");
-const QString SuperPdp = QStringLiteral("SUPERPDP");
-const QString Afnor = QStringLiteral("AFNOR");
-const QString Production = QStringLiteral("PRODUCTION");
-const QString BacASable = QStringLiteral("BAC_A_SABLE");
 const QString Identifiants = QStringLiteral("IDENTIFIANTS");
 const QString Autorisation = QStringLiteral("AUTORISATION");
 
@@ -731,7 +726,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                     try {
                         NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
                     } catch (const Exception& e) {
-                        erreur += QLatin1Char(' ') + (e.Message().isEmpty() ? e.NomClasse() : e.Message());
+                        erreur += QLatin1Char(' ') + MessageDe(e);
                         GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
                     }
                 } else {
@@ -743,7 +738,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                 try {
                     NoterEnvoi(*ABaseOuverte, AIdFlux, *idPlateforme);
                 } catch (const Exception& e) {
-                    erreur = e.Message().isEmpty() ? e.NomClasse() : e.Message();
+                    erreur = MessageDe(e);
                 }
             } else if (erreur.isEmpty()) {
                 erreur = FormatTraduit(QStringLiteral("La facture %s a été remise à la plateforme (identifiant %s), mais son "

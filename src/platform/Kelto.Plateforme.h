@@ -16,9 +16,17 @@
 #include "Orv.FE.Autorisation.h"
 #include "Orv.FE.Plateforme.h"
 
+// The codes the PLATEFORME row keeps: the platform (a manual filing, SUPER PDP,
+// another platform's AFNOR API) and its environment.
+inline const QString Manuel = QStringLiteral("MANUEL");
+inline const QString SuperPdp = QStringLiteral("SUPERPDP");
+inline const QString Afnor = QStringLiteral("AFNOR");
+inline const QString BacASable = QStringLiteral("BAC_A_SABLE");
+inline const QString Production = QStringLiteral("PRODUCTION");
+
 struct TkReglagesPlateforme {
-    QString Code;          // "MANUEL", "SUPERPDP" or "AFNOR"
-    QString Environnement; // "BAC_A_SABLE" or "PRODUCTION"
+    QString Code;          // Manuel, SuperPdp or Afnor
+    QString Environnement; // BacASable or Production
     QString ModeAcces;     // "IDENTIFIANTS" or "AUTORISATION"
     QString ClientId;
     // The application secret in clear: read back unprotected, or typed before

@@ -169,9 +169,8 @@ TkLectureFE LireFichierFe(TkBase& ABase, const QString& AFichier) {
     try {
         syntaxe = LireFactureFe(octets, r.Facture);
     } catch (const std::exception& e) {
-        const QString cause = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message() : QString::fromUtf8(e.what());
         throw EkLectureFE(FormatTraduit(QStringLiteral("Le fichier %s n'est pas une facture électronique lisible : %s"),
-                                        {NomDuFichier(AFichier), cause}));
+                                        {NomDuFichier(AFichier), MessageDe(e)}));
     }
     r.Syntaxe = NomSyntaxe(syntaxe);
     const TkFacture& fe = r.Facture;

@@ -171,7 +171,7 @@ void DansUnFil(const std::function<void()>& ATravail) {
         try {
             ATravail();
         } catch (const Exception& e) {
-            erreur = e.Message().isEmpty() ? e.NomClasse() : e.Message();
+            erreur = MessageDe(e);
         } catch (const std::exception& e) {
             erreur = QString::fromUtf8(e.what());
             if (erreur.isEmpty()) erreur = QStringLiteral("std::exception");

@@ -53,7 +53,7 @@ QString TexteErreurCourante() {
     try {
         throw;
     } catch (const Exception& e) {
-        return e.Message().isEmpty() ? e.NomClasse() : e.Message();
+        return MessageDe(e);
     } catch (...) {
         return ErreurInattendue();
     }

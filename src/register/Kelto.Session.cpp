@@ -57,10 +57,8 @@ QStringList EcartsVerif;
 QString MessageDe(const std::exception_ptr& AErreur) {
     try {
         std::rethrow_exception(AErreur);
-    } catch (const Exception& e) {
-        return e.Message().isEmpty() ? e.NomClasse() : e.Message();
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return ::MessageDe(e);
     } catch (...) {
         return Traduire(QStringLiteral("Erreur inattendue."));
     }

@@ -3,6 +3,9 @@
 // word of each kind of invoice, address lines, and the decorations' tokens.
 #include "Kelto.FacturX.Formats.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Hote.FormatNombres.h"
 
 namespace {
@@ -89,24 +92,28 @@ TkCote CoteDe(TkCotePres ACote) {
 
 QString RemplacerJetons(const QString& ATexte, const TkFacture& AFacture, const QString& AObjet, int APage, int APages) {
     if (!ATexte.contains(QLatin1Char('{'))) return ATexte;
-    const std::pair<const char*, QString> jetons[] = {
-        {"{numero}", AFacture.Numero},
-        {"{date}", TexteDate(AFacture.DateEmission)},
-        {"{echeance}", TexteDate(AFacture.DateEcheance)},
-        {"{type}", TitreDuGenre(AFacture.TypeCode)},
-        {"{client}", AFacture.Acheteur.Nom},
-        {"{vendeur}", AFacture.Vendeur.Nom},
-        {"{siren}", GrouperSiren(AFacture.Vendeur.IdentifiantLegal.Valeur)},
-        {"{tva}", AFacture.Vendeur.NumeroTva.trimmed()},
-        {"{total_ht}", TexteMontantEuro(AFacture.TotalHt)},
-        {"{total_tva}", TexteMontantEuro(AFacture.TotalTva)},
-        {"{total_ttc}", TexteMontantEuro(AFacture.TotalTtc)},
-        {"{net_a_payer}", TexteMontantEuro(AFacture.NetAPayer)},
-        {"{objet}", AObjet.trimmed()},
-        {"{page}", QString::number(APage)},
-        {"{pages}", QString::number(APages)},
+    // The values in the order of the tokens the presentation's check knows.
+    const QString valeurs[] = {
+        AFacture.Numero,
+        TexteDate(AFacture.DateEmission),
+        TexteDate(AFacture.DateEcheance),
+        TitreDuGenre(AFacture.TypeCode),
+        AFacture.Acheteur.Nom,
+        AFacture.Vendeur.Nom,
+        GrouperSiren(AFacture.Vendeur.IdentifiantLegal.Valeur),
+        AFacture.Vendeur.NumeroTva.trimmed(),
+        TexteMontantEuro(AFacture.TotalHt),
+        TexteMontantEuro(AFacture.TotalTva),
+        TexteMontantEuro(AFacture.TotalTtc),
+        TexteMontantEuro(AFacture.NetAPayer),
+        AObjet.trimmed(),
+        QString::number(APage),
+        QString::number(APages),
     };
+    const QStringList& jetons = JetonsPresentation();
+    const qsizetype n = static_cast<qsizetype>(std::size(valeurs));
+    Q_ASSERT(jetons.size() == n);
     QString r = ATexte;
-    for (const auto& [jeton, valeur] : jetons) r.replace(QLatin1String(jeton), valeur);
+    for (qsizetype i = 0; i < std::min(jetons.size(), n); ++i) r.replace(QLatin1Char('{') + jetons[i] + QLatin1Char('}'), valeurs[i]);
     return r;
 }

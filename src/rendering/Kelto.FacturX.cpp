@@ -120,9 +120,7 @@ bool VerifierLogo(const QByteArray& AOctets, QString& AMessage, int& ALargeur, i
         const std::unique_ptr<TkDocumentRendu> document = planche.Prendre();
         ProduirePdf(document.get(), QString(), TkOptionsPdfA());
     } catch (const std::exception& e) {
-        const auto* exception = dynamic_cast<const Exception*>(&e);
-        AMessage = FormatTraduit(QStringLiteral("Cette image ne peut pas entrer dans une facture Factur-X : %s"),
-                                 {exception != nullptr ? exception->Message() : QString::fromUtf8(e.what())});
+        AMessage = FormatTraduit(QStringLiteral("Cette image ne peut pas entrer dans une facture Factur-X : %s"), {MessageDe(e)});
         return false;
     } catch (...) {
         AMessage = FormatTraduit(QStringLiteral("Cette image ne peut pas entrer dans une facture Factur-X : %s"), {QString()});

@@ -1,8 +1,7 @@
 #pragma once
 // What the main window's files share beyond the public header: the maker's
-// addresses given by the build, the text font, the program's version, the
-// wordmark's classic colour, the scale of a control and the class name of a
-// page. Internal to each file that includes it, as other units have helpers
+// addresses given by the build, the program's version, the wordmark's
+// classic colour and the class name of a page. Internal to each file that includes it, as other units have helpers
 // of these names; inline, as not every file uses each.
 #include <QColor>
 #include <QObject>
@@ -30,12 +29,9 @@
 
 namespace {
 
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 const QString VersionProgramme = QStringLiteral(LEDRA_VERSION);
 // The wordmark's name in the classic theme.
 const QColor BleuNom(0x00, 0x20, 0x60);
-
-inline float EchelleDe(const QWidget* AControle) { return static_cast<float>(PpiDe(AControle) / 96.0); }
 
 // The class name of a page, as the action journal shows it.
 inline QString NomDeClasse(const QObject* AObjet) {

@@ -98,7 +98,7 @@ TkDonneesAPropos TkFormPrincipale::DonneesAPropos() const {
     return d;
 }
 
-TkCouleursAPropos TkFormPrincipale::CouleursAPropos() const {
+TkCouleursAPropos TkFormPrincipale::CouleursAPropos() {
     TkCouleursAPropos c;
     c.Fond = CouleurPanneau;
     c.Carte = CouleurCarte;

@@ -199,7 +199,8 @@ public:
 
     // ---- about, support and incidents
     TkDonneesAPropos DonneesAPropos() const;
-    TkCouleursAPropos CouleursAPropos() const;
+    // The about and support windows' palette, taken from the current theme.
+    static TkCouleursAPropos CouleursAPropos();
     QStringList LignesRapport(const TkDonneesAPropos& ADonnees) const;
     // Built afresh at each call.
     QString RapportSupport() const;

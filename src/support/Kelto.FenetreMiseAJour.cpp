@@ -20,7 +20,6 @@
 #include "Orv.Langue.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 constexpr char16_t GlypheMiseAJour = 0xE896;
 
 bool EstAdresseSure(const QString& AAdresse) { return AAdresse.startsWith(QLatin1String("https://"), Qt::CaseInsensitive); }
@@ -62,7 +61,7 @@ std::unique_ptr<TkFenetreMiseAJour> TkFenetreMiseAJour::Creer(const TkInfoVersio
     std::unique_ptr<TkFenetreMiseAJour> f(new TkFenetreMiseAJour());
     TkFenetreMiseAJour* self = f.get();
     f->FInfo = AInfo;
-    f->FEchelle = PpiDe(FenetrePrincipale()) / 96.0;
+    f->FEchelle = EchelleDe(FenetrePrincipale());
     f->setObjectName(QStringLiteral("TkFenetreMiseAJour"));
     f->setWindowTitle(QStringLiteral("Orv Ledra"));
     f->setAttribute(Qt::WA_OpaquePaintEvent);

@@ -32,7 +32,7 @@ TkCouleursAPropos CouleursAProposParDefaut() {
     c.Texte3 = QColor(0x8E, 0x9D, 0xB5);
     c.Accent = QColor(0x4A, 0x9E, 0xE0);
     c.Logo = QColor(0xE5, 0xE7, 0xEB);
-    c.PoliceUI = QStringLiteral("Segoe UI");
+    c.PoliceUI = PoliceTexte;
     return c;
 }
 
@@ -59,7 +59,7 @@ QPainterPath Capsule(const QRectF& R) {
 
 TkFenetrePeinte::TkFenetrePeinte(QWidget* AProprietaire, const TkCouleursAPropos& ACouleurs, int APpi, int AHauteurBouton)
     : QDialog(AProprietaire), FCouleurs(ACouleurs), FPpi(APpi < 1 ? 96 : APpi), FHauteurBouton(AHauteurBouton) {
-    if (FCouleurs.PoliceUI.isEmpty()) FCouleurs.PoliceUI = QStringLiteral("Segoe UI");
+    if (FCouleurs.PoliceUI.isEmpty()) FCouleurs.PoliceUI = PoliceTexte;
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QPalette p = palette();
     p.setColor(QPalette::Window, FCouleurs.Fond);

@@ -35,7 +35,7 @@ TkEtatFenetres& Fenetres() {
 
 void DefinirCouleursIncidents(const TkCouleursAPropos& ACouleurs) {
     TkCouleursAPropos c = ACouleurs;
-    if (c.PoliceUI.isEmpty()) c.PoliceUI = QStringLiteral("Segoe UI");
+    if (c.PoliceUI.isEmpty()) c.PoliceUI = PoliceTexte;
     Fenetres().Couleurs = c;
 }
 

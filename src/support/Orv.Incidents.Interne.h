@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 
+#include "Hote.Exception.h"
 #include "Hote.Http.h"
 #include "Orv.FenetrePeinte.h"
 
@@ -17,8 +18,7 @@ class TkFenetreErreur;
 
 // ---- Orv.Incidents.cpp
 QString ClasseDe(const std::exception& AException);
-QString MessageDe(const std::exception& AException);
-// The reason of a failure for a result's detail: MessageDe, or "erreur inconnue".
+// The reason of a failure for a result's detail: MessageDe (the host's), or "erreur inconnue".
 QString RaisonDe(const std::exception_ptr& AErreur);
 
 // ---- Orv.Incidents.File.cpp

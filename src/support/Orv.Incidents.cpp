@@ -149,11 +149,6 @@ QString ClasseDe(const std::exception& AException) {
     return NomDeClasse(typeid(AException));
 }
 
-QString MessageDe(const std::exception& AException) {
-    if (const auto* e = dynamic_cast<const Exception*>(&AException)) return e->Message().isEmpty() ? e->NomClasse() : e->Message();
-    return QString::fromUtf8(AException.what());
-}
-
 QString RaisonDe(const std::exception_ptr& AErreur) {
     try {
         std::rethrow_exception(AErreur);

@@ -12,7 +12,6 @@
 #include "Kelto.Theme.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 constexpr char16_t GlypheChevron = 0xE70D;
 
 // Codes are compared with the letters a to z folded, every other character exactly.
@@ -132,7 +131,7 @@ void TkChoix::Ouvrir() {
     HabillerMenu(FMenu);
     // Under the box; above it when the list would pass the bottom of the
     // window (or of the screen) and there is more room above.
-    const int ecart = ArrondiPres(2 * EchelleDuControle(this));
+    const int ecart = ArrondiPres(2 * EchelleDe(this));
     const QPoint dessous = mapToGlobal(QPoint(0, height() + ecart));
     const QPoint dessus = mapToGlobal(QPoint(0, -ecart - FMenu->height()));
     int bas = window()->geometry().bottom();
@@ -153,7 +152,7 @@ QColor TkChoix::CouleurCadre() const {
 void TkChoix::paintEvent(QPaintEvent*) {
     const int W = width(), H = height();
     if (W <= 0 || H <= 0) return;
-    const float s = EchelleDuControle(this);
+    const float s = EchelleDe(this);
     auto px = [s](int N) { return ArrondiPres(N * s); };
     QPainter g(this);
     g.setRenderHint(QPainter::TextAntialiasing);

@@ -19,7 +19,7 @@ void TkAscenseur::Regler(int ATotal, int APage, int APosition) {
 
 bool TkAscenseur::Utile() const { return FPage < FTotal; }
 
-double TkAscenseur::Echelle() const { return PpiDe(FControle) / 96.0; }
+double TkAscenseur::Echelle() const { return EchelleDe(FControle); }
 
 QRect TkAscenseur::Piste() const {
     const double s = Echelle();

@@ -1,6 +1,6 @@
 #pragma once
-// What the basic controls' files share beyond the public header: the text
-// font, the scale of a control and the painter's hints. Internal to each
+// What the basic controls' files share beyond the public header: the
+// rounding of a size and the painter's hints. Internal to each
 // file that includes it, as other units have helpers of these names; inline,
 // as not every file uses each.
 #include <QPainter>
@@ -10,9 +10,6 @@
 #include "Kelto.Theme.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
-
-inline double EchelleDe(const QWidget* AControle) { return PpiDe(AControle) / 96.0; }
 inline int Pres(double AValeur) { return ArrondiPres(AValeur); }
 
 inline void PreparerPeintre(QPainter& G) {

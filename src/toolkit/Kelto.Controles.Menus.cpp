@@ -16,7 +16,6 @@
 #include "Kelto.Theme.h"
 
 namespace {
-const QString PoliceMenus = QStringLiteral("Segoe UI");
 constexpr char16_t GlypheSousMenu = 0xE76C;
 
 std::unique_ptr<TkPeintreMenu> Peintre;
@@ -82,7 +81,7 @@ void TkPeintreMenu::Mesurer(const TkElementMenu& AItem, int& ALargeur, int& AHau
         return;
     }
     const bool titre = EstTitreDeSection(AItem);
-    const QFont police = PoliceEnPixels(PoliceMenus, Px(titre ? 11 : 12), AItem.ParDefaut ? 1 : 0);
+    const QFont police = PoliceEnPixels(PoliceTexte, Px(titre ? 11 : 12), AItem.ParDefaut ? 1 : 0);
     AHauteur = Px(titre ? 24 : 28);
     QString libelle, raccourci, sorte;
     LibelleEtRaccourci(AItem, libelle, raccourci);
@@ -91,7 +90,7 @@ void TkPeintreMenu::Mesurer(const TkElementMenu& AItem, int& ALargeur, int& AHau
     if (!raccourci.isEmpty()) ALargeur += m.horizontalAdvance(raccourci) + Px(32);
     const QString badge = BadgeDuMenu(AItem, sorte);
     if (!badge.isEmpty())
-        ALargeur += QFontMetrics(PoliceEnPixels(PoliceMenus, Px(11), 0)).horizontalAdvance(badge) + Px(40);
+        ALargeur += QFontMetrics(PoliceEnPixels(PoliceTexte, Px(11), 0)).horizontalAdvance(badge) + Px(40);
 }
 
 void TkPeintreMenu::Dessiner(QPainter& ACanvas, const TkElementMenu& AItem, const QRect& ARect, bool ASelectionne) const {
@@ -122,13 +121,13 @@ void TkPeintreMenu::Dessiner(QPainter& ACanvas, const TkElementMenu& AItem, cons
         return mesures.horizontalAdvance(ATexte);
     };
     if (EstTitreDeSection(AItem)) {
-        texteCentre(PoliceEnPixels(PoliceMenus, Px(11), AItem.ParDefaut ? 1 : 0), CouleurTexte3, gauche + Px(32), libelle);
+        texteCentre(PoliceEnPixels(PoliceTexte, Px(11), AItem.ParDefaut ? 1 : 0), CouleurTexte3, gauche + Px(32), libelle);
         ACanvas.restore();
         return;
     }
-    const QFont police = PoliceEnPixels(PoliceMenus, Px(12), AItem.ParDefaut ? 1 : 0);
+    const QFont police = PoliceEnPixels(PoliceTexte, Px(12), AItem.ParDefaut ? 1 : 0);
     texteCentre(police, AItem.Actif ? CouleurTexte : CouleurTexte3, gauche + Px(32), libelle);
-    const QFont reguliere = PoliceEnPixels(PoliceMenus, Px(12), 0);
+    const QFont reguliere = PoliceEnPixels(PoliceTexte, Px(12), 0);
     if (!raccourci.isEmpty())
         texteCentre(reguliere, CouleurTexte3, droite - Px(16) - QFontMetrics(reguliere).horizontalAdvance(raccourci),
                     raccourci);
@@ -136,7 +135,7 @@ void TkPeintreMenu::Dessiner(QPainter& ACanvas, const TkElementMenu& AItem, cons
     if (!badge.isEmpty()) {
         QColor fond, bord, texte;
         CouleursDeBadge(sorte, fond, bord, texte);
-        const QFont petite = PoliceEnPixels(PoliceMenus, Px(11), 0);
+        const QFont petite = PoliceEnPixels(PoliceTexte, Px(11), 0);
         const int largeur = QFontMetrics(petite).horizontalAdvance(badge) + Px(18);
         const int hauteur = Px(20);
         const QRect pilule(droite - Px(12) - largeur, m - hauteur / 2, largeur, hauteur);

@@ -14,7 +14,6 @@
 #include "Orv.Langue.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 constexpr char16_t IconeAttention = 0xE7BA, IconeQuestion = 0xE9CE, IconeInformation = 0xE946;
 
 TkRepondeur Repondeur;
@@ -36,7 +35,7 @@ std::unique_ptr<TkDialogue> TkDialogue::Creer(const QString& ATitre, const QStri
                                               const QString& ANon, bool ADanger, const QStringList& AOptions,
                                               int AChoix) {
     std::unique_ptr<TkDialogue> d(new TkDialogue());
-    d->FEchelle = PpiDe(FenetrePrincipale()) / 96.0;
+    d->FEchelle = EchelleDe(FenetrePrincipale());
     d->setWindowTitle(QStringLiteral("Orv Ledra"));
     d->setAttribute(Qt::WA_OpaquePaintEvent);
     d->FTitre = ATitre;

@@ -19,10 +19,6 @@
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
-namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
-}  // namespace
-
 // ---- Liveness token --------------------------------------------------------
 
 bool TkJeton::Vivant() const { return FVivant; }
@@ -31,7 +27,6 @@ std::shared_ptr<IkJeton> NouveauJeton() { return std::make_shared<TkJeton>(); }
 
 // ---- Helpers ----------------------------------------------------------------
 
-float EchelleDuControle(const QWidget* AControle) { return static_cast<float>(PpiDe(AControle) / 96.0); }
 
 TkColonne NouvelleColonne(const QString& ATitre, int ALargeur, int AAlignement, int AMasquage) {
     return TkColonne{ATitre, ALargeur, AAlignement, AMasquage};
@@ -191,7 +186,7 @@ void TkValeur::SetCouleur(const QColor& AValeur) {
 }
 
 int TkValeur::HauteurPour(int ALargeur) const {
-    const double s = EchelleDuControle(this);
+    const double s = EchelleDe(this);
     if (!FRetour) return ArrondiPres((FTaille + 11) * s);
     const float texte = HauteurTexte(FTexte, static_cast<float>(FTaille * s), FGras ? 1 : 0, static_cast<float>(ALargeur));
     return std::max(ArrondiPres(22 * s), static_cast<int>(std::ceil(texte)) + ArrondiPres(4 * s));
@@ -199,7 +194,7 @@ int TkValeur::HauteurPour(int ALargeur) const {
 
 void TkValeur::paintEvent(QPaintEvent*) {
     if (FTexte.isEmpty() || width() <= 0 || height() <= 0) return;
-    const double s = EchelleDuControle(this);
+    const double s = EchelleDe(this);
     const QColor couleur = FCouleur.isValid() ? FCouleur : FSurPage ? CouleurTextePage : CouleurTexte2;
     QPainter g(this);
     g.setRenderHint(QPainter::TextAntialiasing);
@@ -268,7 +263,7 @@ double SurplusDuTitre(const QString& ATitre, int ALargeur, bool ARegle, double s
 }  // namespace
 
 int TkAvis::HauteurPour(int ALargeur) const {
-    const double s = EchelleDuControle(this);
+    const double s = EchelleDe(this);
     const float w = static_cast<float>(ALargeur - 80 * s);
     const float taille = static_cast<float>(12.5 * s);
     double h = 16 * s + 24 * s + SurplusDuTitre(FTitre, ALargeur, !FCarte.isEmpty() && OuvrirCarteAide != nullptr, s);
@@ -284,7 +279,7 @@ int TkAvis::HauteurPour(int ALargeur) const {
 void TkAvis::paintEvent(QPaintEvent*) {
     const int largeur = width(), hauteur = height();
     if (largeur <= 0 || hauteur <= 0) return;
-    const double s = EchelleDuControle(this);
+    const double s = EchelleDe(this);
     const QColor k = CouleurDuGenre(FGenre);
     const float w = static_cast<float>(largeur - 80 * s);
     const float taille = static_cast<float>(12.5 * s);
@@ -517,6 +512,20 @@ void TkMiseEnPage::Rangee(const QList<QWidget*>& AControles, const QStringList& 
     poser(rang);
 }
 
+void TkMiseEnPage::RangeeVisible(const QList<QWidget*>& AControles, const QStringList& AEtiquettes, const QList<int>& AParts,
+                                 int AHauteur) {
+    QList<QWidget*> controles;
+    QStringList etiquettes;
+    QList<int> parts;
+    for (qsizetype i = 0; i < AControles.size(); ++i) {
+        if (AControles[i]->isHidden()) continue;
+        controles << AControles[i];
+        etiquettes << AEtiquettes.value(i);
+        parts << AParts.value(i, 1);
+    }
+    if (!controles.isEmpty()) Rangee(controles, etiquettes, parts, AHauteur);
+}
+
 void TkMiseEnPage::Espace(int N) { Y += Px(N); }
 
 // ---- Surface ----------------------------------------------------------------
@@ -552,7 +561,7 @@ void TkSurface::childEvent(QChildEvent* AEvenement) {
 void TkSurface::paintEvent(QPaintEvent* AEvenement) {
     const QRect clip = AEvenement->rect();
     if (clip.isEmpty()) return;
-    const double s = EchelleDuControle(this);
+    const double s = EchelleDe(this);
     QPainter g(this);
     g.setClipRect(clip);
     g.fillRect(clip, CouleurFond);
@@ -590,7 +599,7 @@ TkDefilement::TkDefilement(QWidget* AOwner)
 TkDefilement::~TkDefilement() = default;
 
 int TkDefilement::LargeurUtile() const {
-    return std::max(10, width() - ArrondiPres(20 * EchelleDuControle(this)));
+    return std::max(10, width() - ArrondiPres(20 * EchelleDe(this)));
 }
 
 void TkDefilement::Regler(int AHauteur) {
@@ -618,7 +627,7 @@ void TkDefilement::Montrer(QWidget* C) {
     QWidget* w = C;
     for (; w && w != FSurface; w = w->parentWidget()) y += w->y();
     if (w != FSurface || C == FSurface) return;
-    const double s = EchelleDuControle(this);
+    const double s = EchelleDe(this);
     if (y - ArrondiPres(26 * s) < FPosition) SetPosition(y - ArrondiPres(30 * s));
     else if (FPosition + height() >= y + C->height() + ArrondiPres(10 * s)) return;
     else SetPosition(y + C->height() + ArrondiPres(16 * s) - height());
@@ -672,7 +681,7 @@ void TkDefilement::wheelEvent(QWheelEvent* AEvenement) {
         AEvenement->ignore();
         return;
     }
-    const double s = EchelleDuControle(this);
+    const double s = EchelleDe(this);
     SetPosition(FPosition - static_cast<int>(std::lround(AEvenement->angleDelta().y() / 120.0 * 60 * s)));
     AEvenement->accept();
 }

@@ -61,8 +61,6 @@ struct TkRangee {
 
 // ---- Helpers ----------------------------------------------------------------
 
-// The control's DPI divided by 96.
-float EchelleDuControle(const QWidget* AControle);
 TkColonne NouvelleColonne(const QString& ATitre, int ALargeur, int AAlignement, int AMasquage);
 TkRangee NouvelleRangee(qint64 AId, const QStringList& ACellules);
 // The height the text takes wrapped within ALargeur pixels in the UI font of
@@ -234,6 +232,11 @@ struct TkMiseEnPage {
     // missing one counts as weight 1. Missing captions count as empty.
     void Rangee(const QList<QWidget*>& AControles, const QStringList& AEtiquettes, const QList<int>& AParts,
                 int AHauteur);
+    // A form's row: Rangee with captions and parts given one for one with the
+    // controls, a hidden control's caption and part left out with it (a
+    // missing part weighs 1). A row of hidden controls takes no room.
+    void RangeeVisible(const QList<QWidget*>& AControles, const QStringList& AEtiquettes, const QList<int>& AParts,
+                       int AHauteur = 32);
     void Espace(int N);
 
 private:

@@ -13,8 +13,6 @@
 #include "Kelto.Theme.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
-
 // Room kept at the right of a right-aligned header or cell, else at its right.
 int Retrait(const TkColonne& AColonne) { return AColonne.Alignement == 2 ? 20 : 8; }
 }  // namespace
@@ -27,7 +25,7 @@ TkListe::TkListe(QWidget* AOwner) : QWidget(AOwner), FAscenseur(std::make_unique
 
 TkListe::~TkListe() = default;
 
-int TkListe::Px(int N) const { return ArrondiPres(N * EchelleDuControle(this)); }
+int TkListe::Px(int N) const { return ArrondiPres(N * EchelleDe(this)); }
 int TkListe::HauteurEntete() const { return Px(32); }
 int TkListe::HauteurRangee() const { return Px(30); }
 

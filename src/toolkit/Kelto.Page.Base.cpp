@@ -12,7 +12,6 @@
 #include "Orv.Langue.h"
 
 namespace {
-const QString PoliceTexte = QStringLiteral("Segoe UI");
 constexpr char16_t GlypheCoche = 0xE73E;
 }  // namespace
 
@@ -86,7 +85,7 @@ void TkPage::DessinerContenu(QPainter&, float) {}
 int TkPage::Decalage() { return 0; }
 void TkPage::DessinerAuDessus(QPainter&) {}
 
-float TkPage::Echelle() const { return static_cast<float>(PpiDe(this) / 96.0); }
+float TkPage::Echelle() const { return static_cast<float>(EchelleDe(this)); }
 int TkPage::Px(float V) const { return ArrondiPres(static_cast<double>(V) * Echelle()); }
 
 void TkPage::paintEvent(QPaintEvent*) {

@@ -194,6 +194,8 @@ int PpiDe(const QWidget* AControle) {
     return 96;
 }
 
+double EchelleDe(const QWidget* AControle) { return PpiDe(AControle) / 96.0; }
+
 void DemarrerBoiteAOutils() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     for (TkRolePolice r : {TkRolePolice::rpTexte, TkRolePolice::rpGlyphes, TkRolePolice::rpInitiale, TkRolePolice::rpNom})

@@ -1,8 +1,8 @@
 #pragma once
 // The program's three colour themes and the current colours that every
-// painter reads when it paints; blending, ARGB values, the icon font, the
-// screen resolution of a control, the two integer roundings of sizes and the
-// toolkit's start-up.
+// painter reads when it paints; blending, ARGB values, the text and icon
+// fonts, the screen resolution and scale of a control, the two integer
+// roundings of sizes and the toolkit's start-up.
 //
 // Colours are QColor; "no colour" is an invalid QColor. There are no system
 // colours.
@@ -45,6 +45,9 @@ int RvbDeCouleur(const QColor& ACouleur);
 
 // ANom when installed, else ASecours.
 QString PoliceInstallee(const QString& ANom, const QString& ASecours);
+// The family the windows name for their text; drawing resolves it to the
+// family installed (FamilleReelle).
+inline const QString PoliceTexte = QStringLiteral("Segoe UI");
 // The icon font, looked up once.
 QString PoliceGlyphes();
 
@@ -61,6 +64,8 @@ QWidget* FenetrePrincipale();
 // top-level window's, the main window's, the primary screen's, else 96. No
 // native window is created on the way.
 int PpiDe(const QWidget* AControle);
+// The factor of a control's pixel constants, given at 96 DPI: PpiDe / 96.
+double EchelleDe(const QWidget* AControle);
 
 // The toolkit's start-up, called once by the program after the QApplication
 // exists: Fusion style, fonts resolved, application palette of the theme.

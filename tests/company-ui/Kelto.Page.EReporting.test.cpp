@@ -397,6 +397,18 @@ protected:
             return true;
         });
     }
+    // A page sending the period's two sales to SUPER PDP, each answer 800 ms
+    // late: the send is still under way when this returns.
+    std::unique_ptr<TkPageEReporting> PageEnvoiLent() {
+        RegerSuperPdp();
+        TkReponseFausse lente(201, R"({"data":[{"id":100}]})");
+        lente.DelaiMs = 800;
+        for (int i = 0; i < 2; ++i) Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", lente);
+        auto page = Page();
+        Confirmer();
+        QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+        return page;
+    }
     QList<TkQuestion> Questions;
 };
 
@@ -479,13 +491,7 @@ TEST_F(EnvoiPageER, ASendingStoppedMidwayKeepsTheRestToDeclare) {
 }
 
 TEST_F(EnvoiPageER, WhatLeftIsNotedWhenThePageIsGoneOrTheProgramCloses) {
-    RegerSuperPdp();
-    TkReponseFausse lente(201, R"({"data":[{"id":100}]})");
-    lente.DelaiMs = 800;
-    for (int i = 0; i < 2; ++i) Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", lente);
-    auto page = Page();
-    Confirmer();
-    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    auto page = PageEnvoiLent();
     ASSERT_TRUE(page->EnvoiEnCours());
     page.reset();
     // The program's closing waits for the sending before the base closes.
@@ -495,13 +501,7 @@ TEST_F(EnvoiPageER, WhatLeftIsNotedWhenThePageIsGoneOrTheProgramCloses) {
 }
 
 TEST_F(EnvoiPageER, APeriodStillLeavingIsRefusedAndThePageStaysFree) {
-    RegerSuperPdp();
-    TkReponseFausse lente(201, R"({"data":[{"id":100}]})");
-    lente.DelaiMs = 800;
-    for (int i = 0; i < 2; ++i) Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", lente);
-    auto premiere = Page();
-    Confirmer();
-    QTest::mouseClick(premiere->Envoyer(), Qt::LeftButton);
+    auto premiere = PageEnvoiLent();
     ASSERT_TRUE(premiere->EnvoiEnCours());
     // The page goes while its send runs; a new one asks for the same period.
     premiere.reset();
@@ -516,14 +516,8 @@ TEST_F(EnvoiPageER, APeriodStillLeavingIsRefusedAndThePageStaysFree) {
 }
 
 TEST_F(EnvoiPageER, AnotherCompanyOpenedDuringTheSending) {
-    RegerSuperPdp();
     const QString premiere = Base().Chemin();
-    TkReponseFausse lente(201, R"({"data":[{"id":100}]})");
-    lente.DelaiMs = 800;
-    for (int i = 0; i < 2; ++i) Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", lente);
-    auto page = Page();
-    Confirmer();
-    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    auto page = PageEnvoiLent();
     ASSERT_TRUE(page->EnvoiEnCours());
     TkBase& autre = CreerEntreprise();
     ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours(); }));

@@ -1,28 +1,14 @@
 // The about and system-information windows, in the support windows' own dark
-// palette and in a palette taken from the current theme.
+// palette and in the main window's palette of the current theme.
 #include <QImage>
 #include <QTest>
 
 #include "Galerie.h"
+#include "Kelto.Principale.h"
 #include "Kelto.Theme.h"
 #include "Orv.APropos.h"
 
 namespace {
-
-TkCouleursAPropos CouleursDuTheme() {
-    TkCouleursAPropos c;
-    c.Fond = CouleurPanneau;
-    c.Carte = CouleurCarte;
-    c.Survol = CouleurSurvol;
-    c.Bordure = CouleurBordure;
-    c.Texte = CouleurTexte;
-    c.Texte2 = CouleurTexte2;
-    c.Texte3 = CouleurTexte3;
-    c.Accent = CouleurAccent;
-    c.Logo = CouleurTexte;
-    c.PoliceUI = QStringLiteral("Segoe UI");
-    return c;
-}
 
 TkDonneesAPropos Donnees(bool AComplet) {
     TkDonneesAPropos d;
@@ -56,12 +42,12 @@ QImage Montrer(QWidget& AFenetre) {
 }
 
 QImage APropos(bool AComplet, bool ATheme) {
-    TkFenetreAPropos f(nullptr, Donnees(AComplet), ATheme ? CouleursDuTheme() : CouleursAProposParDefaut(), {}, {});
+    TkFenetreAPropos f(nullptr, Donnees(AComplet), ATheme ? TkFormPrincipale::CouleursAPropos() : CouleursAProposParDefaut(), {}, {});
     return Montrer(f);
 }
 
 QImage Informations(bool ATheme) {
-    TkFenetreAPropos f(nullptr, Donnees(true), ATheme ? CouleursDuTheme() : CouleursAProposParDefaut(), {}, {});
+    TkFenetreAPropos f(nullptr, Donnees(true), ATheme ? TkFormPrincipale::CouleursAPropos() : CouleursAProposParDefaut(), {}, {});
     std::unique_ptr<TkFenetreInformations> infos = f.CreerInformations();
     return Montrer(*infos);
 }

@@ -27,7 +27,7 @@ QImage SceneCadre() {
     QImage image;
     {
         TkFormPrincipale f;
-        const float e = static_cast<float>(PpiDe(&f) / 96.0);
+        const float e = static_cast<float>(EchelleDe(&f));
         f.resize(ArrondiPres(1280 * e), ArrondiPres(820 * e));
         f.Entete()->SetNouvelleVersion(QStringLiteral("1.2"));
         f.show();
@@ -46,7 +46,7 @@ QImage SceneCadre() {
 // window.
 QImage SceneEnteteNavigation() {
     QWidget hote;
-    const float e = static_cast<float>(PpiDe(&hote) / 96.0);
+    const float e = static_cast<float>(EchelleDe(&hote));
     const int marge = ArrondiPres(20 * e), h = ArrondiPres(64 * e);
     const int largeurs[] = {ArrondiPres(1200 * e), ArrondiPres(760 * e), ArrondiPres(440 * e)};
     const int hNav = ArrondiPres(520 * e), lNav = ArrondiPres(220 * e);

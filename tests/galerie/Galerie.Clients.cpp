@@ -9,6 +9,7 @@
 
 #include "Galerie.h"
 #include "../support/EntrepriseExemple.h"
+#include "Hote.Horloge.h"
 #include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Clients.h"
@@ -114,8 +115,16 @@ QImage SceneAnnuaireErreur() {
 
 QImage SceneAnnuaireRecherche() {
     auto f = TkFenetreAnnuaire::Creer(QStringLiteral("Atelier Orv"), QStringLiteral("75002"), QString());
-    f->findChild<TkActivite*>(QStringLiteral("FActivite"))->Demarrer(QStringLiteral("Recherche dans l'annuaire des entreprises…"));
-    return Peindre(*f);
+    // The bar at a fixed moment of the search, not at the time the painting took.
+    quint64 maintenant = 0;
+    PoserCompteur([&maintenant] { return maintenant; });
+    auto* activite = f->findChild<TkActivite*>(QStringLiteral("FActivite"));
+    activite->Demarrer(QStringLiteral("Recherche dans l'annuaire des entreprises…"));
+    maintenant = 400;
+    const QImage image = Peindre(*f);
+    activite->Arreter();
+    PoserCompteur(nullptr);
+    return image;
 }
 
 QImage SceneClientsEntreprise() {

@@ -106,7 +106,6 @@ TkBase& Entreprise() {
         Valider(base, particulier, "380", TkDate::Encoder(2026, 3, 14), {Ligne(40, "BIEN"), Ligne(10, "BIEN", 5.5)});
         NoterEncaissement(base, vente, TkMontant::DeDouble(60), TkDate::Encoder(2026, 3, 15), QString());
 
-        ConfigurerPlateformeLocale({Faux().Racine(), QString(), QString(), Faux().Racine()});
         Faux().Serveur.Router("GET", "/v1.beta/ereportings/preview", [](const TkRequeteRecue& R) {
             const std::string xml =
                 R.Parametres().at("kind") == "transaction"
@@ -125,6 +124,8 @@ TkBase& Entreprise() {
                 R"({"id":3,"kind":"transaction","start_period":"2026-03-11","end_period":"2026-03-20","events":[{"status_code":"ppf:ereporting-ack","created_at":"2026-03-17T08:00:00Z"}]}],"has_more":false})");
         });
     }
+    // Each scene starts with the gallery's own platform addresses.
+    ConfigurerPlateformeLocale({Faux().Racine(), QString(), QString(), Faux().Racine()});
     return *BaseOuverte();
 }
 
@@ -145,7 +146,7 @@ QImage PeindrePage(QDate AJour, int ARetours, bool ASuperPdp, int AHauteur) {
     Plateforme(ASuperPdp);
     Heure(AJour);
     TkPageEReporting page;
-    const double e = PpiDe(&page) / 96.0;
+    const double e = EchelleDe(&page);
     page.resize(ArrondiPres(1100 * e), ArrondiPres(AHauteur * e));
     page.Activer();
     for (int i = 0; i < ARetours; ++i) page.SurPrecedente();

@@ -23,23 +23,10 @@
 
 namespace {
 
-QTemporaryDir& Dossiers() {
-    static QTemporaryDir dossier;
-    return dossier;
-}
-
 // A fresh data folder, no company open.
 void NouveauPoste() {
-    static int n = 0;
     FermerEntreprise();
-    DossierImpose = Dossiers().path() + QStringLiteral("/poste-") + QString::number(++n);
-    QDir().mkpath(DossierImpose);
-    static bool configure = false;
-    if (!configure) {
-        PoserConfigurationPlateforme({QStringLiteral("https://api.superpdp.invalid"), QStringLiteral("orv-ledra-bac-a-sable"),
-                                      QStringLiteral("orv-ledra"), QStringLiteral("https://annuaire.invalid")});
-        configure = true;
-    }
+    DossierImpose = DossierDeScene();
 }
 
 TkBase& Exemple() {
@@ -58,7 +45,7 @@ T* Enfant(QWidget* AParent, const std::function<bool(T*)>& ACondition = {}) {
 // The page shown on tab AOnglet, AApres run on it before the picture.
 QImage Page(int AOnglet, const std::function<void(TkPageEntreprise&)>& AApres = {}) {
     QWidget fenetre;
-    const float e = static_cast<float>(PpiDe(&fenetre) / 96.0);
+    const float e = static_cast<float>(EchelleDe(&fenetre));
     fenetre.resize(ArrondiPres(1040 * e), ArrondiPres(760 * e));
     auto* page = new TkPageEntreprise(&fenetre);
     page->setGeometry(fenetre.rect());
@@ -223,7 +210,7 @@ QImage SceneEntreprisePresentationRefus() {
     if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(600 * 1000, 'x'));
     f.close();
     QWidget fenetre;
-    const float e = static_cast<float>(PpiDe(&fenetre) / 96.0);
+    const float e = static_cast<float>(EchelleDe(&fenetre));
     fenetre.resize(ArrondiPres(1040 * e), ArrondiPres(760 * e));
     auto* page = new TkPageRefus(&fenetre);
     page->Lourd = lourd;

@@ -215,17 +215,17 @@ QImage SceneFacturesSansBase() {
 }
 
 QImage SceneFacturesBaseRefusee() {
-    QTemporaryDir abimee;
+    const QString abimee = DossierDeScene();
     QString chemin;
     {
-        TkAutreDossier dossier(abimee.path());
+        TkAutreDossier dossier(abimee);
         chemin = CreerEntreprise().Chemin();
         FermerEntreprise();
     }
     QFile f(chemin);
     if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(4096, 'x'));
     f.close();
-    TkAutreDossier dossier(abimee.path());
+    TkAutreDossier dossier(abimee);
     auto p = Page();
     return PeindrePage(*p);
 }
@@ -299,7 +299,7 @@ QImage FenetreSurLesFactures(const QString& ADossier, int ALargeur, int AHauteur
     QImage image;
     {
         TkFormPrincipale f;
-        const float e = static_cast<float>(PpiDe(&f) / 96.0);
+        const float e = static_cast<float>(EchelleDe(&f));
         f.resize(ArrondiPres(ALargeur * e), ArrondiPres(AHauteur * e));
         f.show();
         (void)QTest::qWaitForWindowExposed(&f);
@@ -321,17 +321,17 @@ QImage SceneCadreSansEntreprise() {
 }
 
 QImage SceneCadreBaseRefusee() {
-    QTemporaryDir abimee;
+    const QString abimee = DossierDeScene();
     QString chemin;
     {
-        TkAutreDossier dossier(abimee.path());
+        TkAutreDossier dossier(abimee);
         chemin = CreerEntreprise().Chemin();
         FermerEntreprise();
     }
     QFile f(chemin);
     if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(4096, 'x'));
     f.close();
-    return FenetreSurLesFactures(abimee.path(), 1280, 820);
+    return FenetreSurLesFactures(abimee, 1280, 820);
 }
 
 // The register at the window's narrowest, the header compact with a newer version announced.

@@ -1,6 +1,6 @@
 // The incident windows: the error window, the report window and the request
 // window, in the support windows' own dark palette and in a palette taken from
-// the current theme.
+// the current theme, the main window's.
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -14,25 +14,11 @@
 
 #include "Galerie.h"
 #include "Hote.Horloge.h"
+#include "Kelto.Principale.h"
 #include "Kelto.Theme.h"
 #include "Orv.Incidents.h"
 
 namespace {
-
-TkCouleursAPropos CouleursDuTheme() {
-    TkCouleursAPropos c;
-    c.Fond = CouleurPanneau;
-    c.Carte = CouleurCarte;
-    c.Survol = CouleurSurvol;
-    c.Bordure = CouleurBordure;
-    c.Texte = CouleurTexte;
-    c.Texte2 = CouleurTexte2;
-    c.Texte3 = CouleurTexte3;
-    c.Accent = CouleurAccent;
-    c.Logo = CouleurTexte;
-    c.PoliceUI = QStringLiteral("Segoe UI");
-    return c;
-}
 
 // The set-up and palette of a scene, put back afterwards; requests count in
 // a folder of their own.
@@ -48,7 +34,7 @@ struct TkDecor {
         c.AdresseCode = QStringLiteral("http://127.0.0.1:9/support/code/");
         c.DossierAttente = Attente.path();
         DefinirConfigIncidents(c);
-        DefinirCouleursIncidents(ATheme ? CouleursDuTheme() : CouleursAProposParDefaut());
+        DefinirCouleursIncidents(ATheme ? TkFormPrincipale::CouleursAPropos() : CouleursAProposParDefaut());
         if (ADemandesFaites > 0) {
             QFile f(Attente.path() + QStringLiteral("/demandes.txt"));
             if (f.open(QIODevice::WriteOnly))
@@ -112,9 +98,17 @@ QImage Signaler(bool ATheme, bool AEnvoye) {
     return Montrer(f);
 }
 
+// The request window with the example's reference: a new request draws the
+// end of its reference by chance.
+struct TkDemandeExemple : TkFenetreDemande {
+    TkDemandeExemple(TkGenreIncident AGenre) : TkFenetreDemande(nullptr, {}, AGenre) {
+        FIncident.Id = QStringLiteral("20261214-093005-0A1B2C3D");
+    }
+};
+
 QImage Demande(bool ATheme, int AEtat) {
     TkDecor decor(ATheme, AEtat == 1 ? DemandesParJourMax : 1);
-    TkFenetreDemande f(nullptr, {}, AEtat == 2 ? TkGenreIncident::giEvolution : TkGenreIncident::giQuestion);
+    TkDemandeExemple f(AEtat == 2 ? TkGenreIncident::giEvolution : TkGenreIncident::giQuestion);
     f.Courriel()->setText(QStringLiteral("marie@exemple.fr"));
     if (AEtat == 0) {
         f.Texte()->setPlainText(QStringLiteral("Comment exporter le registre des factures vers un tableur ?"));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,8 +38,36 @@
 #include "Kelto.Page.Base.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
+#include "Orv.FE.Plateforme.h"
+#include "Orv.Incidents.h"
 
 namespace {
+
+// The scene being painted and where its data folders go.
+QString RacineScenes, SceneCourante;
+int DossiersDeLaScene = 0;
+
+// What a scene finds whatever ran before it: no company open and a data
+// folder of its own, the gallery's platform addresses and fixed clock (a
+// scene may set its own), no mouse button held and the pointer over no
+// window, so that nothing a scene before left open, hovered or pressed shows.
+void PreparerScene(const QString& ARacine, const char* ANom) {
+    RacineScenes = ARacine;
+    SceneCourante = QLatin1String(ANom);
+    DossiersDeLaScene = 0;
+    FermerEntreprise();
+    DossierImpose = DossierDeScene();
+    PoserConfigurationPlateforme({QStringLiteral("https://api.superpdp.invalid"), QStringLiteral("orv-ledra-bac-a-sable"),
+                                  QStringLiteral("orv-ledra"), QStringLiteral("https://annuaire.invalid")});
+    PoserHorloge([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)); });
+    // The main window leaves its help opener behind it.
+    OuvrirCarteAide = nullptr;
+    // The trail keeps its last 20 lines: these push out what scenes before wrote.
+    for (int i = 0; i < 20; ++i) AjouterAuFil(QStringLiteral("galerie : ") + SceneCourante);
+    QTestPrivate::qtestMouseButtons = Qt::NoButton;
+    QCursor::setPos(-10000, -10000);
+    QCoreApplication::processEvents();
+}
 
 TkElementMenu Element(const QString& ALegende, const QString& AIndice = QString(), bool AActif = true) {
     TkElementMenu e;
@@ -121,7 +151,7 @@ QImage SceneAscenseur() {
         g.translate(20 + etat * (l + 20), 20);
         g.fillRect(0, 0, l, h, CouleurCarte);
         for (int y = 12; y < h - 12; y += 24)
-            DessinerTexte(g, QStringLiteral("Ligne %1").arg(30 + y / 24), QStringLiteral("Segoe UI"), 13, 0, CouleurTexte,
+            DessinerTexte(g, QStringLiteral("Ligne %1").arg(30 + y / 24), PoliceTexte, 13, 0, CouleurTexte,
                           QRectF(12, y, l - 40, 20), 0, 1);
         a.Dessiner(g);
         g.restore();
@@ -144,8 +174,8 @@ QImage SceneGlyphes() {
                                  .arg(int(glyphe.Code), 4, 16, QLatin1Char('0'))
                                  .arg(int(TexteDesGlyphes(QString(QChar(glyphe.Code)))[0].unicode()), 4, 16, QLatin1Char('0'))
                                  .toUpper();
-        DessinerTexte(g, code, QStringLiteral("Segoe UI"), 12, 1, CouleurTexte, QRectF(cellule.left(), cellule.top() + 48, cellule.width(), 18), 1, 1);
-        DessinerTexte(g, QString::fromUtf8(glyphe.Sens), QStringLiteral("Segoe UI"), 11, 0, CouleurTexte3,
+        DessinerTexte(g, code, PoliceTexte, 12, 1, CouleurTexte, QRectF(cellule.left(), cellule.top() + 48, cellule.width(), 18), 1, 1);
+        DessinerTexte(g, QString::fromUtf8(glyphe.Sens), PoliceTexte, 11, 0, CouleurTexte3,
                       QRectF(cellule.left(), cellule.top() + 66, cellule.width(), 18), 1, 1);
     }
     return image;
@@ -336,7 +366,7 @@ QImage ScenePageAVenir() {
 
 QImage SceneFormulaire() {
     QWidget fenetre;
-    const float e = static_cast<float>(PpiDe(&fenetre) / 96.0);
+    const float e = static_cast<float>(EchelleDe(&fenetre));
     fenetre.resize(ArrondiPres(640 * e), ArrondiPres(460 * e));
     auto* hote = new TkDefilement(&fenetre);
     hote->setGeometry(fenetre.rect());
@@ -390,7 +420,7 @@ QImage SceneAvisValeurs() {
     // The link shows only once the help opener is set.
     OuvrirCarteAide = [](const QString&) {};
     TkHote fenetre;
-    const float e = static_cast<float>(PpiDe(&fenetre) / 96.0);
+    const float e = static_cast<float>(EchelleDe(&fenetre));
     const int largeur = ArrondiPres(760 * e);
     auto* s = new TkSurface(&fenetre);
     TkMiseEnPage m;
@@ -471,7 +501,7 @@ QImage SceneAvisValeurs() {
 // The busy overlay at three moments of the injected clock, then the wordmark
 // at two sizes, with and without its following word.
 QImage SceneActivite() {
-    const float e = static_cast<float>(PpiDe(nullptr) / 96.0);
+    const float e = static_cast<float>(EchelleDe(nullptr));
     const int l = ArrondiPres(360 * e), h = ArrondiPres(200 * e), marge = ArrondiPres(20 * e);
     QImage image = Fond(3 * (l + marge) + marge, h + ArrondiPres(220 * e));
     QPainter g(&image);
@@ -529,11 +559,11 @@ QImage Planche(const QString& ATitre, const QList<std::pair<QString, QImage>>& A
     }
     QImage planche = Fond(largeurMax, y + hauteurRangee + marge);
     QPainter g(&planche);
-    DessinerTexte(g, ATitre, QStringLiteral("Segoe UI"), static_cast<float>(22 * AEchelle), 1, CouleurTextePage,
+    DessinerTexte(g, ATitre, PoliceTexte, static_cast<float>(22 * AEchelle), 1, CouleurTextePage,
                   QRectF(marge, marge, largeurMax - 2 * marge, 32 * AEchelle), 0, 1);
     for (const TkTuile& t : tuiles) {
         const auto& [nom, image] = AScenes[t.Index];
-        DessinerTexte(g, nom, QStringLiteral("Segoe UI"), static_cast<float>(14 * AEchelle), 1, CouleurTexte3,
+        DessinerTexte(g, nom, PoliceTexte, static_cast<float>(14 * AEchelle), 1, CouleurTexte3,
                       QRectF(t.Position.x(), t.Position.y(), image.width(), legende - 6 * AEchelle), 0, 1);
         const QRect cadre(t.Position + QPoint(0, legende), image.size());
         g.drawImage(cadre.topLeft(), image);
@@ -567,6 +597,13 @@ bool EcrireIndex(const QString& ADossier, const QStringList& AScenes, const QStr
     return fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) && fichier.write(html.toUtf8()) == html.toUtf8().size();
 }
 }  // namespace
+
+QString DossierDeScene() {
+    const QString chemin = RacineScenes + QLatin1Char('/') + SceneCourante + QLatin1Char('-') + QString::number(++DossiersDeLaScene);
+    QDir(chemin).removeRecursively();
+    QDir().mkpath(chemin);
+    return QDir(chemin).absolutePath();
+}
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -619,6 +656,10 @@ int main(int argc, char** argv) {
     const bool seulTheme = argc > 3 && QLatin1String(argv[2]) == QLatin1String("--theme");
     const int themeSeul = seulTheme ? QString::fromLocal8Bit(argv[3]).toInt() : -1;
     const bool seulement144 = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--144-et-index");
+    // "--inverse" last paints the scenes in the reverse order, to show that no
+    // picture depends on the scenes painted before it; the files and sheets
+    // are the same.
+    const bool inverse = QCoreApplication::arguments().last() == QLatin1String("--inverse");
     const auto peinture = [&scenes](const char* ANom) {
         for (const TkScene& scene : scenes)
             if (qstrcmp(scene.Nom, ANom) == 0) return scene.Peindre;
@@ -626,7 +667,7 @@ int main(int argc, char** argv) {
     };
     const TkScene scenes144[] = {{"page-avenir-144", peinture("page-avenir")}, {"fenetre-accord-144", peinture("fenetre-accord")},
                                  {"cadre-144", peinture("cadre")}};
-    const double echelle = PpiDe(nullptr) / 96.0;
+    const double echelle = EchelleDe(nullptr);
     int echecs = 0;
     const auto ecrire = [&echecs](const QImage& AImage, const QString& AChemin) {
         if (AImage.save(AChemin)) return;
@@ -642,20 +683,28 @@ int main(int argc, char** argv) {
         ChoisirTheme(theme);
         const QString sousDossier = dossier + QLatin1Char('/') + cle;
         QDir().mkpath(sousDossier);
+        // The data folders of the scenes, one run's apart from another's.
+        const QString racine = dossier + QStringLiteral("/scenes-donnees/") + (a144 ? cle + QStringLiteral("-144") : cle);
         if (a144) {
-            for (const TkScene& scene : scenes144)
+            for (int i = 0; i < static_cast<int>(std::size(scenes144)); ++i) {
+                const TkScene& scene = scenes144[inverse ? std::size(scenes144) - 1 - i : i];
+                PreparerScene(racine, scene.Nom);
                 ecrire(scene.Peindre(), sousDossier + QLatin1Char('/') + QLatin1String(scene.Nom) + QStringLiteral(".png"));
+            }
             if (theme != 0) continue;
         }
         // At 144 DPI the classic theme's scenes go to a folder of their own.
         const QString cible = a144 ? sousDossier + QStringLiteral("-144") : sousDossier;
         QDir().mkpath(cible);
-        QList<std::pair<QString, QImage>> planche;
-        for (const TkScene& scene : scenes) {
-            const QImage image = scene.Peindre();
-            ecrire(image, cible + QLatin1Char('/') + QLatin1String(scene.Nom) + QStringLiteral(".png"));
-            planche.push_back({QLatin1String(scene.Nom), image});
+        QList<QImage> images(scenes.size());
+        for (qsizetype i = 0; i < scenes.size(); ++i) {
+            const qsizetype k = inverse ? scenes.size() - 1 - i : i;
+            PreparerScene(racine, scenes[k].Nom);
+            images[k] = scenes[k].Peindre();
+            ecrire(images[k], cible + QLatin1Char('/') + QLatin1String(scenes[k].Nom) + QStringLiteral(".png"));
         }
+        QList<std::pair<QString, QImage>> planche;
+        for (qsizetype k = 0; k < scenes.size(); ++k) planche.push_back({QLatin1String(scenes[k].Nom), images[k]});
         // A scene on a company shows it in every theme, not the page without one.
         const auto image = [&planche](const char* ANom) {
             for (const auto& [nom, i] : planche)
@@ -678,7 +727,9 @@ int main(int argc, char** argv) {
         env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
         enfant.setProcessEnvironment(env);
         enfant.setProcessChannelMode(QProcess::ForwardedChannels);
-        enfant.start(QCoreApplication::applicationFilePath(), {dossier, QStringLiteral("--144")});
+        QStringList arguments = {dossier, QStringLiteral("--144")};
+        if (inverse) arguments << QStringLiteral("--inverse");
+        enfant.start(QCoreApplication::applicationFilePath(), arguments);
         if (!enfant.waitForFinished(-1) || enfant.exitStatus() != QProcess::NormalExit || enfant.exitCode() != 0) {
             std::fprintf(stderr, "Scènes à 144 ppp non écrites\n");
             ++echecs;

@@ -4,6 +4,7 @@
 // functions, in the order of its contact sheets, and paints what they list.
 #include <QImage>
 #include <QList>
+#include <QString>
 #include <functional>
 
 // A scene: its name (its picture is <name>.png) and how it is painted.
@@ -11,6 +12,11 @@ struct TkScene {
     const char* Nom;
     std::function<QImage()> Peindre;
 };
+
+// A data folder of its own for the scene being painted, new and empty at each
+// call: its path is the same at every run and in any order of the scenes, so
+// that a path a picture shows never changes.
+QString DossierDeScene();
 
 // The drop-down choice and the list (Galerie.Choix.cpp).
 QList<TkScene> ScenesChoix();

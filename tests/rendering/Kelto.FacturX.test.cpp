@@ -443,6 +443,11 @@ TEST(Formats, TokensAreReplacedAndUnknownOnesKept) {
                                       f, QStringLiteral("  Boutique "), 2, 3);
     EXPECT_EQ(t, QStringLiteral("FACTURE FA-2025-0107 du 03/06/2025, Ouest Bois SAS pour Atelier Morvan (732 829 320, FR44732829320) : ") +
                      TexteMontantEuro(f.TotalTtc) + QStringLiteral(" Boutique 2/3 {inconnu} 03/07/2025"));
+    // Every token a presentation's check lets through is replaced.
+    for (const QString& jeton : JetonsPresentation()) {
+        const QString texte = QLatin1Char('{') + jeton + QLatin1Char('}');
+        EXPECT_NE(RemplacerJetons(texte, f, QStringLiteral("Boutique"), 2, 3), texte) << qPrintable(jeton);
+    }
 }
 
 // ------------------------------------------------------------ heading

@@ -788,6 +788,20 @@ void OuvrirMenuDe(TkChamp& AChamp) {
 }
 
 bool Actif(const TkChamp& AChamp, int ATag) { return AChamp.Menu()->Elements[ATag].Actif; }
+
+// The items of a field's menu, by their place in it.
+enum { Annuler = 0, Couper = 2, Copier = 3, Coller = 4, Supprimer = 5, Tout = 7 };
+
+// A field shown in a window of its own, the focus in its edit box.
+struct TkChampAuFocus {
+    Fenetre F;
+    TkChamp Champ{&F.W};
+    TkChampAuFocus() {
+        Champ.setGeometry(10, 10, 200, 32);
+        Champ.show();
+        Champ.Saisie()->setFocus();
+    }
+};
 }  // namespace
 
 TEST_F(Controles, ChampEnCouleurs) {
@@ -945,12 +959,8 @@ TEST_F(Controles, ChampGeometrieEtLimite) {
 }
 
 TEST_F(Controles, ChampMenuSuitLEtat) {
-    enum { Annuler = 0, Couper = 2, Copier = 3, Coller = 4, Supprimer = 5, Tout = 7 };
-    Fenetre f;
-    TkChamp champ(&f.W);
-    champ.setGeometry(10, 10, 200, 32);
-    champ.show();
-    champ.Saisie()->setFocus();
+    TkChampAuFocus f;
+    TkChamp& champ = f.Champ;
     QClipboard* pp = QGuiApplication::clipboard();
 
     // An empty field, nothing to paste, nothing to undo.
@@ -986,12 +996,8 @@ TEST_F(Controles, ChampMenuSuitLEtat) {
 }
 
 TEST_F(Controles, ChampEnLectureSeuleRienNeLeChange) {
-    enum { Annuler = 0, Couper = 2, Copier = 3, Coller = 4, Supprimer = 5, Tout = 7 };
-    Fenetre f;
-    TkChamp champ(&f.W);
-    champ.setGeometry(10, 10, 200, 32);
-    champ.show();
-    champ.Saisie()->setFocus();
+    TkChampAuFocus f;
+    TkChamp& champ = f.Champ;
     QTest::keyClicks(champ.Saisie(), QStringLiteral("abc"));
     champ.SetLectureSeule(true);
     champ.Saisie()->selectAll();

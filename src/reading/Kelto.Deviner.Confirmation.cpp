@@ -98,8 +98,9 @@ QString LibelleVoisin(const TkFeuille& AFeuille, const TkSource& ASource) {
 
 // The label right before the date ADate in the cell of ASource: in the piece that holds it, else beside the cell.
 QString LibelleDeLaDate(const TkFeuille& AFeuille, const TkSource& ASource, TkDate ADate) {
+    // Looked for in a cell read as a date too: a workbook may mark so a text that holds its label.
     const TkCellule c = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
-    if (!c.EstDate)
+    if (!c.EstNombre)
         for (const QString& m : Morceaux(c.Texte)) {
             TkDate d;
             const int p = ReconnaitreDate(m, d);

@@ -468,7 +468,10 @@ TEST_F(Parcours, ImporterDesDocuments) {
             QTest::mouseClick(F.BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
             CliquerCase(*F.Vue(), 12, 1);
             EXPECT_EQ(S(F.Message()), "La colonne A est désormais : Désignation.");
-            Creer(F);
+            // Its quantities, in no designated column, are set to 1 that nothing
+            // confirms: the window asks before creating, and the user goes on.
+            EXPECT_TRUE(AvecFenetreModale<TkDialogue>([](TkDialogue& d) { QTest::mouseClick(d.Oui(), Qt::LeftButton); },
+                                                      [&] { Creer(F); }));
         },
         [&] { Cliquer("FLireDocument"); }));
     ASSERT_EQ(Factures().Mode(), TkModeFactures::mfSaisie);

@@ -27,6 +27,7 @@ QImage SceneCadre() {
     QImage image;
     {
         TkFormPrincipale f;
+        FinirVerificationMiseAJour();
         const float e = static_cast<float>(EchelleDe(&f));
         f.resize(ArrondiPres(1280 * e), ArrondiPres(820 * e));
         f.Entete()->SetNouvelleVersion(QStringLiteral("1.2"));

@@ -306,7 +306,7 @@ QImage FenetreSurLesFactures(const QString& ADossier, int ALargeur, int AHauteur
         if (auto* p = dynamic_cast<TkPageFactures*>(f.PageCourante()))
             p->SetDerniereReleve(QStringLiteral("Relevé aujourd'hui à 10:30 : 2 nouveaux statuts"), false);
         QCoreApplication::processEvents();
-        // After the window's own update check, which clears it.
+        FinirVerificationMiseAJour();
         if (!AVersion.isEmpty()) f.Entete()->SetNouvelleVersion(AVersion);
         image = f.grab().toImage();
     }

@@ -28,6 +28,7 @@ QImage AvecFenetre(Ouvrir AOuvrir) {
     QImage image;
     {
         TkFormPrincipale f;
+        FinirVerificationMiseAJour();
         f.resize(1000, 640);
         f.move(0, 0);
         f.Entete()->SetNouvelleVersion(QStringLiteral("1.2"));

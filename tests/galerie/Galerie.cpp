@@ -35,6 +35,7 @@
 #include "Kelto.Controles.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Formulaire.h"
+#include "Kelto.MiseAJour.h"
 #include "Kelto.Page.Base.h"
 #include "Kelto.Polices.h"
 #include "Kelto.Theme.h"
@@ -60,11 +61,25 @@ void PreparerScene(const QString& ARacine, const char* ANom) {
     PoserConfigurationPlateforme({QStringLiteral("https://api.superpdp.invalid"), QStringLiteral("orv-ledra-bac-a-sable"),
                                   QStringLiteral("orv-ledra"), QStringLiteral("https://annuaire.invalid")});
     PoserHorloge([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)); });
+    // No check of the update feed started by a window before goes on into
+    // this scene, and none reaches a network.
+    TkMiseAJour::Reinitialiser();
+    TkMiseAJour::PoserAdresseIntegree(QStringLiteral("https://127.0.0.1:9/ledra/version.json"));
     // The main window leaves its help opener behind it.
     OuvrirCarteAide = nullptr;
     // The trail keeps its last 20 lines: these push out what scenes before wrote.
     for (int i = 0; i < 20; ++i) AjouterAuFil(QStringLiteral("galerie : ") + SceneCourante);
+    // A button a scene presses and never releases is held in QTest's record
+    // and in the application's: the application's would make the next
+    // scene's pointer moves drags, which no control shows as a hover.
     QTestPrivate::qtestMouseButtons = Qt::NoButton;
+    const QPointF ailleurs(-10000, -10000);
+    for (const Qt::MouseButton bouton : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (QGuiApplication::mouseButtons() & bouton) {
+            QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+            qt_handleMouseEvent(nullptr, ailleurs, ailleurs, QGuiApplication::mouseButtons() & ~bouton, bouton,
+                                QEvent::MouseButtonRelease, Qt::NoModifier, QTest::lastMouseTimestamp);
+        }
     QCursor::setPos(-10000, -10000);
     QCoreApplication::processEvents();
 }
@@ -603,6 +618,13 @@ QString DossierDeScene() {
     QDir(chemin).removeRecursively();
     QDir().mkpath(chemin);
     return QDir(chemin).absolutePath();
+}
+
+void FinirVerificationMiseAJour() {
+    const auto fini = std::make_shared<bool>(false);
+    TkMiseAJour::VerifierEnLigne([fini](const TkInfoVersion&, const QString&) { *fini = true; }, false);
+    if (!QTest::qWaitFor([&fini] { return *fini; }, 20000))
+        std::fprintf(stderr, "Vérification des mises à jour sans réponse (%s)\n", qUtf8Printable(SceneCourante));
 }
 
 int main(int argc, char** argv) {

@@ -18,6 +18,13 @@ struct TkScene {
 // that a path a picture shows never changes.
 QString DossierDeScene();
 
+// Waits for the update check that the main window starts as it opens, and
+// keeps its answer from the window: the answer (none, on the gallery's feed
+// address) would clear the header's announcement at whatever moment it
+// lands. A scene calls it once the window is built, before it announces a
+// version of its own.
+void FinirVerificationMiseAJour();
+
 // The drop-down choice and the list (Galerie.Choix.cpp).
 QList<TkScene> ScenesChoix();
 // The directory window and the clients page (Galerie.Clients.cpp).

@@ -42,15 +42,7 @@ inline std::pair<TkFactureVraie, TkPage> DessinerSecondeSerie(int AIndice) {
         f.Lignes.append(l);
         f.ParTaux[l.Taux].first += l.Montant;
     }
-    for (auto i = f.ParTaux.begin(); i != f.ParTaux.end(); ++i) {
-        i->first = Centimes(i->first);
-        i->second = Centimes(i->first * i.key() / 100);
-        f.Ht += i->first;
-        f.Tva += i->second;
-    }
-    f.Ht = Centimes(f.Ht);
-    f.Tva = Centimes(f.Tva);
-    f.Ttc = Centimes(f.Ht + f.Tva);
+    Totaliser(f);
 
     TkPage p;
     const bool milliers = de(0, 1) == 0;

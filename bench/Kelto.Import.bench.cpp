@@ -62,6 +62,19 @@ struct TkFactureVraie {
 
 double Centimes(double AV) { return std::round(AV * 100) / 100; }
 
+// Each rate's base and VAT from the lines, then the invoice's totals.
+void Totaliser(TkFactureVraie& AFacture) {
+    for (auto i = AFacture.ParTaux.begin(); i != AFacture.ParTaux.end(); ++i) {
+        i->first = Centimes(i->first);
+        i->second = Centimes(i->first * i.key() / 100);
+        AFacture.Ht += i->first;
+        AFacture.Tva += i->second;
+    }
+    AFacture.Ht = Centimes(AFacture.Ht);
+    AFacture.Tva = Centimes(AFacture.Tva);
+    AFacture.Ttc = Centimes(AFacture.Ht + AFacture.Tva);
+}
+
 // ------------------------------------------------------------------ layout
 
 // One cell of the page: a row and column of the grid; right-aligned numbers
@@ -151,15 +164,7 @@ std::pair<TkFactureVraie, TkPage> Dessiner(int AIndice) {
         f.Lignes.append(l);
         f.ParTaux[l.Taux].first += l.Montant;
     }
-    for (auto i = f.ParTaux.begin(); i != f.ParTaux.end(); ++i) {
-        i->first = Centimes(i->first);
-        i->second = Centimes(i->first * i.key() / 100);
-        f.Ht += i->first;
-        f.Tva += i->second;
-    }
-    f.Ht = Centimes(f.Ht);
-    f.Tva = Centimes(f.Tva);
-    f.Ttc = Centimes(f.Ht + f.Tva);
+    Totaliser(f);
 
     TkPage p;
     const bool milliers = de(0, 1) == 0;

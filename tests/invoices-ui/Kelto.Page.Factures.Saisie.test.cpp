@@ -64,6 +64,16 @@ protected:
         TkEssaiPageFactures::TearDown();
         PoserProducteurFacturX({});
     }
+    // The guard posed here keeps what would leave a handler, for the test to fail on.
+    static void AttraperEchappees(QStringList& AEchappees) {
+        PoserGardeActions([&AEchappees](const std::function<void()>& AAction) {
+            try {
+                AAction();
+            } catch (const std::exception& e) {
+                AEchappees << QString::fromUtf8(e.what());
+            }
+        });
+    }
     qint64 Entier(const QString& ASql, const TkValeursSql& AValeurs = {}) { return Base().Valeur(ASql, AValeurs).Entier(); }
     qint64 Flux(qint64 AId) { return Entier(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID_FACTURE = ?"), {AId}); }
     qint64 Journal() { return Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL")); }
@@ -807,13 +817,7 @@ TEST_F(SaisieFactures, EchapOuLaCroixGardentLeBrouillonEnCours) {
 // error leaves a handler (the guard posed here fails the test on one).
 TEST_F(SaisieFactures, UneLigneHorsLimitesLeDitSansQuAucuneErreurNEchappe) {
     QStringList echappees;
-    PoserGardeActions([&echappees](const std::function<void()>& AAction) {
-        try {
-            AAction();
-        } catch (const std::exception& e) {
-            echappees << QString::fromUtf8(e.what());
-        }
-    });
+    AttraperEchappees(echappees);
     const qint64 id = Enregistre();
     Ouvrir();
     Page->OuvrirFacture(id);
@@ -858,13 +862,7 @@ TEST_F(SaisieFactures, UneLigneHorsLimitesLeDitSansQuAucuneErreurNEchappe) {
 // a handler.
 TEST_F(SaisieFactures, UnTotalHorsLimitesEstRefusePartoutAvecSaPhrase) {
     QStringList echappees;
-    PoserGardeActions([&echappees](const std::function<void()>& AAction) {
-        try {
-            AAction();
-        } catch (const std::exception& e) {
-            echappees << QString::fromUtf8(e.what());
-        }
-    });
+    AttraperEchappees(echappees);
     TkFactureSaisie citee = Brouillon(Juin(1));
     ValiderFacture(Base(), citee);
     const struct {

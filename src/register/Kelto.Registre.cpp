@@ -697,6 +697,25 @@ void LireResume(const TkRequete& AQ, TkTextesPartages& APartages, TkFactureResum
 
 }  // namespace
 
+TkMontant SommeDesAcomptes(const QList<TkFactureResume>& AAcomptes) {
+    TkMontant somme;
+    for (const TkFactureResume& a : AAcomptes) {
+        // Each term and the sum so far lie within the bound: their sum, at
+        // most twice it, is still counted exactly.
+        if (a.TotalIllisible || a.TotalTtc.HorsPlafond())
+            throw EkMontant(FormatTraduit(QStringLiteral("Déjà payé de la facture : le total de l'acompte %s ne se lit pas. Ne le "
+                                                         "déduisez pas ; la vérification de la base le signale."),
+                                          {a.Numero}));
+        somme += a.TotalTtc;
+        if (somme.HorsPlafond())
+            throw EkMontant(FormatTraduit(QStringLiteral("Déjà payé de la facture : avec l'acompte %s, les acomptes déduits font %s, "
+                                                         "qui dépasse %s, le plus grand montant que compte Orv Ledra. Ne déduisez que "
+                                                         "les acomptes que cette facture solde."),
+                                          {a.Numero, Euros(somme), Euros(TkMontant::Plafond())}));
+    }
+    return somme;
+}
+
 QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
     // The invoices are read in one pass, then FLUX in one pass whose rows
     // are matched here to their invoice by id, the latest file winning: the

@@ -159,6 +159,13 @@ struct TkFactureResume {
     bool Remis = false;  // the latest file carries the platform's identifier
 };
 
+// What a final invoice has already paid through the advance invoices it
+// deducts: their totals with VAT, summed within TkMontant::Plafond(). EkMontant,
+// with the sentence that names the sum and the advance that takes it beyond,
+// as soon as the sum passes it: however many advances are ticked, the sum
+// never leaves what the money type counts.
+TkMontant SommeDesAcomptes(const QList<TkFactureResume>& AAcomptes);
+
 // The register, or only the invoices in state AEtat when it is not empty;
 // newest date first, equal dates by decreasing id, undated invoices last.
 QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat = QString());

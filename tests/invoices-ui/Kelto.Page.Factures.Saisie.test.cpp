@@ -1135,6 +1135,76 @@ TEST_F(SaisieFactures, UnTotalHorsLimitesEstRefusePartoutAvecSaPhrase) {
     PoserGardeActions({});
 }
 
+// Ten advance invoices of about 10^14 € each, every one within the money's
+// bound, ticked on a final invoice: their sum is held to the bound as it is
+// made and named with the advance that takes it beyond; the message line says
+// it at once, the totals show nothing that could be read as an amount, the
+// three buttons refuse with the same sentence and nothing leaves a handler.
+// Unticked down to one, the invoice computes again with that advance deducted.
+TEST_F(SaisieFactures, DixAcomptesAuPlafondSontRetenusAvecLeurPhrase) {
+    QStringList echappees;
+    AttraperEchappees(echappees);
+    QStringList numeros;
+    for (int i = 0; i < 10; ++i) {
+        TkFactureSaisie a = Brouillon(Juin(1 + i));
+        a.TypeCode = QStringLiteral("386");
+        a.Lignes = {LigneService(QStringLiteral("Acompte sur travaux"), 1, 83333333333333)};
+        ValiderFacture(Base(), a);
+        numeros << a.Numero;
+    }
+    const TkMontant unAcompte = TkMontant::DeBrut(999999999999996000);  // 99 999 999 999 999,60 €
+    const qint64 finale = Enregistre(Juin(15));
+    Ouvrir();
+    Page->OuvrirFacture(finale);
+    QList<TkCase*> cases = W<TkDefilement>("FDefil")->Surface()->findChildren<TkCase*>(QStringLiteral("Acompte"));
+    ASSERT_EQ(cases.size(), 10);
+    // Ticked oldest first; the offers, and the sum, go newest first: the
+    // second newest of those ticked is the one that passes the bound.
+    std::sort(cases.begin(), cases.end(), [](TkCase* A, TkCase* B) { return A->Texte() < B->Texte(); });
+    const auto refus = [&](const QString& ANumero) {
+        return Format(QStringLiteral("Déjà payé de la facture : avec l'acompte %s, les acomptes déduits font %s, qui dépasse %s, le plus "
+                                     "grand montant que compte Orv Ledra. Ne déduisez que les acomptes que cette facture solde."),
+                      {ANumero, FormaterMontant(unAcompte + unAcompte), FormaterMontant(TkMontant::Plafond())});
+    };
+    QString attendu;
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        QTest::mouseClick(cases[i], Qt::LeftButton);
+        ASSERT_TRUE(cases[i]->Coche());
+        if (i == 0) {
+            EXPECT_TRUE(Page->CalculImpossible().isEmpty()) << Page->CalculImpossible().toStdString();
+            EXPECT_EQ(Page->Facture().DejaPaye, unAcompte);
+            continue;
+        }
+        attendu = refus(numeros[i - 1]);
+        EXPECT_EQ(Page->CalculImpossible(), attendu);
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_EQ(Page->Message(), attendu);
+        // No amount of the ticks before stays on show.
+        EXPECT_EQ(Page->Facture().DejaPaye, TkMontant());
+        EXPECT_EQ(Page->Facture().TotalTtc, TkMontant());
+    }
+    Repondre(QStringLiteral("1"));
+    const qint64 journal = Journal();
+    for (const char* bouton : {"FEnregistrer", "FControler", "FEmettre"}) {
+        SCOPED_TRACE(bouton);
+        Page->Signaler(QString(), false);
+        Cliquer(bouton);
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_EQ(Page->Message(), attendu);
+    }
+    EXPECT_TRUE(Vues.isEmpty()) << "no total was asked";
+    EXPECT_EQ(Journal(), journal);
+    EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM FACTURES_REFERENCES WHERE ID_FACTURE = ?"), {finale}), 0);
+
+    for (int i = cases.size() - 1; i >= 1; --i) QTest::mouseClick(cases[i], Qt::LeftButton);
+    EXPECT_TRUE(Page->CalculImpossible().isEmpty()) << Page->CalculImpossible().toStdString();
+    EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
+    EXPECT_EQ(Page->Facture().DejaPaye, unAcompte);
+    EXPECT_EQ(Page->Facture().NetAPayer, TkMontant::DeEntier(1250) - unAcompte);
+    EXPECT_TRUE(echappees.isEmpty()) << echappees.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(SaisieFactures, LeClientResteChoisiTantQueLAnnuaireNEnCreePas) {
     const qint64 id = Enregistre();
     Ouvrir();

@@ -64,7 +64,8 @@ std::optional<TkMontant> MontantDeColonne(const TkValeurSql& AValeur) {
 
 std::optional<TkDate> DateDeColonne(const TkValeurSql& AValeur) {
     if (AValeur.EstNul()) return TkDate();
-    if (!AValeur.EstTexte()) return std::nullopt;
+    // Bytes are read as their text, as the register's list reads them.
+    if (!AValeur.EstTexte() && !AValeur.EstOctets()) return std::nullopt;
     const QString texte = AValeur.Texte();
     if (texte.isEmpty()) return TkDate();
     // A shorter text is no date the base ever wrote.

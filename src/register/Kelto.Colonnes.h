@@ -31,7 +31,7 @@ TkDate DateDeTexte(const QString& ATexte);
 // text ("12abc" is not 0,12 €), a real or bytes do not read.
 std::optional<TkMontant> MontantDeColonne(const TkValeurSql& AValeur);
 // A stored date: NULL or an empty text is no date; any other value reads
-// only as "yyyy-mm-dd…" naming a real day (DateDeTexte).
+// only as a text (or bytes) "yyyy-mm-dd…" naming a real day (DateDeTexte).
 std::optional<TkDate> DateDeColonne(const TkValeurSql& AValeur);
 // A value that does not read as a sentence shows it: « 12abc », « 2026-02-30 »,
 // « 9223372036854775807 », or "vide" for NULL or an empty text; at most 40 characters of it.

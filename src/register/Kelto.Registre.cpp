@@ -445,8 +445,8 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible) {
         f.ATvaLue = !nul("TOTAL_TVA_LU");
         f.TotalTvaLu = centimes("TOTAL_TVA_LU", Traduire(QStringLiteral("total de TVA du document")), true);
         // Never read back (the lines give them), but a row stored with them
-        // unreadable is what the editor must say.
-        // Only the total with VAT is always there (a validated row cannot lack it).
+        // unreadable is what the editor must say. Only the total with VAT is
+        // always there: a validated row cannot lack it.
         centimes("TOTAL_HT", Traduire(QStringLiteral("total HT")), true);
         centimes("TOTAL_TVA", Traduire(QStringLiteral("total de TVA")), true);
         centimes("TOTAL_TTC", Traduire(QStringLiteral("total TTC")));

@@ -57,7 +57,8 @@ TEST(Colonnes, AStoredValueReadsOnlyAsItIsWritten) {
         {TkValeurSql("2026-02-30"), std::nullopt, std::nullopt, "« 2026-02-30 »"},
         {TkValeurSql("2026-3-15"), std::nullopt, std::nullopt, "« 2026-3-15 »"},
         {TkValeurSql("1899-12-30"), std::nullopt, std::nullopt, "« 1899-12-30 »"},
-        {TkValeurSql(QByteArray("2024-02-29")), std::nullopt, std::nullopt, "« 2024-02-29 »"},
+        {TkValeurSql(QByteArray("2024-02-29")), std::nullopt, TkDate::Encoder(2024, 2, 29), "« 2024-02-29 »"},
+        {TkValeurSql(20240229), TkMontant::DeBrut(2024022900), std::nullopt, "« 20240229 »"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nomme);

@@ -836,6 +836,12 @@ TEST_F(SaisieFactures, UneValeurIllisibleNeVideAucuneListe) {
          QStringLiteral("UPDATE FACTURES_TVA SET BASE_HT = 104167 WHERE ID_FACTURE = :V"), false, false, -1, QString(), QString(), QString(),
          lireVente.arg(v.Numero, QStringLiteral("base de TVA à 20 % 20000000000000000 centimes")), QString(), 2, 2, 1, QString()},
     };
+    // The base is written behind the program's back once nothing of it holds the file.
+    const auto Fermer = [this] {
+        Page.reset();
+        FermerEntreprise();
+        ASSERT_TRUE(TraiterJusquA([] { return TravauxHorsDuFil() == 0; }));
+    };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
         const qint64 brouillon = Enregistre(Juin(15));
@@ -844,8 +850,7 @@ TEST_F(SaisieFactures, UneValeurIllisibleNeVideAucuneListe) {
                 .replace(QStringLiteral(":B"), QString::number(brouillon))
                 .replace(QStringLiteral(":P"), QString::number(paiement));
         };
-        Page.reset();
-        FermerEntreprise();
+        Fermer();
         Falsifier(chemin, sql(c.Abimer));
         OuvrirEntreprise();
         ASSERT_TRUE(BaseOuverte());
@@ -927,8 +932,7 @@ TEST_F(SaisieFactures, UneValeurIllisibleNeVideAucuneListe) {
             EXPECT_TRUE(ecarts.contains(c.Verification)) << ecarts.join(u'\n').toStdString();
         }
         if (c.Reparer.isEmpty()) continue;
-        Page.reset();
-        FermerEntreprise();
+        Fermer();
         Falsifier(chemin, sql(c.Reparer));
         OuvrirEntreprise();
         ASSERT_TRUE(BaseOuverte());

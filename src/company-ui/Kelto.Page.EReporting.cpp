@@ -216,15 +216,24 @@ void TkPageEReporting::Rafraichir() {
 
         QList<TkRangee> rangees;
         qint64 id = 0;
-        for (const TkAgregatER& a : LireAgregatsER(*base, FPeriode))
-            rangees << NouvelleRangee(
-                ++id, {FormaterDate(a.Jour),
+        // A value that does not read is said in its own cell, in red.
+        const QString dateIllisible = Traduire(QStringLiteral("date illisible"));
+        const QString montantIllisible = Traduire(QStringLiteral("montant illisible"));
+        const auto rouges = [](TkRangee& ARangee, std::initializer_list<int> AColonnes) {
+            if (ARangee.Couleurs.size() < ARangee.Cellules.size()) ARangee.Couleurs.resize(ARangee.Cellules.size());
+            for (const int c : AColonnes) ARangee.Couleurs[c] = CouleurErreur;
+        };
+        for (const TkAgregatER& a : LireAgregatsER(*base, FPeriode)) {
+            TkRangee r = NouvelleRangee(
+                ++id, {a.DateIllisible ? dateIllisible : FormaterDate(a.Jour),
                        a.Nature == QLatin1String("BIEN") ? Traduire(QStringLiteral("Livraisons de biens"))
                                                          : Traduire(QStringLiteral("Prestations de services")),
-                       TexteTvaER(a.Categorie, a.Taux),
-                       a.MontantIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(a.BaseHt),
-                       a.MontantIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(a.Tva),
-                       QString::number(a.NbVentes)});
+                       TexteTvaER(a.Categorie, a.Taux), a.MontantIllisible ? montantIllisible : FormaterMontant(a.BaseHt),
+                       a.MontantIllisible ? montantIllisible : FormaterMontant(a.Tva), QString::number(a.NbVentes)});
+            if (a.DateIllisible) rouges(r, {0});
+            if (a.MontantIllisible) rouges(r, {3, 4});
+            rangees << r;
+        }
         FAgregat->Remplir(rangees);
 
         // A row whose last cell is orange while the item waits to be declared.
@@ -245,12 +254,13 @@ void TkPageEReporting::Rafraichir() {
         for (const TkVenteER& v : FVentesLues) {
             const TkMontant ttc = EstAvoir(v.TypeCode) ? -v.TotalTtc : v.TotalTtc;
             TkRangee r = NouvelleRangee(
-                v.IdFacture, {FormaterDate(v.DateFacture), v.Numero, v.NomClient,
+                v.IdFacture, {v.DateIllisible ? dateIllisible : FormaterDate(v.DateFacture), v.Numero, v.NomClient,
                               v.Circuit == QLatin1String("EREPORTING_PARTICULIER") ? Traduire(QStringLiteral("Particulier"))
                                                                                    : Traduire(QStringLiteral("International")),
-                              v.MontantIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(ttc),
-                              TexteVoieER(v.Declaree, v.Voie)});
+                              v.MontantIllisible ? montantIllisible : FormaterMontant(ttc), TexteVoieER(v.Declaree, v.Voie)});
             etat(r, v.Declaree, v.Voie);
+            if (v.DateIllisible) rouges(r, {0});
+            if (v.MontantIllisible) rouges(r, {4});
             rangees << r;
         }
         FVentes->Remplir(rangees);
@@ -258,20 +268,26 @@ void TkPageEReporting::Rafraichir() {
         FPaiementsLus = LirePaiementsER(*base, FPeriode);
         rangees.clear();
         for (const TkPaiementER& p : FPaiementsLus) {
-            TkRangee r = NouvelleRangee(p.IdEncaissement, {FormaterDate(p.DatePaiement), p.Numero, TexteTaux(p.Taux),
-                                                            FormaterMontant(p.Montant), TexteVoieER(p.Declare, p.Voie)});
+            TkRangee r = NouvelleRangee(p.IdEncaissement, {p.DateIllisible ? dateIllisible : FormaterDate(p.DatePaiement), p.Numero,
+                                                            TexteTaux(p.Taux), p.MontantIllisible ? montantIllisible : FormaterMontant(p.Montant),
+                                                            TexteVoieER(p.Declare, p.Voie)});
             etat(r, p.Declare, p.Voie);
+            if (p.DateIllisible) rouges(r, {0});
+            if (p.MontantIllisible) rouges(r, {3});
             rangees << r;
         }
         FPaiements->Remplir(rangees);
 
         QStringList lignes;
-        const int enRetard = CompterEnRetardER(*base, FPeriode);
+        QStringList illisibles;
+        const int enRetard = CompterEnRetardER(*base, FPeriode, &illisibles);
         if (enRetard >= 1)
             lignes << FormatPluriel(
                 QStringLiteral("%d élément d'une période précédente reste à déclarer : « Période précédente » pour y aller."),
                 QStringLiteral("%d éléments des périodes précédentes restent à déclarer : « Période précédente » pour y aller."),
                 enRetard, {enRetard});
+        // No period lists what has no date it can read: it is named here.
+        lignes << illisibles;
         if (FRegime.isEmpty())
             lignes << ChoixSi(FReglages.SaitDeclarer(),
                               Traduire(QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page "
@@ -603,19 +619,26 @@ void TkPageEReporting::SurEnvoyer() {
 
     // The amounts announced are those of the lists the user sees.
     TkMontant ventes, paiements;
-    for (const TkVenteAEnvoyer& v : envoi.Ventes)
-        for (const TkVenteER& lue : FVentesLues)
-            if (!lue.Declaree && lue.IdFacture == v.IdFacture) {
-                ventes += EstAvoir(lue.TypeCode) ? -lue.TotalTtc : lue.TotalTtc;
-                break;
-            }
-    for (const TkPaiementER& lu : FPaiementsLus) {
-        if (lu.Declare) continue;
-        for (const TkPaiementAEnvoyer& p : envoi.Paiements)
-            if (p.IdEncaissement == lu.IdEncaissement) {
-                paiements += lu.Montant;
-                break;
-            }
+    try {
+        for (const TkVenteAEnvoyer& v : envoi.Ventes)
+            for (const TkVenteER& lue : FVentesLues)
+                if (!lue.Declaree && lue.IdFacture == v.IdFacture) {
+                    ventes += EstAvoir(lue.TypeCode) ? -lue.TotalTtc : lue.TotalTtc;
+                    break;
+                }
+        for (const TkPaiementER& lu : FPaiementsLus) {
+            if (lu.Declare) continue;
+            for (const TkPaiementAEnvoyer& p : envoi.Paiements)
+                if (p.IdEncaissement == lu.IdEncaissement) {
+                    paiements += lu.Montant;
+                    break;
+                }
+        }
+    } catch (const EkMontant& e) {
+        FMessage = e.Message();
+        FMessageErreur = true;
+        update();
+        return;
     }
     QString montants;
     if (!envoi.Ventes.isEmpty()) montants = FormatTraduit(QStringLiteral("Les ventes : %s TTC."), {FormaterMontant(ventes)});

@@ -96,6 +96,12 @@ void TkPageFactures::RemplirReferences() {
                         if (FRemplissage) return;
                         FModifie = true;
                         RecalculerTotaux();
+                        // Advances whose sum passes the money's bound are said at
+                        // once; unticked, the sentence goes.
+                        if (!FCalculImpossible.isEmpty())
+                            Signaler(FCalculImpossible, true);
+                        else if (FMessageErreur && FMessage.startsWith(Traduire(QStringLiteral("Déjà payé"))))
+                            Signaler(QString(), false);
                     };
                     c->show();
                     FAcomptes << c;

@@ -55,6 +55,7 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
         l.Nature = r.Nature->Code();
         f.Lignes << l;
     }
+    QString calcul;
     if (f.EstAvoir()) {
         const qint64 id = FCorrigee->Code().toLongLong();
         for (const TkFactureResume& c : FCorrigeables)
@@ -63,21 +64,28 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
         f.References.clear();
     } else {
         f.References.clear();
-        f.DejaPaye = TkMontant();
+        QList<TkFactureResume> cochees;
         for (qsizetype i = 0; i < FAcomptes.size() && i < FAcomptesDispo.size(); ++i) {
             if (!FAcomptes[i]->Coche()) continue;
             const TkFactureResume& a = FAcomptesDispo[i];
             f.References << TkReference{a.Numero, a.DateFacture, a.Id};
-            f.DejaPaye += a.TotalTtc;
+            cochees << a;
+        }
+        // The register sums them within the money's bound, or says why not.
+        try {
+            f.DejaPaye = SommeDesAcomptes(cochees);
+        } catch (const EkMontant& e) {
+            f.DejaPaye = TkMontant();
+            calcul = e.Message();
         }
     }
     if (f.ATotauxLus) f.EcartAccepte = FEcartAccepte->Coche();
-    QString calcul;
     if (!CalculerFacture(calcul) && AErreur.isEmpty()) AErreur = calcul;
     return AErreur.isEmpty();
 }
 
 bool TkPageFactures::CalculerFacture(QString& AErreur) {
+    const QString avant = AErreur;
     AErreur.clear();
     FLignesHorsLimites.clear();
     // Each field reads up to the money's bound, their product may not.
@@ -91,6 +99,7 @@ bool TkPageFactures::CalculerFacture(QString& AErreur) {
     } catch (const EkMontant& e) {
         AErreur = e.Message();
     }
+    if (AErreur.isEmpty()) AErreur = avant;
     FCalculImpossible = AErreur;
     if (AErreur.isEmpty()) return true;
     // Nothing half-computed is shown, confirmed or stored.

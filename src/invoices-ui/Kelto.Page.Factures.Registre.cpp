@@ -72,11 +72,12 @@ void TkPageFactures::RemplirRegistre() {
                 }
                 TkRangee r = NouvelleRangee(
                     f.Id, {f.Numero.isEmpty() ? Traduire(QStringLiteral("Brouillon")) : f.Numero, NomDuType(f.TypeCode),
-                           FormaterDate(f.DateFacture), f.Client,
+                           f.DateIllisible ? Traduire(QStringLiteral("date illisible")) : FormaterDate(f.DateFacture), f.Client,
                            f.TotalIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(f.TotalTtc),
                            validee ? Traduire(QStringLiteral("Validée")) : Traduire(QStringLiteral("Brouillon")),
                            f.Circuit.isEmpty() ? QStringLiteral("—") : LibelleCircuit(f.Circuit), statut});
-                r.Couleurs = {QColor(), QColor(), QColor(), QColor(), f.TotalIllisible ? CouleurErreur : QColor(),
+                r.Couleurs = {QColor(), QColor(), f.DateIllisible ? CouleurErreur : QColor(), QColor(),
+                              f.TotalIllisible ? CouleurErreur : QColor(),
                               QColor(), QColor(), couleur};
                 r.Discrete = !validee;
                 rangees << r;

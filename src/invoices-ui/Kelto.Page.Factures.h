@@ -244,7 +244,8 @@ private:
     void AfficherChampsStatut();
     // Recalculates the invoice in the editor; false, with the sentence that
     // names the line, when a line or the totals go beyond what the money type
-    // counts (the totals are then left at nothing).
+    // counts (the totals are then left at nothing). AErreur comes in with what
+    // already stops the computation (the advances' sum), or empty.
     bool CalculerFacture(QString& AErreur);
     // A line's amount, nothing beyond the money's bound.
     static std::optional<TkMontant> MontantDeLigne(double AQuantite, double APrix);

@@ -137,17 +137,28 @@ QList<TkVenteER> LireVentesER(TkBase& ABase, const TkPeriodeER& APeriode) {
         v.IdFacture = q.Colonne(0).Entier();
         v.Numero = q.Colonne(1).Texte();
         v.TypeCode = q.Colonne(2).Texte();
-        v.DateFacture = LireDateStockee(q.Colonne(3).Texte());
+        // One sale whose stored value does not read never hides the others:
+        // it is listed, naming that value.
+        QStringList illisibles;
+        const TkValeurSql date = q.Colonne(3);
+        const std::optional<TkDate> jour = DateDeColonne(date);
+        v.DateFacture = jour.value_or(TkDate());
+        v.DateIllisible = !jour;
+        if (!jour) illisibles << ValeurIllisible(Traduire(QStringLiteral("date de la facture")), date);
         v.Circuit = q.Colonne(4).Texte();
-        // One sale whose stored amount does not read never hides the others.
-        try {
-            v.TotalHt = DeCentimes(q.Colonne(5).Entier());
-            v.TotalTva = DeCentimes(q.Colonne(6).Entier());
-            v.TotalTtc = DeCentimes(q.Colonne(7).Entier());
-        } catch (const EkMontant&) {
-            v.TotalHt = v.TotalTva = v.TotalTtc = TkMontant();
+        const auto montant = [&](int AColonne, const QString& ALibelle, bool ANulAdmis) {
+            const TkValeurSql valeur = q.Colonne(AColonne);
+            if (ANulAdmis && valeur.EstNul()) return TkMontant();
+            if (const std::optional<TkMontant> m = MontantDeColonne(valeur)) return *m;
+            illisibles << MontantIllisible(ALibelle, valeur);
             v.MontantIllisible = true;
-        }
+            return TkMontant();
+        };
+        v.TotalHt = montant(5, Traduire(QStringLiteral("total HT")), true);
+        v.TotalTva = montant(6, Traduire(QStringLiteral("total de TVA")), true);
+        v.TotalTtc = montant(7, Traduire(QStringLiteral("total TTC")), false);
+        if (v.MontantIllisible) v.TotalHt = v.TotalTva = v.TotalTtc = TkMontant();
+        v.Illisible = illisibles.join(QStringLiteral(", "));
         v.NomClient = q.Colonne(8).Texte();
         v.PaysClient = q.Colonne(9).Texte();
         v.Declaree = !q.Colonne(10).EstNul();
@@ -159,42 +170,67 @@ QList<TkVenteER> LireVentesER(TkBase& ABase, const TkPeriodeER& APeriode) {
 }
 
 QList<TkAgregatER> LireAgregatsER(TkBase& ABase, const TkPeriodeER& APeriode) {
+    // The rows are summed here rather than by the engine, which would read a
+    // text as its numeric prefix and stop on a sum beyond 64 bits: a day
+    // holding a value that does not read is listed, saying so.
     TkRequete q = ABase.Requete(
-        QStringLiteral("SELECT F.DATE_FACTURE, T.NATURE, T.CATEGORIE_TVA, T.TAUX_TVA, "
-                       "SUM(CASE WHEN F.TYPE_CODE IN ('381', '503') THEN -T.BASE_HT ELSE T.BASE_HT END), "
-                       "SUM(CASE WHEN F.TYPE_CODE IN ('381', '503') THEN -T.MONTANT_TVA ELSE T.MONTANT_TVA END), "
-                       "COUNT(DISTINCT F.ID) FROM FACTURES F JOIN FACTURES_TVA T ON T.ID_FACTURE = F.ID "
+        QStringLiteral("SELECT F.DATE_FACTURE, T.NATURE, T.CATEGORIE_TVA, T.TAUX_TVA, T.BASE_HT, T.MONTANT_TVA, F.TYPE_CODE, F.ID "
+                       "FROM FACTURES F JOIN FACTURES_TVA T ON T.ID_FACTURE = F.ID "
                        "WHERE F.ETAT = 'VALIDEE' AND F.CIRCUIT = 'EREPORTING_PARTICULIER' AND F.TYPE_CODE NOT IN ('386', '503') "
-                       "AND F.DATE_FACTURE BETWEEN :D AND :F GROUP BY F.DATE_FACTURE, T.NATURE, T.CATEGORIE_TVA, T.TAUX_TVA "
-                       "ORDER BY F.DATE_FACTURE, T.NATURE, T.CATEGORIE_TVA, T.TAUX_TVA DESC"),
+                       "AND F.DATE_FACTURE BETWEEN :D AND :F "
+                       "ORDER BY F.DATE_FACTURE, T.NATURE, T.CATEGORIE_TVA, T.TAUX_TVA DESC, F.ID"),
         Bornes(APeriode));
     QList<TkAgregatER> agregats;
+    QString jourLu;  // the stored text of the day of the last aggregate
+    qint64 derniere = 0;
     while (q.Suivante()) {
-        TkAgregatER a;
-        a.Jour = LireDateStockee(q.Colonne(0).Texte());
-        a.Nature = q.Colonne(1).Texte();
-        a.Categorie = q.Colonne(2).Texte();
-        a.Taux = q.Colonne(3).Reel();
+        const TkValeurSql date = q.Colonne(0);
+        const QString nature = q.Colonne(1).Texte();
+        const QString categorie = q.Colonne(2).Texte();
+        const double taux = q.Colonne(3).Reel();
+        if (agregats.isEmpty() || date.Texte() != jourLu || agregats.last().Nature != nature || agregats.last().Categorie != categorie ||
+            agregats.last().Taux != taux) {
+            TkAgregatER a;
+            const std::optional<TkDate> jour = DateDeColonne(date);
+            a.Jour = jour.value_or(TkDate());
+            a.DateIllisible = !jour;
+            a.Nature = nature;
+            a.Categorie = categorie;
+            a.Taux = taux;
+            agregats.append(a);
+            jourLu = date.Texte();
+            derniere = 0;
+        }
+        TkAgregatER& a = agregats.last();
+        const qint64 facture = q.Colonne(7).Entier();
+        if (facture != derniere) ++a.NbVentes;
+        derniere = facture;
+        if (a.MontantIllisible) continue;
+        const std::optional<TkMontant> base = MontantDeColonne(q.Colonne(4));
+        const std::optional<TkMontant> tva = MontantDeColonne(q.Colonne(5));
+        const QString type = q.Colonne(6).Texte();
+        const bool avoir = type == QLatin1String("381") || type == QLatin1String("503");
         try {
-            a.BaseHt = DeCentimes(q.Colonne(4).Entier());
-            a.Tva = DeCentimes(q.Colonne(5).Entier());
+            if (!base || !tva) throw EkMontant(QString());
+            a.BaseHt += avoir ? -*base : *base;
+            a.Tva += avoir ? -*tva : *tva;
+            if (a.BaseHt.HorsPlafond() || a.Tva.HorsPlafond()) throw EkMontant(QString());
         } catch (const EkMontant&) {
             a.BaseHt = a.Tva = TkMontant();
             a.MontantIllisible = true;
         }
-        a.NbVentes = static_cast<int>(q.Colonne(6).Entier());
-        agregats.append(a);
     }
     return agregats;
 }
 
 double PartServices(TkBase& ABase, qint64 AIdFacture, double ATaux) {
-    const double tout = ABase.Valeur(QStringLiteral("SELECT COALESCE(SUM(BASE_HT + MONTANT_TVA), 0) FROM FACTURES_TVA "
+    // TOTAL never stops on a sum beyond 64 bits, as SUM would.
+    const double tout = ABase.Valeur(QStringLiteral("SELECT TOTAL(BASE_HT + MONTANT_TVA) FROM FACTURES_TVA "
                                                     "WHERE ID_FACTURE = ? AND ABS(TAUX_TVA - ?) < 0.0001"),
                                      {AIdFacture, ATaux})
                              .Reel();
     if (tout == 0) return 0;
-    const double services = ABase.Valeur(QStringLiteral("SELECT COALESCE(SUM(BASE_HT + MONTANT_TVA), 0) FROM FACTURES_TVA "
+    const double services = ABase.Valeur(QStringLiteral("SELECT TOTAL(BASE_HT + MONTANT_TVA) FROM FACTURES_TVA "
                                                         "WHERE ID_FACTURE = ? AND ABS(TAUX_TVA - ?) < 0.0001 AND NATURE = 'SERVICE'"),
                                          {AIdFacture, ATaux})
                                 .Reel();
@@ -218,13 +254,29 @@ QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode) 
         p.IdFacture = q.Colonne(1).Entier();
         p.Numero = q.Colonne(2).Texte();
         p.Circuit = q.Colonne(3).Texte();
-        p.DatePaiement = LireDateStockee(q.Colonne(4).Texte());
+        // One payment whose stored value does not read never hides the
+        // others: it is listed, naming that value.
+        QStringList illisibles;
+        const TkValeurSql date = q.Colonne(4);
+        const std::optional<TkDate> jour = DateDeColonne(date);
+        p.DatePaiement = jour.value_or(TkDate());
+        p.DateIllisible = !jour;
+        if (!jour) illisibles << ValeurIllisible(Traduire(QStringLiteral("date du paiement")), date);
         p.Taux = q.Colonne(5).Reel();
-        const TkMontant paye = DeCentimes(q.Colonne(6).Entier());
-        p.Montant = ArrondirAuCentimePair(paye.VersDouble() * PartServices(ABase, p.IdFacture, p.Taux));
+        const TkValeurSql montant = q.Colonne(6);
+        const std::optional<TkMontant> paye = MontantDeColonne(montant);
+        try {
+            if (!paye) throw EkMontant(QString());
+            p.Montant = ArrondirAuCentimePair(paye->VersDouble() * PartServices(ABase, p.IdFacture, p.Taux));
+        } catch (const EkMontant&) {
+            p.Montant = TkMontant();
+            p.MontantIllisible = true;
+            illisibles << MontantIllisible(Traduire(QStringLiteral("montant")), montant);
+        }
+        p.Illisible = illisibles.join(QStringLiteral(", "));
         p.Declare = !q.Colonne(7).EstNul();
         p.Voie = q.Colonne(7).Texte();
-        if (!p.Montant.EstNul()) paiements.append(p);
+        if (!p.Montant.EstNul() || !p.Illisible.isEmpty()) paiements.append(p);
     }
     return paiements;
 }
@@ -338,6 +390,18 @@ void AjouterErreur(TkEnvoiER& AEnvoi, const QString& AMessage) {
 
 }  // namespace
 
+QString VenteIllisible(const TkVenteER& AVente) {
+    return FormatTraduit(QStringLiteral("La vente %s porte au registre une valeur qu'Orv Ledra ne lit pas (%s) : la période ne se "
+                                        "déclare pas sans elle ; la vérification de la base la signale."),
+                         {AVente.Numero, AVente.Illisible});
+}
+
+QString PaiementIllisible(const TkPaiementER& APaiement) {
+    return FormatTraduit(QStringLiteral("Le paiement %d de la vente %s porte au registre une valeur qu'Orv Ledra ne lit pas (%s) : la "
+                                        "période ne se déclare pas sans lui."),
+                         {APaiement.IdEncaissement, APaiement.Numero, APaiement.Illisible});
+}
+
 int TkEnvoiER::Nombre() const { return int(Ventes.size() + Paiements.size()); }
 
 int TkEnvoiER::Partis() const {
@@ -356,9 +420,11 @@ QString MotRegimeTva(const QString& ARegime) {
 }
 
 QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, bool ADebits) {
-    const qint64 signe = AVente.TypeCode == QLatin1String("381") || AVente.TypeCode == QLatin1String("503") ? -1 : 1;
-    TkRequete q = ABase.Requete(QStringLiteral("SELECT NATURE, CATEGORIE_TVA, TAUX_TVA, SUM(BASE_HT), SUM(MONTANT_TVA) FROM FACTURES_TVA "
-                                               "WHERE ID_FACTURE = :F GROUP BY NATURE, CATEGORIE_TVA, TAUX_TVA ORDER BY NATURE, TAUX_TVA DESC"),
+    const bool avoir = AVente.TypeCode == QLatin1String("381") || AVente.TypeCode == QLatin1String("503");
+    // Each VAT row is read here, not summed by the engine: one that does not
+    // read names its sale and its value.
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT NATURE, CATEGORIE_TVA, TAUX_TVA, BASE_HT, MONTANT_TVA FROM FACTURES_TVA "
+                                               "WHERE ID_FACTURE = :F ORDER BY NATURE, TAUX_TVA DESC, CATEGORIE_TVA, ID"),
                                 {AVente.IdFacture});
     QList<TkVenteDeclaree> ventes;
     while (q.Suivante()) {
@@ -373,12 +439,31 @@ QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, b
             if (ADebits && categorie == QLatin1String("TPS1")) v.CodeExigibilite = QStringLiteral("3");
             ventes.append(v);
         }
+        const QString taux = FormaterFlottant(q.Colonne(2).Reel(), QStringLiteral("0.####"));
+        const auto montant = [&](int AColonne, const QString& ALibelle) {
+            const TkValeurSql valeur = q.Colonne(AColonne);
+            const std::optional<TkMontant> m = MontantDeColonne(valeur);
+            if (!m)
+                throw EkBase(FormatTraduit(QStringLiteral("La vente %s porte au registre une valeur qu'Orv Ledra ne lit pas (%s) : la "
+                                                          "période ne se déclare pas sans elle ; la vérification de la base la signale."),
+                                           {AVente.Numero, MontantIllisible(ALibelle, valeur)}));
+            return avoir ? -*m : *m;
+        };
         TkFeTva t;
         t.Categorie = q.Colonne(1).Texte();
         t.Taux = q.Colonne(2).Reel();
-        t.Base = DeCentimes(signe * q.Colonne(3).Entier());
-        t.Montant = DeCentimes(signe * q.Colonne(4).Entier());
-        ventes[i].Tva.append(t);
+        t.Base = montant(3, FormatTraduit(QStringLiteral("base de TVA à %s %%"), {taux}));
+        t.Montant = montant(4, FormatTraduit(QStringLiteral("TVA à %s %%"), {taux}));
+        // Rows of one nature, category and rate are one entry.
+        TkVenteDeclaree& v = ventes[i];
+        qsizetype k = 0;
+        while (k < v.Tva.size() && !(v.Tva[k].Categorie == t.Categorie && v.Tva[k].Taux == t.Taux)) ++k;
+        if (k == v.Tva.size()) {
+            v.Tva.append(t);
+        } else {
+            v.Tva[k].Base += t.Base;
+            v.Tva[k].Montant += t.Montant;
+        }
     }
     if (ventes.isEmpty())
         throw EkBase(FormatTraduit(QStringLiteral("La vente %s ne porte aucun taux de TVA : elle ne se déclare pas ainsi."), {AVente.Numero}));
@@ -396,10 +481,7 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
     e.Debits = entreprise.OptionDebits;
     for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
         if (v.Declaree) continue;
-        if (v.MontantIllisible)
-            throw EkBase(FormatTraduit(QStringLiteral("La vente %s porte au registre un montant qu'Orv Ledra ne lit pas : la période ne "
-                                                      "se déclare pas sans elle ; la vérification de la base la signale."),
-                                       {v.Numero}));
+        if (!v.Illisible.isEmpty()) throw EkBase(VenteIllisible(v));
         if (EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
             e.Incertains << FormatTraduit(QStringLiteral("vente %s"), {v.Numero});
             continue;
@@ -416,6 +498,7 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
     }
     for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
         if (p.Declare) continue;
+        if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
         if (EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement)) {
             e.Incertains << FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
             continue;
@@ -425,7 +508,14 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
         a.IdFacture = p.IdFacture;
         a.Numero = p.Numero;
         a.International = p.Circuit == CircuitInternational;
-        a.DateFacture = LireDateStockee(ABase.Valeur(QStringLiteral("SELECT DATE_FACTURE FROM FACTURES WHERE ID = ?"), {p.IdFacture}).Texte());
+        const TkValeurSql date = ABase.Valeur(QStringLiteral("SELECT DATE_FACTURE FROM FACTURES WHERE ID = ?"), {p.IdFacture});
+        const std::optional<TkDate> dateFacture = DateDeColonne(date);
+        if (!dateFacture) {
+            TkPaiementER illisible = p;
+            illisible.Illisible = ValeurIllisible(Traduire(QStringLiteral("date de la facture")), date);
+            throw EkBase(PaiementIllisible(illisible));
+        }
+        a.DateFacture = *dateFacture;
         a.Encaissement.Date = p.DatePaiement;
         a.Encaissement.Parts.append({p.Taux, p.Montant});
         e.Paiements.append(a);
@@ -688,12 +778,20 @@ QList<TkLigneApercuER> LireLignesApercuER(const QString& ATexte) {
 
 // ---------------------------------------------------------------- late periods
 
-int CompterEnRetardER(TkBase& ABase, const TkPeriodeER& APeriode) {
+int CompterEnRetardER(TkBase& ABase, const TkPeriodeER& APeriode, QStringList* AIllisibles) {
     TkPeriodeER avant = APeriode;
     avant.Debut = TkDate::Encoder(2000, 1, 1);
     avant.Fin = APeriode.Debut + -1;
     int nombre = 0;
-    for (const TkVenteER& v : LireVentesER(ABase, avant)) nombre += v.Declaree ? 0 : 1;
-    for (const TkPaiementER& p : LirePaiementsER(ABase, avant)) nombre += p.Declare ? 0 : 1;
+    for (const TkVenteER& v : LireVentesER(ABase, avant)) {
+        if (v.Declaree) continue;
+        ++nombre;
+        if (AIllisibles && v.DateIllisible) *AIllisibles << VenteIllisible(v);
+    }
+    for (const TkPaiementER& p : LirePaiementsER(ABase, avant)) {
+        if (p.Declare) continue;
+        ++nombre;
+        if (AIllisibles && p.DateIllisible) *AIllisibles << PaiementIllisible(p);
+    }
     return nombre;
 }

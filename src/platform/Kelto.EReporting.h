@@ -49,9 +49,12 @@ struct TkVenteER {
     TkMontant TotalHt;
     TkMontant TotalTva;
     TkMontant TotalTtc;
-    // A stored total beyond the money's bound: the amounts are nothing, the
-    // sale is named on its row and never sent with them.
+    // A stored total that does not read (MontantDeColonne): the amounts are
+    // nothing, the sale is named on its row and never sent with them.
     bool MontantIllisible = false;
+    // A stored date that does not read (DateDeColonne): DateFacture is none.
+    bool DateIllisible = false;
+    QString Illisible;  // what does not read, named: "total TTC « 12abc »"
     bool Declaree = false;
     QString Voie;  // MAIN or PLATEFORME when declared
     QString DeclareeLe;
@@ -66,7 +69,10 @@ struct TkAgregatER {
     double Taux = 0;    // percent
     TkMontant BaseHt;
     TkMontant Tva;
-    bool MontantIllisible = false;  // the day's sums pass the money's bound: named on the row
+    // The day's sums pass the money's bound, or one of their stored amounts
+    // does not read: named on the row.
+    bool MontantIllisible = false;
+    bool DateIllisible = false;  // the stored date does not read: Jour is none
     int NbVentes = 0;  // distinct invoices
 };
 
@@ -78,6 +84,10 @@ struct TkPaiementER {
     TkDate DatePaiement;
     double Taux = 0;     // percent
     TkMontant Montant;   // the part of the payment that pays services
+    // Its stored amount or date does not read: the row is named, never sent.
+    bool MontantIllisible = false;
+    bool DateIllisible = false;
+    QString Illisible;  // what does not read, named
     bool Declare = false;
     QString Voie;
 };
@@ -130,6 +140,11 @@ TkMontant ResteAEncaisserFacture(TkBase& ABase, qint64 AIdFacture);
 // rates, with its journal entry; raises EkBase when it is refused. Inside a
 // caller's transaction its writes go under a savepoint of its own.
 void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkDate ADate, const QString& AMoyen);
+
+// The sentences that refuse to declare a sale or a payment whose stored value
+// does not read, naming it (Illisible).
+QString VenteIllisible(const TkVenteER& AVente);
+QString PaiementIllisible(const TkPaiementER& APaiement);
 
 // ---------------------------------------------------------------- sending
 
@@ -236,5 +251,6 @@ TkDate LireDateCompacte(const QString& ATexte);
 TkMontant LireMontantPoint(const QString& ATexte);
 
 // Sales and payments still undeclared from 1 January 2000 to the day before
-// the period.
-int CompterEnRetardER(TkBase& ABase, const TkPeriodeER& APeriode);
+// the period. AIllisibles, when given, receives a sentence for each of them
+// whose date or amount does not read, which no period can list.
+int CompterEnRetardER(TkBase& ABase, const TkPeriodeER& APeriode, QStringList* AIllisibles = nullptr);

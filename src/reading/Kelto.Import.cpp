@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
 
 #include "Hote.FormatNombres.h"
 #include "Kelto.Base.h"
@@ -212,13 +213,33 @@ TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesB
         l.Nature = QStringLiteral("SERVICE");
         f.Lignes.append(l);
     }
-    if (f.TypeCode == u"380" && ALecture.SourceDejaPaye.Trouvee()) f.DejaPaye = ArrondirAuCentime(ALecture.DejaPaye);
+    // A value of the document beyond what the money type counts is named, as
+    // the totals' sentence names a total.
+    const auto montant = [](double AValeur, const QString& ALibelle) {
+        try {
+            return ArrondirAuCentime(AValeur);
+        } catch (const EkMontant&) {
+        }
+        const auto euros = [](double AEuros) {
+            QString texte = FormaterFlottant(AEuros, QStringLiteral("#,##0.00"));
+            texte.replace(QChar(0x202F), QChar(0xA0));
+            texte.replace(QLatin1Char(' '), QChar(0xA0));
+            return texte + QStringLiteral(" €");
+        };
+        // Past eighteen digits a figure is written as the reader found it.
+        const QString lu = std::isfinite(AValeur) && std::fabs(AValeur) < 1e18 ? euros(AValeur)
+                                                                               : QString::number(AValeur, 'g', 6) + QStringLiteral(" €");
+        throw EkMontant(FormatTraduit(QStringLiteral("%s du document : %s dépasse %s, le plus grand montant que compte Orv Ledra."),
+                                      {ALibelle, lu, euros(TkMontant::LimiteAbsolue)}));
+    };
+    if (f.TypeCode == u"380" && ALecture.SourceDejaPaye.Trouvee())
+        f.DejaPaye = montant(ALecture.DejaPaye, Traduire(QStringLiteral("Déjà payé")));
     f.Recalculer();
     if (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve()) {
         f.ATotauxLus = true;
-        f.TotalHtLu = ArrondirAuCentime(ALecture.TotalHt);
-        f.TotalTtcLu = ArrondirAuCentime(ALecture.TotalTtc);
-        f.TotalTvaLu = ArrondirAuCentime(ALecture.TotalTva);
+        f.TotalHtLu = montant(ALecture.TotalHt, Traduire(QStringLiteral("Total HT")));
+        f.TotalTtcLu = montant(ALecture.TotalTtc, Traduire(QStringLiteral("Total TTC")));
+        f.TotalTvaLu = montant(ALecture.TotalTva, Traduire(QStringLiteral("Total de TVA")));
         f.ATvaLue = ALecture.TotalTvaTrouve();
     }
     return f;

@@ -21,6 +21,7 @@
 #include "Hote.Format.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Outils.h"
+#include "Kelto.Colonnes.h"
 #include "Kelto.Schema.h"
 #include "Orv.Langue.h"
 
@@ -35,16 +36,17 @@ qint64 Plus(qint64 A, qint64 B) {
     return B > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
-// The stored amounts of a validated invoice that DeCentimes refuses, named.
-QStringList MontantsIllisibles(const QList<std::pair<QString, qint64>>& AMontants) {
+// The stored amounts of a validated invoice that do not read back
+// (MontantDeColonne), named; a NULL stands for nothing where ANulAdmis.
+struct TkMontantStocke {
+    QString Nom;
+    TkValeurSql Valeur;
+    bool NulAdmis = true;
+};
+QStringList MontantsIllisibles(const QList<TkMontantStocke>& AMontants) {
     QStringList r;
-    for (const auto& [nom, centimes] : AMontants) {
-        try {
-            DeCentimes(centimes);
-        } catch (const EkMontant&) {
-            r << FormatTraduit(QStringLiteral("%s %d centimes"), {nom, centimes});
-        }
-    }
+    for (const TkMontantStocke& m : AMontants)
+        if (!(m.NulAdmis && m.Valeur.EstNul()) && !MontantDeColonne(m.Valeur)) r << MontantIllisible(m.Nom, m.Valeur);
     return r;
 }
 }  // namespace
@@ -117,14 +119,17 @@ void TkBase::VerifierFactures(TkVerification& AV) {
         const QString numero = q.Colonne(1).Texte();
         // An amount no reader of the register can take back is reported as a
         // change would be, whatever its journal entry says.
-        const QStringList illisibles = MontantsIllisibles({{Traduire(QStringLiteral("total HT")), q.Colonne(4).Entier()},
-                                                           {Traduire(QStringLiteral("total de TVA")), q.Colonne(5).Entier()},
-                                                           {Traduire(QStringLiteral("total TTC")), q.Colonne(6).Entier()},
-                                                           {Traduire(QStringLiteral("déjà payé")), q.Colonne(11).Entier()},
-                                                           {Traduire(QStringLiteral("net à payer")), q.Colonne(12).Entier()}});
+        const QStringList illisibles = MontantsIllisibles({{Traduire(QStringLiteral("total HT")), q.Colonne(4)},
+                                                           {Traduire(QStringLiteral("total de TVA")), q.Colonne(5)},
+                                                           {Traduire(QStringLiteral("total TTC")), q.Colonne(6), false},
+                                                           {Traduire(QStringLiteral("déjà payé")), q.Colonne(11), false},
+                                                           {Traduire(QStringLiteral("net à payer")), q.Colonne(12)}});
         if (!illisibles.isEmpty())
             AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s porte au registre un montant qu'Orv Ledra ne lit pas : %s."),
                                        {numero, illisibles.join(QStringLiteral(", "))});
+        if (!DateDeColonne(q.Colonne(3)))
+            AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s porte au registre une date qu'Orv Ledra ne lit pas : %s."),
+                                       {numero, ValeurIllisible(Traduire(QStringLiteral("date de la facture")), q.Colonne(3))});
         const auto e = entrees.find(id);
         if (e == entrees.end()) {
             AV.Ecarts << FormatTraduit(QStringLiteral("La facture %s est validée sans entrée au journal."), {numero});

@@ -52,3 +52,43 @@ TkDate DateDeTexte(const QString& ATexte) {
         throw EkBase(FormatTraduit(QStringLiteral("La date « %s » enregistrée dans la base ne se lit pas."), {ATexte.left(40)}));
     return TkDate::Encoder(*annee, *mois, *jour);
 }
+
+std::optional<TkMontant> MontantDeColonne(const TkValeurSql& AValeur) {
+    if (!AValeur.EstEntier()) return std::nullopt;
+    try {
+        return DeCentimes(AValeur.Entier());
+    } catch (const EkMontant&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<TkDate> DateDeColonne(const TkValeurSql& AValeur) {
+    if (AValeur.EstNul()) return TkDate();
+    // Bytes are read as their text, as the register's list reads them.
+    if (!AValeur.EstTexte() && !AValeur.EstOctets()) return std::nullopt;
+    const QString texte = AValeur.Texte();
+    if (texte.isEmpty()) return TkDate();
+    // A shorter text is no date the base ever wrote.
+    if (texte.size() < 10) return std::nullopt;
+    try {
+        const TkDate d = DateDeTexte(texte);
+        if (d.EstVide()) return std::nullopt;
+        return d;
+    } catch (const EkBase&) {
+        return std::nullopt;
+    }
+}
+
+QString ValeurEnClair(const TkValeurSql& AValeur) {
+    if (AValeur.EstNul() || (AValeur.EstTexte() && AValeur.Texte().isEmpty())) return Traduire(QStringLiteral("vide"));
+    return FormatTraduit(QStringLiteral("« %s »"), {AValeur.Texte().left(40)});
+}
+
+QString ValeurIllisible(const QString& ALibelle, const TkValeurSql& AValeur) {
+    return Format(QStringLiteral("%s %s"), {ALibelle, ValeurEnClair(AValeur)});
+}
+
+QString MontantIllisible(const QString& ALibelle, const TkValeurSql& AValeur) {
+    if (AValeur.EstEntier()) return FormatTraduit(QStringLiteral("%s %d centimes"), {ALibelle, AValeur.Entier()});
+    return ValeurIllisible(ALibelle, AValeur);
+}

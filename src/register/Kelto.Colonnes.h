@@ -3,6 +3,7 @@
 // base's tables: optional columns are NULL when empty (blank texts, ids and
 // dates of 0, absent amounts), and stored dates are read back strictly.
 #include <QString>
+#include <optional>
 
 #include "Hote.Dates.h"
 #include "Hote.Monnaie.h"
@@ -21,3 +22,21 @@ TkValeurSql CentimesOuNul(bool APresent, TkMontant AMontant);
 // an empty or shorter text gives no date. A text whose year, month or day is
 // not a real date raises EkBase naming the text.
 TkDate DateDeTexte(const QString& ATexte);
+
+// The readers of one stored value, shared by every list and loader of the
+// register, so that a row whose value does not read is named rather than
+// read as something else: nothing means the value does not read.
+//
+// Stored cents: an integer within the money's bound (DeCentimes). NULL, a
+// text ("12abc" is not 0,12 €), a real or bytes do not read.
+std::optional<TkMontant> MontantDeColonne(const TkValeurSql& AValeur);
+// A stored date: NULL or an empty text is no date; any other value reads
+// only as a text (or bytes) "yyyy-mm-dd…" naming a real day (DateDeTexte).
+std::optional<TkDate> DateDeColonne(const TkValeurSql& AValeur);
+// A value that does not read as a sentence shows it: « 12abc », « 2026-02-30 »,
+// « 9223372036854775807 », or "vide" for NULL or an empty text; at most 40 characters of it.
+QString ValeurEnClair(const TkValeurSql& AValeur);
+// "ALibelle « value »", as the sentences that name what does not read list it.
+QString ValeurIllisible(const QString& ALibelle, const TkValeurSql& AValeur);
+// The same for stored cents: an integer beyond the bound is "ALibelle N centimes".
+QString MontantIllisible(const QString& ALibelle, const TkValeurSql& AValeur);

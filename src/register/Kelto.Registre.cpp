@@ -389,21 +389,29 @@ void TkFactureSaisie::Recalculer() {
 TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible) {
     if (AIllisible) AIllisible->clear();
     TkFactureSaisie f;
-    QStringList illisibles;
+    // What does not read is named, each kind in its own sentence.
+    QStringList montants;
+    QStringList dates;
+    const auto date = [&](const TkValeurSql& AValeur, const QString& ALibelle) {
+        if (const std::optional<TkDate> d = DateDeColonne(AValeur)) return *d;
+        dates << ValeurIllisible(ALibelle, AValeur);
+        return TkDate();
+    };
     {
         TkRequete q = ABase.Requete(Sql("SELECT * FROM FACTURES WHERE ID = :ID"), {AId});
         if (!q.Suivante()) throw EkBase(FormatTraduit(QStringLiteral("La facture %d est introuvable."), {AId}));
         const auto texte = [&](const char* ANom) { return q.Texte(QString::fromLatin1(ANom)); };
         const auto entier = [&](const char* ANom) { return q.Entier(QString::fromLatin1(ANom)); };
         const auto nul = [&](const char* ANom) { return q.EstNul(QString::fromLatin1(ANom)); };
+        const auto colonne = [&](const char* ANom) { return q.Colonne(QString::fromLatin1(ANom)); };
         f.Id = AId;
         f.Etat = texte("ETAT");
         f.IdSerie = entier("ID_SERIE");
         f.Numero = texte("NUMERO");
         f.TypeCode = texte("TYPE_CODE");
-        f.DateFacture = DateDeTexte(texte("DATE_FACTURE"));
-        f.DateEcheance = DateDeTexte(texte("DATE_ECHEANCE"));
-        f.DateLivraison = DateDeTexte(texte("DATE_LIVRAISON"));
+        f.DateFacture = date(colonne("DATE_FACTURE"), Traduire(QStringLiteral("date de la facture")));
+        f.DateEcheance = date(colonne("DATE_ECHEANCE"), Traduire(QStringLiteral("échéance")));
+        f.DateLivraison = date(colonne("DATE_LIVRAISON"), Traduire(QStringLiteral("date de livraison")));
         f.IdClient = entier("ID_CLIENT");
         f.Circuit = texte("CIRCUIT");
         f.Cadre = texte("CADRE");
@@ -417,31 +425,32 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible) {
         f.AdresseFeClient = texte("ADRESSE_FE_CLIENT");
         f.Origine = texte("ORIGINE");
         f.IdDocument = entier("ID_DOCUMENT");
-        // A stored amount the money type refuses reads as nothing and is named.
-        const auto centimes = [&](const char* ANom, const QString& ALibelle) {
-            const qint64 c = entier(ANom);
-            try {
-                return DeCentimes(c);
-            } catch (const EkMontant&) {
-                illisibles << FormatTraduit(QStringLiteral("%s %d centimes"), {ALibelle, c});
-                return TkMontant();
-            }
+        // A stored amount that does not read (beyond the money's bound, a
+        // text, NULL where one is always written) reads as nothing and is
+        // named; a total the document did not state is NULL on purpose.
+        const auto centimes = [&](const char* ANom, const QString& ALibelle, bool ANulAdmis = false) {
+            const TkValeurSql v = colonne(ANom);
+            if (ANulAdmis && v.EstNul()) return TkMontant();
+            if (const std::optional<TkMontant> m = MontantDeColonne(v)) return *m;
+            montants << MontantIllisible(ALibelle, v);
+            return TkMontant();
         };
         f.DejaPaye = centimes("DEJA_PAYE", Traduire(QStringLiteral("déjà payé")));
         // Either total alone when the document stated only that one.
         f.ATotauxLus = !nul("TOTAL_HT_LU") || !nul("TOTAL_TTC_LU");
         f.SansHtLu = f.ATotauxLus && nul("TOTAL_HT_LU");
         f.SansTtcLu = f.ATotauxLus && nul("TOTAL_TTC_LU");
-        f.TotalHtLu = centimes("TOTAL_HT_LU", Traduire(QStringLiteral("total HT du document")));
-        f.TotalTtcLu = centimes("TOTAL_TTC_LU", Traduire(QStringLiteral("total TTC du document")));
+        f.TotalHtLu = centimes("TOTAL_HT_LU", Traduire(QStringLiteral("total HT du document")), true);
+        f.TotalTtcLu = centimes("TOTAL_TTC_LU", Traduire(QStringLiteral("total TTC du document")), true);
         f.ATvaLue = !nul("TOTAL_TVA_LU");
-        f.TotalTvaLu = centimes("TOTAL_TVA_LU", Traduire(QStringLiteral("total de TVA du document")));
+        f.TotalTvaLu = centimes("TOTAL_TVA_LU", Traduire(QStringLiteral("total de TVA du document")), true);
         // Never read back (the lines give them), but a row stored with them
-        // beyond the bound is what the editor must say.
-        centimes("TOTAL_HT", Traduire(QStringLiteral("total HT")));
-        centimes("TOTAL_TVA", Traduire(QStringLiteral("total de TVA")));
+        // unreadable is what the editor must say. Only the total with VAT is
+        // always there: a validated row cannot lack it.
+        centimes("TOTAL_HT", Traduire(QStringLiteral("total HT")), true);
+        centimes("TOTAL_TVA", Traduire(QStringLiteral("total de TVA")), true);
         centimes("TOTAL_TTC", Traduire(QStringLiteral("total TTC")));
-        centimes("NET_A_PAYER", Traduire(QStringLiteral("net à payer")));
+        centimes("NET_A_PAYER", Traduire(QStringLiteral("net à payer")), true);
         f.EcartAccepte = entier("ECART_ACCEPTE") == 1;
         f.ValideeLe = texte("VALIDEE_LE");
         f.VersionLigne = static_cast<int>(entier("VERSION_LIGNE"));
@@ -463,9 +472,13 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible) {
     }
     {
         TkRequete q = ABase.Requete(Sql("SELECT NUMERO, DATE_FACTURE, ID_CITEE FROM FACTURES_REFERENCES WHERE ID_FACTURE = :ID ORDER BY ID"), {AId});
-        while (q.Suivante())
-            f.References.append({q.Texte(QStringLiteral("NUMERO")), DateDeTexte(q.Texte(QStringLiteral("DATE_FACTURE"))),
+        while (q.Suivante()) {
+            const QString numero = q.Texte(QStringLiteral("NUMERO"));
+            f.References.append({numero,
+                                 date(q.Colonne(QStringLiteral("DATE_FACTURE")),
+                                      FormatTraduit(QStringLiteral("date de la facture citée %s"), {numero})),
                                  q.Entier(QStringLiteral("ID_CITEE"))});
+        }
     }
     QString incalculable;
     try {
@@ -473,15 +486,24 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible) {
     } catch (const EkMontant& e) {
         incalculable = e.Message();
     }
-    if (illisibles.isEmpty() && incalculable.isEmpty()) return f;
+    if (montants.isEmpty() && dates.isEmpty() && incalculable.isEmpty()) return f;
     QStringList dit;
-    if (!illisibles.isEmpty()) {
-        const QString noms = illisibles.join(QStringLiteral(" ; "));
+    if (!montants.isEmpty()) {
+        const QString noms = montants.join(QStringLiteral(" ; "));
         dit << (f.EstValidee() ? FormatTraduit(QStringLiteral("Cette facture validée porte dans la base un montant illisible (%s) : "
                                                               "la base a été modifiée hors d'Orv Ledra."),
                                                {noms})
                                : FormatTraduit(QStringLiteral("Ce brouillon porte dans la base un montant illisible (%s) : "
                                                               "corrigez-le et enregistrez-le, ou supprimez-le."),
+                                               {noms}));
+    }
+    if (!dates.isEmpty()) {
+        const QString noms = dates.join(QStringLiteral(" ; "));
+        dit << (f.EstValidee() ? FormatTraduit(QStringLiteral("Cette facture validée porte dans la base une date illisible (%s) : "
+                                                              "la base a été modifiée hors d'Orv Ledra."),
+                                               {noms})
+                               : FormatTraduit(QStringLiteral("Ce brouillon porte dans la base une date illisible (%s) : "
+                                                              "corrigez-la et enregistrez-le, ou supprimez-le."),
                                                {noms}));
     }
     if (!incalculable.isEmpty()) dit << incalculable;
@@ -611,22 +633,23 @@ private:
 };
 
 // A date column as the base writes it ("yyyy-mm-dd"), read from its bytes;
-// anything else goes through the general reader, and its error.
-TkDate DateDeLaColonne(QByteArrayView AUtf8) {
+// anything else goes through the shared reader: nothing when it does not read.
+std::optional<TkDate> DateDeLaColonne(const TkRequete& AQ, int AColonne) {
+    const QByteArrayView utf8 = AQ.Utf8(AColonne);
     const auto chiffres = [&](int ADebut, int ALongueur) {
         int n = 0;
         for (int i = ADebut; i < ADebut + ALongueur; ++i) {
-            const char c = AUtf8[i];
+            const char c = utf8[i];
             if (c < '0' || c > '9') return -1;
             n = n * 10 + (c - '0');
         }
         return n;
     };
-    if (AUtf8.size() >= 10) {
+    if (utf8.size() >= 10) {
         const int annee = chiffres(0, 4), mois = chiffres(5, 2), jour = chiffres(8, 2);
         if (annee > 0 && mois > 0 && jour > 0 && QDate::isValid(annee, mois, jour)) return TkDate::Encoder(annee, mois, jour);
     }
-    return DateDeTexte(QString::fromUtf8(AUtf8));
+    return DateDeColonne(AQ.Colonne(AColonne));
 }
 
 // The reads of one list see one state of the base: outside a transaction
@@ -660,19 +683,38 @@ void LireResume(const TkRequete& AQ, TkTextesPartages& APartages, TkFactureResum
     AR.Etat = APartages(AQ.Utf8(1));
     AR.Numero = QString::fromUtf8(AQ.Utf8(2));
     AR.TypeCode = APartages(AQ.Utf8(3));
-    AR.DateFacture = DateDeLaColonne(AQ.Utf8(4));
+    // One row's stored value that does not read is said on that row: it
+    // never hides the rest of the register.
+    const std::optional<TkDate> date = DateDeLaColonne(AQ, 4);
+    AR.DateFacture = date.value_or(TkDate());
+    AR.DateIllisible = !date;
     AR.Client = APartages(AQ.Utf8(5));
     AR.Circuit = APartages(AQ.Utf8(6));
-    // One row's stored total that does not read is said on that row: it
-    // never hides the rest of the register.
-    try {
-        AR.TotalTtc = DeCentimes(AQ.Colonne(7).Entier());
-    } catch (const EkMontant&) {
-        AR.TotalIllisible = true;
-    }
+    const std::optional<TkMontant> total = MontantDeColonne(AQ.Colonne(7));
+    AR.TotalTtc = total.value_or(TkMontant());
+    AR.TotalIllisible = !total;
 }
 
 }  // namespace
+
+TkMontant SommeDesAcomptes(const QList<TkFactureResume>& AAcomptes) {
+    TkMontant somme;
+    for (const TkFactureResume& a : AAcomptes) {
+        // Each term and the sum so far lie within the bound: their sum, at
+        // most twice it, is still counted exactly.
+        if (a.TotalIllisible || a.TotalTtc.HorsPlafond())
+            throw EkMontant(FormatTraduit(QStringLiteral("Déjà payé de la facture : le total de l'acompte %s ne se lit pas. Ne le "
+                                                         "déduisez pas ; la vérification de la base le signale."),
+                                          {a.Numero}));
+        somme += a.TotalTtc;
+        if (somme.HorsPlafond())
+            throw EkMontant(FormatTraduit(QStringLiteral("Déjà payé de la facture : avec l'acompte %s, les acomptes déduits font %s, "
+                                                         "qui dépasse %s, le plus grand montant que compte Orv Ledra. Ne déduisez que "
+                                                         "les acomptes que cette facture solde."),
+                                          {a.Numero, Euros(somme), Euros(TkMontant::Plafond())}));
+    }
+    return somme;
+}
 
 QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
     // The invoices are read in one pass, then FLUX in one pass whose rows

@@ -119,13 +119,13 @@ TkCategorieTva CategorieTvaDeVente(const QString& ACategorieVente, const QString
 TkFactureSaisie NouvelleFacture(const QString& ATypeCode);
 
 // The invoice of that id with its lines and references, its amounts
-// recomputed from the lines; EkBase when there is none, or when a stored date
-// does not read. A stored amount the money type refuses, or lines whose
-// totals pass its bound, raise EkBase too, unless AIllisible is given: the
-// invoice is then loaded (such an amount as nothing, the totals at nothing
-// when they cannot be computed) and AIllisible receives the sentence that
-// says what is wrong, so that a draft can still be corrected or deleted;
-// it is emptied when nothing is.
+// recomputed from the lines; EkBase when there is none. A stored date or
+// amount that does not read (DateDeColonne, MontantDeColonne), or lines whose
+// totals pass the money's bound, raise EkBase too, unless AIllisible is
+// given: the invoice is then loaded (such a value as nothing, the totals at
+// nothing when they cannot be computed) and AIllisible receives the
+// sentences that name what is wrong, so that a draft can still be corrected
+// or deleted; it is emptied when nothing is.
 TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible = nullptr);
 // Saves a draft and returns its id. Works on a copy: only once the save is
 // committed does AFacture receive the recalculated amounts, its Id and its
@@ -151,12 +151,20 @@ struct TkFactureResume {
     QString Client;   // the client's name; empty without client
     QString Circuit;  // empty on a draft
     TkMontant TotalTtc;
-    bool TotalIllisible = false;  // the stored total is beyond the money's bound: TotalTtc is nothing
+    bool TotalIllisible = false;  // the stored total does not read (MontantDeColonne): TotalTtc is nothing
+    bool DateIllisible = false;   // the stored date does not read (DateDeColonne): DateFacture is none
     std::optional<int> StatutFichier;  // status of the latest issued file, when it has one
     qint64 IdFlux = 0;                 // the latest issued file; 0 when none
     QString PlateformeFichier;
     bool Remis = false;  // the latest file carries the platform's identifier
 };
+
+// What a final invoice has already paid through the advance invoices it
+// deducts: their totals with VAT, summed within TkMontant::Plafond(). EkMontant,
+// with the sentence that names the sum and the advance that takes it beyond,
+// as soon as the sum passes it: however many advances are ticked, the sum
+// never leaves what the money type counts.
+TkMontant SommeDesAcomptes(const QList<TkFactureResume>& AAcomptes);
 
 // The register, or only the invoices in state AEtat when it is not empty;
 // newest date first, equal dates by decreasing id, undated invoices last.

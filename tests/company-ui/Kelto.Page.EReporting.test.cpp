@@ -466,8 +466,9 @@ TEST_F(EnvoiPageER, ASaleWhoseStoredTotalCannotBeReadIsNamedAndNotSent) {
     QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
     EXPECT_TRUE(Questions.isEmpty());
     EXPECT_TRUE(page->MessageErreur());
-    EXPECT_EQ(page->Message(), QStringLiteral("La vente %1 porte au registre un montant qu'Orv Ledra ne lit pas : la période ne se déclare "
-                                              "pas sans elle ; la vérification de la base la signale.")
+    EXPECT_EQ(page->Message(), QStringLiteral("La vente %1 porte au registre une valeur qu'Orv Ledra ne lit pas (total TTC "
+                                              "100000000000000000 centimes) : la période ne se déclare pas sans elle ; la vérification "
+                                              "de la base la signale.")
                                    .arg(numero));
     EXPECT_EQ(Requetes("/v1.beta/b2c_transactions"), 0);
 }

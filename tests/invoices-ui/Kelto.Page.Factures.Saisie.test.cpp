@@ -31,7 +31,9 @@
 #include "Kelto.FacturX.h"
 #include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.HorsDuFil.h"
+#include "Kelto.EReporting.h"
 #include "Kelto.Liste.h"
+#include "Kelto.Page.EReporting.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
@@ -750,6 +752,195 @@ TEST_F(SaisieFactures, UnMontantIllisibleNeCacheAucuneFactureDuRegistre) {
         << ecarts.join(u'\n').toStdString();
 }
 
+// One value written behind the program's back into a real base, a case at a
+// time: a date that names no day, a total as text ("12abc" is not 0,12 €), a
+// total left NULL, a payment's amount as text, a VAT row beyond the money's
+// bound. The register, the e-reporting page and the editor show every other
+// row as usual and say on the damaged one which value does not read; a draft
+// so damaged opens saying so, is mended by storing it, and is deleted; the
+// send is refused with the sentence that names the sale or the payment; the
+// integrity check names a validated invoice's date or total; nothing leaves
+// a handler.
+TEST_F(SaisieFactures, UneValeurIllisibleNeVideAucuneListe) {
+    QStringList echappees;
+    AttraperEchappees(echappees);
+    const qint64 particulier = Particulier();
+    TkFactureSaisie v = Brouillon(Juin(12), particulier);
+    ValiderFacture(Base(), v);
+    TkFactureSaisie w = Brouillon(Juin(13), particulier);
+    ValiderFacture(Base(), w);
+    NoterEncaissement(Base(), v.Id, TkMontant::DeEntier(500), Juin(14), QString());
+    const qint64 paiement = Entier(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS"));
+    const QString chemin = Base().Chemin();
+    const QString ttc = FormaterMontant(TkMontant::DeEntier(1250));
+    const QString ventes = FormatTraduit(QStringLiteral("Les ventes : %s TTC."), {FormaterMontant(TkMontant::DeEntier(2500))});
+    const QString lireVente = QStringLiteral("La vente %1 porte au registre une valeur qu'Orv Ledra ne lit pas (%2) : la période ne se "
+                                             "déclare pas sans elle ; la vérification de la base la signale.");
+    const QString lirePaiement =
+        QStringLiteral("Le paiement %1 de la vente %2 porte au registre une valeur qu'Orv Ledra ne lit pas (%3) : la période ne se "
+                       "déclare pas sans lui.");
+    const struct {
+        const char* Nom;
+        QString Abimer;   // :V the validated sale, :B the draft, :P the payment
+        QString Reparer;
+        bool Vente;       // the validated sale is damaged
+        bool Brouillon;   // the draft is damaged
+        int Colonne;      // of the register: 2 the date, 4 the total; -1 untouched
+        QString Cellule;
+        QString Ouverture;  // what the draft says when it opens
+        QString Validee;    // what the validated sale says when it opens
+        QString Envoi;      // the send's refusal
+        QString Verification;
+        int Ventes, Jours, Paiements;  // rows of the e-reporting lists
+        QString Avis;        // a line of the page's notice
+    } cas[] = {
+        {"une date",
+         QStringLiteral("UPDATE FACTURES SET DATE_FACTURE = '2026-02-30' WHERE ID IN (:V, :B)"),
+         QStringLiteral("UPDATE FACTURES SET DATE_FACTURE = '2026-06-12' WHERE ID = :V"), true, true, 2, QStringLiteral("date illisible"),
+         QStringLiteral("Ce brouillon porte dans la base une date illisible (date de la facture « 2026-02-30 ») : corrigez-la et "
+                        "enregistrez-le, ou supprimez-le."),
+         QStringLiteral("Cette facture validée porte dans la base une date illisible (date de la facture « 2026-02-30 ») : la base a été "
+                        "modifiée hors d'Orv Ledra."),
+         lirePaiement.arg(paiement).arg(v.Numero, QStringLiteral("date de la facture « 2026-02-30 »")),
+         QStringLiteral("La facture %1 porte au registre une date qu'Orv Ledra ne lit pas : date de la facture « 2026-02-30 ».").arg(v.Numero),
+         // Dated no day, the sale belongs to no period: the notice names it.
+         1, 1, 1, lireVente.arg(v.Numero, QStringLiteral("date de la facture « 2026-02-30 »"))},
+        {"un total en texte", QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = '12abc' WHERE ID IN (:V, :B)"),
+         QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = 125000 WHERE ID = :V"), true, true, 4, QStringLiteral("montant illisible"),
+         QStringLiteral("Ce brouillon porte dans la base un montant illisible (total TTC « 12abc ») : corrigez-le et enregistrez-le, ou "
+                        "supprimez-le."),
+         QStringLiteral("Cette facture validée porte dans la base un montant illisible (total TTC « 12abc ») : la base a été modifiée "
+                        "hors d'Orv Ledra."),
+         lireVente.arg(v.Numero, QStringLiteral("total TTC « 12abc »")),
+         QStringLiteral("La facture %1 porte au registre un montant qu'Orv Ledra ne lit pas : total TTC « 12abc ».").arg(v.Numero), 2, 2,
+         1, QString()},
+        {"un total vide", QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = '' WHERE ID IN (:V, :B)"),
+         QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = 125000 WHERE ID = :V"), true, true, 4, QStringLiteral("montant illisible"),
+         QStringLiteral("Ce brouillon porte dans la base un montant illisible (total TTC vide) : corrigez-le et enregistrez-le, ou "
+                        "supprimez-le."),
+         QStringLiteral("Cette facture validée porte dans la base un montant illisible (total TTC vide) : la base a été modifiée hors "
+                        "d'Orv Ledra."),
+         lireVente.arg(v.Numero, QStringLiteral("total TTC vide")),
+         QStringLiteral("La facture %1 porte au registre un montant qu'Orv Ledra ne lit pas : total TTC vide.").arg(v.Numero), 2, 2, 1,
+         QString()},
+        // The schema admits no validated invoice without its total: only a draft lacks it.
+        {"un total nul", QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = NULL WHERE ID = :B"), QString(), false, true, 4,
+         QStringLiteral("montant illisible"),
+         QStringLiteral("Ce brouillon porte dans la base un montant illisible (total TTC vide) : corrigez-le et enregistrez-le, ou "
+                        "supprimez-le."),
+         QString(), QString(), QString(), 2, 2, 1, QString()},
+        {"un paiement", QStringLiteral("UPDATE ENCAISSEMENTS SET MONTANT = '5O000' WHERE ID = :P"),
+         QStringLiteral("UPDATE ENCAISSEMENTS SET MONTANT = 50000 WHERE ID = :P"), false, false, -1, QString(), QString(), QString(),
+         lirePaiement.arg(paiement).arg(v.Numero, QStringLiteral("montant « 5O000 »")), QString(), 2, 2, 1, QString()},
+        {"une ligne de TVA", QStringLiteral("UPDATE FACTURES_TVA SET BASE_HT = 20000000000000000 WHERE ID_FACTURE = :V"),
+         QStringLiteral("UPDATE FACTURES_TVA SET BASE_HT = 104167 WHERE ID_FACTURE = :V"), false, false, -1, QString(), QString(), QString(),
+         lireVente.arg(v.Numero, QStringLiteral("base de TVA à 20 % 20000000000000000 centimes")), QString(), 2, 2, 1, QString()},
+    };
+    // The base is written behind the program's back once nothing of it holds the file.
+    const auto Fermer = [this] {
+        Page.reset();
+        FermerEntreprise();
+        ASSERT_TRUE(TraiterJusquA([] { return TravauxHorsDuFil() == 0; }));
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const qint64 brouillon = Enregistre(Juin(15));
+        const auto sql = [&](QString ASql) {
+            return ASql.replace(QStringLiteral(":V"), QString::number(v.Id))
+                .replace(QStringLiteral(":B"), QString::number(brouillon))
+                .replace(QStringLiteral(":P"), QString::number(paiement));
+        };
+        Fermer();
+        Falsifier(chemin, sql(c.Abimer));
+        OuvrirEntreprise();
+        ASSERT_TRUE(BaseOuverte());
+
+        // The register: every invoice, the damaged value said in its cell, in red.
+        Ouvrir();
+        EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
+        auto* registre = W<TkListe>("FRegistre");
+        ASSERT_EQ(registre->Nombre(), 3);
+        for (int i = 0; i < registre->Nombre(); ++i) {
+            const TkRangee r = registre->Rangee(i);
+            const bool abimee = c.Colonne >= 0 && ((c.Vente && r.Id == v.Id) || (c.Brouillon && r.Id == brouillon));
+            for (const int k : {2, 4}) {
+                const bool dite = abimee && k == c.Colonne;
+                EXPECT_EQ(r.Cellules.value(k) == c.Cellule, dite) << r.Id << " " << k << " " << r.Cellules.value(k).toStdString();
+                EXPECT_EQ(r.Couleurs.value(k), dite ? CouleurErreur : QColor()) << r.Id << " " << k;
+            }
+            if (r.Id == w.Id) EXPECT_EQ(r.Cellules.value(4), ttc);
+        }
+
+        // The editor: the validated sale and the draft open saying what does not read.
+        Page->OuvrirFacture(v.Id);
+        EXPECT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+        EXPECT_EQ(Page->Message(), c.Validee);
+        Page->OuvrirFacture(brouillon);
+        EXPECT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+        EXPECT_EQ(Page->Message(), c.Brouillon ? c.Ouverture : QString());
+        if (c.Brouillon) {
+            // Stored again, it reads back whole.
+            Cliquer("FEnregistrer");
+            EXPECT_EQ(Page->Message(), QStringLiteral("Brouillon enregistré."));
+            QString illisible;
+            LireFacture(Base(), brouillon, &illisible);
+            EXPECT_TRUE(illisible.isEmpty()) << illisible.toStdString();
+        }
+        Repondre(QString(), 0, true);
+        Cliquer("FSupprimer");
+        EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM FACTURES WHERE ID = ?"), {brouillon}), 0);
+        EXPECT_EQ(registre->Nombre(), 2);
+
+        // The e-reporting page: every other row, the damaged value in its cell.
+        {
+        TkPageEReporting er;
+        er.resize(1100, 900);
+        er.show();
+        er.Activer();
+        EXPECT_FALSE(er.MessageErreur()) << er.Message().toStdString();
+        EXPECT_EQ(er.Ventes()->Nombre(), c.Ventes);
+        EXPECT_EQ(er.Agregat()->Nombre(), c.Jours);
+        EXPECT_EQ(er.Paiements()->Nombre(), c.Paiements);
+        const auto cellules = [](const TkListe* AListe, int AColonne) {
+            QStringList r;
+            for (int i = 0; i < AListe->Nombre(); ++i) r << AListe->Rangee(i).Cellules.value(AColonne);
+            return r;
+        };
+        const QString illisible = QStringLiteral("montant illisible");
+        const bool total = c.Vente && c.Colonne == 4;
+        EXPECT_EQ(cellules(er.Ventes(), 4).contains(illisible), total);
+        EXPECT_EQ(cellules(er.Ventes(), 4).count(ttc), total ? 1 : c.Ventes);
+        EXPECT_EQ(cellules(er.Paiements(), 3).contains(illisible), QString::fromUtf8(c.Nom) == QStringLiteral("un paiement"));
+        EXPECT_EQ(cellules(er.Agregat(), 3).contains(illisible), QString::fromUtf8(c.Nom) == QStringLiteral("une ligne de TVA"));
+        if (!c.Avis.isEmpty()) EXPECT_TRUE(er.Avis()->Lignes().contains(c.Avis)) << er.Avis()->Lignes().join(u'\n').toStdString();
+        // The send stops before its question, naming what does not read;
+        // with nothing of the period damaged, its question counts every sale.
+        Repondre(QString(), 0, false);
+        er.SurEnvoyer();
+        if (c.Envoi.isEmpty()) {
+            ASSERT_EQ(Vues.size(), 1);
+            EXPECT_TRUE(Vues.first().Message.contains(ventes)) << Vues.first().Message.toStdString();
+        } else {
+            EXPECT_TRUE(Vues.isEmpty());
+            EXPECT_TRUE(er.MessageErreur());
+            EXPECT_EQ(er.Message(), c.Envoi);
+        }
+        }
+
+        if (!c.Verification.isEmpty()) {
+            const QStringList ecarts = Base().Verifier().Ecarts;
+            EXPECT_TRUE(ecarts.contains(c.Verification)) << ecarts.join(u'\n').toStdString();
+        }
+        if (c.Reparer.isEmpty()) continue;
+        Fermer();
+        Falsifier(chemin, sql(c.Reparer));
+        OuvrirEntreprise();
+        ASSERT_TRUE(BaseOuverte());
+    }
+
+    EXPECT_TRUE(echappees.isEmpty()) << echappees.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(SaisieFactures, QuitterUnBrouillonModifieDemandeSIlFautLEnregistrer) {
     const struct {
         bool Modifie;
@@ -946,6 +1137,76 @@ TEST_F(SaisieFactures, UnTotalHorsLimitesEstRefusePartoutAvecSaPhrase) {
     }
     EXPECT_TRUE(echappees.isEmpty()) << echappees.join(QLatin1Char('\n')).toStdString();
     PoserGardeActions({});
+}
+
+// Ten advance invoices of about 10^14 € each, every one within the money's
+// bound, ticked on a final invoice: their sum is held to the bound as it is
+// made and named with the advance that takes it beyond; the message line says
+// it at once, the totals show nothing that could be read as an amount, the
+// three buttons refuse with the same sentence and nothing leaves a handler.
+// Unticked down to one, the invoice computes again with that advance deducted.
+TEST_F(SaisieFactures, DixAcomptesAuPlafondSontRetenusAvecLeurPhrase) {
+    QStringList echappees;
+    AttraperEchappees(echappees);
+    QStringList numeros;
+    for (int i = 0; i < 10; ++i) {
+        TkFactureSaisie a = Brouillon(Juin(1 + i));
+        a.TypeCode = QStringLiteral("386");
+        a.Lignes = {LigneService(QStringLiteral("Acompte sur travaux"), 1, 83333333333333)};
+        ValiderFacture(Base(), a);
+        numeros << a.Numero;
+    }
+    const TkMontant unAcompte = TkMontant::DeBrut(999999999999996000);  // 99 999 999 999 999,60 €
+    const qint64 finale = Enregistre(Juin(15));
+    Ouvrir();
+    Page->OuvrirFacture(finale);
+    QList<TkCase*> cases = W<TkDefilement>("FDefil")->Surface()->findChildren<TkCase*>(QStringLiteral("Acompte"));
+    ASSERT_EQ(cases.size(), 10);
+    // Ticked oldest first; the offers, and the sum, go newest first: the
+    // second newest of those ticked is the one that passes the bound.
+    std::sort(cases.begin(), cases.end(), [](TkCase* A, TkCase* B) { return A->Texte() < B->Texte(); });
+    const auto refus = [&](const QString& ANumero) {
+        return Format(QStringLiteral("Déjà payé de la facture : avec l'acompte %s, les acomptes déduits font %s, qui dépasse %s, le plus "
+                                     "grand montant que compte Orv Ledra. Ne déduisez que les acomptes que cette facture solde."),
+                      {ANumero, FormaterMontant(unAcompte + unAcompte), FormaterMontant(TkMontant::Plafond())});
+    };
+    QString attendu;
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        QTest::mouseClick(cases[i], Qt::LeftButton);
+        ASSERT_TRUE(cases[i]->Coche());
+        if (i == 0) {
+            EXPECT_TRUE(Page->CalculImpossible().isEmpty()) << Page->CalculImpossible().toStdString();
+            EXPECT_EQ(Page->Facture().DejaPaye, unAcompte);
+            continue;
+        }
+        attendu = refus(numeros[i - 1]);
+        EXPECT_EQ(Page->CalculImpossible(), attendu);
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_EQ(Page->Message(), attendu);
+        // No amount of the ticks before stays on show.
+        EXPECT_EQ(Page->Facture().DejaPaye, TkMontant());
+        EXPECT_EQ(Page->Facture().TotalTtc, TkMontant());
+    }
+    Repondre(QStringLiteral("1"));
+    const qint64 journal = Journal();
+    for (const char* bouton : {"FEnregistrer", "FControler", "FEmettre"}) {
+        SCOPED_TRACE(bouton);
+        Page->Signaler(QString(), false);
+        Cliquer(bouton);
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_EQ(Page->Message(), attendu);
+    }
+    EXPECT_TRUE(Vues.isEmpty()) << "no total was asked";
+    EXPECT_EQ(Journal(), journal);
+    EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM FACTURES_REFERENCES WHERE ID_FACTURE = ?"), {finale}), 0);
+
+    for (int i = cases.size() - 1; i >= 1; --i) QTest::mouseClick(cases[i], Qt::LeftButton);
+    EXPECT_TRUE(Page->CalculImpossible().isEmpty()) << Page->CalculImpossible().toStdString();
+    EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
+    EXPECT_EQ(Page->Facture().DejaPaye, unAcompte);
+    EXPECT_EQ(Page->Facture().NetAPayer, TkMontant::DeEntier(1250) - unAcompte);
+    EXPECT_TRUE(echappees.isEmpty()) << echappees.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SaisieFactures, LeClientResteChoisiTantQueLAnnuaireNEnCreePas) {

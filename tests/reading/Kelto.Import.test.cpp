@@ -12,6 +12,7 @@
 #include "Hote.Horloge.h"
 #include "Kelto.Base.h"
 #include "Kelto.Entreprise.h"
+#include "Kelto.Formulaire.h"
 #include "Kelto.Import.h"
 #include "Kelto.Modeles.h"
 #include "OutilsTests.h"
@@ -314,11 +315,30 @@ TEST(Import, PreparerBrouillonLu) {
     TkLecture hostile = LectureDeDeuxLignes();
     hostile.Lignes[1].PrixUnitaire = 1e300;
     EXPECT_THROW(PreparerBrouillonLu(hostile, {}, false), EkMontant);
-    hostile = LectureDeDeuxLignes();
-    hostile.TotalHt = 1e300;
-    hostile.SourceTotalHt = SourceEn(1, 1);
-    hostile.SourceTotalTtc = SourceEn(2, 1);
-    EXPECT_THROW(PreparerBrouillonLu(hostile, {}, false), EkMontant);
+
+    // A value of the document beyond the bound is named, as a total is.
+    const QString plafond = FormaterMontant(TkMontant::Plafond());
+    const struct {
+        const char* Nom;
+        std::function<void(TkLecture&)> Preparer;
+        QString Message;
+    } horsLimites[] = {
+        {"acompte", [](TkLecture& x) { x.DejaPaye = 2e14; x.SourceDejaPaye = SourceEn(33, 4); },
+         Format(QStringLiteral("Déjà payé du document : %s dépasse %s, le plus grand montant que compte Orv Ledra."),
+                {FormaterMontant(TkMontant::DeEntier(200000000000000)), plafond})},
+        {"total HT", [](TkLecture& x) {
+             x.TotalHt = 1e300;
+             x.SourceTotalHt = SourceEn(1, 1);
+             x.SourceTotalTtc = SourceEn(2, 1);
+         },
+         Format(QStringLiteral("Total HT du document : 1e+300 € dépasse %s, le plus grand montant que compte Orv Ledra."), {plafond})},
+    };
+    for (const auto& c : horsLimites) {
+        SCOPED_TRACE(c.Nom);
+        hostile = LectureDeDeuxLignes();
+        c.Preparer(hostile);
+        EXPECT_EQ(ErreurLevee<EkMontant>([&] { PreparerBrouillonLu(hostile, {}, false); }), c.Message);
+    }
 }
 
 TEST(Import, RemarquesDuBrouillonLu) {

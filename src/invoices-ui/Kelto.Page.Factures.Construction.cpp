@@ -116,7 +116,12 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FEcartAccepte = new TkCase(surface);
     FEcartAccepte->setObjectName(QStringLiteral("FEcartAccepte"));
     FEcartAccepte->SetSurCarte(true);
-    FEcartAccepte->OnChangement = [this](QWidget*) { SurChangement(); };
+    // The card and the control say at once that the totals are accepted.
+    FEcartAccepte->OnChangement = [this](QWidget*) {
+        if (FRemplissage || FMode != TkModeFactures::mfSaisie) return;
+        RecalculerTotaux();
+        SurChangement();
+    };
 
     FDefil->Surface()->OnDessin = [this](QObject*, QPainter& G) { DessinerTotaux(G); };
     for (TkChamp* c : {FDate, FEcheance})

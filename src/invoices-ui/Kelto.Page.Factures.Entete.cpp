@@ -315,6 +315,7 @@ void TkPageFactures::NouveauClientParAnnuaire() {
     RemplirEditeur();
     MettreAJourActions();
     Disposer();
+    SuivreLeBrouillon();
 }
 
 void TkPageFactures::SurClient() {
@@ -335,4 +336,5 @@ void TkPageFactures::SurClient() {
     RemplirEditeur();
     MettreAJourActions();
     Disposer();
+    SuivreLeBrouillon();
 }

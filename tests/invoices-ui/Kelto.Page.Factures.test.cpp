@@ -1288,6 +1288,50 @@ TEST_F(PageFactures, RevenirALEditeurRelitLesClientsEtRefaitLeControle) {
     EXPECT_EQ(choix->Code(), QString::number(particulier));
 }
 
+// The editor's notice follows the draft without a new click: the control
+// shown is made again once another client is chosen, and a validation's
+// refusal goes once the draft no longer gives it cause.
+TEST_F(PageFactures, LAvisSuitLeBrouillonQuandLeClientOuLaFactureCiteeChange) {
+    TkClient sans = ClientExemple();
+    sans.Nom = QStringLiteral("Scierie du Nord");
+    sans.Siren = QStringLiteral("552100554");
+    const qint64 sansAdresse = EnregistrerClient(Base(), sans);
+    TkFactureSaisie f = Brouillon(Juin(1), sansAdresse);
+    const qint64 id = EnregistrerFacture(Base(), f);
+    Ouvrir();
+    Page->OuvrirFacture(id);
+    auto* avis = W<TkAvis>("FAvis");
+    auto* client = W<TkChoix>("FClient");
+    ::Cliquer(W<TkBouton>("FControler"));
+    const QString manque = QStringLiteral("L'adresse de facturation électronique du client manque");
+    ASSERT_TRUE(avis->Lignes().join(u'|').contains(manque)) << avis->Lignes().join(u'|').toStdString();
+    ASSERT_EQ(client->Code(), QString::number(sansAdresse));
+    ASSERT_EQ(client->Index(), 1);
+    Choisir(client, 0);
+    ASSERT_EQ(client->Code(), QString::number(IdClient));
+    EXPECT_TRUE(avis->isVisible());
+    EXPECT_FALSE(avis->Lignes().join(u'|').contains(manque)) << avis->Lignes().join(u'|').toStdString();
+    EXPECT_EQ(avis->Titre(), QStringLiteral("Rien ne bloque : la facture peut partir"));
+    EXPECT_EQ(Page->Message(), QStringLiteral("Contrôlée : rien ne bloque."));
+
+    // A credit note to a private person, validated without the invoice it corrects.
+    TkClient p = ParticulierExemple();
+    const qint64 particulier = EnregistrerClient(Base(), p);
+    const qint64 corrigee = Valide(Juin(2), QString(), particulier);
+    TkFactureSaisie a = Brouillon(Juin(3), particulier, QStringLiteral("381"));
+    const qint64 avoir = EnregistrerFacture(Base(), a);
+    Page->OuvrirFacture(avoir);
+    ::Cliquer(W<TkBouton>("FValider"));
+    ASSERT_TRUE(avis->isVisible());
+    ASSERT_EQ(avis->Titre(), QStringLiteral("Ce qui empêche de la valider"));
+    ASSERT_TRUE(avis->Lignes().contains(QStringLiteral("Un avoir cite la facture qu'il corrige."))) << avis->Lignes().join(u'|').toStdString();
+    auto* citee = W<TkChoix>("FCorrigee");
+    ASSERT_EQ(citee->Nombre(), 1);
+    Choisir(citee, 0);
+    ASSERT_EQ(citee->Code(), QString::number(corrigee));
+    EXPECT_FALSE(avis->isVisible());
+}
+
 // The issued files' status rows take the colours of the theme chosen.
 TEST_F(PageFactures, LesStatutsDesFichiersSuiventLeTheme) {
     const quint8 avant = ThemeCourant;

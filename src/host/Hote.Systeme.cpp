@@ -154,9 +154,16 @@ bool OuvrirFichierOrdinaire(QFile& AFichier, QIODevice::OpenMode AMode, QString*
     } else {
         drapeaux |= O_RDONLY;
     }
-    const int fd = ::open(QFile::encodeName(AFichier.fileName()).constData(), drapeaux, 0666);
+    const QByteArray chemin = QFile::encodeName(AFichier.fileName());
+    const int fd = ::open(chemin.constData(), drapeaux, 0666);
     if (fd < 0) {
-        if (AErreur) *AErreur = QString::fromLocal8Bit(std::strerror(errno));
+        const int numero = errno;
+        // A folder, or a pipe no one reads, is refused by the opening itself:
+        // what stands there says why better than the system's words.
+        struct stat etat {};
+        if (AErreur)
+            *AErreur = ::stat(chemin.constData(), &etat) == 0 && !S_ISREG(etat.st_mode) ? RaisonNonOrdinaire(etat.st_mode)
+                                                                                          : QString::fromLocal8Bit(std::strerror(numero));
         return false;
     }
     struct stat etat {};

@@ -1,6 +1,6 @@
 // The invoices page's toolbars, the editor's and the register's: which
 // buttons show and are enabled for the invoice in the editor, their texts at
-// three levels of compaction, and the level that fits the page's width.
+// five levels of compaction, and the level that fits the page's width.
 #include <QFontMetrics>
 #include <algorithm>
 
@@ -13,37 +13,55 @@
 
 void TkPageFactures::TextesBoutons(int ANiveau) {
     const QString n = FReglages.NomPlateforme();
-    const auto poser = [](TkBouton* B, bool ACompact, const QString& ATexte, const QString& AIndice) {
-        if (ACompact) {
+    // A button folds in steps: its words shortened from the level given, the
+    // full words then its hint; then, at level 3, its words without their
+    // glyph; only when even these do not fit, its glyph alone with its words
+    // as the hint.
+    const auto poser = [ANiveau](TkBouton* B, int ADes, const QString& ATexte, const QString& ACourt, const QString& AIndice) {
+        B->SetSansGlyphe(ANiveau == 3);
+        if (ANiveau >= 4) {
             B->SetTexte(QString());
             B->setToolTip(ATexte);
+        } else if (ANiveau >= ADes && ACourt != ATexte) {
+            B->SetTexte(ACourt);
+            B->setToolTip(AIndice.isEmpty() ? ATexte : AIndice);
         } else {
             B->SetTexte(ATexte);
             B->setToolTip(AIndice);
         }
     };
-    poser(FRetour, ANiveau > 0, Traduire(QStringLiteral("Registre")), QString());
-    poser(FEnregistrer, ANiveau > 0, Traduire(QStringLiteral("Enregistrer le brouillon")), QString());
-    poser(FSupprimer, ANiveau > 0, Traduire(QStringLiteral("Supprimer le brouillon")), QString());
-    poser(FControler, ANiveau > 0, Traduire(QStringLiteral("Contrôler")),
+    const QString registre = Traduire(QStringLiteral("Registre"));
+    const QString controler = Traduire(QStringLiteral("Contrôler"));
+    const QString relever = Traduire(QStringLiteral("Relever les statuts"));
+    const QString indiceReleve = Traduire(QStringLiteral("Ce que la plateforme dit de vos factures depuis la dernière relève"));
+    poser(FRetour, 1, registre, registre, QString());
+    poser(FEnregistrer, 1, Traduire(QStringLiteral("Enregistrer le brouillon")), Traduire(QStringLiteral("Enregistrer")), QString());
+    poser(FSupprimer, 1, Traduire(QStringLiteral("Supprimer le brouillon")), Traduire(QStringLiteral("Supprimer")), QString());
+    poser(FControler, 1, controler, controler,
           Traduire(QStringLiteral("Ce qui empêche la facture de partir, et ce qui est à regarder")));
-    poser(FControlerPdp, ANiveau > 1, FormatTraduit(QStringLiteral("Contrôler chez %s"), {n}),
+    poser(FControlerPdp, 2, FormatTraduit(QStringLiteral("Contrôler chez %s"), {n}), FormatTraduit(QStringLiteral("Chez %s"), {n}),
           FormatTraduit(QStringLiteral("%s contrôle le fichier de la facture, sans l'envoyer"), {n}));
-    poser(FReleverSaisie, ANiveau > 1, Traduire(QStringLiteral("Relever les statuts")),
-          Traduire(QStringLiteral("Ce que la plateforme dit de vos factures depuis la dernière relève")));
-    poser(FExporter, ANiveau > 1 && !FExporter->Principal(), Traduire(QStringLiteral("Enregistrer le fichier…")),
-          Traduire(QStringLiteral("Le fichier de la facture, à déposer vous-même sur le portail de votre plateforme")));
+    poser(FReleverSaisie, 2, relever, Traduire(QStringLiteral("Relever")), indiceReleve);
+    if (FExporter->Principal()) {
+        const QString exporter = Traduire(QStringLiteral("Enregistrer le fichier…"));
+        FExporter->SetSansGlyphe(false);
+        FExporter->SetTexte(exporter);
+        FExporter->setToolTip(
+            Traduire(QStringLiteral("Le fichier de la facture, à déposer vous-même sur le portail de votre plateforme")));
+    } else {
+        poser(FExporter, 2, Traduire(QStringLiteral("Enregistrer le fichier…")), Traduire(QStringLiteral("Fichier…")),
+              Traduire(QStringLiteral("Le fichier de la facture, à déposer vous-même sur le portail de votre plateforme")));
+    }
     // The register's row: its secondary buttons fold first, the reading and
     // the new invoice last.
-    poser(FNouvelAvoir, ANiveau > 0, Traduire(QStringLiteral("Nouvel avoir")), QString());
-    poser(FNouvelAcompte, ANiveau > 0, Traduire(QStringLiteral("Nouvelle facture d'acompte")), QString());
-    poser(FReleverRegistre, ANiveau > 0,
-          FReleveEnCours ? Traduire(QStringLiteral("Relève en cours…")) : Traduire(QStringLiteral("Relever les statuts")),
-          Traduire(QStringLiteral("Ce que la plateforme dit de vos factures depuis la dernière relève")));
-    poser(FLireDocument, ANiveau > 1, Traduire(QStringLiteral("Lire un document…")),
+    poser(FNouvelAvoir, 1, Traduire(QStringLiteral("Nouvel avoir")), Traduire(QStringLiteral("Avoir")), QString());
+    poser(FNouvelAcompte, 1, Traduire(QStringLiteral("Nouvelle facture d'acompte")), Traduire(QStringLiteral("Acompte")), QString());
+    poser(FReleverRegistre, 1, FReleveEnCours ? Traduire(QStringLiteral("Relève en cours…")) : relever,
+          FReleveEnCours ? Traduire(QStringLiteral("Relève…")) : Traduire(QStringLiteral("Relever")), indiceReleve);
+    poser(FLireDocument, 2, Traduire(QStringLiteral("Lire un document…")), Traduire(QStringLiteral("Document…")),
           Traduire(QStringLiteral("Une facture faite sous Excel, un export CSV, ou une facture électronique (Factur-X, CII, "
                                   "UBL) : Orv Ledra la lit, vous vérifiez, elle devient un brouillon.")));
-    poser(FNouvelle, ANiveau > 1, Traduire(QStringLiteral("Nouvelle facture")), QString());
+    poser(FNouvelle, 2, Traduire(QStringLiteral("Nouvelle facture")), Traduire(QStringLiteral("Facture")), QString());
 
     FEmettre->SetTexte(FReglages.EstApi() ? Traduire(QStringLiteral("Émettre et envoyer…")) : Traduire(QStringLiteral("Émettre…")));
     TkFluxEmis dernier;
@@ -62,7 +80,8 @@ void TkPageFactures::TextesBoutons(int ANiveau) {
         FEnvoyer->SetTexte(FormatTraduit(QStringLiteral("Envoyer à %s"), {n}));
         FEnvoyer->setToolTip(QString());
     }
-    if (FReleveEnCours && ANiveau < 2) FReleverSaisie->SetTexte(Traduire(QStringLiteral("Relève en cours…")));
+    if (FReleveEnCours && ANiveau < 4)
+        FReleverSaisie->SetTexte(ANiveau < 2 ? Traduire(QStringLiteral("Relève en cours…")) : Traduire(QStringLiteral("Relève…")));
 }
 
 int TkPageFactures::LargeurBoutons() const {
@@ -77,9 +96,11 @@ int TkPageFactures::LargeurBoutons() const {
 
 void TkPageFactures::CompacterBoutons(int W) {
     // In the register the next number keeps its room beside the buttons, on
-    // two lines when it is alone there.
+    // two lines when it is alone there; the editor's two groups of buttons
+    // keep the gap that follows each of them.
     int texte = 0;
-    if (FMode != TkModeFactures::mfSaisie && BaseOuverte() && !FProchain.isEmpty()) {
+    const bool registre = FMode != TkModeFactures::mfSaisie;
+    if (registre && BaseOuverte() && !FProchain.isEmpty()) {
         QString libelle, numero;
         const bool releve = FReglages.EstApi() && !FDerniereReleve.isEmpty();
         TexteProchain(libelle, numero);
@@ -87,10 +108,11 @@ void TkPageFactures::CompacterBoutons(int W) {
         texte = releve || numero.isEmpty() ? m.horizontalAdvance(libelle + numero)
                                           : std::max(m.horizontalAdvance(libelle.trimmed()), m.horizontalAdvance(numero));
     }
-    const int place = W - 2 * Px(24) - std::max(Px(16), Px(12) + texte);
-    TextesBoutons(0);
-    if (LargeurBoutons() > place) TextesBoutons(1);
-    if (LargeurBoutons() > place) TextesBoutons(2);
+    const int place = W - 2 * Px(24) - (registre ? std::max(Px(16), Px(12) + texte) : 0);
+    for (int niveau = 0; niveau <= 4; ++niveau) {
+        TextesBoutons(niveau);
+        if (LargeurBoutons() <= place) break;
+    }
 }
 
 // Which toolbar buttons the invoice in the editor offers, by its state, its

@@ -1,6 +1,9 @@
 // The invoices page's construction and wiring: its controls and the handlers
 // they call, the choices and texts set in the interface language, and what
 // the page does when it is shown, or the language or the theme changes.
+#include <QFontMetrics>
+#include <algorithm>
+
 #include "Hote.Exception.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Factures.Interne.h"
@@ -113,7 +116,12 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FEcartAccepte = new TkCase(surface);
     FEcartAccepte->setObjectName(QStringLiteral("FEcartAccepte"));
     FEcartAccepte->SetSurCarte(true);
-    FEcartAccepte->OnChangement = [this](QWidget*) { SurChangement(); };
+    // The card and the control say at once that the totals are accepted.
+    FEcartAccepte->OnChangement = [this](QWidget*) {
+        if (FRemplissage || FMode != TkModeFactures::mfSaisie) return;
+        RecalculerTotaux();
+        SurChangement();
+    };
 
     FDefil->Surface()->OnDessin = [this](QObject*, QPainter& G) { DessinerTotaux(G); };
     for (TkChamp* c : {FDate, FEcheance})
@@ -164,12 +172,17 @@ void TkPageFactures::DefinirColonnes() {
 
     // The state and the file's status never leave a narrow register: the
     // route goes first (the file's status tells an e-reporting sale), then
-    // the type; the client's name shortens.
-    FRegistre->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Numéro")), 96, 0, 0),
-                                NouvelleColonne(Traduire(QStringLiteral("Type")), 84, 0, 1),
+    // the type, which a credit note or a deposit invoice then says ahead of
+    // its client; the client's name shortens. The total has room for the
+    // words of an amount that does not read.
+    TkColonne type = NouvelleColonne(Traduire(QStringLiteral("Type")), 84, 0, 1);
+    type.Repli = 3;
+    const int illisible =
+        QFontMetrics(PoliceEnPixels(PoliceTexte, 12, 0)).horizontalAdvance(Traduire(QStringLiteral("montant illisible")));
+    FRegistre->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Numéro")), 96, 0, 0), type,
                                 NouvelleColonne(Traduire(QStringLiteral("Date")), 84, 0, 0),
                                 NouvelleColonne(Traduire(QStringLiteral("Client")), 0, 0, 0),
-                                NouvelleColonne(Traduire(QStringLiteral("TTC")), 96, 2, 0),
+                                NouvelleColonne(Traduire(QStringLiteral("TTC")), std::max(96, illisible + 26), 2, 0),
                                 NouvelleColonne(Traduire(QStringLiteral("État")), 76, 0, 0),
                                 NouvelleColonne(Traduire(QStringLiteral("Voie")), 150, 0, 2),
                                 NouvelleColonne(Traduire(QStringLiteral("Statut du fichier")), 124, 0, 0)});

@@ -316,6 +316,7 @@ void TkPageFactures::SurControlerPdp() {
                 Signaler(FormatTraduit(QStringLiteral("Le contrôle chez %s n'a pas pu se faire : %s"), {nom, AErreur}), true);
             } else {
                 FControleMontre = false;
+                FVerdictAncien = true;
                 if (rapport->Valide) {
                     FAvis->Definir(TkGenreAvis::avSucces, FormatTraduit(QStringLiteral("%s accepte la facture"), {nom}),
                                    {Traduire(QStringLiteral("Aucune règle en échec : elle peut partir."))});

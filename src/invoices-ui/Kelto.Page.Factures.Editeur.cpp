@@ -58,6 +58,7 @@ void TkPageFactures::OuvrirEditeur() {
     FMode = TkModeFactures::mfSaisie;
     FAvis->hide();
     FControleMontre = false;
+    FVerdictAncien = false;
     if (!FRemarquesDocument.isEmpty()) {
         FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Lue dans le document : à vérifier")), FRemarquesDocument);
         FAvis->SetCarte(QStringLiteral("fourniture-pose"));

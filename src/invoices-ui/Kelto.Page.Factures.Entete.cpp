@@ -321,6 +321,7 @@ void TkPageFactures::NouveauClientParAnnuaire() {
     RemplirEditeur();
     MettreAJourActions();
     Disposer();
+    SuivreLeBrouillon();
 }
 
 void TkPageFactures::SurClient() {
@@ -341,4 +342,5 @@ void TkPageFactures::SurClient() {
     RemplirEditeur();
     MettreAJourActions();
     Disposer();
+    SuivreLeBrouillon();
 }

@@ -185,10 +185,14 @@ void TkPageFactures::AfficherSource() {
                                   : FormatTraduit(QStringLiteral("Le document dit %s HT et %s TTC."),
                                                   {FormaterMontant(FFacture.TotalHtLu), FormaterMontant(FFacture.TotalTtcLu)}));
         t += QLatin1Char(' ');
-        t += FFacture.Ecart() ? FormatTraduit(QStringLiteral("Les lignes donnent %s HT et %s TTC : corrigez-les, ou acceptez "
-                                                             "les totaux recalculés."),
-                                              {FormaterMontant(FFacture.TotalHt), FormaterMontant(FFacture.TotalTtc)})
-                              : Traduire(QStringLiteral("Les lignes donnent les mêmes totaux."));
+        const QStringList totaux{FormaterMontant(FFacture.TotalHt), FormaterMontant(FFacture.TotalTtc)};
+        t += !FFacture.Ecart()        ? Traduire(QStringLiteral("Les lignes donnent les mêmes totaux."))
+             : FFacture.EcartAccepte ? FormatTraduit(QStringLiteral("Les lignes donnent %s HT et %s TTC : la facture porte ces "
+                                                                     "totaux recalculés."),
+                                                      {totaux[0], totaux[1]})
+                                     : FormatTraduit(QStringLiteral("Les lignes donnent %s HT et %s TTC : corrigez-les, ou acceptez "
+                                                                     "les totaux recalculés."),
+                                                      {totaux[0], totaux[1]});
     }
     const bool visible = FFacture.ATotauxLus && (FFacture.Ecart() || FFacture.EcartAccepte);
     FEcartAccepte->setHidden(!visible);

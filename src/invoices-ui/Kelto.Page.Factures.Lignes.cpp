@@ -64,6 +64,7 @@ void TkPageFactures::SurLigneChangee() {
     if (FRemplissage || FMode != TkModeFactures::mfSaisie) return;
     FModifie = true;
     RecalculerTotaux();
+    SuivreLeBrouillon();
 }
 
 void TkPageFactures::SurAjouterLigne() {
@@ -88,6 +89,7 @@ void TkPageFactures::SurAjouterLigne() {
     AppliquerCategorie();
     RecalculerTotaux();
     Disposer();
+    SuivreLeBrouillon();
     if (ligne.Designation->isVisible() && ligne.Designation->isEnabled()) ligne.Designation->setFocus();
 }
 
@@ -111,6 +113,7 @@ void TkPageFactures::SurRetirerLigne(QWidget* ASender) {
             Garder([this] {
                 RecalculerTotaux();
                 Disposer();
+                SuivreLeBrouillon();
             });
         },
         Qt::QueuedConnection);

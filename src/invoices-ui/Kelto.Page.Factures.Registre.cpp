@@ -80,6 +80,9 @@ void TkPageFactures::RemplirRegistre() {
                               f.TotalIllisible ? CouleurErreur : QColor(),
                               QColor(), QColor(), couleur};
                 r.Discrete = !validee;
+                // What a narrow register says in place of its type column:
+                // an invoice goes without saying.
+                if (const QString type = NomDuType(f.TypeCode); type != NomDuType(QStringLiteral("380"))) r.Repli = type;
                 rangees << r;
             }
 

@@ -37,6 +37,7 @@ void TkPageFactures::SurSerie() {
     FFacture.IdSerie = FSerie->Code().toLongLong();
     RemplirEditeur();
     Disposer();
+    SuivreLeBrouillon();
 }
 
 void TkPageFactures::SurCategorie() {
@@ -45,6 +46,7 @@ void TkPageFactures::SurCategorie() {
     AppliquerCategorie();
     RecalculerTotaux();
     Disposer();
+    SuivreLeBrouillon();
 }
 
 void TkPageFactures::SurSortieDate() {
@@ -98,6 +100,7 @@ bool TkPageFactures::EnregistrerBrouillon() {
         return false;
     }
     FModifie = false;
+    SuivreLeBrouillon();
     MettreAJourActions();
     return true;
 }
@@ -202,6 +205,17 @@ void TkPageFactures::RafraichirControle() {
     Disposer();
 }
 
+void TkPageFactures::SuivreLeBrouillon() {
+    if (FMode != TkModeFactures::mfSaisie || FFacture.EstValidee() || FAvis->isHidden()) return;
+    if (FControleMontre) {
+        RafraichirControle();
+    } else if (FVerdictAncien) {
+        FVerdictAncien = false;
+        FAvis->hide();
+        Disposer();
+    }
+}
+
 void TkPageFactures::AfficherControle(const TkPreparation& APreparation) {
     DefinirControle(APreparation);
     Disposer();
@@ -210,6 +224,7 @@ void TkPageFactures::AfficherControle(const TkPreparation& APreparation) {
 
 void TkPageFactures::DefinirControle(const TkPreparation& APreparation) {
     FControleMontre = true;
+    FVerdictAncien = false;
     FAvis->SetCarte(QString());
     if (APreparation.PeutPartir()) {
         if (APreparation.Remarques.isEmpty())
@@ -402,6 +417,7 @@ void TkPageFactures::SurValider() {
     }
     if (!problemes.isEmpty()) {
         FControleMontre = false;
+        FVerdictAncien = true;
         FAvis->SetCarte(QString());
         FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Ce qui empêche de la valider")), problemes);
         FAvis->show();

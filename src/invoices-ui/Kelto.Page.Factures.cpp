@@ -78,6 +78,7 @@ TkValeur* TkPageFactures::AjouterValeur(const char* ANom, float ATaille) {
 void TkPageFactures::SurChangement() {
     if (FRemplissage || FMode != TkModeFactures::mfSaisie) return;
     FModifie = true;
+    SuivreLeBrouillon();
 }
 
 // ---------------------------------------------------------------- small answers

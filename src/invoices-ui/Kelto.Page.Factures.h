@@ -129,6 +129,10 @@ public:
     // The control shown is run again on the invoice as it stands (coming
     // back to the editor, another language); nothing when none is shown.
     void RafraichirControle();
+    // The draft changed: the control shown is made again, and a verdict the
+    // editor cannot make again (the validation's refusal, the platform's
+    // rules) goes, since it no longer holds.
+    void SuivreLeBrouillon();
     // The client named by the document the invoice AId was read from.
     void SetClientLu(const QString& ANom, const QString& ACodePostal, qint64 AId);
     // Remarks of a document just read, shown once when the editor opens.
@@ -362,6 +366,9 @@ private:
     bool FEnvoiAbandonne = false;
     // The editor's notice holds the control's verdict (not another notice).
     bool FControleMontre = false;
+    // It holds another verdict on the draft as it stood: the validation's
+    // refusal or the platform's rules.
+    bool FVerdictAncien = false;
     // The message line says that verdict: it follows the notice when the
     // control is made again.
     bool FVerdictSignale = false;

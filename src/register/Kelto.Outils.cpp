@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <cstdio>
 #include <mutex>
 
 #include "Hote.FormatNombres.h"
@@ -16,6 +18,11 @@ std::atomic<quint64> DemandeFermeture{0};
 
 namespace {
 std::mutex SectionJournal;
+// The day's logs refused so far (under SectionJournal): each is said once.
+QSet<QString>& JournauxRefuses() {
+    static QSet<QString> r;
+    return r;
+}
 std::mutex VerrouArguments;
 QStringList& ArgumentsStockes() {
     static QStringList a;
@@ -151,8 +158,18 @@ void Journaliser(const QString& ATexte) {
                                MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
         QFile f(chemin);
         const bool nouveau = !f.exists();
-        // A pipe or a device in the log's place is never waited on.
-        if (!OuvrirFichierOrdinaire(f, QIODevice::ReadWrite | QIODevice::Append)) return;
+        // A pipe, a device or a folder in the log's place is never waited on,
+        // and what the log cannot keep is said on the standard error, once.
+        QString raison;
+        if (!OuvrirFichierOrdinaire(f, QIODevice::ReadWrite | QIODevice::Append, &raison)) {
+            if (!JournauxRefuses().contains(chemin)) {
+                JournauxRefuses().insert(chemin);
+                const QString texte = FormatTraduit(QStringLiteral("Le journal %s ne s'écrit pas : %s"), {chemin, raison});
+                std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
+                std::fflush(stderr);
+            }
+            return;
+        }
         QByteArray ligne;
         if (nouveau) ligne = QByteArrayLiteral("\xEF\xBB\xBF");
         ligne += (MaintenantLocal().time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + SurUneLigne(ATexte)).toUtf8();

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <algorithm>
+#include <exception>
+#include <functional>
 
 #include "Hote.Horloge.h"
 #include "Kelto.Dialogue.h"
@@ -78,19 +80,33 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
     // 0 would read as "no closing requested" (the clock may start at this very reading).
     DemandeFermeture = std::max<quint64>(CompteurMs(), 1);
     Journaliser(QStringLiteral("Fermeture demandée"));
-    EnregistrerPlacement();
+    // The closing is decided: an error in one of its steps skips none of the
+    // others, the backup copy least of all, and is raised once they ran.
+    std::exception_ptr erreur;
+    const auto etape = [&erreur](const std::function<void()>& AEtape) {
+        try {
+            AEtape();
+        } catch (...) {
+            if (!erreur) erreur = std::current_exception();
+        }
+    };
+    etape([this] { EnregistrerPlacement(); });
     // What a platform received while the program closes is noted before the copy.
     std::unique_ptr<TkDialogue> attente;
-    if (RemisesEnCours() > 0) {
+    etape([&attente] {
+        if (RemisesEnCours() == 0) return;
         attente = TkDialogue::Creer(Traduire(QStringLiteral("Un envoi est en cours")),
                                     Traduire(QStringLiteral("Orv Ledra se ferme dès que la plateforme a répondu à l'envoi en cours.")),
                                     Traduire(QStringLiteral("OK")), QString(), false);
         attente->setModal(false);
         attente->show();
-    }
-    AttendreRemises(DelaiRemisesFermetureMs);
+    });
+    etape([] { AttendreRemises(DelaiRemisesFermetureMs); });
     attente.reset();
-    QString erreur;
-    FaireCopieDeSurete(QStringLiteral("fermeture"), erreur);  // a failure is logged and kept there
+    etape([] {
+        QString echec;
+        FaireCopieDeSurete(QStringLiteral("fermeture"), echec);  // a failure is logged and kept there
+    });
     AEvenement->accept();
+    if (erreur) std::rethrow_exception(erreur);
 }

@@ -17,11 +17,19 @@ QStringList DernieresLignesJournal(const QString& ADossier, int ANombre) {
     QStringList prises;
     const QDir dossier(ADossier);
     if (ANombre <= 0 || ADossier.isEmpty() || !dossier.exists()) return prises;
-    QStringList fichiers = dossier.entryList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden);
+    // What stands in a log's place and is not one is named, with why.
+    QStringList fichiers =
+        dossier.entryList({QStringLiteral("*.log")}, QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     std::sort(fichiers.begin(), fichiers.end(), [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseSensitive) < 0; });
     for (qsizetype i = fichiers.size() - 1; i >= 0 && prises.size() < ANombre; --i) {
-        const std::optional<QByteArray> octets = LireFichierBorne(dossier.filePath(fichiers[i]), TailleJournalMax);
-        if (!octets) continue;
+        QString erreur;
+        bool tropGros = false;
+        const std::optional<QByteArray> octets = LireFichierBorne(dossier.filePath(fichiers[i]), TailleJournalMax, &tropGros, &erreur);
+        if (!octets) {
+            if (!tropGros)
+                prises.append(FormatTraduit(QStringLiteral("%s : journal écarté, %s"), {fichiers[i], erreur}));
+            continue;
+        }
         QByteArray texte = *octets;
         if (texte.startsWith("\xEF\xBB\xBF")) texte.remove(0, 3);
         QStringList lignes = QString::fromUtf8(texte).split(QLatin1Char('\n'));

@@ -134,6 +134,12 @@ void TkBouton::SetGlyphe(char16_t AValeur) {
     update();
 }
 
+void TkBouton::SetSansGlyphe(bool AValeur) {
+    if (AValeur == FSansGlyphe) return;
+    FSansGlyphe = AValeur;
+    update();
+}
+
 void TkBouton::SetPrincipal(bool AValeur) {
     if (AValeur == FPrincipal) return;
     FPrincipal = AValeur;
@@ -149,7 +155,7 @@ void TkBouton::SetDrapeauFrance(bool AValeur) {
 int TkBouton::LargeurIdeale() const {
     const double s = EchelleDe(this);
     int l = LargeurLegende(FTexte, s, FPrincipal) + Pres(32 * s);
-    if (FGlyphe != 0 || FDrapeau) l += Pres(24 * s);
+    if ((FGlyphe != 0 && !FSansGlyphe) || FDrapeau) l += Pres(24 * s);
     return l;
 }
 
@@ -184,7 +190,7 @@ void TkBouton::paintEvent(QPaintEvent*) {
     DessinerArrondi(g, face, static_cast<float>(6 * s), fond, bord);
     const int style = FPrincipal ? 1 : 0;
     const float taille = static_cast<float>(13 * s);
-    if (FGlyphe == 0 && !FDrapeau) {
+    if ((FGlyphe == 0 || FSansGlyphe) && !FDrapeau) {
         DessinerTexte(g, FTexte, PoliceTexte, taille, style, texte, face, 1, 1);
         return;
     }

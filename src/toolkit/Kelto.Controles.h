@@ -240,6 +240,9 @@ public:
     // One character of the icon font; 0 for none.
     char16_t Glyphe() const { return FGlyphe; }
     void SetGlyphe(char16_t AValeur);
+    // The glyph set aside, the words alone (a narrow toolbar); it stays known.
+    bool SansGlyphe() const { return FSansGlyphe; }
+    void SetSansGlyphe(bool AValeur);
     bool Principal() const { return FPrincipal; }
     void SetPrincipal(bool AValeur);
     // The French flag where a glyph would be; it wins over a glyph.
@@ -265,6 +268,7 @@ protected:
 private:
     QString FTexte;
     char16_t FGlyphe = 0;
+    bool FSansGlyphe = false;
     bool FPrincipal = false;
     bool FSurvol = false;
     bool FEnfonce = false;

@@ -50,6 +50,9 @@ struct TkColonne {
     int Largeur = 0;     // unscaled pixels; 0 or less: shares the remaining width
     int Alignement = 0;  // 0 left, 1 centre, 2 right
     int Masquage = 0;    // hiding priority; 0 or less: never hidden
+    // While this column is hidden, what a row says of it (TkRangee::Repli)
+    // leads the cell of this other column; -1: it says nothing then.
+    int Repli = -1;
 };
 
 struct TkRangee {
@@ -57,6 +60,9 @@ struct TkRangee {
     QStringList Cellules;
     QList<QColor> Couleurs;  // per cell; no colour keeps the row's
     bool Discrete = false;
+    // Said ahead of a cell when a column that folds into it is hidden; empty
+    // when the hidden column's value goes without saying.
+    QString Repli;
 };
 
 // ---- Helpers ----------------------------------------------------------------

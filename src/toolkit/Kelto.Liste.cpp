@@ -80,6 +80,21 @@ QList<int> TkListe::LargeursColonnes() const {
     return largeurs;
 }
 
+QString TkListe::TexteMontre(int ARangee, int AColonne) const {
+    if (ARangee < 0 || ARangee >= Nombre() || AColonne < 0 || AColonne >= FColonnes.size()) return QString();
+    return TexteMontre(FRangees[ARangee], AColonne, LargeursColonnes());
+}
+
+QString TkListe::TexteMontre(const TkRangee& ARangee, qsizetype AColonne, const QList<int>& ALargeurs) const {
+    if (ALargeurs.value(AColonne) <= 0) return QString();
+    QString texte = ARangee.Cellules.value(AColonne);
+    if (ARangee.Repli.isEmpty()) return texte;
+    for (qsizetype c = 0; c < FColonnes.size(); ++c)
+        if (FColonnes[c].Repli == AColonne && ALargeurs.value(c) <= 0)
+            return texte.isEmpty() ? ARangee.Repli : ARangee.Repli + QStringLiteral(" · ") + texte;
+    return texte;
+}
+
 void TkListe::DefinirColonnes(const QList<TkColonne>& AColonnes) {
     FColonnes = AColonnes;
     update();
@@ -200,7 +215,7 @@ void TkListe::paintEvent(QPaintEvent*) {
             if (largeurs[c] <= 0) continue;
             const QColor propre = rangee.Couleurs.value(c);
             if (c < rangee.Cellules.size())
-                DessinerTexte(g, rangee.Cellules[c], PoliceTexte, Px(12), 0, propre.isValid() ? propre : couleurRangee,
+                DessinerTexte(g, TexteMontre(rangee, c, largeurs), PoliceTexte, Px(12), 0, propre.isValid() ? propre : couleurRangee,
                               QRectF(x, y, largeurs[c] - Px(Retrait(FColonnes[c])), hR), FColonnes[c].Alignement, 1);
             x += largeurs[c];
         }

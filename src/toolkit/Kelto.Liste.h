@@ -48,6 +48,10 @@ public:
     int Visibles() const;
     int Premiere() const { return FPremiere; }
     QList<int> LargeursColonnes() const;
+    // The text cell AColonne of row ARangee shows at the present size: empty
+    // for a hidden column, led by what the row says of a hidden column that
+    // folds into it.
+    QString TexteMontre(int ARangee, int AColonne) const;
     // The row shown at the ordinate, -1 for none.
     int RangeeEn(int AY) const;
 
@@ -70,6 +74,7 @@ protected:
 
 private:
     int Px(int N) const;
+    QString TexteMontre(const TkRangee& ARangee, qsizetype AColonne, const QList<int>& ALargeurs) const;
     void BornerPremiere();
     void MontrerCourante();
     void RendreCourante(int AIndex);

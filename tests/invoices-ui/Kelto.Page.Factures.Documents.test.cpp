@@ -277,6 +277,51 @@ TEST_F(PageDocuments, UnBrouillonCreeQuandMemeGardeLesTotauxDuDocument) {
     EXPECT_FALSE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart));
 }
 
+// The control's notice and the document's card follow the draft without a
+// new control: the totals accepted, then refused again, then the line mended
+// to the document's totals and stored.
+TEST_F(PageDocuments, LAvisDuControleSuitLesLignesEtLAcceptation) {
+    QByteArray feuille = FeuilleFacture();
+    for (const auto& [avant, apres] : {std::pair{Cellule("D16", 120), Cellule("D16", 1200)}, std::pair{Cellule("D17", 24), Cellule("D17", 240)},
+                                       std::pair{Cellule("D18", 144), Cellule("D18", 1440)}}) {
+        ASSERT_TRUE(feuille.contains(avant));
+        feuille.replace(avant, apres);
+    }
+    const QString chemin = Fichiers + QStringLiteral("/dix-fois.xlsx");
+    EcrireClasseur(chemin, {feuille});
+    PoserRepondeur([](TkQuestion& Q) { return Q.Titre == QStringLiteral("Les lignes ne font pas le total du document"); });
+    Ouvrir();
+    ASSERT_TRUE(AvecFenetre(TkGeste::Creer, [&] { Page->LireDocument(chemin); }));
+    PoserRepondeur(nullptr);
+    ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+    auto* avis = W<TkAvis>("FAvis");
+    auto* carte = W<TkValeur>("FInfoDocument");
+    auto* accepter = W<TkCase>("FEcartAccepte");
+    const QString ecart = QStringLiteral("Les totaux du document ne sont pas ceux que ses lignes donnent");
+    const auto dit = [&](const QString& ATexte) { return avis->Lignes().join(u'|').contains(ATexte); };
+    Cliquer("FControler");
+    ASSERT_TRUE(dit(ecart)) << S(avis->Lignes().join(u'|'));
+    const QString demande = QStringLiteral("corrigez-les, ou acceptez les totaux recalculés.");
+    EXPECT_TRUE(carte->Texte().endsWith(demande)) << S(carte->Texte());
+
+    QTest::mouseClick(accepter, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
+    ASSERT_TRUE(accepter->Coche());
+    EXPECT_FALSE(dit(ecart)) << S(avis->Lignes().join(u'|'));
+    EXPECT_TRUE(carte->Texte().endsWith(QStringLiteral("la facture porte ces totaux recalculés."))) << S(carte->Texte());
+    QTest::mouseClick(accepter, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
+    ASSERT_FALSE(accepter->Coche());
+    EXPECT_TRUE(dit(ecart)) << S(avis->Lignes().join(u'|'));
+    EXPECT_TRUE(carte->Texte().endsWith(demande)) << S(carte->Texte());
+
+    ASSERT_EQ(Page->Lignes().size(), 1u);
+    ::Taper(Page->Lignes()[0]->Prix, QStringLiteral("120"));
+    Cliquer("FEnregistrer");
+    EXPECT_EQ(LireFacture(Base(), Page->Facture().Id).TotalTtc, TkMontant::DeEntier(1440));
+    EXPECT_TRUE(carte->Texte().endsWith(QStringLiteral("Les lignes donnent les mêmes totaux."))) << S(carte->Texte());
+    EXPECT_TRUE(avis->isVisible());
+    EXPECT_FALSE(dit(ecart)) << S(avis->Lignes().join(u'|'));
+}
+
 // The document named on the command line: read at the tick of its 400 ms
 // timer on the page; without a company it is refused once and never read.
 TEST_F(PageDocuments, LeDocumentDeDemarrage) {

@@ -556,22 +556,37 @@ TEST_F(PageFactures, LaBarreDeLEditeurSeCompacteParNiveaux) {
                                 "FControlerPdp", "FExporter", "FReemettre", "FEnvoyer", "FEncaisser", "FReleverSaisie"};
     for (const char* nom : tous) W(nom)->show();
 
-    Page->TextesBoutons(0);
-    const int l0 = Page->LargeurBoutons();
-    Page->TextesBoutons(1);
-    const int l1 = Page->LargeurBoutons();
-    ASSERT_LT(l1, l0);
+    QList<int> largeurs;
+    for (int n = 0; n <= 4; ++n) {
+        Page->TextesBoutons(n);
+        largeurs << Page->LargeurBoutons();
+        if (n > 0) ASSERT_LT(largeurs[n], largeurs[n - 1]) << n;
+    }
+    // The level the toolbar shows, by the words of three of its buttons.
     auto niveauA = [&](int ALargeur) {
         Page->resize(ALargeur, 700);
         QCoreApplication::processEvents();
         Page->Disposer();
-        if (W<TkBouton>("FRetour")->Texte().isEmpty()) return W<TkBouton>("FControlerPdp")->Texte().isEmpty() ? 2 : 1;
-        return 0;
+        const auto* retour = W<TkBouton>("FRetour");
+        if (retour->Texte().isEmpty()) return 4;
+        if (retour->SansGlyphe()) return 3;
+        if (W<TkBouton>("FControlerPdp")->Texte() != QStringLiteral("Contrôler chez SUPER PDP")) return 2;
+        return W<TkBouton>("FEnregistrer")->Texte() == QStringLiteral("Enregistrer le brouillon") ? 0 : 1;
     };
-    EXPECT_EQ(niveauA(l0 + 48 + 16), 0);
-    EXPECT_EQ(niveauA(l0 + 48 + 15), 1);
-    EXPECT_EQ(niveauA(l1 + 48 + 16), 1);
-    EXPECT_EQ(niveauA(l1 + 48 + 15), 2);
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(niveauA(largeurs[n] + 48), n);
+        EXPECT_EQ(niveauA(largeurs[n] + 47), n + 1);
+    }
+    // Shortened, a button keeps words; its full words or its hint go to the tip.
+    niveauA(largeurs[2] + 48);
+    EXPECT_EQ(W<TkBouton>("FEnregistrer")->Texte(), QStringLiteral("Enregistrer"));
+    EXPECT_EQ(W<TkBouton>("FEnregistrer")->toolTip(), QStringLiteral("Enregistrer le brouillon"));
+    EXPECT_EQ(W<TkBouton>("FReleverSaisie")->Texte(), QStringLiteral("Relever"));
+    EXPECT_EQ(W<TkBouton>("FExporter")->Texte(), QStringLiteral("Fichier…"));
+    EXPECT_EQ(W<TkBouton>("FRetour")->Texte(), QStringLiteral("Registre"));
+    // Past the last level the glyphs show alone, with their words as the tip.
+    niveauA(largeurs[4]);
     EXPECT_EQ(W<TkBouton>("FRetour")->toolTip(), QStringLiteral("Registre"));
     EXPECT_EQ(W<TkBouton>("FReleverSaisie")->toolTip(), QStringLiteral("Relever les statuts"));
     // Beside the send button, the file button is a secondary one and folds too.
@@ -1271,6 +1286,50 @@ TEST_F(PageFactures, RevenirALEditeurRelitLesClientsEtRefaitLeControle) {
     EXPECT_FALSE(Page->MessageErreur());
     choix->SetCode(QString::number(particulier));
     EXPECT_EQ(choix->Code(), QString::number(particulier));
+}
+
+// The editor's notice follows the draft without a new click: the control
+// shown is made again once another client is chosen, and a validation's
+// refusal goes once the draft no longer gives it cause.
+TEST_F(PageFactures, LAvisSuitLeBrouillonQuandLeClientOuLaFactureCiteeChange) {
+    TkClient sans = ClientExemple();
+    sans.Nom = QStringLiteral("Scierie du Nord");
+    sans.Siren = QStringLiteral("552100554");
+    const qint64 sansAdresse = EnregistrerClient(Base(), sans);
+    TkFactureSaisie f = Brouillon(Juin(1), sansAdresse);
+    const qint64 id = EnregistrerFacture(Base(), f);
+    Ouvrir();
+    Page->OuvrirFacture(id);
+    auto* avis = W<TkAvis>("FAvis");
+    auto* client = W<TkChoix>("FClient");
+    ::Cliquer(W<TkBouton>("FControler"));
+    const QString manque = QStringLiteral("L'adresse de facturation électronique du client manque");
+    ASSERT_TRUE(avis->Lignes().join(u'|').contains(manque)) << avis->Lignes().join(u'|').toStdString();
+    ASSERT_EQ(client->Code(), QString::number(sansAdresse));
+    ASSERT_EQ(client->Index(), 1);
+    Choisir(client, 0);
+    ASSERT_EQ(client->Code(), QString::number(IdClient));
+    EXPECT_TRUE(avis->isVisible());
+    EXPECT_FALSE(avis->Lignes().join(u'|').contains(manque)) << avis->Lignes().join(u'|').toStdString();
+    EXPECT_EQ(avis->Titre(), QStringLiteral("Rien ne bloque : la facture peut partir"));
+    EXPECT_EQ(Page->Message(), QStringLiteral("Contrôlée : rien ne bloque."));
+
+    // A credit note to a private person, validated without the invoice it corrects.
+    TkClient p = ParticulierExemple();
+    const qint64 particulier = EnregistrerClient(Base(), p);
+    const qint64 corrigee = Valide(Juin(2), QString(), particulier);
+    TkFactureSaisie a = Brouillon(Juin(3), particulier, QStringLiteral("381"));
+    const qint64 avoir = EnregistrerFacture(Base(), a);
+    Page->OuvrirFacture(avoir);
+    ::Cliquer(W<TkBouton>("FValider"));
+    ASSERT_TRUE(avis->isVisible());
+    ASSERT_EQ(avis->Titre(), QStringLiteral("Ce qui empêche de la valider"));
+    ASSERT_TRUE(avis->Lignes().contains(QStringLiteral("Un avoir cite la facture qu'il corrige."))) << avis->Lignes().join(u'|').toStdString();
+    auto* citee = W<TkChoix>("FCorrigee");
+    ASSERT_EQ(citee->Nombre(), 1);
+    Choisir(citee, 0);
+    ASSERT_EQ(citee->Code(), QString::number(corrigee));
+    EXPECT_FALSE(avis->isVisible());
 }
 
 // The issued files' status rows take the colours of the theme chosen.

@@ -11,9 +11,13 @@
 #include <QThread>
 #include <QUrl>
 #include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Hote.Horloge.h"
@@ -89,6 +93,52 @@ TEST_F(Outils, JournalTubeNommeSansAttente) {
     struct stat etat {};
     ASSERT_EQ(::stat(QFile::encodeName(nom).constData(), &etat), 0);
     EXPECT_TRUE(S_ISFIFO(etat.st_mode));
+}
+
+// What the standard error receives while AAction runs.
+QString ErreurStandard(const std::function<void()>& AAction) {
+    const QString fichier = NouveauDossier() + QStringLiteral("/stderr");
+    std::fflush(stderr);
+    const int avant = ::dup(2);
+    const int vers = ::open(QFile::encodeName(fichier).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(vers, 2);
+    ::close(vers);
+    AAction();
+    std::fflush(stderr);
+    ::dup2(avant, 2);
+    ::close(avant);
+    return QString::fromLocal8Bit(LireOctets(fichier));
+}
+
+// A named pipe, a device or a folder in place of the day's log: its lines are
+// lost, the caller goes on, and the standard error says why, once.
+TEST_F(Outils, UnJournalQuiNEstPasUnFichierLeDitUneFois) {
+    const struct {
+        const char* Nom;
+        std::function<bool(const QByteArray&)> Poser;
+        QString Raison;
+    } cas[] = {
+        {"tube nommé", [](const QByteArray& AChemin) { return ::mkfifo(AChemin.constData(), 0600) == 0; }, QStringLiteral("un tube nommé")},
+        {"périphérique", [](const QByteArray& AChemin) { return ::symlink("/dev/null", AChemin.constData()) == 0; },
+         QStringLiteral("un périphérique")},
+        {"dossier", [](const QByteArray& AChemin) { return ::mkdir(AChemin.constData(), 0700) == 0; }, QStringLiteral("un dossier")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        DossierImpose = NouveauDossier();
+        QDir().mkpath(DossierJournal());
+        const QString nom =
+            DossierJournal() + QLatin1Char('/') + MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+        ASSERT_TRUE(c.Poser(QFile::encodeName(nom)));
+        const QString dit = ErreurStandard([] {
+            Journaliser(QStringLiteral("x"));
+            Journaliser(QStringLiteral("y"));
+        });
+        EXPECT_EQ(dit.count(nom), 1) << dit.toStdString();
+        EXPECT_TRUE(dit.contains(QStringLiteral("Le journal %1 ne s'écrit pas : ce n'est pas un simple fichier, mais %2").arg(nom, c.Raison)))
+            << dit.toStdString();
+        EXPECT_FALSE(QFileInfo(nom).isFile());
+    }
 }
 
 TEST_F(Outils, JournalDepuisHuitFils) {

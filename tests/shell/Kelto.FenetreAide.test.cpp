@@ -21,6 +21,7 @@
 
 #include "Kelto.Aide.h"
 #include "Kelto.FenetreAide.h"
+#include "Kelto.ModuleAide.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Principale.h"
 #include "Kelto.Theme.h"
@@ -301,6 +302,30 @@ TEST_F(FenetreAide, DISABLED_UnPremierChargementManqueRenvoieAuNavigateur) {
     OuvrirAide(QString());
     EXPECT_EQ(FOuvertes.size(), 2);
     EXPECT_EQ(LireJournal().count(QStringLiteral("Aide : affichage web indisponible (")), 1);
+}
+
+// The engine's restrictions are added to the switches the environment
+// gives, unless a switch of that very name is there: a switch whose name only
+// contains a restriction's name turns none off.
+TEST(FenetreAideMoteur, LesReglesDuMoteurSeComparentParCommutateurEntier) {
+    const QByteArrayList& regles = module_aide::ReglesDuMoteur;
+    const QByteArray webrtc = regles.value(0), resolution = regles.value(1);
+    ASSERT_TRUE(webrtc.startsWith("--force-webrtc-ip-handling-policy="));
+    ASSERT_TRUE(resolution.startsWith("\"--host-resolver-rules="));
+    const struct {
+        QByteArray Environnement, Attendu;
+    } cas[] = {
+        {"", webrtc + ' ' + resolution},
+        {"--lang=fr", "--lang=fr " + webrtc + ' ' + resolution},
+        {"--force-webrtc-ip-handling-policy-x=1", "--force-webrtc-ip-handling-policy-x=1 " + webrtc + ' ' + resolution},
+        {"--host-resolver-rules-extra=x --xforce-webrtc-ip-handling-policy",
+         "--host-resolver-rules-extra=x --xforce-webrtc-ip-handling-policy " + webrtc + ' ' + resolution},
+        {"--force-webrtc-ip-handling-policy=default", "--force-webrtc-ip-handling-policy=default " + resolution},
+        {"--force-webrtc-ip-handling-policy", "--force-webrtc-ip-handling-policy " + resolution},
+        {"\"--host-resolver-rules=MAP a b\"  --disable-gpu", "\"--host-resolver-rules=MAP a b\"  --disable-gpu " + webrtc},
+        {"\"--lang=fr --host-resolver-rules=x\"", "\"--lang=fr --host-resolver-rules=x\" " + webrtc + ' ' + resolution},
+    };
+    for (const auto& c : cas) EXPECT_EQ(module_aide::AvecRegles(c.Environnement, regles), c.Attendu) << c.Environnement.constData();
 }
 
 // As root with the engine's sandbox on, the engine would end the program.

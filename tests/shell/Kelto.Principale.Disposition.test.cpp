@@ -38,6 +38,7 @@
 #include "Orv.FE.Autorisation.h"
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
+#include "SaisieTests.h"
 
 namespace {
 
@@ -391,21 +392,120 @@ TEST_F(Disposition, DISABLED_ColonnesDEtat) {
     }
 }
 
+// What row I of the list shows, cell by cell at the present size.
+QString Montre(const TkListe& AListe, int I) {
+    QStringList r;
+    for (int c = 0; c < AListe.LargeursColonnes().size(); ++c) r << AListe.TexteMontre(I, c);
+    return r.join(QLatin1Char('|'));
+}
+
+// The buttons of the page's toolbar that show, by name, without their words.
+std::string BoutonsSansMots(TkPage& APage) {
+    QStringList r;
+    for (const char* nom : {"FLireDocument", "FNouvelle", "FNouvelAvoir", "FNouvelAcompte", "FReleverRegistre", "FRetour",
+                            "FEnregistrer", "FSupprimer", "FControler", "FControlerPdp", "FEmettre", "FValider", "FExporter",
+                            "FReemettre", "FEnvoyer", "FEncaisser", "FNoterEncaissement", "FReleverSaisie"}) {
+        const auto* b = Enfant<TkBouton>(APage, nom);
+        if (b && b->isVisible() && b->Texte().isEmpty()) r << QLatin1String(nom);
+    }
+    return r.join(QStringLiteral(", ")).toStdString();
+}
+
+// At the size the window opens, a total that does not read shows its words
+// whole. At 1024 and 900 px wide and at the smallest size, whatever column
+// the register hides, a credit note and a deposit invoice are told from an
+// invoice in their row, and the toolbars keep their words, the register's
+// and the editor's.
+TEST_F(Disposition, DISABLED_LesRangeesEtLesBoutonsGardentLeurSens) {
+    const TkDonneesExemple d = SemerEntrepriseExemple();
+    qint64 avoir = 0, acompte = 0, illisible = 0;
+    {
+        TkBase& base = *BaseOuverte();
+        const TkFactureSaisie emise = LireFacture(base, d.Emise);
+        TkFactureSaisie a = BrouillonDe(d.ClientEntreprise, d.IdSerie, emise.DateFacture, QString(),
+                                        {LigneService(QStringLiteral("Étagère reprise"), 1, 80)});
+        a.TypeCode = QStringLiteral("381");
+        a.References = {TkReference{emise.Numero, emise.DateFacture, emise.Id}};
+        ValiderFacture(base, a);
+        avoir = a.Id;
+        TkFactureSaisie c = BrouillonDe(d.ClientEntreprise, d.IdSerie, emise.DateFacture, QString(),
+                                        {LigneService(QStringLiteral("Acompte sur commande"), 1, 300)});
+        c.TypeCode = QStringLiteral("386");
+        ValiderFacture(base, c);
+        acompte = c.Id;
+        TkFactureSaisie b = BrouillonDe(d.ClientEntreprise, d.IdSerie, emise.DateFacture, QString(),
+                                        {LigneService(QStringLiteral("Pose"), 1, 100)});
+        illisible = EnregistrerFacture(base, b);
+    }
+    const QString chemin = BaseOuverte()->Chemin();
+    FermerEntreprise();
+    AltererBrut(chemin, QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = 9223372036854775807 WHERE ID = %1").arg(illisible));
+    OuvrirEntreprise();
+    ASSERT_TRUE(BaseOuverte());
+
+    auto f = std::make_unique<TkFormPrincipale>();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    Traiter();
+    auto* factures = static_cast<TkPageFactures*>(Page(*f, "FFactures"));
+    TkListe* registre = Liste(*factures, "FRegistre");
+    ASSERT_TRUE(registre);
+    const auto rangee = [&](qint64 AId) {
+        for (int i = 0; i < registre->Nombre(); ++i)
+            if (registre->Rangee(i).Id == AId) return i;
+        ADD_FAILURE() << AId;
+        return 0;
+    };
+    {
+        SCOPED_TRACE("taille d'ouverture");
+        ASSERT_EQ(registre->Rangee(rangee(illisible)).Cellules.value(4), QStringLiteral("montant illisible"));
+        TkTextesCoupes coupes;
+        (void)registre->grab();
+        for (const auto& [w, texte] : coupes.Coupes)
+            EXPECT_FALSE(texte.startsWith(QStringLiteral("« montant illisible »"))) << qPrintable(texte);
+    }
+
+    const QSize minimum = f->minimumSize();
+    for (const int largeur : {f->Px(1024), f->Px(900), minimum.width()}) {
+        SCOPED_TRACE(largeur);
+        f->resize(std::max(largeur, minimum.width()), minimum.height());
+        factures->MontrerRegistre();
+        Traiter();
+        (void)registre->grab();
+        const QString facture = Montre(*registre, rangee(d.Emise));
+        for (const auto& [id, type] : {std::pair{avoir, QStringLiteral("Avoir")}, std::pair{acompte, QStringLiteral("Acompte")}}) {
+            const QString montre = Montre(*registre, rangee(id));
+            EXPECT_TRUE(montre.contains(type)) << qPrintable(montre);
+            EXPECT_FALSE(facture.contains(type)) << qPrintable(facture);
+        }
+        EXPECT_EQ(BoutonsSansMots(*factures), "") << "registre";
+        for (const qint64 id : {d.Brouillon, d.Emise}) {
+            factures->OuvrirFacture(id);
+            Traiter();
+            EXPECT_EQ(BoutonsSansMots(*factures), "") << "facture " << id;
+        }
+    }
+    factures->MontrerRegistre();
+}
+
 // Each sweep runs in a child: on a 1440 × 900 screen at 96 DPI and at 150 %
 // with Qt's scaling, and on a 144-DPI screen without Qt's own scaling, where
 // the program scales every length itself.
 struct TkEcran {
     const char* Nom;
     QStringList Environnement;
+    // The sweeps run there, and how many they are.
+    const char* Filtre = "Disposition.DISABLED_*";
+    int Nombre = 5;
 };
 
 class DispositionEcrans : public ::testing::TestWithParam<TkEcran> {};
 
 TEST_P(DispositionEcrans, AucunDefaut) {
     QString sortie;
-    const int code = RelancerTests(QStringLiteral("Disposition.DISABLED_*"), GetParam().Environnement, false, &sortie);
+    const int code = RelancerTests(QLatin1String(GetParam().Filtre), GetParam().Environnement, false, &sortie);
     EXPECT_EQ(code, 0) << qPrintable(sortie);
-    EXPECT_TRUE(sortie.contains(QLatin1String("[  PASSED  ] 4 tests"))) << qPrintable(sortie);
+    EXPECT_TRUE(sortie.contains(QStringLiteral("[  PASSED  ] %1 tests").arg(GetParam().Nombre))) << qPrintable(sortie);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ecrans, DispositionEcrans,
@@ -419,7 +519,14 @@ INSTANTIATE_TEST_SUITE_P(Ecrans, DispositionEcrans,
                                            TkEcran{"a144",
                                                    {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") +
                                                         Fixture(QStringLiteral("toolkit/ecran-144.json")),
-                                                    QStringLiteral("QT_ENABLE_HIGHDPI_SCALING=0")}}),
+                                                    QStringLiteral("QT_ENABLE_HIGHDPI_SCALING=0")}},
+                                           // A 1024 × 600 screen at 125 %: 819 × 480 for the program,
+                                           // below the window's own smallest size.
+                                           TkEcran{"a125",
+                                                   {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") +
+                                                    Fixture(QStringLiteral("toolkit/ecran-1024x600-125.json"))},
+                                                   "Disposition.DISABLED_ColonnesDEtat:Disposition.DISABLED_LesRangeesEtLesBoutonsGardentLeurSens",
+                                                   2}),
                          [](const ::testing::TestParamInfo<TkEcran>& AInfo) { return std::string(AInfo.param.Nom); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "DonneesExemple.h"
@@ -19,12 +20,14 @@
 #include "Hote.Horloge.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Emission.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Instance.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Plateforme.h"
 #include "Kelto.Principale.h"
 #include "Kelto.Remises.h"
 #include "Kelto.Session.h"
+#include "Orv.Langue.h"
 #include "OutilsTests.h"
 #include "PlateformeLocale.h"
 #include "SaisieTests.h"
@@ -36,31 +39,34 @@ QString LireJournal() {
                                         QStringLiteral(".log")));
 }
 
+// A company whose platform is reached by its API, with one invoice issued
+// and not yet sent: its flow.
+qint64 EmiseSurLaPlateforme(TkFauxSuperPdp& AFaux) {
+    TkBase& base = CreerEntreprise();
+    CompleterEntrepriseExemple(base);
+    TkClient c = ClientExemple();
+    const qint64 client = EnregistrerClient(base, c);
+    AjouterAdresseFe(base, client, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+    TkReglagesPlateforme r = LireReglagesPlateforme(base);
+    r.Code = QStringLiteral("SUPERPDP");
+    r.Environnement = QStringLiteral("BAC_A_SABLE");
+    r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+    r.ClientId = QString::fromStdString(AFaux.Jetons.ClientId);
+    r.Secret = QString::fromStdString(AFaux.Jetons.Secret);
+    EnregistrerReglagesPlateforme(base, r);
+    const TkDate aujourdhui = Aujourdhui();
+    TkFactureSaisie f = BrouillonDe(client, SerieDeLAnnee(base, aujourdhui.VersQDate().year()), aujourdhui, QString(),
+                                    {LigneService(QStringLiteral("Pose"), 1, 100)});
+    return Emettre(base, f, QStringLiteral("CII"));
+}
+
 TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
     const QString ancien = DossierImpose;
     DossierImpose = NouveauDossier();
     PoserArguments({});
     TkFauxSuperPdp faux;
     ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
-    qint64 flux = 0;
-    {
-        TkBase& base = CreerEntreprise();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        const qint64 client = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, client, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
-        TkReglagesPlateforme r = LireReglagesPlateforme(base);
-        r.Code = QStringLiteral("SUPERPDP");
-        r.Environnement = QStringLiteral("BAC_A_SABLE");
-        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
-        r.ClientId = QString::fromStdString(faux.Jetons.ClientId);
-        r.Secret = QString::fromStdString(faux.Jetons.Secret);
-        EnregistrerReglagesPlateforme(base, r);
-        const TkDate aujourdhui = Aujourdhui();
-        TkFactureSaisie f = BrouillonDe(client, SerieDeLAnnee(base, aujourdhui.VersQDate().year()), aujourdhui, QString(),
-                                        {LigneService(QStringLiteral("Pose"), 1, 100)});
-        flux = Emettre(base, f, QStringLiteral("CII"));
-    }
+    const qint64 flux = EmiseSurLaPlateforme(faux);
     // The platform answers only once the window is seen waiting.
     auto porte = std::make_shared<std::atomic<bool>>(false);
     faux.Serveur.Router("POST", "/v1.beta/invoices", [porte](const TkRequeteRecue&) {
@@ -94,6 +100,57 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
     EXPECT_GE(note, 0);
     EXPECT_GT(copie, note) << journal.toStdString();
 
+    FermerEntreprise();
+    OublierPlateformeLocale();
+    DossierImpose = ancien;
+}
+
+QStringList Attrapees;
+void LeverALAnnonce(const QString& ATexte) {
+    if (ATexte == QLatin1String("Un envoi est en cours")) throw std::runtime_error("annonce de l'attente");
+}
+
+// An error once the closing is decided (here, the announcement of the send
+// under way) reaches the guard, and the closing goes on all the same: the
+// send is waited for and noted, the backup copy is made.
+TEST(FermeturePendantUnEnvoi, UneErreurApresLaDecisionNEmpechePasLaCopie) {
+    const QString ancien = DossierImpose;
+    DossierImpose = NouveauDossier();
+    PoserArguments({});
+    TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    const qint64 flux = EmiseSurLaPlateforme(faux);
+    faux.Serveur.Router("POST", "/v1.beta/invoices", [](const TkRequeteRecue&) { return TkReponseFausse(201, R"({"id":4712})"); });
+    Attrapees.clear();
+    PoserGardeActions([](const std::function<void()>& AAction) {
+        try {
+            AAction();
+        } catch (const std::exception& e) {
+            Attrapees << QString::fromUtf8(e.what());
+        }
+    });
+
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    ASSERT_TRUE(BaseOuverte());
+    EnvoyerEtNoter(*BaseOuverte(), flux, {});
+    ASSERT_EQ(RemisesEnCours(), 1);
+    PoserReleveTraductions(LeverALAnnonce);
+    const bool ferme = fenetre->close();
+    PoserReleveTraductions(nullptr);
+    EXPECT_TRUE(ferme);
+    EXPECT_EQ(Attrapees, QStringList{QStringLiteral("annonce de l'attente")});
+    EXPECT_EQ(RemisesEnCours(), 0);
+    ASSERT_TRUE(BaseOuverte());
+    EXPECT_EQ(BaseOuverte()->Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).Texte(),
+              QStringLiteral("4712"));
+    fenetre.reset();
+    const QString journal = LireJournal();
+    const qsizetype demande = journal.indexOf(QStringLiteral("Fermeture demandée"));
+    EXPECT_GE(demande, 0) << journal.toStdString();
+    EXPECT_GT(journal.indexOf(QStringLiteral("Copie de sûreté (fermeture) : "), demande), demande) << journal.toStdString();
+
+    PoserGardeActions({});
     FermerEntreprise();
     OublierPlateformeLocale();
     DossierImpose = ancien;

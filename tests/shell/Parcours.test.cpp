@@ -379,7 +379,9 @@ TEST_F(Parcours, LesCommutateursDuDemarrage) {
 }
 
 // However narrow the window, the register's buttons stand side by side inside
-// the page: those that lack room show their glyph alone, their text as a hint.
+// the page: down to the smallest window, and a page narrower still, they keep
+// their words, shortened; on a page narrower than any window gives, those
+// that lack room show their glyph alone, their text as a hint.
 TEST_F(Parcours, LesBoutonsDuRegistreNeSeChevauchentJamais) {
     Entreprise();
     Plateforme();
@@ -391,7 +393,7 @@ TEST_F(Parcours, LesBoutonsDuRegistreNeSeChevauchentJamais) {
         int Fenetre;  // the window's width; 0: the page alone is resized
         int Page;
         bool Entiers;  // every button keeps its text
-    } cas[] = {{900, 0, false}, {1000, 0, false}, {1280, 0, true}, {0, 560, false}, {0, 400, false}};
+    } cas[] = {{900, 0, true}, {1000, 0, true}, {1280, 0, true}, {0, 560, true}, {0, 400, false}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Fenetre ? c.Fenetre : c.Page);
         if (c.Fenetre) {
@@ -703,7 +705,8 @@ TEST_F(Parcours, UnFichierEnvoyeALaPlateformePuisSesStatutsReleves) {
         {200, R"({"data":[{"id":51,"invoice_id":4711,"status_code":"fr:205","created_at":"2026-06-10T09:30:00Z"},)"
               R"({"id":52,"invoice_id":4711,"status_code":"fr:212","created_at":"2026-06-12T10:00:00Z",)"
               R"("details":[{"reported_data":[{"type_code":"MEN","amount":"300.00","value_percent":"20"}]}]}],"has_after":false})"});
-    Cliquer("FReleverSaisie", "Relever les statuts");
+    // The editor's toolbar is full: the button says it in short.
+    Cliquer("FReleverSaisie", "Relever");
     EXPECT_EQ(S(Factures().Message()), "Relève des statuts chez SUPER PDP…");
     Attendre();
     EXPECT_EQ(S(Factures().Message()), "2 statuts nouveaux relevés.");

@@ -142,6 +142,37 @@ struct TkFonction {
     qsizetype Debut, Fin;
 };
 
+// The literals at position APosition of each entry of the table whose
+// braces open at AOuverture in ASource; nothing for an entry that has none there.
+QStringList ColonneDuTableau(const QString& ASource, qsizetype AOuverture, int APosition) {
+    QStringList r;
+    const QString contenu = ASource.mid(AOuverture + 1, Fermante(ASource, AOuverture) - AOuverture - 1);
+    for (QString entree : Couper(contenu, QLatin1Char(','))) {
+        entree = entree.trimmed();
+        if (!entree.startsWith(QLatin1Char('{')) || !entree.endsWith(QLatin1Char('}'))) continue;
+        const QStringList champs = Couper(entree.mid(1, entree.size() - 2), QLatin1Char(','));
+        if (APosition < champs.size())
+            if (const std::optional<QStringList> l = Litteraux(champs[APosition])) r << *l;
+    }
+    return r;
+}
+
+// The names of a structure's fields, in order, from its body's declarations.
+QStringList ChampsDeStructure(const QString& ACorps) {
+    static const QRegularExpression nom(QStringLiteral(R"re(([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*(?:=[^,]*)?$)re"));
+    QStringList r;
+    for (const QString& declaration : Couper(ACorps, QLatin1Char(';'))) {
+        if (declaration.trimmed().isEmpty()) continue;
+        const QStringList noms = Couper(declaration, QLatin1Char(','));
+        for (qsizetype i = 0; i < noms.size(); ++i) {
+            // The first name follows its type; the others stand alone.
+            const QString n = nom.match(noms[i].trimmed()).captured(1);
+            if (!n.isEmpty()) r << n;
+        }
+    }
+    return r;
+}
+
 QList<TkFonction> Fonctions(const QString& ASource) {
     static const QRegularExpression lambda(
         QStringLiteral(R"re(\b(?:auto|std::function<[^>]*>)\s+([A-Za-z_]\w*)\s*=\s*\[[^\]]*\]\s*\(([^()]*)\)[^{;]*\{)re"));
@@ -163,12 +194,37 @@ QList<TkFonction> Fonctions(const QString& ASource) {
     return r;
 }
 
+// The texts of field AChamp of the entries of the table that the loop of
+// AFonction binding AEntree reads: a table of the function, its structure
+// declared with it or in the same source.
+QStringList TextesDuChamp(const QString& ASource, const TkFonction& AFonction, const QString& AEntree, const QString& AChamp) {
+    const QString corps = ASource.mid(AFonction.Debut, AFonction.Fin - AFonction.Debut);
+    const QRegularExpression boucle(
+        QStringLiteral(R"re(for\s*\(\s*(?:const\s+)?(?:auto|\w+)\s*&{0,2}\s*%1\s*:\s*(\w+)\s*\))re").arg(AEntree));
+    const QString tableau = boucle.match(corps).captured(1);
+    if (tableau.isEmpty()) return {};
+    const QRegularExpression declaration(
+        QStringLiteral(R"re((?:struct\s*(?:\w+\s*)?\{([^{}]*)\}|(\w+))\s*(?:const\s+)?%1\s*\[\s*\]\s*=\s*\{)re").arg(tableau));
+    const QRegularExpressionMatch d = declaration.match(corps);
+    if (!d.hasMatch()) return {};
+    QString structure = d.captured(1);
+    if (structure.isEmpty()) {
+        const QRegularExpression ailleurs(
+            QStringLiteral(R"re(struct\s+%1\s*\{([^{}]*)\})re").arg(QRegularExpression::escape(d.captured(2))));
+        structure = ailleurs.match(ASource).captured(1);
+    }
+    const int position = int(ChampsDeStructure(structure).indexOf(AChamp));
+    if (position < 0) return {};
+    return ColonneDuTableau(corps, d.capturedEnd() - 1, position);
+}
+
 // Every text the sources hand to the translation, with its file: the literals
 // written in the calls of Traduire, TraduirePluriel, FormatTraduit and
 // FormatPluriel (both forms of a plural), and those that reach them through
 // a wrapper (a function or lambda that passes its parameter on: its calls
 // count, in its file, or everywhere for one of a header) or through a local
-// variable (the literals assigned to it, or the table a loop reads it from).
+// variable (the literals assigned to it, or the table a loop reads it from),
+// or as the field of the entry a loop reads from a table of the function.
 // A text from elsewhere (a member, a table of another function) is the
 // windows' pass's.
 QMap<QString, QString> TextesDesAppels() {
@@ -186,6 +242,9 @@ QMap<QString, QString> TextesDesAppels() {
                                                        {{QStringLiteral("FormatPluriel"), QString()}, {0, 1}}};
     static const QRegularExpression identifiant(QStringLiteral(R"re(^\s*(?:%1\s*\(\s*)?([A-Za-z_]\w*)\s*\)?\s*$)re").arg(Enveloppes));
     static const QRegularExpression boucle(QStringLiteral(R"re(for\s*\(\s*const\s+auto&\s*\[([^\]]*)\]\s*:\s*(\w+)\s*\))re"));
+    // A field of the entry a loop reads from a table of the function: e.Texte.
+    static const QRegularExpression champ(
+        QStringLiteral(R"re(^\s*(?:%1\s*\(\s*)?([A-Za-z_]\w*)\s*\.\s*([A-Za-z_]\w*)\s*\)?\s*$)re").arg(Enveloppes));
     static const QRegularExpression large(QStringLiteral(R"re(\bu"((?:[^"\\]|\\.)*)")re"));
     const auto sansExtension = [](const QString& AFichier) { return AFichier.left(AFichier.lastIndexOf(QLatin1Char('.'))); };
     QMap<QString, QString> r;
@@ -215,11 +274,16 @@ QMap<QString, QString> TextesDesAppels() {
                             continue;
                         }
                         const QString variable = identifiant.match(arguments[i]).captured(1);
-                        if (variable.isEmpty()) continue;
+                        const QRegularExpressionMatch acces = champ.match(arguments[i]);
+                        if (variable.isEmpty() && !acces.hasMatch()) continue;
                         const TkFonction* dans = nullptr;
                         for (const TkFonction& f : fonctions)
                             if (f.Debut < m.capturedStart() && m.capturedStart() < f.Fin && (!dans || f.Debut > dans->Debut)) dans = &f;
                         if (!dans) continue;
+                        if (acces.hasMatch()) {
+                            for (const QString& t : TextesDuChamp(source, *dans, acces.captured(1), acces.captured(2))) r.insert(t, s.key());
+                            continue;
+                        }
                         if (const int k = int(dans->Parametres.indexOf(variable)); k >= 0) {
                             const std::pair<QString, QString> cle{dans->Nom, s.key().endsWith(QLatin1String(".h")) ? QString() : s.key()};
                             if (!trouves.value(cle).contains(k)) {
@@ -276,10 +340,12 @@ std::string Manquants(const QSet<QString>& ATextes, const QSet<QString>& ARefere
 TEST(Traductions, LaReferenceTientChaqueTexteEcritDansLesAppels) {
     const QMap<QString, QString> textes = TextesDesAppels();
     // The scan reads every form: a literal, a plural, a format, a wrapper's
-    // argument (a function's, a lambda's), a local variable, a table's label.
+    // argument (a function's, a lambda's), a local variable, a table's label,
+    // the field of a table's entry a loop hands over.
     for (const char* connu : {"La règle", "%d vente", "%d ventes", "Le fichier %s ne peut pas être lu : %s",
                               "Le travail en arrière-plan s'est interrompu sur une erreur inattendue.", "La boîte du logo sort de la page.",
-                              "Les derniers instants", "Incident du %s", "Votre e-mail", "Tout sélectionner"})
+                              "Les derniers instants", "Incident du %s", "Votre e-mail", "Tout sélectionner",
+                              "Code postal ou département"})
         EXPECT_TRUE(textes.contains(QString::fromUtf8(connu))) << connu;
     const QStringList cles = textes.keys();
     EXPECT_EQ(Manquants(QSet<QString>(cles.begin(), cles.end()), ClesDeLaReference(), textes), "");

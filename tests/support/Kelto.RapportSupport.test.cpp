@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 #include "Hote.Systeme.h"
 #include "Kelto.Outils.h"
@@ -59,6 +60,24 @@ TEST(RapportSupport, LeJournalFinitSurLeDernierJourEtRemonteAuxPrecedents) {
     EXPECT_EQ(lignes.last(), QStringLiteral("2026-12-14 aujourdhui ligne 150"));
     EXPECT_EQ(DernieresLignesJournal(d, 1000).size(), 460);
     EXPECT_TRUE(DernieresLignesJournal(d + QStringLiteral("/absent"), 200).isEmpty());
+}
+
+// A named pipe, a device or a folder in a log's place is named once in the
+// list of logs, with why it is left out; the logs around it are read.
+TEST(RapportSupport, CeQuiTientLaPlaceDUnJournalEstNommeAvecSaRaison) {
+    const QString d = NouveauDossier(QStringLiteral("journal"));
+    EcrireJournal(d + QStringLiteral("/2026-12-11.log"), QStringLiteral("lundi"), 2);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + QStringLiteral("/2026-12-12.log")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), d + QStringLiteral("/2026-12-13.log")));
+    ASSERT_TRUE(QDir(d).mkdir(QStringLiteral("2026-12-14.log")));
+    EcrireJournal(d + QStringLiteral("/2026-12-15.log"), QStringLiteral("vendredi"), 1);
+    const QString raison = QStringLiteral(" : journal écarté, ce n'est pas un simple fichier, mais ");
+    EXPECT_EQ(DernieresLignesJournal(d, 20),
+              QStringList({QStringLiteral("2026-12-11 lundi ligne 1"), QStringLiteral("2026-12-11 lundi ligne 2"),
+                           QStringLiteral("2026-12-12.log") + raison + QStringLiteral("un tube nommé"),
+                           QStringLiteral("2026-12-13.log") + raison + QStringLiteral("un périphérique"),
+                           QStringLiteral("2026-12-14.log") + raison + QStringLiteral("un dossier"),
+                           QStringLiteral("2026-12-15 vendredi ligne 1")}));
 }
 
 TEST(RapportSupport, LeRapportPorteLEnTeteLesLignesEtLeJournalMasque) {

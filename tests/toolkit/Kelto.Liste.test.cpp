@@ -252,6 +252,44 @@ TEST_F(Listes, LargeursDesColonnes) {
     EXPECT_EQ(l.L.LargeursColonnes(), (QList<int>{0, 100, 160, 160}));
 }
 
+// A hidden column that folds into another leads that column's cell with what
+// the row says of it; a row that says nothing, a column shown or one that
+// does not fold change nothing, and a hidden column shows nothing.
+TEST_F(Listes, UneColonneCacheeSeDitDansCelleOuElleSeReplie) {
+    Liste l(0);
+    TkColonne type = NouvelleColonne(QStringLiteral("Type"), 120, 0, 1);
+    type.Repli = 2;
+    l.L.DefinirColonnes({NouvelleColonne(QStringLiteral("Numéro"), 100, 0, 0), type, NouvelleColonne(QStringLiteral("Client"), 0, 0, 0),
+                         NouvelleColonne(QStringLiteral("Voie"), 100, 0, 2)});
+    TkRangee avoir = NouvelleRangee(1, {QStringLiteral("F-1"), QStringLiteral("Avoir"), QStringLiteral("Dupont"), QStringLiteral("FE")});
+    avoir.Repli = QStringLiteral("Avoir");
+    TkRangee facture = NouvelleRangee(2, {QStringLiteral("F-2"), QStringLiteral("Facture"), QStringLiteral("Dupont"), QStringLiteral("FE")});
+    TkRangee sansClient = NouvelleRangee(3, {QStringLiteral("F-3"), QStringLiteral("Acompte"), QString(), QStringLiteral("FE")});
+    sansClient.Repli = QStringLiteral("Acompte");
+    l.L.Remplir({avoir, facture, sansClient});
+    const struct {
+        int Largeur;
+        QStringList Avoir, Facture, SansClient;
+    } cas[] = {
+        {600, {"F-1", "Avoir", "Dupont", "FE"}, {"F-2", "Facture", "Dupont", "FE"}, {"F-3", "Acompte", "", "FE"}},
+        // The route goes: nothing folds into the client.
+        {400, {"F-1", "Avoir", "Dupont", ""}, {"F-2", "Facture", "Dupont", ""}, {"F-3", "Acompte", "", ""}},
+        // Then the type: it leads the client's cell.
+        {300, {"F-1", "", "Avoir · Dupont", ""}, {"F-2", "", "Dupont", ""}, {"F-3", "", "Acompte", ""}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Largeur);
+        l.L.resize(c.Largeur, l.L.height());
+        for (const auto& [rangee, attendu] : {std::pair{0, c.Avoir}, std::pair{1, c.Facture}, std::pair{2, c.SansClient}}) {
+            QStringList montre;
+            for (int col = 0; col < 4; ++col) montre << l.L.TexteMontre(rangee, col);
+            EXPECT_EQ(montre, attendu) << rangee;
+        }
+    }
+    EXPECT_EQ(l.L.TexteMontre(3, 2), QString());
+    EXPECT_EQ(l.L.TexteMontre(0, 4), QString());
+}
+
 TEST_F(Listes, Souris) {
     Liste l(100);
     // A press makes the row under it current and fires once; again on it, nothing.

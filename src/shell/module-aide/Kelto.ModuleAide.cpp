@@ -67,13 +67,7 @@ const char* const ScriptSansWebRtc = R"JS(
 // are local files and need no network. Read once, when the engine starts,
 // which is at the first help window of the run: the engine serves nothing else.
 void RestreindreWebRtc() {
-    QByteArray drapeaux = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    const std::pair<QByteArray, QByteArray> regles[] = {
-        {"--force-webrtc-ip-handling-policy", "--force-webrtc-ip-handling-policy=disable_non_proxied_udp"},
-        {"--host-resolver-rules", "\"--host-resolver-rules=MAP * ~NOTFOUND\""}};
-    for (const auto& [nom, regle] : regles)
-        if (!drapeaux.contains(nom)) drapeaux += (drapeaux.isEmpty() ? "" : " ") + regle;
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", drapeaux);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", AvecRegles(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), ReglesDuMoteur));
 }
 
 // The channel's client library, shipped inside the web engine.

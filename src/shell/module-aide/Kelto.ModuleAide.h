@@ -6,6 +6,8 @@
 // the help pages and applies the page policy every request of the pages goes
 // through; what the policy decides, and everything the program shows or
 // logs, stays in the program, reached through the calls it hands over.
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QColor>
 #include <QString>
 #include <QUrl>
@@ -49,6 +51,42 @@ struct TkTable {
 };
 
 inline constexpr int kVersion = 1;
+
+// The engine's switches as QTWEBENGINE_CHROMIUM_FLAGS holds them, each with
+// the rules ARegles (a switch, "--name=value", quoted when it holds spaces)
+// added after them, but for a rule whose switch the variable names already:
+// the same name, alone or with a value, not a name that only contains it.
+inline QByteArray AvecRegles(const QByteArray& ADrapeaux, const QByteArrayList& ARegles) {
+    const auto nom = [](QByteArray ACommutateur) {
+        if (ACommutateur.size() >= 2 && ACommutateur.startsWith('"') && ACommutateur.endsWith('"'))
+            ACommutateur = ACommutateur.mid(1, ACommutateur.size() - 2);
+        const qsizetype egal = ACommutateur.indexOf('=');
+        return egal < 0 ? ACommutateur : ACommutateur.left(egal);
+    };
+    // Spaces cut the switches, but not inside quotes.
+    QByteArrayList presents;
+    QByteArray courant;
+    bool guillemets = false;
+    for (const char c : ADrapeaux) {
+        if (c == '"') guillemets = !guillemets;
+        if (!guillemets && (c == ' ' || c == '\t' || c == '\n')) {
+            if (!courant.isEmpty()) presents << nom(courant);
+            courant.clear();
+        } else {
+            courant += c;
+        }
+    }
+    if (!courant.isEmpty()) presents << nom(courant);
+    QByteArray r = ADrapeaux;
+    for (const QByteArray& regle : ARegles)
+        if (!presents.contains(nom(regle))) r += (r.isEmpty() ? "" : " ") + regle;
+    return r;
+}
+
+// The engine's rules for the help (see RestreindreWebRtc): no UDP that a
+// proxy does not carry, and no address resolved.
+inline const QByteArrayList ReglesDuMoteur{"--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
+                                           "\"--host-resolver-rules=MAP * ~NOTFOUND\""};
 
 }  // namespace module_aide
 

@@ -792,13 +792,54 @@ qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement) 
             ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME = ?"), {AEvenement.IdFacture});
         if (!v.EstNul()) return v.Entier();
     }
-    if (!AEvenement.NumeroFacture.isEmpty()) {
-        const TkValeurSql v = ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE SENS = 'EMIS' AND NUMERO_FACTURE = ? "
-                                                          "AND ID_PLATEFORME IS NOT NULL ORDER BY ID DESC LIMIT 1"),
-                                           {AEvenement.NumeroFacture});
-        if (!v.EstNul()) return v.Entier();
+    if (AEvenement.NumeroFacture.isEmpty()) return 0;
+    // Named by its number alone: a corrected invoice keeps its number, so the
+    // event is about the file that was the current one at its date, never a
+    // file issued after it. Without a date, it is read as dated after all.
+    const bool date = !AEvenement.Date.EstVide();
+    const QString moment = HorodatageEvenement(AEvenement.Date);
+    QList<qint64> candidats;  // newest first
+    qint64 premier = 0;       // the oldest sent flow of the number
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, CREE_LE FROM FLUX WHERE SENS = 'EMIS' AND NUMERO_FACTURE = ? AND "
+                                                   "ID_PLATEFORME IS NOT NULL ORDER BY CREE_LE DESC, ID DESC"),
+                                    {AEvenement.NumeroFacture});
+        while (q.Suivante()) {
+            premier = q.Entier(QStringLiteral("ID"));
+            if (!date || q.Texte(QStringLiteral("CREE_LE")) <= moment) candidats << premier;
+        }
     }
-    return 0;
+    if (premier == 0) return 0;
+    if (candidats.isEmpty()) {
+        // Dated before every file of the number: the platform's clock and this
+        // workstation's may differ, and only the oldest file can be meant.
+        Journaliser(Format(QStringLiteral("Événement %s (facture %s) daté %s, avant le premier fichier émis sous ce numéro : noté sur "
+                                          "le fichier émis %d"),
+                           {AEvenement.Id, AEvenement.NumeroFacture, moment, premier}));
+        return premier;
+    }
+    const qint64 courant = candidats.first();
+    const int code = AEvenement.CodeReforme();
+    if (candidats.size() < 2 || (code != 210 && code != 213)) return courant;
+    // Both files existed at its date, and the number does not say which one
+    // is rejected or refused. A delivered file is not turned into a rejected
+    // one on that guess when the older file already holds such a status, or
+    // when the newer one has gone further at the platform.
+    const qint64 ancien = candidats.at(1);
+    const bool ancienRejete = ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE IN (210, 213)"),
+                                           {ancien})
+                                  .Entier() > 0;
+    const bool courantAvance =
+        ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND (DEPOSE_LE IS NOT NULL OR "
+                                    "(STATUT IS NOT NULL AND STATUT NOT IN (210, 213)))"),
+                     {courant})
+            .Entier() > 0;
+    if (!ancienRejete && !courantAvance) return courant;
+    Journaliser(Format(QStringLiteral("Événement %s (facture %s, statut %d, daté %s) : il peut parler du fichier émis %d comme du "
+                                      "fichier émis %d ; noté sur le fichier émis %d, le plus récent garde son état"),
+                       {AEvenement.Id, AEvenement.NumeroFacture, code, date ? moment : QStringLiteral("sans date"), ancien, courant,
+                        ancien}));
+    return ancien;
 }
 
 bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement) {

@@ -209,7 +209,13 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin);
 // Stops when the platform says there is no more, on an empty page, on a page
 // that leaves the cursor where it was, and after PagesEvenementsMax pages.
 QList<TkEvenementPlateforme> ReleverEvenements(const TkReglagesPlateforme& AReglages, qint64& ARepere);
-// The issued flow an event belongs to, 0 when none of this base.
+// The issued flow an event belongs to, 0 when none of this base: the flow of
+// the platform's identifier; else, by the invoice number alone, the sent flow
+// that was the current one at the event's date (the newest created at or
+// before it), never one created after it (dated before every one, the
+// oldest: clocks differ). A rejection or refusal dated when
+// two files of the number existed goes to the older one when it already holds
+// such a status or the newer one has gone further (logged).
 qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement);
 bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement);
 // Stores the new events as statuses of their flows and the cursor, in one

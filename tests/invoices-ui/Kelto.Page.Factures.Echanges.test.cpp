@@ -526,6 +526,106 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
 }
 
 
+// AFNOR's lifecycle messages name the invoice by its number alone. Once a
+// rejected invoice was corrected and its new file delivered, a late message
+// about the rejected file (another message, dated before the corrected file
+// existed, or after both) leaves the corrected invoice as it is: nothing
+// offers to issue or send it again, and the platform holds each file once.
+TEST_F(PageEchanges, UnMessageTardifSurLeFichierRejeteLaisseLaFactureCorrigeeEnEtat) {
+    TkFauxAfnor afnor;
+    PoserCertificatDeConfiance(afnor.Serveur.CertificatPem());
+    afnor.PoserFlux({});
+    auto maintenant = std::make_shared<QDateTime>(Instant);
+    PoserHorloge([maintenant] { return *maintenant; });
+    const auto a = [](int AHeure, int AMinute) {
+        return QDateTime(Instant.date(), QTime(AHeure, AMinute)).toUTC().toString(Qt::ISODate).toStdString();
+    };
+    TkReglagesPlateforme r = ReglagesParIdentifiants(Base(), QStringLiteral("AFNOR"), QString::fromStdString(afnor.Jetons.ClientId),
+                                                     QString::fromStdString(afnor.Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
+    r.Nom = QStringLiteral("Plateforme Essai");
+    r.UrlFlux = afnor.UrlFlux();
+    r.UrlAnnuaire = afnor.UrlAnnuaire();
+    r.UrlJeton = afnor.UrlJeton();
+    EnregistrerReglagesPlateforme(Base(), r);
+    qint64 facture = 0;
+    const qint64 rejete = Emis(facture);
+    const QString numero = Numero(facture);
+    // The flows the search gives, each a lifecycle message with one status.
+    std::vector<std::string> messages;
+    const auto message = [&](const char* AId, const std::string& AMoment, const char* ACode, const char* ALibelle) {
+        messages.push_back(R"({"flowId":")" + std::string(AId) + R"(","flowType":"CustomerInvoiceLC","flowDirection":"In","updatedAt":")" +
+                           AMoment + "\"}");
+        afnor.PoserFlux(messages);
+        afnor.PoserDocument(AId, {200,
+                                  "<CrossDomainAcknowledgementAndResponse><AcknowledgementDocument><ReferenceReferencedDocument>"
+                                  "<IssuerAssignedID>" + numero.toStdString() + "</IssuerAssignedID><ProcessConditionCode>" +
+                                      ACode + "</ProcessConditionCode><ProcessCondition>" + ALibelle +
+                                      "</ProcessCondition></ReferenceReferencedDocument></AcknowledgementDocument>"
+                                      "</CrossDomainAcknowledgementAndResponse>",
+                                  "application/xml"});
+        Page->Relever(true);
+        Attendre();
+    };
+    const auto ligne = [&] {
+        Page->MontrerRegistre();
+        auto* registre = W<TkListe>("FRegistre");
+        for (int i = 0; i < registre->Nombre(); ++i)
+            if (registre->Rangee(i).Id == facture) return registre->Rangee(i).Cellules.value(7);
+        return QString();
+    };
+
+    Ouvrir().OuvrirFacture(facture);
+    Page->Envoyer(rejete, QString());
+    Attendre();
+    ASSERT_FALSE(IdPlateforme(rejete).isEmpty());
+    message("LC-REJET", a(10, 40), "213", "Rejetée");
+    ASSERT_EQ(ligne(), QStringLiteral("Rejetée"));
+
+    // Corrected at noon and issued again: it leaves at once and is delivered.
+    *maintenant = QDateTime(Instant.date(), QTime(12, 0));
+    TkClient client = LireClient(Base(), IdClient);
+    client.Adresse1 = QStringLiteral("3 rue Neuve");
+    EnregistrerClient(Base(), client);
+    PoserRepondeur([](TkQuestion& Q) {
+        Q.Choix = 1;  // CII
+        return true;
+    });
+    Page->OuvrirFacture(facture);
+    Cliquer("FReemettre");
+    Attendre();
+    const QList<TkFluxEmis> flux = ListerFlux(Base(), facture);
+    ASSERT_EQ(flux.size(), 2);
+    const qint64 corrige = flux.last().Id;
+    ASSERT_FALSE(IdPlateforme(corrige).isEmpty());
+    *maintenant = QDateTime(Instant.date(), QTime(13, 0));
+    message("LC-DEPOT", a(12, 10), "200", "Déposée");
+    ASSERT_EQ(ligne(), QStringLiteral("Déposée"));
+
+    const struct {
+        const char* Nom;
+        const char* Id;
+        int Heure, Minute;
+        const char* Code;
+        const char* Libelle;
+    } cas[] = {
+        {"rejet daté avant le fichier corrigé", "LC-TARD-1", 11, 0, "213", "Rejetée"},
+        {"rejet daté après les deux", "LC-TARD-2", 12, 30, "213", "Rejetée"},
+        {"refus daté après les deux", "LC-TARD-3", 12, 40, "210", "Refusée"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        message(c.Id, a(c.Heure, c.Minute), c.Code, c.Libelle);
+        EXPECT_EQ(ligne(), QStringLiteral("Déposée"));
+        Page->OuvrirFacture(facture);
+        EXPECT_TRUE(W("FReemettre")->isHidden());
+        EXPECT_TRUE(W("FEnvoyer")->isHidden());
+        EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE IN (210, 213)"), {corrige}).Entier(),
+                  0);
+    }
+    EXPECT_EQ(afnor.Deposes().size(), 2u) << "each file once, no third one";
+    EXPECT_TRUE(JournalDuJour().contains(Format(QStringLiteral("noté sur le fichier émis %d, le plus récent garde son état"), {rejete})));
+}
+
 // What a send says, one sentence per fact and each naming its invoice: alone,
 // as the next send starts behind a failed one (the failure stays in front, as
 // an error), and when another company opened before the answer came.

@@ -56,6 +56,13 @@ QString ProtegerOuRefuser(const QString& ASecret) {
     return protege;
 }
 
+// A sentence put inside another one loses its own full stop.
+QString SansPoint(const QString& ATexte) {
+    QString t = ATexte.trimmed();
+    while (t.endsWith(QLatin1Char('.')) && !t.endsWith(QStringLiteral("…"))) t.chop(1);
+    return t;
+}
+
 // The row exists in every base made here; a base that lost it gets it back
 // with its defaults, so that a save can succeed at all.
 void AssurerLigne(TkBase& ABase) {
@@ -597,21 +604,19 @@ const QString SectionAbandonnes = QStringLiteral("EnvoisAbandonnes");
 // The settings stay small whatever happens: the oldest drops are forgotten first.
 constexpr qsizetype AbandonnesMax = 200;
 
-void EcrireAbandonnes(const QString& ACheminBase, const QList<qint64>& AFlux) {
-    QStringList items;
-    for (const qint64 flux : AFlux) items << QString::number(flux);
-    EcrireReglage(SectionAbandonnes, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
-}
-}  // namespace
-
-QList<qint64> EnvoisAbandonnes(const QString& ACheminBase) {
-    QList<qint64> r;
+// Each drop with its cause: the flow's id, then ":F" when the program's
+// closing dropped it.
+QList<std::pair<qint64, bool>> LireAbandonnes(const QString& ACheminBase) {
+    QList<std::pair<qint64, bool>> r;
     if (ACheminBase.isEmpty()) return r;
     try {
         for (const QString& item : LireReglage(SectionAbandonnes, CleEnSuspens(ACheminBase)).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = item.trimmed();
+            const bool fermeture = t.endsWith(QLatin1String(":F"));
             bool ok = false;
-            const qint64 flux = item.trimmed().toLongLong(&ok);
-            if (ok && flux > 0 && !r.contains(flux)) r.append(flux);
+            const qint64 flux = (fermeture ? t.chopped(2) : t).toLongLong(&ok);
+            if (!ok || flux <= 0) continue;
+            if (std::none_of(r.begin(), r.end(), [flux](const auto& AItem) { return AItem.first == flux; })) r.append({flux, fermeture});
         }
     } catch (const std::exception& e) {
         Journaliser(QStringLiteral("Envois abandonnés illisibles : ") + QString::fromUtf8(e.what()));
@@ -619,12 +624,32 @@ QList<qint64> EnvoisAbandonnes(const QString& ACheminBase) {
     return r;
 }
 
-void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
+void EcrireAbandonnes(const QString& ACheminBase, const QList<std::pair<qint64, bool>>& AFlux) {
+    QStringList items;
+    for (const auto& [flux, fermeture] : AFlux) items << QString::number(flux) + (fermeture ? QStringLiteral(":F") : QString());
+    EcrireReglage(SectionAbandonnes, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
+}
+}  // namespace
+
+QList<qint64> EnvoisAbandonnes(const QString& ACheminBase) {
+    QList<qint64> r;
+    for (const auto& item : LireAbandonnes(ACheminBase)) r.append(item.first);
+    return r;
+}
+
+QList<qint64> EnvoisAbandonnesALaFermeture(const QString& ACheminBase) {
+    QList<qint64> r;
+    for (const auto& item : LireAbandonnes(ACheminBase))
+        if (item.second) r.append(item.first);
+    return r;
+}
+
+void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux, bool AALaFermeture) {
     if (ACheminBase.isEmpty()) return;
     try {
-        QList<qint64> flux = EnvoisAbandonnes(ACheminBase);
-        if (flux.contains(AIdFlux)) return;
-        flux.append(AIdFlux);
+        QList<std::pair<qint64, bool>> flux = LireAbandonnes(ACheminBase);
+        flux.removeIf([AIdFlux](const auto& AItem) { return AItem.first == AIdFlux; });
+        flux.append({AIdFlux, AALaFermeture});
         if (flux.size() > AbandonnesMax) flux = flux.mid(flux.size() - AbandonnesMax);
         EcrireAbandonnes(ACheminBase, flux);
     } catch (const std::exception& e) {
@@ -635,8 +660,8 @@ void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
 void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
     if (ACheminBase.isEmpty()) return;
     try {
-        QList<qint64> flux = EnvoisAbandonnes(ACheminBase);
-        if (flux.removeAll(AIdFlux) > 0) EcrireAbandonnes(ACheminBase, flux);
+        QList<std::pair<qint64, bool>> flux = LireAbandonnes(ACheminBase);
+        if (flux.removeIf([AIdFlux](const auto& AItem) { return AItem.first == AIdFlux; }) > 0) EcrireAbandonnes(ACheminBase, flux);
     } catch (const std::exception& e) {
         Journaliser(QStringLiteral("Envoi abandonné non oublié : ") + QString::fromUtf8(e.what()));
     }
@@ -682,6 +707,8 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     QString format;
     QString numero;
     PreparerEnvoi(ABase, AIdFlux, octets, format, numero);
+    if (FermetureDecidee())
+        throw EkBase(FormatTraduit(QStringLiteral("Orv Ledra se ferme : l'envoi de la facture %s ne part pas."), {numero}));
     const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
     NoterEnvoisEnSuspens(ABase);
     const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
@@ -697,6 +724,24 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                 *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant, autres);
             } catch (const EPlateformeFe& e) {
                 if (!e.IdTenu.isEmpty()) *tenu = e.IdTenu;
+                // A file held under the number without saying which: this one
+                // (its answer lost) as well as another. Sending again would
+                // not help; the platform is asked first next time.
+                if (e.CodeHttp == 409 && e.IdTenu.isEmpty()) {
+                    *perdu = true;
+                    throw EPlateformeFe(FormatTraduit(QStringLiteral("%s refuse la facture %s : elle détient déjà un fichier sous ce "
+                                                                     "numéro, sans dire lequel (HTTP 409). Ce peut être celui-ci, "
+                                                                     "reçu sans que sa réponse arrive, ou un autre : l'envoi est noté "
+                                                                     "à vérifier, et « Vérifier l'envoi à %s » lui demandera ce "
+                                                                     "qu'elle détient."),
+                                                      {reglages.NomPlateforme(), numero, reglages.NomPlateforme()}));
+                }
+                // A check that did not come through leaves the send as uncertain as it was.
+                if (!e.Incertain && demanderAvant && e.IdTenu.isEmpty())
+                    throw EPlateformeFe(FormatTraduit(QStringLiteral("La vérification de l'envoi de la facture %s à %s n'a pas abouti "
+                                                                     "(%s) : l'envoi reste à vérifier ; « Vérifier l'envoi à %s » la "
+                                                                     "reprendra."),
+                                                      {numero, reglages.NomPlateforme(), SansPoint(e.Message()), reglages.NomPlateforme()}));
                 if (!e.Incertain) throw;
                 *perdu = true;
                 throw EPlateformeFe(FormatTraduit(QStringLiteral("La réponse de %s à l'envoi de la facture %s s'est perdue : la plateforme a "
@@ -763,6 +808,21 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                 if (!note) GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
             }
             if (fin) fin(*idPlateforme, erreur);
+        },
+        // Cut off by the end of the program: the platform may keep the file,
+        // so the next send asks it first, as after a lost answer.
+        [AIdFlux, numero, plateforme = reglages.Code, chemin = ABase.Chemin()](TkBase* ABaseOuverte) {
+            Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi coupé par la fin du programme, noté incertain"),
+                               {AIdFlux, numero}));
+            if (ABaseOuverte) {
+                try {
+                    NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
+                    return;
+                } catch (const Exception& e) {
+                    Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain non noté dans la base : %s"), {AIdFlux, e.Message()}));
+                }
+            }
+            GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
         });
 }
 

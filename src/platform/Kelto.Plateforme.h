@@ -180,13 +180,15 @@ void NoterEnvoisEnSuspens(TkBase& ABase);
 // ACheminBase (its company was not open to note it). Never raises.
 bool EnvoiIncertainGarde(const QString& ACheminBase, qint64 AIdFlux);
 // A send asked on this workstation that never left: it waited its turn
-// behind another one, and another company was opened before it came. Kept
-// in the workstation's settings under the base's file, so that its company
-// says so when it opens again, until a send of the flow starts
-// (OublierEnvoiAbandonne). Never raises.
-void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux);
+// behind another one, and another company was opened before it came (or,
+// with AALaFermeture, the program closed). Kept in the workstation's
+// settings under the base's file, so that its company says so when it opens
+// again, until a send of the flow starts (OublierEnvoiAbandonne). Never raises.
+void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux, bool AALaFermeture = false);
 // The flows of the base file whose send was dropped so, oldest first.
 QList<qint64> EnvoisAbandonnes(const QString& ACheminBase);
+// Those of them dropped by the program's closing.
+QList<qint64> EnvoisAbandonnesALaFermeture(const QString& ACheminBase);
 void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux);
 
 // What the page learns of a send: the platform's identifier (empty when the

@@ -23,11 +23,20 @@ bool TkFormPrincipale::PeutFermer() {
     if (AChangementsFactures && AChangementsFactures()) elements << Traduire(QStringLiteral("la facture en cours"));
     if (AChangementsClients && AChangementsClients()) elements << Traduire(QStringLiteral("la fiche du client"));
     if (AChangementsEntreprise && AChangementsEntreprise()) elements << Traduire(QStringLiteral("l'entreprise"));
-    if (elements.isEmpty()) return true;
-    return Confirmer(Traduire(QStringLiteral("Quitter sans enregistrer ?")),
-                     FormatTraduit(QStringLiteral("Des changements ne sont pas enregistrés : %s. En quittant, ils sont perdus."),
-                                   {elements.join(QStringLiteral(", "))}),
-                     Traduire(QStringLiteral("Quitter")), Traduire(QStringLiteral("Rester")), true);
+    const QStringList envois = AEnvoisFactures ? AEnvoisFactures() : QStringList();
+    if (elements.isEmpty() && envois.isEmpty()) return true;
+    QStringList phrases;
+    if (!elements.isEmpty())
+        phrases << FormatTraduit(QStringLiteral("Des changements ne sont pas enregistrés : %s. En quittant, ils sont perdus."),
+                                 {elements.join(QStringLiteral(", "))});
+    if (!envois.isEmpty())
+        phrases << FormatTraduit(QStringLiteral("Des envois à la plateforme ne sont pas finis : %s. En quittant, Orv Ledra attend "
+                                                "la réponse à l'envoi en cours (%d secondes au plus) ; un envoi qui attend son tour "
+                                                "ne part pas, et il est signalé à la prochaine ouverture."),
+                                 {envois.join(QStringLiteral(" ; ")), DelaiRemises / 1000});
+    return Confirmer(elements.isEmpty() ? Traduire(QStringLiteral("Quitter pendant les envois ?"))
+                                        : Traduire(QStringLiteral("Quitter sans enregistrer ?")),
+                     phrases.join(QStringLiteral("\n\n")), Traduire(QStringLiteral("Quitter")), Traduire(QStringLiteral("Rester")), true);
 }
 
 void TkFormPrincipale::FermerSansQuestion() {
@@ -75,6 +84,9 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
             Journaliser(QStringLiteral("Arrêt demandé pendant la question des changements non enregistrés : ils ne sont pas gardés"));
     }
     FFermee = true;
+    // No send starts from now on; those waiting their turn are noted as not sent.
+    DeciderFermeture();
+    if (AArreterEnvoisFactures) AArreterEnvoisFactures();
     // 0 would read as "no closing requested" (the clock may start at this very reading).
     DemandeFermeture = std::max<quint64>(CompteurMs(), 1);
     Journaliser(QStringLiteral("Fermeture demandée"));
@@ -88,7 +100,9 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
         attente->setModal(false);
         attente->show();
     }
-    AttendreRemises(DelaiRemisesFermetureMs);
+    // Past the wait, a send still under way is noted uncertain: the next
+    // send asks the platform first.
+    AttendreRemises(DelaiRemises);
     attente.reset();
     QString erreur;
     FaireCopieDeSurete(QStringLiteral("fermeture"), erreur);  // a failure is logged and kept there

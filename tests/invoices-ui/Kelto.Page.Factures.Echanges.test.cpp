@@ -23,6 +23,7 @@
 #include "Hote.Json.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.EReporting.h"
+#include "Kelto.Entreprise.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Remises.h"
@@ -281,6 +282,7 @@ TEST_F(PageEchanges, UnFichierRemisEstNoteOuRepriseSansSecondEnvoi) {
         Cliquer("FEnvoyer");
         ASSERT_TRUE(Page->EnvoiEnCours());
         if (c.Quoi == PageDetruite) Page.reset();
+        const QString entreprise = LireEntreprise(Base()).RaisonSociale;
         if (c.Quoi == AutreEntreprise) CompleterEntrepriseExemple(CreerEntreprise());
         Attendre();
         ASSERT_FALSE(Faux.Factures().empty());
@@ -296,7 +298,10 @@ TEST_F(PageEchanges, UnFichierRemisEstNoteOuRepriseSansSecondEnvoi) {
         EXPECT_TRUE(journal.contains(garde)) << journal.toStdString();
         if (Page) {
             EXPECT_TRUE(Page->MessageErreur());
-            EXPECT_TRUE(Page->Message().contains(Format(QStringLiteral("La facture %s est remise à SUPER PDP (identifiant %s)"), {numero, id})))
+            // Said in another company, it names its own.
+            const QString sujet = c.Quoi == AutreEntreprise ? Format(QStringLiteral("Entreprise « %s » : la facture"), {entreprise})
+                                                            : QStringLiteral("La facture");
+            EXPECT_TRUE(Page->Message().startsWith(Format(QStringLiteral("%s %s est remise à SUPER PDP (identifiant %s)"), {sujet, numero, id})))
                 << Page->Message().toStdString();
             EXPECT_TRUE(Page->Message().contains(QStringLiteral("Le prochain envoi demandera d'abord à SUPER PDP si elle la détient")));
             EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
@@ -514,12 +519,20 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
             EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
             EXPECT_TRUE(Page->MessageErreur());
             EXPECT_FALSE(remis);
-            // The file's panel keeps saying it, and a send is again a plain one.
+            // The file's panel keeps saying it, and nothing offers a send that
+            // can only be refused again; the register's row says it too.
             EXPECT_TRUE(W<TkValeur>("FInfoPlateforme")->Texte().startsWith(
                 FormatTraduit(QStringLiteral("Pas remise à %s : elle détient déjà un autre fichier sous ce numéro (son identifiant %s)"),
                               {nom, idRejete})))
                 << W<TkValeur>("FInfoPlateforme")->Texte().toStdString();
-            EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Envoyer à %s"), {nom}));
+            EXPECT_TRUE(W("FEnvoyer")->isHidden());
+            Page->MontrerRegistre();
+            auto* lignes = W<TkListe>("FRegistre");
+            for (int i = 0; i < lignes->Nombre(); ++i)
+                if (lignes->Rangee(i).Id == facture) {
+                    EXPECT_EQ(lignes->Rangee(i).Cellules.value(7), QStringLiteral("Refusée, numéro déjà tenu"));
+                    EXPECT_EQ(lignes->Rangee(i).Couleurs.value(7), CouleurErreur);
+                }
         }
         EXPECT_EQ(IdPlateforme(rejete), idRejete);
     }
@@ -632,7 +645,7 @@ TEST_F(PageEchanges, UnMessageTardifSurLeFichierRejeteLaisseLaFactureCorrigeeEnE
 TEST_F(PageEchanges, LesMessagesDesEnvoisDisentChaqueFaitUneFois) {
     enum Sorte { Seule, DerriereUnEchec, AutreEntreprise, PerdueAutreEntreprise };
     // {A} and {B} are the invoices' numbers, {ID} the platform's identifier
-    // of A, "…" the platform's own words.
+    // of A, {E} the name of their company, "…" the platform's own words.
     const struct {
         const char* Nom;
         Sorte Quoi;
@@ -646,12 +659,12 @@ TEST_F(PageEchanges, LesMessagesDesEnvoisDisentChaqueFaitUneFois) {
          "La facture {A} n'est pas remise à SUPER PDP (…) : « Envoyer à SUPER PDP » la remettra. La facture {B} est remise à "
          "SUPER PDP : ses statuts reviennent à la relève."},
         {"remise, une autre entreprise ouverte", AutreEntreprise, nullptr,
-         "La facture {A} est remise à SUPER PDP (identifiant {ID}), mais son envoi n'a pas pu être noté : son entreprise n'est "
-         "plus ouverte. Le prochain envoi demandera d'abord à SUPER PDP si elle la détient et reprendra son identifiant, sans "
-         "la remettre une seconde fois."},
+         "Entreprise « {E} » : la facture {A} est remise à SUPER PDP (identifiant {ID}), mais son envoi n'a pas pu être noté : son "
+         "entreprise n'est plus ouverte. Le prochain envoi demandera d'abord à SUPER PDP si elle la détient et reprendra son "
+         "identifiant, sans la remettre une seconde fois."},
         {"réponse perdue, une autre entreprise ouverte", PerdueAutreEntreprise, nullptr,
-         "La réponse de SUPER PDP à l'envoi de la facture {A} s'est perdue : la plateforme a peut-être reçu le fichier. L'envoi "
-         "est noté incertain ; le prochain envoi lui demandera d'abord si elle le détient (…)"},
+         "Entreprise « {E} » : la réponse de SUPER PDP à l'envoi de la facture {A} s'est perdue : la plateforme a peut-être reçu "
+         "le fichier. L'envoi est noté incertain ; le prochain envoi lui demandera d'abord si elle le détient (…)"},
     };
     Faux.TenirFactures();
     Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
@@ -669,10 +682,12 @@ TEST_F(PageEchanges, LesMessagesDesEnvoisDisentChaqueFaitUneFois) {
         Cliquer("FEnvoyer");
         ASSERT_TRUE(Page->EnvoiEnCours());
         if (c.Quoi == DerriereUnEchec) Page->Envoyer(fluxB, QString());
+        const QString entreprise = LireEntreprise(Base()).RaisonSociale;
         if (c.Quoi == AutreEntreprise || c.Quoi == PerdueAutreEntreprise) CompleterEntrepriseExemple(CreerEntreprise());
         const auto motif = [&](const char* ATexte) {
             QString m = QRegularExpression::escape(QString::fromUtf8(ATexte));
-            m.replace(QStringLiteral("\\{A\\}"), QRegularExpression::escape(a))
+            m.replace(QStringLiteral("\\{E\\}"), QRegularExpression::escape(entreprise))
+                .replace(QStringLiteral("\\{A\\}"), QRegularExpression::escape(a))
                 .replace(QStringLiteral("\\{B\\}"), QRegularExpression::escape(b));
             if (!Faux.Factures().empty()) m.replace(QStringLiteral("\\{ID\\}"), QString::number(Faux.Factures().back().first));
             return QRegularExpression(QStringLiteral("^") + m.replace(QStringLiteral("\\…"), QStringLiteral(".+")) + u'$');
@@ -745,6 +760,106 @@ TEST_F(PageEchanges, UnEnvoiEnAttenteArreteParUnChangementDEntrepriseSeDitAuReto
     Page->MontrerRegistre();
     EXPECT_EQ(statut(factureB).Cellules.value(7), QStringLiteral("Remise"));
     EXPECT_TRUE(EnvoisAbandonnes(Base().Chemin()).isEmpty());
+}
+
+// A send waiting its turn while the user visits another company: back in its
+// company before its turn, it leaves; still away, it does not, and what is
+// said there of the send under way names the company it belongs to, whose
+// numbers the company open may use too.
+TEST_F(PageEchanges, UnEnvoiEnAttentePendantUneVisiteAilleursPartOuSeDit) {
+    const struct {
+        const char* Nom;
+        bool Retour;  // back in its company before the first send ends
+    } cas[] = {{"revenue avant son tour", true}, {"encore ailleurs à son tour", false}};
+    Faux.TenirFactures();
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        NouvelleEntreprise();
+        const int sienne = NumerosEntreprises().last();
+        TkEntreprise e = LireEntreprise(Base());
+        e.RaisonSociale = QStringLiteral("Menuiserie Arnaud");
+        EnregistrerEntreprise(Base(), e);
+        qint64 factureA = 0, factureB = 0;
+        const qint64 fluxA = Emis(factureA);
+        const qint64 fluxB = Emis(factureB);
+        const QString a = Numero(factureA);
+        const int envois = Nombre("POST", Factures);
+        Faux.RetarderDepots(600);
+        if (!c.Retour) {
+            TkReponseFausse refus(404, "");
+            refus.DelaiMs = 600;
+            Faux.Serveur.Repondre("POST", Factures, refus);
+        }
+        Ouvrir().OuvrirFacture(factureA);
+        Cliquer("FEnvoyer");
+        Page->Envoyer(fluxB, QString());
+        ASSERT_EQ(Page->EnvoisAttendus(), 1);
+        CompleterEntrepriseExemple(CreerEntreprise());
+        Page->Activer();
+        if (c.Retour) {
+            EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(sienne));
+            OuvrirEntreprise();
+            Page->Activer();
+        }
+        Attendre();
+        Faux.RetarderDepots(0);
+        if (c.Retour) {
+            EXPECT_EQ(Nombre("POST", Factures), envois + 2);
+            EXPECT_FALSE(IdPlateforme(fluxA).isEmpty());
+            EXPECT_FALSE(IdPlateforme(fluxB).isEmpty());
+            EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
+            EXPECT_TRUE(EnvoisAbandonnes(Base().Chemin()).isEmpty());
+        } else {
+            EXPECT_EQ(Nombre("POST", Factures), envois + 1) << "the one waiting never left";
+            EXPECT_TRUE(Page->Message().startsWith(
+                Format(QStringLiteral("Entreprise « Menuiserie Arnaud » : la facture %s n'est pas remise à SUPER PDP ("), {a})))
+                << Page->Message().toStdString();
+            EXPECT_TRUE(Page->MessageErreur());
+        }
+        Page.reset();
+    }
+}
+
+// A check of an uncertain send that cannot be made names its invoice and
+// says the send stays to check; nothing leaves. A refusal of the platform
+// that does not say which file holds the number promises no plain send.
+TEST_F(PageEchanges, UneVerificationOuUnRefusSansDetailLaisseLEnvoiAVerifier) {
+    const struct {
+        const char* Nom;
+        bool Incertain;  // the send is a check
+        TkReponseFausse Reponse;
+        const char* Route;
+        const char* Dit;
+    } cas[] = {
+        {"vérification en échec", true, {500, R"({"message":"Panne interne"})"}, "GET",
+         "La vérification de l'envoi de la facture {N} à SUPER PDP n'a pas abouti ("},
+        {"refus 409 sans identifiant", false, {409, R"({"message":"external_id already used"})"}, "POST",
+         "SUPER PDP refuse la facture {N} : elle détient déjà un fichier sous ce numéro, sans dire lequel (HTTP 409)."},
+    };
+    Faux.TenirFactures();
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const QString numero = Numero(facture);
+        if (c.Incertain) NoterEnvoiIncertain(Base(), flux, QStringLiteral("SUPERPDP"));
+        Page->OuvrirFacture(facture);
+        const size_t recus = Recus().size();
+        Faux.Serveur.Repondre(c.Route, Factures, c.Reponse);
+        Cliquer("FEnvoyer");
+        Attendre();
+        EXPECT_EQ(Recus().size(), recus + (c.Incertain ? 0 : 1));
+        EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+        EXPECT_TRUE(Page->Message().contains(QString::fromUtf8(c.Dit).replace(QStringLiteral("{N}"), numero)))
+            << Page->Message().toStdString();
+        EXPECT_TRUE(Page->Message().contains(QStringLiteral("Vérifier l'envoi à SUPER PDP")));
+        EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_TRUE(EnvoiIncertain(Base(), flux));
+        EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+    }
 }
 
 // ---------------------------------------------------------------- status fetch

@@ -437,7 +437,16 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
     if (ADemanderAvant) {
         // The one whose fingerprint matches, else the first the platform lists.
         QString tenu;
-        for (const TkEnvoiTenu& t : client->ChercherEnvois(AReference)) {
+        QList<TkEnvoiTenu> tenus;
+        try {
+            tenus = client->ChercherEnvois(AReference);
+        } catch (EPlateformeFe& e) {
+            // A search changes nothing at the platform: whatever its failure,
+            // no file left, and the send stays as uncertain as it was.
+            e.Incertain = false;
+            throw;
+        }
+        for (const TkEnvoiTenu& t : std::as_const(tenus)) {
             if (autre(t)) continue;
             if (tenu.isEmpty() || !t.Empreinte.isEmpty()) tenu = t.Id;
             if (!t.Empreinte.isEmpty()) break;

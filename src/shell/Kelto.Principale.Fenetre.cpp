@@ -185,6 +185,8 @@ TkFormPrincipale::~TkFormPrincipale() {
     delete FEntete;
     qDeleteAll(pages);
     FermerEntreprise();
+    // The closing it decided ends with it.
+    DeciderFermeture(false);
     Journaliser(Format(QStringLiteral("Fenêtre et tâches libérées en %d ms"), {qint64(CompteurMs() - debut)}));
 }
 

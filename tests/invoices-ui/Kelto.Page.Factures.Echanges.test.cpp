@@ -825,40 +825,70 @@ TEST_F(PageEchanges, UnEnvoiEnAttentePendantUneVisiteAilleursPartOuSeDit) {
 // says the send stays to check; nothing leaves. A refusal of the platform
 // that does not say which file holds the number promises no plain send.
 TEST_F(PageEchanges, UneVerificationOuUnRefusSansDetailLaisseLEnvoiAVerifier) {
+    TkFauxAfnor afnor;
+    PoserCertificatDeConfiance(afnor.Serveur.CertificatPem());
+    afnor.PoserFlux({});
+    const std::string depotAfnor = "/afnor-flow/v1/flows";
     const struct {
         const char* Nom;
+        bool Afnor;
         bool Incertain;  // the send is a check
         TkReponseFausse Reponse;
-        const char* Route;
-        const char* Dit;
+        const char* Dit;  // {N} the number, {P} the platform's name
     } cas[] = {
-        {"vérification en échec", true, {500, R"({"message":"Panne interne"})"}, "GET",
-         "La vérification de l'envoi de la facture {N} à SUPER PDP n'a pas abouti ("},
-        {"refus 409 sans identifiant", false, {409, R"({"message":"external_id already used"})"}, "POST",
-         "SUPER PDP refuse la facture {N} : elle détient déjà un fichier sous ce numéro, sans dire lequel (HTTP 409)."},
+        {"SUPER PDP, vérification en échec", false, true, {500, R"({"message":"Panne interne"})"},
+         "La vérification de l'envoi de la facture {N} à {P} n'a pas abouti ("},
+        {"SUPER PDP, refus 409 sans identifiant", false, false, {409, R"({"message":"external_id already used"})"},
+         "{P} refuse la facture {N} : elle détient déjà un fichier sous ce numéro, sans dire lequel (HTTP 409)."},
+        {"AFNOR, vérification en échec", true, true, {500, R"({"message":"Panne interne"})"},
+         "La vérification de l'envoi de la facture {N} à {P} n'a pas abouti ("},
+        {"AFNOR, refus 409 sans identifiant", true, false, {409, R"({"message":"trackingId already used"})"},
+         "{P} refuse la facture {N} : elle détient déjà un fichier sous ce numéro, sans dire lequel (HTTP 409)."},
     };
     Faux.TenirFactures();
     Ouvrir();
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
+        if (c.Afnor) {
+            TkReglagesPlateforme r = ReglagesParIdentifiants(Base(), QStringLiteral("AFNOR"), QString::fromStdString(afnor.Jetons.ClientId),
+                                                             QString::fromStdString(afnor.Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
+            r.Nom = QStringLiteral("Plateforme Essai");
+            r.UrlFlux = afnor.UrlFlux();
+            r.UrlAnnuaire = afnor.UrlAnnuaire();
+            r.UrlJeton = afnor.UrlJeton();
+            EnregistrerReglagesPlateforme(Base(), r);
+        } else {
+            Regler(QStringLiteral("SUPERPDP"));
+        }
+        const QString nom = LireReglagesPlateforme(Base()).NomPlateforme();
+        // The uploads the platform received, kept or not.
+        const auto depots = [&] {
+            if (!c.Afnor) return Recus().size();
+            size_t n = 0;
+            for (const TkRequeteRecue& q : afnor.Appels()) n += q.Methode == "POST" && q.Chemin == depotAfnor ? 1 : 0;
+            return n;
+        };
         qint64 facture = 0;
         const qint64 flux = Emis(facture);
         const QString numero = Numero(facture);
-        if (c.Incertain) NoterEnvoiIncertain(Base(), flux, QStringLiteral("SUPERPDP"));
+        if (c.Incertain) NoterEnvoiIncertain(Base(), flux, LireReglagesPlateforme(Base()).Code);
         Page->OuvrirFacture(facture);
-        const size_t recus = Recus().size();
-        Faux.Serveur.Repondre(c.Route, Factures, c.Reponse);
+        const size_t avant = depots();
+        // The check asks first (SUPER PDP by a GET of the invoices, AFNOR by a
+        // search of the flows); the plain send uploads.
+        if (c.Afnor) afnor.Serveur.Repondre("POST", c.Incertain ? depotAfnor + "/search" : depotAfnor, c.Reponse);
+        else Faux.Serveur.Repondre(c.Incertain ? "GET" : "POST", Factures, c.Reponse);
         Cliquer("FEnvoyer");
         Attendre();
-        EXPECT_EQ(Recus().size(), recus + (c.Incertain ? 0 : 1));
+        EXPECT_EQ(depots(), avant + (c.Incertain ? 0 : 1));
         EXPECT_TRUE(IdPlateforme(flux).isEmpty());
-        EXPECT_TRUE(Page->Message().contains(QString::fromUtf8(c.Dit).replace(QStringLiteral("{N}"), numero)))
-            << Page->Message().toStdString();
-        EXPECT_TRUE(Page->Message().contains(QStringLiteral("Vérifier l'envoi à SUPER PDP")));
+        const QString dit = QString::fromUtf8(c.Dit).replace(QStringLiteral("{N}"), numero).replace(QStringLiteral("{P}"), nom);
+        EXPECT_TRUE(Page->Message().contains(dit)) << Page->Message().toStdString();
+        EXPECT_TRUE(Page->Message().contains(FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom})));
         EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
         EXPECT_TRUE(Page->MessageErreur());
         EXPECT_TRUE(EnvoiIncertain(Base(), flux));
-        EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+        EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom}));
     }
 }
 

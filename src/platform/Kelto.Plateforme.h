@@ -204,7 +204,8 @@ using TkFinEnvoi = std::function<void(const QString& AIdPlateforme, const QStrin
 // Only then AFin, which the page guards
 // with its own liveness. When another base is open by then, the flow, its
 // number and the platform's identifier go to the daily log. The program's
-// exit waits for sends under way (AttendreRemises).
+// exit waits for sends under way (AttendreRemises); one cut off by the end of
+// that wait is noted uncertain. Refused once the closing is decided.
 void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin);
 
 // Worker thread: the new events from the cursor ARepere, which it advances.

@@ -785,10 +785,11 @@ TEST_F(PageEchanges, UnEnvoiEnAttentePendantUneVisiteAilleursPartOuSeDit) {
         const qint64 fluxB = Emis(factureB);
         const QString a = Numero(factureA);
         const int envois = Nombre("POST", Factures);
-        Faux.RetarderDepots(600);
+        // Roomy: the visit to the other company ends well before the answer.
+        Faux.RetarderDepots(1500);
         if (!c.Retour) {
             TkReponseFausse refus(404, "");
-            refus.DelaiMs = 600;
+            refus.DelaiMs = 1500;
             Faux.Serveur.Repondre("POST", Factures, refus);
         }
         Ouvrir().OuvrirFacture(factureA);

@@ -1,6 +1,7 @@
 // The main window's closing while a file is on its way to the platform: it
 // says so, waits for the platform's answer, and the file is noted before the
-// company is closed. The closing with unsaved work asks first, every time;
+// company is closed; past the wait, the send is noted to check and a send
+// waiting its turn is said not sent at the next start. The closing with unsaved work asks first, every time;
 // a stop signal while it asks closes through the normal closing.
 #include <gtest/gtest.h>
 

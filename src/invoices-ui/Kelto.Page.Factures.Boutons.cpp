@@ -148,7 +148,7 @@ void TkPageFactures::MettreAJourActions() {
     FControlerPdp->setEnabled(!FControleEnCours);
     FEmettre->setHidden(FControler->isHidden());
     FValider->setHidden(V || !E);
-    FEnvoyer->setHidden(!(V && P && !R && FReglages.EstApi()));
+    FEnvoyer->setHidden(!(V && P && !R && FReglages.EstApi()) || FEnvoiRefuse);
     FEnvoyer->setEnabled(!(F && ((FEnvoiEnCours && L.Id == FFluxEnEnvoi) || EnvoiAttendu(L.Id))));
     FEncaisser->setHidden(!(V && R && FReglages.SaitEncaisser() && !FFacture.EstAvoir() && FReste > TkMontant()));
     FEncaisser->setEnabled(!FEncaissementEnCours);

@@ -4,14 +4,17 @@
 // time; their completions check the page's liveness first, and write to the
 // company base only when it is still the company open at launch. The payment
 // of a sale that goes to e-reporting is noted on the main thread.
+#include <QFileInfo>
 #include <memory>
 
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Dialogue.h"
+#include "Kelto.Entreprise.h"
 #include "Kelto.Import.h"
 #include "Kelto.Outils.h"
+#include "Kelto.Remises.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Session.h"
 #include "Orv.FE.CII.h"
@@ -130,11 +133,19 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantE
         Signaler(Apres(AAvant, e.Message()), true);
         return;
     }
+    const QString chemin = base->Chemin();
+    // The program closes: nothing more leaves, and the company says so when it opens again.
+    if (FermetureDecidee()) {
+        if (AIdFlux == FFluxEnEnvoi) return;
+        Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi non parti, le programme se ferme"), {AIdFlux, numero}));
+        GarderEnvoiAbandonne(chemin, AIdFlux, true);
+        return;
+    }
     // One send at a time: the send itself does not stop a second one of the
     // same file. Another file waits its turn and leaves after the one under way.
     if (FEnvoiEnCours) {
         if (AIdFlux == FFluxEnEnvoi || EnvoiAttendu(AIdFlux)) return;
-        FEnvoisAttendus.append({AIdFlux, AAvant, GenerationEntreprise(), base->Chemin(), numero});
+        FEnvoisAttendus.append({AIdFlux, AAvant, chemin, numero});
         Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("L'envoi de la facture %s à %s attend la fin de l'envoi en cours, puis "
                                                             "part."),
                                              {numero, nom})),
@@ -144,29 +155,43 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantE
         Disposer();
         return;
     }
-    const QString chemin = base->Chemin();
+    // Named in what is said of the send once another company is open.
+    QString entreprise;
+    try {
+        entreprise = LireEntreprise(*base).RaisonSociale.trimmed();
+    } catch (const Exception&) {
+        entreprise.clear();
+    }
+    if (entreprise.isEmpty()) entreprise = QFileInfo(chemin).completeBaseName();
     try {
         // Prepares the file now (its refusals are raised here) and sends it in the background.
         EnvoyerEtNoter(*base, AIdFlux,
                        [this, jeton = FJeton, AIdFlux, AAvant, AAvantErreur, nom, numero, chemin,
-                        generation = GenerationEntreprise()](const QString& AIdPlateforme, const QString& AErreur) {
+                        entreprise](const QString& AIdPlateforme, const QString& AErreur) {
                            if (!jeton->Vivant()) return;
                            FEnvoiEnCours = false;
                            FFluxEnEnvoi = 0;
-                           // Another company opened meanwhile: this one's base cannot be read.
-                           const bool ailleurs = GenerationEntreprise() != generation || !BaseOuverte();
+                           FNumeroEnEnvoi.clear();
+                           // Another company is open: this one's base cannot be read, and
+                           // what is said names the company the invoice belongs to.
+                           const bool ailleurs = !BaseOuverte() || BaseOuverte()->Chemin() != chemin;
+                           const auto dire = [&](const QString& AMessage) {
+                               if (!ailleurs || AMessage.isEmpty()) return AMessage;
+                               return FormatTraduit(QStringLiteral("Entreprise « %s » : %s"),
+                                                    {entreprise, AMessage.left(1).toLower() + AMessage.mid(1)});
+                           };
                            if (!AErreur.isEmpty() && !AIdPlateforme.isEmpty()) {
                                // The platform holds the file: the flow is uncertain, and the
                                // next send asks the platform before anything leaves.
                                const QString raison = ailleurs ? Traduire(QStringLiteral("son entreprise n'est plus ouverte"))
                                                                : SansPointFinal(AErreur);
-                               Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant "
-                                                                                   "%s), mais son envoi n'a pas pu être noté : "
-                                                                                   "%s. Le prochain envoi demandera d'abord à %s "
-                                                                                   "si elle la détient et reprendra son "
-                                                                                   "identifiant, sans la remettre une seconde "
-                                                                                   "fois."),
-                                                                    {numero, nom, AIdPlateforme, raison, nom})),
+                               Signaler(Apres(AAvant, dire(FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant "
+                                                                                        "%s), mais son envoi n'a pas pu être noté : "
+                                                                                        "%s. Le prochain envoi demandera d'abord à %s "
+                                                                                        "si elle la détient et reprendra son "
+                                                                                        "identifiant, sans la remettre une seconde "
+                                                                                        "fois."),
+                                                                         {numero, nom, AIdPlateforme, raison, nom}))),
                                         true);
                                ApresPlateforme();
                            } else if (!AErreur.isEmpty()) {
@@ -185,20 +210,20 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantE
                                // A lost answer: the platform may hold it, and the error says
                                // that the next send asks it first. A refusal for another file
                                // under the number says what to do: sending again would not help.
-                               Signaler(Apres(AAvant, incertain ? AErreur
-                                                                : FormatTraduit(QStringLiteral("La facture %s n'est pas remise à "
-                                                                                               "%s (%s) : « Envoyer à %s » la "
-                                                                                               "remettra."),
-                                                                                {numero, nom, SansPointFinal(AErreur), nom})),
+                               Signaler(Apres(AAvant, dire(incertain ? AErreur
+                                                                     : FormatTraduit(QStringLiteral("La facture %s n'est pas remise "
+                                                                                                    "à %s (%s) : « Envoyer à %s » la "
+                                                                                                    "remettra."),
+                                                                                     {numero, nom, SansPointFinal(AErreur), nom}))),
                                         true);
                                ApresPlateforme();
                            } else {
-                               Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses statuts "
-                                                                                   "reviennent à la relève."),
-                                                                    {numero, nom})),
+                               Signaler(Apres(AAvant, dire(FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses "
+                                                                                        "statuts reviennent à la relève."),
+                                                                         {numero, nom}))),
                                         AAvantErreur);
                                ApresPlateforme();
-                               Relever(false);
+                               if (!ailleurs) Relever(false);
                            }
                            EnvoyerSuivant();
                        });
@@ -210,6 +235,7 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantE
     OublierEnvoiAbandonne(chemin, AIdFlux);
     FEnvoiEnCours = true;
     FFluxEnEnvoi = AIdFlux;
+    FNumeroEnEnvoi = numero;
     Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Envoi de la facture %s à %s…"), {numero, nom})), AAvantErreur);
     AfficherFichiers();
     MettreAJourActions();
@@ -217,11 +243,13 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantE
 }
 
 void TkPageFactures::EnvoyerSuivant() {
+    if (FermetureDecidee()) ArreterEnvoisAttendus();
     while (!FEnvoisAttendus.isEmpty() && !FEnvoiEnCours) {
         const TkEnvoiAttendu suivant = FEnvoisAttendus.takeFirst();
-        // Issued in a company that is no longer open: it did not leave, and
-        // its company says so when it opens again.
-        if (suivant.Generation != GenerationEntreprise() || !BaseOuverte()) {
+        // Its base is not the one open: it did not leave, and its company
+        // says so when it opens again. Its own base open again (a quick visit
+        // to another company), it leaves.
+        if (!BaseOuverte() || BaseOuverte()->Chemin() != suivant.Chemin) {
             Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi en attente abandonné, une autre entreprise est "
                                               "ouverte"),
                                {suivant.IdFlux, suivant.Numero}));
@@ -239,6 +267,27 @@ void TkPageFactures::EnvoyerSuivant() {
     Disposer();
 }
 
+QStringList TkPageFactures::EnvoisDecrits() const {
+    QStringList r;
+    const QString nom = FReglages.NomPlateforme();
+    if (FEnvoiEnCours)
+        r << FormatTraduit(QStringLiteral("la facture %s part à %s"), {FNumeroEnEnvoi, nom});
+    for (const TkEnvoiAttendu& e : FEnvoisAttendus) r << FormatTraduit(QStringLiteral("la facture %s attend son tour"), {e.Numero});
+    return r;
+}
+
+void TkPageFactures::ArreterEnvoisAttendus() {
+    if (FEnvoisAttendus.isEmpty()) return;
+    for (const TkEnvoiAttendu& e : std::as_const(FEnvoisAttendus)) {
+        Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi en attente non parti, le programme se ferme"),
+                           {e.IdFlux, e.Numero}));
+        GarderEnvoiAbandonne(e.Chemin, e.IdFlux, true);
+    }
+    FEnvoisAttendus.clear();
+    AfficherFichiers();
+    MettreAJourActions();
+}
+
 bool TkPageFactures::EnvoiAbandonne(TkBase& ABase, qint64 AIdFlux) const {
     // Waiting or under way again, it is no longer dropped.
     if (AIdFlux == FFluxEnEnvoi || EnvoiAttendu(AIdFlux)) return false;
@@ -246,7 +295,8 @@ bool TkPageFactures::EnvoiAbandonne(TkBase& ABase, qint64 AIdFlux) const {
 }
 
 void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
-    QStringList numeros;
+    QStringList numeros, aLaFermeture;
+    const QList<qint64> fermeture = EnvoisAbandonnesALaFermeture(ABase.Chemin());
     for (const qint64 flux : EnvoisAbandonnes(ABase.Chemin())) {
         try {
             const TkValeurSql numero = ABase.Valeur(
@@ -255,20 +305,31 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
             if (numero.EstNul())
                 OublierEnvoiAbandonne(ABase.Chemin(), flux);
             else
-                numeros << numero.Texte();
+                (fermeture.contains(flux) ? aLaFermeture : numeros) << numero.Texte();
         } catch (const Exception& e) {
             Journaliser(QStringLiteral("Envoi abandonné illisible : ") + e.Message());
         }
     }
-    if (numeros.isEmpty()) return;
+    if (numeros.isEmpty() && aLaFermeture.isEmpty()) return;
     const QString nom = FReglages.NomPlateforme();
-    const int n = static_cast<int>(numeros.size());
-    Signaler(FormatPluriel(QStringLiteral("L'envoi de la facture %s à %s n'est pas parti : une autre entreprise a été ouverte avant "
-                                          "son tour. « Envoyer à %s », dans la facture, la remet."),
-                           QStringLiteral("Les envois des factures %s à %s ne sont pas partis : une autre entreprise a été ouverte "
-                                          "avant leur tour. « Envoyer à %s », dans chaque facture, les remet."),
-                           n, {numeros.join(QStringLiteral(", ")), nom, nom}),
-             true);
+    QStringList phrases;
+    if (!numeros.isEmpty()) {
+        const int n = static_cast<int>(numeros.size());
+        phrases << FormatPluriel(QStringLiteral("L'envoi de la facture %s à %s n'est pas parti : une autre entreprise a été ouverte "
+                                                "avant son tour. « Envoyer à %s », dans la facture, la remet."),
+                                 QStringLiteral("Les envois des factures %s à %s ne sont pas partis : une autre entreprise a été "
+                                                "ouverte avant leur tour. « Envoyer à %s », dans chaque facture, les remet."),
+                                 n, {numeros.join(QStringLiteral(", ")), nom, nom});
+    }
+    if (!aLaFermeture.isEmpty()) {
+        const int n = static_cast<int>(aLaFermeture.size());
+        phrases << FormatPluriel(QStringLiteral("L'envoi de la facture %s à %s n'est pas parti : Orv Ledra a été fermé avant son "
+                                                "tour. « Envoyer à %s », dans la facture, la remet."),
+                                 QStringLiteral("Les envois des factures %s à %s ne sont pas partis : Orv Ledra a été fermé avant "
+                                                "leur tour. « Envoyer à %s », dans chaque facture, les remet."),
+                                 n, {aLaFermeture.join(QStringLiteral(", ")), nom, nom});
+    }
+    Signaler(phrases.join(QLatin1Char(' ')), true);
 }
 
 void TkPageFactures::SurEnvoyer() {

@@ -54,6 +54,7 @@ void TkPageFactures::AfficherFichiers() {
     FEnvoiIncertain = false;
     QString tenu;  // the platform holds another file under the number
     FEnvoiAbandonne = false;
+    bool aLaFermeture = false;  // dropped by the program's closing
     if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
         try {
             FEnvoiIncertain = EnvoiIncertain(*base, L.Id);
@@ -62,7 +63,10 @@ void TkPageFactures::AfficherFichiers() {
             Journaliser(QStringLiteral("Envoi incertain illisible : ") + e.Message());
         }
         FEnvoiAbandonne = !FEnvoiIncertain && EnvoiAbandonne(*base, L.Id);
+        aLaFermeture = FEnvoiAbandonne && EnvoisAbandonnesALaFermeture(base->Chemin()).contains(L.Id);
     }
+    // The platform holds another file under the number: a send can only fail.
+    FEnvoiRefuse = !FEnvoiIncertain && !tenu.isEmpty();
     if (dernier && base && (!L.IdPlateforme.isEmpty() || dernierPaye) && !FFacture.EstAvoir()) {
         try {
             FReste = ResteAEncaisserFlux(*base, L.Id);
@@ -104,6 +108,10 @@ void TkPageFactures::AfficherFichiers() {
                                          "et refuse celui-ci. Pour corriger la facture, suivez la procédure de %s pour une facture "
                                          "corrigée, ou émettez un avoir qui l'annule, puis une nouvelle facture."),
                           {N, tenu, N});
+    } else if (dernier && FReglages.EstApi() && FEnvoiAbandonne && aLaFermeture) {
+        p = FormatTraduit(QStringLiteral("Son envoi à %s n'est pas parti : il attendait son tour quand Orv Ledra a été fermé. "
+                                         "« Envoyer à %s » la remet."),
+                          {N, N});
     } else if (dernier && FReglages.EstApi() && FEnvoiAbandonne) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s n'est pas parti : il attendait son tour quand une autre entreprise a été "
                                          "ouverte. « Envoyer à %s » la remet."),

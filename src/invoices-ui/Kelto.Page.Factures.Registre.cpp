@@ -50,6 +50,10 @@ void TkPageFactures::RemplirRegistre() {
                     if (!manuel && !f.Remis && f.IdFlux != 0) {
                         if (EnvoiIncertain(*base, f.IdFlux)) {
                             statut = Traduire(QStringLiteral("Envoi à vérifier"));
+                        } else if (!EnvoiRefuse(*base, f.IdFlux).isEmpty()) {
+                            // Its number is held at the platform by another file: no send helps.
+                            statut = Traduire(QStringLiteral("Refusée, numéro déjà tenu"));
+                            couleur = CouleurErreur;
                         } else if (EnvoiAbandonne(*base, f.IdFlux)) {
                             statut = Traduire(QStringLiteral("Envoi non parti"));
                             couleur = CouleurErreur;

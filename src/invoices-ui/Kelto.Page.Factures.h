@@ -165,6 +165,12 @@ public:
     bool EnvoiEnCours() const { return FEnvoiEnCours; }
     // Sends asked while another ran, waiting their turn.
     int EnvoisAttendus() const { return static_cast<int>(FEnvoisAttendus.size()); }
+    // The sends under way and waiting, one sentence part each ("la facture
+    // F2026-0001 part à SUPER PDP"), for the closing's question.
+    QStringList EnvoisDecrits() const;
+    // The program closes: the sends waiting their turn do not leave, and
+    // their company says so when it opens again.
+    void ArreterEnvoisAttendus();
     bool ControleEnCours() const { return FControleEnCours; }
     bool EncaissementEnCours() const { return FEncaissementEnCours; }
     QString DerniereReleve() const { return FDerniereReleve; }
@@ -352,18 +358,21 @@ private:
     struct TkEnvoiAttendu {
         qint64 IdFlux = 0;
         QString Avant;
-        quint64 Generation = 0;
         // The base file and the invoice's number: kept when its turn comes
         // in another company.
         QString Chemin;
         QString Numero;
     };
+    // The invoice number of the file being sent.
+    QString FNumeroEnEnvoi;
     QList<TkEnvoiAttendu> FEnvoisAttendus;
     // The last issued file of the invoice shown may be at the platform already:
     // its send asks the platform first.
     bool FEnvoiIncertain = false;
     // Its send waited its turn and was dropped when another company opened.
     bool FEnvoiAbandonne = false;
+    // The platform refused its file for another one it holds under the number.
+    bool FEnvoiRefuse = false;
     // The editor's notice holds the control's verdict (not another notice).
     bool FControleMontre = false;
     // It holds another verdict on the draft as it stood: the validation's

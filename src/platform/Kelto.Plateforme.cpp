@@ -56,6 +56,13 @@ QString ProtegerOuRefuser(const QString& ASecret) {
     return protege;
 }
 
+// A sentence put inside another one loses its own full stop.
+QString SansPoint(const QString& ATexte) {
+    QString t = ATexte.trimmed();
+    while (t.endsWith(QLatin1Char('.')) && !t.endsWith(QStringLiteral("…"))) t.chop(1);
+    return t;
+}
+
 // The row exists in every base made here; a base that lost it gets it back
 // with its defaults, so that a save can succeed at all.
 void AssurerLigne(TkBase& ABase) {
@@ -430,7 +437,16 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
     if (ADemanderAvant) {
         // The one whose fingerprint matches, else the first the platform lists.
         QString tenu;
-        for (const TkEnvoiTenu& t : client->ChercherEnvois(AReference)) {
+        QList<TkEnvoiTenu> tenus;
+        try {
+            tenus = client->ChercherEnvois(AReference);
+        } catch (EPlateformeFe& e) {
+            // A search changes nothing at the platform: whatever its failure,
+            // no file left, and the send stays as uncertain as it was.
+            e.Incertain = false;
+            throw;
+        }
+        for (const TkEnvoiTenu& t : std::as_const(tenus)) {
             if (autre(t)) continue;
             if (tenu.isEmpty() || !t.Empreinte.isEmpty()) tenu = t.Id;
             if (!t.Empreinte.isEmpty()) break;
@@ -597,21 +613,19 @@ const QString SectionAbandonnes = QStringLiteral("EnvoisAbandonnes");
 // The settings stay small whatever happens: the oldest drops are forgotten first.
 constexpr qsizetype AbandonnesMax = 200;
 
-void EcrireAbandonnes(const QString& ACheminBase, const QList<qint64>& AFlux) {
-    QStringList items;
-    for (const qint64 flux : AFlux) items << QString::number(flux);
-    EcrireReglage(SectionAbandonnes, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
-}
-}  // namespace
-
-QList<qint64> EnvoisAbandonnes(const QString& ACheminBase) {
-    QList<qint64> r;
+// Each drop with its cause: the flow's id, then ":F" when the program's
+// closing dropped it.
+QList<std::pair<qint64, bool>> LireAbandonnes(const QString& ACheminBase) {
+    QList<std::pair<qint64, bool>> r;
     if (ACheminBase.isEmpty()) return r;
     try {
         for (const QString& item : LireReglage(SectionAbandonnes, CleEnSuspens(ACheminBase)).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = item.trimmed();
+            const bool fermeture = t.endsWith(QLatin1String(":F"));
             bool ok = false;
-            const qint64 flux = item.trimmed().toLongLong(&ok);
-            if (ok && flux > 0 && !r.contains(flux)) r.append(flux);
+            const qint64 flux = (fermeture ? t.chopped(2) : t).toLongLong(&ok);
+            if (!ok || flux <= 0) continue;
+            if (std::none_of(r.begin(), r.end(), [flux](const auto& AItem) { return AItem.first == flux; })) r.append({flux, fermeture});
         }
     } catch (const std::exception& e) {
         Journaliser(QStringLiteral("Envois abandonnés illisibles : ") + QString::fromUtf8(e.what()));
@@ -619,12 +633,32 @@ QList<qint64> EnvoisAbandonnes(const QString& ACheminBase) {
     return r;
 }
 
-void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
+void EcrireAbandonnes(const QString& ACheminBase, const QList<std::pair<qint64, bool>>& AFlux) {
+    QStringList items;
+    for (const auto& [flux, fermeture] : AFlux) items << QString::number(flux) + (fermeture ? QStringLiteral(":F") : QString());
+    EcrireReglage(SectionAbandonnes, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
+}
+}  // namespace
+
+QList<qint64> EnvoisAbandonnes(const QString& ACheminBase) {
+    QList<qint64> r;
+    for (const auto& item : LireAbandonnes(ACheminBase)) r.append(item.first);
+    return r;
+}
+
+QList<qint64> EnvoisAbandonnesALaFermeture(const QString& ACheminBase) {
+    QList<qint64> r;
+    for (const auto& item : LireAbandonnes(ACheminBase))
+        if (item.second) r.append(item.first);
+    return r;
+}
+
+void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux, bool AALaFermeture) {
     if (ACheminBase.isEmpty()) return;
     try {
-        QList<qint64> flux = EnvoisAbandonnes(ACheminBase);
-        if (flux.contains(AIdFlux)) return;
-        flux.append(AIdFlux);
+        QList<std::pair<qint64, bool>> flux = LireAbandonnes(ACheminBase);
+        flux.removeIf([AIdFlux](const auto& AItem) { return AItem.first == AIdFlux; });
+        flux.append({AIdFlux, AALaFermeture});
         if (flux.size() > AbandonnesMax) flux = flux.mid(flux.size() - AbandonnesMax);
         EcrireAbandonnes(ACheminBase, flux);
     } catch (const std::exception& e) {
@@ -635,8 +669,8 @@ void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
 void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
     if (ACheminBase.isEmpty()) return;
     try {
-        QList<qint64> flux = EnvoisAbandonnes(ACheminBase);
-        if (flux.removeAll(AIdFlux) > 0) EcrireAbandonnes(ACheminBase, flux);
+        QList<std::pair<qint64, bool>> flux = LireAbandonnes(ACheminBase);
+        if (flux.removeIf([AIdFlux](const auto& AItem) { return AItem.first == AIdFlux; }) > 0) EcrireAbandonnes(ACheminBase, flux);
     } catch (const std::exception& e) {
         Journaliser(QStringLiteral("Envoi abandonné non oublié : ") + QString::fromUtf8(e.what()));
     }
@@ -682,6 +716,8 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     QString format;
     QString numero;
     PreparerEnvoi(ABase, AIdFlux, octets, format, numero);
+    if (FermetureDecidee())
+        throw EkBase(FormatTraduit(QStringLiteral("Orv Ledra se ferme : l'envoi de la facture %s ne part pas."), {numero}));
     const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
     NoterEnvoisEnSuspens(ABase);
     const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
@@ -697,6 +733,24 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                 *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant, autres);
             } catch (const EPlateformeFe& e) {
                 if (!e.IdTenu.isEmpty()) *tenu = e.IdTenu;
+                // A file held under the number without saying which: this one
+                // (its answer lost) as well as another. Sending again would
+                // not help; the platform is asked first next time.
+                if (e.CodeHttp == 409 && e.IdTenu.isEmpty()) {
+                    *perdu = true;
+                    throw EPlateformeFe(FormatTraduit(QStringLiteral("%s refuse la facture %s : elle détient déjà un fichier sous ce "
+                                                                     "numéro, sans dire lequel (HTTP 409). Ce peut être celui-ci, "
+                                                                     "reçu sans que sa réponse arrive, ou un autre : l'envoi est noté "
+                                                                     "à vérifier, et « Vérifier l'envoi à %s » lui demandera ce "
+                                                                     "qu'elle détient."),
+                                                      {reglages.NomPlateforme(), numero, reglages.NomPlateforme()}));
+                }
+                // A check that did not come through leaves the send as uncertain as it was.
+                if (!e.Incertain && demanderAvant && e.IdTenu.isEmpty())
+                    throw EPlateformeFe(FormatTraduit(QStringLiteral("La vérification de l'envoi de la facture %s à %s n'a pas abouti "
+                                                                     "(%s) : l'envoi reste à vérifier ; « Vérifier l'envoi à %s » la "
+                                                                     "reprendra."),
+                                                      {numero, reglages.NomPlateforme(), SansPoint(e.Message()), reglages.NomPlateforme()}));
                 if (!e.Incertain) throw;
                 *perdu = true;
                 throw EPlateformeFe(FormatTraduit(QStringLiteral("La réponse de %s à l'envoi de la facture %s s'est perdue : la plateforme a "
@@ -763,6 +817,21 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                 if (!note) GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
             }
             if (fin) fin(*idPlateforme, erreur);
+        },
+        // Cut off by the end of the program: the platform may keep the file,
+        // so the next send asks it first, as after a lost answer.
+        [AIdFlux, numero, plateforme = reglages.Code, chemin = ABase.Chemin()](TkBase* ABaseOuverte) {
+            Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi coupé par la fin du programme, noté incertain"),
+                               {AIdFlux, numero}));
+            if (ABaseOuverte) {
+                try {
+                    NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
+                    return;
+                } catch (const Exception& e) {
+                    Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain non noté dans la base : %s"), {AIdFlux, e.Message()}));
+                }
+            }
+            GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
         });
 }
 
@@ -792,13 +861,54 @@ qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement) 
             ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME = ?"), {AEvenement.IdFacture});
         if (!v.EstNul()) return v.Entier();
     }
-    if (!AEvenement.NumeroFacture.isEmpty()) {
-        const TkValeurSql v = ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE SENS = 'EMIS' AND NUMERO_FACTURE = ? "
-                                                          "AND ID_PLATEFORME IS NOT NULL ORDER BY ID DESC LIMIT 1"),
-                                           {AEvenement.NumeroFacture});
-        if (!v.EstNul()) return v.Entier();
+    if (AEvenement.NumeroFacture.isEmpty()) return 0;
+    // Named by its number alone: a corrected invoice keeps its number, so the
+    // event is about the file that was the current one at its date, never a
+    // file issued after it. Without a date, it is read as dated after all.
+    const bool date = !AEvenement.Date.EstVide();
+    const QString moment = HorodatageEvenement(AEvenement.Date);
+    QList<qint64> candidats;  // newest first
+    qint64 premier = 0;       // the oldest sent flow of the number
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, CREE_LE FROM FLUX WHERE SENS = 'EMIS' AND NUMERO_FACTURE = ? AND "
+                                                   "ID_PLATEFORME IS NOT NULL ORDER BY CREE_LE DESC, ID DESC"),
+                                    {AEvenement.NumeroFacture});
+        while (q.Suivante()) {
+            premier = q.Entier(QStringLiteral("ID"));
+            if (!date || q.Texte(QStringLiteral("CREE_LE")) <= moment) candidats << premier;
+        }
     }
-    return 0;
+    if (premier == 0) return 0;
+    if (candidats.isEmpty()) {
+        // Dated before every file of the number: the platform's clock and this
+        // workstation's may differ, and only the oldest file can be meant.
+        Journaliser(Format(QStringLiteral("Événement %s (facture %s) daté %s, avant le premier fichier émis sous ce numéro : noté sur "
+                                          "le fichier émis %d"),
+                           {AEvenement.Id, AEvenement.NumeroFacture, moment, premier}));
+        return premier;
+    }
+    const qint64 courant = candidats.first();
+    const int code = AEvenement.CodeReforme();
+    if (candidats.size() < 2 || (code != 210 && code != 213)) return courant;
+    // Both files existed at its date, and the number does not say which one
+    // is rejected or refused. A delivered file is not turned into a rejected
+    // one on that guess when the older file already holds such a status, or
+    // when the newer one has gone further at the platform.
+    const qint64 ancien = candidats.at(1);
+    const bool ancienRejete = ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE IN (210, 213)"),
+                                           {ancien})
+                                  .Entier() > 0;
+    const bool courantAvance =
+        ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND (DEPOSE_LE IS NOT NULL OR "
+                                    "(STATUT IS NOT NULL AND STATUT NOT IN (210, 213)))"),
+                     {courant})
+            .Entier() > 0;
+    if (!ancienRejete && !courantAvance) return courant;
+    Journaliser(Format(QStringLiteral("Événement %s (facture %s, statut %d, daté %s) : il peut parler du fichier émis %d comme du "
+                                      "fichier émis %d ; noté sur le fichier émis %d, le plus récent garde son état"),
+                       {AEvenement.Id, AEvenement.NumeroFacture, code, date ? moment : QStringLiteral("sans date"), ancien, courant,
+                        ancien}));
+    return ancien;
 }
 
 bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement) {

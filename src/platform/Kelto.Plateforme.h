@@ -180,13 +180,15 @@ void NoterEnvoisEnSuspens(TkBase& ABase);
 // ACheminBase (its company was not open to note it). Never raises.
 bool EnvoiIncertainGarde(const QString& ACheminBase, qint64 AIdFlux);
 // A send asked on this workstation that never left: it waited its turn
-// behind another one, and another company was opened before it came. Kept
-// in the workstation's settings under the base's file, so that its company
-// says so when it opens again, until a send of the flow starts
-// (OublierEnvoiAbandonne). Never raises.
-void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux);
+// behind another one, and another company was opened before it came (or,
+// with AALaFermeture, the program closed). Kept in the workstation's
+// settings under the base's file, so that its company says so when it opens
+// again, until a send of the flow starts (OublierEnvoiAbandonne). Never raises.
+void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux, bool AALaFermeture = false);
 // The flows of the base file whose send was dropped so, oldest first.
 QList<qint64> EnvoisAbandonnes(const QString& ACheminBase);
+// Those of them dropped by the program's closing.
+QList<qint64> EnvoisAbandonnesALaFermeture(const QString& ACheminBase);
 void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux);
 
 // What the page learns of a send: the platform's identifier (empty when the
@@ -202,14 +204,21 @@ using TkFinEnvoi = std::function<void(const QString& AIdPlateforme, const QStrin
 // Only then AFin, which the page guards
 // with its own liveness. When another base is open by then, the flow, its
 // number and the platform's identifier go to the daily log. The program's
-// exit waits for sends under way (AttendreRemises).
+// exit waits for sends under way (AttendreRemises); one cut off by the end of
+// that wait is noted uncertain. Refused once the closing is decided.
 void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin);
 
 // Worker thread: the new events from the cursor ARepere, which it advances.
 // Stops when the platform says there is no more, on an empty page, on a page
 // that leaves the cursor where it was, and after PagesEvenementsMax pages.
 QList<TkEvenementPlateforme> ReleverEvenements(const TkReglagesPlateforme& AReglages, qint64& ARepere);
-// The issued flow an event belongs to, 0 when none of this base.
+// The issued flow an event belongs to, 0 when none of this base: the flow of
+// the platform's identifier; else, by the invoice number alone, the sent flow
+// that was the current one at the event's date (the newest created at or
+// before it), never one created after it (dated before every one, the
+// oldest: clocks differ). A rejection or refusal dated when
+// two files of the number existed goes to the older one when it already holds
+// such a status or the newer one has gone further (logged).
 qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement);
 bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement);
 // Stores the new events as statuses of their flows and the cursor, in one

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QStringList>
 #include <QThread>
 #include <utility>
@@ -12,20 +13,38 @@
 
 namespace {
 
+struct TkRemise {
+    quint64 Numero = 0;
+    QString Libelle;
+    QString CheminBase;
+    std::function<void(TkBase*)> Coupee;
+};
+
 // Touched on the main thread only: launches and completions both run there.
-// The labels of the work under way, one per work, in launch order.
-QStringList EnCours;
+// The work under way, in launch order.
+QList<TkRemise> EnCours;
+quint64 Compteur = 0;
+bool Fermeture = false;
+
+// The open base when it is the file ACheminBase, else nullptr.
+TkBase* BaseDe(const QString& ACheminBase) {
+    TkBase* base = BaseOuverte();
+    return base && !ACheminBase.isEmpty() && base->Chemin() == ACheminBase ? base : nullptr;
+}
 
 }  // namespace
 
 void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std::function<void()> ATravail,
-                       std::function<void(TkBase* ABase, const QString& AErreur)> ANoter) {
-    EnCours.append(ALibelle);
-    HorsDuFil(std::move(ATravail), [ACheminBase, ALibelle, noter = std::move(ANoter)](const QString& AErreur) {
-        EnCours.removeOne(ALibelle);
-        TkBase* base = BaseOuverte();
-        if (base && (ACheminBase.isEmpty() || base->Chemin() != ACheminBase)) base = nullptr;
-        if (noter) noter(base, AErreur);
+                       std::function<void(TkBase* ABase, const QString& AErreur)> ANoter, std::function<void(TkBase* ABase)> ACoupee) {
+    const quint64 numero = ++Compteur;
+    EnCours.append({numero, ALibelle, ACheminBase, std::move(ACoupee)});
+    HorsDuFil(std::move(ATravail), [numero, ACheminBase, noter = std::move(ANoter)](const QString& AErreur) {
+        for (qsizetype i = 0; i < EnCours.size(); ++i)
+            if (EnCours[i].Numero == numero) {
+                EnCours.removeAt(i);
+                break;
+            }
+        if (noter) noter(BaseDe(ACheminBase), AErreur);
     });
 }
 
@@ -40,11 +59,31 @@ bool AttendreRemises(int ADelaiMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             if (!EnCours.isEmpty()) QThread::msleep(2);
         }
-    if (!EnCours.isEmpty())
-        Journaliser(Format(QStringLiteral("Fin du programme : sans réponse de la plateforme après %d ms, non noté : %s"),
-                           {ADelaiMs, EnCours.join(QStringLiteral(" ; "))}));
-    else
+    if (EnCours.isEmpty()) {
         Journaliser(Format(QStringLiteral("Fin du programme : %d échange(s) avec la plateforme attendu(s) jusqu'à leur réponse"),
                            {static_cast<int>(avant)}));
-    return EnCours.isEmpty();
+        return true;
+    }
+    QStringList libelles;
+    for (const TkRemise& r : std::as_const(EnCours)) libelles << r.Libelle;
+    Journaliser(Format(QStringLiteral("Fin du programme : sans réponse de la plateforme après %d ms, non noté : %s"),
+                       {ADelaiMs, libelles.join(QStringLiteral(" ; "))}));
+    // Cut off: each says so now, once; an answer that comes all the same
+    // (a later wait) is still noted.
+    for (qsizetype i = 0; i < EnCours.size(); ++i) {
+        const std::function<void(TkBase*)> coupee = std::exchange(EnCours[i].Coupee, {});
+        if (!coupee) continue;
+        const QString libelle = EnCours[i].Libelle;
+        const QString chemin = EnCours[i].CheminBase;
+        try {
+            coupee(BaseDe(chemin));
+        } catch (const std::exception& e) {
+            Journaliser(Format(QStringLiteral("%s : coupure non notée : %s"), {libelle, QString::fromUtf8(e.what())}));
+        }
+    }
+    return false;
 }
+
+void DeciderFermeture(bool ADecidee) { Fermeture = ADecidee; }
+
+bool FermetureDecidee() { return Fermeture; }

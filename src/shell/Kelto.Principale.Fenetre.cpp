@@ -27,6 +27,7 @@
 #include "Kelto.Page.Entreprise.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Principale.Interne.h"
+#include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
 #include "Orv.Icone.h"
@@ -35,7 +36,11 @@
 
 // ---------------------------------------------------------------- main window
 
-TkFormPrincipale::TkFormPrincipale(QWidget* AOwner) : QWidget(AOwner) { Construire(); }
+TkFormPrincipale::TkFormPrincipale(QWidget* AOwner) : QWidget(AOwner) {
+    // A window of its own: no closing is decided yet.
+    DeciderFermeture(false);
+    Construire();
+}
 
 int TkFormPrincipale::Px(int AValeur) const { return MulDiv(AValeur, PpiDe(this), 96); }
 
@@ -121,6 +126,8 @@ void TkFormPrincipale::Construire() {
     AChangementsFactures = [factures] { return factures->AChangements(); };
     AChangementsClients = [clients] { return clients->AChangements(); };
     AChangementsEntreprise = [entreprise] { return entreprise->AChangements(); };
+    AEnvoisFactures = [factures] { return factures->EnvoisDecrits(); };
+    AArreterEnvoisFactures = [factures] { factures->ArreterEnvoisAttendus(); };
 
     RestaurerPlacement();
     AppliquerTextes();
@@ -178,6 +185,8 @@ TkFormPrincipale::~TkFormPrincipale() {
     delete FEntete;
     qDeleteAll(pages);
     FermerEntreprise();
+    // The closing it decided ends with it.
+    DeciderFermeture(false);
     Journaliser(Format(QStringLiteral("Fenêtre et tâches libérées en %d ms"), {qint64(CompteurMs() - debut)}));
 }
 

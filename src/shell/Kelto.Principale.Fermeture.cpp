@@ -25,11 +25,20 @@ bool TkFormPrincipale::PeutFermer() {
     if (AChangementsFactures && AChangementsFactures()) elements << Traduire(QStringLiteral("la facture en cours"));
     if (AChangementsClients && AChangementsClients()) elements << Traduire(QStringLiteral("la fiche du client"));
     if (AChangementsEntreprise && AChangementsEntreprise()) elements << Traduire(QStringLiteral("l'entreprise"));
-    if (elements.isEmpty()) return true;
-    return Confirmer(Traduire(QStringLiteral("Quitter sans enregistrer ?")),
-                     FormatTraduit(QStringLiteral("Des changements ne sont pas enregistrés : %s. En quittant, ils sont perdus."),
-                                   {elements.join(QStringLiteral(", "))}),
-                     Traduire(QStringLiteral("Quitter")), Traduire(QStringLiteral("Rester")), true);
+    const QStringList envois = AEnvoisFactures ? AEnvoisFactures() : QStringList();
+    if (elements.isEmpty() && envois.isEmpty()) return true;
+    QStringList phrases;
+    if (!elements.isEmpty())
+        phrases << FormatTraduit(QStringLiteral("Des changements ne sont pas enregistrés : %s. En quittant, ils sont perdus."),
+                                 {elements.join(QStringLiteral(", "))});
+    if (!envois.isEmpty())
+        phrases << FormatTraduit(QStringLiteral("Des envois à la plateforme ne sont pas finis : %s. En quittant, Orv Ledra attend "
+                                                "la réponse à l'envoi en cours (%d secondes au plus) ; un envoi qui attend son tour "
+                                                "ne part pas, et il est signalé à la prochaine ouverture."),
+                                 {envois.join(QStringLiteral(" ; ")), DelaiRemises / 1000});
+    return Confirmer(elements.isEmpty() ? Traduire(QStringLiteral("Quitter pendant les envois ?"))
+                                        : Traduire(QStringLiteral("Quitter sans enregistrer ?")),
+                     phrases.join(QStringLiteral("\n\n")), Traduire(QStringLiteral("Quitter")), Traduire(QStringLiteral("Rester")), true);
 }
 
 void TkFormPrincipale::FermerSansQuestion() {
@@ -77,9 +86,6 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
             Journaliser(QStringLiteral("Arrêt demandé pendant la question des changements non enregistrés : ils ne sont pas gardés"));
     }
     FFermee = true;
-    // 0 would read as "no closing requested" (the clock may start at this very reading).
-    DemandeFermeture = std::max<quint64>(CompteurMs(), 1);
-    Journaliser(QStringLiteral("Fermeture demandée"));
     // The closing is decided: an error in one of its steps skips none of the
     // others, the backup copy least of all, and is raised once they ran.
     std::exception_ptr erreur;
@@ -90,6 +96,14 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
             if (!erreur) erreur = std::current_exception();
         }
     };
+    // No send starts from now on; those waiting their turn are noted as not sent.
+    DeciderFermeture();
+    etape([this] {
+        if (AArreterEnvoisFactures) AArreterEnvoisFactures();
+    });
+    // 0 would read as "no closing requested" (the clock may start at this very reading).
+    DemandeFermeture = std::max<quint64>(CompteurMs(), 1);
+    Journaliser(QStringLiteral("Fermeture demandée"));
     etape([this] { EnregistrerPlacement(); });
     // What a platform received while the program closes is noted before the copy.
     std::unique_ptr<TkDialogue> attente;
@@ -101,7 +115,9 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
         attente->setModal(false);
         attente->show();
     });
-    etape([] { AttendreRemises(DelaiRemisesFermetureMs); });
+    // Past the wait, a send still under way is noted uncertain: the next
+    // send asks the platform first.
+    etape([this] { AttendreRemises(DelaiRemises); });
     attente.reset();
     etape([] {
         QString echec;

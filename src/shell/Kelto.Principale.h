@@ -179,6 +179,12 @@ public:
     // Whether each page holds unsaved work; the pages that can hold some set
     // them when they take their place.
     std::function<bool()> AChangementsFactures, AChangementsClients, AChangementsEntreprise;
+    // The sends to the platform under way and waiting, each a part of a
+    // sentence; and, once the closing is decided, the stop of those waiting.
+    std::function<QStringList()> AEnvoisFactures;
+    std::function<void()> AArreterEnvoisFactures;
+    // How long the closing waits for the platform's answers, in ms.
+    int DelaiRemises = DelaiRemisesFermetureMs;
     // The general menu asked at a screen point (the menu button's, right-aligned,
     // or a right click's). Empty until the menus exist.
     std::function<void(const QPoint& APoint, bool AAligneADroite)> SurMenuGeneral;

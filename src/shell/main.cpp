@@ -94,9 +94,10 @@ int main(int argc, char** argv) {
         PoserFenetreInstance(fenetre.get());
         fenetre->show();
         code = application.exec();
-        // The window's closing has waited already; a loop ended otherwise has
-        // not, and the company is still open while the window stands.
-        AttendreRemises(DelaiRemisesFermetureMs);
+        // The window's closing has waited already (and cut off what was left);
+        // a loop ended otherwise has not, and the company is still open while
+        // the window stands.
+        if (!FermetureDecidee()) AttendreRemises(DelaiRemisesFermetureMs);
         InstallerArretParSignaux(nullptr);
         PoserFenetreInstance(nullptr);
     }

@@ -23,6 +23,7 @@
 #include "Hote.Json.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.EReporting.h"
+#include "Kelto.Entreprise.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Remises.h"
@@ -281,6 +282,7 @@ TEST_F(PageEchanges, UnFichierRemisEstNoteOuRepriseSansSecondEnvoi) {
         Cliquer("FEnvoyer");
         ASSERT_TRUE(Page->EnvoiEnCours());
         if (c.Quoi == PageDetruite) Page.reset();
+        const QString entreprise = LireEntreprise(Base()).RaisonSociale;
         if (c.Quoi == AutreEntreprise) CompleterEntrepriseExemple(CreerEntreprise());
         Attendre();
         ASSERT_FALSE(Faux.Factures().empty());
@@ -296,7 +298,10 @@ TEST_F(PageEchanges, UnFichierRemisEstNoteOuRepriseSansSecondEnvoi) {
         EXPECT_TRUE(journal.contains(garde)) << journal.toStdString();
         if (Page) {
             EXPECT_TRUE(Page->MessageErreur());
-            EXPECT_TRUE(Page->Message().contains(Format(QStringLiteral("La facture %s est remise à SUPER PDP (identifiant %s)"), {numero, id})))
+            // Said in another company, it names its own.
+            const QString sujet = c.Quoi == AutreEntreprise ? Format(QStringLiteral("Entreprise « %s » : la facture"), {entreprise})
+                                                            : QStringLiteral("La facture");
+            EXPECT_TRUE(Page->Message().startsWith(Format(QStringLiteral("%s %s est remise à SUPER PDP (identifiant %s)"), {sujet, numero, id})))
                 << Page->Message().toStdString();
             EXPECT_TRUE(Page->Message().contains(QStringLiteral("Le prochain envoi demandera d'abord à SUPER PDP si elle la détient")));
             EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
@@ -514,17 +519,125 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
             EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
             EXPECT_TRUE(Page->MessageErreur());
             EXPECT_FALSE(remis);
-            // The file's panel keeps saying it, and a send is again a plain one.
+            // The file's panel keeps saying it, and nothing offers a send that
+            // can only be refused again; the register's row says it too.
             EXPECT_TRUE(W<TkValeur>("FInfoPlateforme")->Texte().startsWith(
                 FormatTraduit(QStringLiteral("Pas remise à %s : elle détient déjà un autre fichier sous ce numéro (son identifiant %s)"),
                               {nom, idRejete})))
                 << W<TkValeur>("FInfoPlateforme")->Texte().toStdString();
-            EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Envoyer à %s"), {nom}));
+            EXPECT_TRUE(W("FEnvoyer")->isHidden());
+            Page->MontrerRegistre();
+            auto* lignes = W<TkListe>("FRegistre");
+            for (int i = 0; i < lignes->Nombre(); ++i)
+                if (lignes->Rangee(i).Id == facture) {
+                    EXPECT_EQ(lignes->Rangee(i).Cellules.value(7), QStringLiteral("Refusée, numéro déjà tenu"));
+                    EXPECT_EQ(lignes->Rangee(i).Couleurs.value(7), CouleurErreur);
+                }
         }
         EXPECT_EQ(IdPlateforme(rejete), idRejete);
     }
 }
 
+
+// AFNOR's lifecycle messages name the invoice by its number alone. Once a
+// rejected invoice was corrected and its new file delivered, a late message
+// about the rejected file (another message, dated before the corrected file
+// existed, or after both) leaves the corrected invoice as it is: nothing
+// offers to issue or send it again, and the platform holds each file once.
+TEST_F(PageEchanges, UnMessageTardifSurLeFichierRejeteLaisseLaFactureCorrigeeEnEtat) {
+    TkFauxAfnor afnor;
+    PoserCertificatDeConfiance(afnor.Serveur.CertificatPem());
+    afnor.PoserFlux({});
+    auto maintenant = std::make_shared<QDateTime>(Instant);
+    PoserHorloge([maintenant] { return *maintenant; });
+    const auto a = [](int AHeure, int AMinute) {
+        return QDateTime(Instant.date(), QTime(AHeure, AMinute)).toUTC().toString(Qt::ISODate).toStdString();
+    };
+    TkReglagesPlateforme r = ReglagesParIdentifiants(Base(), QStringLiteral("AFNOR"), QString::fromStdString(afnor.Jetons.ClientId),
+                                                     QString::fromStdString(afnor.Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
+    r.Nom = QStringLiteral("Plateforme Essai");
+    r.UrlFlux = afnor.UrlFlux();
+    r.UrlAnnuaire = afnor.UrlAnnuaire();
+    r.UrlJeton = afnor.UrlJeton();
+    EnregistrerReglagesPlateforme(Base(), r);
+    qint64 facture = 0;
+    const qint64 rejete = Emis(facture);
+    const QString numero = Numero(facture);
+    // The flows the search gives, each a lifecycle message with one status.
+    std::vector<std::string> messages;
+    const auto message = [&](const char* AId, const std::string& AMoment, const char* ACode, const char* ALibelle) {
+        messages.push_back(R"({"flowId":")" + std::string(AId) + R"(","flowType":"CustomerInvoiceLC","flowDirection":"In","updatedAt":")" +
+                           AMoment + "\"}");
+        afnor.PoserFlux(messages);
+        afnor.PoserDocument(AId, {200,
+                                  "<CrossDomainAcknowledgementAndResponse><AcknowledgementDocument><ReferenceReferencedDocument>"
+                                  "<IssuerAssignedID>" + numero.toStdString() + "</IssuerAssignedID><ProcessConditionCode>" +
+                                      ACode + "</ProcessConditionCode><ProcessCondition>" + ALibelle +
+                                      "</ProcessCondition></ReferenceReferencedDocument></AcknowledgementDocument>"
+                                      "</CrossDomainAcknowledgementAndResponse>",
+                                  "application/xml"});
+        Page->Relever(true);
+        Attendre();
+    };
+    const auto ligne = [&] {
+        Page->MontrerRegistre();
+        auto* registre = W<TkListe>("FRegistre");
+        for (int i = 0; i < registre->Nombre(); ++i)
+            if (registre->Rangee(i).Id == facture) return registre->Rangee(i).Cellules.value(7);
+        return QString();
+    };
+
+    Ouvrir().OuvrirFacture(facture);
+    Page->Envoyer(rejete, QString());
+    Attendre();
+    ASSERT_FALSE(IdPlateforme(rejete).isEmpty());
+    message("LC-REJET", a(10, 40), "213", "Rejetée");
+    ASSERT_EQ(ligne(), QStringLiteral("Rejetée"));
+
+    // Corrected at noon and issued again: it leaves at once and is delivered.
+    *maintenant = QDateTime(Instant.date(), QTime(12, 0));
+    TkClient client = LireClient(Base(), IdClient);
+    client.Adresse1 = QStringLiteral("3 rue Neuve");
+    EnregistrerClient(Base(), client);
+    PoserRepondeur([](TkQuestion& Q) {
+        Q.Choix = 1;  // CII
+        return true;
+    });
+    Page->OuvrirFacture(facture);
+    Cliquer("FReemettre");
+    Attendre();
+    const QList<TkFluxEmis> flux = ListerFlux(Base(), facture);
+    ASSERT_EQ(flux.size(), 2);
+    const qint64 corrige = flux.last().Id;
+    ASSERT_FALSE(IdPlateforme(corrige).isEmpty());
+    *maintenant = QDateTime(Instant.date(), QTime(13, 0));
+    message("LC-DEPOT", a(12, 10), "200", "Déposée");
+    ASSERT_EQ(ligne(), QStringLiteral("Déposée"));
+
+    const struct {
+        const char* Nom;
+        const char* Id;
+        int Heure, Minute;
+        const char* Code;
+        const char* Libelle;
+    } cas[] = {
+        {"rejet daté avant le fichier corrigé", "LC-TARD-1", 11, 0, "213", "Rejetée"},
+        {"rejet daté après les deux", "LC-TARD-2", 12, 30, "213", "Rejetée"},
+        {"refus daté après les deux", "LC-TARD-3", 12, 40, "210", "Refusée"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        message(c.Id, a(c.Heure, c.Minute), c.Code, c.Libelle);
+        EXPECT_EQ(ligne(), QStringLiteral("Déposée"));
+        Page->OuvrirFacture(facture);
+        EXPECT_TRUE(W("FReemettre")->isHidden());
+        EXPECT_TRUE(W("FEnvoyer")->isHidden());
+        EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE IN (210, 213)"), {corrige}).Entier(),
+                  0);
+    }
+    EXPECT_EQ(afnor.Deposes().size(), 2u) << "each file once, no third one";
+    EXPECT_TRUE(JournalDuJour().contains(Format(QStringLiteral("noté sur le fichier émis %d, le plus récent garde son état"), {rejete})));
+}
 
 // What a send says, one sentence per fact and each naming its invoice: alone,
 // as the next send starts behind a failed one (the failure stays in front, as
@@ -532,7 +645,7 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
 TEST_F(PageEchanges, LesMessagesDesEnvoisDisentChaqueFaitUneFois) {
     enum Sorte { Seule, DerriereUnEchec, AutreEntreprise, PerdueAutreEntreprise };
     // {A} and {B} are the invoices' numbers, {ID} the platform's identifier
-    // of A, "…" the platform's own words.
+    // of A, {E} the name of their company, "…" the platform's own words.
     const struct {
         const char* Nom;
         Sorte Quoi;
@@ -546,12 +659,12 @@ TEST_F(PageEchanges, LesMessagesDesEnvoisDisentChaqueFaitUneFois) {
          "La facture {A} n'est pas remise à SUPER PDP (…) : « Envoyer à SUPER PDP » la remettra. La facture {B} est remise à "
          "SUPER PDP : ses statuts reviennent à la relève."},
         {"remise, une autre entreprise ouverte", AutreEntreprise, nullptr,
-         "La facture {A} est remise à SUPER PDP (identifiant {ID}), mais son envoi n'a pas pu être noté : son entreprise n'est "
-         "plus ouverte. Le prochain envoi demandera d'abord à SUPER PDP si elle la détient et reprendra son identifiant, sans "
-         "la remettre une seconde fois."},
+         "Entreprise « {E} » : la facture {A} est remise à SUPER PDP (identifiant {ID}), mais son envoi n'a pas pu être noté : son "
+         "entreprise n'est plus ouverte. Le prochain envoi demandera d'abord à SUPER PDP si elle la détient et reprendra son "
+         "identifiant, sans la remettre une seconde fois."},
         {"réponse perdue, une autre entreprise ouverte", PerdueAutreEntreprise, nullptr,
-         "La réponse de SUPER PDP à l'envoi de la facture {A} s'est perdue : la plateforme a peut-être reçu le fichier. L'envoi "
-         "est noté incertain ; le prochain envoi lui demandera d'abord si elle le détient (…)"},
+         "Entreprise « {E} » : la réponse de SUPER PDP à l'envoi de la facture {A} s'est perdue : la plateforme a peut-être reçu "
+         "le fichier. L'envoi est noté incertain ; le prochain envoi lui demandera d'abord si elle le détient (…)"},
     };
     Faux.TenirFactures();
     Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
@@ -569,10 +682,12 @@ TEST_F(PageEchanges, LesMessagesDesEnvoisDisentChaqueFaitUneFois) {
         Cliquer("FEnvoyer");
         ASSERT_TRUE(Page->EnvoiEnCours());
         if (c.Quoi == DerriereUnEchec) Page->Envoyer(fluxB, QString());
+        const QString entreprise = LireEntreprise(Base()).RaisonSociale;
         if (c.Quoi == AutreEntreprise || c.Quoi == PerdueAutreEntreprise) CompleterEntrepriseExemple(CreerEntreprise());
         const auto motif = [&](const char* ATexte) {
             QString m = QRegularExpression::escape(QString::fromUtf8(ATexte));
-            m.replace(QStringLiteral("\\{A\\}"), QRegularExpression::escape(a))
+            m.replace(QStringLiteral("\\{E\\}"), QRegularExpression::escape(entreprise))
+                .replace(QStringLiteral("\\{A\\}"), QRegularExpression::escape(a))
                 .replace(QStringLiteral("\\{B\\}"), QRegularExpression::escape(b));
             if (!Faux.Factures().empty()) m.replace(QStringLiteral("\\{ID\\}"), QString::number(Faux.Factures().back().first));
             return QRegularExpression(QStringLiteral("^") + m.replace(QStringLiteral("\\…"), QStringLiteral(".+")) + u'$');
@@ -645,6 +760,137 @@ TEST_F(PageEchanges, UnEnvoiEnAttenteArreteParUnChangementDEntrepriseSeDitAuReto
     Page->MontrerRegistre();
     EXPECT_EQ(statut(factureB).Cellules.value(7), QStringLiteral("Remise"));
     EXPECT_TRUE(EnvoisAbandonnes(Base().Chemin()).isEmpty());
+}
+
+// A send waiting its turn while the user visits another company: back in its
+// company before its turn, it leaves; still away, it does not, and what is
+// said there of the send under way names the company it belongs to, whose
+// numbers the company open may use too.
+TEST_F(PageEchanges, UnEnvoiEnAttentePendantUneVisiteAilleursPartOuSeDit) {
+    const struct {
+        const char* Nom;
+        bool Retour;  // back in its company before the first send ends
+    } cas[] = {{"revenue avant son tour", true}, {"encore ailleurs à son tour", false}};
+    Faux.TenirFactures();
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        NouvelleEntreprise();
+        const int sienne = NumerosEntreprises().last();
+        TkEntreprise e = LireEntreprise(Base());
+        e.RaisonSociale = QStringLiteral("Menuiserie Arnaud");
+        EnregistrerEntreprise(Base(), e);
+        qint64 factureA = 0, factureB = 0;
+        const qint64 fluxA = Emis(factureA);
+        const qint64 fluxB = Emis(factureB);
+        const QString a = Numero(factureA);
+        const int envois = Nombre("POST", Factures);
+        // Roomy: the visit to the other company ends well before the answer.
+        Faux.RetarderDepots(1500);
+        if (!c.Retour) {
+            TkReponseFausse refus(404, "");
+            refus.DelaiMs = 1500;
+            Faux.Serveur.Repondre("POST", Factures, refus);
+        }
+        Ouvrir().OuvrirFacture(factureA);
+        Cliquer("FEnvoyer");
+        Page->Envoyer(fluxB, QString());
+        ASSERT_EQ(Page->EnvoisAttendus(), 1);
+        CompleterEntrepriseExemple(CreerEntreprise());
+        Page->Activer();
+        if (c.Retour) {
+            EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(sienne));
+            OuvrirEntreprise();
+            Page->Activer();
+        }
+        Attendre();
+        Faux.RetarderDepots(0);
+        if (c.Retour) {
+            EXPECT_EQ(Nombre("POST", Factures), envois + 2);
+            EXPECT_FALSE(IdPlateforme(fluxA).isEmpty());
+            EXPECT_FALSE(IdPlateforme(fluxB).isEmpty());
+            EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
+            EXPECT_TRUE(EnvoisAbandonnes(Base().Chemin()).isEmpty());
+        } else {
+            EXPECT_EQ(Nombre("POST", Factures), envois + 1) << "the one waiting never left";
+            EXPECT_TRUE(Page->Message().startsWith(
+                Format(QStringLiteral("Entreprise « Menuiserie Arnaud » : la facture %s n'est pas remise à SUPER PDP ("), {a})))
+                << Page->Message().toStdString();
+            EXPECT_TRUE(Page->MessageErreur());
+        }
+        Page.reset();
+    }
+}
+
+// A check of an uncertain send that cannot be made names its invoice and
+// says the send stays to check; nothing leaves. A refusal of the platform
+// that does not say which file holds the number promises no plain send.
+TEST_F(PageEchanges, UneVerificationOuUnRefusSansDetailLaisseLEnvoiAVerifier) {
+    TkFauxAfnor afnor;
+    PoserCertificatDeConfiance(afnor.Serveur.CertificatPem());
+    afnor.PoserFlux({});
+    const std::string depotAfnor = "/afnor-flow/v1/flows";
+    const struct {
+        const char* Nom;
+        bool Afnor;
+        bool Incertain;  // the send is a check
+        TkReponseFausse Reponse;
+        const char* Dit;  // {N} the number, {P} the platform's name
+    } cas[] = {
+        {"SUPER PDP, vérification en échec", false, true, {500, R"({"message":"Panne interne"})"},
+         "La vérification de l'envoi de la facture {N} à {P} n'a pas abouti ("},
+        {"SUPER PDP, refus 409 sans identifiant", false, false, {409, R"({"message":"external_id already used"})"},
+         "{P} refuse la facture {N} : elle détient déjà un fichier sous ce numéro, sans dire lequel (HTTP 409)."},
+        {"AFNOR, vérification en échec", true, true, {500, R"({"message":"Panne interne"})"},
+         "La vérification de l'envoi de la facture {N} à {P} n'a pas abouti ("},
+        {"AFNOR, refus 409 sans identifiant", true, false, {409, R"({"message":"trackingId already used"})"},
+         "{P} refuse la facture {N} : elle détient déjà un fichier sous ce numéro, sans dire lequel (HTTP 409)."},
+    };
+    Faux.TenirFactures();
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        if (c.Afnor) {
+            TkReglagesPlateforme r = ReglagesParIdentifiants(Base(), QStringLiteral("AFNOR"), QString::fromStdString(afnor.Jetons.ClientId),
+                                                             QString::fromStdString(afnor.Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
+            r.Nom = QStringLiteral("Plateforme Essai");
+            r.UrlFlux = afnor.UrlFlux();
+            r.UrlAnnuaire = afnor.UrlAnnuaire();
+            r.UrlJeton = afnor.UrlJeton();
+            EnregistrerReglagesPlateforme(Base(), r);
+        } else {
+            Regler(QStringLiteral("SUPERPDP"));
+        }
+        const QString nom = LireReglagesPlateforme(Base()).NomPlateforme();
+        // The uploads the platform received, kept or not.
+        const auto depots = [&] {
+            if (!c.Afnor) return Recus().size();
+            size_t n = 0;
+            for (const TkRequeteRecue& q : afnor.Appels()) n += q.Methode == "POST" && q.Chemin == depotAfnor ? 1 : 0;
+            return n;
+        };
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const QString numero = Numero(facture);
+        if (c.Incertain) NoterEnvoiIncertain(Base(), flux, LireReglagesPlateforme(Base()).Code);
+        Page->OuvrirFacture(facture);
+        const size_t avant = depots();
+        // The check asks first (SUPER PDP by a GET of the invoices, AFNOR by a
+        // search of the flows); the plain send uploads.
+        if (c.Afnor) afnor.Serveur.Repondre("POST", c.Incertain ? depotAfnor + "/search" : depotAfnor, c.Reponse);
+        else Faux.Serveur.Repondre(c.Incertain ? "GET" : "POST", Factures, c.Reponse);
+        Cliquer("FEnvoyer");
+        Attendre();
+        EXPECT_EQ(depots(), avant + (c.Incertain ? 0 : 1));
+        EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+        const QString dit = QString::fromUtf8(c.Dit).replace(QStringLiteral("{N}"), numero).replace(QStringLiteral("{P}"), nom);
+        EXPECT_TRUE(Page->Message().contains(dit)) << Page->Message().toStdString();
+        EXPECT_TRUE(Page->Message().contains(FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom})));
+        EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_TRUE(EnvoiIncertain(Base(), flux));
+        EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom}));
+    }
 }
 
 // ---------------------------------------------------------------- status fetch

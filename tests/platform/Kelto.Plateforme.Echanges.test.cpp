@@ -426,6 +426,57 @@ TEST_F(Echanges, RattachementEtDedoublonnage) {
     EXPECT_TRUE(Base().Verifier().Bonne());
 }
 
+// An event naming only the invoice number, once a corrected file was issued
+// under that number: it belongs to the file current at its date, never to one
+// issued after it; a rejection dated when both existed is not put on the
+// corrected file, which keeps its state.
+TEST_F(Echanges, UnEvenementParNumeroVaAuFichierCourantASaDate) {
+    RegerSuperPdp();
+    const int version = LireReglagesPlateforme(Base()).VersionLigne;
+    const auto a = [](int AHeure, int AMinute) { return TkDate::DeQDateTime(QDateTime(Instant.date(), QTime(AHeure, AMinute))); };
+    PoserHorloge([] { return QDateTime(Instant.date(), QTime(10, 0)); });
+    TkFactureSaisie f = Brouillon();
+    const qint64 premier = Emettre(Base(), f, QStringLiteral("CII"));
+    NoterEnvoi(Base(), premier, QStringLiteral("A1"));
+    const QByteArray numero = Numero(premier).toUtf8();
+    TkEvenementPlateforme rejet = Evenement("r1", "", numero.constData(), "fr:213");
+    rejet.Date = a(10, 10);
+    ASSERT_EQ(EnregistrerEvenements(Base(), {rejet}, 0, version), 1);
+    PoserHorloge([] { return QDateTime(Instant.date(), QTime(11, 0)); });
+    TkFactureSaisie relue = LireFacture(Base(), f.Id);
+    const qint64 corrige = Emettre(Base(), relue, QStringLiteral("CII"));
+    NoterEnvoi(Base(), corrige, QStringLiteral("A2"));
+
+    const struct {
+        const char* Cas;
+        const char* Code;
+        TkDate Date;
+        qint64 Flux;  // 0: none, or already held there
+    } cas[] = {
+        {"rejet daté avant le fichier corrigé", "fr:213", a(10, 20), 0},
+        {"statut daté avant le fichier corrigé", "fr:205", a(10, 30), premier},
+        {"daté avant tout fichier, au plus ancien", "fr:206", a(9, 0), premier},
+        {"déposé, daté après les deux", "fr:200", a(11, 5), corrige},
+        {"rejet daté après les deux", "fr:213", a(11, 10), 0},
+        {"refus daté après les deux", "fr:210", a(11, 20), premier},
+        {"rejet sans date", "fr:213", TkDate(), 0},
+        {"statut daté après les deux", "fr:206", a(11, 30), corrige},
+    };
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        const QByteArray id = QByteArray("e") + QByteArray::number(++n);
+        TkEvenementPlateforme e = Evenement(id.constData(), "", numero.constData(), c.Code);
+        e.Date = c.Date;
+        EXPECT_EQ(EnregistrerEvenements(Base(), {e}, 0, version), c.Flux ? 1 : 0);
+        if (c.Flux)
+            EXPECT_EQ(Entier(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = ?"), {QString::fromLatin1(id)}), c.Flux);
+        EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE IN (210, 213)"), {corrige}), 0);
+    }
+    EXPECT_EQ(Entier(QStringLiteral("SELECT STATUT FROM FLUX WHERE ID = ?"), {corrige}), 206);
+    EXPECT_TRUE(LogDuJour().contains(QStringLiteral("noté sur le fichier émis %1, le plus récent garde son état").arg(premier)));
+}
+
 TEST_F(Echanges, RepereEtRelevesDepasses) {
     RegerSuperPdp();
     const qint64 flux = Emis();

@@ -94,3 +94,24 @@ TEST_F(Remises, LAttenteDeSortieEstBornee) {
     EXPECT_TRUE(fini);
     EXPECT_EQ(erreur, QStringLiteral("Plateforme injoignable"));
 }
+
+// Work still under way when the exit's wait ends is cut off: its handler runs
+// once, with the base of its launch, whatever later wait ends too; an answer
+// that comes afterwards is still given to its completion.
+TEST_F(Remises, UneRemiseCoupeeLeDitUneFois) {
+    TkBase& base = CreerEntreprise();
+    std::binary_semaphore feu(0);
+    QList<TkBase*> coupures;
+    bool fini = false;
+    RemettreHorsDuFil(base.Chemin(), QStringLiteral("envoi du fichier émis 3 (facture F-3)"), [&] { feu.acquire(); },
+                      [&](TkBase*, const QString&) { fini = true; }, [&](TkBase* ABase) { coupures << ABase; });
+    EXPECT_FALSE(AttendreRemises(30));
+    EXPECT_EQ(coupures, QList<TkBase*>{&base});
+    EXPECT_FALSE(AttendreRemises(30));
+    EXPECT_EQ(coupures.size(), 1);
+    EXPECT_FALSE(fini);
+    feu.release();
+    EXPECT_TRUE(AttendreRemises(20000));
+    EXPECT_TRUE(fini);
+    EXPECT_EQ(coupures.size(), 1);
+}

@@ -1,6 +1,7 @@
 // The main window's closing while a file is on its way to the platform: it
 // says so, waits for the platform's answer, and the file is noted before the
-// company is closed. The closing with unsaved work asks first, every time;
+// company is closed; past the wait, the send is noted to check and a send
+// waiting its turn is said not sent at the next start. The closing with unsaved work asks first, every time;
 // a stop signal while it asks closes through the normal closing.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,9 @@
 #include "Kelto.Emission.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Instance.h"
+#include "Kelto.Liste.h"
 #include "Kelto.Outils.h"
+#include "Kelto.Page.Factures.h"
 #include "Kelto.Plateforme.h"
 #include "Kelto.Principale.h"
 #include "Kelto.Remises.h"
@@ -100,6 +103,125 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
     EXPECT_GE(note, 0);
     EXPECT_GT(copie, note) << journal.toStdString();
 
+    FermerEntreprise();
+    OublierPlateformeLocale();
+    DossierImpose = ancien;
+}
+
+// Closing with one send under way, the platform slower than the closing's
+// wait, and another send waiting its turn: the question names both; the one
+// cut off is noted to check, the waiting one never leaves and is said at the
+// next start; then nothing is uploaded without the check, and the platform
+// holds each file once.
+TEST(FermeturePendantUnEnvoi, UnEnvoiCoupeEstAVerifierEtUnEnvoiEnAttenteEstDitNonParti) {
+    const QString ancien = DossierImpose;
+    DossierImpose = NouveauDossier();
+    PoserArguments({});
+    TkFauxSuperPdp faux;
+    faux.TenirFactures();
+    faux.Serveur.Router("GET", "/v1.beta/invoice_events",
+                        [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    qint64 factures[2] = {}, flux[2] = {};
+    QString numeros[2];
+    QString chemin;
+    {
+        TkBase& base = CreerEntreprise();
+        chemin = base.Chemin();
+        CompleterEntrepriseExemple(base);
+        TkClient c = ClientExemple();
+        const qint64 client = EnregistrerClient(base, c);
+        AjouterAdresseFe(base, client, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
+        TkReglagesPlateforme r = LireReglagesPlateforme(base);
+        r.Code = QStringLiteral("SUPERPDP");
+        r.Environnement = QStringLiteral("BAC_A_SABLE");
+        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
+        r.ClientId = QString::fromStdString(faux.Jetons.ClientId);
+        r.Secret = QString::fromStdString(faux.Jetons.Secret);
+        EnregistrerReglagesPlateforme(base, r);
+        const TkDate aujourdhui = Aujourdhui();
+        for (int i = 0; i < 2; ++i) {
+            TkFactureSaisie f = BrouillonDe(client, SerieDeLAnnee(base, aujourdhui.VersQDate().year()), aujourdhui, QString(),
+                                            {LigneService(QStringLiteral("Pose"), 1, 100 + i)});
+            flux[i] = Emettre(base, f, QStringLiteral("CII"));
+            factures[i] = f.Id;
+            numeros[i] = LireFacture(base, f.Id).Numero;
+        }
+    }
+    const auto tenues = [&](int AIndice) {
+        int n = 0;
+        for (const auto& f : faux.Factures()) n += f.second == numeros[AIndice].toStdString() ? 1 : 0;
+        return n;
+    };
+    // The platform keeps the first file, but answers well after the closing's wait.
+    faux.RetarderDepots(2500);
+    QStringList questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q.Message;
+        return true;
+    });
+
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->DelaiRemises = 300;
+    fenetre->MontrerPageParGenre(0);
+    auto* page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    ASSERT_TRUE(page);
+    page->Envoyer(flux[0], QString());
+    page->Envoyer(flux[1], QString());
+    ASSERT_TRUE(page->EnvoiEnCours());
+    ASSERT_EQ(page->EnvoisAttendus(), 1);
+    EXPECT_TRUE(fenetre->close());
+    ASSERT_EQ(questions.size(), 1);
+    for (const QString& attendu : {Format(QStringLiteral("la facture %s part à SUPER PDP"), {numeros[0]}),
+                                   Format(QStringLiteral("la facture %s attend son tour"), {numeros[1]})})
+        EXPECT_TRUE(questions.first().contains(attendu)) << questions.first().toStdString();
+    ASSERT_TRUE(BaseOuverte());
+    EXPECT_TRUE(EnvoiIncertain(*BaseOuverte(), flux[0])) << "cut off: the next send asks first";
+    EXPECT_EQ(EnvoisAbandonnesALaFermeture(chemin), QList<qint64>{flux[1]});
+    fenetre.reset();
+    FermerEntreprise();
+    // The platform's late answer finds no company to note it in.
+    ASSERT_TRUE(TraiterJusquA([] { return RemisesEnCours() == 0 && TravauxHorsDuFil() == 0; }));
+    faux.RetarderDepots(0);
+    EXPECT_EQ(tenues(0), 1);
+    EXPECT_EQ(tenues(1), 0) << "the waiting send never left";
+
+    // The next start.
+    OuvrirEntreprise();
+    fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->MontrerPageParGenre(0);
+    page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->Message().startsWith(Format(QStringLiteral("L'envoi de la facture %s à SUPER PDP n'est pas parti : Orv Ledra a "
+                                                                 "été fermé avant son tour."),
+                                                  {numeros[1]})))
+        << page->Message().toStdString();
+    EXPECT_TRUE(page->MessageErreur());
+    auto* registre = Enfant<TkListe>(*page, "FRegistre");
+    const auto statut = [&](qint64 AFacture) {
+        for (int i = 0; i < registre->Nombre(); ++i)
+            if (registre->Rangee(i).Id == AFacture) return registre->Rangee(i).Cellules.value(7);
+        return QString();
+    };
+    EXPECT_EQ(statut(factures[0]), QStringLiteral("Envoi à vérifier"));
+    EXPECT_EQ(statut(factures[1]), QStringLiteral("Envoi non parti"));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        page->OuvrirFacture(factures[i]);
+        TkBouton* envoyer = Enfant<TkBouton>(*page, "FEnvoyer");
+        EXPECT_EQ(envoyer->Texte(), i == 0 ? QStringLiteral("Vérifier l'envoi à SUPER PDP") : QStringLiteral("Envoyer à SUPER PDP"));
+        Cliquer(envoyer);
+        ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours() && RemisesEnCours() == 0; }));
+        EXPECT_FALSE(BaseOuverte()->Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux[i]}).Texte().isEmpty());
+    }
+    EXPECT_EQ(tenues(0), 1);
+    EXPECT_EQ(tenues(1), 1);
+
+    PoserRepondeur({});
+    EXPECT_TRUE(fenetre->close());
+    fenetre.reset();
     FermerEntreprise();
     OublierPlateformeLocale();
     DossierImpose = ancien;

@@ -42,9 +42,16 @@ QString LireJournal() {
                                         QStringLiteral(".log")));
 }
 
-// A company whose platform is reached by its API, with one invoice issued
-// and not yet sent: its flow.
-qint64 EmiseSurLaPlateforme(TkFauxSuperPdp& AFaux) {
+// An invoice issued and not yet sent.
+struct TkEmise {
+    qint64 Facture = 0;
+    qint64 Flux = 0;
+    QString Numero;
+};
+
+// A company whose platform is reached by its API, with ANombre invoices
+// issued and not yet sent.
+QList<TkEmise> EmisesSurLaPlateforme(TkFauxSuperPdp& AFaux, int ANombre) {
     TkBase& base = CreerEntreprise();
     CompleterEntrepriseExemple(base);
     TkClient c = ClientExemple();
@@ -58,9 +65,18 @@ qint64 EmiseSurLaPlateforme(TkFauxSuperPdp& AFaux) {
     r.Secret = QString::fromStdString(AFaux.Jetons.Secret);
     EnregistrerReglagesPlateforme(base, r);
     const TkDate aujourdhui = Aujourdhui();
-    TkFactureSaisie f = BrouillonDe(client, SerieDeLAnnee(base, aujourdhui.VersQDate().year()), aujourdhui, QString(),
-                                    {LigneService(QStringLiteral("Pose"), 1, 100)});
-    return Emettre(base, f, QStringLiteral("CII"));
+    QList<TkEmise> emises;
+    for (int i = 0; i < ANombre; ++i) {
+        TkFactureSaisie f = BrouillonDe(client, SerieDeLAnnee(base, aujourdhui.VersQDate().year()), aujourdhui, QString(),
+                                        {LigneService(QStringLiteral("Pose"), 1, 100 + i)});
+        const qint64 flux = Emettre(base, f, QStringLiteral("CII"));
+        emises.append({f.Id, flux, LireFacture(base, f.Id).Numero});
+    }
+    return emises;
+}
+
+qint64 EmiseSurLaPlateforme(TkFauxSuperPdp& AFaux) {
+    return EmisesSurLaPlateforme(AFaux, 1).first().Flux;
 }
 
 TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
@@ -124,30 +140,13 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiCoupeEstAVerifierEtUnEnvoiEnAttenteEstDitNo
     ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
     qint64 factures[2] = {}, flux[2] = {};
     QString numeros[2];
-    QString chemin;
-    {
-        TkBase& base = CreerEntreprise();
-        chemin = base.Chemin();
-        CompleterEntrepriseExemple(base);
-        TkClient c = ClientExemple();
-        const qint64 client = EnregistrerClient(base, c);
-        AjouterAdresseFe(base, client, QStringLiteral("SIREN"), SirenClientExemple, QString(), true, QStringLiteral("SAISIE"));
-        TkReglagesPlateforme r = LireReglagesPlateforme(base);
-        r.Code = QStringLiteral("SUPERPDP");
-        r.Environnement = QStringLiteral("BAC_A_SABLE");
-        r.ModeAcces = QStringLiteral("IDENTIFIANTS");
-        r.ClientId = QString::fromStdString(faux.Jetons.ClientId);
-        r.Secret = QString::fromStdString(faux.Jetons.Secret);
-        EnregistrerReglagesPlateforme(base, r);
-        const TkDate aujourdhui = Aujourdhui();
-        for (int i = 0; i < 2; ++i) {
-            TkFactureSaisie f = BrouillonDe(client, SerieDeLAnnee(base, aujourdhui.VersQDate().year()), aujourdhui, QString(),
-                                            {LigneService(QStringLiteral("Pose"), 1, 100 + i)});
-            flux[i] = Emettre(base, f, QStringLiteral("CII"));
-            factures[i] = f.Id;
-            numeros[i] = LireFacture(base, f.Id).Numero;
-        }
+    const QList<TkEmise> emises = EmisesSurLaPlateforme(faux, 2);
+    for (int i = 0; i < 2; ++i) {
+        factures[i] = emises[i].Facture;
+        flux[i] = emises[i].Flux;
+        numeros[i] = emises[i].Numero;
     }
+    const QString chemin = BaseOuverte()->Chemin();
     const auto tenues = [&](int AIndice) {
         int n = 0;
         for (const auto& f : faux.Factures()) n += f.second == numeros[AIndice].toStdString() ? 1 : 0;

@@ -73,7 +73,7 @@ TEST_F(Session, TheCurrentCompanyFallsBackToTheLowestNumber) {
         ASSERT_NE(BaseOuverte(), nullptr);
         EXPECT_EQ(BaseOuverte()->Chemin(), CheminEntreprise(c.Ouverte));
         EXPECT_EQ(LireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise")), QString::number(c.Ouverte));
-        EXPECT_TRUE(Journal().contains(QStringLiteral("Entreprise %1 ouverte : %2, schéma 6").arg(c.Ouverte).arg(CheminEntreprise(c.Ouverte))));
+        EXPECT_TRUE(Journal().contains(QStringLiteral("Entreprise %1 ouverte : %2, schéma %3").arg(c.Ouverte).arg(CheminEntreprise(c.Ouverte)).arg(DerniereVersionSchema)));
     }
 }
 

@@ -196,10 +196,9 @@ QString TkFenetreDocument::EcartAvecLeDocument() const {
                u' ' + suite;
     // Each line's VAT may be rounded on its own: half a cent per line, and a cent besides.
     const auto tolerance = [](qsizetype ALignes) { return 0.01 + 0.005 * double(ALignes); };
-    // The VAT rows the document states, also those the check of the reading set aside.
-    const QList<TkTvaLue>& tvaDite = FLecture.Tva.isEmpty() ? FLecture.TvaDuDocument : FLecture.Tva;
+    // Each VAT row the reading keeps (those its check set aside are kept by no draft either): its base and its VAT.
     if (brouillon.CategorieVente != QLatin1String("FRANCHISE")) {
-        for (const TkTvaLue& t : tvaDite) {
+        for (const TkTvaLue& t : FLecture.Tva) {
             if (t.Taux < 0) continue;
             TkMontant base, montant;
             qsizetype lignes = 0;

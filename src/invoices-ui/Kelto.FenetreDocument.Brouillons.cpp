@@ -2,8 +2,10 @@
 // make the total the document states, and the drafts, their clients, the
 // source document and the template recorded in one transaction.
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
+#include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Base.h"
 #include "Kelto.Dialogue.h"
@@ -72,13 +74,17 @@ void TkFenetreDocument::CreerBrouillons() {
     }
     if (FDesigne != -1) ArreterDesignation();
     if (!FCsv && FLecture.EstDevis) return;
-    const QString ecart = EcartAvecLeDocument(), douteux = ValeursNonConfirmees();
+    const QString ecart = EcartAvecLeDocument(), douteux = ValeursNonConfirmees(), manquant = ValeursNonTrouvees();
+    const QString vendeur = FCsv ? QString() : FVendeurAutre;
     QStringList question;
-    for (const QString& q : {ecart, douteux})
+    for (const QString& q : {vendeur, ecart, douteux, manquant})
         if (!q.isEmpty()) question << q;
+    const QString titre = !vendeur.isEmpty()   ? Traduire(QStringLiteral("Le vendeur n'est pas votre entreprise"))
+                          : !ecart.isEmpty()   ? Traduire(QStringLiteral("Les lignes ne font pas le total du document"))
+                          : !douteux.isEmpty() ? Traduire(QStringLiteral("Des valeurs lues ne sont pas confirmées"))
+                                               : Traduire(QStringLiteral("Des valeurs n'ont pas été trouvées"));
     if (!question.isEmpty() &&
-        !Confirmer(ecart.isEmpty() ? Traduire(QStringLiteral("Des valeurs lues ne sont pas confirmées"))
-                                   : Traduire(QStringLiteral("Les lignes ne font pas le total du document")),
+        !Confirmer(titre,
                    question.join(QStringLiteral("\n\n")), Traduire(QStringLiteral("Créer quand même")),
                    Traduire(QStringLiteral("Revenir à la lecture")), false)) {
         Signaler(Traduire(QStringLiteral("Rien n'a été créé : vérifiez les lignes, ou désignez la bonne colonne.")), false);
@@ -127,11 +133,13 @@ void TkFenetreDocument::CreerBrouillons() {
                 throw EkMontant(FormatTraduit(QStringLiteral("Facture %s du fichier : %s"), {lecture.Numero, e.Message()}));
             }
             if (!ecart.isEmpty()) GarderTotauxDuDocument(lecture, brouillon);
+            // The notice of the reading stays with the draft while anything read is left in doubt.
+            brouillon.Doutes.Remarques = lecture.Remarques + RemarquesDuBrouillonLu(lecture, FEnFranchise);
             const QString numero = brouillon.Numero.trimmed();
             const bool efface = RegerNumero(FB, brouillon);
             r.Ids << EnregistrerFacture(FB, brouillon);
             if (r.Ids.size() == 1) {
-                r.Remarques = RemarquesDuBrouillonLu(lecture, FEnFranchise);
+                r.Remarques = brouillon.Doutes.Remarques;
                 if (!ecart.isEmpty())
                     r.Remarques.prepend(FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s) : "
                                                                      "corrigez-les, ou acceptez les totaux recalculés dans « Le "
@@ -155,8 +163,9 @@ void TkFenetreDocument::CreerBrouillons() {
                     nonCrees, {nonCrees}));
         }
         const TkFeuille* feuille = FeuilleCourante();
-        // A reading whose lines do not make its total is never learned: it would misread the next ones.
-        if (!FCsv && feuille && ecart.isEmpty() && !FRetenir->isHidden() && FRetenir->Coche() && !FLecture.Signature.isEmpty())
+        // A reading is learned only when all it gives is sure: it would misread the next ones.
+        if (!FCsv && feuille && RaisonDeNePasRetenir().isEmpty() && !FRetenir->isHidden() && FRetenir->Coche() &&
+            !FLecture.Signature.isEmpty())
             EnregistrerModeleLecture(FB, GenreDuDocument(*FDoc), QFileInfo(FFichier).completeBaseName(), *feuille, FLecture);
         transaction.Valider();
     } catch (const Exception& e) {
@@ -185,12 +194,46 @@ QString TkFenetreDocument::EcartAvecLeDocument() const {
         return FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s HT."),
                              {FormaterMontantFr(ht), FormaterMontantFr(htDuDocument)}) +
                u' ' + suite;
-    if (!htDit && FLecture.TotalTtcTrouve()) {
-        // Each line's VAT may be rounded on its own; a deposit deducted may make the amount to pay.
-        const double tolerance = 0.01 + 0.005 * double(FLecture.Lignes.size());
+    // Each line's VAT may be rounded on its own: half a cent per line, and a cent besides.
+    const auto tolerance = [](qsizetype ALignes) { return 0.01 + 0.005 * double(ALignes); };
+    // Each VAT row the reading keeps (those its check set aside are kept by no draft either): its base and its VAT.
+    if (brouillon.CategorieVente != QLatin1String("FRANCHISE")) {
+        for (const TkTvaLue& t : FLecture.Tva) {
+            if (t.Taux < 0) continue;
+            TkMontant base, montant;
+            qsizetype lignes = 0;
+            for (const TkTvaFacture& v : brouillon.Tva)
+                if (std::fabs(v.Taux - t.Taux) < 0.001) {
+                    base += v.Base;
+                    montant += v.Montant;
+                }
+            for (const TkLigne& l : brouillon.Lignes)
+                if (std::fabs(l.TauxTva - t.Taux) < 0.001) ++lignes;
+            const QString taux = FormaterFlottant(t.Taux, QStringLiteral("0.##"));
+            if (t.Base >= 0 && std::fabs(base.VersDouble() - t.Base) > tolerance(0))
+                return FormatTraduit(QStringLiteral("Les lignes à %s %% font %s HT, le document dit %s pour ce taux."),
+                                     {taux, FormaterMontantFr(base.VersDouble()), FormaterMontantFr(t.Base)}) +
+                       u' ' + suite;
+            if (std::fabs(montant.VersDouble() - t.Montant) > tolerance(lignes))
+                return FormatTraduit(QStringLiteral("Les lignes donnent %s de TVA à %s %%, le document dit %s."),
+                                     {FormaterMontantFr(montant.VersDouble()), taux, FormaterMontantFr(t.Montant)}) +
+                       u' ' + suite;
+        }
+    }
+    if (!FLecture.Tva.isEmpty() && brouillon.CategorieVente != QLatin1String("FRANCHISE")) {
+        const double tva = brouillon.TotalTva.VersDouble();
+        if (std::fabs(tva - FLecture.TotalTva) > tolerance(FLecture.Lignes.size()))
+            return FormatTraduit(QStringLiteral("Les lignes lues font %s de TVA, le document dit %s."),
+                                 {FormaterMontantFr(tva), FormaterMontantFr(FLecture.TotalTva)}) +
+                   u' ' + suite;
+    }
+    // The total with VAT, whether or not the document states the one without it; a deposit deducted may make
+    // the amount to pay.
+    if (FLecture.TotalTtcTrouve()) {
         const double ttc = brouillon.TotalTtc.VersDouble();
         const double deja = FLecture.SourceDejaPaye.Trouvee() ? FLecture.DejaPaye : 0;
-        if (std::fabs(ttc - FLecture.TotalTtc) > tolerance && std::fabs(ttc - deja - FLecture.TotalTtc) > tolerance)
+        const double ecart = tolerance(FLecture.Lignes.size());
+        if (std::fabs(ttc - FLecture.TotalTtc) > ecart && std::fabs(ttc - deja - FLecture.TotalTtc) > ecart)
             return FormatTraduit(QStringLiteral("Les lignes lues font %s TTC, le document dit %s TTC."),
                                  {FormaterMontantFr(ttc), FormaterMontantFr(FLecture.TotalTtc)}) +
                    u' ' + suite;
@@ -212,6 +255,36 @@ QString TkFenetreDocument::ValeursNonConfirmees() const {
     return FormatTraduit(QStringLiteral("Rien ne confirme ces valeurs lues : %s. Elles sont en couleur d'alerte ; vérifiez-les, ou "
                                         "désignez leur case, avant de créer le brouillon."),
                          {noms.join(QStringLiteral(", "))});
+}
+
+QString TkFenetreDocument::ValeursNonTrouvees() const {
+    if (FFe || FCsv || FLecture.EstDevis || FLecture.Lignes.isEmpty()) return QString();
+    QStringList noms;
+    if (FLecture.DateFacture.EstVide()) noms << Traduire(QStringLiteral("la date"));
+    if (FLecture.Numero.trimmed().isEmpty()) noms << Traduire(QStringLiteral("le numéro"));
+    if (!FLecture.TotalHtTrouve() && !FLecture.TotalHtContredit && !FLecture.TotalTtcTrouve())
+        noms << Traduire(QStringLiteral("les totaux"));
+    if (noms.isEmpty()) return QString();
+    return FormatTraduit(QStringLiteral("Le document ne donne pas, ou rien n'a été trouvé pour : %s. Le brouillon n'aura pas de "
+                                        "date tant que vous ne la donnez pas ; sans numéro, il prend celui de la série ; sans "
+                                        "total, rien ne vérifie ses lignes. Désignez leur case si le document les porte."),
+                         {noms.join(QStringLiteral(", "))});
+}
+
+QString TkFenetreDocument::RaisonDeNePasRetenir() const {
+    if (FFe || FCsv || FLecture.EstDevis) return QString();
+    if (!EcartAvecLeDocument().isEmpty())
+        return Traduire(QStringLiteral("Modèle non retenu : les lignes lues ne font pas le total du document"));
+    if (!ValeursNonTrouvees().isEmpty())
+        return Traduire(QStringLiteral("Modèle non retenu : la date, le numéro ou les totaux n'ont pas été trouvés (désignez leur "
+                                       "case)"));
+    if (FLecture.FranchiseTva && !FEnFranchise)
+        return Traduire(QStringLiteral("Modèle non retenu : le document dit « TVA non applicable », et l'entreprise n'est pas en "
+                                       "franchise"));
+    const bool unites = std::any_of(FLecture.Lignes.cbegin(), FLecture.Lignes.cend(), [](const TkLigneLue& l) { return l.UniteDouteuse; });
+    if (!ValeursNonConfirmees().isEmpty() || FLecture.LignesDouteuses() || unites)
+        return Traduire(QStringLiteral("Modèle non retenu : des valeurs lues ne sont pas confirmées (désignez leur case)"));
+    return QString();
 }
 
 void TkFenetreDocument::CreerBrouillonFe() {

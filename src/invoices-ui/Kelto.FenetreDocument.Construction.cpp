@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #include "Hote.Exception.h"
+#include "Kelto.Dialogue.h"
 #include "Kelto.FenetreDocument.Interne.h"
 #include "Kelto.FenetreDocument.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Import.h"
 #include "Kelto.Modeles.h"
 #include "Kelto.Theme.h"
@@ -239,21 +241,42 @@ void TkFenetreDocument::showEvent(QShowEvent* AEvenement) {
 
 void TkFenetreDocument::keyPressEvent(QKeyEvent* AEvenement) {
     // Enter never reaches the dialog's own handling: no button is the default
-    // one. Esc ends a designation; outside one it closes the window.
+    // one. Esc ends a designation; outside one it closes the window, asking
+    // first when cells or columns were designated. F1 opens the help on
+    // reading a document.
     switch (AEvenement->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter: AEvenement->accept(); return;
         case Qt::Key_Escape:
             AEvenement->accept();
-            if (FDesigne == -1) {
-                reject();
-            } else {
-                ArreterDesignation();
-                Signaler(Traduire(QStringLiteral("Rien n'a été désigné.")), false);
-            }
+            ::Garder([this] { Garder([this] { SurEchap(); }); });
+            return;
+        case Qt::Key_F1:
+            AEvenement->accept();
+            ::Garder([this] {
+                Garder([] {
+                    if (OuvrirCarteAide) OuvrirCarteAide(QStringLiteral("lire-un-document"));
+                });
+            });
             return;
         default: QDialog::keyPressEvent(AEvenement);
     }
+}
+
+void TkFenetreDocument::SurEchap() {
+    if (FDesigne != -1) {
+        ArreterDesignation();
+        Signaler(Traduire(QStringLiteral("Rien n'a été désigné.")), false);
+        return;
+    }
+    if (FModifiee && !Confirmer(Traduire(QStringLiteral("Fermer sans créer le brouillon ?")),
+                                Traduire(QStringLiteral("Les cases et les colonnes que vous avez désignées dans ce document "
+                                                        "seront perdues.")),
+                                Traduire(QStringLiteral("Fermer")), Traduire(QStringLiteral("Rester")), true)) {
+        Signaler(Traduire(QStringLiteral("Ce que vous avez désigné est gardé.")), false);
+        return;
+    }
+    reject();
 }
 
 bool LireEtMontrerDocument(TkBase& ABase, const QString& ANomFichier, TkBrouillonsLus& ABrouillons, QString& AErreur) {

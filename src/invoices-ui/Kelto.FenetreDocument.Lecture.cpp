@@ -160,8 +160,12 @@ void TkFenetreDocument::AfficherLecture() {
     }
     FInfoTotaux->SetTexte(totaux.join(u'\n'));
 
-    // The notice, the template box and the button.
-    QStringList remarques = FDoc ? FDoc->Remarques : QStringList();
+    // The notice, the template box and the button; first, a document that names another seller.
+    const TkFeuille* feuille = FeuilleCourante();
+    FVendeurAutre = feuille ? ::VendeurAutre(FB, *feuille, FLecture) : QString();
+    QStringList remarques;
+    if (!FVendeurAutre.isEmpty()) remarques << FVendeurAutre;
+    if (FDoc) remarques << FDoc->Remarques;
     remarques << FDejaLu << FLecture.Remarques;
     if (!FLecture.EstDevis) remarques << RemarquesDuBrouillonLu(FLecture, FEnFranchise);
     if (FLecture.EstDevis)
@@ -183,13 +187,14 @@ void TkFenetreDocument::AfficherLecture() {
     } else {
         FRetenir->SetTexte(FormatTraduit(QStringLiteral("Mettre à jour le modèle « %s » avec ce qui a été désigné"), {FNomModele}));
     }
-    // Lines that do not make the document's total: such a reading is not
-    // learned, as a model made of it would misread the next documents.
-    const bool ecart = !EcartAvecLeDocument().isEmpty();
-    FRetenir->setEnabled(!ecart);
-    if (ecart) {
+    // A reading whose lines do not make the document's totals, or that gives
+    // a value nothing confirms, is not learned: a model made of it would
+    // misread the next documents.
+    const QString nonRetenu = RaisonDeNePasRetenir();
+    FRetenir->setEnabled(nonRetenu.isEmpty());
+    if (!nonRetenu.isEmpty()) {
         FRetenir->SetCoche(false);
-        FRetenir->SetTexte(Traduire(QStringLiteral("Modèle non retenu : les lignes lues ne font pas le total du document")));
+        FRetenir->SetTexte(nonRetenu);
     }
     FRetenir->setVisible(!FLecture.EstDevis);
     FRole->show();

@@ -78,6 +78,8 @@ public:
     void SurRevenir();
     void SurAnnuaire();
     void ArreterDesignation();
+    // Esc: ends a designation; outside one closes the window, asking first when something was designated.
+    void SurEchap();
     // Records the drafts, their clients, the source document and the
     // template in one transaction; closes the window with OK once done, or
     // shows the error and leaves the base as it was.
@@ -89,6 +91,14 @@ public:
     // The question "Créer le brouillon" asks first when the reading holds values that nothing confirms, naming
     // them (the fields, then the lines); empty when there is none.
     QString ValeursNonConfirmees() const;
+    // The question "Créer le brouillon" asks first when the date, the number or the totals were not found; empty
+    // when all were.
+    QString ValeursNonTrouvees() const;
+    // Why the reading is not learned as a model: its lines do not make the totals it states, or a value it gives
+    // is not confirmed; empty when it may be learned.
+    QString RaisonDeNePasRetenir() const;
+    // The sentence saying that the document names another seller than the company; empty when it does not.
+    const QString& VendeurAutre() const { return FVendeurAutre; }
     const TkBrouillonsLus& Resultat() const { return FResultat; }
     // The column outlined over the document: the one of the role being designated, then the one just
     // designated; 0 for none.
@@ -181,6 +191,7 @@ private:
     int FColonneDesignee = 0;
     QString FMessage;
     bool FMessageErreur = false;
+    QString FVendeurAutre;
     TkBrouillonsLus FResultat;
 
     TkVueFeuille* FVue = nullptr;

@@ -122,12 +122,23 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
         RecalculerTotaux();
         SurChangement();
     };
+    FDoutesAcceptes = new TkCase(surface);
+    FDoutesAcceptes->setObjectName(QStringLiteral("FDoutesAcceptes"));
+    FDoutesAcceptes->SetSurCarte(true);
+    FDoutesAcceptes->hide();
+    FDoutesAcceptes->OnChangement = [this](QWidget*) {
+        // The frames of the values in doubt, and the control, follow the tick.
+        if (!FRemplissage && FMode == TkModeFactures::mfSaisie) RecalculerTotaux();
+        SurChangement();
+    };
 
     FDefil->Surface()->OnDessin = [this](QObject*, QPainter& G) { DessinerTotaux(G); };
     for (TkChamp* c : {FDate, FEcheance})
         c->OnChange = [this](QWidget*) {
             SurChangement();
             if (!FRemplissage && FMode == TkModeFactures::mfSaisie) AfficherEcheance();
+            // A date read from a document stays framed until it is changed.
+            if (!FRemplissage && FMode == TkModeFactures::mfSaisie && !FFacture.Doutes.EstVide()) RecalculerTotaux();
         };
     FCategorie->OnChange = [this](QWidget*) { SurCategorie(); };
     connect(FDate, &TkChamp::sortie, this, [this] { Garder([this] { SurSortieDate(); }); });
@@ -202,6 +213,7 @@ void TkPageFactures::PoserTextes() {
     poser(FAccepterBase, "Continuer avec cette base",
           "Vous avez remis en place une copie plus ancienne de la base, en connaissance de cause : la validation reprend.");
     FEcartAccepte->SetTexte(Traduire(QStringLiteral("Accepter les totaux recalculés : la facture portera ceux de ses lignes")));
+    FDoutesAcceptes->SetTexte(Traduire(QStringLiteral("J'ai vérifié les valeurs lues en couleur d'alerte : les accepter telles quelles")));
     poser(FValider, "Valider…");
     poser(FReemettre, "Émettre à nouveau…");
     poser(FEncaisser, "Déclarer un encaissement…", "Le paiement reçu, déclaré à la plateforme pour l'e-reporting");

@@ -214,10 +214,12 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
         mp.Carte(Traduire(QStringLiteral("Le document d'origine")));
         mp.Bloc(FInfoDocument, FInfoDocument->HauteurPour(mp.Interieur()));
         if (!FEcartAccepte->isHidden()) mp.Bloc(FEcartAccepte, Px(28));
+        if (!FDoutesAcceptes->isHidden()) mp.Bloc(FDoutesAcceptes, Px(28));
         mp.FinCarte();
     } else {
         FInfoDocument->hide();
         FEcartAccepte->hide();
+        FDoutesAcceptes->hide();
     }
     if (!FInfoEReporting->isHidden()) {
         mp.Carte(Traduire(QStringLiteral("E-reporting")));

@@ -59,8 +59,17 @@ void TkPageFactures::OuvrirEditeur() {
     FAvis->hide();
     FControleMontre = false;
     FVerdictAncien = false;
-    if (!FRemarquesDocument.isEmpty()) {
-        FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Lue dans le document : à vérifier")), FRemarquesDocument);
+    // What the reading left in doubt comes first, at creation and each time the draft is reopened until it is
+    // settled; reopened, the draft says again the notice of its reading.
+    QStringList doutes;
+    if (!FFacture.EstValidee()) {
+        if (DateNonLue(FFacture))
+            doutes << Traduire(QStringLiteral("Le document ne donne pas la date de la facture : donnez-la."));
+        if (const QString phrase = PhraseDesDoutes(FFacture); !phrase.isEmpty()) doutes << phrase;
+    }
+    if (!FRemarquesDocument.isEmpty() || !doutes.isEmpty()) {
+        const QStringList remarques = doutes + (FRemarquesDocument.isEmpty() ? FFacture.Doutes.Remarques : FRemarquesDocument);
+        FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Lue dans le document : à vérifier")), remarques);
         FAvis->SetCarte(QStringLiteral("fourniture-pose"));
         FAvis->show();
         FRemarquesDocument.clear();

@@ -126,6 +126,7 @@ void TkPageFactures::RemplirChamps() {
     FMotif->SetTexte(FFacture.MotifExoneration);
     FCodeVatex->SetTexte(FFacture.CodeExoneration);
     FEcartAccepte->SetCoche(FFacture.EcartAccepte);
+    FDoutesAcceptes->SetCoche(FFacture.Doutes.Acceptes);
 }
 
 // ---------------------------------------------------------------- heading and remarks

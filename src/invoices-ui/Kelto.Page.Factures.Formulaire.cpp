@@ -80,6 +80,7 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
         }
     }
     if (f.ATotauxLus) f.EcartAccepte = FEcartAccepte->Coche();
+    if (!f.Doutes.EstVide()) f.Doutes.Acceptes = FDoutesAcceptes->Coche();
     if (!CalculerFacture(calcul) && AErreur.isEmpty()) AErreur = calcul;
     return AErreur.isEmpty();
 }
@@ -166,9 +167,12 @@ void TkPageFactures::RecalculerTotaux() {
 }
 
 void TkPageFactures::AfficherSource() {
-    const bool avant = !FEcartAccepte->isHidden();
+    const bool avant = !FEcartAccepte->isHidden(), doutesAvant = !FDoutesAcceptes->isHidden();
     if (FFacture.Origine != QLatin1String("DOCUMENT")) {
         FEcartAccepte->hide();
+        FDoutesAcceptes->hide();
+        FDate->SetAlerte(false);
+        FEcheance->SetAlerte(false);
         return;
     }
     QString t = FNomDocument.isEmpty()
@@ -194,10 +198,32 @@ void TkPageFactures::AfficherSource() {
                                                                      "les totaux recalculés."),
                                                       {totaux[0], totaux[1]});
     }
+    // What the reading left unconfirmed, until the user changes it or accepts it.
+    TkFactureSaisie sansAccord = FFacture;
+    sansAccord.Doutes.Acceptes = false;
+    const QStringList restants = DoutesRestants(sansAccord);
+    if (!restants.isEmpty())
+        t += QStringLiteral("\r\n") +
+             (FFacture.Doutes.Acceptes
+                  ? FormatTraduit(QStringLiteral("Vous avez accepté ces valeurs lues : %s."), {restants.join(QStringLiteral(" ; "))})
+                  : FormatTraduit(QStringLiteral("Rien ne confirme encore ces valeurs lues, en couleur d'alerte : %s. Corrigez-les, "
+                                                 "ou acceptez-les."),
+                                  {restants.join(QStringLiteral(" ; "))}));
+    if (DateNonLue(FFacture))
+        t += QStringLiteral("\r\n") + Traduire(QStringLiteral("Le document ne donne pas la date de la facture : donnez-la."));
     const bool visible = FFacture.ATotauxLus && (FFacture.Ecart() || FFacture.EcartAccepte);
     FEcartAccepte->setHidden(!visible);
     FEcartAccepte->setEnabled(!FFacture.EstValidee());
-    if (t != FInfoDocument->Texte() || visible != avant) {
+    const bool doutes = !FFacture.EstValidee() && !restants.isEmpty();
+    FDoutesAcceptes->setHidden(!doutes);
+    // The frames of the values still in doubt.
+    FDate->SetAlerte(!FFacture.EstValidee() && ChampEnDoute(FFacture, QStringLiteral("date")));
+    FEcheance->SetAlerte(!FFacture.EstValidee() && ChampEnDoute(FFacture, QStringLiteral("echeance")));
+    for (size_t i = 0; i < FLignes.size() && i < static_cast<size_t>(FFacture.Lignes.size()); ++i) {
+        const bool enDoute = !FFacture.EstValidee() && LigneEnDoute(FFacture, FFacture.Lignes[static_cast<qsizetype>(i)]);
+        for (TkChamp* c : {FLignes[i]->Designation, FLignes[i]->Quantite, FLignes[i]->Unite, FLignes[i]->Prix}) c->SetAlerte(enDoute);
+    }
+    if (t != FInfoDocument->Texte() || visible != avant || doutes != doutesAvant) {
         FInfoDocument->SetTexte(t);
         Disposer();
     }

@@ -339,6 +339,7 @@ private:
     TkValeur* FInfoEReporting = nullptr;
     TkValeur* FInfoDocument = nullptr;
     TkCase* FEcartAccepte = nullptr;
+    TkCase* FDoutesAcceptes = nullptr;
     TkFactureSaisie FFacture;
     QList<TkClient> FClients;
     QList<TkFluxEmis> FFlux;

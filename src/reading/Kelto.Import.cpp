@@ -12,6 +12,7 @@
 #include "Kelto.LectureTableur.h"
 #include "Kelto.LectureWord.h"
 #include "Kelto.Modeles.h"
+#include "Orv.FE.Modele.h"
 #include "Orv.Langue.h"
 
 std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier) {
@@ -73,9 +74,67 @@ QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, q
     AIdModele = modele.Id;
     // A delimited-text template is only named to the window.
     if (csv) return lectures;
-    AppliquerModeleLecture(ABase, modele, ADocument, lectures.first());
-    VerifierLecture(lectures.first());
+    TkLecture& lecture = lectures.first();
+    AppliquerModeleLecture(ABase, modele, ADocument, lecture);
+    // The template's client is confirmed as the guessed one: by the company's clients.
+    const quint16 client = quint16(1u << unsigned(TkChampDoc::cdClient));
+    if ((lecture.SansConfirmation & client) != 0 && !lecture.Client.isEmpty() && ChercherClientConnu(ABase, lecture) > 0)
+        lecture.SansConfirmation &= quint16(~client);
+    VerifierLecture(lecture);
     return lectures;
+}
+
+// ---------------------------------------------------------------- seller
+
+namespace {
+// The digits of a text, spaces and dots between groups dropped.
+QString Chiffres(const QString& ATexte) {
+    QString r;
+    for (const QChar c : ATexte)
+        if (c >= u'0' && c <= u'9') r += c;
+    return r;
+}
+}  // namespace
+
+QStringList SirensDuVendeur(const TkFeuille& AFeuille, const TkLecture& ALecture) {
+    // A VAT number (FR, two keys, the SIREN), or a SIREN or SIRET after its label.
+    static const QRegularExpression tva(QStringLiteral("\\bFR\\s?[0-9A-Z]{2}\\s?([0-9]{3}[ .\\x{00A0}]?[0-9]{3}[ .\\x{00A0}]?[0-9]{3})\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression libelle(
+        QStringLiteral("\\b(?:SIREN|SIRET|RCS|R\\.C\\.S\\.?)[^0-9\\n]{0,30}?([0-9]{3}[ .\\x{00A0}]?[0-9]{3}[ .\\x{00A0}]?[0-9]{3})"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString client = Chiffres(ALecture.Client) + u'|' + Chiffres(ALecture.SirenClient) + u'|' + Chiffres(ALecture.TvaClient);
+    QStringList r;
+    const int lignes = std::min(AFeuille.NbLignes, 5000);
+    for (int l = 1; l <= lignes; ++l)
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(l)) {
+            if (c.Texte.size() > 2000) continue;
+            for (const QRegularExpression* motif : {&tva, &libelle})
+                for (auto m = motif->globalMatch(c.Texte); m.hasNext();) {
+                    const QString siren = Chiffres(m.next().captured(1));
+                    // The client's own identifiers are no seller's; nor is a number that is no SIREN.
+                    if (siren.size() != 9 || !LuhnValide(siren) || client.contains(siren) || r.contains(siren)) continue;
+                    r << siren;
+                }
+        }
+    return r;
+}
+
+QString VendeurAutre(TkBase& ABase, const TkFeuille& AFeuille, const TkLecture& ALecture) {
+    TkEntreprise entreprise;
+    try {
+        entreprise = LireEntreprise(ABase);
+    } catch (const EkBase&) {
+        return QString();
+    }
+    const QString siren = entreprise.Siren.isEmpty() ? entreprise.Siret.left(9) : entreprise.Siren;
+    if (siren.size() != 9) return QString();
+    const QStringList lus = SirensDuVendeur(AFeuille, ALecture);
+    if (lus.isEmpty() || lus.contains(siren)) return QString();
+    return FormatTraduit(QStringLiteral("Le document porte le SIREN ou le numéro de TVA d'une autre entreprise que la vôtre (SIREN %s) : "
+                                        "est-ce bien une facture que vous avez émise ? Une facture reçue d'un fournisseur ne "
+                                        "s'enregistre pas ici."),
+                         {lus.join(QStringLiteral(", "))});
 }
 
 // ---------------------------------------------------------------- clients
@@ -189,6 +248,53 @@ QString DevinerGenreClient(const QString& ANom) {
 
 // ---------------------------------------------------------------- drafts
 
+namespace {
+// What of a line read nothing confirms, as a phrase; empty when the line is sure.
+QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose) {
+    QStringList motifs;
+    if (ALigne.QuantiteNonLue) motifs << Traduire(QStringLiteral("sa quantité n'a pas été lue"));
+    if (ALigne.QuantiteDeduite) motifs << Traduire(QStringLiteral("sa quantité est tirée du montant"));
+    if (ALigne.UniteDouteuse) motifs << Traduire(QStringLiteral("son unité n'est pas une unité connue"));
+    if (ALigne.PrixDuMontant) motifs << Traduire(QStringLiteral("son prix est tiré du montant"));
+    if (ALigne.NonConfirmee)
+        motifs << Traduire(QStringLiteral("son montant n'est confirmé ni par sa quantité × son prix ni par le total HT"));
+    if (ATauxSuppose && ALigne.TauxTva < 0) motifs << Traduire(QStringLiteral("son taux de TVA est supposé"));
+    return motifs.join(QStringLiteral(", "));
+}
+}  // namespace
+
+TkDoutesLus DoutesDuBrouillonLu(const TkLecture& ALecture, const TkFactureSaisie& ABrouillon, bool AEnFranchise) {
+    TkDoutesLus d;
+    // The date the document does not give is one to give; the others read but unconfirmed are kept as the draft took them.
+    if (ALecture.DateFacture.EstVide()) d.Champs.append({QStringLiteral("date"), QString()});
+    const struct {
+        TkChampDoc Champ;
+        const char* Cle;
+    } champs[] = {{TkChampDoc::cdNumero, "numero"},
+                  {TkChampDoc::cdDate, "date"},
+                  {TkChampDoc::cdEcheance, "echeance"},
+                  {TkChampDoc::cdClient, "client"},
+                  {TkChampDoc::cdDejaPaye, "acompte"}};
+    for (const auto& c : champs) {
+        const QString cle = QString::fromLatin1(c.Cle);
+        const QString valeur = ValeurDuChamp(ABrouillon, cle);
+        if (ALecture.EstDouteux(c.Champ) && !valeur.isEmpty()) d.Champs.append({cle, valeur});
+    }
+    // A sale without VAT the document claims for a company that is not under the franchise.
+    if (ALecture.FranchiseTva && !AEnFranchise && ValeurDuChamp(ABrouillon, QStringLiteral("franchise")) == u"FRANCHISE")
+        d.Champs.append({QStringLiteral("franchise"), QStringLiteral("FRANCHISE")});
+    // A rate supposed for want of any the document gives for every line.
+    const bool tauxSuppose = !AEnFranchise && !ALecture.FranchiseTva && ALecture.TauxUnique() < 0;
+    for (qsizetype i = 0; i < ALecture.Lignes.size() && i < ABrouillon.Lignes.size(); ++i) {
+        const QString motif = MotifDeLaLigne(ALecture.Lignes[i], tauxSuppose);
+        if (motif.isEmpty()) continue;
+        const TkLigne& l = ABrouillon.Lignes[i];
+        d.Lignes.append({l.Designation.trimmed(), l.Quantite, l.Unite, l.PrixNet, l.TauxTva, motif});
+    }
+    return d;
+}
+
+
 TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesBrouillon& AAttaches, bool AEnFranchise) {
     TkFactureSaisie f = NouvelleFacture(ALecture.TypeCode.isEmpty() ? QStringLiteral("380") : ALecture.TypeCode);
     f.Origine = QStringLiteral("DOCUMENT");
@@ -196,7 +302,8 @@ TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesB
     f.IdClient = AAttaches.IdClient;
     // A quote gives a draft without number.
     if (!ALecture.EstDevis) f.Numero = ALecture.Numero;
-    if (!ALecture.DateFacture.EstVide()) f.DateFacture = ALecture.DateFacture.DatePart();
+    // A date the document does not give is left for the user to give: today's would be an invented one.
+    f.DateFacture = ALecture.DateFacture.EstVide() ? TkDate() : ALecture.DateFacture.DatePart();
     if (!ALecture.DateEcheance.EstVide()) f.DateEcheance = ALecture.DateEcheance.DatePart();
     f.Objet = ALecture.Objet.left(500);
     const bool franchise = AEnFranchise || ALecture.FranchiseTva;
@@ -235,6 +342,7 @@ TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesB
     if (f.TypeCode == u"380" && ALecture.SourceDejaPaye.Trouvee())
         f.DejaPaye = montant(ALecture.DejaPaye, Traduire(QStringLiteral("Déjà payé")));
     f.Recalculer();
+    f.Doutes = DoutesDuBrouillonLu(ALecture, f, AEnFranchise);
     if (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve()) {
         f.ATotauxLus = true;
         f.TotalHtLu = montant(ALecture.TotalHt, Traduire(QStringLiteral("Total HT")));

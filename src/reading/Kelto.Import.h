@@ -35,6 +35,14 @@ QString GenreDuDocument(const TkDocumentLu& ADocument);
 // use counted), except for delimited text, whose readings stay as guessed.
 QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, qint64& AIdModele);
 
+// The SIRENs the sheet carries outside the client block of the reading: in a
+// VAT number or after a SIREN, SIRET or RCS label, each once, in reading order.
+QStringList SirensDuVendeur(const TkFeuille& AFeuille, const TkLecture& ALecture);
+// The sentence saying that the document names another seller than the
+// company (a SIREN of its own and none of the company's); empty otherwise,
+// or when the company has no SIREN yet.
+QString VendeurAutre(TkBase& ABase, const TkFeuille& AFeuille, const TkLecture& ALecture);
+
 // The id of the company's client the reading names: by its SIREN, else its
 // VAT number, else the first client (by name, then id) whose whole name of
 // more than 3 characters stands between word boundaries in the client block;
@@ -56,6 +64,10 @@ struct TkAttachesBrouillon {
 // read are kept beside the computed ones. AEnFranchise: the company is under
 // the VAT franchise. EkMontant when an amount read is beyond the money type.
 TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesBrouillon& AAttaches, bool AEnFranchise);
+// What the draft made of the reading keeps in doubt: the date the document
+// does not give, the header values and the lines that nothing confirms, as
+// the draft took them. PreparerBrouillonLu gives it to its draft.
+TkDoutesLus DoutesDuBrouillonLu(const TkLecture& ALecture, const TkFactureSaisie& ABrouillon, bool AEnFranchise);
 // One text per invoice already made from a file of the same content, in the
 // order they were made: its number, "<number> (brouillon)" for a draft, or
 // "un brouillon sans numéro"; empty when none or when the file is missing.

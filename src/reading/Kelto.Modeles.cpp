@@ -250,12 +250,35 @@ bool AppliquerRegles(const QString& AGenre, const QString& ARegles, const TkDocu
     }
 
     const TkJson* champs = JsonMembre(*json, "champs");
+    quint16 appliques = 0;
     if (champs != nullptr && champs->is_object())
         for (int i = 0; i < kNbChampsDoc; ++i) {
             const TkChampDoc champ = TkChampDoc(i);
             const TkJson* v = JsonMembre(*champs, CleDuChamp(champ).toLatin1().constData());
-            if (v != nullptr && v->is_object()) AppliquerChamp(AGenre, f, champ, *v, ALecture);
+            if (v != nullptr && v->is_object()) {
+                AppliquerChamp(AGenre, f, champ, *v, ALecture);
+                appliques |= quint16(1u << unsigned(i));
+            }
         }
+    // A value the template gives is checked as any other: on a new document its cell may hold another date (an
+    // order's) or another code. The header checks run on a copy, so that they change no value.
+    TkLecture controle = ALecture;
+    ConfirmerEnTete(f, controle);
+    const auto meme = [&](TkChampDoc AChamp) {
+        switch (AChamp) {
+            case TkChampDoc::cdNumero: return controle.Numero == ALecture.Numero;
+            case TkChampDoc::cdDate: return controle.DateFacture == ALecture.DateFacture;
+            case TkChampDoc::cdEcheance: return controle.DateEcheance == ALecture.DateEcheance;
+            case TkChampDoc::cdClient: return controle.Client == ALecture.Client;
+            default: return true;
+        }
+    };
+    for (const TkChampDoc c : {TkChampDoc::cdNumero, TkChampDoc::cdDate, TkChampDoc::cdEcheance, TkChampDoc::cdClient}) {
+        const quint16 bit = quint16(1u << unsigned(c));
+        if ((appliques & bit) == 0) continue;
+        if ((controle.SansConfirmation & bit) != 0 || !meme(c)) ALecture.SansConfirmation |= bit;
+        else ALecture.SansConfirmation &= quint16(~bit);
+    }
     return true;
 }
 

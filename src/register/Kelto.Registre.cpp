@@ -452,6 +452,7 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible) {
         centimes("TOTAL_TTC", Traduire(QStringLiteral("total TTC")));
         centimes("NET_A_PAYER", Traduire(QStringLiteral("net à payer")), true);
         f.EcartAccepte = entier("ECART_ACCEPTE") == 1;
+        f.Doutes = DoutesDuTexte(texte("DOUTES_LECTURE"));
         f.ValideeLe = texte("VALIDEE_LE");
         f.VersionLigne = static_cast<int>(entier("VERSION_LIGNE"));
     }
@@ -538,7 +539,7 @@ qint64 EnregistrerFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
             "ID_CLIENT = ?, CADRE = ?, CATEGORIE_VENTE = ?, MOTIF_EXONERATION = ?, CODE_EXONERATION = ?, OBJET = ?, "
             "REFERENCE_ACHETEUR = ?, REFERENCE_COMMANDE = ?, CONDITIONS_PAIEMENT = ?, TOTAL_HT = ?, TOTAL_TVA = ?, TOTAL_TTC = ?, "
             "DEJA_PAYE = ?, NET_A_PAYER = ?, ORIGINE = ?, ID_DOCUMENT = ?, TOTAL_HT_LU = ?, TOTAL_TVA_LU = ?, TOTAL_TTC_LU = ?, "
-            "ECART_ACCEPTE = ?, MODIFIE_LE = ?, VERSION_LIGNE = VERSION_LIGNE + 1 "
+            "ECART_ACCEPTE = ?, DOUTES_LECTURE = ?, MODIFIE_LE = ?, VERSION_LIGNE = VERSION_LIGNE + 1 "
             "WHERE ID = ? AND VERSION_LIGNE = ? AND ETAT = 'BROUILLON'"),
         {IdOuNul(f.IdSerie),
          TexteOuNul(f.Numero),
@@ -566,6 +567,7 @@ qint64 EnregistrerFacture(TkBase& ABase, TkFactureSaisie& AFacture) {
          CentimesOuNul(f.ATvaLue, f.TotalTvaLu),
          CentimesOuNul(f.ATotauxLus && !f.SansTtcLu, f.TotalTtcLu),
          f.EcartAccepte,
+         TexteOuNul(TexteDesDoutes(f.Doutes)),
          HorodatageMaintenant(),
          f.Id,
          f.VersionLigne});
@@ -915,7 +917,10 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     static const QStringList types = {QStringLiteral("380"), QStringLiteral("381"), QStringLiteral("386"), QStringLiteral("503")};
     if (!types.contains(f.TypeCode, Qt::CaseSensitive))
         p << Traduire(QStringLiteral("Seules une facture, un avoir, une facture d'acompte et un avoir d'acompte se valident."));
-    if (f.DateFacture.EstVide()) p << Traduire(QStringLiteral("La date de la facture manque."));
+    if (DateNonLue(f))
+        p << Traduire(QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la."));
+    else if (f.DateFacture.EstVide())
+        p << Traduire(QStringLiteral("La date de la facture manque."));
     if (HorsCalendrier(f.DateFacture)) p << Traduire(QStringLiteral("La date de la facture est hors des années 1 à 9999."));
     if (HorsCalendrier(f.DateEcheance)) p << Traduire(QStringLiteral("L'échéance de la facture est hors des années 1 à 9999."));
     if (HorsCalendrier(f.DateLivraison)) p << Traduire(QStringLiteral("La date de livraison est hors des années 1 à 9999."));
@@ -950,8 +955,15 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     if (const QString refus = MontantHorsLimites(f); !refus.isEmpty()) p << refus;
     if (Egal(f.CategorieVente.trimmed(), QStringLiteral("EXONEREE")) && f.MotifExoneration.trimmed().isEmpty())
         p << Traduire(QStringLiteral("Une vente exonérée dit son motif : l'article de loi qui l'exonère."));
-    if (LireEntreprise(ABase).EnFranchise() && !Egal(f.CategorieVente.trimmed(), QStringLiteral("FRANCHISE")))
+    const TkEntreprise entreprise = LireEntreprise(ABase);
+    const bool venteEnFranchise = Egal(f.CategorieVente.trimmed(), QStringLiteral("FRANCHISE"));
+    if (entreprise.EnFranchise() && !venteEnFranchise)
         p << Traduire(QStringLiteral("L'entreprise est en franchise en base de TVA : la vente est en franchise."));
+    // Only a company under the franchise may sell without VAT under article 293 B.
+    if (venteEnFranchise && !entreprise.EnFranchise() && !entreprise.RegimeTva.trimmed().isEmpty())
+        p << Traduire(QStringLiteral("La vente est en franchise en base de TVA (TVA non applicable, article 293 B du CGI), alors "
+                                     "que l'entreprise n'y est pas (sa fiche) : choisissez la catégorie de vente qui convient "
+                                     "et les taux de TVA des lignes."));
     if (f.EstAvoir() && f.References.isEmpty()) p << Traduire(QStringLiteral("Un avoir cite la facture qu'il corrige."));
     else if (f.EstAvoir() && std::none_of(f.References.begin(), f.References.end(), [](const TkReference& r) { return !r.DateFacture.EstVide(); }))
         p << Traduire(QStringLiteral("Un avoir cite la facture qu'il corrige avec sa date : la date de la facture citée manque."));
@@ -964,6 +976,7 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
         p << FormatTraduit(QStringLiteral("Les totaux du document ne sont pas ceux que ses lignes donnent (%s) : corrigez les lignes, "
                                           "ou acceptez les totaux recalculés."),
                            {f.EcartEnClair()});
+    if (const QString doutes = PhraseDesDoutes(f); !doutes.isEmpty()) p << doutes;
     const QString numero = f.Numero.trimmed();
     if (numero.isEmpty() && f.IdSerie == 0)
         p << Traduire(QStringLiteral("La facture n'a ni numéro ni série pour lui en donner un."));

@@ -11,6 +11,7 @@
 #include "Hote.Dates.h"
 #include "Hote.Monnaie.h"  // TkMontant, EnCentimes, DeCentimes, ArrondirAuCentime
 #include "Kelto.Base.h"
+#include "Kelto.Doutes.h"
 #include "Kelto.Entreprise.h"  // EkVersion
 
 // ---------------------------------------------------------------- entered invoices
@@ -85,6 +86,8 @@ struct TkFactureSaisie {
     bool EcartAccepte = false;
     bool TtcConfirmeDit = false;
     TkMontant TtcConfirme;
+    // What the reading of its source document left unconfirmed (a draft made from a document).
+    TkDoutesLus Doutes;
 
     bool EstAvoir() const;    // "381" or "503"
     bool EstValidee() const;  // "VALIDEE", any case

@@ -449,6 +449,8 @@ QStringList ScriptDuSchema(int AVersion) {
             return {QStringLiteral("ALTER TABLE ENTREPRISE ADD COLUMN COULEUR_FACTURE INTEGER"),
                     QStringLiteral("ALTER TABLE ENTREPRISE ADD COLUMN PRESENTATION TEXT")};
         case 6: return {QStringLiteral("ALTER TABLE ENTREPRISE ADD COLUMN MODELE_FACTURE TEXT")};
+        // What the reading of a draft's document left unconfirmed, as JSON (Kelto.Doutes).
+        case 7: return {QStringLiteral("ALTER TABLE FACTURES ADD COLUMN DOUTES_LECTURE TEXT")};
         default: throw Exception(FormatTraduit(QStringLiteral("Version de schéma inconnue : %d"), {AVersion}));
     }
 }

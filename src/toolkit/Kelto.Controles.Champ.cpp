@@ -143,7 +143,14 @@ QColor TkChamp::CouleurBoite() const { return FEdit->palette().color(QPalette::B
 
 QColor TkChamp::CouleurCadre() const {
     if (FLectureSeule) return CouleurSurvol;
-    return FEdit->hasFocus() ? CouleurAccent : CouleurBordure;
+    if (FEdit->hasFocus()) return CouleurAccent;
+    return FAlerte ? CouleurAttention : CouleurBordure;
+}
+
+void TkChamp::SetAlerte(bool AValeur) {
+    if (FAlerte == AValeur) return;
+    FAlerte = AValeur;
+    update();
 }
 
 void TkChamp::paintEvent(QPaintEvent*) {

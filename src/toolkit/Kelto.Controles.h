@@ -357,6 +357,9 @@ public:
     // 0: no limit of our own (the edit box's own limit remains).
     int LongueurMax() const { return FLongueurMax; }
     void SetLongueurMax(int AValeur);
+    // A value to check (read from a document and not confirmed): its frame is in the warning colour.
+    bool Alerte() const { return FAlerte; }
+    void SetAlerte(bool AValeur);
     // The fill and the outline of the frame in the present state.
     QColor CouleurBoite() const;
     QColor CouleurCadre() const;
@@ -379,6 +382,7 @@ private:
     TkMenu* FMenu;
     QColor FFond;
     bool FSurCarte = false;
+    bool FAlerte = false;
     bool FLectureSeule = false;
     int FLongueurMax = 0;
     QString FIndice;

@@ -41,7 +41,7 @@ QByteArray FeuilleFacture(const char* ATitre = "FACTURE N° F-2024-031", const c
            Rangee(2, Cellule("A2", "12 rue des Tanneurs, 69003 Lyon")) + Rangee(4, Cellule("E4", "Client :")) +
            Rangee(5, Cellule("E5", "SARL Dupont")) + Rangee(6, Cellule("E6", "4 avenue Foch")) +
            Rangee(7, Cellule("E7", "75008 Paris")) + Rangee(9, Cellule("A9", ATitre)) +
-           Rangee(10, Cellule("A10", "Date :") + Cellule("B10", 45366)) +
+           Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "15/03/2024")) +
            Rangee(12, Cellule("A12", ADesignation) + Cellule("B12", "Qté") + Cellule("C12", "PU HT") +
                           Cellule("D12", "Montant HT")) +
            Rangee(13, Cellule("A13", "Dépose de l'ancien carrelage") + Cellule("B13", 10) + Cellule("C13", 12) +
@@ -874,8 +874,13 @@ TEST_F(FenetreDocument, CreationAtomique) {
     // A template that cannot be stored takes back the draft and the client made before it.
     AltererBrut(B->Chemin(), QStringLiteral("CREATE TRIGGER panne BEFORE INSERT ON MODELES BEGIN SELECT RAISE(ABORT, 'panne "
                                             "du disque'); END"));
-    ASSERT_TRUE(Importer(*B, Classeur(QStringLiteral("martin.xlsx"), {FeuilleFranchise()}), r, erreur, [this](TkFenetreDocument& F) {
+    // A reading that may be learned: every value confirmed, no sale without VAT for this company.
+    QByteArray apprise = FeuilleFranchise();
+    apprise.replace(Cellule("C13", 70), Cellule("C13", 50));
+    apprise.replace(Rangee(20, Cellule("A20", "TVA non applicable, article 293 B du CGI")), QByteArray());
+    ASSERT_TRUE(Importer(*B, Classeur(QStringLiteral("martin.xlsx"), {apprise}), r, erreur, [this](TkFenetreDocument& F) {
         ASSERT_FALSE(F.CaseCreerClient()->isHidden());
+        ASSERT_TRUE(F.CaseRetenir()->Coche()) << S(F.RaisonDeNePasRetenir());
         Creer(F);
         EXPECT_TRUE(F.isVisible());
         EXPECT_TRUE(F.MessageErreur());
@@ -1171,7 +1176,7 @@ TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
 // not asked about (BrouillonQuiNeFaitPasLeTotal).
 TEST_F(FenetreDocument, ValeurNonConfirmee) {
     QByteArray feuille = FeuilleFacture();
-    feuille.replace(Rangee(10, Cellule("A10", "Date :") + Cellule("B10", 45366)),
+    feuille.replace(Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "15/03/2024")),
                     Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "15/03/2024")) +
                         Rangee(11, Cellule("A11", "Échéance :") + Cellule("B11", "06/01/2024")));
     for (const bool accepte : {false, true}) {
@@ -1191,4 +1196,133 @@ TEST_F(FenetreDocument, ValeurNonConfirmee) {
         EXPECT_TRUE(demande);
         EXPECT_EQ(Compter(*B, "FACTURES") - avant, accepte ? 1 : 0);
     }
+}
+
+// Esc after a designation asks before dropping it (the designation stays
+// when the user stays); Esc without one, or during one, asks nothing. F1
+// opens the help on reading a document.
+TEST_F(FenetreDocument, EchapDemandeAvantDOublierLesDesignations) {
+    const QString facture = Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()});
+    const struct {
+        const char* Nom;
+        bool Designer;  // an accepted designation first
+        bool EnCours;   // a designation running when Esc comes
+        int Reponse;    // -1 not asked, 0 "Rester", 1 "Fermer"
+        bool Fermee;
+    } cas[] = {
+        {"rien de désigné", false, false, -1, true},
+        {"désignation en cours", false, true, -1, false},
+        {"désigné, rester", true, false, 0, false},
+        {"désigné, fermer", true, false, 1, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Ouverte f(*B, facture);
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        TkVueFeuille& vue = *f->Vue();
+        if (c.Designer) {
+            QTest::mouseClick(f->BoutonDesigner(TkChampDoc::cdObjet), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            CliquerCase(vue, 2, 1);
+            ASSERT_TRUE(f->Modifiee());
+        }
+        if (c.EnCours) QTest::mouseClick(f->BoutonDesigner(TkChampDoc::cdObjet), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QStringList questions;
+        PoserRepondeur([&](TkQuestion& Q) {
+            questions << Q.Titre;
+            return c.Reponse == 1;
+        });
+        QTest::keyClick(&vue, Qt::Key_Escape);
+        PoserRepondeur(nullptr);
+        EXPECT_EQ(questions, c.Reponse >= 0 ? QStringList{QStringLiteral("Fermer sans créer le brouillon ?")} : QStringList());
+        EXPECT_EQ(f->isVisible(), !c.Fermee);
+        if (!c.Fermee && c.Designer) {
+            EXPECT_EQ(S(TexteDe(*f.F, TkChampDoc::cdObjet)), "12 rue des Tanneurs, 69003 Lyon (case A2)");
+        }
+    }
+
+    Ouverte f(*B, facture);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    QStringList sujets;
+    const auto avant = OuvrirCarteAide;
+    OuvrirCarteAide = [&](const QString& ASujet) { sujets << ASujet; };
+    QTest::keyClick(f->Vue(), Qt::Key_F1);
+    OuvrirCarteAide = avant;
+    EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
+    EXPECT_TRUE(f->isVisible());
+}
+
+// A document that names another company as its seller (its SIREN or VAT
+// number outside the client block) says so in the notice and asks before a
+// draft is made; the company's own identifiers, or the client's, do not.
+TEST_F(FenetreDocument, UnAutreVendeurEstSignale) {
+    const auto avecPied = [](const char* APied) {
+        QByteArray feuille = FeuilleFacture();
+        feuille.replace("</sheetData>", Rangee(20, Cellule("A20", APied)) + "</sheetData>");
+        return feuille;
+    };
+    QByteArray clientIdentifie = FeuilleFacture();
+    clientIdentifie.replace(Rangee(7, Cellule("E7", "75008 Paris")),
+                            Rangee(7, Cellule("E7", "75008 Paris")) + Rangee(8, Cellule("E8", "SIREN 443 061 841")));
+    const struct {
+        const char* Nom;
+        QByteArray Feuille;
+        bool Autre;
+    } cas[] = {
+        {"SIRET d'un autre", avecPied("Bâtiments Morel SARL - SIRET 443 061 841 00017 - APE 4333Z"), true},
+        {"TVA d'un autre", avecPied("N° TVA intracommunautaire : FR 27 443061841"), true},
+        {"SIREN de l'entreprise", avecPied("SIREN 732 829 320 - TVA FR44732829320"), false},
+        {"SIREN du client seul", clientIdentifie, false},
+        {"aucun identifiant", FeuilleFacture(), false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const qint64 avant = Compter(*B, "FACTURES");
+        Ouverte f(*B, Classeur(QStringLiteral("vendeur.xlsx"), {c.Feuille}));
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        EXPECT_EQ(!f->VendeurAutre().isEmpty(), c.Autre) << S(f->VendeurAutre());
+        const QStringList avis = f->Avis()->Lignes();
+        EXPECT_EQ(!avis.isEmpty() && avis.first().contains(QStringLiteral("SIREN 443061841")), c.Autre) << S(avis.join(u'|'));
+        QStringList questions;
+        PoserRepondeur([&](TkQuestion& Q) {
+            questions << Q.Titre;
+            return false;
+        });
+        Creer(*f.F);
+        PoserRepondeur(nullptr);
+        EXPECT_EQ(questions.contains(QStringLiteral("Le vendeur n'est pas votre entreprise")), c.Autre) << S(questions.join(u'|'));
+        EXPECT_EQ(Compter(*B, "FACTURES") - avant, c.Autre ? 0 : 1);
+    }
+}
+
+// A draft made from a document without date carries none (not today's), and
+// says so until one is given.
+TEST_F(FenetreDocument, UnBrouillonSansDateLueNAPasDeDate) {
+    QByteArray feuille = FeuilleFacture();
+    feuille.replace(Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "15/03/2024")), QByteArray());
+    Ouverte f(*B, Classeur(QStringLiteral("sans-date.xlsx"), {feuille}));
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    EXPECT_TRUE(f->ValeursNonTrouvees().startsWith(QStringLiteral("Le document ne donne pas, ou rien n'a été trouvé pour : la date.")))
+        << S(f->ValeursNonTrouvees());
+    QStringList questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q.Titre;
+        return true;
+    });
+    Creer(*f.F);
+    PoserRepondeur(nullptr);
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Des valeurs n'ont pas été trouvées")});
+    ASSERT_EQ(f->Resultat().Ids.size(), 1);
+    TkFactureSaisie brouillon = LireFacture(*B, f->Resultat().Ids[0]);
+    EXPECT_TRUE(brouillon.DateFacture.EstVide());
+    EXPECT_TRUE(DateNonLue(brouillon));
+    EXPECT_TRUE(VerifierAvantValidation(*B, brouillon)
+                    .contains(QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la.")));
+    brouillon.DateFacture = TkDate::Encoder(2024, 3, 15);
+    EXPECT_FALSE(DateNonLue(brouillon));
+    EnregistrerFacture(*B, brouillon);
+    EXPECT_FALSE(DateNonLue(LireFacture(*B, brouillon.Id)));
 }

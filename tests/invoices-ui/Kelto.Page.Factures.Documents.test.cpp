@@ -48,7 +48,7 @@ QByteArray FeuilleFacture() {
     return "<sheetData>" + Rangee(1, Cellule("A1", "Atelier Dupré")) + Rangee(4, Cellule("E4", "Client :")) +
            Rangee(5, Cellule("E5", "SARL Dupont")) + Rangee(6, Cellule("E6", "4 avenue Foch")) +
            Rangee(7, Cellule("E7", "75008 Paris")) + Rangee(9, Cellule("A9", "FACTURE N° F-2026-031")) +
-           Rangee(10, Cellule("A10", "Date :") + Cellule("B10", 46183)) +
+           Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "10/06/2026")) +
            Rangee(12, Cellule("A12", "Désignation") + Cellule("B12", "Qté") + Cellule("C12", "PU HT") +
                           Cellule("D12", "Montant HT")) +
            Rangee(13, Cellule("A13", "Dépose de l'ancien carrelage") + Cellule("B13", 10) + Cellule("C13", 12) +
@@ -275,6 +275,153 @@ TEST_F(PageDocuments, UnBrouillonCreeQuandMemeGardeLesTotauxDuDocument) {
     ASSERT_TRUE(accepter->Coche());
     Cliquer("FControler");
     EXPECT_FALSE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart));
+}
+
+// What a reading doubts stays with its draft: created anyway, the draft keeps
+// each doubt in its notice, at creation and once reopened, "Contrôler" names
+// it, and the reading is not learned as a model. Each document is the one
+// invoice of the other tests changed in one way.
+TEST_F(PageDocuments, UnBrouillonGardeLesDoutesDeSaLecture) {
+    const auto remplacer = [](QByteArray AFeuille, const QByteArray& AAvant, const QByteArray& AApres) {
+        EXPECT_TRUE(AFeuille.contains(AAvant)) << AAvant.toStdString();
+        return AFeuille.replace(AAvant, AApres);
+    };
+    const QByteArray ligne13 = Rangee(13, Cellule("A13", "Dépose de l'ancien carrelage") + Cellule("B13", 10) + Cellule("C13", 12) +
+                                              Cellule("D13", 120));
+    const QByteArray totaux = Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 120)) +
+                              Rangee(17, Cellule("C17", "TVA 20 %") + Cellule("D17", 24)) +
+                              Rangee(18, Cellule("C18", "Total TTC") + Cellule("D18", 144));
+    const QByteArray sansDate = remplacer(FeuilleFacture(), Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "10/06/2026")), {});
+    // A line whose quantity × price is not its amount: its price is taken from the amount.
+    const QByteArray ligneDouteuse = remplacer(
+        FeuilleFacture(), ligne13 + totaux,
+        ligne13 + Rangee(14, Cellule("A14", "Forfait déplacement") + Cellule("B14", 3) + Cellule("C14", 45) + Cellule("D14", 45)) +
+            Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 165)) + Rangee(17, Cellule("C17", "TVA 20 %") + Cellule("D17", 33)) +
+            Rangee(18, Cellule("C18", "Total TTC") + Cellule("D18", 198)));
+    // The total carried forward from an earlier page, read as a line.
+    const QByteArray report =
+        remplacer(FeuilleFacture(), ligne13, ligne13 + Rangee(14, Cellule("A14", "À reporter") + Cellule("D14", 4231.37)));
+    const QByteArray franchise =
+        remplacer(FeuilleFacture(), totaux,
+                  Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 120)) +
+                      Rangee(17, Cellule("A17", "TVA non applicable, article 293 B du CGI")) +
+                      Rangee(18, Cellule("C18", "Total TTC") + Cellule("D18", 120)));
+    // Two rates stated, none on the lines: 20 % supposed on each, which makes 240 TTC for the 230 stated.
+    const QByteArray tauxSuppose = remplacer(
+        FeuilleFacture(), ligne13 + totaux,
+        Rangee(13, Cellule("A13", "Pose") + Cellule("B13", 1) + Cellule("C13", 100) + Cellule("D13", 100)) +
+            Rangee(14, Cellule("A14", "Fourniture") + Cellule("B14", 1) + Cellule("C14", 100) + Cellule("D14", 100)) +
+            Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 200)) + Rangee(17, Cellule("C17", "TVA 10 %") + Cellule("D17", 10)) +
+            Rangee(18, Cellule("C18", "TVA 20 %") + Cellule("D18", 20)) + Rangee(19, Cellule("C19", "Total TTC") + Cellule("D19", 230)));
+    const struct {
+        const char* Nom;
+        QByteArray Feuille;
+        const char* Avis;      // in the notice, at creation and once reopened
+        const char* Controle;  // in the control's blocking points
+    } cas[] = {
+        {"date non trouvée", sansDate, "Le document ne donne pas la date de la facture : donnez-la.",
+         "La date de la facture manque : le document lu n'en donnait pas. Donnez-la."},
+        {"ligne douteuse", ligneDouteuse, "la ligne « Forfait déplacement » (45,00 : son prix est tiré du montant)",
+         "la ligne « Forfait déplacement » (45,00 : son prix est tiré du montant)"},
+        {"à reporter", report, "la ligne « À reporter »", "la ligne « À reporter »"},
+        {"TVA non applicable", franchise, "la vente en franchise en base de TVA (le document dit « TVA non applicable »)",
+         "La vente est en franchise en base de TVA (TVA non applicable, article 293 B du CGI), alors que l'entreprise n'y est pas"},
+        {"taux supposé", tauxSuppose, "la ligne « Pose » (100,00 : son taux de TVA est supposé)",
+         "la ligne « Fourniture » (100,00 : son taux de TVA est supposé)"},
+    };
+    // Every question of the window answered "Créer quand même".
+    QStringList questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q.Titre;
+        return true;
+    });
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        questions.clear();
+        const QString chemin = Fichiers + u'/' + QString::fromUtf8(c.Nom) + QStringLiteral(".xlsx");
+        EcrireClasseur(chemin, {c.Feuille});
+        bool retenir = true;
+        QString raison;
+        Page->MontrerRegistre();
+        ASSERT_TRUE(AvecFenetreModale<TkFenetreDocument>(
+            [&](TkFenetreDocument& f) {
+                retenir = f.CaseRetenir()->Coche() || f.CaseRetenir()->isEnabled();
+                raison = f.RaisonDeNePasRetenir();
+                QTest::mouseClick(f.BoutonCreer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            },
+            [&] { Page->LireDocument(chemin); }));
+        EXPECT_FALSE(retenir) << S(raison);
+        EXPECT_FALSE(raison.isEmpty());
+        EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier(), 0);
+        ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie) << S(Page->Message()) << " " << S(questions.join(u'|'));
+        const qint64 id = Page->Facture().Id;
+        for (const char* etat : {"créé", "rouvert"}) {
+            SCOPED_TRACE(etat);
+            if (QLatin1String(etat) == QLatin1String("rouvert")) {
+                Page->MontrerRegistre();
+                Page->OuvrirFacture(id);
+            }
+            auto* avis = W<TkAvis>("FAvis");
+            EXPECT_TRUE(avis->isVisible());
+            EXPECT_EQ(S(avis->Titre()), "Lue dans le document : à vérifier");
+            EXPECT_TRUE(avis->Lignes().join(u'|').contains(QString::fromUtf8(c.Avis))) << S(avis->Lignes().join(u'|'));
+        }
+        Cliquer("FControler");
+        EXPECT_TRUE(Page->MessageErreur()) << S(Page->Message());
+        EXPECT_TRUE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(QString::fromUtf8(c.Controle)))
+            << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
+    }
+    PoserRepondeur(nullptr);
+    EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier(), 0);
+}
+
+// A doubt lasts until the user changes the value or accepts it: the date
+// given, the line's quantity changed (and back to the value read), or the
+// values accepted as read.
+TEST_F(PageDocuments, UnDouteSeLeveQuandLaValeurChangeOuEstAcceptee) {
+    QByteArray feuille = FeuilleFacture();
+    feuille.replace(Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "10/06/2026")), QByteArray());
+    feuille.replace(Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 120)),
+                    Rangee(14, Cellule("A14", "Forfait déplacement") + Cellule("B14", 3) + Cellule("C14", 45) + Cellule("D14", 45)) +
+                        Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 165)));
+    feuille.replace(Cellule("D17", 24), Cellule("D17", 33));
+    feuille.replace(Cellule("D18", 144), Cellule("D18", 198));
+    const QString chemin = Fichiers + QStringLiteral("/doutes.xlsx");
+    EcrireClasseur(chemin, {feuille});
+    PoserRepondeur([](TkQuestion&) { return true; });
+    Ouvrir();
+    ASSERT_TRUE(AvecFenetre(TkGeste::Creer, [&] { Page->LireDocument(chemin); }));
+    PoserRepondeur(nullptr);
+    ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+    const qint64 id = Page->Facture().Id;
+    // No invented date: the field is empty and framed, the line framed too.
+    EXPECT_TRUE(Page->Facture().DateFacture.EstVide());
+    EXPECT_TRUE(W<TkChamp>("FDate")->Texte().isEmpty());
+    EXPECT_TRUE(W<TkChamp>("FDate")->Alerte());
+    ASSERT_EQ(Page->Lignes().size(), 2u);
+    EXPECT_FALSE(Page->Lignes()[0]->Designation->Alerte());
+    EXPECT_TRUE(Page->Lignes()[1]->Designation->Alerte());
+    auto* accepter = W<TkCase>("FDoutesAcceptes");
+    EXPECT_TRUE(accepter->isVisible());
+
+    Taper("FDate", QStringLiteral("02/06/2026"));
+    EXPECT_FALSE(W<TkChamp>("FDate")->Alerte());
+    ::Taper(Page->Lignes()[1]->Quantite, QStringLiteral("2"));
+    EXPECT_FALSE(Page->Lignes()[1]->Designation->Alerte());
+    ::Taper(Page->Lignes()[1]->Quantite, QStringLiteral("3"));
+    EXPECT_TRUE(Page->Lignes()[1]->Designation->Alerte()) << "the line as read again";
+    QTest::mouseClick(accepter, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
+    ASSERT_TRUE(accepter->Coche());
+    EXPECT_FALSE(Page->Lignes()[1]->Designation->Alerte());
+    Cliquer("FEnregistrer");
+    const TkFactureSaisie lu = LireFacture(Base(), id);
+    EXPECT_TRUE(lu.Doutes.Acceptes);
+    EXPECT_TRUE(DoutesRestants(lu).isEmpty());
+    EXPECT_TRUE(PhraseDesDoutes(lu).isEmpty());
+    Page->MontrerRegistre();
+    Page->OuvrirFacture(id);
+    EXPECT_FALSE(W<TkAvis>("FAvis")->isVisible());
 }
 
 // The control's notice and the document's card follow the draft without a

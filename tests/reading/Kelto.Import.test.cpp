@@ -254,8 +254,22 @@ TEST(Import, PreparerBrouillonLu) {
         {"sans type ni date", [](TkLecture& x, bool&) { x.TypeCode.clear(); x.DateFacture = {}; x.DateEcheance = {}; },
          [](const TkFactureSaisie& x) {
              EXPECT_EQ(S(x.TypeCode), "380");
-             EXPECT_EQ(x.DateFacture, Aujourdhui());
+             // No invented date: none until the user gives one, and the draft says so.
+             EXPECT_TRUE(x.DateFacture.EstVide());
+             EXPECT_TRUE(DateNonLue(x));
              EXPECT_TRUE(x.DateEcheance.EstVide());
+         }},
+        {"ligne et date que rien ne confirme",
+         [](TkLecture& x, bool&) {
+             x.Lignes[1].NonConfirmee = true;
+             x.ChampsDouteux = quint16(1u << unsigned(TkChampDoc::cdDate));
+         },
+         [](const TkFactureSaisie& x) {
+             EXPECT_TRUE(LigneEnDoute(x, x.Lignes[1]));
+             EXPECT_TRUE(DoutesRestants(x).join(u'|').contains(QStringLiteral("son montant n'est confirmé ni par sa quantité × son "
+                                                                             "prix ni par le total HT")));
+             EXPECT_TRUE(ChampEnDoute(x, QStringLiteral("date")));
+             EXPECT_FALSE(DateNonLue(x));
          }},
         {"entreprise en franchise", [](TkLecture&, bool& franchise) { franchise = true; },
          [](const TkFactureSaisie& x) {

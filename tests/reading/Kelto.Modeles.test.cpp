@@ -292,7 +292,16 @@ TEST(Modeles, AppliquerSelonLaFeuilleEtLesColonnes) {
              EXPECT_EQ(S(l.Numero), "Pose");
              EXPECT_EQ(S(l.Objet), "20");
              EXPECT_EQ(l.SourceObjet, SourceEn(8, 4));
+             // What the template gives is checked as any guessed value: a lines-table cell confirms no number.
+             EXPECT_NE(l.SansConfirmation & (1u << unsigned(TkChampDoc::cdNumero)), 0u);
          }},
+        {"date du modèle sous son libellé : confirmée",
+         QStringLiteral(R"({"feuille":"Facture","champs":{"date":{"ref":"E4"}}})"), 1, 1,
+         [&](const TkLecture& l) {
+             EXPECT_EQ(l.DateFacture, TkDate::Encoder(2024, 3, 1));
+             EXPECT_EQ(l.SansConfirmation & (1u << unsigned(TkChampDoc::cdDate)), 0u);
+         }},
+
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);

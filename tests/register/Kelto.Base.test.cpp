@@ -104,13 +104,13 @@ QDateTime Le5Mars(int ASeconde) { return QDateTime(QDate(2024, 3, 5), QTime(14, 
 
 TEST(Base, NewBaseAsTheCommandLineToolSeesIt) {
     const QString chemin = NouveauChemin();
-    { auto base = TkBase::Ouvrir(chemin, true); EXPECT_EQ(base->VersionSchema(), 6); }
+    { auto base = TkBase::Ouvrir(chemin, true); EXPECT_EQ(base->VersionSchema(), DerniereVersionSchema); }
     EXPECT_EQ(Cli(chemin, QStringLiteral("PRAGMA application_id; PRAGMA user_version; PRAGMA quick_check; "
                                          "SELECT COUNT(*) FROM JOURNAL; SELECT COUNT(*) FROM MENTIONS; "
                                          "SELECT COUNT(*) FROM ENTREPRISE; SELECT COUNT(*) FROM PLATEFORME; "
                                          "SELECT group_concat(VERSION || '/' || PAR) FROM BASE_VERSIONS; PRAGMA journal_mode;")),
-              QStringLiteral("1332901451\n6\nok\n1\n5\n1\n1\n1/" LEDRA_VERSION ",2/" LEDRA_VERSION ",3/" LEDRA_VERSION
-                             ",4/" LEDRA_VERSION ",5/" LEDRA_VERSION ",6/" LEDRA_VERSION "\ndelete"));
+              QStringLiteral("1332901451\n7\nok\n1\n5\n1\n1\n1/" LEDRA_VERSION ",2/" LEDRA_VERSION ",3/" LEDRA_VERSION
+                             ",4/" LEDRA_VERSION ",5/" LEDRA_VERSION ",6/" LEDRA_VERSION ",7/" LEDRA_VERSION "\ndelete"));
     EXPECT_FALSE(QFile::exists(chemin + QStringLiteral("-journal")));
     // Creating over an existing base simply opens it.
     auto base = TkBase::Ouvrir(chemin, true);
@@ -153,19 +153,19 @@ TEST(Base, UpgradeFromVersion3CopiesFirstThenAppliesEachVersion) {
     const QString dossier = QFileInfo(chemin).absolutePath();
     HorlogeFixe horloge(Le5Mars(9));
     auto base = TkBase::Ouvrir(chemin, false);
-    EXPECT_EQ(base->VersionSchema(), 6);
+    EXPECT_EQ(base->VersionSchema(), DerniereVersionSchema);
     EXPECT_EQ(Fichiers(dossier), (QStringList{"avant-schema-4-2024-03-05-14h07-09.sqlite", "entreprise.sqlite"}));
     EXPECT_EQ(Cli(dossier + "/avant-schema-4-2024-03-05-14h07-09.sqlite", "PRAGMA user_version; PRAGMA application_id"),
               QStringLiteral("3\n1332901451"));
-    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "SCHEMA:4", "SCHEMA:5", "SCHEMA:6"}));
+    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "SCHEMA:4", "SCHEMA:5", "SCHEMA:6", "SCHEMA:7"}));
     EXPECT_EQ(base->Valeur("SELECT CONTENU FROM JOURNAL WHERE ID = 4").Texte(), QStringLiteral("version 6 du schéma, par Orv Ledra " LEDRA_VERSION));
-    EXPECT_EQ(base->Valeur("SELECT COUNT(*) FROM BASE_VERSIONS").Entier(), 6);
+    EXPECT_EQ(base->Valeur("SELECT COUNT(*) FROM BASE_VERSIONS").Entier(), 7);
     // The upgraded schema is the very schema of a new base.
     auto neuve = TkBase::Ouvrir(NouveauChemin(), true);
     EXPECT_EQ(SchemaDe(*base), SchemaDe(*neuve));
     const QString log = QString::fromUtf8(LireOctets(DossierJournal() + QStringLiteral("/2024-03-05.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("Base %1 : copie avant la version 4 du schéma, %2/avant-schema-4-").arg(chemin, dossier)));
-    for (int v : {4, 5, 6}) EXPECT_TRUE(log.contains(QStringLiteral("Base %1 : version %2 du schéma appliquée").arg(chemin).arg(v))) << v;
+    for (int v : {4, 5, 6, 7}) EXPECT_TRUE(log.contains(QStringLiteral("Base %1 : version %2 du schéma appliquée").arg(chemin).arg(v))) << v;
 }
 
 TEST(Base, FailedUpgradeKeepsTheLastVersionAppliedAndTheNextOpeningResumes) {
@@ -188,8 +188,8 @@ TEST(Base, FailedUpgradeKeepsTheLastVersionAppliedAndTheNextOpeningResumes) {
     TkConnexion(chemin, false).Executer(QStringLiteral("ALTER TABLE ENTREPRISE DROP COLUMN PRESENTATION"));
     HorlogeFixe horloge(Le5Mars(10));
     auto base = TkBase::Ouvrir(chemin, false);
-    EXPECT_EQ(base->VersionSchema(), 6);
-    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "SCHEMA:4", "SCHEMA:5", "SCHEMA:6"}));
+    EXPECT_EQ(base->VersionSchema(), DerniereVersionSchema);
+    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "SCHEMA:4", "SCHEMA:5", "SCHEMA:6", "SCHEMA:7"}));
     EXPECT_EQ(Fichiers(dossier), (QStringList{"avant-schema-4-2024-03-05-14h07-09.sqlite", "avant-schema-5-2024-03-05-14h07-10.sqlite",
                                               "entreprise.sqlite"}));
 }
@@ -230,7 +230,7 @@ TEST(Base, RefusedFilesKeepTheirBytes) {
         {"our id, no table", nouvelleBase("PRAGMA writable_schema = ON; DELETE FROM sqlite_master; PRAGMA writable_schema = OFF; VACUUM"),
          "Le fichier %1 n'est pas une base d'Orv Ledra."},
         {"not SQLite", fichier(QByteArray("Ceci n'est pas une base.\n").repeated(200)), "La base %1 ne s'ouvre pas : file is not a database"},
-        {"version 7", nouvelleBase("PRAGMA user_version = 7"),
+        {"version 8", nouvelleBase("PRAGMA user_version = 8"),
          "La base %1 vient d'une version plus récente d'Orv Ledra : mettez le logiciel à jour pour l'ouvrir."},
         {"damaged", abimee(), "La base %1 est abîmée (*) : reprenez la dernière copie de sûreté."},
     };
@@ -289,7 +289,7 @@ TEST(Base, MissingFilesAndFailedCreations) {
     EXPECT_FALSE(QFile::exists(chemin));
     EXPECT_FALSE(QFile::exists(chemin + QStringLiteral(".creation")));
     QDir().rmdir(chemin + QStringLiteral(".creation-journal"));
-    EXPECT_EQ(TkBase::Ouvrir(chemin, true)->VersionSchema(), 6);
+    EXPECT_EQ(TkBase::Ouvrir(chemin, true)->VersionSchema(), DerniereVersionSchema);
 }
 
 TEST(Base, ValuesAreBoundByTheirOwnType) {

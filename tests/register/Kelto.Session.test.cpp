@@ -15,6 +15,7 @@
 #include "Kelto.Clients.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Registre.h"
+#include "Kelto.Schema.h"
 #include "Kelto.Session.h"
 #include "OutilsTests.h"
 
@@ -72,7 +73,7 @@ TEST_F(Session, TheCurrentCompanyFallsBackToTheLowestNumber) {
         ASSERT_NE(BaseOuverte(), nullptr);
         EXPECT_EQ(BaseOuverte()->Chemin(), CheminEntreprise(c.Ouverte));
         EXPECT_EQ(LireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise")), QString::number(c.Ouverte));
-        EXPECT_TRUE(Journal().contains(QStringLiteral("Entreprise %1 ouverte : %2, schéma 6").arg(c.Ouverte).arg(CheminEntreprise(c.Ouverte))));
+        EXPECT_TRUE(Journal().contains(QStringLiteral("Entreprise %1 ouverte : %2, schéma %3").arg(c.Ouverte).arg(CheminEntreprise(c.Ouverte)).arg(DerniereVersionSchema)));
     }
 }
 
@@ -88,7 +89,7 @@ TEST_F(Session, OnlyPlainlyNumberedFoldersWithABaseAreCompanies) {
     EcrireOctets(DossierEntreprises() + QStringLiteral("/3"), "un fichier");
     const QString chemin = NouvelleBaseEntreprise(DossierEntreprises());
     EXPECT_EQ(chemin, CheminEntreprise(4));
-    EXPECT_EQ(TkBase::Ouvrir(chemin, false)->VersionSchema(), 6);
+    EXPECT_EQ(TkBase::Ouvrir(chemin, false)->VersionSchema(), DerniereVersionSchema);
     EXPECT_EQ(NumerosEntreprises(), (QList<int>{2, 4}));
     EXPECT_EQ(CheminEntreprise(7), DossierDonnees() + QStringLiteral("/Entreprises/7/entreprise.sqlite"));
 }
@@ -98,7 +99,7 @@ TEST_F(Session, ATooRecentBaseIsRefusedAndLogged) {
     {
         sqlite3* base = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(CheminEntreprise(1)).constData(), &base), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(base, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(base, "PRAGMA user_version = 8", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(base);
     }
     OuvrirEntreprise();
@@ -223,7 +224,7 @@ TEST_F(Session, ACreationKilledHalfWayLeavesNoCompany) {
 
     TkBase& base = CreerEntreprise();
     EXPECT_EQ(base.Chemin(), CheminEntreprise(2));
-    EXPECT_EQ(base.VersionSchema(), 6);
+    EXPECT_EQ(base.VersionSchema(), DerniereVersionSchema);
     EXPECT_TRUE(base.Verifier().Bonne());
     EXPECT_FALSE(QFileInfo::exists(enCreation));
     EXPECT_EQ(NumerosEntreprises(), QList<int>{2});

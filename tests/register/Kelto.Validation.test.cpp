@@ -313,6 +313,104 @@ TEST(Validation, ProblemsInTheirOrder) {
     EXPECT_THROW(VerifierAvantValidation(*base, f), EkBase);
 }
 
+// A sale in franchise (VAT not applicable, article 293 B) is open only to a
+// company under the franchise; it blocks whatever the draft came from.
+TEST(Validation, UneVenteEnFranchiseDemandeUneEntrepriseEnFranchise) {
+    const QString phrase = QStringLiteral("La vente est en franchise en base de TVA (TVA non applicable, article 293 B du CGI), alors que "
+                                          "l'entreprise n'y est pas (sa fiche) : choisissez la catégorie de vente qui convient et les "
+                                          "taux de TVA des lignes.");
+    const struct {
+        const char* Regime;  // nullptr: none given yet
+        const char* Vente;
+        const char* Origine;
+        bool Bloque;
+    } cas[] = {
+        {"REEL_MENSUEL", "FRANCHISE", "SAISIE", true},   {"SIMPLIFIE", "franchise", "DOCUMENT", true},
+        {"FRANCHISE", "FRANCHISE", "DOCUMENT", false},   {"REEL_TRIMESTRIEL", "NORMALE", "DOCUMENT", false},
+        {nullptr, "FRANCHISE", "SAISIE", false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.Regime ? c.Regime : "aucun") + " " + c.Vente + " " + c.Origine);
+        auto base = NouvelleBase();
+        if (c.Regime) base->Executer(QStringLiteral("UPDATE ENTREPRISE SET REGIME_TVA = ?"), {QString::fromLatin1(c.Regime)});
+        TkFactureSaisie f = Brouillon(Client(*base), SerieDeLAnnee(*base, 2025));
+        f.CategorieVente = QString::fromLatin1(c.Vente);
+        f.Origine = QString::fromLatin1(c.Origine);
+        f.Recalculer();
+        EXPECT_EQ(VerifierAvantValidation(*base, f).contains(phrase), c.Bloque);
+    }
+}
+
+// What a reading left in doubt on a draft: kept through the base, named by
+// the checks while the draft keeps the values as read, and no longer once
+// they change or once the user accepts them; the date the document did not
+// give stops the validation until it is given, accepted or not.
+TEST(Validation, LesDoutesDUneLectureBloquentJusquACeQuIlsSoientLeves) {
+    auto base = NouvelleBase();
+    TkFactureSaisie f = Brouillon(Client(*base), SerieDeLAnnee(*base, 2025));
+    f.Origine = QStringLiteral("DOCUMENT");
+    f.Numero = QStringLiteral("F-2023-12");
+    f.Lignes[0].Designation = QStringLiteral("À reporter");
+    f.Recalculer();
+    const TkLigne l = f.Lignes[0];
+    f.Doutes.Champs = {{QStringLiteral("numero"), QStringLiteral("F-2023-12")}, {QStringLiteral("date"), QStringLiteral("2025-03-14")}};
+    f.Doutes.Lignes = {{QStringLiteral("À reporter"), l.Quantite, l.Unite, l.PrixNet, l.TauxTva, QStringLiteral("son montant n'est pas confirmé")}};
+    f.Doutes.Remarques = {QStringLiteral("Une remarque « lue » :\nsur deux lignes.")};
+    EnregistrerFacture(*base, f);
+    const TkFactureSaisie lu = LireFacture(*base, f.Id);
+    EXPECT_EQ(lu.Doutes, f.Doutes);
+    const QString tous = QStringLiteral("Rien ne confirme ces valeurs lues dans le document : le numéro F-2023-12 ; la date 14/03/2025 ; "
+                                        "la ligne « À reporter » (%1 : son montant n'est pas confirmé). Vérifiez-les, corrigez-les, ou "
+                                        "acceptez-les (carte « Le document d'origine »).")
+                             .arg(FormaterMontant(l.MontantHt, QStringLiteral("#,##0.00")));
+    EXPECT_EQ(PhraseDesDoutes(lu), tous);
+    EXPECT_TRUE(VerifierAvantValidation(*base, lu).contains(tous));
+
+    const struct {
+        const char* Nom;
+        std::function<void(TkFactureSaisie&)> Changer;
+        QStringList Restants;
+    } cas[] = {
+        {"le numéro changé", [](TkFactureSaisie& g) { g.Numero = QStringLiteral("F-2025-1"); },
+         {QStringLiteral("la date 14/03/2025"), QStringLiteral("la ligne « À reporter »")}},
+        {"la date changée", [](TkFactureSaisie& g) { g.DateFacture = TkDate::Encoder(2025, 3, 15); },
+         {QStringLiteral("le numéro F-2023-12"), QStringLiteral("la ligne « À reporter »")}},
+        {"la ligne changée", [](TkFactureSaisie& g) { g.Lignes[0].Quantite = 4; },
+         {QStringLiteral("le numéro F-2023-12"), QStringLiteral("la date 14/03/2025")}},
+        {"la ligne déplacée", [](TkFactureSaisie& g) { g.Lignes.move(0, 3); },
+         {QStringLiteral("le numéro F-2023-12"), QStringLiteral("la date 14/03/2025"), QStringLiteral("la ligne « À reporter »")}},
+        {"acceptés", [](TkFactureSaisie& g) { g.Doutes.Acceptes = true; }, {}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFactureSaisie g = lu;
+        c.Changer(g);
+        g.Recalculer();
+        QStringList restants = DoutesRestants(g);
+        for (QString& r : restants) r = r.section(QStringLiteral(" ("), 0, 0);
+        EXPECT_EQ(restants, c.Restants);
+        EXPECT_EQ(PhraseDesDoutes(g).isEmpty(), c.Restants.isEmpty());
+    }
+
+    // A date the document did not give: named until given, even once the rest is accepted.
+    TkFactureSaisie sansDate = lu;
+    sansDate.Doutes.Champs = {{QStringLiteral("date"), QString()}};
+    sansDate.Doutes.Acceptes = true;
+    sansDate.DateFacture = TkDate();
+    const QString manque = QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la.");
+    EXPECT_TRUE(DateNonLue(sansDate));
+    EXPECT_TRUE(VerifierAvantValidation(*base, sansDate).contains(manque));
+    sansDate.DateFacture = TkDate::Encoder(2025, 3, 14);
+    EXPECT_FALSE(DateNonLue(sansDate));
+    EXPECT_FALSE(VerifierAvantValidation(*base, sansDate).contains(manque));
+
+    // A stored text that does not read leaves no doubt, and the draft opens.
+    for (const char* texte : {"{", "[1, 2]", "{\"champs\": 3, \"lignes\": [\"x\"]}"}) {
+        base->Executer(QStringLiteral("UPDATE FACTURES SET DOUTES_LECTURE = ? WHERE ID = ?"), {QString::fromUtf8(texte), f.Id});
+        EXPECT_TRUE(LireFacture(*base, f.Id).Doutes.EstVide()) << texte;
+    }
+}
+
 TEST(Validation, CircuitAddressDueDateAndConfirmedTotal) {
     auto base = NouvelleBase();
     const qint64 serie = SerieDeLAnnee(*base, 2025);

@@ -15,6 +15,8 @@
 
 #include "Kelto.Controles.h"
 #include "Kelto.FenetreAnnuaire.h"
+#include "Kelto.FenetreDocument.h"
+#include "Kelto.Import.h"
 #include "Kelto.FenetreMiseAJour.h"
 #include "Kelto.Formulaire.h"
 #include "Kelto.HorsDuFil.h"
@@ -29,6 +31,7 @@
 #include "Orv.Incidents.h"
 #include "Orv.Langue.h"
 #include "OutilsTests.h"
+#include "ZipTests.h"
 
 namespace {
 
@@ -87,6 +90,20 @@ public:
         QWidget::setVisible(AVisible);
     }
 };
+
+// The document window on a one-invoice workbook of a new company, shown, for AGeste.
+void FenetreDocumentEssai(const std::function<void(TkFenetreDocument&)>& AGeste) {
+    TkBase& base = CreerEntreprise();
+    const QString chemin = NouveauDossier() + QStringLiteral("/facture.xlsx");
+    EcrireClasseur(chemin, {"<sheetData>" + Rangee(1, Cellule("A1", "Désignation") + Cellule("B1", "Montant")) +
+                                Rangee(2, Cellule("A2", "Pose") + Cellule("B2", 100)) + "</sheetData>"});
+    const std::unique_ptr<TkDocumentLu> doc = LireDocument(chemin);
+    std::unique_ptr<TkFenetreDocument> f = TkFenetreDocument::Creer(base, chemin, doc.get(), TkLectureFE());
+    f->show();
+    AGeste(*f);
+    f.reset();
+    FermerEntreprise();
+}
 
 class Gardes : public ::testing::Test {
 protected:
@@ -204,6 +221,23 @@ TEST_F(Gardes, UneErreurDeChaqueEntreeArriveALaGarde) {
              std::unique_ptr<TkFenetreAnnuaire> f = TkFenetreAnnuaire::Creer(QString(), QString(), QStringLiteral("123456789"));
              f->show();
              TexteQuiLeve.clear();
+         }},
+        {"Échap d'une désignation dans la fenêtre d'un document",
+         [] {
+             FenetreDocumentEssai([](TkFenetreDocument& f) {
+                 f.SurDesigner(TkChampDoc::cdObjet);
+                 TexteQuiLeve = QStringLiteral("Rien n'a été désigné.");
+                 NomQuiLeve = "Échap d'une désignation dans la fenêtre d'un document";
+                 QTest::keyClick(&f, Qt::Key_Escape);
+                 TexteQuiLeve.clear();
+             });
+         }},
+        {"F1 dans la fenêtre d'un document",
+         [] {
+             FenetreDocumentEssai([](TkFenetreDocument& f) {
+                 OuvrirCarteAide = [](const QString&) { Lever("F1 dans la fenêtre d'un document"); };
+                 QTest::keyClick(&f, Qt::Key_F1);
+             });
          }},
         {"Entrée de l'annuaire",
          [] {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "Kelto.Deviner.Interne.h"
 
@@ -52,7 +53,8 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
                            int ALigneCourante, int AColonne) {
     if (AColonne == 0 || ACellules.size() != 1 || ALigneDessus != ALigneCourante - 1) return false;
     const TkCellule& c = ACellules.front();
-    if (c.Colonne != AColonne || c.EstNombre || c.EstDate || c.Zone.Vide()) return false;
+    // A year or a date may end the designation on its own line ("…, avril" then "2025").
+    if (c.Colonne != AColonne || c.Zone.Vide()) return false;
     const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
     if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
     const QString t = Rogner(c.Texte);
@@ -71,23 +73,32 @@ double QuantiteDuMontant(double APrix, double AMontant) {
     return q;
 }
 
-// Numbers in the table's rows under no header cell: the headings of columns that the rows still show (recognition
-// drops short words standing alone) were lost, and with them the quantity and the price of every line.
-bool NombresSansEnTete(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int ADerniere) {
-    QList<int> entetes;
-    for (int r = AColonnes.PremiereLigneEnTete; r <= AColonnes.LigneEnTete; ++r)
-        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) entetes.append(c.Colonne);
-    for (const TkPlage& f : AFeuille.Fusions)
-        if (f.Haut <= AColonnes.LigneEnTete && f.Bas >= AColonnes.PremiereLigneEnTete)
-            for (int c = std::max(1, f.Gauche); c <= std::min(f.Droite, kColonnesMax); ++c) entetes.append(c);
-    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
-        if (r > ADerniere) break;
-        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+// The columns whose rows hold numbers but that the table gives no role: under no header cell (recognition drops
+// short words standing alone), or under a heading the reading does not know ("Qtité", "PUHT"). Their numbers may
+// be the quantity or the price of every line.
+QList<int> ColonnesSansRole(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int ADerniere) {
+    const int placees[] = {AColonnes.Designation, AColonnes.Quantite, AColonnes.Unite, AColonnes.PrixUnitaire,
+                           AColonnes.Montant,     AColonnes.Tva,      AColonnes.Reference};
+    const auto aUnRole = [&](int AColonne) {
+        if (std::find(std::begin(placees), std::end(placees), AColonne) != std::end(placees)) return true;
+        if (RoleDEnTete(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, AColonne)) != kRoleAucun)
+            return true;
+        // A heading merged over several columns names each of them.
+        return std::any_of(AFeuille.Fusions.cbegin(), AFeuille.Fusions.cend(), [&](const TkPlage& f) {
+            return f.Haut <= AColonnes.LigneEnTete && f.Bas >= AColonnes.PremiereLigneEnTete && f.Gauche <= AColonne &&
+                   AColonne <= f.Droite && RoleDEnTete(AFeuille.Texte(f.Haut, f.Gauche)) != kRoleAucun;
+        });
+    };
+    QList<int> r;
+    for (const int ligne : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+        if (ligne > ADerniere) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ligne);
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
         for (const TkCellule& c : cellules)
-            if (c.EstNombre && !entetes.contains(c.Colonne)) return true;
+            if (c.EstNombre && !r.contains(c.Colonne) && !aUnRole(c.Colonne)) r.append(c.Colonne);
     }
-    return false;
+    std::sort(r.begin(), r.end());
+    return r;
 }
 
 // A unit cell that begins with the line's quantity ("12 m2" under "Unité" when the quantity stands close to its
@@ -98,6 +109,27 @@ QString UniteSansQuantite(const QString& AUnite, double AQuantite) {
     if (espace <= 0 || AQuantite == 0 || !ReconnaitreNombre(AUnite.left(espace), n) || std::fabs(n - AQuantite) >= 0.005)
         return AUnite;
     return Rogner(AUnite.mid(espace + 1));
+}
+
+// A designation that ends where none ends: on a preposition, an article or an elided word, a colon or a dash, an
+// ellipsis; the words of a label cut from its value (a frame beside the table) or a text cut short.
+bool FinDeDesignationCoupee(const QString& ADesignation) {
+    const QString t = Rogner(ADesignation);
+    if (t.isEmpty()) return false;
+    const QChar fin = t.back();
+    if (fin == u':' || fin == u'-' || fin == u'–' || fin == u'…' || fin == u'\'' || fin == u'’') return true;
+    const QString dernier = NormaliserPourComparer(t.section(u' ', -1));
+    static const QStringList mots = QStringLiteral("du de des le la les au aux a en pour par sur et ou avec sans d l un une").split(u' ');
+    return t.contains(u' ') && mots.contains(dernier);
+}
+
+// A cell of positioned words far wider than its words need (half a line height a character, and three heights of
+// slack): its words stand apart on the row, some from beside the table.
+bool CelluleEclatee(const TkCellule& ACellule) {
+    if (ACellule.Zone.Vide()) return false;
+    const double h = std::max<double>(1, ACellule.Zone.Bas - ACellule.Zone.Haut);
+    const double largeur = double(ACellule.Zone.Droite) - double(ACellule.Zone.Gauche);
+    return largeur > 0.75 * h * double(Rogner(ACellule.Texte).size()) + 3 * h;
 }
 
 // The units of measure an invoice line gives, in their usual spellings (a final dot or s aside).
@@ -132,6 +164,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     ALecture.Lignes.clear();
     ALecture.TextesEcartes.clear();
     ALecture.LignesEcartees = 0;
+    ALecture.ColonnesSansRole.clear();
     if (AColonnes.LigneEnTete == 0) return;
 
     int derniere = AFeuille.NbLignes;
@@ -147,11 +180,16 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
     // Without a quantity column, the lines' figures are checked only by a price; when neither column was found
     // but the rows show numbers that no heading names, the quantities were lost, not absent.
-    const bool quantitesPerdues =
-        AColonnes.Quantite == 0 && AColonnes.PrixUnitaire == 0 && NombresSansEnTete(AFeuille, AColonnes, derniere);
+    ALecture.ColonnesSansRole = ColonnesSansRole(AFeuille, AColonnes, derniere);
+    const bool quantitesPerdues = AColonnes.Quantite == 0 && AColonnes.PrixUnitaire == 0 && !ALecture.ColonnesSansRole.isEmpty();
     int derniereRangee = 0;  // the row of the last line read, or of its wrapped designation
+    // A row of a designation alone, set aside, and the row before the current one: a line printed on two rows has
+    // its designation on the first and its figures on the second.
+    QString designationSeule;
+    int rangeeDesignationSeule = 0, precedente = 0;
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
+        const int avant = std::exchange(precedente, r);
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
         // The header repeated on the next page continues the table.
         if (MemesTextes(cellules, enTete)) continue;
@@ -177,10 +215,20 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                 pLu = true;
             }
         }
+        if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == avant &&
+            ContinueLaDesignation(AFeuille, cellules, avant, r, AColonnes.Designation)) {
+            designationSeule = DesignationSurUneLigne(designationSeule + u' ' + Rogner(cellules.front().Texte));
+            ALecture.TextesEcartes.last() = designationSeule;
+            rangeeDesignationSeule = r;
+            continue;
+        }
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
             ContinueLaDesignation(AFeuille, cellules, derniereRangee, r, AColonnes.Designation)) {
             TkLigneLue& avant = ALecture.Lignes.last();
             avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + Rogner(cellules.front().Texte));
+            avant.DesignationDouteuse = FinDeDesignationCoupee(avant.Designation) ||
+                                        CelluleEclatee(AFeuille.Cellule(avant.Ligne, AColonnes.Designation)) ||
+                                        CelluleEclatee(cellules.front());
             derniereRangee = r;  // the next row may wrap it once more
             continue;
         }
@@ -200,6 +248,15 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             d = morceaux.join(u' ');
         }
         d = DesignationSurUneLigne(d);
+        // The figures of a line whose designation stands alone on the row above: their row has no text but the
+        // line's reference code.
+        if (mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == avant &&
+            (d.isEmpty() || (!d.contains(u' ') && ContientUnChiffre(d)))) {
+            d = designationSeule;
+            --ALecture.LignesEcartees;
+            ALecture.TextesEcartes.removeLast();
+        }
+        rangeeDesignationSeule = 0;
 
         if (d.isEmpty() && !qLue && !pLu && !mLu) continue;
         const QString forme = NormaliserPourComparer(d);
@@ -210,6 +267,10 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (qLue && pLu && !mLu) m = q * p;
         if (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0))) {
             ecarter(d);
+            if (!d.isEmpty() && !qLue && !pLu && !mLu) {
+                designationSeule = d;
+                rangeeDesignationSeule = r;
+            }
             continue;
         }
 
@@ -235,6 +296,16 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             ligne.PrixDuMontant = true;
             ligne.PrixLu = false;
         }
+        ligne.QuantiteLue = qLue && q != 0;
+        ligne.DesignationDouteuse =
+            FinDeDesignationCoupee(d) ||
+            (AColonnes.Designation != 0 && CelluleEclatee(AFeuille.Cellule(r, AColonnes.Designation)));
+        // Numbers under no role on a row that its own quantity × price read does not confirm: they may be its
+        // quantity or its price.
+        ligne.NombresSansRole =
+            !(ligne.QuantiteLue && ligne.PrixLu && ligne.MontantLu) &&
+            std::any_of(cellules.cbegin(), cellules.cend(),
+                        [&](const TkCellule& c) { return c.EstNombre && ALecture.ColonnesSansRole.contains(c.Colonne); });
         if (AColonnes.Unite != 0) {
             ligne.Unite = UniteSansQuantite(Rogner(AFeuille.Texte(r, AColonnes.Unite)), qLue ? q : 0);
             ligne.UniteDouteuse = !ligne.Unite.isEmpty() && !EstUniteConnue(ligne.Unite);

@@ -247,6 +247,15 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             }
             d = morceaux.join(u' ');
         }
+        // Without a designation column, the text of a row without figures, left of the amounts, may be a line's
+        // designation printed on its own row.
+        if (d.isEmpty() && AColonnes.Designation == 0 && !qLue && !pLu && !mLu) {
+            QStringList morceaux;
+            for (const TkCellule& c : cellules)
+                if (!c.EstNombre && !c.EstDate && c.Colonne < AColonnes.Montant && !Rogner(c.Texte).isEmpty())
+                    morceaux.append(Rogner(c.Texte));
+            d = morceaux.join(u' ');
+        }
         d = DesignationSurUneLigne(d);
         // The figures of a line whose designation stands alone on the row above: their row has no text but the
         // line's reference code.

@@ -1797,7 +1797,7 @@ TEST(Entree, ChampDeLaCellule) {
                 T(4, 1, QStringLiteral("Bât. B")), T(5, 1, QStringLiteral("75001 Paris")),
                 T(6, 1, QStringLiteral("SIREN 123456789")), T(7, 1, QStringLiteral("en trop")),
                 T(2, 2, QStringLiteral("M. Petit")), T(3, 2, QStringLiteral("2 rue B")), T(4, 2, QStringLiteral("caché")),
-                T(2, 3, QStringLiteral("Objet : toiture")), N(8, 1, -50), T(8, 2, QStringLiteral("TVA 20 %")),
+                T(2, 3, QStringLiteral("Objet : toiture")), T(3, 3, QStringLiteral("du 1er juin 2023")), N(8, 1, -50), T(8, 2, QStringLiteral("TVA 20 %")),
                 N(8, 3, 40), T(8, 4, QStringLiteral("Total")), T(9, 1, QStringLiteral("TVA")), N(9, 2, 7)});
     f.CacherLigne(4);
     f.CacherColonne(5);
@@ -1829,6 +1829,7 @@ TEST(Entree, ChampDeLaCellule) {
         {TkChampDoc::cdDate, "D1", true, "2024-02-20"},
         {TkChampDoc::cdDate, "A1", true, "2024-02-03"},
         {TkChampDoc::cdDate, "B3", false, ""},
+        {TkChampDoc::cdDate, "C3", true, "2023-06-01"},
         {TkChampDoc::cdEcheance, "C1", true, "2024-03-15"},
         {TkChampDoc::cdClient, "A2", true, "SARL Dupont|1 rue A/"},  // the hidden row 4 ends the block
         {TkChampDoc::cdClient, "B2", true, "M. Petit|2 rue B/"},

@@ -172,11 +172,13 @@ void LireLesChainesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& AL
 // space ("F2024 – 0079", "1 250,00"), save a date ("N° 12 03/03/2025"); a cell shown as an amount is none.
 bool NumeroEntier(const TkFeuille& AFeuille, const TkSource& ASource, const QString& ANumero) {
     const TkCellule c = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
-    static const QRegularExpression montant(QStringLiteral("[0-9][.,][0-9]{2}\\s*(€|eur|euros?)?$|€"),
-                                            QRegularExpression::CaseInsensitiveOption);
     const QString texte = Rogner(c.Texte);
-    if (montant.match(texte).hasMatch()) return false;
-    if (c.EstNombre) return true;
+    if (c.EstNombre) {
+        // An amount: a currency, cents after a comma, or thousands set apart.
+        static const QRegularExpression montant(QStringLiteral("€|eur|,[0-9]{2}$|[0-9][ \\x{00A0}\\x{202F}][0-9]{3}"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        return !montant.match(texte).hasMatch();
+    }
     const qsizetype p = texte.indexOf(ANumero, 0, Qt::CaseInsensitive);
     if (p < 0) return true;
     const QString reste = texte.mid(p + ANumero.size());
@@ -209,7 +211,7 @@ bool AUnDesMots(const QString& AForme, std::initializer_list<QStringView> AMots)
 // A label of the place where goods go or works are done, not of whom the invoice is for.
 bool EstLibelleDeLieu(const QString& AForme) {
     return AUnDesMots(AForme, {u"livraison", u"livrer", u"livre", u"livree", u"chantier", u"site", u"intervention", u"lieu",
-                               u"travaux", u"expedition", u"expedier", u"installation", u"residence"});
+                               u"travaux", u"expedition", u"expedier"});
 }
 
 // A label of whom the invoice is for.

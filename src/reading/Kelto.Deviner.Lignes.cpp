@@ -53,8 +53,10 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
                            int ALigneCourante, int AColonne) {
     if (AColonne == 0 || ACellules.size() != 1 || ALigneDessus != ALigneCourante - 1) return false;
     const TkCellule& c = ACellules.front();
-    // A year or a date may end the designation on its own line ("…, avril" then "2025").
-    if (c.Colonne != AColonne || c.Zone.Vide()) return false;
+    // A year or a date may end the designation on its own line ("…, avril" then "2025"); another number alone is
+    // a figure out of its column.
+    const bool annee = c.EstNombre && c.Nombre >= 1900 && c.Nombre <= 2100 && Rogner(c.Texte).size() == 4;
+    if (c.Colonne != AColonne || c.Zone.Vide() || (c.EstNombre && !annee)) return false;
     const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
     if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
     const QString t = Rogner(c.Texte);
@@ -119,7 +121,7 @@ bool FinDeDesignationCoupee(const QString& ADesignation) {
     const QChar fin = t.back();
     if (fin == u':' || fin == u'-' || fin == u'–' || fin == u'…' || fin == u'\'' || fin == u'’') return true;
     const QString dernier = NormaliserPourComparer(t.section(u' ', -1));
-    static const QStringList mots = QStringLiteral("du de des le la les au aux a en pour par sur et ou avec sans d l un une").split(u' ');
+    static const QStringList mots = QStringLiteral("du de des le la les au aux en pour par sur et ou avec sans un une").split(u' ');
     return t.contains(u' ') && mots.contains(dernier);
 }
 

@@ -2319,6 +2319,8 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                                        T(3, 1, QStringLiteral("Facture émise le 03/03/2025"))} +
                          bloc + tableau),
                 Date, "2025-03-03"});
+    cas.append({"une date de livraison, la seule du document, n'est pas la date de facture",
+                cellules(QList<TkCase>{titre[0], T(2, 1, QStringLiteral("Livré le 28/02/2025"))} + bloc + tableau), Date, ""});
     cas.append({"date d'une commande sous un simple « Date », la facture datée ailleurs",
                 cellules(QList<TkCase>{titre[0], T(2, 1, QStringLiteral("Commande n° C-77")), T(2, 2, QStringLiteral("Date : 28/02/2025")),
                                        T(3, 1, QStringLiteral("Facturé le 03/03/2025"))} +

@@ -260,9 +260,13 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         }
         d = DesignationSurUneLigne(d);
         // The figures of a line whose designation stands alone on the row above: their row has no text but the
-        // line's reference code.
-        if (mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == avant &&
-            (d.isEmpty() || (!d.contains(u' ') && ContientUnChiffre(d)))) {
+        // line's reference code, its unit and its rate (a label beside an amount makes a totals row).
+        const auto code = [](const QString& ATexte) { return !ATexte.contains(u' ') && ContientUnChiffre(ATexte); };
+        const bool quedesFigures = std::all_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
+            return c.EstNombre || c.EstDate || c.Colonne == AColonnes.Reference || c.Colonne == AColonnes.Unite ||
+                   c.Colonne == AColonnes.Tva || code(Rogner(c.Texte));
+        });
+        if (mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == avant && quedesFigures && (d.isEmpty() || code(d))) {
             d = designationSeule;
             --ALecture.LignesEcartees;
             ALecture.TextesEcartes.removeLast();
@@ -278,7 +282,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (qLue && pLu && !mLu) m = q * p;
         if (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0))) {
             ecarter(d);
-            if (!d.isEmpty() && !qLue && !pLu && !mLu) {
+            if (ContientUneLettre(d) && !qLue && !pLu && !mLu) {
                 designationSeule = d;
                 rangeeDesignationSeule = r;
             }

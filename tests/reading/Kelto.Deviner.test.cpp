@@ -2056,6 +2056,19 @@ TEST(Entree, DispositionsJamaisVues) {
          lignes, "Pose de parquet 12x45=540 20%|Plinthes 1x85=85 10%",
          QStringLiteral("La quantité de 1 ligne n'a pas été lue (« Pose de parquet ») : elle est le montant divisé par le prix "
                         "unitaire, vérifiez-la.")},
+        // A title alone on its row is no designation of the figures below when a label stands beside them.
+        {"récapitulatif de TVA puis un total sous une étiquette hors des totaux connus",
+         cellules({T(1, 1, QStringLiteral("FACTURE N° F-12")), T(5, 1, QStringLiteral("Désignation")), T(5, 2, QStringLiteral("Qté")),
+                   T(5, 3, QStringLiteral("PU HT")), T(5, 4, QStringLiteral("Montant HT")), T(6, 1, QStringLiteral("Pose")), N(6, 2, 2),
+                   N(6, 3, 150), N(6, 4, 300), T(8, 1, QStringLiteral("Récapitulatif TVA")), T(9, 1, QStringLiteral("300,00 60,00")),
+                   T(10, 3, QStringLiteral("Montant net HT")), N(10, 4, 300)}),
+         lignes, "Pose 2x150=300 -1%", {}},
+        {"un titre seul puis un total sous une étiquette hors des totaux connus",
+         cellules({T(1, 1, QStringLiteral("FACTURE N° F-12")), T(5, 1, QStringLiteral("Désignation")), T(5, 2, QStringLiteral("Qté")),
+                   T(5, 3, QStringLiteral("PU HT")), T(5, 4, QStringLiteral("Montant HT")), T(6, 1, QStringLiteral("Pose")), N(6, 2, 2),
+                   N(6, 3, 150), N(6, 4, 300), T(8, 1, QStringLiteral("Conditions particulières")),
+                   T(9, 3, QStringLiteral("Montant net HT")), N(9, 4, 300)}),
+         lignes, "Pose 2x150=300 -1%", {}},
         // The client block.
         {"Client livré :", cellules(AvecClient({T(3, 4, QStringLiteral("Client livré :")), T(4, 4, QStringLiteral("SARL Dupont")),
                                                 T(5, 4, QStringLiteral("4 avenue Foch")), T(6, 4, QStringLiteral("75008 Paris"))})),

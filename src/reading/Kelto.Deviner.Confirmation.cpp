@@ -1,9 +1,12 @@
 // What confirms each header value the guessing fills, from the sheet: the
 // label right before the number and the dates (in their cell, or the cell on
-// their left or above), the order of the two dates, and the shape of the
-// client (a name followed by its address, never a code, a title or a label
-// word). A row of labelled values ("Réf. : F-1 – Facturé le : … – À régler
-// le : …") gives each value to the label right before it. What nothing
+// their left or above), and only for the whole value after it; the order of
+// the two dates; the shape of the client (a name followed by its address,
+// never a code, a title or a label word). A value read under the lines table
+// or in the foot is no header value; a date another issue-labelled date
+// contradicts, and a delivery or site block while a billing block is there,
+// are not sure. A row of labelled values ("Réf. : F-1 – Facturé le : … – À
+// régler le : …") gives each value to the label right before it. What nothing
 // confirms is flagged (TkLecture::SansConfirmation); VerifierLecture says so.
 #include "Kelto.Deviner.h"
 

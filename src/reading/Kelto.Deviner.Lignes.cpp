@@ -1,7 +1,9 @@
 // The lines read under the header of the lines table: what ends the table
 // (a totals label, a legal mention), a repeated header, a designation wrapped
-// onto a second row, a quantity and a price glued into one number, and the
-// number and VAT rate of a cell.
+// onto a second row, a line printed on two rows (its designation, then its
+// figures), a quantity and a price glued into one number, the numbers under
+// no role, a designation cut or mixed with a frame's words, and the number
+// and VAT rate of a cell.
 #include "Kelto.Deviner.h"
 
 #include "Hote.Format.h"
@@ -191,7 +193,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     int rangeeDesignationSeule = 0, precedente = 0;
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
-        const int avant = std::exchange(precedente, r);
+        const int rangeePrecedente = std::exchange(precedente, r);
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
         // The header repeated on the next page continues the table.
         if (MemesTextes(cellules, enTete)) continue;
@@ -217,8 +219,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                 pLu = true;
             }
         }
-        if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == avant &&
-            ContinueLaDesignation(AFeuille, cellules, avant, r, AColonnes.Designation)) {
+        if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente &&
+            ContinueLaDesignation(AFeuille, cellules, rangeePrecedente, r, AColonnes.Designation)) {
             designationSeule = DesignationSurUneLigne(designationSeule + u' ' + Rogner(cellules.front().Texte));
             ALecture.TextesEcartes.last() = designationSeule;
             rangeeDesignationSeule = r;
@@ -266,7 +268,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             return c.EstNombre || c.EstDate || c.Colonne == AColonnes.Reference || c.Colonne == AColonnes.Unite ||
                    c.Colonne == AColonnes.Tva || code(Rogner(c.Texte));
         });
-        if (mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == avant && quedesFigures && (d.isEmpty() || code(d))) {
+        if (mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente && quedesFigures &&
+            (d.isEmpty() || code(d))) {
             d = designationSeule;
             --ALecture.LignesEcartees;
             ALecture.TextesEcartes.removeLast();

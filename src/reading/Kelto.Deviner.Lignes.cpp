@@ -11,6 +11,7 @@
 #include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -94,12 +95,16 @@ QList<int> ColonnesSansRole(const TkFeuille& AFeuille, const TkColonnesLignes& A
         });
     };
     QList<int> r;
+    QSet<int> vues;  // each column's heading is judged once
     for (const int ligne : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (ligne > ADerniere) break;
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ligne);
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
-        for (const TkCellule& c : cellules)
-            if (c.EstNombre && !r.contains(c.Colonne) && !aUnRole(c.Colonne)) r.append(c.Colonne);
+        for (const TkCellule& c : cellules) {
+            if (!c.EstNombre || vues.contains(c.Colonne)) continue;
+            vues.insert(c.Colonne);
+            if (!aUnRole(c.Colonne)) r.append(c.Colonne);
+        }
     }
     std::sort(r.begin(), r.end());
     return r;

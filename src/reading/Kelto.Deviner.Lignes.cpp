@@ -199,6 +199,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
         const int rangeePrecedente = std::exchange(precedente, r);
+        bool jointe = false;  // the line's designation is the one of the row above its figures
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
         // The header repeated on the next page continues the table.
         if (MemesTextes(cellules, enTete)) continue;
@@ -276,6 +277,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente && quedesFigures &&
             (d.isEmpty() || code(d))) {
             d = designationSeule;
+            jointe = true;
             --ALecture.LignesEcartees;
             ALecture.TextesEcartes.removeLast();
         }
@@ -336,6 +338,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (!tauxLu) ligne.TauxTva = -1;
         else ligne.TauxTva = taux <= 1 ? ArrondirAuPair(taux * 100, 2) : taux;
         ALecture.Lignes.append(ligne);
-        derniereRangee = r;
+        // Nothing continues a designation printed above its figures from under them.
+        derniereRangee = jointe ? 0 : r;
     }
 }

@@ -2365,6 +2365,13 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                          R(8, {"Plantation d'arbustes, fourniture comprise"}) + R(9, {"", "PLA515", 25, "u", 34.07, 851.75}) +
                          R(10, {"Taille de haies"}) + R(11, {"", "TAI02", 3, "h", 45, 135}) + R(13, {"", "", "", "", "Total HT", 986.75})),
                 Lignes, "Plantation d'arbustes, fourniture comprise 25x34.07=851.75 -1%|Taille de haies 3x45=135 -1%", true});
+    cas.append({"lignes d'une page sur deux rangées : la référence sous la désignation",
+                pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Plantation d'arbustes, fourniture comprise"), Pose(40, 132, "PLA515"),
+                                                 PoseADroite(318, 132, "25"), PoseADroite(385, 132, "34,07"), PoseADroite(490, 132, "851,75"),
+                                                 Pose(40, 150, "Taille de haies"), Pose(40, 162, "TAI02"), PoseADroite(318, 162, "3"),
+                                                 PoseADroite(385, 162, "45,00"), PoseADroite(490, 162, "135,00"), Pose(360, 200, "Total HT"),
+                                                 PoseADroite(490, 200, "986,75")}),
+                Lignes, "Plantation d'arbustes, fourniture comprise 25x34.07=851.75 -1%|Taille de haies 3x45=135 -1%", true});
     cas.append({"date au premier du mois", cellules(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE N° F-3 du 1er juin 2023"))} + bloc + tableau),
                 Date, "2023-06-01"});
     for (const Cas& c : cas) {

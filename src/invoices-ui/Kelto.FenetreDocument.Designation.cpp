@@ -78,7 +78,13 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
     TkColonnesLignes cols = FLecture.Colonnes;
     if (cols.LigneEnTete == 0) {
         // No header yet: a number clicked stands on the first line, under the header.
-        const int entete = f->Cellule(ALigne, AColonne).EstNombre || ALigne == 1 ? std::max(1, ALigne - 1) : ALigne;
+        int entete = f->Cellule(ALigne, AColonne).EstNombre || ALigne == 1 ? std::max(1, ALigne - 1) : ALigne;
+        // A lone text right above the figures clicked is their line's designation, printed on its own row: the
+        // header is above it.
+        if (entete > 1 && entete < ALigne) {
+            const QList<TkCellule> dessus = f->CellulesDeLaLigne(entete);
+            if (dessus.size() == 1 && !dessus.front().EstNombre && !dessus.front().EstDate) --entete;
+        }
         cols.LigneEnTete = entete;
         cols.PremiereLigneEnTete = entete;
     }

@@ -106,11 +106,13 @@ void TkFenetreDocument::AfficherLecture() {
         TkRangee r = NouvelleRangee(i + 1, {l.Designation, FormaterNombre(l.Quantite, 0), l.Unite, Prix(l.PrixUnitaire),
                                             l.TauxTva < 0 ? QStringLiteral("—") : FormaterNombre(l.TauxTva, 0) + QStringLiteral(" %"),
                                             FormaterMontantFr(l.Montant)});
-        if (l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite || l.UniteDouteuse) {
+        if (l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite || l.UniteDouteuse || l.NombresSansRole ||
+            l.DesignationDouteuse) {
             r.Couleurs = {QColor(), QColor(), QColor(), QColor(), QColor(), QColor()};
-            if (l.QuantiteNonLue || l.QuantiteDeduite) r.Couleurs[1] = CouleurAttention;
+            if (l.DesignationDouteuse) r.Couleurs[0] = CouleurAttention;
+            if (l.QuantiteNonLue || l.QuantiteDeduite || (l.NombresSansRole && !l.QuantiteLue)) r.Couleurs[1] = CouleurAttention;
             if (l.UniteDouteuse) r.Couleurs[2] = CouleurAttention;
-            if (l.PrixDuMontant) r.Couleurs[3] = CouleurAttention;
+            if (l.PrixDuMontant || (l.NombresSansRole && !l.PrixLu)) r.Couleurs[3] = CouleurAttention;
         }
         if (l.NonConfirmee) {
             // Its amount, that nothing confirms.

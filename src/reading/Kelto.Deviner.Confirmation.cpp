@@ -1,9 +1,12 @@
 // What confirms each header value the guessing fills, from the sheet: the
 // label right before the number and the dates (in their cell, or the cell on
-// their left or above), the order of the two dates, and the shape of the
-// client (a name followed by its address, never a code, a title or a label
-// word). A row of labelled values ("Réf. : F-1 – Facturé le : … – À régler
-// le : …") gives each value to the label right before it. What nothing
+// their left or above), and only for the whole value after it; the order of
+// the two dates; the shape of the client (a name followed by its address,
+// never a code, a title or a label word). A value read under the lines table
+// or in the foot is no header value; a date another issue-labelled date
+// contradicts, and a delivery or site block while a billing block is there,
+// are not sure. A row of labelled values ("Réf. : F-1 – Facturé le : … – À
+// régler le : …") gives each value to the label right before it. What nothing
 // confirms is flagged (TkLecture::SansConfirmation); VerifierLecture says so.
 #include "Kelto.Deviner.h"
 
@@ -59,7 +62,8 @@ bool EstLibelleDeNumeroConfirmant(const QString& AForme, bool ADevis) {
 bool EstLibelleDEcheanceConfirmant(const QString& AForme);
 
 bool EstLibelleDeDateConfirmant(const QString& AForme) {
-    if (AForme.isEmpty() || EstPhraseDEcheance(AForme) || EstLibelleDEcheanceConfirmant(AForme) || AForme.contains(u"livraison") || AForme.contains(u"validite") ||
+    if (AForme.isEmpty() || EstPhraseDEcheance(AForme) || EstLibelleDEcheanceConfirmant(AForme) || ParleDUneAutreDate(AForme) ||
+        AForme.contains(u"livraison") || AForme.contains(u"validite") ||
         AForme.contains(u"commande") || AForme.contains(u"devis") || AForme.contains(u"naissance") ||
         AForme.contains(u"intervention") || AForme.contains(u"prestation"))
         return false;
@@ -167,6 +171,120 @@ void LireLesChainesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& AL
     }
 }
 
+// The number is the whole value after its label in its cell: no more of it follows across a dash, a slash or a
+// space ("F2024 – 0079", "1 250,00"), save a date ("N° 12 03/03/2025"); a cell shown as an amount is none.
+bool NumeroEntier(const TkFeuille& AFeuille, const TkSource& ASource, const QString& ANumero) {
+    const TkCellule c = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
+    const QString texte = Rogner(c.Texte);
+    if (c.EstNombre) {
+        // An amount: a currency, cents after a comma, or thousands set apart.
+        static const QRegularExpression montant(QStringLiteral("€|eur|,[0-9]{2}$|[0-9][ \\x{00A0}\\x{202F}][0-9]{3}"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        return !montant.match(texte).hasMatch();
+    }
+    const qsizetype p = texte.indexOf(ANumero, 0, Qt::CaseInsensitive);
+    if (p < 0) return true;
+    const QString reste = texte.mid(p + ANumero.size());
+    if (reste.isEmpty()) return true;
+    if (reste[0].isLetterOrNumber()) return false;
+    QString suite = Rogner(reste);
+    static const QString liens = QStringLiteral("-–—/._");
+    if (!suite.isEmpty() && liens.contains(suite[0])) suite = Rogner(suite.mid(1));
+    if (suite.isEmpty() || !EstChiffre(suite[0])) return true;
+    TkDate d;
+    return ReconnaitreDate(suite, d) == 1;
+}
+
+// The label written above a block of lines (an address): the nearest text above its first line in its column,
+// two rows at most, when it holds no digit.
+QString LibelleAuDessus(const TkFeuille& AFeuille, const TkSource& ASource) {
+    for (int i = 1; i <= 2 && ASource.Ligne - i >= 1; ++i) {
+        const QString t = Rogner(AFeuille.Texte(ASource.Ligne - i, ASource.Colonne));
+        if (t.isEmpty()) continue;
+        return ContientUnChiffre(t) || t.size() > 60 ? QString() : NormaliserPourComparer(t);
+    }
+    return QString();
+}
+
+bool AUnDesMots(const QString& AForme, std::initializer_list<QStringView> AMots) {
+    const QString e = Entoure(AForme);
+    return std::any_of(AMots.begin(), AMots.end(), [&](QStringView AMot) { return e.contains(u' ' + AMot.toString() + u' '); });
+}
+
+// A label of the place where goods go or works are done, not of whom the invoice is for.
+bool EstLibelleDeLieu(const QString& AForme) {
+    return AUnDesMots(AForme, {u"livraison", u"livrer", u"livre", u"livree", u"chantier", u"site", u"intervention", u"lieu",
+                               u"travaux", u"expedition", u"expedier"});
+}
+
+// A label of whom the invoice is for.
+bool EstLibelleDeFacturation(const QString& AForme) {
+    return !EstLibelleDeLieu(AForme) &&
+           (AUnDesMots(AForme, {u"facturation", u"facturer", u"facture a", u"factures a", u"client", u"doit", u"acheteur",
+                                u"destinataire"}) ||
+            AForme.startsWith(u"facture a"));
+}
+
+// A delivery or site block read as the client: the block of the billing label takes its place; any other
+// address block leaves it unconfirmed. True when the client is no longer sure.
+bool ClientDuLieu(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    if (ALecture.Client.isEmpty() || !ALecture.SourceClient.Trouvee()) return false;
+    const TkSource s = ALecture.SourceClient;
+    // The label in the client's own cell ("Livrer à : NAME"), else above the block.
+    QString libelle;
+    if (const QString t = AFeuille.Texte(s.Ligne, s.Colonne); t.contains(u':'))
+        libelle = NormaliserPourComparer(t.left(t.indexOf(u':')));
+    if (!EstLibelleDeLieu(libelle)) libelle = LibelleAuDessus(AFeuille, s);
+    if (!EstLibelleDeLieu(libelle)) return false;
+    const QList<TBloc> blocs = BlocsDAdresse(AFeuille, AFin);
+    const TBloc* enTete = EnTeteDeLettre(AFeuille, blocs);
+    bool autre = false;
+    for (const TBloc& b : blocs) {
+        if (&b == enTete || (b.Colonne == s.Colonne && b.Haut <= s.Ligne && s.Ligne <= b.Bas)) continue;
+        const QString l = LibelleAuDessus(AFeuille, SourceEn(b.Haut, b.Colonne));
+        if (EstLibelleDeFacturation(l)) {
+            ALecture.Client = b.Texte;
+            ALecture.SourceClient = SourceEn(b.Haut, b.Colonne);
+            ALecture.SirenClient.clear();
+            ALecture.TvaClient.clear();
+            LireIdentifiantsClient(ALecture);
+            return false;
+        }
+        if (!EstLibelleDeLieu(l)) autre = true;
+    }
+    return autre;
+}
+
+// Each date of the rows above AFin with the label right before it (in its piece of text, else beside its cell).
+struct TDateLue {
+    TkDate Date;
+    TkSource Source;
+    QString Libelle;
+};
+QList<TDateLue> DatesLibellees(const TkFeuille& AFeuille, int AFin) {
+    QList<TDateLue> r;
+    for (const int ligne : AFeuille.LignesPlacees()) {
+        if (ligne >= AFin) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne)) {
+            if (c.EstNombre && !c.EstDate) continue;
+            const TkSource ici = SourceEn(ligne, c.Colonne);
+            if (c.EstDate) {
+                r.append({c.Date, ici, LibelleVoisin(AFeuille, ici)});
+                continue;
+            }
+            for (const QString& m : Morceaux(c.Texte)) {
+                TkDate d;
+                const int p = ReconnaitreDate(m, d);
+                if (p <= 0) continue;
+                QString l = LibelleDuMorceau(m, p - 1);
+                if (l.isEmpty()) l = LibelleVoisin(AFeuille, ici);
+                r.append({d, ici, l});
+            }
+        }
+    }
+    return r;
+}
+
 // A payment at receipt: the due date may then be the invoice's own.
 bool PaiementAReception(const TkFeuille& AFeuille) {
     for (const int r : AFeuille.LignesPlacees())
@@ -182,18 +300,42 @@ bool PaiementAReception(const TkFeuille& AFeuille) {
 void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const int premiere = ALecture.Colonnes.PremiereLigneEnTete;
     LireLesChainesDeLibelles(AFeuille, premiere > 0 ? premiere : AFeuille.NbLignes + 1, ALecture);
+    // Where the header of the invoice ends: at its lines table, else at its first total. Below are the lines, the
+    // totals and the foot (a payment slip and its own dates, the legal mentions).
+    int pied = premiere;
+    if (pied == 0)
+        for (const TkSource& t : {ALecture.SourceTotalHt, ALecture.SourceTotalTtc})
+            if (t.Trouvee() && (pied == 0 || t.Ligne < pied)) pied = t.Ligne;
     quint16 sans = 0;
-    // A value read inside the lines table (under its header) is a line's, never the invoice's.
-    const auto dansLeTableau = [&](const TkSource& ASource) { return premiere > 0 && ASource.Ligne >= premiere; };
+    // A value read inside the lines table or under it is a line's or the foot's, never the invoice's header.
+    const auto dansLeTableau = [&](const TkSource& ASource) { return pied > 0 && ASource.Ligne >= pied; };
     if (dansLeTableau(ALecture.SourceNumero)) sans |= Bit(TkChampDoc::cdNumero);
-    if (dansLeTableau(ALecture.SourceDate)) sans |= Bit(TkChampDoc::cdDate);
     if (!ALecture.Numero.isEmpty() && ALecture.SourceNumero.Trouvee() &&
-        !EstLibelleDeNumeroConfirmant(LibelleDuNumero(AFeuille, ALecture.SourceNumero, ALecture.Numero), ALecture.EstDevis))
+        (!EstLibelleDeNumeroConfirmant(LibelleDuNumero(AFeuille, ALecture.SourceNumero, ALecture.Numero), ALecture.EstDevis) ||
+         !NumeroEntier(AFeuille, ALecture.SourceNumero, ALecture.Numero)))
         sans |= Bit(TkChampDoc::cdNumero);
     const bool date = !ALecture.DateFacture.EstVide() && ALecture.SourceDate.Trouvee();
     const bool echeance = !ALecture.DateEcheance.EstVide() && ALecture.SourceEcheance.Trouvee();
-    if (date && !EstLibelleDeDateConfirmant(LibelleDeLaDate(AFeuille, ALecture.SourceDate, ALecture.DateFacture)))
-        sans |= Bit(TkChampDoc::cdDate);
+    if (date) {
+        const QString libelle = LibelleDeLaDate(AFeuille, ALecture.SourceDate, ALecture.DateFacture);
+        const bool confirmee = EstLibelleDeDateConfirmant(libelle) && !dansLeTableau(ALecture.SourceDate);
+        // Another date of the header that its label says is the issue's contradicts the one read: it takes the place
+        // of one that nothing confirms, and makes one that a plainer label confirms doubtful.
+        bool contredite = false;
+        for (const TDateLue& autre : DatesLibellees(AFeuille, pied > 0 ? pied : AFeuille.NbLignes + 1)) {
+            if (autre.Date == ALecture.DateFacture || !EstLibelleDEmission(autre.Libelle)) continue;
+            if (confirmee) {
+                contredite = true;
+            } else {
+                ALecture.DateFacture = autre.Date;
+                ALecture.SourceDate = autre.Source;
+            }
+            break;
+        }
+        if (contredite || dansLeTableau(ALecture.SourceDate) ||
+            !EstLibelleDeDateConfirmant(LibelleDeLaDate(AFeuille, ALecture.SourceDate, ALecture.DateFacture)))
+            sans |= Bit(TkChampDoc::cdDate);
+    }
     if (echeance && !EstLibelleDEcheanceConfirmant(LibelleDeLaDate(AFeuille, ALecture.SourceEcheance, ALecture.DateEcheance)))
         sans |= Bit(TkChampDoc::cdEcheance);
     if (date && echeance) {
@@ -202,6 +344,7 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
         else if (ALecture.DateEcheance == ALecture.DateFacture && !PaiementAReception(AFeuille))
             sans |= Bit(TkChampDoc::cdEcheance);
     }
+    if (ClientDuLieu(AFeuille, pied > 0 ? pied + 1 : AFeuille.NbLignes, ALecture)) sans |= Bit(TkChampDoc::cdClient);
     if (!ALecture.Client.isEmpty() && !ClientALaFormeDUnClient(ALecture.Client)) sans |= Bit(TkChampDoc::cdClient);
     ALecture.SansConfirmation = sans;
 }

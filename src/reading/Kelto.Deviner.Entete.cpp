@@ -39,6 +39,14 @@ bool DateDuLibelle(const TkFeuille& AFeuille, const TkCellule& ACellule, TkDate&
     return true;
 }
 
+// The words before the date of a text, in comparison form (the whole text when it holds no date): what a date
+// label says of its date, not of the others of the cell.
+QString LibelleAvantLaDate(const QString& ATexte) {
+    TkDate d;
+    const int p = ReconnaitreDate(ATexte, d);
+    return NormaliserPourComparer(p > 0 ? ATexte.left(p - 1) : ATexte);
+}
+
 // The flags of one header scan.
 struct TkEtatEnTete {
     bool TitreFacture = false;
@@ -126,7 +134,8 @@ void DateACoteDuNumero(const TkFeuille& AFeuille, TkLecture& ALecture) {
     for (int c = n.Colonne; c <= fin; ++c) {
         const TkCellule cellule = AFeuille.Cellule(n.Ligne, c);
         TkDate d;
-        if (cellule.Vide() || !DateDeLaCase(cellule, d) || EstPhraseDEcheance(NormaliserPourComparer(cellule.Texte)))
+        if (cellule.Vide() || !DateDeLaCase(cellule, d) || EstPhraseDEcheance(NormaliserPourComparer(cellule.Texte)) ||
+            ParleDUneAutreDate(LibelleAvantLaDate(cellule.Texte)))
             continue;
         ALecture.DateFacture = d;
         ALecture.SourceDate = SourceEn(n.Ligne, c);
@@ -145,7 +154,7 @@ void DateSousLeNumero(const TkFeuille& AFeuille, TkLecture& ALecture) {
             const QString forme = NormaliserPourComparer(cellule.Texte);
             TkDate d;
             if (cellule.Vide() || !CommencePar(forme, DebutsDeDateSousNumero) || !EstDateLue(cellule.Texte, d) ||
-                EstPhraseDEcheance(forme))
+                EstPhraseDEcheance(forme) || ParleDUneAutreDate(LibelleAvantLaDate(cellule.Texte)))
                 continue;
             ALecture.DateFacture = d;
             ALecture.SourceDate = SourceEn(r, c);
@@ -161,7 +170,8 @@ void DateDeLettre(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
             const QString entouree = Entoure(forme);
             TkDate d;
             if (!entouree.contains(u" le ") || entouree.size() > 60 || EstPhraseDEcheance(forme) ||
-                ContientUnDe(entouree, MotsHorsDateDeLettre) || !EstDateLue(c.Texte, d))
+                ContientUnDe(entouree, MotsHorsDateDeLettre) || !EstDateLue(c.Texte, d) ||
+                ParleDUneAutreDate(LibelleAvantLaDate(c.Texte)))
                 continue;
             ALecture.DateFacture = d;
             ALecture.SourceDate = SourceEn(r, c.Colonne);
@@ -330,7 +340,8 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
 
             // A "Date" heading of the lines table names its lines' dates, not the invoice's.
             if (ALecture.DateFacture.EstVide() && CommenceParUnDe(T, LibellesDeDate) && !EstPhraseDEcheance(T) &&
-                !ContientUnDe(T, MotsHorsDateDeFacture) && (premiere == 0 || r < premiere)) {
+                !ContientUnDe(T, MotsHorsDateDeFacture) && !ParleDUneAutreDate(LibelleAvantLaDate(C.Texte)) &&
+                (premiere == 0 || r < premiere)) {
                 TkDate d;
                 TkSource s;
                 if (DateDuLibelle(AFeuille, C, d, s)) {

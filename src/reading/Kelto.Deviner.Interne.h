@@ -60,6 +60,11 @@ bool EstTauxUsuel(double ATaux);
 bool EstLigneDAcompte(const QString& AForme);
 bool EstDateReconnue(const QString& ATexte);
 bool EstPhraseDEcheance(const QString& AForme);
+// A label that names the date of another event than the invoice's issue: an order, a delivery, works, a
+// period, a quote (whole words of the comparison form).
+bool ParleDUneAutreDate(const QString& AForme);
+// A label that names the invoice's issue itself ("Date de facture", "Facturé le", "Émise le").
+bool EstLibelleDEmission(const QString& AForme);
 
 // Kelto.Deviner.Lignes.cpp
 bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB);

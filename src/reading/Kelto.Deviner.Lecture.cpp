@@ -34,7 +34,9 @@ bool TkLecture::EstDouteux(TkChampDoc AChamp) const { return (ChampsDouteux & (1
 
 bool TkLecture::LignesDouteuses() const {
     for (const TkLigneLue& l : Lignes)
-        if (l.NonConfirmee || l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite) return true;
+        if (l.NonConfirmee || l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite || l.NombresSansRole ||
+            l.DesignationDouteuse)
+            return true;
     return false;
 }
 

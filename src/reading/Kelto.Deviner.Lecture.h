@@ -56,6 +56,13 @@ struct TkLigneLue {
     // as read, to be checked.
     bool UniteDouteuse = false;
     bool PrixLu = false;  // the price is the one of its cell, not the amount divided by the quantity
+    bool QuantiteLue = false;  // the quantity is the one of its cell, not 1 posed nor the amount divided by the price
+    // The row holds numbers in a column that no heading names (ColonnesSansRole) while its quantity × its price read
+    // does not make its amount: its quantity or its price may be there.
+    bool NombresSansRole = false;
+    // The designation ends on a word that never ends one ("… Livraison du", "… Bon d'"), or its cell spreads far wider
+    // than its words: words of a frame beside the table, or a designation cut, may be in it.
+    bool DesignationDouteuse = false;
     // Neither its quantity × its price read makes its amount (to the cent) nor the lines' sum makes the total without
     // VAT the document states: nothing confirms the line. VerifierLecture sets it and names the line in a remark.
     bool NonConfirmee = false;
@@ -96,6 +103,8 @@ struct TkLecture {
     QList<TkLigneLue> Lignes;
     int LignesEcartees = 0;
     QStringList TextesEcartes;
+    // The columns of the lines table whose rows hold numbers under no role and no heading of a known role.
+    QList<int> ColonnesSansRole;
     double TotalHt = 0;
     TkSource SourceTotalHt;
     QList<TkTvaLue> Tva;

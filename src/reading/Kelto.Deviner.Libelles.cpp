@@ -90,6 +90,32 @@ bool EstDateReconnue(const QString& ATexte) {
 
 bool EstPhraseDEcheance(const QString& AForme) { return ContientUnDe(AForme, PhrasesDEcheance); }
 
+namespace {
+bool AUnDesMots(const QString& AForme, std::initializer_list<QStringView> AMots) {
+    const QString e = Entoure(AForme);
+    return std::any_of(AMots.begin(), AMots.end(), [&](QStringView AMot) { return e.contains(u' ' + AMot.toString() + u' '); });
+}
+}  // namespace
+
+bool ParleDUneAutreDate(const QString& AForme) {
+    return AUnDesMots(AForme, {u"commande", u"cde", u"bc", u"bl", u"bon", u"livraison", u"livre", u"livree", u"livres", u"livrees",
+                               u"expedition", u"expedie", u"expediee", u"envoi", u"intervention", u"intervenu", u"execution",
+                               u"execute", u"executee", u"realisation", u"realise", u"realisee", u"travaux", u"prestation",
+                               u"prestations", u"chantier", u"devis", u"offre", u"contrat", u"visite", u"depart", u"arrivee",
+                               u"periode", u"debut", u"fin", u"naissance", u"validite", u"reception", u"mise", u"service",
+                               u"reglement", u"paiement", u"echeance", u"limite", u"releve", u"consommation"});
+}
+
+bool EstLibelleDEmission(const QString& AForme) {
+    // Another invoice's date: the one a credit note or a corrective invoice refers to.
+    if (AUnDesMots(AForme, {u"sur", u"relatif", u"relative", u"annule", u"annulant", u"rectifie", u"rectifiant", u"origine",
+                            u"initiale", u"precedente"}))
+        return false;
+    return !ParleDUneAutreDate(AForme) && !EstPhraseDEcheance(AForme) &&
+           AUnDesMots(AForme, {u"facture", u"facturee", u"facturation", u"emission", u"emise", u"emis", u"edition", u"editee",
+                               u"avoir"});
+}
+
 QString NumeroApresLibelle(const QString& ATexte, TkMots ALibelles) {
     const QString bas = EnMinusculesSimples(ATexte);
     for (const QStringView libelle : ALibelles) {

@@ -1,7 +1,9 @@
 // The lines read under the header of the lines table: what ends the table
 // (a totals label, a legal mention), a repeated header, a designation wrapped
-// onto a second row, a quantity and a price glued into one number, and the
-// number and VAT rate of a cell.
+// onto a second row, a line printed on two rows (its designation, then its
+// figures), a quantity and a price glued into one number, the numbers under
+// no role, a designation cut or mixed with a frame's words, and the number
+// and VAT rate of a cell.
 #include "Kelto.Deviner.h"
 
 #include "Hote.Format.h"
@@ -9,9 +11,11 @@
 #include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "Kelto.Deviner.Interne.h"
 
@@ -52,7 +56,10 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
                            int ALigneCourante, int AColonne) {
     if (AColonne == 0 || ACellules.size() != 1 || ALigneDessus != ALigneCourante - 1) return false;
     const TkCellule& c = ACellules.front();
-    if (c.Colonne != AColonne || c.EstNombre || c.EstDate || c.Zone.Vide()) return false;
+    // A year or a date may end the designation on its own line ("…, avril" then "2025"); another number alone is
+    // a figure out of its column.
+    const bool annee = c.EstNombre && c.Nombre >= 1900 && c.Nombre <= 2100 && Rogner(c.Texte).size() == 4;
+    if (c.Colonne != AColonne || c.Zone.Vide() || (c.EstNombre && !annee)) return false;
     const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
     if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
     const QString t = Rogner(c.Texte);
@@ -71,23 +78,36 @@ double QuantiteDuMontant(double APrix, double AMontant) {
     return q;
 }
 
-// Numbers in the table's rows under no header cell: the headings of columns that the rows still show (recognition
-// drops short words standing alone) were lost, and with them the quantity and the price of every line.
-bool NombresSansEnTete(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int ADerniere) {
-    QList<int> entetes;
-    for (int r = AColonnes.PremiereLigneEnTete; r <= AColonnes.LigneEnTete; ++r)
-        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) entetes.append(c.Colonne);
-    for (const TkPlage& f : AFeuille.Fusions)
-        if (f.Haut <= AColonnes.LigneEnTete && f.Bas >= AColonnes.PremiereLigneEnTete)
-            for (int c = std::max(1, f.Gauche); c <= std::min(f.Droite, kColonnesMax); ++c) entetes.append(c);
-    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
-        if (r > ADerniere) break;
-        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+// The columns whose rows hold numbers but that the table gives no role: under no header cell (recognition drops
+// short words standing alone), or under a heading the reading does not know ("Qtité", "PUHT"). Their numbers may
+// be the quantity or the price of every line.
+QList<int> ColonnesSansRole(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int ADerniere) {
+    const int placees[] = {AColonnes.Designation, AColonnes.Quantite, AColonnes.Unite, AColonnes.PrixUnitaire,
+                           AColonnes.Montant,     AColonnes.Tva,      AColonnes.Reference};
+    const auto aUnRole = [&](int AColonne) {
+        if (std::find(std::begin(placees), std::end(placees), AColonne) != std::end(placees)) return true;
+        if (RoleDEnTete(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, AColonne)) != kRoleAucun)
+            return true;
+        // A heading merged over several columns names each of them.
+        return std::any_of(AFeuille.Fusions.cbegin(), AFeuille.Fusions.cend(), [&](const TkPlage& f) {
+            return f.Haut <= AColonnes.LigneEnTete && f.Bas >= AColonnes.PremiereLigneEnTete && f.Gauche <= AColonne &&
+                   AColonne <= f.Droite && RoleDEnTete(AFeuille.Texte(f.Haut, f.Gauche)) != kRoleAucun;
+        });
+    };
+    QList<int> r;
+    QSet<int> vues;  // each column's heading is judged once
+    for (const int ligne : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+        if (ligne > ADerniere) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ligne);
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
-        for (const TkCellule& c : cellules)
-            if (c.EstNombre && !entetes.contains(c.Colonne)) return true;
+        for (const TkCellule& c : cellules) {
+            if (!c.EstNombre || vues.contains(c.Colonne)) continue;
+            vues.insert(c.Colonne);
+            if (!aUnRole(c.Colonne)) r.append(c.Colonne);
+        }
     }
-    return false;
+    std::sort(r.begin(), r.end());
+    return r;
 }
 
 // A unit cell that begins with the line's quantity ("12 m2" under "Unité" when the quantity stands close to its
@@ -98,6 +118,27 @@ QString UniteSansQuantite(const QString& AUnite, double AQuantite) {
     if (espace <= 0 || AQuantite == 0 || !ReconnaitreNombre(AUnite.left(espace), n) || std::fabs(n - AQuantite) >= 0.005)
         return AUnite;
     return Rogner(AUnite.mid(espace + 1));
+}
+
+// A designation that ends where none ends: on a preposition, an article or an elided word, a colon or a dash, an
+// ellipsis; the words of a label cut from its value (a frame beside the table) or a text cut short.
+bool FinDeDesignationCoupee(const QString& ADesignation) {
+    const QString t = Rogner(ADesignation);
+    if (t.isEmpty()) return false;
+    const QChar fin = t.back();
+    if (fin == u':' || fin == u'-' || fin == u'–' || fin == u'…' || fin == u'\'' || fin == u'’') return true;
+    const QString dernier = NormaliserPourComparer(t.section(u' ', -1));
+    static const QStringList mots = QStringLiteral("du de des le la les au aux en pour par sur et ou avec sans un une").split(u' ');
+    return t.contains(u' ') && mots.contains(dernier);
+}
+
+// A cell of positioned words far wider than its words need (half a line height a character, and three heights of
+// slack): its words stand apart on the row, some from beside the table.
+bool CelluleEclatee(const TkCellule& ACellule) {
+    if (ACellule.Zone.Vide()) return false;
+    const double h = std::max<double>(1, ACellule.Zone.Bas - ACellule.Zone.Haut);
+    const double largeur = double(ACellule.Zone.Droite) - double(ACellule.Zone.Gauche);
+    return largeur > 0.75 * h * double(Rogner(ACellule.Texte).size()) + 3 * h;
 }
 
 // The units of measure an invoice line gives, in their usual spellings (a final dot or s aside).
@@ -132,6 +173,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     ALecture.Lignes.clear();
     ALecture.TextesEcartes.clear();
     ALecture.LignesEcartees = 0;
+    ALecture.ColonnesSansRole.clear();
     if (AColonnes.LigneEnTete == 0) return;
 
     int derniere = AFeuille.NbLignes;
@@ -147,11 +189,17 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
     // Without a quantity column, the lines' figures are checked only by a price; when neither column was found
     // but the rows show numbers that no heading names, the quantities were lost, not absent.
-    const bool quantitesPerdues =
-        AColonnes.Quantite == 0 && AColonnes.PrixUnitaire == 0 && NombresSansEnTete(AFeuille, AColonnes, derniere);
+    ALecture.ColonnesSansRole = ColonnesSansRole(AFeuille, AColonnes, derniere);
+    const bool quantitesPerdues = AColonnes.Quantite == 0 && AColonnes.PrixUnitaire == 0 && !ALecture.ColonnesSansRole.isEmpty();
     int derniereRangee = 0;  // the row of the last line read, or of its wrapped designation
+    // A row of a designation alone, set aside, and the row before the current one: a line printed on two rows has
+    // its designation on the first and its figures on the second.
+    QString designationSeule;
+    int rangeeDesignationSeule = 0, precedente = 0;
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
+        const int rangeePrecedente = std::exchange(precedente, r);
+        bool jointe = false;  // the line's designation is the one of the row above its figures
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
         // The header repeated on the next page continues the table.
         if (MemesTextes(cellules, enTete)) continue;
@@ -177,10 +225,20 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                 pLu = true;
             }
         }
+        if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente &&
+            ContinueLaDesignation(AFeuille, cellules, rangeePrecedente, r, AColonnes.Designation)) {
+            designationSeule = DesignationSurUneLigne(designationSeule + u' ' + Rogner(cellules.front().Texte));
+            ALecture.TextesEcartes.last() = designationSeule;
+            rangeeDesignationSeule = r;
+            continue;
+        }
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
             ContinueLaDesignation(AFeuille, cellules, derniereRangee, r, AColonnes.Designation)) {
             TkLigneLue& avant = ALecture.Lignes.last();
             avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + Rogner(cellules.front().Texte));
+            avant.DesignationDouteuse = FinDeDesignationCoupee(avant.Designation) ||
+                                        CelluleEclatee(AFeuille.Cellule(avant.Ligne, AColonnes.Designation)) ||
+                                        CelluleEclatee(cellules.front());
             derniereRangee = r;  // the next row may wrap it once more
             continue;
         }
@@ -199,7 +257,31 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             }
             d = morceaux.join(u' ');
         }
+        // Without a designation column, the text of a row without figures, left of the amounts, may be a line's
+        // designation printed on its own row.
+        if (d.isEmpty() && AColonnes.Designation == 0 && !qLue && !pLu && !mLu) {
+            QStringList morceaux;
+            for (const TkCellule& c : cellules)
+                if (!c.EstNombre && !c.EstDate && c.Colonne < AColonnes.Montant && !Rogner(c.Texte).isEmpty())
+                    morceaux.append(Rogner(c.Texte));
+            d = morceaux.join(u' ');
+        }
         d = DesignationSurUneLigne(d);
+        // The figures of a line whose designation stands alone on the row above: their row has no text but the
+        // line's reference code, its unit and its rate (a label beside an amount makes a totals row).
+        const auto code = [](const QString& ATexte) { return !ATexte.contains(u' ') && ContientUnChiffre(ATexte); };
+        const bool quedesFigures = std::all_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
+            return c.EstNombre || c.EstDate || c.Colonne == AColonnes.Reference || c.Colonne == AColonnes.Unite ||
+                   c.Colonne == AColonnes.Tva || code(Rogner(c.Texte));
+        });
+        if (mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente && quedesFigures &&
+            (d.isEmpty() || code(d))) {
+            d = designationSeule;
+            jointe = true;
+            --ALecture.LignesEcartees;
+            ALecture.TextesEcartes.removeLast();
+        }
+        rangeeDesignationSeule = 0;
 
         if (d.isEmpty() && !qLue && !pLu && !mLu) continue;
         const QString forme = NormaliserPourComparer(d);
@@ -210,6 +292,10 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (qLue && pLu && !mLu) m = q * p;
         if (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0))) {
             ecarter(d);
+            if (ContientUneLettre(d) && !qLue && !pLu && !mLu) {
+                designationSeule = d;
+                rangeeDesignationSeule = r;
+            }
             continue;
         }
 
@@ -235,6 +321,16 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             ligne.PrixDuMontant = true;
             ligne.PrixLu = false;
         }
+        ligne.QuantiteLue = qLue && q != 0;
+        ligne.DesignationDouteuse =
+            FinDeDesignationCoupee(d) ||
+            (AColonnes.Designation != 0 && CelluleEclatee(AFeuille.Cellule(r, AColonnes.Designation)));
+        // Numbers under no role on a row that its own quantity × price read does not confirm: they may be its
+        // quantity or its price.
+        ligne.NombresSansRole =
+            !(ligne.QuantiteLue && ligne.PrixLu && ligne.MontantLu) &&
+            std::any_of(cellules.cbegin(), cellules.cend(),
+                        [&](const TkCellule& c) { return c.EstNombre && ALecture.ColonnesSansRole.contains(c.Colonne); });
         if (AColonnes.Unite != 0) {
             ligne.Unite = UniteSansQuantite(Rogner(AFeuille.Texte(r, AColonnes.Unite)), qLue ? q : 0);
             ligne.UniteDouteuse = !ligne.Unite.isEmpty() && !EstUniteConnue(ligne.Unite);
@@ -242,6 +338,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (!tauxLu) ligne.TauxTva = -1;
         else ligne.TauxTva = taux <= 1 ? ArrondirAuPair(taux * 100, 2) : taux;
         ALecture.Lignes.append(ligne);
-        derniereRangee = r;
+        // Nothing continues a designation printed above its figures from under them.
+        derniereRangee = jointe ? 0 : r;
     }
 }

@@ -266,6 +266,40 @@ QString PrixTiresDuMontant(const TkLecture& ALecture) {
 }
 
 namespace {
+// The lines that numbers under no role may correct, and the columns that hold them; empty when there is none.
+QString NombresSansRole(const TkLecture& ALecture) {
+    QStringList cites;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        if (l.NombresSansRole) cites.append(CiteLaLigne(l));
+    const int n = static_cast<int>(cites.size());
+    if (n == 0 || ALecture.ColonnesSansRole.isEmpty()) return QString();
+    QStringList colonnes;
+    for (const int c : ALecture.ColonnesSansRole) colonnes.append(ColonneEnLettres(c));
+    return FormatPluriel(QStringLiteral("La colonne %s du tableau porte des nombres qu'aucun en-tête connu ne nomme, et %d ligne n'a "
+                                        "pas pour montant sa quantité × son prix lus dans leurs cases (%s) : désignez le rôle de "
+                                        "cette colonne (quantité, prix unitaire…), ou vérifiez la ligne."),
+                         QStringLiteral("La colonne %s du tableau porte des nombres qu'aucun en-tête connu ne nomme, et %d lignes "
+                                        "n'ont pas pour montant leur quantité × leur prix lus dans leurs cases (%s) : désignez le "
+                                        "rôle de cette colonne (quantité, prix unitaire…), ou vérifiez les lignes."),
+                         n, {colonnes.join(QStringLiteral(", ")), n, ListeDesLignes(cites)});
+}
+
+// The lines whose designation may hold words of a frame beside the table or be cut; empty when there is none.
+QString DesignationsDouteuses(const TkLecture& ALecture) {
+    QStringList cites;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        if (l.DesignationDouteuse) cites.append(CiteLaLigne(l));
+    const int n = static_cast<int>(cites.size());
+    if (n == 0) return QString();
+    return FormatPluriel(QStringLiteral("La désignation de %d ligne (%s) finit sur un mot coupé ou réunit des mots éloignés sur sa "
+                                        "rangée (un cadre voisin du tableau ?) : vérifiez-la."),
+                         QStringLiteral("Les désignations de %d lignes (%s) finissent sur un mot coupé ou réunissent des mots "
+                                        "éloignés sur leur rangée (un cadre voisin du tableau ?) : vérifiez-les."),
+                         n, {n, ListeDesLignes(cites)});
+}
+}  // namespace
+
+namespace {
 // The totals that no second signal confirms: the total without VAT by the lines' sum (a sum that differs has set
 // it aside already) or by HT + VAT = TTC; the VAT by the invoice's rates or by the same sum; the total with VAT
 // by that sum, by the lines' rates, or by the franchise; the deposit deducted by a total it does not pass.
@@ -310,7 +344,10 @@ quint16 TotauxNonConfirmes(const TkLecture& ALecture, const QList<TkTvaLue>& ATv
 // The amount of a line is its quantity × its price read, to the cent (a price of cents on many units may round
 // by half a cent per unit).
 bool LigneConfirmeeParSonCalcul(const TkLigneLue& ALigne) {
-    if (!ALigne.MontantLu || !ALigne.PrixLu || ALigne.PrixDuMontant || ALigne.QuantiteNonLue || ALigne.QuantiteDeduite)
+    // A quantity of 1 posed, or a price that is the amount divided by the quantity, makes the product right by
+    // construction: only three values read each from its own cell confirm one another.
+    if (!ALigne.MontantLu || !ALigne.PrixLu || !ALigne.QuantiteLue || ALigne.PrixDuMontant || ALigne.QuantiteNonLue ||
+        ALigne.QuantiteDeduite)
         return false;
     const double ecart = std::fabs(ALigne.Quantite * ALigne.PrixUnitaire - ALigne.Montant);
     return ecart < std::max(0.005, 0.005 * std::fabs(ALigne.Quantite)) + 1e-9;
@@ -331,7 +368,8 @@ QString ConfirmerLesLignes(TkLecture& ALecture) {
     for (TkLigneLue& l : ALecture.Lignes) {
         l.NonConfirmee = !parLaSomme && !LigneConfirmeeParSonCalcul(l);
         // A line already named by the remark on its quantity or its price is not named twice.
-        if (l.NonConfirmee && !l.PrixDuMontant && !l.QuantiteNonLue && !l.QuantiteDeduite) cites.append(CiteLaLigne(l));
+        if (l.NonConfirmee && !l.PrixDuMontant && !l.QuantiteNonLue && !l.QuantiteDeduite && !l.NombresSansRole)
+            cites.append(CiteLaLigne(l));
     }
     const int n = static_cast<int>(cites.size());
     if (n == 0) return QString();
@@ -353,8 +391,8 @@ QString RemarqueNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) {
     const auto date = [](TkDate ADate) { return ADate.EstVide() ? QString() : ADate.VersQDate().toString(QStringLiteral("dd/MM/yyyy")); };
     switch (AChamp) {
         case TkChampDoc::cdNumero:
-            return FormatTraduit(QStringLiteral("Le numéro lu (« %s ») n'est annoncé ni par un libellé de numéro ni par le titre de la "
-                                                "facture : vérifiez-le."),
+            return FormatTraduit(QStringLiteral("Le numéro lu (« %s ») n'est pas, tout entier, ce qu'annonce un libellé de numéro ou le "
+                                                "titre de la facture : vérifiez-le."),
                                  {Cite(ALecture.Numero)});
         case TkChampDoc::cdDate:
             return FormatTraduit(QStringLiteral("La date de facture lue (%s) n'est confirmée ni par son libellé ni par l'ordre des dates : "
@@ -407,6 +445,8 @@ void VerifierLecture(TkLecture& ALecture) {
     ALecture.ChampsDouteux = douteux;
     ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture) + QuantitesNonLues(ALecture);
     if (const QString prix = PrixTiresDuMontant(ALecture); !prix.isEmpty()) ALecture.Remarques.append(prix);
+    if (const QString sansRole = NombresSansRole(ALecture); !sansRole.isEmpty()) ALecture.Remarques.append(sansRole);
+    if (const QString designations = DesignationsDouteuses(ALecture); !designations.isEmpty()) ALecture.Remarques.append(designations);
     if (const QString lignes = ConfirmerLesLignes(ALecture); !lignes.isEmpty()) ALecture.Remarques.append(lignes);
     for (int i = 0; i < kNbChampsDoc; ++i)
         if ((douteux & (1u << unsigned(i))) != 0) ALecture.Remarques.append(RemarqueNonConfirme(ALecture, static_cast<TkChampDoc>(i)));

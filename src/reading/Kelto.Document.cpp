@@ -152,8 +152,10 @@ int DateEnMots(const QString& ATexte, TkDate& ADate) {
         int jour = 0, annee = 0;
         TkDate d;
         qsizetype motDuJour = -1;
+        // The first of the month is written "1er".
+        const auto lireJour = [&](const QString& AMot) { return AMot == u"1er" ? (jour = 1, true) : LireEntier(AMot, 99999, jour); };
         if (const int mois = NumeroDuMois(mots[j + 1]);
-            mois > 0 && LireEntier(mots[j], 99999, jour) && LireEntier(mots[j + 2], 99999, annee) && annee >= 1000) {
+            mois > 0 && lireJour(mots[j]) && LireEntier(mots[j + 2], 99999, annee) && annee >= 1000) {
             d = DateDuCalendrier(annee, mois, jour);
             motDuJour = j;
         }

@@ -754,6 +754,31 @@ TEST_F(FenetreDocument, DesignerUneColonne) {
     EXPECT_EQ(f->ListeLignes()->Nombre(), 2);
 }
 
+// Lines printed on two rows under headings the reading does not know (a designation alone, then its reference and
+// figures): designating the amount column on the first line's figures reads every line with its designation.
+TEST_F(FenetreDocument, DesignerLeMontantDeLignesSurDeuxRangees) {
+    const QByteArray feuille =
+        "<sheetData>" + Rangee(9, Cellule("A9", "FACTURE N° F-9")) +
+        Rangee(11, Cellule("A11", "Intitulé / code") + Cellule("C11", "Nbre") + Cellule("D11", "PV") + Cellule("E11", "Valeur")) +
+        Rangee(12, Cellule("A12", "Plantation d'arbustes, fourniture comprise")) +
+        Rangee(13, Cellule("B13", "PLA515") + Cellule("C13", 25) + Cellule("D13", 34) + Cellule("E13", 850)) +
+        Rangee(14, Cellule("A14", "Taille de haies")) +
+        Rangee(15, Cellule("B15", "TAI02") + Cellule("C15", 3) + Cellule("D15", 45) + Cellule("E15", 135)) + "</sheetData>";
+    Ouverte f(*B, Classeur(QStringLiteral("deux-rangees.xlsx"), {feuille}));
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    f->Role()->SetIndex(4);
+    QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    CliquerCase(*f->Vue(), 13, 5);
+    EXPECT_EQ(S(f->Message()), "La colonne E est désormais : Montant.");
+    const TkLecture& l = f->Lecture();
+    ASSERT_EQ(l.Lignes.size(), 2) << S(l.Remarques.join(u'|'));
+    EXPECT_EQ(S(l.Lignes[0].Designation), "Plantation d'arbustes, fourniture comprise");
+    EXPECT_EQ(l.Lignes[0].Montant, 850);
+    EXPECT_EQ(S(l.Lignes[1].Designation), "Taille de haies");
+    EXPECT_EQ(l.LignesEcartees, 0);
+}
+
 // A sheet chosen in a workbook is read anew.
 TEST_F(FenetreDocument, ChangerDeFeuille) {
     Ouverte f(*B, Classeur(QStringLiteral("deux.xlsx"), {FeuilleFacture(), FeuilleSansEnTete()}));

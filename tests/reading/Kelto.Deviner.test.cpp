@@ -1797,7 +1797,7 @@ TEST(Entree, ChampDeLaCellule) {
                 T(4, 1, QStringLiteral("Bât. B")), T(5, 1, QStringLiteral("75001 Paris")),
                 T(6, 1, QStringLiteral("SIREN 123456789")), T(7, 1, QStringLiteral("en trop")),
                 T(2, 2, QStringLiteral("M. Petit")), T(3, 2, QStringLiteral("2 rue B")), T(4, 2, QStringLiteral("caché")),
-                T(2, 3, QStringLiteral("Objet : toiture")), N(8, 1, -50), T(8, 2, QStringLiteral("TVA 20 %")),
+                T(2, 3, QStringLiteral("Objet : toiture")), T(3, 3, QStringLiteral("du 1er juin 2023")), N(8, 1, -50), T(8, 2, QStringLiteral("TVA 20 %")),
                 N(8, 3, 40), T(8, 4, QStringLiteral("Total")), T(9, 1, QStringLiteral("TVA")), N(9, 2, 7)});
     f.CacherLigne(4);
     f.CacherColonne(5);
@@ -1829,6 +1829,7 @@ TEST(Entree, ChampDeLaCellule) {
         {TkChampDoc::cdDate, "D1", true, "2024-02-20"},
         {TkChampDoc::cdDate, "A1", true, "2024-02-03"},
         {TkChampDoc::cdDate, "B3", false, ""},
+        {TkChampDoc::cdDate, "C3", true, "2023-06-01"},
         {TkChampDoc::cdEcheance, "C1", true, "2024-03-15"},
         {TkChampDoc::cdClient, "A2", true, "SARL Dupont|1 rue A/"},  // the hidden row 4 ends the block
         {TkChampDoc::cdClient, "B2", true, "M. Petit|2 rue B/"},
@@ -2055,6 +2056,19 @@ TEST(Entree, DispositionsJamaisVues) {
          lignes, "Pose de parquet 12x45=540 20%|Plinthes 1x85=85 10%",
          QStringLiteral("La quantité de 1 ligne n'a pas été lue (« Pose de parquet ») : elle est le montant divisé par le prix "
                         "unitaire, vérifiez-la.")},
+        // A title alone on its row is no designation of the figures below when a label stands beside them.
+        {"récapitulatif de TVA puis un total sous une étiquette hors des totaux connus",
+         cellules({T(1, 1, QStringLiteral("FACTURE N° F-12")), T(5, 1, QStringLiteral("Désignation")), T(5, 2, QStringLiteral("Qté")),
+                   T(5, 3, QStringLiteral("PU HT")), T(5, 4, QStringLiteral("Montant HT")), T(6, 1, QStringLiteral("Pose")), N(6, 2, 2),
+                   N(6, 3, 150), N(6, 4, 300), T(8, 1, QStringLiteral("Récapitulatif TVA")), T(9, 1, QStringLiteral("300,00 60,00")),
+                   T(10, 3, QStringLiteral("Montant net HT")), N(10, 4, 300)}),
+         lignes, "Pose 2x150=300 -1%", {}},
+        {"un titre seul puis un total sous une étiquette hors des totaux connus",
+         cellules({T(1, 1, QStringLiteral("FACTURE N° F-12")), T(5, 1, QStringLiteral("Désignation")), T(5, 2, QStringLiteral("Qté")),
+                   T(5, 3, QStringLiteral("PU HT")), T(5, 4, QStringLiteral("Montant HT")), T(6, 1, QStringLiteral("Pose")), N(6, 2, 2),
+                   N(6, 3, 150), N(6, 4, 300), T(8, 1, QStringLiteral("Conditions particulières")),
+                   T(9, 3, QStringLiteral("Montant net HT")), N(9, 4, 300)}),
+         lignes, "Pose 2x150=300 -1%", {}},
         // The client block.
         {"Client livré :", cellules(AvecClient({T(3, 4, QStringLiteral("Client livré :")), T(4, 4, QStringLiteral("SARL Dupont")),
                                                 T(5, 4, QStringLiteral("4 avenue Foch")), T(6, 4, QStringLiteral("75008 Paris"))})),
@@ -2251,5 +2265,130 @@ TEST(Entree, ConfirmerOuSignaler) {
         EXPECT_TRUE(lu == c.Vrai || lu.empty() || signale) << lu << "\n" << S(l.Remarques.join(u'|'));
         // What is flagged is said in the remarks.
         if (signale) EXPECT_FALSE(l.Remarques.isEmpty());
+    }
+}
+
+// A value that something itself guessed seems to confirm (a quantity of 1 posed, a label that belongs to another
+// value, a designation cut or joined to its neighbours), and lines the reading once left the user no way to: each
+// is read right, or flagged with its remark, never wrong without a word.
+TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
+    const QList<TkCase> titre = {T(1, 1, QStringLiteral("FACTURE N° F-2025-014")), T(2, 1, QStringLiteral("Date : 03/03/2025"))};
+    const QList<TkCase> bloc = {T(3, 5, QStringLiteral("SARL Dupont")), T(4, 5, QStringLiteral("4 avenue Foch")),
+                                T(5, 5, QStringLiteral("75008 Paris"))};
+    const QList<TkCase> tableau = R(6, {"Désignation", "Qté", "PU HT", "Montant HT"}) + R(7, {"Pose de parquet", 12, 45, 540}) +
+                                  R(8, {"Plinthes", 10, 8.5, 85}) + kTotaux;
+    const std::string lignesJustes = "Pose de parquet 12x45=540 -1%|Plinthes 10x8.5=85 -1%";
+    // The lines of a table whose heading for the quantity the reading does not know.
+    const auto qtite = [](const QList<TkValeurCase>& AEnTete, const QList<TkValeurCase>& A1, const QList<TkValeurCase>& A2) {
+        return QList<TkCase>{T(1, 1, QStringLiteral("FACTURE N° F-88")), T(2, 1, QStringLiteral("Date : 03/03/2025"))} +
+               R(6, AEnTete) + R(7, A1) + R(8, A2) + R(10, {"", "", "Total HT", 2658});
+    };
+    const auto pdf = [](const QList<TkMotPose>& AMots) {
+        auto d = std::make_shared<TkDocumentLu>();
+        d->Format = QStringLiteral("PDF");
+        kDisposer(d->AjouterFeuille(QStringLiteral("Page 1")), AMots, 0.4);
+        return d;
+    };
+    const QList<TkMotPose> enTetePdf = {Pose(40, 20, "FACTURE N° F-7"), Pose(40, 100, "Désignation"), Pose(300, 100, "Qté"),
+                                        Pose(360, 100, "PU HT"), Pose(440, 100, "Montant HT")};
+    enum Quoi { Client, Numero, Date, Lignes };
+    struct Cas {
+        const char* Nom;
+        std::shared_ptr<TkDocumentLu> Document;
+        Quoi Champ;
+        std::string Vrai;
+        bool RienDEcarte = false;  // every row of the table is a line
+    };
+    const auto cellules = [](const QList<TkCase>& ACases) {
+        auto d = std::make_shared<TkDocumentLu>();
+        Feuille(*d, QStringLiteral("Facture"), ACases);
+        return d;
+    };
+    QList<Cas> cas;
+    cas.append({"quantité sous un en-tête inconnu, sans prix : 1 × le montant ne se confirme pas",
+                cellules(qtite({"Désignation", "Qtité", "UM", "Montant HT"}, {"Rayonnage", 12, "u", 2508}, {"Pose", 3, "h", 150})),
+                Lignes, "Rayonnage 12x209=2508 -1%|Pose 3x50=150 -1%"});
+    cas.append({"quantité collée à son unité, prix sous un en-tête inconnu",
+                cellules(qtite({"Désignation", "Qtité UM", "PUHT", "Montant HT"}, {"Rayonnage", "12 u", 209, 2508},
+                               {"Pose", "3 h", 50, 150})),
+                Lignes, "Rayonnage 12x209=2508 -1%|Pose 3x50=150 -1%"});
+    cas.append({"numéro coupé à son séparateur", cellules(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE N° F2024 – 0079")), titre[1]} + bloc + tableau),
+                Numero, "F2024-0079"});
+    cas.append({"montant pris pour le numéro",
+                cellules(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE")), T(2, 1, QStringLiteral("N° :")),
+                                       N(2, 2, 1250, QStringLiteral("1 250,00")), T(3, 1, QStringLiteral("Date : 03/03/2025"))} +
+                         bloc + tableau),
+                Numero, "F-2025-014"});
+    cas.append({"bloc de livraison à droite du bloc de facturation",
+                cellules(titre + QList<TkCase>{T(3, 1, QStringLiteral("Facturation :")), T(4, 1, QStringLiteral("SARL Dupont")),
+                                               T(5, 1, QStringLiteral("4 avenue Foch")), T(6, 1, QStringLiteral("75008 Paris")),
+                                               T(3, 5, QStringLiteral("Livraison :")), T(4, 5, QStringLiteral("DUPONT – Atelier")),
+                                               T(5, 5, QStringLiteral("12 rue des Forges")), T(6, 5, QStringLiteral("93100 Montreuil"))} +
+                         R(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + R(9, {"Pose de parquet", 12, 45, 540}) +
+                         R(11, {"", "", "Total HT", 540})),
+                Client, "SARL Dupont|4 avenue Foch|75008 Paris"});
+    cas.append({"date de livraison avant la date d'émission",
+                cellules(QList<TkCase>{titre[0], T(2, 1, QStringLiteral("Livré le 28/02/2025")),
+                                       T(3, 1, QStringLiteral("Facture émise le 03/03/2025"))} +
+                         bloc + tableau),
+                Date, "2025-03-03"});
+    cas.append({"une date de livraison, la seule du document, n'est pas la date de facture",
+                cellules(QList<TkCase>{titre[0], T(2, 1, QStringLiteral("Livré le 28/02/2025"))} + bloc + tableau), Date, ""});
+    cas.append({"date d'une commande sous un simple « Date », la facture datée ailleurs",
+                cellules(QList<TkCase>{titre[0], T(2, 1, QStringLiteral("Commande n° C-77")), T(2, 2, QStringLiteral("Date : 28/02/2025")),
+                                       T(3, 1, QStringLiteral("Facturé le 03/03/2025"))} +
+                         bloc + tableau),
+                Date, "2025-03-03"});
+    cas.append({"échéance du talon de paiement au pied",
+                cellules(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE")), T(2, 1, QStringLiteral("N° F-31")), T(2, 2, QStringLiteral("01/06/2023")),
+                                       T(4, 1, QStringLiteral("Conseil de gestion, juin 2023")), N(4, 4, 1000),
+                                       T(6, 3, QStringLiteral("Total HT")), N(6, 4, 1000), T(7, 3, QStringLiteral("TVA 20 %")), N(7, 4, 200),
+                                       T(8, 3, QStringLiteral("Total TTC")), N(8, 4, 1200),
+                                       T(11, 1, QStringLiteral("TALON À JOINDRE AU RÈGLEMENT")), T(12, 1, QStringLiteral("Date : 30/06/2023")),
+                                       T(13, 1, QStringLiteral("Montant : 1 200,00 €"))}),
+                Date, "2023-06-01"});
+    cas.append({"mots d'un cadre posé dans la bande de la désignation",
+                pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Pose de parquet"), PoseADroite(318, 120, "12"),
+                                                 PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"),
+                                                 Pose(150, 120, "Livraison du"), Pose(150, 132, "12/03/2025"), Pose(40, 150, "Plinthes"),
+                                                 PoseADroite(318, 150, "10"), PoseADroite(385, 150, "8,50"), PoseADroite(490, 150, "85,00"),
+                                                 Pose(360, 200, "Total HT"), PoseADroite(490, 200, "625,00")}),
+                Lignes, lignesJustes});
+    cas.append({"désignation dont la fin passe à la ligne",
+                pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Tenue de la comptabilité, avril"), PoseADroite(318, 120, "1"),
+                                                 PoseADroite(385, 120, "450,00"), PoseADroite(490, 120, "450,00"), Pose(40, 132, "2025"),
+                                                 Pose(40, 150, "Bilan annuel"), PoseADroite(318, 150, "1"), PoseADroite(385, 150, "900,00"),
+                                                 PoseADroite(490, 150, "900,00"), Pose(360, 200, "Total HT"), PoseADroite(490, 200, "1 350,00")}),
+                Lignes, "Tenue de la comptabilité, avril 2025 1x450=450 -1%|Bilan annuel 1x900=900 -1%"});
+    cas.append({"lignes sur deux rangées : la désignation, puis la référence et les nombres",
+                cellules(titre + bloc + R(7, {"Désignation", "Réf.", "Qté", "Unité", "PU HT", "Montant HT"}) +
+                         R(8, {"Plantation d'arbustes, fourniture comprise"}) + R(9, {"", "PLA515", 25, "u", 34.07, 851.75}) +
+                         R(10, {"Taille de haies"}) + R(11, {"", "TAI02", 3, "h", 45, 135}) + R(13, {"", "", "", "", "Total HT", 986.75})),
+                Lignes, "Plantation d'arbustes, fourniture comprise 25x34.07=851.75 -1%|Taille de haies 3x45=135 -1%", true});
+    cas.append({"lignes d'une page sur deux rangées : la référence sous la désignation",
+                pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Plantation d'arbustes, fourniture comprise"), Pose(40, 132, "PLA515"),
+                                                 PoseADroite(318, 132, "25"), PoseADroite(385, 132, "34,07"), PoseADroite(490, 132, "851,75"),
+                                                 Pose(40, 150, "Taille de haies"), Pose(40, 162, "TAI02"), PoseADroite(318, 162, "3"),
+                                                 PoseADroite(385, 162, "45,00"), PoseADroite(490, 162, "135,00"), Pose(360, 200, "Total HT"),
+                                                 PoseADroite(490, 200, "986,75")}),
+                Lignes, "Plantation d'arbustes, fourniture comprise 25x34.07=851.75 -1%|Taille de haies 3x45=135 -1%", true});
+    cas.append({"date au premier du mois", cellules(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE N° F-3 du 1er juin 2023"))} + bloc + tableau),
+                Date, "2023-06-01"});
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const TkLecture l = DevinerFeuille(*c.Document, 0);
+        std::string lu;
+        bool signale = false;
+        switch (c.Champ) {
+            case Client: lu = ClientLu(l), signale = l.EstDouteux(TkChampDoc::cdClient); break;
+            case Numero: lu = S(l.Numero), signale = l.EstDouteux(TkChampDoc::cdNumero); break;
+            case Date: lu = S(l.DateFacture.EnTexteIso()), signale = l.EstDouteux(TkChampDoc::cdDate); break;
+            case Lignes: lu = LignesLues(l), signale = l.LignesDouteuses() || l.TotalHtContredit; break;
+        }
+        EXPECT_TRUE(lu == c.Vrai || signale) << lu << "\n" << Remarques(l);
+        // What is flagged is said in the remarks.
+        if (signale) EXPECT_FALSE(l.Remarques.isEmpty());
+        // The invoice's own lines are never called titles or subtotals set aside.
+        if (c.RienDEcarte) EXPECT_EQ(l.LignesEcartees, 0) << Remarques(l);
     }
 }

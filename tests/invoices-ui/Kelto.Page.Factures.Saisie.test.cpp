@@ -140,6 +140,22 @@ protected:
         });
     }
 
+    // Storing, controlling and issuing each refuse with AAttendu, asking no
+    // total and writing nothing to the journal.
+    void LesTroisBoutonsRefusent(const QString& AAttendu) {
+        Repondre(QStringLiteral("1"));
+        const qint64 journal = Journal();
+        for (const char* bouton : {"FEnregistrer", "FControler", "FEmettre"}) {
+            SCOPED_TRACE(bouton);
+            Page->Signaler(QString(), false);
+            Cliquer(bouton);
+            EXPECT_TRUE(Page->MessageErreur());
+            EXPECT_EQ(Page->Message(), AAttendu);
+        }
+        EXPECT_TRUE(Vues.isEmpty()) << "no total was asked";
+        EXPECT_EQ(Journal(), journal);
+    }
+
     QList<TkQuestion> Vues;
 };
 
@@ -1022,17 +1038,7 @@ TEST_F(SaisieFactures, UneLigneHorsLimitesLeDitSansQuAucuneErreurNEchappe) {
     EXPECT_TRUE(Page->CalculImpossible().startsWith(QStringLiteral("Ligne 2 : "))) << Page->CalculImpossible().toStdString();
     EXPECT_EQ(Page->Facture().TotalTtc, TkMontant());
 
-    Repondre(QStringLiteral("1"));
-    const qint64 journal = Journal();
-    for (const char* bouton : {"FEnregistrer", "FControler", "FEmettre"}) {
-        SCOPED_TRACE(bouton);
-        Page->Signaler(QString(), false);
-        Cliquer(bouton);
-        EXPECT_TRUE(Page->MessageErreur());
-        EXPECT_EQ(Page->Message(), Page->CalculImpossible());
-    }
-    EXPECT_TRUE(Vues.isEmpty()) << "no total was asked";
-    EXPECT_EQ(Journal(), journal);
+    LesTroisBoutonsRefusent(Page->CalculImpossible());
     EXPECT_EQ(LireFacture(Base(), id).Lignes.size(), 1);
     EXPECT_EQ(Flux(id), 0);
 
@@ -1101,16 +1107,8 @@ TEST_F(SaisieFactures, UnTotalHorsLimitesEstRefusePartoutAvecSaPhrase) {
         EXPECT_EQ(Page->CalculImpossible(), attendu);
         for (const auto& l : Page->Lignes()) EXPECT_NE(l->Montant->Texte(), QStringLiteral("hors limites"));
 
-        Repondre(QStringLiteral("1"));
         const qint64 journal = Journal();
-        for (const char* bouton : {"FEnregistrer", "FControler", "FEmettre"}) {
-            SCOPED_TRACE(bouton);
-            Page->Signaler(QString(), false);
-            Cliquer(bouton);
-            EXPECT_TRUE(Page->MessageErreur());
-            EXPECT_EQ(Page->Message(), attendu);
-        }
-        EXPECT_TRUE(Vues.isEmpty()) << "no total was asked";
+        LesTroisBoutonsRefusent(attendu);
 
         // The register itself, as issuing and the document import call it.
         TkFactureSaisie g = f;
@@ -1188,17 +1186,7 @@ TEST_F(SaisieFactures, DixAcomptesAuPlafondSontRetenusAvecLeurPhrase) {
         EXPECT_EQ(Page->Facture().DejaPaye, TkMontant());
         EXPECT_EQ(Page->Facture().TotalTtc, TkMontant());
     }
-    Repondre(QStringLiteral("1"));
-    const qint64 journal = Journal();
-    for (const char* bouton : {"FEnregistrer", "FControler", "FEmettre"}) {
-        SCOPED_TRACE(bouton);
-        Page->Signaler(QString(), false);
-        Cliquer(bouton);
-        EXPECT_TRUE(Page->MessageErreur());
-        EXPECT_EQ(Page->Message(), attendu);
-    }
-    EXPECT_TRUE(Vues.isEmpty()) << "no total was asked";
-    EXPECT_EQ(Journal(), journal);
+    LesTroisBoutonsRefusent(attendu);
     EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM FACTURES_REFERENCES WHERE ID_FACTURE = ?"), {finale}), 0);
 
     for (int i = cases.size() - 1; i >= 1; --i) QTest::mouseClick(cases[i], Qt::LeftButton);

@@ -150,6 +150,20 @@ protected:
             if (q.Methode == "POST" && q.Chemin == Factures) r.push_back(QByteArray::fromStdString(q.Corps));
         return r;
     }
+    // AFacture, rejected and corrected, issued again in CII: the corrected
+    // file's flow, after the first one.
+    qint64 ReemettreEnCii(qint64 AFacture) {
+        PoserRepondeur([](TkQuestion& Q) {
+            Q.Choix = 1;  // CII
+            return true;
+        });
+        Page->OuvrirFacture(AFacture);
+        Cliquer("FReemettre");
+        Attendre();
+        const QList<TkFluxEmis> flux = ListerFlux(Base(), AFacture);
+        EXPECT_EQ(flux.size(), 2);
+        return flux.size() == 2 ? flux.last().Id : 0;
+    }
     // The answer of the upload after ADelaiMs.
     void Retarder(int ADelaiMs) {
         TkReponseFausse r(201, R"({"id":4711})");
@@ -466,17 +480,9 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
             if (c.Afnor) afnor.Serveur.Repondre("POST", depotAfnor, {202, R"({"flowId":")" + idRejete.toStdString() + "\"}"});
             else Faux.Serveur.Repondre("POST", Factures, {201, R"({"id":)" + idRejete.toStdString() + "}"});
         }
-        PoserRepondeur([](TkQuestion& Q) {
-            Q.Choix = 1;  // CII
-            return true;
-        });
-        Page->OuvrirFacture(facture);
-        Cliquer("FReemettre");
-        Attendre();
-        const QList<TkFluxEmis> flux = ListerFlux(Base(), facture);
-        ASSERT_EQ(flux.size(), 2);
-        const qint64 corrige = flux.last().Id;
-        EXPECT_EQ(flux.last().NumeroFacture, numero);
+        const qint64 corrige = ReemettreEnCii(facture);
+        ASSERT_NE(corrige, 0);
+        EXPECT_EQ(ListerFlux(Base(), facture).last().NumeroFacture, numero);
         if (c.Reponse == TkReponse::PerdueSansDepot || c.Reponse == TkReponse::PerdueApresDepot) {
             EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom}));
             Cliquer("FEnvoyer");
@@ -599,16 +605,8 @@ TEST_F(PageEchanges, UnMessageTardifSurLeFichierRejeteLaisseLaFactureCorrigeeEnE
     TkClient client = LireClient(Base(), IdClient);
     client.Adresse1 = QStringLiteral("3 rue Neuve");
     EnregistrerClient(Base(), client);
-    PoserRepondeur([](TkQuestion& Q) {
-        Q.Choix = 1;  // CII
-        return true;
-    });
-    Page->OuvrirFacture(facture);
-    Cliquer("FReemettre");
-    Attendre();
-    const QList<TkFluxEmis> flux = ListerFlux(Base(), facture);
-    ASSERT_EQ(flux.size(), 2);
-    const qint64 corrige = flux.last().Id;
+    const qint64 corrige = ReemettreEnCii(facture);
+    ASSERT_NE(corrige, 0);
     ASSERT_FALSE(IdPlateforme(corrige).isEmpty());
     *maintenant = QDateTime(Instant.date(), QTime(13, 0));
     message("LC-DEPOT", a(12, 10), "200", "Déposée");

@@ -34,7 +34,7 @@ bool TkLecture::EstDouteux(TkChampDoc AChamp) const { return (ChampsDouteux & (1
 
 bool TkLecture::LignesDouteuses() const {
     for (const TkLigneLue& l : Lignes)
-        if (l.NonConfirmee || l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite) return true;
+        if (l.NonConfirmee || l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite || l.MotsDouteux) return true;
     return false;
 }
 

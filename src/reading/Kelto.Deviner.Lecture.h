@@ -55,6 +55,8 @@ struct TkLigneLue {
     // The unit read is none of the usual units (a mark of the scan read as a letter, a cell of another column): kept
     // as read, to be checked.
     bool UniteDouteuse = false;
+    // Its designation holds a word that the character recognition was unsure of.
+    bool MotsDouteux = false;
     bool PrixLu = false;  // the price is the one of its cell, not the amount divided by the quantity
     // Neither its quantity × its price read makes its amount (to the cent) nor the lines' sum makes the total without
     // VAT the document states: nothing confirms the line. VerifierLecture sets it and names the line in a remark.

@@ -181,6 +181,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             ContinueLaDesignation(AFeuille, cellules, derniereRangee, r, AColonnes.Designation)) {
             TkLigneLue& avant = ALecture.Lignes.last();
             avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + Rogner(cellules.front().Texte));
+            avant.MotsDouteux = avant.MotsDouteux || cellules.front().Douteuse;
             derniereRangee = r;  // the next row may wrap it once more
             continue;
         }
@@ -216,6 +217,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         TkLigneLue ligne;
         ligne.Ligne = r;
         ligne.Designation = d;
+        // A figure the recognition was unsure of is checked by the line's arithmetic; a word of the designation is not.
+        ligne.MotsDouteux = AColonnes.Designation != 0 && AFeuille.Cellule(r, AColonnes.Designation).Douteuse;
         ligne.Montant = m;
         ligne.MontantLu = mLu;
         ligne.Quantite = qLue && q != 0 ? q : 1;

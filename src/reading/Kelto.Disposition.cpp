@@ -56,7 +56,8 @@ bool AvantDansLaPage(const TkMotPose& A, const TkMotPose& B) {
     if (const int c = Comparer(A.Hauteur, B.Hauteur)) return c < 0;
     if (const int c = Comparer(A.Largeur, B.Largeur)) return c < 0;
     if (A.Texte != B.Texte) return A.Texte < B.Texte;
-    return A.CoucheTexte < B.CoucheTexte;
+    if (A.CoucheTexte != B.CoucheTexte) return A.CoucheTexte < B.CoucheTexte;
+    return A.Douteux < B.Douteux;
 }
 
 int Borner(qsizetype AColonne) { return static_cast<int>(std::clamp<qsizetype>(AColonne, 1, kColonnesMax)); }
@@ -155,6 +156,7 @@ void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, doub
                 p.Texte += u' ';
             }
             p.Texte += mot;
+            p.Douteux = p.Douteux || m.Douteux;
             p.X2 = std::max(p.X2, m.X + m.Largeur);
             p.Y1 = std::min(p.Y1, m.Y);
             p.Y2 = std::max(p.Y2, m.Y + m.Hauteur);
@@ -167,6 +169,7 @@ void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, doub
         p.Y1 = m.Y;
         p.Y2 = m.Y + m.Hauteur;
         p.Texte = SansBlancsDevant(m.Texte);
+        p.Douteux = m.Douteux;
         ALigne.Morceaux.append(std::move(p));
     }
     for (TkMorceau& p : ALigne.Morceaux) {
@@ -331,6 +334,7 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
                 c.Zone.Haut = std::min(c.Zone.Haut, EnSimple(p.Y1));
                 c.Zone.Droite = std::max(c.Zone.Droite, EnSimple(p.X2));
                 c.Zone.Bas = std::max(c.Zone.Bas, EnSimple(p.Y2));
+                c.Douteuse = c.Douteuse || p.Douteux;
             } else {
                 c.Ligne = ligne;
                 c.Colonne = p.Colonne;
@@ -338,6 +342,7 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
                 c.Formule = false;
                 c.Page = p.Page;
                 c.Zone = TkZone{EnSimple(p.X1), EnSimple(p.Y1), EnSimple(p.X2), EnSimple(p.Y2)};
+                c.Douteuse = p.Douteux;
             }
             if (dedans) {
                 if (!posees[size_t(p.Colonne)]) occupees.push_back(p.Colonne);

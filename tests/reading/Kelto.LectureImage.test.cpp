@@ -409,6 +409,94 @@ QByteArray FactureTableau() {
     return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
 }
 
+// An invoice whose number, dates and client code are chained on one row of
+// labels, its client after "Doit :", its table with a code column first and
+// per-line VAT and TTC columns, its totals in a panel of amounts in euros.
+QByteArray FactureChainee() {
+    QByteArray c;
+    c += Texte(56, 790, QStringLiteral("Plomberie Chauvin"), 13);
+    c += Texte(56, 774, QStringLiteral("12 chemin des Vignes"));
+    c += Texte(56, 761, QStringLiteral("86000 Poitiers"));
+    c += Texte(56, 720, QStringLiteral("FACTURE"), 13);
+    c += Texte(56, 702, QStringLiteral("Réf. : F-00417 - Facturé le : 03/09/2024 - À régler le : 03/10/2024"));
+    c += Texte(360, 760, QStringLiteral("Doit : Garage Lemaire"));
+    c += Texte(360, 747, QStringLiteral("40 boulevard Pasteur"));
+    c += Texte(360, 734, QStringLiteral("33000 Bordeaux"));
+    const double gauches[] = {56, 100};
+    const double droites[] = {330, 380, 440, 480, 540};
+    c += Texte(gauches[0], 660, QStringLiteral("Code"));
+    c += Texte(gauches[1], 660, QStringLiteral("Libellé"));
+    const char* const titres[] = {"Qté", "PU HT", "Total HT", "TVA", "Total TTC"};
+    for (int i = 0; i < 5; ++i) c += Texte(droites[i], 660, QString::fromUtf8(titres[i]), 10, 'r');
+    const QStringList lignes[] = {
+        {"A1043", QStringLiteral("Révision complète"), "2", "85,00", "170,00", "20 %", "204,00"},
+        {"A2210", QStringLiteral("Dépannage urgent"), "1", "120,00", "120,00", "20 %", "144,00"},
+    };
+    double y = 640;
+    for (const QStringList& l : lignes) {
+        c += Texte(gauches[0], y, l[0]);
+        c += Texte(gauches[1], y, l[1]);
+        for (int i = 0; i < 5; ++i) c += Texte(droites[i], y, l[i + 2], 10, 'r');
+        y -= 18;
+    }
+    // Each amount ends with the euro sign, byte 0x80 of the font's encoding.
+    const std::pair<const char*, const char*> totaux[] = {{"Total HT", "290,00"}, {"Total TVA", "58,00"}, {"Total TTC", "348,00"}};
+    y -= 20;
+    c += "0.5 w 330 " + QByteArray::number(y + 14) + " 210 -56 re S\n";
+    for (const auto& [titre, montant] : totaux) {
+        c += Texte(340, y, QString::fromLatin1(titre));
+        const double x = 536 - LargeurHelvetica(QString::fromLatin1(montant) + QStringLiteral(" E")) * 10;
+        c += "BT /F1 10 Tf 1 0 0 1 " + QByteArray::number(x, 'f', 2) + ' ' + QByteArray::number(y, 'f', 2) + " Tm (" + montant +
+             " \\200) Tj ET\n";
+        y -= 16;
+    }
+    c += Texte(56, 120, QStringLiteral("Conditions : paiement à 30 jours, par virement."), 9);
+    return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
+}
+
+// An invoice with the order and delivery dates beside its issue date, its
+// delivery and billing blocks side by side, abbreviated column headings, a
+// designation wrapped onto a second row and a frame beside the table.
+QByteArray FactureAbregee() {
+    QByteArray c;
+    c += Texte(56, 790, QStringLiteral("Paysages Rivière"), 13);
+    c += Texte(56, 774, QStringLiteral("5 allée des Cèdres"));
+    c += Texte(56, 761, QStringLiteral("37000 Tours"));
+    c += Texte(360, 790, QStringLiteral("FACTURE"), 13);
+    c += Texte(360, 774, QStringLiteral("Facture n° F2025-0079"));
+    c += Texte(56, 730, QStringLiteral("Date de commande : 02/05/2025    Date de facture : 20/05/2025    Livré le 19/05/2025"));
+    c += Texte(56, 700, QStringLiteral("Adresse de livraison"));
+    c += Texte(56, 687, QStringLiteral("Fromagerie Durand - Dépôt"));
+    c += Texte(56, 674, QStringLiteral("ZA des Landes"));
+    c += Texte(360, 700, QStringLiteral("Adresse de facturation"));
+    c += Texte(360, 687, QStringLiteral("Fromagerie Durand"));
+    c += Texte(360, 674, QStringLiteral("3 rue Carnot"));
+    c += Texte(360, 661, QStringLiteral("69003 Lyon"));
+    const double droites[] = {260, 300, 350, 395};
+    c += Texte(58, 620, QStringLiteral("Désignation"));
+    const char* const titres[] = {"Qté", "P.U.", "TVA", "Mt HT"};
+    for (int i = 0; i < 4; ++i) c += Texte(droites[i], 620, QString::fromUtf8(titres[i]), 10, 'r');
+    c += Texte(58, 602, QStringLiteral("Plantation d'arbustes, fourniture"));
+    c += Texte(58, 589, QStringLiteral("comprise et arrosage"));
+    const QStringList premiere = {"25", "34,07", "10 %", "851,75"};
+    for (int i = 0; i < 4; ++i) c += Texte(droites[i], 602, premiere[i], 10, 'r');
+    c += Texte(58, 571, QStringLiteral("Élagage"));
+    const QStringList seconde = {"3", "80,00", "10 %", "240,00"};
+    for (int i = 0; i < 4; ++i) c += Texte(droites[i], 571, seconde[i], 10, 'r');
+    c += "0.5 w 420 630 125 -60 re S\n";
+    c += Texte(426, 615, QStringLiteral("Livraison du 19/05/2025"), 9);
+    c += Texte(426, 600, QStringLiteral("Bon n° BI-4821"), 9);
+    const std::pair<const char*, const char*> totaux[] = {{"Total HT", "1091,75"}, {"TVA 10 %", "109,18"}, {"Total TTC", "1200,93"}};
+    double y = 530;
+    for (const auto& [titre, montant] : totaux) {
+        c += Texte(280, y, QString::fromLatin1(titre));
+        c += Texte(395, y, QString::fromLatin1(montant), 10, 'r');
+        y -= 16;
+    }
+    c += Texte(56, 120, QStringLiteral("Paiement à 30 jours fin de facture."), 9);
+    return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
+}
+
 // The fields a scan must give as its text PDF does.
 std::string Resume(const TkLecture& AL) {
     QString r = AL.Numero + u'|' + AL.DateFacture.EnTexteIso() + u'|' + AL.DateEcheance.EnTexteIso() + u'|' +
@@ -526,6 +614,33 @@ TEST_F(LectureImage, TableauScanneLuCommeSonPdf) {
         if (lues == vraies) continue;
         const QString remarques = (lecture.Remarques + lecture.Doutes).join(u'\n');
         EXPECT_TRUE(remarques.contains(QStringLiteral("ligne"))) << lues.join(u'\n').toStdString() << "\n" << trace;
+    }
+}
+
+// Office copies (askew, blurred, grainy, specked, a poor JPEG at 200 or 240
+// dpi) of invoices laid out in other ways: each gives the lines of its text
+// PDF, or flags the lines themselves (not merely a remark about the picture).
+TEST_F(LectureImage, CopiesDeBureauLuesCommeLeurPdf) {
+    const struct {
+        const char* Nom;
+        QByteArray (*Facture)();
+        int Lignes;  // what the text PDF gives
+        int Dpi;
+        double Degres;
+        int Abime;
+    } cas[] = {{"chainee-200.jpg", &FactureChainee, 2, 200, 1.2, 5},
+               {"abregee-240.jpg", &FactureAbregee, 2, 240, -0.8, 9},
+               {"tableau-200.jpg", &FactureTableau, 3, 200, 1.9, 13}};
+    for (const auto& k : cas) {
+        const QByteArray octets = k.Facture();
+        const TkLecture duPdf = DevinerFeuille(*LirePdfOuImage(Ecrire(QStringLiteral("texte.pdf"), octets)), -1);
+        ASSERT_EQ(duPdf.Lignes.size(), k.Lignes) << k.Nom << "\n" << Resume(duPdf);
+        const auto document = LirePdfOuImage(Ecrire(QString::fromLatin1(k.Nom), Scan(octets, k.Dpi, k.Degres, true, k.Abime)));
+        const TkLecture lecture = DevinerFeuille(*document, -1);
+        const QStringList lues = LignesDe(lecture), vraies = LignesDe(duPdf);
+        if (lues == vraies) continue;
+        EXPECT_TRUE(lecture.LignesDouteuses() || lecture.TotalHtContredit)
+            << k.Nom << "\n" << lues.join(u'\n').toStdString() << "\n" << Textes(*document).join(u'|').toStdString();
     }
 }
 

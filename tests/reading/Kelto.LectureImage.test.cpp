@@ -150,6 +150,94 @@ TEST(CorrectionOcr, MotsDeLaPageLue) {
     EXPECT_EQ(jointes[2].Texte, ":");
 }
 
+// A recognised page of a small invoice, one word of it (ADouteux) read with
+// a low confidence, laid out and guessed as a scan is.
+TkLecture LectureDeMotsReconnus(const QString& ADouteux) {
+    TkPageLue lue;
+    lue.Largeur = 2480;
+    lue.Hauteur = 3508;
+    // One engine line of words from (AX, AY), 18 pixels a character, 15 between words.
+    const auto ligne = [&](float AX, float AY, const QStringList& AMots) {
+        TkLigneOcr l;
+        for (const QString& m : AMots) {
+            const float largeur = 18.f * float(m.size());
+            l.Mots.push_back({m, {AX, AY, largeur, 30}, m == ADouteux ? 40.f : 95.f});
+            AX += largeur + 15;
+        }
+        lue.Lignes.push_back(l);
+    };
+    ligne(200, 100, {QStringLiteral("FACTURE"), QStringLiteral("N°"), QStringLiteral("F-2024-0079")});
+    ligne(200, 150, {QStringLiteral("Date"), QStringLiteral(":"), QStringLiteral("19/08/2024")});
+    ligne(200, 190, {QStringLiteral("Échéance"), QStringLiteral(":"), QStringLiteral("18/09/2024")});
+    ligne(1400, 260, {QStringLiteral("Client"), QStringLiteral(":")});
+    ligne(1400, 300, {QStringLiteral("Guérin"), QStringLiteral("&"), QStringLiteral("Mercier")});
+    ligne(1400, 340, {QStringLiteral("12"), QStringLiteral("rue"), QStringLiteral("Carnot")});
+    ligne(1400, 380, {QStringLiteral("69003"), QStringLiteral("Lyon")});
+    const float colonnes[] = {200, 1200, 1500, 1900};
+    const QStringList tableau[] = {{QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("Prix"), QStringLiteral("Montant")},
+                                   {QStringLiteral("Élagage"), QStringLiteral("3"), QStringLiteral("80,00"), QStringLiteral("240,00")},
+                                   {QStringLiteral("Tonte de pelouse"), QStringLiteral("2"), QStringLiteral("50,00"), QStringLiteral("100,00")}};
+    float y = 500;
+    for (const QStringList& rangee : tableau) {
+        for (int c = 0; c < 4; ++c) ligne(colonnes[c], y, rangee[c].split(u' '));
+        y += 45;
+    }
+    const QStringList totaux[] = {{QStringLiteral("Total HT"), QStringLiteral("340,00")},
+                                  {QStringLiteral("TVA 20 %"), QStringLiteral("68,00")},
+                                  {QStringLiteral("Total TTC"), QStringLiteral("408,00")}};
+    y += 60;
+    for (const QStringList& t : totaux) {
+        ligne(1500, y, t[0].split(u' '));
+        ligne(1900, y, {t[1]});
+        y += 45;
+    }
+    TkDocumentLu document;
+    kDisposer(document.AjouterFeuille(QStringLiteral("Document")), MotsDeLaPageLue(lue, 0, 72.0 / 300), kEspacementOcr);
+    return DevinerFeuille(document, 0);
+}
+
+// A word the recognition is unsure of leaves the value read from it
+// unconfirmed, whatever label stands before it; a figure of a line is still
+// confirmed by the line's arithmetic, a word of its designation is not.
+TEST(CorrectionOcr, MotsDouteux) {
+    const TkLecture sure = LectureDeMotsReconnus(QString());
+    ASSERT_EQ(sure.Numero, "F-2024-0079");
+    ASSERT_EQ(sure.DateFacture.EnTexteIso(), "2024-08-19");
+    ASSERT_EQ(sure.DateEcheance.EnTexteIso(), "2024-09-18");
+    ASSERT_TRUE(sure.Client.startsWith(QStringLiteral("Guérin & Mercier"))) << sure.Client.toStdString();
+    ASSERT_EQ(sure.Lignes.size(), 2);
+    EXPECT_EQ(sure.ChampsDouteux, 0) << sure.Remarques.join(u'|').toStdString();
+    EXPECT_FALSE(sure.LignesDouteuses());
+
+    enum Quoi { Champ, Lignes, Rien };
+    const struct {
+        const char* Mot;
+        Quoi Signale;
+        TkChampDoc Le;
+    } cas[] = {{"19/08/2024", Champ, TkChampDoc::cdDate},
+               {"18/09/2024", Champ, TkChampDoc::cdEcheance},
+               {"F-2024-0079", Champ, TkChampDoc::cdNumero},
+               {"Mercier", Champ, TkChampDoc::cdClient},
+               {"Élagage", Lignes, {}},
+               {"pelouse", Lignes, {}},
+               {"80,00", Rien, {}}};
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.Mot);
+        const TkLecture l = LectureDeMotsReconnus(QString::fromUtf8(k.Mot));
+        // The values read stay the same: only their confirmation goes.
+        EXPECT_EQ(l.Numero, sure.Numero);
+        EXPECT_EQ(l.DateFacture, sure.DateFacture);
+        EXPECT_EQ(l.Lignes.size(), sure.Lignes.size());
+        if (k.Signale == Champ) {
+            EXPECT_EQ(l.ChampsDouteux, 1u << unsigned(k.Le)) << l.Remarques.join(u'|').toStdString();
+            EXPECT_FALSE(l.LignesDouteuses());
+        } else {
+            EXPECT_EQ(l.ChampsDouteux, 0) << l.Remarques.join(u'|').toStdString();
+            EXPECT_EQ(l.LignesDouteuses(), k.Signale == Lignes);
+        }
+    }
+}
+
 TEST(Extensions, PdfEtImages) {
     for (const char* e : {".pdf", ".PDF", ".Pdf"}) EXPECT_TRUE(EstExtensionPdf(QString::fromLatin1(e))) << e;
     for (const char* e : {".png", ".JPG", ".jpeg", ".tif", ".TIFF", ".bmp", ".gif"})

@@ -299,7 +299,12 @@ void Classer(TkCellule& ACellule) {
 }
 
 // Every line a row, with an empty row at a page change or a wide vertical gap.
-void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
+// Recognised words have boxes as tight as their glyphs (a row of small letters
+// is lower and shorter than one with capitals, figures are shorter than words
+// with a descender): the gap under such a line is measured from the lowest of
+// its pieces, so that the second row of a wrapped designation stays next to
+// its first.
+void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes, bool AReconnus) {
     // The piece placed last in each column of the row being placed, and the
     // columns that have one (to clear them for the next row).
     int colonneMax = 0;
@@ -313,9 +318,10 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
         const TkLigneDisposee& l = ALignes[i];
         if (i > 0) {
             const TkLigneDisposee& avant = ALignes[i - 1];
-            if (l.Page != avant.Page ||
-                l.Haut - (avant.Haut + avant.Hauteur) > 1.25 * std::max(l.Hauteur, avant.Hauteur))
-                ++ligne;
+            double bas = avant.Haut + avant.Hauteur;
+            if (AReconnus)
+                for (const TkMorceau& p : avant.Morceaux) bas = std::max(bas, p.Y2);
+            if (l.Page != avant.Page || l.Haut - bas > 1.25 * std::max(l.Hauteur, avant.Hauteur)) ++ligne;
         }
         ++ligne;
         for (const int k : occupees) posees[size_t(k)] = nullptr;
@@ -557,5 +563,5 @@ void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspac
             RattacherLigneDessus(lignes, static_cast<int>(i));
             PlacerParLesLignes(lignes, static_cast<int>(i));
         }
-    Poser(AFeuille, lignes);
+    Poser(AFeuille, lignes, reconnus);
 }

@@ -238,6 +238,41 @@ TEST(CorrectionOcr, MotsDouteux) {
     }
 }
 
+// A designation wrapped onto a second row of a scan: the recognised boxes are
+// as tight as their glyphs (the first row has no descender, the second starts
+// with an ascender), and the second row still continues the line above.
+TEST(CorrectionOcr, DesignationRepliee) {
+    QList<TkMotPose> mots;
+    // Each text cut at spaces into words 11 pixels a character, at (AX, AY), AH pixels high.
+    const auto poser = [&](double AX, double AY, double AH, const QString& ATexte) {
+        for (const QString& m : ATexte.split(u' ')) {
+            mots.append({0, AX, AY, 11.0 * m.size(), AH, m});
+            AX += 11.0 * m.size() + 9;
+        }
+    };
+    poser(147, 679, 24, QStringLiteral("Désignation"));
+    poser(654, 680, 19, QStringLiteral("Qté"));
+    poser(955, 678, 24, QStringLiteral("P.U."));
+    poser(1209, 681, 19, QStringLiteral("Montant"));
+    poser(147, 721, 20, QStringLiteral("Intervention sur le réseau"));
+    poser(742, 723, 19, QStringLiteral("19"));
+    poser(939, 723, 20, QStringLiteral("49,79"));
+    poser(1203, 723, 21, QStringLiteral("946,01"));
+    poser(146, 763, 24, QStringLiteral("informatique de l'accueil"));
+    poser(146, 800, 29, QStringLiteral("Élagage"));
+    poser(734, 805, 21, QStringLiteral("5,5"));
+    poser(925, 806, 22, QStringLiteral("559,32"));
+    poser(1182, 806, 21, QStringLiteral("3 076,26"));
+    poser(1000, 873, 20, QStringLiteral("Total HT"));
+    poser(1182, 873, 21, QStringLiteral("4 022,27"));
+    TkDocumentLu document;
+    kDisposer(document.AjouterFeuille(QStringLiteral("Document")), mots, kEspacementOcr);
+    const TkLecture l = DevinerFeuille(document, 0);
+    ASSERT_EQ(l.Lignes.size(), 2) << Textes(document).join(u'|').toStdString();
+    EXPECT_EQ(l.Lignes[0].Designation, "Intervention sur le réseau informatique de l'accueil");
+    EXPECT_EQ(l.Lignes[1].Designation, "Élagage");
+}
+
 TEST(Extensions, PdfEtImages) {
     for (const char* e : {".pdf", ".PDF", ".Pdf"}) EXPECT_TRUE(EstExtensionPdf(QString::fromLatin1(e))) << e;
     for (const char* e : {".png", ".JPG", ".jpeg", ".tif", ".TIFF", ".bmp", ".gif"})

@@ -1,5 +1,5 @@
 // The import measured on invoices it has never seen: N invoices written
-// through layouts drawn for this benchmark alone (label wordings for every
+// through layouts drawn for this benchmark alone, in three sets (label wordings for every
 // field, column orders, headings on one or two rows, the client block on the
 // left, on the right or under the title, totals as rows or as a VAT breakdown
 // table), each in xlsx, docx, a text PDF, a 300-dpi picture of that PDF and
@@ -11,7 +11,10 @@
 // client, totals) right, missed, wrong with a remark and wrong without one;
 // the share of documents whose lines are all right, missed (none read, or
 // values such as a rate left out), or wrong with or without a remark; the goals beside. A missed value is the user's to
-// designate; a wrong one without a remark is the fault measured.
+// designate; a wrong one without a remark is the fault measured. Then, for
+// each set, the scan parity: the degraded scans set beside the text PDFs they
+// were made from (ImportSecondeSerie.h and ImportTroisiemeSerie.h draw the
+// second and third sets).
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -84,13 +87,15 @@ struct TkCase {
     QString Texte;
     bool Nombre = false;
     double Valeur = 0;
-    int Tableau = -1;  // 0: the lines table, 1: the VAT breakdown, 2: the totals' rows, -1: free text
+    int Tableau = -1;  // 0: the lines table, 1: the VAT breakdown, 2: the totals' rows, 3: a frame beside the table, -1: free text
+    bool Suite = false;  // a designation wrapped onto the row below: one cell with the row above in a workbook or a Word table
 };
 
 struct TkPage {
     QList<TkCase> Cases;
     QList<int> LargeursTableau;  // points per column of the lines table
     QList<bool> ADroite;         // column aligned right
+    double XCadre = 0;           // the left edge of the frame beside the table, in points
 };
 
 QString Montant(double AV, bool AMilliers) {
@@ -302,6 +307,7 @@ std::pair<TkFactureVraie, TkPage> Dessiner(int AIndice) {
 }
 
 #include "ImportSecondeSerie.h"
+#include "ImportTroisiemeSerie.h"
 
 // ------------------------------------------------------------------ writers
 
@@ -318,9 +324,30 @@ void EcrireZip(const QString& AChemin, const QList<std::pair<const char*, QByteA
     if (zip_close(z) != 0) std::abort();
 }
 
+// The page as a workbook or a Word table holds it: a wrapped designation is one cell, its second row gone when
+// nothing else stands on it.
+TkPage Replier(const TkPage& APage) {
+    TkPage page = APage;
+    for (qsizetype i = 0; i < page.Cases.size();) {
+        if (!page.Cases[i].Suite) {
+            ++i;
+            continue;
+        }
+        const TkCase suite = page.Cases.takeAt(i);
+        for (TkCase& c : page.Cases)
+            if (c.Ligne == suite.Ligne - 1 && c.Colonne == suite.Colonne) c.Texte += u' ' + suite.Texte;
+        if (std::none_of(page.Cases.cbegin(), page.Cases.cend(), [&](const TkCase& AC) { return AC.Ligne == suite.Ligne; }))
+            for (TkCase& c : page.Cases)
+                if (c.Ligne > suite.Ligne) --c.Ligne;
+        i = 0;
+    }
+    return page;
+}
+
 QByteArray RefCase(int ALigne, int AColonne) { return QByteArray(1, char('A' + AColonne)) + QByteArray::number(ALigne + 1); }
 
-void EcrireXlsx(const QString& AChemin, const TkPage& APage) {
+void EcrireXlsx(const QString& AChemin, const TkPage& APageDessinee) {
+    const TkPage APage = Replier(APageDessinee);
     std::map<int, std::map<int, const TkCase*>> grille;
     for (const TkCase& c : APage.Cases) grille[c.Ligne][c.Colonne] = &c;
     QByteArray lignes;
@@ -351,7 +378,8 @@ void EcrireXlsx(const QString& AChemin, const TkPage& APage) {
 }
 
 // Free text as paragraphs split by tabs, each table as a Word table.
-void EcrireDocx(const QString& AChemin, const TkPage& APage) {
+void EcrireDocx(const QString& AChemin, const TkPage& APageDessinee) {
+    const TkPage APage = Replier(APageDessinee);
     std::map<int, std::map<int, const TkCase*>> grille;
     std::map<int, int> tableauDeLaLigne;
     for (const TkCase& c : APage.Cases) {
@@ -421,6 +449,8 @@ QByteArray Pdf(const TkPage& APage) {
             const int k = std::min<int>(c.Colonne, int(gauches.size()) - 1);
             const double droite = gauches[k] + APage.LargeursTableau[k] - 4;
             xc = APage.ADroite[k] || c.Tableau == 2 ? droite - LargeurHelvetica(c.Texte, taille) : gauches[k] + 2;
+        } else if (c.Tableau == 3) {
+            xc = APage.XCadre;
         } else if (c.Tableau == 1) {
             xc = 50 + c.Colonne * 80;
         } else if (c.Colonne > 0) {
@@ -542,11 +572,23 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice) {
 
 enum TkIssue { iJuste, iManque, iSignale, iFaux, kIssues };
 
+constexpr int kValeursEnTete = 7;
+
+// What one document gave, kept to set a scan beside the text PDF it was made from.
+struct TkRendu {
+    QString Valeurs[kValeursEnTete];  // number, date, due date, client, totals, in a comparable form
+    bool Douteuses[kValeursEnTete] = {};
+    QString Lignes;  // every line's values, one line after the other
+    bool LignesJustes = false;
+    bool LignesSignalees = false;
+};
+
 struct TkScore {
     int Documents = 0, Echecs = 0;
     int EnTete[kIssues] = {};
     int Lignes[kIssues] = {};
     QMap<QString, int> FauxParChamp;
+    std::vector<TkRendu> Rendus;  // one per document, in order
 };
 
 bool Proche(double AA, double AB) { return std::abs(AA - AB) < 0.005; }
@@ -579,6 +621,18 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool 
     for (const TkTvaLue& t : AL.Tva) tva += t.Montant;
     noter("total TVA", AL.TotalTvaTrouve(), Proche(tva, AV.Tva));
     noter("total TTC", AL.TotalTtcTrouve(), Proche(AL.TotalTtc, AV.Ttc));
+    TkRendu rendu;
+    const auto montant = [](bool ALu, double AV) { return ALu ? QString::number(AV, 'f', 2) : QString(); };
+    const QString valeurs[kValeursEnTete] = {AL.Numero, AL.DateFacture.EnTexteIso(), AL.DateEcheance.EnTexteIso(),
+                                             Simple(PremiereLigne(AL.Client)), montant(AL.TotalHtTrouve(), AL.TotalHt),
+                                             montant(AL.TotalTvaTrouve(), tva), montant(AL.TotalTtcTrouve(), AL.TotalTtc)};
+    for (int k = 0; k < kValeursEnTete; ++k) {
+        rendu.Valeurs[k] = valeurs[k];
+        rendu.Douteuses[k] = AL.EstDouteux(champs[k]);
+    }
+    for (const TkLigneLue& l : AL.Lignes)
+        rendu.Lignes += QStringLiteral("%1|%2|%3|%4|%5\n").arg(Simple(l.Designation)).arg(l.Quantite, 0, 'f', 3).arg(l.PrixUnitaire, 0, 'f', 4)
+                            .arg(l.TauxTva, 0, 'f', 2).arg(l.Montant, 0, 'f', 2);
 
     // A line without its rate has a value missed, not a wrong one; a line
     // lost or added, or any value that differs, makes the lines wrong.
@@ -593,6 +647,9 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool 
     const bool lignesSignalees = AParChamp ? AL.LignesDouteuses() || AL.TotalHtContredit || AL.Lignes.isEmpty() : remarque;
     const TkIssue issue = fausses ? (lignesSignalees ? iSignale : iFaux) : incompletes ? iManque : iJuste;
     ++AScore.Lignes[issue];
+    rendu.LignesJustes = issue == iJuste;
+    rendu.LignesSignalees = AL.LignesDouteuses() || AL.TotalHtContredit || AL.Lignes.isEmpty();
+    AScore.Rendus.push_back(rendu);
     // LEDRA_BANC_DETAIL=1 prints what was read of each document whose lines are wrong without a remark.
     if (issue == iFaux && qEnvironmentVariableIsSet("LEDRA_BANC_DETAIL")) {
         QString t;
@@ -608,15 +665,18 @@ struct TkFormat {
     const char* Nom;
     const char* Extension;
     int Nombre;
-    bool SecondeSerie = false;
+    int Serie = 1;  // the set of layouts
+    bool EstScan() const { return QLatin1String(Extension) == u"png" || QLatin1String(Extension) == u"jpg"; }
 };
 const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFactures}, {"PDF texte", "pdf", kFactures},
                              {"scan 300 dpi", "png", kScans}, {"scan abîmé", "jpg", kScansAbimes},
-                             {"2e xlsx", "xlsx", kFactures, true}, {"2e docx", "docx", kFactures, true},
-                             {"2e PDF texte", "pdf", kFactures, true}};
+                             {"2e xlsx", "xlsx", kFactures, 2}, {"2e docx", "docx", kFactures, 2},
+                             {"2e PDF texte", "pdf", kFactures, 2}, {"2e scan abîmé", "jpg", kScansAbimes, 2},
+                             {"3e xlsx", "xlsx", kFactures, 3}, {"3e docx", "docx", kFactures, 3},
+                             {"3e PDF texte", "pdf", kFactures, 3}, {"3e scan abîmé", "jpg", kScansAbimes, 3}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
-    return AFormat.SecondeSerie ? DessinerSecondeSerie(AIndice) : Dessiner(AIndice);
+    return AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice) : AFormat.Serie == 2 ? DessinerSecondeSerie(AIndice) : Dessiner(AIndice);
 }
 
 // LEDRA_BANC_GARDER=1 keeps the documents written, to look at them.
@@ -643,7 +703,7 @@ QStringList Ecrire(const TkFormat& AFormat) {
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
         const QString chemin = Dossier().path() + QStringLiteral("/facture%1-%2.%3")
-                                                      .arg(AFormat.SecondeSerie ? QStringLiteral("-2") : QString())
+                                                      .arg(AFormat.Serie > 1 ? QStringLiteral("-%1").arg(AFormat.Serie) : QString())
                                                       .arg(i)
                                                       .arg(QLatin1String(AFormat.Extension));
         const QString ext = QLatin1String(AFormat.Extension);
@@ -662,7 +722,7 @@ QStringList Ecrire(const TkFormat& AFormat) {
 void Mesurer(benchmark::State& AEtat, const TkFormat& AFormat) {
     const QStringList fichiers = Ecrire(AFormat);
     auto base = TkBase::Ouvrir(Dossier().path() + QStringLiteral("/entreprise%1-%2.sqlite")
-                                                      .arg(AFormat.SecondeSerie ? QStringLiteral("-2") : QString())
+                                                      .arg(AFormat.Serie > 1 ? QStringLiteral("-%1").arg(AFormat.Serie) : QString())
                                                       .arg(QLatin1String(AFormat.Extension)),
                                true);
     for (auto _ : AEtat) {
@@ -695,7 +755,9 @@ void Mesurer(benchmark::State& AEtat, const TkFormat& AFormat) {
             } else {
                 ++score.Echecs;
             }
-            Noter(score, vraie, lecture, AFormat.SecondeSerie);
+            // Every picture has the remark that recognition read it: a scan's value counts as flagged only when its
+            // own field is.
+            Noter(score, vraie, lecture, AFormat.Serie > 1 || AFormat.EstScan());
         }
         Scores()[QLatin1String(AFormat.Nom)] = score;
     }
@@ -710,6 +772,11 @@ void ScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[4]); }
 void SecondXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[5]); }
 void SecondDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[6]); }
 void SecondPdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[7]); }
+void SecondScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[8]); }
+void TroisiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[9]); }
+void TroisiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[10]); }
+void TroisiemePdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[11]); }
+void TroisiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[12]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -718,12 +785,17 @@ BENCHMARK(ScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SecondXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SecondDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SecondPdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SecondScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TroisiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TroisiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TroisiemePdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TroisiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues (%d par format, %d pour les scans propres et %d pour les "
-                    "scans abîmés : la reconnaissance prend des secondes par page)\n",
+        std::printf("\nImport de factures aux mises en page jamais vues, en trois séries (%d par format, %d pour les scans propres et "
+                    "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
                     "signalé", "FAUX", "justes", "manque", "signalé", "FAUX");
@@ -756,6 +828,55 @@ protected:
                         f.Nom, atteint ? "atteint" : "NON ATTEINT", faux, lignesFausses, justes, but,
                         champs.isEmpty() ? "" : " ; faux sans remarque : ", qPrintable(champs.join(QStringLiteral(", "))),
                         c.Echecs ? qPrintable(QStringLiteral(" ; %1 documents illisibles").arg(c.Echecs)) : "");
+        }
+        ResumerParite();
+    }
+
+    // Each scan beside the text PDF of the same invoice: of the documents whose text PDF's lines are all right, the
+    // share whose scan gives the same lines (the others flagged, or wrong without a remark), and each header value
+    // of the scan against the PDF's.
+    void ResumerParite() {
+        bool titre = false;
+        for (const TkFormat& scan : kFormats) {
+            if (!scan.EstScan()) continue;
+            const auto s = Scores().find(QLatin1String(scan.Nom));
+            const auto texte = std::find_if(std::begin(kFormats), std::end(kFormats), [&](const TkFormat& AF) {
+                return AF.Serie == scan.Serie && QLatin1String(AF.Extension) == u"pdf";
+            });
+            if (s == Scores().end() || texte == std::end(kFormats)) continue;
+            const auto p = Scores().find(QLatin1String(texte->Nom));
+            if (p == Scores().end()) continue;
+            if (!titre)
+                std::printf("\nParité des scans avec leur PDF texte (objectifs : lignes pareilles >= 80 %%, valeurs d'en-tête "
+                            "différentes sans remarque <= 1 %%)\n");
+            titre = true;
+            int base = 0, pareilles = 0, signalees = 0, fausses = 0;
+            int valeurs = 0, memes = 0, differentesSignalees = 0, manquees = 0, differentesFausses = 0;
+            const size_t n = std::min(s->second.Rendus.size(), p->second.Rendus.size());
+            for (size_t i = 0; i < n; ++i) {
+                const TkRendu& r = s->second.Rendus[i];
+                const TkRendu& t = p->second.Rendus[i];
+                if (t.LignesJustes) {
+                    ++base;
+                    if (r.Lignes == t.Lignes) ++pareilles;
+                    else if (r.LignesSignalees) ++signalees;
+                    else ++fausses;
+                }
+                for (int k = 0; k < kValeursEnTete; ++k) {
+                    if (t.Valeurs[k].isEmpty()) continue;
+                    ++valeurs;
+                    if (r.Valeurs[k] == t.Valeurs[k]) ++memes;
+                    else if (r.Valeurs[k].isEmpty()) ++manquees;
+                    else if (r.Douteuses[k]) ++differentesSignalees;
+                    else ++differentesFausses;
+                }
+            }
+            const double b = std::max(1, base) / 100.0, v = std::max(1, valeurs) / 100.0;
+            const double parite = pareilles / b, fauxEnTete = differentesFausses / v;
+            std::printf("%-13s : lignes pareilles %5.1f %% de %d (signalées %.1f %%, fausses sans remarque %.1f %%) | en-tête "
+                        "pareil %5.1f %%, manque %.1f %%, signalé %.1f %%, FAUX %.1f %% : %s\n",
+                        scan.Nom, parite, base, signalees / b, fausses / b, memes / v, manquees / v, differentesSignalees / v,
+                        fauxEnTete, parite >= 80 && fauxEnTete <= 1 ? "atteint" : "NON ATTEINT");
         }
     }
 };

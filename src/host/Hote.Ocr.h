@@ -25,6 +25,7 @@ struct TkRectLu {
 struct TkMotLu {
     QString Texte;
     TkRectLu Rect;
+    float Confiance = 100;  // how sure the engine is of the word, 0 to 100
 };
 
 struct TkLigneOcr {
@@ -36,7 +37,12 @@ struct TkLigneOcr {
 struct TkPageLue {
     int Largeur = 0;  // pixels, as displayed (after the EXIF orientation)
     int Hauteur = 0;
-    double Echelle = 1;  // reduction before recognition; 1 when not reduced
+    // The picture the engine read is Echelle times as large (enlarged when of a
+    // low resolution, reduced when too large); 1 when neither.
+    double Echelle = 1;
+    // The angle of the text that the engine found on the picture it read; a
+    // picture scanned askew is made level before, and its boxes are those of
+    // the page turned level about its middle.
     bool AvecAngle = false;
     double Angle = 0;  // degrees
     QString Langue;

@@ -346,5 +346,13 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     }
     if (ClientDuLieu(AFeuille, pied > 0 ? pied + 1 : AFeuille.NbLignes, ALecture)) sans |= Bit(TkChampDoc::cdClient);
     if (!ALecture.Client.isEmpty() && !ClientALaFormeDUnClient(ALecture.Client)) sans |= Bit(TkChampDoc::cdClient);
+    // A value read from a word the character recognition was unsure of: its label confirms where it stands, not
+    // what it says (a digit of a date misread, a mark kept in a name).
+    const std::pair<TkChampDoc, const TkSource*> lus[] = {{TkChampDoc::cdNumero, &ALecture.SourceNumero},
+                                                          {TkChampDoc::cdDate, &ALecture.SourceDate},
+                                                          {TkChampDoc::cdEcheance, &ALecture.SourceEcheance},
+                                                          {TkChampDoc::cdClient, &ALecture.SourceClient}};
+    for (const auto& [champ, source] : lus)
+        if (source->Trouvee() && AFeuille.Cellule(source->Ligne, source->Colonne).Douteuse) sans |= Bit(champ);
     ALecture.SansConfirmation = sans;
 }

@@ -35,7 +35,7 @@ bool TkLecture::EstDouteux(TkChampDoc AChamp) const { return (ChampsDouteux & (1
 bool TkLecture::LignesDouteuses() const {
     for (const TkLigneLue& l : Lignes)
         if (l.NonConfirmee || l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite || l.NombresSansRole ||
-            l.DesignationDouteuse)
+            l.DesignationDouteuse || l.MotsDouteux)
             return true;
     return false;
 }

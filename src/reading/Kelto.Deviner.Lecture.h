@@ -55,6 +55,8 @@ struct TkLigneLue {
     // The unit read is none of the usual units (a mark of the scan read as a letter, a cell of another column): kept
     // as read, to be checked.
     bool UniteDouteuse = false;
+    // Its designation holds a word that the character recognition was unsure of.
+    bool MotsDouteux = false;
     bool PrixLu = false;  // the price is the one of its cell, not the amount divided by the quantity
     bool QuantiteLue = false;  // the quantity is the one of its cell, not 1 posed nor the amount divided by the price
     // The row holds numbers in a column that no heading names (ColonnesSansRole) while its quantity × its price read

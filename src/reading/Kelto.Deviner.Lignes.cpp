@@ -64,9 +64,11 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
     if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
     const QString t = Rogner(c.Texte);
     if (t.isEmpty() || t.endsWith(u':') || (t == t.toUpper() && t != t.toLower())) return false;
-    const double h = std::max<double>(1, c.Zone.Bas - c.Zone.Haut);
-    const double ecart = double(c.Zone.Haut) - double(dessus.Zone.Bas);
-    return ecart <= 0.8 * h && std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
+    // Measured from top to top against the taller of the two: recognised boxes are as tight as their glyphs, a row
+    // without descenders ends higher than its height says.
+    const double h = std::max<double>({1, c.Zone.Bas - c.Zone.Haut, dessus.Zone.Bas - dessus.Zone.Haut});
+    const double pas = double(c.Zone.Haut) - double(dessus.Zone.Haut);
+    return pas <= 1.8 * h && std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
 }
 
 // The quantity that a line's price and amount call for when its own cell was not read: a number of two decimals
@@ -239,6 +241,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             avant.DesignationDouteuse = FinDeDesignationCoupee(avant.Designation) ||
                                         CelluleEclatee(AFeuille.Cellule(avant.Ligne, AColonnes.Designation)) ||
                                         CelluleEclatee(cellules.front());
+            avant.MotsDouteux = avant.MotsDouteux || cellules.front().Douteuse;
             derniereRangee = r;  // the next row may wrap it once more
             continue;
         }
@@ -302,6 +305,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         TkLigneLue ligne;
         ligne.Ligne = r;
         ligne.Designation = d;
+        // A figure the recognition was unsure of is checked by the line's arithmetic; a word of the designation is not.
+        ligne.MotsDouteux = AColonnes.Designation != 0 && AFeuille.Cellule(r, AColonnes.Designation).Douteuse;
         ligne.Montant = m;
         ligne.MontantLu = mLu;
         ligne.Quantite = qLue && q != 0 ? q : 1;

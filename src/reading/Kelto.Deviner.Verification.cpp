@@ -241,6 +241,15 @@ QStringList QuantitesNonLues(const TkLecture& ALecture) {
         r.append(FormatPluriel(QStringLiteral("L'unité de %d ligne n'est pas une unité connue (%s) : vérifiez-la."),
                                QStringLiteral("Les unités de %d lignes ne sont pas des unités connues (%s) : vérifiez-les."), u,
                                {u, ListeDesLignes(unites)}));
+    QStringList douteuses;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        if (l.MotsDouteux) douteuses.append(CiteLaLigne(l));
+    if (const int k = static_cast<int>(douteuses.size()); k > 0)
+        r.append(FormatPluriel(QStringLiteral("La reconnaissance de caractères n'est pas sûre de la désignation de %d ligne (%s) : "
+                                              "vérifiez-la."),
+                               QStringLiteral("La reconnaissance de caractères n'est pas sûre des désignations de %d lignes (%s) : "
+                                              "vérifiez-les."),
+                               k, {k, ListeDesLignes(douteuses)}));
     if (d > 0)
         r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : elle est le montant divisé par le "
                                               "prix unitaire, vérifiez-la."),

@@ -56,7 +56,8 @@ bool AvantDansLaPage(const TkMotPose& A, const TkMotPose& B) {
     if (const int c = Comparer(A.Hauteur, B.Hauteur)) return c < 0;
     if (const int c = Comparer(A.Largeur, B.Largeur)) return c < 0;
     if (A.Texte != B.Texte) return A.Texte < B.Texte;
-    return A.CoucheTexte < B.CoucheTexte;
+    if (A.CoucheTexte != B.CoucheTexte) return A.CoucheTexte < B.CoucheTexte;
+    return A.Douteux < B.Douteux;
 }
 
 int Borner(qsizetype AColonne) { return static_cast<int>(std::clamp<qsizetype>(AColonne, 1, kColonnesMax)); }
@@ -155,6 +156,7 @@ void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, doub
                 p.Texte += u' ';
             }
             p.Texte += mot;
+            p.Douteux = p.Douteux || m.Douteux;
             p.X2 = std::max(p.X2, m.X + m.Largeur);
             p.Y1 = std::min(p.Y1, m.Y);
             p.Y2 = std::max(p.Y2, m.Y + m.Hauteur);
@@ -167,6 +169,7 @@ void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, doub
         p.Y1 = m.Y;
         p.Y2 = m.Y + m.Hauteur;
         p.Texte = SansBlancsDevant(m.Texte);
+        p.Douteux = m.Douteux;
         ALigne.Morceaux.append(std::move(p));
     }
     for (TkMorceau& p : ALigne.Morceaux) {
@@ -296,7 +299,12 @@ void Classer(TkCellule& ACellule) {
 }
 
 // Every line a row, with an empty row at a page change or a wide vertical gap.
-void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
+// Recognised words have boxes as tight as their glyphs (a row of small letters
+// is lower and shorter than one with capitals, figures are shorter than words
+// with a descender): the gap under such a line is measured from the lowest of
+// its pieces, so that the second row of a wrapped designation stays next to
+// its first.
+void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes, bool AReconnus) {
     // The piece placed last in each column of the row being placed, and the
     // columns that have one (to clear them for the next row).
     int colonneMax = 0;
@@ -310,9 +318,10 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
         const TkLigneDisposee& l = ALignes[i];
         if (i > 0) {
             const TkLigneDisposee& avant = ALignes[i - 1];
-            if (l.Page != avant.Page ||
-                l.Haut - (avant.Haut + avant.Hauteur) > 1.25 * std::max(l.Hauteur, avant.Hauteur))
-                ++ligne;
+            double bas = avant.Haut + avant.Hauteur;
+            if (AReconnus)
+                for (const TkMorceau& p : avant.Morceaux) bas = std::max(bas, p.Y2);
+            if (l.Page != avant.Page || l.Haut - bas > 1.25 * std::max(l.Hauteur, avant.Hauteur)) ++ligne;
         }
         ++ligne;
         for (const int k : occupees) posees[size_t(k)] = nullptr;
@@ -331,6 +340,7 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
                 c.Zone.Haut = std::min(c.Zone.Haut, EnSimple(p.Y1));
                 c.Zone.Droite = std::max(c.Zone.Droite, EnSimple(p.X2));
                 c.Zone.Bas = std::max(c.Zone.Bas, EnSimple(p.Y2));
+                c.Douteuse = c.Douteuse || p.Douteux;
             } else {
                 c.Ligne = ligne;
                 c.Colonne = p.Colonne;
@@ -338,6 +348,7 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes) {
                 c.Formule = false;
                 c.Page = p.Page;
                 c.Zone = TkZone{EnSimple(p.X1), EnSimple(p.Y1), EnSimple(p.X2), EnSimple(p.Y2)};
+                c.Douteuse = p.Douteux;
             }
             if (dedans) {
                 if (!posees[size_t(p.Colonne)]) occupees.push_back(p.Colonne);
@@ -552,5 +563,5 @@ void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspac
             RattacherLigneDessus(lignes, static_cast<int>(i));
             PlacerParLesLignes(lignes, static_cast<int>(i));
         }
-    Poser(AFeuille, lignes);
+    Poser(AFeuille, lignes, reconnus);
 }

@@ -26,6 +26,8 @@ struct TkMotPose {
     // A whole run of a PDF's text layer, placed by the PDF's own text
     // operators (not a recognised word): a gap before it is a real boundary.
     bool CoucheTexte = false;
+    // A recognised word the engine was unsure of: its cell is marked doubtful (TkCellule::Douteuse).
+    bool Douteux = false;
 };
 Q_DECLARE_TYPEINFO(TkMotPose, Q_RELOCATABLE_TYPE);
 
@@ -37,6 +39,7 @@ struct TkMorceau {
     QString Texte;
     bool Nombre = false;  // a short number (EstNombreCourt)
     int Colonne = 0;      // from 1
+    bool Douteux = false;  // holds a doubtful word
 };
 Q_DECLARE_TYPEINFO(TkMorceau, Q_RELOCATABLE_TYPE);
 

@@ -254,8 +254,8 @@ void TkFeuille::Poser(const TkCellule& ACellule) {
     c.Nombre = ACellule.Nombre;
     c.Date = ACellule.Date.Valeur;
     c.Texte = FTextes.Ajouter(ACellule.Texte);
-    if (ACellule.Page != 0 || !ACellule.Zone.Vide()) {
-        FExtras.push_back({ACellule.Page, ACellule.Zone});
+    if (ACellule.Page != 0 || !ACellule.Zone.Vide() || ACellule.Douteuse) {
+        FExtras.push_back({ACellule.Page, ACellule.Zone, ACellule.Douteuse});
         c.Extra = quint32(FExtras.size()) & kMasqueExtra;
     }
     if (ACellule.EstNombre) c.Extra |= kEstNombre;
@@ -300,6 +300,7 @@ TkCellule TkFeuille::Deplier(int ALigne, int AColonne, const TkCase& ACase) cons
     if (const quint32 extra = ACase.Extra & kMasqueExtra; extra != 0) {
         c.Page = FExtras[extra - 1].Page;
         c.Zone = FExtras[extra - 1].Zone;
+        c.Douteuse = FExtras[extra - 1].Douteuse;
     }
     return c;
 }

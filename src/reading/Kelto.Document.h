@@ -47,6 +47,9 @@ struct TkCellule {
     bool Formule = false;
     int Page = 0;
     TkZone Zone;
+    // Holds a word that the character recognition was unsure of: a value read
+    // from it is confirmed by nothing around it.
+    bool Douteuse = false;
 
     // Blank text (spaces and control characters only) and neither a number nor a date.
     bool Vide() const;
@@ -105,6 +108,7 @@ private:
     struct TkExtra {
         int Page = 0;
         TkZone Zone;
+        bool Douteuse = false;
     };
     // The placed cells of one row: its columns in increasing order and, at
     // the same index, each column's cell. A row's cells lie together, so

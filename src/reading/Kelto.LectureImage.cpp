@@ -212,6 +212,8 @@ bool EstUnePoussiere(const TkMotLu& AMot, double AHauteurTexte) {
 
 }  // namespace
 
+bool EstDouteux(const TkMotLu& AMot) { return AMot.Confiance < kConfianceSure; }
+
 QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchelle) {
     // Specks are told from text by the height of the page's words.
     std::vector<double> hauteurs;
@@ -248,6 +250,7 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
             if (joint) {
                 m.Texte = precedent->Texte + u' ' + m.Texte.trimmed();
                 m.Rect = UnirRect(precedent->Rect, m.Rect);
+                m.Confiance = std::min(precedent->Confiance, m.Confiance);
                 mots.removeLast();
             } else if (EstUnePoussiere(m, hauteurTexte)) {
                 continue;
@@ -259,7 +262,8 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
             const double dx = r.X + largeur / 2 - cx, dy = r.Y + hauteur / 2 - cy;
             const double x = cx + dx * cosinus + dy * sinus - largeur / 2;
             const double y = cy - dx * sinus + dy * cosinus - hauteur / 2;
-            mots.append({APage, x * AEchelle, y * AEchelle, largeur * AEchelle, hauteur * AEchelle, CorrigerTexteOcr(texte)});
+            mots.append({APage, x * AEchelle, y * AEchelle, largeur * AEchelle, hauteur * AEchelle, CorrigerTexteOcr(texte), false,
+                         EstDouteux(m)});
         }
     }
     return mots;

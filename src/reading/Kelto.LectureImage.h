@@ -33,12 +33,16 @@ std::unique_ptr<TkDocumentLu> LireImage(const QString& AFichier);
 // comes back as EkLecture with the same message (the class name when empty).
 void DansUnFil(const std::function<void()>& ATravail);
 
-// The words of a recognised page, boxes multiplied by AEchelle, texts mended;
+// The words of a recognised page, boxes multiplied by AEchelle, texts mended,
+// each doubtful when the engine was unsure of it (EstDouteux);
 // on a page whose text the engine found turned by at most kAngleMaxRedresse
 // degrees, each box is moved as if the page had been turned level about its
 // middle.
 QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchelle);
 inline constexpr double kAngleMaxRedresse = 10;
+// A recognised word of a lower confidence (0 to 100) is doubtful (TkMotPose::Douteux).
+inline constexpr float kConfianceSure = 70;
+bool EstDouteux(const TkMotLu& AMot);
 // Mends the usual confusions of recognition in a word: "0/0" at the end of a
 // number is "%", and in a word mostly of digits O, o, I and l beside digits
 // are digits.

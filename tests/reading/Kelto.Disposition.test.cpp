@@ -262,6 +262,28 @@ TEST(Disposition, RangeeVideAuGrandEcartVertical) {
     }
 }
 
+// Recognised boxes are as tight as their glyphs: a row of figures is shorter
+// than the word beside it with capitals, a row of small letters starts lower.
+// The second row of a wrapped designation stays next to its first; a row set
+// well apart still leaves an empty row between.
+TEST(Disposition, RangeesDeMotsReconnusAuxBoitesSerrees) {
+    const QList<TkMotPose> premiere = {Mot(0, 0, 200, QStringLiteral("Plantation"), 40), Mot(400, 8, 40, QStringLiteral("22"), 22),
+                                       Mot(500, 8, 80, QStringLiteral("687,00"), 22)};
+    const struct {
+        double Y;
+        bool RangeeVide;
+    } cas[] = {{55, false}, {120, true}};
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.Y);
+        const QStringList r = Disposer(premiere + QList<TkMotPose>{Mot(0, k.Y, 160, QStringLiteral("comprise"), 28),
+                                                                   Mot(175, k.Y + 5, 30, QStringLiteral("et"), 20),
+                                                                   Mot(220, k.Y + 5, 150, QStringLiteral("arrosage"), 20)},
+                                       0.8);
+        ASSERT_EQ(r.size(), k.RangeeVide ? 3 : 2) << r.join(u'/').toStdString();
+        EXPECT_TRUE(r.last().startsWith(QStringLiteral("A") + QString::number(r.size()) + QStringLiteral("=comprise"))) << r.last().toStdString();
+    }
+}
+
 TEST(Disposition, DeuxMorceauxDUneColonneFontUneCellule) {
     TkFeuille f;
     // 10 apart: two pieces; their left edges 15 apart: one column start (2.5 x 10 = 25).

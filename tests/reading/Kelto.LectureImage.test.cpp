@@ -150,6 +150,129 @@ TEST(CorrectionOcr, MotsDeLaPageLue) {
     EXPECT_EQ(jointes[2].Texte, ":");
 }
 
+// A recognised page of a small invoice, one word of it (ADouteux) read with
+// a low confidence, laid out and guessed as a scan is.
+TkLecture LectureDeMotsReconnus(const QString& ADouteux) {
+    TkPageLue lue;
+    lue.Largeur = 2480;
+    lue.Hauteur = 3508;
+    // One engine line of words from (AX, AY), 18 pixels a character, 15 between words.
+    const auto ligne = [&](float AX, float AY, const QStringList& AMots) {
+        TkLigneOcr l;
+        for (const QString& m : AMots) {
+            const float largeur = 18.f * float(m.size());
+            l.Mots.push_back({m, {AX, AY, largeur, 30}, m == ADouteux ? 40.f : 95.f});
+            AX += largeur + 15;
+        }
+        lue.Lignes.push_back(l);
+    };
+    ligne(200, 100, {QStringLiteral("FACTURE"), QStringLiteral("N°"), QStringLiteral("F-2024-0079")});
+    ligne(200, 150, {QStringLiteral("Date"), QStringLiteral(":"), QStringLiteral("19/08/2024")});
+    ligne(200, 190, {QStringLiteral("Échéance"), QStringLiteral(":"), QStringLiteral("18/09/2024")});
+    ligne(1400, 260, {QStringLiteral("Client"), QStringLiteral(":")});
+    ligne(1400, 300, {QStringLiteral("Guérin"), QStringLiteral("&"), QStringLiteral("Mercier")});
+    ligne(1400, 340, {QStringLiteral("12"), QStringLiteral("rue"), QStringLiteral("Carnot")});
+    ligne(1400, 380, {QStringLiteral("69003"), QStringLiteral("Lyon")});
+    const float colonnes[] = {200, 1200, 1500, 1900};
+    const QStringList tableau[] = {{QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("Prix"), QStringLiteral("Montant")},
+                                   {QStringLiteral("Élagage"), QStringLiteral("3"), QStringLiteral("80,00"), QStringLiteral("240,00")},
+                                   {QStringLiteral("Tonte de pelouse"), QStringLiteral("2"), QStringLiteral("50,00"), QStringLiteral("100,00")}};
+    float y = 500;
+    for (const QStringList& rangee : tableau) {
+        for (int c = 0; c < 4; ++c) ligne(colonnes[c], y, rangee[c].split(u' '));
+        y += 45;
+    }
+    const QStringList totaux[] = {{QStringLiteral("Total HT"), QStringLiteral("340,00")},
+                                  {QStringLiteral("TVA 20 %"), QStringLiteral("68,00")},
+                                  {QStringLiteral("Total TTC"), QStringLiteral("408,00")}};
+    y += 60;
+    for (const QStringList& t : totaux) {
+        ligne(1500, y, t[0].split(u' '));
+        ligne(1900, y, {t[1]});
+        y += 45;
+    }
+    TkDocumentLu document;
+    kDisposer(document.AjouterFeuille(QStringLiteral("Document")), MotsDeLaPageLue(lue, 0, 72.0 / 300), kEspacementOcr);
+    return DevinerFeuille(document, 0);
+}
+
+// A word the recognition is unsure of leaves the value read from it
+// unconfirmed, whatever label stands before it; a figure of a line is still
+// confirmed by the line's arithmetic, a word of its designation is not.
+TEST(CorrectionOcr, MotsDouteux) {
+    const TkLecture sure = LectureDeMotsReconnus(QString());
+    ASSERT_EQ(sure.Numero, "F-2024-0079");
+    ASSERT_EQ(sure.DateFacture.EnTexteIso(), "2024-08-19");
+    ASSERT_EQ(sure.DateEcheance.EnTexteIso(), "2024-09-18");
+    ASSERT_TRUE(sure.Client.startsWith(QStringLiteral("Guérin & Mercier"))) << sure.Client.toStdString();
+    ASSERT_EQ(sure.Lignes.size(), 2);
+    EXPECT_EQ(sure.ChampsDouteux, 0) << sure.Remarques.join(u'|').toStdString();
+    EXPECT_FALSE(sure.LignesDouteuses());
+
+    enum Quoi { Champ, Lignes, Rien };
+    const struct {
+        const char* Mot;
+        Quoi Signale;
+        TkChampDoc Le;
+    } cas[] = {{"19/08/2024", Champ, TkChampDoc::cdDate},
+               {"18/09/2024", Champ, TkChampDoc::cdEcheance},
+               {"F-2024-0079", Champ, TkChampDoc::cdNumero},
+               {"Mercier", Champ, TkChampDoc::cdClient},
+               {"Élagage", Lignes, {}},
+               {"pelouse", Lignes, {}},
+               {"80,00", Rien, {}}};
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.Mot);
+        const TkLecture l = LectureDeMotsReconnus(QString::fromUtf8(k.Mot));
+        // The values read stay the same: only their confirmation goes.
+        EXPECT_EQ(l.Numero, sure.Numero);
+        EXPECT_EQ(l.DateFacture, sure.DateFacture);
+        EXPECT_EQ(l.Lignes.size(), sure.Lignes.size());
+        if (k.Signale == Champ) {
+            EXPECT_EQ(l.ChampsDouteux, 1u << unsigned(k.Le)) << l.Remarques.join(u'|').toStdString();
+            EXPECT_FALSE(l.LignesDouteuses());
+        } else {
+            EXPECT_EQ(l.ChampsDouteux, 0) << l.Remarques.join(u'|').toStdString();
+            EXPECT_EQ(l.LignesDouteuses(), k.Signale == Lignes);
+        }
+    }
+}
+
+// A designation wrapped onto a second row of a scan: the recognised boxes are
+// as tight as their glyphs (the first row has no descender, the second starts
+// with an ascender), and the second row still continues the line above.
+TEST(CorrectionOcr, DesignationRepliee) {
+    QList<TkMotPose> mots;
+    // Each text cut at spaces into words 11 pixels a character, at (AX, AY), AH pixels high.
+    const auto poser = [&](double AX, double AY, double AH, const QString& ATexte) {
+        for (const QString& m : ATexte.split(u' ')) {
+            mots.append({0, AX, AY, 11.0 * m.size(), AH, m});
+            AX += 11.0 * m.size() + 9;
+        }
+    };
+    poser(147, 679, 24, QStringLiteral("Désignation"));
+    poser(654, 680, 19, QStringLiteral("Qté"));
+    poser(955, 678, 24, QStringLiteral("P.U."));
+    poser(1209, 681, 19, QStringLiteral("Montant"));
+    poser(147, 721, 20, QStringLiteral("Intervention sur le réseau"));
+    poser(742, 723, 19, QStringLiteral("19"));
+    poser(939, 723, 20, QStringLiteral("49,79"));
+    poser(1203, 723, 21, QStringLiteral("946,01"));
+    poser(146, 763, 24, QStringLiteral("informatique de l'accueil"));
+    poser(146, 800, 29, QStringLiteral("Élagage"));
+    poser(734, 805, 21, QStringLiteral("5,5"));
+    poser(925, 806, 22, QStringLiteral("559,32"));
+    poser(1182, 806, 21, QStringLiteral("3 076,26"));
+    poser(1000, 873, 20, QStringLiteral("Total HT"));
+    poser(1182, 873, 21, QStringLiteral("4 022,27"));
+    TkDocumentLu document;
+    kDisposer(document.AjouterFeuille(QStringLiteral("Document")), mots, kEspacementOcr);
+    const TkLecture l = DevinerFeuille(document, 0);
+    ASSERT_EQ(l.Lignes.size(), 2) << Textes(document).join(u'|').toStdString();
+    EXPECT_EQ(l.Lignes[0].Designation, "Intervention sur le réseau informatique de l'accueil");
+    EXPECT_EQ(l.Lignes[1].Designation, "Élagage");
+}
+
 TEST(Extensions, PdfEtImages) {
     for (const char* e : {".pdf", ".PDF", ".Pdf"}) EXPECT_TRUE(EstExtensionPdf(QString::fromLatin1(e))) << e;
     for (const char* e : {".png", ".JPG", ".jpeg", ".tif", ".TIFF", ".bmp", ".gif"})
@@ -409,6 +532,94 @@ QByteArray FactureTableau() {
     return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
 }
 
+// An invoice whose number, dates and client code are chained on one row of
+// labels, its client after "Doit :", its table with a code column first and
+// per-line VAT and TTC columns, its totals in a panel of amounts in euros.
+QByteArray FactureChainee() {
+    QByteArray c;
+    c += Texte(56, 790, QStringLiteral("Plomberie Chauvin"), 13);
+    c += Texte(56, 774, QStringLiteral("12 chemin des Vignes"));
+    c += Texte(56, 761, QStringLiteral("86000 Poitiers"));
+    c += Texte(56, 720, QStringLiteral("FACTURE"), 13);
+    c += Texte(56, 702, QStringLiteral("Réf. : F-00417 - Facturé le : 03/09/2024 - À régler le : 03/10/2024"));
+    c += Texte(360, 760, QStringLiteral("Doit : Garage Lemaire"));
+    c += Texte(360, 747, QStringLiteral("40 boulevard Pasteur"));
+    c += Texte(360, 734, QStringLiteral("33000 Bordeaux"));
+    const double gauches[] = {56, 100};
+    const double droites[] = {330, 380, 440, 480, 540};
+    c += Texte(gauches[0], 660, QStringLiteral("Code"));
+    c += Texte(gauches[1], 660, QStringLiteral("Libellé"));
+    const char* const titres[] = {"Qté", "PU HT", "Total HT", "TVA", "Total TTC"};
+    for (int i = 0; i < 5; ++i) c += Texte(droites[i], 660, QString::fromUtf8(titres[i]), 10, 'r');
+    const QStringList lignes[] = {
+        {"A1043", QStringLiteral("Révision complète"), "2", "85,00", "170,00", "20 %", "204,00"},
+        {"A2210", QStringLiteral("Dépannage urgent"), "1", "120,00", "120,00", "20 %", "144,00"},
+    };
+    double y = 640;
+    for (const QStringList& l : lignes) {
+        c += Texte(gauches[0], y, l[0]);
+        c += Texte(gauches[1], y, l[1]);
+        for (int i = 0; i < 5; ++i) c += Texte(droites[i], y, l[i + 2], 10, 'r');
+        y -= 18;
+    }
+    // Each amount ends with the euro sign, byte 0x80 of the font's encoding.
+    const std::pair<const char*, const char*> totaux[] = {{"Total HT", "290,00"}, {"Total TVA", "58,00"}, {"Total TTC", "348,00"}};
+    y -= 20;
+    c += "0.5 w 330 " + QByteArray::number(y + 14) + " 210 -56 re S\n";
+    for (const auto& [titre, montant] : totaux) {
+        c += Texte(340, y, QString::fromLatin1(titre));
+        const double x = 536 - LargeurHelvetica(QString::fromLatin1(montant) + QStringLiteral(" E")) * 10;
+        c += "BT /F1 10 Tf 1 0 0 1 " + QByteArray::number(x, 'f', 2) + ' ' + QByteArray::number(y, 'f', 2) + " Tm (" + montant +
+             " \\200) Tj ET\n";
+        y -= 16;
+    }
+    c += Texte(56, 120, QStringLiteral("Conditions : paiement à 30 jours, par virement."), 9);
+    return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
+}
+
+// An invoice with the order and delivery dates beside its issue date, its
+// delivery and billing blocks side by side, abbreviated column headings, a
+// designation wrapped onto a second row and a frame beside the table.
+QByteArray FactureAbregee() {
+    QByteArray c;
+    c += Texte(56, 790, QStringLiteral("Paysages Rivière"), 13);
+    c += Texte(56, 774, QStringLiteral("5 allée des Cèdres"));
+    c += Texte(56, 761, QStringLiteral("37000 Tours"));
+    c += Texte(360, 790, QStringLiteral("FACTURE"), 13);
+    c += Texte(360, 774, QStringLiteral("Facture n° F2025-0079"));
+    c += Texte(56, 730, QStringLiteral("Date de commande : 02/05/2025    Date de facture : 20/05/2025    Livré le 19/05/2025"));
+    c += Texte(56, 700, QStringLiteral("Adresse de livraison"));
+    c += Texte(56, 687, QStringLiteral("Fromagerie Durand - Dépôt"));
+    c += Texte(56, 674, QStringLiteral("ZA des Landes"));
+    c += Texte(360, 700, QStringLiteral("Adresse de facturation"));
+    c += Texte(360, 687, QStringLiteral("Fromagerie Durand"));
+    c += Texte(360, 674, QStringLiteral("3 rue Carnot"));
+    c += Texte(360, 661, QStringLiteral("69003 Lyon"));
+    const double droites[] = {260, 300, 350, 395};
+    c += Texte(58, 620, QStringLiteral("Désignation"));
+    const char* const titres[] = {"Qté", "P.U.", "TVA", "Mt HT"};
+    for (int i = 0; i < 4; ++i) c += Texte(droites[i], 620, QString::fromUtf8(titres[i]), 10, 'r');
+    c += Texte(58, 602, QStringLiteral("Plantation d'arbustes, fourniture"));
+    c += Texte(58, 589, QStringLiteral("comprise et arrosage"));
+    const QStringList premiere = {"25", "34,07", "10 %", "851,75"};
+    for (int i = 0; i < 4; ++i) c += Texte(droites[i], 602, premiere[i], 10, 'r');
+    c += Texte(58, 571, QStringLiteral("Élagage"));
+    const QStringList seconde = {"3", "80,00", "10 %", "240,00"};
+    for (int i = 0; i < 4; ++i) c += Texte(droites[i], 571, seconde[i], 10, 'r');
+    c += "0.5 w 420 630 125 -60 re S\n";
+    c += Texte(426, 615, QStringLiteral("Livraison du 19/05/2025"), 9);
+    c += Texte(426, 600, QStringLiteral("Bon n° BI-4821"), 9);
+    const std::pair<const char*, const char*> totaux[] = {{"Total HT", "1091,75"}, {"TVA 10 %", "109,18"}, {"Total TTC", "1200,93"}};
+    double y = 530;
+    for (const auto& [titre, montant] : totaux) {
+        c += Texte(280, y, QString::fromLatin1(titre));
+        c += Texte(395, y, QString::fromLatin1(montant), 10, 'r');
+        y -= 16;
+    }
+    c += Texte(56, 120, QStringLiteral("Paiement à 30 jours fin de facture."), 9);
+    return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
+}
+
 // The fields a scan must give as its text PDF does.
 std::string Resume(const TkLecture& AL) {
     QString r = AL.Numero + u'|' + AL.DateFacture.EnTexteIso() + u'|' + AL.DateEcheance.EnTexteIso() + u'|' +
@@ -526,6 +737,33 @@ TEST_F(LectureImage, TableauScanneLuCommeSonPdf) {
         if (lues == vraies) continue;
         const QString remarques = (lecture.Remarques + lecture.Doutes).join(u'\n');
         EXPECT_TRUE(remarques.contains(QStringLiteral("ligne"))) << lues.join(u'\n').toStdString() << "\n" << trace;
+    }
+}
+
+// Office copies (askew, blurred, grainy, specked, a poor JPEG at 200 or 240
+// dpi) of invoices laid out in other ways: each gives the lines of its text
+// PDF, or flags the lines themselves (not merely a remark about the picture).
+TEST_F(LectureImage, CopiesDeBureauLuesCommeLeurPdf) {
+    const struct {
+        const char* Nom;
+        QByteArray (*Facture)();
+        int Lignes;  // what the text PDF gives
+        int Dpi;
+        double Degres;
+        int Abime;
+    } cas[] = {{"chainee-200.jpg", &FactureChainee, 2, 200, 1.2, 5},
+               {"abregee-240.jpg", &FactureAbregee, 2, 240, -0.8, 9},
+               {"tableau-200.jpg", &FactureTableau, 3, 200, 1.9, 13}};
+    for (const auto& k : cas) {
+        const QByteArray octets = k.Facture();
+        const TkLecture duPdf = DevinerFeuille(*LirePdfOuImage(Ecrire(QStringLiteral("texte.pdf"), octets)), -1);
+        ASSERT_EQ(duPdf.Lignes.size(), k.Lignes) << k.Nom << "\n" << Resume(duPdf);
+        const auto document = LirePdfOuImage(Ecrire(QString::fromLatin1(k.Nom), Scan(octets, k.Dpi, k.Degres, true, k.Abime)));
+        const TkLecture lecture = DevinerFeuille(*document, -1);
+        const QStringList lues = LignesDe(lecture), vraies = LignesDe(duPdf);
+        if (lues == vraies) continue;
+        EXPECT_TRUE(lecture.LignesDouteuses() || lecture.TotalHtContredit)
+            << k.Nom << "\n" << lues.join(u'\n').toStdString() << "\n" << Textes(*document).join(u'|').toStdString();
     }
 }
 

@@ -33,6 +33,12 @@ struct TkMoteur {
 
 namespace {
 
+// A picture of a resolution known to be in [kResolutionMinAgrandie,
+// kResolutionLue) is enlarged to kResolutionLue before recognition (a lower
+// one is a screen's or a wrong note, and is left as it is).
+constexpr int kResolutionMinAgrandie = 150;
+constexpr int kResolutionLue = 360;
+
 qint64 Maintenant() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 bool EcheancePassee(const QVariant& AEcheance) { return Maintenant() > AEcheance.toLongLong(); }
@@ -161,20 +167,158 @@ QString TexteUtf8(char* ATexte) {
     return texte;
 }
 
+// Paper is rarely white: tinted, greyed by the scanner, darker in the shaded
+// rows of a table or towards an edge. Each pixel is divided by the paper
+// around it (the lightest values of the tiles about it, smoothed), so that
+// every background reads white and the ink keeps its strokes, then the
+// contrast is stretched: the grain of the paper goes, the ink goes black.
+void BlanchirLeFond(QImage& AGris, int ACote) {
+    const int largeur = AGris.width(), hauteur = AGris.height();
+    const int cote = std::max(8, ACote);
+    const int nx = (largeur + cote - 1) / cote, ny = (hauteur + cote - 1) / cote;
+    if (nx < 2 || ny < 2) return;
+    // The paper of each tile: its lightest value but for a few pixels (a speck of light in the grain).
+    std::vector<float> fond(size_t(nx) * size_t(ny), 255);
+    std::vector<int> histo(256);
+    for (int ty = 0; ty < ny; ++ty)
+        for (int tx = 0; tx < nx; ++tx) {
+            std::fill(histo.begin(), histo.end(), 0);
+            int n = 0;
+            for (int y = ty * cote; y < std::min(hauteur, (ty + 1) * cote); ++y) {
+                const uchar* ligne = AGris.constScanLine(y);
+                for (int x = tx * cote; x < std::min(largeur, (tx + 1) * cote); ++x, ++n) ++histo[ligne[x]];
+            }
+            int v = 255, cumul = 0;
+            while (v > 0 && (cumul += histo[size_t(v)]) < std::max(1, n / 50)) --v;
+            fond[size_t(ty) * size_t(nx) + size_t(tx)] = float(v);
+        }
+    // A tile all of ink (a bold word, a thick rule), far darker than the paper about it, takes the lightest
+    // paper of its neighbours; a shaded row keeps its own.
+    std::vector<float> voisin(fond);
+    for (int ty = 0; ty < ny; ++ty)
+        for (int tx = 0; tx < nx; ++tx) {
+            float m = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = std::clamp(tx + dx, 0, nx - 1), y = std::clamp(ty + dy, 0, ny - 1);
+                    m = std::max(m, fond[size_t(y) * size_t(nx) + size_t(x)]);
+                }
+            float& v = voisin[size_t(ty) * size_t(nx) + size_t(tx)];
+            if (v < 0.6f * m) v = m;
+        }
+    // Paper darker than this is no paper (a dark band with light text): left as it is.
+    constexpr float kPapierMin = 96;
+    // Stretch: what is at most encre of the paper is ink, what is at least clair of it is paper. A page on white
+    // paper (a clean scan, a rendering) keeps its shades: the thin strokes of its accents are there already.
+    const auto blanches = std::count_if(fond.cbegin(), fond.cend(), [](float AV) { return AV >= 250; });
+    const bool propre = blanches >= 0.9 * double(fond.size());
+    const float encre = propre ? 0.f : 0.30f, clair = propre ? 0.95f : 0.86f;
+    for (int y = 0; y < hauteur; ++y) {
+        uchar* ligne = AGris.scanLine(y);
+        const float fy = std::clamp((y + 0.5f) / cote - 0.5f, 0.f, float(ny - 1));
+        const int y0 = std::min(int(fy), ny - 2);
+        const float ay = fy - y0;
+        const float* haut = &voisin[size_t(y0) * size_t(nx)];
+        const float* bas = haut + nx;
+        for (int x = 0; x < largeur; ++x) {
+            const float fx = std::clamp((x + 0.5f) / cote - 0.5f, 0.f, float(nx - 1));
+            const int x0 = std::min(int(fx), nx - 2);
+            const float ax = fx - x0;
+            const float papier = (haut[x0] * (1 - ax) + haut[x0 + 1] * ax) * (1 - ay) + (bas[x0] * (1 - ax) + bas[x0 + 1] * ax) * ay;
+            if (papier < kPapierMin) continue;
+            const float r = ligne[x] / papier;
+            ligne[x] = uchar(std::clamp((r - encre) / (clair - encre), 0.f, 1.f) * 255 + 0.5f);
+        }
+    }
+}
+
+// The angle in degrees by which the lines of text fall from left to right
+// (Y down), within kAngleMaxCherche: the one that makes the rows of ink
+// sharpest (the ink of a level line lands on few rows).
+constexpr double kAngleMaxCherche = 3;
+double AngleDesLignes(const QImage& AGris) {
+    const int pas = std::max(1, std::max(AGris.width(), AGris.height()) / 1000);
+    std::vector<std::pair<int, int>> encre;
+    for (int y = 0; y < AGris.height(); y += pas) {
+        const uchar* ligne = AGris.constScanLine(y);
+        for (int x = 0; x < AGris.width(); x += pas)
+            if (ligne[x] < 128) encre.emplace_back(x / pas, y / pas);
+    }
+    if (encre.size() < 200 || encre.size() > 4000000) return 0;
+    const int hauteur = AGris.height() / pas + 1, largeur = AGris.width() / pas + 1;
+    const int marge = int(std::ceil(largeur * std::tan(kAngleMaxCherche * M_PI / 180))) + 1;
+    std::vector<int> rangs(size_t(hauteur + 2 * marge));
+    const auto nettete = [&](double ADegres) {
+        std::fill(rangs.begin(), rangs.end(), 0);
+        const double pente = std::tan(ADegres * M_PI / 180);
+        for (const auto& [x, y] : encre) ++rangs[size_t(std::lround(y - x * pente) + marge)];
+        double somme = 0;
+        for (const int n : rangs) somme += double(n) * n;
+        return somme;
+    };
+    double meilleur = 0, plusNette = nettete(0);
+    for (double a = -kAngleMaxCherche; a <= kAngleMaxCherche + 1e-9; a += 0.2)
+        if (const double n = nettete(a); n > plusNette) plusNette = n, meilleur = a;
+    const double centre = meilleur;
+    for (double a = centre - 0.2; a <= centre + 0.2 + 1e-9; a += 0.05)
+        if (const double n = nettete(a); n > plusNette) plusNette = n, meilleur = a;
+    return meilleur;
+}
+
+// The picture AEchelle times as large, turned by -ADegres about its middle
+// (its lines made level when they fell by ADegres), on white.
+QImage RedresserEtAgrandir(const QImage& AGris, double ADegres, double AEchelle) {
+    const int largeur = std::max(1, int(AGris.width() * AEchelle)), hauteur = std::max(1, int(AGris.height() * AEchelle));
+    QImage sortie(largeur, hauteur, QImage::Format_Grayscale8);
+    const double a = ADegres * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double cx = largeur / 2.0, cy = hauteur / 2.0, sx = AGris.width() / 2.0, sy = AGris.height() / 2.0;
+    const int lmax = AGris.width() - 1, hmax = AGris.height() - 1;
+    for (int y = 0; y < hauteur; ++y) {
+        uchar* ligne = sortie.scanLine(y);
+        const double dy = (y + 0.5 - cy) / AEchelle;
+        for (int x = 0; x < largeur; ++x) {
+            const double dx = (x + 0.5 - cx) / AEchelle;
+            const double xs = sx + dx * c - dy * s - 0.5, ys = sy + dx * s + dy * c - 0.5;
+            if (xs < -1 || ys < -1 || xs > lmax + 1 || ys > hmax + 1) {
+                ligne[x] = 255;
+                continue;
+            }
+            const int x0 = int(std::floor(xs)), y0 = int(std::floor(ys));
+            const double ax = xs - x0, ay = ys - y0;
+            const auto pixel = [&](int AX, int AY) -> double {
+                if (AX < 0 || AY < 0 || AX > lmax || AY > hmax) return 255;
+                return AGris.constScanLine(AY)[AX];
+            };
+            const double v = (pixel(x0, y0) * (1 - ax) + pixel(x0 + 1, y0) * ax) * (1 - ay) +
+                             (pixel(x0, y0 + 1) * (1 - ax) + pixel(x0 + 1, y0 + 1) * ax) * ay;
+            ligne[x] = uchar(std::clamp(v + 0.5, 0.0, 255.0));
+        }
+    }
+    return sortie;
+}
+
 // Recognises the picture: its lines and words go to APage, boxes in the
-// pixels of the picture the engine read (Echelle tells its reduction).
+// pixels of the picture the engine read (Echelle tells its enlargement or
+// reduction). Before the engine sees it, the picture is prepared: its paper
+// made white, its lines made level (a page scanned askew by up to a few
+// degrees; the boxes are then those of the page turned level about its
+// middle), and a picture of a known low resolution enlarged, since the
+// engine misreads characters only a few pixels high.
 TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkReglages& AReglages, TkPageLue& APage) {
     GarderSurCeFil();
     APage.Largeur = AImage.width();
     APage.Hauteur = AImage.height();
     QImage gris = SurFondBlanc(AImage).convertToFormat(QImage::Format_Grayscale8);
     AImage = QImage();
+    // Tiles of about a tenth of an inch: smaller than a shaded row, larger than a stroke of ink.
+    BlanchirLeFond(gris, AResolution > 0 ? AResolution / 10 : std::max(gris.width(), gris.height()) / 120);
+    const double angle = AngleDesLignes(gris);
+    double echelle = AResolution >= kResolutionMinAgrandie && AResolution < kResolutionLue ? double(kResolutionLue) / AResolution : 1;
     const int plusGrand = std::max(gris.width(), gris.height());
-    if (plusGrand > AReglages.CoteMax) {
-        APage.Echelle = double(AReglages.CoteMax) / plusGrand;
-        const int largeur = std::max(1, int(gris.width() * APage.Echelle));
-        const int hauteur = std::max(1, int(gris.height() * APage.Echelle));
-        gris = gris.scaled(largeur, hauteur, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (plusGrand * echelle > AReglages.CoteMax) echelle = double(AReglages.CoteMax) / plusGrand;
+    if (std::abs(angle) >= 0.2 || echelle != 1) {
+        APage.Echelle = echelle;
+        gris = RedresserEtAgrandir(gris, std::abs(angle) >= 0.2 ? angle : 0, echelle);
     }
     const int resolution = AResolution > 0 ? std::max(70, qRound(AResolution * APage.Echelle)) : 0;
     tesseract::TessBaseAPI& moteur = AMoteur->Moteur;
@@ -211,6 +355,7 @@ TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkR
         int gauche = 0, haut = 0, droite = 0, bas = 0;
         it->BoundingBox(tesseract::RIL_WORD, &gauche, &haut, &droite, &bas);
         mot.Rect = {float(gauche), float(haut), float(droite - gauche), float(bas - haut)};
+        mot.Confiance = it->Confidence(tesseract::RIL_WORD);
         APage.Lignes.back().Mots.push_back(std::move(mot));
     } while (it->Next(tesseract::RIL_WORD));
     return TkIssue::iOk;

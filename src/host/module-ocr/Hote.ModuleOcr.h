@@ -61,7 +61,7 @@ struct TkTable {
                          const TkReglages& AReglages, TkPageLue& APage, QSize& ATaille, int& AEtape);
 };
 
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 
 }  // namespace module_ocr
 

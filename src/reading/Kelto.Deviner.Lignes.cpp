@@ -197,6 +197,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // A row of a designation alone, set aside, and the row before the current one: a line printed on two rows has
     // its designation on the first and its figures on the second.
     QString designationSeule;
+    bool designationSeuleDouteuse = false;  // some word of it the recognition was unsure of
     int rangeeDesignationSeule = 0, precedente = 0;
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
@@ -230,6 +231,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente &&
             ContinueLaDesignation(AFeuille, cellules, rangeePrecedente, r, AColonnes.Designation)) {
             designationSeule = DesignationSurUneLigne(designationSeule + u' ' + Rogner(cellules.front().Texte));
+            designationSeuleDouteuse = designationSeuleDouteuse || cellules.front().Douteuse;
             ALecture.TextesEcartes.last() = designationSeule;
             rangeeDesignationSeule = r;
             continue;
@@ -297,6 +299,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             ecarter(d);
             if (ContientUneLettre(d) && !qLue && !pLu && !mLu) {
                 designationSeule = d;
+                designationSeuleDouteuse = std::any_of(cellules.cbegin(), cellules.cend(),
+                                                       [](const TkCellule& c) { return c.Douteuse && !c.EstNombre; });
                 rangeeDesignationSeule = r;
             }
             continue;
@@ -306,7 +310,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         ligne.Ligne = r;
         ligne.Designation = d;
         // A figure the recognition was unsure of is checked by the line's arithmetic; a word of the designation is not.
-        ligne.MotsDouteux = AColonnes.Designation != 0 && AFeuille.Cellule(r, AColonnes.Designation).Douteuse;
+        ligne.MotsDouteux = jointe ? designationSeuleDouteuse
+                                   : AColonnes.Designation != 0 && AFeuille.Cellule(r, AColonnes.Designation).Douteuse;
         ligne.Montant = m;
         ligne.MontantLu = mLu;
         ligne.Quantite = qLue && q != 0 ? q : 1;

@@ -225,26 +225,72 @@ bool EstLibelleDeFacturation(const QString& AForme) {
             AForme.startsWith(u"facture a"));
 }
 
+// A line that is only a block's label ("Adresse de livraison", "Facturation", "Livré à :"): its form, else empty.
+QString FormeDeLibelleSeul(const QString& ALigne) {
+    const QString t = Rogner(ALigne);
+    if (t.isEmpty() || ContientUnChiffre(t) || t.size() > 40) return QString();
+    const QString forme = NormaliserPourComparer(t);
+    if (!EstLibelleDeLieu(forme) && !EstLibelleDeFacturation(forme)) return QString();
+    // Every word a label's: a name that merely holds one ("Le Client Roi") is no label.
+    static constexpr QStringView mots[] = {u"adresse",     u"de",       u"d",        u"du",        u"la",       u"le",
+                                           u"l",           u"a",        u"facturation", u"facturer", u"facture",  u"factures",
+                                           u"livraison",   u"livrer",   u"livre",    u"livree",    u"chantier", u"site",
+                                           u"intervention", u"lieu",    u"expedition", u"expedier", u"client",   u"destinataire",
+                                           u"acheteur",    u"doit"};
+    for (const QString& m : forme.split(u' ', Qt::SkipEmptyParts))
+        if (std::find(std::begin(mots), std::end(mots), QStringView(m)) == std::end(mots)) return QString();
+    return forme;
+}
+
+// A block of lines (rows AHaut to ABas of AColonne) that holds its own label on a line of its own, above the
+// address: the label's form, and ATexte and ASource left at the address below it; empty when there is none.
+QString RetirerLibelleDuBloc(const TkFeuille& AFeuille, int AHaut, int ABas, int AColonne, QString& ATexte, TkSource& ASource) {
+    const QStringList lignes = ATexte.split(u'\n');
+    for (qsizetype i = lignes.size() - 2; i >= 0; --i) {
+        const QString forme = FormeDeLibelleSeul(lignes[i]);
+        if (forme.isEmpty()) continue;
+        int ligne = 0;
+        for (int r = AHaut; r <= ABas && ligne == 0; ++r)
+            if (Rogner(AFeuille.Texte(r, AColonne)) == Rogner(lignes[i])) ligne = r;
+        if (ligne == 0) return QString();
+        for (int r = ligne + 1; r <= ABas; ++r)
+            if (!Rogner(AFeuille.Texte(r, AColonne)).isEmpty()) {
+                ATexte = lignes.mid(i + 1).join(u'\n');
+                ASource = SourceEn(r, AColonne);
+                return forme;
+            }
+        return QString();
+    }
+    return QString();
+}
+
 // A delivery or site block read as the client: the block of the billing label takes its place; any other
 // address block leaves it unconfirmed. True when the client is no longer sure.
 bool ClientDuLieu(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
     if (ALecture.Client.isEmpty() || !ALecture.SourceClient.Trouvee()) return false;
+    // The label may head the block itself.
+    QString libelle = RetirerLibelleDuBloc(AFeuille, ALecture.SourceClient.Ligne,
+                                           ALecture.SourceClient.Ligne + int(ALecture.Client.count(u'\n')) + 2,
+                                           ALecture.SourceClient.Colonne, ALecture.Client, ALecture.SourceClient);
     const TkSource s = ALecture.SourceClient;
-    // The label in the client's own cell ("Livrer à : NAME"), else above the block.
-    QString libelle;
-    if (const QString t = AFeuille.Texte(s.Ligne, s.Colonne); t.contains(u':'))
-        libelle = NormaliserPourComparer(t.left(t.indexOf(u':')));
+    // Else the label in the client's own cell ("Livrer à : NAME"), else above the block.
+    if (libelle.isEmpty())
+        if (const QString t = AFeuille.Texte(s.Ligne, s.Colonne); t.contains(u':'))
+            libelle = NormaliserPourComparer(t.left(t.indexOf(u':')));
     if (!EstLibelleDeLieu(libelle)) libelle = LibelleAuDessus(AFeuille, s);
     if (!EstLibelleDeLieu(libelle)) return false;
     const QList<TBloc> blocs = BlocsDAdresse(AFeuille, AFin);
     const TBloc* enTete = EnTeteDeLettre(AFeuille, blocs);
     bool autre = false;
     for (const TBloc& b : blocs) {
-        if (&b == enTete || (b.Colonne == s.Colonne && b.Haut <= s.Ligne && s.Ligne <= b.Bas)) continue;
-        const QString l = LibelleAuDessus(AFeuille, SourceEn(b.Haut, b.Colonne));
+        if (&b == enTete || (b.Colonne == s.Colonne && b.Haut - 1 <= s.Ligne && s.Ligne <= b.Bas)) continue;
+        QString texte = b.Texte;
+        TkSource source = SourceEn(b.Haut, b.Colonne);
+        QString l = RetirerLibelleDuBloc(AFeuille, b.Haut, b.Bas, b.Colonne, texte, source);
+        if (l.isEmpty()) l = LibelleAuDessus(AFeuille, source);
         if (EstLibelleDeFacturation(l)) {
-            ALecture.Client = b.Texte;
-            ALecture.SourceClient = SourceEn(b.Haut, b.Colonne);
+            ALecture.Client = texte;
+            ALecture.SourceClient = source;
             ALecture.SirenClient.clear();
             ALecture.TvaClient.clear();
             LireIdentifiantsClient(ALecture);

@@ -2327,6 +2327,15 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                          R(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + R(9, {"Pose de parquet", 12, 45, 540}) +
                          R(11, {"", "", "Total HT", 540})),
                 Client, "SARL Dupont|4 avenue Foch|75008 Paris"});
+    cas.append({"blocs titrés côte à côte, le bloc de facturation collé à la ligne du code client",
+                cellules(titre + QList<TkCase>{T(2, 1, QStringLiteral("Code client : C042")),
+                                               T(3, 1, QStringLiteral("Adresse de facturation")), T(4, 1, QStringLiteral("SARL Dupont")),
+                                               T(5, 1, QStringLiteral("4 avenue Foch")), T(6, 1, QStringLiteral("75008 Paris")),
+                                               T(3, 5, QStringLiteral("Adresse de livraison")), T(4, 5, QStringLiteral("SARL Dupont – Atelier")),
+                                               T(5, 5, QStringLiteral("12 rue des Forges")), T(6, 5, QStringLiteral("93100 Montreuil"))} +
+                         R(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + R(9, {"Pose de parquet", 12, 45, 540}) +
+                         R(11, {"", "", "Total HT", 540})),
+                Client, "SARL Dupont|4 avenue Foch|75008 Paris"});
     cas.append({"date de livraison avant la date d'émission",
                 cellules(QList<TkCase>{titre[0], T(2, 1, QStringLiteral("Livré le 28/02/2025")),
                                        T(3, 1, QStringLiteral("Facture émise le 03/03/2025"))} +

@@ -13,6 +13,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -199,6 +200,20 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     QString designationSeule;
     bool designationSeuleDouteuse = false;  // some word of it the recognition was unsure of
     int rangeeDesignationSeule = 0, precedente = 0;
+    // The columns the table spans: words beyond them on a row belong to a frame beside it.
+    int premiereColonne = INT_MAX, derniereColonne = 0;
+    for (const int c : {AColonnes.Designation, AColonnes.Quantite, AColonnes.Unite, AColonnes.PrixUnitaire, AColonnes.Montant,
+                        AColonnes.Tva, AColonnes.Reference})
+        if (c != 0) {
+            premiereColonne = std::min(premiereColonne, c);
+            derniereColonne = std::max(derniereColonne, c);
+        }
+    const auto dansLeTableau = [&](const QList<TkCellule>& ACellules) {
+        QList<TkCellule> r;
+        for (const TkCellule& c : ACellules)
+            if (c.Colonne >= premiereColonne && c.Colonne <= derniereColonne) r.append(c);
+        return r;
+    };
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
         const int rangeePrecedente = std::exchange(precedente, r);
@@ -229,21 +244,22 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             }
         }
         if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente &&
-            ContinueLaDesignation(AFeuille, cellules, rangeePrecedente, r, AColonnes.Designation)) {
-            designationSeule = DesignationSurUneLigne(designationSeule + u' ' + Rogner(cellules.front().Texte));
-            designationSeuleDouteuse = designationSeuleDouteuse || cellules.front().Douteuse;
+            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), rangeePrecedente, r, AColonnes.Designation)) {
+            const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
+            designationSeule = DesignationSurUneLigne(designationSeule + u' ' + Rogner(suite.Texte));
+            designationSeuleDouteuse = designationSeuleDouteuse || suite.Douteuse;
             ALecture.TextesEcartes.last() = designationSeule;
             rangeeDesignationSeule = r;
             continue;
         }
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
-            ContinueLaDesignation(AFeuille, cellules, derniereRangee, r, AColonnes.Designation)) {
+            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, r, AColonnes.Designation)) {
             TkLigneLue& avant = ALecture.Lignes.last();
-            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + Rogner(cellules.front().Texte));
+            const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
+            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + Rogner(suite.Texte));
             avant.DesignationDouteuse = FinDeDesignationCoupee(avant.Designation) ||
-                                        CelluleEclatee(AFeuille.Cellule(avant.Ligne, AColonnes.Designation)) ||
-                                        CelluleEclatee(cellules.front());
-            avant.MotsDouteux = avant.MotsDouteux || cellules.front().Douteuse;
+                                        CelluleEclatee(AFeuille.Cellule(avant.Ligne, AColonnes.Designation)) || CelluleEclatee(suite);
+            avant.MotsDouteux = avant.MotsDouteux || suite.Douteuse;
             derniereRangee = r;  // the next row may wrap it once more
             continue;
         }

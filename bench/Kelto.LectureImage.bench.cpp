@@ -3,7 +3,7 @@
 // - a text page rendered at 120 dpi and encoded as PNG, against
 //   `pdftoppm -r 120 -png` on the same page;
 // - a scanned page rendered at 300 dpi, recognised and laid out into a sheet,
-//   against `pdftoppm -r 300 -png` followed by `tesseract … -l fra+eng tsv`.
+//   against `pdftoppm -r 300 -png` followed by `tesseract … -l fra tsv`.
 // Both sides of the recognition keep to one thread (OMP_THREAD_LIMIT=1 for the
 // peer; our engine never starts threads of its own).
 
@@ -107,7 +107,7 @@ void PdftoppmTesseract(benchmark::State& AEtat) {
         if (!Lancer(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
                                                 QStringLiteral("-singlefile"), PageScannee, page}) ||
             !Lancer(QStringLiteral("tesseract"), {page + QStringLiteral(".png"), page, QStringLiteral("-l"),
-                                                  QStringLiteral("fra+eng"), QStringLiteral("tsv")}))
+                                                  QStringLiteral("fra"), QStringLiteral("tsv")}))
             AEtat.SkipWithError("pdftoppm ou tesseract a échoué");
     }
 }

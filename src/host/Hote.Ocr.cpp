@@ -238,7 +238,7 @@ TkLecteurOcr::TkLecteurOcr(const QString& ALangue) : F(std::make_unique<TkIntern
     const QString dossier = DossierDonneesOcr();
     QStringList codes;
     if (ALangue.trimmed().isEmpty()) {
-        codes = {QStringLiteral("fra"), QStringLiteral("eng")};
+        codes = {QStringLiteral("fra")};
     } else {
         const QString code = CodeDeLangue(ALangue);
         if (code.isEmpty())

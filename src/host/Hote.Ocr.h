@@ -87,8 +87,10 @@ private:
 // A recognition engine; one reader serves any number of recognitions.
 class TkLecteurOcr {
 public:
-    // An empty ALangue (what the system always passes) means French and
-    // English together; otherwise a language tag ("de", "es-ES", "ita").
+    // An empty ALangue (what the system always passes) means French alone:
+    // its model reads the English words of an invoice too, while French and
+    // English together lose accents ("Etude", "cable" for "Étude", "câble");
+    // otherwise a language tag ("de", "es-ES", "ita").
     explicit TkLecteurOcr(const QString& ALangue);
     ~TkLecteurOcr();
     TkLecteurOcr(const TkLecteurOcr&) = delete;

@@ -145,7 +145,7 @@ TEST_F(Ocr, ReconnaissanceDUnePage) {
     EXPECT_EQ(page.Largeur, 1400);
     EXPECT_EQ(page.Hauteur, 500);
     EXPECT_EQ(page.Echelle, 1);
-    EXPECT_EQ(page.Langue, "fra+eng");
+    EXPECT_EQ(page.Langue, "fra");
     ASSERT_EQ(page.Lignes.size(), 3u) << Mots(page).join(' ').toStdString();
     EXPECT_EQ(page.Lignes[0].Texte, "FACTURE 2025-0042");
     EXPECT_EQ(page.Lignes[1].Texte, "Total TTC 1234,56");

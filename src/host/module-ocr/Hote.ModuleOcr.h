@@ -47,7 +47,7 @@ struct TkTable {
     bool (*TaillePage)(TkPdf* APdf, int AIndex, QSizeF& ATaille);
     // The page as an opaque PNG on white of exactly the size asked.
     TkIssue (*RendrePng)(TkPdf* APdf, int AIndex, const TkRendu& ARendu, QByteArray& APng);
-    // nullptr when the engine does not start with those data and languages ("fra+eng").
+    // nullptr when the engine does not start with those data and languages ("fra", "fra+eng").
     TkMoteur* (*CreerMoteur)(const QByteArray& ADossier, const QByteArray& ALangues);
     void (*DetruireMoteur)(TkMoteur* AMoteur);
     // Renders the page (its PNG to APng), then recognises it at AResolution

@@ -650,8 +650,10 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool 
     rendu.LignesJustes = issue == iJuste;
     rendu.LignesSignalees = AL.LignesDouteuses() || AL.TotalHtContredit || AL.Lignes.isEmpty();
     AScore.Rendus.push_back(rendu);
-    // LEDRA_BANC_DETAIL=1 prints what was read of each document whose lines are wrong without a remark.
-    if (issue == iFaux && qEnvironmentVariableIsSet("LEDRA_BANC_DETAIL")) {
+    // LEDRA_BANC_DETAIL=1 prints what was read of each document whose lines are wrong without a remark; =2 also of
+    // each document whose lines are wrong and flagged.
+    const QByteArray detail = qgetenv("LEDRA_BANC_DETAIL");
+    if ((issue == iFaux && !detail.isEmpty()) || (issue == iSignale && detail == "2")) {
         QString t;
         for (const TkLigneVraie& v : AV.Lignes) t += QStringLiteral("  attendu %1 | %2 x %3 | %4 % | %5\n").arg(v.Designation).arg(v.Quantite).arg(v.Prix).arg(v.Taux).arg(v.Montant);
         for (const TkLigneLue& l : AL.Lignes) t += QStringLiteral("  lu      %1 | %2 x %3 | %4 % | %5\n").arg(l.Designation).arg(l.Quantite).arg(l.PrixUnitaire).arg(l.TauxTva).arg(l.Montant);

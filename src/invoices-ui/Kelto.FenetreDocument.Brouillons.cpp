@@ -248,7 +248,7 @@ QString TkFenetreDocument::ValeursNonConfirmees() const {
         if (FLecture.EstDouteux(static_cast<TkChampDoc>(i))) noms << NomDuChamp(static_cast<TkChampDoc>(i)).toLower();
     int lignes = 0;
     for (const TkLigneLue& l : FLecture.Lignes)
-        if (l.NonConfirmee || l.NombresSansRole || l.DesignationDouteuse) ++lignes;
+        if (l.NonConfirmee || l.NombresSansRole || l.DesignationDouteuse || l.TauxDouteux || l.QuantiteEtPrixSupposes) ++lignes;
     if (lignes > 0)
         noms << FormatPluriel(QStringLiteral("%d ligne"), QStringLiteral("%d lignes"), lignes, {lignes});
     if (noms.isEmpty()) return QString();

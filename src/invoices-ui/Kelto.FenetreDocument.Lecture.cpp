@@ -107,12 +107,14 @@ void TkFenetreDocument::AfficherLecture() {
                                             l.TauxTva < 0 ? QStringLiteral("—") : FormaterNombre(l.TauxTva, 0) + QStringLiteral(" %"),
                                             FormaterMontantFr(l.Montant)});
         if (l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite || l.UniteDouteuse || l.NombresSansRole ||
-            l.DesignationDouteuse) {
+            l.DesignationDouteuse || l.TauxDouteux || l.QuantiteEtPrixSupposes) {
             r.Couleurs = {QColor(), QColor(), QColor(), QColor(), QColor(), QColor()};
             if (l.DesignationDouteuse) r.Couleurs[0] = CouleurAttention;
-            if (l.QuantiteNonLue || l.QuantiteDeduite || (l.NombresSansRole && !l.QuantiteLue)) r.Couleurs[1] = CouleurAttention;
+            if (l.QuantiteNonLue || l.QuantiteDeduite || (l.NombresSansRole && !l.QuantiteLue) || l.QuantiteEtPrixSupposes)
+                r.Couleurs[1] = CouleurAttention;
             if (l.UniteDouteuse) r.Couleurs[2] = CouleurAttention;
-            if (l.PrixDuMontant || (l.NombresSansRole && !l.PrixLu)) r.Couleurs[3] = CouleurAttention;
+            if (l.PrixDuMontant || (l.NombresSansRole && !l.PrixLu) || l.QuantiteEtPrixSupposes) r.Couleurs[3] = CouleurAttention;
+            if (l.TauxDouteux) r.Couleurs[4] = CouleurAttention;
         }
         if (l.NonConfirmee) {
             // Its amount, that nothing confirms.

@@ -2,6 +2,7 @@
 // rate of a reading, and the key and source of a designated field.
 #include "Kelto.Deviner.Lecture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Kelto.Document.h"
@@ -33,11 +34,7 @@ double TkLecture::TauxUnique() const {
 bool TkLecture::EstDouteux(TkChampDoc AChamp) const { return (ChampsDouteux & (1u << unsigned(AChamp))) != 0; }
 
 bool TkLecture::LignesDouteuses() const {
-    for (const TkLigneLue& l : Lignes)
-        if (l.NonConfirmee || l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite || l.NombresSansRole ||
-            l.DesignationDouteuse || l.MotsDouteux)
-            return true;
-    return false;
+    return std::any_of(Lignes.cbegin(), Lignes.cend(), [](const TkLigneLue& ALigne) { return ALigne.Douteuse(); });
 }
 
 QString CleDuChamp(TkChampDoc AChamp) {

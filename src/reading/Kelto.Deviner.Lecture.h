@@ -68,6 +68,16 @@ struct TkLigneLue {
     // Neither its quantity × its price read makes its amount (to the cent) nor the lines' sum makes the total without
     // VAT the document states: nothing confirms the line. VerifierLecture sets it and names the line in a remark.
     bool NonConfirmee = false;
+    // The rate read is none of the rates in use ("55 %" for 5,5 %, a comma or a digit misread).
+    bool TauxDouteux = false;
+    // Its quantity and its price stand in columns that no heading names, told apart by their numbers alone: they
+    // may be the other way round, which the product cannot tell.
+    bool QuantiteEtPrixSupposes = false;
+    // Something of the line is in doubt: the flags above but for the unit, which is kept as read.
+    bool Douteuse() const {
+        return NonConfirmee || PrixDuMontant || QuantiteNonLue || QuantiteDeduite || NombresSansRole || DesignationDouteuse ||
+               MotsDouteux || TauxDouteux || QuantiteEtPrixSupposes;
+    }
     bool operator==(const TkLigneLue&) const = default;
 };
 

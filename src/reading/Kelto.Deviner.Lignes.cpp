@@ -17,6 +17,7 @@
 #include <cmath>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "Kelto.Deviner.Interne.h"
 
@@ -50,11 +51,40 @@ bool SeparerQuantiteEtPrix(const QString& ATexte, double AMontant, double& AQuan
     return true;
 }
 
+// The usual step from the top of a row to the top of the next in the rows ADebut to AFin of a laid-out page: the
+// median over the pairs of rows on one page, 0 when there is none. Recognised boxes are as tight as their glyphs:
+// an accent or a descender moves a row's box by a third of its height, while the rows of a table keep one step.
+double PasUsuelDesRangees(const TkFeuille& AFeuille, int ADebut, int AFin) {
+    std::vector<double> pas;
+    int page = -1;
+    double haut = 0;
+    for (const int r : LignesPlaceesDes(AFeuille, ADebut)) {
+        if (r > AFin) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        if (cellules.isEmpty() || cellules.front().Zone.Vide()) {
+            page = -1;
+            continue;
+        }
+        // The row's top: the median top of its cells, so that one accented word does not move it.
+        std::vector<double> hauts;
+        for (const TkCellule& c : cellules) hauts.push_back(c.Zone.Haut);
+        std::nth_element(hauts.begin(), hauts.begin() + std::ptrdiff_t(hauts.size() / 2), hauts.end());
+        const double h = hauts[hauts.size() / 2];
+        if (page == cellules.front().Page && h > haut) pas.push_back(h - haut);
+        page = cellules.front().Page;
+        haut = h;
+    }
+    if (pas.empty()) return 0;
+    std::nth_element(pas.begin(), pas.begin() + std::ptrdiff_t(pas.size() / 2), pas.end());
+    return pas[pas.size() / 2];
+}
+
 // A row of text alone right under a line, in the designation's column and at its left edge, with no more gap
-// than between two lines of one paragraph: the designation wrapped onto a second line. Only a laid-out page
-// has the positions that tell it from a title.
+// than between two lines of one paragraph, or than the table's usual step between rows (APasUsuel, 0 when
+// unknown): the designation wrapped onto a second line. Only a laid-out page has the positions that tell it
+// from a title.
 bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& ACellules, int ALigneDessus,
-                           int ALigneCourante, int AColonne) {
+                           int ALigneCourante, int AColonne, double APasUsuel) {
     if (AColonne == 0 || ACellules.size() != 1 || ALigneDessus != ALigneCourante - 1) return false;
     const TkCellule& c = ACellules.front();
     // A year or a date may end the designation on its own line ("…, avril" then "2025"); another number alone is
@@ -69,7 +99,8 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
     // without descenders ends higher than its height says.
     const double h = std::max<double>({1, c.Zone.Bas - c.Zone.Haut, dessus.Zone.Bas - dessus.Zone.Haut});
     const double pas = double(c.Zone.Haut) - double(dessus.Zone.Haut);
-    return pas <= 1.8 * h && std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
+    return (pas <= 1.8 * h || (APasUsuel > 0 && pas <= 1.25 * APasUsuel && pas <= 2.5 * h)) &&
+           std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
 }
 
 // The quantity that a line's price and amount call for when its own cell was not read: a number of two decimals
@@ -208,6 +239,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             premiereColonne = std::min(premiereColonne, c);
             derniereColonne = std::max(derniereColonne, c);
         }
+    const double pasUsuel = PasUsuelDesRangees(AFeuille, AColonnes.LigneEnTete + 1, derniere);
     const auto dansLeTableau = [&](const QList<TkCellule>& ACellules) {
         QList<TkCellule> r;
         for (const TkCellule& c : ACellules)
@@ -244,7 +276,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             }
         }
         if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente &&
-            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), rangeePrecedente, r, AColonnes.Designation)) {
+            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), rangeePrecedente, r, AColonnes.Designation, pasUsuel)) {
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
             designationSeule = DesignationSurUneLigne(designationSeule + u' ' + Rogner(suite.Texte));
             designationSeuleDouteuse = designationSeuleDouteuse || suite.Douteuse;
@@ -253,7 +285,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             continue;
         }
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
-            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, r, AColonnes.Designation)) {
+            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, r, AColonnes.Designation, pasUsuel)) {
             TkLigneLue& avant = ALecture.Lignes.last();
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
             avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + Rogner(suite.Texte));
@@ -363,6 +395,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         }
         if (!tauxLu) ligne.TauxTva = -1;
         else ligne.TauxTva = taux <= 1 ? ArrondirAuPair(taux * 100, 2) : taux;
+        ligne.TauxDouteux = tauxLu && !EstTauxUsuel(ligne.TauxTva);
         ALecture.Lignes.append(ligne);
         // Nothing continues a designation printed above its figures from under them.
         derniereRangee = jointe ? 0 : r;

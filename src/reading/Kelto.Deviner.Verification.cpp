@@ -306,6 +306,20 @@ QString DesignationsDouteuses(const TkLecture& ALecture) {
                                         "éloignés sur leur rangée (un cadre voisin du tableau ?) : vérifiez-les."),
                          n, {n, ListeDesLignes(cites)});
 }
+
+// The lines whose rate read is none of the rates in use; empty when there is none.
+QString TauxDouteux(const TkLecture& ALecture) {
+    QStringList cites;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        if (l.TauxDouteux) cites.append(CiteLaLigne(l));
+    const int n = static_cast<int>(cites.size());
+    if (n == 0) return QString();
+    return FormatPluriel(QStringLiteral("Le taux de TVA lu de %d ligne (%s) n'est pas un taux en usage (une virgule ou un chiffre mal "
+                                        "lu ?) : vérifiez-le."),
+                         QStringLiteral("Les taux de TVA lus de %d lignes (%s) ne sont pas des taux en usage (une virgule ou un "
+                                        "chiffre mal lu ?) : vérifiez-les."),
+                         n, {n, ListeDesLignes(cites)});
+}
 }  // namespace
 
 namespace {
@@ -456,6 +470,7 @@ void VerifierLecture(TkLecture& ALecture) {
     if (const QString prix = PrixTiresDuMontant(ALecture); !prix.isEmpty()) ALecture.Remarques.append(prix);
     if (const QString sansRole = NombresSansRole(ALecture); !sansRole.isEmpty()) ALecture.Remarques.append(sansRole);
     if (const QString designations = DesignationsDouteuses(ALecture); !designations.isEmpty()) ALecture.Remarques.append(designations);
+    if (const QString taux = TauxDouteux(ALecture); !taux.isEmpty()) ALecture.Remarques.append(taux);
     if (const QString lignes = ConfirmerLesLignes(ALecture); !lignes.isEmpty()) ALecture.Remarques.append(lignes);
     for (int i = 0; i < kNbChampsDoc; ++i)
         if ((douteux & (1u << unsigned(i))) != 0) ALecture.Remarques.append(RemarqueNonConfirme(ALecture, static_cast<TkChampDoc>(i)));

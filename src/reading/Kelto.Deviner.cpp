@@ -52,7 +52,8 @@ namespace {
 
 // The remark of a quantity and a price told apart by their numbers alone: the
 // headers name neither, and a line would read otherwise with the two swapped.
-QString ColonnesChoisiesParCalcul(const TkFeuille& AFeuille, const TkLecture& ALecture) {
+// Each such line is flagged: its product is the same either way round.
+QString ColonnesChoisiesParCalcul(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const TkColonnesLignes& c = ALecture.Colonnes;
     if (c.LigneEnTete == 0 || c.Quantite == 0 || c.PrixUnitaire == 0) return QString();
     const auto role = [&](int AColonne) {
@@ -62,6 +63,7 @@ QString ColonnesChoisiesParCalcul(const TkFeuille& AFeuille, const TkLecture& AL
     if (std::none_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(),
                      [](const TkLigneLue& ALigne) { return ALigne.Quantite != ALigne.PrixUnitaire; }))
         return QString();
+    for (TkLigneLue& l : ALecture.Lignes) l.QuantiteEtPrixSupposes = std::fabs(l.Quantite - l.PrixUnitaire) >= 0.005;
     return Traduire(QStringLiteral("Les en-têtes ne disent pas où sont la quantité et le prix unitaire : leurs colonnes ont été "
                                    "choisies par le calcul, la quantité étant la colonne des nombres entiers. Vérifiez-les."));
 }
@@ -118,6 +120,7 @@ QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument) {
     }
     base.Signature = SignatureDeLaFeuille(f, colonnes);
     LireLignesDuTableau(f, colonnes, base);
+    const QString calcul = ColonnesChoisiesParCalcul(f, base);
     if (colNumero == 0) {
         // One invoice laid out in the file: its header fields and totals are
         // read as a sheet's, so that it reads as the same invoice in a workbook.
@@ -160,7 +163,7 @@ QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument) {
         }
         resultat[index].Lignes.append(ligne);
     }
-    if (const QString calcul = ColonnesChoisiesParCalcul(f, base); !calcul.isEmpty())
+    if (!calcul.isEmpty())
         for (TkLecture& l : resultat) l.Noter(calcul);
     for (TkLecture& l : resultat)
         if (l.DateFacture.EstVide()) l.Noter(Traduire(QStringLiteral("La date de la facture n'a pas été trouvée.")));

@@ -259,6 +259,12 @@ QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose) {
     if (ALigne.NonConfirmee)
         motifs << Traduire(QStringLiteral("son montant n'est confirmé ni par sa quantité × son prix ni par le total HT"));
     if (ATauxSuppose && ALigne.TauxTva < 0) motifs << Traduire(QStringLiteral("son taux de TVA est supposé"));
+    if (ALigne.TauxDouteux) motifs << Traduire(QStringLiteral("son taux de TVA lu n'est pas un taux en usage"));
+    if (ALigne.QuantiteEtPrixSupposes) motifs << Traduire(QStringLiteral("sa quantité et son prix ont pu être échangés"));
+    if (ALigne.NombresSansRole) motifs << Traduire(QStringLiteral("sa rangée porte des nombres qu'aucun en-tête ne nomme"));
+    if (ALigne.DesignationDouteuse)
+        motifs << Traduire(QStringLiteral("sa désignation est peut-être coupée ou mêlée aux mots d'un cadre voisin"));
+    if (ALigne.MotsDouteux) motifs << Traduire(QStringLiteral("des mots de sa désignation sont mal reconnus"));
     return motifs.join(QStringLiteral(", "));
 }
 }  // namespace

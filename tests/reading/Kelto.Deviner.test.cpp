@@ -2381,6 +2381,39 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                                                  PoseADroite(385, 162, "45,00"), PoseADroite(490, 162, "135,00"), Pose(360, 200, "Total HT"),
                                                  PoseADroite(490, 200, "986,75")}),
                 Lignes, "Plantation d'arbustes, fourniture comprise 25x34.07=851.75 -1%|Taille de haies 3x45=135 -1%", true});
+    cas.append({"taux de TVA dont la virgule s'est perdue",
+                cellules(titre + bloc + R(6, {"Désignation", "Qté", "PU HT", "TVA", "Montant HT"}) +
+                         R(7, {"Pose de parquet", 12, 45, "55 %", 540}) + R(8, {"Plinthes", 10, 8.5, "5,5 %", 85}) +
+                         R(10, {"", "", "", "Total HT", 625})),
+                Lignes, "Pose de parquet 12x45=540 5.5%|Plinthes 10x8.5=85 5.5%"});
+    cas.append({"quantité et prix sous des en-têtes muets, le prix en nombres entiers",
+                cellules(titre + bloc + R(6, {"Désignation", "A", "B", "Montant HT"}) + R(7, {"Vidange", 5.5, 95, 522.5}) +
+                         R(8, {"Frais de port", 25, 605, 15125}) + R(9, {"Pose", 9, 267, 2403}) + R(11, {"", "", "Total HT", 18050.5})),
+                Lignes, "Vidange 5.5x95=522.5 -1%|Frais de port 25x605=15125 -1%|Pose 9x267=2403 -1%"});
+    // Recognised boxes are as tight as their glyphs: the accent of « réseau » raises the first row's box, so that
+    // its second row seems further below it than the table's rows are from one another.
+    const auto reconnu = [](double AX, double AY, const char* ATexte, double AHauteur = 10) {
+        TkMotPose m = Pose(AX, AY, ATexte);
+        m.CoucheTexte = false;
+        m.Hauteur = AHauteur;
+        return m;
+    };
+    const auto reconnuADroite = [&](double AFin, double AY, const char* ATexte) {
+        TkMotPose m = reconnu(0, AY, ATexte);
+        m.X = AFin - m.Largeur;
+        return m;
+    };
+    cas.append({"désignation reconnue passée à la ligne, sa première rangée haussée par un accent",
+                pdf(QList<TkMotPose>{reconnu(40, 20, "FACTURE N° F-7"), reconnu(40, 100, "Désignation"), reconnu(300, 100, "Qté"),
+                                     reconnu(360, 100, "PU HT"), reconnu(440, 100, "Montant HT"),
+                                     reconnu(40, 119, "Intervention sur le réseau", 13), reconnuADroite(318, 122, "2"),
+                                     reconnuADroite(385, 122, "628,67"), reconnuADroite(490, 122, "1 257,34"),
+                                     reconnu(40, 144, "informatique de l'accueil"), reconnu(40, 166, "Frais de port"),
+                                     reconnuADroite(318, 166, "27"), reconnuADroite(385, 166, "92,56"), reconnuADroite(490, 166, "2 499,12"),
+                                     reconnu(40, 188, "Vidange"), reconnuADroite(318, 188, "1"), reconnuADroite(385, 188, "482,00"),
+                                     reconnuADroite(490, 188, "482,00"), reconnu(360, 232, "Total HT"), reconnuADroite(490, 232, "4 238,46")}),
+                Lignes, "Intervention sur le réseau informatique de l'accueil 2x628.67=1257.34 -1%|Frais de port 27x92.56=2499.12 -1%|"
+                        "Vidange 1x482=482 -1%"});
     cas.append({"date au premier du mois", cellules(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE N° F-3 du 1er juin 2023"))} + bloc + tableau),
                 Date, "2023-06-01"});
     for (const Cas& c : cas) {

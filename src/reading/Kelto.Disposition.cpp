@@ -69,8 +69,11 @@ double Recouvrement(double AX1, double AX2, double BX1, double BX2) { return std
 
 bool EstToutBlanc(const QString& ATexte) { return std::all_of(ATexte.cbegin(), ATexte.cend(), EstBlanc); }
 
-// Words into lines: the middle rule, or the small word inside the line. AMots
-// receives the kept words in the layout's order; the lines refer to them.
+// Words into lines: the middle rule, or the small word inside the line. A
+// line's middle is the mean of its words' middles: recognised boxes are as
+// tight as their glyphs, and a first word raised by its capitals or its
+// apostrophe must not leave the figures of its row out of it. AMots receives
+// the kept words in the layout's order; the lines refer to them.
 QList<TkLigneDisposee> Grouper(const QList<TkMotPose>& AMots, std::vector<const TkMotPose*>& AOrdre) {
     AOrdre.clear();
     AOrdre.reserve(size_t(AMots.size()));
@@ -79,6 +82,8 @@ QList<TkLigneDisposee> Grouper(const QList<TkMotPose>& AMots, std::vector<const 
     std::stable_sort(AOrdre.begin(), AOrdre.end(), [](const TkMotPose* A, const TkMotPose* B) { return AvantDansLaPage(*A, *B); });
 
     QList<TkLigneDisposee> lignes;
+    double sommeDesMilieux = 0;  // of the last line's words joined by the middle rule
+    int nbMilieux = 0;
     for (qsizetype i = 0; i < qsizetype(AOrdre.size()); ++i) {
         const TkMotPose& m = *AOrdre[size_t(i)];
         if (!lignes.isEmpty()) {
@@ -88,9 +93,15 @@ QList<TkLigneDisposee> Grouper(const QList<TkMotPose>& AMots, std::vector<const 
                                      m.Y + m.Hauteur <= l.Haut + l.Hauteur + kTolerance;
             if (l.Page == m.Page && (parLeMilieu || petitDedans)) {
                 l.Fin = i + 1;
+                if (parLeMilieu) {
+                    sommeDesMilieux += Milieu(m);
+                    l.Milieu = sommeDesMilieux / ++nbMilieux;
+                }
                 continue;
             }
         }
+        sommeDesMilieux = Milieu(m);
+        nbMilieux = 1;
         TkLigneDisposee l;
         l.Page = m.Page;
         l.Milieu = Milieu(m);

@@ -297,6 +297,40 @@ QImage RedresserEtAgrandir(const QImage& AGris, double ADegres, double AEchelle)
     return sortie;
 }
 
+// The words of the engine's last recognition, each line of the page after the other; with AAutour, only the words
+// whose box meets none of those boxes, each on a line of its own.
+constexpr float kConfianceMotAjoute = 60;
+void RecueillirLesMots(tesseract::TessBaseAPI& AMoteur, TkPageLue& APage, const std::vector<TkRectLu>* AAutour) {
+    const std::unique_ptr<tesseract::ResultIterator> it(AMoteur.GetIterator());
+    if (!it || it->Empty(tesseract::RIL_BLOCK)) return;
+    const auto libre = [AAutour](const TkRectLu& ARect) {
+        return std::none_of(AAutour->cbegin(), AAutour->cend(), [&](const TkRectLu& r) {
+            return std::min(r.X + r.Largeur, ARect.X + ARect.Largeur) > std::max(r.X, ARect.X) &&
+                   std::min(r.Y + r.Hauteur, ARect.Y + ARect.Hauteur) > std::max(r.Y, ARect.Y);
+        });
+    };
+    do {
+        if (it->Empty(tesseract::RIL_WORD)) continue;
+        const bool debut = it->IsAtBeginningOf(tesseract::RIL_TEXTLINE);
+        TkMotLu mot;
+        mot.Texte = TexteUtf8(it->GetUTF8Text(tesseract::RIL_WORD));
+        if (mot.Texte.isEmpty()) continue;
+        int gauche = 0, haut = 0, droite = 0, bas = 0;
+        it->BoundingBox(tesseract::RIL_WORD, &gauche, &haut, &droite, &bas);
+        mot.Rect = {float(gauche), float(haut), float(droite - gauche), float(bas - haut)};
+        mot.Confiance = it->Confidence(tesseract::RIL_WORD);
+        if (AAutour) {
+            if (mot.Confiance < kConfianceMotAjoute || !libre(mot.Rect)) continue;
+            APage.Lignes.emplace_back();
+            APage.Lignes.back().Texte = mot.Texte;
+        } else if (APage.Lignes.empty() || debut) {
+            APage.Lignes.emplace_back();
+            APage.Lignes.back().Texte = TexteUtf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+        }
+        APage.Lignes.back().Mots.push_back(std::move(mot));
+    } while (it->Next(tesseract::RIL_WORD));
+}
+
 // Recognises the picture: its lines and words go to APage, boxes in the
 // pixels of the picture the engine read (Echelle tells its enlargement or
 // reduction). Before the engine sees it, the picture is prepared: its paper
@@ -326,38 +360,39 @@ TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkR
         tesseract::TessBaseAPI& Moteur;
         ~TkNettoyage() { Moteur.Clear(); }
     } nettoyage{moteur};
-    moteur.SetImage(gris.constBits(), gris.width(), gris.height(), 1, static_cast<int>(gris.bytesPerLine()));
-    if (resolution > 0) moteur.SetSourceResolution(resolution);
+    const auto poserImage = [&] {
+        moteur.SetImage(gris.constBits(), gris.width(), gris.height(), 1, static_cast<int>(gris.bytesPerLine()));
+        if (resolution > 0) moteur.SetSourceResolution(resolution);
+    };
+    poserImage();
     tesseract::ETEXT_DESC moniteur;
     moniteur.set_deadline_msecs(AReglages.DelaiMs);
     const int code = moteur.Recognize(&moniteur);
     if (moniteur.deadline_exceeded()) return TkIssue::iDelai;
     if (code != 0) return TkIssue::iEchec;
-
-    const std::unique_ptr<tesseract::ResultIterator> it(moteur.GetIterator());
-    if (!it || it->Empty(tesseract::RIL_BLOCK)) return TkIssue::iOk;
-    tesseract::Orientation orientation;
-    tesseract::WritingDirection sens;
-    tesseract::TextlineOrder ordre;
-    float redressement = 0;
-    it->Orientation(&orientation, &sens, &ordre, &redressement);
-    APage.AvecAngle = true;
-    APage.Angle = redressement * 180.0 / M_PI;
-    do {
-        if (it->Empty(tesseract::RIL_WORD)) continue;
-        if (APage.Lignes.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
-            APage.Lignes.emplace_back();
-            APage.Lignes.back().Texte = TexteUtf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-        }
-        TkMotLu mot;
-        mot.Texte = TexteUtf8(it->GetUTF8Text(tesseract::RIL_WORD));
-        if (mot.Texte.isEmpty()) continue;
-        int gauche = 0, haut = 0, droite = 0, bas = 0;
-        it->BoundingBox(tesseract::RIL_WORD, &gauche, &haut, &droite, &bas);
-        mot.Rect = {float(gauche), float(haut), float(droite - gauche), float(bas - haut)};
-        mot.Confiance = it->Confidence(tesseract::RIL_WORD);
-        APage.Lignes.back().Mots.push_back(std::move(mot));
-    } while (it->Next(tesseract::RIL_WORD));
+    {
+        const std::unique_ptr<tesseract::ResultIterator> it(moteur.GetIterator());
+        if (!it || it->Empty(tesseract::RIL_BLOCK)) return TkIssue::iOk;
+        tesseract::Orientation orientation;
+        tesseract::WritingDirection sens;
+        tesseract::TextlineOrder ordre;
+        float redressement = 0;
+        it->Orientation(&orientation, &sens, &ordre, &redressement);
+        APage.AvecAngle = true;
+        APage.Angle = redressement * 180.0 / M_PI;
+    }
+    RecueillirLesMots(moteur, APage, nullptr);
+    // The page's layout drops short words standing alone (a quantity, a unit, a whole column of them in a table):
+    // a second reading of the page as scattered words finds them, and keeps the sure ones that fall where the
+    // first found nothing. Past the deadline, the first reading stands alone.
+    std::vector<TkRectLu> vus;
+    for (const TkLigneOcr& ligne : APage.Lignes)
+        for (const TkMotLu& mot : ligne.Mots) vus.push_back(mot.Rect);
+    poserImage();
+    moteur.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+    const int codeEpars = moteur.Recognize(&moniteur);
+    moteur.SetPageSegMode(tesseract::PSM_AUTO);
+    if (codeEpars == 0 && !moniteur.deadline_exceeded()) RecueillirLesMots(moteur, APage, &vus);
     return TkIssue::iOk;
 }
 

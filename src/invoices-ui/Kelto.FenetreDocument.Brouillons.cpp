@@ -281,8 +281,7 @@ QString TkFenetreDocument::RaisonDeNePasRetenir() const {
     if (FLecture.FranchiseTva && !FEnFranchise)
         return Traduire(QStringLiteral("Modèle non retenu : le document dit « TVA non applicable », et l'entreprise n'est pas en "
                                        "franchise"));
-    const bool unites = std::any_of(FLecture.Lignes.cbegin(), FLecture.Lignes.cend(), [](const TkLigneLue& l) { return l.UniteDouteuse; });
-    if (!ValeursNonConfirmees().isEmpty() || FLecture.LignesDouteuses() || unites)
+    if (!ValeursNonConfirmees().isEmpty() || FLecture.LignesDouteuses())
         return Traduire(QStringLiteral("Modèle non retenu : des valeurs lues ne sont pas confirmées (désignez leur case)"));
     return QString();
 }

@@ -73,10 +73,10 @@ struct TkLigneLue {
     // Its quantity and its price stand in columns that no heading names, told apart by their numbers alone: they
     // may be the other way round, which the product cannot tell.
     bool QuantiteEtPrixSupposes = false;
-    // Something of the line is in doubt: the flags above but for the unit, which is kept as read.
+    // Something of the line is in doubt.
     bool Douteuse() const {
-        return NonConfirmee || PrixDuMontant || QuantiteNonLue || QuantiteDeduite || NombresSansRole || DesignationDouteuse ||
-               MotsDouteux || TauxDouteux || QuantiteEtPrixSupposes;
+        return NonConfirmee || PrixDuMontant || QuantiteNonLue || QuantiteDeduite || UniteDouteuse || NombresSansRole ||
+               DesignationDouteuse || MotsDouteux || TauxDouteux || QuantiteEtPrixSupposes;
     }
     bool operator==(const TkLigneLue&) const = default;
 };

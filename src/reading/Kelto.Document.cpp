@@ -134,6 +134,8 @@ int DateNumerique(const QString& ATexte, TkDate& ADate) {
         if (p >= ATexte.size() || ATexte[p] != sep) continue;
         const int nc = RunDeChiffres(ATexte, ++p, c);
         if (nc == 0) continue;
+        // A year of three figures, or of four before 1000 ("15/08/0202"), is a figure misread, as in words.
+        if ((na == 4 && a < 1000) || (na != 4 && (nc == 3 || (nc == 4 && c < 1000)))) continue;
         TkDate d;
         if (na == 4) d = DateDuCalendrier(a, b, c);
         else d = DateDuCalendrier(nc <= 2 ? c + 2000 : c, b, a);

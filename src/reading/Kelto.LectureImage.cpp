@@ -189,6 +189,23 @@ bool PorteLettreOuChiffre(const QString& ATexte) {
     return std::any_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+// A mark kept in a recognised word where typography never sets it: between two
+// letters ("le‘réseau"), or a quotation mark without its partner ("Mercier’",
+// "“Les"): a speck of the scan read as a sign, that may hide a letter too.
+bool PorteUneMarqueEgaree(const QString& ATexte) {
+    static const QString dedans = QStringLiteral("‘“”`|[]{}~^_«»\"");
+    int ouvrants = 0, fermants = 0, droits = 0;
+    for (qsizetype i = 0; i < ATexte.size(); ++i) {
+        const QChar c = ATexte[i];
+        const bool entreLettres = i > 0 && i + 1 < ATexte.size() && ATexte[i - 1].isLetter() && ATexte[i + 1].isLetter();
+        if (entreLettres && dedans.contains(c)) return true;
+        if (c == u'“' || c == u'«' || c == u'‘') ++ouvrants;
+        else if (c == u'”' || c == u'»' || (c == u'’' && !entreLettres)) ++fermants;
+        else if (c == u'"') ++droits;
+    }
+    return ouvrants != fermants || droits % 2 != 0;
+}
+
 // Signs that mean something standing alone on an invoice; any other word
 // without a letter or a digit ('.', ';', '‘', '©', '|') is a speck of dust, a
 // fleck of the grain or a table's rule that the engine read as a character.
@@ -262,8 +279,9 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
             const double dx = r.X + largeur / 2 - cx, dy = r.Y + hauteur / 2 - cy;
             const double x = cx + dx * cosinus + dy * sinus - largeur / 2;
             const double y = cy - dx * sinus + dy * cosinus - hauteur / 2;
-            mots.append({APage, x * AEchelle, y * AEchelle, largeur * AEchelle, hauteur * AEchelle, CorrigerTexteOcr(texte), false,
-                         EstDouteux(m)});
+            const QString corrige = CorrigerTexteOcr(texte);
+            mots.append({APage, x * AEchelle, y * AEchelle, largeur * AEchelle, hauteur * AEchelle, corrige, false,
+                         EstDouteux(m) || PorteUneMarqueEgaree(corrige)});
         }
     }
     return mots;

@@ -150,6 +150,24 @@ TEST(CorrectionOcr, MotsDeLaPageLue) {
     EXPECT_EQ(jointes[2].Texte, ":");
 }
 
+// A mark that typography never sets where the engine put it makes the word doubtful, however sure the engine was.
+TEST(CorrectionOcr, MarquesEgarees) {
+    const struct {
+        const char* Mot;
+        bool Douteux;
+    } cas[] = {{"le‘réseau", true}, {"Mercier’", true},   {"“Les", true},      {"Bâti|ment", true}, {"\"Premium", true},
+               {"d’oeuvre", false}, {"d'oeuvre", false}, {"“Premium”", false}, {"«Eco»", false},    {"‘Plinthes", false}};
+    for (const auto& k : cas) {
+        TkPageLue lue;
+        TkLigneOcr ligne;
+        ligne.Mots = {{QString::fromUtf8(k.Mot), {100, 100, 200, 30}, 96.f}};
+        lue.Lignes = {ligne};
+        const QList<TkMotPose> mots = MotsDeLaPageLue(lue, 0, 1);
+        ASSERT_EQ(mots.size(), 1) << k.Mot;
+        EXPECT_EQ(mots[0].Douteux, k.Douteux) << k.Mot << " lu " << mots[0].Texte.toStdString();
+    }
+}
+
 // A recognised page of a small invoice, one word of it (ADouteux) read with
 // a low confidence, laid out and guessed as a scan is.
 TkLecture LectureDeMotsReconnus(const QString& ADouteux) {

@@ -405,7 +405,25 @@ TkIssue LirePagePdf(TkMoteur* AMoteur, TkPdf* APdf, int AIndex, const TkRendu& A
     if (issue != TkIssue::iOk) return issue;
     if (!EncoderPng(image, APng)) return TkIssue::iEcriture;
     AEtape = 1;
-    return Reconnaitre(AMoteur, std::move(image), AResolution, AReglages, APage);
+    // A page of a low resolution is drawn again at the one the engine reads, sharper than the picture enlarged (a
+    // clean page at 300 dpi enlarged reads "TIC" for "TTC" and loses its decimal commas). Its boxes are then those
+    // of a picture as many times as large as the page's picture.
+    const double facteur = AResolution >= kResolutionMinAgrandie && AResolution < kResolutionLue ? double(kResolutionLue) / AResolution : 1;
+    const int largeur = image.width(), hauteur = image.height();
+    TkRendu fin = ARendu;
+    fin.Largeur = int(std::lround(largeur * facteur));
+    fin.Hauteur = int(std::lround(hauteur * facteur));
+    fin.ResX *= facteur;
+    fin.ResY *= facteur;
+    if (facteur == 1 || std::max(fin.Largeur, fin.Hauteur) > AReglages.CoteMax)
+        return Reconnaitre(AMoteur, std::move(image), AResolution, AReglages, APage);
+    image = Rendre(APdf, AIndex, fin, issue);
+    if (issue != TkIssue::iOk) return issue;
+    issue = Reconnaitre(AMoteur, std::move(image), kResolutionLue, AReglages, APage);
+    APage.Echelle *= double(fin.Largeur) / largeur;
+    APage.Largeur = largeur;
+    APage.Hauteur = hauteur;
+    return issue;
 }
 
 TkIssue LireImage(TkMoteur* AMoteur, const QByteArray& AOctets, int AResolution, qint64 APixelsMax, const TkReglages& AReglages,

@@ -33,7 +33,29 @@ bool ContientMot(const QString& AFormeEntouree, QStringView AMot) {
     return AFormeEntouree.contains(u' ' + AMot.toString() + u' ');
 }
 
+quint8 RoleDeLaFormeTelleQuelle(const QString& AForme);
+
+// Recognition drops the narrow space between two short words of a heading ("MtHT", "Qtéfact", "Pxunit", "TxTVA"): a
+// form of one word that no list knows, but that is a whole word of two letters or more of a list followed by a
+// short word (two to four letters), reads as those two words.
 quint8 RoleDeLaForme(const QString& AForme) {
+    const quint8 role = RoleDeLaFormeTelleQuelle(AForme);
+    if (role != kRoleAucun || AForme.contains(u' ') || AForme.size() < 4 || AForme.size() > kLongueurEnTete) return role;
+    const auto debut = [&](auto& AListe) -> quint8 {
+        for (const QStringView mot : AListe)
+            if (mot.size() >= 2 && !mot.contains(u' ') && AForme.size() - mot.size() >= 2 && AForme.size() - mot.size() <= 4 &&
+                AForme.startsWith(mot) &&
+                AForme[mot.size()].isLetter())
+                if (const quint8 r = RoleDeLaFormeTelleQuelle(mot.toString() + u' ' + AForme.mid(mot.size())); r != kRoleAucun) return r;
+        return kRoleAucun;
+    };
+    for (const quint8 r : {debut(MotsMontant), debut(MotsPrixUnitaire), debut(MotsQuantite), debut(MotsTva), debut(MotsDesignation),
+                           debut(MotsReference)})
+        if (r != kRoleAucun) return r;
+    return kRoleAucun;
+}
+
+quint8 RoleDeLaFormeTelleQuelle(const QString& AForme) {
     if (AForme.isEmpty() || AForme.size() > kLongueurEnTete) return kRoleAucun;
     if (CommenceParUnDe(AForme, MotsMontant) || EgalAUnDe(AForme, MotsMontantExacts)) return kRoleMontant;
     if (CommenceParUnDe(AForme, MotsPrixUnitaire) || AForme.contains(u"unitaire")) return kRolePrixUnitaire;

@@ -181,6 +181,13 @@ TEST(Mots, RoleEtSorteDesEnTetes) {
         {QStringLiteral("montant TVA"), kRoleMontant, 2},
         {QStringLiteral("Total unitaire"), kRoleMontant, 2},
         {QStringLiteral("Quantité unitaire"), kRolePrixUnitaire, 2},
+        // Two short heading words that recognition glued together read as the two words.
+        {QStringLiteral("MtHT"), kRoleMontant, 2},
+        {QStringLiteral("Qtéfact"), kRoleQuantite, 2},
+        {QStringLiteral("Pxunit"), kRolePrixUnitaire, 2},
+        {QStringLiteral("TxTVA"), kRoleTva, 0},
+        {QStringLiteral("Ptolémée"), kRoleAucun, 0},
+        {QStringLiteral("Mtx"), kRoleAucun, 0},
         // A comparison form of 40 characters is still a header word; of 41 it is not.
         {QStringLiteral("designation ") + QString(28, u'x'), kRoleDesignation, 1},
         {QStringLiteral("designation ") + QString(29, u'x'), kRoleAucun, 0},

@@ -30,7 +30,28 @@ QString DesignationSurUneLigne(const QString& ATexte) {
         if (c == u' ' && r.endsWith(u' ')) continue;
         r += c;
     }
-    return Rogner(r);
+    r = Rogner(r);
+    // A designation neither begins on a dash, a bullet, a star or a stop, nor ends on one standing alone, nor ends
+    // on a colon or a comma: on a scan they are specks of the paper read as signs ("Carrelage grès cérame :",
+    // "- Diagnostic", "*Plinthes bois"); a quotation mark without its partner at its start is one too ("“Reprise
+    // d'enduit"). A sign glued to the end of a word stays: the hyphen of a word cut at the end of its row
+    // ("sous-"), an abbreviation's stop ("Fourn."), a note's star.
+    static const QString signes = QStringLiteral("-–—*•·:;,.|_~");
+    const auto signe = [](QChar AC) { return signes.contains(AC); };
+    for (bool change = true; change && !r.isEmpty();) {
+        const qsizetype avant = r.size();
+        qsizetype debut = 0;
+        while (debut < r.size() && (signe(r[debut]) || ((r[debut] == u'“' || r[debut] == u'«') && !r.contains(u'”') && !r.contains(u'»'))))
+            ++debut;
+        qsizetype fin = r.size(), signesDeFin = fin;
+        while (signesDeFin > debut && signe(r[signesDeFin - 1])) --signesDeFin;
+        if (signesDeFin == debut || r[signesDeFin - 1] == u' ') fin = signesDeFin;
+        else
+            while (fin > signesDeFin && (r[fin - 1] == u':' || r[fin - 1] == u';' || r[fin - 1] == u',')) --fin;
+        r = Rogner(r.mid(debut, fin - debut));
+        change = r.size() != avant;
+    }
+    return r;
 }
 
 }  // namespace

@@ -527,6 +527,35 @@ TEST(Lignes, FinDuTableauEtRangeesEcartees) {
     EXPECT_TRUE(l.TextesEcartes.isEmpty());
 }
 
+// Signs at the ends of a designation that no designation has (specks of a scan read as signs) go; a sign glued
+// to the end of a word stays.
+TEST(Lignes, SignesAuxBoutsDeLaDesignation) {
+    const struct {
+        const char* Lu;
+        const char* Retenu;
+    } cas[] = {{"Carrelage grès cérame :", "Carrelage grès cérame"},
+               {"Plinthes bois:", "Plinthes bois"},
+               {"- Diagnostic énergétique", "Diagnostic énergétique"},
+               {"*Plinthes bois", "Plinthes bois"},
+               {"Location de nacelle *", "Location de nacelle"},
+               {"“Reprise d'enduit", "Reprise d'enduit"},
+               {"« Pack Sérénité » annuel", "« Pack Sérénité » annuel"},
+               {"Abonnement mensuel - .", "Abonnement mensuel"},
+               {"Fourn. et pose, etc.", "Fourn. et pose, etc."},
+               {"Pompe de relevage du sous-", "Pompe de relevage du sous-"},
+               {"Remise 10 %", "Remise 10 %"}};
+    for (const auto& k : cas) {
+        TkFeuille f;
+        Rangee(f, 1, {QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("Prix"), QStringLiteral("Montant")});
+        Texte(f, 2, 1, QString::fromUtf8(k.Lu));
+        Nombres(f, 2, 2, {2, 15, 30});
+        TkLecture l;
+        LireLignesDuTableau(f, ChercherEnTete(f), l);
+        ASSERT_EQ(l.Lignes.size(), 1) << k.Lu;
+        EXPECT_EQ(l.Lignes[0].Designation.toStdString(), k.Retenu);
+    }
+}
+
 TEST(Lignes, PrixEtTaux) {
     const struct Cas {
         double Quantite, Prix, Montant;

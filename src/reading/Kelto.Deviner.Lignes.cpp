@@ -30,12 +30,17 @@ QString DesignationSurUneLigne(const QString& ATexte) {
         if (c == u' ' && r.endsWith(u' ')) continue;
         r += c;
     }
-    r = Rogner(r);
-    // A designation neither begins on a dash, a bullet, a star or a stop, nor ends on one standing alone, nor ends
-    // on a colon or a comma: on a scan they are specks of the paper read as signs ("Carrelage grès cérame :",
-    // "- Diagnostic", "*Plinthes bois"); a quotation mark without its partner at its start is one too ("“Reprise
-    // d'enduit"). A sign glued to the end of a word stays: the hyphen of a word cut at the end of its row
-    // ("sous-"), an abbreviation's stop ("Fourn."), a note's star.
+    return Rogner(r);
+}
+
+// A designation neither begins on a dash, a bullet, a star or a stop, nor ends on one standing alone, nor ends
+// on a colon: on a scan they are specks of the paper read as signs ("Carrelage grès cérame :",
+// "- Diagnostic", "*Plinthes bois"); a quotation mark without its partner at its start is one too ("“Reprise
+// d'enduit"). A sign glued to the end of a word stays: the hyphen of a word cut at the end of its row
+// ("sous-"), an abbreviation's stop ("Fourn."), a note's star. Applied to the designation whole, its wrapped rows
+// joined: a row may end on a sign that its next row continues. A line whose designation ended on a colon or a dash
+// stays flagged as cut (FinDeDesignationCoupee).
+QString SansSignesAuxBouts(QString r) {
     static const QString signes = QStringLiteral("-–—*•·:;,.|_~");
     const auto signe = [](QChar AC) { return signes.contains(AC); };
     for (bool change = true; change && !r.isEmpty();) {
@@ -47,7 +52,7 @@ QString DesignationSurUneLigne(const QString& ATexte) {
         while (signesDeFin > debut && signe(r[signesDeFin - 1])) --signesDeFin;
         if (signesDeFin == debut || r[signesDeFin - 1] == u' ') fin = signesDeFin;
         else
-            while (fin > signesDeFin && (r[fin - 1] == u':' || r[fin - 1] == u';' || r[fin - 1] == u',')) --fin;
+            while (fin > signesDeFin && r[fin - 1] == u':') --fin;
         r = Rogner(r.mid(debut, fin - debut));
         change = r.size() != avant;
     }
@@ -181,7 +186,8 @@ bool FinDeDesignationCoupee(const QString& ADesignation) {
     const QString t = Rogner(ADesignation);
     if (t.isEmpty()) return false;
     const QChar fin = t.back();
-    if (fin == u':' || fin == u'-' || fin == u'–' || fin == u'…' || fin == u'\'' || fin == u'’') return true;
+    if (fin == u':' || fin == u'-' || fin == u'–' || fin == u'…' || fin == u'\'' || fin == u'’' || fin == u',' || fin == u';')
+        return true;
     const QString dernier = NormaliserPourComparer(t.section(u' ', -1));
     static const QStringList mots = QStringLiteral("du de des le la les au aux en pour par sur et ou avec sans un une").split(u' ');
     return t.contains(u' ') && mots.contains(dernier);
@@ -421,4 +427,6 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         // Nothing continues a designation printed above its figures from under them.
         derniereRangee = jointe ? 0 : r;
     }
+    for (TkLigneLue& l : ALecture.Lignes)
+        if (QString d = SansSignesAuxBouts(l.Designation); !d.isEmpty()) l.Designation = std::move(d);
 }

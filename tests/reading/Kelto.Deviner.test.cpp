@@ -535,6 +535,7 @@ TEST(Lignes, SignesAuxBoutsDeLaDesignation) {
         const char* Retenu;
     } cas[] = {{"Carrelage grès cérame :", "Carrelage grès cérame"},
                {"Plinthes bois:", "Plinthes bois"},
+               {"Plinthes bois,", "Plinthes bois,"},
                {"- Diagnostic énergétique", "Diagnostic énergétique"},
                {"*Plinthes bois", "Plinthes bois"},
                {"Location de nacelle *", "Location de nacelle"},
@@ -2405,6 +2406,13 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                                                  Pose(40, 150, "Bilan annuel"), PoseADroite(318, 150, "1"), PoseADroite(385, 150, "900,00"),
                                                  PoseADroite(490, 150, "900,00"), Pose(360, 200, "Total HT"), PoseADroite(490, 200, "1 350,00")}),
                 Lignes, "Tenue de la comptabilité, avril 2025 1x450=450 -1%|Bilan annuel 1x900=900 -1%"});
+    cas.append({"désignation passée à la ligne après une virgule",
+                pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Plantation d'arbustes,"), PoseADroite(318, 120, "2"),
+                                                 PoseADroite(385, 120, "450,00"), PoseADroite(490, 120, "900,00"),
+                                                 Pose(40, 132, "fourniture comprise"), Pose(40, 150, "Bilan annuel"),
+                                                 PoseADroite(318, 150, "1"), PoseADroite(385, 150, "900,00"), PoseADroite(490, 150, "900,00"),
+                                                 Pose(360, 200, "Total HT"), PoseADroite(490, 200, "1 800,00")}),
+                Lignes, "Plantation d'arbustes, fourniture comprise 2x450=900 -1%|Bilan annuel 1x900=900 -1%"});
     cas.append({"lignes sur deux rangées : la désignation, puis la référence et les nombres",
                 cellules(titre + bloc + R(7, {"Désignation", "Réf.", "Qté", "Unité", "PU HT", "Montant HT"}) +
                          R(8, {"Plantation d'arbustes, fourniture comprise"}) + R(9, {"", "PLA515", 25, "u", 34.07, 851.75}) +

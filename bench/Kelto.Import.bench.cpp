@@ -863,6 +863,11 @@ protected:
                     if (r.Lignes == t.Lignes) ++pareilles;
                     else if (r.LignesSignalees) ++signalees;
                     else ++fausses;
+                    // LEDRA_BANC_DETAIL=2 prints the lines of each scan that differ from its text PDF's without a flag.
+                    if (r.Lignes != t.Lignes && !r.LignesSignalees && qgetenv("LEDRA_BANC_DETAIL") == "2")
+                        std::printf("%s n° %zu\n  PDF  %s\n  scan %s\n", s->first.toUtf8().constData(), i,
+                                    qPrintable(QString(t.Lignes).replace(u'\n', QStringLiteral("\n       "))),
+                                    qPrintable(QString(r.Lignes).replace(u'\n', QStringLiteral("\n       "))));
                 }
                 for (int k = 0; k < kValeursEnTete; ++k) {
                     if (t.Valeurs[k].isEmpty()) continue;

@@ -273,11 +273,28 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             if (c.Colonne >= premiereColonne && c.Colonne <= derniereColonne) r.append(c);
         return r;
     };
+    // A speck of a laid-out page read as a letter or two in a column of figures ("Ê", "oo"): no part of its row, and
+    // a row of such specks alone is no row, between a designation and its second row.
+    const auto poussiere = [&](const TkCellule& ACellule) {
+        const QString t = Rogner(ACellule.Texte);
+        return !ACellule.Zone.Vide() && !ACellule.EstNombre && !ACellule.EstDate && t.size() <= 2 && !ContientUnChiffre(t) && !EstUniteConnue(t) &&
+               ACellule.Colonne != AColonnes.Designation && ACellule.Colonne != AColonnes.Unite &&
+               ACellule.Colonne != AColonnes.Tva && ACellule.Colonne != AColonnes.Reference &&
+               ACellule.Colonne >= premiereColonne && ACellule.Colonne <= derniereColonne;
+    };
+    int rangeesDePoussiere = 0;  // rows of specks alone since the row before
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
+        QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        cellules.removeIf(poussiere);
+        if (cellules.isEmpty()) {
+            ++rangeesDePoussiere;
+            continue;
+        }
+        // The row as ContinueLaDesignation counts it: as if the rows of specks right above it were not there.
+        const int rangee = r - std::exchange(rangeesDePoussiere, 0);
         const int rangeePrecedente = std::exchange(precedente, r);
         bool jointe = false;  // the line's designation is the one of the row above its figures
-        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
         // The header repeated on the next page continues the table.
         if (MemesTextes(cellules, enTete)) continue;
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
@@ -303,19 +320,19 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             }
         }
         if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente &&
-            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), rangeePrecedente, r, AColonnes.Designation, pasUsuel)) {
+            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), rangeePrecedente, rangee, AColonnes.Designation, pasUsuel)) {
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
-            designationSeule = DesignationSurUneLigne(designationSeule + u' ' + Rogner(suite.Texte));
+            designationSeule = DesignationSurUneLigne(designationSeule + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));
             designationSeuleDouteuse = designationSeuleDouteuse || suite.Douteuse;
             ALecture.TextesEcartes.last() = designationSeule;
             rangeeDesignationSeule = r;
             continue;
         }
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
-            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, r, AColonnes.Designation, pasUsuel)) {
+            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, rangee, AColonnes.Designation, pasUsuel)) {
             TkLigneLue& avant = ALecture.Lignes.last();
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
-            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + Rogner(suite.Texte));
+            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));
             avant.DesignationDouteuse = FinDeDesignationCoupee(avant.Designation) ||
                                         CelluleEclatee(AFeuille.Cellule(avant.Ligne, AColonnes.Designation)) || CelluleEclatee(suite);
             avant.MotsDouteux = avant.MotsDouteux || suite.Douteuse;

@@ -2458,6 +2458,16 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                                      reconnuADroite(490, 188, "482,00"), reconnu(360, 232, "Total HT"), reconnuADroite(490, 232, "4 238,46")}),
                 Lignes, "Intervention sur le réseau informatique de l'accueil 2x628.67=1257.34 -1%|Frais de port 27x92.56=2499.12 -1%|"
                         "Vidange 1x482=482 -1%"});
+    cas.append({"désignation reconnue passée à la ligne, des poussières lues comme des lettres entre ses deux rangées",
+                pdf(QList<TkMotPose>{reconnu(40, 20, "FACTURE N° F-7"), reconnu(40, 100, "Désignation"), reconnu(300, 100, "Qté"),
+                                     reconnu(360, 100, "PU HT"), reconnu(440, 100, "Montant HT"),
+                                     reconnu(40, 122, "Intervention sur le réseau"), reconnuADroite(318, 122, "2"),
+                                     reconnuADroite(385, 122, "628,67"), reconnuADroite(490, 122, "1 257,34"),
+                                     reconnu(300, 133, "oo", 3), reconnu(40, 144, "- informatique de l'accueil"),
+                                     reconnu(470, 142, "Ê"), reconnu(40, 166, "Vidange"), reconnuADroite(318, 166, "1"),
+                                     reconnuADroite(385, 166, "482,00"), reconnuADroite(490, 166, "482,00"),
+                                     reconnu(360, 210, "Total HT"), reconnuADroite(490, 210, "1 739,34")}),
+                Lignes, "Intervention sur le réseau informatique de l'accueil 2x628.67=1257.34 -1%|Vidange 1x482=482 -1%"});
     cas.append({"date au premier du mois", cellules(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE N° F-3 du 1er juin 2023"))} + bloc + tableau),
                 Date, "2023-06-01"});
     for (const Cas& c : cas) {

@@ -42,11 +42,13 @@ quint8 RoleDeLaForme(const QString& AForme) {
     const quint8 role = RoleDeLaFormeTelleQuelle(AForme);
     if (role != kRoleAucun || AForme.contains(u' ') || AForme.size() < 4 || AForme.size() > kLongueurEnTete) return role;
     const auto debut = [&](auto& AListe) -> quint8 {
-        for (const QStringView mot : AListe)
-            if (mot.size() >= 2 && !mot.contains(u' ') && AForme.size() - mot.size() >= 2 && AForme.size() - mot.size() <= 4 &&
-                AForme.startsWith(mot) &&
-                AForme[mot.size()].isLetter())
-                if (const quint8 r = RoleDeLaFormeTelleQuelle(mot.toString() + u' ' + AForme.mid(mot.size())); r != kRoleAucun) return r;
+        for (const QStringView mot : AListe) {
+            const qsizetype reste = AForme.size() - mot.size();
+            if (mot.size() < 2 || mot.contains(u' ') || reste < 2 || reste > 4 || !AForme.startsWith(mot) ||
+                !AForme[mot.size()].isLetter())
+                continue;
+            if (const quint8 r = RoleDeLaFormeTelleQuelle(mot.toString() + u' ' + AForme.mid(mot.size())); r != kRoleAucun) return r;
+        }
         return kRoleAucun;
     };
     for (const quint8 r : {debut(MotsMontant), debut(MotsPrixUnitaire), debut(MotsQuantite), debut(MotsTva), debut(MotsDesignation),

@@ -417,6 +417,7 @@ TkIssue LirePagePdf(TkMoteur* AMoteur, TkPdf* APdf, int AIndex, const TkRendu& A
     fin.ResY *= facteur;
     if (facteur == 1 || std::max(fin.Largeur, fin.Hauteur) > AReglages.CoteMax)
         return Reconnaitre(AMoteur, std::move(image), AResolution, AReglages, APage);
+    image = QImage();  // the page's picture is encoded already: one picture at a time
     image = Rendre(APdf, AIndex, fin, issue);
     if (issue != TkIssue::iOk) return issue;
     issue = Reconnaitre(AMoteur, std::move(image), kResolutionLue, AReglages, APage);

@@ -129,6 +129,22 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
            std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
 }
 
+// Quantity × price makes the amount, to the cent (a price of cents on many units may round by half a cent a unit).
+bool ProduitJuste(double AQuantite, double APrix, double AMontant) {
+    return std::fabs(AQuantite * APrix - AMontant) < std::max(0.005, 0.005 * std::fabs(AQuantite)) + 1e-9;
+}
+
+// The same digits, whatever the comma and the sign ("35" and 3,5; "2213" and 22,13).
+bool ChiffresPareils(double A, double B) {
+    const auto chiffres = [](double AValeur) {
+        QString t = QString::number(std::fabs(AValeur), 'f', 4).remove(u'.');
+        while (t.endsWith(u'0')) t.chop(1);
+        while (t.startsWith(u'0')) t.remove(0, 1);
+        return t;
+    };
+    return chiffres(A) == chiffres(B);
+}
+
 // The quantity that a line's price and amount call for when its own cell was not read: a number of two decimals
 // at most (12, 2,5) whose product with the price is the amount to the cent; 0 when there is none.
 double QuantiteDuMontant(double APrix, double AMontant) {
@@ -406,7 +422,21 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                                    : AColonnes.Designation != 0 && AFeuille.Cellule(r, AColonnes.Designation).Douteuse;
         ligne.Montant = m;
         ligne.MontantLu = mLu;
+        // A figure whose comma recognition lost ("35" for 3,5, "2213" for 22,13): when the amount divided by the other
+        // figure gives its very digits, that is the figure, taken from the amount and flagged as such.
+        bool quantiteDuMontant = false, prixDuMontant = false;
+        if (mLu && qLue && pLu && q != 0 && p != 0 && !ProduitJuste(q, p, m)) {
+            const double qm = std::round(m / p * 100) / 100, pm = std::round(m / q * 100) / 100;
+            if (qm != 0 && ChiffresPareils(q, qm) && ProduitJuste(qm, p, m)) {
+                q = qm;
+                quantiteDuMontant = true;
+            } else if (pm != 0 && ChiffresPareils(p, pm) && ProduitJuste(q, pm, m)) {
+                p = pm;
+                prixDuMontant = true;
+            }
+        }
         ligne.Quantite = qLue && q != 0 ? q : 1;
+        ligne.QuantiteDeduite = quantiteDuMontant;
         // A price read that is not the amount, without a quantity column: the line has a quantity the sheet lost.
         const bool prixSansQuantite = AColonnes.Quantite == 0 && mLu && pLu && p != 0 && std::fabs(p - m) >= 0.005;
         if (!qLue && (AColonnes.Quantite != 0 || quantitesPerdues || prixSansQuantite)) {
@@ -417,13 +447,14 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             ligne.QuantiteNonLue = deduite == 0;
         }
         ligne.PrixUnitaire = pLu && p != 0 ? p : m / ligne.Quantite;
-        ligne.PrixLu = pLu && p != 0;
-        if (mLu && pLu && p != 0 && std::fabs(ligne.Quantite * p - m) >= 0.005) {
+        ligne.PrixLu = pLu && p != 0 && !prixDuMontant;
+        ligne.PrixDuMontant = prixDuMontant;
+        if (!prixDuMontant && mLu && pLu && p != 0 && std::fabs(ligne.Quantite * p - m) >= 0.005) {
             ligne.PrixUnitaire = m / ligne.Quantite;
             ligne.PrixDuMontant = true;
             ligne.PrixLu = false;
         }
-        ligne.QuantiteLue = qLue && q != 0;
+        ligne.QuantiteLue = qLue && q != 0 && !quantiteDuMontant;
         ligne.DesignationDouteuse =
             FinDeDesignationCoupee(d) ||
             (AColonnes.Designation != 0 && CelluleEclatee(AFeuille.Cellule(r, AColonnes.Designation)));

@@ -557,6 +557,36 @@ TEST(Lignes, SignesAuxBoutsDeLaDesignation) {
     }
 }
 
+// A figure whose comma recognition lost is the amount divided by the other figure when that gives its very digits,
+// and the line says it was taken from the amount; other digits leave the price taken from the amount as before.
+TEST(Lignes, VirguleDUnChiffrePerdue) {
+    const struct {
+        double Quantite, Prix, Montant;
+        double QuantiteRetenue, PrixRetenu;
+        bool QuantiteDeduite, PrixDuMontant;
+    } cas[] = {{35, 22.13, 77.46, 3.5, 22.13, true, false},
+               {3.5, 2213, 77.46, 3.5, 22.13, false, true},
+               {3, 10, 29, 3, 29.0 / 3, false, true},
+               {12, 45, 540, 12, 45, false, false}};
+    for (const auto& k : cas) {
+        TkFeuille f;
+        Rangee(f, 1, {QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("Prix"), QStringLiteral("Montant")});
+        Texte(f, 2, 1, QStringLiteral("Paramétrage poste"));
+        Nombres(f, 2, 2, {k.Quantite, k.Prix, k.Montant});
+        TkLecture l;
+        LireLignesDuTableau(f, ChercherEnTete(f), l);
+        ASSERT_EQ(l.Lignes.size(), 1);
+        const TkLigneLue& ligne = l.Lignes[0];
+        SCOPED_TRACE(testing::Message() << k.Quantite << " x " << k.Prix);
+        EXPECT_DOUBLE_EQ(ligne.Quantite, k.QuantiteRetenue);
+        EXPECT_NEAR(ligne.PrixUnitaire, k.PrixRetenu, 1e-9);
+        EXPECT_EQ(ligne.QuantiteDeduite, k.QuantiteDeduite);
+        EXPECT_EQ(ligne.QuantiteLue, !k.QuantiteDeduite);
+        EXPECT_EQ(ligne.PrixDuMontant, k.PrixDuMontant);
+        EXPECT_EQ(ligne.Douteuse(), k.QuantiteDeduite || k.PrixDuMontant);
+    }
+}
+
 TEST(Lignes, PrixEtTaux) {
     const struct Cas {
         double Quantite, Prix, Montant;

@@ -140,11 +140,9 @@ QList<TkVenteER> LireVentesER(TkBase& ABase, const TkPeriodeER& APeriode) {
         // One sale whose stored value does not read never hides the others:
         // it is listed, naming that value.
         QStringList illisibles;
-        const TkValeurSql date = q.Colonne(3);
-        const std::optional<TkDate> jour = DateDeColonne(date);
+        const std::optional<TkDate> jour = DateOuIllisible(q.Colonne(3), Traduire(QStringLiteral("date de la facture")), illisibles);
         v.DateFacture = jour.value_or(TkDate());
         v.DateIllisible = !jour;
-        if (!jour) illisibles << ValeurIllisible(Traduire(QStringLiteral("date de la facture")), date);
         v.Circuit = q.Colonne(4).Texte();
         const auto montant = [&](int AColonne, const QString& ALibelle, bool ANulAdmis) {
             const TkValeurSql valeur = q.Colonne(AColonne);
@@ -257,11 +255,9 @@ QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode) 
         // One payment whose stored value does not read never hides the
         // others: it is listed, naming that value.
         QStringList illisibles;
-        const TkValeurSql date = q.Colonne(4);
-        const std::optional<TkDate> jour = DateDeColonne(date);
+        const std::optional<TkDate> jour = DateOuIllisible(q.Colonne(4), Traduire(QStringLiteral("date du paiement")), illisibles);
         p.DatePaiement = jour.value_or(TkDate());
         p.DateIllisible = !jour;
-        if (!jour) illisibles << ValeurIllisible(Traduire(QStringLiteral("date du paiement")), date);
         p.Taux = q.Colonne(5).Reel();
         const TkValeurSql montant = q.Colonne(6);
         const std::optional<TkMontant> paye = MontantDeColonne(montant);

@@ -88,6 +88,12 @@ QString ValeurIllisible(const QString& ALibelle, const TkValeurSql& AValeur) {
     return Format(QStringLiteral("%s %s"), {ALibelle, ValeurEnClair(AValeur)});
 }
 
+std::optional<TkDate> DateOuIllisible(const TkValeurSql& AValeur, const QString& ALibelle, QStringList& AIllisibles) {
+    const std::optional<TkDate> d = DateDeColonne(AValeur);
+    if (!d) AIllisibles << ValeurIllisible(ALibelle, AValeur);
+    return d;
+}
+
 QString MontantIllisible(const QString& ALibelle, const TkValeurSql& AValeur) {
     if (AValeur.EstEntier()) return FormatTraduit(QStringLiteral("%s %d centimes"), {ALibelle, AValeur.Entier()});
     return ValeurIllisible(ALibelle, AValeur);

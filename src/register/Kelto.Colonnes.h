@@ -3,6 +3,7 @@
 // base's tables: optional columns are NULL when empty (blank texts, ids and
 // dates of 0, absent amounts), and stored dates are read back strictly.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "Hote.Dates.h"
@@ -33,6 +34,9 @@ std::optional<TkMontant> MontantDeColonne(const TkValeurSql& AValeur);
 // A stored date: NULL or an empty text is no date; any other value reads
 // only as a text (or bytes) "yyyy-mm-dd…" naming a real day (DateDeTexte).
 std::optional<TkDate> DateDeColonne(const TkValeurSql& AValeur);
+// DateDeColonne; when the value does not read, its ValeurIllisible sentence
+// under ALibelle is appended to AIllisibles.
+std::optional<TkDate> DateOuIllisible(const TkValeurSql& AValeur, const QString& ALibelle, QStringList& AIllisibles);
 // A value that does not read as a sentence shows it: « 12abc », « 2026-02-30 »,
 // « 9223372036854775807 », or "vide" for NULL or an empty text; at most 40 characters of it.
 QString ValeurEnClair(const TkValeurSql& AValeur);

@@ -393,9 +393,7 @@ TkFactureSaisie LireFacture(TkBase& ABase, qint64 AId, QString* AIllisible) {
     QStringList montants;
     QStringList dates;
     const auto date = [&](const TkValeurSql& AValeur, const QString& ALibelle) {
-        if (const std::optional<TkDate> d = DateDeColonne(AValeur)) return *d;
-        dates << ValeurIllisible(ALibelle, AValeur);
-        return TkDate();
+        return DateOuIllisible(AValeur, ALibelle, dates).value_or(TkDate());
     };
     {
         TkRequete q = ABase.Requete(Sql("SELECT * FROM FACTURES WHERE ID = :ID"), {AId});

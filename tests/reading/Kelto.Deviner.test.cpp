@@ -1998,6 +1998,24 @@ TkMotPose PoseADroite(double AFin, double AY, const char* ATexte) {
     m.X = AFin - m.Largeur;
     return m;
 }
+// A word as recognition gives it (boxes as tight as their glyphs), of height AHauteur.
+TkMotPose Reconnu(TkMotPose AMot, double AHauteur = 10) {
+    AMot.CoucheTexte = false;
+    AMot.Hauteur = AHauteur;
+    return AMot;
+}
+// A one-page PDF document laid out from AMots.
+std::shared_ptr<TkDocumentLu> Pdf(const QList<TkMotPose>& AMots) {
+    auto d = std::make_shared<TkDocumentLu>();
+    d->Format = QStringLiteral("PDF");
+    kDisposer(d->AjouterFeuille(QStringLiteral("Page 1")), AMots, 0.4);
+    return d;
+}
+// A title and the header of a lines table, as a PDF's text layer.
+QList<TkMotPose> EnTetePdf() {
+    return {Pose(40, 20, "FACTURE N° F-7"), Pose(40, 100, "Désignation"), Pose(300, 100, "Qté"), Pose(360, 100, "PU HT"),
+            Pose(440, 100, "Montant HT")};
+}
 
 std::string LignesLues(const TkLecture& ALecture) {
     QStringList r;
@@ -2026,14 +2044,6 @@ TEST(Entree, DispositionsJamaisVues) {
         return Facture({"Désignation", "Qté", "PU HT", "Montant HT", "TVA"}, {"Pose de parquet", 12, 45, 540, "20 %"},
                        {"Plinthes", 10, 8.5, 85, "10 %"}, R(10, AEnTete) + R(11, A20) + R(12, A10) + R(14, {"", "", "Total TTC", ATtc}));
     };
-    const auto pdf = [](const QList<TkMotPose>& AMots) {
-        auto d = std::make_shared<TkDocumentLu>();
-        d->Format = QStringLiteral("PDF");
-        kDisposer(d->AjouterFeuille(QStringLiteral("Page 1")), AMots, 0.4);
-        return d;
-    };
-    const QList<TkMotPose> enTetePdf = {Pose(40, 20, "FACTURE N° F-7"),   Pose(40, 100, "Désignation"), Pose(300, 100, "Qté"),
-                                        Pose(360, 100, "PU HT"),          Pose(440, 100, "Montant HT")};
     struct Cas {
         const char* Nom;
         std::shared_ptr<TkDocumentLu> Document;
@@ -2188,34 +2198,34 @@ TEST(Entree, DispositionsJamaisVues) {
                         "laissé vide.")},
         // PDF tables.
         {"désignation sur deux lignes d'une page",
-         pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Pose de parquet chêne"), PoseADroite(318, 120, "12"),
+         Pdf(EnTetePdf() + QList<TkMotPose>{Pose(40, 120, "Pose de parquet chêne"), PoseADroite(318, 120, "12"),
                                           PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"),
                                           Pose(40, 132, "massif, finition vernie"), Pose(40, 150, "Plinthes"),
                                           PoseADroite(318, 150, "10"), PoseADroite(385, 150, "8,50"), PoseADroite(490, 150, "85,00"),
                                           Pose(360, 200, "Total HT"), PoseADroite(490, 200, "625,00")}),
          lignes, "Pose de parquet chêne massif, finition vernie 12x45=540 -1%|Plinthes 10x8.5=85 -1%", {}},
         {"une colonne de référence avant la désignation",
-         pdf({Pose(40, 20, "FACTURE N° F-8"), Pose(40, 100, "Réf."), Pose(75, 100, "Désignation"), Pose(300, 100, "Qté"),
+         Pdf({Pose(40, 20, "FACTURE N° F-8"), Pose(40, 100, "Réf."), Pose(75, 100, "Désignation"), Pose(300, 100, "Qté"),
               Pose(360, 100, "PU HT"), Pose(440, 100, "Montant HT"), Pose(40, 120, "PQ-12"), Pose(75, 120, "Pose de parquet"),
               PoseADroite(318, 120, "12"), PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"), Pose(40, 132, "PL-3"),
               Pose(75, 132, "Plinthes"), PoseADroite(318, 132, "10"), PoseADroite(385, 132, "8,50"),
               PoseADroite(490, 132, "85,00")}),
          lignes, "Pose de parquet 12x45=540 -1%|Plinthes 10x8.5=85 -1%", {}},
         {"une référence collée à la désignation",
-         pdf({Pose(40, 20, "FACTURE N° F-9"), Pose(40, 100, "Réf."), Pose(68, 100, "Désignation"), Pose(300, 100, "Qté"),
+         Pdf({Pose(40, 20, "FACTURE N° F-9"), Pose(40, 100, "Réf."), Pose(68, 100, "Désignation"), Pose(300, 100, "Qté"),
               Pose(360, 100, "PU HT"), Pose(440, 100, "Montant HT"), Pose(40, 120, "PQ-12"), Pose(68, 120, "Pose de parquet"),
               PoseADroite(318, 120, "12"), PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"), Pose(40, 132, "PL-3"),
               Pose(68, 132, "Plinthes"), PoseADroite(318, 132, "10"), PoseADroite(385, 132, "8,50"),
               PoseADroite(490, 132, "85,00")}),
          lignes, "PQ-12 Pose de parquet 12x45=540 -1%|PL-3 Plinthes 10x8.5=85 -1%", {}},
         {"des valeurs poussées au taquet de tabulation suivant par une longue désignation",
-         pdf({Pose(40, 20, "FACTURE N° F-10"), Pose(40, 100, "Désignation"), Pose(110, 100, "Qté"), Pose(180, 100, "PU HT"),
+         Pdf({Pose(40, 20, "FACTURE N° F-10"), Pose(40, 100, "Désignation"), Pose(110, 100, "Qté"), Pose(180, 100, "PU HT"),
               Pose(250, 100, "Montant HT"), Pose(40, 120, "Pose de parquet en chêne massif"), Pose(250, 120, "12"),
               Pose(320, 120, "45,00"), Pose(390, 120, "540,00"), Pose(40, 132, "Plinthes en chêne massif vernies"),
               Pose(250, 132, "10"), Pose(320, 132, "8,50"), Pose(390, 132, "85,00")}),
          lignes, "Pose de parquet en chêne massif 12x45=540 -1%|Plinthes en chêne massif vernies 10x8.5=85 -1%", {}},
         {"un titre de section sous une ligne n'en est pas la suite",
-         pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Pose de parquet"), PoseADroite(318, 120, "12"),
+         Pdf(EnTetePdf() + QList<TkMotPose>{Pose(40, 120, "Pose de parquet"), PoseADroite(318, 120, "12"),
                                           PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"),
                                           Pose(40, 132, "FINITIONS"), Pose(40, 144, "Plinthes"), PoseADroite(318, 144, "10"),
                                           PoseADroite(385, 144, "8,50"), PoseADroite(490, 144, "85,00")}),
@@ -2350,14 +2360,6 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
         return QList<TkCase>{T(1, 1, QStringLiteral("FACTURE N° F-88")), T(2, 1, QStringLiteral("Date : 03/03/2025"))} +
                R(6, AEnTete) + R(7, A1) + R(8, A2) + R(10, {"", "", "Total HT", 2658});
     };
-    const auto pdf = [](const QList<TkMotPose>& AMots) {
-        auto d = std::make_shared<TkDocumentLu>();
-        d->Format = QStringLiteral("PDF");
-        kDisposer(d->AjouterFeuille(QStringLiteral("Page 1")), AMots, 0.4);
-        return d;
-    };
-    const QList<TkMotPose> enTetePdf = {Pose(40, 20, "FACTURE N° F-7"), Pose(40, 100, "Désignation"), Pose(300, 100, "Qté"),
-                                        Pose(360, 100, "PU HT"), Pose(440, 100, "Montant HT")};
     enum Quoi { Client, Numero, Date, Lignes };
     struct Cas {
         const char* Nom;
@@ -2424,20 +2426,20 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                                        T(13, 1, QStringLiteral("Montant : 1 200,00 €"))}),
                 Date, "2023-06-01"});
     cas.append({"mots d'un cadre posé dans la bande de la désignation",
-                pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Pose de parquet"), PoseADroite(318, 120, "12"),
+                Pdf(EnTetePdf() + QList<TkMotPose>{Pose(40, 120, "Pose de parquet"), PoseADroite(318, 120, "12"),
                                                  PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"),
                                                  Pose(150, 120, "Livraison du"), Pose(150, 132, "12/03/2025"), Pose(40, 150, "Plinthes"),
                                                  PoseADroite(318, 150, "10"), PoseADroite(385, 150, "8,50"), PoseADroite(490, 150, "85,00"),
                                                  Pose(360, 200, "Total HT"), PoseADroite(490, 200, "625,00")}),
                 Lignes, lignesJustes});
     cas.append({"désignation dont la fin passe à la ligne",
-                pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Tenue de la comptabilité, avril"), PoseADroite(318, 120, "1"),
+                Pdf(EnTetePdf() + QList<TkMotPose>{Pose(40, 120, "Tenue de la comptabilité, avril"), PoseADroite(318, 120, "1"),
                                                  PoseADroite(385, 120, "450,00"), PoseADroite(490, 120, "450,00"), Pose(40, 132, "2025"),
                                                  Pose(40, 150, "Bilan annuel"), PoseADroite(318, 150, "1"), PoseADroite(385, 150, "900,00"),
                                                  PoseADroite(490, 150, "900,00"), Pose(360, 200, "Total HT"), PoseADroite(490, 200, "1 350,00")}),
                 Lignes, "Tenue de la comptabilité, avril 2025 1x450=450 -1%|Bilan annuel 1x900=900 -1%"});
     cas.append({"désignation passée à la ligne après une virgule",
-                pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Plantation d'arbustes,"), PoseADroite(318, 120, "2"),
+                Pdf(EnTetePdf() + QList<TkMotPose>{Pose(40, 120, "Plantation d'arbustes,"), PoseADroite(318, 120, "2"),
                                                  PoseADroite(385, 120, "450,00"), PoseADroite(490, 120, "900,00"),
                                                  Pose(40, 132, "fourniture comprise"), Pose(40, 150, "Bilan annuel"),
                                                  PoseADroite(318, 150, "1"), PoseADroite(385, 150, "900,00"), PoseADroite(490, 150, "900,00"),
@@ -2449,7 +2451,7 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                          R(10, {"Taille de haies"}) + R(11, {"", "TAI02", 3, "h", 45, 135}) + R(13, {"", "", "", "", "Total HT", 986.75})),
                 Lignes, "Plantation d'arbustes, fourniture comprise 25x34.07=851.75 -1%|Taille de haies 3x45=135 -1%", true});
     cas.append({"lignes d'une page sur deux rangées : la référence sous la désignation",
-                pdf(enTetePdf + QList<TkMotPose>{Pose(40, 120, "Plantation d'arbustes, fourniture comprise"), Pose(40, 132, "PLA515"),
+                Pdf(EnTetePdf() + QList<TkMotPose>{Pose(40, 120, "Plantation d'arbustes, fourniture comprise"), Pose(40, 132, "PLA515"),
                                                  PoseADroite(318, 132, "25"), PoseADroite(385, 132, "34,07"), PoseADroite(490, 132, "851,75"),
                                                  Pose(40, 150, "Taille de haies"), Pose(40, 162, "TAI02"), PoseADroite(318, 162, "3"),
                                                  PoseADroite(385, 162, "45,00"), PoseADroite(490, 162, "135,00"), Pose(360, 200, "Total HT"),
@@ -2466,37 +2468,26 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                 Lignes, "Vidange 5.5x95=522.5 -1%|Frais de port 25x605=15125 -1%|Pose 9x267=2403 -1%"});
     // Recognised boxes are as tight as their glyphs: the accent of « réseau » raises the first row's box, so that
     // its second row seems further below it than the table's rows are from one another.
-    const auto reconnu = [](double AX, double AY, const char* ATexte, double AHauteur = 10) {
-        TkMotPose m = Pose(AX, AY, ATexte);
-        m.CoucheTexte = false;
-        m.Hauteur = AHauteur;
-        return m;
-    };
-    const auto reconnuADroite = [&](double AFin, double AY, const char* ATexte) {
-        TkMotPose m = reconnu(0, AY, ATexte);
-        m.X = AFin - m.Largeur;
-        return m;
-    };
     cas.append({"désignation reconnue passée à la ligne, sa première rangée haussée par un accent",
-                pdf(QList<TkMotPose>{reconnu(40, 20, "FACTURE N° F-7"), reconnu(40, 100, "Désignation"), reconnu(300, 100, "Qté"),
-                                     reconnu(360, 100, "PU HT"), reconnu(440, 100, "Montant HT"),
-                                     reconnu(40, 119, "Intervention sur le réseau", 13), reconnuADroite(318, 122, "2"),
-                                     reconnuADroite(385, 122, "628,67"), reconnuADroite(490, 122, "1 257,34"),
-                                     reconnu(40, 144, "informatique de l'accueil"), reconnu(40, 166, "Frais de port"),
-                                     reconnuADroite(318, 166, "27"), reconnuADroite(385, 166, "92,56"), reconnuADroite(490, 166, "2 499,12"),
-                                     reconnu(40, 188, "Vidange"), reconnuADroite(318, 188, "1"), reconnuADroite(385, 188, "482,00"),
-                                     reconnuADroite(490, 188, "482,00"), reconnu(360, 232, "Total HT"), reconnuADroite(490, 232, "4 238,46")}),
+                Pdf(QList<TkMotPose>{Reconnu(Pose(40, 20, "FACTURE N° F-7")), Reconnu(Pose(40, 100, "Désignation")), Reconnu(Pose(300, 100, "Qté")),
+                                     Reconnu(Pose(360, 100, "PU HT")), Reconnu(Pose(440, 100, "Montant HT")),
+                                     Reconnu(Pose(40, 119, "Intervention sur le réseau"), 13), Reconnu(PoseADroite(318, 122, "2")),
+                                     Reconnu(PoseADroite(385, 122, "628,67")), Reconnu(PoseADroite(490, 122, "1 257,34")),
+                                     Reconnu(Pose(40, 144, "informatique de l'accueil")), Reconnu(Pose(40, 166, "Frais de port")),
+                                     Reconnu(PoseADroite(318, 166, "27")), Reconnu(PoseADroite(385, 166, "92,56")), Reconnu(PoseADroite(490, 166, "2 499,12")),
+                                     Reconnu(Pose(40, 188, "Vidange")), Reconnu(PoseADroite(318, 188, "1")), Reconnu(PoseADroite(385, 188, "482,00")),
+                                     Reconnu(PoseADroite(490, 188, "482,00")), Reconnu(Pose(360, 232, "Total HT")), Reconnu(PoseADroite(490, 232, "4 238,46"))}),
                 Lignes, "Intervention sur le réseau informatique de l'accueil 2x628.67=1257.34 -1%|Frais de port 27x92.56=2499.12 -1%|"
                         "Vidange 1x482=482 -1%"});
     cas.append({"désignation reconnue passée à la ligne, des poussières lues comme des lettres entre ses deux rangées",
-                pdf(QList<TkMotPose>{reconnu(40, 20, "FACTURE N° F-7"), reconnu(40, 100, "Désignation"), reconnu(300, 100, "Qté"),
-                                     reconnu(360, 100, "PU HT"), reconnu(440, 100, "Montant HT"),
-                                     reconnu(40, 122, "Intervention sur le réseau"), reconnuADroite(318, 122, "2"),
-                                     reconnuADroite(385, 122, "628,67"), reconnuADroite(490, 122, "1 257,34"),
-                                     reconnu(300, 133, "oo", 3), reconnu(40, 144, "- informatique de l'accueil"),
-                                     reconnu(470, 142, "Ê"), reconnu(40, 166, "Vidange"), reconnuADroite(318, 166, "1"),
-                                     reconnuADroite(385, 166, "482,00"), reconnuADroite(490, 166, "482,00"),
-                                     reconnu(360, 210, "Total HT"), reconnuADroite(490, 210, "1 739,34")}),
+                Pdf(QList<TkMotPose>{Reconnu(Pose(40, 20, "FACTURE N° F-7")), Reconnu(Pose(40, 100, "Désignation")), Reconnu(Pose(300, 100, "Qté")),
+                                     Reconnu(Pose(360, 100, "PU HT")), Reconnu(Pose(440, 100, "Montant HT")),
+                                     Reconnu(Pose(40, 122, "Intervention sur le réseau")), Reconnu(PoseADroite(318, 122, "2")),
+                                     Reconnu(PoseADroite(385, 122, "628,67")), Reconnu(PoseADroite(490, 122, "1 257,34")),
+                                     Reconnu(Pose(300, 133, "oo"), 3), Reconnu(Pose(40, 144, "- informatique de l'accueil")),
+                                     Reconnu(Pose(470, 142, "Ê")), Reconnu(Pose(40, 166, "Vidange")), Reconnu(PoseADroite(318, 166, "1")),
+                                     Reconnu(PoseADroite(385, 166, "482,00")), Reconnu(PoseADroite(490, 166, "482,00")),
+                                     Reconnu(Pose(360, 210, "Total HT")), Reconnu(PoseADroite(490, 210, "1 739,34"))}),
                 Lignes, "Intervention sur le réseau informatique de l'accueil 2x628.67=1257.34 -1%|Vidange 1x482=482 -1%"});
     cas.append({"date au premier du mois", cellules(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE N° F-3 du 1er juin 2023"))} + bloc + tableau),
                 Date, "2023-06-01"});

@@ -59,6 +59,22 @@ QString SansSignesAuxBouts(QString r) {
     return r;
 }
 
+// The designations of one table are written alike. On a recognised sheet, the one designation of its table that
+// begins on a small letter, or ends on a stop, is doubtful: the engine reads a capital for its small letter
+// ("intervention sur le réseau" for "Intervention…"), and a speck of the paper after the last word as a stop glued
+// to it ("Carottage béton."). Where two designations or more do so, it is the table's way of writing.
+void DouterDesBoutsSinguliers(QList<TkLigneLue>& ALignes) {
+    using TBout = bool (*)(const QString&);
+    const TBout bouts[] = {[](const QString& AD) { return !AD.isEmpty() && AD.front().isLower(); },
+                           [](const QString& AD) { return AD.endsWith(u'.'); }};
+    for (const TBout bout : bouts) {
+        const auto singuliere = std::find_if(ALignes.begin(), ALignes.end(), [&](const TkLigneLue& l) { return bout(l.Designation); });
+        if (singuliere != ALignes.end() &&
+            std::none_of(singuliere + 1, ALignes.end(), [&](const TkLigneLue& l) { return bout(l.Designation); }))
+            singuliere->MotsDouteux = true;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -477,4 +493,5 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     }
     for (TkLigneLue& l : ALecture.Lignes)
         if (QString d = SansSignesAuxBouts(l.Designation); !d.isEmpty()) l.Designation = std::move(d);
+    if (AFeuille.Reconnue) DouterDesBoutsSinguliers(ALecture.Lignes);
 }

@@ -574,5 +574,6 @@ void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspac
             RattacherLigneDessus(lignes, static_cast<int>(i));
             PlacerParLesLignes(lignes, static_cast<int>(i));
         }
+    AFeuille.Reconnue = reconnus;
     Poser(AFeuille, lignes, reconnus);
 }

@@ -71,6 +71,8 @@ public:
     int ZoneL1 = 0, ZoneC1 = 0, ZoneL2 = 0, ZoneC2 = 0;  // print area; ZoneL1 = 0: none
     int TitresL2 = 0;
     QList<TkPlage> Fusions;
+    // Laid out from words that the character recognition read, some at least.
+    bool Reconnue = false;
 
     // Places a copy of the cell, replacing the one at its position. A cell
     // whose row is below 1 or whose column lies outside 1 .. kColonnesMax is ignored.

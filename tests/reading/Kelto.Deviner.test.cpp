@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -2489,6 +2490,28 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                                      Reconnu(PoseADroite(385, 166, "482,00")), Reconnu(PoseADroite(490, 166, "482,00")),
                                      Reconnu(Pose(360, 210, "Total HT")), Reconnu(PoseADroite(490, 210, "1 739,34"))}),
                 Lignes, "Intervention sur le réseau informatique de l'accueil 2x628.67=1257.34 -1%|Vidange 1x482=482 -1%"});
+    // A recognised table of three lines: each row's designation, quantity, price and amount.
+    const auto reconnues = [](const std::array<std::array<const char*, 4>, 3>& ARangees, const char* ATotal) {
+        QList<TkMotPose> mots = {Reconnu(Pose(40, 20, "FACTURE N° F-9")), Reconnu(Pose(40, 100, "Désignation")),
+                                 Reconnu(Pose(300, 100, "Qté")), Reconnu(Pose(360, 100, "PU HT")), Reconnu(Pose(440, 100, "Montant HT"))};
+        double y = 122;
+        for (const auto& r : ARangees) {
+            mots << Reconnu(Pose(40, y, r[0])) << Reconnu(PoseADroite(318, y, r[1])) << Reconnu(PoseADroite(385, y, r[2]))
+                 << Reconnu(PoseADroite(490, y, r[3]));
+            y += 22;
+        }
+        return Pdf(mots << Reconnu(Pose(360, y + 22, "Total HT")) << Reconnu(PoseADroite(490, y + 22, ATotal)));
+    };
+    cas.append({"désignation reconnue qui seule commence par une minuscule",
+                reconnues({{{"intervention sur le réseau", "4", "472,00", "1 888,00"}, {"Frais de port", "1", "25,00", "25,00"},
+                            {"Vidange", "2", "80,00", "160,00"}}},
+                          "2 073,00"),
+                Lignes, "Intervention sur le réseau 4x472=1888 -1%|Frais de port 1x25=25 -1%|Vidange 2x80=160 -1%"});
+    cas.append({"désignation reconnue qui seule finit sur un point",
+                reconnues({{{"Élagage", "4", "472,00", "1 888,00"}, {"Carottage béton.", "1", "25,00", "25,00"},
+                            {"Vidange", "2", "80,00", "160,00"}}},
+                          "2 073,00"),
+                Lignes, "Élagage 4x472=1888 -1%|Carottage béton 1x25=25 -1%|Vidange 2x80=160 -1%"});
     cas.append({"date au premier du mois", cellules(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE N° F-3 du 1er juin 2023"))} + bloc + tableau),
                 Date, "2023-06-01"});
     for (const Cas& c : cas) {

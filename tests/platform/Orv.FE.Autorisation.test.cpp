@@ -587,13 +587,15 @@ TEST_F(Accord, LEcouteNEstQueSurLaBoucleLocaleEtNePassePasAuxEnfants) {
 // The one test on the real ports: its program runs its tests one at a time.
 TEST_F(Accord, TroisAttentesPrennentLesTroisPortsEtUneQuatriemeEchoue) {
     PoserPortsAccord({});
-    // Another program of this machine may hold a port for a while (a parallel run of these tests).
+    // Another program of this machine may hold a port for a while: a parallel run of these tests, or a connection
+    // that the system gave one of these ports as its own and that is still closing (FIN_WAIT). Only a connection
+    // past its close (TIME_WAIT, "06") leaves the port to a listener.
     const auto fin = std::chrono::steady_clock::now() + 30s;
     bool libres = false;
     while (!libres && std::chrono::steady_clock::now() < fin) {
         libres = true;
         for (int p = 47321; p <= 47323; ++p)
-            for (const TkSocketVue& s : SocketsDuPort(p)) libres = libres && s.Etat != "0A";
+            for (const TkSocketVue& s : SocketsDuPort(p)) libres = libres && s.Etat == "06";
         if (!libres) std::this_thread::sleep_for(200ms);
     }
     if (!libres) GTEST_SKIP() << "les ports 47321 à 47323 sont tenus par un autre programme";

@@ -220,58 +220,50 @@ QString ListeDesLignes(const QStringList& ACites) {
     return ACites.size() > 3 ? ACites.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(", …") : ACites.join(QStringLiteral(", "));
 }
 
-// The lines whose quantity cell was not read, named by their designations.
+// The remark that names the lines AMarque flags, in its singular or its plural (each taking the number of lines, then
+// their list); empty when no line is flagged.
+QString RemarqueDesLignes(const TkLecture& ALecture, bool TkLigneLue::*AMarque, const QString& ASingulier,
+                          const QString& APluriel) {
+    QStringList cites;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        if (l.*AMarque) cites.append(CiteLaLigne(l));
+    const int n = static_cast<int>(cites.size());
+    return n == 0 ? QString() : FormatPluriel(ASingulier, APluriel, n, {n, ListeDesLignes(cites)});
+}
+
+// The lines whose quantity cell was not read, and those whose unit or designation is in doubt.
 QStringList QuantitesNonLues(const TkLecture& ALecture) {
-    QStringList nonLues, deduites;
-    for (const TkLigneLue& l : ALecture.Lignes) {
-        const QString cite = CiteLaLigne(l);
-        if (l.QuantiteNonLue) nonLues.append(cite);
-        else if (l.QuantiteDeduite) deduites.append(cite);
-    }
     QStringList r;
-    const int n = static_cast<int>(nonLues.size()), d = static_cast<int>(deduites.size());
-    if (n > 0)
-        r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : 1 est posé, vérifiez-la."),
-                               QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : 1 est posé, vérifiez-les."), n,
-                               {n, ListeDesLignes(nonLues)}));
-    QStringList unites;
-    for (const TkLigneLue& l : ALecture.Lignes)
-        if (l.UniteDouteuse) unites.append(CiteLaLigne(l));
-    if (const int u = static_cast<int>(unites.size()); u > 0)
-        r.append(FormatPluriel(QStringLiteral("L'unité de %d ligne n'est pas une unité connue (%s) : vérifiez-la."),
-                               QStringLiteral("Les unités de %d lignes ne sont pas des unités connues (%s) : vérifiez-les."), u,
-                               {u, ListeDesLignes(unites)}));
-    QStringList douteuses;
-    for (const TkLigneLue& l : ALecture.Lignes)
-        if (l.MotsDouteux) douteuses.append(CiteLaLigne(l));
-    if (const int k = static_cast<int>(douteuses.size()); k > 0)
-        r.append(FormatPluriel(QStringLiteral("La reconnaissance de caractères n'est pas sûre de la désignation de %d ligne (%s) : "
-                                              "vérifiez-la."),
-                               QStringLiteral("La reconnaissance de caractères n'est pas sûre des désignations de %d lignes (%s) : "
-                                              "vérifiez-les."),
-                               k, {k, ListeDesLignes(douteuses)}));
-    if (d > 0)
-        r.append(FormatPluriel(QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : elle est le montant divisé par le "
-                                              "prix unitaire, vérifiez-la."),
-                               QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : elles sont le montant divisé "
-                                              "par le prix unitaire, vérifiez-les."),
-                               d, {d, ListeDesLignes(deduites)}));
+    for (const QString& remarque :
+         {RemarqueDesLignes(ALecture, &TkLigneLue::QuantiteNonLue,
+                            QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : 1 est posé, vérifiez-la."),
+                            QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : 1 est posé, vérifiez-les.")),
+          RemarqueDesLignes(ALecture, &TkLigneLue::UniteDouteuse,
+                            QStringLiteral("L'unité de %d ligne n'est pas une unité connue (%s) : vérifiez-la."),
+                            QStringLiteral("Les unités de %d lignes ne sont pas des unités connues (%s) : vérifiez-les.")),
+          RemarqueDesLignes(ALecture, &TkLigneLue::MotsDouteux,
+                            QStringLiteral("La reconnaissance de caractères n'est pas sûre de la désignation de %d ligne (%s) : "
+                                           "vérifiez-la."),
+                            QStringLiteral("La reconnaissance de caractères n'est pas sûre des désignations de %d lignes (%s) : "
+                                           "vérifiez-les.")),
+          RemarqueDesLignes(ALecture, &TkLigneLue::QuantiteDeduite,
+                            QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : elle est le montant divisé par le "
+                                           "prix unitaire, vérifiez-la."),
+                            QStringLiteral("Les quantités de %d lignes n'ont pas été lues (%s) : elles sont le montant divisé "
+                                           "par le prix unitaire, vérifiez-les."))})
+        if (!remarque.isEmpty()) r.append(remarque);
     return r;
 }
 }  // namespace
 
 QString PrixTiresDuMontant(const TkLecture& ALecture) {
-    QStringList cites;
-    for (const TkLigneLue& l : ALecture.Lignes)
-        if (l.PrixDuMontant) cites.append(CiteLaLigne(l));
-    const int n = static_cast<int>(cites.size());
-    if (n == 0) return QString();
-    return FormatPluriel(QStringLiteral("%d ligne n'a pas pour montant sa quantité × son prix unitaire lus (%s) : son prix retenu est le "
-                                        "montant divisé par la quantité (une remise, ou un chiffre mal lu ?), vérifiez-la."),
-                         QStringLiteral("%d lignes n'ont pas pour montant leur quantité × leur prix unitaire lus (%s) : leur prix "
-                                        "retenu est le montant divisé par la quantité (une remise, ou un chiffre mal lu ?), "
-                                        "vérifiez-les."),
-                         n, {n, ListeDesLignes(cites)});
+    return RemarqueDesLignes(
+        ALecture, &TkLigneLue::PrixDuMontant,
+        QStringLiteral("%d ligne n'a pas pour montant sa quantité × son prix unitaire lus (%s) : son prix retenu est le "
+                       "montant divisé par la quantité (une remise, ou un chiffre mal lu ?), vérifiez-la."),
+        QStringLiteral("%d lignes n'ont pas pour montant leur quantité × leur prix unitaire lus (%s) : leur prix "
+                       "retenu est le montant divisé par la quantité (une remise, ou un chiffre mal lu ?), "
+                       "vérifiez-les."));
 }
 
 namespace {
@@ -295,30 +287,22 @@ QString NombresSansRole(const TkLecture& ALecture) {
 
 // The lines whose designation may hold words of a frame beside the table or be cut; empty when there is none.
 QString DesignationsDouteuses(const TkLecture& ALecture) {
-    QStringList cites;
-    for (const TkLigneLue& l : ALecture.Lignes)
-        if (l.DesignationDouteuse) cites.append(CiteLaLigne(l));
-    const int n = static_cast<int>(cites.size());
-    if (n == 0) return QString();
-    return FormatPluriel(QStringLiteral("La désignation de %d ligne (%s) finit sur un mot coupé ou réunit des mots éloignés sur sa "
-                                        "rangée (un cadre voisin du tableau ?) : vérifiez-la."),
-                         QStringLiteral("Les désignations de %d lignes (%s) finissent sur un mot coupé ou réunissent des mots "
-                                        "éloignés sur leur rangée (un cadre voisin du tableau ?) : vérifiez-les."),
-                         n, {n, ListeDesLignes(cites)});
+    return RemarqueDesLignes(
+        ALecture, &TkLigneLue::DesignationDouteuse,
+        QStringLiteral("La désignation de %d ligne (%s) finit sur un mot coupé ou réunit des mots éloignés sur sa "
+                       "rangée (un cadre voisin du tableau ?) : vérifiez-la."),
+        QStringLiteral("Les désignations de %d lignes (%s) finissent sur un mot coupé ou réunissent des mots "
+                       "éloignés sur leur rangée (un cadre voisin du tableau ?) : vérifiez-les."));
 }
 
 // The lines whose rate read is none of the rates in use; empty when there is none.
 QString TauxDouteux(const TkLecture& ALecture) {
-    QStringList cites;
-    for (const TkLigneLue& l : ALecture.Lignes)
-        if (l.TauxDouteux) cites.append(CiteLaLigne(l));
-    const int n = static_cast<int>(cites.size());
-    if (n == 0) return QString();
-    return FormatPluriel(QStringLiteral("Le taux de TVA lu de %d ligne (%s) n'est pas un taux en usage (une virgule ou un chiffre mal "
-                                        "lu ?) : vérifiez-le."),
-                         QStringLiteral("Les taux de TVA lus de %d lignes (%s) ne sont pas des taux en usage (une virgule ou un "
-                                        "chiffre mal lu ?) : vérifiez-les."),
-                         n, {n, ListeDesLignes(cites)});
+    return RemarqueDesLignes(
+        ALecture, &TkLigneLue::TauxDouteux,
+        QStringLiteral("Le taux de TVA lu de %d ligne (%s) n'est pas un taux en usage (une virgule ou un chiffre mal "
+                       "lu ?) : vérifiez-le."),
+        QStringLiteral("Les taux de TVA lus de %d lignes (%s) ne sont pas des taux en usage (une virgule ou un "
+                       "chiffre mal lu ?) : vérifiez-les."));
 }
 }  // namespace
 

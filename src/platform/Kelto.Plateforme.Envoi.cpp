@@ -1,0 +1,469 @@
+#include "Kelto.Plateforme.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <algorithm>
+#include <mutex>
+
+#include "Hote.Format.h"
+#include "Hote.Horloge.h"
+#include "Hote.FormatNombres.h"
+#include "Kelto.Clients.h"
+#include "Kelto.Colonnes.h"
+#include "Kelto.Emission.h"
+#include "Kelto.Entreprise.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Plateforme.Interne.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Session.h"
+#include "Orv.Core.Secret.h"
+#include "Orv.FE.Afnor.h"
+#include "Orv.FE.Lecture.h"
+#include "Orv.FE.SuperPdp.h"
+#include "Orv.Langue.h"
+
+// ---------------------------------------------------------------- exchanges
+
+namespace {
+
+// A sentence put inside another one loses its own full stop.
+QString SansPoint(const QString& ATexte) {
+    QString t = ATexte.trimmed();
+    while (t.endsWith(QLatin1Char('.')) && !t.endsWith(QStringLiteral("…"))) t.chop(1);
+    return t;
+}
+
+}  // namespace
+
+void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& AFormat, QString& ANumero) {
+    QString plateforme;
+    QString idPlateforme;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT NUMERO_FACTURE, FORMAT, PLATEFORME, ID_PLATEFORME FROM FLUX WHERE ID = ?"), {AIdFlux});
+        if (!q.Suivante()) throw FluxIntrouvable(AIdFlux);
+        ANumero = q.Texte(QStringLiteral("NUMERO_FACTURE"));
+        AFormat = q.Texte(QStringLiteral("FORMAT"));
+        plateforme = q.Texte(QStringLiteral("PLATEFORME"));
+        idPlateforme = q.Texte(QStringLiteral("ID_PLATEFORME"));
+    }
+    if (!idPlateforme.isEmpty())
+        throw EkBase(FormatTraduit(QStringLiteral("La facture %s est déjà remise à la plateforme : elle ne se renvoie pas."), {ANumero}));
+    if (plateforme == Manuel)
+        throw EkBase(FormatTraduit(QStringLiteral("La facture %s a été émise pour le dépôt à la main : déposez son fichier sur le portail "
+                                                  "de la plateforme."),
+                                   {ANumero}));
+    QString nom;
+    AOctets = LireFichierEmis(ABase, AIdFlux, nom);
+}
+
+QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
+                       const QString& AReference, bool ADemanderAvant, const QStringList& AAutres) {
+    const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
+    if (!client)
+        throw EkBase(Traduire(QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer.")));
+    const QString empreinte = EmpreinteOctets(AOctets);
+    // A file another flow holds, or one the platform fingerprints otherwise,
+    // is not this one, whatever its reference.
+    const auto autre = [&](const TkEnvoiTenu& ATenu) {
+        return AAutres.contains(ATenu.Id) || (!ATenu.Empreinte.isEmpty() && ATenu.Empreinte != empreinte);
+    };
+    if (ADemanderAvant) {
+        // The one whose fingerprint matches, else the first the platform lists.
+        QString tenu;
+        QList<TkEnvoiTenu> tenus;
+        try {
+            tenus = client->ChercherEnvois(AReference);
+        } catch (EPlateformeFe& e) {
+            // A search changes nothing at the platform: whatever its failure,
+            // no file left, and the send stays as uncertain as it was.
+            e.Incertain = false;
+            throw;
+        }
+        for (const TkEnvoiTenu& t : std::as_const(tenus)) {
+            if (autre(t)) continue;
+            if (tenu.isEmpty() || !t.Empreinte.isEmpty()) tenu = t.Id;
+            if (!t.Empreinte.isEmpty()) break;
+        }
+        if (!tenu.isEmpty()) {
+            Journaliser(Format(QStringLiteral("Facture %s déjà reçue par la plateforme sous l'identifiant %s : pas de second envoi"),
+                               {AReference, tenu}));
+            return tenu;
+        }
+    }
+    const auto refuser = [&](const QString& AIdTenu, int ACodeHttp) {
+        Journaliser(Format(QStringLiteral("Facture %s refusée par la plateforme : elle tient déjà un autre fichier sous ce numéro, "
+                                          "identifiant %s"),
+                           {AReference, AIdTenu}));
+        const QString nom = client->Nom();
+        EPlateformeFe refus(FormatTraduit(QStringLiteral("%s détient déjà un autre fichier sous le numéro %s (son identifiant %s) et "
+                                                         "refuse d'en recevoir un second : ce fichier ne lui est pas remis. Pour "
+                                                         "corriger la facture, suivez la procédure de %s pour une facture corrigée, ou "
+                                                         "émettez un avoir qui l'annule, puis une nouvelle facture."),
+                                          {nom, AReference, AIdTenu, nom}));
+        refus.CodeHttp = ACodeHttp;
+        refus.IdTenu = AIdTenu;
+        return refus;
+    };
+    QString id;
+    try {
+        id = client->Envoyer(AOctets, ASyntaxe, AReference);
+    } catch (const EPlateformeFe& e) {
+        if (e.IdTenu.isEmpty()) throw;
+        bool refuse = AAutres.contains(e.IdTenu);
+        if (!refuse) {
+            // Not another flow's: this file sent before without its answer,
+            // unless the platform's fingerprint of it says otherwise.
+            try {
+                for (const TkEnvoiTenu& t : client->ChercherEnvois(AReference))
+                    if (t.Id == e.IdTenu) refuse = autre(t);
+            } catch (const EPlateformeFe& r) {
+                Journaliser(Format(QStringLiteral("Facture %s : l'identifiant %s n'a pas pu être vérifié (%s)"),
+                                   {AReference, e.IdTenu, r.Message()}));
+            }
+        }
+        if (!refuse) {
+            Journaliser(Format(QStringLiteral("Facture %s déjà reçue par la plateforme sous l'identifiant %s"), {AReference, e.IdTenu}));
+            return e.IdTenu;
+        }
+        throw refuser(e.IdTenu, e.CodeHttp);
+    }
+    // A platform that answers a known reference with the invoice it holds
+    // has not taken this file either.
+    if (AAutres.contains(id)) throw refuser(id, 0);
+    return id;
+}
+
+QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux) {
+    QStringList r;
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT F.ID_PLATEFORME FROM FLUX F, FLUX C WHERE C.ID = ? AND F.ID <> C.ID "
+                                               "AND F.SENS = 'EMIS' AND F.ID_PLATEFORME IS NOT NULL "
+                                               "AND (F.ID_FACTURE = C.ID_FACTURE OR F.NUMERO_FACTURE = C.NUMERO_FACTURE)"),
+                                {AIdFlux});
+    while (q.Suivante()) r << q.Texte(QStringLiteral("ID_PLATEFORME"));
+    return r;
+}
+
+namespace {
+
+// Sends kept in the settings until their base records them: one key per base
+// file (a digest of its absolute path), the value "flow:platform" items
+// separated by ";".
+const QString SectionEnSuspens = QStringLiteral("EnvoisIncertains");
+
+QString CleEnSuspens(const QString& ACheminBase) {
+    const QByteArray chemin = QFileInfo(ACheminBase).absoluteFilePath().toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(chemin, QCryptographicHash::Sha256).toHex().left(32));
+}
+
+QList<std::pair<qint64, QString>> LireEnSuspens(const QString& ACheminBase) {
+    QList<std::pair<qint64, QString>> r;
+    if (ACheminBase.isEmpty()) return r;
+    for (const QString& item : LireReglage(SectionEnSuspens, CleEnSuspens(ACheminBase)).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 flux = item.section(QLatin1Char(':'), 0, 0).toLongLong(&ok);
+        if (ok && flux > 0) r.append({flux, item.section(QLatin1Char(':'), 1)});
+    }
+    return r;
+}
+
+void EcrireEnSuspens(const QString& ACheminBase, const QList<std::pair<qint64, QString>>& AItems) {
+    QStringList items;
+    for (const auto& [flux, plateforme] : AItems) items << QString::number(flux) + QLatin1Char(':') + plateforme;
+    EcrireReglage(SectionEnSuspens, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
+}
+
+// The latest of the flow's uncertain and refused sends: its kind and content.
+std::pair<QString, QString> DernierEnvoiNote(TkBase& ABase, qint64 AIdFlux) {
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? "
+                                               "AND GENRE IN ('ENVOI_INCERTAIN', 'ENVOI_REFUSE') ORDER BY ID DESC LIMIT 1"),
+                                {AIdFlux});
+    if (!q.Suivante()) return {};
+    return {q.Texte(QStringLiteral("GENRE")), q.Texte(QStringLiteral("CONTENU"))};
+}
+
+bool SansIdentifiant(TkBase& ABase, qint64 AIdFlux) {
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NULL"), {AIdFlux}).Entier() > 0;
+}
+
+}  // namespace
+
+bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux) {
+    if (!SansIdentifiant(ABase, AIdFlux)) return false;
+    // A refusal since says what the platform holds: not this file.
+    const QString dernier = DernierEnvoiNote(ABase, AIdFlux).first;
+    if (dernier == QLatin1String("ENVOI_INCERTAIN")) return true;
+    if (!dernier.isEmpty()) return false;
+    for (const auto& item : LireEnSuspens(ABase.Chemin()))
+        if (item.first == AIdFlux) return true;
+    return false;
+}
+
+void GarderEnvoiIncertain(const QString& ACheminBase, qint64 AIdFlux, const QString& APlateforme) {
+    if (ACheminBase.isEmpty()) return;
+    try {
+        QList<std::pair<qint64, QString>> items = LireEnSuspens(ACheminBase);
+        for (const auto& item : items)
+            if (item.first == AIdFlux) return;
+        items.append({AIdFlux, APlateforme});
+        EcrireEnSuspens(ACheminBase, items);
+        Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain à %s gardé sur ce poste jusqu'à ce que la base de %s le "
+                                          "note"),
+                           {AIdFlux, APlateforme, ACheminBase}));
+    } catch (const std::exception& e) {
+        Journaliser(QStringLiteral("Envoi incertain non gardé : ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void NoterEnvoisEnSuspens(TkBase& ABase) {
+    const QList<std::pair<qint64, QString>> items = LireEnSuspens(ABase.Chemin());
+    if (items.isEmpty()) return;
+    QList<std::pair<qint64, QString>> restent;
+    for (const auto& [flux, plateforme] : items) {
+        try {
+            // A flow noted since, or gone, needs nothing more.
+            const bool attend = ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NULL"), {flux})
+                                    .Entier() > 0;
+            if (attend) NoterEnvoiIncertain(ABase, flux, plateforme);
+        } catch (const std::exception&) {
+            restent.append({flux, plateforme});
+        }
+    }
+    if (restent.size() != items.size()) EcrireEnSuspens(ABase.Chemin(), restent);
+}
+
+bool EnvoiIncertainGarde(const QString& ACheminBase, qint64 AIdFlux) {
+    try {
+        for (const auto& item : LireEnSuspens(ACheminBase))
+            if (item.first == AIdFlux) return true;
+    } catch (const std::exception& e) {
+        Journaliser(QStringLiteral("Envois incertains illisibles : ") + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+namespace {
+const QString SectionAbandonnes = QStringLiteral("EnvoisAbandonnes");
+// The settings stay small whatever happens: the oldest drops are forgotten first.
+constexpr qsizetype AbandonnesMax = 200;
+
+// Each drop with its cause: the flow's id, then ":F" when the program's
+// closing dropped it.
+QList<std::pair<qint64, bool>> LireAbandonnes(const QString& ACheminBase) {
+    QList<std::pair<qint64, bool>> r;
+    if (ACheminBase.isEmpty()) return r;
+    try {
+        for (const QString& item : LireReglage(SectionAbandonnes, CleEnSuspens(ACheminBase)).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = item.trimmed();
+            const bool fermeture = t.endsWith(QLatin1String(":F"));
+            bool ok = false;
+            const qint64 flux = (fermeture ? t.chopped(2) : t).toLongLong(&ok);
+            if (!ok || flux <= 0) continue;
+            if (std::none_of(r.begin(), r.end(), [flux](const auto& AItem) { return AItem.first == flux; })) r.append({flux, fermeture});
+        }
+    } catch (const std::exception& e) {
+        Journaliser(QStringLiteral("Envois abandonnés illisibles : ") + QString::fromUtf8(e.what()));
+    }
+    return r;
+}
+
+void EcrireAbandonnes(const QString& ACheminBase, const QList<std::pair<qint64, bool>>& AFlux) {
+    QStringList items;
+    for (const auto& [flux, fermeture] : AFlux) items << QString::number(flux) + (fermeture ? QStringLiteral(":F") : QString());
+    EcrireReglage(SectionAbandonnes, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
+}
+}  // namespace
+
+QList<qint64> EnvoisAbandonnes(const QString& ACheminBase) {
+    QList<qint64> r;
+    for (const auto& item : LireAbandonnes(ACheminBase)) r.append(item.first);
+    return r;
+}
+
+QList<qint64> EnvoisAbandonnesALaFermeture(const QString& ACheminBase) {
+    QList<qint64> r;
+    for (const auto& item : LireAbandonnes(ACheminBase))
+        if (item.second) r.append(item.first);
+    return r;
+}
+
+void GarderEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux, bool AALaFermeture) {
+    if (ACheminBase.isEmpty()) return;
+    try {
+        QList<std::pair<qint64, bool>> flux = LireAbandonnes(ACheminBase);
+        flux.removeIf([AIdFlux](const auto& AItem) { return AItem.first == AIdFlux; });
+        flux.append({AIdFlux, AALaFermeture});
+        if (flux.size() > AbandonnesMax) flux = flux.mid(flux.size() - AbandonnesMax);
+        EcrireAbandonnes(ACheminBase, flux);
+    } catch (const std::exception& e) {
+        Journaliser(QStringLiteral("Envoi abandonné non gardé : ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
+    if (ACheminBase.isEmpty()) return;
+    try {
+        QList<std::pair<qint64, bool>> flux = LireAbandonnes(ACheminBase);
+        if (flux.removeIf([AIdFlux](const auto& AItem) { return AItem.first == AIdFlux; }) > 0) EcrireAbandonnes(ACheminBase, flux);
+    } catch (const std::exception& e) {
+        Journaliser(QStringLiteral("Envoi abandonné non oublié : ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
+    TkTransaction t(ABase);
+    ABase.Inscrire(QStringLiteral("ENVOI_INCERTAIN"), QStringLiteral("FLUX"), AIdFlux,
+                   ContenuDeJournal({APlateforme, HorodatageMaintenant()}));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain à %s, la plateforme a peut-être reçu le fichier"),
+                       {AIdFlux, APlateforme}));
+}
+
+void NoterEnvoiRefuse(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const QString& AIdTenu) {
+    TkTransaction t(ABase);
+    ABase.Inscrire(QStringLiteral("ENVOI_REFUSE"), QStringLiteral("FLUX"), AIdFlux,
+                   ContenuDeJournal({APlateforme, AIdTenu, HorodatageMaintenant()}));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d : refusé par %s, qui tient un autre fichier sous son numéro (identifiant %s)"),
+                       {AIdFlux, APlateforme, AIdTenu}));
+}
+
+QString EnvoiRefuse(TkBase& ABase, qint64 AIdFlux) {
+    if (!SansIdentifiant(ABase, AIdFlux)) return QString();
+    const auto [genre, contenu] = DernierEnvoiNote(ABase, AIdFlux);
+    if (genre != QLatin1String("ENVOI_REFUSE")) return QString();
+    return contenu.section(QLatin1Char('\n'), 1, 1);
+}
+
+void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme) {
+    TkTransaction t(ABase);
+    const qint64 changees = ABase.Executer(QStringLiteral("UPDATE FLUX SET ID_PLATEFORME = ? WHERE ID = ? AND ID_PLATEFORME IS NULL"),
+                                           {AIdPlateforme, AIdFlux});
+    if (changees == 0) return;
+    ABase.Inscrire(QStringLiteral("ENVOI"), QStringLiteral("FLUX"), AIdFlux, LigneDeJournal(AIdPlateforme));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d remis à la plateforme : %s"), {AIdFlux, AIdPlateforme}));
+}
+
+void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
+    QByteArray octets;
+    QString format;
+    QString numero;
+    PreparerEnvoi(ABase, AIdFlux, octets, format, numero);
+    if (FermetureDecidee())
+        throw EkBase(FormatTraduit(QStringLiteral("Orv Ledra se ferme : l'envoi de la facture %s ne part pas."), {numero}));
+    const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
+    NoterEnvoisEnSuspens(ABase);
+    const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
+    const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
+    // Written by the work, read by the completion once the work is over.
+    auto idPlateforme = std::make_shared<QString>();
+    auto perdu = std::make_shared<bool>(false);
+    auto tenu = std::make_shared<QString>();
+    RemettreHorsDuFil(
+        ABase.Chemin(), Format(QStringLiteral("envoi du fichier émis %d (facture %s)"), {AIdFlux, numero}),
+        [reglages, octets, format, numero, idPlateforme, perdu, tenu, demanderAvant, autres, AIdFlux] {
+            try {
+                *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant, autres);
+            } catch (const EPlateformeFe& e) {
+                if (!e.IdTenu.isEmpty()) *tenu = e.IdTenu;
+                // A file held under the number without saying which: this one
+                // (its answer lost) as well as another. Sending again would
+                // not help; the platform is asked first next time.
+                if (e.CodeHttp == 409 && e.IdTenu.isEmpty()) {
+                    *perdu = true;
+                    throw EPlateformeFe(FormatTraduit(QStringLiteral("%s refuse la facture %s : elle détient déjà un fichier sous ce "
+                                                                     "numéro, sans dire lequel (HTTP 409). Ce peut être celui-ci, "
+                                                                     "reçu sans que sa réponse arrive, ou un autre : l'envoi est noté "
+                                                                     "à vérifier, et « Vérifier l'envoi à %s » lui demandera ce "
+                                                                     "qu'elle détient."),
+                                                      {reglages.NomPlateforme(), numero, reglages.NomPlateforme()}));
+                }
+                // A check that did not come through leaves the send as uncertain as it was.
+                if (!e.Incertain && demanderAvant && e.IdTenu.isEmpty())
+                    throw EPlateformeFe(FormatTraduit(QStringLiteral("La vérification de l'envoi de la facture %s à %s n'a pas abouti "
+                                                                     "(%s) : l'envoi reste à vérifier ; « Vérifier l'envoi à %s » la "
+                                                                     "reprendra."),
+                                                      {numero, reglages.NomPlateforme(), SansPoint(e.Message()), reglages.NomPlateforme()}));
+                if (!e.Incertain) throw;
+                *perdu = true;
+                throw EPlateformeFe(FormatTraduit(QStringLiteral("La réponse de %s à l'envoi de la facture %s s'est perdue : la plateforme a "
+                                                                 "peut-être reçu le fichier. L'envoi est noté incertain ; le prochain envoi "
+                                                                 "lui demandera d'abord si elle le détient (%s)"),
+                                                  {reglages.NomPlateforme(), numero, e.Message()}));
+            }
+            // Known at once, even when the completion never comes (the program ends).
+            Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) reçu par la plateforme sous l'identifiant %s"),
+                               {AIdFlux, numero, *idPlateforme}));
+        },
+        [AIdFlux, numero, idPlateforme, perdu, tenu, plateforme = reglages.Code, chemin = ABase.Chemin(),
+         fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+            QString erreur = AErreur;
+            if (!tenu->isEmpty()) {
+                // Refused for another file under its number: not delivered,
+                // and no longer uncertain.
+                if (ABaseOuverte) {
+                    try {
+                        NoterEnvoiRefuse(*ABaseOuverte, AIdFlux, plateforme, *tenu);
+                    } catch (const Exception& e) {
+                        Journaliser(Format(QStringLiteral("Fichier émis %d : refus non noté : %s"), {AIdFlux, e.Message()}));
+                    }
+                }
+            } else if (*perdu) {
+                if (ABaseOuverte) {
+                    try {
+                        NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
+                    } catch (const Exception& e) {
+                        erreur += QLatin1Char(' ') + MessageDe(e);
+                        GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
+                    }
+                } else {
+                    Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi incertain à %s, non noté (entreprise fermée)"),
+                                       {AIdFlux, numero, plateforme}));
+                    GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
+                }
+            } else if (erreur.isEmpty() && ABaseOuverte) {
+                try {
+                    NoterEnvoi(*ABaseOuverte, AIdFlux, *idPlateforme);
+                } catch (const Exception& e) {
+                    erreur = MessageDe(e);
+                }
+            } else if (erreur.isEmpty()) {
+                erreur = FormatTraduit(QStringLiteral("La facture %s a été remise à la plateforme (identifiant %s), mais son "
+                                                      "entreprise n'est plus ouverte : son envoi n'a pas pu être noté."),
+                                       {numero, *idPlateforme});
+            }
+            if (!erreur.isEmpty() && !idPlateforme->isEmpty()) {
+                Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) remis à la plateforme sous l'identifiant %s, "
+                                                  "non noté : %s"),
+                                   {AIdFlux, numero, *idPlateforme, erreur}));
+                // As after a lost answer: the next send asks the platform and
+                // adopts its identifier rather than giving it the file twice.
+                bool note = false;
+                if (ABaseOuverte) {
+                    try {
+                        NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
+                        note = true;
+                    } catch (const Exception&) {
+                        note = false;
+                    }
+                }
+                if (!note) GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
+            }
+            if (fin) fin(*idPlateforme, erreur);
+        },
+        // Cut off by the end of the program: the platform may keep the file,
+        // so the next send asks it first, as after a lost answer.
+        [AIdFlux, numero, plateforme = reglages.Code, chemin = ABase.Chemin()](TkBase* ABaseOuverte) {
+            Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi coupé par la fin du programme, noté incertain"),
+                               {AIdFlux, numero}));
+            if (ABaseOuverte) {
+                try {
+                    NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
+                    return;
+                } catch (const Exception& e) {
+                    Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain non noté dans la base : %s"), {AIdFlux, e.Message()}));
+                }
+            }
+            GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
+        });
+}

@@ -1,0 +1,261 @@
+#include "Kelto.Plateforme.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <algorithm>
+#include <mutex>
+
+#include "Hote.Format.h"
+#include "Hote.Horloge.h"
+#include "Hote.FormatNombres.h"
+#include "Kelto.Clients.h"
+#include "Kelto.Colonnes.h"
+#include "Kelto.Emission.h"
+#include "Kelto.Entreprise.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Plateforme.Interne.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Session.h"
+#include "Orv.Core.Secret.h"
+#include "Orv.FE.Afnor.h"
+#include "Orv.FE.Lecture.h"
+#include "Orv.FE.SuperPdp.h"
+#include "Orv.Langue.h"
+
+// ---------------------------------------------------------------- statuses
+
+namespace {
+
+// The stored moment of an event; an event without a date is stored at the
+// day count 0 of the register's dates.
+QString HorodatageEvenement(TkDate ADate) {
+    static const QDateTime Origine(QDate(1899, 12, 30), QTime(0, 0));
+    return HorodatageUtc(ADate.EstVide() ? Origine : ADate.VersQDateTime());
+}
+
+bool ReformeNoteeUneFois(int ACode) {
+    return ACode == 200 || ACode == 201 || ACode == 202 || ACode == 203 || ACode == 213 || ACode == 501;
+}
+
+const QString MotifMontant = QStringLiteral("#,##0.00");
+
+}  // namespace
+
+
+QList<TkEvenementPlateforme> ReleverEvenements(const TkReglagesPlateforme& AReglages, qint64& ARepere) {
+    QList<TkEvenementPlateforme> resultat;
+    const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
+    if (!client) return resultat;
+    for (int page = 1;; ++page) {
+        const qint64 avant = ARepere;
+        bool encore = false;
+        const QList<TkEvenementPlateforme> lot = client->Evenements(ARepere, encore);
+        resultat << lot;
+        // A page that leaves the cursor where it was would come back for ever.
+        if (!encore || lot.isEmpty() || ARepere == avant) break;
+        if (page >= PagesEvenementsMax) {
+            Journaliser(Format(QStringLiteral("Relève des événements arrêtée après %d pages, reprise au repère %d à la prochaine relève"),
+                               {PagesEvenementsMax, ARepere}));
+            break;
+        }
+    }
+    return resultat;
+}
+
+qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement) {
+    if (!AEvenement.IdFacture.isEmpty()) {
+        const TkValeurSql v =
+            ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME = ?"), {AEvenement.IdFacture});
+        if (!v.EstNul()) return v.Entier();
+    }
+    if (AEvenement.NumeroFacture.isEmpty()) return 0;
+    // Named by its number alone: a corrected invoice keeps its number, so the
+    // event is about the file that was the current one at its date, never a
+    // file issued after it. Without a date, it is read as dated after all.
+    const bool date = !AEvenement.Date.EstVide();
+    const QString moment = HorodatageEvenement(AEvenement.Date);
+    QList<qint64> candidats;  // newest first
+    qint64 premier = 0;       // the oldest sent flow of the number
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, CREE_LE FROM FLUX WHERE SENS = 'EMIS' AND NUMERO_FACTURE = ? AND "
+                                                   "ID_PLATEFORME IS NOT NULL ORDER BY CREE_LE DESC, ID DESC"),
+                                    {AEvenement.NumeroFacture});
+        while (q.Suivante()) {
+            premier = q.Entier(QStringLiteral("ID"));
+            if (!date || q.Texte(QStringLiteral("CREE_LE")) <= moment) candidats << premier;
+        }
+    }
+    if (premier == 0) return 0;
+    if (candidats.isEmpty()) {
+        // Dated before every file of the number: the platform's clock and this
+        // workstation's may differ, and only the oldest file can be meant.
+        Journaliser(Format(QStringLiteral("Événement %s (facture %s) daté %s, avant le premier fichier émis sous ce numéro : noté sur "
+                                          "le fichier émis %d"),
+                           {AEvenement.Id, AEvenement.NumeroFacture, moment, premier}));
+        return premier;
+    }
+    const qint64 courant = candidats.first();
+    const int code = AEvenement.CodeReforme();
+    if (candidats.size() < 2 || (code != 210 && code != 213)) return courant;
+    // Both files existed at its date, and the number does not say which one
+    // is rejected or refused. A delivered file is not turned into a rejected
+    // one on that guess when the older file already holds such a status, or
+    // when the newer one has gone further at the platform.
+    const qint64 ancien = candidats.at(1);
+    const bool ancienRejete = ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE IN (210, 213)"),
+                                           {ancien})
+                                  .Entier() > 0;
+    const bool courantAvance =
+        ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND (DEPOSE_LE IS NOT NULL OR "
+                                    "(STATUT IS NOT NULL AND STATUT NOT IN (210, 213)))"),
+                     {courant})
+            .Entier() > 0;
+    if (!ancienRejete && !courantAvance) return courant;
+    Journaliser(Format(QStringLiteral("Événement %s (facture %s, statut %d, daté %s) : il peut parler du fichier émis %d comme du "
+                                      "fichier émis %d ; noté sur le fichier émis %d, le plus récent garde son état"),
+                       {AEvenement.Id, AEvenement.NumeroFacture, code, date ? moment : QStringLiteral("sans date"), ancien, courant,
+                        ancien}));
+    return ancien;
+}
+
+bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement) {
+    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {AEvenement.Id}).Entier() > 0) return true;
+    const int code = AEvenement.CodeReforme();
+    return ReformeNoteeUneFois(code) &&
+           ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE = ? AND SOURCE = 'PLATEFORME'"),
+                        {AIdFlux, code})
+                   .Entier() > 0;
+}
+
+namespace {
+
+// Fetches that may still bring back an event that was not matched or read.
+constexpr int EssaisEvenement = 3;
+
+// Logs an event that stores no status. True when the cursor is to stop
+// before it, so that the next fetch brings it again: three fetches in all,
+// counted in the journal, after which it is skipped for good.
+bool GarderEnAttente(TkBase& ABase, const TkEvenementPlateforme& AEvenement, const QString& ARaison) {
+    if (AEvenement.Repere <= 0 || AEvenement.Id.isEmpty()) {
+        Journaliser(Format(QStringLiteral("Événement %s sans statut : %s"), {AEvenement.Id, ARaison}));
+        return false;
+    }
+    const QString contenu = LigneDeJournal(AEvenement.Id);
+    const qint64 essais = ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'EVENEMENT_EN_ATTENTE' AND "
+                                                      "OBJET = 'PLATEFORME' AND CONTENU = ?"),
+                                       {contenu})
+                              .Entier();
+    if (essais >= EssaisEvenement) {
+        Journaliser(Format(QStringLiteral("Événement %s ignoré pour de bon après %d relèves : %s"), {AEvenement.Id, EssaisEvenement, ARaison}));
+        return false;
+    }
+    ABase.Inscrire(QStringLiteral("EVENEMENT_EN_ATTENTE"), QStringLiteral("PLATEFORME"), 1, contenu);
+    Journaliser(Format(QStringLiteral("Événement %s sans statut (relève %d sur %d) : %s"),
+                       {AEvenement.Id, static_cast<int>(essais + 1), EssaisEvenement, ARaison}));
+    return true;
+}
+
+}  // namespace
+
+int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne) {
+    TkTransaction t(ABase);
+    const TkValeurSql version = ABase.Valeur(QStringLiteral("SELECT VERSION_LIGNE FROM PLATEFORME WHERE ID = 1"));
+    if (version.EstNul() || version.Entier() != AVersionLigne) {
+        // The fetch ran under settings saved since: its cursor may be of
+        // another platform. The next fetch brings the same events again.
+        Journaliser(Format(QStringLiteral("Relève des événements ignorée : les réglages de la plateforme ont changé depuis son lancement "
+                                          "(%d événement(s), repère %d)"),
+                           {static_cast<int>(AEvenements.size()), ARepere}));
+        return 0;
+    }
+    int nombre = 0;
+    qint64 repere = ARepere;
+    QList<qint64> touches;
+    for (const TkEvenementPlateforme& e : AEvenements) {
+        const qint64 flux = e.Illisible.isEmpty() ? FluxDeLEvenement(ABase, e) : 0;
+        if (flux == 0) {
+            const QString raison = e.Illisible.isEmpty() ? Traduire(QStringLiteral("aucun fichier émis de cette entreprise ne lui correspond"))
+                                                         : e.Illisible;
+            if (GarderEnAttente(ABase, e, raison)) repere = std::min(repere, e.Repere - 1);
+            continue;
+        }
+        if (EvenementDejaNote(ABase, flux, e)) continue;
+        const int code = e.CodeReforme();
+        const QString codePlateforme = e.Code.trimmed();
+        // A status holds a code: an event without any would refuse the whole
+        // fetch, this one and every later one, since the cursor never moves.
+        if (code == 0 && codePlateforme.isEmpty()) continue;
+        const QString date = HorodatageEvenement(e.Date);
+        const bool avecMontant = code == 212 && e.Montant != TkMontant();
+        const qint64 centimes = avecMontant ? EnCentimes(e.Montant) : 0;
+        ABase.Executer(QStringLiteral("INSERT INTO STATUTS (ID_FLUX, CODE, DATE_STATUT, MOTIF, MONTANT, SOURCE, CODE_PLATEFORME, "
+                                      "TEXTE_PLATEFORME, ID_EVENEMENT, CREE_LE) VALUES (?, ?, ?, ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
+                       {flux, IdOuNul(code), date, TexteOuNul(e.Detail), avecMontant ? TkValeurSql(centimes) : TkValeurSql(),
+                        TexteOuNul(codePlateforme), TexteOuNul(DebutTexte(e.Texte, 500)), e.Id, HorodatageMaintenant()});
+        const qint64 id = ABase.DernierId();
+        ABase.Inscrire(QStringLiteral("STATUT"), QStringLiteral("STATUTS"), id,
+                       ContenuDeJournal({QString::number(flux), QString::number(code), date, codePlateforme, e.Id,
+                                         avecMontant ? QString::number(centimes) : QString()}));
+        ++nombre;
+        if (!touches.contains(flux)) touches << flux;
+    }
+    // The platform's state is that of the newest status, as the status is:
+    // an older one arriving later does not replace it.
+    for (const qint64 flux : std::as_const(touches))
+        ABase.Executer(QStringLiteral("UPDATE FLUX SET ETAT_PLATEFORME = (SELECT CODE_PLATEFORME FROM STATUTS WHERE ID_FLUX = FLUX.ID AND "
+                                      "CODE_PLATEFORME IS NOT NULL ORDER BY DATE_STATUT DESC, ID DESC LIMIT 1) WHERE ID = ?"),
+                       {flux});
+    ABase.Executer(QStringLiteral("UPDATE PLATEFORME SET DERNIER_EVENEMENT = ?, RELEVE_LE = ? WHERE ID = 1 AND DERNIER_EVENEMENT <= ? "
+                                  "AND VERSION_LIGNE = ?"),
+                   {repere, HorodatageMaintenant(), repere, AVersionLigne});
+    t.Valider();
+    return nombre;
+}
+
+TkFacture FactureDuFlux(TkBase& ABase, qint64 AIdFlux) {
+    QString nom;
+    const QByteArray octets = LireFichierEmis(ABase, AIdFlux, nom);
+    TkFacture facture;
+    LireFactureFe(octets, facture);
+    return facture;
+}
+
+TkMontant ResteAEncaisserFlux(TkBase& ABase, qint64 AIdFlux) {
+    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE = ? AND MONTANT IS NULL"), {AIdFlux, 212})
+            .Entier() > 0)
+        return TkMontant();
+    const TkMontant encaisse =
+        DeCentimes(ABase.Valeur(QStringLiteral("SELECT COALESCE(SUM(MONTANT), 0) FROM STATUTS WHERE ID_FLUX = ? AND CODE = ?"), {AIdFlux, 212})
+                       .Entier());
+    const TkMontant reste = FactureDuFlux(ABase, AIdFlux).NetAPayer - encaisse;
+    return reste < TkMontant() ? TkMontant() : reste;
+}
+
+TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMontant, TkDate ADate, QString& AIdPlateforme) {
+    QString numero;
+    QString typeCode;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT NUMERO_FACTURE, TYPE_CODE, ID_PLATEFORME FROM FLUX WHERE ID = ?"), {AIdFlux});
+        if (!q.Suivante()) throw FluxIntrouvable(AIdFlux);
+        numero = q.Texte(QStringLiteral("NUMERO_FACTURE"));
+        typeCode = q.Texte(QStringLiteral("TYPE_CODE"));
+        AIdPlateforme = q.Texte(QStringLiteral("ID_PLATEFORME"));
+    }
+    if (AIdPlateforme.isEmpty())
+        throw EkBase(Traduire(QStringLiteral("Cette facture n'a pas été remise à la plateforme : notez son encaissement à la main.")));
+    if (typeCode == QLatin1String("381") || typeCode == QLatin1String("503"))
+        throw EkBase(Traduire(QStringLiteral("Un avoir ne s'encaisse pas : l'encaissement se déclare sur la facture.")));
+    if (AMontant <= TkMontant()) throw EkBase(Traduire(QStringLiteral("Le montant encaissé est demandé.")));
+    if (ADate.Jours() > Aujourdhui().Jours())
+        throw EkBase(Traduire(QStringLiteral("La date du paiement ne peut pas être dans le futur.")));
+    const TkMontant reste = ResteAEncaisserFlux(ABase, AIdFlux);
+    if (reste < AMontant)
+        throw EkBase(FormatTraduit(QStringLiteral("%s dépasse ce qui reste à encaisser sur la facture %s : %s."),
+                                   {FormaterMontant(AMontant, MotifMontant), numero, FormaterMontant(reste, MotifMontant)}));
+    TkEncaissement r;
+    r.Date = ADate;
+    r.Parts = RepartirEncaissement(AMontant, FactureDuFlux(ABase, AIdFlux).Tva);
+    if (r.Parts.isEmpty())
+        throw EkBase(FormatTraduit(QStringLiteral("La facture %s ne porte aucun taux de TVA : l'encaissement ne se répartit pas."), {numero}));
+    return r;
+}

@@ -106,6 +106,7 @@ TkPageFactures::TkPageFactures(QWidget* AOwner) : TkPage(AOwner) {
     FStatutMontant->SetSurCarte(true);
     FStatutMontant->SetLongueurMax(20);
     FNoter = AjouterBouton(surface, "FNoter", 0xE70B, false, [this] { SurNoter(); });
+    FTrancher = AjouterBouton(surface, "FTrancher", 0xE9CE, false, [this] { SurTrancher(); });
     FInfoPlateforme = AjouterValeur("FInfoPlateforme", 12);
     FInfoPlateforme->SetRetour(true);
     FInfoEReporting = AjouterValeur("FInfoEReporting", 12.5f);
@@ -221,6 +222,7 @@ void TkPageFactures::PoserTextes() {
           "Un paiement reçu pour cette vente : celui d'une prestation se déclare par l'e-reporting.");
     poser(FAjouterLigne, "Ajouter une ligne");
     poser(FNoter, "Noter");
+    poser(FTrancher, "Trancher le statut relevé…", "Dire à quel fichier de la facture ce statut de la plateforme se rapporte");
     FDate->SetIndice(Traduire(QStringLiteral("jj/mm/aaaa")));
     FEcheance->SetIndice(Traduire(QStringLiteral("jj/mm/aaaa")));
     FObjet->SetIndice(Traduire(QStringLiteral("Chantier, commande, période…")));

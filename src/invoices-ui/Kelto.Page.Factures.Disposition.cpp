@@ -233,12 +233,13 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
         mp.Bloc(FStatuts, FStatuts->HauteurPour(std::clamp(FStatuts->Nombre(), 2, 6)), Traduire(QStringLiteral("Ses statuts")));
         mp.RangeeVisible({FStatut, FStatutMotif, FStatutMontant, FNoter}, {Traduire(QStringLiteral("Noter un statut"))},
                          {2, 3, 3, -FNoter->LargeurIdeale()});
+        mp.RangeeVisible({FTrancher}, {QString()}, {-FTrancher->LargeurIdeale()});
         mp.FinCarte();
     } else {
         for (QWidget* c : {static_cast<QWidget*>(FInfoFichier), static_cast<QWidget*>(FInfoPlateforme),
                            static_cast<QWidget*>(FStatuts), static_cast<QWidget*>(FStatut),
                            static_cast<QWidget*>(FStatutMotif), static_cast<QWidget*>(FStatutMontant),
-                           static_cast<QWidget*>(FNoter)})
+                           static_cast<QWidget*>(FNoter), static_cast<QWidget*>(FTrancher)})
             c->hide();
     }
 

@@ -13,6 +13,8 @@
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Choisisseurs.h"
+#include "Kelto.Dialogue.h"
+#include "Kelto.Page.Factures.Interne.h"
 #include "Kelto.Session.h"
 #include "Orv.Incidents.h"
 #include "Orv.Langue.h"
@@ -206,6 +208,36 @@ void TkPageFactures::SurNoter() {
                  true);
     else
         Signaler(FormatTraduit(QStringLiteral("Statut noté : %s."), {LibelleStatut(code)}), false);
+}
+
+void TkPageFactures::SurTrancher() {
+    TkBase* base = BaseOuverte();
+    if (!base || FAVerifier.isEmpty()) return;
+    const TkStatutAVerifier a = FAVerifier.first();
+    const QString nom = FReglages.NomPlateforme();
+    const TkReponse r = ConfirmerOuRester(
+        Traduire(QStringLiteral("À quel fichier ce statut se rapporte-t-il ?")),
+        PhraseStatutAVerifier(a, nom) + QStringLiteral("\n\n") +
+            Traduire(QStringLiteral("Noté sur le fichier corrigé, il en devient le statut ; noté sur le précédent, le fichier corrigé "
+                                    "garde son état.")),
+        Traduire(QStringLiteral("Le fichier corrigé")), Traduire(QStringLiteral("Le fichier précédent")), false);
+    if (r == TkReponse::rpAucune) return;
+    // The company may have changed while the question was open.
+    base = BaseOuverte();
+    if (!base) return;
+    try {
+        TrancherStatut(*base, a, r == TkReponse::rpOui);
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    RelireFichiers(*base);
+    Signaler(r == TkReponse::rpOui
+                 ? FormatTraduit(QStringLiteral("Statut « %s » noté sur le fichier corrigé de la facture %s."), {LibelleStatut(a.Code), a.Numero})
+                 : FormatTraduit(QStringLiteral("Statut « %s » noté sur le fichier précédent de la facture %s : le fichier corrigé garde "
+                                                "son état."),
+                                 {LibelleStatut(a.Code), a.Numero}),
+             r == TkReponse::rpOui);
 }
 
 // ---------------------------------------------------------------- status fetch

@@ -15,6 +15,7 @@
 #include "Kelto.Import.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Remises.h"
+#include "Kelto.Page.Factures.Interne.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Session.h"
 #include "Orv.FE.CII.h"
@@ -86,10 +87,21 @@ void TkPageFactures::Relever(bool AManuelle) {
                   } else if (base && GenerationEntreprise() == generation) {
                       try {
                           // Settings saved meanwhile (another platform, another address) record nothing.
-                          const int n = EnregistrerEvenements(*base, releve->Evenements, releve->Repere, version);
+                          QList<TkStatutAVerifier> aVerifier;
+                          const int n = EnregistrerEvenements(*base, releve->Evenements, releve->Repere, version, &aVerifier);
                           FReleveEchouee = false;
                           FDerniereReleve = FormatTraduit(QStringLiteral("statuts relevés à %s"), {Heure()});
-                          if (n > 0) {
+                          if (!aVerifier.isEmpty()) {
+                              // Said whether the fetch was asked or not: the user decides.
+                              QStringList phrases;
+                              if (n > 0)
+                                  phrases << FormatPluriel(QStringLiteral("%d statut nouveau relevé."),
+                                                           QStringLiteral("%d statuts nouveaux relevés."), n, {n});
+                              for (const TkStatutAVerifier& a : std::as_const(aVerifier))
+                                  phrases << PhraseStatutAVerifier(a, FReglages.NomPlateforme());
+                              Signaler(phrases.join(QLatin1Char(' ')), true);
+                              ApresPlateforme();
+                          } else if (n > 0) {
                               Journaliser(Format(QStringLiteral("Relève des statuts : %d nouveaux"), {n}));
                               Signaler(FormatPluriel(QStringLiteral("%d statut nouveau relevé."),
                                                      QStringLiteral("%d statuts nouveaux relevés."), n, {n}),

@@ -207,10 +207,15 @@ void TkPageFactures::RemplirEditeur() {
                                                  "l'e-reporting de la période %s, avant le %s (page E-reporting)."),
                                   {p.Libelle(), FormaterDate(p.LimiteVentes)});
             if (!FFacture.EstAvoir()) {
-                const TkMontant r = ResteAEncaisserFacture(*base, FFacture.Id);
-                t += QLatin1Char(' ') + (r > TkMontant()
-                                             ? FormatTraduit(QStringLiteral("Reste à encaisser : %s."), {FormaterMontant(r)})
-                                             : Traduire(QStringLiteral("Elle est encaissée.")));
+                try {
+                    const TkMontant r = ResteAEncaisserFacture(*base, FFacture.Id);
+                    t += QLatin1Char(' ') + (r > TkMontant()
+                                                 ? FormatTraduit(QStringLiteral("Reste à encaisser : %s."), {FormaterMontant(r)})
+                                                 : Traduire(QStringLiteral("Elle est encaissée.")));
+                } catch (const Exception& e) {
+                    // A payment whose amount does not read: said, not taken for nothing.
+                    t += QLatin1Char(' ') + e.Message();
+                }
             }
         } catch (const Exception&) {
             t = Traduire(QStringLiteral("Cette vente n'a pas de fichier électronique : elle se déclare par l'e-reporting "

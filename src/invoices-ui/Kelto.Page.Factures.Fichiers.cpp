@@ -9,6 +9,18 @@
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
+QString PhraseStatutAVerifier(const TkStatutAVerifier& AStatut, const QString& ANomPlateforme) {
+    QString libelle = LibelleStatut(AStatut.Code);
+    if (libelle.isEmpty()) libelle = AStatut.CodePlateforme;
+    const QString evenement = AStatut.Date.isEmpty()
+                                  ? FormatTraduit(QStringLiteral("événement %s, sans date"), {AStatut.IdEvenement})
+                                  : FormatTraduit(QStringLiteral("événement %s, daté du %s"), {AStatut.IdEvenement, FormaterDateHeureIso(AStatut.Date)});
+    return FormatTraduit(QStringLiteral("%s a donné le statut « %s » (%s) sous le numéro %s, que portent le fichier corrigé et celui "
+                                        "d'avant : il peut concerner le fichier corrigé comme le précédent. Rien n'est noté ni envoyé "
+                                        "sur lui sans vous : voyez sur le portail de %s, puis « Trancher le statut relevé… »."),
+                         {ANomPlateforme, libelle, evenement, AStatut.Numero, ANomPlateforme});
+}
+
 void TkPageFactures::AfficherFichiers() {
     TkBase* base = BaseOuverte();
     const qsizetype n = FFlux.size();
@@ -51,6 +63,20 @@ void TkPageFactures::AfficherFichiers() {
     }
     TkFluxEmis L;
     const bool dernier = DernierFlux(L);
+    FAVerifier.clear();
+    if (dernier && base) {
+        try {
+            FAVerifier = StatutsAVerifier(*base, L.Id);
+        } catch (const Exception& e) {
+            Signaler(e.Message(), true);
+        }
+    }
+    for (const TkStatutAVerifier& a : std::as_const(FAVerifier)) {
+        TkRangee r = NouvelleRangee(
+            0, {FormaterDateHeureIso(a.Date), LibelleStatut(a.Code), a.Motif.isEmpty() ? a.Texte : a.Motif, Traduire(QStringLiteral("à vérifier"))});
+        r.Couleurs = {QColor(), Orange, QColor(), Orange};
+        rangees << r;
+    }
     FEnvoiIncertain = false;
     QString tenu;  // the platform holds another file under the number
     FEnvoiAbandonne = false;
@@ -74,6 +100,7 @@ void TkPageFactures::AfficherFichiers() {
                 T += crlf + FormatTraduit(QStringLiteral("Encaissée en partie : reste %s."), {FormaterMontant(FReste)});
         } catch (const Exception& e) {
             FReste = TkMontant();
+            T += crlf + e.Message();
             Journaliser(QStringLiteral("Reste à encaisser illisible : ") + e.Message());
         }
     }
@@ -122,12 +149,15 @@ void TkPageFactures::AfficherFichiers() {
         p = Traduire(QStringLiteral("Émise pour une plateforme par son API, qui n'est plus réglée : réglez-la dans la page "
                                     "Entreprise pour la remettre."));
     }
+    for (const TkStatutAVerifier& a : std::as_const(FAVerifier))
+        p = (PhraseStatutAVerifier(a, N) + QLatin1Char(' ') + p).trimmed();
     FInfoPlateforme->SetTexte(p);
     FInfoPlateforme->setHidden(p.isEmpty());
     FInfoFichier->setHidden(n == 0);
     FStatuts->setHidden(n == 0);
     FStatut->setHidden(!M);
     FNoter->setHidden(!M);
+    FTrancher->setHidden(FAVerifier.isEmpty());
     AfficherChampsStatut();
 }
 

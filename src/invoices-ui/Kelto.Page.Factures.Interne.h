@@ -32,6 +32,10 @@ inline void Refaire(TkChoix* AChoix, const QList<std::pair<QString, QString>>& A
     AChoix->SetCode(avant.isEmpty() ? ADefaut : avant);
 }
 
+// What a status to check is, on the file it is shown on and on the message
+// line: the event, its date, and that it may concern the corrected file.
+QString PhraseStatutAVerifier(const TkStatutAVerifier& AStatut, const QString& ANomPlateforme);
+
 inline void Natures(TkChoix* AChoix) {
     Refaire(AChoix, {{QStringLiteral("SERVICE"), Traduire(QStringLiteral("Prestation"))},
                      {QStringLiteral("BIEN"), Traduire(QStringLiteral("Bien"))}});

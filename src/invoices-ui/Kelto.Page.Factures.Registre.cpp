@@ -2,6 +2,8 @@
 // state and the state of its issued file, the warning above it (missing
 // numbers, a register no longer protected, a failed backup, an older base)
 // and the next number; and the way back to it from the editor.
+#include <QHash>
+
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Page.Clients.h"
@@ -33,6 +35,9 @@ void TkPageFactures::RemplirRegistre() {
     if (TkBase* base = BaseOuverte()) {
         try {
             const QList<TkFactureResume> factures = ListerFactures(*base);
+            // The statuses to check, by the file they are shown on: the newest of each.
+            QHash<qint64, TkStatutAVerifier> aVerifier;
+            for (const TkStatutAVerifier& a : StatutsAVerifier(*base, 0)) aVerifier.insert(a.IdFlux, a);
             for (const TkFactureResume& f : factures) {
                 const bool validee = EstValidee(f.Etat);
                 QString statut;
@@ -73,6 +78,13 @@ void TkPageFactures::RemplirRegistre() {
                             }
                         }
                     }
+                }
+                if (const auto a = aVerifier.constFind(f.IdFlux); validee && f.IdFlux != 0 && a != aVerifier.constEnd()) {
+                    // A status of the platform that may concern this file or the one before: the user decides.
+                    statut = a->Date.isEmpty() ? FormatTraduit(QStringLiteral("À vérifier : %s"), {LibelleStatut(a->Code)})
+                                               : FormatTraduit(QStringLiteral("À vérifier : %s du %s"),
+                                                               {LibelleStatut(a->Code), FormaterDateHeureIso(a->Date)});
+                    couleur = Orange;
                 }
                 TkRangee r = NouvelleRangee(
                     f.Id, {f.Numero.isEmpty() ? Traduire(QStringLiteral("Brouillon")) : f.Numero, NomDuType(f.TypeCode),

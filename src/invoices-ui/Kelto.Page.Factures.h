@@ -190,6 +190,8 @@ public:
     void SurExporter();
     void SurStatutChoisi();
     void SurNoter();
+    // The user decides which file a status to check concerns.
+    void SurTrancher();
     void SurMinuteur();
     void SurRelever();
     QTimer* Minuteur() const { return FMinuteur; }
@@ -336,6 +338,9 @@ private:
     TkChamp* FStatutMotif = nullptr;
     TkChamp* FStatutMontant = nullptr;
     TkBouton* FNoter = nullptr;
+    TkBouton* FTrancher = nullptr;
+    // The statuses to check shown on the last issued file.
+    QList<TkStatutAVerifier> FAVerifier;
     TkValeur* FInfoEReporting = nullptr;
     TkValeur* FInfoDocument = nullptr;
     TkCase* FEcartAccepte = nullptr;

@@ -11,6 +11,7 @@
 #include "Kelto.Emission.h"  // ConstruireFactureFe
 #include "Kelto.Entreprise.h"
 #include "Kelto.Outils.h"
+#include "Kelto.Plateforme.Interne.h"
 #include "Kelto.Registre.h"
 #include "Kelto.Remises.h"
 #include "Orv.FE.LectureXml.h"
@@ -306,10 +307,8 @@ int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode) {
 
 TkMontant ResteAEncaisserFacture(TkBase& ABase, qint64 AIdFacture) {
     const TkFactureSaisie f = LireFacture(ABase, AIdFacture);
-    const TkMontant paye =
-        DeCentimes(ABase.Valeur(QStringLiteral("SELECT COALESCE(SUM(MONTANT), 0) FROM ENCAISSEMENTS WHERE ID_FACTURE = ?"), {AIdFacture}).Entier());
-    const TkMontant reste = f.NetAPayer - paye;
-    return reste < TkMontant() ? TkMontant() : reste;
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT MONTANT FROM ENCAISSEMENTS WHERE ID_FACTURE = ? ORDER BY ID"), {AIdFacture});
+    return ResteApres(f.NetAPayer, q, f.Numero);
 }
 
 void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkDate ADate, const QString& AMoyen) {

@@ -24,17 +24,6 @@
 
 // ---------------------------------------------------------------- exchanges
 
-namespace {
-
-// A sentence put inside another one loses its own full stop.
-QString SansPoint(const QString& ATexte) {
-    QString t = ATexte.trimmed();
-    while (t.endsWith(QLatin1Char('.')) && !t.endsWith(QStringLiteral("…"))) t.chop(1);
-    return t;
-}
-
-}  // namespace
-
 void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& AFormat, QString& ANumero) {
     QString plateforme;
     QString idPlateforme;
@@ -54,93 +43,6 @@ void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& 
                                    {ANumero}));
     QString nom;
     AOctets = LireFichierEmis(ABase, AIdFlux, nom);
-}
-
-QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
-                       const QString& AReference, bool ADemanderAvant, const QStringList& AAutres) {
-    const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
-    if (!client)
-        throw EkBase(Traduire(QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer.")));
-    const QString empreinte = EmpreinteOctets(AOctets);
-    // A file another flow holds, or one the platform fingerprints otherwise,
-    // is not this one, whatever its reference.
-    const auto autre = [&](const TkEnvoiTenu& ATenu) {
-        return AAutres.contains(ATenu.Id) || (!ATenu.Empreinte.isEmpty() && ATenu.Empreinte != empreinte);
-    };
-    if (ADemanderAvant) {
-        // The one whose fingerprint matches, else the first the platform lists.
-        QString tenu;
-        QList<TkEnvoiTenu> tenus;
-        try {
-            tenus = client->ChercherEnvois(AReference);
-        } catch (EPlateformeFe& e) {
-            // A search changes nothing at the platform: whatever its failure,
-            // no file left, and the send stays as uncertain as it was.
-            e.Incertain = false;
-            throw;
-        }
-        for (const TkEnvoiTenu& t : std::as_const(tenus)) {
-            if (autre(t)) continue;
-            if (tenu.isEmpty() || !t.Empreinte.isEmpty()) tenu = t.Id;
-            if (!t.Empreinte.isEmpty()) break;
-        }
-        if (!tenu.isEmpty()) {
-            Journaliser(Format(QStringLiteral("Facture %s déjà reçue par la plateforme sous l'identifiant %s : pas de second envoi"),
-                               {AReference, tenu}));
-            return tenu;
-        }
-    }
-    const auto refuser = [&](const QString& AIdTenu, int ACodeHttp) {
-        Journaliser(Format(QStringLiteral("Facture %s refusée par la plateforme : elle tient déjà un autre fichier sous ce numéro, "
-                                          "identifiant %s"),
-                           {AReference, AIdTenu}));
-        const QString nom = client->Nom();
-        EPlateformeFe refus(FormatTraduit(QStringLiteral("%s détient déjà un autre fichier sous le numéro %s (son identifiant %s) et "
-                                                         "refuse d'en recevoir un second : ce fichier ne lui est pas remis. Pour "
-                                                         "corriger la facture, suivez la procédure de %s pour une facture corrigée, ou "
-                                                         "émettez un avoir qui l'annule, puis une nouvelle facture."),
-                                          {nom, AReference, AIdTenu, nom}));
-        refus.CodeHttp = ACodeHttp;
-        refus.IdTenu = AIdTenu;
-        return refus;
-    };
-    QString id;
-    try {
-        id = client->Envoyer(AOctets, ASyntaxe, AReference);
-    } catch (const EPlateformeFe& e) {
-        if (e.IdTenu.isEmpty()) throw;
-        bool refuse = AAutres.contains(e.IdTenu);
-        if (!refuse) {
-            // Not another flow's: this file sent before without its answer,
-            // unless the platform's fingerprint of it says otherwise.
-            try {
-                for (const TkEnvoiTenu& t : client->ChercherEnvois(AReference))
-                    if (t.Id == e.IdTenu) refuse = autre(t);
-            } catch (const EPlateformeFe& r) {
-                Journaliser(Format(QStringLiteral("Facture %s : l'identifiant %s n'a pas pu être vérifié (%s)"),
-                                   {AReference, e.IdTenu, r.Message()}));
-            }
-        }
-        if (!refuse) {
-            Journaliser(Format(QStringLiteral("Facture %s déjà reçue par la plateforme sous l'identifiant %s"), {AReference, e.IdTenu}));
-            return e.IdTenu;
-        }
-        throw refuser(e.IdTenu, e.CodeHttp);
-    }
-    // A platform that answers a known reference with the invoice it holds
-    // has not taken this file either.
-    if (AAutres.contains(id)) throw refuser(id, 0);
-    return id;
-}
-
-QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux) {
-    QStringList r;
-    TkRequete q = ABase.Requete(QStringLiteral("SELECT F.ID_PLATEFORME FROM FLUX F, FLUX C WHERE C.ID = ? AND F.ID <> C.ID "
-                                               "AND F.SENS = 'EMIS' AND F.ID_PLATEFORME IS NOT NULL "
-                                               "AND (F.ID_FACTURE = C.ID_FACTURE OR F.NUMERO_FACTURE = C.NUMERO_FACTURE)"),
-                                {AIdFlux});
-    while (q.Suivante()) r << q.Texte(QStringLiteral("ID_PLATEFORME"));
-    return r;
 }
 
 namespace {
@@ -172,10 +74,10 @@ void EcrireEnSuspens(const QString& ACheminBase, const QList<std::pair<qint64, Q
     EcrireReglage(SectionEnSuspens, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
 }
 
-// The latest of the flow's uncertain and refused sends: its kind and content.
+// The latest of the flow's uncertain, refused and checked sends: its kind and content.
 std::pair<QString, QString> DernierEnvoiNote(TkBase& ABase, qint64 AIdFlux) {
     TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? "
-                                               "AND GENRE IN ('ENVOI_INCERTAIN', 'ENVOI_REFUSE') ORDER BY ID DESC LIMIT 1"),
+                                               "AND GENRE IN ('ENVOI_INCERTAIN', 'ENVOI_REFUSE', 'ENVOI_VERIFIE') ORDER BY ID DESC LIMIT 1"),
                                 {AIdFlux});
     if (!q.Suivante()) return {};
     return {q.Texte(QStringLiteral("GENRE")), q.Texte(QStringLiteral("CONTENU"))};
@@ -309,13 +211,31 @@ void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
     }
 }
 
-void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
+namespace {
+const QString RefusEnDouble = QStringLiteral("REFUS_DOUBLON");
+}  // namespace
+
+void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, bool ARefuseEnDouble) {
     TkTransaction t(ABase);
-    ABase.Inscrire(QStringLiteral("ENVOI_INCERTAIN"), QStringLiteral("FLUX"), AIdFlux,
-                   ContenuDeJournal({APlateforme, HorodatageMaintenant()}));
+    QStringList contenu = {APlateforme, HorodatageMaintenant()};
+    if (ARefuseEnDouble) contenu << RefusEnDouble;
+    ABase.Inscrire(QStringLiteral("ENVOI_INCERTAIN"), QStringLiteral("FLUX"), AIdFlux, ContenuDeJournal(contenu));
     t.Valider();
     Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain à %s, la plateforme a peut-être reçu le fichier"),
                        {AIdFlux, APlateforme}));
+}
+
+bool EnvoiRefuseEnDouble(TkBase& ABase, qint64 AIdFlux) {
+    if (!SansIdentifiant(ABase, AIdFlux)) return false;
+    const auto [genre, contenu] = DernierEnvoiNote(ABase, AIdFlux);
+    return genre == QLatin1String("ENVOI_INCERTAIN") && contenu.section(QLatin1Char('\n'), 2, 2) == RefusEnDouble;
+}
+
+void NoterEnvoiVerifie(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
+    TkTransaction t(ABase);
+    ABase.Inscrire(QStringLiteral("ENVOI_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, ContenuDeJournal({APlateforme, HorodatageMaintenant()}));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d : %s n'en détient rien, l'envoi n'est plus incertain"), {AIdFlux, APlateforme}));
 }
 
 void NoterEnvoiRefuse(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const QString& AIdTenu) {
@@ -354,36 +274,36 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
     NoterEnvoisEnSuspens(ABase);
     const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
+    const bool refuseEnDouble = EnvoiRefuseEnDouble(ABase, AIdFlux);
     const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
     // Written by the work, read by the completion once the work is over.
     auto idPlateforme = std::make_shared<QString>();
     auto perdu = std::make_shared<bool>(false);
     auto tenu = std::make_shared<QString>();
+    auto doublon = std::make_shared<bool>(false);  // refused as a second file, the holder unknown
+    auto absent = std::make_shared<bool>(false);   // the check found nothing of this file
     RemettreHorsDuFil(
         ABase.Chemin(), Format(QStringLiteral("envoi du fichier émis %d (facture %s)"), {AIdFlux, numero}),
-        [reglages, octets, format, numero, idPlateforme, perdu, tenu, demanderAvant, autres, AIdFlux] {
+        [reglages, octets, format, numero, idPlateforme, perdu, tenu, doublon, absent, demanderAvant, refuseEnDouble, autres, AIdFlux] {
             try {
-                *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant, autres);
+                *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant, autres, refuseEnDouble, absent.get());
             } catch (const EPlateformeFe& e) {
                 if (!e.IdTenu.isEmpty()) *tenu = e.IdTenu;
-                // A file held under the number without saying which: this one
-                // (its answer lost) as well as another. Sending again would
-                // not help; the platform is asked first next time.
+                // A file held under the number that cannot be told apart: this
+                // one (its answer lost) as well as another. Sending again would
+                // not help; the platform is asked, and the file not sent, next time.
                 if (e.CodeHttp == 409 && e.IdTenu.isEmpty()) {
                     *perdu = true;
+                    *doublon = true;
                     throw EPlateformeFe(FormatTraduit(QStringLiteral("%s refuse la facture %s : elle détient déjà un fichier sous ce "
                                                                      "numéro, sans dire lequel (HTTP 409). Ce peut être celui-ci, "
                                                                      "reçu sans que sa réponse arrive, ou un autre : l'envoi est noté "
                                                                      "à vérifier, et « Vérifier l'envoi à %s » lui demandera ce "
-                                                                     "qu'elle détient."),
+                                                                     "qu'elle détient, sans lui renvoyer le fichier."),
                                                       {reglages.NomPlateforme(), numero, reglages.NomPlateforme()}));
                 }
-                // A check that did not come through leaves the send as uncertain as it was.
-                if (!e.Incertain && demanderAvant && e.IdTenu.isEmpty())
-                    throw EPlateformeFe(FormatTraduit(QStringLiteral("La vérification de l'envoi de la facture %s à %s n'a pas abouti "
-                                                                     "(%s) : l'envoi reste à vérifier ; « Vérifier l'envoi à %s » la "
-                                                                     "reprendra."),
-                                                      {numero, reglages.NomPlateforme(), SansPoint(e.Message()), reglages.NomPlateforme()}));
+                // A refusal, or a check that did not come through, which
+                // leaves the send as uncertain as it was.
                 if (!e.Incertain) throw;
                 *perdu = true;
                 throw EPlateformeFe(FormatTraduit(QStringLiteral("La réponse de %s à l'envoi de la facture %s s'est perdue : la plateforme a "
@@ -395,7 +315,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
             Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) reçu par la plateforme sous l'identifiant %s"),
                                {AIdFlux, numero, *idPlateforme}));
         },
-        [AIdFlux, numero, idPlateforme, perdu, tenu, plateforme = reglages.Code, chemin = ABase.Chemin(),
+        [AIdFlux, numero, idPlateforme, perdu, tenu, doublon, absent, plateforme = reglages.Code, chemin = ABase.Chemin(),
          fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
             QString erreur = AErreur;
             if (!tenu->isEmpty()) {
@@ -411,7 +331,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
             } else if (*perdu) {
                 if (ABaseOuverte) {
                     try {
-                        NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
+                        NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme, *doublon);
                     } catch (const Exception& e) {
                         erreur += QLatin1Char(' ') + MessageDe(e);
                         GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
@@ -420,6 +340,14 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                     Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi incertain à %s, non noté (entreprise fermée)"),
                                        {AIdFlux, numero, plateforme}));
                     GarderEnvoiIncertain(chemin, AIdFlux, plateforme);
+                }
+            } else if (!erreur.isEmpty() && *absent && ABaseOuverte) {
+                // The check found nothing and the send was refused: said as
+                // that refusal, and the send is no longer to check.
+                try {
+                    NoterEnvoiVerifie(*ABaseOuverte, AIdFlux, plateforme);
+                } catch (const Exception& e) {
+                    Journaliser(Format(QStringLiteral("Fichier émis %d : vérification non notée : %s"), {AIdFlux, e.Message()}));
                 }
             } else if (erreur.isEmpty() && ABaseOuverte) {
                 try {

@@ -62,7 +62,7 @@ QList<TkEvenementPlateforme> ReleverEvenements(const TkReglagesPlateforme& ARegl
     return resultat;
 }
 
-qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement) {
+qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement, qint64* AAncien) {
     if (!AEvenement.IdFacture.isEmpty()) {
         const TkValeurSql v =
             ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME = ?"), {AEvenement.IdFacture});
@@ -98,28 +98,51 @@ qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement) 
     const int code = AEvenement.CodeReforme();
     if (candidats.size() < 2 || (code != 210 && code != 213)) return courant;
     // Both files existed at its date, and the number does not say which one
-    // is rejected or refused. A delivered file is not turned into a rejected
-    // one on that guess when the older file already holds such a status, or
-    // when the newer one has gone further at the platform.
-    const qint64 ancien = candidats.at(1);
-    const bool ancienRejete = ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE IN (210, 213)"),
-                                           {ancien})
-                                  .Entier() > 0;
-    const bool courantAvance =
-        ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND (DEPOSE_LE IS NOT NULL OR "
-                                    "(STATUT IS NOT NULL AND STATUT NOT IN (210, 213)))"),
-                     {courant})
-            .Entier() > 0;
-    if (!ancienRejete && !courantAvance) return courant;
-    Journaliser(Format(QStringLiteral("Événement %s (facture %s, statut %d, daté %s) : il peut parler du fichier émis %d comme du "
-                                      "fichier émis %d ; noté sur le fichier émis %d, le plus récent garde son état"),
-                       {AEvenement.Id, AEvenement.NumeroFacture, code, date ? moment : QStringLiteral("sans date"), ancien, courant,
-                        ancien}));
-    return ancien;
+    // is rejected or refused: a corrected file always follows a rejected one,
+    // so no state of either tells it either. The user decides.
+    if (AAncien) *AAncien = candidats.at(1);
+    return courant;
 }
+
+namespace {
+
+const QString GenreAVerifier = QStringLiteral("STATUT_A_VERIFIER");
+
+// The event is shown already as a status to check (its id the entry's first line).
+bool DejaAVerifier(TkBase& ABase, const QString& AIdEvenement) {
+    const QString ligne = LigneDeJournal(AIdEvenement) + QLatin1Char('\n');
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = ? AND OBJET = 'FLUX' AND "
+                                       "substr(CONTENU, 1, length(?)) = ?"),
+                        {GenreAVerifier, ligne, ligne})
+               .Entier() > 0;
+}
+
+// Stores one status the platform gave, with its journal entry.
+void InsererStatut(TkBase& ABase, qint64 AIdFlux, int ACode, const QString& ADate, const QString& AMotif, const TkValeurSql& ACentimes,
+                   const QString& ACodePlateforme, const QString& ATexte, const QString& AIdEvenement) {
+    ABase.Executer(QStringLiteral("INSERT INTO STATUTS (ID_FLUX, CODE, DATE_STATUT, MOTIF, MONTANT, SOURCE, CODE_PLATEFORME, "
+                                  "TEXTE_PLATEFORME, ID_EVENEMENT, CREE_LE) VALUES (?, ?, ?, ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
+                   {AIdFlux, IdOuNul(ACode), ADate, TexteOuNul(AMotif), ACentimes, TexteOuNul(ACodePlateforme), TexteOuNul(ATexte),
+                    AIdEvenement, HorodatageMaintenant()});
+    const qint64 id = ABase.DernierId();
+    ABase.Inscrire(QStringLiteral("STATUT"), QStringLiteral("STATUTS"), id,
+                   ContenuDeJournal({QString::number(AIdFlux), QString::number(ACode), ADate, ACodePlateforme, AIdEvenement,
+                                     ACentimes.EstNul() ? QString() : QString::number(ACentimes.Entier())}));
+}
+
+// The platform's state is that of the newest status, as the status is: an
+// older one arriving later does not replace it.
+void MettreAJourEtat(TkBase& ABase, qint64 AIdFlux) {
+    ABase.Executer(QStringLiteral("UPDATE FLUX SET ETAT_PLATEFORME = (SELECT CODE_PLATEFORME FROM STATUTS WHERE ID_FLUX = FLUX.ID AND "
+                                  "CODE_PLATEFORME IS NOT NULL ORDER BY DATE_STATUT DESC, ID DESC LIMIT 1) WHERE ID = ?"),
+                   {AIdFlux});
+}
+
+}  // namespace
 
 bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement) {
     if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {AEvenement.Id}).Entier() > 0) return true;
+    if (DejaAVerifier(ABase, AEvenement.Id)) return true;
     const int code = AEvenement.CodeReforme();
     return ReformeNoteeUneFois(code) &&
            ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE = ? AND SOURCE = 'PLATEFORME'"),
@@ -157,7 +180,8 @@ bool GarderEnAttente(TkBase& ABase, const TkEvenementPlateforme& AEvenement, con
 
 }  // namespace
 
-int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne) {
+int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne,
+                          QList<TkStatutAVerifier>* AAVerifier) {
     TkTransaction t(ABase);
     const TkValeurSql version = ABase.Valeur(QStringLiteral("SELECT VERSION_LIGNE FROM PLATEFORME WHERE ID = 1"));
     if (version.EstNul() || version.Entier() != AVersionLigne) {
@@ -172,7 +196,8 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
     qint64 repere = ARepere;
     QList<qint64> touches;
     for (const TkEvenementPlateforme& e : AEvenements) {
-        const qint64 flux = e.Illisible.isEmpty() ? FluxDeLEvenement(ABase, e) : 0;
+        qint64 ancien = 0;
+        const qint64 flux = e.Illisible.isEmpty() ? FluxDeLEvenement(ABase, e, &ancien) : 0;
         if (flux == 0) {
             const QString raison = e.Illisible.isEmpty() ? Traduire(QStringLiteral("aucun fichier émis de cette entreprise ne lui correspond"))
                                                          : e.Illisible;
@@ -186,30 +211,84 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
         // fetch, this one and every later one, since the cursor never moves.
         if (code == 0 && codePlateforme.isEmpty()) continue;
         const QString date = HorodatageEvenement(e.Date);
+        if (ancien != 0) {
+            // Stored as no one's status: shown on the newer file until the user decides.
+            TkStatutAVerifier a;
+            a.IdEvenement = e.Id;
+            a.Code = code;
+            a.Date = e.Date.EstVide() ? QString() : date;
+            a.CodePlateforme = codePlateforme;
+            a.Texte = DebutTexte(e.Texte, 500);
+            a.Motif = e.Detail;
+            a.IdFlux = flux;
+            a.IdAncien = ancien;
+            a.Numero = e.NumeroFacture;
+            ABase.Inscrire(GenreAVerifier, QStringLiteral("FLUX"), flux,
+                           ContenuDeJournal({a.IdEvenement, QString::number(a.Code), a.Date, a.CodePlateforme, a.Texte, a.Motif,
+                                             QString::number(a.IdAncien), a.Numero}));
+            Journaliser(Format(QStringLiteral("Événement %s (facture %s, statut %d, daté %s) : il peut parler du fichier émis %d comme du "
+                                              "fichier émis %d ; montré à vérifier sur le fichier émis %d, rien n'est noté sans "
+                                              "l'utilisateur"),
+                               {e.Id, e.NumeroFacture, code, e.Date.EstVide() ? QStringLiteral("sans date") : date, ancien, flux, flux}));
+            if (AAVerifier) AAVerifier->append(a);
+            continue;
+        }
         const bool avecMontant = code == 212 && e.Montant != TkMontant();
-        const qint64 centimes = avecMontant ? EnCentimes(e.Montant) : 0;
-        ABase.Executer(QStringLiteral("INSERT INTO STATUTS (ID_FLUX, CODE, DATE_STATUT, MOTIF, MONTANT, SOURCE, CODE_PLATEFORME, "
-                                      "TEXTE_PLATEFORME, ID_EVENEMENT, CREE_LE) VALUES (?, ?, ?, ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
-                       {flux, IdOuNul(code), date, TexteOuNul(e.Detail), avecMontant ? TkValeurSql(centimes) : TkValeurSql(),
-                        TexteOuNul(codePlateforme), TexteOuNul(DebutTexte(e.Texte, 500)), e.Id, HorodatageMaintenant()});
-        const qint64 id = ABase.DernierId();
-        ABase.Inscrire(QStringLiteral("STATUT"), QStringLiteral("STATUTS"), id,
-                       ContenuDeJournal({QString::number(flux), QString::number(code), date, codePlateforme, e.Id,
-                                         avecMontant ? QString::number(centimes) : QString()}));
+        InsererStatut(ABase, flux, code, date, e.Detail, avecMontant ? TkValeurSql(EnCentimes(e.Montant)) : TkValeurSql(), codePlateforme,
+                      DebutTexte(e.Texte, 500), e.Id);
         ++nombre;
         if (!touches.contains(flux)) touches << flux;
     }
-    // The platform's state is that of the newest status, as the status is:
-    // an older one arriving later does not replace it.
-    for (const qint64 flux : std::as_const(touches))
-        ABase.Executer(QStringLiteral("UPDATE FLUX SET ETAT_PLATEFORME = (SELECT CODE_PLATEFORME FROM STATUTS WHERE ID_FLUX = FLUX.ID AND "
-                                      "CODE_PLATEFORME IS NOT NULL ORDER BY DATE_STATUT DESC, ID DESC LIMIT 1) WHERE ID = ?"),
-                       {flux});
+    for (const qint64 flux : std::as_const(touches)) MettreAJourEtat(ABase, flux);
     ABase.Executer(QStringLiteral("UPDATE PLATEFORME SET DERNIER_EVENEMENT = ?, RELEVE_LE = ? WHERE ID = 1 AND DERNIER_EVENEMENT <= ? "
                                   "AND VERSION_LIGNE = ?"),
                    {repere, HorodatageMaintenant(), repere, AVersionLigne});
     t.Valider();
     return nombre;
+}
+
+QList<TkStatutAVerifier> StatutsAVerifier(TkBase& ABase, qint64 AIdFlux) {
+    QList<TkStatutAVerifier> r;
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT ID_OBJET, CONTENU FROM JOURNAL WHERE GENRE = ? AND OBJET = 'FLUX' AND "
+                                               "(ID_OBJET = ? OR ? = 0) ORDER BY ID"),
+                                {GenreAVerifier, AIdFlux, AIdFlux});
+    while (q.Suivante()) {
+        const QStringList l = q.Texte(QStringLiteral("CONTENU")).split(QLatin1Char('\n'));
+        if (l.size() != 8) continue;
+        TkStatutAVerifier a;
+        a.IdEvenement = l[0];
+        a.Code = l[1].toInt();
+        a.Date = l[2];
+        a.CodePlateforme = l[3];
+        a.Texte = l[4];
+        a.Motif = l[5];
+        a.IdFlux = q.Entier(QStringLiteral("ID_OBJET"));
+        a.IdAncien = l[6].toLongLong();
+        a.Numero = l[7];
+        r << a;
+    }
+    // Decided: the event is some file's status.
+    r.removeIf([&](const TkStatutAVerifier& A) {
+        return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {A.IdEvenement}).Entier() > 0;
+    });
+    return r;
+}
+
+void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFichier) {
+    const qint64 flux = ACeFichier ? AStatut.IdFlux : AStatut.IdAncien;
+    TkTransaction t(ABase);
+    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {AStatut.IdEvenement}).Entier() > 0)
+        throw EkBase(FormatTraduit(QStringLiteral("Le statut relevé de la facture %s est déjà noté."), {AStatut.Numero}));
+    if (ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE ID = ?"), {flux}).EstNul()) throw FluxIntrouvable(flux);
+    const QString date = AStatut.Date.isEmpty() ? HorodatageEvenement(TkDate()) : AStatut.Date;
+    InsererStatut(ABase, flux, AStatut.Code, date, AStatut.Motif, TkValeurSql(), AStatut.CodePlateforme, AStatut.Texte,
+                  AStatut.IdEvenement);
+    MettreAJourEtat(ABase, flux);
+    ABase.Inscrire(QStringLiteral("STATUT_TRANCHE"), QStringLiteral("FLUX"), flux,
+                   ContenuDeJournal({AStatut.IdEvenement, QString::number(AStatut.IdFlux), QString::number(AStatut.IdAncien)}));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Événement %s (facture %s) noté par l'utilisateur sur le fichier émis %d"),
+                       {AStatut.IdEvenement, AStatut.Numero, flux}));
 }
 
 TkFacture FactureDuFlux(TkBase& ABase, qint64 AIdFlux) {
@@ -221,13 +300,24 @@ TkFacture FactureDuFlux(TkBase& ABase, qint64 AIdFlux) {
 }
 
 TkMontant ResteAEncaisserFlux(TkBase& ABase, qint64 AIdFlux) {
+    // Paid without an amount said: paid in full.
     if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE = ? AND MONTANT IS NULL"), {AIdFlux, 212})
             .Entier() > 0)
         return TkMontant();
-    const TkMontant encaisse =
-        DeCentimes(ABase.Valeur(QStringLiteral("SELECT COALESCE(SUM(MONTANT), 0) FROM STATUTS WHERE ID_FLUX = ? AND CODE = ?"), {AIdFlux, 212})
-                       .Entier());
-    const TkMontant reste = FactureDuFlux(ABase, AIdFlux).NetAPayer - encaisse;
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT MONTANT FROM STATUTS WHERE ID_FLUX = ? AND CODE = ? ORDER BY ID"), {AIdFlux, 212});
+    return ResteApres(FactureDuFlux(ABase, AIdFlux).NetAPayer, q,
+                      ABase.Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte());
+}
+
+TkMontant ResteApres(TkMontant ANetAPayer, TkRequete& AMontants, const QString& ANumero) {
+    QString illisible;
+    const std::optional<TkMontant> paye = SommeDeColonne(AMontants, Traduire(QStringLiteral("montant")), illisible);
+    if (!paye)
+        throw EkBase(FormatTraduit(QStringLiteral("Un encaissement de la facture %s porte au registre une valeur qu'Orv Ledra ne lit pas "
+                                                  "(%s) : ce qui reste à encaisser ne se calcule pas sans lui, et aucun autre encaissement "
+                                                  "ne s'y ajoute. Reprenez une copie de sûreté d'avant ce changement."),
+                                   {ANumero, illisible}));
+    const TkMontant reste = ANetAPayer - *paye;
     return reste < TkMontant() ? TkMontant() : reste;
 }
 

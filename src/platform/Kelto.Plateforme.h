@@ -138,13 +138,19 @@ void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& 
 // Worker thread: sends the file and returns the platform's identifier of it.
 // With ADemanderAvant (a send whose answer was lost), the platform is first
 // asked whether it holds this file under AReference; its identifier is then
-// returned and nothing is sent. AAutres are the identifiers other flows of
-// the invoice hold (a re-issue keeps the number): they are never this
-// file's, and neither is a file the platform fingerprints otherwise. When the
-// platform refuses the file because it holds another one under AReference,
-// EPlateformeFe says so with IdTenu set: the file is not delivered.
+// returned and nothing is sent; AAbsent tells that nothing it holds can be
+// this file. A held file is this one only when what the platform says of it
+// matches (its fingerprint, else the date, totals and buyer its listing
+// gives), and never when it is one of AAutres, the identifiers other flows
+// of the invoice hold (a re-issue keeps the number). When the platform
+// refuses the file because it holds another one under AReference,
+// EPlateformeFe says so with IdTenu set: the file is not delivered. With
+// ARefuseEnDouble (refused before as a second file, the holder unknown) the
+// file is never sent again. A refusal for a file held under the number that
+// cannot be told apart raises EPlateformeFe with CodeHttp 409 and no IdTenu.
 QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
-                       const QString& AReference, bool ADemanderAvant = false, const QStringList& AAutres = {});
+                       const QString& AReference, bool ADemanderAvant = false, const QStringList& AAutres = {},
+                       bool ARefuseEnDouble = false, bool* AAbsent = nullptr);
 // The platform identifiers held by the other flows of AIdFlux's invoice (or
 // of its number).
 QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux);
@@ -153,8 +159,15 @@ QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux);
 void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme);
 // A send whose answer was lost after the request left: the platform may hold
 // the file. Noted in the journal ("ENVOI_INCERTAIN", the platform's code and
-// the moment) in one transaction; the flow stays without identifier.
-void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme);
+// the moment) in one transaction; the flow stays without identifier. With
+// ARefuseEnDouble the platform refused the file for one it holds under the
+// number without saying which: the check never sends it again.
+void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, bool ARefuseEnDouble = false);
+// The flow's uncertain send was so refused as a second file.
+bool EnvoiRefuseEnDouble(TkBase& ABase, qint64 AIdFlux);
+// A check found that the platform holds nothing of the flow's file, and the
+// send that followed did not deliver it: no longer uncertain ("ENVOI_VERIFIE").
+void NoterEnvoiVerifie(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme);
 // The flow has an uncertain send and no platform identifier yet: noted in
 // its base (and not refused since), or kept in the workstation's settings
 // until it can be noted.
@@ -216,17 +229,43 @@ QList<TkEvenementPlateforme> ReleverEvenements(const TkReglagesPlateforme& ARegl
 // the platform's identifier; else, by the invoice number alone, the sent flow
 // that was the current one at the event's date (the newest created at or
 // before it), never one created after it (dated before every one, the
-// oldest: clocks differ). A rejection or refusal dated when
-// two files of the number existed goes to the older one when it already holds
-// such a status or the newer one has gone further (logged).
-qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement);
+// oldest: clocks differ). A rejection or refusal dated when two files of the
+// number existed (or without a date) may be about either: the newer one is
+// returned and AAncien receives the older one, for the user to decide.
+qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement, qint64* AAncien = nullptr);
 bool EvenementDejaNote(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement);
+
+// A rejection or refusal named by the invoice number alone, dated when a
+// corrected file of the number already existed: it may be about the
+// corrected file or the one before it. It is shown on the corrected file as
+// a status to check, stored as no one's status until the user decides.
+struct TkStatutAVerifier {
+    QString IdEvenement;
+    int Code = 0;             // 210 or 213
+    QString Date;             // the event's moment, ISO 8601 UTC; empty when it has none
+    QString CodePlateforme;
+    QString Texte;
+    QString Motif;
+    qint64 IdFlux = 0;        // the corrected file, the one it is shown on
+    qint64 IdAncien = 0;      // the file before it
+    QString Numero;
+};
+// The statuses to check of a flow (of every flow when AIdFlux is 0) not
+// decided yet, oldest first.
+QList<TkStatutAVerifier> StatutsAVerifier(TkBase& ABase, qint64 AIdFlux);
+// The user's decision: the event becomes the status of the flow it is shown
+// on (ACeFichier) or of the file before it, with its journal entries, in one
+// transaction. Raises EkBase when it was decided already.
+void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFichier);
+
 // Stores the new events as statuses of their flows and the cursor, in one
-// transaction, and returns the number of statuses stored. Records nothing
-// (and returns 0) when the settings were saved since the fetch was launched
-// with the row version AVersionLigne; a cursor behind the stored one leaves
-// the cursor and the time of the fetch as they are.
-int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne);
+// transaction, and returns the number of statuses stored; the statuses to
+// check it records go to AAVerifier. Records nothing (and returns 0) when
+// the settings were saved since the fetch was launched with the row version
+// AVersionLigne; a cursor behind the stored one leaves the cursor and the
+// time of the fetch as they are.
+int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne,
+                          QList<TkStatutAVerifier>* AAVerifier = nullptr);
 
 // The model read back from the stored file, after its fingerprint check.
 TkFacture FactureDuFlux(TkBase& ABase, qint64 AIdFlux);

@@ -263,7 +263,10 @@ QList<TkEnvoiTenu> TkApiAfnor::ChercherEnvois(const QString& AReference) {
             const QString id = JsonTexte(o, "flowId").trimmed();
             if (id.isEmpty() || id.size() > 200) continue;
             const QString empreinte = JsonTexte(o, "sha256").trimmed();
-            r.append({id, Sha256.match(empreinte).hasMatch() ? empreinte.toLower() : QString()});
+            TkEnvoiTenu t;
+            t.Id = id;
+            t.Empreinte = Sha256.match(empreinte).hasMatch() ? empreinte.toLower() : QString();
+            r.append(t);
         }
         const QString suivant = JsonTexte(*j, "nextCursor");
         if (suivant.isEmpty() || suivant == curseur) break;

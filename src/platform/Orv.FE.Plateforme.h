@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Hote.Dates.h"
 #include "Hote.Exception.h"
@@ -41,9 +42,15 @@ public:
 
 // An invoice the platform holds under a reference: its identifier, and the
 // SHA-256 of its file (lower-case hexadecimal) when the platform gives it.
+// A listing without fingerprint may say what the invoice is, each when it
+// says it: its date, its totals without and of VAT, its buyer's identifier.
 struct TkEnvoiTenu {
     QString Id;
     QString Empreinte;
+    TkDate Date;
+    std::optional<TkMontant> TotalHt;
+    std::optional<TkMontant> TotalTva;
+    QString Acheteur;
 };
 
 struct TkRapportPlateforme {

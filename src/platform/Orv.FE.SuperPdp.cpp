@@ -72,6 +72,14 @@ double Decimal(const TkJson& AObjet, const char* ANom) {
     return ok && std::isfinite(v) ? v : 0;
 }
 
+// An amount with a full stop, nothing when the member is missing or does not read.
+std::optional<TkMontant> MontantJson(const TkJson& AObjet, const char* ANom) {
+    if (!JsonMembre(AObjet, ANom)) return std::nullopt;
+    bool ok = false;
+    const double v = JsonTexte(AObjet, ANom).trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? TkMontant::EssayerDeDouble(v) : std::nullopt;
+}
+
 const TkJson* Tableau(const TkJson& AObjet, const char* ANom) {
     const TkJson* m = JsonMembre(AObjet, ANom);
     return m && m->is_array() ? m : nullptr;
@@ -231,11 +239,23 @@ QList<TkEnvoiTenu> TkSuperPdp::ChercherEnvois(const QString& AReference) {
     if (!data) throw EPlateformeFe(QStringLiteral("SUPER PDP a répondu sans liste de factures."));
     // The filter is checked here too: a platform that ignored it must not
     // lend this flow another invoice's identifier. The service gives no
-    // fingerprint of the files it holds.
+    // fingerprint of the files it holds: what it lists of each (its date,
+    // totals and buyer) is what tells them apart.
     QList<TkEnvoiTenu> r;
     for (const TkJson& o : *data) {
         if (!o.is_object() || JsonTexte(o, "external_id") != reference) continue;
-        if (const std::optional<qint64> id = Entier(o, "id"); id && *id > 0) r.append({QString::number(*id), QString()});
+        const std::optional<qint64> id = Entier(o, "id");
+        if (!id || *id <= 0) continue;
+        TkEnvoiTenu t;
+        t.Id = QString::number(*id);
+        t.Date = DateIso(JsonTexte(o, "issue_date")).value_or(TkDate());
+        if (const TkJson* total = JsonMembre(o, "total"); total && total->is_object()) {
+            t.TotalHt = MontantJson(*total, "tax_exclusive_amount");
+            t.TotalTva = MontantJson(*total, "tax_amount");
+        }
+        if (const TkJson* acheteur = JsonMembre(o, "buyer"); acheteur && acheteur->is_object())
+            t.Acheteur = DebutTexte(JsonTexte(*acheteur, "company_id").trimmed(), 100);
+        r.append(t);
     }
     return r;
 }

@@ -62,6 +62,20 @@ std::optional<TkMontant> MontantDeColonne(const TkValeurSql& AValeur) {
     }
 }
 
+std::optional<TkMontant> SommeDeColonne(TkRequete& ARequete, const QString& ALibelle, QString& AIllisible) {
+    TkMontant somme;
+    while (ARequete.Suivante()) {
+        const TkValeurSql valeur = ARequete.Colonne(0);
+        const std::optional<TkMontant> m = MontantDeColonne(valeur);
+        if (m) somme += *m;
+        if (!m || somme.HorsPlafond()) {
+            AIllisible = MontantIllisible(ALibelle, valeur);
+            return std::nullopt;
+        }
+    }
+    return somme;
+}
+
 std::optional<TkDate> DateDeColonne(const TkValeurSql& AValeur) {
     if (AValeur.EstNul()) return TkDate();
     // Bytes are read as their text, as the register's list reads them.

@@ -31,6 +31,11 @@ TkDate DateDeTexte(const QString& ATexte);
 // Stored cents: an integer within the money's bound (DeCentimes). NULL, a
 // text ("12abc" is not 0,12 €), a real or bytes do not read.
 std::optional<TkMontant> MontantDeColonne(const TkValeurSql& AValeur);
+// The sum of the stored cents in the first column of ARequete's rows, each
+// read by MontantDeColonne (a sum in SQL would read « 12abc » as 0,12 €):
+// nothing when one of them does not read, or when the sum leaves the money's
+// bound; AIllisible then names that value (MontantIllisible under ALibelle).
+std::optional<TkMontant> SommeDeColonne(TkRequete& ARequete, const QString& ALibelle, QString& AIllisible);
 // A stored date: NULL or an empty text is no date; any other value reads
 // only as a text (or bytes) "yyyy-mm-dd…" naming a real day (DateDeTexte).
 std::optional<TkDate> DateDeColonne(const TkValeurSql& AValeur);

@@ -185,9 +185,20 @@ QString RefusOrdreDesDates(TkBase& ABase, const TkSerie& ASerie, TkDate ADate) {
                           {ASerie.Id});
         if (!q.Suivante()) return QString();
     }
-    const QString derniere = q.Colonne(1).Texte().left(10);
+    // A stored date that names no day tells nothing of the order: every
+    // later invoice of the series waits until the base is put right.
+    const std::optional<TkDate> lue = DateDeColonne(q.Colonne(1));
+    if (!lue)
+        return FormatTraduit(QStringLiteral("La dernière facture de la série %s, %s, porte au registre une date qu'Orv Ledra ne lit pas "
+                                            "(%s) : l'ordre des dates de la série ne se vérifie pas sans elle, et aucune facture ne "
+                                            "prend le numéro suivant. La vérification de la base la signale au registre ; reprenez une "
+                                            "copie de sûreté d'avant ce changement."),
+                             {ASerie.Prefixe, q.Colonne(0).Texte(),
+                              ValeurIllisible(Traduire(QStringLiteral("date de la facture")), q.Colonne(1))});
+    if (lue->EstVide()) return QString();
+    const QString derniere = DateEnTexte(*lue);
     const QString date = DateEnTexte(ADate);
-    if (derniere.isEmpty() || date >= derniere) return QString();
+    if (date >= derniere) return QString();
     return FormatTraduit(QStringLiteral("La facture est datée du %s, avant la dernière facture de la série %s (%s du %s) : la numérotation "
                                         "doit suivre l'ordre des dates."),
                          {DateEnClair(date), ASerie.Prefixe, q.Colonne(0).Texte(), DateEnClair(derniere)});

@@ -169,7 +169,9 @@ TkReponseFausse TkFauxAfnor::Deposer(const TkRequeteRecue& ARequete) {
     std::lock_guard v(FVerrou);
     if (FRefuserDoublons)
         for (std::size_t i = 0; i < FSuivis.size(); ++i)
-            if (FSuivis[i] == suivi) return {409, R"({"message":"trackingId already used","flowId":"flux-)" + std::to_string(i + 1) + "\"}"};
+            if (FSuivis[i] == suivi)
+                return {409, FNommerTenant ? R"({"message":"trackingId already used","flowId":"flux-)" + std::to_string(i + 1) + "\"}"
+                                           : std::string(R"({"message":"trackingId already used"})")};
     FDeposes.push_back(p[1]);
     FSuivis.push_back(suivi);
     TkReponseFausse r(202, R"({"flowId":"flux-)" + std::to_string(FDeposes.size()) + R"(","status":"Received"})");

@@ -35,9 +35,13 @@ public:
     void PerdreReponse(TkPerte APerte);
     // The trackingId of each file kept, in order (flux-1, flux-2...).
     std::vector<std::string> Suivis() const { std::lock_guard v(FVerrou); return FSuivis; }
-    // An upload whose trackingId is already held is refused with 409 and
-    // the flowId of the flow that holds it.
-    void RefuserDoublons(bool ARefuser = true) { std::lock_guard v(FVerrou); FRefuserDoublons = ARefuser; }
+    // An upload whose trackingId is already held is refused with 409 and,
+    // with ANommer, the flowId of the flow that holds it.
+    void RefuserDoublons(bool ARefuser = true, bool ANommer = true) {
+        std::lock_guard v(FVerrou);
+        FRefuserDoublons = ARefuser;
+        FNommerTenant = ANommer;
+    }
     // The search by trackingId gives (or not) each flow's declared sha256.
     void DonnerEmpreintes(bool ADonner) { std::lock_guard v(FVerrou); FEmpreintes = ADonner; }
 
@@ -60,5 +64,6 @@ private:
     std::vector<std::string> FSuivis;  // trackingId of each file kept
     std::vector<TkPerte> FPertes;
     bool FRefuserDoublons = false;
+    bool FNommerTenant = true;
     bool FEmpreintes = true;
 };

@@ -1,6 +1,7 @@
 #include "FauxSuperPdp.h"
 
 #include "Hote.Json.h"
+#include "Orv.FE.Lecture.h"
 
 namespace {
 
@@ -13,6 +14,22 @@ TkReponseFausse IdsParElement(const TkRequeteRecue& ARequete, int APremier) {
     for (std::size_t i = 0; i < data->size(); ++i)
         r += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(APremier + static_cast<int>(i)) + "}";
     return {201, r + "]}"};
+}
+
+// What the listing says of an invoice it holds, read from its file: the
+// issue date, the totals and the buyer's identifier; nothing when the file
+// does not read.
+std::string CeQueDitLeFichier(const std::string& AFichier) {
+    TkFacture f;
+    try {
+        LireFactureFe(QByteArray::fromStdString(AFichier), f);
+    } catch (const Exception&) {
+        return std::string();
+    }
+    const auto texte = [](const QString& ATexte) { return TkEcrivainJson::Chaine(ATexte).toStdString(); };
+    const auto montant = [](TkMontant AMontant) { return QString::number(AMontant.VersDouble(), 'f', 2).toStdString(); };
+    return R"(,"issue_date":)" + texte(f.DateEmission.EnTexteIso()) + R"(,"total":{"tax_exclusive_amount":")" + montant(f.TotalHt) +
+           R"(","tax_amount":")" + montant(f.TotalTva) + R"("},"buyer":{"company_id":)" + texte(f.Acheteur.IdentifiantLegal.Valeur) + "}";
 }
 
 }  // namespace
@@ -75,13 +92,20 @@ std::vector<TkRequeteRecue> TkFauxSuperPdp::Appels() const {
     return r;
 }
 
-void TkFauxSuperPdp::TenirFactures(bool ARefuserDoublons) {
+void TkFauxSuperPdp::TenirFactures(bool ARefuserDoublons, bool ANommerTenant) {
     {
         std::lock_guard v(FVerrou);
         FRefuserDoublons = ARefuserDoublons;
+        FNommerTenant = ANommerTenant;
     }
     Serveur.Router("POST", "/v1.beta/invoices", [this](const TkRequeteRecue& R) { return Deposer(R); });
     Serveur.Router("GET", "/v1.beta/invoices", [this](const TkRequeteRecue& R) { return Lister(R); });
+}
+
+void TkFauxSuperPdp::OublierFactures() {
+    std::lock_guard v(FVerrou);
+    FFactures.clear();
+    FFichiers.clear();
 }
 
 void TkFauxSuperPdp::PerdreReponse(TkPerte APerte) {
@@ -112,8 +136,9 @@ TkReponseFausse TkFauxSuperPdp::Deposer(const TkRequeteRecue& ARequete) {
     if (FRefuserDoublons)
         for (const auto& [id, e] : FFactures)
             if (e == externe)
-                return {409, R"({"message":"external_id already used","invoice_id":)" + std::to_string(id) + "}"};
-    const long long id = 5001 + static_cast<long long>(FFactures.size());
+                return {409, FNommerTenant ? R"({"message":"external_id already used","invoice_id":)" + std::to_string(id) + "}"
+                                           : std::string(R"({"message":"external_id already used"})")};
+    const long long id = FProchainId++;
     FFactures.emplace_back(id, externe);
     FFichiers.push_back(ARequete.Corps);
     TkReponseFausse r(201, R"({"id":)" + std::to_string(id) + "}");
@@ -130,10 +155,11 @@ TkReponseFausse TkFauxSuperPdp::Lister(const TkRequeteRecue& ARequete) {
     std::lock_guard v(FVerrou);
     std::string r = R"({"data":[)";
     bool premier = true;
-    for (const auto& [id, e] : FFactures) {
+    for (std::size_t i = 0; i < FFactures.size(); ++i) {
+        const auto& [id, e] = FFactures[i];
         if (e != externe) continue;
         r += (premier ? "" : ",") + std::string(R"({"id":)") + std::to_string(id) + R"(,"external_id":)" +
-             TkEcrivainJson::Chaine(QString::fromStdString(e)).toStdString() + "}";
+             TkEcrivainJson::Chaine(QString::fromStdString(e)).toStdString() + CeQueDitLeFichier(FFichiers[i]) + "}";
         premier = false;
     }
     return {200, r + R"(],"has_after":false})"};

@@ -32,10 +32,14 @@ public:
     std::vector<TkRequeteRecue> Appels() const;
 
     // From now on the uploads are kept with their file: each gets an id from
-    // 5001 on under its external_id, and the invoices listing filtered by external_id gives
-    // them back. With ARefuserDoublons an external_id already held is
-    // refused with 409 and the id of the invoice that holds it.
-    void TenirFactures(bool ARefuserDoublons = false);
+    // 5001 on under its external_id, and the invoices listing filtered by
+    // external_id gives them back with what the file says of itself (issue
+    // date, totals, buyer). With ARefuserDoublons an external_id already held
+    // is refused with 409 and, with ANommerTenant, the id of the invoice that
+    // holds it.
+    void TenirFactures(bool ARefuserDoublons = false, bool ANommerTenant = true);
+    // The invoices kept so far are forgotten (their ids are not given again).
+    void OublierFactures();
     // The next upload keeps the invoice and loses its answer.
     void PerdreReponse(TkPerte APerte);
     // The kept uploads answer ADelaiMs late (0: at once).
@@ -55,6 +59,8 @@ private:
     std::vector<std::pair<long long, std::string>> FFactures;
     std::vector<std::string> FFichiers;  // the bytes of each invoice kept
     std::vector<TkPerte> FPertes;
+    long long FProchainId = 5001;
     bool FRefuserDoublons = false;
+    bool FNommerTenant = true;
     int FDelaiDepotsMs = 0;
 };

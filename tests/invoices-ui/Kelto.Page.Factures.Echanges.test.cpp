@@ -119,6 +119,62 @@ protected:
         return flux;
     }
     QString Numero(qint64 AIdFacture) { return LireFacture(Base(), AIdFacture).Numero; }
+    // AFlux of AFacture sent, then rejected by the platform, and the client's
+    // address (which the platform could not reach) corrected: the rejected
+    // file's identifier at the platform, empty when it was not delivered.
+    QString EnvoyeeEtRejetee(qint64 AFacture, qint64 AFlux) {
+        Page->OuvrirFacture(AFacture);
+        Page->Envoyer(AFlux, QString());
+        Attendre();
+        const QString id = IdPlateforme(AFlux);
+        if (id.isEmpty()) return id;
+        TkEvenementPlateforme rejet;
+        rejet.Id = QStringLiteral("rejet-") + id;
+        rejet.IdFacture = id;
+        rejet.Code = QStringLiteral("fr:213");
+        rejet.Texte = QStringLiteral("Rejetée : destinataire inconnu");
+        rejet.Date = Juin(2);
+        const TkReglagesPlateforme apres = LireReglagesPlateforme(Base());
+        EXPECT_EQ(EnregistrerEvenements(Base(), {rejet}, apres.DernierEvenement, apres.VersionLigne), 1);
+        TkClient client = LireClient(Base(), IdClient);
+        client.Adresse1 = QStringLiteral("%1 rue Neuve").arg(AFacture);
+        EnregistrerClient(Base(), client);
+        return id;
+    }
+    // The company sends to the fake AFNOR platform.
+    void ReglerAfnor(const TkFauxAfnor& AFaux) {
+        PoserCertificatDeConfiance(AFaux.Serveur.CertificatPem());
+        TkReglagesPlateforme r = ReglagesParIdentifiants(Base(), QStringLiteral("AFNOR"), QString::fromStdString(AFaux.Jetons.ClientId),
+                                                         QString::fromStdString(AFaux.Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
+        r.Nom = QStringLiteral("Plateforme Essai");
+        r.UrlFlux = AFaux.UrlFlux();
+        r.UrlAnnuaire = AFaux.UrlAnnuaire();
+        r.UrlJeton = AFaux.UrlJeton();
+        EnregistrerReglagesPlateforme(Base(), r);
+    }
+    // The uploads of files the platform received, kept or not.
+    size_t Depots(const TkFauxAfnor* AAfnor) {
+        if (!AAfnor) return Recus().size();
+        size_t n = 0;
+        for (const TkRequeteRecue& q : AAfnor->Appels()) n += q.Methode == "POST" && q.Chemin == "/afnor-flow/v1/flows" ? 1 : 0;
+        return n;
+    }
+    // The register's cell of the file's status of the invoice.
+    QString StatutAuRegistre(qint64 AIdFacture) {
+        Page->MontrerRegistre();
+        auto* registre = W<TkListe>("FRegistre");
+        for (int i = 0; i < registre->Nombre(); ++i)
+            if (registre->Rangee(i).Id == AIdFacture) return registre->Rangee(i).Cellules.value(7);
+        return QString();
+    }
+    // The refusal of a file for another one the platform holds under the number.
+    static QString RefusDuNumero(const QString& ANom, const QString& ANumero, const QString& AIdTenu) {
+        return FormatTraduit(QStringLiteral("%s détient déjà un autre fichier sous le numéro %s (son identifiant %s) et refuse d'en "
+                                            "recevoir un second : ce fichier ne lui est pas remis. Pour corriger la facture, suivez la "
+                                            "procédure de %s pour une facture corrigée, ou émettez un avoir qui l'annule, puis une "
+                                            "nouvelle facture."),
+                             {ANom, ANumero, AIdTenu, ANom});
+    }
     QString IdPlateforme(qint64 AIdFlux) {
         return Base().Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
     }
@@ -400,12 +456,12 @@ TEST_F(PageEchanges, UneFactureEmisePendantUnEnvoiPartASonTour) {
 // A corrected invoice keeps its number, so the platform holds the rejected
 // file under the reference the corrected one is sent with: the corrected file
 // ends with its own identifier, or shows as not delivered, and never takes
-// the rejected file's. The AFNOR platform gives no fingerprint here: the
-// identifiers alone tell the files apart, as at SUPER PDP.
+// the rejected file's. What the platform says of each file it holds (the
+// AFNOR platform its fingerprint, SUPER PDP's list its date, totals and
+// buyer) tells the corrected file's own once the rejected one is set apart.
 TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete) {
     TkFauxAfnor afnor;
     PoserCertificatDeConfiance(afnor.Serveur.CertificatPem());
-    afnor.DonnerEmpreintes(false);
     afnor.PoserFlux({});
     Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
     const std::string depotAfnor = "/afnor-flow/v1/flows";
@@ -451,25 +507,11 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
         qint64 facture = 0;
         const qint64 rejete = Emis(facture);
         const QString numero = Numero(facture);
-        Page->OuvrirFacture(facture);
-        Page->Envoyer(rejete, QString());
-        Attendre();
-        const QString idRejete = IdPlateforme(rejete);
+        const QString idRejete = EnvoyeeEtRejetee(facture, rejete);
         ASSERT_FALSE(idRejete.isEmpty());
-        TkEvenementPlateforme rejet;
-        rejet.Id = QStringLiteral("rejet-") + idRejete;
-        rejet.IdFacture = idRejete;
-        rejet.Code = QStringLiteral("fr:213");
-        rejet.Texte = QStringLiteral("Rejetée : destinataire inconnu");
-        rejet.Date = Juin(2);
-        const TkReglagesPlateforme apres = LireReglagesPlateforme(Base());
-        ASSERT_EQ(EnregistrerEvenements(Base(), {rejet}, apres.DernierEvenement, apres.VersionLigne), 1);
 
         // Corrected (the client's address the platform could not reach) and
         // issued again under the same number: it leaves at once.
-        TkClient client = LireClient(Base(), IdClient);
-        client.Adresse1 = QStringLiteral("%1 rue Neuve").arg(facture);
-        EnregistrerClient(Base(), client);
         if (c.Reponse == TkReponse::PerdueSansDepot) {
             if (c.Afnor) afnor.Serveur.Repondre("POST", depotAfnor, {500, R"({"message":"Panne interne"})"});
             else Faux.Panne("POST", Factures, TkPanne::Erreur500);
@@ -546,11 +588,12 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
 
 
 // AFNOR's lifecycle messages name the invoice by its number alone. Once a
-// rejected invoice was corrected and its new file delivered, a late message
-// about the rejected file (another message, dated before the corrected file
-// existed, or after both) leaves the corrected invoice as it is: nothing
-// offers to issue or send it again, and the platform holds each file once.
-TEST_F(PageEchanges, UnMessageTardifSurLeFichierRejeteLaisseLaFactureCorrigeeEnEtat) {
+// rejected invoice was corrected and its new file delivered, a message dated
+// before the corrected file existed goes to the rejected file; one dated
+// after it may concern either file: the corrected invoice shows it as a
+// status to check (its row, its file's card and the message line name the
+// event and its date), nothing is noted or sent on it, and the user decides.
+TEST_F(PageEchanges, UnMessageTardifSurUnNumeroCorrigeEstAVerifierParLUtilisateur) {
     TkFauxAfnor afnor;
     PoserCertificatDeConfiance(afnor.Serveur.CertificatPem());
     afnor.PoserFlux({});
@@ -612,29 +655,83 @@ TEST_F(PageEchanges, UnMessageTardifSurLeFichierRejeteLaisseLaFactureCorrigeeEnE
     message("LC-DEPOT", a(12, 10), "200", "Déposée");
     ASSERT_EQ(ligne(), QStringLiteral("Déposée"));
 
+    // The answer to « Trancher le statut relevé… »: the corrected file, the
+    // one before it, or neither (the question closed).
+    const auto trancher = [&](bool ACorrige, bool AAucune = false) {
+        QString titre;
+        PoserRepondeur([&](TkQuestion& Q) {
+            titre = Q.Titre;
+            Q.Aucune = AAucune;
+            return ACorrige && !AAucune;
+        });
+        Cliquer("FTrancher");
+        EXPECT_EQ(titre, QStringLiteral("À quel fichier ce statut se rapporte-t-il ?"));
+    };
+    const auto rejetsSur = [&](qint64 AFlux) {
+        return Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE IN (210, 213)"), {AFlux}).Entier();
+    };
     const struct {
         const char* Nom;
         const char* Id;
         int Heure, Minute;
         const char* Code;
         const char* Libelle;
+        bool AVerifier;  // else it goes to the rejected file
     } cas[] = {
-        {"rejet daté avant le fichier corrigé", "LC-TARD-1", 11, 0, "213", "Rejetée"},
-        {"rejet daté après les deux", "LC-TARD-2", 12, 30, "213", "Rejetée"},
-        {"refus daté après les deux", "LC-TARD-3", 12, 40, "210", "Refusée"},
+        {"refus daté avant le fichier corrigé", "LC-TARD-1", 11, 0, "210", "Refusée", false},
+        {"rejet daté après les deux", "LC-TARD-2", 12, 30, "213", "Rejetée", true},
+        {"refus daté après les deux", "LC-TARD-3", 12, 40, "210", "Refusée", true},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
+        const qint64 rejetsAvant = rejetsSur(rejete);
         message(c.Id, a(c.Heure, c.Minute), c.Code, c.Libelle);
-        EXPECT_EQ(ligne(), QStringLiteral("Déposée"));
+        const QString jour = FormaterDate(TkDate::DeQDate(Instant.date())) + QStringLiteral(" %1:%2").arg(c.Heure).arg(c.Minute);
+        const QString phrase =
+            QStringLiteral("Plateforme Essai a donné le statut « %1 » (événement AFNOR:%2, daté du %3) sous le numéro %4, que portent le "
+                           "fichier corrigé et celui d'avant : il peut concerner le fichier corrigé comme le précédent. Rien n'est noté "
+                           "ni envoyé sur lui sans vous : voyez sur le portail de Plateforme Essai, puis « Trancher le statut "
+                           "relevé… ».")
+                .arg(QString::fromUtf8(c.Libelle), QString::fromUtf8(c.Id), jour, numero);
+        if (c.AVerifier) {
+            EXPECT_TRUE(Page->Message().contains(phrase)) << Page->Message().toStdString();
+            EXPECT_TRUE(Page->MessageErreur());
+            EXPECT_EQ(ligne(), QStringLiteral("À vérifier : %1 du %2").arg(QString::fromUtf8(c.Libelle), jour));
+            EXPECT_EQ(rejetsSur(rejete), rejetsAvant);
+        } else {
+            EXPECT_EQ(Page->Message(), QStringLiteral("1 statut nouveau relevé."));
+            EXPECT_EQ(ligne(), QStringLiteral("Déposée"));
+            EXPECT_EQ(rejetsSur(rejete), rejetsAvant + 1);
+        }
         Page->OuvrirFacture(facture);
+        EXPECT_EQ(W<TkValeur>("FInfoPlateforme")->Texte().contains(phrase), c.AVerifier);
+        EXPECT_EQ(W("FTrancher")->isHidden(), !c.AVerifier);
         EXPECT_TRUE(W("FReemettre")->isHidden());
         EXPECT_TRUE(W("FEnvoyer")->isHidden());
-        EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE IN (210, 213)"), {corrige}).Entier(),
-                  0);
+        EXPECT_EQ(rejetsSur(corrige), 0);
+        if (!c.AVerifier) continue;
+
+        // The user says which file it concerns; closing the question decides nothing.
+        trancher(false, true);
+        EXPECT_FALSE(W("FTrancher")->isHidden());
+        EXPECT_EQ(rejetsSur(corrige) + rejetsSur(rejete), rejetsAvant);
     }
-    EXPECT_EQ(afnor.Deposes().size(), 2u) << "each file once, no third one";
-    EXPECT_TRUE(JournalDuJour().contains(Format(QStringLiteral("noté sur le fichier émis %d, le plus récent garde son état"), {rejete})));
+    // The rejection concerned the older file, the refusal the corrected one.
+    trancher(false);
+    EXPECT_EQ(Page->Message(), QStringLiteral("Statut « Rejetée » noté sur le fichier précédent de la facture %1 : le fichier corrigé garde "
+                                              "son état.").arg(numero));
+    EXPECT_EQ(rejetsSur(corrige), 0);
+    EXPECT_FALSE(W("FTrancher")->isHidden()) << "the refusal is still to check";
+    trancher(true);
+    EXPECT_EQ(Page->Message(), QStringLiteral("Statut « Refusée » noté sur le fichier corrigé de la facture %1.").arg(numero));
+    EXPECT_EQ(rejetsSur(corrige), 1);
+    EXPECT_TRUE(W("FTrancher")->isHidden());
+    EXPECT_EQ(ligne(), QStringLiteral("Refusée"));
+    // The events are noted once: fetched again, nothing comes back to check.
+    Page->Relever(true);
+    Attendre();
+    EXPECT_EQ(Page->Message(), QStringLiteral("Relève faite : rien de nouveau."));
+    EXPECT_EQ(afnor.Deposes().size(), 2u) << "each file once, nothing sent without the user";
 }
 
 // What a send says, one sentence per fact and each naming its invoice: alone,
@@ -891,6 +988,187 @@ TEST_F(PageEchanges, UneVerificationOuUnRefusSansDetailLaisseLEnvoiAVerifier) {
     }
 }
 
+// A platform that refuses any second file under a number without naming
+// the holder: the corrected invoice's file, refused, reads « Refusée, numéro
+// déjà tenu » as soon as the platform's list shows the rejected file under
+// the number; when that list could not be read at the refusal, the send is to
+// check, and the check reads it again without ever uploading the file again.
+TEST_F(PageEchanges, UnFichierRefuseEnDoubleNeRepartJamais) {
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    const struct {
+        const char* Nom;
+        bool Afnor;
+        bool ListeEnPanne;  // the list asked at the refusal fails once
+    } cas[] = {
+        {"SUPER PDP", false, false},
+        {"SUPER PDP, liste en panne au refus", false, true},
+        {"AFNOR", true, false},
+        {"AFNOR, liste en panne au refus", true, true},
+    };
+    // One platform of each kind, its identifiers given once.
+    TkFauxAfnor afnor;
+    afnor.PoserFlux({});
+    afnor.RefuserDoublons(true, false);
+    Faux.TenirFactures(true, false);
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        if (c.Afnor) ReglerAfnor(afnor);
+        else Regler(QStringLiteral("SUPERPDP"));
+        const TkFauxAfnor* a = c.Afnor ? &afnor : nullptr;
+        const QString nom = LireReglagesPlateforme(Base()).NomPlateforme();
+        qint64 facture = 0;
+        const qint64 rejete = Emis(facture);
+        const QString numero = Numero(facture);
+        const QString idRejete = EnvoyeeEtRejetee(facture, rejete);
+        ASSERT_FALSE(idRejete.isEmpty());
+
+        const size_t avant = Depots(a);
+        if (c.ListeEnPanne) {
+            if (c.Afnor) afnor.Serveur.Repondre("POST", "/afnor-flow/v1/flows/search", {500, R"({"message":"Panne interne"})"});
+            else Faux.Panne("GET", Factures, TkPanne::Erreur500);
+        }
+        const qint64 corrige = ReemettreEnCii(facture);
+        ASSERT_NE(corrige, 0);
+        EXPECT_EQ(Depots(a), avant + 1);
+        if (c.ListeEnPanne) {
+            EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+            Page->OuvrirFacture(facture);
+            // Asked again and again, the check never uploads the refused file.
+            for (int clic = 0; clic < 3 && !W("FEnvoyer")->isHidden(); ++clic) {
+                EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom}));
+                Cliquer("FEnvoyer");
+                Attendre();
+            }
+            EXPECT_TRUE(Page->Message().endsWith(RefusDuNumero(nom, numero, idRejete))) << Page->Message().toStdString();
+        }
+        EXPECT_EQ(Depots(a), avant + 1) << "the corrected file was uploaded once in all";
+        EXPECT_TRUE(IdPlateforme(corrige).isEmpty());
+        EXPECT_EQ(EnvoiRefuse(Base(), corrige), idRejete);
+        Page->OuvrirFacture(facture);
+        EXPECT_TRUE(W("FEnvoyer")->isHidden());
+        EXPECT_TRUE(W<TkValeur>("FInfoPlateforme")->Texte().startsWith(
+            FormatTraduit(QStringLiteral("Pas remise à %s : elle détient déjà un autre fichier sous ce numéro (son identifiant %s)"),
+                          {nom, idRejete})))
+            << W<TkValeur>("FInfoPlateforme")->Texte().toStdString();
+        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Refusée, numéro déjà tenu"));
+    }
+}
+
+// Two companies on one platform account both issue their first invoice of
+// the year under the same number. The file the other company holds under it
+// is never taken for this invoice's own, whether a check lists it or a
+// refusal names it: the platform says of it other totals (SUPER PDP's list),
+// or nothing that tells it apart (AFNOR without fingerprint).
+TEST_F(PageEchanges, LeFichierDUneAutreBaseSousLeMemeNumeroNEstJamaisAdopte) {
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    const struct {
+        const char* Nom;
+        bool Afnor;
+        bool RefuseDoublons;  // and names the holder
+        bool Verification;    // the send of the second company is a check
+    } cas[] = {
+        {"SUPER PDP, vérification", false, false, true},
+        {"SUPER PDP refusant les doublons", false, true, false},
+        {"SUPER PDP refusant les doublons, vérification", false, true, true},
+        {"AFNOR sans empreinte, vérification", true, false, true},
+        {"AFNOR sans empreinte refusant les doublons", true, true, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFauxAfnor afnor;
+        afnor.PoserFlux({});
+        afnor.DonnerEmpreintes(false);
+        afnor.RefuserDoublons(c.RefuseDoublons);
+        Faux.OublierFactures();
+        Faux.TenirFactures(c.RefuseDoublons);
+        const TkFauxAfnor* a = c.Afnor ? &afnor : nullptr;
+        const auto regler = [&] {
+            if (c.Afnor) ReglerAfnor(afnor);
+        };
+        // The other company's invoice, delivered.
+        NouvelleEntreprise();
+        regler();
+        qint64 autre = 0;
+        const qint64 fluxAutre = Emis(autre, {{250, 20}});
+        const QString numero = Numero(autre);
+        Ouvrir().OuvrirFacture(autre);
+        Page->Envoyer(fluxAutre, QString());
+        Attendre();
+        const QString idAutre = IdPlateforme(fluxAutre);
+        ASSERT_FALSE(idAutre.isEmpty());
+
+        // This company's invoice, under the same number.
+        Page.reset();
+        NouvelleEntreprise();
+        regler();
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        ASSERT_EQ(Numero(facture), numero);
+        const QString nom = LireReglagesPlateforme(Base()).NomPlateforme();
+        if (c.Verification) NoterEnvoiIncertain(Base(), flux, LireReglagesPlateforme(Base()).Code);
+        Ouvrir().OuvrirFacture(facture);
+        const size_t avant = Depots(a);
+        Cliquer("FEnvoyer");
+        Attendre();
+        EXPECT_NE(IdPlateforme(flux), idAutre);
+        EXPECT_EQ(Depots(a), avant + 1) << "nothing adopted: the file goes up";
+        if (c.RefuseDoublons) {
+            EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+            EXPECT_TRUE(Page->Message().endsWith(RefusDuNumero(nom, numero, idAutre))) << Page->Message().toStdString();
+            EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Refusée, numéro déjà tenu"));
+        } else {
+            EXPECT_FALSE(IdPlateforme(flux).isEmpty());
+            EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses statuts reviennent à la relève."),
+                                                     {numero, nom}));
+        }
+        Page.reset();
+    }
+}
+
+// A check that finds nothing of the file at the platform, then an upload the
+// platform refuses: what is said is that refusal, and the send is no longer
+// to check.
+TEST_F(PageEchanges, UneVerificationSansRienPuisUnRefusDitLeRefus) {
+    Faux.TenirFactures();
+    const struct {
+        const char* Nom;
+        bool Afnor;
+        TkReponseFausse Reponse;
+    } cas[] = {
+        {"SUPER PDP, 404", false, {404, ""}},
+        {"SUPER PDP, 400", false, {400, R"({"message":"Fichier invalide","errorCode":"bad_request"})"}},
+        {"AFNOR, 400", true, {400, R"({"message":"Fichier invalide"})"}},
+    };
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFauxAfnor afnor;
+        afnor.PoserFlux({});
+        if (c.Afnor) ReglerAfnor(afnor);
+        else Regler(QStringLiteral("SUPERPDP"));
+        const QString nom = LireReglagesPlateforme(Base()).NomPlateforme();
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const QString numero = Numero(facture);
+        NoterEnvoiIncertain(Base(), flux, LireReglagesPlateforme(Base()).Code);
+        Page->OuvrirFacture(facture);
+        if (c.Afnor) afnor.Serveur.Repondre("POST", "/afnor-flow/v1/flows", c.Reponse);
+        else Faux.Serveur.Repondre("POST", Factures, c.Reponse);
+        Cliquer("FEnvoyer");
+        Attendre();
+        EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+        EXPECT_TRUE(Page->Message().startsWith(FormatTraduit(QStringLiteral("La facture %s n'est pas remise à %s ("), {numero, nom})))
+            << Page->Message().toStdString();
+        EXPECT_TRUE(Page->Message().endsWith(FormatTraduit(QStringLiteral(") : « Envoyer à %s » la remettra."), {nom})))
+            << Page->Message().toStdString();
+        EXPECT_FALSE(Page->Message().contains(QStringLiteral("vérification")));
+        EXPECT_FALSE(EnvoiIncertain(Base(), flux));
+        EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Envoyer à %s"), {nom}));
+        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("À envoyer"));
+    }
+}
+
 // ---------------------------------------------------------------- status fetch
 
 TEST_F(PageEchanges, LaReleveRangeLesStatutsUneFoisEtLeRegistreLesMontre) {
@@ -1122,6 +1400,86 @@ TEST_F(PageEchanges, UnEncaissementDeclareAnnonceLeResteEtPartReparti) {
     EXPECT_FALSE(Page->MessageErreur());
     EXPECT_EQ(Compter(ecritures), avant) << "the payment comes back through the fetch";
     EXPECT_GE(Nombre("GET", Evenements), 1) << "a silent fetch follows";
+}
+
+// A payment whose stored amount does not read (the base edited by hand):
+// what is left to collect is not computed from it (« 12abc » is not 0,12 €):
+// the invoice's card says which value does not read, no payment is offered,
+// and one asked is refused, nothing written.
+TEST_F(PageEchanges, UnEncaissementIllisibleNeDonneAucunReste) {
+    TkClient p = ParticulierExemple();
+    const qint64 particulier = EnregistrerClient(Base(), p);
+    const QString chemin = Base().Chemin();
+    const struct {
+        const char* Stockee;
+        const char* Dite;
+    } valeurs[] = {{"'12abc'", "montant « 12abc »"},
+                   {"''", "montant vide"},
+                   {"1.5", "montant « 1.5 »"},
+                   {"20000000000000000", "montant 20000000000000000 centimes"}};
+    for (const bool vente : {true, false}) {
+        for (const auto& v : valeurs) {
+            SCOPED_TRACE(std::string(vente ? "vente, " : "facture remise, ") + v.Stockee);
+            // 60 € of 120 € paid: a sale's payment noted here, an invoice's brought by the platform.
+            qint64 facture = 0;
+            QString table;
+            if (vente) {
+                TkFactureSaisie f = Brouillon({{100, 20}}, particulier);
+                ValiderFacture(Base(), f);
+                facture = f.Id;
+                NoterEncaissement(Base(), facture, TkMontant::DeEntier(60), Juin(14), QString());
+                table = QStringLiteral("UPDATE ENCAISSEMENTS SET MONTANT = %1 WHERE ID_FACTURE = %2");
+            } else {
+                const qint64 flux = Emis(facture);
+                const QString id = QStringLiteral("77%1").arg(flux);
+                NoterEnvoi(Base(), flux, id);
+                TkEvenementPlateforme e;
+                e.Id = QStringLiteral("paye-") + id;
+                e.IdFacture = id;
+                e.Code = QStringLiteral("fr:212");
+                e.Date = Juin(14);
+                e.Montant = TkMontant::DeEntier(60);
+                const TkReglagesPlateforme r = LireReglagesPlateforme(Base());
+                ASSERT_EQ(EnregistrerEvenements(Base(), {e}, r.DernierEvenement, r.VersionLigne), 1);
+                table = QStringLiteral("UPDATE STATUTS SET MONTANT = %1 WHERE CODE = 212 AND ID_FLUX = (SELECT MAX(ID) FROM FLUX WHERE "
+                                       "ID_FACTURE = %2)");
+            }
+            const QString numero = Numero(facture);
+            Page.reset();
+            FermerEntreprise();
+            ASSERT_TRUE(TraiterJusquA([] { return TravauxHorsDuFil() == 0; }));
+            Falsifier(chemin, table.arg(QLatin1String(v.Stockee)).arg(facture));
+            OuvrirEntreprise();
+            ASSERT_TRUE(BaseOuverte());
+            const QString ecritures = QStringLiteral("SELECT (SELECT COUNT(*) FROM STATUTS) + (SELECT COUNT(*) FROM ENCAISSEMENTS)");
+            const qint64 avant = Compter(ecritures);
+
+            const QString phrase =
+                QStringLiteral("Un encaissement de la facture %1 porte au registre une valeur qu'Orv Ledra ne lit pas (%2) : ce qui reste "
+                               "à encaisser ne se calcule pas sans lui, et aucun autre encaissement ne s'y ajoute. Reprenez une copie de "
+                               "sûreté d'avant ce changement.")
+                    .arg(numero, QString::fromUtf8(v.Dite));
+            Ouvrir().OuvrirFacture(facture);
+            EXPECT_TRUE(W<TkValeur>(vente ? "FInfoEReporting" : "FInfoFichier")->Texte().contains(phrase))
+                << W<TkValeur>(vente ? "FInfoEReporting" : "FInfoFichier")->Texte().toStdString();
+            EXPECT_TRUE(W(vente ? "FNoterEncaissement" : "FEncaisser")->isHidden());
+            // Asked anyway: 100 € where 60 € are left is refused, as is any amount.
+            try {
+                if (vente) {
+                    NoterEncaissement(Base(), facture, TkMontant::DeEntier(100), Juin(15), QString());
+                } else {
+                    QString idPlateforme;
+                    PreparerEncaissement(Base(), ListerFlux(Base(), facture).last().Id, TkMontant::DeEntier(100), Juin(15), idPlateforme);
+                }
+                ADD_FAILURE() << "accepted";
+            } catch (const EkBase& e) {
+                EXPECT_EQ(e.Message(), phrase);
+            }
+            EXPECT_EQ(Compter(ecritures), avant);
+            Page.reset();
+        }
+    }
+    EXPECT_TRUE(Faux.Appels().empty());
 }
 
 TEST_F(PageEchanges, LEncaissementDUneVenteSeNoteSurLaFacture) {

@@ -648,6 +648,41 @@ TEST_F(SaisieFactures, UneDateAvantLaDerniereValideeBloqueLaNumerotation) {
     }
 }
 
+// The last validated invoice of the series carries a date that does not read
+// (the base edited by hand): the next invoice of the series is refused by a
+// sentence that names that date and the way out, not one with an empty date.
+TEST_F(SaisieFactures, UneDateIllisibleDeLaDerniereValideeEstNommee) {
+    TkFactureSaisie validee = Brouillon(Juin(10));
+    ValiderFacture(Base(), validee);
+    const qint64 id = Enregistre(Juin(15));
+    const QString chemin = Base().Chemin();
+    const struct {
+        const char* Stockee;
+        const char* Dite;
+    } cas[] = {{"'2026-02-30'", "« 2026-02-30 »"}, {"'zzzz'", "« zzzz »"}, {"20260610", "« 20260610 »"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Stockee);
+        Page.reset();
+        FermerEntreprise();
+        ASSERT_TRUE(TraiterJusquA([] { return TravauxHorsDuFil() == 0; }));
+        Falsifier(chemin, QStringLiteral("UPDATE FACTURES SET DATE_FACTURE = %1 WHERE ID = %2").arg(QLatin1String(c.Stockee)).arg(validee.Id));
+        OuvrirEntreprise();
+        ASSERT_TRUE(BaseOuverte());
+        Ouvrir().OuvrirFacture(id);
+        Repondre(QStringLiteral("1250"), 1);
+        Cliquer("FEmettre");
+        EXPECT_FALSE(LireFacture(Base(), id).EstValidee());
+        EXPECT_EQ(Flux(id), 0);
+        const QString phrase =
+            QStringLiteral("La dernière facture de la série F2026-, %1, porte au registre une date qu'Orv Ledra ne lit pas (date de la "
+                           "facture %2) : l'ordre des dates de la série ne se vérifie pas sans elle, et aucune facture ne prend le "
+                           "numéro suivant. La vérification de la base la signale au registre ; reprenez une copie de sûreté d'avant "
+                           "ce changement.")
+                .arg(validee.Numero, QString::fromUtf8(c.Dite));
+        EXPECT_TRUE(W<TkAvis>("FAvis")->Lignes().contains(phrase)) << W<TkAvis>("FAvis")->Lignes().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // ---------------------------------------------------------------- drafts
 
 TEST_F(SaisieFactures, UnBrouillonSupprimeNeLaissePasDeTrou) {

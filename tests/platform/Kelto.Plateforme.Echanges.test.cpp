@@ -428,8 +428,9 @@ TEST_F(Echanges, RattachementEtDedoublonnage) {
 
 // An event naming only the invoice number, once a corrected file was issued
 // under that number: it belongs to the file current at its date, never to one
-// issued after it; a rejection dated when both existed is not put on the
-// corrected file, which keeps its state.
+// issued after it; a rejection or refusal dated when both existed (or without
+// a date) is stored on neither: it is to check on the corrected file, once,
+// until the user decides.
 TEST_F(Echanges, UnEvenementParNumeroVaAuFichierCourantASaDate) {
     RegerSuperPdp();
     const int version = LireReglagesPlateforme(Base()).VersionLigne;
@@ -451,30 +452,63 @@ TEST_F(Echanges, UnEvenementParNumeroVaAuFichierCourantASaDate) {
         const char* Cas;
         const char* Code;
         TkDate Date;
-        qint64 Flux;  // 0: none, or already held there
+        qint64 Flux;  // where it is stored; 0: nowhere (held there already, or to check)
+        bool AVerifier;
     } cas[] = {
-        {"rejet daté avant le fichier corrigé", "fr:213", a(10, 20), 0},
-        {"statut daté avant le fichier corrigé", "fr:205", a(10, 30), premier},
-        {"daté avant tout fichier, au plus ancien", "fr:206", a(9, 0), premier},
-        {"déposé, daté après les deux", "fr:200", a(11, 5), corrige},
-        {"rejet daté après les deux", "fr:213", a(11, 10), 0},
-        {"refus daté après les deux", "fr:210", a(11, 20), premier},
-        {"rejet sans date", "fr:213", TkDate(), 0},
-        {"statut daté après les deux", "fr:206", a(11, 30), corrige},
+        {"rejet daté avant le fichier corrigé", "fr:213", a(10, 20), 0, false},
+        {"refus daté avant le fichier corrigé", "fr:210", a(10, 25), premier, false},
+        {"statut daté avant le fichier corrigé", "fr:205", a(10, 30), premier, false},
+        {"daté avant tout fichier, au plus ancien", "fr:206", a(9, 0), premier, false},
+        {"déposé, daté après les deux", "fr:200", a(11, 5), corrige, false},
+        {"rejet daté après les deux", "fr:213", a(11, 10), 0, true},
+        {"refus daté après les deux", "fr:210", a(11, 20), 0, true},
+        {"rejet sans date", "fr:213", TkDate(), 0, true},
+        {"statut daté après les deux", "fr:206", a(11, 30), corrige, false},
     };
     int n = 0;
+    QStringList aVerifier;
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Cas);
-        const QByteArray id = QByteArray("e") + QByteArray::number(++n);
-        TkEvenementPlateforme e = Evenement(id.constData(), "", numero.constData(), c.Code);
+        const QString id = QStringLiteral("e%1").arg(++n);
+        TkEvenementPlateforme e = Evenement(id.toUtf8().constData(), "", numero.constData(), c.Code);
         e.Date = c.Date;
-        EXPECT_EQ(EnregistrerEvenements(Base(), {e}, 0, version), c.Flux ? 1 : 0);
-        if (c.Flux)
-            EXPECT_EQ(Entier(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = ?"), {QString::fromLatin1(id)}), c.Flux);
+        // Fetched twice: stored, or shown to check, once.
+        for (int fois = 0; fois < 2; ++fois) {
+            QList<TkStatutAVerifier> releves;
+            EXPECT_EQ(EnregistrerEvenements(Base(), {e}, 0, version, &releves), c.Flux && fois == 0 ? 1 : 0);
+            EXPECT_EQ(releves.size(), c.AVerifier && fois == 0 ? 1 : 0);
+            for (const TkStatutAVerifier& r : std::as_const(releves)) {
+                EXPECT_EQ(r.IdEvenement, id);
+                EXPECT_EQ(r.Code, e.CodeReforme());
+                EXPECT_EQ(r.IdFlux, corrige);
+                EXPECT_EQ(r.IdAncien, premier);
+            }
+        }
+        if (c.Flux) EXPECT_EQ(Entier(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = ?"), {id}), c.Flux);
+        else EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {id}), 0);
+        if (c.AVerifier) aVerifier << id;
         EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE IN (210, 213)"), {corrige}), 0);
     }
     EXPECT_EQ(Entier(QStringLiteral("SELECT STATUT FROM FLUX WHERE ID = ?"), {corrige}), 206);
-    EXPECT_TRUE(LogDuJour().contains(QStringLiteral("noté sur le fichier émis %1, le plus récent garde son état").arg(premier)));
+    EXPECT_TRUE(LogDuJour().contains(QStringLiteral("montré à vérifier sur le fichier émis %1, rien n'est noté sans l'utilisateur").arg(corrige)));
+
+    // Until the user decides, the corrected file shows them; decided, each is
+    // the status of the file chosen, and no longer to check.
+    QList<TkStatutAVerifier> restants = StatutsAVerifier(Base(), corrige);
+    QStringList ids;
+    for (const TkStatutAVerifier& r : std::as_const(restants)) ids << r.IdEvenement;
+    EXPECT_EQ(ids, aVerifier);
+    EXPECT_TRUE(StatutsAVerifier(Base(), premier).isEmpty());
+    ASSERT_EQ(restants.size(), 3);
+    TrancherStatut(Base(), restants[0], false);
+    TrancherStatut(Base(), restants[1], true);
+    EXPECT_EQ(Entier(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = ?"), {restants[0].IdEvenement}), premier);
+    EXPECT_EQ(Entier(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = ?"), {restants[1].IdEvenement}), corrige);
+    EXPECT_EQ(Entier(QStringLiteral("SELECT STATUT FROM FLUX WHERE ID = ?"), {corrige}), 206) << "the newer status stays the state";
+    EXPECT_EQ(StatutsAVerifier(Base(), corrige).size(), 1);
+    EXPECT_THROW(TrancherStatut(Base(), restants[1], false), EkBase);
+    EXPECT_EQ(StatutsAVerifier(Base(), 0).size(), 1);
+    EXPECT_TRUE(Base().Verifier().Bonne());
 }
 
 TEST_F(Echanges, RepereEtRelevesDepasses) {

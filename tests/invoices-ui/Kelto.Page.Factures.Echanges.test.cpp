@@ -461,7 +461,6 @@ TEST_F(PageEchanges, UneFactureEmisePendantUnEnvoiPartASonTour) {
 // buyer) tells the corrected file's own once the rejected one is set apart.
 TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete) {
     TkFauxAfnor afnor;
-    PoserCertificatDeConfiance(afnor.Serveur.CertificatPem());
     afnor.PoserFlux({});
     Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
     const std::string depotAfnor = "/afnor-flow/v1/flows";
@@ -488,15 +487,8 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
     Ouvrir();
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
-        TkReglagesPlateforme r = LireReglagesPlateforme(Base());
         if (c.Afnor) {
-            r = ReglagesParIdentifiants(Base(), QStringLiteral("AFNOR"), QString::fromStdString(afnor.Jetons.ClientId),
-                                        QString::fromStdString(afnor.Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
-            r.Nom = QStringLiteral("Plateforme Essai");
-            r.UrlFlux = afnor.UrlFlux();
-            r.UrlAnnuaire = afnor.UrlAnnuaire();
-            r.UrlJeton = afnor.UrlJeton();
-            EnregistrerReglagesPlateforme(Base(), r);
+            ReglerAfnor(afnor);
             afnor.RefuserDoublons(c.RefuseDoublons);
         } else {
             Regler(QStringLiteral("SUPERPDP"));
@@ -595,20 +587,13 @@ TEST_F(PageEchanges, UneFactureCorrigeeNePrendJamaisLIdentifiantDuFichierRejete)
 // event and its date), nothing is noted or sent on it, and the user decides.
 TEST_F(PageEchanges, UnMessageTardifSurUnNumeroCorrigeEstAVerifierParLUtilisateur) {
     TkFauxAfnor afnor;
-    PoserCertificatDeConfiance(afnor.Serveur.CertificatPem());
     afnor.PoserFlux({});
     auto maintenant = std::make_shared<QDateTime>(Instant);
     PoserHorloge([maintenant] { return *maintenant; });
     const auto a = [](int AHeure, int AMinute) {
         return QDateTime(Instant.date(), QTime(AHeure, AMinute)).toUTC().toString(Qt::ISODate).toStdString();
     };
-    TkReglagesPlateforme r = ReglagesParIdentifiants(Base(), QStringLiteral("AFNOR"), QString::fromStdString(afnor.Jetons.ClientId),
-                                                     QString::fromStdString(afnor.Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
-    r.Nom = QStringLiteral("Plateforme Essai");
-    r.UrlFlux = afnor.UrlFlux();
-    r.UrlAnnuaire = afnor.UrlAnnuaire();
-    r.UrlJeton = afnor.UrlJeton();
-    EnregistrerReglagesPlateforme(Base(), r);
+    ReglerAfnor(afnor);
     qint64 facture = 0;
     const qint64 rejete = Emis(facture);
     const QString numero = Numero(facture);
@@ -922,7 +907,6 @@ TEST_F(PageEchanges, UnEnvoiEnAttentePendantUneVisiteAilleursPartOuSeDit) {
 // that does not say which file holds the number promises no plain send.
 TEST_F(PageEchanges, UneVerificationOuUnRefusSansDetailLaisseLEnvoiAVerifier) {
     TkFauxAfnor afnor;
-    PoserCertificatDeConfiance(afnor.Serveur.CertificatPem());
     afnor.PoserFlux({});
     const std::string depotAfnor = "/afnor-flow/v1/flows";
     const struct {
@@ -946,13 +930,7 @@ TEST_F(PageEchanges, UneVerificationOuUnRefusSansDetailLaisseLEnvoiAVerifier) {
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
         if (c.Afnor) {
-            TkReglagesPlateforme r = ReglagesParIdentifiants(Base(), QStringLiteral("AFNOR"), QString::fromStdString(afnor.Jetons.ClientId),
-                                                             QString::fromStdString(afnor.Jetons.Secret), QStringLiteral("BAC_A_SABLE"));
-            r.Nom = QStringLiteral("Plateforme Essai");
-            r.UrlFlux = afnor.UrlFlux();
-            r.UrlAnnuaire = afnor.UrlAnnuaire();
-            r.UrlJeton = afnor.UrlJeton();
-            EnregistrerReglagesPlateforme(Base(), r);
+            ReglerAfnor(afnor);
         } else {
             Regler(QStringLiteral("SUPERPDP"));
         }

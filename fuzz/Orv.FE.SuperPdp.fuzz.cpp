@@ -1,5 +1,6 @@
-// Any bytes as the answer of the events page and of the declarations page:
-// records or EPlateformeFe, never a crash, and a cursor that never goes back.
+// Any bytes as the answer of the events page, of the declarations page and of
+// the invoices listed under a reference: records or EPlateformeFe, never a
+// crash, a cursor that never goes back, and only invoices of that reference.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
         if (repere < 10) std::abort();
     } catch (const EPlateformeFe&) {
         if (repere != 10) std::abort();
+    }
+    try {
+        for (const TkEnvoiTenu& t : client.LireEnvoisTenus(reponse, QStringLiteral("F2026-0001")))
+            if (t.Id.isEmpty() || t.Acheteur.size() > 100) std::abort();
+    } catch (const EPlateformeFe&) {
     }
     return 0;
 }

@@ -231,11 +231,17 @@ QString TkSuperPdp::Envoyer(const QByteArray& AOctets, const QString& ASyntaxe, 
 
 QList<TkEnvoiTenu> TkSuperPdp::ChercherEnvois(const QString& AReference) {
     const QString reference = DebutTexte(AReference, 36);
-    const TkJson j = DemanderObjet(QStringLiteral("GET"),
-                                   QStringLiteral("/v1.beta/invoices?external_id=") + QString::fromLatin1(EncoderPourcent(reference)),
-                                   QByteArray(), QStringLiteral("la recherche de la facture"),
-                                   QStringLiteral("SUPER PDP a répondu sans liste de factures."));
-    const TkJson* data = Tableau(j, "data");
+    const QByteArray r = EnvoyerRequete(QStringLiteral("GET"),
+                                        FBase + QStringLiteral("/v1.beta/invoices?external_id=") +
+                                            QString::fromLatin1(EncoderPourcent(reference)),
+                                        QByteArray(), QString(), QStringLiteral("la recherche de la facture"), TypeJson);
+    return LireEnvoisTenus(r, AReference);
+}
+
+QList<TkEnvoiTenu> TkSuperPdp::LireEnvoisTenus(const QByteArray& AReponse, const QString& AReference) const {
+    const QString reference = DebutTexte(AReference, 36);
+    const std::optional<TkJson> j = EssayerLireJson(AReponse);
+    const TkJson* data = j && j->is_object() ? Tableau(*j, "data") : nullptr;
     if (!data) throw EPlateformeFe(QStringLiteral("SUPER PDP a répondu sans liste de factures."));
     // The filter is checked here too: a platform that ignored it must not
     // lend this flow another invoice's identifier. The service gives no

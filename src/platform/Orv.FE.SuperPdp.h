@@ -42,6 +42,9 @@ public:
     // EPlateformeFe for an answer that cannot be used.
     QList<TkEvenementPlateforme> LireEvenements(const QByteArray& AReponse, qint64& ARepere, bool& AEncore) const;
     QList<TkDeclaration> LireDeclarations(const QByteArray& AReponse, qint64& AApres, bool& AEncore) const;
+    // The invoices listed under the reference AReference, with what the
+    // list says of each (a member that does not read is left unsaid).
+    QList<TkEnvoiTenu> LireEnvoisTenus(const QByteArray& AReponse, const QString& AReference) const;
 
 private:
     // The JSON object of an answer, or EPlateformeFe AManque.

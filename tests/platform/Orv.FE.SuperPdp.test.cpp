@@ -415,6 +415,46 @@ TEST_F(SuperPdp, AnnuaireEtDeclarations) {
     }
 }
 
+// What the invoices list says of each invoice under a reference: its date,
+// totals and buyer when they read, nothing of them otherwise; an invoice of
+// another reference, or without an id, is no invoice of this one.
+TEST_F(SuperPdp, FacturesTenuesSousUneReference) {
+    auto client = Client();
+    const struct {
+        const char* Cas;
+        const char* Objet;
+        const char* Id;  // nullptr: not listed
+        TkDate Date;
+        std::optional<TkMontant> Ht, Tva;
+        const char* Acheteur;
+    } cas[] = {
+        {"tout dit", R"({"id":5001,"external_id":"F-1","issue_date":"2026-06-01","total":{"tax_exclusive_amount":"100.00","tax_amount":20},)"
+                     R"("buyer":{"company_id":" 123456789 "}})",
+         "5001", TkDate::Encoder(2026, 6, 1), TkMontant::DeEntier(100), TkMontant::DeEntier(20), "123456789"},
+        {"rien de lisible", R"({"id":5002,"external_id":"F-1","issue_date":"juin","total":{"tax_exclusive_amount":"cent"},"buyer":"x"})",
+         "5002", TkDate(), std::nullopt, std::nullopt, ""},
+        {"rien dit", R"({"id":5003,"external_id":"F-1"})", "5003", TkDate(), std::nullopt, std::nullopt, ""},
+        {"une autre référence", R"({"id":5004,"external_id":"F-10","issue_date":"2026-06-01"})", nullptr, TkDate(), std::nullopt,
+         std::nullopt, ""},
+        {"sans identifiant", R"({"external_id":"F-1","issue_date":"2026-06-01"})", nullptr, TkDate(), std::nullopt, std::nullopt, ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        const QList<TkEnvoiTenu> l =
+            client->LireEnvoisTenus(QByteArray(R"({"data":[)") + c.Objet + "]}", QStringLiteral("F-1"));
+        ASSERT_EQ(l.size(), c.Id ? 1 : 0);
+        if (!c.Id) continue;
+        EXPECT_EQ(l[0].Id, QString::fromLatin1(c.Id));
+        EXPECT_TRUE(l[0].Empreinte.isEmpty());
+        EXPECT_EQ(l[0].Date.Jours(), c.Date.Jours());
+        EXPECT_EQ(l[0].TotalHt, c.Ht);
+        EXPECT_EQ(l[0].TotalTva, c.Tva);
+        EXPECT_EQ(l[0].Acheteur, QString::fromLatin1(c.Acheteur));
+    }
+    EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->LireEnvoisTenus(R"({"data":{}})", QStringLiteral("F-1")); }),
+              QStringLiteral("SUPER PDP a répondu sans liste de factures."));
+}
+
 TEST_F(SuperPdp, PartiesInternationales) {
     auto client = Client();
     TkFacture f = VenteInternationale();

@@ -78,12 +78,14 @@ void TkPageFactures::AfficherFichiers() {
         rangees << r;
     }
     FEnvoiIncertain = false;
+    bool enDouble = false;  // refused as a second file, the holder unknown
     QString tenu;  // the platform holds another file under the number
     FEnvoiAbandonne = false;
     bool aLaFermeture = false;  // dropped by the program's closing
     if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
         try {
             FEnvoiIncertain = EnvoiIncertain(*base, L.Id);
+            enDouble = EnvoiRefuseEnDouble(*base, L.Id);
             tenu = EnvoiRefuse(*base, L.Id);
         } catch (const Exception& e) {
             Journaliser(QStringLiteral("Envoi incertain illisible : ") + e.Message());
@@ -124,6 +126,11 @@ void TkPageFactures::AfficherFichiers() {
             p += QLatin1Char(' ') + FormatTraduit(QStringLiteral("Par l'API AFNOR, l'encaissement se déclare sur le portail de "
                                                                  "%s ; il revient ici à la relève."),
                                                   {N});
+    } else if (dernier && FReglages.EstApi() && FEnvoiIncertain && enDouble) {
+        p = FormatTraduit(QStringLiteral("Son envoi à %s est à vérifier : elle a refusé son fichier parce qu'elle en détient un sous "
+                                         "ce numéro, sans dire lequel. « Vérifier l'envoi à %s » lui demande ce qu'elle détient ; "
+                                         "le fichier ne lui est pas renvoyé."),
+                          {N, N});
     } else if (dernier && FReglages.EstApi() && FEnvoiIncertain) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s est incertain : la plateforme a peut-être reçu son fichier sans que son "
                                          "identifiant soit noté ici (réponse perdue, ou écriture refusée). « Vérifier l'envoi à "

@@ -1012,6 +1012,8 @@ TEST_F(PageEchanges, UnFichierRefuseEnDoubleNeRepartJamais) {
         if (c.ListeEnPanne) {
             EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
             Page->OuvrirFacture(facture);
+            EXPECT_TRUE(W<TkValeur>("FInfoPlateforme")->Texte().endsWith(QStringLiteral("le fichier ne lui est pas renvoyé.")))
+                << W<TkValeur>("FInfoPlateforme")->Texte().toStdString();
             // Asked again and again, the check never uploads the refused file.
             for (int clic = 0; clic < 3 && !W("FEnvoyer")->isHidden(); ++clic) {
                 EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom}));

@@ -83,7 +83,7 @@ void TkPageFactures::RemplirRegistre() {
                     // A status of the platform that may concern this file or the one before: the user decides.
                     statut = a->Date.isEmpty() ? FormatTraduit(QStringLiteral("À vérifier : %s"), {LibelleStatut(a->Code)})
                                                : FormatTraduit(QStringLiteral("À vérifier : %s du %s"),
-                                                               {LibelleStatut(a->Code), FormaterDateHeureIso(a->Date)});
+                                                               {LibelleStatut(a->Code), FormaterDateHeureIso(a->Date).section(u' ', 0, 0)});
                     couleur = Orange;
                 }
                 TkRangee r = NouvelleRangee(

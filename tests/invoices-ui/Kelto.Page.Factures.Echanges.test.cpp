@@ -681,7 +681,7 @@ TEST_F(PageEchanges, UnMessageTardifSurUnNumeroCorrigeEstAVerifierParLUtilisateu
         if (c.AVerifier) {
             EXPECT_TRUE(Page->Message().contains(phrase)) << Page->Message().toStdString();
             EXPECT_TRUE(Page->MessageErreur());
-            EXPECT_EQ(ligne(), QStringLiteral("À vérifier : %1 du %2").arg(QString::fromUtf8(c.Libelle), jour));
+            EXPECT_EQ(ligne(), QStringLiteral("À vérifier : %1 du %2").arg(QString::fromUtf8(c.Libelle), FormaterDate(TkDate::DeQDate(Instant.date()))));
             EXPECT_EQ(rejetsSur(rejete), rejetsAvant);
         } else {
             EXPECT_EQ(Page->Message(), QStringLiteral("1 statut nouveau relevé."));

@@ -609,7 +609,9 @@ void SupprimerBrouillon(TkBase& ABase, qint64 AId) {
 namespace {
 
 // The columns common to the register queries, in the order of TkFactureResume.
-const char* const ColonnesResume = "F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, C.NOM, F.CIRCUIT, F.TOTAL_TTC";
+const char* const ColonnesResume =
+    "F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, C.NOM, F.CIRCUIT, F.TOTAL_TTC, "
+    "F.DOUTES_LECTURE IS NOT NULL AND F.ETAT = 'BROUILLON'";
 const char* const OrdreRegistre = " ORDER BY F.DATE_FACTURE DESC, F.ID DESC";
 
 // Repeated texts of a long list (states, types, circuits, client names,
@@ -693,6 +695,7 @@ void LireResume(const TkRequete& AQ, TkTextesPartages& APartages, TkFactureResum
     const std::optional<TkMontant> total = MontantDeColonne(AQ.Colonne(7));
     AR.TotalTtc = total.value_or(TkMontant());
     AR.TotalIllisible = !total;
+    AR.DoutesLus = AQ.Colonne(8).Entier() != 0;
 }
 
 }  // namespace

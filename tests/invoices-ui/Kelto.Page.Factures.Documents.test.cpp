@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -216,12 +217,14 @@ TEST_F(PageDocuments, LeBrouillonUniqueSOuvreAvecSesRemarques) {
     EXPECT_EQ(S(avis->Titre()), "Lue dans le document : à vérifier");
     EXPECT_TRUE(avis->Lignes().join(u' ').contains(QStringLiteral("SARL Dupont"))) << S(avis->Lignes().join(u'|'));
 
-    // Reopened, the draft says its reading's remarks again until the user settles them.
+    // Reopened, the draft says its reading's remarks again until the user settles them (the client, now chosen in
+    // the editor, is no remark of the reading).
     const QStringList remarques = avis->Lignes();
     Page->MontrerRegistre();
     Page->OuvrirFacture(id);
     EXPECT_TRUE(W<TkAvis>("FAvis")->isVisible());
-    EXPECT_EQ(W<TkAvis>("FAvis")->Lignes(), remarques);
+    EXPECT_EQ(W<TkAvis>("FAvis")->Lignes(), remarques.mid(1));
+    EXPECT_TRUE(remarques.value(0).startsWith(QStringLiteral("Le client « SARL Dupont »")));
 }
 
 // "Créer quand même" on lines that do not make the document's total: the
@@ -372,8 +375,13 @@ TEST_F(PageDocuments, UnBrouillonGardeLesDoutesDeSaLecture) {
         }
         Cliquer("FControler");
         EXPECT_TRUE(Page->MessageErreur()) << S(Page->Message());
-        EXPECT_TRUE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(QString::fromUtf8(c.Controle)))
-            << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
+        // Each fault once, in words: no rule's code beside it.
+        const QStringList controle = W<TkAvis>("FAvis")->Lignes();
+        EXPECT_EQ(std::count_if(controle.cbegin(), controle.cend(),
+                                [&](const QString& ALigne) { return ALigne.contains(QString::fromUtf8(c.Controle)); }),
+                  1)
+            << S(controle.join(u'|'));
+        EXPECT_FALSE(controle.join(u'|').contains(QRegularExpression(QStringLiteral("\\((BT|BG|BR)-")))) << S(controle.join(u'|'));
     }
     PoserRepondeur(nullptr);
     EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier(), 0);

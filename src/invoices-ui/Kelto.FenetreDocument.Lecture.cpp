@@ -107,8 +107,8 @@ void TkFenetreDocument::AfficherLecture() {
     for (qsizetype i = 0; i < FLecture.Lignes.size(); ++i) {
         const TkLigneLue& l = FLecture.Lignes[i];
         // The rate the draft will take, flagged when it is supposed.
-        TkRangee r = NouvelleRangee(i + 1, {l.Designation, FormaterNombre(l.Quantite, 0), l.Unite, Prix(l.PrixUnitaire),
-                                            FormaterFlottant(TauxDuBrouillon(FLecture, l, FEnFranchise), QStringLiteral("0.##")) + QStringLiteral(" %"),
+        const QString taux = FormaterFlottant(TauxDuBrouillon(FLecture, l, FEnFranchise), QStringLiteral("0.##")) + QStringLiteral(" %");
+        TkRangee r = NouvelleRangee(i + 1, {l.Designation, FormaterNombre(l.Quantite, 0), l.Unite, Prix(l.PrixUnitaire), taux,
                                             FormaterMontantFr(l.Montant)});
         // Each line the draft keeps in doubt shows in the warning colour the cells its doubt is about.
         if (!MotifDeLaLigne(l, tauxSuppose).isEmpty()) {

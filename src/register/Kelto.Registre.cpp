@@ -961,7 +961,8 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     if (entreprise.EnFranchise() && !venteEnFranchise)
         p << Traduire(QStringLiteral("L'entreprise est en franchise en base de TVA : la vente est en franchise."));
     // Only a company under the franchise may sell without VAT under article 293 B.
-    if (venteEnFranchise && !entreprise.EnFranchise() && !entreprise.RegimeTva.trimmed().isEmpty())
+    const bool franchiseRefusee = venteEnFranchise && !entreprise.EnFranchise() && !entreprise.RegimeTva.trimmed().isEmpty();
+    if (franchiseRefusee)
         p << Traduire(QStringLiteral("La vente est en franchise en base de TVA (TVA non applicable, article 293 B du CGI), alors "
                                      "que l'entreprise n'y est pas (sa fiche) : choisissez la catégorie de vente qui convient "
                                      "et les taux de TVA des lignes."));
@@ -977,7 +978,10 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
         p << FormatTraduit(QStringLiteral("Les totaux du document ne sont pas ceux que ses lignes donnent (%s) : corrigez les lignes, "
                                           "ou acceptez les totaux recalculés."),
                            {f.EcartEnClair()});
-    if (const QString doutes = PhraseDesDoutes(f); !doutes.isEmpty()) p << doutes;
+    // The values the reading left in doubt, the sale without VAT apart when the sentence above names it: each fault once.
+    TkFactureSaisie enDoute = f;
+    if (franchiseRefusee) enDoute.Doutes.Champs.removeIf([](const TkChampDouteux& c) { return c.Cle == u"franchise"; });
+    if (const QString doutes = PhraseDesDoutes(enDoute); !doutes.isEmpty()) p << doutes;
     const QString numero = f.Numero.trimmed();
     if (numero.isEmpty() && f.IdSerie == 0)
         p << Traduire(QStringLiteral("La facture n'a ni numéro ni série pour lui en donner un."));

@@ -382,6 +382,9 @@ TEST_F(PageDocuments, UnBrouillonGardeLesDoutesDeSaLecture) {
                   1)
             << S(controle.join(u'|'));
         EXPECT_FALSE(controle.join(u'|').contains(QRegularExpression(QStringLiteral("\\((BT|BG|BR)-")))) << S(controle.join(u'|'));
+        // The sale without VAT the company may not make is named by its blocking point, not again among the doubts.
+        EXPECT_FALSE(controle.join(u'|').contains(QStringLiteral("la vente en franchise en base de TVA (le document dit")))
+            << S(controle.join(u'|'));
     }
     PoserRepondeur(nullptr);
     EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier(), 0);

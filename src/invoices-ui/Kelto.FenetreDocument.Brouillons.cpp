@@ -133,8 +133,11 @@ void TkFenetreDocument::CreerBrouillons() {
                 throw EkMontant(FormatTraduit(QStringLiteral("Facture %s du fichier : %s"), {lecture.Numero, e.Message()}));
             }
             if (!ecart.isEmpty()) GarderTotauxDuDocument(lecture, brouillon);
-            // The notice of the reading stays with the draft while anything read is left in doubt.
-            brouillon.Doutes.Remarques = lecture.Remarques + RemarquesDuBrouillonLu(lecture, FEnFranchise);
+            // The notice of the reading, another seller first, stays with the draft until the user settles it.
+            brouillon.Doutes.Remarques.clear();
+            if (!vendeur.isEmpty()) brouillon.Doutes.Remarques << vendeur;
+            if (FDoc && !FCsv) brouillon.Doutes.Remarques << FDoc->Remarques;
+            brouillon.Doutes.Remarques << lecture.Remarques << RemarquesDuBrouillonLu(lecture, FEnFranchise);
             const QString numero = brouillon.Numero.trimmed();
             const bool efface = RegerNumero(FB, brouillon);
             r.Ids << EnregistrerFacture(FB, brouillon);
@@ -246,9 +249,13 @@ QString TkFenetreDocument::ValeursNonConfirmees() const {
     QStringList noms;
     for (int i = 0; i < kNbChampsDoc; ++i)
         if (FLecture.EstDouteux(static_cast<TkChampDoc>(i))) noms << NomDuChamp(static_cast<TkChampDoc>(i)).toLower();
+    // A sale without VAT the document claims for a company that is not under the franchise.
+    if (FLecture.FranchiseTva && !FEnFranchise) noms << Traduire(QStringLiteral("vente en franchise de TVA"));
+    // The lines the draft keeps in doubt, a rate supposed among them.
+    const bool tauxSuppose = TauxSuppose(FLecture, FEnFranchise);
     int lignes = 0;
     for (const TkLigneLue& l : FLecture.Lignes)
-        if (l.NonConfirmee || l.NombresSansRole || l.DesignationDouteuse || l.TauxDouteux || l.QuantiteEtPrixSupposes) ++lignes;
+        if (!MotifDeLaLigne(l, tauxSuppose).isEmpty()) ++lignes;
     if (lignes > 0)
         noms << FormatPluriel(QStringLiteral("%d ligne"), QStringLiteral("%d lignes"), lignes, {lignes});
     if (noms.isEmpty()) return QString();
@@ -259,20 +266,32 @@ QString TkFenetreDocument::ValeursNonConfirmees() const {
 
 QString TkFenetreDocument::ValeursNonTrouvees() const {
     if (FFe || FCsv || FLecture.EstDevis || FLecture.Lignes.isEmpty()) return QString();
-    QStringList noms;
-    if (FLecture.DateFacture.EstVide()) noms << Traduire(QStringLiteral("la date"));
-    if (FLecture.Numero.trimmed().isEmpty()) noms << Traduire(QStringLiteral("le numéro"));
-    if (!FLecture.TotalHtTrouve() && !FLecture.TotalHtContredit && !FLecture.TotalTtcTrouve())
+    // Each missing value with what it means for this draft, and nothing of those found.
+    QStringList noms, suites;
+    if (FLecture.DateFacture.EstVide()) {
+        noms << Traduire(QStringLiteral("la date"));
+        suites << Traduire(QStringLiteral("le brouillon n'aura pas de date tant que vous ne la donnez pas"));
+    }
+    if (FLecture.Numero.trimmed().isEmpty()) {
+        noms << Traduire(QStringLiteral("le numéro"));
+        suites << Traduire(QStringLiteral("sans numéro, le brouillon prend un numéro de la série"));
+    }
+    if (!FLecture.TotalHtTrouve() && !FLecture.TotalHtContredit && !FLecture.TotalTtcTrouve()) {
         noms << Traduire(QStringLiteral("les totaux"));
+        suites << Traduire(QStringLiteral("sans total, rien ne vérifie les lignes lues"));
+    }
     if (noms.isEmpty()) return QString();
-    return FormatTraduit(QStringLiteral("Le document ne donne pas, ou rien n'a été trouvé pour : %s. Le brouillon n'aura pas de "
-                                        "date tant que vous ne la donnez pas ; sans numéro, il prend celui de la série ; sans "
-                                        "total, rien ne vérifie ses lignes. Désignez leur case si le document les porte."),
-                         {noms.join(QStringLiteral(", "))});
+    QString suite = suites.join(QStringLiteral(" ; "));
+    suite[0] = suite[0].toUpper();
+    return FormatTraduit(QStringLiteral("Le document ne donne pas, ou rien n'a été trouvé pour : %s. %s. Désignez leur case si le "
+                                        "document les porte."),
+                         {noms.join(QStringLiteral(", ")), suite});
 }
 
 QString TkFenetreDocument::RaisonDeNePasRetenir() const {
     if (FFe || FCsv || FLecture.EstDevis) return QString();
+    // Nothing is learned from a reading that gave no line.
+    if (FLecture.Lignes.isEmpty()) return Traduire(QStringLiteral("Modèle non retenu : aucune ligne n'a été lue"));
     if (!EcartAvecLeDocument().isEmpty())
         return Traduire(QStringLiteral("Modèle non retenu : les lignes lues ne font pas le total du document"));
     if (!ValeursNonTrouvees().isEmpty())
@@ -281,7 +300,11 @@ QString TkFenetreDocument::RaisonDeNePasRetenir() const {
     if (FLecture.FranchiseTva && !FEnFranchise)
         return Traduire(QStringLiteral("Modèle non retenu : le document dit « TVA non applicable », et l'entreprise n'est pas en "
                                        "franchise"));
-    if (!ValeursNonConfirmees().isEmpty() || FLecture.LignesDouteuses())
+    // A rate supposed is read from no cell: a model learns nothing of it, and it does not stop the learning.
+    bool douteux = FLecture.LignesDouteuses();
+    for (int i = 0; i < kNbChampsDoc; ++i) douteux = douteux || FLecture.EstDouteux(static_cast<TkChampDoc>(i));
+    for (const TkLigneLue& l : FLecture.Lignes) douteux = douteux || !MotifDeLaLigne(l, false).isEmpty();
+    if (douteux)
         return Traduire(QStringLiteral("Modèle non retenu : des valeurs lues ne sont pas confirmées (désignez leur case)"));
     return QString();
 }

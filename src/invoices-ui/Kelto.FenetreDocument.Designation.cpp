@@ -1,6 +1,8 @@
 // The document window's designation: another sheet chosen, a field or a
 // line column designated by a click on the document's cell, the reading
 // restored as it was found, and the client taken from the company directory.
+#include <algorithm>
+
 #include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.FenetreDocument.h"
 #include "Orv.Data.Annuaire.h"
@@ -76,18 +78,6 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
 
     const int role = FDesigne - 100;
     TkColonnesLignes cols = FLecture.Colonnes;
-    if (cols.LigneEnTete == 0) {
-        // No header yet: a number clicked stands on the first line, under the header.
-        int entete = f->Cellule(ALigne, AColonne).EstNombre || ALigne == 1 ? std::max(1, ALigne - 1) : ALigne;
-        // A lone text right above the figures clicked is their line's designation, printed on its own row: the
-        // header is above it.
-        if (entete > 1 && entete < ALigne) {
-            const QList<TkCellule> dessus = f->CellulesDeLaLigne(entete);
-            if (dessus.size() == 1 && !dessus.front().EstNombre && !dessus.front().EstDate) --entete;
-        }
-        cols.LigneEnTete = entete;
-        cols.PremiereLigneEnTete = entete;
-    }
     int* roles[6] = {&cols.Designation, &cols.Quantite, &cols.Unite, &cols.PrixUnitaire, &cols.Montant, &cols.Tva};
     int avant = -1;
     for (int r = 0; r < 6; ++r)
@@ -103,7 +93,27 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
     for (int* r : roles)
         if (*r == AColonne) *r = 0;
     *roles[role] = AColonne;
-    LireLignesDuTableau(*f, cols, FLecture);
+    // The cell clicked stands on the first line of the invoice: the header it belongs to is the row above it, never
+    // its own row. A header found higher is kept when the row clicked reads as a line under it.
+    const auto lireSous = [&](int AEnTete) {
+        TkColonnesLignes c = cols;
+        if (c.LigneEnTete != AEnTete) c.LigneEnTete = c.PremiereLigneEnTete = AEnTete;
+        LireLignesDuTableau(*f, c, FLecture);
+        return std::any_of(FLecture.Lignes.cbegin(), FLecture.Lignes.cend(), [&](const TkLigneLue& l) { return l.Ligne == ALigne; });
+    };
+    const bool sousLEnTeteTrouve = cols.LigneEnTete != 0 && cols.LigneEnTete < ALigne;
+    if (!sousLEnTeteTrouve || !lireSous(cols.LigneEnTete)) {
+        const TkLecture sousLEnTete = FLecture;
+        int entete = std::max(1, ALigne - 1);
+        // A lone text right above the figures clicked is their line's designation, printed on its own row: the
+        // header is above it.
+        if (f->Cellule(ALigne, AColonne).EstNombre && entete > 1 && entete < ALigne) {
+            const QList<TkCellule> dessus = f->CellulesDeLaLigne(entete);
+            if (dessus.size() == 1 && !dessus.front().EstNombre && !dessus.front().EstDate) --entete;
+        }
+        // A row clicked that reads under neither (a total, a title) leaves the lines of the header found.
+        if (!lireSous(entete) && sousLEnTeteTrouve && !sousLEnTete.Lignes.isEmpty()) FLecture = sousLEnTete;
+    }
     ArreterDesignation();
     const QString lettres = ColonneEnLettres(AColonne);
     const bool memeRole = avant < 0 || avant == role;

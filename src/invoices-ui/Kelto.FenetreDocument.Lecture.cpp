@@ -88,8 +88,10 @@ void TkFenetreDocument::AfficherLecture() {
         } else {
             if (source.Trouvee() && !FPdf) texte += FormatTraduit(QStringLiteral(" (case %s)"), {source.Ref()});
             FValeurs[i]->SetTexte(texte);
-            // A value that nothing confirms is shown in the warning colour.
-            FValeurs[i]->SetCouleur(!FFe && FLecture.EstDouteux(champ) ? CouleurAttention : QColor());
+            // A value that nothing confirms is shown in the warning colour, as is a sale without VAT that the
+            // company, not under the franchise, may not make.
+            const bool franchiseEnDoute = champ == TkChampDoc::cdTotalTva && FLecture.FranchiseTva && !FEnFranchise;
+            FValeurs[i]->SetCouleur(!FFe && (FLecture.EstDouteux(champ) || franchiseEnDoute) ? CouleurAttention : QColor());
         }
     }
     AfficherClient();
@@ -101,25 +103,26 @@ void TkFenetreDocument::AfficherLecture() {
     // The lines.
     QList<TkRangee> rangees;
     double somme = 0;
+    const bool tauxSuppose = TauxSuppose(FLecture, FEnFranchise);
     for (qsizetype i = 0; i < FLecture.Lignes.size(); ++i) {
         const TkLigneLue& l = FLecture.Lignes[i];
-        TkRangee r = NouvelleRangee(i + 1, {l.Designation, FormaterNombre(l.Quantite, 0), l.Unite, Prix(l.PrixUnitaire),
-                                            l.TauxTva < 0 ? QStringLiteral("—") : FormaterNombre(l.TauxTva, 0) + QStringLiteral(" %"),
+        // The rate the draft will take, flagged when it is supposed.
+        const QString taux = FormaterFlottant(TauxDuBrouillon(FLecture, l, FEnFranchise), QStringLiteral("0.##")) + QStringLiteral(" %");
+        TkRangee r = NouvelleRangee(i + 1, {l.Designation, FormaterNombre(l.Quantite, 0), l.Unite, Prix(l.PrixUnitaire), taux,
                                             FormaterMontantFr(l.Montant)});
-        if (l.PrixDuMontant || l.QuantiteNonLue || l.QuantiteDeduite || l.UniteDouteuse || l.NombresSansRole ||
-            l.DesignationDouteuse || l.TauxDouteux || l.QuantiteEtPrixSupposes) {
-            r.Couleurs = {QColor(), QColor(), QColor(), QColor(), QColor(), QColor()};
-            if (l.DesignationDouteuse) r.Couleurs[0] = CouleurAttention;
-            if (l.QuantiteNonLue || l.QuantiteDeduite || (l.NombresSansRole && !l.QuantiteLue) || l.QuantiteEtPrixSupposes)
+        // Each line the draft keeps in doubt shows in the warning colour the cells its doubt is about.
+        if (!MotifDeLaLigne(l, tauxSuppose).isEmpty()) {
+            const bool sansRole = l.NombresSansRole && (l.QuantiteLue == l.PrixLu);
+            r.Couleurs = QList<QColor>(r.Cellules.size());
+            if (l.DesignationDouteuse || l.MotsDouteux) r.Couleurs[0] = CouleurAttention;
+            if (l.QuantiteNonLue || l.QuantiteDeduite || (l.NombresSansRole && !l.QuantiteLue) || sansRole || l.QuantiteEtPrixSupposes)
                 r.Couleurs[1] = CouleurAttention;
             if (l.UniteDouteuse) r.Couleurs[2] = CouleurAttention;
-            if (l.PrixDuMontant || (l.NombresSansRole && !l.PrixLu) || l.QuantiteEtPrixSupposes) r.Couleurs[3] = CouleurAttention;
-            if (l.TauxDouteux) r.Couleurs[4] = CouleurAttention;
-        }
-        if (l.NonConfirmee) {
+            if (l.PrixDuMontant || (l.NombresSansRole && !l.PrixLu) || sansRole || l.QuantiteEtPrixSupposes)
+                r.Couleurs[3] = CouleurAttention;
+            if (l.TauxDouteux || (tauxSuppose && l.TauxTva < 0)) r.Couleurs[4] = CouleurAttention;
             // Its amount, that nothing confirms.
-            if (r.Couleurs.isEmpty()) r.Couleurs = QList<QColor>(r.Cellules.size());
-            r.Couleurs.last() = CouleurAttention;
+            if (l.NonConfirmee) r.Couleurs[5] = CouleurAttention;
         }
         rangees << r;
         somme += l.Montant;
@@ -175,7 +178,12 @@ void TkFenetreDocument::AfficherLecture() {
     if (FLecture.EstDevis)
         FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Un devis ne devient pas une facture")), remarques);
     else if (cols.LigneEnTete == 0 || n == 0)
-        FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Ce qui manque pour faire la facture")), remarques);
+        // What the user can do next, never a greyed button alone.
+        FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Ce qui manque pour faire la facture")),
+                       remarques << Traduire(QStringLiteral(
+                           "Pour lire les lignes : choisissez un rôle dans « Une colonne mal lue » (le montant, puis la "
+                           "désignation), cliquez « Désigner la colonne », puis la case de ce rôle sur la première ligne de la "
+                           "facture. Sinon, fermez cette fenêtre et saisissez la facture avec « Nouvelle facture ».")));
     else if (remarques.isEmpty())
         FAvis->Definir(TkGenreAvis::avSucces, Traduire(QStringLiteral("Tout a été lu")),
                        {Traduire(QStringLiteral("Le brouillon reprendra ces champs, ces lignes et ces totaux."))});

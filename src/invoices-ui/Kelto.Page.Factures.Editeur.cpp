@@ -67,8 +67,13 @@ void TkPageFactures::OuvrirEditeur() {
             doutes << Traduire(QStringLiteral("Le document ne donne pas la date de la facture : donnez-la."));
         if (const QString phrase = PhraseDesDoutes(FFacture); !phrase.isEmpty()) doutes << phrase;
     }
-    if (!FRemarquesDocument.isEmpty() || !doutes.isEmpty()) {
-        const QStringList remarques = doutes + (FRemarquesDocument.isEmpty() ? FFacture.Doutes.Remarques : FRemarquesDocument);
+    // The remarks of the reading stay until the user settles them, also on a draft that has no value in doubt.
+    const bool remarquesOuvertes = !FFacture.EstValidee() && !FFacture.Doutes.Acceptes && !FFacture.Doutes.Remarques.isEmpty();
+    if (!FRemarquesDocument.isEmpty() || !doutes.isEmpty() || remarquesOuvertes) {
+        const QStringList remarques =
+            doutes + (!FRemarquesDocument.isEmpty() ? FRemarquesDocument
+                      : remarquesOuvertes           ? FFacture.Doutes.Remarques
+                                                    : QStringList());
         FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Lue dans le document : à vérifier")), remarques);
         FAvis->SetCarte(QStringLiteral("fourniture-pose"));
         FAvis->show();

@@ -173,6 +173,9 @@ void TkPageFactures::AfficherSource() {
         FDoutesAcceptes->hide();
         FDate->SetAlerte(false);
         FEcheance->SetAlerte(false);
+        FClient->SetAlerte(false);
+        FCategorie->SetAlerte(false);
+        FNumero->SetCouleur(QColor());
         return;
     }
     QString t = FNomDocument.isEmpty()
@@ -214,11 +217,22 @@ void TkPageFactures::AfficherSource() {
     const bool visible = FFacture.ATotauxLus && (FFacture.Ecart() || FFacture.EcartAccepte);
     FEcartAccepte->setHidden(!visible);
     FEcartAccepte->setEnabled(!FFacture.EstValidee());
-    const bool doutes = !FFacture.EstValidee() && !restants.isEmpty();
+    // The remarks of the reading are settled with the same tick as the values.
+    const bool doutes = !FFacture.EstValidee() && (!restants.isEmpty() || !FFacture.Doutes.Remarques.isEmpty());
     FDoutesAcceptes->setHidden(!doutes);
-    // The frames of the values still in doubt.
-    FDate->SetAlerte(!FFacture.EstValidee() && ChampEnDoute(FFacture, QStringLiteral("date")));
-    FEcheance->SetAlerte(!FFacture.EstValidee() && ChampEnDoute(FFacture, QStringLiteral("echeance")));
+    FDoutesAcceptes->SetTexte(
+        restants.isEmpty()
+            ? Traduire(QStringLiteral("J'ai vérifié ce que la lecture du document signale : ne plus le montrer"))
+            : Traduire(QStringLiteral("J'ai vérifié les valeurs lues en couleur d'alerte : les accepter telles quelles")));
+    // The frames of the values still in doubt; the number, shown as a text, in the warning colour.
+    const auto enDoute = [this](const char* ACle) {
+        return !FFacture.EstValidee() && ChampEnDoute(FFacture, QLatin1String(ACle));
+    };
+    FDate->SetAlerte(enDoute("date"));
+    FEcheance->SetAlerte(enDoute("echeance"));
+    FClient->SetAlerte(enDoute("client"));
+    FCategorie->SetAlerte(enDoute("franchise"));
+    FNumero->SetCouleur(enDoute("numero") ? QColor(CouleurAttention) : QColor());
     for (size_t i = 0; i < FLignes.size() && i < static_cast<size_t>(FFacture.Lignes.size()); ++i) {
         const bool enDoute = !FFacture.EstValidee() && LigneEnDoute(FFacture, FFacture.Lignes[static_cast<qsizetype>(i)]);
         for (TkChamp* c : {FLignes[i]->Designation, FLignes[i]->Quantite, FLignes[i]->Unite, FLignes[i]->Prix}) c->SetAlerte(enDoute);

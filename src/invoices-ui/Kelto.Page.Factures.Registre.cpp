@@ -43,6 +43,21 @@ void TkPageFactures::RemplirRegistre() {
                 QString statut;
                 QColor couleur;
                 if (!validee) {
+                    // A draft that still holds values its reading left in doubt says how many, until they are settled.
+                    if (f.DoutesLus) {
+                        int n = 0;
+                        try {
+                            QString illisible;
+                            n = NombreDeDoutes(LireFacture(*base, f.Id, &illisible));
+                        } catch (const Exception&) {
+                            // The row stays as it is; the draft says why when opened.
+                        }
+                        if (n > 0) {
+                            statut = FormatPluriel(QStringLiteral("%d valeur lue à vérifier"),
+                                                   QStringLiteral("%d valeurs lues à vérifier"), n, {n});
+                            couleur = CouleurAttention;
+                        }
+                    }
                 } else if (f.Circuit != FactureElectronique) {
                     statut = Traduire(QStringLiteral("E-reporting à venir"));
                 } else if (!f.StatutFichier) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include "Hote.Format.h"
 #include "Hote.Horloge.h"
@@ -281,6 +282,31 @@ TkFacture ConstruireFactureFe(TkBase& ABase, const TkFactureSaisie& ASaisie) {
 
 // ---------------------------------------------------------------- preparing
 
+namespace {
+// A finding in the user's words: the code of its rule is for the file's readers.
+QString SansCodeDeRegle(const QString& AConstat) {
+    static const QRegularExpression code(QStringLiteral("\\s*\\((?:BT|BG|BR)-[^()]*\\)"));
+    QString r = AConstat;
+    r.remove(code);
+    return r;
+}
+
+// The fault of a finding of the file's check is one the register's check already names among the blocking points.
+bool DejaNomme(const QString& AConstat, const QStringList& ABloquants) {
+    const auto dit = [&](const QString& APhrase) { return ABloquants.contains(APhrase); };
+    if (AConstat.endsWith(QStringLiteral("(BT-2)")))
+        return dit(Traduire(QStringLiteral("La date de la facture manque."))) ||
+               dit(Traduire(QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la.")));
+    if (AConstat.endsWith(QStringLiteral("(BT-44)")) || AConstat.endsWith(QStringLiteral("(BT-55)")))
+        return dit(Traduire(QStringLiteral("Le client manque.")));
+    if (AConstat.endsWith(QStringLiteral("(BG-25)"))) return dit(Traduire(QStringLiteral("La facture n'a aucune ligne.")));
+    static const QRegularExpression designation(QStringLiteral("^ligne ([0-9]+) : la désignation manque \\(BT-153\\)$"));
+    if (const QRegularExpressionMatch m = designation.match(AConstat); m.hasMatch())
+        return dit(FormatTraduit(QStringLiteral("La ligne %d n'a pas de désignation."), {m.captured(1).toInt()}));
+    return false;
+}
+}  // namespace
+
 void JugerModele(TkPreparation& APreparation) { JugerModele(APreparation, false); }
 
 void JugerModele(TkPreparation& APreparation, bool AAdresseDite) {
@@ -288,16 +314,18 @@ void JugerModele(TkPreparation& APreparation, bool AAdresseDite) {
     for (const QString& r : p.Facture.Manques)
         if (r.startsWith(QStringLiteral("ÉCART")))
             p.Bloquants << FormatTraduit(QStringLiteral("La facture ne reprend pas les totaux du registre (%s) : signalez-le au support."), {r});
+    // Each fault once, in words.
+    const QStringList avant = p.Bloquants;
     for (const QString& c : SansAvertissements(VerifierFacture(p.Facture))) {
-        if (AAdresseDite && c.endsWith(QStringLiteral("(BR-FR-12)"))) continue;
-        p.Bloquants << Traduire(QStringLiteral("Contrôle de la facture : ")) + c + QLatin1Char('.');
+        if ((AAdresseDite && c.endsWith(QStringLiteral("(BR-FR-12)"))) || DejaNomme(c, avant)) continue;
+        p.Bloquants << Traduire(QStringLiteral("Contrôle de la facture : ")) + SansCodeDeRegle(c) + QLatin1Char('.');
     }
     static const QStringList Caches = {QStringLiteral("ÉCART"), QStringLiteral("avoir sans la facture"),
                                        QStringLiteral("adresse électronique de facturation du client")};
     p.Remarques.clear();
     for (const QString& r : p.Facture.Manques) {
         const bool cache = std::any_of(Caches.begin(), Caches.end(), [&](const QString& c) { return r.contains(c); });
-        if (!cache && !r.startsWith(QStringLiteral("facture non numérotée"))) p.Remarques << r;
+        if (!cache && !r.startsWith(QStringLiteral("facture non numérotée"))) p.Remarques << SansCodeDeRegle(r);
     }
 }
 

@@ -115,6 +115,9 @@ struct TkLecture {
     QList<TkLigneLue> Lignes;
     int LignesEcartees = 0;
     QStringList TextesEcartes;
+    // The first rows seen under the header that made no line, each with why, as finished French sentences: what the
+    // document window says when no line reads.
+    QStringList RangeesSansLigne;
     // The columns of the lines table whose rows hold numbers under no role and no heading of a known role.
     QList<int> ColonnesSansRole;
     double TotalHt = 0;

@@ -11,6 +11,7 @@
 #include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <climits>
@@ -265,6 +266,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     ALecture.Colonnes = AColonnes;
     ALecture.Lignes.clear();
     ALecture.TextesEcartes.clear();
+    ALecture.RangeesSansLigne.clear();
     ALecture.LignesEcartees = 0;
     ALecture.ColonnesSansRole.clear();
     if (AColonnes.LigneEnTete == 0) return;
@@ -275,6 +277,29 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     const auto ecarter = [&](const QString& ATexte) {
         ++ALecture.LignesEcartees;
         if (!ATexte.isEmpty()) ALecture.TextesEcartes.append(ATexte);
+    };
+    // Why a row under the header made no line, for the first few: the user sees which column to designate.
+    const auto sansLigne = [&](int ARangee, const QList<TkCellule>& ACellules, const QString& APourquoi) {
+        if (ALecture.RangeesSansLigne.size() >= 6) return;
+        QString texte;
+        for (const TkCellule& c : ACellules)
+            if (const QString t = c.Texte.simplified(); !t.isEmpty()) {
+                texte = t.size() > 40 ? t.left(38).trimmed() + u'…' : t;
+                break;
+            }
+        ALecture.RangeesSansLigne.append(FormatTraduit(QStringLiteral("rangée %d (« %s ») : %s"), {ARangee, texte, APourquoi}));
+    };
+    // The row's reason for no amount: a cell that holds the figures of several columns, an amount of 0, or none.
+    const auto sansMontant = [&](const QList<TkCellule>& ACellules, bool AMontantLu) {
+        static const QRegularExpression montantAuBout(QStringLiteral("[0-9][0-9 .\\x{00A0}\\x{202F}]*[,.][0-9]{2}\\s*€?$"));
+        for (const TkCellule& c : ACellules)
+            if (!c.EstNombre && c.Colonne != AColonnes.Montant && ContientUneLettre(c.Texte) && montantAuBout.match(Rogner(c.Texte)).hasMatch())
+                return FormatTraduit(QStringLiteral("une case joint plusieurs colonnes (la case %s porte à la fois le texte et les "
+                                                    "nombres)"),
+                                     {RefA1(c.Ligne, c.Colonne)});
+        if (AColonnes.Montant == 0) return Traduire(QStringLiteral("la colonne du montant n'est pas connue"));
+        if (AMontantLu) return Traduire(QStringLiteral("son montant est 0"));
+        return FormatTraduit(QStringLiteral("pas de montant dans la colonne du montant (%s)"), {ColonneEnLettres(AColonnes.Montant)});
     };
 
     // A row without a placed cell has no designation and no number: skipped
@@ -329,7 +354,11 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         bool jointe = false;  // the line's designation is the one of the row above its figures
         // The header repeated on the next page continues the table.
         if (MemesTextes(cellules, enTete)) continue;
-        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
+        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) {
+            if (ALecture.Lignes.isEmpty())
+                sansLigne(r, cellules, Traduire(QStringLiteral("prise pour la rangée d'un total : la lecture des lignes s'y arrête")));
+            break;
+        }
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
         double q = 0, p = 0, m = 0, taux = 0;
@@ -416,11 +445,13 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         const QString forme = NormaliserPourComparer(d);
         if (forme.startsWith(u"total") || forme.startsWith(u"sous total") || forme.startsWith(u"report")) {
             ecarter(d);
+            sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un total")));
             continue;
         }
         if (qLue && pLu && !mLu) m = q * p;
         if (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0))) {
             ecarter(d);
+            sansLigne(r, cellules, d.isEmpty() ? Traduire(QStringLiteral("des nombres sans désignation")) : sansMontant(cellules, mLu));
             if (ContientUneLettre(d) && !qLue && !pLu && !mLu) {
                 designationSeule = d;
                 designationSeuleDouteuse = std::any_of(cellules.cbegin(), cellules.cend(),

@@ -360,17 +360,41 @@ bool LigneConfirmeeParSonCalcul(const TkLigneLue& ALigne) {
     return ecart < std::max(0.005, 0.005 * std::fabs(ALigne.Quantite)) + 1e-9;
 }
 
-// Flags the lines that neither their own product nor the lines' sum against the total without VAT the document
-// states confirms; the remark that names them, empty when there is none.
-QString ConfirmerLesLignes(TkLecture& ALecture) {
+// The lines' sum makes the total without VAT the document states, or its total with VAT less the VAT read.
+bool LignesConfirmeesParLaSomme(const TkLecture& ALecture) {
     double somme = 0;
     for (const TkLigneLue& l : ALecture.Lignes) somme += l.Montant;
     const bool htDit = ALecture.TotalHtTrouve() || ALecture.TotalHtContredit;
     const double ht = ALecture.TotalHtTrouve() ? ALecture.TotalHt : ALecture.TotalHtDuDocument;
-    bool parLaSomme = htDit && std::fabs(somme - ht) < 0.005;
+    if (htDit && std::fabs(somme - ht) < 0.005) return true;
     // The total with VAT less the VAT read confirms the lines too, to a cent's rounding.
-    if (!parLaSomme && ALecture.TotalTtcTrouve() && !ALecture.Tva.isEmpty())
-        parLaSomme = std::fabs(somme - (ALecture.TotalTtc - SommeTva(ALecture.Tva))) <= 0.015;
+    return ALecture.TotalTtcTrouve() && !ALecture.Tva.isEmpty() &&
+           std::fabs(somme - (ALecture.TotalTtc - SommeTva(ALecture.Tva))) <= 0.015;
+}
+
+// A line whose designation is only a number ("370", "9384") and whose amount nothing confirms is a figure of
+// another table or of a frame read as a line: it is set aside, and said among the rows that made no line.
+void EcarterLesNombresSeuls(TkLecture& ALecture) {
+    const auto nombreSeul = [](const TkLigneLue& l) {
+        return !l.Designation.trimmed().isEmpty() && !ContientUneLettre(l.Designation) && !LigneConfirmeeParSonCalcul(l);
+    };
+    if (std::none_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), nombreSeul) || LignesConfirmeesParLaSomme(ALecture)) return;
+    ALecture.Lignes.removeIf([&](const TkLigneLue& l) {
+        if (!nombreSeul(l)) return false;
+        ++ALecture.LignesEcartees;
+        ALecture.TextesEcartes.append(l.Designation);
+        if (ALecture.RangeesSansLigne.size() < 6)
+            ALecture.RangeesSansLigne.append(FormatTraduit(
+                QStringLiteral("rangée %d (« %s ») : sa désignation n'est qu'un nombre, et rien ne confirme son montant"),
+                {l.Ligne, l.Designation}));
+        return true;
+    });
+}
+
+// Flags the lines that neither their own product nor the lines' sum against the total without VAT the document
+// states confirms; the remark that names them, empty when there is none.
+QString ConfirmerLesLignes(TkLecture& ALecture) {
+    const bool parLaSomme = LignesConfirmeesParLaSomme(ALecture);
     QStringList cites;
     for (TkLigneLue& l : ALecture.Lignes) {
         l.NonConfirmee = !parLaSomme && !LigneConfirmeeParSonCalcul(l);
@@ -444,6 +468,7 @@ bool ChampLu(const TkLecture& ALecture, TkChampDoc AChamp) {
 }  // namespace
 
 void VerifierLecture(TkLecture& ALecture) {
+    EcarterLesNombresSeuls(ALecture);
     EcarterLesMontantsIncertains(ALecture);
     const QList<TkTvaLue> tvaLue = ALecture.Tva.isEmpty() ? ALecture.TvaDuDocument : ALecture.Tva;
     quint16 douteux = TotauxNonConfirmes(ALecture, tvaLue);
@@ -462,8 +487,12 @@ void VerifierLecture(TkLecture& ALecture) {
     if (ALecture.Colonnes.LigneEnTete == 0)
         ALecture.Noter(Traduire(QStringLiteral(
             "L'en-tête des lignes n'a pas été trouvé : désignez la colonne de la désignation et celle du montant.")));
-    else if (ALecture.Lignes.isEmpty())
+    else if (ALecture.Lignes.isEmpty() && ALecture.RangeesSansLigne.isEmpty())
         ALecture.Noter(Traduire(QStringLiteral("Aucune ligne n'a été lue sous l'en-tête.")));
+    else if (ALecture.Lignes.isEmpty())
+        // The rows seen under it, each with why it made no line: the column to designate shows.
+        ALecture.Noter(FormatTraduit(QStringLiteral("Aucune ligne n'a été lue sous l'en-tête de la rangée %d : %s."),
+                                     {ALecture.Colonnes.LigneEnTete, ALecture.RangeesSansLigne.join(QStringLiteral(" ; "))}));
     if (ALecture.Numero.isEmpty())
         ALecture.Noter(Traduire(QStringLiteral("Le numéro de la facture n'a pas été trouvé.")));
     if (ALecture.DateFacture.EstVide())

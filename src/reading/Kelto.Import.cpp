@@ -104,11 +104,16 @@ QStringList SirensDuVendeur(const TkFeuille& AFeuille, const TkLecture& ALecture
         QStringLiteral("\\b(?:SIREN|SIRET|RCS|R\\.C\\.S\\.?)[^0-9\\n]{0,30}?([0-9]{3}[ .\\x{00A0}]?[0-9]{3}[ .\\x{00A0}]?[0-9]{3})"),
         QRegularExpression::CaseInsensitiveOption);
     const QString client = Chiffres(ALecture.Client) + u'|' + Chiffres(ALecture.SirenClient) + u'|' + Chiffres(ALecture.TvaClient);
+    // The client's block as the sheet holds it: its column, from its first row to two rows past its last line (its
+    // identifiers may stand under its address, outside the lines kept).
+    const TkSource& bloc = ALecture.SourceClient;
+    const int finDuBloc = bloc.Ligne + static_cast<int>(ALecture.Client.trimmed().count(u'\n')) + 2;
     QStringList r;
     const int lignes = std::min(AFeuille.NbLignes, 5000);
     for (int l = 1; l <= lignes; ++l)
         for (const TkCellule& c : AFeuille.CellulesDeLaLigne(l)) {
             if (c.Texte.size() > 2000) continue;
+            if (bloc.Trouvee() && c.Colonne == bloc.Colonne && l >= bloc.Ligne && l <= finDuBloc) continue;
             for (const QRegularExpression* motif : {&tva, &libelle})
                 for (auto m = motif->globalMatch(c.Texte); m.hasNext();) {
                     const QString siren = Chiffres(m.next().captured(1));
@@ -129,7 +134,13 @@ QString VendeurAutre(TkBase& ABase, const TkFeuille& AFeuille, const TkLecture& 
     }
     const QString siren = entreprise.Siren.isEmpty() ? entreprise.Siret.left(9) : entreprise.Siren;
     if (siren.size() != 9) return QString();
-    const QStringList lus = SirensDuVendeur(AFeuille, ALecture);
+    QStringList lus = SirensDuVendeur(AFeuille, ALecture);
+    // Nor are the identifiers of the client the reading names, known to the company.
+    if (const qint64 idClient = lus.isEmpty() ? 0 : ChercherClientConnu(ABase, ALecture); idClient > 0) {
+        const TkClient c = LireClient(ABase, idClient);
+        const QString connus = Chiffres(c.Siren) + u'|' + Chiffres(c.Siret) + u'|' + Chiffres(c.TvaIntra);
+        lus.removeIf([&](const QString& ALu) { return connus.contains(ALu); });
+    }
     if (lus.isEmpty() || lus.contains(siren)) return QString();
     return FormatTraduit(QStringLiteral("Le document porte le SIREN ou le numéro de TVA d'une autre entreprise que la vôtre (SIREN %s) : "
                                         "est-ce bien une facture que vous avez émise ? Une facture reçue d'un fournisseur ne "
@@ -248,8 +259,17 @@ QString DevinerGenreClient(const QString& ANom) {
 
 // ---------------------------------------------------------------- drafts
 
-namespace {
-// What of a line read nothing confirms, as a phrase; empty when the line is sure.
+bool TauxSuppose(const TkLecture& ALecture, bool AEnFranchise) {
+    return !AEnFranchise && !ALecture.FranchiseTva && ALecture.TauxUnique() < 0;
+}
+
+double TauxDuBrouillon(const TkLecture& ALecture, const TkLigneLue& ALigne, bool AEnFranchise) {
+    if (AEnFranchise || ALecture.FranchiseTva) return 0;
+    if (ALigne.TauxTva >= 0) return ALigne.TauxTva;
+    const double taux = ALecture.TauxUnique();
+    return taux < 0 ? 20 : taux;
+}
+
 QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose) {
     QStringList motifs;
     if (ALigne.QuantiteNonLue) motifs << Traduire(QStringLiteral("sa quantité n'a pas été lue"));
@@ -267,7 +287,6 @@ QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose) {
     if (ALigne.MotsDouteux) motifs << Traduire(QStringLiteral("des mots de sa désignation sont mal reconnus"));
     return motifs.join(QStringLiteral(", "));
 }
-}  // namespace
 
 TkDoutesLus DoutesDuBrouillonLu(const TkLecture& ALecture, const TkFactureSaisie& ABrouillon, bool AEnFranchise) {
     TkDoutesLus d;
@@ -289,8 +308,7 @@ TkDoutesLus DoutesDuBrouillonLu(const TkLecture& ALecture, const TkFactureSaisie
     // A sale without VAT the document claims for a company that is not under the franchise.
     if (ALecture.FranchiseTva && !AEnFranchise && ValeurDuChamp(ABrouillon, QStringLiteral("franchise")) == u"FRANCHISE")
         d.Champs.append({QStringLiteral("franchise"), QStringLiteral("FRANCHISE")});
-    // A rate supposed for want of any the document gives for every line.
-    const bool tauxSuppose = !AEnFranchise && !ALecture.FranchiseTva && ALecture.TauxUnique() < 0;
+    const bool tauxSuppose = TauxSuppose(ALecture, AEnFranchise);
     for (qsizetype i = 0; i < ALecture.Lignes.size() && i < ABrouillon.Lignes.size(); ++i) {
         const QString motif = MotifDeLaLigne(ALecture.Lignes[i], tauxSuppose);
         if (motif.isEmpty()) continue;
@@ -314,15 +332,13 @@ TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesB
     f.Objet = ALecture.Objet.left(500);
     const bool franchise = AEnFranchise || ALecture.FranchiseTva;
     if (franchise) f.CategorieVente = QStringLiteral("FRANCHISE");
-    double tauxDuDocument = ALecture.TauxUnique();
-    if (tauxDuDocument < 0) tauxDuDocument = 20;
     for (const TkLigneLue& lue : ALecture.Lignes) {
         TkLigne l;
         l.Designation = lue.Designation.left(1000);
         l.Quantite = ArrondirAuPair(lue.Quantite, 4);
         l.Unite = lue.Unite;
         l.PrixNet = ArrondirAuPair(lue.PrixUnitaire, 4);
-        l.TauxTva = franchise ? 0 : lue.TauxTva >= 0 ? lue.TauxTva : tauxDuDocument;
+        l.TauxTva = TauxDuBrouillon(ALecture, lue, AEnFranchise);
         l.Nature = QStringLiteral("SERVICE");
         f.Lignes.append(l);
     }

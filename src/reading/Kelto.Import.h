@@ -64,6 +64,16 @@ struct TkAttachesBrouillon {
 // read are kept beside the computed ones. AEnFranchise: the company is under
 // the VAT franchise. EkMontant when an amount read is beyond the money type.
 TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesBrouillon& AAttaches, bool AEnFranchise);
+// The rate of VAT each line without one of its own takes is supposed: the
+// document gives none for all its lines and the sale is not under the franchise.
+bool TauxSuppose(const TkLecture& ALecture, bool AEnFranchise);
+// The rate of VAT the draft gives the line: 0 under the franchise, else its
+// own, else the document's one rate, else 20.
+double TauxDuBrouillon(const TkLecture& ALecture, const TkLigneLue& ALigne, bool AEnFranchise);
+// What of a line read nothing confirms, as a phrase ("son taux de TVA est
+// supposé", …); empty when the line is sure. The document window and the
+// draft count and name the same lines with it.
+QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose);
 // What the draft made of the reading keeps in doubt: the date the document
 // does not give, the header values and the lines that nothing confirms, as
 // the draft took them. PreparerBrouillonLu gives it to its draft.

@@ -139,6 +139,10 @@ QStringList DoutesRestants(const TkFactureSaisie& AFacture) {
     return r;
 }
 
+int NombreDeDoutes(const TkFactureSaisie& AFacture) {
+    return static_cast<int>(DoutesRestants(AFacture).size()) + (DateNonLue(AFacture) ? 1 : 0);
+}
+
 QString PhraseDesDoutes(const TkFactureSaisie& AFacture) {
     const QStringList restants = DoutesRestants(AFacture);
     if (restants.isEmpty()) return QString();

@@ -60,5 +60,8 @@ bool DateNonLue(const TkFactureSaisie& AFacture);
 // confirmé)"); empty once accepted or when nothing is left. The date the
 // document did not give is not named here: its absence stops the validation.
 QStringList DoutesRestants(const TkFactureSaisie& AFacture);
+// How many values of the draft are still in doubt: those DoutesRestants
+// names, and the date the document did not give while it is missing.
+int NombreDeDoutes(const TkFactureSaisie& AFacture);
 // The sentence of the control naming them; empty when nothing is left.
 QString PhraseDesDoutes(const TkFactureSaisie& AFacture);

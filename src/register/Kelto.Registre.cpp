@@ -620,7 +620,9 @@ void SupprimerBrouillon(TkBase& ABase, qint64 AId) {
 namespace {
 
 // The columns common to the register queries, in the order of TkFactureResume.
-const char* const ColonnesResume = "F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, C.NOM, F.CIRCUIT, F.TOTAL_TTC";
+const char* const ColonnesResume =
+    "F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, C.NOM, F.CIRCUIT, F.TOTAL_TTC, "
+    "F.DOUTES_LECTURE IS NOT NULL AND F.ETAT = 'BROUILLON'";
 const char* const OrdreRegistre = " ORDER BY F.DATE_FACTURE DESC, F.ID DESC";
 
 // Repeated texts of a long list (states, types, circuits, client names,
@@ -704,6 +706,7 @@ void LireResume(const TkRequete& AQ, TkTextesPartages& APartages, TkFactureResum
     const std::optional<TkMontant> total = MontantDeColonne(AQ.Colonne(7));
     AR.TotalTtc = total.value_or(TkMontant());
     AR.TotalIllisible = !total;
+    AR.DoutesLus = AQ.Colonne(8).Entier() != 0;
 }
 
 }  // namespace
@@ -969,7 +972,8 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     if (entreprise.EnFranchise() && !venteEnFranchise)
         p << Traduire(QStringLiteral("L'entreprise est en franchise en base de TVA : la vente est en franchise."));
     // Only a company under the franchise may sell without VAT under article 293 B.
-    if (venteEnFranchise && !entreprise.EnFranchise() && !entreprise.RegimeTva.trimmed().isEmpty())
+    const bool franchiseRefusee = venteEnFranchise && !entreprise.EnFranchise() && !entreprise.RegimeTva.trimmed().isEmpty();
+    if (franchiseRefusee)
         p << Traduire(QStringLiteral("La vente est en franchise en base de TVA (TVA non applicable, article 293 B du CGI), alors "
                                      "que l'entreprise n'y est pas (sa fiche) : choisissez la catégorie de vente qui convient "
                                      "et les taux de TVA des lignes."));
@@ -985,7 +989,10 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
         p << FormatTraduit(QStringLiteral("Les totaux du document ne sont pas ceux que ses lignes donnent (%s) : corrigez les lignes, "
                                           "ou acceptez les totaux recalculés."),
                            {f.EcartEnClair()});
-    if (const QString doutes = PhraseDesDoutes(f); !doutes.isEmpty()) p << doutes;
+    // The values the reading left in doubt, the sale without VAT apart when the sentence above names it: each fault once.
+    TkFactureSaisie enDoute = f;
+    if (franchiseRefusee) enDoute.Doutes.Champs.removeIf([](const TkChampDouteux& c) { return c.Cle == u"franchise"; });
+    if (const QString doutes = PhraseDesDoutes(enDoute); !doutes.isEmpty()) p << doutes;
     const QString numero = f.Numero.trimmed();
     if (numero.isEmpty() && f.IdSerie == 0)
         p << Traduire(QStringLiteral("La facture n'a ni numéro ni série pour lui en donner un."));

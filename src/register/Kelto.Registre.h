@@ -160,6 +160,7 @@ struct TkFactureResume {
     qint64 IdFlux = 0;                 // the latest issued file; 0 when none
     QString PlateformeFichier;
     bool Remis = false;  // the latest file carries the platform's identifier
+    bool DoutesLus = false;  // a draft that keeps what the reading of its document left in doubt (Kelto.Doutes)
 };
 
 // What a final invoice has already paid through the advance invoices it

@@ -145,8 +145,8 @@ void TkChoix::Ouvrir() {
 QColor TkChoix::CouleurCadre() const {
     if (Inerte()) return CouleurSurvol;
     if (hasFocus()) return CouleurAccent;
-    if (FSurvol) return MelangerCouleurs(CouleurBordure, CouleurAccent, 0.45);
-    return CouleurBordure;
+    if (FSurvol) return MelangerCouleurs(FAlerte ? CouleurAttention : CouleurBordure, CouleurAccent, 0.45);
+    return FAlerte ? CouleurAttention : CouleurBordure;
 }
 
 void TkChoix::paintEvent(QPaintEvent*) {

@@ -46,6 +46,13 @@ public:
     bool SurCarte() const { return FSurCarte; }
     void SetSurCarte(bool AValeur) { FSurCarte = AValeur; }
     bool Survol() const { return FSurvol; }
+    // A choice to check (read from a document and not confirmed): its frame is in the warning colour.
+    bool Alerte() const { return FAlerte; }
+    void SetAlerte(bool AValeur) {
+        if (AValeur == FAlerte) return;
+        FAlerte = AValeur;
+        update();
+    }
 
     // Opens the drop-down under the box; nothing when read-only, disabled or empty.
     void Ouvrir();
@@ -79,5 +86,6 @@ private:
     bool FSurCarte = false;
     bool FLectureSeule = false;
     bool FSurvol = false;
+    bool FAlerte = false;
     TkMenu* FMenu = nullptr;
 };

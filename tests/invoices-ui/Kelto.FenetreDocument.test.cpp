@@ -26,6 +26,7 @@
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
 #include "Orv.FE.CII.h"
+#include "Orv.Langue.h"
 #include "OutilsTests.h"
 #include "SaisieTests.h"
 #include "PeinturesTests.h"
@@ -488,7 +489,7 @@ TEST_F(FenetreDocument, ChampsLignesEtTotaux) {
     EXPECT_EQ(S(f->InfoTotaux()->Texte()), "Le document dit 280,00 HT ; les lignes lues font 280,00.\nTVA : 20 % : 56,00.");
     ASSERT_EQ(f->ListeLignes()->Nombre(), 2);
     EXPECT_EQ(f->ListeLignes()->Rangee(0).Cellules,
-              (QStringList{"Dépose de l'ancien carrelage", "10", "", "12,00", "—", "120,00"}));
+              (QStringList{"Dépose de l'ancien carrelage", "10", "", "12,00", "20 %", "120,00"}));
     for (int i = 0; i < kNbChampsDoc; ++i) EXPECT_FALSE(f->BoutonDesigner(static_cast<TkChampDoc>(i))->isHidden()) << i;
 
     // A PDF names no cell.
@@ -507,11 +508,12 @@ TEST_F(FenetreDocument, ChampsLignesEtTotaux) {
     EXPECT_TRUE(pdf->Lecture().Remarques.join(QLatin1Char('\n')).contains(QStringLiteral("le total HT est laissé vide")))
         << S(pdf->Lecture().Remarques.join(QLatin1Char('\n')));
 
-    // The VAT exemption: the VAT row says so in the default colour; a price that
-    // did not fit its amount shows in orange; the deposit is read.
+    // The VAT exemption: the VAT row says so, in the warning colour for a company not under the franchise; a
+    // price that did not fit its amount shows in orange; the deposit is read; the rate the draft takes is 0 %.
     Ouverte franchise(*B, Classeur(QStringLiteral("franchise.xlsx"), {FeuilleFranchise()}));
     EXPECT_EQ(S(TexteDe(*franchise.F, TkChampDoc::cdTotalTva)), "non applicable (article 293 B du CGI)");
-    EXPECT_FALSE(franchise->Valeur(TkChampDoc::cdTotalTva)->Couleur().isValid());
+    EXPECT_EQ(franchise->Valeur(TkChampDoc::cdTotalTva)->Couleur(), QColor(CouleurAttention));
+    EXPECT_EQ(S(franchise->ListeLignes()->Rangee(1).Cellules.value(4)), "0 %");
     EXPECT_EQ(S(TexteDe(*franchise.F, TkChampDoc::cdDejaPaye)), "50,00 (case D17)");
     ASSERT_EQ(franchise->ListeLignes()->Nombre(), 2);
     EXPECT_EQ(franchise->ListeLignes()->Rangee(0).Couleurs.value(3), CouleurAttention);
@@ -718,7 +720,8 @@ TEST_F(FenetreDocument, DesignerUneColonne) {
         int Role, Ligne, Colonne, EnTete;
         const char* Message;
     } cas[] = {{4, 12, 4, 11, "La colonne D est désormais : Montant."},
-               {0, 12, 1, 12, "La colonne A est désormais : Désignation."}};
+               // A text of the first line clicked: the header is above it, never its own row.
+               {0, 12, 1, 11, "La colonne A est désormais : Désignation."}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Message);
         Ouverte f(*B, sans);
@@ -903,6 +906,8 @@ TEST_F(FenetreDocument, CreationAtomique) {
     QByteArray apprise = FeuilleFranchise();
     apprise.replace(Cellule("C13", 70), Cellule("C13", 50));
     apprise.replace(Rangee(20, Cellule("A20", "TVA non applicable, article 293 B du CGI")), QByteArray());
+    // Its rates, supposed, are asked about and accepted.
+    PoserRepondeur([](TkQuestion&) { return true; });
     ASSERT_TRUE(Importer(*B, Classeur(QStringLiteral("martin.xlsx"), {apprise}), r, erreur, [this](TkFenetreDocument& F) {
         ASSERT_FALSE(F.CaseCreerClient()->isHidden());
         ASSERT_TRUE(F.CaseRetenir()->Coche()) << S(F.RaisonDeNePasRetenir());
@@ -915,6 +920,7 @@ TEST_F(FenetreDocument, CreationAtomique) {
         AltererBrut(B->Chemin(), QStringLiteral("DROP TRIGGER panne"));
         Creer(F);
     }));
+    PoserRepondeur(nullptr);
     ASSERT_EQ(r.Ids.size(), 1);
     for (const auto& [table, apres] : {std::pair("FACTURES", 6), std::pair("CLIENTS", 6), std::pair("DOCUMENTS", 2),
                                        std::pair("MODELES", 1)})
@@ -1290,12 +1296,20 @@ TEST_F(FenetreDocument, UnAutreVendeurEstSignale) {
     QByteArray clientIdentifie = FeuilleFacture();
     clientIdentifie.replace(Rangee(7, Cellule("E7", "75008 Paris")),
                             Rangee(7, Cellule("E7", "75008 Paris")) + Rangee(8, Cellule("E8", "SIREN 443 061 841")));
+    // A client the company knows, named by its block, whose SIREN the document prints in its footer.
+    TkClient dupont = ClientExemple();
+    dupont.Nom = QStringLiteral("SARL Dupont");
+    EnregistrerClient(*B, dupont);
+    const QByteArray sirenDuClient =
+        (QStringLiteral("SIREN du client ") + SirenClientExemple + QStringLiteral(" - Bâtiments Morel SARL - SIRET 443 061 841 00017")).toUtf8();
     const struct {
         const char* Nom;
         QByteArray Feuille;
         bool Autre;
     } cas[] = {
         {"SIRET d'un autre", avecPied("Bâtiments Morel SARL - SIRET 443 061 841 00017 - APE 4333Z"), true},
+        // Only the other seller's is listed, never the client's.
+        {"SIREN du client connu et SIRET d'un autre", avecPied(sirenDuClient.constData()), true},
         {"TVA d'un autre", avecPied("N° TVA intracommunautaire : FR 27 443061841"), true},
         {"SIREN de l'entreprise", avecPied("SIREN 732 829 320 - TVA FR44732829320"), false},
         {"SIREN du client seul", clientIdentifie, false},
@@ -1309,7 +1323,7 @@ TEST_F(FenetreDocument, UnAutreVendeurEstSignale) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
         EXPECT_EQ(!f->VendeurAutre().isEmpty(), c.Autre) << S(f->VendeurAutre());
         const QStringList avis = f->Avis()->Lignes();
-        EXPECT_EQ(!avis.isEmpty() && avis.first().contains(QStringLiteral("SIREN 443061841")), c.Autre) << S(avis.join(u'|'));
+        EXPECT_EQ(!avis.isEmpty() && avis.first().contains(QStringLiteral("SIREN 443061841)")), c.Autre) << S(avis.join(u'|'));
         QStringList questions;
         PoserRepondeur([&](TkQuestion& Q) {
             questions << Q.Titre;
@@ -1320,6 +1334,74 @@ TEST_F(FenetreDocument, UnAutreVendeurEstSignale) {
         EXPECT_EQ(questions.contains(QStringLiteral("Le vendeur n'est pas votre entreprise")), c.Autre) << S(questions.join(u'|'));
         EXPECT_EQ(Compter(*B, "FACTURES") - avant, c.Autre ? 0 : 1);
     }
+}
+
+namespace {
+// A text PDF of one page: each text at its place, in points from the bottom left, in Helvetica 10.
+QByteArray PdfDeTextes(const QList<std::tuple<int, int, QByteArray>>& ATextes) {
+    QByteArray contenu;
+    for (const auto& [x, y, texte] : ATextes)
+        contenu += "BT /F1 10 Tf " + QByteArray::number(x) + ' ' + QByteArray::number(y) + " Td (" + texte + ") Tj ET\n";
+    return PdfDePages({TkPageDeTest(612, 792, 0, contenu)});
+}
+}  // namespace
+
+// A text PDF whose header reads and whose lines do not (each line printed as one run, its columns joined in one
+// cell): the notice says which rows were seen under the header and why none made a line, and what the user can do
+// next; nothing is offered to learn and no draft to create.
+TEST_F(FenetreDocument, DesLignesQuiNeSeLisentPasSousLEnTete) {
+    const QString pdf = Fichier(QStringLiteral("jardins.pdf"),
+                                PdfDeTextes({{50, 740, "Jardins du Val"},
+                                             {350, 680, "Client :"},
+                                             {350, 665, "SARL Dupont"},
+                                             {350, 650, "4 avenue Foch"},
+                                             {350, 635, "75008 Paris"},
+                                             {50, 600, "FACTURE F-2026-031"},
+                                             {50, 585, "Date : 10/06/2026"},
+                                             {50, 540, "Designation"},
+                                             {300, 540, "Qte"},
+                                             {360, 540, "Prix unitaire"},
+                                             {460, 540, "Montant HT"},
+                                             {50, 520, "Taille de haie          3        45,00        135,00"},
+                                             {50, 505, "Tonte de pelouse        2        30,00         60,00"},
+                                             {460, 470, "Total HT"},
+                                             {540, 470, "195,00"}}));
+    {
+        Ouverte f(*B, pdf);
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        const TkColonnesLignes cols = f->Lecture().Colonnes;
+        ASSERT_NE(cols.LigneEnTete, 0);
+        ASSERT_TRUE(f->Lecture().Lignes.isEmpty());
+        const QString avis = f->Avis()->Lignes().join(u'|');
+        EXPECT_TRUE(avis.contains(FormatTraduit(QStringLiteral("Aucune ligne n'a été lue sous l'en-tête de la rangée %d : rangée %d "),
+                                                {cols.LigneEnTete, cols.LigneEnTete + 1}) +
+                                  QStringLiteral("(« Taille de haie 3 45,00 135,00 ») : une case joint plusieurs colonnes (la "
+                                                 "case A12 porte à la fois le texte et les nombres)")))
+            << S(avis);
+        EXPECT_TRUE(avis.contains(QStringLiteral("Pour lire les lignes : choisissez un rôle dans « Une colonne mal lue »"))) << S(avis);
+        EXPECT_FALSE(f->BoutonCreer()->isEnabled());
+        EXPECT_FALSE(f->CaseRetenir()->Coche());
+        EXPECT_FALSE(f->CaseRetenir()->isEnabled());
+        EXPECT_EQ(S(f->CaseRetenir()->Texte()), "Modèle non retenu : aucune ligne n'a été lue");
+    }
+
+    // Without a header found, the help's steps (the designation's column, then the amount's, each designated on the
+    // first line) read every line, the first one included: the header is above it.
+    Ouverte f(*B, Classeur(QStringLiteral("sans.xlsx"), {FeuilleSansEnTete()}));
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    ASSERT_EQ(f->Lecture().Colonnes.LigneEnTete, 0);
+    for (const auto& [role, colonne] : {std::pair{0, 1}, std::pair{4, 4}}) {
+        f->Role()->SetIndex(role);
+        QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        CliquerCase(*f->Vue(), 12, colonne);
+        EXPECT_FALSE(f->MessageErreur()) << S(f->Message());
+    }
+    EXPECT_EQ(f->Lecture().Colonnes.LigneEnTete, 11);
+    ASSERT_EQ(f->Lecture().Lignes.size(), 2);
+    EXPECT_EQ(S(f->Lecture().Lignes[0].Designation), "Pose de plinthes");
+    EXPECT_TRUE(f->BoutonCreer()->isEnabled());
 }
 
 // A draft made from a document without date carries none (not today's), and

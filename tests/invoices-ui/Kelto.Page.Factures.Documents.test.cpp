@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -216,9 +217,14 @@ TEST_F(PageDocuments, LeBrouillonUniqueSOuvreAvecSesRemarques) {
     EXPECT_EQ(S(avis->Titre()), "Lue dans le document : à vérifier");
     EXPECT_TRUE(avis->Lignes().join(u' ').contains(QStringLiteral("SARL Dupont"))) << S(avis->Lignes().join(u'|'));
 
+    // Reopened, the draft says its reading's remarks again until the user settles them (the client, now chosen in
+    // the editor, is no remark of the reading).
+    const QStringList remarques = avis->Lignes();
     Page->MontrerRegistre();
     Page->OuvrirFacture(id);
-    EXPECT_FALSE(W<TkAvis>("FAvis")->isVisible());
+    EXPECT_TRUE(W<TkAvis>("FAvis")->isVisible());
+    EXPECT_EQ(W<TkAvis>("FAvis")->Lignes(), remarques.mid(1));
+    EXPECT_TRUE(remarques.value(0).startsWith(QStringLiteral("Le client « SARL Dupont »")));
 }
 
 // "Créer quand même" on lines that do not make the document's total: the
@@ -369,11 +375,127 @@ TEST_F(PageDocuments, UnBrouillonGardeLesDoutesDeSaLecture) {
         }
         Cliquer("FControler");
         EXPECT_TRUE(Page->MessageErreur()) << S(Page->Message());
-        EXPECT_TRUE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(QString::fromUtf8(c.Controle)))
-            << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
+        // Each fault once, in words: no rule's code beside it.
+        const QStringList controle = W<TkAvis>("FAvis")->Lignes();
+        EXPECT_EQ(std::count_if(controle.cbegin(), controle.cend(),
+                                [&](const QString& ALigne) { return ALigne.contains(QString::fromUtf8(c.Controle)); }),
+                  1)
+            << S(controle.join(u'|'));
+        EXPECT_FALSE(controle.join(u'|').contains(QRegularExpression(QStringLiteral("\\((BT|BG|BR)-")))) << S(controle.join(u'|'));
+        // The sale without VAT the company may not make is named by its blocking point, not again among the doubts.
+        EXPECT_FALSE(controle.join(u'|').contains(QStringLiteral("la vente en franchise en base de TVA (le document dit")))
+            << S(controle.join(u'|'));
     }
     PoserRepondeur(nullptr);
     EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier(), 0);
+}
+
+// The document window, its question on "Créer le brouillon" and the draft, created then reopened, name the same
+// doubts: each line in doubt coloured in the window, counted by the question, framed in the draft; a sale without
+// VAT in doubt coloured, named, and its category framed; another seller said first in the window, the question and
+// the draft's notice; the reading's remarks kept on the draft. The register marks the draft that holds doubts.
+TEST_F(PageDocuments, LaFenetreEtLeBrouillonDisentLesMemesDoutes) {
+    const auto remplacer = [](QByteArray AFeuille, const QByteArray& AAvant, const QByteArray& AApres) {
+        EXPECT_TRUE(AFeuille.contains(AAvant)) << AAvant.toStdString();
+        return AFeuille.replace(AAvant, AApres);
+    };
+    const QByteArray tva = Rangee(17, Cellule("C17", "TVA 20 %") + Cellule("D17", 24));
+    const QByteArray ttc = Rangee(18, Cellule("C18", "Total TTC") + Cellule("D18", 144));
+    const struct {
+        const char* Nom;
+        QByteArray Feuille;
+        int Lignes;      // lines in doubt
+        bool Franchise;  // the sale without VAT in doubt
+        bool Vendeur;    // another seller
+    } cas[] = {
+        // No rate anywhere: the 20 % the draft takes is supposed.
+        {"taux supposé", remplacer(FeuilleFacture(), tva + ttc, {}), 1, false, false},
+        {"remarques seules", FeuilleFacture(), 0, false, false},
+        {"autre vendeur",
+         remplacer(FeuilleFacture(), ttc, ttc + Rangee(20, Cellule("A20", "Bâtiments Morel SARL - SIRET 443 061 841 00017"))), 0, false,
+         true},
+        {"franchise en doute",
+         remplacer(FeuilleFacture(), tva + ttc,
+                   Rangee(17, Cellule("A17", "TVA non applicable, article 293 B du CGI")) +
+                       Rangee(18, Cellule("C18", "Total TTC") + Cellule("D18", 120))),
+         0, true, false},
+    };
+    QStringList titres, questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        titres << Q.Titre;
+        questions << Q.Message;
+        return true;
+    });
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        titres.clear();
+        questions.clear();
+        const QString chemin = Fichiers + u'/' + QString::fromUtf8(c.Nom) + QStringLiteral(".xlsx");
+        EcrireClasseur(chemin, {c.Feuille});
+        int coloriees = 0;
+        QString taux, vendeur;
+        bool tvaColoriee = false;
+        QStringList avisFenetre;
+        Page->MontrerRegistre();
+        ASSERT_TRUE(AvecFenetreModale<TkFenetreDocument>(
+            [&](TkFenetreDocument& f) {
+                for (int i = 0; i < f.ListeLignes()->Nombre(); ++i) {
+                    const TkRangee r = f.ListeLignes()->Rangee(i);
+                    if (std::any_of(r.Couleurs.cbegin(), r.Couleurs.cend(), [](const QColor& AC) { return AC.isValid(); })) ++coloriees;
+                    taux = r.Cellules.value(4);
+                }
+                tvaColoriee = f.Valeur(TkChampDoc::cdTotalTva)->Couleur() == QColor(CouleurAttention);
+                vendeur = f.VendeurAutre();
+                avisFenetre = f.Avis()->Lignes();
+                QTest::mouseClick(f.BoutonCreer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            },
+            [&] { Page->LireDocument(chemin); }));
+        ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie) << S(Page->Message());
+        const QString question = questions.join(u'|');
+        // The window.
+        EXPECT_EQ(coloriees, c.Lignes);
+        EXPECT_EQ(S(taux), c.Franchise ? "0 %" : "20 %") << "the rate the draft takes, never a dash";
+        EXPECT_EQ(tvaColoriee, c.Franchise);
+        EXPECT_EQ(!vendeur.isEmpty(), c.Vendeur);
+        if (c.Vendeur) {
+            EXPECT_EQ(avisFenetre.value(0), vendeur);
+        }
+        // Its question.
+        EXPECT_EQ(question.contains(c.Lignes == 1 ? QStringLiteral(" : 1 ligne.") : QStringLiteral(" ligne")), c.Lignes > 0) << S(question);
+        EXPECT_EQ(question.contains(QStringLiteral("vente en franchise de TVA")), c.Franchise) << S(question);
+        EXPECT_EQ(titres.contains(QStringLiteral("Le vendeur n'est pas votre entreprise")), c.Vendeur);
+        EXPECT_EQ(titres.isEmpty(), c.Lignes == 0 && !c.Franchise && !c.Vendeur) << S(titres.join(u'|'));
+        // The draft, created then reopened.
+        const qint64 id = Page->Facture().Id;
+        for (const char* etat : {"créé", "rouvert"}) {
+            SCOPED_TRACE(etat);
+            if (QLatin1String(etat) == QLatin1String("rouvert")) {
+                Page->MontrerRegistre();
+                Page->OuvrirFacture(id);
+            }
+            int encadrees = 0;
+            for (const auto& l : Page->Lignes()) encadrees += l->Designation->Alerte() ? 1 : 0;
+            EXPECT_EQ(encadrees, c.Lignes);
+            EXPECT_EQ(W<TkChoix>("FCategorie")->Alerte(), c.Franchise);
+            const QStringList avis = W<TkAvis>("FAvis")->Lignes();
+            EXPECT_TRUE(W<TkAvis>("FAvis")->isVisible());
+            const QString tout = avis.join(u'|');
+            EXPECT_EQ(tout.contains(QStringLiteral("son taux de TVA est supposé")), c.Lignes > 0) << S(tout);
+            EXPECT_EQ(tout.contains(QStringLiteral("la vente en franchise en base de TVA")), c.Franchise) << S(tout);
+            EXPECT_EQ(!vendeur.isEmpty() && avis.contains(vendeur), c.Vendeur) << S(tout);
+            EXPECT_TRUE(tout.contains(QStringLiteral("Les lignes sont posées en prestations."))) << S(tout);
+        }
+        // The register's row.
+        Page->MontrerRegistre();
+        auto* registre = W<TkListe>("FRegistre");
+        QString statut;
+        for (int i = 0; i < registre->Nombre(); ++i)
+            if (registre->Rangee(i).Id == id) statut = registre->Rangee(i).Cellules.value(7);
+        const int doutes = c.Lignes + (c.Franchise ? 1 : 0);
+        EXPECT_EQ(S(statut), doutes == 0 ? std::string() : doutes == 1 ? "1 valeur lue à vérifier" : std::to_string(doutes) + " valeurs lues à vérifier");
+    }
+    PoserRepondeur(nullptr);
 }
 
 // A doubt lasts until the user changes the value or accepts it: the date

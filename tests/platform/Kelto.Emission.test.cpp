@@ -368,7 +368,7 @@ TEST_F(Emission, ABlockingPointBeforeTheTransactionWritesNothing) {
     f.Lignes.clear();
     EXPECT_EQ(Message([&] { Emettre(*m.Base, f, QStringLiteral("CII")); }),
               QStringLiteral("La facture n'a aucune ligne.\r\nLa facture est datée du 21/03/2025, après aujourd'hui : une plateforme "
-                             "refuse une facture datée dans le futur.\r\nContrôle de la facture : la facture n'a aucune ligne (BG-25)."));
+                             "refuse une facture datée dans le futur."));
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM FACTURES")), 0);
     EXPECT_EQ(Message([&] { Emettre(*m.Base, f, QStringLiteral("PDF")); }), QStringLiteral("Syntaxe inconnue : PDF."));
 }
@@ -487,7 +487,7 @@ TEST_F(Emission, ModelTotalsAreComparedExactlyWithTheRegister) {
     JugerModele(p);
     EXPECT_EQ(p.Bloquants, QStringList{QStringLiteral("La facture ne reprend pas les totaux du registre (%1) : signalez-le au support.").arg(ecart)});
     EXPECT_EQ(p.Remarques, (QStringList{QStringLiteral("unité « boîte » sans code normalisé : C62 (l'unité)"),
-                                        QStringLiteral("virement sans IBAN : le client ne saura pas où payer (BT-84)")}));
+                                        QStringLiteral("virement sans IBAN : le client ne saura pas où payer")}));
 }
 
 // ---------------------------------------------------------------- preparing
@@ -504,12 +504,12 @@ TEST_F(Emission, BlockingPointsInTheirOrder) {
          [](TkMonde& m, TkFactureSaisie& f) { f.IdClient = Client(*m.Base, QStringLiteral("PARTICULIER")); },
          {QStringLiteral("Vente à un particulier : elle relève de l'e-reporting, pas de la facture électronique. Validez-la : elle entre au "
                          "registre."),
-          QStringLiteral("Contrôle de la facture : règle française : l'adresse de facturation électronique de l'acheteur manque (BR-FR-12).")}},
+          QStringLiteral("Contrôle de la facture : règle française : l'adresse de facturation électronique de l'acheteur manque.")}},
         {"client à l'étranger",
          [](TkMonde& m, TkFactureSaisie& f) { f.IdClient = Client(*m.Base, QStringLiteral("ETRANGER"), QStringLiteral("DE")); },
          {QStringLiteral("Client établi hors de France : la vente relève de l'e-reporting, pas de la facture électronique. Validez-la : elle "
                          "entre au registre."),
-          QStringLiteral("Contrôle de la facture : règle française : l'adresse de facturation électronique de l'acheteur manque (BR-FR-12).")}},
+          QStringLiteral("Contrôle de la facture : règle française : l'adresse de facturation électronique de l'acheteur manque.")}},
         {"adresse électronique absente",
          [](TkMonde& m, TkFactureSaisie&) { m.Base->Executer(QStringLiteral("DELETE FROM CLIENTS_ADRESSES_FE")); },
          // Named once, in plain words.
@@ -530,7 +530,7 @@ TEST_F(Emission, BlockingPointsInTheirOrder) {
           QStringLiteral("Entreprise : Le numéro de TVA porte un autre SIREN."),
           QStringLiteral("Entreprise : L'adresse de réception doit commencer par le SIREN de l'entreprise."),
           QStringLiteral("Contrôle de la facture : règle française : le SIRET du vendeur doit avoir quatorze chiffres et commencer par son "
-                         "SIREN, donné au schéma 0002 (BR-FR-09).")}},
+                         "SIREN, donné au schéma 0002.")}},
         // The sandbox lets keys be false, never a SIRET of another SIREN.
         {"entreprise en bac à sable",
          [](TkMonde& m, TkFactureSaisie&) {
@@ -540,8 +540,8 @@ TEST_F(Emission, BlockingPointsInTheirOrder) {
          {}},
         {"constat du modèle",
          [](TkMonde&, TkFactureSaisie& f) { f.Lignes[0].Designation = QStringLiteral(" "); },
-         {QStringLiteral("La ligne 1 n'a pas de désignation."),
-          QStringLiteral("Contrôle de la facture : ligne 1 : la désignation manque (BT-153).")}},
+         // Named once, in plain words.
+         {QStringLiteral("La ligne 1 n'a pas de désignation.")}},
         {"tout à la fois",
          [](TkMonde& m, TkFactureSaisie& f) {
              f.Lignes[0].Designation = QString();
@@ -553,8 +553,7 @@ TEST_F(Emission, BlockingPointsInTheirOrder) {
           QStringLiteral("L'adresse de facturation électronique du client (542107651) n'était plus active dans l'annuaire à sa dernière "
                          "vérification : vérifiez-la, ou choisissez-en une autre (fiche du client)."),
           QStringLiteral("La facture est datée du 01/04/2025, après aujourd'hui : une plateforme refuse une facture datée dans le futur."),
-          QStringLiteral("Entreprise : Le régime de TVA manque : il dit le rythme de l'e-reporting."),
-          QStringLiteral("Contrôle de la facture : ligne 1 : la désignation manque (BT-153).")}},
+          QStringLiteral("Entreprise : Le régime de TVA manque : il dit le rythme de l'e-reporting.")}},
     };
     for (const TkCas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -578,7 +577,7 @@ TEST_F(Emission, RemarksShownToTheUser) {
     const TkPreparation p = PreparerEmission(*m.Base, f);
     EXPECT_EQ(p.Facture.Manques.first(), QStringLiteral("facture non numérotée : numéro de brouillon"));
     EXPECT_TRUE(p.Facture.Manques.contains(QStringLiteral("adresse électronique de facturation du client (BT-49)")));
-    EXPECT_EQ(p.Remarques, (QStringList{QStringLiteral("virement sans IBAN : le client ne saura pas où payer (BT-84)"),
+    EXPECT_EQ(p.Remarques, (QStringList{QStringLiteral("virement sans IBAN : le client ne saura pas où payer"),
                                         QStringLiteral("unité « boîte » sans code normalisé : C62 (l'unité)"),
                                         QStringLiteral("exonération sans code VATEX : le motif seul la justifie")}));
 }

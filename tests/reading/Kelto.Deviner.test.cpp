@@ -528,6 +528,86 @@ TEST(Lignes, FinDuTableauEtRangeesEcartees) {
     EXPECT_TRUE(l.TextesEcartes.isEmpty());
 }
 
+// A header found under which no line reads: the rows seen under it each say why they made no line, and the
+// check of the reading says so for the user, who then sees which column to designate.
+TEST(Lignes, PourquoiAucuneLigneSousLEnTete) {
+    const struct {
+        const char* Nom;
+        std::function<void(TkFeuille&)> Remplir;
+        const char* Pourquoi;
+    } cas[] = {
+        {"les montants hors de leur colonne",
+         [](TkFeuille& f) {
+             Texte(f, 2, 1, QStringLiteral("Taille de haie"));
+             Nombre(f, 2, 5, 135);
+         },
+         "rangée 2 (« Taille de haie ») : pas de montant dans la colonne du montant (D)"},
+        {"une case joignant les colonnes", [](TkFeuille& f) { Texte(f, 2, 1, QStringLiteral("Taille de haie 3 45,00 135,00")); },
+         "rangée 2 (« Taille de haie 3 45,00 135,00 ») : une case joint plusieurs colonnes (la case A2 porte à la fois le texte et "
+         "les nombres)"},
+        {"un total d'abord",
+         [](TkFeuille& f) {
+             Texte(f, 2, 3, QStringLiteral("Total HT"));
+             Nombre(f, 2, 4, 135);
+         },
+         "rangée 2 (« Total HT ») : prise pour la rangée d'un total : la lecture des lignes s'y arrête"},
+        {"un montant de 0",
+         [](TkFeuille& f) {
+             Texte(f, 2, 1, QStringLiteral("Prestation offerte"));
+             Nombre(f, 2, 4, 0);
+         },
+         "rangée 2 (« Prestation offerte ») : son montant est 0"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFeuille f;
+        Rangee(f, 1, {QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("Prix"), QStringLiteral("Montant")});
+        c.Remplir(f);
+        TkLecture l = Lire(f);
+        ASSERT_EQ(l.Colonnes.LigneEnTete, 1);
+        EXPECT_TRUE(l.Lignes.isEmpty());
+        EXPECT_EQ(S(l.RangeesSansLigne.join(u'|')), c.Pourquoi);
+        VerifierLecture(l);
+        EXPECT_TRUE(l.Remarques.contains(QStringLiteral("Aucune ligne n'a été lue sous l'en-tête de la rangée 1 : ") +
+                                         QString::fromUtf8(c.Pourquoi) + u'.'))
+            << S(l.Remarques.join(u'|'));
+    }
+}
+
+// A line whose designation is only a number ("370") is no line while nothing confirms its amount: set aside, and
+// named among the rows that made none. Its own quantity × price, or the lines' sum making the total, keeps it.
+TEST(Lignes, UneDesignationQuiNEstQuUnNombre) {
+    const struct {
+        const char* Nom;
+        TkLigneLue Chiffre;
+        double TotalHt;
+        bool Gardee;
+    } cas[] = {
+        {"rien ne la confirme", Ligne(5, QStringLiteral("370"), 1, {}, 28897, 28897, -1), 100, false},
+        {"le total la confirme", Ligne(5, QStringLiteral("370"), 1, {}, 28897, 28897, -1), 28997, true},
+        {"son calcul la confirme",
+         [] {
+             TkLigneLue l = Ligne(5, QStringLiteral("199"), 2, {}, 10, 20, -1);
+             l.QuantiteLue = l.PrixLu = true;
+             return l;
+         }(),
+         100, true},
+        {"une désignation de lettres", Ligne(5, QStringLiteral("Pose 370"), 1, {}, 28897, 28897, -1), 100, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkLecture l;
+        l.Colonnes.LigneEnTete = 3;
+        l.Lignes = {Ligne(4, QStringLiteral("Pose"), 1, {}, 100, 100, -1), c.Chiffre};
+        l.TotalHt = c.TotalHt;
+        l.SourceTotalHt = SourceEn(8, 4);
+        VerifierLecture(l);
+        EXPECT_EQ(l.Lignes.size(), c.Gardee ? 2 : 1);
+        EXPECT_EQ(l.LignesEcartees, c.Gardee ? 0 : 1);
+        EXPECT_EQ(l.RangeesSansLigne.isEmpty(), c.Gardee) << S(l.RangeesSansLigne.join(u'|'));
+    }
+}
+
 // Signs at the ends of a designation that no designation has (specks of a scan read as signs) go; a sign glued
 // to the end of a word stays.
 TEST(Lignes, SignesAuxBoutsDeLaDesignation) {

@@ -325,7 +325,8 @@ TEST_F(Parcours, UnDocumentDonneEnLigneDeCommande) {
         };
         if (c.Entreprise) {
             EXPECT_EQ(Compter("FACTURES"), 2);
-            EXPECT_EQ(Registre(), QStringList({QStringLiteral("V-2|"), QStringLiteral("V-1|")}));
+            // Their rate of VAT, which the file does not give, is supposed: each draft says so in its row.
+            EXPECT_EQ(Registre(), QStringList({QStringLiteral("V-2|1 valeur lue à vérifier"), QStringLiteral("V-1|1 valeur lue à vérifier")}));
             EXPECT_LT(indice("page TkPageEReporting"), indice("page TkPageFactures"));
             EXPECT_LT(indice("page TkPageFactures"), indice("lecture d'un document .csv"));
         } else {

@@ -106,7 +106,7 @@ inline std::pair<TkFactureVraie, TkPage> DessinerQuatriemeSerie(int AIndice) {
         const QString t = Un(h, titres.at(colonnes[c]));
         poser(l, int(c), t, 0);
         const int k = colonnes[c];
-        p.LargeursTableau.append(k == cDes ? 150 : k == cRef ? 50 : k == cUnite ? 34 : std::max(44, int(LargeurHelvetica(t, 9)) + 12));
+        p.LargeursTableau.append(k == cDes ? 140 : k == cRef ? 66 : k == cUnite ? 36 : std::max(44, int(LargeurHelvetica(t, 9)) + 12));
         p.ADroite.append(k != cDes && k != cRef && k != cUnite);
     }
     ++l;

@@ -100,6 +100,34 @@ QString LibelleVoisin(const TkFeuille& AFeuille, const TkSource& ASource) {
     return QString();
 }
 
+// A date that its place alone gives to its label: its cell holds a second date with no label of its own, or the label
+// above it on a laid-out page stands over another date of its row too (two labels joined in one run over two dates
+// side by side). Either date may be the one the label names.
+bool DateSousUnLibelleDeDeux(const TkFeuille& AFeuille, const TkSource& ASource) {
+    const TkCellule v = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
+    if (!v.EstNombre && !v.EstDate) {
+        TkDate d;
+        const int p = ReconnaitreDate(v.Texte, d);
+        if (p > 0 && LibelleDuMorceau(v.Texte, p - 1).isEmpty()) {
+            const QString reste = v.Texte.mid(p);
+            for (qsizetype i = 0; i < reste.size(); ++i)
+                if (EstChiffre(reste[i]) && (i == 0 || !EstChiffre(reste[i - 1])) && ReconnaitreDate(reste.mid(i), d) == 1) return true;
+        }
+    }
+    if (v.Zone.Vide()) return false;
+    for (int i = 1; i <= 2 && ASource.Ligne - i >= 1; ++i) {
+        const TkCellule l = AFeuille.Cellule(ASource.Ligne - i, ASource.Colonne);
+        if (l.Vide()) continue;
+        if (l.Zone.Vide() || ContientUnChiffre(l.Texte)) return false;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ASource.Ligne))
+            if (c.Colonne != ASource.Colonne && !c.Zone.Vide() && (c.EstDate || EstDateReconnue(c.Texte)) &&
+                std::min(c.Zone.Droite, l.Zone.Droite) > std::max(c.Zone.Gauche, l.Zone.Gauche))
+                return true;
+        return false;
+    }
+    return false;
+}
+
 // The label right before the date ADate in the cell of ASource: in the piece that holds it, else beside the cell.
 QString LibelleDeLaDate(const TkFeuille& AFeuille, const TkSource& ASource, TkDate ADate) {
     // Looked for in a cell read as a date too: a workbook may mark so a text that holds its label.
@@ -524,6 +552,8 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     }
     if (echeance && !EstLibelleDEcheanceConfirmant(LibelleDeLaDate(AFeuille, ALecture.SourceEcheance, ALecture.DateEcheance)))
         sans |= Bit(TkChampDoc::cdEcheance);
+    if (date && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceDate)) sans |= Bit(TkChampDoc::cdDate);
+    if (echeance && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceEcheance)) sans |= Bit(TkChampDoc::cdEcheance);
     if (date && echeance) {
         if (ALecture.DateEcheance < ALecture.DateFacture)
             sans |= Bit(TkChampDoc::cdDate) | Bit(TkChampDoc::cdEcheance);

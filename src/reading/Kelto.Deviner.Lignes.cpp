@@ -300,8 +300,8 @@ struct TCaseJointe {
     bool Trouvee = false;  // a cell of the row stands under several headings
     bool QuantiteLue = false, PrixLu = false;
     double Quantite = 0, Prix = 0;
-    QString Unite, Designation;
-    bool DansLaDesignation = false;  // the cell is the designation's: its other words are no part of it
+    QString Unite;
+    bool DansLaDesignation = false;  // the cell is the designation's
 };
 
 TCaseJointe LireCaseJointe(const QList<TkCellule>& ACellules, const QList<TEnTetePose>& AEnTetes, const TkColonnesLignes& AColonnes) {
@@ -317,7 +317,6 @@ TCaseJointe LireCaseJointe(const QList<TkCellule>& ACellules, const QList<TEnTet
             double v = 0;
             const bool nombre = ReconnaitreNombre(it.value(), v);
             const int col = it.key();
-            if (col == AColonnes.Designation) k.Designation = it.value();
             if (col == AColonnes.Designation || col == AColonnes.Reference) continue;
             figure = figure || nombre;
             if (col == AColonnes.PrixUnitaire && nombre) k.PrixLu = true, k.Prix = v;
@@ -446,10 +445,11 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             const TCaseJointe j = LireCaseJointe(cellules, enTetesPoses, AColonnes);
             if (j.Trouvee) {
                 const double qj = qLue ? q : j.Quantite, pj = pLu ? p : j.Prix;
-                if ((qLue || j.QuantiteLue) && (pLu || j.PrixLu) && qj != 0 && ProduitJuste(qj, pj, m)) {
+                // The designation's own cell is not split: where its words end and the figures begin, positions alone
+                // do not tell.
+                if (!j.DansLaDesignation && (qLue || j.QuantiteLue) && (pLu || j.PrixLu) && qj != 0 && ProduitJuste(qj, pj, m)) {
                     q = qj, p = pj, qLue = pLu = true;
                     uniteJointe = j.Unite;
-                    if (j.DansLaDesignation) d = Rogner(j.Designation);
                 } else {
                     casesJointes = true;
                 }

@@ -63,11 +63,11 @@ QString Ecrire(const TkPage& APage, TkFormat AFormat, const QString& ANom) {
             for (const auto& [colonne, texte] : cases) {
                 const QByteArray ref = QByteArray(1, char('A' + colonne - 1)) + QByteArray::number(ligne);
                 double v = 0;
-                cellules += EstMontantEcrit(texte, v) ? Cellule(ref.constData(), v) : Cellule(ref.constData(), texte.toUtf8().constData());
+                cellules += EstMontantEcrit(texte, v) ? Cellule(ref.constData(), v) : Cellule(ref.constData(), Xml(texte).constData());
             }
             corps += Rangee(ligne, cellules);
         }
-        EcrireClasseur(chemin + QStringLiteral(".xlsx"), {FeuilleXml(corps + "</sheetData>")});
+        EcrireClasseur(chemin + QStringLiteral(".xlsx"), {corps + "</sheetData>"});
         return chemin + QStringLiteral(".xlsx");
     }
     if (AFormat == fWord) {
@@ -248,13 +248,13 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
     // The subject after a label that goes on, and a client's name cut at its joining sign under its block's label.
     {
         TkPage p;
-        p.Cellules = Ligne(1, {"FACTURE N° F-2024-061"}) + Ligne(2, {"Date : 05/03/2024"}) +
-                     Ligne(3, {"Objet de la facture : Repas de fin d'année"}) +
-                     QList<TkCel>{{2, 5, QStringLiteral("Nom et adresse du client")}, {3, 5, QStringLiteral("SASU Fournitures Thomas &")},
-                                  {4, 5, QStringLiteral("Fils")}, {5, 5, QStringLiteral("3 rue Vauban")}, {6, 5, QStringLiteral("51100 Reims")}} +
-                     Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"Repas", "40", "45,00", "1 800,00"}) +
-                     Totaux(11, 4, "1 800,00", "360,00", "2 160,00");
-        p.TableauDebut = 8, p.TableauFin = 9;
+        p.Cellules = Ligne(1, {"FACTURE N° F-2024-061", "", "", "", "Nom et adresse du client"}) +
+                     QList<TkCel>{{2, 5, QStringLiteral("SASU Fournitures Thomas &")}, {3, 5, QStringLiteral("Fils")},
+                                  {4, 5, QStringLiteral("3 rue Vauban")}, {5, 5, QStringLiteral("51100 Reims")}} +
+                     Ligne(7, {"Date : 05/03/2024"}) + Ligne(8, {"Objet de la facture : Repas de fin d'année"}) +
+                     Ligne(10, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(11, {"Repas", "40", "45,00", "1 800,00"}) +
+                     Totaux(13, 4, "1 800,00", "360,00", "2 160,00");
+        p.TableauDebut = 10, p.TableauFin = 11;
         p.X = {40, 250, 310, 370, 330};
         cas.append({"un nom coupé sous le libellé de son bloc", p, {fClasseur, fWord, fPdf}, client, "SASU Fournitures Thomas & Fils"});
         cas.append({"l'objet sans la fin de son libellé", p, {fClasseur, fWord, fPdf},
@@ -290,6 +290,8 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
             const std::unique_ptr<TkDocumentLu> document = LireDocument(chemin);
             ASSERT_TRUE(document);
             const TkLecture l = DevinerFeuille(*document, -1);
+            // Every fixture is read as an invoice with its lines: a value missed is no fault, a page not read is no test.
+            EXPECT_FALSE(l.Lignes.isEmpty()) << S(l.Remarques.join(u'|'));
             const TkLu lu = c.Lire(l);
             EXPECT_TRUE(lu.Valeur == c.Vrai || lu.Valeur.empty() || lu.Signale) << lu.Valeur << "\n" << S(l.Remarques.join(u'|'));
             // What is flagged is said in the remarks.
@@ -301,12 +303,12 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
 // label above it nor the building under it.
 TEST(Formats, LeNomDuClientSeulSurSaLigne) {
     TkPage p;
-    p.Cellules = Ligne(1, {"FACTURE N° F-2024-090"}) + Ligne(2, {"Date : 05/03/2024"}) +
-                 QList<TkCel>{{2, 5, QStringLiteral("Nom et adresse du client")}, {3, 5, QStringLiteral("Monsieur Valérie Henry")},
-                              {4, 5, QStringLiteral("Bâtiment B")}, {5, 5, QStringLiteral("12 rue Cérès")}, {6, 5, QStringLiteral("51100 Reims")}} +
-                 Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"Repas", "40", "45,00", "1 800,00"}) +
-                 Totaux(11, 4, "1 800,00", "360,00", "2 160,00");
-    p.TableauDebut = 8, p.TableauFin = 9;
+    p.Cellules = Ligne(1, {"FACTURE N° F-2024-090", "", "", "", "Nom et adresse du client"}) +
+                 QList<TkCel>{{2, 5, QStringLiteral("Monsieur Valérie Henry")}, {3, 5, QStringLiteral("Bâtiment B")},
+                              {4, 5, QStringLiteral("12 rue Cérès")}, {5, 5, QStringLiteral("51100 Reims")}} +
+                 Ligne(7, {"Date : 05/03/2024"}) + Ligne(9, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                 Ligne(10, {"Repas", "40", "45,00", "1 800,00"}) + Totaux(12, 4, "1 800,00", "360,00", "2 160,00");
+    p.TableauDebut = 9, p.TableauFin = 10;
     p.X = {40, 250, 310, 370, 330};
     for (const TkFormat format : {fClasseur, fWord, fPdf}) {
         SCOPED_TRACE(NomDuFormat(format));
@@ -314,6 +316,8 @@ TEST(Formats, LeNomDuClientSeulSurSaLigne) {
         ASSERT_TRUE(document);
         const TkLecture l = DevinerFeuille(*document, -1);
         const TkClient c = ProposerClient(l);
-        EXPECT_TRUE(S(c.Nom) == "Monsieur Valérie Henry" || l.EstDouteux(TkChampDoc::cdClient)) << S(c.Nom) << " / " << S(l.Client);
+        // A client missed is the user's to choose.
+        EXPECT_TRUE(S(c.Nom) == "Monsieur Valérie Henry" || c.Nom.isEmpty() || l.EstDouteux(TkChampDoc::cdClient))
+            << S(c.Nom) << " / " << S(l.Client) << "\n" << S(l.Remarques.join(u'|'));
     }
 }

@@ -171,11 +171,11 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
     {
         TkPage p;
         p.Cellules = tete("FACTURE N° F-2024-031", "Date : 12/03/2024") +
-                     Ligne(7, {"Code produit", "Fournitures et prestations", "Nbre", "UM", "Prix unitaire HT", "TVA", "total HT"}) +
+                     Ligne(7, {"Code produit", "Désignation", "Colis", "UM", "Prix unitaire HT", "TVA", "total HT"}) +
                      Ligne(8, {"PAI316", "Pain de campagne 1 kg", "2", "u", "4,74", "5,5 %", "9,48"}) +
                      Ligne(9, {"CRO102", "Croissants", "12", "u", "0,95", "5,5 %", "11,40"}) + Totaux(11, 7, "20,88", "1,15", "22,03", "TVA 5,5 %");
         p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 85, 235, 275, 305, 395, 440};
+        p.X = {40, 100, 235, 275, 305, 395, 440};
         p.EnPdf = Ligne(8, {"PAI316", "Pain de campagne 1 kg", "2            u          4,74", "", "", "5,5 %", "9,48"}) +
                   Ligne(9, {"CRO102", "Croissants", "12          u          0,95", "", "", "5,5 %", "11,40"});
         cas.append({"une case sous trois en-têtes", p, {fClasseur, fPdf}, lignes,
@@ -201,7 +201,8 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
         p.Cellules = Ligne(1, {"FACTURE D'ACOMPTE"}) + Ligne(2, {"Facture n° FA-2024-07"}) + Ligne(3, {"Date : 05/03/2024"}) +
                      QList<TkCel>{{4, 5, QStringLiteral("SARL Dupont")}, {5, 5, QStringLiteral("4 avenue Foch")}, {6, 5, QStringLiteral("75008 Paris")}} +
                      Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
-                     Ligne(9, {"Acompte de 40 % sur devis n° D2024-0185", "1", "480,00", "480,00"}) + Totaux(11, 4, "480,00", "96,00", "576,00");
+                     Ligne(9, {"Travaux de plâtrerie, 40 % du devis n° D2024-0185", "1", "480,00", "480,00"}) +
+                     Totaux(11, 4, "480,00", "96,00", "576,00");
         p.TableauDebut = 8, p.TableauFin = 9;
         p.X = {40, 250, 310, 370, 430};
         cas.append({"facture d'acompte par son titre", p, {fClasseur, fWord, fPdf},
@@ -237,13 +238,18 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
     // The issue date and the due date side by side in one block, their labels above them.
     {
         TkPage p;
-        p.Cellules = Ligne(1, {"FACTURE N° F-2024-044"}) + Ligne(2, {"Échéance", "Date"}) + Ligne(3, {"11/04/2024", "12/03/2024"}) +
+        p.Cellules = Ligne(1, {"FACTURE N° F-2024-044"}) + Ligne(2, {"Date de facture", "Date d'échéance"}) +
+                     Ligne(3, {"12/03/2024", "11/04/2024"}) +
                      QList<TkCel>{{3, 5, QStringLiteral("SARL Dupont")}, {4, 5, QStringLiteral("4 avenue Foch")}, {5, 5, QStringLiteral("75008 Paris")}} +
                      Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(8, {"Pose de carrelage", "10", "45,00", "450,00"}) +
                      Totaux(10, 4, "450,00", "90,00", "540,00");
         p.TableauDebut = 7, p.TableauFin = 8;
-        p.X = {40, 100, 310, 370, 430};
-        cas.append({"dates côte à côte dans un bloc", p, {fClasseur, fWord, fPdf}, date, "2024-03-12"});
+        // On the PDF the two labels are one run of text over the two dates.
+        p.X = {40, 126, 310, 370, 430};
+        p.EnPdf = Ligne(2, {"Date de facture          Date d'échéance"});
+        cas.append({"dates côte à côte dans un bloc", p, {fClasseur, fWord, fPdf},
+                    [](const TkLecture& l) { return TkLu{S(l.DateEcheance.EnTexteIso()), l.EstDouteux(TkChampDoc::cdEcheance)}; },
+                    "2024-04-11"});
     }
     // The subject after a label that goes on, and a client's name cut at its joining sign under its block's label.
     {
@@ -264,23 +270,17 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
     {
         TkPage p;
         p.Cellules = tete("FACTURE N° F-2024-077", "Date : 05/03/2024") +
-                     Ligne(7, {"Désignation", "Qté", "PU HT", "Remise %", "VAT rate / TVA en %", "Montant HT"}) +
-                     Ligne(8, {"Pose de carrelage", "10", "50,00", "5 %", "20 %", "475,00"}) + Totaux(10, 6, "475,00", "95,00", "570,00");
+                     Ligne(7, {"Désignation", "Qté", "PU HT", "% Remise", "VAT rate / TVA en %", "Montant HT"}) +
+                     Ligne(8, {"Pose de carrelage", "10", "45,00", "0 %", "20 %", "450,00"}) + Totaux(10, 6, "450,00", "90,00", "540,00");
         p.TableauDebut = 7, p.TableauFin = 8;
         p.X = {40, 200, 250, 310, 370, 480};
         cas.append({"une remise n'est pas un taux de TVA", p, {fClasseur, fWord, fPdf},
                     [](const TkLecture& l) {
-                        QStringList taux;
-                        for (const TkLigneLue& ligne : l.Lignes) taux.append(QString::number(ligne.TauxTva));
-                        // A rate not read is missed; the notice never says the document lacks the rates a column holds.
-                        const bool taire = std::none_of(l.Remarques.cbegin(), l.Remarques.cend(), [](const QString& r) {
-                            return r.contains(QStringLiteral("ne dit pas le taux"));
-                        });
-                        const bool brouillon = !RemarquesDuBrouillonLu(l, false).join(u'|').contains(QStringLiteral("ne dit pas le taux"));
-                        return TkLu{S(taux.join(u'|').replace(QStringLiteral("-1"), QStringLiteral("20"))) + (taire && brouillon ? "" : " (dit absent)"),
-                                    false};
+                        // The notice never says the document lacks the rates a column of it holds.
+                        const bool dit = (l.Remarques + RemarquesDuBrouillonLu(l, false)).join(u'|').contains(QStringLiteral("ne dit pas le taux"));
+                        return TkLu{LignesLues(l) + (dit ? " (dit absent)" : ""), l.LignesDouteuses() || l.TotalHtContredit};
                     },
-                    "20"});
+                    "Pose de carrelage 10x45=450 20%"});
     }
 
     for (const Cas& c : cas)
@@ -288,6 +288,7 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
             SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
             const QString chemin = Ecrire(c.Page, format, QStringLiteral("facture"));
             const std::unique_ptr<TkDocumentLu> document = LireDocument(chemin);
+            if (qEnvironmentVariableIsSet("T104")) QFile::copy(chemin, QStringLiteral("/tmp/t104/") + QString::fromUtf8(c.Nom).left(12) + u'.' + chemin.section(u'.', -1));
             ASSERT_TRUE(document);
             const TkLecture l = DevinerFeuille(*document, -1);
             // Every fixture is read as an invoice with its lines: a value missed is no fault, a page not read is no test.

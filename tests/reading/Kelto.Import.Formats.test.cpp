@@ -288,7 +288,6 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
             SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
             const QString chemin = Ecrire(c.Page, format, QStringLiteral("facture"));
             const std::unique_ptr<TkDocumentLu> document = LireDocument(chemin);
-            if (qEnvironmentVariableIsSet("T104")) QFile::copy(chemin, QStringLiteral("/tmp/t104/") + QString::fromUtf8(c.Nom).left(12) + u'.' + chemin.section(u'.', -1));
             ASSERT_TRUE(document);
             const TkLecture l = DevinerFeuille(*document, -1);
             // Every fixture is read as an invoice with its lines: a value missed is no fault, a page not read is no test.

@@ -1,5 +1,5 @@
 // The import measured on invoices it has never seen: N invoices written
-// through layouts drawn for this benchmark alone, in three sets (label wordings for every
+// through layouts drawn for this benchmark alone, in four sets (label wordings for every
 // field, column orders, headings on one or two rows, the client block on the
 // left, on the right or under the title, totals as rows or as a VAT breakdown
 // table), each in xlsx, docx, a text PDF, a 300-dpi picture of that PDF and
@@ -13,8 +13,8 @@
 // values such as a rate left out), or wrong with or without a remark; the goals beside. A missed value is the user's to
 // designate; a wrong one without a remark is the fault measured. Then, for
 // each set, the scan parity: the degraded scans set beside the text PDFs they
-// were made from (ImportSecondeSerie.h and ImportTroisiemeSerie.h draw the
-// second and third sets).
+// were made from (ImportSecondeSerie.h, ImportTroisiemeSerie.h and
+// ImportQuatriemeSerie.h draw the second, third and fourth sets).
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -89,6 +89,9 @@ struct TkCase {
     double Valeur = 0;
     int Tableau = -1;  // 0: the lines table, 1: the VAT breakdown, 2: the totals' rows, 3: a frame beside the table, -1: free text
     bool Suite = false;  // a designation wrapped onto the row below: one cell with the row above in a workbook or a Word table
+    // The next cells of its row that a text PDF writes with this one as a single run of text, each part under its own
+    // heading (a workbook and a Word table keep them in their cells).
+    int Joints = 0;
 };
 
 struct TkPage {
@@ -96,6 +99,7 @@ struct TkPage {
     QList<int> LargeursTableau;  // points per column of the lines table
     QList<bool> ADroite;         // column aligned right
     double XCadre = 0;           // the left edge of the frame beside the table, in points
+    QList<double> XLibres;       // the left edge of each column of free text, in points; empty: two columns, at 50 and 330
 };
 
 QString Montant(double AV, bool AMilliers) {
@@ -308,6 +312,7 @@ std::pair<TkFactureVraie, TkPage> Dessiner(int AIndice) {
 
 #include "ImportSecondeSerie.h"
 #include "ImportTroisiemeSerie.h"
+#include "ImportQuatriemeSerie.h"
 
 // ------------------------------------------------------------------ writers
 
@@ -439,7 +444,12 @@ QByteArray Pdf(const TkPage& APage) {
     double x = 50;
     for (const int largeur : APage.LargeursTableau) gauches.append(x), x += largeur;
     QByteArray contenu;
+    // The cells a run of an earlier cell of their row writes.
+    QList<std::pair<int, int>> jointes;
+    for (const TkCase& c : APage.Cases)
+        for (int k = 1; k <= c.Joints; ++k) jointes.append({c.Ligne, c.Colonne + k});
     for (const TkCase& c : APage.Cases) {
+        if (jointes.contains(std::pair<int, int>(c.Ligne, c.Colonne))) continue;
         const double taille = c.Tableau >= 0 || c.Nombre ? 9 : 10;
         const double y = 800 - c.Ligne * 15.0;
         double xc = 50;
@@ -449,14 +459,28 @@ QByteArray Pdf(const TkPage& APage) {
             const int k = std::min<int>(c.Colonne, int(gauches.size()) - 1);
             const double droite = gauches[k] + APage.LargeursTableau[k] - 4;
             xc = APage.ADroite[k] || c.Tableau == 2 ? droite - LargeurHelvetica(c.Texte, taille) : gauches[k] + 2;
+            if (c.Joints > 0) xc = gauches[k] + 2;
         } else if (c.Tableau == 3) {
             xc = APage.XCadre;
         } else if (c.Tableau == 1) {
             xc = 50 + c.Colonne * 80;
+        } else if (!APage.XLibres.isEmpty()) {
+            xc = APage.XLibres[std::min<int>(c.Colonne, int(APage.XLibres.size()) - 1)];
         } else if (c.Colonne > 0) {
             xc = 330;
         }
-        QByteArray latin = c.Texte.toLatin1();
+        // A run over several headings: each next part where its own cell would stand, reached by spaces.
+        QString texte = c.Texte;
+        for (int j = 1; j <= c.Joints; ++j)
+            for (const TkCase& suite : APage.Cases) {
+                if (suite.Ligne != c.Ligne || suite.Colonne != c.Colonne + j) continue;
+                const int k = std::min<int>(suite.Colonne, int(gauches.size()) - 1);
+                const double droite = gauches[k] + APage.LargeursTableau[k] - 4;
+                const double x = APage.ADroite[k] ? droite - LargeurHelvetica(suite.Texte, taille) : gauches[k] + 2;
+                const int espaces = std::max(1, int(std::lround((x - xc - LargeurHelvetica(texte, taille)) / (0.278 * taille))));
+                texte += QString(espaces, u' ') + suite.Texte;
+            }
+        QByteArray latin = texte.toLatin1();
         latin.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
         contenu += "BT /F1 " + QByteArray::number(taille) + " Tf 1 0 0 1 " + QByteArray::number(xc, 'f', 2) + ' ' +
                    QByteArray::number(y, 'f', 2) + " Tm (" + latin + ") Tj ET\n";
@@ -675,10 +699,15 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"2e xlsx", "xlsx", kFactures, 2}, {"2e docx", "docx", kFactures, 2},
                              {"2e PDF texte", "pdf", kFactures, 2}, {"2e scan abîmé", "jpg", kScansAbimes, 2},
                              {"3e xlsx", "xlsx", kFactures, 3}, {"3e docx", "docx", kFactures, 3},
-                             {"3e PDF texte", "pdf", kFactures, 3}, {"3e scan abîmé", "jpg", kScansAbimes, 3}};
+                             {"3e PDF texte", "pdf", kFactures, 3}, {"3e scan abîmé", "jpg", kScansAbimes, 3},
+                             {"4e xlsx", "xlsx", kFactures, 4}, {"4e docx", "docx", kFactures, 4},
+                             {"4e PDF texte", "pdf", kFactures, 4}, {"4e scan abîmé", "jpg", kScansAbimes, 4}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
-    return AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice) : AFormat.Serie == 2 ? DessinerSecondeSerie(AIndice) : Dessiner(AIndice);
+    return AFormat.Serie == 4   ? DessinerQuatriemeSerie(AIndice)
+           : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
+           : AFormat.Serie == 2 ? DessinerSecondeSerie(AIndice)
+                                : Dessiner(AIndice);
 }
 
 // LEDRA_BANC_GARDER=1 keeps the documents written, to look at them.
@@ -779,6 +808,10 @@ void TroisiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[9]); }
 void TroisiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[10]); }
 void TroisiemePdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[11]); }
 void TroisiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[12]); }
+void QuatriemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[13]); }
+void QuatriemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[14]); }
+void QuatriemePdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[15]); }
+void QuatriemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[16]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -792,11 +825,15 @@ BENCHMARK(TroisiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime()
 BENCHMARK(TroisiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(TroisiemePdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(TroisiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuatriemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuatriemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuatriemePdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuatriemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en trois séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en quatre séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",

@@ -105,7 +105,9 @@ void TkFenetreDocument::CreerBrouillons() {
                 idClient = ChercherClientConnu(FB, lecture);
                 if (idClient == 0 && !lecture.Client.trimmed().isEmpty()) {
                     TkClient c = ProposerClient(lecture);
-                    if (!c.Nom.trimmed().isEmpty() && VerifierClient(c, PlateformeEnBacASable(FB)).isEmpty())
+                    // A client is created from a name nothing doubts.
+                    if (!c.Nom.trimmed().isEmpty() && !lecture.EstDouteux(TkChampDoc::cdClient) &&
+                        VerifierClient(c, PlateformeEnBacASable(FB)).isEmpty())
                         idClient = EnregistrerClient(FB, c);
                     else
                         ++nonCrees;

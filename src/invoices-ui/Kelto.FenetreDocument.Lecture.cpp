@@ -257,6 +257,8 @@ void TkFenetreDocument::AfficherClient() {
                                       {FErreursClient.join(u' ')});
         } else {
             FCreerClient->SetTexte(Traduire(QStringLiteral("Créer ce client avec le brouillon")));
+            // A client is created from a name nothing doubts: one in doubt waits for the user's word.
+            if (FLecture.EstDouteux(TkChampDoc::cdClient)) FCreerClient->SetCoche(false);
             FCreerClient->show();
         }
     }

@@ -134,10 +134,10 @@ bool SuiviDUnePieceDeLEmetteur(const TkFeuille& AFeuille, const TBloc& ABloc) {
 // lower-case words before a colon, or alone, are no name.
 QString SansQualificatif(const QString& AValeur) {
     const QString v = Rogner(AValeur);
-    if (v.isEmpty() || !v[0].isLower() || ContientUnChiffre(v)) return v;
+    if (v.isEmpty() || !v[0].isLower()) return v;
     const qsizetype deuxPoints = v.indexOf(u':');
     const QString avant = deuxPoints >= 0 ? v.left(deuxPoints) : v;
-    if (avant.size() > 30 || NombreDeMotsDe(avant) > 3) return v;
+    if (avant.size() > 30 || NombreDeMotsDe(avant) > 3 || ContientUnChiffre(avant)) return v;
     return deuxPoints >= 0 ? Rogner(v.mid(deuxPoints + 1)) : QString();
 }
 
@@ -156,6 +156,22 @@ bool EstLigneDeVoie(const QString& ATexte) {
 constexpr QStringView MotsDeTitre[] = {u"facture", u"avoir", u"devis", u"proposition", u"offre", u"bon de", u"commande",
                                        u"releve", u"situation", u"proforma", u"note d honoraires", u"acompte", u"contrat",
                                        u"recapitulatif", u"bordereau", u"invoice"};
+
+// A line that is only the label of a client block ("Nom et adresse du client", "Coordonnées de facturation"): every
+// word a label's, one of them naming the client.
+bool EstLibelleSeulDeClient(const QString& AForme) {
+    static constexpr QStringView mots[] = {u"nom",  u"noms", u"adresse", u"adresses", u"coordonnees", u"et", u"du", u"de", u"d",
+                                           u"des",  u"la",   u"le",      u"l",        u"a",           u"au", u"votre", u"vos",
+                                           u"raison", u"sociale", u"client", u"clients", u"facturation", u"facturer", u"facture",
+                                           u"destinataire", u"acheteur", u"doit", u"identite", u"informations", u"bill", u"to",
+                                           u"customer", u"billing", u"address"};
+    static constexpr QStringView nomment[] = {u"client", u"clients", u"facturation", u"facturer", u"destinataire", u"acheteur",
+                                              u"customer", u"billing", u"bill"};
+    const QStringList m = AForme.split(u' ', Qt::SkipEmptyParts);
+    const auto dans = [](TkMots ATable, const QString& AMot) { return std::find(ATable.begin(), ATable.end(), QStringView(AMot)) != ATable.end(); };
+    return !m.isEmpty() && m.size() <= 7 && std::all_of(m.cbegin(), m.cend(), [&](const QString& w) { return dans(mots, w); }) &&
+           std::any_of(m.cbegin(), m.cend(), [&](const QString& w) { return dans(nomment, w); });
+}
 
 // A traditional label before the client's name ("Doit : NAME", "Client : NAME"): the short words before a colon
 // with no digit, which name no one.
@@ -178,11 +194,31 @@ bool EstNomDeClient(const QString& ALigne) {
     if (CommenceParUnDe(forme, LibellesDeReference) && ContientUnChiffre(forme)) return false;
     for (const QStringView debut : {u"compte", u"code", u"ref", u"n client", u"client n", u"doit", u"vendeur", u"emetteur"})
         if (forme == debut || forme.startsWith(debut.toString() + u' ')) return false;
-    if (t.endsWith(u':') || EstDebutDeLibelleDeClient(forme) || EstLigneEtrangereAuClient(t, QString())) return false;
+    if (t.endsWith(u':') || EstDebutDeLibelleDeClient(forme) || EstLibelleSeulDeClient(forme) || EstLigneEtrangereAuClient(t, QString()))
+        return false;
     const QString e = Entoure(forme);
     if (std::any_of(std::begin(MotsDeTitre), std::end(MotsDeTitre), [&](QStringView AMot) { return e.startsWith(u' ' + AMot.toString() + u' '); }))
         return false;
     return !EstLigneCodePostal(t) && !EstLigneDeVoie(t);
+}
+
+QString PremiereLigneDuBloc(const QString& ABloc) { return SansLibelleDevant(Rogner(ABloc.section(u'\n', 0, 0))); }
+
+bool NomDeClientCoupe(const QString& ANom) {
+    const QString t = Rogner(ANom);
+    if (t.isEmpty()) return false;
+    const QChar fin = t.back();
+    if (fin == u'&' || fin == u'+' || fin == u'-' || fin == u'–' || fin == u',' || fin == u'/') return true;
+    const QStringList mots = NormaliserPourComparer(t).split(u' ', Qt::SkipEmptyParts);
+    if (mots.isEmpty()) return false;
+    static constexpr QStringView liaisons[] = {u"et", u"de", u"du", u"des", u"d", u"la", u"le", u"les", u"l", u"and", u"of",
+                                               u"pour", u"chez", u"au", u"aux", u"en", u"sur", u"a"};
+    static constexpr QStringView formes[] = {u"eurl", u"sarl", u"sas", u"sasu", u"sa", u"snc", u"sci", u"scp", u"selarl", u"selas",
+                                             u"eirl", u"ei", u"scop", u"gie", u"earl", u"gaec", u"scm", u"sarlu", u"ste", u"societe",
+                                             u"ets", u"etablissements", u"sca", u"scs", u"sem", u"spl", u"association"};
+    const auto dans = [](TkMots ATable, const QString& AMot) { return std::find(ATable.begin(), ATable.end(), QStringView(AMot)) != ATable.end(); };
+    if (mots.size() > 1 && dans(liaisons, mots.last())) return true;
+    return std::all_of(mots.cbegin(), mots.cend(), [&](const QString& m) { return dans(formes, m); });
 }
 
 bool ClientALaFormeDUnClient(const QString& ABloc) {

@@ -35,6 +35,11 @@ bool ContientMot(const QString& AFormeEntouree, QStringView AMot) {
 
 quint8 RoleDeLaFormeTelleQuelle(const QString& AForme);
 
+bool NommeUneRemise(const QString& AForme) {
+    const QString e = Entoure(AForme);
+    return std::any_of(std::begin(MotsDeRemise), std::end(MotsDeRemise), [&](QStringView AMot) { return ContientMot(e, AMot); });
+}
+
 // Recognition drops the narrow space between two short words of a heading ("MtHT", "Qtéfact", "Pxunit", "TxTVA"): a
 // form of one word that no list knows, but that is a whole word of two letters or more of a list followed by a
 // short word (two to four letters), reads as those two words.
@@ -63,7 +68,8 @@ quint8 RoleDeLaFormeTelleQuelle(const QString& AForme) {
     if (CommenceParUnDe(AForme, MotsPrixUnitaire) || AForme.contains(u"unitaire")) return kRolePrixUnitaire;
     if (CommenceParUnDe(AForme, MotsQuantite)) return kRoleQuantite;
     if (EgalAUnDe(AForme, MotsUniteExacts) || CommenceParUnDe(AForme, MotsUnite)) return kRoleUnite;
-    if (CommenceParUnDe(AForme, MotsTva)) return kRoleTva;
+    // A discount's rate ("Remise %", "% remise") is never the VAT's.
+    if (CommenceParUnDe(AForme, MotsTva)) return NommeUneRemise(AForme) ? kRoleAucun : kRoleTva;
     if (CommenceParUnDe(AForme, MotsDesignation)) return kRoleDesignation;
     if (CommenceParUnDe(AForme, MotsReference)) return kRoleReference;
     if (EgalAUnDe(AForme, MotsPositionExacts)) return kRolePosition;
@@ -476,6 +482,24 @@ TkColonnesLignes ChercherEnTete(const TkFeuille& AFeuille) {
                                                      meilleur.Montant, meilleur.Tva, meilleur.Reference});
         AffinerColonnes(AFeuille, meilleur);
         TauxParLeContenu(AFeuille, meilleur);
+        // A rate column whose heading, over its rows and the row above them, names a discount ("Remise" over "%") gives
+        // way to the next column a heading names as the VAT's, else to none.
+        const auto remise = [&](int AColonne) {
+            const int haut = std::max(1, meilleur.PremiereLigneEnTete - 1);
+            QString texte;
+            for (int l = haut; l <= meilleur.LigneEnTete; ++l) texte += u' ' + AFeuille.Texte(l, AColonne);
+            return NommeUneRemise(NormaliserPourComparer(texte));
+        };
+        if (meilleur.Tva != 0 && remise(meilleur.Tva)) {
+            const int avant = meilleur.Tva;
+            meilleur.Tva = 0;
+            for (const int c : AFeuille.ColonnesPlacees(meilleur.LigneEnTete))
+                if (c != avant && c != meilleur.Montant && c != meilleur.PrixUnitaire && c != meilleur.Quantite && !remise(c) &&
+                    RoleDEnTete(TexteDEnTete(AFeuille, meilleur.PremiereLigneEnTete, meilleur.LigneEnTete, c)) == kRoleTva) {
+                    meilleur.Tva = c;
+                    break;
+                }
+        }
     }
     return meilleur;
 }

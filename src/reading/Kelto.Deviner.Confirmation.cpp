@@ -100,6 +100,34 @@ QString LibelleVoisin(const TkFeuille& AFeuille, const TkSource& ASource) {
     return QString();
 }
 
+// A date that its place alone gives to its label: its cell holds a second date with no label of its own, or the label
+// above it on a laid-out page stands over another date of its row too (two labels joined in one run over two dates
+// side by side). Either date may be the one the label names.
+bool DateSousUnLibelleDeDeux(const TkFeuille& AFeuille, const TkSource& ASource) {
+    const TkCellule v = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
+    if (!v.EstNombre && !v.EstDate) {
+        TkDate d;
+        const int p = ReconnaitreDate(v.Texte, d);
+        if (p > 0 && LibelleDuMorceau(v.Texte, p - 1).isEmpty()) {
+            const QString reste = v.Texte.mid(p);
+            for (qsizetype i = 0; i < reste.size(); ++i)
+                if (EstChiffre(reste[i]) && (i == 0 || !EstChiffre(reste[i - 1])) && ReconnaitreDate(reste.mid(i), d) == 1) return true;
+        }
+    }
+    if (v.Zone.Vide()) return false;
+    for (int i = 1; i <= 2 && ASource.Ligne - i >= 1; ++i) {
+        const TkCellule l = AFeuille.Cellule(ASource.Ligne - i, ASource.Colonne);
+        if (l.Vide()) continue;
+        if (l.Zone.Vide() || ContientUnChiffre(l.Texte)) return false;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ASource.Ligne))
+            if (c.Colonne != ASource.Colonne && !c.Zone.Vide() && (c.EstDate || EstDateReconnue(c.Texte)) &&
+                std::min(c.Zone.Droite, l.Zone.Droite) > std::max(c.Zone.Gauche, l.Zone.Gauche))
+                return true;
+        return false;
+    }
+    return false;
+}
+
 // The label right before the date ADate in the cell of ASource: in the piece that holds it, else beside the cell.
 QString LibelleDeLaDate(const TkFeuille& AFeuille, const TkSource& ASource, TkDate ADate) {
     // Looked for in a cell read as a date too: a workbook may mark so a text that holds its label.
@@ -301,6 +329,144 @@ bool ClientDuLieu(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
     return autre;
 }
 
+// A rectangle of rows and one column: a block of lines and the rows of identifiers under it.
+struct TZoneDeBloc {
+    int Haut = 0, Bas = 0, Colonne = 0;
+    bool Contient(int ALigne, int AColonne) const { return AColonne == Colonne && ALigne >= Haut && ALigne <= Bas; }
+};
+
+// The block of lines of the client read, with the three rows under it where its own identifiers stand.
+TZoneDeBloc ZoneDuClient(const TkLecture& ALecture) {
+    const int haut = ALecture.SourceClient.Ligne;
+    return {haut, haut + int(ALecture.Client.count(u'\n')) + 3, ALecture.SourceClient.Colonne};
+}
+
+// The SIRENs a text writes: nine digits alone, the first nine of a SIRET, those of a French VAT number; only in a
+// text that names an identifier (SIREN, SIRET, RCS, VAT).
+void SirensDuTexte(const QString& ATexte, QStringList& ASirens) {
+    const QString e = Entoure(NormaliserPourComparer(ATexte));
+    if (!e.contains(u" siren ") && !e.contains(u" siret ") && !e.contains(u" rcs ") && !e.contains(u" r c s ") && !e.contains(u" tva ") &&
+        !e.contains(u" vat ") && !e.contains(u" fr"))
+        return;
+    QString x = ATexte.toUpper();
+    x.remove(u' ').remove(u'.').remove(QChar(0x00A0)).remove(QChar(0x202F));
+    qsizetype debut = -1;
+    for (qsizetype i = 0; i <= x.size(); ++i) {
+        if (i < x.size() && EstChiffre(x[i])) {
+            if (debut < 0) debut = i;
+            continue;
+        }
+        if (debut < 0) continue;
+        const qsizetype n = i - debut;
+        QString siren;
+        if (n == 9 || n == 14) siren = x.mid(debut, 9);
+        else if (n == 11 && debut >= 2 && x.mid(debut - 2, 2) == u"FR") siren = x.mid(debut + 2, 9);
+        if (!siren.isEmpty() && !ASirens.contains(siren)) ASirens.append(siren);
+        debut = -1;
+    }
+}
+
+// The SIRENs written in the zone (ADedans) or outside it, above the foot too.
+QStringList SirensDeLaFeuille(const TkFeuille& AFeuille, const TZoneDeBloc& AZone, bool ADedans) {
+    QStringList r;
+    const QList<int> lignes = AFeuille.LignesPlacees();
+    for (qsizetype i = 0; i < lignes.size() && i < 2000; ++i)
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(lignes[i]))
+            if (!c.EstNombre && c.Texte.size() <= 400 && AZone.Contient(c.Ligne, c.Colonne) == ADedans) SirensDuTexte(c.Texte, r);
+    return r;
+}
+
+// The names the legal mentions carry, outside the zone: on a line that states a capital, a SIRET, a SIREN or a
+// registration, the words before the first mention ("Les Rénovation de Plateau – capital de 1 000 € – SIRET …",
+// "SARL Dupont au capital de 5 000 €"), in comparison form. The seller's.
+QStringList NomsDesMentionsLegales(const TkFeuille& AFeuille, const TZoneDeBloc& AZone) {
+    static const QRegularExpression separateur(QStringLiteral("\\s+[–—|•·-]\\s+|\\s*[,;]\\s+|\\t+|\\s{3,}"));
+    static const QRegularExpression mention(QStringLiteral("\\s(au\\s+capital|capital|siret|siren|rcs|r\\.c\\.s)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList r;
+    const QList<int> lignes = AFeuille.LignesPlacees();
+    for (qsizetype i = 0; i < lignes.size() && i < 2000; ++i)
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(lignes[i])) {
+            if (c.EstNombre || c.Texte.size() > 400 || AZone.Contient(c.Ligne, c.Colonne)) continue;
+            const QString e = Entoure(NormaliserPourComparer(c.Texte));
+            if (!e.contains(u" capital ") && !e.contains(u" siret ") && !e.contains(u" siren ") && !e.contains(u" rcs ")) continue;
+            QString nom = Rogner(c.Texte).split(separateur).value(0);
+            if (const QRegularExpressionMatch m = mention.match(nom); m.hasMatch()) nom.truncate(m.capturedStart());
+            const QString forme = NormaliserPourComparer(nom);
+            if (forme.size() < 3 || ContientUnChiffre(forme) || EstLigneHorsAdresse(forme) || r.contains(forme)) continue;
+            r.append(forme);
+        }
+    return r;
+}
+
+// The block (its text, its zone) is the seller's: its name is the one the legal mentions carry, or it writes a SIREN
+// that stands outside it too.
+bool EstBlocDuVendeur(const TkFeuille& AFeuille, const QString& ATexte, const TZoneDeBloc& AZone) {
+    const QString nom = NormaliserPourComparer(PremiereLigneDuBloc(ATexte));
+    if (nom.size() >= 3)
+        for (const QString& n : NomsDesMentionsLegales(AFeuille, AZone))
+            if (n == nom || (n.size() > 5 && Entoure(nom).contains(Entoure(n))) || (nom.size() > 5 && Entoure(n).contains(Entoure(nom))))
+                return true;
+    QStringList dedans;
+    for (const QString& ligne : ATexte.split(u'\n')) SirensDuTexte(ligne, dedans);
+    for (int l = AZone.Bas - 2; l <= AZone.Bas && l <= AFeuille.NbLignes; ++l)
+        if (l >= 1) SirensDuTexte(AFeuille.Texte(l, AZone.Colonne), dedans);
+    if (dedans.isEmpty()) return false;
+    const QStringList dehors = SirensDeLaFeuille(AFeuille, AZone, false);
+    return std::any_of(dedans.cbegin(), dedans.cend(), [&](const QString& s) { return dehors.contains(s); });
+}
+
+// The seller's block read as the client: another address block that is not the seller's takes its place, else the
+// client is set aside with its remark. Two blocks side by side that no label and no mention tell apart leave the
+// client unconfirmed. True when the client is not sure.
+bool ClientDuVendeur(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    if (ALecture.Client.isEmpty() || !ALecture.SourceClient.Trouvee()) return false;
+    const QList<TBloc> blocs = BlocsDAdresse(AFeuille, AFin);
+    const TBloc* enTete = EnTeteDeLettre(AFeuille, blocs);
+    const TZoneDeBloc zone = ZoneDuClient(ALecture);
+    const auto zoneDe = [](const TBloc& b) { return TZoneDeBloc{b.Haut, b.Bas + 3, b.Colonne}; };
+    const auto autres = [&] {
+        QList<const TBloc*> r;
+        for (const TBloc& b : blocs)
+            if (&b != enTete && !zone.Contient(b.Haut, b.Colonne) && !zone.Contient(b.Bas, b.Colonne) && !EstBlocDuVendeur(AFeuille, b.Texte, zoneDe(b)))
+                r.append(&b);
+        return r;
+    };
+    if (EstBlocDuVendeur(AFeuille, ALecture.Client, zone)) {
+        const QList<const TBloc*> r = autres();
+        if (r.size() == 1) {
+            ALecture.Client = r.first()->Texte;
+            ALecture.SourceClient = SourceEn(r.first()->Haut, r.first()->Colonne);
+            ALecture.SirenClient.clear();
+            ALecture.TvaClient.clear();
+            LireIdentifiantsClient(ALecture);
+            return false;
+        }
+        QString cite = ALecture.Client;
+        cite.replace(u'\n', QStringLiteral(" · "));
+        if (cite.size() > 60) cite = cite.left(58).trimmed() + u'…';
+        ALecture.Client.clear();
+        ALecture.SourceClient = {};
+        ALecture.SirenClient.clear();
+        ALecture.TvaClient.clear();
+        ALecture.ChampsEcartes |= Bit(TkChampDoc::cdClient);
+        ALecture.Doutes.append(FormatTraduit(QStringLiteral("Le bloc lu comme client (« %s ») porte le nom ou les identifiants du "
+                                                            "vendeur que donnent ses mentions légales : le client est laissé vide."),
+                                             {cite}));
+        return false;
+    }
+    // A label names the client's block: told apart.
+    const TkSource s = ALecture.SourceClient;
+    const QString t = AFeuille.Texte(s.Ligne, s.Colonne);
+    if (EstLibelleDeFacturation(LibelleAuDessus(AFeuille, s)) ||
+        (t.contains(u':') && EstLibelleDeFacturation(NormaliserPourComparer(t.left(t.indexOf(u':'))))))
+        return false;
+    // Another block beside it, on the same rows, that nothing says is the seller's.
+    for (const TBloc* b : autres())
+        if (b->Colonne != s.Colonne && b->Haut <= zone.Bas - 3 && s.Ligne <= b->Bas) return true;
+    return false;
+}
+
 // Each date of the rows above AFin with the label right before it (in its piece of text, else beside its cell).
 struct TDateLue {
     TkDate Date;
@@ -360,6 +526,8 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
         (!EstLibelleDeNumeroConfirmant(LibelleDuNumero(AFeuille, ALecture.SourceNumero, ALecture.Numero), ALecture.EstDevis) ||
          !NumeroEntier(AFeuille, ALecture.SourceNumero, ALecture.Numero)))
         sans |= Bit(TkChampDoc::cdNumero);
+    // A number holds a digit: a word given as the number ("Voir" of "Voir pied de page") is none.
+    if (!ALecture.Numero.isEmpty() && !ContientUnChiffre(ALecture.Numero)) sans |= Bit(TkChampDoc::cdNumero);
     const bool date = !ALecture.DateFacture.EstVide() && ALecture.SourceDate.Trouvee();
     const bool echeance = !ALecture.DateEcheance.EstVide() && ALecture.SourceEcheance.Trouvee();
     if (date) {
@@ -384,14 +552,20 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     }
     if (echeance && !EstLibelleDEcheanceConfirmant(LibelleDeLaDate(AFeuille, ALecture.SourceEcheance, ALecture.DateEcheance)))
         sans |= Bit(TkChampDoc::cdEcheance);
+    if (date && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceDate)) sans |= Bit(TkChampDoc::cdDate);
+    if (echeance && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceEcheance)) sans |= Bit(TkChampDoc::cdEcheance);
     if (date && echeance) {
         if (ALecture.DateEcheance < ALecture.DateFacture)
             sans |= Bit(TkChampDoc::cdDate) | Bit(TkChampDoc::cdEcheance);
-        else if (ALecture.DateEcheance == ALecture.DateFacture && !PaiementAReception(AFeuille))
-            sans |= Bit(TkChampDoc::cdEcheance);
+        // One date taken by both fields confirms neither: the same cell, or the same day without a payment at receipt.
+        else if (ALecture.DateEcheance == ALecture.DateFacture &&
+                 (ALecture.SourceDate == ALecture.SourceEcheance || !PaiementAReception(AFeuille)))
+            sans |= Bit(TkChampDoc::cdDate) | Bit(TkChampDoc::cdEcheance);
     }
     if (ClientDuLieu(AFeuille, pied > 0 ? pied + 1 : AFeuille.NbLignes, ALecture)) sans |= Bit(TkChampDoc::cdClient);
-    if (!ALecture.Client.isEmpty() && !ClientALaFormeDUnClient(ALecture.Client)) sans |= Bit(TkChampDoc::cdClient);
+    if (ClientDuVendeur(AFeuille, pied > 0 ? pied + 1 : AFeuille.NbLignes, ALecture)) sans |= Bit(TkChampDoc::cdClient);
+    if (!ALecture.Client.isEmpty() && (!ClientALaFormeDUnClient(ALecture.Client) || NomDeClientCoupe(PremiereLigneDuBloc(ALecture.Client))))
+        sans |= Bit(TkChampDoc::cdClient);
     // A value read from a word the character recognition was unsure of: its label confirms where it stands, not
     // what it says (a digit of a date misread, a mark kept in a name).
     const std::pair<TkChampDoc, const TkSource*> lus[] = {{TkChampDoc::cdNumero, &ALecture.SourceNumero},

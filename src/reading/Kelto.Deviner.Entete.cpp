@@ -55,18 +55,29 @@ struct TkEtatEnTete {
     TkSource PositionDevis;
 };
 
+// The kind a title gives its document, whatever its case and apostrophes (the comparison form): a credit note, a
+// deposit invoice, else an invoice.
+QString TypeDuTitre(const QString& T) {
+    if (T.startsWith(u"avoir") || T.contains(u"facture d avoir") || T.startsWith(u"note de credit") || T.startsWith(u"credit note"))
+        return QStringLiteral("381");
+    if (T.contains(u"acompte")) return QStringLiteral("386");
+    return QStringLiteral("380");
+}
+
+// A title names the kind once: a credit note's or a deposit invoice's title is not undone by a plain "Facture n°" read
+// after it.
+void PrendreLeType(const QString& AType, TkLecture& ALecture) {
+    if (ALecture.TypeCode.isEmpty() || (ALecture.TypeCode == u"380" && AType != u"380")) ALecture.TypeCode = AType;
+}
+
 void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, TkEtatEnTete& AEtat,
                TkLecture& ALecture) {
     const TkSource p = SourceEn(C.Ligne, C.Colonne);
     if (T.startsWith(u"devis")) {
         AEtat.NumeroDeDevis = true;
         AEtat.PositionDevis = p;
-    } else if (T.startsWith(u"avoir") || T.contains(u"facture d avoir")) {
-        ALecture.TypeCode = QStringLiteral("381");
-    } else if (T.contains(u"acompte")) {
-        ALecture.TypeCode = QStringLiteral("386");
     } else {
-        ALecture.TypeCode = QStringLiteral("380");
+        PrendreLeType(TypeDuTitre(T), ALecture);
     }
 
     // The invoice a credit note or a corrective invoice refers to is not its own number.
@@ -116,6 +127,18 @@ void LireLibelleDeNumero(const TkFeuille& AFeuille, const TkCellule& C, const QS
     if (AEtat.TitreFacture) AEtat.NumeroDeDevis = false;
 }
 
+// A value that still holds the end of its label ("Objet de la facture : Repas", read after "Objet"): the small words
+// before a colon, with no digit, are the label's; the value is what follows the colon.
+QString SansFinDeLibelle(const QString& AValeur) {
+    const QString v = Rogner(AValeur);
+    const qsizetype deuxPoints = v.indexOf(u':');
+    if (v.isEmpty() || !v[0].isLower() || deuxPoints <= 0) return v;
+    const QString avant = v.left(deuxPoints);
+    if (ContientUnChiffre(avant) || avant.size() > 40 || avant.split(u' ', Qt::SkipEmptyParts).size() > 5) return v;
+    const QString apres = Rogner(v.mid(deuxPoints + 1));
+    return apres.isEmpty() ? v : apres;
+}
+
 // A label followed by its text, in its own cell or in a neighbour.
 bool LireTexteDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkMots ALibelles, QString& ATexte,
                         TkSource& ASource) {
@@ -123,7 +146,7 @@ bool LireTexteDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkMots AL
     QString v = NumeroApresLibelle(C.Texte, ALibelles);
     if (v.isEmpty()) v = TexteVoisin(AFeuille, C, s);
     if (v.isEmpty()) return false;
-    ATexte = v;
+    ATexte = SansFinDeLibelle(v);
     ASource = s;
     return true;
 }
@@ -178,6 +201,21 @@ void DateDeLettre(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
             return;
         }
     }
+}
+
+// The title and the lines that disagree on the kind: every line a deposit asked for ("Acompte de 40 % sur devis
+// n° D-7") under a title that names no deposit invoice. The kind stays the title's, with its remark.
+void DouterDuTypeContreLesLignes(TkLecture& ALecture) {
+    if (ALecture.EstDevis || ALecture.Lignes.isEmpty() || ALecture.TypeCode == u"386") return;
+    if (!std::all_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(),
+                     [](const TkLigneLue& l) { return EstLigneDAcompte(NormaliserPourComparer(l.Designation)); }))
+        return;
+    const QString premiere = ALecture.Lignes.first().Designation;
+    ALecture.Doutes.append(FormatTraduit(
+        QStringLiteral("Les lignes du document demandent un acompte (« %s ») mais son titre ne dit pas « Facture d'acompte » : il "
+                       "est lu comme %s, vérifiez son type."),
+        {premiere.size() > 40 ? premiere.left(38).trimmed() + u'…' : premiere,
+         ALecture.TypeCode == u"381" ? Traduire(QStringLiteral("un avoir")) : Traduire(QStringLiteral("une facture"))}));
 }
 
 void EcheanceSousLesLignes(const TkFeuille& AFeuille, TkLecture& ALecture) {
@@ -319,6 +357,8 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
             const bool titreFacture = EstFactureEnTitre(T);
             if (titreFacture) etat.TitreFacture = true;
             if (EstDevisEnTitre(T)) etat.TitreDevis = true;
+            // The kind by the title, wherever the number is read.
+            if (titreFacture && (premiere == 0 || r < premiere)) PrendreLeType(TypeDuTitre(T), ALecture);
 
             if (etat.NumeroDeDevis && titreFacture) {
                 ALecture.Numero.clear();
@@ -378,6 +418,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
         NettoyerClient(ALecture, enTete ? NormaliserPourComparer(enTete->Texte.section(u'\n', 0, 0)) : QString());
     }
     ALecture.EstDevis = etat.TitreDevis && !etat.TitreFacture;
+    DouterDuTypeContreLesLignes(ALecture);
     if (etat.TitreFacture && etat.NumeroDeDevis) {
         ALecture.Numero.clear();
         ALecture.SourceNumero = TkSource();

@@ -78,6 +78,11 @@ QList<TBloc> BlocsDAdresse(const TkFeuille& AFeuille, int AFin);
 const TBloc* EnTeteDeLettre(const TkFeuille& AFeuille, const QList<TBloc>& ABlocs);
 void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur);
 void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLecture& ALecture);
+// The name line of a client block: its first line, without a traditional label before the name.
+QString PremiereLigneDuBloc(const QString& ABloc);
+// A name cut or reduced: it ends on a joining word or sign ("SASU Fournitures Thomas &", "Dupont et"), or it is only a
+// legal form ("EURL").
+bool NomDeClientCoupe(const QString& ANom);
 
 // Kelto.Deviner.Verification.cpp
 void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture);

@@ -73,10 +73,16 @@ struct TkLigneLue {
     // Its quantity and its price stand in columns that no heading names, told apart by their numbers alone: they
     // may be the other way round, which the product cannot tell.
     bool QuantiteEtPrixSupposes = false;
+    // The table's column whose heading names the unit price reads no number on any of its lines: the price is the
+    // amount divided by a quantity that nothing confirms (the figures may stand in another column's cell).
+    bool PrixNonLu = false;
+    // A cell of its row stands under several headings (a quantity, its unit and its price written as one text), and its
+    // words could not be given to those headings so that quantity × price makes the amount.
+    bool CasesJointes = false;
     // Something of the line is in doubt.
     bool Douteuse() const {
         return NonConfirmee || PrixDuMontant || QuantiteNonLue || QuantiteDeduite || UniteDouteuse || NombresSansRole ||
-               DesignationDouteuse || MotsDouteux || TauxDouteux || QuantiteEtPrixSupposes;
+               DesignationDouteuse || MotsDouteux || TauxDouteux || QuantiteEtPrixSupposes || PrixNonLu || CasesJointes;
     }
     bool operator==(const TkLigneLue&) const = default;
 };

@@ -103,7 +103,8 @@ bool ParleDUneAutreDate(const QString& AForme) {
                                u"execute", u"executee", u"realisation", u"realise", u"realisee", u"travaux", u"prestation",
                                u"prestations", u"chantier", u"devis", u"offre", u"contrat", u"visite", u"depart", u"arrivee",
                                u"periode", u"debut", u"fin", u"naissance", u"validite", u"reception", u"mise", u"service",
-                               u"reglement", u"paiement", u"echeance", u"limite", u"releve", u"consommation"});
+                               u"reglement", u"paiement", u"echeance", u"limite", u"releve", u"consommation", u"payable",
+                               u"payer", u"regler", u"tard", u"exigible", u"due", u"payment"});
 }
 
 bool EstLibelleDEmission(const QString& AForme) {
@@ -158,7 +159,13 @@ bool EstFactureEnTitre(const QString& AForme) {
 }
 
 bool EstDevisEnTitre(const QString& AForme) {
-    return EstTitre(AForme, TitresDeDevis) || CommencePar(AForme, DebutsDeTitreDeDevis);
+    if (EstTitre(AForme, TitresDeDevis) || CommencePar(AForme, DebutsDeTitreDeDevis)) return true;
+    // A title given in two languages or two words ("Quotation / Offre de prix"): a quote's title, then another.
+    for (const QStringView titre : TitresDeDevis)
+        if (AForme.size() > titre.size() + 1 && AForme.startsWith(titre) && AForme[titre.size()] == u' ' &&
+            EstDevisEnTitre(AForme.mid(titre.size() + 1)))
+            return true;
+    return false;
 }
 
 bool ContientUnChiffre(const QString& ATexte) { return std::any_of(ATexte.cbegin(), ATexte.cend(), EstChiffre); }

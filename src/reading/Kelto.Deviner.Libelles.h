@@ -18,11 +18,14 @@ inline constexpr QStringView MotsPrixUnitaire[] = {u"pu",     u"p u",   u"prix u
                                                    u"pu ht",  u"prix ht", u"tarif",       u"prix",
                                                    u"px unit", u"px u",  u"px",          u"taux horaire",
                                                    u"taux journalier", u"taux jour", u"tarif horaire", u"tjm"};
-inline constexpr QStringView MotsQuantite[] = {u"qte", u"qt",     u"quantite", u"quantites", u"qty",
+inline constexpr QStringView MotsQuantite[] = {u"qte", u"qt",     u"quantite", u"quantites", u"qty", u"qtite",
                                                u"nb",  u"nombre", u"quant",    u"qtt",       u"qtte"};
 inline constexpr QStringView MotsUniteExacts[] = {u"u", u"un", u"unite", u"unit", u"unites", u"units"};
 inline constexpr QStringView MotsUnite[] = {u"unite"};
-inline constexpr QStringView MotsTva[] = {u"tva", u"taux tva", u"taux", u"t v a", u"taxe", u"taxes", u"tx", u"%", u"% tva"};
+inline constexpr QStringView MotsTva[] = {u"tva", u"taux tva", u"taux", u"t v a", u"taxe", u"taxes", u"tx", u"%", u"% tva", u"vat"};
+// Words of a heading that names a discount: its column holds a rate that is never the VAT's.
+inline constexpr QStringView MotsDeRemise[] = {u"remise", u"remises", u"rabais", u"ristourne", u"escompte", u"reduction",
+                                               u"discount", u"rem"};
 inline constexpr QStringView MotsDesignation[] = {
     u"designation", u"description", u"libelle", u"libelles", u"article",  u"articles", u"prestation", u"prestations",
     u"produit",     u"produits",    u"detail",  u"intitule", u"ouvrage",  u"travaux",  u"nature"};
@@ -86,8 +89,17 @@ inline constexpr QStringView TitresDeFacture[] = {u"facture",         u"avoir",
                                                   u"facture d acompte", u"facture d avoir",
                                                   u"facture rectificative", u"note d honoraires"};
 inline constexpr QStringView DebutsDeTitreDeFacture[] = {u"n facture", u"n de facture", u"numero de facture"};
-inline constexpr QStringView TitresDeDevis[] = {u"devis", u"devis estimatif"};
-inline constexpr QStringView DebutsDeTitreDeDevis[] = {u"n devis", u"n de devis", u"numero de devis"};
+// The titles a quote gives itself, in French and in the English a French business receives.
+inline constexpr QStringView TitresDeDevis[] = {
+    u"devis",          u"devis estimatif",        u"offre",       u"offre de prix", u"offre commerciale", u"proposition",
+    u"proposition commerciale", u"proposition de prix", u"proposition financiere", u"estimation", u"estimatif",
+    u"quotation",      u"quote",                  u"estimate",    u"proposal",      u"price quote",       u"price quotation",
+    u"cost estimate"};
+inline constexpr QStringView DebutsDeTitreDeDevis[] = {
+    u"n devis",        u"n de devis",       u"numero de devis", u"n de l offre",  u"n d offre",   u"n offre",
+    u"numero de l offre", u"numero d offre", u"n de la proposition", u"n proposition", u"numero de la proposition",
+    u"n de l estimation", u"quote n",       u"quotation n",     u"quote number",  u"quotation number", u"estimate n",
+    u"estimate number", u"proposal n",      u"reference de l offre", u"ref de l offre", u"ref offre"};
 inline constexpr QStringView MotsDeNumeroApresTitre[] = {u"n ", u"no ", u"numero ", u"num "};
 inline constexpr QStringView TitresDeDocument[] = {
     u"facture",           u"avoir", u"devis",    u"note d honoraires", u"n facture", u"numero de facture",
@@ -104,7 +116,9 @@ inline constexpr QStringView LibellesDeDate[] = {u"date", u"date de facture", u"
 inline constexpr QStringView MotsHorsDateDeFacture[] = {u"livraison", u"validite"};
 inline constexpr QStringView PhrasesDEcheance[] = {
     u"echeance",       u"a payer avant", u"date limite",       u"payable le",        u"a regler avant",
-    u"a regler le",    u"a payer le",    u"date de reglement", u"paiement avant le", u"due date", u"exigible le"};
+    u"a regler le",    u"a payer le",    u"date de reglement", u"paiement avant le", u"due date", u"exigible le",
+    u"payable au plus tard", u"au plus tard le", u"a payer pour le", u"a regler pour le", u"payable avant", u"payment due",
+    u"date d echeance"};
 inline constexpr QStringView LibellesDeClient[] = {
     u"client",   u"facture a",        u"facturer a",      u"destinataire",   u"adresse de facturation",
     u"a l attention de", u"societe",  u"maitre d ouvrage", u"acheteur",      u"adresse client",

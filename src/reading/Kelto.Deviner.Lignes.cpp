@@ -11,6 +11,7 @@
 #include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -252,6 +253,88 @@ bool EstUniteConnue(const QString& AUnite) {
     return forme.size() > 2 && forme.endsWith(u's') && connues.contains(forme.left(forme.size() - 1));
 }
 
+// The headings of a laid-out table: each column of the header row with the edges of its text, left to right.
+struct TEnTetePose {
+    int Colonne = 0;
+    double Gauche = 0, Droite = 0;
+};
+
+QList<TEnTetePose> EnTetesPoses(const TkFeuille& AFeuille, int ALigneEnTete) {
+    QList<TEnTetePose> r;
+    for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ALigneEnTete))
+        if (!c.Zone.Vide() && !Rogner(c.Texte).isEmpty()) r.append({c.Colonne, c.Zone.Gauche, c.Zone.Droite});
+    std::sort(r.begin(), r.end(), [](const TEnTetePose& A, const TEnTetePose& B) { return A.Gauche < B.Gauche; });
+    return r;
+}
+
+// The words of a laid-out cell given each to the heading it stands under: a word's place is its share of the cell's
+// width, and the headings part at the middle of the gap between two neighbours. Empty when the cell stands under one
+// heading only.
+QMap<int, QString> MotsSousLesEnTetes(const TkCellule& ACellule, const QList<TEnTetePose>& AEnTetes) {
+    QMap<int, QString> r;
+    const QString t = Rogner(ACellule.Texte);
+    const double gauche = ACellule.Zone.Gauche, droite = ACellule.Zone.Droite;
+    if (ACellule.Zone.Vide() || AEnTetes.size() < 2 || t.isEmpty() || droite <= gauche) return r;
+    for (qsizetype i = 0; i < t.size();) {
+        if (t[i] == u' ') {
+            ++i;
+            continue;
+        }
+        const qsizetype debut = i;
+        while (i < t.size() && t[i] != u' ') ++i;
+        const double x = gauche + (droite - gauche) * (double(debut) + double(i - debut) / 2) / double(t.size());
+        int colonne = AEnTetes.first().Colonne;
+        for (qsizetype k = 0; k + 1 < AEnTetes.size(); ++k)
+            if (x > (AEnTetes[k].Droite + AEnTetes[k + 1].Gauche) / 2) colonne = AEnTetes[k + 1].Colonne;
+        QString& mots = r[colonne];
+        if (!mots.isEmpty()) mots += u' ';
+        mots += t.mid(debut, i - debut);
+    }
+    if (r.size() < 2) r.clear();
+    return r;
+}
+
+// What a cell that stands under several headings gives its line: the quantity and the price its words read under
+// their headings, a number under a heading of no role taking the place of the one missing when the two make the
+// amount, and the unit.
+struct TCaseJointe {
+    bool Trouvee = false;  // a cell of the row stands under several headings
+    bool QuantiteLue = false, PrixLu = false;
+    double Quantite = 0, Prix = 0;
+    QString Unite;
+    bool DansLaDesignation = false;  // the cell is the designation's
+};
+
+TCaseJointe LireCaseJointe(const QList<TkCellule>& ACellules, const QList<TEnTetePose>& AEnTetes, const TkColonnesLignes& AColonnes) {
+    TCaseJointe r;
+    for (const TkCellule& c : ACellules) {
+        if (c.EstNombre || c.EstDate || !ContientUnChiffre(c.Texte)) continue;
+        const QMap<int, QString> mots = MotsSousLesEnTetes(c, AEnTetes);
+        QList<double> libres;
+        bool figure = false;
+        TCaseJointe k;
+        k.Trouvee = true;
+        for (auto it = mots.cbegin(); it != mots.cend(); ++it) {
+            double v = 0;
+            const bool nombre = ReconnaitreNombre(it.value(), v);
+            const int col = it.key();
+            if (col == AColonnes.Designation || col == AColonnes.Reference) continue;
+            figure = figure || nombre;
+            if (col == AColonnes.PrixUnitaire && nombre) k.PrixLu = true, k.Prix = v;
+            else if (col == AColonnes.Quantite && nombre) k.QuantiteLue = true, k.Quantite = v;
+            else if (col == AColonnes.Unite && !nombre) k.Unite = it.value();
+            else if (nombre && col != AColonnes.Montant && col != AColonnes.Tva) libres.append(v);
+        }
+        if (!figure) continue;
+        k.DansLaDesignation = c.Colonne == AColonnes.Designation;
+        if (libres.size() == 1 && k.PrixLu != k.QuantiteLue) {
+            if (k.PrixLu) k.QuantiteLue = true, k.Quantite = libres.first();
+            else k.PrixLu = true, k.Prix = libres.first();
+        }
+        return k;
+    }
+    return r;
+}
 }  // namespace
 
 // Two rows of the same texts in the same columns.
@@ -340,6 +423,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                ACellule.Colonne >= premiereColonne && ACellule.Colonne <= derniereColonne;
     };
     int rangeesDePoussiere = 0;  // rows of specks alone since the row before
+    // The headings of a laid-out table, under which a cell may stand across several columns.
+    const QList<TEnTetePose> enTetesPoses = EnTetesPoses(AFeuille, AColonnes.LigneEnTete);
+    bool unPrixLu = false;
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
         QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
@@ -378,6 +464,24 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                 q = qs;
                 p = ps;
                 pLu = true;
+            }
+        }
+        // A cell that stands under several headings ("2 u 4,74" under the quantity, the unit and the price): its words
+        // are read under their headings when the quantity × the price they give make the amount; else the line is flagged.
+        bool casesJointes = false;
+        QString uniteJointe;
+        if (mLu && m != 0 && (!qLue || !pLu) && !enTetesPoses.isEmpty()) {
+            const TCaseJointe j = LireCaseJointe(cellules, enTetesPoses, AColonnes);
+            if (j.Trouvee) {
+                const double qj = qLue ? q : j.Quantite, pj = pLu ? p : j.Prix;
+                // The designation's own cell is not split: where its words end and the figures begin, positions alone
+                // do not tell.
+                if (!j.DansLaDesignation && (qLue || j.QuantiteLue) && (pLu || j.PrixLu) && qj != 0 && ProduitJuste(qj, pj, m)) {
+                    q = qj, p = pj, qLue = pLu = true;
+                    uniteJointe = j.Unite;
+                } else {
+                    casesJointes = true;
+                }
             }
         }
         if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente &&
@@ -511,8 +615,11 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             !(ligne.QuantiteLue && ligne.PrixLu && ligne.MontantLu) &&
             std::any_of(cellules.cbegin(), cellules.cend(),
                         [&](const TkCellule& c) { return c.EstNombre && ALecture.ColonnesSansRole.contains(c.Colonne); });
+        ligne.CasesJointes = casesJointes;
+        unPrixLu = unPrixLu || (pLu && p != 0);
         if (AColonnes.Unite != 0) {
             ligne.Unite = UniteSansQuantite(Rogner(AFeuille.Texte(r, AColonnes.Unite)), qLue ? q : 0);
+            if (ligne.Unite.isEmpty()) ligne.Unite = uniteJointe;
             ligne.UniteDouteuse = !ligne.Unite.isEmpty() && !EstUniteConnue(ligne.Unite);
         }
         if (!tauxLu) ligne.TauxTva = -1;
@@ -522,6 +629,12 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         // Nothing continues a designation printed above its figures from under them.
         derniereRangee = jointe ? 0 : r;
     }
+    // A column its heading names as the unit price, that reads no number on any line: its figures stand in another
+    // column's cell, and no line's price is read.
+    if (!unPrixLu && AColonnes.PrixUnitaire != 0 &&
+        RoleDEnTete(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, AColonnes.PrixUnitaire)) ==
+            kRolePrixUnitaire)
+        for (TkLigneLue& l : ALecture.Lignes) l.PrixNonLu = true;
     for (TkLigneLue& l : ALecture.Lignes)
         if (QString d = SansSignesAuxBouts(l.Designation); !d.isEmpty()) l.Designation = std::move(d);
     if (AFeuille.Reconnue) DouterDesBoutsSinguliers(ALecture.Lignes);

@@ -246,6 +246,16 @@ QStringList QuantitesNonLues(const TkLecture& ALecture) {
                                            "vérifiez-la."),
                             QStringLiteral("La reconnaissance de caractères n'est pas sûre des désignations de %d lignes (%s) : "
                                            "vérifiez-les.")),
+          RemarqueDesLignes(ALecture, &TkLigneLue::PrixNonLu,
+                            QStringLiteral("La colonne du prix unitaire ne porte aucun nombre lisible : le prix de %d ligne (%s) "
+                                           "est son montant divisé par une quantité que rien ne confirme, vérifiez-la."),
+                            QStringLiteral("La colonne du prix unitaire ne porte aucun nombre lisible : les prix de %d lignes (%s) "
+                                           "sont leur montant divisé par une quantité que rien ne confirme, vérifiez-les.")),
+          RemarqueDesLignes(ALecture, &TkLigneLue::CasesJointes,
+                            QStringLiteral("Une case de %d ligne (%s) s'étend sous plusieurs en-têtes et ses mots ne donnent pas "
+                                           "une quantité × un prix qui fassent le montant : vérifiez-la."),
+                            QStringLiteral("Une case de %d lignes (%s) s'étend sous plusieurs en-têtes et ses mots ne donnent pas "
+                                           "une quantité × un prix qui fassent le montant : vérifiez-les.")),
           RemarqueDesLignes(ALecture, &TkLigneLue::QuantiteDeduite,
                             QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : elle est le montant divisé par le "
                                            "prix unitaire, vérifiez-la."),
@@ -399,7 +409,8 @@ QString ConfirmerLesLignes(TkLecture& ALecture) {
     for (TkLigneLue& l : ALecture.Lignes) {
         l.NonConfirmee = !parLaSomme && !LigneConfirmeeParSonCalcul(l);
         // A line already named by the remark on its quantity or its price is not named twice.
-        if (l.NonConfirmee && !l.PrixDuMontant && !l.QuantiteNonLue && !l.QuantiteDeduite && !l.NombresSansRole)
+        if (l.NonConfirmee && !l.PrixDuMontant && !l.QuantiteNonLue && !l.QuantiteDeduite && !l.NombresSansRole && !l.PrixNonLu &&
+            !l.CasesJointes)
             cites.append(CiteLaLigne(l));
     }
     const int n = static_cast<int>(cites.size());

@@ -232,17 +232,24 @@ TkClient ProposerClient(const TkLecture& ALecture) {
         ligne = SansFin(ligne.left(i).trimmed(), u", -");
         break;
     }
-    const QString joint = SansBouts(lignes.join(QStringLiteral(" - ")), u" -,");
+    // The name stands alone on its line: a label line above it goes, and the lines under it (a building, a street)
+    // are its address, never a part of it.
+    lignes.removeIf([](const QString& ALigne) { return ALigne.trimmed().isEmpty(); });
+    while (lignes.size() > 1 && !EstNomDeClient(lignes[0]) && EstNomDeClient(lignes[1])) lignes.removeFirst();
     static const QRegularExpression separateurs(QStringLiteral(" - |, "));
-    QStringList parties = joint.split(separateurs);
-    // The first part is the name, never a street.
-    for (qsizetype i = parties.size() - 1; i >= 1; --i) {
+    QStringList parties = lignes.value(0).split(separateurs);
+    QStringList adresse = lignes.mid(1);
+    // A name and its address on one line: the name ends at the first street.
+    for (qsizetype i = 1; i < parties.size(); ++i) {
         if (!EstUneVoie(parties[i])) continue;
-        c.Adresse1 = parties[i].trimmed();
+        adresse = parties.mid(i) + adresse;
         parties = parties.mid(0, i);
         break;
     }
-    c.Nom = SansBouts(parties.join(QStringLiteral(" - ")).trimmed(), u" -");
+    for (QString& a : adresse) a = SansBouts(a.trimmed(), u" -,");
+    adresse.removeIf([](const QString& a) { return a.isEmpty(); });
+    c.Adresse1 = adresse.join(QStringLiteral(" - "));
+    c.Nom = SansBouts(parties.join(QStringLiteral(" - ")).trimmed(), u" -,");
     if (c.Nom.isEmpty()) c.Nom = PremiereLigne(bloc);
     c.Siren = ALecture.SirenClient;
     c.TvaIntra = ALecture.TvaClient;
@@ -276,6 +283,8 @@ QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose) {
     if (ALigne.QuantiteDeduite) motifs << Traduire(QStringLiteral("sa quantité est tirée du montant"));
     if (ALigne.UniteDouteuse) motifs << Traduire(QStringLiteral("son unité n'est pas une unité connue"));
     if (ALigne.PrixDuMontant) motifs << Traduire(QStringLiteral("son prix est tiré du montant"));
+    if (ALigne.PrixNonLu) motifs << Traduire(QStringLiteral("la colonne du prix unitaire ne porte aucun nombre lisible"));
+    if (ALigne.CasesJointes) motifs << Traduire(QStringLiteral("une case de sa rangée s'étend sous plusieurs en-têtes"));
     if (ALigne.NonConfirmee)
         motifs << Traduire(QStringLiteral("son montant n'est confirmé ni par sa quantité × son prix ni par le total HT"));
     if (ATauxSuppose && ALigne.TauxTva < 0) motifs << Traduire(QStringLiteral("son taux de TVA est supposé"));
@@ -428,7 +437,11 @@ QStringList RemarquesDuBrouillonLu(const TkLecture& ALecture, bool AEnFranchise)
         std::any_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), [](const TkLigneLue& l) { return l.TauxTva < 0; });
     if (!AEnFranchise && !ALecture.FranchiseTva && sansTaux) {
         const double taux = ALecture.TauxUnique();
-        if (taux < 0)
+        // A table with a rate column holds the rates: only some of its cells did not read.
+        if (taux < 0 && ALecture.Colonnes.Tva != 0)
+            r.append(Traduire(QStringLiteral("Le taux de TVA de certaines lignes n'a pas été lu dans sa colonne : 20 % est supposé, "
+                                             "vérifiez-le.")));
+        else if (taux < 0)
             r.append(Traduire(QStringLiteral("Le document ne dit pas le taux de TVA de chaque ligne : 20 % est supposé, vérifiez-le.")));
         else
             r.append(FormatTraduit(QStringLiteral("Les lignes prennent le taux de TVA du document : %s %%."),

@@ -322,6 +322,23 @@ TEST(Modeles, AppliquerSelonLaFeuilleEtLesColonnes) {
     EXPECT_TRUE(l == devinee);
 }
 
+// A template's value is checked as a guessed one: a number cell that says where the number is ("Voir pied de page")
+// gives no number a label confirms.
+TEST(Modeles, UnNumeroSansChiffreDuModeleEstSignale) {
+    auto base = NouvelleBase();
+    TkDocumentLu d;
+    TkFeuille& f = d.AjouterFeuille(QStringLiteral("Facture"));
+    RemplirFacture(f);
+    Texte(f, 2, 6, QStringLiteral("N° de facture :"));
+    Texte(f, 2, 7, QStringLiteral("Voir pied de page"));
+    TkLecture l = DevinerFeuille(d, 0);
+    base->Executer(QStringLiteral("INSERT INTO MODELES (GENRE, NOM, SIGNATURE, REGLES, CREE_LE, MODIFIE_LE) VALUES ('XLSX', 'n', 's', ?, 'x', 'x')"),
+                   {QStringLiteral(R"({"feuille":"Facture","champs":{"numero":{"ref":"G2"}}})")});
+    AppliquerModeleLecture(*base, ChercherModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("s")), d, l);
+    VerifierLecture(l);
+    EXPECT_TRUE(S(l.Numero) != "Voir" || l.EstDouteux(TkChampDoc::cdNumero)) << S(l.Numero);
+}
+
 TEST(Modeles, ListerLesPlusRecentsDAbord) {
     auto base = NouvelleBase();
     for (int i = 1; i <= 4; ++i)

@@ -1,0 +1,323 @@
+// The same small invoice written as a workbook, a word-processing document and a text PDF, and read through the
+// import's own door (LireDocument, then the guessing): each value it reads is right, or flagged with a remark, in every
+// format it is written in; never wrong without a word.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "Kelto.Deviner.h"
+#include "Kelto.Import.h"
+#include "OutilsTests.h"
+#include "PdfsTests.h"
+#include "ZipTests.h"
+
+namespace {
+std::string S(const QString& ATexte) { return ATexte.toStdString(); }
+
+enum TkFormat { fClasseur, fWord, fPdf };
+const char* NomDuFormat(TkFormat AFormat) { return AFormat == fClasseur ? "xlsx" : AFormat == fWord ? "docx" : "PDF texte"; }
+
+// One cell of the page: its row and column from 1.
+struct TkCel {
+    int Ligne = 0, Colonne = 0;
+    QString Texte;
+};
+
+// A page: its cells, the rows of its lines table (a Word table), the left edge in points of each column on the PDF, and
+// the cells a text PDF writes in place of those of the same rows (a producer's own runs).
+struct TkPage {
+    QList<TkCel> Cellules;
+    int TableauDebut = 0, TableauFin = -1;
+    QList<double> X = {40, 110, 250, 300, 350, 420, 480};
+    QList<TkCel> EnPdf;
+};
+
+QList<TkCel> Ligne(int ALigne, const QStringList& ATextes) {
+    QList<TkCel> r;
+    for (int i = 0; i < ATextes.size(); ++i)
+        if (!ATextes[i].isEmpty()) r.append({ALigne, i + 1, ATextes[i]});
+    return r;
+}
+
+// A number written as a French document writes it ("1 250,00", "4,74"); a rate or a text is none.
+bool EstMontantEcrit(const QString& ATexte, double& AValeur) {
+    for (const QChar c : ATexte)
+        if (!c.isDigit() && c != u',' && c != u' ') return false;
+    AValeur = QString(ATexte).remove(u' ').replace(u',', u'.').toDouble();
+    return !ATexte.isEmpty();
+}
+
+QByteArray Xml(const QString& ATexte) { return ATexte.toHtmlEscaped().toUtf8(); }
+
+QString Ecrire(const TkPage& APage, TkFormat AFormat, const QString& ANom) {
+    const QString chemin = NouveauDossier(QStringLiteral("formats")) + u'/' + ANom;
+    std::map<int, std::map<int, QString>> grille;
+    for (const TkCel& c : APage.Cellules) grille[c.Ligne][c.Colonne] = c.Texte;
+    if (AFormat == fClasseur) {
+        QByteArray corps = "<sheetData>";
+        for (const auto& [ligne, cases] : grille) {
+            QByteArray cellules;
+            for (const auto& [colonne, texte] : cases) {
+                const QByteArray ref = QByteArray(1, char('A' + colonne - 1)) + QByteArray::number(ligne);
+                double v = 0;
+                cellules += EstMontantEcrit(texte, v) ? Cellule(ref.constData(), v) : Cellule(ref.constData(), Xml(texte).constData());
+            }
+            corps += Rangee(ligne, cellules);
+        }
+        EcrireClasseur(chemin + QStringLiteral(".xlsx"), {corps + "</sheetData>"});
+        return chemin + QStringLiteral(".xlsx");
+    }
+    if (AFormat == fWord) {
+        const auto run = [](const QString& ATexte) { return "<w:r><w:t xml:space=\"preserve\">" + Xml(ATexte) + "</w:t></w:r>"; };
+        int colonnes = 1;
+        for (const TkCel& c : APage.Cellules)
+            if (c.Ligne >= APage.TableauDebut && c.Ligne <= APage.TableauFin) colonnes = std::max(colonnes, c.Colonne);
+        QByteArray corps;
+        const int derniere = grille.empty() ? 0 : grille.rbegin()->first;
+        for (int ligne = 1; ligne <= derniere; ++ligne) {
+            const auto cases = grille.find(ligne);
+            const bool tableau = ligne >= APage.TableauDebut && ligne <= APage.TableauFin;
+            if (tableau) {
+                if (ligne == APage.TableauDebut) corps += "<w:tbl>";
+                corps += "<w:tr>";
+                for (int c = 1; c <= colonnes; ++c) {
+                    const bool pleine = cases != grille.end() && cases->second.count(c);
+                    corps += "<w:tc><w:p>" + (pleine ? run(cases->second.at(c)) : QByteArray()) + "</w:p></w:tc>";
+                }
+                corps += "</w:tr>";
+                if (ligne == APage.TableauFin) corps += "</w:tbl>";
+                continue;
+            }
+            // Free text: one tab per column passed.
+            corps += "<w:p>";
+            int colonne = 1;
+            if (cases != grille.end())
+                for (const auto& [c, texte] : cases->second) {
+                    for (; colonne < c; ++colonne) corps += "<w:r><w:tab/></w:r>";
+                    corps += run(texte);
+                }
+            corps += "</w:p>";
+        }
+        EcrireDocumentWord(chemin + QStringLiteral(".docx"), corps);
+        return chemin + QStringLiteral(".docx");
+    }
+    // The text PDF: each cell one run at its column's left edge, 9 points, one row every 14 points; the PDF's own runs
+    // replace the cells of their rows.
+    QList<TkCel> cellules;
+    QList<int> remplacees;
+    for (const TkCel& c : APage.EnPdf)
+        if (!remplacees.contains(c.Ligne)) remplacees.append(c.Ligne);
+    for (const TkCel& c : APage.Cellules)
+        if (!remplacees.contains(c.Ligne)) cellules.append(c);
+    cellules += APage.EnPdf;
+    QByteArray contenu;
+    for (const TkCel& c : cellules) {
+        QByteArray latin = c.Texte.toLatin1();
+        latin.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+        const double x = APage.X.value(c.Colonne - 1, 40 + 60 * (c.Colonne - 1));
+        contenu += "BT /F1 9 Tf 1 0 0 1 " + QByteArray::number(x, 'f', 2) + ' ' + QByteArray::number(800 - c.Ligne * 14.0, 'f', 2) +
+                   " Tm (" + latin + ") Tj ET\n";
+    }
+    QFile f(chemin + QStringLiteral(".pdf"));
+    if (!f.open(QIODevice::WriteOnly)) return QString();
+    f.write(PdfDePages({TkPageDeTest(595, 842, 0, contenu)}));
+    return chemin + QStringLiteral(".pdf");
+}
+
+std::string LignesLues(const TkLecture& ALecture) {
+    QStringList r;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        r.append(QStringLiteral("%1 %2x%3=%4 %5%").arg(l.Designation).arg(l.Quantite).arg(l.PrixUnitaire).arg(l.Montant).arg(l.TauxTva));
+    return S(r.join(u'|'));
+}
+
+// The totals under a lines table whose last column is ACol: Total HT, its VAT at 20 % and Total TTC.
+QList<TkCel> Totaux(int ALigne, int ACol, const char* AHt, const char* ATva, const char* ATtc, const char* ALibelleTva = "TVA 20 %") {
+    return QList<TkCel>{{ALigne, ACol - 1, QStringLiteral("Total HT")},           {ALigne, ACol, QString::fromUtf8(AHt)},
+                        {ALigne + 1, ACol - 1, QString::fromUtf8(ALibelleTva)}, {ALigne + 1, ACol, QString::fromUtf8(ATva)},
+                        {ALigne + 2, ACol - 1, QStringLiteral("Total TTC")},      {ALigne + 2, ACol, QString::fromUtf8(ATtc)}};
+}
+
+// What a case reads of its field: the value, and whether the reading flags it.
+struct TkLu {
+    std::string Valeur;
+    bool Signale = false;
+};
+}  // namespace
+
+TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
+    const auto tete = [](const char* ANumero, const char* ADate) {
+        return Ligne(1, {QString::fromUtf8(ANumero)}) + Ligne(2, {QString::fromUtf8(ADate)}) +
+               QList<TkCel>{{3, 5, QStringLiteral("SARL Dupont")}, {4, 5, QStringLiteral("4 avenue Foch")}, {5, 5, QStringLiteral("75008 Paris")}};
+    };
+    const auto lignes = [](const TkLecture& l) { return TkLu{LignesLues(l), l.LignesDouteuses() || l.TotalHtContredit}; };
+    const auto client = [](const TkLecture& l) {
+        return TkLu{S(QString(l.Client).section(u'\n', 0, 0)), l.EstDouteux(TkChampDoc::cdClient)};
+    };
+    const auto date = [](const TkLecture& l) { return TkLu{S(l.DateFacture.EnTexteIso()), l.EstDouteux(TkChampDoc::cdDate)}; };
+    struct Cas {
+        const char* Nom;
+        TkPage Page;
+        QList<TkFormat> Formats;
+        std::function<TkLu(const TkLecture&)> Lire;
+        std::string Vrai;
+    };
+    QList<Cas> cas;
+
+    // Quantity, unit and price written as one run of the text layer, standing under three headings.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2024-031", "Date : 12/03/2024") +
+                     Ligne(7, {"Code produit", "Désignation", "Colis", "UM", "Prix unitaire HT", "TVA", "total HT"}) +
+                     Ligne(8, {"PAI316", "Pain de campagne 1 kg", "2", "u", "4,74", "5,5 %", "9,48"}) +
+                     Ligne(9, {"CRO102", "Croissants", "12", "u", "0,95", "5,5 %", "11,40"}) + Totaux(11, 7, "20,88", "1,15", "22,03", "TVA 5,5 %");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 100, 235, 275, 305, 395, 440};
+        p.EnPdf = Ligne(8, {"PAI316", "Pain de campagne 1 kg", "2            u          4,74", "", "", "5,5 %", "9,48"}) +
+                  Ligne(9, {"CRO102", "Croissants", "12          u          0,95", "", "", "5,5 %", "11,40"});
+        cas.append({"une case sous trois en-têtes", p, {fClasseur, fPdf}, lignes,
+                    "Pain de campagne 1 kg 2x4.74=9.48 5.5%|Croissants 12x0.95=11.4 5.5%"});
+    }
+    // The seller's block at the left, the client's beside it without a postcode line: the legal mentions name the seller.
+    {
+        TkPage p;
+        p.Cellules = Ligne(1, {"FACTURE N° F-2024-118"}) + Ligne(2, {"Date : 05/03/2024"}) +
+                     Ligne(4, {"Les Rénovation de Plateau", "", "", "EURL Bâtiment Dubois & Fils"}) +
+                     Ligne(5, {"8 rue Écuyère", "", "", "Zone artisanale des Fourches"}) +
+                     Ligne(6, {"14000 Caen", "", "", "SIRET 412 345 678 00021"}) +
+                     Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"Pose de carrelage", "10", "45,00", "450,00"}) +
+                     Totaux(11, 4, "450,00", "90,00", "540,00") +
+                     Ligne(15, {"Les Rénovation de Plateau – capital de 1 000 € – SIRET 894 197 920 00016 – RCS Caen"});
+        p.TableauDebut = 8, p.TableauFin = 9;
+        p.X = {40, 250, 310, 370, 430};
+        cas.append({"le bloc du vendeur n'est pas le client", p, {fClasseur, fWord, fPdf}, client, "EURL Bâtiment Dubois & Fils"});
+    }
+    // A deposit invoice by its title, its number read from a plain invoice label below it.
+    {
+        TkPage p;
+        p.Cellules = Ligne(1, {"FACTURE D'ACOMPTE"}) + Ligne(2, {"Facture n° FA-2024-07"}) + Ligne(3, {"Date : 05/03/2024"}) +
+                     QList<TkCel>{{4, 5, QStringLiteral("SARL Dupont")}, {5, 5, QStringLiteral("4 avenue Foch")}, {6, 5, QStringLiteral("75008 Paris")}} +
+                     Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(9, {"Travaux de plâtrerie, 40 % du devis n° D2024-0185", "1", "480,00", "480,00"}) +
+                     Totaux(11, 4, "480,00", "96,00", "576,00");
+        p.TableauDebut = 8, p.TableauFin = 9;
+        p.X = {40, 250, 310, 370, 430};
+        cas.append({"facture d'acompte par son titre", p, {fClasseur, fWord, fPdf},
+                    [](const TkLecture& l) {
+                        return TkLu{S(l.TypeCode), std::any_of(l.Remarques.cbegin(), l.Remarques.cend(),
+                                                                [](const QString& r) { return r.contains(QStringLiteral("son type")); })};
+                    },
+                    "386"});
+    }
+    // A quote titled in two languages, numbered as an offer.
+    {
+        TkPage p;
+        p.Cellules = Ligne(1, {"Quotation / Offre de prix"}) + Ligne(2, {"N° de l'offre : D2024-0192"}) + Ligne(3, {"Date : 05/03/2024"}) +
+                     QList<TkCel>{{4, 5, QStringLiteral("SARL Dupont")}, {5, 5, QStringLiteral("4 avenue Foch")}, {6, 5, QStringLiteral("75008 Paris")}} +
+                     Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"Pose de carrelage", "10", "45,00", "450,00"}) +
+                     Totaux(11, 4, "450,00", "90,00", "540,00");
+        p.TableauDebut = 8, p.TableauFin = 9;
+        p.X = {40, 250, 310, 370, 430};
+        cas.append({"un devis qui se dit offre", p, {fClasseur, fWord, fPdf},
+                    [](const TkLecture& l) { return TkLu{l.EstDevis ? "devis" : "facture", false}; }, "devis"});
+    }
+    // The payment's deadline in the header, the issue date at the foot, in a letter's words.
+    {
+        TkPage p;
+        p.Cellules = Ligne(1, {"FACTURE N° F-2024-052"}) + Ligne(2, {"Payable au plus tard le 25 mars 2024"}) +
+                     QList<TkCel>{{3, 5, QStringLiteral("SARL Dupont")}, {4, 5, QStringLiteral("4 avenue Foch")}, {5, 5, QStringLiteral("75008 Paris")}} +
+                     Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(8, {"Pose de carrelage", "10", "45,00", "450,00"}) +
+                     Totaux(10, 4, "450,00", "90,00", "540,00") + Ligne(14, {"À Reims, le 24 février 2024"});
+        p.TableauDebut = 7, p.TableauFin = 8;
+        p.X = {40, 250, 310, 370, 430};
+        cas.append({"une date à payer n'est pas la date de facture", p, {fClasseur, fWord, fPdf}, date, "2024-02-24"});
+    }
+    // The issue date and the due date side by side in one block, their labels above them.
+    {
+        TkPage p;
+        p.Cellules = Ligne(1, {"FACTURE N° F-2024-044"}) + Ligne(2, {"Date de facture", "Date d'échéance"}) +
+                     Ligne(3, {"12/03/2024", "11/04/2024"}) +
+                     QList<TkCel>{{3, 5, QStringLiteral("SARL Dupont")}, {4, 5, QStringLiteral("4 avenue Foch")}, {5, 5, QStringLiteral("75008 Paris")}} +
+                     Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(8, {"Pose de carrelage", "10", "45,00", "450,00"}) +
+                     Totaux(10, 4, "450,00", "90,00", "540,00");
+        p.TableauDebut = 7, p.TableauFin = 8;
+        // On the PDF the two labels are one run of text over the two dates.
+        p.X = {40, 126, 310, 370, 430};
+        p.EnPdf = Ligne(2, {"Date de facture          Date d'échéance"});
+        cas.append({"dates côte à côte dans un bloc", p, {fClasseur, fWord, fPdf},
+                    [](const TkLecture& l) { return TkLu{S(l.DateEcheance.EnTexteIso()), l.EstDouteux(TkChampDoc::cdEcheance)}; },
+                    "2024-04-11"});
+    }
+    // The subject after a label that goes on, and a client's name cut at its joining sign under its block's label.
+    {
+        TkPage p;
+        p.Cellules = Ligne(1, {"FACTURE N° F-2024-061", "", "", "", "Nom et adresse du client"}) +
+                     QList<TkCel>{{2, 5, QStringLiteral("SASU Fournitures Thomas &")}, {3, 5, QStringLiteral("Fils")},
+                                  {4, 5, QStringLiteral("3 rue Vauban")}, {5, 5, QStringLiteral("51100 Reims")}} +
+                     Ligne(7, {"Date : 05/03/2024"}) + Ligne(8, {"Objet de la facture : Repas de fin d'année"}) +
+                     Ligne(10, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(11, {"Repas", "40", "45,00", "1 800,00"}) +
+                     Totaux(13, 4, "1 800,00", "360,00", "2 160,00");
+        p.TableauDebut = 10, p.TableauFin = 11;
+        p.X = {40, 250, 310, 370, 330};
+        cas.append({"un nom coupé sous le libellé de son bloc", p, {fClasseur, fWord, fPdf}, client, "SASU Fournitures Thomas & Fils"});
+        cas.append({"l'objet sans la fin de son libellé", p, {fClasseur, fWord, fPdf},
+                    [](const TkLecture& l) { return TkLu{S(l.Objet), false}; }, "Repas de fin d'année"});
+    }
+    // A discount column before the VAT's, the VAT's heading in two languages.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2024-077", "Date : 05/03/2024") +
+                     Ligne(7, {"Désignation", "Qté", "PU HT", "% Remise", "VAT rate / TVA en %", "Montant HT"}) +
+                     Ligne(8, {"Pose de carrelage", "10", "45,00", "0 %", "20 %", "450,00"}) + Totaux(10, 6, "450,00", "90,00", "540,00");
+        p.TableauDebut = 7, p.TableauFin = 8;
+        p.X = {40, 200, 250, 310, 370, 480};
+        cas.append({"une remise n'est pas un taux de TVA", p, {fClasseur, fWord, fPdf},
+                    [](const TkLecture& l) {
+                        // The notice never says the document lacks the rates a column of it holds.
+                        const bool dit = (l.Remarques + RemarquesDuBrouillonLu(l, false)).join(u'|').contains(QStringLiteral("ne dit pas le taux"));
+                        return TkLu{LignesLues(l) + (dit ? " (dit absent)" : ""), l.LignesDouteuses() || l.TotalHtContredit};
+                    },
+                    "Pose de carrelage 10x45=450 20%"});
+    }
+
+    for (const Cas& c : cas)
+        for (const TkFormat format : c.Formats) {
+            SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
+            const QString chemin = Ecrire(c.Page, format, QStringLiteral("facture"));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(chemin);
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            // Every fixture is read as an invoice with its lines: a value missed is no fault, a page not read is no test.
+            EXPECT_FALSE(l.Lignes.isEmpty()) << S(l.Remarques.join(u'|'));
+            const TkLu lu = c.Lire(l);
+            EXPECT_TRUE(lu.Valeur == c.Vrai || lu.Valeur.empty() || lu.Signale) << lu.Valeur << "\n" << S(l.Remarques.join(u'|'));
+            // What is flagged is said in the remarks.
+            if (lu.Signale) EXPECT_FALSE(l.Remarques.isEmpty());
+        }
+}
+
+// The name the window proposes for a new client is what stands alone on its line, in every format: neither the block's
+// label above it nor the building under it.
+TEST(Formats, LeNomDuClientSeulSurSaLigne) {
+    TkPage p;
+    p.Cellules = Ligne(1, {"FACTURE N° F-2024-090", "", "", "", "Nom et adresse du client"}) +
+                 QList<TkCel>{{2, 5, QStringLiteral("Monsieur Valérie Henry")}, {3, 5, QStringLiteral("Bâtiment B")},
+                              {4, 5, QStringLiteral("12 rue Cérès")}, {5, 5, QStringLiteral("51100 Reims")}} +
+                 Ligne(7, {"Date : 05/03/2024"}) + Ligne(9, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                 Ligne(10, {"Repas", "40", "45,00", "1 800,00"}) + Totaux(12, 4, "1 800,00", "360,00", "2 160,00");
+    p.TableauDebut = 9, p.TableauFin = 10;
+    p.X = {40, 250, 310, 370, 330};
+    for (const TkFormat format : {fClasseur, fWord, fPdf}) {
+        SCOPED_TRACE(NomDuFormat(format));
+        const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("client")));
+        ASSERT_TRUE(document);
+        const TkLecture l = DevinerFeuille(*document, -1);
+        const TkClient c = ProposerClient(l);
+        // A client missed is the user's to choose.
+        EXPECT_TRUE(S(c.Nom) == "Monsieur Valérie Henry" || c.Nom.isEmpty() || l.EstDouteux(TkChampDoc::cdClient))
+            << S(c.Nom) << " / " << S(l.Client) << "\n" << S(l.Remarques.join(u'|'));
+    }
+}

@@ -20,14 +20,17 @@
 #include "FauxSuperPdp.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Dialogue.h"
+#include "Kelto.EReporting.h"
 #include "Kelto.Emission.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Instance.h"
 #include "Kelto.Liste.h"
+#include "Kelto.Page.EReporting.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Plateforme.h"
 #include "Kelto.Principale.h"
+#include "Kelto.Registre.h"
 #include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Orv.Langue.h"
@@ -217,6 +220,221 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiCoupeEstAVerifierEtUnEnvoiEnAttenteEstDitNo
     }
     EXPECT_EQ(tenues(0), 1);
     EXPECT_EQ(tenues(1), 1);
+
+    PoserRepondeur({});
+    EXPECT_TRUE(fenetre->close());
+    fenetre.reset();
+    FermerEntreprise();
+    OublierPlateformeLocale();
+    DossierImpose = ancien;
+}
+
+// The platform holds back its answers to what leaves after the first of a
+// kind until the gate opens: it receives each request at once.
+struct TkPlateformeLente {
+    std::shared_ptr<std::atomic<int>> Ventes = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> Encaissements = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> Porte = std::make_shared<std::atomic<bool>>(false);
+
+    explicit TkPlateformeLente(TkFauxSuperPdp& AFaux) {
+        const auto attendre = [porte = Porte] {
+            for (int i = 0; i < 2000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        AFaux.Serveur.Router("POST", "/v1.beta/b2c_transactions", [ventes = Ventes, attendre](const TkRequeteRecue&) {
+            const int n = ++*ventes;
+            if (n > 1) attendre();
+            return TkReponseFausse(201, R"({"data":[{"id":)" + std::to_string(100 + n) + "}]}");
+        });
+        AFaux.Serveur.Router("POST", "/v1.beta/invoice_events", [encaissements = Encaissements, attendre](const TkRequeteRecue&) {
+            ++*encaissements;
+            attendre();
+            return TkReponseFausse(201, R"({"id":88})");
+        });
+        AFaux.Serveur.Router("GET", "/v1.beta/invoice_events",
+                             [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    }
+};
+
+// A company on the platform with ANombre invoices issued, the first sent,
+// and three sales of today to a private person; returns the issued ones.
+QList<TkEmise> VentesEtFactureRemise(TkFauxSuperPdp& AFaux, int ANombre, QStringList& AVentes) {
+    AFaux.TenirFactures();
+    const QList<TkEmise> emises = EmisesSurLaPlateforme(AFaux, ANombre);
+    TkBase& base = *BaseOuverte();
+    EnvoyerEtNoter(base, emises.first().Flux, {});
+    TraiterJusquA([] { return RemisesEnCours() == 0; });
+    TkClient p;
+    p.Genre = QStringLiteral("PARTICULIER");
+    p.Nom = QStringLiteral("Jeanne Martin");
+    p.Adresse1 = QStringLiteral("8 rue Haute");
+    p.CodePostal = QStringLiteral("35000");
+    p.Ville = QStringLiteral("Rennes");
+    const qint64 particulier = EnregistrerClient(base, p);
+    for (int i = 0; i < 3; ++i) {
+        TkFactureSaisie f = BrouillonDe(particulier, SerieDeLAnnee(base, Aujourdhui().VersQDate().year()), Aujourdhui(), QString(),
+                                        {LigneService(QStringLiteral("Cours"), 1, 40 + i)});
+        EnregistrerFacture(base, f);
+        ValiderFacture(base, f);
+        AVentes << LireFacture(base, f.Id).Numero;
+    }
+    return emises;
+}
+
+qint64 Compter(const char* ASql) { return BaseOuverte()->Valeur(QString::fromLatin1(ASql)).Entier(); }
+
+// Closing while a period's e-reporting and a payment leave, the platform
+// slower than the closing's wait: the question names both; what was
+// answered is noted, what was on its way is noted uncertain and nothing more
+// leaves; at the next start both are said, and once the user says the
+// platform holds them nothing is declared twice.
+TEST(FermeturePendantUnEnvoi, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
+    const QString ancien = DossierImpose;
+    DossierImpose = NouveauDossier();
+    PoserArguments({});
+    TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    TkPlateformeLente lente(faux);
+    QStringList ventes;
+    const TkEmise emise = VentesEtFactureRemise(faux, 1, ventes).first();
+    QList<TkQuestion> questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q;
+        return true;
+    });
+
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->DelaiRemises = 300;
+    auto* er = fenetre->findChild<TkPageEReporting*>(QStringLiteral("FEReporting"));
+    auto* factures = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    ASSERT_TRUE(er && factures);
+    er->Activer();
+    er->SurEnvoyer();
+    ASSERT_TRUE(er->EnvoiEnCours());
+    // The first sale is answered and noted as soon as it is.
+    ASSERT_TRUE(TraiterJusquA([] { return Compter("SELECT COUNT(*) FROM EREPORTING") == 1; }));
+    fenetre->MontrerPageParGenre(0);
+    factures->OuvrirFacture(emise.Facture);
+    factures->SurEncaisser();
+    ASSERT_TRUE(factures->EncaissementEnCours());
+    ASSERT_TRUE(TraiterJusquA([&] { return *lente.Ventes == 2 && *lente.Encaissements == 1; }));
+
+    questions.clear();
+    EXPECT_TRUE(fenetre->close());
+    ASSERT_EQ(questions.size(), 1);
+    const QString periode = PeriodeDeDate(LireEntreprise(*BaseOuverte()).RegimeTva, Aujourdhui()).Libelle();
+    for (const QString& attendu : {Format(QStringLiteral("l'e-reporting de la période %s part à SUPER PDP"), {periode}),
+                                   Format(QStringLiteral("l'encaissement de la facture %s part à SUPER PDP"), {emise.Numero})})
+        EXPECT_TRUE(questions.first().Message.contains(attendu)) << questions.first().Message.toStdString();
+    EXPECT_EQ(Compter("SELECT COUNT(*) FROM EREPORTING"), 1);
+    EXPECT_EQ(Compter("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'EREPORTING_INCERTAIN'"), 1);
+    EXPECT_EQ(Compter("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'ENCAISSEMENT_INCERTAIN'"), 1);
+    fenetre.reset();
+    FermerEntreprise();
+    // The late answers find no company to note them in, and nothing more leaves.
+    *lente.Porte = true;
+    ASSERT_TRUE(TraiterJusquA([] { return RemisesEnCours() == 0 && TravauxHorsDuFil() == 0; }));
+    EXPECT_EQ(lente.Ventes->load(), 2);
+    EXPECT_EQ(lente.Encaissements->load(), 1);
+
+    // The next start says what was cut off.
+    OuvrirEntreprise();
+    fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    er = fenetre->findChild<TkPageEReporting*>(QStringLiteral("FEReporting"));
+    factures = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    fenetre->MontrerPageParGenre(0);
+    EXPECT_TRUE(factures->Message().contains(Format(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à SUPER PDP sans "
+                                                                   "réponse"),
+                                                    {emise.Numero})))
+        << factures->Message().toStdString();
+    er->Activer();
+    const QString avis = er->Avis()->Lignes().join(QLatin1Char('\n'));
+    EXPECT_TRUE(avis.contains(Format(QStringLiteral("Partis à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : vente %s."),
+                                     {ventes[1]})))
+        << avis.toStdString();
+
+    // The user sees them at the platform: nothing is declared twice.
+    questions.clear();
+    er->SurEnvoyer();
+    ASSERT_TRUE(TraiterJusquA([&] { return !er->EnvoiEnCours(); }));
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[0].Titre, QStringLiteral("Déjà reçus par SUPER PDP ?"));
+    EXPECT_TRUE(questions[0].Message.startsWith(
+        Format(QStringLiteral("Partis à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : vente %s. "), {ventes[1]})))
+        << questions[0].Message.toStdString();
+    EXPECT_TRUE(questions[1].Message.startsWith(QStringLiteral("1 vente de la période"))) << questions[1].Message.toStdString();
+    EXPECT_EQ(lente.Ventes->load(), int(ventes.size()));
+    EXPECT_EQ(Compter("SELECT COUNT(*) FROM EREPORTING"), ventes.size());
+    questions.clear();
+    factures->OuvrirFacture(emise.Facture);
+    factures->SurEncaisser();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
+    EXPECT_FALSE(factures->EncaissementEnCours());
+    EXPECT_EQ(lente.Encaissements->load(), 1);
+
+    PoserRepondeur({});
+    EXPECT_TRUE(fenetre->close());
+    fenetre.reset();
+    FermerEntreprise();
+    OublierPlateformeLocale();
+    DossierImpose = ancien;
+}
+
+// During the closing's wait the window takes no new work: a send and a
+// period's e-reporting asked then are refused, and the line says so; the
+// next start does not describe them as waiting their turn.
+TEST(FermeturePendantUnEnvoi, PendantLAttenteUnEnvoiDemandeEstRefuseEtDit) {
+    const QString ancien = DossierImpose;
+    DossierImpose = NouveauDossier();
+    PoserArguments({});
+    TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    TkPlateformeLente lente(faux);
+    QStringList ventes;
+    const QList<TkEmise> emises = VentesEtFactureRemise(faux, 2, ventes);
+    PoserRepondeur([](TkQuestion&) { return true; });
+
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->DelaiRemises = 400;
+    auto* er = fenetre->findChild<TkPageEReporting*>(QStringLiteral("FEReporting"));
+    auto* factures = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    ASSERT_TRUE(er && factures);
+    er->Activer();
+    fenetre->MontrerPageParGenre(0);
+    factures->OuvrirFacture(emises[0].Facture);
+    factures->SurEncaisser();
+    ASSERT_TRUE(factures->EncaissementEnCours());
+    bool inactive = false;
+    QTimer::singleShot(100, [&] {
+        inactive = !fenetre->isEnabled();
+        factures->Envoyer(emises[1].Flux, QString());
+        er->SurEnvoyer();
+    });
+    EXPECT_TRUE(fenetre->close());
+    EXPECT_TRUE(inactive);
+    EXPECT_TRUE(factures->MessageErreur());
+    EXPECT_EQ(factures->Message(), Format(QStringLiteral("Orv Ledra se ferme : la facture %s ne part pas à SUPER PDP. « Envoyer à SUPER PDP » "
+                                                         "la remettra à la prochaine ouverture."),
+                                          {emises[1].Numero}));
+    EXPECT_TRUE(er->MessageErreur());
+    EXPECT_EQ(er->Message(), ERNonPartiALaFermeture(er->Periode()));
+    EXPECT_FALSE(er->EnvoiEnCours());
+    fenetre.reset();
+    FermerEntreprise();
+    *lente.Porte = true;
+    ASSERT_TRUE(TraiterJusquA([] { return RemisesEnCours() == 0 && TravauxHorsDuFil() == 0; }));
+    EXPECT_EQ(lente.Ventes->load(), 0);
+    EXPECT_EQ(faux.Factures().size(), 1u);
+
+    OuvrirEntreprise();
+    fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->MontrerPageParGenre(0);
+    factures = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    EXPECT_FALSE(factures->Message().contains(QStringLiteral("avant son tour"))) << factures->Message().toStdString();
 
     PoserRepondeur({});
     EXPECT_TRUE(fenetre->close());

@@ -263,12 +263,7 @@ QList<TkEmise> VentesEtFactureRemise(TkFauxSuperPdp& AFaux, int ANombre, QString
     TkBase& base = *BaseOuverte();
     EnvoyerEtNoter(base, emises.first().Flux, {});
     TraiterJusquA([] { return RemisesEnCours() == 0; });
-    TkClient p;
-    p.Genre = QStringLiteral("PARTICULIER");
-    p.Nom = QStringLiteral("Jeanne Martin");
-    p.Adresse1 = QStringLiteral("8 rue Haute");
-    p.CodePostal = QStringLiteral("35000");
-    p.Ville = QStringLiteral("Rennes");
+    TkClient p = ParticulierExemple();
     const qint64 particulier = EnregistrerClient(base, p);
     for (int i = 0; i < 3; ++i) {
         TkFactureSaisie f = BrouillonDe(particulier, SerieDeLAnnee(base, Aujourdhui().VersQDate().year()), Aujourdhui(), QString(),

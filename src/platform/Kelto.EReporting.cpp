@@ -801,14 +801,17 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                                        {AEnvoi.Periode.Libelle()}));
         PeriodesEnEnvoi.insert(cle);
     }
-    const auto liberer = [cle] {
-        QMutexLocker v(&VerrouPeriodes);
-        PeriodesEnEnvoi.remove(cle);
-    };
     // The worker's copies; the completion reads the marks the worker left.
     auto envoi = std::make_shared<TkEnvoiER>(AEnvoi);
     auto reglages = std::make_shared<const TkReglagesPlateforme>(AReglages);
     auto suivi = std::make_shared<TkSuiviER>();
+    // The period is free again at the cut or at the end, once: a later send
+    // of it may have started after the cut.
+    const auto liberer = [cle, libre = std::make_shared<bool>(false)] {
+        if (std::exchange(*libre, true)) return;
+        QMutexLocker v(&VerrouPeriodes);
+        PeriodesEnEnvoi.remove(cle);
+    };
     suivi->Envoi = AEnvoi;
     suivi->Notes = QList<bool>(AEnvoi.Nombre(), false);
     const QString chemin = ABase.Chemin();

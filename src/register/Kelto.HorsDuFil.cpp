@@ -202,7 +202,7 @@ int TravauxHorsDuFil() {
     return Etat().EnCours;
 }
 
-void ArreterHorsDuFil(int ADelaiMs) {
+void ArreterHorsDuFil(int ADelaiMs, int ACodeSansPerte) {
     TkEtatHorsDuFil& etat = Etat();
     QList<QThread*> fils;
     QHash<QThread*, quint64> numeros;
@@ -229,5 +229,5 @@ void ArreterHorsDuFil(int ADelaiMs) {
                        {restants, ADelaiMs, perdus == 0 ? QStringLiteral(" (leur issue est notée)") : QString()}));
     std::fflush(nullptr);
     // A work given up with its outcome recorded loses nothing by the cut.
-    std::_Exit(perdus == 0 ? EXIT_SUCCESS : EXIT_FAILURE);
+    std::_Exit(perdus == 0 ? ACodeSansPerte : EXIT_FAILURE);
 }

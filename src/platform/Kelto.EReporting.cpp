@@ -284,10 +284,11 @@ namespace {
 
 // The condition on a stored day that the period queries place right: a text
 // "yyyy-mm-dd" of a day that exists. Any other value falls outside every
-// period, or inside one it is not of.
+// period, or inside one it is not of. The engine's date() keeps an
+// impossible day as written; through julianday() it moves to another day.
 QString JourMalRange(const QString& AColonne) {
     return Format(QStringLiteral("(%s IS NULL OR typeof(%s) <> 'text' OR NOT %s GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
-                                 "OR date(%s) IS NOT %s OR substr(%s, 1, 4) = '0000')"),
+                                 "OR date(julianday(%s)) IS NOT %s OR substr(%s, 1, 4) = '0000')"),
                   {AColonne, AColonne, AColonne, AColonne, AColonne, AColonne});
 }
 

@@ -296,32 +296,33 @@ QString JourMalRange(const QString& AColonne) {
 
 QStringList DatesIllisiblesER(TkBase& ABase) {
     QStringList r;
-    TkRequete ventes = ABase.Requete(
-        QStringLiteral("SELECT F.NUMERO, F.DATE_FACTURE FROM FACTURES F "
-                       "WHERE F.ETAT = 'VALIDEE' AND F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
-                       "AND NOT (F.CIRCUIT = 'EREPORTING_PARTICULIER' AND F.TYPE_CODE IN ('386', '503')) "
-                       "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_FACTURE = F.ID AND E.GENRE = 'VENTE') AND ") +
-            JourMalRange(QStringLiteral("F.DATE_FACTURE")) + QStringLiteral(" ORDER BY F.NUMERO, F.ID"),
-        {});
-    while (ventes.Suivante())
-        r << FormatTraduit(QStringLiteral("La vente %s porte au registre une date qu'Orv Ledra ne range dans aucune période (%s) : "
-                                          "aucune période ne se déclare tant qu'elle n'est pas réparée. La vérification de la base "
-                                          "la signale ; une copie de sûreté garde la valeur d'avant."),
-                           {ventes.Colonne(0).Texte(), ValeurIllisible(Traduire(QStringLiteral("date de la facture")), ventes.Colonne(1))});
+    // Each query gives what names the item, then its stored day.
+    const auto lire = [&](const QString& ASql, const QString& AColonne, const std::function<QString(TkRequete&)>& APhrase) {
+        TkRequete q = ABase.Requete(ASql + JourMalRange(AColonne) + QStringLiteral(" ORDER BY F.NUMERO"), {});
+        while (q.Suivante()) r << APhrase(q);
+    };
+    lire(QStringLiteral("SELECT F.NUMERO, F.DATE_FACTURE FROM FACTURES F "
+                        "WHERE F.ETAT = 'VALIDEE' AND F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
+                        "AND NOT (F.CIRCUIT = 'EREPORTING_PARTICULIER' AND F.TYPE_CODE IN ('386', '503')) "
+                        "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_FACTURE = F.ID AND E.GENRE = 'VENTE') AND "),
+         QStringLiteral("F.DATE_FACTURE"), [](TkRequete& q) {
+             return FormatTraduit(QStringLiteral("La vente %s porte au registre une date qu'Orv Ledra ne range dans aucune période (%s) : "
+                                                 "aucune période ne se déclare tant qu'elle n'est pas réparée. La vérification de la base "
+                                                 "la signale ; une copie de sûreté garde la valeur d'avant."),
+                                  {q.Colonne(0).Texte(), ValeurIllisible(Traduire(QStringLiteral("date de la facture")), q.Colonne(1))});
+         });
     if (LireEntreprise(ABase).OptionDebits) return r;
-    TkRequete paiements = ABase.Requete(
-        QStringLiteral("SELECT N.ID, F.NUMERO, N.DATE_PAIEMENT FROM ENCAISSEMENTS N JOIN FACTURES F ON F.ID = N.ID_FACTURE "
-                       "WHERE F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
-                       "AND EXISTS (SELECT 1 FROM FACTURES_TVA T WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE') "
-                       "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT') AND ") +
-            JourMalRange(QStringLiteral("N.DATE_PAIEMENT")) + QStringLiteral(" ORDER BY F.NUMERO, N.ID"),
-        {});
-    while (paiements.Suivante())
-        r << FormatTraduit(QStringLiteral("Le paiement %d de la vente %s porte au registre une date qu'Orv Ledra ne range dans aucune "
-                                          "période (%s) : aucune période ne se déclare tant qu'il n'est pas réparé. La vérification "
-                                          "de la base le signale ; une copie de sûreté garde la valeur d'avant."),
-                           {paiements.Colonne(0).Entier(), paiements.Colonne(1).Texte(),
-                            ValeurIllisible(Traduire(QStringLiteral("date du paiement")), paiements.Colonne(2))});
+    lire(QStringLiteral("SELECT F.NUMERO, N.DATE_PAIEMENT, N.ID FROM ENCAISSEMENTS N JOIN FACTURES F ON F.ID = N.ID_FACTURE "
+                        "WHERE F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
+                        "AND EXISTS (SELECT 1 FROM FACTURES_TVA T WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE') "
+                        "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT') AND "),
+         QStringLiteral("N.DATE_PAIEMENT"), [](TkRequete& q) {
+             return FormatTraduit(QStringLiteral("Le paiement %d de la vente %s porte au registre une date qu'Orv Ledra ne range dans "
+                                                 "aucune période (%s) : aucune période ne se déclare tant qu'il n'est pas réparé. La "
+                                                 "vérification de la base le signale ; une copie de sûreté garde la valeur d'avant."),
+                                  {q.Colonne(2).Entier(), q.Colonne(0).Texte(),
+                                   ValeurIllisible(Traduire(QStringLiteral("date du paiement")), q.Colonne(1))});
+         });
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include "Kelto.Dialogue.h"
 #include "Kelto.Entreprise.h"
 #include "Kelto.Outils.h"
+#include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
 #include "Orv.Incidents.h"
@@ -279,15 +280,20 @@ void TkPageEReporting::Rafraichir() {
         FPaiements->Remplir(rangees);
 
         QStringList lignes;
-        QStringList illisibles;
-        const int enRetard = CompterEnRetardER(*base, FPeriode, &illisibles);
+        const int enRetard = CompterEnRetardER(*base, FPeriode);
+        // No period lists a day it cannot place: each is named here, on every period.
+        const QStringList illisibles = DatesIllisiblesER(*base);
         if (enRetard >= 1)
             lignes << FormatPluriel(
                 QStringLiteral("%d élément d'une période précédente reste à déclarer : « Période précédente » pour y aller."),
                 QStringLiteral("%d éléments des périodes précédentes restent à déclarer : « Période précédente » pour y aller."),
                 enRetard, {enRetard});
-        // No period lists what has no date it can read: it is named here.
         lignes << illisibles;
+        // A send cut off (the closing, a lost answer) is said until it is settled.
+        if (const QStringList incertains = IncertainsER(*base, FPeriode); !incertains.isEmpty())
+            lignes << FormatTraduit(QStringLiteral("Partis à %s sans réponse (envoi coupé ou réponse perdue) : %s. Le prochain envoi "
+                                                   "vous demande d'abord s'ils y sont, pour ne rien déclarer deux fois."),
+                                    {nom, incertains.join(QStringLiteral(", "))});
         if (FRegime.isEmpty())
             lignes << ChoixSi(FReglages.SaitDeclarer(),
                               Traduire(QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page "
@@ -575,6 +581,23 @@ void TkPageEReporting::SurDeclarer() {
     AjouterAuFil(QStringLiteral("e-reporting : période notée déclarée"));
     TkBase* base = BaseOuverte();
     if (!base) return;
+    // What does not read is named, never noted declared unseen.
+    QStringList illisibles;
+    try {
+        illisibles = DatesIllisiblesER(*base);
+        for (const TkVenteER& v : LireVentesER(*base, FPeriode))
+            if (!v.Declaree && !v.Illisible.isEmpty()) illisibles << VenteIllisible(v);
+        for (const TkPaiementER& p : LirePaiementsER(*base, FPeriode))
+            if (!p.Declare && !p.Illisible.isEmpty()) illisibles << PaiementIllisible(p);
+    } catch (const Exception& e) {
+        illisibles = QStringList{e.Message()};
+    }
+    if (!illisibles.isEmpty()) {
+        FMessage = illisibles.join(QLatin1Char(' '));
+        FMessageErreur = true;
+        update();
+        return;
+    }
     if (!Confirmer(Traduire(QStringLiteral("Noter la période déclarée")),
                    FormatTraduit(QStringLiteral("Vous avez déclaré la période %s sur le portail de votre plateforme ? Ses ventes "
                                                 "et ses encaissements seront notés déclarés à la main, ce qui ne se défait pas."),
@@ -602,6 +625,13 @@ void TkPageEReporting::SurEnvoyer() {
     AjouterAuFil(QStringLiteral("e-reporting : envoi à la plateforme"));
     TkBase* base = BaseOuverte();
     if (!base || FEnvoiEnCours) return;
+    const auto refuser = [this](const QString& AMessage) {
+        FMessage = AMessage;
+        FMessageErreur = true;
+        update();
+    };
+    // The program closes: nothing more leaves, and the page says so.
+    if (FermetureDecidee()) return refuser(ERNonPartiALaFermeture(FPeriode));
     TkReglagesPlateforme reglages;
     QString nom;
     TkEnvoiER envoi;
@@ -610,10 +640,42 @@ void TkPageEReporting::SurEnvoyer() {
         nom = reglages.NomPlateforme();
         envoi = PreparerEnvoiER(*base, FPeriode);
     } catch (const Exception& e) {
-        FMessage = e.Message();
-        FMessageErreur = true;
-        update();
-        return;
+        return refuser(e.Message());
+    }
+    // Items whose earlier send may have arrived: the platform's lists do not
+    // name a sale or a payment, so the user, who can see its portal, says
+    // whether they are there before anything is declared again.
+    if (!envoi.Incertains.isEmpty()) {
+        const TkReponse r = ConfirmerOuRester(
+            FormatTraduit(QStringLiteral("Déjà reçus par %s ?"), {nom}),
+            FormatTraduit(QStringLiteral("Partis à %s sans réponse (envoi coupé ou réponse perdue) : %s. %s les a peut-être reçus : "
+                                         "regardez sur son portail. « Ils y sont » les note déclarés ; « Ils n'y sont pas » les "
+                                         "envoie avec le reste de la période."),
+                          {nom, envoi.Incertains.join(QStringLiteral(", ")), nom}),
+            Traduire(QStringLiteral("Ils y sont")), Traduire(QStringLiteral("Ils n'y sont pas")), false);
+        if (r == TkReponse::rpAucune) return;
+        base = BaseOuverte();
+        if (!base || FEnvoiEnCours) return;
+        try {
+            if (r == TkReponse::rpOui) {
+                const int n = NoterIncertainsRecusER(*base, reglages, FPeriode);
+                Journaliser(Format(QStringLiteral("E-reporting : période %s, %d élément(s) sans réponse notés reçus par %s"),
+                                   {FPeriode.Code(), n, nom}));
+                envoi = PreparerEnvoiER(*base, FPeriode);
+            } else {
+                envoi = PreparerEnvoiER(*base, FPeriode, true);
+            }
+        } catch (const Exception& e) {
+            refuser(e.Message());
+            Rafraichir();
+            return;
+        }
+        if (envoi.Nombre() == 0) {
+            FMessage = Traduire(QStringLiteral("Ce qui était parti sans réponse est noté déclaré : rien d'autre n'est à envoyer."));
+            FMessageErreur = false;
+            Rafraichir();
+            return;
+        }
     }
     if (envoi.Nombre() == 0) return;
 
@@ -657,9 +719,11 @@ void TkPageEReporting::SurEnvoyer() {
     if (!Confirmer(FormatTraduit(QStringLiteral("Envoyer à %s ?"), {nom}), texte, Traduire(QStringLiteral("Envoyer")),
                    Traduire(QStringLiteral("Annuler")), false))
         return;
-    // The company may have changed while the question was open.
+    // The company may have changed while the question was open, and the
+    // program may be closing.
     base = BaseOuverte();
     if (!base || FEnvoiEnCours) return;
+    if (FermetureDecidee()) return refuser(ERNonPartiALaFermeture(FPeriode));
 
     std::shared_ptr<IkJeton> jeton = FJeton;
     // The send counts as running only once it has started: a refusal here

@@ -149,8 +149,12 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantE
     // The program closes: nothing more leaves, and the company says so when it opens again.
     if (FermetureDecidee()) {
         if (AIdFlux == FFluxEnEnvoi) return;
+        // Asked now, it never waited its turn: the line says it does not leave.
         Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi non parti, le programme se ferme"), {AIdFlux, numero}));
-        GarderEnvoiAbandonne(chemin, AIdFlux, true);
+        Signaler(Apres(AAvant, FormatTraduit(QStringLiteral("Orv Ledra se ferme : la facture %s ne part pas à %s. « Envoyer à %s » la "
+                                                            "remettra à la prochaine ouverture."),
+                                             {numero, FReglages.NomPlateforme(), FReglages.NomPlateforme()})),
+                 true);
         return;
     }
     // One send at a time: the send itself does not stop a second one of the
@@ -256,6 +260,13 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantE
 
 void TkPageFactures::EnvoyerSuivant() {
     if (FermetureDecidee()) ArreterEnvoisAttendus();
+    // The closing's question is open: what it says waits stays waiting.
+    if (DepartsSuspendus()) {
+        AfficherFichiers();
+        MettreAJourActions();
+        Disposer();
+        return;
+    }
     while (!FEnvoisAttendus.isEmpty() && !FEnvoiEnCours) {
         const TkEnvoiAttendu suivant = FEnvoisAttendus.takeFirst();
         // Its base is not the one open: it did not leave, and its company
@@ -300,6 +311,10 @@ void TkPageFactures::ArreterEnvoisAttendus() {
     MettreAJourActions();
 }
 
+void TkPageFactures::ReprendreEnvoisAttendus() {
+    if (!FEnvoiEnCours && !FEnvoisAttendus.isEmpty()) EnvoyerSuivant();
+}
+
 bool TkPageFactures::EnvoiAbandonne(TkBase& ABase, qint64 AIdFlux) const {
     // Waiting or under way again, it is no longer dropped.
     if (AIdFlux == FFluxEnEnvoi || EnvoiAttendu(AIdFlux)) return false;
@@ -322,9 +337,22 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
             Journaliser(QStringLiteral("Envoi abandonné illisible : ") + e.Message());
         }
     }
-    if (numeros.isEmpty() && aLaFermeture.isEmpty()) return;
+    QStringList encaissements;
+    try {
+        encaissements = FacturesAEncaissementIncertain(ABase);
+    } catch (const Exception& e) {
+        Journaliser(QStringLiteral("Encaissements sans réponse illisibles : ") + e.Message());
+    }
+    if (numeros.isEmpty() && aLaFermeture.isEmpty() && encaissements.isEmpty()) return;
     const QString nom = FReglages.NomPlateforme();
     QStringList phrases;
+    if (!encaissements.isEmpty())
+        phrases << FormatPluriel(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à %s sans réponse : Orv Ledra "
+                                                "s'est fermé avant. « Déclarer un encaissement… » vous demandera d'abord s'il y est."),
+                                 QStringLiteral("Les encaissements déclarés sur les factures %s sont partis à %s sans réponse : Orv "
+                                                "Ledra s'est fermé avant. « Déclarer un encaissement… » vous demandera d'abord s'ils "
+                                                "y sont."),
+                                 static_cast<int>(encaissements.size()), {encaissements.join(QStringLiteral(", ")), nom});
     if (!numeros.isEmpty()) {
         const int n = static_cast<int>(numeros.size());
         phrases << FormatPluriel(QStringLiteral("L'envoi de la facture %s à %s n'est pas parti : une autre entreprise a été ouverte "
@@ -450,6 +478,45 @@ void TkPageFactures::SurEncaisser() {
     const TkReglagesPlateforme reglages = FReglages;
     const QString nom = reglages.NomPlateforme();
     const QString numero = FFacture.Numero;
+    // The program closes: nothing more leaves, and the line says so.
+    const auto fermeture = [&] {
+        if (!FermetureDecidee()) return false;
+        Signaler(FormatTraduit(QStringLiteral("Orv Ledra se ferme : l'encaissement de la facture %s n'est pas déclaré. « Déclarer un "
+                                              "encaissement… » le remettra à la prochaine ouverture."),
+                               {numero}),
+                 true);
+        return true;
+    };
+    if (fermeture()) return;
+    // A payment whose answer never came may be at the platform: the user,
+    // who can see its portal, says so before anything is declared again.
+    try {
+        const QString incertain = EncaissementIncertain(*base, flux.Id);
+        if (!incertain.isEmpty()) {
+            const TkReponse r = ConfirmerOuRester(
+                FormatTraduit(QStringLiteral("Déjà reçu par %s ?"), {nom}),
+                FormatTraduit(QStringLiteral("Un encaissement de la facture %s (%s) est parti à %s sans que sa réponse arrive : Orv Ledra "
+                                             "s'est fermé avant. Il l'a peut-être reçu ; son statut « Encaissée » revient alors à la "
+                                             "relève. « Il y est » n'envoie rien ; « Il n'y est pas » déclare un encaissement."),
+                              {numero, incertain, nom}),
+                Traduire(QStringLiteral("Il y est")), Traduire(QStringLiteral("Il n'y est pas")), false);
+            if (r == TkReponse::rpAucune) return;
+            base = BaseOuverte();
+            if (!base) return;
+            LeverEncaissementIncertain(*base, flux.Id);
+            if (r == TkReponse::rpOui) {
+                Journaliser(Format(QStringLiteral("Encaissement sans réponse de la facture %s noté reçu par %s : %s"), {numero, nom, incertain}));
+                Signaler(FormatTraduit(QStringLiteral("L'encaissement de la facture %s est noté reçu par %s : il revient à la relève."),
+                                       {numero, nom}),
+                         false);
+                Relever(false);
+                return;
+            }
+        }
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
     TkMontant reste;
     try {
         reste = ResteAEncaisserFlux(*base, flux.Id);
@@ -481,13 +548,18 @@ void TkPageFactures::SurEncaisser() {
                                      {FormaterMontant(reste - encaissement.Total()), numero, nom}),
                    Traduire(QStringLiteral("Déclarer")), Traduire(QStringLiteral("Annuler")), false))
         return;
-    if (FEncaissementEnCours) return;
+    if (FEncaissementEnCours || fermeture()) return;
+    base = BaseOuverte();
+    if (!base) return;
 
     FEncaissementEnCours = true;
     Signaler(FormatTraduit(QStringLiteral("Déclaration de l'encaissement à %s…"), {nom}), false);
     MettreAJourActions();
     Disposer();
-    HorsDuFil(
+    const qint64 idFlux = flux.Id;
+    // One of the sends the closing names, waits for and records.
+    RemettreHorsDuFil(
+        base->Chemin(), Format(QStringLiteral("encaissement de la facture %s"), {numero}),
         [reglages, idPlateforme, encaissement] {
             const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(reglages);
             if (!client)
@@ -496,7 +568,7 @@ void TkPageFactures::SurEncaisser() {
             client->Encaisser(idPlateforme, encaissement);
         },
         // Nothing is written here: the payment comes back as a status at the fetch.
-        [this, jeton = FJeton, numero, enClair](const QString& AErreur) {
+        [this, jeton = FJeton, numero, enClair](TkBase*, const QString& AErreur) {
             if (!jeton->Vivant()) return;
             FEncaissementEnCours = false;
             if (!AErreur.isEmpty()) {
@@ -508,7 +580,14 @@ void TkPageFactures::SurEncaisser() {
             }
             MettreAJourActions();
             Disposer();
-        });
+        },
+        // Cut off by the closing: the platform may hold it, and the next
+        // declaration on the file asks first.
+        [idFlux, numero, enClair](TkBase* ABase) {
+            Journaliser(Format(QStringLiteral("Encaissement de la facture %s coupé par la fermeture, sans réponse : %s"), {numero, enClair}));
+            if (ABase) NoterEncaissementIncertain(*ABase, idFlux, enClair);
+        },
+        FormatTraduit(QStringLiteral("l'encaissement de la facture %s part à %s"), {numero, nom}));
 }
 
 void TkPageFactures::SurNoterEncaissement() {

@@ -171,6 +171,9 @@ public:
     // The program closes: the sends waiting their turn do not leave, and
     // their company says so when it opens again.
     void ArreterEnvoisAttendus();
+    // The closing's question was answered by staying: the next send waiting
+    // its turn leaves, if none is under way.
+    void ReprendreEnvoisAttendus();
     bool ControleEnCours() const { return FControleEnCours; }
     bool EncaissementEnCours() const { return FEncaissementEnCours; }
     QString DerniereReleve() const { return FDerniereReleve; }

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QSet>
 #include <memory>
+#include <utility>
 
 #include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
@@ -13,7 +14,9 @@
 #include "Kelto.Outils.h"
 #include "Kelto.Plateforme.Interne.h"
 #include "Kelto.Registre.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Remises.h"
+#include "Kelto.Session.h"
 #include "Orv.FE.LectureXml.h"
 #include "Orv.Langue.h"
 
@@ -278,19 +281,70 @@ QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode) 
     return paiements;
 }
 
+namespace {
+
+// The condition on a stored day that the period queries place right: a text
+// "yyyy-mm-dd" of a day that exists. Any other value falls outside every
+// period, or inside one it is not of. The engine's date() keeps an
+// impossible day as written; through julianday() it moves to another day.
+QString JourMalRange(const QString& AColonne) {
+    return Format(QStringLiteral("(%s IS NULL OR typeof(%s) <> 'text' OR NOT %s GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
+                                 "OR date(julianday(%s)) IS NOT %s OR substr(%s, 1, 4) = '0000')"),
+                  {AColonne, AColonne, AColonne, AColonne, AColonne, AColonne});
+}
+
+}  // namespace
+
+QStringList DatesIllisiblesER(TkBase& ABase) {
+    QStringList r;
+    // Each query gives what names the item, then its stored day.
+    const auto lire = [&](const QString& ASql, const QString& AColonne, const std::function<QString(TkRequete&)>& APhrase) {
+        TkRequete q = ABase.Requete(ASql + JourMalRange(AColonne) + QStringLiteral(" ORDER BY F.NUMERO"), {});
+        while (q.Suivante()) r << APhrase(q);
+    };
+    lire(QStringLiteral("SELECT F.NUMERO, F.DATE_FACTURE FROM FACTURES F "
+                        "WHERE F.ETAT = 'VALIDEE' AND F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
+                        "AND NOT (F.CIRCUIT = 'EREPORTING_PARTICULIER' AND F.TYPE_CODE IN ('386', '503')) "
+                        "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_FACTURE = F.ID AND E.GENRE = 'VENTE') AND "),
+         QStringLiteral("F.DATE_FACTURE"), [](TkRequete& q) {
+             return FormatTraduit(QStringLiteral("La vente %s porte au registre une date qu'Orv Ledra ne range dans aucune période (%s) : "
+                                                 "aucune période ne se déclare tant qu'elle n'est pas réparée. La vérification de la base "
+                                                 "la signale ; une copie de sûreté garde la valeur d'avant."),
+                                  {q.Colonne(0).Texte(), ValeurIllisible(Traduire(QStringLiteral("date de la facture")), q.Colonne(1))});
+         });
+    if (LireEntreprise(ABase).OptionDebits) return r;
+    lire(QStringLiteral("SELECT F.NUMERO, N.DATE_PAIEMENT, N.ID FROM ENCAISSEMENTS N JOIN FACTURES F ON F.ID = N.ID_FACTURE "
+                        "WHERE F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
+                        "AND EXISTS (SELECT 1 FROM FACTURES_TVA T WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE') "
+                        "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT') AND "),
+         QStringLiteral("N.DATE_PAIEMENT"), [](TkRequete& q) {
+             return FormatTraduit(QStringLiteral("Le paiement %d de la vente %s porte au registre une date qu'Orv Ledra ne range dans "
+                                                 "aucune période (%s) : aucune période ne se déclare tant qu'il n'est pas réparé. La "
+                                                 "vérification de la base le signale ; une copie de sûreté garde la valeur d'avant."),
+                                  {q.Colonne(2).Entier(), q.Colonne(0).Texte(),
+                                   ValeurIllisible(Traduire(QStringLiteral("date du paiement")), q.Colonne(1))});
+         });
+    return r;
+}
+
 int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode) {
+    // What does not read is never noted declared unseen: it is named, and the
+    // period waits for its repair.
+    if (const QStringList illisibles = DatesIllisiblesER(ABase); !illisibles.isEmpty()) throw EkBase(illisibles.join(QLatin1Char('\n')));
     const QString maintenant = HorodatageMaintenant();
     const QString code = APeriode.Code();
     TkTransaction t(ABase);
     int nombre = 0;
     for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
         if (v.Declaree) continue;
+        if (!v.Illisible.isEmpty()) throw EkBase(VenteIllisible(v));
         ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, VOIE, PERIODE, DECLARE_LE) VALUES ('VENTE', ?, 'MAIN', ?, ?)"),
                        {v.IdFacture, code, maintenant});
         ++nombre;
     }
     for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
         if (p.Declare) continue;
+        if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
         ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PERIODE, DECLARE_LE) "
                                       "VALUES ('PAIEMENT', ?, ?, 'MAIN', ?, ?)"),
                        {p.IdFacture, p.IdEncaissement, code, maintenant});
@@ -465,7 +519,7 @@ QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, b
     return ventes;
 }
 
-TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
+TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvecIncertains) {
     TkEnvoiER e;
     e.Periode = APeriode;
     const TkEntreprise entreprise = LireEntreprise(ABase);
@@ -474,10 +528,11 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
         throw EkBase(Traduire(QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page Entreprise avant "
                                              "d'envoyer l'e-reporting. Il donne le rythme des déclarations.")));
     e.Debits = entreprise.OptionDebits;
+    if (const QStringList illisibles = DatesIllisiblesER(ABase); !illisibles.isEmpty()) throw EkBase(illisibles.join(QLatin1Char('\n')));
     for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
         if (v.Declaree) continue;
         if (!v.Illisible.isEmpty()) throw EkBase(VenteIllisible(v));
-        if (EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
+        if (!AAvecIncertains && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
             e.Incertains << FormatTraduit(QStringLiteral("vente %s"), {v.Numero});
             continue;
         }
@@ -494,7 +549,7 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
     for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
         if (p.Declare) continue;
         if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
-        if (EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement)) {
+        if (!AAvecIncertains && EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement)) {
             e.Incertains << FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
             continue;
         }
@@ -518,7 +573,42 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode) {
     return e;
 }
 
-void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi) {
+QStringList IncertainsER(TkBase& ABase, const TkPeriodeER& APeriode) {
+    QStringList r;
+    for (const TkVenteER& v : LireVentesER(ABase, APeriode))
+        if (!v.Declaree && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture))
+            r << FormatTraduit(QStringLiteral("vente %s"), {v.Numero});
+    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode))
+        if (!p.Declare && EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement))
+            r << FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
+    return r;
+}
+
+int NoterIncertainsRecusER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkPeriodeER& APeriode) {
+    TkEnvoiER e;
+    e.Periode = APeriode;
+    for (const TkVenteER& v : LireVentesER(ABase, APeriode))
+        if (!v.Declaree && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
+            TkVenteAEnvoyer a;
+            a.IdFacture = v.IdFacture;
+            a.Partie = true;
+            e.Ventes << a;
+        }
+    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode))
+        if (!p.Declare && EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement)) {
+            TkPaiementAEnvoyer a;
+            a.IdEncaissement = p.IdEncaissement;
+            a.IdFacture = p.IdFacture;
+            a.Parti = true;
+            e.Paiements << a;
+        }
+    return e.Nombre() == 0 ? 0 : NoterEnvoiER(ABase, AReglages, e);
+}
+
+void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi) { EnvoyerER(AReglages, AEnvoi, {}, {}); }
+
+void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi, const std::function<bool(int AElement)>& ADepart,
+               const std::function<void(int AElement)>& AReponse) {
     AEnvoi.Erreur.clear();
     const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
     if (!client) {
@@ -534,14 +624,29 @@ void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi) {
                                                              "puis notez la période déclarée."),
                                               {client->Nom()}));
         client->DeclarerRegimeTva(AEnvoi.Regime, AEnvoi.Debits);
+        // Items are numbered sales first, then payments; a stop asked
+        // between two items lets none leave any more.
+        int element = 0;
+        const auto depart = [&] {
+            if (ADepart && !ADepart(element))
+                throw EkBase(Traduire(QStringLiteral("L'envoi s'est arrêté : Orv Ledra se ferme.")));
+        };
+        const auto reponse = [&] {
+            if (AReponse) AReponse(element);
+            ++element;
+        };
         for (TkVenteAEnvoyer& v : AEnvoi.Ventes) {
+            depart();
             incertain = &v.Incertaine;
             enCours = FormatTraduit(QStringLiteral("vente %s"), {v.Numero});
             v.IdPlateforme = v.International ? client->DeclarerVenteInternationale(v.Facture)
                                              : client->DeclarerVentes(v.Ventes).join(QLatin1Char(' '));
             v.Partie = true;
+            incertain = nullptr;
+            reponse();
         }
         for (TkPaiementAEnvoyer& p : AEnvoi.Paiements) {
+            depart();
             incertain = &p.Incertain;
             enCours = FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
             if (p.International) {
@@ -554,8 +659,9 @@ void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi) {
                 p.IdPlateforme = client->DeclarerEncaissements({p.Encaissement}).join(QLatin1Char(' '));
             }
             p.Parti = true;
+            incertain = nullptr;
+            reponse();
         }
-        incertain = nullptr;
     } catch (const EPlateformeFe& e) {
         if (e.Incertain && incertain) {
             *incertain = true;
@@ -575,7 +681,11 @@ void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi) {
                                             {AEnvoi.Incertains.join(QStringLiteral(", "))}));
 }
 
-int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi) {
+namespace {
+
+// Writes the rows of what the plan marks as sent and the entries of what it
+// marks uncertain; AResume adds the period's entry naming how many left.
+int EcrireEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, bool AResume) {
     const QString maintenant = HorodatageMaintenant();
     const QString code = AEnvoi.Periode.Code();
     TkTransaction t(ABase);
@@ -602,14 +712,88 @@ int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkE
         if (p.Incertain)
             ABase.Inscrire(QStringLiteral("EREPORTING_INCERTAIN"), QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement,
                            ContenuDeJournal({AReglages.Code, code, maintenant}));
-    if (nombre > 0)
+    if (AResume && nombre > 0)
         ABase.Inscrire(QStringLiteral("EREPORTING"), QStringLiteral("PERIODE"), 0,
                        Format(QStringLiteral("période %s envoyée à %s : %d ventes et paiements"), {code, AReglages.NomPlateforme(), nombre}));
     t.Valider();
     return nombre;
 }
 
+// A sending shared between its worker and the main thread. Items are
+// numbered sales first, then payments.
+struct TkSuiviER {
+    QMutex Verrou;
+    TkEnvoiER Envoi;     // the marks of the items answered, as the worker left them
+    int EnCours = -1;    // the item on its way, -1 between two items
+    bool Arret = false;  // the closing cut the sending off: nothing more leaves
+    QList<bool> Notes;   // the items whose row is written, or whose fate is recorded
+    int Notees = 0;      // rows written since the last summary entry
+    int NoteesEnTout = 0;
+};
+
+// The plan holding only the items AGarder keeps, with their marks.
+TkEnvoiER Extrait(const TkEnvoiER& AEnvoi, const std::function<bool(int AElement, bool AParti)>& AGarder) {
+    TkEnvoiER r;
+    r.Periode = AEnvoi.Periode;
+    r.Regime = AEnvoi.Regime;
+    r.Debits = AEnvoi.Debits;
+    int i = 0;
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (AGarder(i++, v.Partie)) r.Ventes << v;
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (AGarder(i++, p.Parti)) r.Paiements << p;
+    return r;
+}
+
+// The name of one item in the day's log and in what is said.
+QString NomElement(const TkEnvoiER& AEnvoi, int AElement) {
+    if (AElement < AEnvoi.Ventes.size()) return FormatTraduit(QStringLiteral("vente %s"), {AEnvoi.Ventes[AElement].Numero});
+    const TkPaiementAEnvoyer& p = AEnvoi.Paiements.value(AElement - AEnvoi.Ventes.size());
+    return FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
+}
+
+// Writes the rows of the items answered and not yet written, and the summary
+// entry when AResume; main thread, ABase the base the sending belongs to.
+int NoterReponses(TkSuiviER& ASuivi, TkBase& ABase, const TkReglagesPlateforme& AReglages, bool AResume) {
+    TkEnvoiER plan;
+    QList<int> elements;
+    {
+        QMutexLocker v(&ASuivi.Verrou);
+        plan = Extrait(ASuivi.Envoi, [&](int AElement, bool AParti) {
+            if (!AParti || ASuivi.Notes.value(AElement)) return false;
+            elements << AElement;
+            return true;
+        });
+    }
+    const int n = elements.isEmpty() ? 0 : EcrireEnvoiER(ABase, AReglages, plan, false);
+    QMutexLocker v(&ASuivi.Verrou);
+    for (const int e : std::as_const(elements)) ASuivi.Notes[e] = true;
+    ASuivi.Notees += n;
+    ASuivi.NoteesEnTout += n;
+    if (AResume && ASuivi.Notees > 0) {
+        const int resume = std::exchange(ASuivi.Notees, 0);
+        v.unlock();
+        ABase.Inscrire(QStringLiteral("EREPORTING"), QStringLiteral("PERIODE"), 0,
+                       Format(QStringLiteral("période %s envoyée à %s : %d ventes et paiements"),
+                              {plan.Periode.Code(), AReglages.NomPlateforme(), resume}));
+    }
+    return n;
+}
+
+}  // namespace
+
+QString ERNonPartiALaFermeture(const TkPeriodeER& APeriode) {
+    return FormatTraduit(QStringLiteral("Orv Ledra se ferme : l'e-reporting de la période %s ne part pas. « Envoyer » le remettra à "
+                                        "la prochaine ouverture."),
+                         {APeriode.Libelle()});
+}
+
+int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi) {
+    return EcrireEnvoiER(ABase, AReglages, AEnvoi, true);
+}
+
 void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, TkFinEnvoiER AFin) {
+    if (FermetureDecidee()) throw EkBase(ERNonPartiALaFermeture(AEnvoi.Periode));
     const QString cle = ClePeriode(ABase.Chemin(), AEnvoi.Periode);
     {
         QMutexLocker v(&VerrouPeriodes);
@@ -621,40 +805,129 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
     // The worker's copies; the completion reads the marks the worker left.
     auto envoi = std::make_shared<TkEnvoiER>(AEnvoi);
     auto reglages = std::make_shared<const TkReglagesPlateforme>(AReglages);
+    auto suivi = std::make_shared<TkSuiviER>();
+    // The period is free again at the cut or at the end, once: a later send
+    // of it may have started after the cut.
+    const auto liberer = [cle, libre = std::make_shared<bool>(false)] {
+        if (std::exchange(*libre, true)) return;
+        QMutexLocker v(&VerrouPeriodes);
+        PeriodesEnEnvoi.remove(cle);
+    };
+    suivi->Envoi = AEnvoi;
+    suivi->Notes = QList<bool>(AEnvoi.Nombre(), false);
+    const QString chemin = ABase.Chemin();
+    const auto baseDeLEnvoi = [chemin]() -> TkBase* {
+        TkBase* base = BaseOuverte();
+        return base && base->Chemin() == chemin ? base : nullptr;
+    };
+    // Each item answered is written at once: a cut keeps what was declared.
+    const auto noterReponse = [suivi, reglages, baseDeLEnvoi] {
+        TkBase* base = baseDeLEnvoi();
+        if (!base) return;  // the completion says it
+        try {
+            NoterReponses(*suivi, *base, *reglages, false);
+        } catch (const Exception& e) {
+            Journaliser(Format(QStringLiteral("E-reporting de la période %s : réponse non notée : %s"),
+                               {suivi->Envoi.Periode.Code(), MessageDe(e)}));
+        }
+    };
     RemettreHorsDuFil(
-        ABase.Chemin(), Format(QStringLiteral("e-reporting de la période %s"), {envoi->Periode.Code()}),
-        [envoi, reglages] { EnvoyerER(*reglages, *envoi); },
-        [envoi, reglages, cle, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
-            {
-                QMutexLocker v(&VerrouPeriodes);
-                PeriodesEnEnvoi.remove(cle);
-            }
+        chemin, Format(QStringLiteral("e-reporting de la période %s"), {envoi->Periode.Code()}),
+        [envoi, reglages, suivi, noterReponse] {
+            EnvoyerER(
+                *reglages, *envoi,
+                [suivi](int AElement) {
+                    QMutexLocker v(&suivi->Verrou);
+                    if (suivi->Arret) return false;
+                    suivi->EnCours = AElement;
+                    return true;
+                },
+                [envoi, suivi, noterReponse](int AElement) {
+                    {
+                        QMutexLocker v(&suivi->Verrou);
+                        suivi->EnCours = -1;
+                        if (AElement < envoi->Ventes.size())
+                            suivi->Envoi.Ventes[AElement] = envoi->Ventes[AElement];
+                        else
+                            suivi->Envoi.Paiements[AElement - envoi->Ventes.size()] = envoi->Paiements[AElement - envoi->Ventes.size()];
+                    }
+                    SurFilPrincipal(noterReponse);
+                });
+        },
+        [envoi, reglages, suivi, liberer, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+            liberer();
             if (!AErreur.isEmpty()) AjouterErreur(*envoi, AErreur);
-            int notes = 0;
             bool incertain = false;
             for (const TkVenteAEnvoyer& v : envoi->Ventes) incertain = incertain || v.Incertaine;
             for (const TkPaiementAEnvoyer& p : envoi->Paiements) incertain = incertain || p.Incertain;
-            if (envoi->Partis() > 0 || incertain) {
-                QString echec;
-                if (!ABaseOuverte) {
+            QString echec;
+            if (!ABaseOuverte) {
+                QMutexLocker v(&suivi->Verrou);
+                if (envoi->Partis() > suivi->NoteesEnTout || incertain)
                     echec = Traduire(QStringLiteral("Une autre entreprise est ouverte depuis le départ de l'envoi : ce qui est parti "
                                                     "n'est pas noté dans la base de l'entreprise qui l'a envoyé. Le journal du jour en "
                                                     "garde la trace."));
-                } else {
-                    try {
-                        notes = NoterEnvoiER(*ABaseOuverte, *reglages, *envoi);
-                    } catch (const Exception& e) {
-                        echec = FormatTraduit(QStringLiteral("Ce qui est parti n'a pas pu être noté : %s"), {MessageDe(e)});
+            } else {
+                try {
+                    {
+                        // The worker is over: its marks are final.
+                        QMutexLocker v(&suivi->Verrou);
+                        suivi->Envoi.Ventes = envoi->Ventes;
+                        suivi->Envoi.Paiements = envoi->Paiements;
                     }
-                }
-                if (!echec.isEmpty()) {
-                    Journaliser(Format(QStringLiteral("E-reporting de la période %s reçu par %s sans être noté : %s"),
-                                       {envoi->Periode.Code(), reglages->NomPlateforme(), CeQuiEstParti(*envoi)}));
-                    AjouterErreur(*envoi, echec);
+                    NoterReponses(*suivi, *ABaseOuverte, *reglages, true);
+                    if (incertain)
+                        EcrireEnvoiER(*ABaseOuverte, *reglages, Extrait(*envoi, [&](int AElement, bool) {
+                                          return AElement < envoi->Ventes.size()
+                                                     ? envoi->Ventes[AElement].Incertaine
+                                                     : envoi->Paiements[AElement - envoi->Ventes.size()].Incertain;
+                                      }),
+                                      false);
+                } catch (const Exception& e) {
+                    echec = FormatTraduit(QStringLiteral("Ce qui est parti n'a pas pu être noté : %s"), {MessageDe(e)});
                 }
             }
+            if (!echec.isEmpty()) {
+                Journaliser(Format(QStringLiteral("E-reporting de la période %s reçu par %s sans être noté : %s"),
+                                   {envoi->Periode.Code(), reglages->NomPlateforme(), CeQuiEstParti(*envoi)}));
+                AjouterErreur(*envoi, echec);
+            }
+            int notes = 0;
+            {
+                QMutexLocker v(&suivi->Verrou);
+                notes = suivi->NoteesEnTout;
+            }
             if (fin) fin(*envoi, notes);
-        });
+        },
+        // Cut off by the closing: nothing more leaves; what was answered is
+        // written, and the item on its way is recorded uncertain, so that the
+        // next send asks before declaring it again.
+        [envoi, reglages, suivi, liberer](TkBase* ABaseOuverte) {
+            int enCours = -1;
+            {
+                QMutexLocker v(&suivi->Verrou);
+                suivi->Arret = true;
+                enCours = suivi->EnCours;
+            }
+            liberer();
+            const QString nom = enCours >= 0 ? NomElement(suivi->Envoi, enCours) : QString();
+            Journaliser(Format(QStringLiteral("E-reporting de la période %s coupé par la fermeture%s"),
+                               {envoi->Periode.Code(), nom.isEmpty() ? QString() : QStringLiteral(", sans réponse pour la ") + nom}));
+            if (!ABaseOuverte) return;
+            NoterReponses(*suivi, *ABaseOuverte, *reglages, true);
+            if (enCours < 0) return;
+            TkEnvoiER incertain = Extrait(suivi->Envoi, [enCours](int AElement, bool) { return AElement == enCours; });
+            for (TkVenteAEnvoyer& v : incertain.Ventes) {
+                v.Partie = false;
+                v.Incertaine = true;
+            }
+            for (TkPaiementAEnvoyer& p : incertain.Paiements) {
+                p.Parti = false;
+                p.Incertain = true;
+            }
+            EcrireEnvoiER(*ABaseOuverte, *reglages, incertain, false);
+        },
+        FormatTraduit(QStringLiteral("l'e-reporting de la période %s part à %s"), {AEnvoi.Periode.Libelle(), AReglages.NomPlateforme()}));
 }
 
 // ---------------------------------------------------------------- declarations and previews

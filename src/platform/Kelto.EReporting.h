@@ -129,8 +129,14 @@ QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode);
 double PartServices(TkBase& ABase, qint64 AIdFacture, double ATaux);
 // Records every sale and payment of the period not yet declared as declared
 // by hand, with one journal entry; returns how many were recorded. Inside a
-// caller's transaction its writes go under a savepoint of its own.
+// caller's transaction its writes go under a savepoint of its own. Raises
+// EkBase naming them while one of the period's items holds a value that does
+// not read, or while DatesIllisiblesER names one.
 int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode);
+// A sentence for each sale and payment not yet declared whose stored day no
+// period holds ("zzzz", "2026-02-30", nothing): each could belong to any
+// period, so none is declared until it is repaired.
+QStringList DatesIllisiblesER(TkBase& ABase);
 
 // ---------------------------------------------------------------- payments
 
@@ -206,15 +212,29 @@ QString MotRegimeTva(const QString& ARegime);
 // negative for a credit note; EkBase when the sale has no VAT row.
 QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, bool ADebits);
 // The sales and payments of the period not yet declared; EkBase when the
-// company's regime is not one the platform knows. Those whose earlier send
+// company's regime is not one the platform knows, or naming them while
+// DatesIllisiblesER names one. Those whose earlier send
 // may have arrived (its answer lost) are left out and named in Incertains:
 // they are never declared a second time without a look at the platform.
-TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode);
+// AAvecIncertains takes them in the plan all the same (the user saw that the
+// platform does not hold them).
+TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvecIncertains = false);
+// The sales and payments of the period, not yet declared, whose earlier send
+// may have arrived ("vente F-1", "paiement 3 de F-1").
+QStringList IncertainsER(TkBase& ABase, const TkPeriodeER& APeriode);
+// Records those as received by the platform (the user saw them there),
+// through NoterEnvoiER; returns how many.
+int NoterIncertainsRecusER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkPeriodeER& APeriode);
 // Sends the plan: the regime first, then each sale and each payment in a call
 // of its own, marking what left. The first failure stops the sending and its
 // message goes to Erreur; one whose answer was lost marks its item uncertain.
 // A client that cannot be built raises. Worker thread.
 void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi);
+// The same, told of each item: ADepart before it leaves (sales first, then
+// payments, numbered from 0; false stops the sending there, nothing more
+// leaving), AReponse once the platform answered it (its marks are set).
+void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi, const std::function<bool(int AElement)>& ADepart,
+               const std::function<void(int AElement)>& AReponse);
 // Records what the plan marks as sent, with one journal entry, and each item
 // marked uncertain with an entry of its own; returns the number of
 // EREPORTING rows written.
@@ -225,12 +245,17 @@ int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkE
 // the number of rows recorded.
 using TkFinEnvoiER = std::function<void(const TkEnvoiER& AEnvoi, int ANotes)>;
 // The page's one way to send: EnvoyerER on a worker from copies of the plan
-// and the settings, then NoterEnvoiER in the completion whenever the company
-// base open at that moment is the file of ABase, whatever became of the page,
-// and only then AFin (which the page guards with its own liveness). Two
-// sends of one period of one company never run at once: the second raises
-// EkBase.
+// and the settings; each item answered is written as soon as the platform
+// answered it, whenever the company base open at that moment is the file of
+// ABase, whatever became of the page; the completion writes the rest, then
+// AFin (which the page guards with its own liveness). The closing names it,
+// waits for it, and past its wait cuts it off: nothing more leaves, and the
+// item on its way is recorded uncertain. Two sends of one period of one
+// company never run at once, and none starts once the closing is decided:
+// EkBase says so.
 void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, TkFinEnvoiER AFin);
+// The refusal of a period's send once the closing is decided.
+QString ERNonPartiALaFermeture(const TkPeriodeER& APeriode);
 
 // Pages of declarations read at most by ReleverDeclarations.
 inline constexpr int PagesDeclarationsMax = 100;

@@ -349,3 +349,37 @@ TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMo
         throw EkBase(FormatTraduit(QStringLiteral("La facture %s ne porte aucun taux de TVA : l'encaissement ne se répartit pas."), {numero}));
     return r;
 }
+
+// ---------------------------------------------------------------- payments without an answer
+
+namespace {
+
+// The file's last payment without an answer, after the last word of the user on it.
+const QString RequeteEncaissementIncertain = QStringLiteral(
+    "SELECT J.ID_OBJET, J.CONTENU FROM JOURNAL J WHERE J.GENRE = 'ENCAISSEMENT_INCERTAIN' AND J.OBJET = 'FLUX' "
+    "AND J.ID > IFNULL((SELECT MAX(L.ID) FROM JOURNAL L WHERE L.GENRE = 'ENCAISSEMENT_VERIFIE' AND L.OBJET = 'FLUX' "
+    "AND L.ID_OBJET = J.ID_OBJET), 0)");
+
+}  // namespace
+
+void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AEnClair) {
+    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_INCERTAIN"), QStringLiteral("FLUX"), AIdFlux, AEnClair);
+}
+
+QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux) {
+    TkRequete q = ABase.Requete(RequeteEncaissementIncertain + QStringLiteral(" AND J.ID_OBJET = :F ORDER BY J.ID DESC"), {AIdFlux});
+    return q.Suivante() ? q.Colonne(1).Texte() : QString();
+}
+
+void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux) {
+    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, QStringLiteral("vu par l'utilisateur"));
+}
+
+QStringList FacturesAEncaissementIncertain(TkBase& ABase) {
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT DISTINCT F.NUMERO_FACTURE FROM (") + RequeteEncaissementIncertain +
+                                    QStringLiteral(") I JOIN FLUX F ON F.ID = I.ID_OBJET ORDER BY F.NUMERO_FACTURE"),
+                                {});
+    QStringList r;
+    while (q.Suivante()) r << q.Colonne(0).Texte();
+    return r;
+}

@@ -274,6 +274,16 @@ TkMontant ResteAEncaisserFlux(TkBase& ABase, qint64 AIdFlux);
 // The payment to declare with TkPlateformeFe::Encaisser, split over the
 // invoice's VAT rates; AIdPlateforme receives the platform's identifier.
 TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMontant, TkDate ADate, QString& AIdPlateforme);
+// A payment declared on an issued file whose answer never came (the
+// closing cut it off): recorded, so that the next declaration on the file
+// asks first whether the platform holds it. AEnClair says its amounts.
+void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AEnClair);
+// The amounts of the file's payment left so, empty when none is unsettled.
+QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
+// The user said whether the platform holds it: it is settled.
+void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
+// The invoice numbers of the files with a payment left so.
+QStringList FacturesAEncaissementIncertain(TkBase& ABase);
 
 // Worker thread: the national directory's entries of a SIREN.
 QList<TkEntreeAnnuaire> LireAnnuaireFe(const TkReglagesPlateforme& AReglages, const QString& ASiren);

@@ -15,7 +15,9 @@ namespace {
 
 struct TkRemise {
     quint64 Numero = 0;
+    quint64 Travail = 0;  // the runner's number of the work
     QString Libelle;
+    QString Description;
     QString CheminBase;
     std::function<void(TkBase*)> Coupee;
 };
@@ -25,6 +27,7 @@ struct TkRemise {
 QList<TkRemise> EnCours;
 quint64 Compteur = 0;
 bool Fermeture = false;
+bool Suspendus = false;
 
 // The open base when it is the file ACheminBase, else nullptr.
 TkBase* BaseDe(const QString& ACheminBase) {
@@ -35,10 +38,11 @@ TkBase* BaseDe(const QString& ACheminBase) {
 }  // namespace
 
 void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std::function<void()> ATravail,
-                       std::function<void(TkBase* ABase, const QString& AErreur)> ANoter, std::function<void(TkBase* ABase)> ACoupee) {
+                       std::function<void(TkBase* ABase, const QString& AErreur)> ANoter, std::function<void(TkBase* ABase)> ACoupee,
+                       const QString& ADescription) {
     const quint64 numero = ++Compteur;
-    EnCours.append({numero, ALibelle, ACheminBase, std::move(ACoupee)});
-    HorsDuFil(std::move(ATravail), [numero, ACheminBase, noter = std::move(ANoter)](const QString& AErreur) {
+    EnCours.append({numero, 0, ALibelle, ADescription, ACheminBase, std::move(ACoupee)});
+    const quint64 travail = HorsDuFil(std::move(ATravail), [numero, ACheminBase, noter = std::move(ANoter)](const QString& AErreur) {
         for (qsizetype i = 0; i < EnCours.size(); ++i)
             if (EnCours[i].Numero == numero) {
                 EnCours.removeAt(i);
@@ -46,7 +50,20 @@ void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std:
             }
         if (noter) noter(BaseDe(ACheminBase), AErreur);
     });
+    for (TkRemise& r : EnCours)
+        if (r.Numero == numero) r.Travail = travail;
 }
+
+QStringList RemisesDecrites() {
+    QStringList r;
+    for (const TkRemise& e : std::as_const(EnCours))
+        if (!e.Description.isEmpty()) r << e.Description;
+    return r;
+}
+
+void SuspendreDeparts(bool ASuspendus) { Suspendus = ASuspendus; }
+
+bool DepartsSuspendus() { return Suspendus; }
 
 int RemisesEnCours() { return static_cast<int>(EnCours.size()); }
 
@@ -75,8 +92,10 @@ bool AttendreRemises(int ADelaiMs) {
         if (!coupee) continue;
         const QString libelle = EnCours[i].Libelle;
         const QString chemin = EnCours[i].CheminBase;
+        const quint64 travail = EnCours[i].Travail;
         try {
             coupee(BaseDe(chemin));
+            TravailConsigne(travail);
         } catch (const std::exception& e) {
             Journaliser(Format(QStringLiteral("%s : coupure non notée : %s"), {libelle, QString::fromUtf8(e.what())}));
         }

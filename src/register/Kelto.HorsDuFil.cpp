@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QThread>
 #include <cstdio>
@@ -28,6 +30,11 @@ struct TkEtatHorsDuFil {
     bool FinProgrammeInscrite = false;
     int EnCours = 0;
     QList<QThread*> Fils;
+    // The number of each thread's work, and the works given up with their
+    // outcome recorded.
+    QHash<QThread*, quint64> Numeros;
+    QSet<quint64> Consignes;
+    quint64 Compteur = 0;
 };
 
 // Never destroyed: a work that outlives the bound at exit may still reach it.
@@ -133,27 +140,34 @@ void Garder(const std::function<void()>& AAction) {
     garde(AAction);
 }
 
-void HorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin) {
+quint64 HorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin) {
     TkEtatHorsDuFil& etat = Etat();
     auto travail = std::make_shared<TkTravail>(TkTravail{std::move(ATravail), std::move(AFin)});
     QList<QThread*> finis;
+    quint64 numero = 0;
     {
         std::lock_guard verrou(etat.Verrou);
-        if (etat.Arrete) return;
+        if (etat.Arrete) return 0;
         if (!etat.FinProgrammeInscrite && QCoreApplication::instance()) {
             qAddPostRoutine(FinDuProgramme);
             etat.FinProgrammeInscrite = true;
         }
         for (qsizetype i = etat.Fils.size() - 1; i >= 0; --i)
-            if (etat.Fils[i]->isFinished()) finis.append(etat.Fils.takeAt(i));
+            if (etat.Fils[i]->isFinished()) {
+                etat.Consignes.remove(etat.Numeros.take(etat.Fils[i]));
+                finis.append(etat.Fils.takeAt(i));
+            }
 
         QThread* fil = QThread::create([travail] { Executer(*travail); });
+        numero = ++etat.Compteur;
         etat.Fils.append(fil);
+        etat.Numeros.insert(fil, numero);
         ++etat.EnCours;
         fil->start();
         if (!fil->isRunning() && !fil->isFinished()) {
             // The system gave no thread: the work never runs, its completion says so.
             etat.Fils.removeOne(fil);
+            etat.Numeros.remove(fil);
             --etat.EnCours;
             delete fil;
             const QString erreur = TexteSur(QStringLiteral("Le travail en arrière-plan n'a pas pu démarrer."));
@@ -165,6 +179,22 @@ void HorsDuFil(std::function<void()> ATravail, std::function<void(const QString&
         fil->wait();
         delete fil;
     }
+    return numero;
+}
+
+void SurFilPrincipal(std::function<void()> AAction) {
+    if (!AAction) return;
+    std::function<void(const QString&)> fin = [action = std::move(AAction)](const QString&) { action(); };
+    TkEtatHorsDuFil& etat = Etat();
+    std::lock_guard verrou(etat.Verrou);
+    Poster(etat, fin, QString());
+}
+
+void TravailConsigne(quint64 ANumero) {
+    if (ANumero == 0) return;
+    TkEtatHorsDuFil& etat = Etat();
+    std::lock_guard verrou(etat.Verrou);
+    etat.Consignes.insert(ANumero);
 }
 
 int TravauxHorsDuFil() {
@@ -172,25 +202,32 @@ int TravauxHorsDuFil() {
     return Etat().EnCours;
 }
 
-void ArreterHorsDuFil(int ADelaiMs) {
+void ArreterHorsDuFil(int ADelaiMs, int ACodeSansPerte) {
     TkEtatHorsDuFil& etat = Etat();
     QList<QThread*> fils;
+    QHash<QThread*, quint64> numeros;
+    QSet<quint64> consignes;
     {
         std::lock_guard verrou(etat.Verrou);
         etat.Arrete = true;
         fils = std::exchange(etat.Fils, {});
+        numeros = std::exchange(etat.Numeros, {});
+        consignes = std::exchange(etat.Consignes, {});
     }
     const QDeadlineTimer limite(qMax(ADelaiMs, 0));
-    int restants = 0;
+    int restants = 0, perdus = 0;
     for (QThread* fil : fils) {
-        if (fil->wait(limite))
+        if (fil->wait(limite)) {
             delete fil;
-        else
+        } else {
             ++restants;  // left running and never freed: the process ends below
+            if (!consignes.contains(numeros.value(fil))) ++perdus;
+        }
     }
     if (restants == 0) return;
-    Journaliser(Format(QStringLiteral("Hors du fil : %d travail(s) encore en cours après %d ms, fin immédiate du programme"),
-                       {restants, ADelaiMs}));
+    Journaliser(Format(QStringLiteral("Hors du fil : %d travail(s) encore en cours après %d ms, fin immédiate du programme%s"),
+                       {restants, ADelaiMs, perdus == 0 ? QStringLiteral(" (leur issue est notée)") : QString()}));
     std::fflush(nullptr);
-    std::_Exit(EXIT_FAILURE);
+    // A work given up with its outcome recorded loses nothing by the cut.
+    std::_Exit(perdus == 0 ? ACodeSansPerte : EXIT_FAILURE);
 }

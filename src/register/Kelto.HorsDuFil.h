@@ -4,6 +4,7 @@
 // comes back to the main thread's Qt event loop, where results may be written
 // to the company base under the guard of the window's actions.
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 // How long the end of the program waits for work still running.
@@ -18,7 +19,18 @@ inline constexpr int DelaiArretHorsDuFilMs = 5000;
 // logged "Hors du fil : " + the error text. Once the runner is stopped,
 // neither a new work nor any completion runs any more.
 // The work uses copies of what it needs (never the open company base).
-void HorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin);
+// Returns the work's number (0 when the runner refused it).
+quint64 HorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin);
+
+// Queues AAction to the main thread's event loop from a work, as a
+// completion is queued (and run under the same guard); dropped once the
+// runner is stopped. For what a work learns before it ends.
+void SurFilPrincipal(std::function<void()> AAction);
+
+// The work of that number was given up by its owner, and what it may still
+// do has been recorded: the end of the program no longer counts it as work
+// that could be lost (see ArreterHorsDuFil). Main thread.
+void TravailConsigne(quint64 ANumero);
 
 // ---- the guard of the window's actions
 // How an action of the window runs (a click, a menu entry, a change, a timer
@@ -39,8 +51,9 @@ int TravauxHorsDuFil();
 // Stops the runner as the program ends: completions not yet run are dropped,
 // new work is refused, and running work is waited for at most ADelaiMs. When
 // some is still running after that, the fact is logged and the process ends
-// at once (exit status 1), so that no work runs while static objects are being
-// destroyed. Called from the main thread; also called by itself when the Qt
+// at once, so that no work runs while static objects are being destroyed:
+// with exit status 1, or ACodeSansPerte (the program's own status) when each
+// work still running was given up with its outcome recorded (TravailConsigne). Called from the main thread; also called by itself when the Qt
 // application object is destroyed, so the program entry only calls it to
 // choose the moment (before the log's closing line).
-void ArreterHorsDuFil(int ADelaiMs = DelaiArretHorsDuFilMs);
+void ArreterHorsDuFil(int ADelaiMs = DelaiArretHorsDuFilMs, int ACodeSansPerte = 0);

@@ -128,6 +128,7 @@ void TkFormPrincipale::Construire() {
     AChangementsEntreprise = [entreprise] { return entreprise->AChangements(); };
     AEnvoisFactures = [factures] { return factures->EnvoisDecrits(); };
     AArreterEnvoisFactures = [factures] { factures->ArreterEnvoisAttendus(); };
+    AReprendreEnvoisFactures = [factures] { factures->ReprendreEnvoisAttendus(); };
 
     RestaurerPlacement();
     AppliquerTextes();

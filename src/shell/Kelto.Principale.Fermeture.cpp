@@ -25,7 +25,9 @@ bool TkFormPrincipale::PeutFermer() {
     if (AChangementsFactures && AChangementsFactures()) elements << Traduire(QStringLiteral("la facture en cours"));
     if (AChangementsClients && AChangementsClients()) elements << Traduire(QStringLiteral("la fiche du client"));
     if (AChangementsEntreprise && AChangementsEntreprise()) elements << Traduire(QStringLiteral("l'entreprise"));
-    const QStringList envois = AEnvoisFactures ? AEnvoisFactures() : QStringList();
+    // The invoice sends as their page says them, then the other exchanges
+    // that leave data at the platform (an e-reporting period, a payment).
+    const QStringList envois = (AEnvoisFactures ? AEnvoisFactures() : QStringList()) + RemisesDecrites();
     if (elements.isEmpty() && envois.isEmpty()) return true;
     QStringList phrases;
     if (!elements.isEmpty())
@@ -33,8 +35,9 @@ bool TkFormPrincipale::PeutFermer() {
                                  {elements.join(QStringLiteral(", "))});
     if (!envois.isEmpty())
         phrases << FormatTraduit(QStringLiteral("Des envois à la plateforme ne sont pas finis : %s. En quittant, Orv Ledra attend "
-                                                "la réponse à l'envoi en cours (%d secondes au plus) ; un envoi qui attend son tour "
-                                                "ne part pas, et il est signalé à la prochaine ouverture."),
+                                                "les réponses de ce qui est parti (%d secondes au plus) et note chaque réponse ; ce "
+                                                "qui n'est pas encore parti (un envoi qui attend son tour, le reste d'une période) ne "
+                                                "part pas, et il est signalé à la prochaine ouverture."),
                                  {envois.join(QStringLiteral(" ; ")), DelaiRemises / 1000});
     return Confirmer(elements.isEmpty() ? Traduire(QStringLiteral("Quitter pendant les envois ?"))
                                         : Traduire(QStringLiteral("Quitter sans enregistrer ?")),
@@ -76,9 +79,20 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
     if (!FSansQuestion) {
         FArretPendantQuestion = false;
         FQuestionOuverte = true;
-        const bool peut = PeutFermer();
+        // What the question says waits stays waiting while it is open.
+        SuspendreDeparts(true);
+        bool peut = false;
+        try {
+            peut = PeutFermer();
+        } catch (...) {
+            SuspendreDeparts(false);
+            if (AReprendreEnvoisFactures) AReprendreEnvoisFactures();
+            throw;
+        }
+        SuspendreDeparts(false);
         FQuestionOuverte = false;
         if (!peut && !FArretPendantQuestion) {
+            if (AReprendreEnvoisFactures) AReprendreEnvoisFactures();
             AEvenement->ignore();
             return;
         }
@@ -116,8 +130,12 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
         attente->show();
     });
     // Past the wait, a send still under way is noted uncertain: the next
-    // send asks the platform first.
+    // send asks the platform first. The window takes no new work meanwhile;
+    // an action that would send says it does not.
+    const bool active = isEnabled();
+    if (RemisesEnCours() > 0) setEnabled(false);
     etape([this] { AttendreRemises(DelaiRemises); });
+    setEnabled(active);
     attente.reset();
     etape([] {
         QString echec;

@@ -183,6 +183,8 @@ public:
     // sentence; and, once the closing is decided, the stop of those waiting.
     std::function<QStringList()> AEnvoisFactures;
     std::function<void()> AArreterEnvoisFactures;
+    // The closing was given up: the sends held while its question was open go on.
+    std::function<void()> AReprendreEnvoisFactures;
     // How long the closing waits for the platform's answers, in ms.
     int DelaiRemises = DelaiRemisesFermetureMs;
     // The general menu asked at a screen point (the menu button's, right-aligned,

@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
         PoserFenetreInstance(nullptr);
     }
     PoserGardeActions({});
-    ArreterHorsDuFil();
+    // Work cut off with its outcome recorded loses nothing: the status stays the program's.
+    ArreterHorsDuFil(DelaiArretHorsDuFilMs, code);
     TerminerJournal();
     return code;
 }

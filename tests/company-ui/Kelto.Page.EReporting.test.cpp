@@ -533,6 +533,65 @@ TEST_F(EnvoiPageER, AnotherCompanyOpenedDuringTheSending) {
     EXPECT_EQ(TkBase::Ouvrir(premiere, false)->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
 }
 
+// A sale or a payment whose stored day no period holds (edited or put back
+// by hand) is named on every period, and neither the send nor the note by
+// hand goes on while it is there.
+TEST_F(EnvoiPageER, ADayThatNoPeriodHoldsIsNamedAndStopsSendAndNote) {
+    RegerSuperPdp();
+    const qint64 abimee = Valider("380", J(2026, 3, 14), {Ligne(30)});
+    NoterEncaissement(Base(), Vente, TkMontant::DeDouble(60), J(2026, 3, 15), QString());
+    const qint64 paiement = Base().Valeur(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS")).Entier();
+    const QString numero = LireFacture(Base(), abimee).Numero;
+    const QString vente = LireFacture(Base(), Vente).Numero;
+    struct TkCas {
+        const char* Sql;
+        const char* Valeur;
+        QString Nomme;  // what the sentence names
+    };
+    const TkCas cas[] = {
+        {"UPDATE FACTURES SET DATE_FACTURE = '%1' WHERE ID = %2", "zzzz", QStringLiteral("La vente %1 ").arg(numero)},
+        {"UPDATE FACTURES SET DATE_FACTURE = '%1' WHERE ID = %2", "2026-02-30", QStringLiteral("La vente %1 ").arg(numero)},
+        {"UPDATE FACTURES SET DATE_FACTURE = '%1' WHERE ID = %2", "2026-03-1x", QStringLiteral("La vente %1 ").arg(numero)},
+        {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "zzzz", QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(vente)},
+        {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "2026-02-30",
+         QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(vente)},
+    };
+    const QString chemin = Base().Chemin();
+    for (const TkCas& c : cas) {
+        SCOPED_TRACE(std::string(c.Sql) + " " + c.Valeur);
+        const bool surLaVente = QString::fromLatin1(c.Sql).contains(QStringLiteral("FACTURES"));
+        Falsifier(chemin, QString::fromLatin1(c.Sql).arg(QString::fromLatin1(c.Valeur)).arg(surLaVente ? abimee : paiement));
+        auto page = Page();
+        // Named on the period's notice, and on the one before as well.
+        const QString valeur = QStringLiteral("« %1 »").arg(QString::fromLatin1(c.Valeur));
+        const auto nomme = [&](const QString& ATexte) { return ATexte.contains(c.Nomme) && ATexte.contains(valeur); };
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(nomme(page->Avis()->Lignes().join(QLatin1Char('\n')))) << page->Avis()->Lignes().join(QLatin1Char('\n')).toStdString();
+            if (i == 0) page->SurPrecedente();
+        }
+        page->SurSuivante();
+        Questions.clear();
+        Confirmer();
+        page->SurEnvoyer();
+        EXPECT_TRUE(page->MessageErreur());
+        EXPECT_TRUE(nomme(page->Message())) << page->Message().toStdString();
+        page->SurDeclarer();
+        EXPECT_TRUE(page->MessageErreur());
+        EXPECT_TRUE(nomme(page->Message())) << page->Message().toStdString();
+        EXPECT_TRUE(Questions.isEmpty());
+        EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
+        EXPECT_EQ(Requetes("/v1.beta/b2c_transactions"), 0);
+        // Put back, the period goes as usual.
+        Falsifier(chemin, QString::fromLatin1(c.Sql).arg(surLaVente ? QStringLiteral("2026-03-14") : QStringLiteral("2026-03-15"))
+                              .arg(surLaVente ? abimee : paiement));
+    }
+    auto page = Page();
+    Confirmer();
+    page->SurDeclarer();
+    EXPECT_FALSE(page->MessageErreur()) << page->Message().toStdString();
+    EXPECT_EQ(Notes("MAIN"), 4);
+}
+
 // ---------------------------------------------------------------- cell texts
 
 TEST(TextesER, CellTexts) {

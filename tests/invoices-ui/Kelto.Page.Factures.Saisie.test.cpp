@@ -830,6 +830,11 @@ TEST_F(SaisieFactures, UneValeurIllisibleNeVideAucuneListe) {
     const QString lirePaiement =
         QStringLiteral("Le paiement %1 de la vente %2 porte au registre une valeur qu'Orv Ledra ne lit pas (%3) : la période ne se "
                        "déclare pas sans lui.");
+    // A day that no period holds stops every period, naming its sale.
+    const QString jourVente = QStringLiteral("La vente %1 porte au registre une date qu'Orv Ledra ne range dans aucune période (%2) : "
+                                             "aucune période ne se déclare tant qu'elle n'est pas réparée. La vérification de la base "
+                                             "la signale ; une copie de sûreté garde la valeur d'avant.")
+                                  .arg(v.Numero, QStringLiteral("date de la facture « 2026-02-30 »"));
     const struct {
         const char* Nom;
         QString Abimer;   // :V the validated sale, :B the draft, :P the payment
@@ -852,10 +857,10 @@ TEST_F(SaisieFactures, UneValeurIllisibleNeVideAucuneListe) {
                         "enregistrez-le, ou supprimez-le."),
          QStringLiteral("Cette facture validée porte dans la base une date illisible (date de la facture « 2026-02-30 ») : la base a été "
                         "modifiée hors d'Orv Ledra."),
-         lirePaiement.arg(paiement).arg(v.Numero, QStringLiteral("date de la facture « 2026-02-30 »")),
+         jourVente,
          QStringLiteral("La facture %1 porte au registre une date qu'Orv Ledra ne lit pas : date de la facture « 2026-02-30 ».").arg(v.Numero),
          // Dated no day, the sale belongs to no period: the notice names it.
-         1, 1, 1, lireVente.arg(v.Numero, QStringLiteral("date de la facture « 2026-02-30 »"))},
+         1, 1, 1, jourVente},
         {"un total en texte", QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = '12abc' WHERE ID IN (:V, :B)"),
          QStringLiteral("UPDATE FACTURES SET TOTAL_TTC = 125000 WHERE ID = :V"), true, true, 4, QStringLiteral("montant illisible"),
          QStringLiteral("Ce brouillon porte dans la base un montant illisible (total TTC « 12abc ») : corrigez-le et enregistrez-le, ou "

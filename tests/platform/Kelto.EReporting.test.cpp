@@ -781,9 +781,37 @@ TEST_F(EnvoiOuvert, TheWaitAtTheEndIsBounded) {
     EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, m.Periode), [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
     EXPECT_EQ(RemisesEnCours(), 1);
     EXPECT_FALSE(AttendreRemises(50));
+    // Cut off before its first item: nothing more leaves, nothing is uncertain.
     ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
-    EXPECT_EQ(notes, 5);
+    EXPECT_EQ(notes, 0);
     EXPECT_EQ(RemisesEnCours(), 0);
+    EXPECT_EQ(Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions"), 0);
+    EXPECT_TRUE(IncertainsER(base, m.Periode).isEmpty());
+    EXPECT_EQ(PreparerEnvoiER(base, m.Periode).Nombre(), 5);
+}
+
+// Cut off by the closing halfway: what was answered stays written, the item
+// on its way is uncertain, and the rest never leaves.
+TEST_F(EnvoiOuvert, ACutKeepsWhatWasDeclared) {
+    TkBase& base = CreerEntreprise();
+    TkMonde m(&base);
+    TkReglagesPlateforme reglages = SuperPdp(base);
+    Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", {201, R"({"data":[{"id":1}]})"});
+    TkReponseFausse lente(201, R"({"data":[{"id":2}]})");
+    lente.DelaiMs = 1500;
+    Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", lente);
+    const TkEnvoiER plan = PreparerEnvoiER(base, m.Periode);
+    int notes = -1;
+    EnvoyerEtNoterER(base, reglages, plan, [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
+    ASSERT_TRUE(TraiterJusquA([&] { return Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions") == 2; }));
+    EXPECT_FALSE(AttendreRemises(50));
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")), 1);
+    EXPECT_EQ(IncertainsER(base, m.Periode), QStringList{QStringLiteral("vente %1").arg(plan.Ventes[1].Numero)});
+    ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
+    // Its late answer is written too; nothing more left.
+    EXPECT_EQ(notes, 2);
+    EXPECT_EQ(Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions"), 2);
+    EXPECT_EQ(PreparerEnvoiER(base, m.Periode).Nombre(), plan.Nombre() - 2);
 }
 
 // ---------------------------------------------------------------- declarations and previews

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QThread>
 #include <semaphore>
 
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Remises.h"
 #include "Kelto.Session.h"
@@ -114,4 +116,30 @@ TEST_F(Remises, UneRemiseCoupeeLeDitUneFois) {
     EXPECT_TRUE(AttendreRemises(20000));
     EXPECT_TRUE(fini);
     EXPECT_EQ(coupures.size(), 1);
+}
+
+// The program's end runs in a child process: a send cut off by the exit's
+// wait, its cut recorded by its handler, loses nothing, and the program ends
+// with status 0 although the work still runs; a work cut off with nothing
+// recorded (no handler, or a handler that fails) ends it with status 1.
+namespace {
+
+[[noreturn]] void FinApresUneCoupure(int ACas) {
+    std::function<void(TkBase*)> coupee;
+    if (ACas == 0) coupee = [](TkBase*) {};
+    if (ACas == 2) coupee = [](TkBase*) { throw EkBase(QStringLiteral("base fermée")); };
+    RemettreHorsDuFil(QString(), QStringLiteral("e-reporting de la période 2026-03-11/2026-03-20"),
+                      [] { for (;;) QThread::msleep(20); }, {}, coupee, QStringLiteral("l'e-reporting part"));
+    AttendreRemises(30);
+    ArreterHorsDuFil(100);
+    std::_Exit(3);  // not reached: the process ends inside the stop
+}
+
+}  // namespace
+
+TEST(RemisesDeathTest, UneCoupureNoteeFinitSansEchec) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FinApresUneCoupure(0), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(FinApresUneCoupure(1), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(FinApresUneCoupure(2), ::testing::ExitedWithCode(1), "");
 }

@@ -20,14 +20,17 @@
 #include "FauxSuperPdp.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Dialogue.h"
+#include "Kelto.EReporting.h"
 #include "Kelto.Emission.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Instance.h"
 #include "Kelto.Liste.h"
+#include "Kelto.Page.EReporting.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Plateforme.h"
 #include "Kelto.Principale.h"
+#include "Kelto.Registre.h"
 #include "Kelto.Remises.h"
 #include "Kelto.Session.h"
 #include "Orv.Langue.h"
@@ -224,6 +227,201 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiCoupeEstAVerifierEtUnEnvoiEnAttenteEstDitNo
     FermerEntreprise();
     OublierPlateformeLocale();
     DossierImpose = ancien;
+}
+
+// A company on a platform that holds back its answers to what leaves after
+// the first of a kind until the gate opens (it receives each request at
+// once), with ANombre invoices issued, the first sent, and three sales of
+// today to a private person. The platform outlives the windows started on it.
+class FermetureDesDeclarations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FAncien = DossierImpose;
+        DossierImpose = NouveauDossier();
+        PoserArguments({});
+        ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()});
+        const auto attendre = [porte = Porte] {
+            for (int i = 0; i < 2000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        Faux.Serveur.Router("POST", "/v1.beta/b2c_transactions", [ventes = VentesRecues, attendre](const TkRequeteRecue&) {
+            const int n = ++*ventes;
+            if (n > 1) attendre();
+            return TkReponseFausse(201, R"({"data":[{"id":)" + std::to_string(100 + n) + "}]}");
+        });
+        Faux.Serveur.Router("POST", "/v1.beta/invoice_events", [encaissements = EncaissementsRecus, attendre](const TkRequeteRecue&) {
+            ++*encaissements;
+            attendre();
+            return TkReponseFausse(201, R"({"id":88})");
+        });
+        Faux.Serveur.Router("GET", "/v1.beta/invoice_events",
+                            [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+        PoserRepondeur([this](TkQuestion& Q) {
+            Questions << Q;
+            return true;
+        });
+    }
+    void TearDown() override {
+        PoserRepondeur({});
+        if (Fenetre && Fenetre->isVisible()) Fenetre->close();
+        Fenetre.reset();
+        *Porte = true;
+        TraiterJusquA([] { return RemisesEnCours() == 0 && TravauxHorsDuFil() == 0; });
+        FermerEntreprise();
+        OublierPlateformeLocale();
+        DossierImpose = FAncien;
+    }
+
+    void Semer(int ANombre) {
+        Faux.TenirFactures();
+        Emises = EmisesSurLaPlateforme(Faux, ANombre);
+        TkBase& base = *BaseOuverte();
+        EnvoyerEtNoter(base, Emises.first().Flux, {});
+        TraiterJusquA([] { return RemisesEnCours() == 0; });
+        TkClient p = ParticulierExemple();
+        const qint64 particulier = EnregistrerClient(base, p);
+        for (int i = 0; i < 3; ++i) {
+            TkFactureSaisie f = BrouillonDe(particulier, SerieDeLAnnee(base, Aujourdhui().VersQDate().year()), Aujourdhui(), QString(),
+                                            {LigneService(QStringLiteral("Cours"), 1, 40 + i)});
+            EnregistrerFacture(base, f);
+            ValiderFacture(base, f);
+            Ventes << LireFacture(base, f.Id).Numero;
+        }
+    }
+    // The main window, its closing's wait cut short; the e-reporting page is
+    // activated, the invoices page shown.
+    void Demarrer(int ADelaiMs = 300) {
+        if (!BaseOuverte()) OuvrirEntreprise();
+        Fenetre = std::make_unique<TkFormPrincipale>();
+        Fenetre->show();
+        Fenetre->DelaiRemises = ADelaiMs;
+        ER = Fenetre->findChild<TkPageEReporting*>(QStringLiteral("FEReporting"));
+        Factures = Fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+        ASSERT_TRUE(ER && Factures);
+        ER->Activer();
+        Fenetre->MontrerPageParGenre(0);
+    }
+    // The window closed and gone, the company closed, the platform's late
+    // answers in: what it holds is counted from then on.
+    void Quitter() {
+        if (Fenetre->isVisible()) EXPECT_TRUE(Fenetre->close());
+        Fenetre.reset();
+        FermerEntreprise();
+        *Porte = true;
+        ASSERT_TRUE(TraiterJusquA([] { return RemisesEnCours() == 0 && TravauxHorsDuFil() == 0; }));
+    }
+    static qint64 Compter(const char* ASql) { return BaseOuverte()->Valeur(QString::fromLatin1(ASql)).Entier(); }
+
+    TkFauxSuperPdp Faux;
+    // What the platform received: sales declared, payments declared.
+    std::shared_ptr<std::atomic<int>> VentesRecues = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> EncaissementsRecus = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> Porte = std::make_shared<std::atomic<bool>>(false);
+    QList<TkEmise> Emises;
+    QStringList Ventes;
+    QList<TkQuestion> Questions;
+    std::unique_ptr<TkFormPrincipale> Fenetre;
+    TkPageEReporting* ER = nullptr;
+    TkPageFactures* Factures = nullptr;
+
+private:
+    QString FAncien;
+};
+
+// Closing while a period's e-reporting and a payment leave, the platform
+// slower than the closing's wait: the question names both; what was
+// answered is noted, what was on its way is noted uncertain and nothing more
+// leaves; at the next start both are said, and once the user says the
+// platform holds them nothing is declared twice.
+TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
+    Semer(1);
+    const TkEmise emise = Emises.first();
+    Demarrer();
+    ER->SurEnvoyer();
+    ASSERT_TRUE(ER->EnvoiEnCours());
+    // The first sale is answered and noted as soon as it is.
+    ASSERT_TRUE(TraiterJusquA([] { return Compter("SELECT COUNT(*) FROM EREPORTING") == 1; }));
+    Factures->OuvrirFacture(emise.Facture);
+    Factures->SurEncaisser();
+    ASSERT_TRUE(Factures->EncaissementEnCours());
+    ASSERT_TRUE(TraiterJusquA([&] { return *VentesRecues == 2 && *EncaissementsRecus == 1; }));
+
+    const QString periode = PeriodeDeDate(LireEntreprise(*BaseOuverte()).RegimeTva, Aujourdhui()).Libelle();
+    Questions.clear();
+    EXPECT_TRUE(Fenetre->close());
+    ASSERT_EQ(Questions.size(), 1);
+    for (const QString& attendu : {Format(QStringLiteral("l'e-reporting de la période %s part à SUPER PDP"), {periode}),
+                                   Format(QStringLiteral("l'encaissement de la facture %s part à SUPER PDP"), {emise.Numero})})
+        EXPECT_TRUE(Questions.first().Message.contains(attendu)) << Questions.first().Message.toStdString();
+    EXPECT_EQ(Compter("SELECT COUNT(*) FROM EREPORTING"), 1);
+    EXPECT_EQ(Compter("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'EREPORTING_INCERTAIN'"), 1);
+    EXPECT_EQ(Compter("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'ENCAISSEMENT_INCERTAIN'"), 1);
+    // The late answers find no company to note them in, and nothing more leaves.
+    Quitter();
+    EXPECT_EQ(VentesRecues->load(), 2);
+    EXPECT_EQ(EncaissementsRecus->load(), 1);
+
+    // The next start says what was cut off.
+    Demarrer();
+    EXPECT_TRUE(Factures->Message().contains(Format(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à SUPER PDP sans "
+                                                                   "réponse"),
+                                                    {emise.Numero})))
+        << Factures->Message().toStdString();
+    const QString avis = ER->Avis()->Lignes().join(QLatin1Char('\n'));
+    EXPECT_TRUE(avis.contains(Format(QStringLiteral("Partis à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : vente %s."),
+                                     {Ventes[1]})))
+        << avis.toStdString();
+
+    // The user sees them at the platform: nothing is declared twice.
+    Questions.clear();
+    ER->SurEnvoyer();
+    ASSERT_TRUE(TraiterJusquA([&] { return !ER->EnvoiEnCours(); }));
+    ASSERT_EQ(Questions.size(), 2);
+    EXPECT_EQ(Questions[0].Titre, QStringLiteral("Déjà reçus par SUPER PDP ?"));
+    EXPECT_TRUE(Questions[0].Message.startsWith(
+        Format(QStringLiteral("Partis à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : vente %s. "), {Ventes[1]})))
+        << Questions[0].Message.toStdString();
+    EXPECT_TRUE(Questions[1].Message.startsWith(QStringLiteral("1 vente de la période"))) << Questions[1].Message.toStdString();
+    EXPECT_EQ(VentesRecues->load(), int(Ventes.size()));
+    EXPECT_EQ(Compter("SELECT COUNT(*) FROM EREPORTING"), Ventes.size());
+    Questions.clear();
+    Factures->OuvrirFacture(emise.Facture);
+    Factures->SurEncaisser();
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
+    EXPECT_FALSE(Factures->EncaissementEnCours());
+    EXPECT_EQ(EncaissementsRecus->load(), 1);
+}
+
+// During the closing's wait the window takes no new work: a send and a
+// period's e-reporting asked then are refused, and the line says so; the
+// next start does not describe them as waiting their turn.
+TEST_F(FermetureDesDeclarations, PendantLAttenteUnEnvoiDemandeEstRefuseEtDit) {
+    Semer(2);
+    Demarrer(400);
+    Factures->OuvrirFacture(Emises[0].Facture);
+    Factures->SurEncaisser();
+    ASSERT_TRUE(Factures->EncaissementEnCours());
+    bool inactive = false;
+    QTimer::singleShot(100, [&] {
+        inactive = !Fenetre->isEnabled();
+        Factures->Envoyer(Emises[1].Flux, QString());
+        ER->SurEnvoyer();
+    });
+    EXPECT_TRUE(Fenetre->close());
+    EXPECT_TRUE(inactive);
+    EXPECT_TRUE(Factures->MessageErreur());
+    EXPECT_EQ(Factures->Message(), Format(QStringLiteral("Orv Ledra se ferme : la facture %s ne part pas à SUPER PDP. « Envoyer à SUPER PDP » "
+                                                         "la remettra à la prochaine ouverture."),
+                                          {Emises[1].Numero}));
+    EXPECT_TRUE(ER->MessageErreur());
+    EXPECT_EQ(ER->Message(), ERNonPartiALaFermeture(ER->Periode()));
+    EXPECT_FALSE(ER->EnvoiEnCours());
+    Quitter();
+    EXPECT_EQ(VentesRecues->load(), 0);
+    EXPECT_EQ(Faux.Factures().size(), 1u);
+
+    Demarrer();
+    EXPECT_FALSE(Factures->Message().contains(QStringLiteral("avant son tour"))) << Factures->Message().toStdString();
 }
 
 QStringList Attrapees;

@@ -5,6 +5,7 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
+#include <leptonica/environ.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -52,10 +53,24 @@ bool RenduAAbandonner(const QVariant& ARendu) {
 // The engine's question, word after word: give up? Once the reading is stopped.
 bool MoteurAArreter(void* ASuivi, int) { return Arrete(static_cast<const TkSuiviLecture*>(ASuivi)); }
 
+// The engine's library as it was loaded with this module; through it, its own dependencies (null when not found).
+void* BibliothequeMoteur() {
+    static void* const moteur = []() -> void* {
+        Dl_info info{};
+        if (!dladdr(reinterpret_cast<void*>(&tesseract::TessBaseAPI::Version), &info) || !info.dli_fname) return nullptr;
+        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    }();
+    return moteur;
+}
+
 void Preparer(qint64 APixelsMax) {
     static std::once_flag fait;
     std::call_once(fait, [APixelsMax] {
         Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+        // The engine's picture library, loaded with the engine, complains of the empty stretches of a page.
+        using TkSeverite = int (*)(int);
+        if (void* moteur = BibliothequeMoteur())
+            if (const auto severite = reinterpret_cast<TkSeverite>(dlsym(moteur, "setMsgSeverity"))) severite(L_SEVERITY_NONE);
         QImageReader::setAllocationLimit(static_cast<int>(APixelsMax * 4 / (1024 * 1024)) + 64);
     });
 }
@@ -100,11 +115,8 @@ bool EncoderPng(const QImage& AImage, QByteArray& APng) {
 void GarderSurCeFil() {
     using TkReglage = void (*)(int);
     static const std::pair<TkReglage, TkReglage> reglages = []() -> std::pair<TkReglage, TkReglage> {
-        Dl_info info{};
-        if (!dladdr(reinterpret_cast<void*>(&tesseract::TessBaseAPI::Version), &info) || !info.dli_fname)
-            return {nullptr, nullptr};
         // The engine's library and, after it, its own dependencies: the runtime it calls.
-        void* moteur = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+        void* moteur = BibliothequeMoteur();
         if (!moteur) return {nullptr, nullptr};
         return {reinterpret_cast<TkReglage>(dlsym(moteur, "omp_set_max_active_levels")),
                 reinterpret_cast<TkReglage>(dlsym(moteur, "omp_set_num_threads"))};

@@ -116,7 +116,7 @@ BENCHMARK(PdftoppmTesseract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 class TkRapportRatio : public TkRapportTemps {
     void Resumer() override {
         Ratio("page à 120 dpi en PNG : temps Ledra / pdftoppm", "Apercu120", "Pdftoppm120");
-        Ratio("page scannée lue : temps Ledra / pdftoppm + tesseract", "LectureScannee", "PdftoppmTesseract");
+        RatioObjectif("page scannée lue : temps Ledra / pdftoppm + tesseract", "LectureScannee", "PdftoppmTesseract", 1.0);
         Ratio("quatre pages scannées lues ensemble : temps / celui d'une page", "LectureScanneeQuatrePages", "LectureScannee");
     }
 };

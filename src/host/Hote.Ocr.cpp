@@ -37,6 +37,8 @@ constexpr qint64 OctetsMaxFichierImage = 512LL * 1024 * 1024;
     throw EOcr(Format(QStringLiteral("%s : %s."), {AEtape, ARaison}));
 }
 
+[[noreturn]] void Arretee() { throw EOcrArretee(QStringLiteral("La lecture a été arrêtée.")); }
+
 [[noreturn]] void DelaiDepasse(const QString& AEtape) {
     const int secondes = (DelaiOcr() + 999) / 1000;
     throw EOcr(Format(QStringLiteral("%s : la lecture n'a pas abouti en %d secondes."), {AEtape, secondes}));
@@ -104,6 +106,10 @@ QString CodeDeLangue(const QString& ATag) {
 }
 
 }  // namespace
+
+void TkSuiviLecture::Verifier() const {
+    if (Arret) Arretee();
+}
 
 void PoserDelaiOcr(int AMillisecondes) { GDelai = std::max(0, AMillisecondes); }
 
@@ -173,6 +179,7 @@ namespace {
 // Raises the failure of a page's rendering.
 void VerifierRendu(module_ocr::TkIssue AIssue, int AIndex) {
     if (AIssue == module_ocr::TkIssue::iOk) return;
+    if (AIssue == module_ocr::TkIssue::iArret) Arretee();
     const QString etape = Format(QStringLiteral("Rendre la page %d"), {AIndex + 1});
     if (AIssue == module_ocr::TkIssue::iDelai) DelaiDepasse(etape);
     if (AIssue == module_ocr::TkIssue::iEcriture) Echec(etape, QStringLiteral("l'image de la page ne s'écrit pas"));
@@ -216,13 +223,14 @@ struct TkLecteurOcr::TkInterne {
     const module_ocr::TkTable* Module = nullptr;
     module_ocr::TkMoteur* Moteur = nullptr;
     QString Langue;
+    TkSuiviLecture* Suivi = nullptr;
 
     ~TkInterne() {
         if (Moteur) Module->DetruireMoteur(Moteur);
     }
 
     module_ocr::TkReglages Reglages() const {
-        return {GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur, DelaiOcr()};
+        return {GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur, DelaiOcr(), Suivi};
     }
     // Raises a failed recognition; else puts the boxes in the picture's own pixels.
     TkPageLue Finir(module_ocr::TkIssue AIssue, TkPageLue APage) const;
@@ -266,8 +274,11 @@ TkLecteurOcr::TkLecteurOcr(const QString& ALangue) : F(std::make_unique<TkIntern
 
 TkLecteurOcr::~TkLecteurOcr() = default;
 
+void TkLecteurOcr::Suivre(TkSuiviLecture* ASuivi) { F->Suivi = ASuivi; }
+
 TkPageLue TkLecteurOcr::LireImage(const QByteArray& AOctets, int AResolution) {
     if (AOctets.isEmpty()) throw EOcr(QStringLiteral("L'image est vide."));
+    VerifierArret(F->Suivi);
     // The thread that recognises keeps the engine's inner threads waiting
     // for work off the machine's cores, whichever thread made the reader.
     GarderLeMoteurSurCeFil();
@@ -296,7 +307,9 @@ TkPageLue TkLecteurOcr::LireFichierImage(const QString& AFichier) {
 TkPageLue TkLecteurOcr::LirePagePdf(TkPdf& APdf, int AIndex, int ADpi, QByteArray& APng) {
     APng.clear();
     GarderLeMoteurSurCeFil();
-    const module_ocr::TkRendu rendu = APdf.F->Rendu(AIndex, APdf.LargeurPourDpi(AIndex, ADpi));
+    VerifierArret(F->Suivi);
+    module_ocr::TkRendu rendu = APdf.F->Rendu(AIndex, APdf.LargeurPourDpi(AIndex, ADpi));
+    rendu.Suivi = F->Suivi;
     TkPageLue page;
     int etape = 0;
     const module_ocr::TkIssue issue =
@@ -309,6 +322,7 @@ TkPageLue TkLecteurOcr::LirePagePdf(TkPdf& APdf, int AIndex, int ADpi, QByteArra
 }
 
 TkPageLue TkLecteurOcr::TkInterne::Finir(module_ocr::TkIssue AIssue, TkPageLue APage) const {
+    if (AIssue == module_ocr::TkIssue::iArret) Arretee();
     if (AIssue == module_ocr::TkIssue::iDelai) DelaiDepasse(EtapeReconnaitre);
     if (AIssue != module_ocr::TkIssue::iOk) Echec(EtapeReconnaitre, RaisonInconnue);
     APage.Langue = Langue;
@@ -331,7 +345,7 @@ int OuvriersOcr() { return std::max(1, QThread::idealThreadCount()); }
 
 std::vector<TkPageOcrPdf> ReconnaitrePagesPdf(const QByteArray& AOctets, const std::vector<int>& APages,
                                               const std::function<int(const QSizeF&)>& ADpi, const QString& ALangue,
-                                              int AOuvriers) {
+                                              int AOuvriers, TkSuiviLecture* ASuivi) {
     std::vector<TkPageOcrPdf> pages(APages.size());
     if (APages.empty()) return pages;
     const size_t aucun = std::numeric_limits<size_t>::max();
@@ -347,8 +361,12 @@ std::vector<TkPageOcrPdf> ReconnaitrePagesPdf(const QByteArray& AOctets, const s
             const size_t k = suivante++;
             if (k >= APages.size() || k > premierEchec) return;
             try {
+                VerifierArret(ASuivi);
                 if (!pdf) pdf = TkPdf::OuvrirOctets(AOctets);
-                if (!lecteur) lecteur = std::make_unique<TkLecteurOcr>(ALangue);
+                if (!lecteur) {
+                    lecteur = std::make_unique<TkLecteurOcr>(ALangue);
+                    lecteur->Suivre(ASuivi);
+                }
                 TkPageOcrPdf& page = pages[k];
                 page.Index = APages[k];
                 page.Dpi = ADpi(pdf->TaillePage(page.Index));

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,30 @@
 #include "Hote.Exception.h"
 
 ORV_EXCEPTION(EOcr, Exception);
+// A reading stopped because the user asked it to.
+ORV_EXCEPTION(EOcrArretee, EOcr);
+
+// A reading under way as the window that waits for it sees it: the step it is
+// at, the pages it recognises, and the stop the user may ask for. The
+// reading's threads write it, the window's thread reads it and asks the stop;
+// each part stands alone, so a glance may mix two moments.
+struct TkSuiviLecture {
+    enum TkEtape { seOuverture, seDessin, seReconnaissance, seMiseEnPage };
+    std::atomic<int> Etape{seOuverture};
+    std::atomic<int> Page{0};        // the page at that step, from 1; 0 for a picture
+    std::atomic<int> Pages{0};       // the pages to recognise
+    std::atomic<bool> Arret{false};  // asked by the user: the reading ends at its next step or word
+    void Passer(TkEtape AEtape, int APage = 0) {
+        Page = APage;
+        Etape = AEtape;
+    }
+    // Raises EOcrArretee once the stop is asked.
+    void Verifier() const;
+};
+// The same test for a reading that may have no follow-up.
+inline void VerifierArret(const TkSuiviLecture* ASuivi) {
+    if (ASuivi) ASuivi->Verifier();
+}
 
 // A box in pixels of the picture before any reduction; origin top left, Y down.
 struct TkRectLu {
@@ -102,6 +127,9 @@ public:
     TkPageLue LireFichierImage(const QString& AFichier);
     // Renders the page at ADpi, gives its PNG back in APng and recognises it.
     TkPageLue LirePagePdf(TkPdf& APdf, int AIndex, int ADpi, QByteArray& APng);
+    // The reading the next recognitions serve (none: nullptr): told their
+    // steps, and stopped with EOcrArretee when it asks.
+    void Suivre(TkSuiviLecture* ASuivi);
 
     // The engine's largest picture side; a larger picture is reduced once.
     static constexpr int CoteMaxMoteur = 10000;
@@ -135,10 +163,12 @@ int OuvriersOcr();
 // OuvriersOcr()), the calling one among them; each has a document and an
 // engine of its own (ALangue as for TkLecteurOcr) and keeps to one thread. The
 // results come in the order of APages. Raises what the first page in that
-// order that failed raised; no page after a failed one is started.
+// order that failed raised; no page after a failed one is started. ASuivi,
+// when given, is told each page's steps and stops every worker.
 std::vector<TkPageOcrPdf> ReconnaitrePagesPdf(const QByteArray& AOctets, const std::vector<int>& APages,
                                               const std::function<int(const QSizeF&)>& ADpi,
-                                              const QString& ALangue = QString(), int AOuvriers = 0);
+                                              const QString& ALangue = QString(), int AOuvriers = 0,
+                                              TkSuiviLecture* ASuivi = nullptr);
 
 // The longest wait for one rendering or recognition, in milliseconds; tests
 // lower it (0 restores 60 s).

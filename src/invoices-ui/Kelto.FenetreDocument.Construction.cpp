@@ -10,6 +10,7 @@
 #include "Kelto.Dialogue.h"
 #include "Kelto.FenetreDocument.Interne.h"
 #include "Kelto.FenetreDocument.h"
+#include "Kelto.FenetreLecture.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Import.h"
 #include "Kelto.Modeles.h"
@@ -285,11 +286,18 @@ bool LireEtMontrerDocument(TkBase& ABase, const QString& ANomFichier, TkBrouillo
     std::unique_ptr<TkDocumentLu> doc;
     TkLectureFE lu;
     try {
-        TkSablier sablier;
-        if (EstFichierFe(ANomFichier))
+        if (EstFichierFe(ANomFichier)) {
+            TkSablier sablier;
             lu = LireFichierFe(ABase, ANomFichier);
-        else
-            doc = LireDocument(ANomFichier);
+        } else {
+            // A scan or a photo takes seconds: it is read off the window's thread, under a window that follows it.
+            bool arretee = false;
+            doc = TkFenetreLecture::Lire(ANomFichier, arretee);
+            if (arretee) {
+                AErreur = Traduire(QStringLiteral("Lecture arrêtée : rien n'a été lu ni créé."));
+                return false;
+            }
+        }
     } catch (const Exception& e) {
         AErreur = e.Message();
         return false;

@@ -15,7 +15,7 @@
 #include "Orv.FE.Modele.h"
 #include "Orv.Langue.h"
 
-std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier) {
+std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier, TkSuiviLecture* ASuivi) {
     const QString extension = ExtensionDocument(AFichier);
     // A folder, whatever its name, is no document.
     const bool dossier = QFileInfo(AFichier).isDir();
@@ -24,7 +24,7 @@ std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier) {
     if (!dossier) {
         if (tableurs.contains(extension)) return LireTableur(AFichier);
         if (EstExtensionDocx(extension) || EstExtensionDoc(extension)) return LireWord(AFichier);
-        if (EstExtensionPdf(extension) || EstExtensionImage(extension)) return LirePdfOuImage(AFichier);
+        if (EstExtensionPdf(extension) || EstExtensionImage(extension)) return LirePdfOuImage(AFichier, ASuivi);
     }
     const QString genre = dossier              ? Traduire(QStringLiteral("un dossier"))
                           : extension.isEmpty() ? Traduire(QStringLiteral("un fichier sans extension"))

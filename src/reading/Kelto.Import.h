@@ -19,11 +19,14 @@
 #include "Kelto.Registre.h"
 
 class TkBase;
+struct TkSuiviLecture;
 
 // Spreadsheets and delimited text, word-processing documents, PDF files and
 // pictures; any other
 // extension (or none) is refused without opening the file. Raises EkLecture.
-std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier);
+// ASuivi, when given, is told the steps of a PDF's or a picture's reading and
+// may stop it (EkLecture then, with ASuivi->Arret set).
+std::unique_ptr<TkDocumentLu> LireDocument(const QString& AFichier, TkSuiviLecture* ASuivi = nullptr);
 
 // The kind a reading template is filed under: "CSV", "DOCX" (Word documents
 // of any format), "PDF" (PDF files and pictures) or "XLSX" (every other).

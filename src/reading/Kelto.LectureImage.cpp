@@ -67,17 +67,17 @@ bool EstExtensionImage(const QString& AExtension) {
     });
 }
 
-std::unique_ptr<TkDocumentLu> LirePdfOuImage(const QString& AFichier) {
+std::unique_ptr<TkDocumentLu> LirePdfOuImage(const QString& AFichier, TkSuiviLecture* ASuivi) {
     const QFileInfo info(AFichier);
     if (!info.exists())
         throw EkLecture(FormatTraduit(QStringLiteral("Le fichier %s est introuvable."), {info.absoluteFilePath()}));
     const QString extension = ExtensionDocument(AFichier);
-    if (EstExtensionPdf(extension)) return LirePdf(AFichier);
-    if (EstExtensionImage(extension)) return LireImage(AFichier);
+    if (EstExtensionPdf(extension)) return LirePdf(AFichier, ASuivi);
+    if (EstExtensionImage(extension)) return LireImage(AFichier, ASuivi);
     throw EkLecture(FormatTraduit(QStringLiteral("%s n'est ni un PDF ni une image."), {info.fileName()}));
 }
 
-std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
+std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier, TkSuiviLecture* ASuivi) {
     const QString nom = QFileInfo(AFichier).fileName();
     const QByteArray octets = LireOctetsDocument(AFichier);
     // Whatever stops the own reader, the pages are then all recognised.
@@ -104,6 +104,7 @@ std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
         if (nombre > kPagesMaxPdfLu)
             throw EkLecture(FormatTraduit(QStringLiteral("Le PDF %s a %d pages : Orv Ledra en lit %d au plus."),
                                           {nom, nombre, kPagesMaxPdfLu}));
+        if (ASuivi) ASuivi->Pages = nombre;
         // Pages without a text layer are recognised together, each on a worker of its own.
         std::vector<int> aReconnaitre;
         for (int i = 0; i < nombre; ++i) {
@@ -112,6 +113,8 @@ std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
             page.Largeur = taille.width();
             page.Hauteur = taille.height();
             if (i < static_cast<int>(pagesTexte.size()) && pagesTexte[size_t(i)].Lisible) {
+                VerifierArret(ASuivi);
+                if (ASuivi) ASuivi->Passer(TkSuiviLecture::seDessin, i + 1);
                 page.Image = pdf->RendrePng(i, pdf->LargeurPourDpi(i, DpiQuiTient(taille, kDpiApercu)));
                 for (const TkTextePose& texte : pagesTexte[size_t(i)].Textes)
                     mots.append({i, texte.X, texte.Y, texte.Largeur, texte.Hauteur, texte.Texte, true});
@@ -121,7 +124,8 @@ std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
             pages.append(std::move(page));
         }
         pdf.reset();
-        for (TkPageOcrPdf& lue : ReconnaitrePagesPdf(octets, aReconnaitre, [](const QSizeF& ATaille) { return DpiQuiTient(ATaille, kDpiOcr); })) {
+        const auto dpi = [](const QSizeF& ATaille) { return DpiQuiTient(ATaille, kDpiOcr); };
+        for (TkPageOcrPdf& lue : ReconnaitrePagesPdf(octets, aReconnaitre, dpi, QString(), 0, ASuivi)) {
             TkPageDoc& page = pages[lue.Index];
             page.Image = std::move(lue.Png);
             page.ParOcr = true;
@@ -129,6 +133,8 @@ std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
             mots.append(MotsDeLaPageLue(lue.Lue, lue.Index, 72.0 / lue.Dpi));
         }
         std::stable_sort(mots.begin(), mots.end(), [](const TkMotPose& AA, const TkMotPose& AB) { return AA.Page < AB.Page; });
+        VerifierArret(ASuivi);
+        if (ASuivi) ASuivi->Passer(TkSuiviLecture::seMiseEnPage);
     });
 
     auto document = Document(AFichier, QStringLiteral("PDF"), std::move(pages), mots,
@@ -144,16 +150,19 @@ std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier) {
     return document;
 }
 
-std::unique_ptr<TkDocumentLu> LireImage(const QString& AFichier) {
+std::unique_ptr<TkDocumentLu> LireImage(const QString& AFichier, TkSuiviLecture* ASuivi) {
     VerifierTailleDocument(AFichier);
     QList<TkMotPose> mots;
     TkPageDoc page;
     DansUnFil([&] {
         TkLecteurOcr lecteur{QString()};
+        lecteur.Suivre(ASuivi);
         const TkPageLue lue = lecteur.LireFichierImage(AFichier);
         page.Largeur = lue.Largeur;
         page.Hauteur = lue.Hauteur;
         mots = MotsDeLaPageLue(lue, 0, 1);
+        VerifierArret(ASuivi);
+        if (ASuivi) ASuivi->Passer(TkSuiviLecture::seMiseEnPage);
     });
     page.Image = LireOctetsDocument(AFichier);
     page.ParOcr = true;

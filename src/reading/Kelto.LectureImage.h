@@ -24,10 +24,12 @@ inline constexpr double kEspacementOcr = 0.8;
 // The bytes of a document to read, within the size a document may have. Raises EkLecture.
 QByteArray LireOctetsDocument(const QString& AFichier);
 
-// The entry: a PDF or a picture by its extension. Raises EkLecture.
-std::unique_ptr<TkDocumentLu> LirePdfOuImage(const QString& AFichier);
-std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier);
-std::unique_ptr<TkDocumentLu> LireImage(const QString& AFichier);
+// The entry: a PDF or a picture by its extension. Raises EkLecture. ASuivi,
+// when given, is told each step (each page drawn, then recognised, then the
+// words laid out) and stops the reading at the next one when asked.
+std::unique_ptr<TkDocumentLu> LirePdfOuImage(const QString& AFichier, TkSuiviLecture* ASuivi = nullptr);
+std::unique_ptr<TkDocumentLu> LirePdf(const QString& AFichier, TkSuiviLecture* ASuivi = nullptr);
+std::unique_ptr<TkDocumentLu> LireImage(const QString& AFichier, TkSuiviLecture* ASuivi = nullptr);
 
 // Runs ATravail on a thread of its own and waits for it; whatever it raises
 // comes back as EkLecture with the same message (the class name when empty).

@@ -36,6 +36,11 @@ void TkActivite::Demarrer(const QString& ATexte) {
     update();
 }
 
+void TkActivite::ChangerTexte(const QString& ATexte) {
+    FTexte = ATexte;
+    update();
+}
+
 void TkActivite::Arreter() {
     if (FMinuteur) FMinuteur->stop();
     hide();

@@ -412,6 +412,8 @@ public:
     // Stores the text and the start, then shows the overlay in front of its
     // siblings and animates it; a second call restarts the count of seconds.
     void Demarrer(const QString& ATexte);
+    // Another text, the count of seconds going on.
+    void ChangerTexte(const QString& ATexte);
     // Stops the animation and hides the overlay.
     void Arreter();
     // No colour: the theme's background.

@@ -5,6 +5,7 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
+#include <leptonica/environ.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -41,12 +42,35 @@ constexpr int kResolutionLue = 360;
 
 qint64 Maintenant() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
-bool EcheancePassee(const QVariant& AEcheance) { return Maintenant() > AEcheance.toLongLong(); }
+bool Arrete(const TkSuiviLecture* ASuivi) { return ASuivi && ASuivi->Arret; }
+
+// The renderer's question, between two bands of the page: give up? Past the deadline, or once the reading is stopped.
+bool RenduAAbandonner(const QVariant& ARendu) {
+    const auto* rendu = static_cast<const TkRendu*>(ARendu.value<void*>());
+    return Maintenant() > rendu->Echeance || Arrete(rendu->Suivi);
+}
+
+// The engine's question, word after word: give up? Once the reading is stopped.
+bool MoteurAArreter(void* ASuivi, int) { return Arrete(static_cast<const TkSuiviLecture*>(ASuivi)); }
+
+// The engine's library as it was loaded with this module; through it, its own dependencies (null when not found).
+void* BibliothequeMoteur() {
+    static void* const moteur = []() -> void* {
+        Dl_info info{};
+        if (!dladdr(reinterpret_cast<void*>(&tesseract::TessBaseAPI::Version), &info) || !info.dli_fname) return nullptr;
+        return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    }();
+    return moteur;
+}
 
 void Preparer(qint64 APixelsMax) {
     static std::once_flag fait;
     std::call_once(fait, [APixelsMax] {
         Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+        // The engine's picture library, loaded with the engine, complains of the empty stretches of a page.
+        using TkSeverite = int (*)(int);
+        if (void* moteur = BibliothequeMoteur())
+            if (const auto severite = reinterpret_cast<TkSeverite>(dlsym(moteur, "setMsgSeverity"))) severite(L_SEVERITY_NONE);
         QImageReader::setAllocationLimit(static_cast<int>(APixelsMax * 4 / (1024 * 1024)) + 64);
     });
 }
@@ -61,12 +85,24 @@ QImage SurFondBlanc(const QImage& AImage) {
     return fond;
 }
 
+// A picture whose every pixel is a grey (a scan in grey, a page in black and white) is written in grey: a quarter
+// of the bytes to compress, the same picture.
+bool EnGris(const QImage& AImage) {
+    if (AImage.format() != QImage::Format_RGB32) return AImage.isGrayscale();
+    for (int y = 0; y < AImage.height(); ++y) {
+        const QRgb* ligne = reinterpret_cast<const QRgb*>(AImage.constScanLine(y));
+        for (int x = 0; x < AImage.width(); ++x)
+            if (qRed(ligne[x]) != qGreen(ligne[x]) || qGreen(ligne[x]) != qBlue(ligne[x])) return false;
+    }
+    return true;
+}
+
 bool EncoderPng(const QImage& AImage, QByteArray& APng) {
     APng.clear();
     QBuffer tampon(&APng);
     tampon.open(QIODevice::WriteOnly);
     QImageWriter ecrivain(&tampon, "png");
-    return ecrivain.write(AImage);
+    return ecrivain.write(EnGris(AImage) ? AImage.convertToFormat(QImage::Format_Grayscale8) : AImage);
 }
 
 // The engine's inner threads wait for work by spinning, so that on a busy
@@ -79,11 +115,8 @@ bool EncoderPng(const QImage& AImage, QByteArray& APng) {
 void GarderSurCeFil() {
     using TkReglage = void (*)(int);
     static const std::pair<TkReglage, TkReglage> reglages = []() -> std::pair<TkReglage, TkReglage> {
-        Dl_info info{};
-        if (!dladdr(reinterpret_cast<void*>(&tesseract::TessBaseAPI::Version), &info) || !info.dli_fname)
-            return {nullptr, nullptr};
         // The engine's library and, after it, its own dependencies: the runtime it calls.
-        void* moteur = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+        void* moteur = BibliothequeMoteur();
         if (!moteur) return {nullptr, nullptr};
         return {reinterpret_cast<TkReglage>(dlsym(moteur, "omp_set_max_active_levels")),
                 reinterpret_cast<TkReglage>(dlsym(moteur, "omp_set_num_threads"))};
@@ -125,8 +158,14 @@ QImage Rendre(TkPdf* APdf, int AIndex, const TkRendu& ARendu, TkIssue& AIssue) {
     if (AIndex < 0 || AIndex >= APdf->Document->numPages()) return QImage();
     const std::unique_ptr<Poppler::Page> page = APdf->Document->page(AIndex);
     if (!page) return QImage();
+    if (ARendu.Suivi) ARendu.Suivi->Passer(TkSuiviLecture::seDessin, AIndex + 1);
     QImage image = page->renderToImage(ARendu.ResX, ARendu.ResY, 0, 0, ARendu.Largeur, ARendu.Hauteur, Poppler::Page::Rotate0,
-                                       nullptr, nullptr, &EcheancePassee, QVariant(ARendu.Echeance));
+                                       nullptr, nullptr, &RenduAAbandonner,
+                                       QVariant::fromValue(static_cast<void*>(const_cast<TkRendu*>(&ARendu))));
+    if (Arrete(ARendu.Suivi)) {
+        AIssue = TkIssue::iArret;
+        return QImage();
+    }
     if (image.isNull()) {
         if (Maintenant() > ARendu.Echeance) AIssue = TkIssue::iDelai;
         return QImage();
@@ -298,15 +337,17 @@ QImage RedresserEtAgrandir(const QImage& AGris, double ADegres, double AEchelle)
 }
 
 // The words of the engine's last recognition, each line of the page after the other; with AAutour, only the words
-// whose box meets none of those boxes, each on a line of its own.
+// whose box meets none of those boxes, each grown by a fifth of its height on either side and a tenth above and
+// below (the ink a word of the first reading left out of its box: a stop, a colon), each on a line of its own.
 constexpr float kConfianceMotAjoute = 60;
 void RecueillirLesMots(tesseract::TessBaseAPI& AMoteur, TkPageLue& APage, const std::vector<TkRectLu>* AAutour) {
     const std::unique_ptr<tesseract::ResultIterator> it(AMoteur.GetIterator());
     if (!it || it->Empty(tesseract::RIL_BLOCK)) return;
     const auto libre = [AAutour](const TkRectLu& ARect) {
         return std::none_of(AAutour->cbegin(), AAutour->cend(), [&](const TkRectLu& r) {
-            return std::min(r.X + r.Largeur, ARect.X + ARect.Largeur) > std::max(r.X, ARect.X) &&
-                   std::min(r.Y + r.Hauteur, ARect.Y + ARect.Hauteur) > std::max(r.Y, ARect.Y);
+            const float mx = 0.2f * r.Hauteur, my = 0.1f * r.Hauteur;
+            return std::min(r.X + r.Largeur + mx, ARect.X + ARect.Largeur) > std::max(r.X - mx, ARect.X) &&
+                   std::min(r.Y + r.Hauteur + my, ARect.Y + ARect.Hauteur) > std::max(r.Y - my, ARect.Y);
         });
     };
     do {
@@ -340,6 +381,7 @@ void RecueillirLesMots(tesseract::TessBaseAPI& AMoteur, TkPageLue& APage, const 
 // engine misreads characters only a few pixels high.
 TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkReglages& AReglages, TkPageLue& APage) {
     GarderSurCeFil();
+    if (AReglages.Suivi) AReglages.Suivi->Passer(TkSuiviLecture::seReconnaissance, AReglages.Suivi->Page);
     APage.Largeur = AImage.width();
     APage.Hauteur = AImage.height();
     QImage gris = SurFondBlanc(AImage).convertToFormat(QImage::Format_Grayscale8);
@@ -354,20 +396,24 @@ TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkR
         APage.Echelle = echelle;
         gris = RedresserEtAgrandir(gris, std::abs(angle) >= 0.2 ? angle : 0, echelle);
     }
+    if (Arrete(AReglages.Suivi)) return TkIssue::iArret;
     const int resolution = AResolution > 0 ? std::max(70, qRound(AResolution * APage.Echelle)) : 0;
     tesseract::TessBaseAPI& moteur = AMoteur->Moteur;
     struct TkNettoyage {
         tesseract::TessBaseAPI& Moteur;
         ~TkNettoyage() { Moteur.Clear(); }
     } nettoyage{moteur};
-    const auto poserImage = [&] {
-        moteur.SetImage(gris.constBits(), gris.width(), gris.height(), 1, static_cast<int>(gris.bytesPerLine()));
+    const auto poserImage = [&](const QImage& AImage) {
+        moteur.SetImage(AImage.constBits(), AImage.width(), AImage.height(), 1, static_cast<int>(AImage.bytesPerLine()));
         if (resolution > 0) moteur.SetSourceResolution(resolution);
     };
-    poserImage();
+    poserImage(gris);
     tesseract::ETEXT_DESC moniteur;
     moniteur.set_deadline_msecs(AReglages.DelaiMs);
+    moniteur.cancel = &MoteurAArreter;
+    moniteur.cancel_this = AReglages.Suivi;
     const int code = moteur.Recognize(&moniteur);
+    if (Arrete(AReglages.Suivi)) return TkIssue::iArret;
     if (moniteur.deadline_exceeded()) return TkIssue::iDelai;
     if (code != 0) return TkIssue::iEchec;
     {
@@ -383,15 +429,23 @@ TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkR
     }
     RecueillirLesMots(moteur, APage, nullptr);
     // The page's layout drops short words standing alone (a quantity, a unit, a whole column of them in a table):
-    // a second reading of the page as scattered words finds them, and keeps the sure ones that fall where the
-    // first found nothing. Past the deadline, the first reading stands alone.
+    // a second reading as scattered words finds them, and keeps the sure ones that fall where the first found
+    // nothing. It reads only what the first left: the words already read are blanked out of its picture, so that
+    // the engine's time goes to the few left. Past the deadline, the first reading stands alone.
     std::vector<TkRectLu> vus;
     for (const TkLigneOcr& ligne : APage.Lignes)
         for (const TkMotLu& mot : ligne.Mots) vus.push_back(mot.Rect);
-    poserImage();
+    QImage reste = gris.copy();
+    gris = QImage();
+    {
+        QPainter peintre(&reste);
+        for (const TkRectLu& r : vus) peintre.fillRect(QRectF(r.X, r.Y, r.Largeur, r.Hauteur), Qt::white);
+    }
+    poserImage(reste);
     moteur.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     const int codeEpars = moteur.Recognize(&moniteur);
     moteur.SetPageSegMode(tesseract::PSM_AUTO);
+    if (Arrete(AReglages.Suivi)) return TkIssue::iArret;
     if (codeEpars == 0 && !moniteur.deadline_exceeded()) RecueillirLesMots(moteur, APage, &vus);
     return TkIssue::iOk;
 }
@@ -400,30 +454,31 @@ TkIssue LirePagePdf(TkMoteur* AMoteur, TkPdf* APdf, int AIndex, const TkRendu& A
                     const TkReglages& AReglages, QByteArray& APng, TkPageLue& APage, int& AEtape) {
     AEtape = 0;
     APng.clear();
-    TkIssue issue = TkIssue::iEchec;
-    QImage image = Rendre(APdf, AIndex, ARendu, issue);
-    if (issue != TkIssue::iOk) return issue;
-    if (!EncoderPng(image, APng)) return TkIssue::iEcriture;
-    AEtape = 1;
-    // A page of a low resolution is drawn again at the one the engine reads, sharper than the picture enlarged (a
-    // clean page at 300 dpi enlarged reads "TIC" for "TTC" and loses its decimal commas). Its boxes are then those
-    // of a picture as many times as large as the page's picture.
+    // A page of a low resolution is drawn at the one the engine reads, sharper than the picture enlarged (a clean
+    // page at 300 dpi enlarged reads "TIC" for "TTC" and loses its decimal commas), and drawn once: the page's
+    // picture is that drawing reduced, as the renderer's time goes mostly to the page's own pictures (a scan's).
+    // Its boxes are then those of a picture as many times as large as the page's picture.
     const double facteur = AResolution >= kResolutionMinAgrandie && AResolution < kResolutionLue ? double(kResolutionLue) / AResolution : 1;
-    const int largeur = image.width(), hauteur = image.height();
     TkRendu fin = ARendu;
-    fin.Largeur = int(std::lround(largeur * facteur));
-    fin.Hauteur = int(std::lround(hauteur * facteur));
+    fin.Largeur = int(std::lround(ARendu.Largeur * facteur));
+    fin.Hauteur = int(std::lround(ARendu.Hauteur * facteur));
     fin.ResX *= facteur;
     fin.ResY *= facteur;
-    if (facteur == 1 || std::max(fin.Largeur, fin.Hauteur) > AReglages.CoteMax)
-        return Reconnaitre(AMoteur, std::move(image), AResolution, AReglages, APage);
-    image = QImage();  // the page's picture is encoded already: one picture at a time
-    image = Rendre(APdf, AIndex, fin, issue);
+    const bool redessinee = facteur != 1 && std::max(fin.Largeur, fin.Hauteur) <= AReglages.CoteMax;
+    TkIssue issue = TkIssue::iEchec;
+    QImage image = Rendre(APdf, AIndex, redessinee ? fin : ARendu, issue);
     if (issue != TkIssue::iOk) return issue;
+    const bool ecrite = EncoderPng(redessinee ? image.scaled(ARendu.Largeur, ARendu.Hauteur, Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation)
+                                              : image,
+                                   APng);
+    if (!ecrite) return TkIssue::iEcriture;
+    AEtape = 1;
+    if (!redessinee) return Reconnaitre(AMoteur, std::move(image), AResolution, AReglages, APage);
     issue = Reconnaitre(AMoteur, std::move(image), kResolutionLue, AReglages, APage);
-    APage.Echelle *= double(fin.Largeur) / largeur;
-    APage.Largeur = largeur;
-    APage.Hauteur = hauteur;
+    APage.Echelle *= double(fin.Largeur) / ARendu.Largeur;
+    APage.Largeur = ARendu.Largeur;
+    APage.Hauteur = ARendu.Hauteur;
     return issue;
 }
 

@@ -10,26 +10,32 @@
 #include <QSizeF>
 
 struct TkPageLue;
+struct TkSuiviLecture;
 
 namespace module_ocr {
 
 struct TkPdf;     // an open document
 struct TkMoteur;  // an engine
 
-enum class TkIssue { iOk, iDelai, iEchec, iEcriture, iTropGrande };
+enum class TkIssue { iOk, iDelai, iEchec, iEcriture, iTropGrande, iArret };
 
-// A page picture: its size in pixels, its resolutions, and the steady-clock
-// count past which its rendering stops.
+// A page picture: its size in pixels, its resolutions, the steady-clock
+// count past which its rendering stops, and the reading that may stop it
+// sooner (none: only the clock does).
 struct TkRendu {
     int Largeur = 0, Hauteur = 0;
     double ResX = 0, ResY = 0;
     qint64 Echeance = 0;
+    TkSuiviLecture* Suivi = nullptr;
 };
 
-// The engine's largest picture side (a larger one is reduced once) and its longest wait.
+// The engine's largest picture side (a larger one is reduced once), its
+// longest wait, and the reading it serves: told each step, and stopped
+// (iArret) when asked, at the next word.
 struct TkReglages {
     int CoteMax = 0;
     int DelaiMs = 0;
+    TkSuiviLecture* Suivi = nullptr;
 };
 
 struct TkTable {
@@ -61,7 +67,7 @@ struct TkTable {
                          const TkReglages& AReglages, TkPageLue& APage, QSize& ATaille, int& AEtape);
 };
 
-inline constexpr int kVersion = 3;
+inline constexpr int kVersion = 4;
 
 }  // namespace module_ocr
 

@@ -379,8 +379,8 @@ private:
     // It holds another verdict on the draft as it stood: the validation's
     // refusal or the platform's rules.
     bool FVerdictAncien = false;
-    // The message line says that verdict: it follows the notice when the
-    // control is made again.
+    // The message line says the notice's verdict: it follows the notice when
+    // the control is made again, and goes with an old verdict.
     bool FVerdictSignale = false;
     // Why the draft's totals cannot be computed; empty when they can.
     QString FCalculImpossible;

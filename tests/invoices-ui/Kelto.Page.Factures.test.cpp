@@ -1327,9 +1327,11 @@ TEST_F(PageFactures, LAvisSuitLeBrouillonQuandLeClientOuLaFactureCiteeChange) {
     ASSERT_TRUE(avis->Lignes().contains(QStringLiteral("Un avoir cite la facture qu'il corrige."))) << avis->Lignes().join(u'|').toStdString();
     auto* citee = W<TkChoix>("FCorrigee");
     ASSERT_EQ(citee->Nombre(), 1);
+    ASSERT_EQ(Page->Message(), QStringLiteral("La vente ne peut pas être validée : voyez ce qui l'en empêche, en haut du formulaire."));
     Choisir(citee, 0);
     ASSERT_EQ(citee->Code(), QString::number(corrigee));
     EXPECT_FALSE(avis->isVisible());
+    EXPECT_EQ(Page->Message(), QString());
 }
 
 // The issued files' status rows take the colours of the theme chosen.

@@ -89,8 +89,9 @@ public:
     // not read.
     void RelireReglages();
     // Sets the texts of the toolbars, the editor's and the register's, at a
-    // compaction level 0, 1 or 2.
-    void TextesBoutons(int ANiveau);
+    // compaction level 0 to 4 (at 4, ANus buttons keep their glyph alone);
+    // how many do.
+    int TextesBoutons(int ANiveau, int ANus = 0);
     // The width the toolbar of the view shown needs.
     int LargeurBoutons() const;
     // The register's "next number" text, the number apart when it ends it.

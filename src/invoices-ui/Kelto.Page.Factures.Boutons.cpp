@@ -16,13 +16,13 @@ int TkPageFactures::TextesBoutons(int ANiveau, int ANus) {
     // A button folds in steps: its words shortened from the level given, the
     // full words then its hint; then, at level 3, its words without their
     // glyph; only when even these do not fit, at level 4, the first ANus
-    // secondary buttons shown keep their glyph alone, their words as the
+    // buttons shown of this list keep their glyph alone, their words as the
     // hint, one after the other so that none goes bare while room remains.
-    // The primary ones keep their words.
+    // The issue button keeps its word.
     QList<TkBouton*> nus;
     for (TkBouton* b : {FSupprimer, FControlerPdp, FControler, FEnregistrer, FRetour, FReleverSaisie, FExporter, FReemettre,
                         FNouvelAcompte, FNouvelAvoir, FReleverRegistre, FLireDocument, FNouvelle})
-        if (nus.size() < ANus && !b->isHidden() && !b->Principal()) nus << b;
+        if (nus.size() < ANus && !b->isHidden()) nus << b;
     const auto poser = [ANiveau, &nus](TkBouton* B, int ADes, const QString& ATexte, const QString& ACourt, const QString& AIndice) {
         const int niveau = ANiveau >= 4 && nus.contains(B) ? 4 : std::min(ANiveau, 3);
         B->SetSansGlyphe(niveau == 3);

@@ -57,12 +57,10 @@ QList<int> TkListe::LargeursColonnes() const {
     for (;;) {
         fixes = 0;
         souples = 0;
-        // A column hides only when the others, down to their cells, leave
-        // the shared ones short.
         for (qsizetype i = 0; i < FColonnes.size(); ++i) {
             if (!visible[i]) continue;
             if (FColonnes[i].Largeur >= 1)
-                fixes += std::min(Px(FColonnes[i].Largeur), Px(FContenus.value(i, FColonnes[i].Largeur)));
+                fixes += Px(FColonnes[i].Largeur);
             else
                 ++souples;
         }
@@ -75,17 +73,19 @@ QList<int> TkListe::LargeursColonnes() const {
         if (cachee < 0) break;
         visible[cachee] = false;
     }
-    // Short of room, the shared columns (a client's name) take what the fixed
-    // ones leave beyond their cells.
-    int pleines = 0;
-    for (qsizetype i = 0; i < FColonnes.size(); ++i)
-        if (visible[i] && FColonnes[i].Largeur >= 1) pleines += Px(FColonnes[i].Largeur);
-    const bool serre = souples > 0 && disponible < pleines + souples * minimum;
+    // Short of room once the columns that may hide are hidden, the shared
+    // columns (a client's name) take what the fixed ones leave beyond their
+    // cells.
+    const bool serre = souples > 0 && disponible < fixes + souples * minimum;
     const auto fixe = [&](qsizetype i) {
         const int l = Px(FColonnes[i].Largeur);
         return serre ? std::min(l, Px(FContenus.value(i, FColonnes[i].Largeur))) : l;
     };
-    if (!serre) fixes = pleines;
+    if (serre) {
+        fixes = 0;
+        for (qsizetype i = 0; i < FColonnes.size(); ++i)
+            if (visible[i] && FColonnes[i].Largeur >= 1) fixes += fixe(i);
+    }
     const int souple = std::max(Px(40), ArrondiPres(static_cast<double>(disponible - fixes) / std::max(souples, 1)));
     QList<int> largeurs;
     for (qsizetype i = 0; i < FColonnes.size(); ++i)

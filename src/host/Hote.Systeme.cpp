@@ -135,15 +135,53 @@ void PoserLanceur(std::function<bool(const QString&, const QStringList&)> ALance
 
 namespace {
 // Why a thing of that mode is not read, in French.
-QString RaisonNonOrdinaire(mode_t AMode) {
-    const char* genre = S_ISFIFO(AMode)  ? "un tube nommé"
-                        : S_ISDIR(AMode) ? "un dossier"
+QString Genre(mode_t AMode) {
+    const char* genre = S_ISREG(AMode)   ? "un simple fichier"
+                        : S_ISFIFO(AMode) ? "un tube nommé"
+                        : S_ISDIR(AMode)  ? "un dossier"
                         : S_ISSOCK(AMode) ? "une prise de communication"
                         : S_ISCHR(AMode) || S_ISBLK(AMode) ? "un périphérique"
                                                            : "un fichier spécial";
-    return QStringLiteral("ce n'est pas un simple fichier, mais %1").arg(QString::fromUtf8(genre));
+    return QString::fromUtf8(genre);
+}
+
+QString RaisonNonOrdinaire(mode_t AMode) { return QStringLiteral("ce n'est pas un simple fichier, mais %1").arg(Genre(AMode)); }
+
+// Why a path cannot be opened when one of its folders is not one: the first
+// that stands as something else is named.
+QString RaisonDossierAbsent(const QString& AChemin) {
+    for (QString d = QFileInfo(AChemin).path(); d.size() > 1; d = QFileInfo(d).path())
+        if (const QString autre = AutreQuUnDossier(d); !autre.isEmpty())
+            return QStringLiteral("%1 n'est pas un dossier, mais %2").arg(d, autre);
+    return CauseSysteme(ENOTDIR);
 }
 }  // namespace
+
+QString AutreQuUnDossier(const QString& AChemin) {
+    struct stat etat {};
+    if (AChemin.isEmpty() || ::stat(QFile::encodeName(AChemin).constData(), &etat) != 0 || S_ISDIR(etat.st_mode)) return QString();
+    return Genre(etat.st_mode);
+}
+
+QString CauseSysteme(int ANumero) {
+    switch (ANumero) {
+        case ENOSPC: return QStringLiteral("plus de place sur le disque");
+        case EDQUOT: return QStringLiteral("quota de disque atteint");
+        case EROFS: return QStringLiteral("disque en lecture seule");
+        case EACCES:
+        case EPERM: return QStringLiteral("accès refusé");
+        case EIO: return QStringLiteral("erreur d'entrée-sortie du disque");
+        case ENOENT: return QStringLiteral("le fichier ou son dossier n'existe pas");
+        case ENOTDIR: return QStringLiteral("un dossier du chemin n'en est pas un");
+        case EISDIR: return QStringLiteral("c'est un dossier");
+        case ENAMETOOLONG: return QStringLiteral("nom trop long");
+        case ELOOP: return QStringLiteral("trop de liens symboliques à suivre");
+        case EMFILE:
+        case ENFILE: return QStringLiteral("trop de fichiers ouverts");
+        case EFBIG: return QStringLiteral("fichier trop gros");
+        default: return QStringLiteral("erreur du système n° %1").arg(ANumero);
+    }
+}
 
 bool OuvrirFichierOrdinaire(QFile& AFichier, QIODevice::OpenMode AMode, QString* AErreur) {
     int drapeaux = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
@@ -163,7 +201,8 @@ bool OuvrirFichierOrdinaire(QFile& AFichier, QIODevice::OpenMode AMode, QString*
         struct stat etat {};
         if (AErreur)
             *AErreur = ::stat(chemin.constData(), &etat) == 0 && !S_ISREG(etat.st_mode) ? RaisonNonOrdinaire(etat.st_mode)
-                                                                                          : QString::fromLocal8Bit(std::strerror(numero));
+                       : numero == ENOTDIR                                             ? RaisonDossierAbsent(AFichier.fileName())
+                                                                                       : CauseSysteme(numero);
         return false;
     }
     struct stat etat {};

@@ -56,6 +56,14 @@ void PoserLanceur(std::function<bool(const QString&, const QStringList&)> ALance
 // shown? An empty function restores the bus.
 void PoserGestionnaire(std::function<bool(const QString& AFichier)> AGestionnaire);
 
+// The cause of a failed system call (an errno value), in French: the
+// translation's key for the callers that translate it.
+QString CauseSysteme(int ANumero);
+
+// What stands at AChemin when it is not a folder (« un simple fichier »,
+// « un tube nommé »…); empty for a folder, or when nothing is there.
+QString AutreQuUnDossier(const QString& AChemin);
+
 // Opens a plain file (created when AMode writes and it is absent) without
 // blocking: a named pipe, a device or a folder in its place is refused with
 // the reason in AErreur, never waited on.

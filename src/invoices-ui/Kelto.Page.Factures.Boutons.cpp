@@ -11,18 +11,25 @@
 #include "Kelto.Session.h"
 #include "Orv.Langue.h"
 
-void TkPageFactures::TextesBoutons(int ANiveau) {
+int TkPageFactures::TextesBoutons(int ANiveau, int ANus) {
     const QString n = FReglages.NomPlateforme();
     // A button folds in steps: its words shortened from the level given, the
     // full words then its hint; then, at level 3, its words without their
-    // glyph; only when even these do not fit, its glyph alone with its words
-    // as the hint.
-    const auto poser = [ANiveau](TkBouton* B, int ADes, const QString& ATexte, const QString& ACourt, const QString& AIndice) {
-        B->SetSansGlyphe(ANiveau == 3);
-        if (ANiveau >= 4) {
+    // glyph; only when even these do not fit, at level 4, the first ANus
+    // buttons shown of this list keep their glyph alone, their words as the
+    // hint, one after the other so that none goes bare while room remains.
+    // The issue button keeps its word.
+    QList<TkBouton*> nus;
+    for (TkBouton* b : {FSupprimer, FControlerPdp, FControler, FEnregistrer, FRetour, FReleverSaisie, FExporter, FReemettre,
+                        FNouvelAcompte, FNouvelAvoir, FReleverRegistre, FLireDocument, FNouvelle})
+        if (nus.size() < ANus && !b->isHidden()) nus << b;
+    const auto poser = [ANiveau, &nus](TkBouton* B, int ADes, const QString& ATexte, const QString& ACourt, const QString& AIndice) {
+        const int niveau = ANiveau >= 4 && nus.contains(B) ? 4 : std::min(ANiveau, 3);
+        B->SetSansGlyphe(niveau == 3);
+        if (niveau >= 4) {
             B->SetTexte(QString());
             B->setToolTip(ATexte);
-        } else if (ANiveau >= ADes && ACourt != ATexte) {
+        } else if (niveau >= ADes && ACourt != ATexte) {
             B->SetTexte(ACourt);
             B->setToolTip(AIndice.isEmpty() ? ATexte : AIndice);
         } else {
@@ -63,7 +70,9 @@ void TkPageFactures::TextesBoutons(int ANiveau) {
                                   "UBL) : Orv Ledra la lit, vous vérifiez, elle devient un brouillon.")));
     poser(FNouvelle, 2, Traduire(QStringLiteral("Nouvelle facture")), Traduire(QStringLiteral("Facture")), QString());
 
-    FEmettre->SetTexte(FReglages.EstApi() ? Traduire(QStringLiteral("Émettre et envoyer…")) : Traduire(QStringLiteral("Émettre…")));
+    // The primary button folds with the others, to its short word.
+    const QString emettre = Traduire(QStringLiteral("Émettre…"));
+    poser(FEmettre, 2, FReglages.EstApi() ? Traduire(QStringLiteral("Émettre et envoyer…")) : emettre, emettre, QString());
     TkFluxEmis dernier;
     const bool aFlux = DernierFlux(dernier);
     if (aFlux && FEnvoiEnCours && dernier.Id == FFluxEnEnvoi) {
@@ -80,8 +89,9 @@ void TkPageFactures::TextesBoutons(int ANiveau) {
         FEnvoyer->SetTexte(FormatTraduit(QStringLiteral("Envoyer à %s"), {n}));
         FEnvoyer->setToolTip(QString());
     }
-    if (FReleveEnCours && ANiveau < 4)
+    if (FReleveEnCours && !nus.contains(FReleverSaisie))
         FReleverSaisie->SetTexte(ANiveau < 2 ? Traduire(QStringLiteral("Relève en cours…")) : Traduire(QStringLiteral("Relève…")));
+    return static_cast<int>(nus.size());
 }
 
 int TkPageFactures::LargeurBoutons() const {
@@ -109,10 +119,12 @@ void TkPageFactures::CompacterBoutons(int W) {
                                           : std::max(m.horizontalAdvance(libelle.trimmed()), m.horizontalAdvance(numero));
     }
     const int place = W - 2 * Px(24) - (registre ? std::max(Px(16), Px(12) + texte) : 0);
-    for (int niveau = 0; niveau <= 4; ++niveau) {
+    for (int niveau = 0; niveau <= 3; ++niveau) {
         TextesBoutons(niveau);
-        if (LargeurBoutons() <= place) break;
+        if (LargeurBoutons() <= place) return;
     }
+    for (int nus = 1; TextesBoutons(4, nus) == nus; ++nus)
+        if (LargeurBoutons() <= place) return;
 }
 
 // Which toolbar buttons the invoice in the editor offers, by its state, its

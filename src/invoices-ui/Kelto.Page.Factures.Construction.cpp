@@ -185,18 +185,19 @@ void TkPageFactures::DefinirColonnes() {
     // The state and the file's status never leave a narrow register: the
     // route goes first (the file's status tells an e-reporting sale), then
     // the type, which a credit note or a deposit invoice then says ahead of
-    // its client; the client's name shortens. The total has room for the
-    // words of an amount that does not read.
-    TkColonne type = NouvelleColonne(Traduire(QStringLiteral("Type")), 84, 0, 1);
+    // its client, then the date (the numbers keep its order), so that the
+    // client keeps its first word; the client's name shortens. The total has
+    // room for the words of an amount that does not read.
+    TkColonne type = NouvelleColonne(Traduire(QStringLiteral("Type")), 84, 0, 2);
     type.Repli = 3;
     const int illisible =
         QFontMetrics(PoliceEnPixels(PoliceTexte, 12, 0)).horizontalAdvance(Traduire(QStringLiteral("montant illisible")));
     FRegistre->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Numéro")), 96, 0, 0), type,
-                                NouvelleColonne(Traduire(QStringLiteral("Date")), 84, 0, 0),
+                                NouvelleColonne(Traduire(QStringLiteral("Date")), 84, 0, 1),
                                 NouvelleColonne(Traduire(QStringLiteral("Client")), 0, 0, 0),
                                 NouvelleColonne(Traduire(QStringLiteral("TTC")), std::max(96, illisible + 26), 2, 0),
                                 NouvelleColonne(Traduire(QStringLiteral("État")), 76, 0, 0),
-                                NouvelleColonne(Traduire(QStringLiteral("Voie")), 150, 0, 2),
+                                NouvelleColonne(Traduire(QStringLiteral("Voie")), 150, 0, 3),
                                 NouvelleColonne(Traduire(QStringLiteral("Statut du fichier")), 124, 0, 0)});
     FRegistre->SetTexteVide(Traduire(QStringLiteral("Aucune facture pour l'instant : « Nouvelle facture » pour commencer.")));
     FStatuts->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Date")), 130, 0, 0),

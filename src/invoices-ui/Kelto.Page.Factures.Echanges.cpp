@@ -430,6 +430,7 @@ void TkPageFactures::SurControlerPdp() {
                                            QStringLiteral("Contrôlée chez %s : %d règles en échec."), n, {nom, n}),
                              true);
                 }
+                FVerdictSignale = true;
                 FAvis->SetCarte(QString());
                 FAvis->show();
                 FDefil->SetPosition(0);

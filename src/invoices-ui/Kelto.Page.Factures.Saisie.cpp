@@ -212,6 +212,7 @@ void TkPageFactures::SuivreLeBrouillon() {
     } else if (FVerdictAncien) {
         FVerdictAncien = false;
         FAvis->hide();
+        if (FVerdictSignale) Signaler(QString(), false);
         Disposer();
     }
 }
@@ -425,6 +426,7 @@ void TkPageFactures::SurValider() {
         FDefil->SetPosition(0);
         Signaler(Traduire(QStringLiteral("La vente ne peut pas être validée : voyez ce qui l'en empêche, en haut du formulaire.")),
                  true);
+        FVerdictSignale = true;
         return;
     }
     if (!EnregistrerBrouillon()) return;

@@ -89,8 +89,9 @@ public:
     // not read.
     void RelireReglages();
     // Sets the texts of the toolbars, the editor's and the register's, at a
-    // compaction level 0, 1 or 2.
-    void TextesBoutons(int ANiveau);
+    // compaction level 0 to 4 (at 4, ANus buttons keep their glyph alone);
+    // how many do.
+    int TextesBoutons(int ANiveau, int ANus = 0);
     // The width the toolbar of the view shown needs.
     int LargeurBoutons() const;
     // The register's "next number" text, the number apart when it ends it.
@@ -387,8 +388,8 @@ private:
     // It holds another verdict on the draft as it stood: the validation's
     // refusal or the platform's rules.
     bool FVerdictAncien = false;
-    // The message line says that verdict: it follows the notice when the
-    // control is made again.
+    // The message line says the notice's verdict: it follows the notice when
+    // the control is made again, and goes with an old verdict.
     bool FVerdictSignale = false;
     // Why the draft's totals cannot be computed; empty when they can.
     QString FCalculImpossible;

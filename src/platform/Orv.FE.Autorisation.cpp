@@ -37,11 +37,6 @@ std::mutex VerrouReglages;
 QList<int> PortsImposes;
 std::atomic<qint64> LimiteImposee{0};
 
-QList<int> PortsAccord() {
-    std::lock_guard v(VerrouReglages);
-    return PortsImposes.isEmpty() ? PortsParDefaut : PortsImposes;
-}
-
 // A socket closed when it goes out of scope, unless handed over.
 class TkSocket {
 public:
@@ -201,6 +196,11 @@ QByteArray ReponseRetour(const QString& APage) {
 void PoserPortsAccord(const QList<int>& APorts) {
     std::lock_guard v(VerrouReglages);
     PortsImposes = APorts;
+}
+
+QList<int> PortsAccord() {
+    std::lock_guard v(VerrouReglages);
+    return PortsImposes.isEmpty() ? PortsParDefaut : PortsImposes;
 }
 
 void PoserLimiteAccord(qint64 AMs) { LimiteImposee = std::max<qint64>(AMs, 0); }

@@ -114,4 +114,6 @@ QByteArray ReponseRetour(const QString& APage);
 // system choose one) and the limit of a wait in milliseconds. An empty list
 // and 0 restore 47321 to 47323 and fifteen minutes.
 void PoserPortsAccord(const QList<int>& APorts);
+// The ports a wait tries, in order.
+QList<int> PortsAccord();
 void PoserLimiteAccord(qint64 AMs);

@@ -11,23 +11,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "Hote.Systeme.h"
 #include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
 namespace {
 
-// The system's cause of a failure, in French for the ones a user meets.
-QString MessageSysteme(int ACode) {
-    switch (ACode) {
-        case ENOSPC: return Traduire(QStringLiteral("plus de place sur le disque"));
-        case EDQUOT: return Traduire(QStringLiteral("quota de disque atteint"));
-        case EROFS: return Traduire(QStringLiteral("disque en lecture seule"));
-        case EACCES:
-        case EPERM: return Traduire(QStringLiteral("accès refusé"));
-        case EIO: return Traduire(QStringLiteral("erreur d'entrée-sortie du disque"));
-        default: return QString::fromLocal8Bit(std::strerror(ACode));
-    }
-}
+// The system's cause of a failure, in the user's language.
+QString MessageSysteme(int ACode) { return Traduire(CauseSysteme(ACode)); }
 
 [[noreturn]] void EchecEcriture(const QString& AChemin, const QString& ACause) {
     throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s ne peut pas être écrit : %s"), {AChemin, ACause}));

@@ -82,11 +82,14 @@ bool SignatureVerifiee(const QByteArray& ACle, const QByteArray& ASignature, con
 }
 
 // The announced name reduced to a base name that cannot leave the folder.
+// Qt takes a path that begins with ':' for one of its resources, which it
+// counts as absolute: joined to the folder, such a name would stand alone.
 std::optional<QString> NomAdmis(const QString& AFichier) {
     QString nom = AFichier;
     nom.replace(QLatin1Char('\\'), QLatin1Char('/'));
     nom = nom.mid(nom.lastIndexOf(QLatin1Char('/')) + 1);
-    if (nom.isEmpty() || nom.startsWith(QLatin1Char('.')) || nom.size() > 255) return std::nullopt;
+    if (nom.isEmpty() || nom.startsWith(QLatin1Char('.')) || nom.startsWith(QLatin1Char(':')) || nom.size() > 255)
+        return std::nullopt;
     for (const QChar c : nom)
         if (c.unicode() < 32 || c.unicode() == 127) return std::nullopt;
     return nom;

@@ -16,7 +16,12 @@ constexpr qint64 TailleJournalMax = 64 * 1024 * 1024;
 QStringList DernieresLignesJournal(const QString& ADossier, int ANombre) {
     QStringList prises;
     const QDir dossier(ADossier);
-    if (ANombre <= 0 || ADossier.isEmpty() || !dossier.exists()) return prises;
+    if (ANombre <= 0 || ADossier.isEmpty()) return prises;
+    if (const QString autre = AutreQuUnDossier(ADossier); !autre.isEmpty()) {
+        prises.append(FormatTraduit(QStringLiteral("Aucun journal : %s n'est pas un dossier, mais %s"), {ADossier, autre}));
+        return prises;
+    }
+    if (!dossier.exists()) return prises;
     // What stands in a log's place and is not one is named, with why.
     QStringList fichiers =
         dossier.entryList({QStringLiteral("*.log")}, QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);

@@ -60,7 +60,7 @@ QFont PoliceEnPixels(const QString& APolice, float ATaille, int AStyle) {
     return police;
 }
 
-std::function<void(const QString& ATexte, double ALargeur)> SurTexteCoupe;
+std::function<void(const QString& ATexte, const QString& ACoupe, double ALargeur)> SurTexteCoupe;
 
 void DessinerTexte(QPainter& G, const QString& ATexte, const QString& APolice, float ATaille, int AStyle,
                    const QColor& ACouleur, const QRectF& R, int AAlignH, int AAlignV) {
@@ -74,7 +74,7 @@ void DessinerTexte(QPainter& G, const QString& ATexte, const QString& APolice, f
     G.setFont(police);
     G.setPen(QColor::fromRgba(CouleurArgb(ACouleur, 255)));
     const QString coupe = QFontMetricsF(police).elidedText(texte, Qt::ElideRight, R.width());
-    if (SurTexteCoupe && coupe != texte) SurTexteCoupe(ATexte, R.width());
+    if (SurTexteCoupe && coupe != texte) SurTexteCoupe(ATexte, coupe, R.width());
     G.drawText(R, static_cast<int>(alignement) | Qt::TextSingleLine, coupe);
     G.restore();
 }

@@ -127,9 +127,9 @@ void DessinerArrondi(QPainter& G, const QRectF& R, float Rayon, const QColor& AF
 // AlignV 0 top, 2 bottom, else centre. Style: 1 bold, 2 italic. Sizes in pixels.
 void DessinerTexte(QPainter& G, const QString& ATexte, const QString& APolice, float ATaille, int AStyle,
                    const QColor& ACouleur, const QRectF& R, int AAlignH, int AAlignV);
-// Told of each text DessinerTexte had to shorten, whole, with the width it
-// was given; empty unless a layout check listens.
-extern std::function<void(const QString& ATexte, double ALargeur)> SurTexteCoupe;
+// Told of each text DessinerTexte had to shorten, whole and as shown, with
+// the width it was given; empty unless a layout check listens.
+extern std::function<void(const QString& ATexte, const QString& ACoupe, double ALargeur)> SurTexteCoupe;
 // Text whose baseline lies at ABase, starting at AX; returns its advance width.
 float DessinerSurLigneDeBase(QPainter& G, const QString& ATexte, const QString& APolice, float ATaille, int AStyle,
                              quint32 AArgb, float AX, float ABase);

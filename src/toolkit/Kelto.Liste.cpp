@@ -73,11 +73,38 @@ QList<int> TkListe::LargeursColonnes() const {
         if (cachee < 0) break;
         visible[cachee] = false;
     }
+    // Short of room once the columns that may hide are hidden, the shared
+    // columns (a client's name) take what the fixed ones leave beyond their
+    // cells.
+    const bool serre = souples > 0 && disponible < fixes + souples * minimum;
+    const auto fixe = [&](qsizetype i) {
+        const int l = Px(FColonnes[i].Largeur);
+        return serre ? std::min(l, Px(FContenus.value(i, FColonnes[i].Largeur))) : l;
+    };
+    if (serre) {
+        fixes = 0;
+        for (qsizetype i = 0; i < FColonnes.size(); ++i)
+            if (visible[i] && FColonnes[i].Largeur >= 1) fixes += fixe(i);
+    }
     const int souple = std::max(Px(40), ArrondiPres(static_cast<double>(disponible - fixes) / std::max(souples, 1)));
     QList<int> largeurs;
     for (qsizetype i = 0; i < FColonnes.size(); ++i)
-        largeurs << (!visible[i] ? 0 : FColonnes[i].Largeur >= 1 ? Px(FColonnes[i].Largeur) : souple);
+        largeurs << (!visible[i] ? 0 : FColonnes[i].Largeur >= 1 ? fixe(i) : souple);
     return largeurs;
+}
+
+void TkListe::MesurerContenus() {
+    // Measured once a fill at the unscaled size of the cells' font; the
+    // margin covers the rounding of scaled fonts. A title wider than its
+    // cells shortens first; an empty list keeps its titles whole.
+    const QFontMetricsF cellule(PoliceEnPixels(PoliceTexte, 12, 0));
+    FContenus.clear();
+    for (qsizetype c = 0; c < FColonnes.size(); ++c) {
+        double l = 0;
+        if (FColonnes[c].Largeur >= 1)
+            for (const TkRangee& r : FRangees) l = std::max(l, cellule.horizontalAdvance(r.Cellules.value(c)));
+        FContenus << (FRangees.isEmpty() ? FColonnes[c].Largeur : static_cast<int>(std::ceil(l)) + Retrait(FColonnes[c]) + 2);
+    }
 }
 
 QString TkListe::TexteMontre(int ARangee, int AColonne) const {
@@ -97,12 +124,14 @@ QString TkListe::TexteMontre(const TkRangee& ARangee, qsizetype AColonne, const 
 
 void TkListe::DefinirColonnes(const QList<TkColonne>& AColonnes) {
     FColonnes = AColonnes;
+    MesurerContenus();
     update();
 }
 
 void TkListe::Remplir(const QList<TkRangee>& ARangees) {
     const qint64 id = IdCourant();
     FRangees = ARangees;
+    MesurerContenus();
     FCourante = -1;
     if (id != 0)
         for (int i = Nombre() - 1; i >= 0; --i)

@@ -79,9 +79,13 @@ private:
     void MontrerCourante();
     void RendreCourante(int AIndex);
     void PreparerAscenseur();
+    void MesurerContenus();
 
     QList<TkColonne> FColonnes;
     QList<TkRangee> FRangees;
+    // Per column of a fixed width, the width (unscaled) its title and cells
+    // take: what it keeps when the shared columns lack room.
+    QList<int> FContenus;
     int FPremiere = 0;
     int FCourante = -1;
     int FDernierY = 0;

@@ -1312,6 +1312,10 @@ TEST_F(PageEchanges, LeControleChezLaPlateformeMontreSonVerdict) {
             EXPECT_TRUE(Page->MessageErreur());
         }
     }
+    // An edit withdraws the platform's verdict on the draft as it stood, from the notice and from the message line.
+    ::Taper(Page->Lignes()[0]->Quantite, QStringLiteral("2"));
+    EXPECT_TRUE(W<TkAvis>("FAvis")->isHidden());
+    EXPECT_EQ(Page->Message(), QString());
     // The draft's CII went to the platform, and nothing was sent for good.
     ASSERT_EQ(Nombre("POST", Rapports), 2);
     EXPECT_EQ(Nombre("POST", Factures), 0);

@@ -558,7 +558,8 @@ TEST_F(PageFactures, LaBarreDeLEditeurSeCompacteParNiveaux) {
 
     QList<int> largeurs;
     for (int n = 0; n <= 4; ++n) {
-        Page->TextesBoutons(n);
+        // At the last level, every secondary button as a glyph alone.
+        Page->TextesBoutons(n, n == 4 ? static_cast<int>(std::size(tous)) : 0);
         largeurs << Page->LargeurBoutons();
         if (n > 0) ASSERT_LT(largeurs[n], largeurs[n - 1]) << n;
     }
@@ -573,11 +574,20 @@ TEST_F(PageFactures, LaBarreDeLEditeurSeCompacteParNiveaux) {
         if (W<TkBouton>("FControlerPdp")->Texte() != QStringLiteral("Contrôler chez SUPER PDP")) return 2;
         return W<TkBouton>("FEnregistrer")->Texte() == QStringLiteral("Enregistrer le brouillon") ? 0 : 1;
     };
-    for (int n = 0; n < 4; ++n) {
+    for (int n = 0; n < 3; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(niveauA(largeurs[n] + 48), n);
         EXPECT_EQ(niveauA(largeurs[n] + 47), n + 1);
     }
+    EXPECT_EQ(niveauA(largeurs[3] + 48), 3);
+    // A pixel short, one button gives its words, the others keep theirs and the primary one its short word.
+    niveauA(largeurs[3] + 47);
+    EXPECT_EQ(W<TkBouton>("FSupprimer")->Texte(), QString());
+    EXPECT_EQ(W<TkBouton>("FSupprimer")->toolTip(), QStringLiteral("Supprimer le brouillon"));
+    for (const char* nom : {"FRetour", "FEnregistrer", "FControler", "FControlerPdp", "FReleverSaisie"})
+        EXPECT_FALSE(W<TkBouton>(nom)->Texte().isEmpty()) << nom;
+    EXPECT_EQ(W<TkBouton>("FEmettre")->Texte(), QStringLiteral("Émettre…"));
+    EXPECT_EQ(W<TkBouton>("FEmettre")->toolTip(), QStringLiteral("Émettre et envoyer…"));
     // Shortened, a button keeps words; its full words or its hint go to the tip.
     niveauA(largeurs[2] + 48);
     EXPECT_EQ(W<TkBouton>("FEnregistrer")->Texte(), QStringLiteral("Enregistrer"));
@@ -1327,9 +1337,11 @@ TEST_F(PageFactures, LAvisSuitLeBrouillonQuandLeClientOuLaFactureCiteeChange) {
     ASSERT_TRUE(avis->Lignes().contains(QStringLiteral("Un avoir cite la facture qu'il corrige."))) << avis->Lignes().join(u'|').toStdString();
     auto* citee = W<TkChoix>("FCorrigee");
     ASSERT_EQ(citee->Nombre(), 1);
+    ASSERT_EQ(Page->Message(), QStringLiteral("La vente ne peut pas être validée : voyez ce qui l'en empêche, en haut du formulaire."));
     Choisir(citee, 0);
     ASSERT_EQ(citee->Code(), QString::number(corrigee));
     EXPECT_FALSE(avis->isVisible());
+    EXPECT_EQ(Page->Message(), QString());
 }
 
 // The issued files' status rows take the colours of the theme chosen.

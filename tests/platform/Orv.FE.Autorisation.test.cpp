@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -584,41 +585,73 @@ TEST_F(Accord, LEcouteNEstQueSurLaBoucleLocaleEtNePassePasAuxEnfants) {
     ::close(client);
 }
 
-// The one test on the real ports: its program runs its tests one at a time.
-TEST_F(Accord, TroisAttentesPrennentLesTroisPortsEtUneQuatriemeEchoue) {
-    PoserPortsAccord({});
-    // Another program of this machine may hold a port for a while: a parallel run of these tests, or a connection
-    // that the system gave one of these ports as its own and that is still closing (FIN_WAIT). Only a connection
-    // past its close (TIME_WAIT, "06") leaves the port to a listener.
-    const auto fin = std::chrono::steady_clock::now() + 30s;
-    bool libres = false;
-    while (!libres && std::chrono::steady_clock::now() < fin) {
-        libres = true;
-        for (int p = 47321; p <= 47323; ++p)
-            for (const TkSocketVue& s : SocketsDuPort(p)) libres = libres && s.Etat == "06";
-        if (!libres) std::this_thread::sleep_for(200ms);
+// A socket of this test on 127.0.0.1 (APort 0: any free one), closed with it;
+// Port() is 0 when the port could not be had.
+class TkPrise {
+public:
+    TkPrise(int APort, bool AEcouter) : F(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        // Bound with address reuse and never listening, a socket keeps its port from every other socket of the machine
+        // (a connection's own end, a server asking for any port) but from a listener that reuses addresses too, as the
+        // consent's does: the port is the test's alone to hand over.
+        const int oui = 1;
+        if (!AEcouter) ::setsockopt(F, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(APort));
+        socklen_t taille = sizeof a;
+        if (::bind(F, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && (!AEcouter || ::listen(F, 4) == 0) &&
+            ::getsockname(F, reinterpret_cast<sockaddr*>(&a), &taille) == 0)
+            FPort = ntohs(a.sin_port);
     }
-    if (!libres) GTEST_SKIP() << "les ports 47321 à 47323 sont tenus par un autre programme";
+    ~TkPrise() { ::close(F); }
+    TkPrise(const TkPrise&) = delete;
+    TkPrise& operator=(const TkPrise&) = delete;
+    int Port() const { return FPort; }
+
+private:
+    int F;
+    int FPort = 0;
+};
+
+TEST_F(Accord, TroisAttentesPrennentLesTroisPortsEtUneQuatriemeEchoue) {
+    // The ordinary ports listened on by another program where they are free: the waits below never need them.
+    const TkPrise ailleurs[] = {{47321, true}, {47322, true}, {47323, true}};
+    const TkPrise tenues[] = {{0, false}, {0, false}, {0, false}};
+    QList<int> ports;
+    for (const TkPrise& t : tenues) {
+        ASSERT_GT(t.Port(), 0);
+        ports << t.Port();
+    }
+    std::sort(ports.begin(), ports.end());
+    PoserPortsAccord(ports);
 
     std::vector<std::unique_ptr<TkAttenteAccord>> attentes;
     for (int i = 0; i < 3; ++i) {
         attentes.push_back(std::make_unique<TkAttenteAccord>(Demande()));
         attentes.back()->PoserOuvrirNavigateur(false);
         attentes.back()->Demarrer();
-        EXPECT_EQ(attentes.back()->Port(), 47321 + i);
+        EXPECT_EQ(attentes.back()->Port(), ports[i]);
     }
     TkAttenteAccord quatrieme(Demande());
     quatrieme.PoserOuvrirNavigateur(false);
     EXPECT_EQ(ErreurDe([&] { quatrieme.Demarrer(); }),
-              "Les adresses de retour de ce poste (127.0.0.1, ports 47321 à 47323) sont toutes occupées : fermez l'autre "
-              "fenêtre « Relier à SUPER PDP », ou demandez à l'informaticien quel logiciel les tient.");
+              QStringLiteral("Les adresses de retour de ce poste (127.0.0.1, ports %1 à %2) sont toutes occupées : fermez l'autre "
+                             "fenêtre « Relier à SUPER PDP », ou demandez à l'informaticien quel logiciel les tient.")
+                  .arg(ports[0])
+                  .arg(ports[2]));
     EXPECT_TRUE(quatrieme.UrlPage().isEmpty());
     // The second one freed, its port is taken again.
     attentes[1].reset();
     TkAttenteAccord cinquieme(Demande());
     cinquieme.PoserOuvrirNavigateur(false);
     cinquieme.Demarrer();
-    EXPECT_EQ(cinquieme.Port(), 47322);
+    EXPECT_EQ(cinquieme.Port(), ports[1]);
+}
+
+TEST_F(Accord, SansReglageLesPortsSontCeuxQueLeServiceConnait) {
+    PoserPortsAccord({});
+    EXPECT_EQ(PortsAccord(), (QList<int>{47321, 47322, 47323}));
 }
 
 // ---- revocation ----

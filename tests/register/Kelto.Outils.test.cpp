@@ -110,18 +110,28 @@ QString ErreurStandard(const std::function<void()>& AAction) {
     return QString::fromLocal8Bit(LireOctets(fichier));
 }
 
-// A named pipe, a device or a folder in place of the day's log: its lines are
-// lost, the caller goes on, and the standard error says why, once.
+// A named pipe, a device or a folder in place of the day's log, or a file in
+// place of the logs' folder: its lines are lost, the caller goes on, and the
+// standard error says why, in French, once.
 TEST_F(Outils, UnJournalQuiNEstPasUnFichierLeDitUneFois) {
+    const QString nonOrdinaire = QStringLiteral("ce n'est pas un simple fichier, mais ");
     const struct {
         const char* Nom;
         std::function<bool(const QByteArray&)> Poser;
-        QString Raison;
+        QString Raison;  // %dossier: the logs' folder
     } cas[] = {
-        {"tube nommé", [](const QByteArray& AChemin) { return ::mkfifo(AChemin.constData(), 0600) == 0; }, QStringLiteral("un tube nommé")},
+        {"tube nommé", [](const QByteArray& AChemin) { return ::mkfifo(AChemin.constData(), 0600) == 0; },
+         nonOrdinaire + QStringLiteral("un tube nommé")},
         {"périphérique", [](const QByteArray& AChemin) { return ::symlink("/dev/null", AChemin.constData()) == 0; },
-         QStringLiteral("un périphérique")},
-        {"dossier", [](const QByteArray& AChemin) { return ::mkdir(AChemin.constData(), 0700) == 0; }, QStringLiteral("un dossier")},
+         nonOrdinaire + QStringLiteral("un périphérique")},
+        {"dossier", [](const QByteArray& AChemin) { return ::mkdir(AChemin.constData(), 0700) == 0; },
+         nonOrdinaire + QStringLiteral("un dossier")},
+        {"fichier au lieu du dossier",
+         [](const QByteArray& AChemin) {
+             const QString dossier = QFileInfo(QFile::decodeName(AChemin)).path();
+             return QDir(dossier).removeRecursively() && QFile(dossier).open(QIODevice::WriteOnly);
+         },
+         QStringLiteral("%dossier n'est pas un dossier, mais un simple fichier")},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -135,8 +145,8 @@ TEST_F(Outils, UnJournalQuiNEstPasUnFichierLeDitUneFois) {
             Journaliser(QStringLiteral("y"));
         });
         EXPECT_EQ(dit.count(nom), 1) << dit.toStdString();
-        EXPECT_TRUE(dit.contains(QStringLiteral("Le journal %1 ne s'écrit pas : ce n'est pas un simple fichier, mais %2").arg(nom, c.Raison)))
-            << dit.toStdString();
+        const QString raison = QString(c.Raison).replace(QStringLiteral("%dossier"), QFileInfo(nom).path());
+        EXPECT_TRUE(dit.contains(QStringLiteral("Le journal %1 ne s'écrit pas : %2").arg(nom, raison))) << dit.toStdString();
         EXPECT_FALSE(QFileInfo(nom).isFile());
     }
 }

@@ -84,7 +84,8 @@ TEST(Schema, NewBaseMatchesTheReferenceDump) {
     const QString actuel = Empreinte(*base);
     const QString reference = QString::fromUtf8(LireOctets(Fixture(QStringLiteral("schema/sqlite_master.sql"))));
     if (actuel != reference) {
-        const QString chemin = QDir::tempPath() + QStringLiteral("/sqlite_master.actuel.sql");
+        // In the folder the test runs in (its build's), not one that other builds share.
+        const QString chemin = QDir::current().absoluteFilePath(QStringLiteral("sqlite_master.actuel.sql"));
         EcrireOctets(chemin, actuel.toUtf8());
         FAIL() << "schema differs from tests/fixtures/schema/sqlite_master.sql; actual dump written to " << chemin.toStdString();
     }

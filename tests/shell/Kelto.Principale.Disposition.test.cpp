@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMap>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -69,8 +70,10 @@ class TkTextesCoupes : public QObject {
 public:
     TkTextesCoupes() {
         qApp->installEventFilter(this);
-        SurTexteCoupe = [this](const QString& ATexte, double ALargeur) {
-            if (FEnCours) Coupes << qMakePair(QPointer<QWidget>(FEnCours), QStringLiteral("« %1 » (%2 px)").arg(ATexte).arg(ALargeur));
+        SurTexteCoupe = [this](const QString& ATexte, const QString& ACoupe, double ALargeur) {
+            if (!FEnCours) return;
+            Coupes << qMakePair(QPointer<QWidget>(FEnCours), QStringLiteral("« %1 » (%2 px)").arg(ATexte).arg(ALargeur));
+            Vues << qMakePair(FEnCours, qMakePair(ATexte, ACoupe));
         };
     }
     ~TkTextesCoupes() override {
@@ -78,6 +81,8 @@ public:
         qApp->removeEventFilter(this);
     }
     QList<QPair<QPointer<QWidget>, QString>> Coupes;
+    // The same: the text and what of it shows.
+    QList<QPair<const QWidget*, QPair<QString, QString>>> Vues;
 
 protected:
     bool eventFilter(QObject* AObjet, QEvent* AEvenement) override {
@@ -399,28 +404,61 @@ QString Montre(const TkListe& AListe, int I) {
     return r.join(QLatin1Char('|'));
 }
 
-// The buttons of the page's toolbar that show, by name, without their words.
-std::string BoutonsSansMots(TkPage& APage) {
-    QStringList r;
+// The words of the buttons of the page's toolbar that show, by name.
+QMap<QString, QString> MotsDesBoutons(TkPage& APage) {
+    QMap<QString, QString> r;
     for (const char* nom : {"FLireDocument", "FNouvelle", "FNouvelAvoir", "FNouvelAcompte", "FReleverRegistre", "FRetour",
                             "FEnregistrer", "FSupprimer", "FControler", "FControlerPdp", "FEmettre", "FValider", "FExporter",
                             "FReemettre", "FEnvoyer", "FEncaisser", "FNoterEncaissement", "FReleverSaisie"}) {
         const auto* b = Enfant<TkBouton>(APage, nom);
-        if (b && b->isVisible() && b->Texte().isEmpty()) r << QLatin1String(nom);
+        if (b && b->isVisible()) r.insert(QLatin1String(nom), b->Texte());
     }
-    return r.join(QStringLiteral(", ")).toStdString();
+    return r;
+}
+
+// The buttons of the toolbar that show their glyph alone while others keep
+// their full words (those of the window's opening size) and their glyph;
+// empty when none.
+std::string NusAupresDEntiers(TkPage& APage, const QMap<QString, QString>& AEntiers) {
+    QStringList nus, entiers;
+    const QMap<QString, QString> mots = MotsDesBoutons(APage);
+    for (auto it = mots.begin(); it != mots.end(); ++it) {
+        const auto* b = Enfant<TkBouton>(APage, qPrintable(it.key()));
+        if (it.value().isEmpty())
+            nus << it.key();
+        else if (it.value() == AEntiers.value(it.key()) && b->Glyphe() != 0 && !b->SansGlyphe())
+            entiers << it.key();
+    }
+    if (nus.isEmpty() || entiers.isEmpty()) return {};
+    return (nus.join(QStringLiteral(", ")) + QStringLiteral(" sans mots, ") + entiers.join(QStringLiteral(", ")) +
+            QStringLiteral(" entiers"))
+        .toStdString();
+}
+
+// What a list's cell shows as painted: its text, or the part that the width
+// leaves, as the window last painted it.
+QString CelluleVue(const TkListe& AListe, int I, int AColonne, const TkTextesCoupes& ACoupes) {
+    const QString texte = AListe.TexteMontre(I, AColonne);
+    for (const auto& c : ACoupes.Vues)
+        if (c.first == &AListe && c.second.first == texte) return c.second.second;
+    return texte;
 }
 
 // At the size the window opens, a total that does not read shows its words
-// whole. At 1024 and 900 px wide and at the smallest size, whatever column
-// the register hides, a credit note and a deposit invoice are told from an
-// invoice in their row, and the toolbars keep their words, the register's
-// and the editor's.
+// whole. At 1024 and 900 px wide and at the smallest size, with a platform
+// that controls and sends, whatever column the register hides, each row
+// shows its kind (a credit note and a deposit invoice are told from an
+// invoice) and the first word of its client, and the toolbars keep their
+// words, the register's and the editor's.
 TEST_F(Disposition, DISABLED_LesRangeesEtLesBoutonsGardentLeurSens) {
     const TkDonneesExemple d = SemerEntrepriseExemple();
+    TkFauxServeur serveur;
+    TkFauxJetons jetons{serveur};
+    ConfigurerPlateformeLocale({serveur.Racine(), QString(), QString(), serveur.Racine()});
     qint64 avoir = 0, acompte = 0, illisible = 0;
     {
         TkBase& base = *BaseOuverte();
+        ReglerPlateforme(base, QStringLiteral("SUPERPDP"), QString::fromStdString(jetons.ClientId));
         const TkFactureSaisie emise = LireFacture(base, d.Emise);
         TkFactureSaisie a = BrouillonDe(d.ClientEntreprise, d.IdSerie, emise.DateFacture, QString(),
                                         {LigneService(QStringLiteral("Étagère reprise"), 1, 80)});
@@ -456,6 +494,16 @@ TEST_F(Disposition, DISABLED_LesRangeesEtLesBoutonsGardentLeurSens) {
         ADD_FAILURE() << AId;
         return 0;
     };
+    // The toolbars' full words, at the size the window opens.
+    QMap<qint64, QMap<QString, QString>> entiers;
+    for (const qint64 id : {d.Brouillon, d.Emise}) {
+        factures->OuvrirFacture(id);
+        Traiter();
+        entiers.insert(id, MotsDesBoutons(*factures));
+    }
+    factures->MontrerRegistre();
+    Traiter();
+    entiers.insert(0, MotsDesBoutons(*factures));
     {
         SCOPED_TRACE("taille d'ouverture");
         ASSERT_EQ(registre->Rangee(rangee(illisible)).Cellules.value(4), QStringLiteral("montant illisible"));
@@ -471,6 +519,7 @@ TEST_F(Disposition, DISABLED_LesRangeesEtLesBoutonsGardentLeurSens) {
         f->resize(std::max(largeur, minimum.width()), minimum.height());
         factures->MontrerRegistre();
         Traiter();
+        TkTextesCoupes coupes;
         (void)registre->grab();
         const QString facture = Montre(*registre, rangee(d.Emise));
         for (const auto& [id, type] : {std::pair{avoir, QStringLiteral("Avoir")}, std::pair{acompte, QStringLiteral("Acompte")}}) {
@@ -478,14 +527,27 @@ TEST_F(Disposition, DISABLED_LesRangeesEtLesBoutonsGardentLeurSens) {
             EXPECT_TRUE(montre.contains(type)) << qPrintable(montre);
             EXPECT_FALSE(facture.contains(type)) << qPrintable(facture);
         }
-        EXPECT_EQ(BoutonsSansMots(*factures), "") << "registre";
+        // As painted: the kind where the type column hides, and the client's first word.
+        const QList<int> largeurs = registre->LargeursColonnes();
+        ASSERT_GT(registre->Nombre(), 3);
+        for (int i = 0; i < registre->Nombre(); ++i) {
+            const TkRangee r = registre->Rangee(i);
+            const QString client = CelluleVue(*registre, i, 3, coupes);
+            const QString genre = largeurs.value(1) > 0 ? CelluleVue(*registre, i, 1, coupes) : client;
+            EXPECT_TRUE(r.Repli.isEmpty() || genre.startsWith(r.Repli)) << qPrintable(genre) << " pour " << qPrintable(r.Repli);
+            const QString mot = r.Cellules.value(3).section(QLatin1Char(' '), 0, 0);
+            EXPECT_TRUE(client.contains(mot)) << qPrintable(client) << " pour " << qPrintable(r.Cellules.value(3));
+        }
+        EXPECT_EQ(NusAupresDEntiers(*factures, entiers.value(0)), "") << "registre";
         for (const qint64 id : {d.Brouillon, d.Emise}) {
             factures->OuvrirFacture(id);
             Traiter();
-            EXPECT_EQ(BoutonsSansMots(*factures), "") << "facture " << id;
+            EXPECT_EQ(NusAupresDEntiers(*factures, entiers.value(id)), "") << "facture " << id;
         }
     }
     factures->MontrerRegistre();
+    f.reset();
+    OublierPlateformeLocale();
 }
 
 // Each sweep runs in a child: on a 1440 × 900 screen at 96 DPI and at 150 %

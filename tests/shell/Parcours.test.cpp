@@ -178,12 +178,12 @@ protected:
     template <class T = QWidget>
     T* W(const char* ANom) { return Enfant<T>(Factures(), ANom); }
     // A click on the button; with ALibelle, the words it shows (as its
-    // hint when it is folded to its glyph).
+    // hint when it is folded to its glyph or to its short words).
     void Cliquer(const char* ANom, const char* ALibelle = nullptr) {
         auto* b = W<TkBouton>(ANom);
         ASSERT_TRUE(b->isVisible()) << ANom;
         if (ALibelle) {
-            EXPECT_EQ(S(b->Texte().isEmpty() ? b->toolTip() : b->Texte()), ALibelle);
+            EXPECT_TRUE(S(b->Texte()) == ALibelle || S(b->toolTip()) == ALibelle) << S(b->Texte()) << " / " << S(b->toolTip());
         }
         ::Cliquer(b, QPoint(8, 8));
     }

@@ -134,20 +134,22 @@ TEST(MiseAJourFormes, LeFichierResteDansSonDossier) {
     } cas[] = {
         {"ledra.run", "/d/MiseAJour/ledra.run"}, {"../../x", "/d/MiseAJour/x"}, {"..\\..\\x", "/d/MiseAJour/x"},
         {"C:\\temp\\x.run", "/d/MiseAJour/x.run"}, {"..", ""}, {".", ""}, {"a/", ""}, {".cache", ""},
-        {"x\x01y", ""},
+        {"x\x01y", ""}, {":Adat", ""}, {"C:\\:x", ""}, {"a:b.run", "/d/MiseAJour/a:b.run"},
     };
     for (const auto& c : cas) {
         TkInfoVersion info;
         info.Fichier = QString::fromUtf8(c.Fichier);
         EXPECT_EQ(TkMiseAJour::CheminDans(info, QStringLiteral("/d/MiseAJour")), QString::fromUtf8(c.Attendu)) << c.Fichier;
     }
-    TkInfoVersion info;
-    info.Fichier = QStringLiteral("..");
-    info.Adresse = QStringLiteral("https://editeur.exemple/ledra/..");
-    QString erreur;
     const QString dossier = NouveauDossier();
-    EXPECT_TRUE(TkMiseAJour::Faire(info, dossier, nullptr, erreur).isEmpty());
-    EXPECT_TRUE(erreur.startsWith(QStringLiteral("Le nom de fichier annoncé n'est pas admis"))) << erreur.toStdString();
+    for (const QString& nom : {QStringLiteral(".."), QStringLiteral(":Adat")}) {
+        TkInfoVersion info;
+        info.Fichier = nom;
+        info.Adresse = QStringLiteral("https://editeur.exemple/ledra/") + nom;
+        QString erreur;
+        EXPECT_TRUE(TkMiseAJour::Faire(info, dossier, nullptr, erreur).isEmpty());
+        EXPECT_EQ(erreur, QStringLiteral("Le nom de fichier annoncé n'est pas admis : ") + nom);
+    }
 }
 
 TEST_F(MiseAJour, LectureRefuseeOuEnEchec) {

@@ -92,6 +92,12 @@ TEST(RapportSupport, LeRapportPorteLEnTeteLesLignesEtLeJournalMasque) {
     // Without any log the title line still closes the report.
     QDir(DossierJournal()).removeRecursively();
     EXPECT_EQ(ComposerRapportSupport({}), QStringLiteral("Orv Ledra 1.1.3\r\n\r\n== Journal des derniers jours\r\n"));
+    // A file in the logs' folder's place is named.
+    const QString journal = DossierJournal();
+    ASSERT_TRUE(QDir(journal).removeRecursively() && QFile(journal).open(QIODevice::WriteOnly));
+    EXPECT_EQ(ComposerRapportSupport({}), QStringLiteral("Orv Ledra 1.1.3\r\n\r\n== Journal des derniers jours\r\n"
+                                                         "  Aucun journal : %1 n'est pas un dossier, mais un simple fichier\r\n")
+                                              .arg(MasquerChemins(journal)));
     DossierImpose = avant;
 }
 

@@ -236,8 +236,8 @@ TEST_F(Listes, LargeursDesColonnes) {
         {800, {200, 120, 120, 320}}, {590, {200, 120, 120, 110}},  // room for the flexible minimum of 110
         {589, {200, 120, 0, 229}},                                 // rank 2 goes first
         {470, {200, 120, 0, 110}},   {469, {200, 0, 0, 229}},      // then rank 1
-        {300, {200, 0, 0, 60}},      {250, {200, 0, 0, 40}},       // never below 40
-        {100, {200, 0, 0, 40}},
+        // Still short, a fixed column keeps the width of its cells; the flexible one never goes below 40.
+        {300, {62, 0, 0, 198}},      {250, {62, 0, 0, 148}},       {100, {62, 0, 0, 40}},
     };
     for (const auto& c : cas) {
         l.L.resize(c.Largeur, l.L.height());

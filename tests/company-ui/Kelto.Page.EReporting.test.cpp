@@ -58,10 +58,7 @@ QColor EncreCellule(TkListe* AListe, int ARangee, int AColonne) {
                  !ThemeClair());
 }
 
-QString JournalDuJour() {
-    return QString::fromUtf8(LireOctets(DossierJournal() + QLatin1Char('/') +
-                                        MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
-}
+QString JournalDuJour() { return LireJournaux(DossierJournal()); }
 
 // The session's company, the example one, with a private person and, in the
 // decade of 11 to 20 March 2026, a sale of 120,00 € and its credit note of

@@ -704,8 +704,7 @@ TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
     EXPECT_EQ(notes, 0);
     EXPECT_EQ(fin.Partis(), 1);  // G went out
     EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Ce qui est parti n'a pas pu être noté : "))) << fin.Erreur.toStdString();
-    const QString journal = QString::fromUtf8(LireOctets(DossierJournal() + QLatin1Char('/') +
-                                                         MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+    const QString journal = LireJournaux(DossierJournal());
     EXPECT_TRUE(journal.contains(QStringLiteral("E-reporting de la période 2026-03-21/2026-03-31 reçu par SUPER PDP sans être noté : vente %1=100")
                                      .arg(m.Numero(m.G))))
         << journal.toStdString();

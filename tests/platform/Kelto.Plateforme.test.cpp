@@ -54,10 +54,7 @@ QString JetonStocke(TkBase& ABase) {
     return DeprotegerSecret(ABase.Valeur(QStringLiteral("SELECT JETON_PROTEGE FROM PLATEFORME WHERE ID = 1")).Texte());
 }
 
-QString LogDuJour() {
-    return QString::fromUtf8(LireOctets(DossierJournal() + QLatin1Char('/') +
-                                        MaintenantLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
-}
+QString LogDuJour() { return LireJournaux(DossierJournal()); }
 
 // A grant held at the fake until the test lets it go.
 class TkRetenue {

@@ -28,10 +28,7 @@ private:
     QString FAncien;
 };
 
-QString JournalDuJour() {
-    return QString::fromUtf8(
-        LireOctets(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
-}
+QString JournalDuJour() { return LireJournaux(DossierJournal()); }
 
 }  // namespace
 

@@ -32,10 +32,7 @@ bool AttendreSansBoucle(const std::function<bool()>& ACondition) {
     return true;
 }
 
-QString JournalDuJour() {
-    return QString::fromUtf8(
-        LireOctets(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
-}
+QString JournalDuJour() { return LireJournaux(DossierJournal()); }
 
 bool SurLeFilPrincipal() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 

@@ -124,11 +124,7 @@ TEST_F(Langue, LesNombresSuiventLaLangueJamaisLeSysteme) {
 }
 
 namespace {
-QString JournalDuJour() {
-    QFile f(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-            QStringLiteral(".log"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+QString JournalDuJour() { return LireJournaux(DossierJournal()); }
 
 QByteArray Imbrique(const QByteArray& AAvant, int AProfondeur, const QByteArray& AApres) {
     return AAvant + QByteArray(AProfondeur, '[') + QByteArray(AProfondeur, ']') + AApres;

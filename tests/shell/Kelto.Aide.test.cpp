@@ -21,11 +21,7 @@
 
 namespace {
 
-QString LireJournal() {
-    QFile f(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-            QStringLiteral(".log"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+QString LireJournal() { return LireJournaux(DossierJournal()); }
 
 class Aide : public ::testing::Test {
 protected:

@@ -32,11 +32,7 @@ namespace {
 
 constexpr int kDelai = 60000;
 
-QString LireJournal() {
-    QFile f(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-            QStringLiteral(".log"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+QString LireJournal() { return LireJournaux(DossierJournal()); }
 
 // A text as a script's string literal.
 QString Js(const QString& ATexte) {

@@ -20,11 +20,7 @@
 
 namespace {
 
-QString LireJournal(const QString& ADossier) {
-    QFile f(ADossier + QStringLiteral("/Journal/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-            QStringLiteral(".log"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+QString LireJournal(const QString& ADossier) { return LireJournaux(ADossier + QStringLiteral("/Journal")); }
 
 std::unique_ptr<QProcess> Demarrer(const QString& AProgramme, const QStringList& AArguments) {
     auto p = std::make_unique<QProcess>();

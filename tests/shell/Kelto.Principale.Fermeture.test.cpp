@@ -40,10 +40,7 @@
 
 namespace {
 
-QString LireJournal() {
-    return QString::fromUtf8(LireOctets(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                                        QStringLiteral(".log")));
-}
+QString LireJournal() { return LireJournaux(DossierJournal()); }
 
 // An invoice issued and not yet sent.
 struct TkEmise {

@@ -32,11 +32,7 @@
 
 namespace {
 
-QString LireJournal() {
-    QFile f(DossierJournal() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-            QStringLiteral(".log"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+QString LireJournal() { return LireJournaux(DossierJournal()); }
 
 QString DerniereDuFil() {
     const QStringList fil = LireFil();

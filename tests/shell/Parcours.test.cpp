@@ -494,8 +494,7 @@ TEST_F(Parcours, ImporterDesDocuments) {
     EXPECT_TRUE(W<TkAvis>("FAvis")->Lignes().value(0).contains(numeroEmise)) << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
     EXPECT_EQ(Compter("FACTURES"), 5);
     EXPECT_EQ(Compter("DOCUMENTS"), 3);
-    const QString journal = QString::fromUtf8(LireOctets(DossierJournal() + u'/' +
-                                                         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")));
+    const QString journal = LireJournaux(DossierJournal());
     for (const char* ligne : {"Document lu (.csv) : 2 brouillon(s)", "Document lu (.xlsx) : 1 brouillon(s)",
                               "Document lu (.pdf) : 1 brouillon(s)"})
         EXPECT_TRUE(journal.contains(QLatin1String(ligne))) << ligne;

@@ -20,16 +20,8 @@
 
 namespace {
 
-QString JournalDuJour(const QString& ADossier) {
-    return ADossier + QStringLiteral("/Journal/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".log");
-}
-
 // Empty while the program has not written it yet.
-QString LireJournal(const QString& ADossier) {
-    QFile f(JournalDuJour(ADossier));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+QString LireJournal(const QString& ADossier) { return LireJournaux(ADossier + QStringLiteral("/Journal")); }
 
 // The program under the offscreen platform, its data folder given as AArguments say.
 std::unique_ptr<QProcess> Lancer(const QStringList& AArguments, const QString& ARepertoire = QString(),

@@ -34,6 +34,16 @@ QByteArray LireOctets(const QString& AChemin) {
     return f.readAll();
 }
 
+QString LireJournaux(const QString& ADossierJournal) {
+    const QDir dossier(ADossierJournal);
+    QString texte;
+    for (const QString& nom : dossier.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+        QFile f(dossier.filePath(nom));
+        if (f.open(QIODevice::ReadOnly)) texte += QString::fromUtf8(f.readAll());
+    }
+    return texte;
+}
+
 void EcrireOctets(const QString& AChemin, const QByteArray& AOctets) {
     QDir().mkpath(QFileInfo(AChemin).absolutePath());
     QFile f(AChemin);

@@ -18,6 +18,10 @@ QString DossierTemporaire();
 QString NouveauDossier(const QString& ANom = QStringLiteral("t"));
 QByteArray LireOctets(const QString& AChemin);
 void EcrireOctets(const QString& AChemin, const QByteArray& AOctets);
+// Every daily log in the log folder ADossierJournal, oldest first, as one
+// text; empty while none is written. A test that crosses midnight reads the
+// day before as well as the new one.
+QString LireJournaux(const QString& ADossierJournal);
 // A committed fixture under tests/fixtures.
 QString Fixture(const QString& ANomRelatif);
 

@@ -53,7 +53,8 @@ int TravauxHorsDuFil();
 // some is still running after that, the fact is logged and the process ends
 // at once, so that no work runs while static objects are being destroyed:
 // with exit status 1, or ACodeSansPerte (the program's own status) when each
-// work still running was given up with its outcome recorded (TravailConsigne). Called from the main thread; also called by itself when the Qt
+// work still running was given up with its outcome recorded (TravailConsigne).
+// Called from the main thread; also called by itself when the Qt
 // application object is destroyed, so the program entry only calls it to
 // choose the moment (before the log's closing line).
 void ArreterHorsDuFil(int ADelaiMs = DelaiArretHorsDuFilMs, int ACodeSansPerte = 0);

@@ -585,8 +585,12 @@ void TkPageEReporting::SurDeclarer() {
     QStringList illisibles;
     try {
         illisibles = DatesIllisiblesER(*base);
-        for (const TkVenteER& v : LireVentesER(*base, FPeriode))
-            if (!v.Declaree && !v.Illisible.isEmpty()) illisibles << VenteIllisible(v);
+        for (const TkVenteER& v : LireVentesER(*base, FPeriode)) {
+            if (v.Declaree) continue;
+            // A VAT row the sending refuses is named as it names it.
+            const QString illisible = v.Illisible.isEmpty() ? TvaIllisibleER(*base, v) : VenteIllisible(v);
+            if (!illisible.isEmpty()) illisibles << illisible;
+        }
         for (const TkPaiementER& p : LirePaiementsER(*base, FPeriode))
             if (!p.Declare && !p.Illisible.isEmpty()) illisibles << PaiementIllisible(p);
     } catch (const Exception& e) {

@@ -59,6 +59,8 @@ TkDate DateBornee(int AAnnee, int AMois, int AJour) {
     return TkDate::Encoder(AAnnee, AMois, qMin(AJour, premier.daysInMonth()));
 }
 
+TkDate PremierJourER() { return TkDate::Encoder(2000, 1, 1); }
+
 TkPeriodeER PeriodeDeDate(const QString& ARegime, TkDate ADate) {
     const QDate d = ADate.VersQDate();
     const int annee = d.year();
@@ -284,13 +286,14 @@ QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode) 
 namespace {
 
 // The condition on a stored day that the period queries place right: a text
-// "yyyy-mm-dd" of a day that exists. Any other value falls outside every
+// "yyyy-mm-dd" of a day that exists, from 1 January 2000 on (the first day
+// any period or late count reaches). Any other value falls outside every
 // period, or inside one it is not of. The engine's date() keeps an
 // impossible day as written; through julianday() it moves to another day.
 QString JourMalRange(const QString& AColonne) {
     return Format(QStringLiteral("(%s IS NULL OR typeof(%s) <> 'text' OR NOT %s GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
-                                 "OR date(julianday(%s)) IS NOT %s OR substr(%s, 1, 4) = '0000')"),
-                  {AColonne, AColonne, AColonne, AColonne, AColonne, AColonne});
+                                 "OR date(julianday(%s)) IS NOT %s OR %s < '%s')"),
+                  {AColonne, AColonne, AColonne, AColonne, AColonne, AColonne, DateEnTexte(PremierJourER())});
 }
 
 }  // namespace
@@ -338,6 +341,8 @@ int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode) {
     for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
         if (v.Declaree) continue;
         if (!v.Illisible.isEmpty()) throw EkBase(VenteIllisible(v));
+        // What the sending refuses is not noted declared either.
+        if (const QString tva = TvaIllisibleER(ABase, v); !tva.isEmpty()) throw EkBase(tva);
         ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, VOIE, PERIODE, DECLARE_LE) VALUES ('VENTE', ?, 'MAIN', ?, ?)"),
                        {v.IdFacture, code, maintenant});
         ++nombre;
@@ -372,6 +377,9 @@ void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkD
     if (AMontant <= TkMontant()) throw EkBase(Traduire(QStringLiteral("Le montant encaissé est demandé.")));
     if (ADate.Jours() > Aujourdhui().Jours())
         throw EkBase(Traduire(QStringLiteral("La date du paiement ne peut pas être dans le futur.")));
+    // A day no period holds would leave the payment out of every declaration.
+    if (ADate.EstVide() || ADate.Jours() < PremierJourER().Jours() || ADate.VersQDate().year() > 2100)
+        throw EkBase(Traduire(QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")));
     const TkMontant reste = ResteAEncaisserFacture(ABase, AIdFacture);
     if (AMontant > reste)
         throw EkBase(FormatTraduit(QStringLiteral("%s dépasse ce qui reste à encaisser sur la facture %s : %s."),
@@ -468,13 +476,44 @@ QString MotRegimeTva(const QString& ARegime) {
     return QString();
 }
 
+namespace {
+
+// The VAT rows of a sale, as the sending reads them: nature, category, rate,
+// base, VAT.
+TkRequete LignesTva(TkBase& ABase, qint64 AIdFacture) {
+    return ABase.Requete(QStringLiteral("SELECT NATURE, CATEGORIE_TVA, TAUX_TVA, BASE_HT, MONTANT_TVA FROM FACTURES_TVA "
+                                        "WHERE ID_FACTURE = :F ORDER BY NATURE, TAUX_TVA DESC, CATEGORIE_TVA, ID"),
+                         {AIdFacture});
+}
+
+// The refusal naming the first amount of the row under AQuery that does not
+// read; empty when both read.
+QString TvaIllisible(const TkVenteER& AVente, TkRequete& AQuery) {
+    const QString taux = FormaterFlottant(AQuery.Colonne(2).Reel(), QStringLiteral("0.####"));
+    TkVenteER v = AVente;
+    if (!MontantDeColonne(AQuery.Colonne(3)))
+        v.Illisible = MontantIllisible(FormatTraduit(QStringLiteral("base de TVA à %s %%"), {taux}), AQuery.Colonne(3));
+    else if (!MontantDeColonne(AQuery.Colonne(4)))
+        v.Illisible = MontantIllisible(FormatTraduit(QStringLiteral("TVA à %s %%"), {taux}), AQuery.Colonne(4));
+    else
+        return QString();
+    return VenteIllisible(v);
+}
+
+}  // namespace
+
+QString TvaIllisibleER(TkBase& ABase, const TkVenteER& AVente) {
+    TkRequete q = LignesTva(ABase, AVente.IdFacture);
+    while (q.Suivante())
+        if (const QString r = TvaIllisible(AVente, q); !r.isEmpty()) return r;
+    return QString();
+}
+
 QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, bool ADebits) {
     const bool avoir = AVente.TypeCode == QLatin1String("381") || AVente.TypeCode == QLatin1String("503");
     // Each VAT row is read here, not summed by the engine: one that does not
     // read names its sale and its value.
-    TkRequete q = ABase.Requete(QStringLiteral("SELECT NATURE, CATEGORIE_TVA, TAUX_TVA, BASE_HT, MONTANT_TVA FROM FACTURES_TVA "
-                                               "WHERE ID_FACTURE = :F ORDER BY NATURE, TAUX_TVA DESC, CATEGORIE_TVA, ID"),
-                                {AVente.IdFacture});
+    TkRequete q = LignesTva(ABase, AVente.IdFacture);
     QList<TkVenteDeclaree> ventes;
     while (q.Suivante()) {
         const QString categorie = q.Colonne(0).Texte() == QLatin1String("BIEN") ? QStringLiteral("TLB1") : QStringLiteral("TPS1");
@@ -488,21 +527,16 @@ QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, b
             if (ADebits && categorie == QLatin1String("TPS1")) v.CodeExigibilite = QStringLiteral("3");
             ventes.append(v);
         }
-        const QString taux = FormaterFlottant(q.Colonne(2).Reel(), QStringLiteral("0.####"));
-        const auto montant = [&](int AColonne, const QString& ALibelle) {
-            const TkValeurSql valeur = q.Colonne(AColonne);
-            const std::optional<TkMontant> m = MontantDeColonne(valeur);
-            if (!m)
-                throw EkBase(FormatTraduit(QStringLiteral("La vente %s porte au registre une valeur qu'Orv Ledra ne lit pas (%s) : la "
-                                                          "période ne se déclare pas sans elle ; la vérification de la base la signale."),
-                                           {AVente.Numero, MontantIllisible(ALibelle, valeur)}));
+        const auto montant = [&](int AColonne) {
+            const std::optional<TkMontant> m = MontantDeColonne(q.Colonne(AColonne));
+            if (!m) throw EkBase(TvaIllisible(AVente, q));
             return avoir ? -*m : *m;
         };
         TkFeTva t;
         t.Categorie = q.Colonne(1).Texte();
         t.Taux = q.Colonne(2).Reel();
-        t.Base = montant(3, FormatTraduit(QStringLiteral("base de TVA à %s %%"), {taux}));
-        t.Montant = montant(4, FormatTraduit(QStringLiteral("TVA à %s %%"), {taux}));
+        t.Base = montant(3);
+        t.Montant = montant(4);
         // Rows of one nature, category and rate are one entry.
         TkVenteDeclaree& v = ventes[i];
         qsizetype k = 0;
@@ -1048,7 +1082,7 @@ QList<TkLigneApercuER> LireLignesApercuER(const QString& ATexte) {
 
 int CompterEnRetardER(TkBase& ABase, const TkPeriodeER& APeriode, QStringList* AIllisibles) {
     TkPeriodeER avant = APeriode;
-    avant.Debut = TkDate::Encoder(2000, 1, 1);
+    avant.Debut = PremierJourER();
     avant.Fin = APeriode.Debut + -1;
     int nombre = 0;
     for (const TkVenteER& v : LireVentesER(ABase, avant)) {

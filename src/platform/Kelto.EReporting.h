@@ -110,6 +110,8 @@ inline TkDate LireDateStockee(const QString& ATexte) { return DateDeTexte(ATexte
 // That day, or the last day of the month when AJour goes beyond it; none for
 // a month that does not exist.
 TkDate DateBornee(int AAnnee, int AMois, int AJour);
+// 1 January 2000: no period, list or late count reaches a day before it.
+TkDate PremierJourER();
 
 // ---------------------------------------------------------------- contents
 
@@ -138,12 +140,18 @@ int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode);
 // period, so none is declared until it is repaired.
 QStringList DatesIllisiblesER(TkBase& ABase);
 
+// The sentence that refuses to declare a sale one of whose VAT rows holds an
+// amount that does not read (beyond the money's bound, a text), naming the
+// first such amount as the sending does; empty when every row reads.
+QString TvaIllisibleER(TkBase& ABase, const TkVenteER& AVente);
+
 // ---------------------------------------------------------------- payments
 
 // The invoice's net to pay minus what was collected on it, never below 0.
 TkMontant ResteAEncaisserFacture(TkBase& ABase, qint64 AIdFacture);
 // Records a payment received on a validated invoice, split over its VAT
-// rates, with its journal entry; raises EkBase when it is refused. Inside a
+// rates, with its journal entry; raises EkBase when it is refused (among
+// others, a day outside the years 2000 to 2100, as the page reads them). Inside a
 // caller's transaction its writes go under a savepoint of its own.
 void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkDate ADate, const QString& AMoyen);
 

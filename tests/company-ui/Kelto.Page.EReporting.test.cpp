@@ -552,6 +552,12 @@ TEST_F(EnvoiPageER, ADayThatNoPeriodHoldsIsNamedAndStopsSendAndNote) {
         {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "zzzz", QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(vente)},
         {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "2026-02-30",
          QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(vente)},
+        // A day that reads, but before any period, and no day at all.
+        {"UPDATE FACTURES SET DATE_FACTURE = '%1' WHERE ID = %2", "1999-12-31", QStringLiteral("La vente %1 ").arg(numero)},
+        {"UPDATE FACTURES SET DATE_FACTURE = '%1' WHERE ID = %2", "", QStringLiteral("La vente %1 ").arg(numero)},
+        {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "1999-12-31",
+         QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(vente)},
+        {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "", QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(vente)},
     };
     const QString chemin = Base().Chemin();
     for (const TkCas& c : cas) {
@@ -560,7 +566,7 @@ TEST_F(EnvoiPageER, ADayThatNoPeriodHoldsIsNamedAndStopsSendAndNote) {
         Falsifier(chemin, QString::fromLatin1(c.Sql).arg(QString::fromLatin1(c.Valeur)).arg(surLaVente ? abimee : paiement));
         auto page = Page();
         // Named on the period's notice, and on the one before as well.
-        const QString valeur = QStringLiteral("« %1 »").arg(QString::fromLatin1(c.Valeur));
+        const QString valeur = *c.Valeur ? QStringLiteral("« %1 »").arg(QString::fromLatin1(c.Valeur)) : QStringLiteral(" vide)");
         const auto nomme = [&](const QString& ATexte) { return ATexte.contains(c.Nomme) && ATexte.contains(valeur); };
         for (int i = 0; i < 2; ++i) {
             EXPECT_TRUE(nomme(page->Avis()->Lignes().join(QLatin1Char('\n')))) << page->Avis()->Lignes().join(QLatin1Char('\n')).toStdString();

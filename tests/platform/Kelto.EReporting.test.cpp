@@ -377,6 +377,9 @@ TEST_F(EReporting, PaymentRefusalsInTheirOrder) {
         {m.A, TkMontant(), demain, QStringLiteral("Le montant encaissé est demandé.")},
         {m.A, M(-1), demain, QStringLiteral("Le montant encaissé est demandé.")},
         {m.A, trop, demain, QStringLiteral("La date du paiement ne peut pas être dans le futur.")},
+        // A day no period holds, as the page refuses it.
+        {m.A, trop, J(1999, 12, 31), QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")},
+        {m.A, trop, TkDate(), QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")},
         {m.A, trop, aujourdhui,
          QStringLiteral("5\u00A0000,00 dépasse ce qui reste à encaisser sur la facture %1 : 4\u00A0800,00.").arg(n1)},
         {sansTaux, M(5), aujourdhui, QStringLiteral("La facture X-1 ne porte aucun taux de TVA : l'encaissement ne se répartit pas.")},

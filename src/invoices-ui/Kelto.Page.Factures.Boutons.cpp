@@ -162,7 +162,18 @@ void TkPageFactures::MettreAJourActions() {
     FValider->setHidden(V || !E);
     FEnvoyer->setHidden(!(V && P && !R && FReglages.EstApi()) || FEnvoiRefuse);
     FEnvoyer->setEnabled(!(F && ((FEnvoiEnCours && L.Id == FFluxEnEnvoi) || EnvoiAttendu(L.Id))));
-    FEncaisser->setHidden(!(V && R && FReglages.SaitEncaisser() && !FFacture.EstAvoir() && FReste > TkMontant()));
+    // A payment left without an answer keeps the button, whatever is left
+    // to collect: its question is the way to settle it.
+    bool incertain = false;
+    if (V && R && !FFacture.EstAvoir())
+        if (TkBase* base = BaseOuverte()) {
+            try {
+                incertain = !EncaissementIncertain(*base, L.Id).isEmpty();
+            } catch (const Exception&) {
+                incertain = false;
+            }
+        }
+    FEncaisser->setHidden(!(V && R && !FFacture.EstAvoir() && ((FReglages.SaitEncaisser() && FReste > TkMontant()) || incertain)));
     FEncaisser->setEnabled(!FEncaissementEnCours);
     FNoterEncaissement->setHidden(!(FResteVente > TkMontant()));
     FReleverSaisie->setHidden(!(V && R && FReglages.EstApi()));

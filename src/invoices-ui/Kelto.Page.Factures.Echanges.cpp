@@ -5,6 +5,7 @@
 // company base only when it is still the company open at launch. The payment
 // of a sale that goes to e-reporting is noted on the main thread.
 #include <QFileInfo>
+#include <atomic>
 #include <memory>
 
 #include "Hote.Exception.h"
@@ -347,11 +348,12 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
     const QString nom = FReglages.NomPlateforme();
     QStringList phrases;
     if (!encaissements.isEmpty())
-        phrases << FormatPluriel(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à %s sans réponse : Orv Ledra "
-                                                "s'est fermé avant. « Déclarer un encaissement… » vous demandera d'abord s'il y est."),
-                                 QStringLiteral("Les encaissements déclarés sur les factures %s sont partis à %s sans réponse : Orv "
-                                                "Ledra s'est fermé avant. « Déclarer un encaissement… » vous demandera d'abord s'ils "
-                                                "y sont."),
+        phrases << FormatPluriel(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à %s sans réponse (envoi coupé à "
+                                                "la fermeture ou réponse perdue). « Déclarer un encaissement… », dans la facture, "
+                                                "vous demandera d'abord s'il y est."),
+                                 QStringLiteral("Les encaissements déclarés sur les factures %s sont partis à %s sans réponse (envois "
+                                                "coupés à la fermeture ou réponses perdues). « Déclarer un encaissement… », dans "
+                                                "chaque facture, vous demandera d'abord s'ils y sont."),
                                  static_cast<int>(encaissements.size()), {encaissements.join(QStringLiteral(", ")), nom});
     if (!numeros.isEmpty()) {
         const int n = static_cast<int>(numeros.size());
@@ -496,8 +498,8 @@ void TkPageFactures::SurEncaisser() {
         if (!incertain.isEmpty()) {
             const TkReponse r = ConfirmerOuRester(
                 FormatTraduit(QStringLiteral("Déjà reçu par %s ?"), {nom}),
-                FormatTraduit(QStringLiteral("Un encaissement de la facture %s (%s) est parti à %s sans que sa réponse arrive : Orv Ledra "
-                                             "s'est fermé avant. Il l'a peut-être reçu ; son statut « Encaissée » revient alors à la "
+                FormatTraduit(QStringLiteral("Un encaissement de la facture %s (%s) est parti à %s sans que sa réponse arrive (envoi coupé "
+                                             "à la fermeture ou réponse perdue). Il l'a peut-être reçu ; son statut « Encaissée » revient alors à la "
                                              "relève. « Il y est » n'envoie rien ; « Il n'y est pas » déclare un encaissement."),
                               {numero, incertain, nom}),
                 Traduire(QStringLiteral("Il y est")), Traduire(QStringLiteral("Il n'y est pas")), false);
@@ -511,6 +513,24 @@ void TkPageFactures::SurEncaisser() {
                                        {numero, nom}),
                          false);
                 Relever(false);
+                MettreAJourActions();
+                Disposer();
+                return;
+            }
+            // Offered for the question alone: nothing is left to declare here.
+            if (!reglages.SaitEncaisser() || ResteAEncaisserFlux(*base, flux.Id) <= TkMontant()) {
+                Journaliser(Format(QStringLiteral("Encaissement sans réponse de la facture %s noté non reçu par %s : %s"),
+                                   {numero, nom, incertain}));
+                Signaler(reglages.SaitEncaisser()
+                             ? FormatTraduit(QStringLiteral("Rien ne reste à encaisser sur la facture %s : aucun encaissement n'est à "
+                                                            "déclarer."),
+                                             {numero})
+                             : FormatTraduit(QStringLiteral("%s ne reçoit pas d'encaissement par Orv Ledra : déclarez celui de la "
+                                                            "facture %s sur son portail."),
+                                             {nom, numero}),
+                         false);
+                MettreAJourActions();
+                Disposer();
                 return;
             }
         }
@@ -558,21 +578,46 @@ void TkPageFactures::SurEncaisser() {
     MettreAJourActions();
     Disposer();
     const qint64 idFlux = flux.Id;
+    const TkMontant total = encaissement.Total();
+    // Set by the worker when the answer was lost: the platform may hold it.
+    auto perdue = std::make_shared<std::atomic<bool>>(false);
     // One of the sends the closing names, waits for and records.
     RemettreHorsDuFil(
         base->Chemin(), Format(QStringLiteral("encaissement de la facture %s"), {numero}),
-        [reglages, idPlateforme, encaissement] {
+        [reglages, idPlateforme, encaissement, perdue] {
             const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(reglages);
             if (!client)
                 throw EkBase(Traduire(QStringLiteral("Dépôt à la main : l'encaissement se déclare sur le portail de votre "
                                                      "plateforme.")));
-            client->Encaisser(idPlateforme, encaissement);
+            try {
+                client->Encaisser(idPlateforme, encaissement);
+            } catch (const EPlateformeFe& e) {
+                if (e.Incertain) *perdue = true;
+                throw;
+            }
         },
-        // Nothing is written here: the payment comes back as a status at the fetch.
-        [this, jeton = FJeton, numero, enClair](TkBase*, const QString& AErreur) {
+        // Nothing is written here but a lost answer: the payment comes back
+        // as a status at the fetch.
+        [this, jeton = FJeton, numero, enClair, idFlux, total, nom, perdue](TkBase* ABase, const QString& AErreur) {
+            const bool incertain = !AErreur.isEmpty() && *perdue;
+            if (incertain) {
+                Journaliser(Format(QStringLiteral("Encaissement de la facture %s sans réponse : %s (%s)"), {numero, enClair, AErreur}));
+                try {
+                    if (ABase) NoterEncaissementIncertain(*ABase, idFlux, enClair, total);
+                } catch (const Exception& e) {
+                    Journaliser(Format(QStringLiteral("Encaissement sans réponse de la facture %s non noté : %s"), {numero, e.Message()}));
+                }
+            }
             if (!jeton->Vivant()) return;
             FEncaissementEnCours = false;
-            if (!AErreur.isEmpty()) {
+            if (incertain) {
+                Signaler(FormatTraduit(QStringLiteral("La réponse de %s s'est perdue (%s) : l'encaissement est peut-être arrivé. Son statut "
+                                                      "« Encaissée » le dira à la relève ; « Déclarer un encaissement… » vous demandera "
+                                                      "d'abord s'il y est."),
+                                       {nom, AErreur}),
+                         true);
+                Relever(false);
+            } else if (!AErreur.isEmpty()) {
                 Signaler(FormatTraduit(QStringLiteral("L'encaissement n'est pas déclaré : %s"), {AErreur}), true);
             } else {
                 Journaliser(Format(QStringLiteral("Encaissement déclaré sur la facture %s : %s"), {numero, enClair}));
@@ -584,9 +629,9 @@ void TkPageFactures::SurEncaisser() {
         },
         // Cut off by the closing: the platform may hold it, and the next
         // declaration on the file asks first.
-        [idFlux, numero, enClair](TkBase* ABase) {
+        [idFlux, numero, enClair, total](TkBase* ABase) {
             Journaliser(Format(QStringLiteral("Encaissement de la facture %s coupé par la fermeture, sans réponse : %s"), {numero, enClair}));
-            if (ABase) NoterEncaissementIncertain(*ABase, idFlux, enClair);
+            if (ABase) NoterEncaissementIncertain(*ABase, idFlux, enClair, total);
         },
         FormatTraduit(QStringLiteral("l'encaissement de la facture %s part à %s"), {numero, nom}));
 }

@@ -39,6 +39,10 @@ bool ReformeNoteeUneFois(int ACode) {
 
 const QString MotifMontant = QStringLiteral("#,##0.00");
 
+// A payment of the file left without an answer, settled by the platform's
+// "paid" status that AEvenement brings (below, with the payments).
+void LeverParLeStatut(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement);
+
 }  // namespace
 
 
@@ -236,6 +240,7 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
         const bool avecMontant = code == 212 && e.Montant != TkMontant();
         InsererStatut(ABase, flux, code, date, e.Detail, avecMontant ? TkValeurSql(EnCentimes(e.Montant)) : TkValeurSql(), codePlateforme,
                       DebutTexte(e.Texte, 500), e.Id);
+        if (code == 212) LeverParLeStatut(ABase, flux, e);
         ++nombre;
         if (!touches.contains(flux)) touches << flux;
     }
@@ -360,16 +365,39 @@ const QString RequeteEncaissementIncertain = QStringLiteral(
     "AND J.ID > IFNULL((SELECT MAX(L.ID) FROM JOURNAL L WHERE L.GENRE = 'ENCAISSEMENT_VERIFIE' AND L.OBJET = 'FLUX' "
     "AND L.ID_OBJET = J.ID_OBJET), 0)");
 
+// The entry's content: the amounts in words, then the total in cents (an
+// entry of an earlier version has no total).
+QStringList EntreeIncertaine(TkBase& ABase, qint64 AIdFlux) {
+    TkRequete q = ABase.Requete(RequeteEncaissementIncertain + QStringLiteral(" AND J.ID_OBJET = :F ORDER BY J.ID DESC"), {AIdFlux});
+    return q.Suivante() ? q.Colonne(1).Texte().split(QLatin1Char('\n')) : QStringList();
+}
+
+void LeverParLeStatut(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement) {
+    const QStringList entree = EntreeIncertaine(ABase, AIdFlux);
+    if (entree.isEmpty()) return;
+    // A status naming another amount is that of another payment of the file.
+    bool lu = false;
+    const qint64 total = entree.value(1).toLongLong(&lu);
+    if (lu && total != 0 && !AEvenement.Montant.EstNul() && EnCentimes(AEvenement.Montant) != total) {
+        Journaliser(Format(QStringLiteral("Événement %s : statut Encaissée de %s, pas l'encaissement sans réponse du fichier émis %d (%s)"),
+                           {AEvenement.Id, FormaterMontant(AEvenement.Montant, MotifMontant), AIdFlux, entree.value(0)}));
+        return;
+    }
+    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_VERIFIE"), QStringLiteral("FLUX"), AIdFlux,
+                   ContenuDeJournal({QStringLiteral("statut Encaissée relevé"), AEvenement.Id}));
+    Journaliser(Format(QStringLiteral("Encaissement sans réponse du fichier émis %d (%s) reçu par la plateforme : statut Encaissée relevé "
+                                      "(événement %s)"),
+                       {AIdFlux, entree.value(0), AEvenement.Id}));
+}
+
 }  // namespace
 
-void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AEnClair) {
-    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_INCERTAIN"), QStringLiteral("FLUX"), AIdFlux, AEnClair);
+void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AEnClair, TkMontant ATotal) {
+    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_INCERTAIN"), QStringLiteral("FLUX"), AIdFlux,
+                   ATotal.EstNul() ? AEnClair : ContenuDeJournal({AEnClair, QString::number(EnCentimes(ATotal))}));
 }
 
-QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux) {
-    TkRequete q = ABase.Requete(RequeteEncaissementIncertain + QStringLiteral(" AND J.ID_OBJET = :F ORDER BY J.ID DESC"), {AIdFlux});
-    return q.Suivante() ? q.Colonne(1).Texte() : QString();
-}
+QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux) { return EntreeIncertaine(ABase, AIdFlux).value(0); }
 
 void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux) {
     ABase.Inscrire(QStringLiteral("ENCAISSEMENT_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, QStringLiteral("vu par l'utilisateur"));

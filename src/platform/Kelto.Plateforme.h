@@ -276,8 +276,10 @@ TkMontant ResteAEncaisserFlux(TkBase& ABase, qint64 AIdFlux);
 TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMontant, TkDate ADate, QString& AIdPlateforme);
 // A payment declared on an issued file whose answer never came (the
 // closing cut it off): recorded, so that the next declaration on the file
-// asks first whether the platform holds it. AEnClair says its amounts.
-void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AEnClair);
+// asks first whether the platform holds it. AEnClair says its amounts,
+// ATotal their sum. The platform's "paid" status for the file, fetched later,
+// settles it, unless the status names another amount than ATotal.
+void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AEnClair, TkMontant ATotal = TkMontant());
 // The amounts of the file's payment left so, empty when none is unsettled.
 QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
 // The user said whether the platform holds it: it is settled.

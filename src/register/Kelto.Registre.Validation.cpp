@@ -108,17 +108,17 @@ QString RefusOrdreDesDates(TkBase& ABase, const TkSerie& ASerie, TkDate ADate) {
                           {ASerie.Id});
         if (!q.Suivante()) return QString();
     }
-    // A stored date that names no day tells nothing of the order: every
-    // later invoice of the series waits until the base is put right.
+    // A stored date that names no day tells nothing of the order, an empty
+    // one no more than any other: every later invoice of the series waits
+    // until the base is put right.
     const std::optional<TkDate> lue = DateDeColonne(q.Colonne(1));
-    if (!lue)
+    if (!lue || lue->EstVide())
         return FormatTraduit(QStringLiteral("La dernière facture de la série %s, %s, porte au registre une date qu'Orv Ledra ne lit pas "
                                             "(%s) : l'ordre des dates de la série ne se vérifie pas sans elle, et aucune facture ne "
                                             "prend le numéro suivant. La vérification de la base la signale au registre ; reprenez une "
                                             "copie de sûreté d'avant ce changement."),
                              {ASerie.Prefixe, q.Colonne(0).Texte(),
                               ValeurIllisible(Traduire(QStringLiteral("date de la facture")), q.Colonne(1))});
-    if (lue->EstVide()) return QString();
     const QString derniere = DateEnTexte(*lue);
     const QString date = DateEnTexte(ADate);
     if (date >= derniere) return QString();

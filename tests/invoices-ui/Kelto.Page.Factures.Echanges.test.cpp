@@ -1386,6 +1386,93 @@ TEST_F(PageEchanges, UnEncaissementDeclareAnnonceLeResteEtPartReparti) {
     EXPECT_GE(Nombre("GET", Evenements), 1) << "a silent fetch follows";
 }
 
+// A payment whose answer was lost may be at the platform: it is said at
+// every start until the platform's « Encaissée » status for it comes with a
+// fetch. A status of another amount is another payment's and settles nothing.
+TEST_F(PageEchanges, UnEncaissementSansReponseSeLeveParLeStatutEncaissee) {
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture);
+    NoterEnvoi(Base(), flux, QStringLiteral("9100"));
+    const QString numero = Numero(facture);
+    Faux.Serveur.Repondre("POST", Evenements, {500, R"({"message":"panne"})"});
+    Faux.Serveur.Repondre("GET", Evenements, {200, R"({"data":[],"has_after":false})"});
+    PoserRepondeur([](TkQuestion& Q) {
+        if (Q.Sorte == TkSorteQuestion::sqSaisirTextes) Q.Valeurs[0] = QStringLiteral("70");
+        return true;
+    });
+    Ouvrir().OuvrirFacture(facture);
+    Cliquer("FEncaisser");
+    Attendre();
+    EXPECT_TRUE(Page->MessageErreur());
+    EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("La réponse de SUPER PDP s'est perdue ("))) << Page->Message().toStdString();
+    EXPECT_EQ(FacturesAEncaissementIncertain(Base()), QStringList{numero});
+
+    const QString ligne = Format(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à SUPER PDP sans réponse"), {numero});
+    const auto ditAuDemarrage = [&] {
+        Page.reset();
+        Ouvrir();
+        Attendre();
+        return Page->Message().contains(ligne);
+    };
+    EXPECT_TRUE(ditAuDemarrage()) << Page->Message().toStdString();
+    const auto encaissee = [](int AId, const char* AMontant) {
+        return Format(QStringLiteral(R"({"id":%d,"invoice_id":9100,"status_code":"fr:212","created_at":"2026-06-15T09:00:00Z",)"
+                                     R"("details":[{"reported_data":[{"type_code":"MEN","amount":"%s","value_percent":"20"}]}]})"),
+                      {AId, QString::fromLatin1(AMontant)})
+            .toStdString();
+    };
+    const struct {
+        std::string Evenements;
+        bool Leve;
+    } releves[] = {{encaissee(41, "50.00"), false}, {encaissee(41, "50.00") + "," + encaissee(42, "70.00"), true}};
+    for (const auto& r : releves) {
+        SCOPED_TRACE(r.Evenements);
+        Faux.Serveur.Repondre("GET", Evenements, {200, R"({"data":[)" + r.Evenements + R"(],"has_after":false})"});
+        Page->Relever(true);
+        Attendre();
+        EXPECT_EQ(FacturesAEncaissementIncertain(Base()).isEmpty(), r.Leve);
+        EXPECT_EQ(ditAuDemarrage(), !r.Leve) << Page->Message().toStdString();
+    }
+    // All is collected: nothing more to declare.
+    Page->OuvrirFacture(facture);
+    EXPECT_TRUE(W("FEncaisser")->isHidden());
+    EXPECT_EQ(Nombre("POST", Evenements), 1);
+}
+
+// A payment cut off by the closing, then the invoice noted paid by hand:
+// nothing is left to collect, yet « Déclarer un encaissement… », which the
+// start-up line names, stays to settle it; its question declares nothing
+// more, and the line is gone at the next start.
+TEST_F(PageEchanges, UnEncaissementSansReponseSeLeveQuandToutEstEncaisse) {
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture);
+    NoterEnvoi(Base(), flux, QStringLiteral("9100"));
+    const QString numero = Numero(facture);
+    NoterEncaissementIncertain(Base(), flux, QStringLiteral("120,00 à 20 %"), TkMontant::DeEntier(120));
+    NoterStatut(Base(), flux, 212, QString(), TkMontant::DeEntier(120), true);
+    QList<TkQuestion> questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q;
+        return false;  // « Il n'y est pas »
+    });
+    Ouvrir();
+    EXPECT_TRUE(Page->Message().contains(numero)) << Page->Message().toStdString();
+    Page->OuvrirFacture(facture);
+    EXPECT_EQ(Page->Reste(), TkMontant());
+    Cliquer("FEncaisser");
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
+    EXPECT_EQ(Page->Message(), Format(QStringLiteral("Rien ne reste à encaisser sur la facture %s : aucun encaissement n'est à déclarer."),
+                                      {numero}));
+    EXPECT_TRUE(FacturesAEncaissementIncertain(Base()).isEmpty());
+    EXPECT_TRUE(W("FEncaisser")->isHidden());
+    Attendre();
+    EXPECT_EQ(Nombre("POST", Evenements), 0);
+    Page.reset();
+    Ouvrir();
+    EXPECT_FALSE(Page->Message().contains(numero)) << Page->Message().toStdString();
+}
+
 // A payment whose stored amount does not read (the base edited by hand):
 // what is left to collect is not computed from it (« 12abc » is not 0,12 €):
 // the invoice's card says which value does not read, no payment is offered,

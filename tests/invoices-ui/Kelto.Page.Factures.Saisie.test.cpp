@@ -659,7 +659,7 @@ TEST_F(SaisieFactures, UneDateIllisibleDeLaDerniereValideeEstNommee) {
     const struct {
         const char* Stockee;
         const char* Dite;
-    } cas[] = {{"'2026-02-30'", "« 2026-02-30 »"}, {"'zzzz'", "« zzzz »"}, {"20260610", "« 20260610 »"}};
+    } cas[] = {{"'2026-02-30'", "« 2026-02-30 »"}, {"'zzzz'", "« zzzz »"}, {"20260610", "« 20260610 »"}, {"''", "vide"}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Stockee);
         Page.reset();
@@ -980,6 +980,12 @@ TEST_F(SaisieFactures, UneValeurIllisibleNeVideAucuneListe) {
             EXPECT_TRUE(Vues.isEmpty());
             EXPECT_TRUE(er.MessageErreur());
             EXPECT_EQ(er.Message(), c.Envoi);
+            // Nor is the period noted declared by hand: the same sentence, before any question.
+            er.SurDeclarer();
+            EXPECT_TRUE(Vues.isEmpty());
+            EXPECT_TRUE(er.MessageErreur());
+            EXPECT_EQ(er.Message(), c.Envoi);
+            EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")), 0);
         }
         }
 

@@ -499,8 +499,9 @@ void TkPageFactures::SurEncaisser() {
             const TkReponse r = ConfirmerOuRester(
                 FormatTraduit(QStringLiteral("Déjà reçu par %s ?"), {nom}),
                 FormatTraduit(QStringLiteral("Un encaissement de la facture %s (%s) est parti à %s sans que sa réponse arrive (envoi coupé "
-                                             "à la fermeture ou réponse perdue). Il l'a peut-être reçu ; son statut « Encaissée » revient alors à la "
-                                             "relève. « Il y est » n'envoie rien ; « Il n'y est pas » déclare un encaissement."),
+                                             "à la fermeture ou réponse perdue). Il l'a peut-être reçu ; son statut « Encaissée » "
+                                             "revient alors à la relève. « Il y est » n'envoie rien ; « Il n'y est pas » déclare un "
+                                             "encaissement."),
                               {numero, incertain, nom}),
                 Traduire(QStringLiteral("Il y est")), Traduire(QStringLiteral("Il n'y est pas")), false);
             if (r == TkReponse::rpAucune) return;

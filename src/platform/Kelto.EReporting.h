@@ -151,8 +151,8 @@ QString TvaIllisibleER(TkBase& ABase, const TkVenteER& AVente);
 TkMontant ResteAEncaisserFacture(TkBase& ABase, qint64 AIdFacture);
 // Records a payment received on a validated invoice, split over its VAT
 // rates, with its journal entry; raises EkBase when it is refused (among
-// others, a day outside the years 2000 to 2100, as the page reads them). Inside a
-// caller's transaction its writes go under a savepoint of its own.
+// others, a day outside the years 2000 to 2100, as the page reads them).
+// Inside a caller's transaction its writes go under a savepoint of its own.
 void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkDate ADate, const QString& AMoyen);
 
 // The sentences that refuse to declare a sale or a payment whose stored value

@@ -109,6 +109,7 @@ public:
     void NouvelleSaisie(const QString& ATypeCode);
     // Shows the editor for the invoice as it stands.
     void OuvrirEditeur();
+    void MontrerAvisLecture();
     // Reads the editor into the invoice and recalculates it; false with the
     // first problem in AErreur when something did not read (the invoice is
     // updated all the same). A validated invoice is not read.
@@ -388,6 +389,12 @@ private:
     // It holds another verdict on the draft as it stood: the validation's
     // refusal or the platform's rules.
     bool FVerdictAncien = false;
+    // It holds the reading's notice of a draft read from a document, which
+    // follows the draft (MontrerAvisLecture); these are its lines
+    // as the draft was opened (its doubts, then the reading's remarks), but for
+    // its disagreement with the document's totals, said between them while it lasts.
+    bool FAvisLecture = false;
+    QStringList FDoutesAvisLecture, FRemarquesAvisLecture;
     // The message line says the notice's verdict: it follows the notice when
     // the control is made again, and goes with an old verdict.
     bool FVerdictSignale = false;

@@ -277,11 +277,11 @@ bool TkListe::event(QEvent* AEvenement) {
     const int i = RangeeEn(p.y()), c = ColonneEn(p.x());
     const QString indice = i >= 0 && c >= 0 ? FRangees[i].Indices.value(c) : QString();
     if (indice.isEmpty()) {
+        // Another cell's tip goes; the list's own tip, if it has one, shows.
         QToolTip::hideText();
-        AEvenement->ignore();
-    } else {
-        QToolTip::showText(static_cast<QHelpEvent*>(AEvenement)->globalPos(), indice, this);
+        return QWidget::event(AEvenement);
     }
+    QToolTip::showText(static_cast<QHelpEvent*>(AEvenement)->globalPos(), indice, this);
     return true;
 }
 

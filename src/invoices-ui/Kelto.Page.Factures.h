@@ -109,7 +109,6 @@ public:
     void NouvelleSaisie(const QString& ATypeCode);
     // Shows the editor for the invoice as it stands.
     void OuvrirEditeur();
-    void MontrerAvisLecture();
     // Reads the editor into the invoice and recalculates it; false with the
     // first problem in AErreur when something did not read (the invoice is
     // updated all the same). A validated invoice is not read.
@@ -280,6 +279,7 @@ private:
     // The flow's send waited its turn and was dropped: it did not leave.
     bool EnvoiAbandonne(TkBase& ABase, qint64 AIdFlux) const;
     void AfficherSource();
+    void MontrerAvisLecture();
     void DessinerTotaux(QPainter& G);
     void SurClient();
     void SurLigneChangee();

@@ -22,8 +22,9 @@ namespace {
 std::unique_ptr<QTemporaryDir> Dossier;
 QMap<int, std::shared_ptr<TkBase>> Bases;
 
-// A base of AFactures invoices (one in ten a draft, the others validated) and
-// as many files spread over the validated ones, some invoices having several.
+// A base of AFactures invoices (one in ten a draft, the others validated,
+// every draft read from a document whose totals one in two misses) and as
+// many files spread over the validated ones, some invoices having several.
 TkBase& Base(int AFactures) {
     if (auto b = Bases.value(AFactures)) return *b;
     auto base = std::shared_ptr<TkBase>(
@@ -33,13 +34,14 @@ TkBase& Base(int AFactures) {
                                   "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 500) "
                                   "SELECT 'ENTREPRISE', 'Client ' || I, 'x', 'x' FROM N"));
     base->Executer(QStringLiteral(
-                       "INSERT INTO FACTURES (ID, ETAT, NUMERO, TYPE_CODE, DATE_FACTURE, ID_CLIENT, CIRCUIT, TOTAL_TTC, VALIDEE_LE, "
-                       "CREE_LE, MODIFIE_LE) "
+                       "INSERT INTO FACTURES (ID, ETAT, NUMERO, TYPE_CODE, DATE_FACTURE, ID_CLIENT, CIRCUIT, TOTAL_TTC, TOTAL_HT, "
+                       "TOTAL_HT_LU, TOTAL_TTC_LU, VALIDEE_LE, CREE_LE, MODIFIE_LE) "
                        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?) "
                        "SELECT I, CASE WHEN I % 10 = 0 THEN 'BROUILLON' ELSE 'VALIDEE' END, "
                        "CASE WHEN I % 10 = 0 THEN NULL ELSE printf('F-%07d', I) END, '380', "
                        "date('2020-01-01', '+' || (I * 7919 % 2000) || ' days'), I % 500 + 1, "
-                       "CASE WHEN I % 10 = 0 THEN NULL ELSE 'FACTURE_ELECTRONIQUE' END, I * 100, "
+                       "CASE WHEN I % 10 = 0 THEN NULL ELSE 'FACTURE_ELECTRONIQUE' END, I * 100, I * 80, "
+                       "CASE WHEN I % 10 = 0 THEN I * 80 END, CASE WHEN I % 20 = 0 THEN I * 100 + 1 WHEN I % 10 = 0 THEN I * 100 END, "
                        "CASE WHEN I % 10 = 0 THEN NULL ELSE 'x' END, 'x', 'x' FROM N"),
                    {AFactures});
     base->Executer(QStringLiteral("INSERT INTO FLUX (ID_FACTURE, NUMERO_FACTURE, TYPE_CODE, FORMAT, NOM_FICHIER, FICHIER, TAILLE, "
@@ -98,6 +100,10 @@ void Registre_Sqlite3(benchmark::State& AEtat) {
     const QString fichier = Dossier->path() + QStringLiteral("/registre-%1.sqlite").arg(n);
     const QString sql = QStringLiteral(
         "SELECT F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, C.NOM, F.CIRCUIT, F.TOTAL_TTC, "
+        "F.DOUTES_LECTURE IS NOT NULL AND F.ETAT = 'BROUILLON', "
+        "F.ETAT = 'BROUILLON' AND F.ECART_ACCEPTE = 0 AND (F.TOTAL_HT_LU IS NOT NULL OR F.TOTAL_TTC_LU IS NOT NULL) AND "
+        "(F.TOTAL_HT_LU <> F.TOTAL_HT OR F.TOTAL_TTC_LU <> F.TOTAL_TTC OR F.TOTAL_TVA_LU <> F.TOTAL_TVA), "
+        "F.TOTAL_HT_LU, F.TOTAL_TTC_LU, F.TOTAL_HT, "
         "X.STATUT, X.ID, X.PLATEFORME, X.ID_PLATEFORME "
         "FROM FACTURES F LEFT JOIN CLIENTS C ON C.ID = F.ID_CLIENT "
         "LEFT JOIN (SELECT ID_FACTURE, MAX(ID) AS DERNIER FROM FLUX WHERE ID_FACTURE IS NOT NULL GROUP BY ID_FACTURE) D "

@@ -190,6 +190,9 @@ void TkPageFactures::DefinirColonnes() {
     // room for the words of an amount that does not read.
     TkColonne type = NouvelleColonne(Traduire(QStringLiteral("Type")), 84, 0, 2);
     type.Repli = 3;
+    // The status says in full what is left to do ("12 valeurs lues à vérifier").
+    TkColonne statut = NouvelleColonne(Traduire(QStringLiteral("Statut du fichier")), 124, 0, 0);
+    statut.Entiere = true;
     const int illisible =
         QFontMetrics(PoliceEnPixels(PoliceTexte, 12, 0)).horizontalAdvance(Traduire(QStringLiteral("montant illisible")));
     FRegistre->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Numéro")), 96, 0, 0), type,
@@ -198,7 +201,7 @@ void TkPageFactures::DefinirColonnes() {
                                 NouvelleColonne(Traduire(QStringLiteral("TTC")), std::max(96, illisible + 26), 2, 0),
                                 NouvelleColonne(Traduire(QStringLiteral("État")), 76, 0, 0),
                                 NouvelleColonne(Traduire(QStringLiteral("Voie")), 150, 0, 3),
-                                NouvelleColonne(Traduire(QStringLiteral("Statut du fichier")), 124, 0, 0)});
+                                statut});
     FRegistre->SetTexteVide(Traduire(QStringLiteral("Aucune facture pour l'instant : « Nouvelle facture » pour commencer.")));
     FStatuts->DefinirColonnes({NouvelleColonne(Traduire(QStringLiteral("Date")), 130, 0, 0),
                                NouvelleColonne(Traduire(QStringLiteral("Statut")), 190, 0, 0),

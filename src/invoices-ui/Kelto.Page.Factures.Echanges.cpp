@@ -420,6 +420,7 @@ void TkPageFactures::SurControlerPdp() {
             } else {
                 FControleMontre = false;
                 FVerdictAncien = true;
+                FAvisLecture = false;
                 if (rapport->Valide) {
                     FAvis->Definir(TkGenreAvis::avSucces, FormatTraduit(QStringLiteral("%s accepte la facture"), {nom}),
                                    {Traduire(QStringLiteral("Aucune règle en échec : elle peut partir."))});

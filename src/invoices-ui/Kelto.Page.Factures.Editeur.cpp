@@ -53,6 +53,38 @@ void TkPageFactures::OuvrirFacture(qint64 AId) {
     if (!illisible.isEmpty()) Signaler(illisible, true);
 }
 
+namespace {
+
+QString PhraseEcart(const TkFactureSaisie& AFacture) {
+    return FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s) : corrigez-les, ou acceptez les "
+                                        "totaux recalculés dans « Le document d'origine »."),
+                         {AFacture.EcartEnClair()});
+}
+
+}  // namespace
+
+// The notice of a draft read from a document: what its reading left in doubt,
+// its lines' disagreement with the totals its document states until the user
+// accepts the lines' totals or mends the lines, then the remarks of the
+// reading. Hidden when it has nothing to say; left alone once the control or
+// another verdict took its place.
+void TkPageFactures::MontrerAvisLecture() {
+    if (!FAvisLecture || FMode != TkModeFactures::mfSaisie) return;
+    QStringList lignes = FDoutesAvisLecture;
+    if (!FFacture.EstValidee() && FCalculImpossible.isEmpty() && FFacture.Ecart() && !FFacture.EcartAccepte)
+        lignes << PhraseEcart(FFacture);
+    lignes << FRemarquesAvisLecture;
+    if (lignes.isEmpty()) {
+        FAvis->hide();
+        return;
+    }
+    if (FAvis->isHidden() || FAvis->Lignes() != lignes) {
+        FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Lue dans le document : à vérifier")), lignes);
+        FAvis->SetCarte(QStringLiteral("fourniture-pose"));
+        FAvis->show();
+    }
+}
+
 void TkPageFactures::OuvrirEditeur() {
     RelireReglages();
     FMode = TkModeFactures::mfSaisie;
@@ -69,16 +101,15 @@ void TkPageFactures::OuvrirEditeur() {
     }
     // The remarks of the reading stay until the user settles them, also on a draft that has no value in doubt.
     const bool remarquesOuvertes = !FFacture.EstValidee() && !FFacture.Doutes.Acceptes && !FFacture.Doutes.Remarques.isEmpty();
-    if (!FRemarquesDocument.isEmpty() || !doutes.isEmpty() || remarquesOuvertes) {
-        const QStringList remarques =
-            doutes + (!FRemarquesDocument.isEmpty() ? FRemarquesDocument
-                      : remarquesOuvertes           ? FFacture.Doutes.Remarques
-                                                    : QStringList());
-        FAvis->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Lue dans le document : à vérifier")), remarques);
-        FAvis->SetCarte(QStringLiteral("fourniture-pose"));
-        FAvis->show();
-        FRemarquesDocument.clear();
-    }
+    FDoutesAvisLecture = doutes;
+    FRemarquesAvisLecture = !FRemarquesDocument.isEmpty() ? FRemarquesDocument
+                            : remarquesOuvertes           ? FFacture.Doutes.Remarques
+                                                          : QStringList();
+    // The disagreement with the document's totals is the draft's own: said while it lasts, once.
+    FRemarquesAvisLecture.removeAll(PhraseEcart(FFacture));
+    FRemarquesDocument.clear();
+    FAvisLecture = true;
+    MontrerAvisLecture();
     FNomDocument.clear();
     TkBase* base = BaseOuverte();
     if (base && FFacture.IdDocument > 0) {

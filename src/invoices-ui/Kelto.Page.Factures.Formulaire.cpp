@@ -237,7 +237,11 @@ void TkPageFactures::AfficherSource() {
         const bool enDoute = !FFacture.EstValidee() && LigneEnDoute(FFacture, FFacture.Lignes[static_cast<qsizetype>(i)]);
         for (TkChamp* c : {FLignes[i]->Designation, FLignes[i]->Quantite, FLignes[i]->Unite, FLignes[i]->Prix}) c->SetAlerte(enDoute);
     }
-    if (t != FInfoDocument->Texte() || visible != avant || doutes != doutesAvant) {
+    // The reading's notice follows the draft too.
+    const QStringList avisAvant = FAvis->isHidden() ? QStringList() : FAvis->Lignes();
+    MontrerAvisLecture();
+    const bool avisChange = avisAvant != (FAvis->isHidden() ? QStringList() : FAvis->Lignes());
+    if (t != FInfoDocument->Texte() || visible != avant || doutes != doutesAvant || avisChange) {
         FInfoDocument->SetTexte(t);
         Disposer();
     }

@@ -107,9 +107,15 @@ void TkPageFactures::RemplirRegistre() {
                            f.TotalIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(f.TotalTtc),
                            validee ? Traduire(QStringLiteral("Validée")) : Traduire(QStringLiteral("Brouillon")),
                            f.Circuit.isEmpty() ? QStringLiteral("—") : LibelleCircuit(f.Circuit), statut});
+                // A draft whose lines do not make its document's totals shows its total in the warning colour,
+                // the document's in the tip.
                 r.Couleurs = {QColor(), QColor(), f.DateIllisible ? CouleurErreur : QColor(), QColor(),
-                              f.TotalIllisible ? CouleurErreur : QColor(),
+                              f.TotalIllisible ? CouleurErreur : f.Ecart ? QColor(CouleurAttention) : QColor(),
                               QColor(), QColor(), couleur};
+                if (f.Ecart && !f.TotalIllisible)
+                    r.Indices = {QString(), QString(), QString(), QString(),
+                                 FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s)."),
+                                               {EcartDesTotaux(f.HtDuDocument, f.TtcDuDocument, f.TotalHt, f.TotalTtc)})};
                 r.Discrete = !validee;
                 // What a narrow register says in place of its type column:
                 // an invoice goes without saying.

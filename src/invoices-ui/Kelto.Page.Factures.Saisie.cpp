@@ -226,6 +226,7 @@ void TkPageFactures::AfficherControle(const TkPreparation& APreparation) {
 void TkPageFactures::DefinirControle(const TkPreparation& APreparation) {
     FControleMontre = true;
     FVerdictAncien = false;
+    FAvisLecture = false;
     FAvis->SetCarte(QString());
     if (APreparation.PeutPartir()) {
         if (APreparation.Remarques.isEmpty())
@@ -419,6 +420,7 @@ void TkPageFactures::SurValider() {
     if (!problemes.isEmpty()) {
         FControleMontre = false;
         FVerdictAncien = true;
+        FAvisLecture = false;
         FAvis->SetCarte(QString());
         FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Ce qui empêche de la valider")), problemes);
         FAvis->show();

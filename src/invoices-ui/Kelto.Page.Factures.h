@@ -279,6 +279,7 @@ private:
     // The flow's send waited its turn and was dropped: it did not leave.
     bool EnvoiAbandonne(TkBase& ABase, qint64 AIdFlux) const;
     void AfficherSource();
+    void MontrerAvisLecture();
     void DessinerTotaux(QPainter& G);
     void SurClient();
     void SurLigneChangee();
@@ -388,6 +389,12 @@ private:
     // It holds another verdict on the draft as it stood: the validation's
     // refusal or the platform's rules.
     bool FVerdictAncien = false;
+    // It holds the reading's notice of a draft read from a document, which
+    // follows the draft (MontrerAvisLecture); these are its lines
+    // as the draft was opened (its doubts, then the reading's remarks), but for
+    // its disagreement with the document's totals, said between them while it lasts.
+    bool FAvisLecture = false;
+    QStringList FDoutesAvisLecture, FRemarquesAvisLecture;
     // The message line says the notice's verdict: it follows the notice when
     // the control is made again, and goes with an old verdict.
     bool FVerdictSignale = false;

@@ -16,9 +16,16 @@
 namespace {
 
 // The columns common to the register queries, in the order of TkFactureResume.
+// A draft's disagreement with its document is found by the engine, on the
+// stored cents compared exactly (a NULL total, one the document did not
+// state, compares with nothing; a total that does not read differs), so that
+// only such a draft has its totals read here.
 const char* const ColonnesResume =
     "F.ID, F.ETAT, F.NUMERO, F.TYPE_CODE, F.DATE_FACTURE, C.NOM, F.CIRCUIT, F.TOTAL_TTC, "
-    "F.DOUTES_LECTURE IS NOT NULL AND F.ETAT = 'BROUILLON'";
+    "F.DOUTES_LECTURE IS NOT NULL AND F.ETAT = 'BROUILLON', "
+    "F.ETAT = 'BROUILLON' AND F.ECART_ACCEPTE = 0 AND (F.TOTAL_HT_LU IS NOT NULL OR F.TOTAL_TTC_LU IS NOT NULL) AND "
+    "(F.TOTAL_HT_LU <> F.TOTAL_HT OR F.TOTAL_TTC_LU <> F.TOTAL_TTC OR F.TOTAL_TVA_LU <> F.TOTAL_TVA), "
+    "F.TOTAL_HT_LU, F.TOTAL_TTC_LU, F.TOTAL_HT";
 const char* const OrdreRegistre = " ORDER BY F.DATE_FACTURE DESC, F.ID DESC";
 
 // Repeated texts of a long list (states, types, circuits, client names,
@@ -103,6 +110,12 @@ void LireResume(const TkRequete& AQ, TkTextesPartages& APartages, TkFactureResum
     AR.TotalTtc = total.value_or(TkMontant());
     AR.TotalIllisible = !total;
     AR.DoutesLus = AQ.Colonne(8).Entier() != 0;
+    AR.Ecart = AQ.Colonne(9).Entier() != 0;
+    if (AR.Ecart) {
+        AR.HtDuDocument = MontantDeColonne(AQ.Colonne(10));
+        AR.TtcDuDocument = MontantDeColonne(AQ.Colonne(11));
+        AR.TotalHt = MontantDeColonne(AQ.Colonne(12)).value_or(TkMontant());
+    }
 }
 
 }  // namespace

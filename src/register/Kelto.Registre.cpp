@@ -99,16 +99,22 @@ bool TkFactureSaisie::Ecart() const {
     return (!SansHtLu && TotalHtLu != TotalHt) || (!SansTtcLu && TotalTtcLu != TotalTtc) || (ATvaLue && TotalTvaLu != TotalTva);
 }
 
-QString TkFactureSaisie::EcartEnClair() const {
+QString EcartDesTotaux(const std::optional<TkMontant>& AHtDuDocument, const std::optional<TkMontant>& ATtcDuDocument,
+                       TkMontant ATotalHt, TkMontant ATotalTtc) {
     const QString motif = QStringLiteral("#,##0.00");
-    if (SansHtLu || SansTtcLu)
+    const QString lignes[] = {FormaterMontant(ATotalHt, motif), FormaterMontant(ATotalTtc, motif)};
+    if (!AHtDuDocument || !ATtcDuDocument)
         return FormatTraduit(QStringLiteral("le document : %s ; les lignes : HT %s, TTC %s"),
-                             {SansHtLu ? FormatTraduit(QStringLiteral("TTC %s"), {FormaterMontant(TotalTtcLu, motif)})
-                                       : FormatTraduit(QStringLiteral("HT %s"), {FormaterMontant(TotalHtLu, motif)}),
-                              FormaterMontant(TotalHt, motif), FormaterMontant(TotalTtc, motif)});
+                             {!AHtDuDocument ? FormatTraduit(QStringLiteral("TTC %s"), {FormaterMontant(ATtcDuDocument.value_or(TkMontant()), motif)})
+                                             : FormatTraduit(QStringLiteral("HT %s"), {FormaterMontant(*AHtDuDocument, motif)}),
+                              lignes[0], lignes[1]});
     return FormatTraduit(QStringLiteral("le document : HT %s, TTC %s ; les lignes : HT %s, TTC %s"),
-                         {FormaterMontant(TotalHtLu, motif), FormaterMontant(TotalTtcLu, motif), FormaterMontant(TotalHt, motif),
-                          FormaterMontant(TotalTtc, motif)});
+                         {FormaterMontant(*AHtDuDocument, motif), FormaterMontant(*ATtcDuDocument, motif), lignes[0], lignes[1]});
+}
+
+QString TkFactureSaisie::EcartEnClair() const {
+    return EcartDesTotaux(SansHtLu ? std::nullopt : std::optional<TkMontant>(TotalHtLu),
+                          SansTtcLu ? std::nullopt : std::optional<TkMontant>(TotalTtcLu), TotalHt, TotalTtc);
 }
 
 QString MontantHorsLimites(const TkFactureSaisie& AFacture) {

@@ -93,7 +93,7 @@ struct TkFactureSaisie {
     bool EstValidee() const;  // "VALIDEE", any case
     // The totals read from the source document differ from the lines' (exact).
     bool Ecart() const;
-    QString EcartEnClair() const;
+    QString EcartEnClair() const;  // EcartDesTotaux of its totals
     // Derives every amount from the lines: categories and natures, line
     // amounts, the VAT breakdown (rounded once per rate), totals, the amount
     // already paid, the net to pay and the framework code. EkMontant, with
@@ -102,6 +102,12 @@ struct TkFactureSaisie {
     // amounts are then left half-computed.
     void Recalculer();
 };
+
+// "le document : HT …, TTC … ; les lignes : HT …, TTC …": the totals a
+// document states (either alone when it stated only that one) beside the
+// lines' own.
+QString EcartDesTotaux(const std::optional<TkMontant>& AHtDuDocument, const std::optional<TkMontant>& ATtcDuDocument,
+                       TkMontant ATotalHt, TkMontant ATotalTtc);
 
 // The sentence naming the first total of the invoice (HT, a rate's base or
 // VAT, VAT, TTC, already paid, net to pay) beyond TkMontant::Plafond(), as
@@ -161,6 +167,13 @@ struct TkFactureResume {
     QString PlateformeFichier;
     bool Remis = false;  // the latest file carries the platform's identifier
     bool DoutesLus = false;  // a draft that keeps what the reading of its document left in doubt (Kelto.Doutes)
+    // A draft whose lines do not make the totals its source document states,
+    // not yet accepted (TkFactureSaisie::Ecart): those totals, the one the
+    // document did not state as nothing, and the lines' total without VAT.
+    bool Ecart = false;
+    std::optional<TkMontant> HtDuDocument;
+    std::optional<TkMontant> TtcDuDocument;
+    TkMontant TotalHt;
 };
 
 // What a final invoice has already paid through the advance invoices it

@@ -53,12 +53,16 @@ struct TkColonne {
     // While this column is hidden, what a row says of it (TkRangee::Repli)
     // leads the cell of this other column; -1: it says nothing then.
     int Repli = -1;
+    // Of a fixed width: its cells show whole, however long, the width
+    // widening to the widest (a state that must be read at any size).
+    bool Entiere = false;
 };
 
 struct TkRangee {
     qint64 Id = 0;
     QStringList Cellules;
     QList<QColor> Couleurs;  // per cell; no colour keeps the row's
+    QStringList Indices;     // per cell, the tip the pointer shows over it; empty for none
     bool Discrete = false;
     // Said ahead of a cell when a column that folds into it is hidden; empty
     // when the hidden column's value goes without saying.

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,17 @@ int TkListe::RangeeEn(int AY) const {
     return i < Nombre() ? i : -1;
 }
 
+int TkListe::ColonneEn(int AX) const {
+    const QList<int> largeurs = LargeursColonnes();
+    int x = Px(12);
+    if (AX < x) return -1;
+    for (qsizetype c = 0; c < largeurs.size(); ++c) {
+        x += largeurs[c];
+        if (AX < x) return largeurs[c] > 0 ? static_cast<int>(c) : -1;
+    }
+    return -1;
+}
+
 void TkListe::BornerPremiere() {
     const int derniere = std::max(Nombre() - Visibles(), 0);
     FPremiere = std::clamp(FPremiere, 0, derniere);
@@ -53,6 +65,10 @@ void TkListe::BornerPremiere() {
 QList<int> TkListe::LargeursColonnes() const {
     const int disponible = width() - Px(40), minimum = Px(110);
     QList<bool> visible(FColonnes.size(), true);
+    const auto pleine = [&](qsizetype i) {
+        const int l = Px(FColonnes[i].Largeur);
+        return FColonnes[i].Entiere ? std::max(l, Px(FContenus.value(i, FColonnes[i].Largeur))) : l;
+    };
     int fixes = 0, souples = 0;
     for (;;) {
         fixes = 0;
@@ -60,7 +76,7 @@ QList<int> TkListe::LargeursColonnes() const {
         for (qsizetype i = 0; i < FColonnes.size(); ++i) {
             if (!visible[i]) continue;
             if (FColonnes[i].Largeur >= 1)
-                fixes += Px(FColonnes[i].Largeur);
+                fixes += pleine(i);
             else
                 ++souples;
         }
@@ -78,7 +94,7 @@ QList<int> TkListe::LargeursColonnes() const {
     // cells.
     const bool serre = souples > 0 && disponible < fixes + souples * minimum;
     const auto fixe = [&](qsizetype i) {
-        const int l = Px(FColonnes[i].Largeur);
+        const int l = pleine(i);
         return serre ? std::min(l, Px(FContenus.value(i, FColonnes[i].Largeur))) : l;
     };
     if (serre) {
@@ -252,6 +268,21 @@ void TkListe::paintEvent(QPaintEvent*) {
 
     PreparerAscenseur();
     FAscenseur->Dessiner(g);
+}
+
+bool TkListe::event(QEvent* AEvenement) {
+    if (AEvenement->type() != QEvent::ToolTip) return QWidget::event(AEvenement);
+    // The tip of the cell under the pointer, when its row gives one.
+    const QPoint p = static_cast<QHelpEvent*>(AEvenement)->pos();
+    const int i = RangeeEn(p.y()), c = ColonneEn(p.x());
+    const QString indice = i >= 0 && c >= 0 ? FRangees[i].Indices.value(c) : QString();
+    if (indice.isEmpty()) {
+        // Another cell's tip goes; the list's own tip, if it has one, shows.
+        QToolTip::hideText();
+        return QWidget::event(AEvenement);
+    }
+    QToolTip::showText(static_cast<QHelpEvent*>(AEvenement)->globalPos(), indice, this);
+    return true;
 }
 
 void TkListe::resizeEvent(QResizeEvent* AEvenement) {

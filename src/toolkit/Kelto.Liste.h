@@ -54,6 +54,8 @@ public:
     QString TexteMontre(int ARangee, int AColonne) const;
     // The row shown at the ordinate, -1 for none.
     int RangeeEn(int AY) const;
+    // The column shown at the abscissa at the present size, -1 for none.
+    int ColonneEn(int AX) const;
 
     // The current row changed by the user (mouse or keys), once repainted.
     TkNotification OnChoix;
@@ -61,6 +63,7 @@ public:
     TkNotification OnOuvrir;
 
 protected:
+    bool event(QEvent* AEvenement) override;
     void paintEvent(QPaintEvent* AEvenement) override;
     void resizeEvent(QResizeEvent* AEvenement) override;
     void mousePressEvent(QMouseEvent* AEvenement) override;

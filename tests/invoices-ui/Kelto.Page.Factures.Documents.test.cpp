@@ -229,8 +229,9 @@ TEST_F(PageDocuments, LeBrouillonUniqueSOuvreAvecSesRemarques) {
 
 // "Créer quand même" on lines that do not make the document's total: the
 // draft keeps the totals the document states and says so until the user
-// settles it, in its notice, its card and its control, again once reopened.
-// Such a reading is not learned as a model.
+// settles it, in its notice (once), its card and its control, again once
+// reopened and after a restart, and the register marks it meanwhile. Such a
+// reading is not learned as a model.
 TEST_F(PageDocuments, UnBrouillonCreeQuandMemeGardeLesTotauxDuDocument) {
     QByteArray feuille = FeuilleFacture();
     ASSERT_TRUE(feuille.contains(Cellule("D16", 120)));
@@ -257,16 +258,39 @@ TEST_F(PageDocuments, UnBrouillonCreeQuandMemeGardeLesTotauxDuDocument) {
     // The thousands as the workstation writes them.
     const QString mille = FormaterMontant(TkMontant::DeEntier(1200), QStringLiteral("#,##0.00"));
     const QString ecart = QStringLiteral("le document : HT %1, TTC 144,00 ; les lignes : HT 120,00, TTC 144,00").arg(mille);
-    EXPECT_TRUE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart)) << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
+    const QString phrase = QStringLiteral("Les lignes ne font pas les totaux du document (%1) : corrigez-les, ou acceptez les "
+                                          "totaux recalculés dans « Le document d'origine ».")
+                               .arg(ecart);
+    // The reading's notice says it once, at creation, reopened, after a restart.
+    const auto ditLEcart = [&] { return W<TkAvis>("FAvis")->isVisible() && W<TkAvis>("FAvis")->Lignes().count(phrase) == 1; };
+    // The register marks the draft: its total in the warning colour, the document's totals in the tip.
+    const auto rangee = [&] {
+        auto* registre = W<TkListe>("FRegistre");
+        for (int i = 0; i < registre->Nombre(); ++i)
+            if (registre->Rangee(i).Id == id) return registre->Rangee(i);
+        ADD_FAILURE() << id;
+        return TkRangee();
+    };
 
-    auto* carte = W<TkValeur>("FInfoDocument");
-    auto* accepter = W<TkCase>("FEcartAccepte");
-    for (const char* etat : {"créé", "rouvert"}) {
+    for (const char* etat : {"créé", "rouvert", "redémarré"}) {
         SCOPED_TRACE(etat);
-        if (QLatin1String(etat) == QLatin1String("rouvert")) {
+        if (QLatin1String(etat) != QLatin1String("créé")) {
+            if (QLatin1String(etat) == QLatin1String("redémarré")) {
+                Page.reset();
+                FermerEntreprise();
+                OuvrirEntreprise();
+                ASSERT_TRUE(BaseOuverte());
+                Ouvrir();
+            }
             Page->MontrerRegistre();
+            const TkRangee r = rangee();
+            EXPECT_EQ(r.Couleurs.value(4), QColor(CouleurAttention));
+            EXPECT_EQ(S(r.Indices.value(4)), S(QStringLiteral("Les lignes ne font pas les totaux du document (%1).").arg(ecart)));
             Page->OuvrirFacture(id);
         }
+        EXPECT_TRUE(ditLEcart()) << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
+        auto* carte = W<TkValeur>("FInfoDocument");
+        auto* accepter = W<TkCase>("FEcartAccepte");
         EXPECT_TRUE(carte->Texte().contains(QStringLiteral("Le document dit %1 HT et 144,00 € TTC. Les lignes donnent 120,00 € "
                                                            "HT et 144,00 € TTC : corrigez-les, ou acceptez les totaux recalculés.")
                                                 .arg(FormaterMontant(TkMontant::DeEntier(1200)))))
@@ -276,10 +300,21 @@ TEST_F(PageDocuments, UnBrouillonCreeQuandMemeGardeLesTotauxDuDocument) {
         EXPECT_TRUE(Page->MessageErreur()) << S(Page->Message());
         EXPECT_TRUE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart)) << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
     }
-    // Settled: the lines' totals accepted, the control no longer names it.
+    // Settled: the lines' totals accepted, the reading's notice and the control no longer name it, nor the
+    // register once it is stored.
+    Page->OuvrirFacture(id);
+    ASSERT_TRUE(ditLEcart());
+    auto* accepter = W<TkCase>("FEcartAccepte");
     QTest::mouseClick(accepter, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
     ASSERT_TRUE(accepter->Coche());
+    EXPECT_FALSE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart));
     Cliquer("FControler");
+    EXPECT_FALSE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart));
+    Cliquer("FEnregistrer");
+    Page->MontrerRegistre();
+    EXPECT_FALSE(rangee().Couleurs.value(4).isValid());
+    EXPECT_TRUE(rangee().Indices.value(4).isEmpty());
+    Page->OuvrirFacture(id);
     EXPECT_FALSE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart));
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <memory>
+#include <optional>
 
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
@@ -512,6 +514,58 @@ TEST(Registre, ListOfManyRowsKeepsEachRowWhole) {
         if (r.DateFacture.EstVide()) EXPECT_TRUE(p.DateFacture.EstVide() ? p.Id > r.Id : true);
         else EXPECT_TRUE(!p.DateFacture.EstVide() && (p.DateFacture > r.DateFacture || (p.DateFacture == r.DateFacture && p.Id > r.Id)));
     }
+}
+
+// A draft whose lines (110,00 HT, 20,55 VAT, 130,55 TTC) do not make the
+// totals its document states is marked in the list with those totals, until
+// the lines' totals are accepted; a total the document did not state is not
+// compared.
+TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
+    auto base = NouvelleBase();
+    const std::optional<TkMontant> rien;
+    const struct {
+        const char* Nom;
+        std::optional<TkMontant> Ht, Tva, Ttc;
+        bool Accepte;
+        bool Ecart;
+    } cas[] = {
+        {"sans totaux lus", rien, rien, rien, false, false},
+        {"les mêmes", M("110"), M("20.55"), M("130.55"), false, false},
+        {"HT autre", M("100"), rien, M("130.55"), false, true},
+        {"TTC seul, autre", rien, rien, M("200"), false, true},
+        {"HT seul, le même", M("110"), rien, rien, false, false},
+        {"TVA autre", M("110"), M("22"), M("130.55"), false, true},
+        {"autre, accepté", M("100"), rien, M("120"), true, false},
+    };
+    QMap<qint64, int> ids;
+    for (int i = 0; i < int(std::size(cas)); ++i) {
+        const auto& c = cas[i];
+        TkFactureSaisie f = Brouillon();
+        f.ATotauxLus = c.Ht || c.Ttc;
+        f.SansHtLu = f.ATotauxLus && !c.Ht;
+        f.SansTtcLu = f.ATotauxLus && !c.Ttc;
+        f.TotalHtLu = c.Ht.value_or(TkMontant());
+        f.TotalTtcLu = c.Ttc.value_or(TkMontant());
+        f.ATvaLue = c.Tva.has_value();
+        f.TotalTvaLu = c.Tva.value_or(TkMontant());
+        f.EcartAccepte = c.Accepte;
+        ids.insert(EnregistrerFacture(*base, f), i);
+        EXPECT_EQ(f.Ecart() && !f.EcartAccepte, c.Ecart) << c.Nom;
+    }
+    const QList<TkFactureResume> liste = ListerFactures(*base);
+    ASSERT_EQ(liste.size(), qsizetype(std::size(cas)));
+    for (const TkFactureResume& r : liste) {
+        const auto& c = cas[ids.value(r.Id)];
+        SCOPED_TRACE(c.Nom);
+        EXPECT_EQ(r.Ecart, c.Ecart);
+        if (!c.Ecart) continue;
+        EXPECT_EQ(r.HtDuDocument, c.Ht);
+        EXPECT_EQ(r.TtcDuDocument, c.Ttc);
+        EXPECT_EQ(r.TotalHt, M("110"));
+    }
+    PoserReglagesFormat(ReglagesFrancais());
+    EXPECT_EQ(EcartDesTotaux(rien, M("200"), M("110"), M("130.55")),
+              QStringLiteral("le document : TTC 200,00 ; les lignes : HT 110,00, TTC 130,55"));
 }
 
 TEST(Registre, AdvanceInvoicesCitedByAnotherValidatedInvoice) {

@@ -353,9 +353,29 @@ TkListe* Liste(TkPage& APage, const char* ANom) {
 // The smallest window lies within the screen's available area, and at
 // 1024 and 900 px wide and at the smallest size the lists keep, whole, the
 // columns that say where each item stands: the register's state and file
-// status, what the e-reporting tables have left to declare.
+// status (drafts read from a document with one and with twelve values in
+// doubt at the top), what the e-reporting tables have left to declare.
 TEST_F(Disposition, DISABLED_ColonnesDEtat) {
-    SemerEntrepriseExemple();
+    const TkDonneesExemple d = SemerEntrepriseExemple();
+    {
+        const TkDate fin = TkDate::Encoder(QDate::currentDate().year() + 1, 12, 31);
+        TkFactureSaisie un = BrouillonDe(d.ClientEntreprise, d.IdSerie, fin, QString(), {LigneService(QStringLiteral("Pose"), 1, 100)});
+        un.Origine = QStringLiteral("DOCUMENT");
+        un.Numero = QStringLiteral("F-77");
+        un.Doutes.Champs = {{QStringLiteral("numero"), un.Numero}};
+        EnregistrerFacture(*BaseOuverte(), un);
+        QList<TkLigne> lignes;
+        TkDoutesLus doutes;
+        for (int i = 1; i <= 12; ++i) {
+            lignes << LigneService(QStringLiteral("Fourniture %1").arg(i), 1, 10 + i);
+            doutes.Lignes << TkLigneDouteuse{lignes.last().Designation, 1, QString(), 10.0 + i, 20,
+                                             QStringLiteral("son montant n'est pas confirmé")};
+        }
+        TkFactureSaisie douze = BrouillonDe(d.ClientEntreprise, d.IdSerie, fin, QString(), lignes);
+        douze.Origine = QStringLiteral("DOCUMENT");
+        douze.Doutes = doutes;
+        EnregistrerFacture(*BaseOuverte(), douze);
+    }
     auto f = Fenetre();
     // Shown, with its frame: the smallest size it allows now.
     f->resize(f->minimumSize());
@@ -387,6 +407,8 @@ TEST_F(Disposition, DISABLED_ColonnesDEtat) {
             QSet<QString> etats;
             for (int i = 0; i < l.L->Nombre(); ++i)
                 for (const int c : l.Colonnes) etats << l.L->Rangee(i).Cellules.value(c);
+            if (l.P == factures)
+                for (const char* e : {"1 valeur lue à vérifier", "12 valeurs lues à vérifier"}) EXPECT_TRUE(etats.contains(QString::fromUtf8(e))) << e;
             const QList<int> largeurs = l.L->LargeursColonnes();
             for (const int c : l.Colonnes) EXPECT_GT(largeurs.value(c), 0) << l.L->objectName().toStdString() << " colonne " << c;
             for (const auto& [w, texte] : coupes.Coupes)

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -250,6 +254,45 @@ TEST_F(Listes, LargeursDesColonnes) {
     EXPECT_EQ(l.L.LargeursColonnes(), (QList<int>{100, 100, 110, 110}));
     l.L.resize(459, l.L.height());
     EXPECT_EQ(l.L.LargeursColonnes(), (QList<int>{0, 100, 160, 160}));
+}
+
+// A column whose cells show whole widens to its widest cell, at any width of
+// the list, where a plain one of the same width cuts it; the tip of a cell
+// shows over that cell only.
+TEST_F(Listes, UneColonneEntiereEtLesIndicesDesCellules) {
+    Liste l(0);
+    const QString long_ = QStringLiteral("12 valeurs lues à vérifier");
+    TkRangee r = NouvelleRangee(1, {QStringLiteral("F-1"), QStringLiteral("Dupont"), long_});
+    r.Indices = {QString(), QStringLiteral("Le client du document")};
+    const double texte = QFontMetricsF(PoliceEnPixels(PoliceTexte, 12, 0)).horizontalAdvance(long_);
+    ASSERT_GT(texte + 8, 80);
+    for (const bool entiere : {false, true}) {
+        TkColonne statut = NouvelleColonne(QStringLiteral("Statut"), 80, 0, 0);
+        statut.Entiere = entiere;
+        l.L.DefinirColonnes({NouvelleColonne(QStringLiteral("Numéro"), 100, 0, 0), NouvelleColonne(QStringLiteral("Client"), 0, 0, 0),
+                             statut});
+        l.L.Remplir({r});
+        for (const int largeur : {800, 300}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(entiere).arg(largeur).toStdString());
+            l.L.resize(largeur, l.L.height());
+            const int montre = l.L.LargeursColonnes().value(2) - 8;  // less the room kept at its right
+            EXPECT_EQ(montre >= texte, entiere) << montre << " " << texte;
+        }
+    }
+    l.L.resize(600, l.L.height());
+    const QList<int> largeurs = l.L.LargeursColonnes();
+    const int y = l.Y(0);
+    const struct {
+        int X;
+        QString Indice;
+    } cas[] = {{12 + 20, QString()}, {12 + largeurs[0] + largeurs[1] + 20, QString()}, {5, QString()},
+               {12 + largeurs[0] + 20, QStringLiteral("Le client du document")}};  // a tip shown stays a while
+    for (const auto& c : cas) {
+        QHelpEvent e(QEvent::ToolTip, QPoint(c.X, y), l.L.mapToGlobal(QPoint(c.X, y)));
+        QApplication::sendEvent(&l.L, &e);
+        EXPECT_EQ(QToolTip::text(), c.Indice) << c.X;
+    }
+    QToolTip::hideText();
 }
 
 // A hidden column that folds into another leads that column's cell with what

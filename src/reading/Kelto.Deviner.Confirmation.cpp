@@ -249,7 +249,7 @@ bool EstLibelleDeLieu(const QString& AForme) {
 bool EstLibelleDeFacturation(const QString& AForme) {
     return !EstLibelleDeLieu(AForme) &&
            (AUnDesMots(AForme, {u"facturation", u"facturer", u"facture a", u"factures a", u"client", u"doit", u"acheteur",
-                                u"destinataire"}) ||
+                                u"destinataire", u"payeur", u"acquereur"}) ||
             AForme.startsWith(u"facture a"));
 }
 
@@ -264,7 +264,7 @@ QString FormeDeLibelleSeul(const QString& ALigne) {
                                            u"l",           u"a",        u"facturation", u"facturer", u"facture",  u"factures",
                                            u"livraison",   u"livrer",   u"livre",    u"livree",    u"chantier", u"site",
                                            u"intervention", u"lieu",    u"expedition", u"expedier", u"client",   u"destinataire",
-                                           u"acheteur",    u"doit"};
+                                           u"acheteur",    u"doit",     u"payeur",   u"acquereur"};
     for (const QString& m : forme.split(u' ', Qt::SkipEmptyParts))
         if (std::find(std::begin(mots), std::end(mots), QStringView(m)) == std::end(mots)) return QString();
     return forme;

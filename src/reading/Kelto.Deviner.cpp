@@ -87,10 +87,12 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     // Kept as a doubt, so that a later check keeps it.
     if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
     l.FranchiseTva = DetecterFranchise(f);
+    LireMotifExoneration(f, l);
     LireTotaux(f, l);
     EcarterLesGroupesIncertains(ADocument, f, l);
     LireEnTeteDeFacture(f, l);
     LireIdentifiantsClient(l);
+    LireIdentifiantsSousLeClient(f, l);
     ConfirmerEnTete(f, l);
     l.Signature = SignatureDeLaFeuille(f, l.Colonnes);
     VerifierLecture(l);

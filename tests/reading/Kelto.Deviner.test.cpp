@@ -2612,3 +2612,120 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
         if (c.RienDEcarte) EXPECT_EQ(l.LignesEcartees, 0) << Remarques(l);
     }
 }
+
+// A rate cell that says the line bears no VAT reads as 0 %, never as a rate to suppose, with the reason the document
+// prints about it (else the one its words give); a figure beside the words is no such mention.
+TEST(Entree, UneLigneSansTvaGardeSonMotif) {
+    const QString pied = QStringLiteral("Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)");
+    const auto facture = [](const char* ATaux, const QList<TkCase>& APied) {
+        return Facture({"Désignation", "Qté", "PU HT", "TVA", "Montant HT"}, {"Transport frigorifique", 1, 100, "20 %", 100},
+                       {"Débours péage", 1, 24, ATaux, 24},
+                       APied + QList<TkCase>{T(10, 4, QStringLiteral("Total HT")), N(10, 5, 124), T(11, 4, QStringLiteral("TVA 20 %")),
+                                             N(11, 5, 20), T(12, 4, QStringLiteral("Total TTC")), N(12, 5, 144)});
+    };
+    const struct {
+        const char* Taux;
+        bool AvecPied;
+        const char* Lu;  // the second line's rate
+        QString Motif;
+    } cas[] = {
+        {"0 % exo.", true, "0", pied},
+        {"Néant", true, "0", pied},
+        {"Exonéré", false, "0", QStringLiteral("Exonération de TVA")},
+        {"Hors champ", false, "0", QStringLiteral("Hors champ de TVA")},
+        {"HC", false, "0", QStringLiteral("Hors champ de TVA")},
+        {"0,00 %", false, "0", QStringLiteral("Exonération de TVA")},
+        {"5,5 % exo.", false, "-1", QString()},
+        {"Voir note", false, "-1", QString()},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Taux);
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Facture"), facture(c.Taux, c.AvecPied ? QList<TkCase>{T(15, 1, pied)} : QList<TkCase>{}));
+        const TkLecture l = DevinerFeuille(d, 0);
+        ASSERT_EQ(l.Lignes.size(), 2);
+        EXPECT_EQ(l.Lignes[0].TauxTva, 20);
+        EXPECT_EQ(QString::number(l.Lignes[1].TauxTva).toStdString(), c.Lu);
+        EXPECT_FALSE(l.Lignes[1].TauxDouteux);
+        EXPECT_EQ(S(l.MotifExoneration), S(c.Motif));
+    }
+}
+
+// The client is whom the invoice is billed to, with the identifiers printed in its block; a label and its value in
+// one cell give the value.
+TEST(Entree, LeClientEtLeNumeroDansLeursCases) {
+    const auto tableau = [](int ALigne) {
+        return QList<TkCase>{T(ALigne, 1, QStringLiteral("Désignation")), T(ALigne, 2, QStringLiteral("Qté")),
+                             T(ALigne, 3, QStringLiteral("PU HT")), T(ALigne, 4, QStringLiteral("Montant HT")),
+                             T(ALigne + 1, 1, QStringLiteral("Plateaux de fromages")), N(ALigne + 1, 2, 4), N(ALigne + 1, 3, 25),
+                             N(ALigne + 1, 4, 100), T(ALigne + 3, 3, QStringLiteral("Total HT")), N(ALigne + 3, 4, 100),
+                             T(ALigne + 4, 3, QStringLiteral("TVA 5,5 %")), N(ALigne + 4, 4, 5.5),
+                             T(ALigne + 5, 3, QStringLiteral("Total TTC")), N(ALigne + 5, 4, 105.5)};
+    };
+    const QList<TkCase> enTete = {T(1, 1, QStringLiteral("Fromagerie des Prés")), T(2, 1, QStringLiteral("2 route de Caen")),
+                                  T(3, 1, QStringLiteral("14400 Bayeux")), T(5, 1, QStringLiteral("FACTURE N° FP-2026-088")),
+                                  T(6, 1, QStringLiteral("Date : 12/06/2026"))};
+    const struct {
+        const char* Nom;
+        QList<TkCase> Cases;
+        const char* Client;
+        const char* Siren;
+        const char* Numero;
+    } cas[] = {
+        {"le payeur, pas la livraison",
+         enTete + QList<TkCase>{T(8, 1, QStringLiteral("Adresse de livraison")), T(9, 1, QStringLiteral("Restaurant Le Quai")),
+                                T(10, 1, QStringLiteral("3 quai Vendeuvre")), T(11, 1, QStringLiteral("14000 Caen")),
+                                T(8, 5, QStringLiteral("Adresse du payeur")), T(9, 5, QStringLiteral("SAS Marée Gestion")),
+                                T(10, 5, QStringLiteral("18 rue Écuyère")), T(11, 5, QStringLiteral("14000 Caen"))} +
+             tableau(14),
+         "SAS Marée Gestion|18 rue Écuyère|14000 Caen", "", "FP-2026-088"},
+        {"la livraison à droite du facturé à",
+         enTete + QList<TkCase>{T(8, 1, QStringLiteral("Facturé à")), T(9, 1, QStringLiteral("SAS Marée Gestion")),
+                                T(10, 1, QStringLiteral("18 rue Écuyère")), T(11, 1, QStringLiteral("14000 Caen")),
+                                T(8, 5, QStringLiteral("Adresse de livraison")), T(9, 5, QStringLiteral("Restaurant Le Quai")),
+                                T(10, 5, QStringLiteral("3 quai Vendeuvre")), T(11, 5, QStringLiteral("14000 Caen"))} +
+             tableau(14),
+         "SAS Marée Gestion|18 rue Écuyère|14000 Caen", "", "FP-2026-088"},
+        {"le RCS sous le nom",
+         enTete + QList<TkCase>{T(8, 5, QStringLiteral("Client :")), T(9, 5, QStringLiteral("SAS Primeurs de l'Ouest")),
+                                T(10, 5, QStringLiteral("RCS Nantes 415630433")), T(11, 5, QStringLiteral("5 rue du Marché")),
+                                T(12, 5, QStringLiteral("44000 Nantes"))} +
+             tableau(14),
+         "SAS Primeurs de l'Ouest|RCS Nantes 415630433|5 rue du Marché|44000 Nantes", "415630433", "FP-2026-088"},
+        {"le SIRET sous l'adresse",
+         enTete + QList<TkCase>{T(8, 5, QStringLiteral("SARL Cave Bellot")), T(9, 5, QStringLiteral("7 place Saint-Sauveur")),
+                                T(10, 5, QStringLiteral("14000 Caen")), T(11, 5, QStringLiteral("Siret n° 833 820 798 00019"))} +
+             tableau(14),
+         "SARL Cave Bellot|7 place Saint-Sauveur|14000 Caen", "833820798", "FP-2026-088"},
+        {"le numéro dans la case de son libellé",
+         QList<TkCase>{T(1, 1, QStringLiteral("Fromagerie des Prés")), T(2, 1, QStringLiteral("2 route de Caen")),
+                       T(3, 1, QStringLiteral("14400 Bayeux")), T(5, 1, QStringLiteral("Document n° 2026-0412")),
+                       T(6, 1, QStringLiteral("Date : 12/06/2026")), T(8, 5, QStringLiteral("SARL Cave Bellot")),
+                       T(9, 5, QStringLiteral("7 place Saint-Sauveur")), T(10, 5, QStringLiteral("14000 Caen"))} +
+             tableau(14),
+         "SARL Cave Bellot|7 place Saint-Sauveur|14000 Caen", "", "2026-0412"},
+        {"le numéro à côté de son libellé",
+         QList<TkCase>{T(1, 1, QStringLiteral("Fromagerie des Prés")), T(2, 1, QStringLiteral("2 route de Caen")),
+                       T(3, 1, QStringLiteral("14400 Bayeux")), T(5, 1, QStringLiteral("Pièce comptable n°")),
+                       T(5, 2, QStringLiteral("PC-7781")), T(6, 1, QStringLiteral("Date : 12/06/2026")),
+                       T(8, 5, QStringLiteral("SARL Cave Bellot")), T(9, 5, QStringLiteral("7 place Saint-Sauveur")),
+                       T(10, 5, QStringLiteral("14000 Caen"))} +
+             tableau(14),
+         "SARL Cave Bellot|7 place Saint-Sauveur|14000 Caen", "", "PC-7781"},
+        {"le client et son adresse dans la case de son libellé",
+         enTete + QList<TkCase>{T(8, 5, QStringLiteral("Acquéreur : Mme Christophe Roussel 14 rue des Écoles 14000 CAEN"))} +
+             tableau(14),
+         "Mme Christophe Roussel|14 rue des Écoles|14000 CAEN", "", "FP-2026-088"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Facture"), c.Cases);
+        const TkLecture l = DevinerFeuille(d, 0);
+        EXPECT_EQ(ClientLu(l), c.Client);
+        EXPECT_EQ(S(l.SirenClient), c.Siren);
+        EXPECT_EQ(S(l.Numero), c.Numero);
+        EXPECT_FALSE(l.EstDouteux(TkChampDoc::cdClient)) << S(l.Remarques.join(u'|'));
+        EXPECT_FALSE(l.EstDouteux(TkChampDoc::cdNumero)) << S(l.Remarques.join(u'|'));
+    }
+}

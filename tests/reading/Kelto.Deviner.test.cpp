@@ -2728,4 +2728,14 @@ TEST(Entree, LeClientEtLeNumeroDansLeursCases) {
         EXPECT_FALSE(l.EstDouteux(TkChampDoc::cdClient)) << S(l.Remarques.join(u'|'));
         EXPECT_FALSE(l.EstDouteux(TkChampDoc::cdNumero)) << S(l.Remarques.join(u'|'));
     }
+    // The cell designated (or kept by a template) gives its value, not its label.
+    TkDocumentLu d;
+    TkFeuille& f = Feuille(d, QStringLiteral("Facture"),
+                           {T(5, 1, QStringLiteral("Document n° 2026-0412")), T(6, 1, QStringLiteral("Pièce comptable n° : PC-7781")),
+                            T(7, 1, QStringLiteral("FA-NOV-12"))});
+    for (const auto& [ligne, numero] : {std::pair{5, "2026-0412"}, std::pair{6, "PC-7781"}, std::pair{7, "FA-NOV-12"}}) {
+        TkLecture l;
+        ASSERT_TRUE(LireChampDeLaCellule(f, TkChampDoc::cdNumero, ligne, 1, l));
+        EXPECT_EQ(S(l.Numero), numero);
+    }
 }

@@ -2649,6 +2649,22 @@ TEST(Entree, UneLigneSansTvaGardeSonMotif) {
         EXPECT_FALSE(l.Lignes[1].TauxDouteux);
         EXPECT_EQ(S(l.MotifExoneration), S(c.Motif));
     }
+    // The same in a PDF's text layer, the rate's words in their own run.
+    for (const char* taux : {"0 % exo.", "Néant"}) {
+        SCOPED_TRACE(taux);
+        const auto pdf = Pdf({Pose(40, 20, "FACTURE N° F-7"), Pose(40, 100, "Désignation"), Pose(250, 100, "Qté"),
+                              Pose(300, 100, "PU HT"), Pose(370, 100, "TVA"), Pose(440, 100, "Montant HT"),
+                              Pose(40, 120, "Transport frigorifique"), PoseADroite(260, 120, "1"), PoseADroite(340, 120, "100,00"),
+                              Pose(370, 120, "20 %"), PoseADroite(500, 120, "100,00"), Pose(40, 140, "Débours péage"),
+                              PoseADroite(260, 140, "1"), PoseADroite(340, 140, "24,00"), Pose(370, 140, taux),
+                              PoseADroite(500, 140, "24,00"), Pose(370, 180, "Total HT"), PoseADroite(500, 180, "124,00"),
+                              Pose(370, 200, "TVA 20 %"), PoseADroite(500, 200, "20,00"), Pose(370, 220, "Total TTC"),
+                              PoseADroite(500, 220, "144,00"),
+                              Pose(40, 260, "Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)")});
+        const TkLecture l = DevinerFeuille(*pdf, 0);
+        EXPECT_EQ(LignesLues(l), "Transport frigorifique 1x100=100 20%|Débours péage 1x24=24 0%");
+        EXPECT_EQ(S(l.MotifExoneration), S(pied));
+    }
 }
 
 // The client is whom the invoice is billed to, with the identifiers printed in its block; a label and its value in

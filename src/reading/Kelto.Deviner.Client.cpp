@@ -443,6 +443,9 @@ void LireIdentifiantsClient(TkLecture& ALecture) {
     }
 
     qsizetype debut = -1;
+    // A SIREN whose key holds is the client's before any other run of nine or fourteen digits (a customer code, an
+    // order number).
+    bool cleJuste = false;
     for (qsizetype i = 0; i <= x.size(); ++i) {
         const bool chiffre = i < x.size() && EstChiffre(x[i]);
         if (chiffre) {
@@ -451,8 +454,10 @@ void LireIdentifiantsClient(TkLecture& ALecture) {
         }
         if (debut < 0) continue;
         const qsizetype n = i - debut;
-        if (n == 14) ALecture.SirenClient = x.mid(debut, 9);
-        else if (n == 9 && ALecture.SirenClient.isEmpty()) ALecture.SirenClient = x.mid(debut, 9);
+        const QString siren = x.mid(debut, 9);
+        const bool juste = (n == 9 || n == 14) && SirenValide(siren);
+        if (!cleJuste && (juste || n == 14 || (n == 9 && ALecture.SirenClient.isEmpty()))) ALecture.SirenClient = siren;
+        cleJuste = cleJuste || juste;
         debut = -1;
     }
     if (ALecture.SirenClient.isEmpty() && !ALecture.TvaClient.isEmpty()) ALecture.SirenClient = ALecture.TvaClient.mid(4, 9);

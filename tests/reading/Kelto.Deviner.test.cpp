@@ -1329,6 +1329,9 @@ TEST(EnTeteFacture, IdentifiantsDuClient) {
         {"SIRET 123.456.789.00012\nSIREN 987 654 321", "123456789", ""},
         {"FRANCE\nFR 12 345 678 901\nSIREN 987654321", "987654321", "FR12345678901"},
         {"Tél. 04 78 00 00 00", "", ""},
+        // A SIREN whose key holds wins over a number of the same length that is none.
+        {"SARL Y\nCode client 123456789\nRCS Nantes 415630433", "415630433", ""},
+        {"SARL Y\nSiret n° 833 820 798 00019\nCommande 12345678900012", "833820798", ""},
         {"FR12 345", "", ""},
         {"", "", ""},
     };

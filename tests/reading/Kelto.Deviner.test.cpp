@@ -2747,6 +2747,19 @@ TEST(Entree, LeClientEtLeNumeroDansLeursCases) {
         EXPECT_FALSE(l.EstDouteux(TkChampDoc::cdClient)) << S(l.Remarques.join(u'|'));
         EXPECT_FALSE(l.EstDouteux(TkChampDoc::cdNumero)) << S(l.Remarques.join(u'|'));
     }
+    // A delivery block is never the client, even without a billing label: the other block is, left to check.
+    {
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Facture"),
+                enTete + QList<TkCase>{T(9, 1, QStringLiteral("SARL Cave Bellot")), T(10, 1, QStringLiteral("7 place Saint-Sauveur")),
+                                       T(11, 1, QStringLiteral("14000 Caen")), T(8, 5, QStringLiteral("Adresse de livraison")),
+                                       T(9, 5, QStringLiteral("Entrepôt Bellot")), T(10, 5, QStringLiteral("2 rue de la Gare")),
+                                       T(11, 5, QStringLiteral("14100 Lisieux"))} +
+                    tableau(14));
+        const TkLecture l = DevinerFeuille(d, 0);
+        EXPECT_EQ(ClientLu(l), "SARL Cave Bellot|7 place Saint-Sauveur|14000 Caen");
+        EXPECT_TRUE(l.EstDouteux(TkChampDoc::cdClient));
+    }
     // The cell designated (or kept by a template) gives its value, not its label.
     TkDocumentLu d;
     TkFeuille& f = Feuille(d, QStringLiteral("Facture"),

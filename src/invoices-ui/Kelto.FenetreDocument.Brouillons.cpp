@@ -58,6 +58,13 @@ void GarderTotauxDuDocument(const TkLecture& ALecture, TkFactureSaisie& ABrouill
     ABrouillon.EcartAccepte = false;
 }
 
+// A field's name inside a sentence: its first letter in lower case, unless the word is an acronym ("TVA", "Total TTC"
+// gives "total TTC").
+QString NomEnCoursDePhrase(const QString& ANom) {
+    if (ANom.isEmpty() || (ANom.size() > 1 && ANom[1].isUpper())) return ANom;
+    return ANom.left(1).toLower() + ANom.mid(1);
+}
+
 QString NumeroDejaAuRegistre(const QString& ANumero) {
     return FormatTraduit(QStringLiteral("Le numéro %s est déjà au registre : ce brouillon prendra un numéro de la série. "
                                         "Ce document a-t-il déjà été lu ?"),
@@ -140,6 +147,12 @@ void TkFenetreDocument::CreerBrouillons() {
             if (!vendeur.isEmpty()) brouillon.Doutes.Remarques << vendeur;
             if (FDoc && !FCsv) brouillon.Doutes.Remarques << FDoc->Remarques;
             brouillon.Doutes.Remarques << lecture.Remarques << RemarquesDuBrouillonLu(lecture, FEnFranchise);
+            // A client read but not created is shown by its name in the draft's client field, framed until the user
+            // chooses one: the field says it, and the notice does not say it again.
+            if (!FCsv && idClient == 0 && !FClientPropose.Nom.trimmed().isEmpty()) {
+                GarderClientLu(brouillon.Doutes, FClientPropose.Nom.trimmed(), FClientPropose.CodePostal.trimmed());
+                brouillon.Doutes.Remarques.removeAll(RemarqueDuChampNonConfirme(lecture, TkChampDoc::cdClient));
+            }
             const QString numero = brouillon.Numero.trimmed();
             const bool efface = RegerNumero(FB, brouillon);
             r.Ids << EnregistrerFacture(FB, brouillon);
@@ -154,12 +167,8 @@ void TkFenetreDocument::CreerBrouillons() {
             }
         }
         if (nonCrees > 0) {
-            if (!FCsv && !r.ClientLu.isEmpty())
-                r.Remarques.prepend(FormatTraduit(
-                    QStringLiteral("Le client « %s » n'est pas encore dans vos clients : sa fiche serait incomplète, son SIREN "
-                                   "manque. Dans la liste Client, « Nouveau client, trouvé dans l'annuaire… » le crée."),
-                    {r.ClientLu}));
-            else
+            // The one client of a document is named under the draft's client field.
+            if (FCsv || r.ClientLu.isEmpty())
                 r.Remarques.prepend(FormatPluriel(
                     QStringLiteral("Le client n'a pas été créé : sa fiche serait incomplète. Dans la liste Client de la facture, "
                                    "« Nouveau client, trouvé dans l'annuaire… » le crée."),
@@ -250,7 +259,7 @@ QString TkFenetreDocument::ValeursNonConfirmees() const {
     if (FFe || FCsv || FLecture.EstDevis || FLecture.Lignes.isEmpty()) return QString();
     QStringList noms;
     for (int i = 0; i < kNbChampsDoc; ++i)
-        if (FLecture.EstDouteux(static_cast<TkChampDoc>(i))) noms << NomDuChamp(static_cast<TkChampDoc>(i)).toLower();
+        if (FLecture.EstDouteux(static_cast<TkChampDoc>(i))) noms << NomEnCoursDePhrase(NomDuChamp(static_cast<TkChampDoc>(i)));
     // A sale without VAT the document claims for a company that is not under the franchise.
     if (FLecture.FranchiseTva && !FEnFranchise) noms << Traduire(QStringLiteral("vente en franchise de TVA"));
     // The lines the draft keeps in doubt, a rate supposed among them.
@@ -266,7 +275,9 @@ QString TkFenetreDocument::ValeursNonConfirmees() const {
                          {noms.join(QStringLiteral(", "))});
 }
 
-QString TkFenetreDocument::ValeursNonTrouvees() const {
+QString TkFenetreDocument::ValeursNonTrouvees() const { return ValeursNonTrouvees(nullptr); }
+
+QString TkFenetreDocument::ValeursNonTrouvees(QStringList* ANoms) const {
     if (FFe || FCsv || FLecture.EstDevis || FLecture.Lignes.isEmpty()) return QString();
     // Each missing value with what it means for this draft, and nothing of those found.
     QStringList noms, suites;
@@ -283,6 +294,7 @@ QString TkFenetreDocument::ValeursNonTrouvees() const {
         suites << Traduire(QStringLiteral("sans total, rien ne vérifie les lignes lues"));
     }
     if (noms.isEmpty()) return QString();
+    if (ANoms) *ANoms = noms;
     QString suite = suites.join(QStringLiteral(" ; "));
     suite[0] = suite[0].toUpper();
     return FormatTraduit(QStringLiteral("Le document ne donne pas, ou rien n'a été trouvé pour : %s. %s. Désignez leur case si le "
@@ -296,9 +308,13 @@ QString TkFenetreDocument::RaisonDeNePasRetenir() const {
     if (FLecture.Lignes.isEmpty()) return Traduire(QStringLiteral("Modèle non retenu : aucune ligne n'a été lue"));
     if (!EcartAvecLeDocument().isEmpty())
         return Traduire(QStringLiteral("Modèle non retenu : les lignes lues ne font pas le total du document"));
-    if (!ValeursNonTrouvees().isEmpty())
-        return Traduire(QStringLiteral("Modèle non retenu : la date, le numéro ou les totaux n'ont pas été trouvés (désignez leur "
-                                       "case)"));
+    QStringList manquants;
+    if (!ValeursNonTrouvees(&manquants).isEmpty()) {
+        QString liste = manquants.takeLast();
+        if (!manquants.isEmpty()) liste = FormatTraduit(QStringLiteral("%s et %s"), {manquants.join(QStringLiteral(", ")), liste});
+        return FormatTraduit(QStringLiteral("Modèle non retenu : rien n'a été trouvé pour %s (désignez la case dans le document)"),
+                             {liste});
+    }
     if (FLecture.FranchiseTva && !FEnFranchise)
         return Traduire(QStringLiteral("Modèle non retenu : le document dit « TVA non applicable », et l'entreprise n'est pas en "
                                        "franchise"));

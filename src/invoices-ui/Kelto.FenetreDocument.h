@@ -156,6 +156,8 @@ protected:
     void keyPressEvent(QKeyEvent* AEvenement) override;
 
 private:
+    // ValeursNonTrouvees, giving besides the names of the values missing ("la date", "le numéro", "les totaux").
+    QString ValeursNonTrouvees(QStringList* ANoms) const;
     TkFenetreDocument(TkBase& B, const QString& AFichier, const TkDocumentLu* ADoc, const TkLectureFE& ALu,
                       QWidget* AParent);
     void CreerControles();

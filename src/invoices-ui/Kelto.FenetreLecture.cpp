@@ -58,6 +58,8 @@ TkFenetreLecture::TkFenetreLecture(const QString& AFichier, std::shared_ptr<TkLe
     setFixedSize(Px(460), Px(190));
     FActivite = new TkActivite(this);
     FActivite->setObjectName(QStringLiteral("FActivite"));
+    // The window is there only to wait: the seconds it waits are counted from the start.
+    FActivite->SetSecondesDes(0);
     FArreter = new TkBouton(this);
     FArreter->setObjectName(QStringLiteral("FArreter"));
     FArreter->SetTexte(Traduire(QStringLiteral("Arrêter")));

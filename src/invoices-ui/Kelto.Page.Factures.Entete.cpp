@@ -7,6 +7,7 @@
 #include "Kelto.EReporting.h"
 #include "Kelto.Entreprise.h"
 #include "Kelto.FenetreAnnuaire.h"
+#include "Kelto.Import.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Clients.h"
 #include "Kelto.Page.Factures.Interne.h"
@@ -117,6 +118,10 @@ void TkPageFactures::RemplirReferences() {
 
 void TkPageFactures::RemplirChamps() {
     FClient->SetCode(QString::number(FFacture.IdClient));
+    // A draft without client that keeps the name its document gives shows that name, framed, for the user to confirm
+    // or change.
+    QString nomLu, cpLu;
+    FClient->SetTexteForce(FFacture.IdClient == 0 && !FFacture.EstValidee() && ClientLuDuBrouillon(nomLu, cpLu) ? nomLu : QString());
     FClientAvant = FClient->Code();
     FDate->SetTexte(FormaterDate(FFacture.DateFacture));
     FEcheance->SetTexte(FormaterDate(FFacture.DateEcheance));
@@ -145,11 +150,12 @@ void TkPageFactures::RemplirEditeur() {
         FEnTete->SetTexte(Traduire(QStringLiteral("Brouillon de facture")));
 
     const QString C = CircuitChoisi();
-    if (C.isEmpty() && !V && FFacture.IdClient == 0 && FClientLuPour != 0 && FClientLuPour == FFacture.Id)
+    QString nomLu, cpLu;
+    if (C.isEmpty() && !V && FFacture.IdClient == 0 && ClientLuDuBrouillon(nomLu, cpLu))
         FVoie->SetTexte(FormatTraduit(QStringLiteral("Le document nomme le client « %s » : il n'est pas encore dans vos clients. "
                                                      "Dans la liste Client, « Nouveau client, trouvé dans l'annuaire… » le crée "
                                                      "avec son SIREN."),
-                                      {FClientLu}));
+                                      {nomLu}));
     else if (C.isEmpty() && !V && FClients.isEmpty())
         FVoie->SetTexte(Traduire(QStringLiteral("Vous n'avez encore aucun client : dans la liste Client, « Nouveau client, "
                                                 "trouvé dans l'annuaire… » crée une entreprise ; un particulier se crée dans "
@@ -263,12 +269,22 @@ void TkPageFactures::SetClientLu(const QString& ANom, const QString& ACodePostal
     FClientLuPour = AId;
 }
 
+bool TkPageFactures::ClientLuDuBrouillon(QString& ANom, QString& ACodePostal) const {
+    // Kept with the draft, it holds after reopening and a restart; else what the reading just gave this draft.
+    if (::ClientLuDuBrouillon(FFacture.Doutes, ANom, ACodePostal)) return true;
+    if (FClientLuPour == 0 || FClientLuPour != FFacture.Id || FClientLu.isEmpty()) return false;
+    ANom = FClientLu;
+    ACodePostal = FClientLuCp;
+    return true;
+}
+
 void TkPageFactures::NouveauClientParAnnuaire() {
     TkBase* base = BaseOuverte();
     if (!base || FFacture.EstValidee()) return;
-    const bool lu = FClientLuPour != 0 && FClientLuPour == FFacture.Id;
+    QString nomLu, cpLu;
+    ClientLuDuBrouillon(nomLu, cpLu);
     TkEtablissementAnnuaire e;
-    if (!ChoisirEtablissement(lu ? FClientLu : QString(), lu ? FClientLuCp : QString(), QString(), e)) return;
+    if (!ChoisirEtablissement(nomLu, cpLu, QString(), e)) return;
     qint64 id = 0;
     try {
         const TkValeurSql existant =
@@ -340,6 +356,7 @@ void TkPageFactures::SurClient() {
         return;
     }
     FClientAvant = FClient->Code();
+    FClient->SetTexteForce(QString());
     FModifie = true;
     FFacture.IdClient = FClient->Code().toLongLong();
     FFacture.References.clear();

@@ -31,7 +31,9 @@ TkLigneSaisie& TkPageFactures::AjouterLigne(const TkLigne& ALigne) {
                                                              : QStringLiteral("0"));
     ligne->Unite->SetTexte(ALigne.Unite);
     ligne->Prix->SetTexte(ALigne.PrixNet != 0 ? FormaterNombre(ALigne.PrixNet, 2) : QString());
-    RemplirTauxTva(ligne->Tva, ALigne.TauxTva > 0 ? ALigne.TauxTva : 20);
+    // A line its document gives without VAT (a disbursement, an exempt supply) keeps its 0 %; a blank line proposes 20 %.
+    const bool sansTvaLue = ALigne.TauxTva == 0 && !ALigne.Designation.isEmpty() && FFacture.Origine == QLatin1String("DOCUMENT");
+    RemplirTauxTva(ligne->Tva, ALigne.TauxTva > 0 || sansTvaLue ? ALigne.TauxTva : 20);
     ligne->Nature->SetCode(ALigne.Nature == QLatin1String("BIEN") ? QStringLiteral("BIEN") : QStringLiteral("SERVICE"));
     FRemplissage = avant;
     // A child added to a shown parent stays hidden until shown.
@@ -48,7 +50,7 @@ void TkPageFactures::RemplirTauxTva(TkChoix* AChoix, double ATaux) {
         AChoix->Ajouter(CodeDuTaux(t), FormaterNombre(t, 0) + QStringLiteral(" %"));
         if (std::fabs(t - ATaux) < 0.0001) connu = true;
     }
-    if (ATaux > 0 && !connu) AChoix->Ajouter(CodeDuTaux(ATaux), FormaterNombre(ATaux, 0) + QStringLiteral(" %"));
+    if (ATaux >= 0 && !connu) AChoix->Ajouter(CodeDuTaux(ATaux), FormaterNombre(ATaux, 0) + QStringLiteral(" %"));
     // A standard rate stored with a rounding error still selects its entry.
     for (double t : standards)
         if (std::fabs(t - ATaux) < 0.0001) ATaux = t;

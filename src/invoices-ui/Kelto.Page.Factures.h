@@ -409,6 +409,8 @@ private:
     bool FSerieChoisie = false;
     QStringList FRemarquesDocument;
     QString FNomDocument;
+    // The client the draft's document names, not among the clients: kept with the draft, else given by the reading.
+    bool ClientLuDuBrouillon(QString& ANom, QString& ACodePostal) const;
     QString FClientLu;
     QString FClientLuCp;
     qint64 FClientLuPour = 0;

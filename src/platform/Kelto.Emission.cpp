@@ -297,7 +297,9 @@ bool DejaNomme(const QString& AConstat, const QStringList& ABloquants) {
     if (AConstat.endsWith(QStringLiteral("(BT-2)")))
         return dit(Traduire(QStringLiteral("La date de la facture manque."))) ||
                dit(Traduire(QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la.")));
-    if (AConstat.endsWith(QStringLiteral("(BT-44)")) || AConstat.endsWith(QStringLiteral("(BT-55)")))
+    // Without a client, its name, its country and its electronic address are all the one fault of the missing client.
+    if (AConstat.endsWith(QStringLiteral("(BT-44)")) || AConstat.endsWith(QStringLiteral("(BT-55)")) ||
+        AConstat.endsWith(QStringLiteral("(BR-FR-12)")))
         return dit(Traduire(QStringLiteral("Le client manque.")));
     if (AConstat.endsWith(QStringLiteral("(BG-25)"))) return dit(Traduire(QStringLiteral("La facture n'a aucune ligne.")));
     static const QRegularExpression designation(QStringLiteral("^ligne ([0-9]+) : la désignation manque \\(BT-153\\)$"));

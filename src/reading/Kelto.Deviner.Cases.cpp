@@ -9,7 +9,24 @@
 
 namespace {
 const QStringView kCategoriesTva[] = {u"S", u"E", u"Z", u"AE", u"K", u"G", u"O", u"L", u"M"};
+
+// The words of a rate cell without VAT, in comparison form, whole words.
+constexpr QStringView kMotsSansTva[] = {u"exo",  u"exon",     u"exonere",   u"exoneree", u"exoneration", u"exempt",
+                                        u"exempte", u"neant", u"hors champ", u"hc",       u"non soumis",  u"non assujetti",
+                                        u"sans tva", u"non applicable"};
 }  // namespace
+
+bool EstMentionSansTva(const QString& ATexte) {
+    if (ATexte.size() > 40) return false;
+    const QString forme = NormaliserPourComparer(ATexte);
+    // No other figure than a 0 rate beside the words.
+    for (const QString& mot : forme.split(u' ', Qt::SkipEmptyParts))
+        if (ContientUnChiffre(mot) && std::any_of(mot.cbegin(), mot.cend(), [](QChar c) { return c.isDigit() && c != u'0'; }))
+            return false;
+    const QString e = Entoure(forme);
+    return std::any_of(std::begin(kMotsSansTva), std::end(kMotsSansTva),
+                       [&](QStringView AMot) { return e.contains(u' ' + AMot.toString() + u' '); });
+}
 
 bool NombreDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ANombre) {
     ANombre = 0;
@@ -28,6 +45,7 @@ bool TauxDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& A
         ATaux = c.Nombre;
         return true;
     }
+    if (EstMentionSansTva(c.Texte)) return true;
     QString t = Rogner(c.Texte).toUpper();
     const qsizetype coupure = std::max(t.lastIndexOf(u' '), t.lastIndexOf(u'%'));
     if (coupure >= 0 && coupure < t.size() - 1) {

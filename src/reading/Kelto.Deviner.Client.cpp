@@ -7,6 +7,7 @@
 #include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
 #include "Kelto.Base.h"
+#include "Orv.FE.Modele.h"
 #include "Orv.Langue.h"
 
 #include <QRegularExpression>
@@ -164,13 +165,34 @@ bool EstLibelleSeulDeClient(const QString& AForme) {
                                            u"des",  u"la",   u"le",      u"l",        u"a",           u"au", u"votre", u"vos",
                                            u"raison", u"sociale", u"client", u"clients", u"facturation", u"facturer", u"facture",
                                            u"destinataire", u"acheteur", u"doit", u"identite", u"informations", u"bill", u"to",
-                                           u"customer", u"billing", u"address"};
+                                           u"customer", u"billing", u"address", u"payeur", u"acquereur"};
     static constexpr QStringView nomment[] = {u"client", u"clients", u"facturation", u"facturer", u"destinataire", u"acheteur",
-                                              u"customer", u"billing", u"bill"};
+                                              u"customer", u"billing", u"bill", u"payeur", u"acquereur"};
     const QStringList m = AForme.split(u' ', Qt::SkipEmptyParts);
     const auto dans = [](TkMots ATable, const QString& AMot) { return std::find(ATable.begin(), ATable.end(), QStringView(AMot)) != ATable.end(); };
     return !m.isEmpty() && m.size() <= 7 && std::all_of(m.cbegin(), m.cend(), [&](const QString& w) { return dans(mots, w); }) &&
            std::any_of(m.cbegin(), m.cend(), [&](const QString& w) { return dans(nomment, w); });
+}
+
+// A client written on one line after its label ("Acquéreur : Mme Christophe Roussel 14 rue des Écoles 14000 CAEN"): its
+// name, its street and its postcode line, each on its own line. A text with no street nor postcode after its first
+// words is kept as it is.
+QString BlocDUneLigne(const QString& ATexte) {
+    if (ATexte.contains(u'\n') || ATexte.size() > 200) return ATexte;
+    static const QRegularExpression voie(
+        QStringLiteral("\\s(?=\\d{1,4}(?:\\s?(?:bis|ter|b))?,?\\s+(?:rue|avenue|av\\.?|boulevard|bd|chemin|place|all[ée]e|route|impasse|"
+                       "quai|cours|square|lieu-dit|passage|r[ée]sidence|voie|rond-point)\\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression codePostal(QStringLiteral("\\s(?=\\d{5}\\s+\\p{L})"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    QString t = Rogner(ATexte);
+    const QRegularExpressionMatch cp = codePostal.match(t);
+    if (cp.hasMatch() && cp.capturedStart() > 0) t = Rogner(t.left(cp.capturedStart())) + u'\n' + Rogner(t.mid(cp.capturedEnd()));
+    const QString premiere = t.section(u'\n', 0, 0);
+    const QRegularExpressionMatch v = voie.match(premiere);
+    if (v.hasMatch() && v.capturedStart() > 0)
+        t = Rogner(premiere.left(v.capturedStart())) + u'\n' + Rogner(premiere.mid(v.capturedEnd())) + t.mid(premiere.size());
+    return t;
 }
 
 // A traditional label before the client's name ("Doit : NAME", "Client : NAME"): the short words before a colon
@@ -304,7 +326,7 @@ void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur) {
 
 void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLecture& ALecture) {
     TkSource s = SourceEn(C.Ligne, C.Colonne);
-    QString v = SansQualificatif(NumeroApresLibelle(C.Texte, LibellesAvantClient));
+    QString v = BlocDUneLigne(SansQualificatif(NumeroApresLibelle(C.Texte, LibellesAvantClient)));
     if (v.isEmpty()) {
         v = TexteVoisin(AFeuille, C, s);
         // A label alone beside the invoice's title, number or date: its client is the block under it.
@@ -386,6 +408,27 @@ void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALectur
     ALecture.SourceClient = SourceEn(choisi->Haut, choisi->Colonne);
 }
 
+void LireIdentifiantsSousLeClient(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    if (!ALecture.SirenClient.isEmpty() || ALecture.Client.isEmpty() || !ALecture.SourceClient.Trouvee()) return;
+    // The rows of the block's column right under it, up to the first empty one: a SIREN or SIRET line printed there.
+    const int colonne = ALecture.SourceClient.Colonne;
+    const qint64 bas = qint64(ALecture.SourceClient.Ligne) + ALecture.Client.count(u'\n');
+    for (qint64 r = bas + 1; r <= bas + 3 && r <= AFeuille.NbLignes; ++r) {
+        const TkCellule c = AFeuille.Cellule(int(r), colonne);
+        const QString t = Rogner(c.Texte);
+        if (t.isEmpty() || c.EstNombre || !AFeuille.Visible(int(r), colonne)) break;
+        if (!EstMentionDIdentite(t)) continue;
+        TkLecture l;
+        l.Client = t;
+        LireIdentifiantsClient(l);
+        // A number printed under the block is the client's only when it is a SIREN by its key.
+        if (!SirenValide(l.SirenClient)) continue;
+        ALecture.SirenClient = l.SirenClient;
+        if (ALecture.TvaClient.isEmpty()) ALecture.TvaClient = l.TvaClient;
+        return;
+    }
+}
+
 void LireIdentifiantsClient(TkLecture& ALecture) {
     QString x = ALecture.Client;
     x.remove(u' ').remove(u'.');
@@ -400,6 +443,9 @@ void LireIdentifiantsClient(TkLecture& ALecture) {
     }
 
     qsizetype debut = -1;
+    // A SIREN whose key holds is the client's before any other run of nine or fourteen digits (a customer code, an
+    // order number).
+    bool cleJuste = false;
     for (qsizetype i = 0; i <= x.size(); ++i) {
         const bool chiffre = i < x.size() && EstChiffre(x[i]);
         if (chiffre) {
@@ -408,8 +454,10 @@ void LireIdentifiantsClient(TkLecture& ALecture) {
         }
         if (debut < 0) continue;
         const qsizetype n = i - debut;
-        if (n == 14) ALecture.SirenClient = x.mid(debut, 9);
-        else if (n == 9 && ALecture.SirenClient.isEmpty()) ALecture.SirenClient = x.mid(debut, 9);
+        const QString siren = x.mid(debut, 9);
+        const bool juste = (n == 9 || n == 14) && SirenValide(siren);
+        if (!cleJuste && (juste || n == 14 || (n == 9 && ALecture.SirenClient.isEmpty()))) ALecture.SirenClient = siren;
+        cleJuste = cleJuste || juste;
         debut = -1;
     }
     if (ALecture.SirenClient.isEmpty() && !ALecture.TvaClient.isEmpty()) ALecture.SirenClient = ALecture.TvaClient.mid(4, 9);

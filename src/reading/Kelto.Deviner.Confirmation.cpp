@@ -249,7 +249,7 @@ bool EstLibelleDeLieu(const QString& AForme) {
 bool EstLibelleDeFacturation(const QString& AForme) {
     return !EstLibelleDeLieu(AForme) &&
            (AUnDesMots(AForme, {u"facturation", u"facturer", u"facture a", u"factures a", u"client", u"doit", u"acheteur",
-                                u"destinataire"}) ||
+                                u"destinataire", u"payeur", u"acquereur"}) ||
             AForme.startsWith(u"facture a"));
 }
 
@@ -264,7 +264,7 @@ QString FormeDeLibelleSeul(const QString& ALigne) {
                                            u"l",           u"a",        u"facturation", u"facturer", u"facture",  u"factures",
                                            u"livraison",   u"livrer",   u"livre",    u"livree",    u"chantier", u"site",
                                            u"intervention", u"lieu",    u"expedition", u"expedier", u"client",   u"destinataire",
-                                           u"acheteur",    u"doit"};
+                                           u"acheteur",    u"doit",     u"payeur",   u"acquereur"};
     for (const QString& m : forme.split(u' ', Qt::SkipEmptyParts))
         if (std::find(std::begin(mots), std::end(mots), QStringView(m)) == std::end(mots)) return QString();
     return forme;
@@ -309,7 +309,16 @@ bool ClientDuLieu(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
     if (!EstLibelleDeLieu(libelle)) return false;
     const QList<TBloc> blocs = BlocsDAdresse(AFeuille, AFin);
     const TBloc* enTete = EnTeteDeLettre(AFeuille, blocs);
-    bool autre = false;
+    const auto prendre = [&ALecture](const QString& ATexte, const TkSource& ASource) {
+        ALecture.Client = ATexte;
+        ALecture.SourceClient = ASource;
+        ALecture.SirenClient.clear();
+        ALecture.TvaClient.clear();
+        LireIdentifiantsClient(ALecture);
+    };
+    int autres = 0;
+    QString texteAutre;
+    TkSource sourceAutre;
     for (const TBloc& b : blocs) {
         if (&b == enTete || (b.Colonne == s.Colonne && b.Haut - 1 <= s.Ligne && s.Ligne <= b.Bas)) continue;
         QString texte = b.Texte;
@@ -317,16 +326,18 @@ bool ClientDuLieu(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
         QString l = RetirerLibelleDuBloc(AFeuille, b.Haut, b.Bas, b.Colonne, texte, source);
         if (l.isEmpty()) l = LibelleAuDessus(AFeuille, source);
         if (EstLibelleDeFacturation(l)) {
-            ALecture.Client = texte;
-            ALecture.SourceClient = source;
-            ALecture.SirenClient.clear();
-            ALecture.TvaClient.clear();
-            LireIdentifiantsClient(ALecture);
+            prendre(texte, source);
             return false;
         }
-        if (!EstLibelleDeLieu(l)) autre = true;
+        if (EstLibelleDeLieu(l)) continue;
+        if (++autres == 1) {
+            texteAutre = texte;
+            sourceAutre = source;
+        }
     }
-    return autre;
+    // A delivery or site block is never the client: the one other block is, unconfirmed since nothing labels it.
+    if (autres == 1) prendre(texteAutre, sourceAutre);
+    return autres > 0;
 }
 
 // A rectangle of rows and one column: a block of lines and the rows of identifiers under it.

@@ -375,7 +375,8 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 LireTitre(AFeuille, C, T, etat, ALecture);
 
             if ((ALecture.Numero.isEmpty() || (etat.NumeroDeDevis && etat.TitreFacture)) &&
-                CommenceParUnDe(T, LibellesDeNumero) && (premiere == 0 || r < premiere))
+                (CommenceParUnDe(T, LibellesDeNumero) || CommenceParUnDe(T, LibellesDeNumeroDePiece)) &&
+                (premiere == 0 || r < premiere))
                 LireLibelleDeNumero(AFeuille, C, T, etat, ALecture);
 
             // A "Date" heading of the lines table names its lines' dates, not the invoice's.

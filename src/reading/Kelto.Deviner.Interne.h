@@ -71,7 +71,6 @@ bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB);
 
 // Kelto.Deviner.Totaux.cpp
 double SommeTva(const QList<TkTvaLue>& ATva);
-bool EstMentionDIdentite(const QString& ATexte);
 
 // Kelto.Deviner.Client.cpp
 QList<TBloc> BlocsDAdresse(const TkFeuille& AFeuille, int AFin);

@@ -135,6 +135,9 @@ struct TkLecture {
     double DejaPaye = 0;  // positive
     TkSource SourceDejaPaye;
     bool FranchiseTva = false;
+    // Why the lines read at 0 % bear no VAT: the document's own sentence (an exemption or out-of-scope article), or
+    // the words of their rate cell; empty when no line is at 0 %.
+    QString MotifExoneration;
     QStringList Remarques;  // French, through Traduire
     // The values found but set aside as not sure (bits of 1 << TkChampDoc), each with its remark in Doutes;
     // VerifierLecture keeps them across its calls.

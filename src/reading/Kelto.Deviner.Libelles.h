@@ -109,6 +109,10 @@ inline constexpr QStringView LibellesAvantNumeroDeTitre[] = {u"facture d'acompte
                                                              u"avoir",    u"devis",     u"note d'honoraires",
                                                              u"proforma", u"invoice"};
 inline constexpr QStringView LibellesDeNumero[] = {u"n", u"no", u"numero", u"num"};
+// The number of the invoice under the name of the accounting piece it is ("Document n°", "Pièce comptable n°").
+inline constexpr QStringView LibellesDeNumeroDePiece[] = {u"document n",        u"document no",        u"document numero",
+                                                          u"piece comptable n", u"piece comptable no", u"piece comptable numero",
+                                                          u"piece n",           u"piece no",           u"piece numero"};
 // Raw.
 inline constexpr QStringView LibellesAvantNumero[] = {u"numéro", u"numero", u"n°", u"nº", u"num", u"no"};
 inline constexpr QStringView LibellesDeDate[] = {u"date", u"date de facture", u"date facture",
@@ -122,12 +126,14 @@ inline constexpr QStringView PhrasesDEcheance[] = {
 inline constexpr QStringView LibellesDeClient[] = {
     u"client",   u"facture a",        u"facturer a",      u"destinataire",   u"adresse de facturation",
     u"a l attention de", u"societe",  u"maitre d ouvrage", u"acheteur",      u"adresse client",
-    u"nom du client",    u"adresse du client", u"adresse a", u"adressee a"};
+    u"nom du client",    u"adresse du client", u"adresse a", u"adressee a", u"adresse du payeur", u"payeur",
+    u"acquereur"};
 // Raw.
 inline constexpr QStringView LibellesAvantClient[] = {
     u"adresse de facturation", u"adresse du client", u"adresse client", u"nom du client",     u"client",
     u"facturé à",              u"facture à",         u"facturer à",     u"destinataire",      u"à l'attention de",
-    u"société",                u"maître d'ouvrage",  u"acheteur",       u"adressé à",         u"adressée à"};
+    u"société",                u"maître d'ouvrage",  u"acheteur",       u"adressé à",         u"adressée à",
+    u"adresse du payeur",      u"payeur",            u"acquéreur",      u"acquereur"};
 inline constexpr QStringView LibellesDObjet[] = {u"objet", u"chantier", u"affaire", u"reference chantier"};
 // Raw.
 inline constexpr QStringView LibellesAvantObjet[] = {u"objet", u"chantier", u"affaire", u"référence chantier"};

@@ -518,3 +518,5 @@ void VerifierLecture(TkLecture& ALecture) {
         ALecture.Noter(Traduire(QStringLiteral(
             "Ce document est un devis : un devis ne devient pas une facture. Lisez la facture qui en a été tirée.")));
 }
+
+QString RemarqueDuChampNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) { return RemarqueNonConfirme(ALecture, AChamp); }

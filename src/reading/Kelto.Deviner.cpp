@@ -13,6 +13,7 @@
 #include "Orv.Langue.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -87,10 +88,12 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     // Kept as a doubt, so that a later check keeps it.
     if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
     l.FranchiseTva = DetecterFranchise(f);
+    LireMotifExoneration(f, l);
     LireTotaux(f, l);
     EcarterLesGroupesIncertains(ADocument, f, l);
     LireEnTeteDeFacture(f, l);
     LireIdentifiantsClient(l);
+    LireIdentifiantsSousLeClient(f, l);
     ConfirmerEnTete(f, l);
     l.Signature = SignatureDeLaFeuille(f, l.Colonnes);
     VerifierLecture(l);
@@ -178,6 +181,16 @@ QString ApresLibelleOuTexte(const QString& ATexte, TkMots ALibelles) {
     const QString apres = NumeroApresLibelle(ATexte, ALibelles);
     return apres.isEmpty() ? ATexte : apres;
 }
+
+// A number after the label of the piece it numbers, in one cell ("Document n° 2026-0412", "Pièce comptable n° 7"): the
+// number; else the text itself.
+QString SansLibelleDeNumero(const QString& ATexte) {
+    static const QRegularExpression libelle(
+        QStringLiteral("^[\\p{L}' ]{1,40}?\\s(?:n°|nº|n\\.|no\\.?|num[ée]ro)\\s*:?\\s*(?=\\S*\\d)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = libelle.match(ATexte);
+    return m.hasMatch() ? ATexte.mid(m.capturedEnd()) : ATexte;
+}
 }  // namespace
 
 namespace {
@@ -188,7 +201,8 @@ bool LireChamp(const TkFeuille& AFeuille, TkChampDoc AChamp, int ALigne, int ACo
     const TkSource source = SourceEn(ALigne, AColonne);
     switch (AChamp) {
     case TkChampDoc::cdNumero: {
-        const QString brut = cellule.EstNombre ? TexteDeNumero(cellule) : ApresLibelleOuTexte(texte, LibellesNumeroDesigne);
+        const QString brut =
+            cellule.EstNombre ? TexteDeNumero(cellule) : SansLibelleDeNumero(ApresLibelleOuTexte(texte, LibellesNumeroDesigne));
         const QString numero = ExtraireTexteNumero(brut);
         if (numero.isEmpty()) return false;
         ALecture.Numero = numero;

@@ -60,6 +60,9 @@ QString LibelleTotalSansPrefixe(const QString& ATexte, const QString& AForme);
 // trailing currency word.
 QString LibelleSansMontant(const QString& AForme);
 bool DetecterFranchise(const TkFeuille& AFeuille);
+// The reason of the lines read at 0 %: the sentence of the sheet that gives an exemption or an out-of-scope article
+// of VAT (not the franchise's), else the words of their rate cell ("Hors champ de TVA", "Exonération de TVA").
+void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Fills the totals, the deposit and the VAT rows of the reading, from the
 // rows under the lines table's header.
 void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture);
@@ -96,6 +99,11 @@ bool ClientALaFormeDUnClient(const QString& ABloc);
 void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture);
 // The SIREN and the VAT number written in the client block; keeps what is already set when nothing is found.
 void LireIdentifiantsClient(TkLecture& ALecture);
+// The SIREN of the client printed on the rows right under its block (a SIRET or RCS line under its postcode line),
+// taken only with a valid key; nothing when the block already gives one.
+void LireIdentifiantsSousLeClient(const TkFeuille& AFeuille, TkLecture& ALecture);
+// A line of identity: a capital, a SIRET, a SIREN, a registration or a VAT number.
+bool EstMentionDIdentite(const QString& ATexte);
 // 32 lower-case hexadecimal digits of the sheet's name and lines-table header.
 QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes);
 
@@ -120,6 +128,8 @@ void VerifierLecture(TkLecture& ALecture);
 // The remark naming the lines whose amount is not their quantity × the price read (their price was taken from
 // the amount); empty when there is none. VerifierLecture gives it.
 QString PrixTiresDuMontant(const TkLecture& ALecture);
+// The remark VerifierLecture gives a header value that nothing confirms, naming it; empty for a field it never names.
+QString RemarqueDuChampNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp);
 // The readings of a delimited-text document (its first sheet), one per
 // invoice number, in the order the numbers first appear.
 QList<TkLecture> DevinerCsv(const TkDocumentLu& ADocument);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "Hote.FormatNombres.h"
@@ -234,7 +235,8 @@ TkClient ProposerClient(const TkLecture& ALecture) {
     }
     // The name stands alone on its line: a label line above it goes, and the lines under it (a building, a street)
     // are its address, never a part of it.
-    lignes.removeIf([](const QString& ALigne) { return ALigne.trimmed().isEmpty(); });
+    // Its identifiers (SIRET, RCS, VAT number) are the client's SIREN and VAT number, neither its name nor its address.
+    lignes.removeIf([](const QString& ALigne) { return ALigne.trimmed().isEmpty() || EstMentionDIdentite(ALigne); });
     while (lignes.size() > 1 && !EstNomDeClient(lignes[0]) && EstNomDeClient(lignes[1])) lignes.removeFirst();
     static const QRegularExpression separateurs(QStringLiteral(" - |, "));
     QStringList parties = lignes.value(0).split(separateurs);
@@ -327,6 +329,22 @@ TkDoutesLus DoutesDuBrouillonLu(const TkLecture& ALecture, const TkFactureSaisie
     return d;
 }
 
+void GarderClientLu(TkDoutesLus& ADoutes, const QString& ANom, const QString& ACodePostal) {
+    // A client left empty, in doubt until one is chosen; the name beside it is no field of the draft.
+    ADoutes.Champs.append({QStringLiteral("client"), QString()});
+    ADoutes.Champs.append({QStringLiteral("clientlu"), ANom});
+    if (!ACodePostal.isEmpty()) ADoutes.Champs.append({QStringLiteral("clientlucp"), ACodePostal});
+}
+
+bool ClientLuDuBrouillon(const TkDoutesLus& ADoutes, QString& ANom, QString& ACodePostal) {
+    ANom.clear();
+    ACodePostal.clear();
+    for (const TkChampDouteux& c : ADoutes.Champs) {
+        if (c.Cle == u"clientlu") ANom = c.Valeur;
+        else if (c.Cle == u"clientlucp") ACodePostal = c.Valeur;
+    }
+    return !ANom.isEmpty();
+}
 
 TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesBrouillon& AAttaches, bool AEnFranchise) {
     TkFactureSaisie f = NouvelleFacture(ALecture.TypeCode.isEmpty() ? QStringLiteral("380") : ALecture.TypeCode);
@@ -350,6 +368,13 @@ TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesB
         l.TauxTva = TauxDuBrouillon(ALecture, lue, AEnFranchise);
         l.Nature = QStringLiteral("SERVICE");
         f.Lignes.append(l);
+    }
+    // Lines read at 0 % bear no VAT: the draft takes the document's reason; a draft whose every line is so is exempt.
+    const auto sansTva = [](const TkLigneLue& ALigne) { return ALigne.TauxTva >= 0 && ALigne.TauxTva < 0.001; };
+    if (!franchise && !ALecture.Lignes.isEmpty() && std::all_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), sansTva)) {
+        f.CategorieVente = QStringLiteral("EXONEREE");
+        f.MotifExoneration = !ALecture.MotifExoneration.trimmed().isEmpty() ? ALecture.MotifExoneration.trimmed()
+                                                                            : Traduire(QStringLiteral("Exonération de TVA"));
     }
     // A value of the document beyond what the money type counts is named, as
     // the totals' sentence names a total.
@@ -400,16 +425,20 @@ QStringList FacturesDejaLues(TkBase& ABase, const QString& AFichier) {
 }
 
 namespace {
-// The set-aside rows as " (« a », « b »…)"; empty without a text.
+// The set-aside rows as " (« a », « b »…)"; empty without a text that says something: a sign or a lone letter
+// left of a frame (« : », « - ») is not quoted.
 QString ListeDesEcartes(const QStringList& ATextes) {
+    QStringList textes;
+    for (const QString& t : ATextes)
+        if (std::count_if(t.cbegin(), t.cend(), [](QChar c) { return c.isLetterOrNumber(); }) >= 2) textes.append(t.simplified());
     QStringList cites;
-    for (qsizetype i = 0; i < ATextes.size() && i < 4; ++i) {
-        QString t = ATextes[i];
+    for (qsizetype i = 0; i < textes.size() && i < 4; ++i) {
+        QString t = textes[i];
         if (t.size() > 40) t = t.left(38).trimmed() + u'…';
         cites.append(QStringLiteral("« ") + t + QStringLiteral(" »"));
     }
     QString liste = cites.join(QStringLiteral(", "));
-    if (ATextes.size() > 4) liste += u'…';
+    if (textes.size() > 4) liste += u'…';
     return liste.isEmpty() ? QString() : QStringLiteral(" (") + liste + u')';
 }
 }  // namespace
@@ -447,6 +476,16 @@ QStringList RemarquesDuBrouillonLu(const TkLecture& ALecture, bool AEnFranchise)
             r.append(FormatTraduit(QStringLiteral("Les lignes prennent le taux de TVA du document : %s %%."),
                                    {FormaterFlottant(taux, QStringLiteral("0.##"))}));
     }
+
+    // Beside lines that bear VAT, those at 0 % keep the reason the document gives them.
+    const int sansTva = static_cast<int>(std::count_if(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), [](const TkLigneLue& l) {
+        return l.TauxTva >= 0 && l.TauxTva < 0.001;
+    }));
+    if (!AEnFranchise && !ALecture.FranchiseTva && sansTva > 0 && sansTva < ALecture.Lignes.size() &&
+        !ALecture.MotifExoneration.trimmed().isEmpty())
+        r.append(FormatPluriel(QStringLiteral("%d ligne est sans TVA, à 0 %% : « %s »."),
+                               QStringLiteral("%d lignes sont sans TVA, à 0 %% : « %s »."), sansTva,
+                               {sansTva, ALecture.MotifExoneration.trimmed()}));
 
     if (!ALecture.Lignes.isEmpty())
         r.append(Traduire(QStringLiteral("Les lignes sont posées en prestations. Une fourniture vendue seule est un bien ; fournie et "

@@ -81,6 +81,11 @@ QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose);
 // does not give, the header values and the lines that nothing confirms, as
 // the draft took them. PreparerBrouillonLu gives it to its draft.
 TkDoutesLus DoutesDuBrouillonLu(const TkLecture& ALecture, const TkFactureSaisie& ABrouillon, bool AEnFranchise);
+// The client the document names but that the draft does not have (not among the clients, not created): its name and
+// postcode kept with the draft's doubts, and its field framed until a client is chosen.
+void GarderClientLu(TkDoutesLus& ADoutes, const QString& ANom, const QString& ACodePostal);
+// The name (and postcode) of the client read that the draft keeps; false when it keeps none.
+bool ClientLuDuBrouillon(const TkDoutesLus& ADoutes, QString& ANom, QString& ACodePostal);
 // One text per invoice already made from a file of the same content, in the
 // order they were made: its number, "<number> (brouillon)" for a draft, or
 // "un brouillon sans numéro"; empty when none or when the file is missing.

@@ -61,7 +61,7 @@ TkDispositionActivite TkActivite::Disposition() const {
     const quint64 ecoule = maintenant > FDebut ? maintenant - FDebut : 0;
     const quint64 secondes = ecoule / 1000;
     d.Texte = FTexte;
-    if (secondes >= 3) d.Texte += QStringLiteral("  ·  %1 s").arg(secondes);
+    if (secondes >= quint64(FSecondesDes)) d.Texte += QStringLiteral("  ·  %1 s").arg(secondes);
     const double y = std::min(H / 2, 120 * s);
     d.ZoneTexte = QRectF(0, y - 34 * s, W, 24 * s);
     const double bw = std::min(W - 40 * s, 360 * s);

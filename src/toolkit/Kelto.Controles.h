@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 class QPainter;
@@ -394,7 +395,7 @@ class QTimer;
 
 // What the busy overlay paints at a moment, in its own coordinates.
 struct TkDispositionActivite {
-    QString Texte;     // the text, with the seconds once they reach 3
+    QString Texte;     // the text, with the seconds once they reach the overlay's threshold (3 unless set)
     QRectF ZoneTexte;  // the box the text is centred in
     QRectF Barre;
     QRectF Segment;    // the gliding part of the bar
@@ -420,6 +421,8 @@ public:
     QColor Fond() const { return FFond; }
     void SetFond(const QColor& AValeur);
     QString Texte() const { return FTexte; }
+    // The seconds are shown once they reach this count (3 unless set): a window that only waits shows them from 0.
+    void SetSecondesDes(int ASecondes) { FSecondesDes = std::max(0, ASecondes); }
     // Null until the first Demarrer.
     QTimer* Minuteur() const { return FMinuteur; }
     // The picture's parts at the clock's present reading.
@@ -433,6 +436,7 @@ private:
     QTimer* FMinuteur = nullptr;
     QString FTexte;
     quint64 FDebut = 0;
+    int FSecondesDes = 3;
     QColor FFond;
 };
 

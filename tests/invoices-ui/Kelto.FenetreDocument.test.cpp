@@ -1229,6 +1229,35 @@ TEST_F(FenetreDocument, ValeurNonConfirmee) {
     }
 }
 
+// The question and the reason a reading is not learned say each value in its own words: the totals' acronyms in
+// capitals, and only the values that were not found.
+TEST_F(FenetreDocument, LesValeursDitesEnToutesLettres) {
+    const QByteArray sansDate = QByteArray(FeuilleFacture()).replace(Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "15/03/2024")), {});
+    const struct {
+        const char* Nom;
+        QByteArray Feuille;
+        const char* Question;  // empty when nothing is unconfirmed
+        const char* Raison;
+    } cas[] = {
+        {"total TTC que rien ne confirme",
+         QByteArray(FeuilleFacture()).replace(Rangee(17, Cellule("C17", "TVA 20 %") + Cellule("D17", 56)) +
+                                                  Rangee(18, Cellule("C18", "Total TTC") + Cellule("D18", 336)),
+                                              Rangee(18, Cellule("C18", "Total TTC") + Cellule("D18", 330))),
+         "Rien ne confirme ces valeurs lues : total TTC, 2 lignes. Elles sont en couleur d'alerte ; vérifiez-les, ou désignez leur "
+         "case, avant de créer le brouillon.",
+         "Modèle non retenu : les lignes lues ne font pas le total du document"},
+        {"date non trouvée", sansDate, "", "Modèle non retenu : rien n'a été trouvé pour la date (désignez la case dans le document)"},
+        {"date et numéro non trouvés", QByteArray(sansDate).replace("FACTURE N° F-2024-031", "FACTURE"), "",
+         "Modèle non retenu : rien n'a été trouvé pour la date et le numéro (désignez la case dans le document)"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Ouverte f(*B, Classeur(QString::fromUtf8(c.Nom) + QStringLiteral(".xlsx"), {c.Feuille}));
+        EXPECT_EQ(S(f->ValeursNonConfirmees()), c.Question);
+        EXPECT_EQ(S(f->RaisonDeNePasRetenir()), c.Raison);
+    }
+}
+
 // Esc after a designation asks before dropping it (the designation stays
 // when the user stays); Esc without one, or during one, asks nothing. F1
 // opens the help on reading a document.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -57,6 +58,9 @@ TEST_F(FenetreLecture, SuitLaLecturePuisMontreLeDocument) {
             AvecFenetreModale<TkFenetreLecture>(
                 [&](TkFenetreLecture& F) {
                     EXPECT_FALSE(F.BoutonArreter()->isHidden());
+                    // The seconds waited are shown from the first.
+                    EXPECT_TRUE(F.Activite()->Disposition().Texte.contains(QRegularExpression(QStringLiteral("  ·  \\d+ s$"))))
+                        << S(F.Activite()->Disposition().Texte);
                     const auto noter = [&] {
                         if (!F.isVisible()) return true;
                         if (etapes.isEmpty() || etapes.last() != F.Activite()->Texte()) etapes << F.Activite()->Texte();

@@ -215,16 +215,22 @@ TEST_F(PageDocuments, LeBrouillonUniqueSOuvreAvecSesRemarques) {
     auto* avis = W<TkAvis>("FAvis");
     EXPECT_TRUE(avis->isVisible());
     EXPECT_EQ(S(avis->Titre()), "Lue dans le document : à vérifier");
-    EXPECT_TRUE(avis->Lignes().join(u' ').contains(QStringLiteral("SARL Dupont"))) << S(avis->Lignes().join(u'|'));
+    // The client read is said once, by its name in the client field and the line under it, not in the notice.
+    EXPECT_FALSE(avis->Lignes().join(u' ').contains(QStringLiteral("SARL Dupont"))) << S(avis->Lignes().join(u'|'));
+    const auto clientLu = [&] {
+        EXPECT_EQ(S(W<TkChoix>("FClient")->Texte()), "SARL Dupont");
+        EXPECT_TRUE(W<TkValeur>("FVoie")->Texte().startsWith(QStringLiteral("Le document nomme le client « SARL Dupont »")))
+            << S(W<TkValeur>("FVoie")->Texte());
+    };
+    clientLu();
 
-    // Reopened, the draft says its reading's remarks again until the user settles them (the client, now chosen in
-    // the editor, is no remark of the reading).
+    // Reopened, the draft says its reading's remarks again until the user settles them, and still names its client.
     const QStringList remarques = avis->Lignes();
     Page->MontrerRegistre();
     Page->OuvrirFacture(id);
     EXPECT_TRUE(W<TkAvis>("FAvis")->isVisible());
-    EXPECT_EQ(W<TkAvis>("FAvis")->Lignes(), remarques.mid(1));
-    EXPECT_TRUE(remarques.value(0).startsWith(QStringLiteral("Le client « SARL Dupont »")));
+    EXPECT_EQ(W<TkAvis>("FAvis")->Lignes(), remarques);
+    clientLu();
 }
 
 // "Créer quand même" on lines that do not make the document's total: the
@@ -866,4 +872,145 @@ TEST_F(PageDocuments, LaReleveInterrogeLaPlateforme) {
     EXPECT_TRUE(TraiterJusquA([&] { return super.Appels().size() > avant && !Page->ReleveEnCours(); }));
     EXPECT_FALSE(Page->Message().isEmpty());
     OublierPlateformeLocale();
+}
+
+// ---------------------------------------------------------------- what a draft from a document says
+
+namespace {
+// A food company's invoice around the part that varies: its letterhead, the title and date, the lines table of
+// ALignes under row 14 and its totals, a foot.
+QByteArray FactureDeFromagerie(const QByteArray& AEnTete, const QByteArray& ALignes, const QByteArray& ATotaux,
+                               const QByteArray& APied = {}) {
+    return "<sheetData>" + Rangee(1, Cellule("A1", "Fromagerie des Prés")) + Rangee(2, Cellule("A2", "2 route de Caen")) +
+           Rangee(3, Cellule("A3", "14400 Bayeux")) + AEnTete +
+           Rangee(14, Cellule("A14", "Désignation") + Cellule("B14", "Qté") + Cellule("C14", "PU HT") + Cellule("D14", "TVA") +
+                          Cellule("E14", "Montant HT")) +
+           ALignes + ATotaux + APied + "</sheetData>";
+}
+
+const QByteArray kTotauxFromages = Rangee(18, Cellule("D18", "Total HT") + Cellule("E18", 100)) +
+                                   Rangee(19, Cellule("D19", "TVA 5,5 %") + Cellule("E19", 5.5)) +
+                                   Rangee(20, Cellule("D20", "Total TTC") + Cellule("E20", 105.5));
+const QByteArray kLigneFromages =
+    Rangee(15, Cellule("A15", "Plateaux de fromages") + Cellule("B15", 4) + Cellule("C15", 25) + Cellule("D15", "5,5 %") +
+                   Cellule("E15", 100));
+}  // namespace
+
+// Documents read through the document window into drafts, then reopened and read again after a restart: each draft
+// says what it is. A disbursement line at 0 % keeps its reason and raises no question of VAT; the payer's block is the
+// client, created with the SIREN printed in it; a label and its value in one cell give the value; a client in doubt is
+// said once, by its name framed in the client field, and its absence once in « Contrôler ».
+TEST_F(PageDocuments, UnBrouillonLuDitCeQuIlEst) {
+    const QByteArray dateEtTitre = Rangee(5, Cellule("A5", "FACTURE N° F-2026-045")) + Rangee(6, Cellule("A6", "Date : 11/06/2026"));
+    const QString motif = QStringLiteral("Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)");
+    const struct Cas {
+        const char* Nom;
+        QByteArray Feuille;
+        std::function<void(TkPageFactures&, TkBase&)> Verifier;
+    } cas[] = {
+        {"débours hors champ",
+         FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Client :")) + Rangee(9, Cellule("E9", "SARL Cave Bellot")) +
+                                 Rangee(10, Cellule("E10", "7 place Saint-Sauveur")) + Rangee(11, Cellule("E11", "14000 Caen")),
+                             Rangee(15, Cellule("A15", "Transport frigorifique") + Cellule("B15", 1) + Cellule("C15", 100) +
+                                            Cellule("D15", "20 %") + Cellule("E15", 100)) +
+                                 Rangee(16, Cellule("A16", "Débours péage") + Cellule("B16", 1) + Cellule("C16", 24) +
+                                                Cellule("D16", "0 % exo.") + Cellule("E16", 24)),
+                             Rangee(18, Cellule("D18", "Total HT") + Cellule("E18", 124)) +
+                                 Rangee(19, Cellule("D19", "TVA 20 %") + Cellule("E19", 20)) +
+                                 Rangee(20, Cellule("D20", "Total TTC") + Cellule("E20", 144)),
+                             Rangee(22, Cellule("A22", motif.toUtf8().constData()))),
+         [&](TkPageFactures& P, TkBase&) {
+             const TkFactureSaisie& f = P.Facture();
+             ASSERT_EQ(f.Lignes.size(), 2);
+             EXPECT_EQ(f.Lignes[1].TauxTva, 0);
+             EXPECT_EQ(f.TotalTva, TkMontant::DeDouble(20));
+             EXPECT_FALSE(f.Ecart());
+             const QString avis = Enfant<TkAvis>(P, "FAvis")->Lignes().join(u'|');
+             EXPECT_TRUE(avis.contains(FormatTraduit(QStringLiteral("1 ligne est sans TVA, à 0 %% : « %s »."), {motif}))) << S(avis);
+             EXPECT_FALSE(avis.contains(QStringLiteral("supposé"))) << S(avis);
+         }},
+        {"le payeur et son SIREN",
+         FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("A8", "Adresse de livraison") + Cellule("E8", "Adresse du payeur")) +
+                                 Rangee(9, Cellule("A9", "Restaurant Le Quai") + Cellule("E9", "SAS Marée Gestion")) +
+                                 Rangee(10, Cellule("A10", "3 quai Vendeuvre") + Cellule("E10", "RCS Caen 415630433")) +
+                                 Rangee(11, Cellule("A11", "14000 Caen") + Cellule("E11", "18 rue Écuyère")) +
+                                 Rangee(12, Cellule("E12", "14000 Caen")),
+                             kLigneFromages, kTotauxFromages),
+         [&](TkPageFactures& P, TkBase& B) {
+             ASSERT_NE(P.Facture().IdClient, 0);
+             const TkClient c = LireClient(B, P.Facture().IdClient);
+             EXPECT_EQ(S(c.Nom), "SAS Marée Gestion");
+             EXPECT_EQ(S(c.Siren), "415630433");
+             EXPECT_EQ(S(c.Adresse1), "18 rue Écuyère");
+             EXPECT_EQ(S(c.Ville), "Caen");
+         }},
+        {"libellé et valeur dans une case",
+         FactureDeFromagerie(Rangee(5, Cellule("A5", "Document n° 2026-0412")) + Rangee(6, Cellule("A6", "Date : 12/06/2026")) +
+                                 Rangee(8, Cellule("E8", "Acquéreur : Mme Christophe Roussel 14 rue des Écoles 14000 CAEN")),
+                             kLigneFromages, kTotauxFromages),
+         [&](TkPageFactures& P, TkBase& B) {
+             EXPECT_EQ(S(P.Facture().Numero), "2026-0412");
+             ASSERT_NE(P.Facture().IdClient, 0);
+             const TkClient c = LireClient(B, P.Facture().IdClient);
+             EXPECT_EQ(S(c.Nom), "Mme Christophe Roussel");
+             EXPECT_EQ(S(c.Genre), "PARTICULIER");
+             EXPECT_EQ(S(c.Adresse1), "14 rue des Écoles");
+             EXPECT_EQ(S(c.CodePostal), "14000");
+         }},
+        {"un client en doute, dit une fois",
+         FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Client :")) + Rangee(9, Cellule("E9", "Bistrot du Port")),
+                             kLigneFromages, kTotauxFromages),
+         [&](TkPageFactures& P, TkBase&) {
+             EXPECT_EQ(P.Facture().IdClient, 0);
+             auto* client = Enfant<TkChoix>(P, "FClient");
+             EXPECT_EQ(S(client->Texte()), "Bistrot du Port");
+             EXPECT_TRUE(client->Alerte());
+             // Said once, under the field: neither the notice nor the message says it again.
+             EXPECT_TRUE(Enfant<TkValeur>(P, "FVoie")->Texte().startsWith(QStringLiteral("Le document nomme le client « Bistrot du Port »")))
+                 << S(Enfant<TkValeur>(P, "FVoie")->Texte());
+             const QString avis = Enfant<TkAvis>(P, "FAvis")->Lignes().join(u'|');
+             EXPECT_FALSE(avis.contains(QStringLiteral("Bistrot du Port"))) << S(avis);
+             EXPECT_FALSE(P.Message().contains(QStringLiteral("Bistrot du Port"))) << S(P.Message());
+         }},
+    };
+    QStringList questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q.Titre + QStringLiteral(" : ") + Q.Message;
+        return true;
+    });
+    Ouvrir();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        questions.clear();
+        const QString chemin = Fichiers + u'/' + QString::fromUtf8(c.Nom) + QStringLiteral(".xlsx");
+        EcrireClasseur(chemin, {c.Feuille});
+        Page->MontrerRegistre();
+        ASSERT_TRUE(AvecFenetre(TkGeste::Creer, [&] { Page->LireDocument(chemin); }));
+        ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie) << S(Page->Message()) << " " << S(questions.join(u'|'));
+        // No value of VAT is claimed against the document's.
+        EXPECT_FALSE(questions.join(u'|').contains(QStringLiteral("de TVA"))) << S(questions.join(u'|'));
+        const qint64 id = Page->Facture().Id;
+        for (const char* etat : {"créé", "rouvert", "redémarré"}) {
+            SCOPED_TRACE(etat);
+            if (QLatin1String(etat) == QLatin1String("rouvert")) {
+                Page->MontrerRegistre();
+                Page->OuvrirFacture(id);
+            } else if (QLatin1String(etat) == QLatin1String("redémarré")) {
+                Page.reset();
+                FermerEntreprise();
+                OuvrirEntreprise();
+                Ouvrir();
+                Page->OuvrirFacture(id);
+            }
+            ASSERT_EQ(Page->Facture().Id, id);
+            c.Verifier(*Page, Base());
+        }
+        if (Page->Facture().IdClient == 0) {
+            Cliquer("FControler");
+            const QStringList controle = W<TkAvis>("FAvis")->Lignes();
+            EXPECT_EQ(controle.count(QStringLiteral("Le client manque.")), 1) << S(controle.join(u'|'));
+            EXPECT_FALSE(controle.join(u'|').contains(QStringLiteral("adresse de facturation électronique"))) << S(controle.join(u'|'));
+        }
+    }
+    PoserRepondeur(nullptr);
 }

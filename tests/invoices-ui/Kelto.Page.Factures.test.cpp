@@ -365,7 +365,7 @@ TEST_F(PageFactures, LeTauxDeTvaStockeTrouveSonEntree) {
     } cas[] = {{8.5, 5, QStringLiteral("8.5"), QStringLiteral("8,5 %")},
                {5.5, 4, QStringLiteral("5.5"), QStringLiteral("5,5 %")},
                {20.00001, 4, QStringLiteral("20"), QStringLiteral("20 %")},
-               {0, 4, QString(), QString()},
+               {0, 5, QStringLiteral("0"), QStringLiteral("0 %")},
                {-3, 4, QString(), QString()}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Taux);

@@ -1329,6 +1329,9 @@ TEST(EnTeteFacture, IdentifiantsDuClient) {
         {"SIRET 123.456.789.00012\nSIREN 987 654 321", "123456789", ""},
         {"FRANCE\nFR 12 345 678 901\nSIREN 987654321", "987654321", "FR12345678901"},
         {"Tél. 04 78 00 00 00", "", ""},
+        // A SIREN whose key holds wins over a number of the same length that is none.
+        {"SARL Y\nCode client 123456789\nRCS Nantes 415630433", "415630433", ""},
+        {"SARL Y\nSiret n° 833 820 798 00019\nCommande 12345678900012", "833820798", ""},
         {"FR12 345", "", ""},
         {"", "", ""},
     };
@@ -2610,5 +2613,161 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
         if (signale) EXPECT_FALSE(l.Remarques.isEmpty());
         // The invoice's own lines are never called titles or subtotals set aside.
         if (c.RienDEcarte) EXPECT_EQ(l.LignesEcartees, 0) << Remarques(l);
+    }
+}
+
+// A rate cell that says the line bears no VAT reads as 0 %, never as a rate to suppose, with the reason the document
+// prints about it (else the one its words give); a figure beside the words is no such mention.
+TEST(Entree, UneLigneSansTvaGardeSonMotif) {
+    const QString pied = QStringLiteral("Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)");
+    const auto facture = [](const char* ATaux, const QList<TkCase>& APied) {
+        return Facture({"Désignation", "Qté", "PU HT", "TVA", "Montant HT"}, {"Transport frigorifique", 1, 100, "20 %", 100},
+                       {"Débours péage", 1, 24, ATaux, 24},
+                       APied + QList<TkCase>{T(10, 4, QStringLiteral("Total HT")), N(10, 5, 124), T(11, 4, QStringLiteral("TVA 20 %")),
+                                             N(11, 5, 20), T(12, 4, QStringLiteral("Total TTC")), N(12, 5, 144)});
+    };
+    const struct {
+        const char* Taux;
+        bool AvecPied;
+        const char* Lu;  // the second line's rate
+        QString Motif;
+    } cas[] = {
+        {"0 % exo.", true, "0", pied},
+        {"Néant", true, "0", pied},
+        {"Exonéré", false, "0", QStringLiteral("Exonération de TVA")},
+        {"Hors champ", false, "0", QStringLiteral("Hors champ de TVA")},
+        {"HC", false, "0", QStringLiteral("Hors champ de TVA")},
+        {"0,00 %", false, "0", QStringLiteral("Exonération de TVA")},
+        {"5,5 % exo.", false, "-1", QString()},
+        {"Voir note", false, "-1", QString()},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Taux);
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Facture"), facture(c.Taux, c.AvecPied ? QList<TkCase>{T(15, 1, pied)} : QList<TkCase>{}));
+        const TkLecture l = DevinerFeuille(d, 0);
+        ASSERT_EQ(l.Lignes.size(), 2);
+        EXPECT_EQ(l.Lignes[0].TauxTva, 20);
+        EXPECT_EQ(QString::number(l.Lignes[1].TauxTva).toStdString(), c.Lu);
+        EXPECT_FALSE(l.Lignes[1].TauxDouteux);
+        EXPECT_EQ(S(l.MotifExoneration), S(c.Motif));
+    }
+    // The same in a PDF's text layer, the rate's words in their own run.
+    for (const char* taux : {"0 % exo.", "Néant"}) {
+        SCOPED_TRACE(taux);
+        const auto pdf = Pdf({Pose(40, 20, "FACTURE N° F-7"), Pose(40, 100, "Désignation"), Pose(250, 100, "Qté"),
+                              Pose(300, 100, "PU HT"), Pose(370, 100, "TVA"), Pose(440, 100, "Montant HT"),
+                              Pose(40, 120, "Transport frigorifique"), PoseADroite(260, 120, "1"), PoseADroite(340, 120, "100,00"),
+                              Pose(370, 120, "20 %"), PoseADroite(500, 120, "100,00"), Pose(40, 140, "Débours péage"),
+                              PoseADroite(260, 140, "1"), PoseADroite(340, 140, "24,00"), Pose(370, 140, taux),
+                              PoseADroite(500, 140, "24,00"), Pose(370, 180, "Total HT"), PoseADroite(500, 180, "124,00"),
+                              Pose(370, 200, "TVA 20 %"), PoseADroite(500, 200, "20,00"), Pose(370, 220, "Total TTC"),
+                              PoseADroite(500, 220, "144,00"),
+                              Pose(40, 260, "Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)")});
+        const TkLecture l = DevinerFeuille(*pdf, 0);
+        EXPECT_EQ(LignesLues(l), "Transport frigorifique 1x100=100 20%|Débours péage 1x24=24 0%");
+        EXPECT_EQ(S(l.MotifExoneration), S(pied));
+    }
+}
+
+// The client is whom the invoice is billed to, with the identifiers printed in its block; a label and its value in
+// one cell give the value.
+TEST(Entree, LeClientEtLeNumeroDansLeursCases) {
+    const auto tableau = [](int ALigne) {
+        return QList<TkCase>{T(ALigne, 1, QStringLiteral("Désignation")), T(ALigne, 2, QStringLiteral("Qté")),
+                             T(ALigne, 3, QStringLiteral("PU HT")), T(ALigne, 4, QStringLiteral("Montant HT")),
+                             T(ALigne + 1, 1, QStringLiteral("Plateaux de fromages")), N(ALigne + 1, 2, 4), N(ALigne + 1, 3, 25),
+                             N(ALigne + 1, 4, 100), T(ALigne + 3, 3, QStringLiteral("Total HT")), N(ALigne + 3, 4, 100),
+                             T(ALigne + 4, 3, QStringLiteral("TVA 5,5 %")), N(ALigne + 4, 4, 5.5),
+                             T(ALigne + 5, 3, QStringLiteral("Total TTC")), N(ALigne + 5, 4, 105.5)};
+    };
+    const QList<TkCase> enTete = {T(1, 1, QStringLiteral("Fromagerie des Prés")), T(2, 1, QStringLiteral("2 route de Caen")),
+                                  T(3, 1, QStringLiteral("14400 Bayeux")), T(5, 1, QStringLiteral("FACTURE N° FP-2026-088")),
+                                  T(6, 1, QStringLiteral("Date : 12/06/2026"))};
+    const struct {
+        const char* Nom;
+        QList<TkCase> Cases;
+        const char* Client;
+        const char* Siren;
+        const char* Numero;
+    } cas[] = {
+        {"le payeur, pas la livraison",
+         enTete + QList<TkCase>{T(8, 1, QStringLiteral("Adresse de livraison")), T(9, 1, QStringLiteral("Restaurant Le Quai")),
+                                T(10, 1, QStringLiteral("3 quai Vendeuvre")), T(11, 1, QStringLiteral("14000 Caen")),
+                                T(8, 5, QStringLiteral("Adresse du payeur")), T(9, 5, QStringLiteral("SAS Marée Gestion")),
+                                T(10, 5, QStringLiteral("18 rue Écuyère")), T(11, 5, QStringLiteral("14000 Caen"))} +
+             tableau(14),
+         "SAS Marée Gestion|18 rue Écuyère|14000 Caen", "", "FP-2026-088"},
+        {"la livraison à droite du facturé à",
+         enTete + QList<TkCase>{T(8, 1, QStringLiteral("Facturé à")), T(9, 1, QStringLiteral("SAS Marée Gestion")),
+                                T(10, 1, QStringLiteral("18 rue Écuyère")), T(11, 1, QStringLiteral("14000 Caen")),
+                                T(8, 5, QStringLiteral("Adresse de livraison")), T(9, 5, QStringLiteral("Restaurant Le Quai")),
+                                T(10, 5, QStringLiteral("3 quai Vendeuvre")), T(11, 5, QStringLiteral("14000 Caen"))} +
+             tableau(14),
+         "SAS Marée Gestion|18 rue Écuyère|14000 Caen", "", "FP-2026-088"},
+        {"le RCS sous le nom",
+         enTete + QList<TkCase>{T(8, 5, QStringLiteral("Client :")), T(9, 5, QStringLiteral("SAS Primeurs de l'Ouest")),
+                                T(10, 5, QStringLiteral("RCS Nantes 415630433")), T(11, 5, QStringLiteral("5 rue du Marché")),
+                                T(12, 5, QStringLiteral("44000 Nantes"))} +
+             tableau(14),
+         "SAS Primeurs de l'Ouest|RCS Nantes 415630433|5 rue du Marché|44000 Nantes", "415630433", "FP-2026-088"},
+        {"le SIRET sous l'adresse",
+         enTete + QList<TkCase>{T(8, 5, QStringLiteral("SARL Cave Bellot")), T(9, 5, QStringLiteral("7 place Saint-Sauveur")),
+                                T(10, 5, QStringLiteral("14000 Caen")), T(11, 5, QStringLiteral("Siret n° 833 820 798 00019"))} +
+             tableau(14),
+         "SARL Cave Bellot|7 place Saint-Sauveur|14000 Caen", "833820798", "FP-2026-088"},
+        {"le numéro dans la case de son libellé",
+         QList<TkCase>{T(1, 1, QStringLiteral("Fromagerie des Prés")), T(2, 1, QStringLiteral("2 route de Caen")),
+                       T(3, 1, QStringLiteral("14400 Bayeux")), T(5, 1, QStringLiteral("Document n° 2026-0412")),
+                       T(6, 1, QStringLiteral("Date : 12/06/2026")), T(8, 5, QStringLiteral("SARL Cave Bellot")),
+                       T(9, 5, QStringLiteral("7 place Saint-Sauveur")), T(10, 5, QStringLiteral("14000 Caen"))} +
+             tableau(14),
+         "SARL Cave Bellot|7 place Saint-Sauveur|14000 Caen", "", "2026-0412"},
+        {"le numéro à côté de son libellé",
+         QList<TkCase>{T(1, 1, QStringLiteral("Fromagerie des Prés")), T(2, 1, QStringLiteral("2 route de Caen")),
+                       T(3, 1, QStringLiteral("14400 Bayeux")), T(5, 1, QStringLiteral("Pièce comptable n°")),
+                       T(5, 2, QStringLiteral("PC-7781")), T(6, 1, QStringLiteral("Date : 12/06/2026")),
+                       T(8, 5, QStringLiteral("SARL Cave Bellot")), T(9, 5, QStringLiteral("7 place Saint-Sauveur")),
+                       T(10, 5, QStringLiteral("14000 Caen"))} +
+             tableau(14),
+         "SARL Cave Bellot|7 place Saint-Sauveur|14000 Caen", "", "PC-7781"},
+        {"le client et son adresse dans la case de son libellé",
+         enTete + QList<TkCase>{T(8, 5, QStringLiteral("Acquéreur : Mme Christophe Roussel 14 rue des Écoles 14000 CAEN"))} +
+             tableau(14),
+         "Mme Christophe Roussel|14 rue des Écoles|14000 CAEN", "", "FP-2026-088"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Facture"), c.Cases);
+        const TkLecture l = DevinerFeuille(d, 0);
+        EXPECT_EQ(ClientLu(l), c.Client);
+        EXPECT_EQ(S(l.SirenClient), c.Siren);
+        EXPECT_EQ(S(l.Numero), c.Numero);
+        EXPECT_FALSE(l.EstDouteux(TkChampDoc::cdClient)) << S(l.Remarques.join(u'|'));
+        EXPECT_FALSE(l.EstDouteux(TkChampDoc::cdNumero)) << S(l.Remarques.join(u'|'));
+    }
+    // A delivery block is never the client, even without a billing label: the other block is, left to check.
+    {
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Facture"),
+                enTete + QList<TkCase>{T(9, 1, QStringLiteral("SARL Cave Bellot")), T(10, 1, QStringLiteral("7 place Saint-Sauveur")),
+                                       T(11, 1, QStringLiteral("14000 Caen")), T(8, 5, QStringLiteral("Adresse de livraison")),
+                                       T(9, 5, QStringLiteral("Entrepôt Bellot")), T(10, 5, QStringLiteral("2 rue de la Gare")),
+                                       T(11, 5, QStringLiteral("14100 Lisieux"))} +
+                    tableau(14));
+        const TkLecture l = DevinerFeuille(d, 0);
+        EXPECT_EQ(ClientLu(l), "SARL Cave Bellot|7 place Saint-Sauveur|14000 Caen");
+        EXPECT_TRUE(l.EstDouteux(TkChampDoc::cdClient));
+    }
+    // The cell designated (or kept by a template) gives its value, not its label.
+    TkDocumentLu d;
+    TkFeuille& f = Feuille(d, QStringLiteral("Facture"),
+                           {T(5, 1, QStringLiteral("Document n° 2026-0412")), T(6, 1, QStringLiteral("Pièce comptable n° : PC-7781")),
+                            T(7, 1, QStringLiteral("FA-NOV-12"))});
+    for (const auto& [ligne, numero] : {std::pair{5, "2026-0412"}, std::pair{6, "PC-7781"}, std::pair{7, "FA-NOV-12"}}) {
+        TkLecture l;
+        ASSERT_TRUE(LireChampDeLaCellule(f, TkChampDoc::cdNumero, ligne, 1, l));
+        EXPECT_EQ(S(l.Numero), numero);
     }
 }

@@ -321,3 +321,68 @@ TEST(Formats, LeNomDuClientSeulSurSaLigne) {
             << S(c.Nom) << " / " << S(l.Client) << "\n" << S(l.Remarques.join(u'|'));
     }
 }
+
+// What a document's cells say is read the same in every format: a rate's words as 0 % with the document's reason, the
+// payer's block as the client with the SIREN printed in it, a label and its value in one cell.
+TEST(Formats, CeQueDisentLesCasesDansChaqueFormat) {
+    const QString motif = QStringLiteral("Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)");
+    const auto table = [](int ALigne) {
+        return Ligne(ALigne, {"Désignation", "Qté", "PU HT", "TVA", "Montant HT"}) +
+               Ligne(ALigne + 1, {"Plateaux de fromages", "4", "25,00", "20 %", "100,00"});
+    };
+    struct Cas {
+        const char* Nom;
+        TkPage Page;
+        std::function<std::string(const TkLecture&)> Lire;
+        std::string Vrai;
+    };
+    QList<Cas> cas;
+    {
+        TkPage p;
+        p.Cellules = Ligne(1, {"FACTURE N° F-2026-045"}) + Ligne(2, {"Date : 11/06/2026"}) +
+                     QList<TkCel>{{3, 5, QStringLiteral("SARL Cave Bellot")}, {4, 5, QStringLiteral("7 place Saint-Sauveur")},
+                                  {5, 5, QStringLiteral("14000 Caen")}} +
+                     table(7) + Ligne(9, {"Débours péage", "1", "24,00", "0 % exo.", "24,00"}) +
+                     Totaux(11, 5, "124,00", "20,00", "144,00") + Ligne(15, {motif});
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 300, 350, 420};
+        cas.append({"une ligne hors champ", p,
+                    [](const TkLecture& l) { return S(l.Lignes.isEmpty() ? QString() : QString::number(l.Lignes.last().TauxTva) + u' ' + l.MotifExoneration); },
+                    S(QStringLiteral("0 ") + motif)});
+    }
+    {
+        TkPage p;
+        p.Cellules = Ligne(1, {"FACTURE N° F-2026-046"}) + Ligne(2, {"Date : 11/06/2026"}) +
+                     Ligne(3, {"Adresse de livraison", "", "", "Adresse du payeur"}) +
+                     Ligne(4, {"Restaurant Le Port", "", "", "SAS Marée Gestion"}) +
+                     Ligne(5, {"3 rue du Port", "", "", "RCS Caen 415630433"}) + Ligne(6, {"14000 Caen", "", "", "18 rue Écuyère"}) +
+                     Ligne(7, {"", "", "", "14000 Caen"}) + table(9) + Totaux(12, 5, "100,00", "20,00", "120,00");
+        p.TableauDebut = 9, p.TableauFin = 10;
+        p.X = {40, 250, 300, 350, 420};
+        cas.append({"le bloc du payeur", p,
+                    [](const TkLecture& l) { return S(ProposerClient(l).Nom + u' ' + ProposerClient(l).Adresse1 + u' ' + l.SirenClient); },
+                    "SAS Marée Gestion 18 rue Écuyère 415630433"});
+    }
+    {
+        TkPage p;
+        p.Cellules = Ligne(1, {"Document n° 2026-0412"}) + Ligne(2, {"Date : 12/06/2026"}) +
+                     Ligne(4, {"", "", "", "Acquéreur : Mme Christophe Roussel 14 rue des Écoles 14000 CAEN"}) + table(7) +
+                     Totaux(10, 5, "100,00", "20,00", "120,00");
+        p.TableauDebut = 7, p.TableauFin = 8;
+        p.X = {40, 250, 300, 350, 420};
+        cas.append({"un libellé et sa valeur dans une case", p,
+                    [](const TkLecture& l) {
+                        const TkClient c = ProposerClient(l);
+                        return S(l.Numero + u'|' + c.Nom + u'|' + c.Adresse1 + u'|' + c.CodePostal + u' ' + c.Ville);
+                    },
+                    "2026-0412|Mme Christophe Roussel|14 rue des Écoles|14000 CAEN"});
+    }
+    for (const Cas& c : cas)
+        for (const TkFormat format : {fClasseur, fWord, fPdf}) {
+            SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("facture")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            EXPECT_EQ(c.Lire(l), c.Vrai) << S(l.Client) << "\n" << S(l.Remarques.join(u'|'));
+        }
+}

@@ -288,6 +288,32 @@ TEST(Import, PreparerBrouillonLu) {
              EXPECT_EQ(S(x.CategorieVente), "FRANCHISE");
              EXPECT_EQ(x.Lignes[0].TauxTva, 0);
          }},
+        // Every line read at 0 %: an exempt sale with the document's reason, else a reason of its own; with a line that
+        // bears VAT, the sale stays normal and its 0 % line stays at 0 %.
+        {"toutes les lignes sans TVA", [](TkLecture& x, bool&) {
+             x.Lignes[0].TauxTva = x.Lignes[1].TauxTva = 0;
+             x.MotifExoneration = QStringLiteral("Débours, hors champ de TVA (art. 267 du CGI)");
+         },
+         [](const TkFactureSaisie& x) {
+             EXPECT_EQ(S(x.CategorieVente), "EXONEREE");
+             EXPECT_EQ(S(x.MotifExoneration), "Débours, hors champ de TVA (art. 267 du CGI)");
+             EXPECT_EQ(x.TotalTva, TkMontant());
+         }},
+        {"toutes les lignes sans TVA ni motif écrit", [](TkLecture& x, bool&) { x.Lignes[0].TauxTva = x.Lignes[1].TauxTva = 0; },
+         [](const TkFactureSaisie& x) {
+             EXPECT_EQ(S(x.CategorieVente), "EXONEREE");
+             EXPECT_EQ(S(x.MotifExoneration), "Exonération de TVA");
+         }},
+        {"une ligne sans TVA près d'une ligne à 10 %", [](TkLecture& x, bool&) {
+             x.Lignes[0].TauxTva = 0;
+             x.MotifExoneration = QStringLiteral("Débours");
+         },
+         [](const TkFactureSaisie& x) {
+             EXPECT_EQ(S(x.CategorieVente), "NORMALE");
+             EXPECT_EQ(x.Lignes[0].TauxTva, 0);
+             EXPECT_EQ(x.Lignes[1].TauxTva, 10);
+             EXPECT_TRUE(x.Doutes.Lignes.isEmpty());
+         }},
         {"un seul taux lu sur le document", [](TkLecture& x, bool&) { x.Tva << Tva(5.5, 1) << Tva(5.5004, 2); },
          [](const TkFactureSaisie& x) { EXPECT_DOUBLE_EQ(x.Lignes[0].TauxTva, 5.5); }},
         {"deux taux sur le document", [](TkLecture& x, bool&) { x.Tva << Tva(5.5, 1) << Tva(20, 2); },
@@ -419,6 +445,29 @@ TEST(Import, RemarquesDuBrouillonLu) {
         {"une ligne écartée sans texte", [](TkLecture& l) { l.Lignes.clear(); l.LignesEcartees = 1; }, false,
          {QStringLiteral("1 ligne du tableau n'est pas reprise dans la facture : un titre, un sous-total ou une ligne à 0 €. "
                          "Vérifiez qu'elle ne manque pas.")}},
+        {"des rangées écartées qui ne disent rien ne sont pas citées", [](TkLecture& l) {
+             l.Lignes.clear();
+             l.LignesEcartees = 3;
+             l.TextesEcartes = {QStringLiteral(":"), QStringLiteral(" - "), QStringLiteral("Report   tranche 1")};
+         },
+         false,
+         {QStringLiteral("3 lignes du tableau ne sont pas reprises dans la facture : des titres, des sous-totaux ou des lignes à 0 € "
+                         "(« Report tranche 1 »). Vérifiez qu'il n'en manque pas.")}},
+        {"une rangée écartée qui ne dit rien", [](TkLecture& l) { l.Lignes.clear(); l.LignesEcartees = 1; l.TextesEcartes = {QStringLiteral(":")}; },
+         false,
+         {QStringLiteral("1 ligne du tableau n'est pas reprise dans la facture : un titre, un sous-total ou une ligne à 0 €. "
+                         "Vérifiez qu'elle ne manque pas.")}},
+        // A line without VAT beside lines with VAT is said with the document's reason; alone, the draft is exempt.
+        {"une ligne sans TVA et son motif", [](TkLecture& l) {
+             l.Lignes[0].TauxTva = 0;
+             l.MotifExoneration = QStringLiteral("Débours, hors champ de TVA");
+         },
+         false, {QStringLiteral("1 ligne est sans TVA, à 0 % : « Débours, hors champ de TVA »."), prestations}},
+        {"toutes les lignes sans TVA", [](TkLecture& l) {
+             l.Lignes[0].TauxTva = l.Lignes[1].TauxTva = 0;
+             l.MotifExoneration = QStringLiteral("Exonération de TVA");
+         },
+         false, {prestations}},
         {"avoir avec un acompte", [](TkLecture& l) {
              l.Lignes.clear();
              l.TypeCode = QStringLiteral("381");

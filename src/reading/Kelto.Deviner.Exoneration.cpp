@@ -1,0 +1,53 @@
+// The reason of the lines without VAT: a rate cell that says exempt, out of
+// scope or none reads as 0 %, and the draft takes its exemption from the
+// sentence the document prints about it.
+#include "Kelto.Deviner.h"
+
+#include "Orv.Langue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Kelto.Deviner.Interne.h"
+
+namespace {
+constexpr int kLongueurDuMotif = 300;
+
+bool SansTva(const TkLigneLue& ALigne) { return ALigne.TauxTva >= 0 && ALigne.TauxTva < 0.001; }
+
+// A sentence that puts sales out of VAT: an exemption or out-of-scope wording beside "TVA" or an article of the
+// tax code; never the small business's franchise, which is its own mention.
+bool EstPhraseDExoneration(const QString& AForme) {
+    if (AForme.size() < 12 || AForme.contains(u"293 b") || AForme.contains(u"non applicable")) return false;
+    const QString e = Entoure(AForme);
+    const bool exoneration = e.contains(u" hors champ ") || e.contains(u" exonere") || e.contains(u" exoneration") ||
+                             e.contains(u" non soumis") || e.contains(u" exempte");
+    return exoneration && (e.contains(u" tva ") || e.contains(u" cgi "));
+}
+}  // namespace
+
+void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    ALecture.MotifExoneration.clear();
+    if (std::none_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), SansTva)) return;
+    const int colonneTva = ALecture.Colonnes.Tva;
+    for (const int r : AFeuille.LignesPlacees()) {
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstNombre || c.EstDate || c.Colonne == colonneTva) continue;
+            if (!EstPhraseDExoneration(NormaliserPourComparer(c.Texte))) continue;
+            QString phrase = c.Texte.simplified();
+            if (phrase.size() > kLongueurDuMotif) phrase = phrase.left(kLongueurDuMotif - 1).trimmed() + u'…';
+            ALecture.MotifExoneration = phrase;
+            return;
+        }
+    }
+    // Without a sentence, the words of the rate cell say which it is.
+    bool horsChamp = false;
+    for (const TkLigneLue& l : ALecture.Lignes) {
+        if (!SansTva(l) || colonneTva == 0) continue;
+        const QString e = Entoure(NormaliserPourComparer(AFeuille.Texte(l.Ligne, colonneTva)));
+        horsChamp = horsChamp || e.contains(u" hors champ ") || e.contains(u" hc ") || e.contains(u" neant ") ||
+                    e.contains(u" non soumis ");
+    }
+    ALecture.MotifExoneration =
+        horsChamp ? Traduire(QStringLiteral("Hors champ de TVA")) : Traduire(QStringLiteral("Exonération de TVA"));
+}

@@ -23,7 +23,8 @@ public:
     // neither Escape, Enter, the close box nor reject() closes it; it goes when
     // its owner destroys it. Not modal.
     static std::unique_ptr<TkDialogue> CreerAttente(const QString& ATitre, const QString& AMessage);
-    // The message shown, the box growing or shrinking to fit it.
+    // The message of a box without options or fields, the box growing or
+    // shrinking to fit it.
     void SetMessage(const QString& AMessage);
     QString Message() const { return FMessage; }
     bool Attente() const { return FAttente; }

@@ -466,12 +466,15 @@ TEST_F(FermetureDesDeclarations, PendantLAttenteUnEnvoiDemandeEstRefuseEtDit) {
 }
 
 // Closing during a period's e-reporting of 40 sales that the platform
-// answers every 2 s: while the question is open no sale leaves, and once
-// the closing is decided none does but the one on its way; the closing ends
-// with its answer. The next start, a period later, names the sales that did
-// not leave.
+// answers every 2 s, and of a payment on one of them: while the question is
+// open no sale leaves, and once the closing is decided none does but the one
+// on its way; the closing ends with its answer. The next start, a period
+// later, names the sales and the payment that did not leave.
 TEST_F(FermetureDesDeclarations, ApresLaDecisionRienDePlusNePart) {
     Semer(1, 40);
+    const qint64 payee = BaseOuverte()->Valeur(QStringLiteral("SELECT ID FROM FACTURES WHERE NUMERO = ?"), {Ventes.first()}).Entier();
+    NoterEncaissement(*BaseOuverte(), payee, TkMontant::DeDouble(20), Aujourdhui(), QString());
+    const qint64 paiement = BaseOuverte()->Valeur(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS")).Entier();
     Faux.Serveur.Router("POST", "/v1.beta/b2c_transactions", [ventes = VentesRecues, porte = Porte](const TkRequeteRecue&) {
         const int n = ++*ventes;
         for (int i = 0; i < 400 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -511,9 +514,9 @@ TEST_F(FermetureDesDeclarations, ApresLaDecisionRienDePlusNePart) {
     EXPECT_TRUE(Factures->MessageErreur());
     EXPECT_TRUE(message.contains(Format(QStringLiteral("L'e-reporting de la période %s n'est pas fini"), {periode}))) << message.toStdString();
     const QStringList nonParties = Ventes.mid(parties);
-    EXPECT_TRUE(message.contains(Format(QStringLiteral("Éléments non partis : vente %s ; « Envoyer à SUPER PDP », dans la page "
-                                                       "E-reporting, les envoie."),
-                                        {nonParties.join(QStringLiteral(", vente "))})))
+    EXPECT_TRUE(message.contains(Format(QStringLiteral("Éléments non partis : vente %s, paiement %d de %s ; « Envoyer à SUPER PDP », "
+                                                       "dans la page E-reporting, les envoie."),
+                                        {nonParties.join(QStringLiteral(", vente ")), paiement, Ventes.first()})))
         << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("sans réponse : vente"))) << message.toStdString();
 }

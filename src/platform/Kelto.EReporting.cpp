@@ -1025,9 +1025,11 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                 enCours = suivi->EnCours;
             }
             liberer();
-            const QString nom = enCours < 0                         ? QString()
-                                : enCours < suivi->Envoi.Ventes.size() ? QStringLiteral(", sans réponse pour la ") + NomElement(suivi->Envoi, enCours)
-                                                                       : QStringLiteral(", sans réponse pour le ") + NomElement(suivi->Envoi, enCours);
+            QString nom;
+            if (enCours >= 0)
+                nom = (enCours < suivi->Envoi.Ventes.size() ? QStringLiteral(", sans réponse pour la ")
+                                                            : QStringLiteral(", sans réponse pour le ")) +
+                      NomElement(suivi->Envoi, enCours);
             Journaliser(Format(QStringLiteral("E-reporting de la période %s coupé par la fermeture%s"), {envoi->Periode.Code(), nom}));
             if (!ABaseOuverte) return;
             NoterReponses(*suivi, *ABaseOuverte, *reglages, true);

@@ -291,9 +291,11 @@ void TkPageEReporting::Rafraichir() {
         lignes << illisibles;
         // A send cut off (the closing, a lost answer) is said until it is settled.
         if (const QStringList incertains = IncertainsER(*base, FPeriode); !incertains.isEmpty())
-            lignes << FormatTraduit(QStringLiteral("Partis à %s sans réponse (envoi coupé ou réponse perdue) : %s. Le prochain envoi "
+            lignes << FormatPluriel(QStringLiteral("Un élément est parti à %s sans réponse (envoi coupé ou réponse perdue) : %s. Le "
+                                                   "prochain envoi vous demande d'abord s'il y est, pour ne rien déclarer deux fois."),
+                                    QStringLiteral("Partis à %s sans réponse (envoi coupé ou réponse perdue) : %s. Le prochain envoi "
                                                    "vous demande d'abord s'ils y sont, pour ne rien déclarer deux fois."),
-                                    {nom, incertains.join(QStringLiteral(", "))});
+                                    int(incertains.size()), {nom, incertains.join(QStringLiteral(", "))});
         if (FRegime.isEmpty())
             lignes << ChoixSi(FReglages.SaitDeclarer(),
                               Traduire(QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page "
@@ -517,7 +519,8 @@ bool TkPageEReporting::LigneSurDeuxRangs() const {
 
 void TkPageEReporting::LireChezPlateforme() {
     TkBase* base = BaseOuverte();
-    if (!base || !FReglages.SaitDeclarer()) return;
+    // Once the closing is decided nothing more is asked of the platform.
+    if (!base || !FReglages.SaitDeclarer() || FermetureDecidee()) return;
     const TkReglagesPlateforme reglages = FReglages;
     const int demande = ++FDemande;
     const TkDate debut = FPeriode.Debut;
@@ -650,13 +653,18 @@ void TkPageEReporting::SurEnvoyer() {
     // name a sale or a payment, so the user, who can see its portal, says
     // whether they are there before anything is declared again.
     if (!envoi.Incertains.isEmpty()) {
+        const int n = int(envoi.Incertains.size());
         const TkReponse r = ConfirmerOuRester(
-            FormatTraduit(QStringLiteral("Déjà reçus par %s ?"), {nom}),
-            FormatTraduit(QStringLiteral("Partis à %s sans réponse (envoi coupé ou réponse perdue) : %s. %s les a peut-être reçus : "
+            FormatPluriel(QStringLiteral("Déjà reçu par %s ?"), QStringLiteral("Déjà reçus par %s ?"), n, {nom}),
+            FormatPluriel(QStringLiteral("Un élément est parti à %s sans réponse (envoi coupé ou réponse perdue) : %s. %s l'a peut-être reçu : "
+                                         "regardez sur son portail. « Il y est » le note déclaré ; « Il n'y est pas » l'envoie avec "
+                                         "le reste de la période."),
+                          QStringLiteral("Partis à %s sans réponse (envoi coupé ou réponse perdue) : %s. %s les a peut-être reçus : "
                                          "regardez sur son portail. « Ils y sont » les note déclarés ; « Ils n'y sont pas » les "
                                          "envoie avec le reste de la période."),
-                          {nom, envoi.Incertains.join(QStringLiteral(", ")), nom}),
-            Traduire(QStringLiteral("Ils y sont")), Traduire(QStringLiteral("Ils n'y sont pas")), false);
+                          n, {nom, envoi.Incertains.join(QStringLiteral(", ")), nom}),
+            TraduirePluriel(QStringLiteral("Il y est"), QStringLiteral("Ils y sont"), n),
+            TraduirePluriel(QStringLiteral("Il n'y est pas"), QStringLiteral("Ils n'y sont pas"), n), false);
         if (r == TkReponse::rpAucune) return;
         base = BaseOuverte();
         if (!base || FEnvoiEnCours) return;
@@ -712,8 +720,11 @@ void TkPageEReporting::SurEnvoyer() {
         montants += QLatin1Char(' ') + FormatTraduit(QStringLiteral("Les encaissements : %s."), {FormaterMontant(paiements)});
     montants = montants.trimmed();
 
-    QString texte = FormatTraduit(QStringLiteral("%s de la période %s partent à %s. Il les regroupe et les transmet lui-même à "
+    QString texte = FormatPluriel(QStringLiteral("%s de la période %s part à %s. Il transmet lui-même à l'administration ce qu'il "
+                                                 "reçoit, au rythme de votre régime de TVA."),
+                                  QStringLiteral("%s de la période %s partent à %s. Il les regroupe et les transmet lui-même à "
                                                  "l'administration, au rythme de votre régime de TVA."),
+                                  envoi.Nombre(),
                                   {TexteNombreEnvois(int(envoi.Ventes.size()), int(envoi.Paiements.size())),
                                    FPeriode.Libelle(), nom}) +
                     QStringLiteral("\n\n") + montants + QStringLiteral("\n\n") +

@@ -58,7 +58,9 @@ struct TkPaiementSaisi {
 // ---------------------------------------------------------------- status fetch
 
 void TkPageFactures::Relever(bool AManuelle) {
-    if (FReleveEnCours || !BaseOuverte()) return;
+    // Once the closing is decided no fetch starts: it would outlive the
+    // program's end, and the statuses come back at the next one.
+    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee()) return;
     RelireReglages();
     const TkReglagesPlateforme reglages = FReglages;
     if (!reglages.EstApi()) {
@@ -344,7 +346,15 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
     } catch (const Exception& e) {
         Journaliser(QStringLiteral("Encaissements sans réponse illisibles : ") + e.Message());
     }
-    if (numeros.isEmpty() && aLaFermeture.isEmpty() && encaissements.isEmpty()) return;
+    // A period's e-reporting cut off, whatever the period: what left without
+    // an answer and what did not leave.
+    QStringList periodes;
+    try {
+        periodes = ERCoupesNonPartis(ABase, FReglages.NomPlateforme());
+    } catch (const Exception& e) {
+        Journaliser(QStringLiteral("E-reporting coupé illisible : ") + e.Message());
+    }
+    if (numeros.isEmpty() && aLaFermeture.isEmpty() && encaissements.isEmpty() && periodes.isEmpty()) return;
     const QString nom = FReglages.NomPlateforme();
     QStringList phrases;
     if (!encaissements.isEmpty())
@@ -371,6 +381,7 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
                                                 "leur tour. « Envoyer à %s », dans chaque facture, les remet."),
                                  n, {aLaFermeture.join(QStringLiteral(", ")), nom, nom});
     }
+    phrases << periodes;
     Signaler(phrases.join(QLatin1Char(' ')), true);
 }
 

@@ -760,6 +760,8 @@ struct TkSuiviER {
     TkEnvoiER Envoi;     // the marks of the items answered, as the worker left them
     int EnCours = -1;    // the item on its way, -1 between two items
     bool Arret = false;  // the closing cut the sending off: nothing more leaves
+    bool Fermeture = false;     // the closing stopped the sending between two items
+    bool NonPartisNotes = false;  // what the closing kept from leaving is noted
     QList<bool> Notes;   // the items whose row is written, or whose fate is recorded
     int Notees = 0;      // rows written since the last summary entry
     int NoteesEnTout = 0;
@@ -814,7 +816,102 @@ int NoterReponses(TkSuiviER& ASuivi, TkBase& ABase, const TkReglagesPlateforme& 
     return n;
 }
 
+// Notes each item of the plan that the closing kept from leaving (neither
+// sent, nor on its way, nor uncertain), so that the next start names it.
+void NoterNonPartis(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, int AEnCours) {
+    const QString contenu = ContenuDeJournal({AReglages.Code, AEnvoi.Periode.Code(), HorodatageMaintenant()});
+    TkTransaction t(ABase);
+    int i = 0;
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (const int e = i++; e != AEnCours && !v.Partie && !v.Incertaine)
+            ABase.Inscrire(QStringLiteral("EREPORTING_NON_PARTI"), QStringLiteral("FACTURES"), v.IdFacture, contenu);
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (const int e = i++; e != AEnCours && !p.Parti && !p.Incertain)
+            ABase.Inscrire(QStringLiteral("EREPORTING_NON_PARTI"), QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement, contenu);
+    t.Valider();
+}
+
+// The period of a stored code ("yyyy-mm-dd/yyyy-mm-dd"), its rhythm read
+// from its length: the regime may have changed since.
+std::optional<TkPeriodeER> PeriodeDuCode(const QString& ACode) {
+    const QStringList bornes = ACode.split(QLatin1Char('/'));
+    if (bornes.size() != 2) return std::nullopt;
+    TkPeriodeER p;
+    try {
+        p.Debut = LireDateStockee(bornes[0]);
+        p.Fin = LireDateStockee(bornes[1]);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+    if (p.Debut.EstVide() || p.Fin.EstVide()) return std::nullopt;
+    const QDate debut = p.Debut.VersQDate(), fin = p.Fin.VersQDate();
+    const bool finDeMois = fin.day() == fin.daysInMonth() && debut.day() == 1;
+    p.Rythme = !finDeMois                     ? TkRythmeER::reDecade
+               : debut.month() == fin.month() ? TkRythmeER::reMois
+                                              : TkRythmeER::reBimestre;
+    return p;
+}
+
 }  // namespace
+
+QStringList ERCoupesNonPartis(TkBase& ABase, const QString& ANomPlateforme) {
+    // By period, in the order they were cut: the items still undeclared.
+    struct TkCoupe {
+        QString Periode;
+        QStringList SansReponse, NonPartis;
+    };
+    QList<TkCoupe> coupes;
+    QSet<QString> vus;
+    TkRequete q = ABase.Requete(QStringLiteral(
+        "SELECT J.GENRE, J.OBJET, J.ID_OBJET, J.CONTENU FROM JOURNAL J WHERE J.GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_NON_PARTI') "
+        "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE (J.OBJET = 'FACTURES' AND E.GENRE = 'VENTE' AND E.ID_FACTURE = J.ID_OBJET) "
+        "OR (J.OBJET = 'ENCAISSEMENTS' AND E.GENRE = 'PAIEMENT' AND E.ID_ENCAISSEMENT = J.ID_OBJET)) "
+        "ORDER BY J.GENRE = 'EREPORTING_NON_PARTI', J.ID"));
+    while (q.Suivante()) {
+        const bool incertain = q.Colonne(0).Texte() == QLatin1String("EREPORTING_INCERTAIN");
+        const QString objet = q.Colonne(1).Texte();
+        const qint64 id = q.Colonne(2).Entier();
+        // An item uncertain once stays so, whatever a later cut kept back.
+        if (vus.contains(objet + QString::number(id))) continue;
+        vus.insert(objet + QString::number(id));
+        QString nom;
+        if (objet == QLatin1String("FACTURES")) {
+            const TkValeurSql numero = ABase.Valeur(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ID = ?"), {id});
+            if (numero.EstNul()) continue;
+            nom = FormatTraduit(QStringLiteral("vente %s"), {numero.Texte()});
+        } else {
+            const TkValeurSql numero = ABase.Valeur(
+                QStringLiteral("SELECT F.NUMERO FROM ENCAISSEMENTS P JOIN FACTURES F ON F.ID = P.ID_FACTURE WHERE P.ID = ?"), {id});
+            if (numero.EstNul()) continue;
+            nom = FormatTraduit(QStringLiteral("paiement %d de %s"), {id, numero.Texte()});
+        }
+        const QString code = q.Colonne(3).Texte().section(QLatin1Char('\n'), 1, 1);
+        qsizetype i = 0;
+        while (i < coupes.size() && coupes[i].Periode != code) ++i;
+        if (i == coupes.size()) coupes.append({code, {}, {}});
+        (incertain ? coupes[i].SansReponse : coupes[i].NonPartis) << nom;
+    }
+    QStringList phrases;
+    for (const TkCoupe& c : std::as_const(coupes)) {
+        const std::optional<TkPeriodeER> periode = PeriodeDuCode(c.Periode);
+        QStringList p;
+        p << FormatTraduit(QStringLiteral("L'e-reporting de la période %s n'est pas fini : un envoi a été coupé (fermeture d'Orv Ledra "
+                                          "ou réponse perdue)."),
+                           {periode ? periode->Libelle() : c.Periode});
+        if (const int n = int(c.SansReponse.size()); n > 0)
+            p << FormatPluriel(QStringLiteral("Élément parti à %s sans réponse : %s ; « Envoyer à %s » vous demandera d'abord s'il y "
+                                              "est."),
+                               QStringLiteral("Éléments partis à %s sans réponse : %s ; « Envoyer à %s » vous demandera d'abord s'ils "
+                                              "y sont."),
+                               n, {ANomPlateforme, c.SansReponse.join(QStringLiteral(", ")), ANomPlateforme});
+        if (const int n = int(c.NonPartis.size()); n > 0)
+            p << FormatPluriel(QStringLiteral("Élément non parti : %s ; « Envoyer à %s », dans la page E-reporting, l'envoie."),
+                               QStringLiteral("Éléments non partis : %s ; « Envoyer à %s », dans la page E-reporting, les envoie."),
+                               n, {c.NonPartis.join(QStringLiteral(", ")), ANomPlateforme});
+        phrases << p.join(QLatin1Char(' '));
+    }
+    return phrases;
+}
 
 QString ERNonPartiALaFermeture(const TkPeriodeER& APeriode) {
     return FormatTraduit(QStringLiteral("Orv Ledra se ferme : l'e-reporting de la période %s ne part pas. « Envoyer » le remettra à "
@@ -870,11 +967,22 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
         [envoi, reglages, suivi, noterReponse] {
             EnvoyerER(
                 *reglages, *envoi,
+                // While the closing's question is open no item leaves; once the
+                // closing is decided none does: the one on its way is answered
+                // or cut, and the rest is noted as not sent.
                 [suivi](int AElement) {
-                    QMutexLocker v(&suivi->Verrou);
-                    if (suivi->Arret) return false;
-                    suivi->EnCours = AElement;
-                    return true;
+                    bool part = false;
+                    const bool permis = AttendreDepart([&] {
+                        QMutexLocker v(&suivi->Verrou);
+                        if (suivi->Arret) return;
+                        suivi->EnCours = AElement;
+                        part = true;
+                    });
+                    if (!permis) {
+                        QMutexLocker v(&suivi->Verrou);
+                        suivi->Fermeture = true;
+                    }
+                    return part;
                 },
                 [envoi, suivi, noterReponse](int AElement) {
                     {
@@ -917,6 +1025,13 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                                                      : envoi->Paiements[AElement - envoi->Ventes.size()].Incertain;
                                       }),
                                       false);
+                    // Stopped by the closing: the next start names what did not leave.
+                    bool nonPartis = false;
+                    {
+                        QMutexLocker v(&suivi->Verrou);
+                        nonPartis = suivi->Fermeture && !std::exchange(suivi->NonPartisNotes, true);
+                    }
+                    if (nonPartis) NoterNonPartis(*ABaseOuverte, *reglages, *envoi, -1);
                 } catch (const Exception& e) {
                     echec = FormatTraduit(QStringLiteral("Ce qui est parti n'a pas pu être noté : %s"), {MessageDe(e)});
                 }
@@ -944,11 +1059,23 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                 enCours = suivi->EnCours;
             }
             liberer();
-            const QString nom = enCours >= 0 ? NomElement(suivi->Envoi, enCours) : QString();
-            Journaliser(Format(QStringLiteral("E-reporting de la période %s coupé par la fermeture%s"),
-                               {envoi->Periode.Code(), nom.isEmpty() ? QString() : QStringLiteral(", sans réponse pour la ") + nom}));
+            QString nom;
+            if (enCours >= 0)
+                nom = (enCours < suivi->Envoi.Ventes.size() ? QStringLiteral(", sans réponse pour la ")
+                                                            : QStringLiteral(", sans réponse pour le ")) +
+                      NomElement(suivi->Envoi, enCours);
+            Journaliser(Format(QStringLiteral("E-reporting de la période %s coupé par la fermeture%s"), {envoi->Periode.Code(), nom}));
             if (!ABaseOuverte) return;
             NoterReponses(*suivi, *ABaseOuverte, *reglages, true);
+            // What had not left by the cut never will: the next start names it.
+            bool nonPartis = false;
+            TkEnvoiER plan;
+            {
+                QMutexLocker v(&suivi->Verrou);
+                nonPartis = !std::exchange(suivi->NonPartisNotes, true);
+                plan = suivi->Envoi;
+            }
+            if (nonPartis) NoterNonPartis(*ABaseOuverte, *reglages, plan, enCours);
             if (enCours < 0) return;
             TkEnvoiER incertain = Extrait(suivi->Envoi, [enCours](int AElement, bool) { return AElement == enCours; });
             for (TkVenteAEnvoyer& v : incertain.Ventes) {

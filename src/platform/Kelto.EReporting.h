@@ -256,14 +256,21 @@ using TkFinEnvoiER = std::function<void(const TkEnvoiER& AEnvoi, int ANotes)>;
 // and the settings; each item answered is written as soon as the platform
 // answered it, whenever the company base open at that moment is the file of
 // ABase, whatever became of the page; the completion writes the rest, then
-// AFin (which the page guards with its own liveness). The closing names it,
-// waits for it, and past its wait cuts it off: nothing more leaves, and the
-// item on its way is recorded uncertain. Two sends of one period of one
+// AFin (which the page guards with its own liveness). While the closing's
+// question is open no item leaves; once the closing is decided nothing more
+// does: the closing waits for the item on its way, and past its wait cuts it
+// off, recording it uncertain; what did not leave is noted for the next
+// start (ERCoupesNonPartis). Two sends of one period of one
 // company never run at once, and none starts once the closing is decided:
 // EkBase says so.
 void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, TkFinEnvoiER AFin);
 // The refusal of a period's send once the closing is decided.
 QString ERNonPartiALaFermeture(const TkPeriodeER& APeriode);
+// What the next start says of the sendings cut off (by the closing, or a lost
+// answer): for each period, in the order of the cuts, a sentence naming its
+// sales and payments still undeclared that left without an answer and those
+// that the closing kept from leaving; empty when nothing is left of them.
+QStringList ERCoupesNonPartis(TkBase& ABase, const QString& ANomPlateforme);
 
 // Pages of declarations read at most by ReleverDeclarations.
 inline constexpr int PagesDeclarationsMax = 100;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 #include <QThread>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "Hote.Format.h"
@@ -26,8 +28,20 @@ struct TkRemise {
 // The work under way, in launch order.
 QList<TkRemise> EnCours;
 quint64 Compteur = 0;
-bool Fermeture = false;
-bool Suspendus = false;
+
+// The closing's state, read by the workers of sends before each item.
+struct TkDeparts {
+    std::mutex Verrou;
+    std::condition_variable Changement;
+    bool Fermeture = false;
+    bool Suspendus = false;
+};
+
+// Never destroyed: a worker may still ask it while the program ends.
+TkDeparts& Departs() {
+    static TkDeparts* const departs = new TkDeparts;
+    return *departs;
+}
 
 // The open base when it is the file ACheminBase, else nullptr.
 TkBase* BaseDe(const QString& ACheminBase) {
@@ -61,9 +75,20 @@ QStringList RemisesDecrites() {
     return r;
 }
 
-void SuspendreDeparts(bool ASuspendus) { Suspendus = ASuspendus; }
+void SuspendreDeparts(bool ASuspendus) {
+    TkDeparts& d = Departs();
+    {
+        std::lock_guard verrou(d.Verrou);
+        d.Suspendus = ASuspendus;
+    }
+    d.Changement.notify_all();
+}
 
-bool DepartsSuspendus() { return Suspendus; }
+bool DepartsSuspendus() {
+    TkDeparts& d = Departs();
+    std::lock_guard verrou(d.Verrou);
+    return d.Suspendus;
+}
 
 int RemisesEnCours() { return static_cast<int>(EnCours.size()); }
 
@@ -103,6 +128,26 @@ bool AttendreRemises(int ADelaiMs) {
     return false;
 }
 
-void DeciderFermeture(bool ADecidee) { Fermeture = ADecidee; }
+void DeciderFermeture(bool ADecidee) {
+    TkDeparts& d = Departs();
+    {
+        std::lock_guard verrou(d.Verrou);
+        d.Fermeture = ADecidee;
+    }
+    d.Changement.notify_all();
+}
 
-bool FermetureDecidee() { return Fermeture; }
+bool FermetureDecidee() {
+    TkDeparts& d = Departs();
+    std::lock_guard verrou(d.Verrou);
+    return d.Fermeture;
+}
+
+bool AttendreDepart(const std::function<void()>& AMarquer) {
+    TkDeparts& d = Departs();
+    std::unique_lock verrou(d.Verrou);
+    d.Changement.wait(verrou, [&d] { return d.Fermeture || !d.Suspendus; });
+    if (d.Fermeture) return false;
+    if (AMarquer) AMarquer();
+    return true;
+}

@@ -51,3 +51,10 @@ bool DepartsSuspendus();
 // no send starts.
 void DeciderFermeture(bool ADecidee = true);
 bool FermetureDecidee();
+
+// Before each item of a send made of several (a period's e-reporting) leaves,
+// from its worker: waits while the closing's question is open, then true when
+// the item may leave, false once the closing is decided. AMarquer runs before
+// the closing can be decided, so that what it marks as on its way is all that
+// leaves after the decision. Any thread.
+bool AttendreDepart(const std::function<void()>& AMarquer = {});

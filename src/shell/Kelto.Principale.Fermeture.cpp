@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -89,13 +91,16 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
             if (AReprendreEnvoisFactures) AReprendreEnvoisFactures();
             throw;
         }
-        SuspendreDeparts(false);
         FQuestionOuverte = false;
         if (!peut && !FArretPendantQuestion) {
+            SuspendreDeparts(false);
             if (AReprendreEnvoisFactures) AReprendreEnvoisFactures();
             AEvenement->ignore();
             return;
         }
+        // Decided before the departures are free again: nothing waiting leaves in between.
+        DeciderFermeture();
+        SuspendreDeparts(false);
         if (FArretPendantQuestion)
             Journaliser(QStringLiteral("Arrêt demandé pendant la question des changements non enregistrés : ils ne sont pas gardés"));
     }
@@ -119,22 +124,42 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
     DemandeFermeture = std::max<quint64>(CompteurMs(), 1);
     Journaliser(QStringLiteral("Fermeture demandée"));
     etape([this] { EnregistrerPlacement(); });
-    // What a platform received while the program closes is noted before the copy.
+    // What a platform received while the program closes is noted before the
+    // copy. The box that says so cannot be dismissed: it says what is waited
+    // for and how long at most, until the end of the wait.
     std::unique_ptr<TkDialogue> attente;
-    etape([&attente] {
+    QDeadlineTimer limite(qMax(DelaiRemises, 0));
+    const auto texteAttente = [this, &limite] {
+        const QStringList envois = (AEnvoisFactures ? AEnvoisFactures() : QStringList()) + RemisesDecrites();
+        const int secondes = static_cast<int>((limite.remainingTime() + 999) / 1000);
+        QString texte = envois.isEmpty()
+                            ? Traduire(QStringLiteral("Orv Ledra se ferme dès que la plateforme a répondu à l'envoi en cours."))
+                            : FormatTraduit(QStringLiteral("Orv Ledra se ferme dès que la plateforme a répondu à l'envoi en cours : %s."),
+                                            {envois.join(QStringLiteral(" ; "))});
+        return texte + QLatin1Char(' ') +
+               FormatPluriel(QStringLiteral("Encore %d seconde au plus ; ce qui n'a pas de réponse d'ici là est noté à vérifier."),
+                             QStringLiteral("Encore %d secondes au plus ; ce qui n'a pas de réponse d'ici là est noté à vérifier."),
+                             secondes, {secondes});
+    };
+    QTimer horloge;
+    etape([&] {
         if (RemisesEnCours() == 0) return;
-        attente = TkDialogue::Creer(Traduire(QStringLiteral("Un envoi est en cours")),
-                                    Traduire(QStringLiteral("Orv Ledra se ferme dès que la plateforme a répondu à l'envoi en cours.")),
-                                    Traduire(QStringLiteral("OK")), QString(), false);
-        attente->setModal(false);
+        attente = TkDialogue::CreerAttente(Traduire(QStringLiteral("Un envoi est en cours")), texteAttente());
         attente->show();
+        horloge.setInterval(250);
+        QObject::connect(&horloge, &QTimer::timeout, attente.get(), [&] {
+            if (attente) attente->SetMessage(texteAttente());
+        });
+        horloge.start();
     });
     // Past the wait, a send still under way is noted uncertain: the next
     // send asks the platform first. The window takes no new work meanwhile;
     // an action that would send says it does not.
     const bool active = isEnabled();
     if (RemisesEnCours() > 0) setEnabled(false);
+    limite = QDeadlineTimer(qMax(DelaiRemises, 0));
     etape([this] { AttendreRemises(DelaiRemises); });
+    horloge.stop();
     setEnabled(active);
     attente.reset();
     etape([] {

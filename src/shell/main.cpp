@@ -97,7 +97,11 @@ int main(int argc, char** argv) {
         // The window's closing has waited already (and cut off what was left);
         // a loop ended otherwise has not, and the company is still open while
         // the window stands.
-        if (!FermetureDecidee()) AttendreRemises(DelaiRemisesFermetureMs);
+        if (!FermetureDecidee()) {
+            // Nothing more leaves from now on, as after the window's closing.
+            DeciderFermeture();
+            AttendreRemises(DelaiRemisesFermetureMs);
+        }
         InstallerArretParSignaux(nullptr);
         PoserFenetreInstance(nullptr);
     }

@@ -1,12 +1,14 @@
 #include "Kelto.Dialogue.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 #include "Kelto.Controles.h"
 #include "Kelto.Formulaire.h"
@@ -82,6 +84,46 @@ std::unique_ptr<TkDialogue> TkDialogue::Creer(const QString& ATitre, const QStri
     return d;
 }
 
+std::unique_ptr<TkDialogue> TkDialogue::CreerAttente(const QString& ATitre, const QString& AMessage) {
+    std::unique_ptr<TkDialogue> d = Creer(ATitre, AMessage, QStringLiteral("-"), QString(), false);
+    d->FAttente = true;
+    // No way out: the box is gone when what it waits for is over.
+    delete std::exchange(d->FOui, nullptr);
+    d->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    d->setModal(false);
+    if (QWidget* principale = FenetrePrincipale(); principale && principale->windowHandle()) {
+        d->winId();
+        d->windowHandle()->setTransientParent(principale->windowHandle());
+    }
+    d->SetMessage(AMessage);
+    return d;
+}
+
+void TkDialogue::SetMessage(const QString& AMessage) {
+    FMessage = AMessage;
+    FHautTexte = HauteurEnveloppee(AMessage, 13 * FEchelle, 388 * FEchelle);
+    // Without buttons the box ends below its text.
+    const int hauteur = Px(64) + FHautTexte + (FAttente ? Px(28) : Px(88));
+    if (hauteur != height()) {
+        setFixedSize(Px(480), hauteur);
+        Disposer();
+        Centrer();
+    }
+    update();
+}
+
+void TkDialogue::reject() {
+    if (!FAttente) QDialog::reject();
+}
+
+void TkDialogue::closeEvent(QCloseEvent* AEvenement) {
+    if (FAttente) {
+        AEvenement->ignore();
+        return;
+    }
+    QDialog::closeEvent(AEvenement);
+}
+
 void TkDialogue::AjouterChamps(const QStringList& ALibelles, const QStringList& AValeurs) {
     FEtiquettes = ALibelles;
     for (int i = 0; i < ALibelles.size(); ++i) {
@@ -116,6 +158,7 @@ void TkDialogue::Disposer() {
         FOptions[i]->setGeometry(Px(68), Px(70) + FHautTexte + Px(30.0 * i), W - Px(92), Px(28));
     for (int i = 0; i < FChamps.size(); ++i)
         FChamps[i]->setGeometry(Px(68), Px(92) + FHautTexte + blocOptions + Px(62.0 * i), W - Px(92), Px(32));
+    if (!FOui) return;
     const int haut = H - Px(24) - Px(38);
     const int w1 = std::max(FOui->LargeurIdeale(), Px(110));
     FOui->setGeometry(W - Px(24) - w1, haut, w1, Px(38));
@@ -148,6 +191,7 @@ bool TkDialogue::Touche(int ATouche) {
         case Qt::Key_Escape: reject(); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (FAttente) return true;
             // A dangerous question without fields is confirmed by a click only.
             if (!(FDanger && FQuestion && FChamps.isEmpty())) accept();
             return true;

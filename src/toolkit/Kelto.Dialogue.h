@@ -19,6 +19,17 @@ public:
     static std::unique_ptr<TkDialogue> Creer(const QString& ATitre, const QString& AMessage, const QString& AOui,
                                              const QString& ANon, bool ADanger, const QStringList& AOptions = {},
                                              int AChoix = -1);
+    // A box that only says what the program waits for: no button, and
+    // neither Escape, Enter, the close box nor reject() closes it; it goes when
+    // its owner destroys it. Not modal.
+    static std::unique_ptr<TkDialogue> CreerAttente(const QString& ATitre, const QString& AMessage);
+    // The message of a box without options or fields, the box growing or
+    // shrinking to fit it.
+    void SetMessage(const QString& AMessage);
+    QString Message() const { return FMessage; }
+    bool Attente() const { return FAttente; }
+    void reject() override;
+
     // One field per label, pre-filled from the value of the same index.
     void AjouterChamps(const QStringList& ALibelles, const QStringList& AValeurs);
 
@@ -40,6 +51,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* AEvenement) override;
+    void closeEvent(QCloseEvent* AEvenement) override;
     bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
     void paintEvent(QPaintEvent* AEvenement) override;
     void showEvent(QShowEvent* AEvenement) override;
@@ -58,6 +70,7 @@ private:
     bool FDanger = false;
     bool FQuestion = false;
     bool FNonClique = false;
+    bool FAttente = false;
     TkBouton* FOui = nullptr;
     TkBouton* FNon = nullptr;
     QList<TkCase*> FOptions;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -85,7 +86,10 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
     PoserArguments({});
     TkFauxSuperPdp faux;
     ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
-    const qint64 flux = EmiseSurLaPlateforme(faux);
+    const TkEmise emise = EmisesSurLaPlateforme(faux, 1).first();
+    const qint64 flux = emise.Flux;
+    faux.Serveur.Router("GET", "/v1.beta/invoice_events",
+                        [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
     // The platform answers only once the window is seen waiting.
     auto porte = std::make_shared<std::atomic<bool>>(false);
     faux.Serveur.Router("POST", "/v1.beta/invoices", [porte](const TkRequeteRecue&) {
@@ -96,20 +100,44 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
     auto fenetre = std::make_unique<TkFormPrincipale>();
     fenetre->show();
     ASSERT_TRUE(BaseOuverte());
-    EnvoyerEtNoter(*BaseOuverte(), flux, {});
+    fenetre->MontrerPageParGenre(0);
+    auto* page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    ASSERT_TRUE(page);
+    page->Envoyer(flux, QString());
     ASSERT_EQ(RemisesEnCours(), 1);
-    bool annonce = false;
+    PoserRepondeur([](TkQuestion&) { return true; });
+    TkDialogue* boite = nullptr;
+    bool reste = false;
+    QString texte;
     QTimer::singleShot(50, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (dynamic_cast<TkDialogue*>(w) && w->isVisible()) annonce = true;
+            if (auto* d = dynamic_cast<TkDialogue*>(w); d && d->isVisible()) boite = d;
+        if (boite) {
+            texte = boite->Message();
+            // None of the ways out of a box closes this one: it has no button.
+            QTest::keyClick(boite, Qt::Key_Escape);
+            QTest::keyClick(boite, Qt::Key_Return);
+            boite->close();
+            boite->reject();
+            QCoreApplication::processEvents();
+            reste = boite->isVisible() && !boite->Oui() && !boite->Non();
+        }
         *porte = true;
     });
     EXPECT_TRUE(fenetre->close());
-    EXPECT_TRUE(annonce);
+    ASSERT_TRUE(boite);
+    EXPECT_TRUE(reste);
+    // It says what it waits for, and for how long at most.
+    EXPECT_TRUE(texte.startsWith(Format(QStringLiteral("Orv Ledra se ferme dès que la plateforme a répondu à l'envoi en cours : la "
+                                                       "facture %s part à SUPER PDP. Encore "),
+                                        {emise.Numero})))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral(" secondes au plus"))) << texte.toStdString();
     EXPECT_EQ(RemisesEnCours(), 0);
     ASSERT_TRUE(BaseOuverte());
     EXPECT_EQ(BaseOuverte()->Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).Texte(),
               QStringLiteral("4711"));
+    PoserRepondeur({});
     fenetre.reset();
     // The waiting box went with the closing.
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(dynamic_cast<TkDialogue*>(w) && w->isVisible());
@@ -259,6 +287,7 @@ protected:
     }
     void TearDown() override {
         PoserRepondeur({});
+        PoserHorloge({});
         if (Fenetre && Fenetre->isVisible()) Fenetre->close();
         Fenetre.reset();
         *Porte = true;
@@ -268,7 +297,7 @@ protected:
         DossierImpose = FAncien;
     }
 
-    void Semer(int ANombre) {
+    void Semer(int ANombre, int AVentes = 3) {
         Faux.TenirFactures();
         Emises = EmisesSurLaPlateforme(Faux, ANombre);
         TkBase& base = *BaseOuverte();
@@ -276,7 +305,7 @@ protected:
         TraiterJusquA([] { return RemisesEnCours() == 0; });
         TkClient p = ParticulierExemple();
         const qint64 particulier = EnregistrerClient(base, p);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < AVentes; ++i) {
             TkFactureSaisie f = BrouillonDe(particulier, SerieDeLAnnee(base, Aujourdhui().VersQDate().year()), Aujourdhui(), QString(),
                                             {LigneService(QStringLiteral("Cours"), 1, 40 + i)});
             EnregistrerFacture(base, f);
@@ -357,14 +386,22 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
     EXPECT_EQ(VentesRecues->load(), 2);
     EXPECT_EQ(EncaissementsRecus->load(), 1);
 
-    // The next start says what was cut off.
+    // The next start says what was cut off, on the register's line too: the
+    // sale on its way, and the one that never left.
     Demarrer();
     EXPECT_TRUE(Factures->Message().contains(Format(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à SUPER PDP sans "
                                                                    "réponse"),
                                                     {emise.Numero})))
         << Factures->Message().toStdString();
+    EXPECT_TRUE(Factures->Message().contains(
+        Format(QStringLiteral("L'e-reporting de la période %s n'est pas fini : un envoi a été coupé (fermeture d'Orv Ledra ou réponse "
+                              "perdue). Élément parti à SUPER PDP sans réponse : vente %s ; « Envoyer à SUPER PDP » vous demandera "
+                              "d'abord s'il y est. Élément non parti : vente %s ;"),
+               {periode, Ventes[1], Ventes[2]})))
+        << Factures->Message().toStdString();
     const QString avis = ER->Avis()->Lignes().join(QLatin1Char('\n'));
-    EXPECT_TRUE(avis.contains(Format(QStringLiteral("Partis à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : vente %s."),
+    EXPECT_TRUE(avis.contains(Format(QStringLiteral("Un élément est parti à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : "
+                                                    "vente %s. Le prochain envoi vous demande d'abord s'il y est,"),
                                      {Ventes[1]})))
         << avis.toStdString();
 
@@ -373,11 +410,13 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
     ER->SurEnvoyer();
     ASSERT_TRUE(TraiterJusquA([&] { return !ER->EnvoiEnCours(); }));
     ASSERT_EQ(Questions.size(), 2);
-    EXPECT_EQ(Questions[0].Titre, QStringLiteral("Déjà reçus par SUPER PDP ?"));
+    EXPECT_EQ(Questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
+    EXPECT_EQ(Questions[0].Oui, QStringLiteral("Il y est"));
     EXPECT_TRUE(Questions[0].Message.startsWith(
-        Format(QStringLiteral("Partis à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : vente %s. "), {Ventes[1]})))
+        Format(QStringLiteral("Un élément est parti à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : vente %s. "), {Ventes[1]})))
         << Questions[0].Message.toStdString();
-    EXPECT_TRUE(Questions[1].Message.startsWith(QStringLiteral("1 vente de la période"))) << Questions[1].Message.toStdString();
+    EXPECT_TRUE(Questions[1].Message.startsWith(Format(QStringLiteral("1 vente de la période %s part à SUPER PDP."), {periode})))
+        << Questions[1].Message.toStdString();
     EXPECT_EQ(VentesRecues->load(), int(Ventes.size()));
     EXPECT_EQ(Compter("SELECT COUNT(*) FROM EREPORTING"), Ventes.size());
     Questions.clear();
@@ -387,6 +426,11 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
     EXPECT_EQ(Questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
     EXPECT_FALSE(Factures->EncaissementEnCours());
     EXPECT_EQ(EncaissementsRecus->load(), 1);
+
+    // Everything declared, the next start says nothing more of the cut.
+    EXPECT_TRUE(Fenetre->close());
+    Demarrer();
+    EXPECT_FALSE(Factures->Message().contains(QStringLiteral("L'e-reporting"))) << Factures->Message().toStdString();
 }
 
 // During the closing's wait the window takes no new work: a send and a
@@ -419,6 +463,107 @@ TEST_F(FermetureDesDeclarations, PendantLAttenteUnEnvoiDemandeEstRefuseEtDit) {
 
     Demarrer();
     EXPECT_FALSE(Factures->Message().contains(QStringLiteral("avant son tour"))) << Factures->Message().toStdString();
+}
+
+// Closing during a period's e-reporting of 40 sales that the platform
+// answers every 2 s, and of a payment on one of them: while the question is
+// open no sale leaves, and once the closing is decided none does but the one
+// on its way; the closing ends with its answer. The next start, a period
+// later, names the sales and the payment that did not leave.
+TEST_F(FermetureDesDeclarations, ApresLaDecisionRienDePlusNePart) {
+    Semer(1, 40);
+    const qint64 payee = BaseOuverte()->Valeur(QStringLiteral("SELECT ID FROM FACTURES WHERE NUMERO = ?"), {Ventes.first()}).Entier();
+    NoterEncaissement(*BaseOuverte(), payee, TkMontant::DeDouble(20), Aujourdhui(), QString());
+    const qint64 paiement = BaseOuverte()->Valeur(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS")).Entier();
+    Faux.Serveur.Router("POST", "/v1.beta/b2c_transactions", [ventes = VentesRecues, porte = Porte](const TkRequeteRecue&) {
+        const int n = ++*ventes;
+        for (int i = 0; i < 400 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TkReponseFausse(201, R"({"data":[{"id":)" + std::to_string(100 + n) + "}]}");
+    });
+    Demarrer(DelaiRemisesFermetureMs);
+    const QString periode = PeriodeDeDate(LireEntreprise(*BaseOuverte()).RegimeTva, Aujourdhui()).Libelle();
+    ER->SurEnvoyer();
+    ASSERT_TRUE(ER->EnvoiEnCours());
+    ASSERT_TRUE(TraiterJusquA([this] { return *VentesRecues >= 2; }));
+
+    int aLaQuestion = -1, pendantLaQuestion = -1, aLaDecision = -1;
+    PoserRepondeur([&](TkQuestion&) {
+        // The sale on its way is answered and noted; then, for longer than
+        // the platform takes to answer one, nothing more leaves.
+        EXPECT_TRUE(TraiterJusquA([this] { return Compter("SELECT COUNT(*) FROM EREPORTING") == *VentesRecues; }));
+        aLaQuestion = *VentesRecues;
+        TraiterJusquA([] { return false; }, 2500);
+        pendantLaQuestion = *VentesRecues;
+        aLaDecision = *VentesRecues;
+        return true;
+    });
+    EXPECT_TRUE(Fenetre->close());
+    EXPECT_EQ(pendantLaQuestion, aLaQuestion);
+    Quitter();
+    EXPECT_GE(*VentesRecues, aLaDecision);
+    EXPECT_LE(*VentesRecues, aLaDecision + 1);
+    const int parties = *VentesRecues;
+    ASSERT_LT(parties, 40);
+
+    // A period later, the register's line still names what did not leave.
+    const QDateTime plusTard = MaintenantLocal().addDays(70);
+    PoserHorloge([plusTard] { return plusTard; });
+    Demarrer();
+    EXPECT_EQ(Compter("SELECT COUNT(*) FROM EREPORTING"), parties);
+    const QString message = Factures->Message();
+    EXPECT_TRUE(Factures->MessageErreur());
+    EXPECT_TRUE(message.contains(Format(QStringLiteral("L'e-reporting de la période %s n'est pas fini"), {periode}))) << message.toStdString();
+    const QStringList nonParties = Ventes.mid(parties);
+    EXPECT_TRUE(message.contains(Format(QStringLiteral("Éléments non partis : vente %s, paiement %d de %s ; « Envoyer à SUPER PDP », "
+                                                       "dans la page E-reporting, les envoie."),
+                                        {nonParties.join(QStringLiteral(", vente ")), paiement, Ventes.first()})))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("sans réponse : vente"))) << message.toStdString();
+}
+
+// The program's end in a child process, as the program entry ends it: an
+// invoice send answered during the closing's wait starts no status fetch
+// (the platform would hold it longer than the end waits), so nothing is left
+// running and the program ends with status 0.
+namespace {
+
+[[noreturn]] void FinApresUneReponsePendantLAttente() {
+    DossierImpose = NouveauDossier();
+    PoserArguments({QStringLiteral("/sansreleve")});
+    static TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    const qint64 flux = EmiseSurLaPlateforme(faux);
+    auto porte = std::make_shared<std::atomic<bool>>(false);
+    faux.Serveur.Router("POST", "/v1.beta/invoices", [porte](const TkRequeteRecue&) {
+        for (int i = 0; i < 2000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TkReponseFausse(201, R"({"id":4713})");
+    });
+    faux.Serveur.Router("GET", "/v1.beta/invoice_events", [](const TkRequeteRecue&) {
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        return TkReponseFausse(200, R"({"data":[],"has_after":false})");
+    });
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->MontrerPageParGenre(0);
+    auto* page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    if (!page) std::_Exit(4);
+    page->Envoyer(flux, QString());
+    PoserRepondeur([](TkQuestion&) { return true; });
+    QTimer::singleShot(50, [porte] { *porte = true; });
+    fenetre->close();
+    if (BaseOuverte()->Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).Texte() != QLatin1String("4713"))
+        std::_Exit(5);
+    fenetre.reset();
+    FermerEntreprise();
+    ArreterHorsDuFil(500, 0);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+TEST(FermeturePendantUnEnvoiDeathTest, UneReponsePendantLAttenteFinitSansEchec) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FinApresUneReponsePendantLAttente(), ::testing::ExitedWithCode(0), "");
 }
 
 QStringList Attrapees;

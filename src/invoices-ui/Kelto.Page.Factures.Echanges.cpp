@@ -89,7 +89,8 @@ void TkPageFactures::Relever(bool AManuelle) {
                       try {
                           // Settings saved meanwhile (another platform, another address) record nothing.
                           QList<TkStatutAVerifier> aVerifier;
-                          const int n = EnregistrerEvenements(*base, releve->Evenements, releve->Repere, version, &aVerifier);
+                          int gardes = 0;
+                          const int n = EnregistrerEvenements(*base, releve->Evenements, releve->Repere, version, &aVerifier, &gardes);
                           FReleveEchouee = false;
                           FDerniereReleve = FormatTraduit(QStringLiteral("statuts relevés à %s"), {Heure()});
                           if (!aVerifier.isEmpty()) {
@@ -108,6 +109,15 @@ void TkPageFactures::Relever(bool AManuelle) {
                                                      QStringLiteral("%d statuts nouveaux relevés."), n, {n}),
                                        false);
                               ApresPlateforme();
+                          } else if (gardes > 0) {
+                              // Its file's send is uncertain: the status waits for the check.
+                              Signaler(FormatPluriel(QStringLiteral("%d statut relevé porte sur un envoi à vérifier : il sera rangé "
+                                                                    "sur son fichier dès que « Vérifier l'envoi » l'aura tranché."),
+                                                     QStringLiteral("%d statuts relevés portent sur un envoi à vérifier : ils seront "
+                                                                    "rangés sur leur fichier dès que « Vérifier l'envoi » l'aura "
+                                                                    "tranché."),
+                                                     gardes, {gardes}),
+                                       false);
                           } else if (AManuelle) {
                               Signaler(Traduire(QStringLiteral("Relève faite : rien de nouveau.")), false);
                           }
@@ -411,11 +421,13 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
                               FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais sa recherche peut être en "
                                                            "retard sur ses dépôts, et l'envoi dont la réponse s'est perdue a pu "
                                                            "lui laisser le fichier. Voyez sur le portail de %s ce qu'elle "
-                                                           "détient sous ce numéro.\n\nSi elle ne détient rien, le fichier lui "
-                                                           "est envoyé une fois. Si elle le détient, l'envoi reste à vérifier : "
-                                                           "« Vérifier l'envoi à %s » reprendra son identifiant dès que sa "
-                                                           "recherche le montrera."),
-                                            {nom, numero, nom, nom}),
+                                                           "détient sous ce numéro."),
+                                            {nom, numero, nom}) +
+                                  QStringLiteral("\n\n") +
+                                  FormatTraduit(QStringLiteral("Si elle ne détient rien, le fichier lui est envoyé une fois. Si elle le "
+                                                               "détient, l'envoi reste à vérifier : « Vérifier l'envoi à %s » reprendra "
+                                                               "son identifiant dès que sa recherche le montrera."),
+                                                {nom}),
                               Traduire(QStringLiteral("Elle ne détient rien")), Traduire(QStringLiteral("Elle la détient")), false);
     } else {
         QStringList dit = {FormatTraduit(QStringLiteral("identifiant %s"), {tenu.Id})};
@@ -424,10 +436,13 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
                               FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (%s) sans en dire assez pour "
                                                            "savoir si c'est celui de cette facture, que l'envoi dont la réponse "
-                                                           "s'est perdue a pu lui laisser.\n\nOui : ce fichier devient celui de "
-                                                           "la facture, et ses statuts lui reviennent. Non : il est noté comme "
-                                                           "celui d'une autre facture, et ce fichier-ci part à %s."),
-                                            {nom, numero, dit.join(QStringLiteral(", ")), nom}),
+                                                           "s'est perdue a pu lui laisser."),
+                                            {nom, numero, dit.join(QStringLiteral(", "))}) +
+                                  QStringLiteral("\n\n") +
+                                  FormatTraduit(QStringLiteral("Oui : ce fichier devient celui de la facture, et ses statuts lui "
+                                                               "reviennent. Non : il est noté comme celui d'une autre facture, et ce "
+                                                               "fichier-ci part à %s."),
+                                                {nom}),
                               Traduire(QStringLiteral("Oui")), Traduire(QStringLiteral("Non")), false);
     }
     if (r == TkReponse::rpAucune) return;

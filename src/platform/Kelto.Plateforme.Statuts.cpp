@@ -274,8 +274,9 @@ std::optional<TkEvenementPlateforme> EvenementDeJson(const QString& ATexte) {
     return e;
 }
 
-// Kept with the uncertain send AIdFlux until it is settled; once only.
-void GarderAvecEnvoi(TkBase& ABase, const TkEvenementPlateforme& AEvenement, qint64 AIdFlux) {
+// Kept with the uncertain send AIdFlux until it is settled; once only: false
+// when it was kept already.
+bool GarderAvecEnvoi(TkBase& ABase, const TkEvenementPlateforme& AEvenement, qint64 AIdFlux) {
     // The entry opens with the event's id.
     const QString debut = QStringLiteral("{\"id\":") + QString::fromUtf8(TkEcrivainJson::Chaine(AEvenement.Id)) + QLatin1Char(',');
     if (!AEvenement.Id.isEmpty() &&
@@ -283,11 +284,12 @@ void GarderAvecEnvoi(TkBase& ABase, const TkEvenementPlateforme& AEvenement, qin
                                     "NOT EXISTS (SELECT 1 FROM JOURNAL R WHERE R.GENRE = ? AND R.ID_OBJET = G.ID)"),
                      {GenreGarde, debut, debut, GenreRepris})
                 .Entier() > 0)
-        return;
+        return false;
     ABase.Inscrire(GenreGarde, QStringLiteral("FLUX"), AIdFlux, EvenementEnJson(AEvenement));
     Journaliser(Format(QStringLiteral("Événement %s (facture %s, statut %s) gardé avec l'envoi incertain du fichier émis %d jusqu'à "
                                       "ce qu'il soit tranché"),
                        {AEvenement.Id, AEvenement.NumeroFacture, AEvenement.Code, AIdFlux}));
+    return true;
 }
 
 enum class TkPlacement { Place, Aucun };
@@ -369,7 +371,8 @@ int PlacerEvenementsGardes(TkBase& ABase, QList<TkStatutAVerifier>* AAVerifier) 
 }
 
 int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne,
-                          QList<TkStatutAVerifier>* AAVerifier) {
+                          QList<TkStatutAVerifier>* AAVerifier, int* AGardes) {
+    if (AGardes) *AGardes = 0;
     TkTransaction t(ABase);
     const TkValeurSql version = ABase.Valeur(QStringLiteral("SELECT VERSION_LIGNE FROM PLATEFORME WHERE ID = 1"));
     if (version.EstNul() || version.Entier() != AVersionLigne) {
@@ -389,7 +392,7 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
         // About a send whose fate is not known yet: kept with it, and placed
         // once it is settled, however many fetches pass.
         if (const qint64 envoi = EnvoiIncertainDe(ABase, e, incertains); envoi != 0) {
-            GarderAvecEnvoi(ABase, e, envoi);
+            if (GarderAvecEnvoi(ABase, e, envoi) && AGardes) ++*AGardes;
             continue;
         }
         if (!e.Illisible.isEmpty() || Placer(ABase, e, nombre, touches, AAVerifier) == TkPlacement::Aucun) {

@@ -304,9 +304,9 @@ void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFic
 // uncertain flow, or an identifier no flow holds while a send is uncertain)
 // is kept in the journal with that send ("EVENEMENT_GARDE"), however many
 // fetches pass, and placed as any event once the send is settled; the
-// cursor moves past it.
+// cursor moves past it. AGardes receives the number of events newly kept so.
 int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne,
-                          QList<TkStatutAVerifier>* AAVerifier = nullptr);
+                          QList<TkStatutAVerifier>* AAVerifier = nullptr, int* AGardes = nullptr);
 // Places the events kept with sends settled since, in one transaction;
 // returns the number of statuses stored.
 int PlacerEvenementsGardes(TkBase& ABase, QList<TkStatutAVerifier>* AAVerifier = nullptr);

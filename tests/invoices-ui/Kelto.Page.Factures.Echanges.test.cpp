@@ -1474,6 +1474,11 @@ TEST_F(PageEchanges, UnStatutReleveAvantLaVerificationNEstJamaisPerdu) {
                     for (int r = 0; r < releves; ++r) {
                         Page->Relever(true);
                         Attendre();
+                        // Said when it first comes; fetched again, it is nothing new.
+                        EXPECT_EQ(Page->Message(),
+                                  r == 0 ? QStringLiteral("1 statut relevé porte sur un envoi à vérifier : il sera rangé sur son fichier "
+                                                          "dès que « Vérifier l'envoi » l'aura tranché.")
+                                         : QStringLiteral("Relève faite : rien de nouveau."));
                         EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {idEvenement}).Entier(), 0);
                     }
                     EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));

@@ -401,7 +401,8 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
     if (FTenuADemander != AIdFlux) return;
     FTenuADemander = 0;
     TkBase* base = BaseOuverte();
-    if (!base || FEnvoiEnCours || FermetureDecidee()) return;
+    // Another send under way by now: what the answer sends waits its turn.
+    if (!base || FermetureDecidee()) return;
     RelireReglages();
     const QString nom = FReglages.NomPlateforme();
     const QString code = FReglages.Code;

@@ -244,7 +244,9 @@ void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux);
 using TkFinEnvoi = std::function<void(const QString& AIdPlateforme, const QString& AErreur)>;
 // The send of the pages: PreparerEnvoi now (its refusals are raised here),
 // EnvoyerFichier on a worker from a copy of the settings (asking the
-// platform first when the flow's last send was uncertain), and in the
+// platform first when the flow's last send was uncertain, unless the user
+// said since that it holds nothing; a check that cannot tell what it holds
+// is noted so, NoterTenuIndecis, and nothing leaves), and in the
 // completion NoterEnvoi (or NoterEnvoiIncertain when the answer was lost) into the same base file when it is still the open
 // one, whatever became of the page. A file the platform received whose
 // identifier cannot be noted is made uncertain in the same way, so that the

@@ -5,6 +5,7 @@
 // company base only when it is still the company open at launch. The payment
 // of a sale that goes to e-reporting is noted on the main thread.
 #include <QFileInfo>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -91,7 +92,8 @@ void TkPageFactures::Relever(bool AManuelle) {
                       try {
                           // Settings saved meanwhile (another platform, another address) record nothing.
                           QList<TkStatutAVerifier> aVerifier;
-                          const int n = EnregistrerEvenements(*base, releve->Evenements, releve->Repere, version, &aVerifier);
+                          int gardes = 0;
+                          const int n = EnregistrerEvenements(*base, releve->Evenements, releve->Repere, version, &aVerifier, &gardes);
                           FReleveEchouee = false;
                           FDerniereReleve = FormatTraduit(QStringLiteral("statuts relevés à %s"), {Heure()});
                           if (!aVerifier.isEmpty()) {
@@ -110,6 +112,15 @@ void TkPageFactures::Relever(bool AManuelle) {
                                                      QStringLiteral("%d statuts nouveaux relevés."), n, {n}),
                                        false);
                               ApresPlateforme();
+                          } else if (gardes > 0) {
+                              // Its file's send is uncertain: the status waits for the check.
+                              Signaler(FormatPluriel(QStringLiteral("%d statut relevé porte sur un envoi à vérifier : il sera rangé "
+                                                                    "sur son fichier dès que « Vérifier l'envoi » l'aura tranché."),
+                                                     QStringLiteral("%d statuts relevés portent sur un envoi à vérifier : ils seront "
+                                                                    "rangés sur leur fichier dès que « Vérifier l'envoi » l'aura "
+                                                                    "tranché."),
+                                                     gardes, {gardes}),
+                                       false);
                           } else if (AManuelle) {
                               Signaler(Traduire(QStringLiteral("Relève faite : rien de nouveau.")), false);
                           }
@@ -236,6 +247,20 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantE
                                                                                      {numero, nom, SansPointFinal(AErreur), nom}))),
                                         true);
                                ApresPlateforme();
+                               // The check could not tell what the platform holds: the user is asked.
+                               TkEnvoiTenu tenu;
+                               bool indecis = false;
+                               try {
+                                   indecis = !ailleurs && TenuIndecis(*BaseOuverte(), AIdFlux, tenu);
+                               } catch (const Exception&) {
+                                   indecis = false;
+                               }
+                               if (indecis) {
+                                   FTenuADemander = AIdFlux;
+                                   QTimer::singleShot(0, this, [this, jeton, AIdFlux] {
+                                       if (jeton->Vivant()) DemanderTenu(AIdFlux);
+                                   });
+                               }
                            } else {
                                Signaler(Apres(AAvant, dire(FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses "
                                                                                         "statuts reviennent à la relève."),
@@ -383,6 +408,89 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
     }
     phrases << periodes;
     Signaler(phrases.join(QLatin1Char(' ')), true);
+}
+
+void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
+    if (FTenuADemander != AIdFlux) return;
+    FTenuADemander = 0;
+    TkBase* base = BaseOuverte();
+    // Another send under way by now: what the answer sends waits its turn.
+    if (!base || FermetureDecidee()) return;
+    RelireReglages();
+    const QString nom = FReglages.NomPlateforme();
+    const QString code = FReglages.Code;
+    const QString chemin = base->Chemin();
+    TkEnvoiTenu tenu;
+    QString numero;
+    try {
+        if (!TenuIndecis(*base, AIdFlux, tenu)) return;
+        numero = base->Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
+    TkReponse r = TkReponse::rpAucune;
+    if (tenu.Id.isEmpty()) {
+        r = ConfirmerOuRester(FormatTraduit(QStringLiteral("%s détient-elle la facture %s ?"), {nom, numero}),
+                              FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais sa recherche peut être en "
+                                                           "retard sur ses dépôts, et l'envoi dont la réponse s'est perdue a pu "
+                                                           "lui laisser le fichier. Voyez sur le portail de %s ce qu'elle "
+                                                           "détient sous ce numéro."),
+                                            {nom, numero, nom}) +
+                                  QStringLiteral("\n\n") +
+                                  FormatTraduit(QStringLiteral("Si elle ne détient rien, le fichier lui est envoyé une fois. Si elle le "
+                                                               "détient, l'envoi reste à vérifier : « Vérifier l'envoi à %s » reprendra "
+                                                               "son identifiant dès que sa recherche le montrera."),
+                                                {nom}),
+                              Traduire(QStringLiteral("Elle ne détient rien")), Traduire(QStringLiteral("Elle la détient")), false);
+    } else {
+        QStringList dit = {FormatTraduit(QStringLiteral("identifiant %s"), {tenu.Id})};
+        if (!tenu.Moment.isEmpty()) dit << FormatTraduit(QStringLiteral("daté %s"), {tenu.Moment});
+        if (!tenu.Nom.isEmpty()) dit << FormatTraduit(QStringLiteral("nommé « %s »"), {tenu.Nom});
+        r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
+                              FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (%s) sans en dire assez pour "
+                                                           "savoir si c'est celui de cette facture, que l'envoi dont la réponse "
+                                                           "s'est perdue a pu lui laisser."),
+                                            {nom, numero, dit.join(QStringLiteral(", "))}) +
+                                  QStringLiteral("\n\n") +
+                                  FormatTraduit(QStringLiteral("Oui : ce fichier devient celui de la facture, et ses statuts lui "
+                                                               "reviennent. Non : il est noté comme celui d'une autre facture, et ce "
+                                                               "fichier-ci part à %s."),
+                                                {nom}),
+                              Traduire(QStringLiteral("Oui")), Traduire(QStringLiteral("Non")), false);
+    }
+    if (r == TkReponse::rpAucune) return;
+    // The company may have changed while the question was open.
+    base = BaseOuverte();
+    if (!base || base->Chemin() != chemin) return;
+    try {
+        if (tenu.Id.isEmpty() && r == TkReponse::rpNon) {
+            Signaler(FormatTraduit(QStringLiteral("L'envoi de la facture %s reste à vérifier : « Vérifier l'envoi à %s » reprendra son "
+                                                  "identifiant dès que sa recherche le montrera."),
+                                   {numero, nom}),
+                     false);
+        } else if (tenu.Id.isEmpty()) {
+            NoterRienTenu(*base, AIdFlux, code);
+            Envoyer(AIdFlux, QString());
+        } else if (r == TkReponse::rpOui) {
+            AdopterTenu(*base, AIdFlux, tenu.Id);
+            Signaler(FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant %s) : ses statuts reviennent à la "
+                                                  "relève."),
+                                   {numero, nom, tenu.Id}),
+                     false);
+            ApresPlateforme();
+            Relever(false);
+        } else {
+            NoterTenuAutre(*base, AIdFlux, code, tenu.Id);
+            Envoyer(AIdFlux, FormatTraduit(QStringLiteral("Le fichier %s de %s est noté comme celui d'une autre facture."),
+                                           {tenu.Id, nom}));
+        }
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+    }
+    ApresPlateforme();
+    MettreAJourActions();
+    Disposer();
 }
 
 void TkPageFactures::SurEnvoyer() {

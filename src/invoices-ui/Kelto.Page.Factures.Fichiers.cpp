@@ -79,12 +79,15 @@ void TkPageFactures::AfficherFichiers() {
     }
     FEnvoiIncertain = false;
     bool enDouble = false;  // refused as a second file, the holder unknown
+    bool indecis = false;   // the last check could not tell what the platform holds
+    TkEnvoiTenu tenuIndecis;
     QString tenu;  // the platform holds another file under the number
     FEnvoiAbandonne = false;
     bool aLaFermeture = false;  // dropped by the program's closing
     if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
         try {
             FEnvoiIncertain = EnvoiIncertain(*base, L.Id);
+            indecis = FEnvoiIncertain && TenuIndecis(*base, L.Id, tenuIndecis);
             enDouble = EnvoiRefuseEnDouble(*base, L.Id);
             tenu = EnvoiRefuse(*base, L.Id);
         } catch (const Exception& e) {
@@ -126,6 +129,17 @@ void TkPageFactures::AfficherFichiers() {
             p += QLatin1Char(' ') + FormatTraduit(QStringLiteral("Par l'API AFNOR, l'encaissement se déclare sur le portail de "
                                                                  "%s ; il revient ici à la relève."),
                                                   {N});
+    } else if (dernier && FReglages.EstApi() && FEnvoiIncertain && indecis && tenuIndecis.Id.isEmpty()) {
+        p = FormatTraduit(QStringLiteral("Son envoi à %s est à vérifier : elle ne montre aucun fichier sous ce numéro, mais sa "
+                                         "recherche peut être en retard sur ses dépôts. « Vérifier l'envoi à %s » la consulte à "
+                                         "nouveau, puis vous demande ce que montre son portail : le fichier ne repart que si vous "
+                                         "dites qu'elle ne détient rien."),
+                          {N, N});
+    } else if (dernier && FReglages.EstApi() && FEnvoiIncertain && indecis) {
+        p = FormatTraduit(QStringLiteral("Son envoi à %s est à vérifier : elle détient sous ce numéro le fichier %s sans en dire assez "
+                                         "pour savoir si c'est celui-ci. « Vérifier l'envoi à %s » vous demande si c'est lui : le "
+                                         "fichier ne repart que si vous dites que non."),
+                          {N, tenuIndecis.Id, N});
     } else if (dernier && FReglages.EstApi() && FEnvoiIncertain && enDouble) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s est à vérifier : elle a refusé son fichier parce qu'elle en détient un sous "
                                          "ce numéro, sans dire lequel. « Vérifier l'envoi à %s » lui demande ce qu'elle détient ; "

@@ -164,6 +164,9 @@ public:
     void ApresPlateforme();
     bool ReleveEnCours() const { return FReleveEnCours; }
     bool EnvoiEnCours() const { return FEnvoiEnCours; }
+    // A check could not tell whether the file the platform holds is the
+    // invoice's own: the question is about to be asked.
+    bool QuestionTenuEnAttente() const { return FTenuADemander != 0; }
     // Sends asked while another ran, waiting their turn.
     int EnvoisAttendus() const { return static_cast<int>(FEnvoisAttendus.size()); }
     // The sends under way and waiting, one sentence part each ("la facture
@@ -273,6 +276,10 @@ private:
     bool EnvoiAttendu(qint64 AIdFlux) const;
     // Starts the next send that waits, once none runs.
     void EnvoyerSuivant();
+    // Asks the user whether the file the platform holds under the number of
+    // AIdFlux is its own, when the last check could not tell, and does what
+    // the answer says.
+    void DemanderTenu(qint64 AIdFlux);
     // The sends of ABase's invoices that waited their turn and were dropped
     // when another company opened, said on the message line.
     void SignalerEnvoisAbandonnes(TkBase& ABase);
@@ -364,6 +371,7 @@ private:
     QTimer* FMinuteur = nullptr;
     bool FReleveEnCours = false;
     bool FEnvoiEnCours = false;
+    qint64 FTenuADemander = 0;  // the flow whose held file the user is about to be asked of
     // The issued file being sent; 0 when none.
     qint64 FFluxEnEnvoi = 0;
     struct TkEnvoiAttendu {

@@ -234,6 +234,7 @@ bool EnvoiRefuseEnDouble(TkBase& ABase, qint64 AIdFlux) {
 void NoterEnvoiVerifie(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
     TkTransaction t(ABase);
     ABase.Inscrire(QStringLiteral("ENVOI_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, ContenuDeJournal({APlateforme, HorodatageMaintenant()}));
+    PlacerEvenementsGardes(ABase);
     t.Valider();
     Journaliser(Format(QStringLiteral("Fichier émis %d : %s n'en détient rien, l'envoi n'est plus incertain"), {AIdFlux, APlateforme}));
 }
@@ -242,6 +243,7 @@ void NoterEnvoiRefuse(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme,
     TkTransaction t(ABase);
     ABase.Inscrire(QStringLiteral("ENVOI_REFUSE"), QStringLiteral("FLUX"), AIdFlux,
                    ContenuDeJournal({APlateforme, AIdTenu, HorodatageMaintenant()}));
+    PlacerEvenementsGardes(ABase);
     t.Valider();
     Journaliser(Format(QStringLiteral("Fichier émis %d : refusé par %s, qui tient un autre fichier sous son numéro (identifiant %s)"),
                        {AIdFlux, APlateforme, AIdTenu}));
@@ -254,12 +256,85 @@ QString EnvoiRefuse(TkBase& ABase, qint64 AIdFlux) {
     return contenu.section(QLatin1Char('\n'), 1, 1);
 }
 
+namespace {
+
+// The latest entry of the flow's sends, checks and the user's answers on
+// them: its kind, content and journal id.
+struct TkNoteEnvoi {
+    QString Genre;
+    QString Contenu;
+};
+TkNoteEnvoi DerniereNoteDEnvoi(TkBase& ABase, qint64 AIdFlux) {
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? AND GENRE IN "
+                                               "('ENVOI_INCERTAIN', 'ENVOI_REFUSE', 'ENVOI_VERIFIE', 'ENVOI_INDECIS', "
+                                               "'ENVOI_TENU_AUTRE', 'ENVOI_RIEN_TENU') ORDER BY ID DESC LIMIT 1"),
+                                {AIdFlux});
+    if (!q.Suivante()) return {};
+    return {q.Texte(QStringLiteral("GENRE")), q.Texte(QStringLiteral("CONTENU"))};
+}
+
+}  // namespace
+
+void NoterTenuIndecis(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const TkEnvoiTenu& ATenu) {
+    TkTransaction t(ABase);
+    ABase.Inscrire(QStringLiteral("ENVOI_INDECIS"), QStringLiteral("FLUX"), AIdFlux,
+                   ContenuDeJournal({APlateforme, ATenu.Id, ATenu.Moment, ATenu.Nom, HorodatageMaintenant()}));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d : ce que %s tient sous son numéro (%s) ne se distingue pas de ce fichier, "
+                                      "l'utilisateur décide"),
+                       {AIdFlux, APlateforme, ATenu.Id.isEmpty() ? QStringLiteral("rien de montré") : ATenu.Id}));
+}
+
+bool TenuIndecis(TkBase& ABase, qint64 AIdFlux, TkEnvoiTenu& ATenu) {
+    if (!SansIdentifiant(ABase, AIdFlux) || !EnvoiIncertain(ABase, AIdFlux)) return false;
+    const TkNoteEnvoi n = DerniereNoteDEnvoi(ABase, AIdFlux);
+    if (n.Genre != QLatin1String("ENVOI_INDECIS")) return false;
+    const QStringList l = n.Contenu.split(QLatin1Char('\n'));
+    ATenu = TkEnvoiTenu();
+    ATenu.Id = l.value(1);
+    ATenu.Moment = l.value(2);
+    ATenu.Nom = l.value(3);
+    return true;
+}
+
+void AdopterTenu(TkBase& ABase, qint64 AIdFlux, const QString& AIdTenu) {
+    if (AIdTenu.trimmed().isEmpty()) throw EkBase(Traduire(QStringLiteral("La plateforme n'a donné aucun identifiant de ce fichier.")));
+    if (IdentifiantsDesAutresFlux(ABase, AIdFlux).contains(AIdTenu))
+        throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s de la plateforme est déjà celui d'un autre fichier émis."), {AIdTenu}));
+    Journaliser(Format(QStringLiteral("Fichier émis %d : l'utilisateur reconnaît le fichier %s de la plateforme comme le sien"),
+                       {AIdFlux, AIdTenu}));
+    NoterEnvoi(ABase, AIdFlux, AIdTenu);
+}
+
+void NoterTenuAutre(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const QString& AIdTenu) {
+    TkTransaction t(ABase);
+    ABase.Inscrire(QStringLiteral("ENVOI_TENU_AUTRE"), QStringLiteral("FLUX"), AIdFlux,
+                   ContenuDeJournal({APlateforme, AIdTenu, HorodatageMaintenant()}));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d : selon l'utilisateur, le fichier %s de %s est celui d'une autre facture"),
+                       {AIdFlux, AIdTenu, APlateforme}));
+}
+
+void NoterRienTenu(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
+    TkTransaction t(ABase);
+    ABase.Inscrire(QStringLiteral("ENVOI_RIEN_TENU"), QStringLiteral("FLUX"), AIdFlux,
+                   ContenuDeJournal({APlateforme, HorodatageMaintenant()}));
+    t.Valider();
+    Journaliser(Format(QStringLiteral("Fichier émis %d : selon l'utilisateur, %s ne détient rien de cette facture"), {AIdFlux, APlateforme}));
+}
+
+bool RienTenuDit(TkBase& ABase, qint64 AIdFlux) {
+    return SansIdentifiant(ABase, AIdFlux) && DerniereNoteDEnvoi(ABase, AIdFlux).Genre == QLatin1String("ENVOI_RIEN_TENU");
+}
+
 void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme) {
     TkTransaction t(ABase);
     const qint64 changees = ABase.Executer(QStringLiteral("UPDATE FLUX SET ID_PLATEFORME = ? WHERE ID = ? AND ID_PLATEFORME IS NULL"),
                                            {AIdPlateforme, AIdFlux});
     if (changees == 0) return;
     ABase.Inscrire(QStringLiteral("ENVOI"), QStringLiteral("FLUX"), AIdFlux, LigneDeJournal(AIdPlateforme));
+    // The statuses kept while its send was uncertain now find their file.
+    PlacerEvenementsGardes(ABase);
     t.Valider();
     Journaliser(Format(QStringLiteral("Fichier émis %d remis à la plateforme : %s"), {AIdFlux, AIdPlateforme}));
 }
@@ -275,6 +350,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     NoterEnvoisEnSuspens(ABase);
     const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
     const bool refuseEnDouble = EnvoiRefuseEnDouble(ABase, AIdFlux);
+    const bool rienTenu = RienTenuDit(ABase, AIdFlux);
     const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
     // Written by the work, read by the completion once the work is over.
     auto idPlateforme = std::make_shared<QString>();
@@ -282,12 +358,17 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     auto tenu = std::make_shared<QString>();
     auto doublon = std::make_shared<bool>(false);  // refused as a second file, the holder unknown
     auto absent = std::make_shared<bool>(false);   // the check found nothing of this file
+    auto indecis = std::make_shared<TkTenuIndecis>();  // the check could not tell
     RemettreHorsDuFil(
         ABase.Chemin(), Format(QStringLiteral("envoi du fichier émis %d (facture %s)"), {AIdFlux, numero}),
-        [reglages, octets, format, numero, idPlateforme, perdu, tenu, doublon, absent, demanderAvant, refuseEnDouble, autres, AIdFlux] {
+        [reglages, octets, format, numero, idPlateforme, perdu, tenu, doublon, absent, indecis, demanderAvant, refuseEnDouble,
+         rienTenu, autres, AIdFlux] {
             try {
-                *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant, autres, refuseEnDouble, absent.get());
+                *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant, autres, refuseEnDouble, absent.get(),
+                                               rienTenu, indecis.get());
             } catch (const EPlateformeFe& e) {
+                // Nothing left: the send stays to check, and the user decides.
+                if (indecis->Pose) throw;
                 if (!e.IdTenu.isEmpty()) *tenu = e.IdTenu;
                 // A file held under the number that cannot be told apart: this
                 // one (its answer lost) as well as another. Sending again would
@@ -315,10 +396,18 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
             Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) reçu par la plateforme sous l'identifiant %s"),
                                {AIdFlux, numero, *idPlateforme}));
         },
-        [AIdFlux, numero, idPlateforme, perdu, tenu, doublon, absent, plateforme = reglages.Code, chemin = ABase.Chemin(),
+        [AIdFlux, numero, idPlateforme, perdu, tenu, doublon, absent, indecis, plateforme = reglages.Code, chemin = ABase.Chemin(),
          fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
             QString erreur = AErreur;
-            if (!tenu->isEmpty()) {
+            if (indecis->Pose) {
+                if (ABaseOuverte) {
+                    try {
+                        NoterTenuIndecis(*ABaseOuverte, AIdFlux, plateforme, indecis->Tenu);
+                    } catch (const Exception& e) {
+                        Journaliser(Format(QStringLiteral("Fichier émis %d : vérification indécise non notée : %s"), {AIdFlux, e.Message()}));
+                    }
+                }
+            } else if (!tenu->isEmpty()) {
                 // Refused for another file under its number: not delivered,
                 // and no longer uncertain.
                 if (ABaseOuverte) {

@@ -3,10 +3,13 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "Hote.Format.h"
 #include "Hote.Horloge.h"
+#include "Hote.Json.h"
 #include "Hote.FormatNombres.h"
 #include "Kelto.Clients.h"
 #include "Kelto.Colonnes.h"
@@ -135,10 +138,16 @@ void InsererStatut(TkBase& ABase, qint64 AIdFlux, int ACode, const QString& ADat
 }
 
 // The platform's state is that of the newest status, as the status is: an
-// older one arriving later does not replace it.
+// older one arriving later does not replace it. A status the user put on
+// the file counts as dated after every one stored before it: it is the
+// state, whatever their dates.
 void MettreAJourEtat(TkBase& ABase, qint64 AIdFlux) {
-    ABase.Executer(QStringLiteral("UPDATE FLUX SET ETAT_PLATEFORME = (SELECT CODE_PLATEFORME FROM STATUTS WHERE ID_FLUX = FLUX.ID AND "
-                                  "CODE_PLATEFORME IS NOT NULL ORDER BY DATE_STATUT DESC, ID DESC LIMIT 1) WHERE ID = ?"),
+    ABase.Executer(QStringLiteral("UPDATE FLUX SET ETAT_PLATEFORME = (SELECT S.CODE_PLATEFORME FROM STATUTS S WHERE S.ID_FLUX = FLUX.ID "
+                                  "AND S.CODE_PLATEFORME IS NOT NULL ORDER BY CASE WHEN EXISTS (SELECT 1 FROM JOURNAL J WHERE "
+                                  "J.GENRE = 'STATUT_TRANCHE' AND J.OBJET = 'FLUX' AND J.ID_OBJET = S.ID_FLUX AND "
+                                  "substr(J.CONTENU, 1, length(S.ID_EVENEMENT) + 1) = S.ID_EVENEMENT || char(10)) THEN "
+                                  "max(S.DATE_STATUT, IFNULL((SELECT MAX(P.DATE_STATUT) FROM STATUTS P WHERE P.ID_FLUX = S.ID_FLUX "
+                                  "AND P.ID < S.ID), '')) ELSE S.DATE_STATUT END DESC, S.ID DESC LIMIT 1) WHERE ID = ?"),
                    {AIdFlux});
 }
 
@@ -184,8 +193,191 @@ bool GarderEnAttente(TkBase& ABase, const TkEvenementPlateforme& AEvenement, con
 
 }  // namespace
 
+namespace {
+
+// ---------------------------------------------------------------- events of an uncertain send
+
+const QString GenreGarde = QStringLiteral("EVENEMENT_GARDE");
+const QString GenreRepris = QStringLiteral("EVENEMENT_REPRIS");
+
+struct TkFluxIncertain {
+    qint64 Id = 0;
+    QString Numero;
+    QString IdTenu;  // the held file its last check could not tell apart
+};
+
+// The issued flows whose send is uncertain, oldest first.
+QList<TkFluxIncertain> FluxIncertains(TkBase& ABase) {
+    QList<TkFluxIncertain> r;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME IS NULL "
+                                                   "AND ID IN (SELECT ID_OBJET FROM JOURNAL WHERE GENRE = 'ENVOI_INCERTAIN' AND "
+                                                   "OBJET = 'FLUX') ORDER BY ID"));
+        while (q.Suivante()) r.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("NUMERO_FACTURE")), QString()});
+    }
+    r.removeIf([&](const TkFluxIncertain& F) { return !EnvoiIncertain(ABase, F.Id); });
+    for (TkFluxIncertain& f : r) {
+        TkEnvoiTenu t;
+        if (TenuIndecis(ABase, f.Id, t)) f.IdTenu = t.Id;
+    }
+    return r;
+}
+
+// The uncertain send an event may be about, 0 when none: it names the
+// number of an uncertain flow, or an identifier no flow holds (the
+// uncertain file's, which is not noted yet) and no other number.
+qint64 EnvoiIncertainDe(TkBase& ABase, const TkEvenementPlateforme& AEvenement, const QList<TkFluxIncertain>& AIncertains) {
+    if (AIncertains.isEmpty() || !AEvenement.Illisible.isEmpty()) return 0;
+    if (!AEvenement.IdFacture.isEmpty() &&
+        !ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME = ?"), {AEvenement.IdFacture}).EstNul())
+        return 0;
+    const QString numero = AEvenement.NumeroFacture.trimmed();
+    if (!numero.isEmpty()) {
+        for (auto f = AIncertains.crbegin(); f != AIncertains.crend(); ++f)
+            if (f->Numero == numero) return f->Id;
+        return 0;
+    }
+    if (AEvenement.IdFacture.isEmpty()) return 0;
+    for (const TkFluxIncertain& f : AIncertains)
+        if (!f.IdTenu.isEmpty() && f.IdTenu == AEvenement.IdFacture) return f.Id;
+    return AIncertains.last().Id;
+}
+
+QString EvenementEnJson(const TkEvenementPlateforme& AEvenement) {
+    TkEcrivainJson j;
+    j.DebutObjet()
+        .Membre(QStringLiteral("id"), AEvenement.Id)
+        .Membre(QStringLiteral("facture"), AEvenement.IdFacture)
+        .Membre(QStringLiteral("numero"), AEvenement.NumeroFacture)
+        .Membre(QStringLiteral("code"), AEvenement.Code)
+        .Membre(QStringLiteral("texte"), DebutTexte(AEvenement.Texte, 500))
+        .Membre(QStringLiteral("date"), QString::number(AEvenement.Date.Valeur, 'g', 17))
+        .Membre(QStringLiteral("montant"), QString::number(AEvenement.Montant.Brut()))
+        .Membre(QStringLiteral("detail"), DebutTexte(AEvenement.Detail, 500))
+        .Membre(QStringLiteral("repere"), QString::number(AEvenement.Repere))
+        .FinObjet();
+    return QString::fromUtf8(j.Octets());
+}
+
+std::optional<TkEvenementPlateforme> EvenementDeJson(const QString& ATexte) {
+    const std::optional<TkJson> j = EssayerLireJson(ATexte.toUtf8());
+    if (!j || !j->is_object()) return std::nullopt;
+    TkEvenementPlateforme e;
+    e.Id = JsonTexte(*j, "id");
+    e.IdFacture = JsonTexte(*j, "facture");
+    e.NumeroFacture = JsonTexte(*j, "numero");
+    e.Code = JsonTexte(*j, "code");
+    e.Texte = JsonTexte(*j, "texte");
+    bool ok = false;
+    const double date = JsonTexte(*j, "date").toDouble(&ok);
+    if (ok && std::isfinite(date)) e.Date = TkDate(date);
+    const qint64 montant = JsonTexte(*j, "montant").toLongLong(&ok);
+    if (ok) e.Montant = TkMontant::DeBrut(montant);
+    e.Detail = JsonTexte(*j, "detail");
+    e.Repere = JsonTexte(*j, "repere").toLongLong();
+    return e;
+}
+
+// Kept with the uncertain send AIdFlux until it is settled; once only: false
+// when it was kept already.
+bool GarderAvecEnvoi(TkBase& ABase, const TkEvenementPlateforme& AEvenement, qint64 AIdFlux) {
+    // The entry opens with the event's id.
+    const QString debut = QStringLiteral("{\"id\":") + QString::fromUtf8(TkEcrivainJson::Chaine(AEvenement.Id)) + QLatin1Char(',');
+    if (!AEvenement.Id.isEmpty() &&
+        ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL G WHERE G.GENRE = ? AND substr(G.CONTENU, 1, length(?)) = ? AND "
+                                    "NOT EXISTS (SELECT 1 FROM JOURNAL R WHERE R.GENRE = ? AND R.ID_OBJET = G.ID)"),
+                     {GenreGarde, debut, debut, GenreRepris})
+                .Entier() > 0)
+        return false;
+    ABase.Inscrire(GenreGarde, QStringLiteral("FLUX"), AIdFlux, EvenementEnJson(AEvenement));
+    Journaliser(Format(QStringLiteral("Événement %s (facture %s, statut %s) gardé avec l'envoi incertain du fichier émis %d jusqu'à "
+                                      "ce qu'il soit tranché"),
+                       {AEvenement.Id, AEvenement.NumeroFacture, AEvenement.Code, AIdFlux}));
+    return true;
+}
+
+enum class TkPlacement { Place, Aucun };
+
+// Stores one readable event as the status of its flow, or as a status to
+// check; Aucun when no issued flow of this base is its own.
+TkPlacement Placer(TkBase& ABase, const TkEvenementPlateforme& e, int& ANombre, QList<qint64>& ATouches,
+                   QList<TkStatutAVerifier>* AAVerifier) {
+    qint64 ancien = 0;
+    const qint64 flux = FluxDeLEvenement(ABase, e, &ancien);
+    if (flux == 0) return TkPlacement::Aucun;
+    if (EvenementDejaNote(ABase, flux, e)) return TkPlacement::Place;
+    const int code = e.CodeReforme();
+    const QString codePlateforme = e.Code.trimmed();
+    // A status holds a code: an event without any would refuse the whole
+    // fetch, this one and every later one, since the cursor never moves.
+    if (code == 0 && codePlateforme.isEmpty()) return TkPlacement::Place;
+    const QString date = HorodatageEvenement(e.Date);
+    if (ancien != 0) {
+        // Stored as no one's status: shown on the newer file until the user decides.
+        TkStatutAVerifier a;
+        a.IdEvenement = e.Id;
+        a.Code = code;
+        a.Date = e.Date.EstVide() ? QString() : date;
+        a.CodePlateforme = codePlateforme;
+        a.Texte = DebutTexte(e.Texte, 500);
+        a.Motif = e.Detail;
+        a.IdFlux = flux;
+        a.IdAncien = ancien;
+        a.Numero = e.NumeroFacture;
+        ABase.Inscrire(GenreAVerifier, QStringLiteral("FLUX"), flux,
+                       ContenuDeJournal({a.IdEvenement, QString::number(a.Code), a.Date, a.CodePlateforme, a.Texte, a.Motif,
+                                         QString::number(a.IdAncien), a.Numero}));
+        Journaliser(Format(QStringLiteral("Événement %s (facture %s, statut %d, daté %s) : il peut parler du fichier émis %d comme du "
+                                          "fichier émis %d ; montré à vérifier sur le fichier émis %d, rien n'est noté sans "
+                                          "l'utilisateur"),
+                           {e.Id, e.NumeroFacture, code, e.Date.EstVide() ? QStringLiteral("sans date") : date, ancien, flux, flux}));
+        if (AAVerifier) AAVerifier->append(a);
+        return TkPlacement::Place;
+    }
+    const bool avecMontant = code == 212 && e.Montant != TkMontant();
+    InsererStatut(ABase, flux, code, date, e.Detail, avecMontant ? TkValeurSql(EnCentimes(e.Montant)) : TkValeurSql(), codePlateforme,
+                  DebutTexte(e.Texte, 500), e.Id);
+    if (code == 212) LeverParLeStatut(ABase, flux, e);
+    ++ANombre;
+    if (!ATouches.contains(flux)) ATouches << flux;
+    return TkPlacement::Place;
+}
+
+// Places the events kept with sends settled since.
+void PlacerGardes(TkBase& ABase, const QList<TkFluxIncertain>& AIncertains, int& ANombre, QList<qint64>& ATouches,
+                  QList<TkStatutAVerifier>* AAVerifier) {
+    QList<std::pair<qint64, QString>> gardes;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT G.ID, G.CONTENU FROM JOURNAL G WHERE G.GENRE = ? AND NOT EXISTS (SELECT 1 "
+                                                   "FROM JOURNAL R WHERE R.GENRE = ? AND R.ID_OBJET = G.ID) ORDER BY G.ID"),
+                                    {GenreGarde, GenreRepris});
+        while (q.Suivante()) gardes.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("CONTENU"))});
+    }
+    for (const auto& [id, contenu] : std::as_const(gardes)) {
+        const std::optional<TkEvenementPlateforme> e = EvenementDeJson(contenu);
+        if (e && EnvoiIncertainDe(ABase, *e, AIncertains) != 0) continue;
+        if (!e || Placer(ABase, *e, ANombre, ATouches, AAVerifier) == TkPlacement::Aucun)
+            Journaliser(Format(QStringLiteral("Événement gardé %s : aucun fichier émis ne lui correspond une fois l'envoi tranché"),
+                               {e ? e->Id : QString::number(id)}));
+        ABase.Inscrire(GenreRepris, QStringLiteral("JOURNAL"), id, e ? LigneDeJournal(e->Id) : QString());
+    }
+}
+
+}  // namespace
+
+int PlacerEvenementsGardes(TkBase& ABase, QList<TkStatutAVerifier>* AAVerifier) {
+    TkTransaction t(ABase);
+    int nombre = 0;
+    QList<qint64> touches;
+    PlacerGardes(ABase, FluxIncertains(ABase), nombre, touches, AAVerifier);
+    for (const qint64 flux : std::as_const(touches)) MettreAJourEtat(ABase, flux);
+    t.Valider();
+    return nombre;
+}
+
 int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne,
-                          QList<TkStatutAVerifier>* AAVerifier) {
+                          QList<TkStatutAVerifier>* AAVerifier, int* AGardes) {
+    if (AGardes) *AGardes = 0;
     TkTransaction t(ABase);
     const TkValeurSql version = ABase.Valeur(QStringLiteral("SELECT VERSION_LIGNE FROM PLATEFORME WHERE ID = 1"));
     if (version.EstNul() || version.Entier() != AVersionLigne) {
@@ -199,50 +391,20 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
     int nombre = 0;
     qint64 repere = ARepere;
     QList<qint64> touches;
+    const QList<TkFluxIncertain> incertains = FluxIncertains(ABase);
+    PlacerGardes(ABase, incertains, nombre, touches, AAVerifier);
     for (const TkEvenementPlateforme& e : AEvenements) {
-        qint64 ancien = 0;
-        const qint64 flux = e.Illisible.isEmpty() ? FluxDeLEvenement(ABase, e, &ancien) : 0;
-        if (flux == 0) {
+        // About a send whose fate is not known yet: kept with it, and placed
+        // once it is settled, however many fetches pass.
+        if (const qint64 envoi = EnvoiIncertainDe(ABase, e, incertains); envoi != 0) {
+            if (GarderAvecEnvoi(ABase, e, envoi) && AGardes) ++*AGardes;
+            continue;
+        }
+        if (!e.Illisible.isEmpty() || Placer(ABase, e, nombre, touches, AAVerifier) == TkPlacement::Aucun) {
             const QString raison = e.Illisible.isEmpty() ? Traduire(QStringLiteral("aucun fichier émis de cette entreprise ne lui correspond"))
                                                          : e.Illisible;
             if (GarderEnAttente(ABase, e, raison)) repere = std::min(repere, e.Repere - 1);
-            continue;
         }
-        if (EvenementDejaNote(ABase, flux, e)) continue;
-        const int code = e.CodeReforme();
-        const QString codePlateforme = e.Code.trimmed();
-        // A status holds a code: an event without any would refuse the whole
-        // fetch, this one and every later one, since the cursor never moves.
-        if (code == 0 && codePlateforme.isEmpty()) continue;
-        const QString date = HorodatageEvenement(e.Date);
-        if (ancien != 0) {
-            // Stored as no one's status: shown on the newer file until the user decides.
-            TkStatutAVerifier a;
-            a.IdEvenement = e.Id;
-            a.Code = code;
-            a.Date = e.Date.EstVide() ? QString() : date;
-            a.CodePlateforme = codePlateforme;
-            a.Texte = DebutTexte(e.Texte, 500);
-            a.Motif = e.Detail;
-            a.IdFlux = flux;
-            a.IdAncien = ancien;
-            a.Numero = e.NumeroFacture;
-            ABase.Inscrire(GenreAVerifier, QStringLiteral("FLUX"), flux,
-                           ContenuDeJournal({a.IdEvenement, QString::number(a.Code), a.Date, a.CodePlateforme, a.Texte, a.Motif,
-                                             QString::number(a.IdAncien), a.Numero}));
-            Journaliser(Format(QStringLiteral("Événement %s (facture %s, statut %d, daté %s) : il peut parler du fichier émis %d comme du "
-                                              "fichier émis %d ; montré à vérifier sur le fichier émis %d, rien n'est noté sans "
-                                              "l'utilisateur"),
-                               {e.Id, e.NumeroFacture, code, e.Date.EstVide() ? QStringLiteral("sans date") : date, ancien, flux, flux}));
-            if (AAVerifier) AAVerifier->append(a);
-            continue;
-        }
-        const bool avecMontant = code == 212 && e.Montant != TkMontant();
-        InsererStatut(ABase, flux, code, date, e.Detail, avecMontant ? TkValeurSql(EnCentimes(e.Montant)) : TkValeurSql(), codePlateforme,
-                      DebutTexte(e.Texte, 500), e.Id);
-        if (code == 212) LeverParLeStatut(ABase, flux, e);
-        ++nombre;
-        if (!touches.contains(flux)) touches << flux;
     }
     for (const qint64 flux : std::as_const(touches)) MettreAJourEtat(ABase, flux);
     ABase.Executer(QStringLiteral("UPDATE PLATEFORME SET DERNIER_EVENEMENT = ?, RELEVE_LE = ? WHERE ID = 1 AND DERNIER_EVENEMENT <= ? "
@@ -288,9 +450,9 @@ void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFic
     const QString date = AStatut.Date.isEmpty() ? HorodatageEvenement(TkDate()) : AStatut.Date;
     InsererStatut(ABase, flux, AStatut.Code, date, AStatut.Motif, TkValeurSql(), AStatut.CodePlateforme, AStatut.Texte,
                   AStatut.IdEvenement);
-    MettreAJourEtat(ABase, flux);
     ABase.Inscrire(QStringLiteral("STATUT_TRANCHE"), QStringLiteral("FLUX"), flux,
                    ContenuDeJournal({AStatut.IdEvenement, QString::number(AStatut.IdFlux), QString::number(AStatut.IdAncien)}));
+    MettreAJourEtat(ABase, flux);
     t.Valider();
     Journaliser(Format(QStringLiteral("Événement %s (facture %s) noté par l'utilisateur sur le fichier émis %d"),
                        {AStatut.IdEvenement, AStatut.Numero, flux}));

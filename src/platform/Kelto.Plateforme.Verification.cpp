@@ -55,20 +55,36 @@ bool TenuConcorde(const TkEnvoiTenu& ATenu, const QString& AEmpreinte, const std
 
 QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
                        const QString& AReference, bool ADemanderAvant, const QStringList& AAutres, bool ARefuseEnDouble,
-                       bool* AAbsent) {
+                       bool* AAbsent, bool ARienTenu, TkTenuIndecis* AIndecis) {
     const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
     if (!client)
         throw EkBase(Traduire(QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer.")));
     const QString nom = client->Nom();
     const QString empreinte = EmpreinteOctets(AOctets);
     const std::optional<TkFacture> facture = FactureDesOctets(AOctets);
+    // The platform may hold this file: a send whose answer was lost, or one
+    // the user sends again after saying the platform holds nothing.
+    const bool peutTenir = ADemanderAvant || ARefuseEnDouble || ARienTenu;
     // A file another flow holds is not this one, whatever the platform says of it.
     const auto ceFichier = [&](const TkEnvoiTenu& ATenu) { return !AAutres.contains(ATenu.Id) && TenuConcorde(ATenu, empreinte, facture); };
+    // Nothing tells whether a held file is this one: the platform gives
+    // neither its fingerprint nor anything of the invoice that can be
+    // compared with this file.
+    const auto indiscernable = [&](const TkEnvoiTenu& ATenu) {
+        if (AAutres.contains(ATenu.Id) || !ATenu.Empreinte.isEmpty()) return false;
+        return !facture || (ATenu.Date.EstVide() && !ATenu.TotalHt && !ATenu.TotalTva && ATenu.Acheteur.trimmed().isEmpty());
+    };
     // The first held file that is this one.
     const auto lePropre = [&](const QList<TkEnvoiTenu>& ATenus) {
         for (const TkEnvoiTenu& t : ATenus)
             if (ceFichier(t)) return t.Id;
         return QString();
+    };
+    // The first held file that cannot be told apart from this one.
+    const auto leDouteux = [&](const QList<TkEnvoiTenu>& ATenus) -> std::optional<TkEnvoiTenu> {
+        for (const TkEnvoiTenu& t : ATenus)
+            if (indiscernable(t)) return t;
+        return std::nullopt;
     };
     // A held file that is not this one: another flow's first.
     const auto unAutre = [&](const QList<TkEnvoiTenu>& ATenus) {
@@ -96,7 +112,33 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
         refus.IdTenu = AIdTenu;
         return refus;
     };
-    if (ADemanderAvant || ARefuseEnDouble) {
+    // Whether what the platform holds is this file cannot be told: nothing
+    // leaves and nothing is called refused; the user is asked.
+    const auto indecis = [&](const TkEnvoiTenu& ATenu) {
+        if (AIndecis) {
+            AIndecis->Pose = true;
+            AIndecis->Tenu = ATenu;
+        }
+        Journaliser(ATenu.Id.isEmpty()
+                        ? Format(QStringLiteral("Facture %s : la plateforme ne montre aucun fichier sous ce numéro ; rien n'est renvoyé "
+                                                "sans l'utilisateur"),
+                                 {AReference})
+                        : Format(QStringLiteral("Facture %s : la plateforme tient sous ce numéro le fichier %s sans rien en dire qui "
+                                                "le distingue de celui-ci ; rien n'est renvoyé sans l'utilisateur"),
+                                 {AReference, ATenu.Id}));
+        EPlateformeFe doute(ATenu.Id.isEmpty()
+                                ? FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais sa recherche peut être en "
+                                                               "retard sur ses dépôts : l'envoi reste à vérifier, et le fichier ne lui "
+                                                               "est pas renvoyé sans votre accord."),
+                                                {nom, AReference})
+                                : FormatTraduit(QStringLiteral("%s détient un fichier sous le numéro %s (son identifiant %s) sans en dire "
+                                                               "assez pour savoir si c'est celui de cette facture : l'envoi reste à "
+                                                               "vérifier, et le fichier ne lui est pas renvoyé sans votre accord."),
+                                                {nom, AReference, ATenu.Id}));
+        doute.Incertain = true;
+        return doute;
+    };
+    if ((ADemanderAvant || ARefuseEnDouble) && !ARienTenu) {
         QList<TkEnvoiTenu> tenus;
         try {
             tenus = client->ChercherEnvois(AReference);
@@ -108,29 +150,23 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
                                               {AReference, AReglages.NomPlateforme(), SansPoint(e.Message()), AReglages.NomPlateforme()}));
         }
         if (const QString tenu = lePropre(tenus); !tenu.isEmpty()) return adopter(tenu);
-        if (ARefuseEnDouble) {
-            // Refused before as a second file under its number: sent again,
-            // it would be refused again.
-            if (const QString autre = unAutre(tenus); !autre.isEmpty()) throw refuser(autre, 409);
-            throw EPlateformeFe(FormatTraduit(QStringLiteral("%s a refusé la facture %s parce qu'elle détient déjà un fichier sous ce "
-                                                             "numéro, et sa recherche n'en montre aucun : le fichier ne lui est pas "
-                                                             "renvoyé, l'envoi reste à vérifier. Voyez sur le portail de %s ce "
-                                                             "qu'elle détient sous ce numéro."),
-                                              {nom, AReference, nom}));
-        }
-        // Nothing held could be this file: each is another flow's, or the
-        // platform says enough of it to tell it apart.
-        if (AAbsent)
-            *AAbsent = std::none_of(tenus.begin(), tenus.end(), [&](const TkEnvoiTenu& t) {
-                return !AAutres.contains(t.Id) && t.Empreinte.isEmpty() && t.Date.EstVide() && !t.TotalHt && !t.TotalTva &&
-                       t.Acheteur.trimmed().isEmpty();
-            });
+        if (const std::optional<TkEnvoiTenu> douteux = leDouteux(tenus)) throw indecis(*douteux);
+        // Nothing at all under the number: a search may lag behind the
+        // uploads, and the lost answer may have left the file there.
+        if (tenus.isEmpty()) throw indecis(TkEnvoiTenu());
+        // Refused before as a second file under its number: sent again,
+        // it would be refused again.
+        if (ARefuseEnDouble) throw refuser(unAutre(tenus), 409);
+        // Each file held is told apart from this one.
+        if (AAbsent) *AAbsent = true;
     }
+    if (ARienTenu && AAbsent) *AAbsent = true;
     QString id;
     try {
         id = client->Envoyer(AOctets, ASyntaxe, AReference);
     } catch (const EPlateformeFe& e) {
         if (e.IdTenu.isEmpty() && e.CodeHttp != 409) throw;
+        if (AAbsent) *AAbsent = false;
         if (AAutres.contains(e.IdTenu)) throw refuser(e.IdTenu, e.CodeHttp);
         // Refused for a file held under the number: which one, its listing says.
         QList<TkEnvoiTenu> tenus;
@@ -143,11 +179,23 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
                                {AReference, r.Message()}));
         }
         if (!e.IdTenu.isEmpty()) {
-            for (const TkEnvoiTenu& t : std::as_const(tenus))
-                if (t.Id == e.IdTenu && ceFichier(t)) return adopter(e.IdTenu);
-            if (liste) throw refuser(e.IdTenu, e.CodeHttp);
+            const auto t = std::find_if(tenus.cbegin(), tenus.cend(), [&](const TkEnvoiTenu& T) { return T.Id == e.IdTenu; });
+            if (t != tenus.cend() && ceFichier(*t)) return adopter(e.IdTenu);
+            // A file that never reached the platform before: the holder is another's.
+            if (!peutTenir && liste) throw refuser(e.IdTenu, e.CodeHttp);
+            if (t != tenus.cend() && !indiscernable(*t)) throw refuser(e.IdTenu, e.CodeHttp);
+            // Not listed yet (a search behind its uploads), or listed without
+            // anything that tells it apart: it may be this very file.
+            if (peutTenir) {
+                TkEnvoiTenu tenu;
+                if (t != tenus.cend()) tenu = *t;
+                tenu.Id = e.IdTenu;
+                throw indecis(tenu);
+            }
         } else {
             if (const QString tenu = lePropre(tenus); !tenu.isEmpty()) return adopter(tenu);
+            if (peutTenir)
+                if (const std::optional<TkEnvoiTenu> douteux = leDouteux(tenus)) throw indecis(*douteux);
             if (const QString autre = unAutre(tenus); !autre.isEmpty()) throw refuser(autre, e.CodeHttp);
         }
         // Whether the file held is this one is unknown: the caller notes the
@@ -164,10 +212,19 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
 
 QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux) {
     QStringList r;
-    TkRequete q = ABase.Requete(QStringLiteral("SELECT F.ID_PLATEFORME FROM FLUX F, FLUX C WHERE C.ID = ? AND F.ID <> C.ID "
-                                               "AND F.SENS = 'EMIS' AND F.ID_PLATEFORME IS NOT NULL "
-                                               "AND (F.ID_FACTURE = C.ID_FACTURE OR F.NUMERO_FACTURE = C.NUMERO_FACTURE)"),
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT F.ID_PLATEFORME FROM FLUX F, FLUX C WHERE C.ID = ? AND F.ID <> C.ID "
+                                                   "AND F.SENS = 'EMIS' AND F.ID_PLATEFORME IS NOT NULL "
+                                                   "AND (F.ID_FACTURE = C.ID_FACTURE OR F.NUMERO_FACTURE = C.NUMERO_FACTURE)"),
+                                    {AIdFlux});
+        while (q.Suivante()) r << q.Texte(QStringLiteral("ID_PLATEFORME"));
+    }
+    // The files the user named another's, when asked about this flow's.
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'ENVOI_TENU_AUTRE' AND OBJET = 'FLUX' AND "
+                                               "ID_OBJET = ?"),
                                 {AIdFlux});
-    while (q.Suivante()) r << q.Texte(QStringLiteral("ID_PLATEFORME"));
+    while (q.Suivante())
+        if (const QString id = q.Texte(QStringLiteral("CONTENU")).section(QLatin1Char('\n'), 1, 1); !id.isEmpty() && !r.contains(id))
+            r << id;
     return r;
 }

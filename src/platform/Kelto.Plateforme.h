@@ -135,24 +135,41 @@ inline constexpr int PagesEvenementsMax = 50;
 // sent: refuses an unknown flow, a flow already sent, a flow issued for
 // manual deposit and a file altered since its issue.
 void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& AFormat, QString& ANumero);
+// What the platform holds under an invoice number when it cannot be told
+// whether it is the file sent: Pose set, and the held file as the platform
+// describes it (an empty Id when its search shows nothing under the number).
+struct TkTenuIndecis {
+    bool Pose = false;
+    TkEnvoiTenu Tenu;
+};
 // Worker thread: sends the file and returns the platform's identifier of it.
 // With ADemanderAvant (a send whose answer was lost), the platform is first
 // asked whether it holds this file under AReference; its identifier is then
-// returned and nothing is sent; AAbsent tells that nothing it holds can be
-// this file. A held file is this one only when what the platform says of it
-// matches (its fingerprint, else the date, totals and buyer its listing
-// gives), and never when it is one of AAutres, the identifiers other flows
-// of the invoice hold (a re-issue keeps the number). When the platform
-// refuses the file because it holds another one under AReference,
-// EPlateformeFe says so with IdTenu set: the file is not delivered. With
-// ARefuseEnDouble (refused before as a second file, the holder unknown) the
-// file is never sent again. A refusal for a file held under the number that
-// cannot be told apart raises EPlateformeFe with CodeHttp 409 and no IdTenu.
+// returned and nothing is sent; AAbsent tells that each file it holds is
+// told apart from this one. A held file is this one only when what the
+// platform says of it matches (its fingerprint, else the date, totals and
+// buyer its listing gives), and never when it is one of AAutres, the
+// identifiers other flows of the invoice hold (a re-issue keeps the number)
+// or the user named another's. A held file that cannot be told apart (the
+// platform says nothing of it to compare), or a search that shows nothing
+// at all under the number, is neither this file nor another's: nothing is
+// sent, AIndecis receives what the platform says of it, and EPlateformeFe
+// (Incertain set) says so; the user decides. When the platform refuses the
+// file because it holds another one under AReference, EPlateformeFe says so
+// with IdTenu set: the file is not delivered. A refusal naming a holder that
+// cannot be told apart, after a send that may have left the file there, is
+// undecided in the same way. With ARefuseEnDouble (refused before as a
+// second file, the holder unknown) the file is never sent again on its own.
+// With ARienTenu the user said the platform holds nothing of the invoice:
+// the file is sent once, without asking first. A refusal for a file held
+// under the number that cannot be told apart raises EPlateformeFe with
+// CodeHttp 409 and no IdTenu.
 QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
                        const QString& AReference, bool ADemanderAvant = false, const QStringList& AAutres = {},
-                       bool ARefuseEnDouble = false, bool* AAbsent = nullptr);
+                       bool ARefuseEnDouble = false, bool* AAbsent = nullptr, bool ARienTenu = false,
+                       TkTenuIndecis* AIndecis = nullptr);
 // The platform identifiers held by the other flows of AIdFlux's invoice (or
-// of its number).
+// of its number), and those the user named another's for it.
 QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux);
 // Records the platform's identifier of a sent flow with its journal entry; an
 // identifier already noted is never replaced, and then nothing is written.
@@ -180,6 +197,24 @@ void NoterEnvoiRefuse(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme,
 // when its last send was refused for it and the flow has no identifier yet;
 // empty otherwise.
 QString EnvoiRefuse(TkBase& ABase, qint64 AIdFlux);
+// A check could not tell whether the file the platform holds under the
+// number is the flow's own (ATenu, an empty Id when it shows nothing): noted
+// in the journal ("ENVOI_INDECIS"); the send stays uncertain.
+void NoterTenuIndecis(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const TkEnvoiTenu& ATenu);
+// The held file of the flow's last check, when the check could not tell and
+// the user has not answered since; false otherwise.
+bool TenuIndecis(TkBase& ABase, qint64 AIdFlux, TkEnvoiTenu& ATenu);
+// The user's answers to that question. The held file is the flow's own: its
+// identifier is noted as the flow's (NoterEnvoi). It is another's: noted
+// ("ENVOI_TENU_AUTRE"), it is never taken for the flow's file again, and the
+// next send may deliver the file. The platform holds nothing of the invoice
+// (after a look at its portal): noted ("ENVOI_RIEN_TENU"), the next send
+// delivers the file once without asking first.
+void AdopterTenu(TkBase& ABase, qint64 AIdFlux, const QString& AIdTenu);
+void NoterTenuAutre(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const QString& AIdTenu);
+void NoterRienTenu(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme);
+// The user said so, and no send of the flow has been noted since.
+bool RienTenuDit(TkBase& ABase, qint64 AIdFlux);
 // A send whose file reached (or may have reached) the platform while its
 // company base could not record it (another company open, a write refused):
 // kept in the workstation's settings under the base's file, so that the next
@@ -209,7 +244,9 @@ void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux);
 using TkFinEnvoi = std::function<void(const QString& AIdPlateforme, const QString& AErreur)>;
 // The send of the pages: PreparerEnvoi now (its refusals are raised here),
 // EnvoyerFichier on a worker from a copy of the settings (asking the
-// platform first when the flow's last send was uncertain), and in the
+// platform first when the flow's last send was uncertain, unless the user
+// said since that it holds nothing; a check that cannot tell what it holds
+// is noted so, NoterTenuIndecis, and nothing leaves), and in the
 // completion NoterEnvoi (or NoterEnvoiIncertain when the answer was lost) into the same base file when it is still the open
 // one, whatever became of the page. A file the platform received whose
 // identifier cannot be noted is made uncertain in the same way, so that the
@@ -264,8 +301,17 @@ void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFic
 // the settings were saved since the fetch was launched with the row version
 // AVersionLigne; a cursor behind the stored one leaves the cursor and the
 // time of the fetch as they are.
+//
+// An event about a send still uncertain (it names the number of an
+// uncertain flow, or an identifier no flow holds while a send is uncertain)
+// is kept in the journal with that send ("EVENEMENT_GARDE"), however many
+// fetches pass, and placed as any event once the send is settled; the
+// cursor moves past it. AGardes receives the number of events newly kept so.
 int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne,
-                          QList<TkStatutAVerifier>* AAVerifier = nullptr);
+                          QList<TkStatutAVerifier>* AAVerifier = nullptr, int* AGardes = nullptr);
+// Places the events kept with sends settled since, in one transaction;
+// returns the number of statuses stored.
+int PlacerEvenementsGardes(TkBase& ABase, QList<TkStatutAVerifier>* AAVerifier = nullptr);
 
 // The model read back from the stored file, after its fingerprint check.
 TkFacture FactureDuFlux(TkBase& ABase, qint64 AIdFlux);

@@ -266,6 +266,8 @@ QList<TkEnvoiTenu> TkApiAfnor::ChercherEnvois(const QString& AReference) {
             TkEnvoiTenu t;
             t.Id = id;
             t.Empreinte = Sha256.match(empreinte).hasMatch() ? empreinte.toLower() : QString();
+            t.Moment = DebutTexte(JsonTexte(o, "updatedAt").trimmed(), 40);
+            t.Nom = DebutTexte(JsonTexte(o, "name").trimmed(), 200);
             r.append(t);
         }
         const QString suivant = JsonTexte(*j, "nextCursor");

@@ -44,6 +44,8 @@ public:
 // SHA-256 of its file (lower-case hexadecimal) when the platform gives it.
 // A listing without fingerprint may say what the invoice is, each when it
 // says it: its date, its totals without and of VAT, its buyer's identifier.
+// What it says of the file itself, to show the user: the moment it gives
+// (its own words, 40 characters at most) and the file's name.
 struct TkEnvoiTenu {
     QString Id;
     QString Empreinte;
@@ -51,6 +53,8 @@ struct TkEnvoiTenu {
     std::optional<TkMontant> TotalHt;
     std::optional<TkMontant> TotalTva;
     QString Acheteur;
+    QString Moment;
+    QString Nom;
 };
 
 struct TkRapportPlateforme {

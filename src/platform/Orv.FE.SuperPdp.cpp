@@ -261,6 +261,8 @@ QList<TkEnvoiTenu> TkSuperPdp::LireEnvoisTenus(const QByteArray& AReponse, const
         }
         if (const TkJson* acheteur = JsonMembre(o, "buyer"); acheteur && acheteur->is_object())
             t.Acheteur = DebutTexte(JsonTexte(*acheteur, "company_id").trimmed(), 100);
+        t.Moment = DebutTexte(JsonTexte(o, "created_at").trimmed(), 40);
+        t.Nom = DebutTexte(JsonTexte(o, "file_name").trimmed(), 200);
         r.append(t);
     }
     return r;

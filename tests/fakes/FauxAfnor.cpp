@@ -134,12 +134,13 @@ TkReponseFausse TkFauxAfnor::Rechercher(const TkRequeteRecue& ARequete) {
     if (const TkJson* suivi = JsonMembre(*ou, "trackingId")) {
         std::string r = R"({"results":[)";
         bool premier = true;
-        for (std::size_t i = 0; i < FSuivis.size(); ++i) {
+        for (std::size_t i = 0; i < std::min(FSuivis.size(), FVus); ++i) {
             if (!suivi->is_string() || FSuivis[i] != suivi->get<std::string>()) continue;
             const std::string empreinte =
                 QCryptographicHash::hash(QByteArray::fromStdString(FDeposes[i].Contenu), QCryptographicHash::Sha256).toHex().toStdString();
             r += (premier ? "" : ",") + Flux("flux-" + std::to_string(i + 1), "CustomerInvoice", "Out", "2025-03-20T09:00:00Z",
                                              ",\"trackingId\":" + TkEcrivainJson::Chaine(QString::fromStdString(FSuivis[i])).toStdString() +
+                                                 ",\"name\":" + TkEcrivainJson::Chaine(QString::fromStdString(FDeposes[i].NomFichier)).toStdString() +
                                                  (FEmpreintes ? ",\"sha256\":\"" + empreinte + "\"" : std::string()));
             premier = false;
         }

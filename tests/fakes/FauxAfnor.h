@@ -44,6 +44,12 @@ public:
     }
     // The search by trackingId gives (or not) each flow's declared sha256.
     void DonnerEmpreintes(bool ADonner) { std::lock_guard v(FVerrou); FEmpreintes = ADonner; }
+    // With ARetard the search by trackingId lags behind the uploads: it gives
+    // none of the files kept from now on until it is called with false.
+    void RetarderRecherche(bool ARetard) {
+        std::lock_guard v(FVerrou);
+        FVus = ARetard ? FSuivis.size() : static_cast<std::size_t>(-1);
+    }
 
     // A lifecycle message (CDAR) with one referenced document, prefixed names.
     static std::string CycleUnDocument();
@@ -66,4 +72,5 @@ private:
     bool FRefuserDoublons = false;
     bool FNommerTenant = true;
     bool FEmpreintes = true;
+    std::size_t FVus = static_cast<std::size_t>(-1);  // the files kept that the search gives
 };

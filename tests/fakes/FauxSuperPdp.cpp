@@ -1,5 +1,7 @@
 #include "FauxSuperPdp.h"
 
+#include <algorithm>
+
 #include "Hote.Json.h"
 #include "Orv.FE.Lecture.h"
 
@@ -106,6 +108,7 @@ void TkFauxSuperPdp::OublierFactures() {
     std::lock_guard v(FVerrou);
     FFactures.clear();
     FFichiers.clear();
+    FVues = static_cast<std::size_t>(-1);
 }
 
 void TkFauxSuperPdp::PerdreReponse(TkPerte APerte) {
@@ -155,11 +158,12 @@ TkReponseFausse TkFauxSuperPdp::Lister(const TkRequeteRecue& ARequete) {
     std::lock_guard v(FVerrou);
     std::string r = R"({"data":[)";
     bool premier = true;
-    for (std::size_t i = 0; i < FFactures.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(FFactures.size(), FVues); ++i) {
         const auto& [id, e] = FFactures[i];
         if (e != externe) continue;
         r += (premier ? "" : ",") + std::string(R"({"id":)") + std::to_string(id) + R"(,"external_id":)" +
-             TkEcrivainJson::Chaine(QString::fromStdString(e)).toStdString() + CeQueDitLeFichier(FFichiers[i]) + "}";
+             TkEcrivainJson::Chaine(QString::fromStdString(e)).toStdString() + (FDecrire ? CeQueDitLeFichier(FFichiers[i]) : std::string()) +
+             "}";
         premier = false;
     }
     return {200, r + R"(],"has_after":false})"};

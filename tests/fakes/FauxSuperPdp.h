@@ -40,6 +40,15 @@ public:
     void TenirFactures(bool ARefuserDoublons = false, bool ANommerTenant = true);
     // The invoices kept so far are forgotten (their ids are not given again).
     void OublierFactures();
+    // The listing gives (or not) what each file says of itself; without it,
+    // only the id and the external_id.
+    void DecrireFactures(bool ADecrire) { std::lock_guard v(FVerrou); FDecrire = ADecrire; }
+    // With ARetard the listing lags behind the uploads: it gives none of the
+    // invoices kept from now on until it is called with false.
+    void RetarderListe(bool ARetard) {
+        std::lock_guard v(FVerrou);
+        FVues = ARetard ? FFactures.size() : static_cast<std::size_t>(-1);
+    }
     // The next upload keeps the invoice and loses its answer.
     void PerdreReponse(TkPerte APerte);
     // The kept uploads answer ADelaiMs late (0: at once).
@@ -63,4 +72,6 @@ private:
     bool FRefuserDoublons = false;
     bool FNommerTenant = true;
     int FDelaiDepotsMs = 0;
+    bool FDecrire = true;
+    std::size_t FVues = static_cast<std::size_t>(-1);  // the invoices kept that the listing gives
 };

@@ -13,8 +13,9 @@
 #include <atomic>
 #include <chrono>
 #include <map>
-#include <thread>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "EntrepriseExemple.h"
 #include "FauxAfnor.h"
@@ -194,7 +195,7 @@ protected:
     // No exchange runs any more, and every completion has run.
     bool Calme() const {
         const bool page = !Page || (!Page->EnvoiEnCours() && !Page->ReleveEnCours() && !Page->ControleEnCours() &&
-                                    !Page->EncaissementEnCours());
+                                    !Page->EncaissementEnCours() && !Page->QuestionTenuEnAttente());
         return page && RemisesEnCours() == 0 && TravauxHorsDuFil() == 0;
     }
     void Attendre() { ASSERT_TRUE(TraiterJusquA([this] { return Calme(); })); }
@@ -297,8 +298,16 @@ TEST_F(PageEchanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
             EXPECT_TRUE(W<TkValeur>("FInfoPlateforme")->Texte().startsWith(QStringLiteral("Son envoi à SUPER PDP est incertain")));
             // The check asks the platform first: the file leaves again only
             // when it holds nothing (the 500 kept nothing, the silence did).
+            // Its search showing nothing, the user is asked, and says so.
+            QStringList questions;
+            PoserRepondeur([&](TkQuestion& Q) {
+                questions << Q.Titre;
+                return true;
+            });
             Cliquer("FEnvoyer");
             Attendre();
+            PoserRepondeur({});
+            EXPECT_EQ(questions, c.Panne < 0 ? QStringList() : QStringList{Format(QStringLiteral("SUPER PDP détient-elle la facture %s ?"), {numero})});
             EXPECT_EQ(Recus().size(), recus + 2 - (c.Panne < 0 ? 1 : 0));
             int tenues = 0;
             for (const auto& f : Faux.Factures()) tenues += f.second == numero.toStdString() ? 1 : 0;
@@ -1089,8 +1098,17 @@ TEST_F(PageEchanges, LeFichierDUneAutreBaseSousLeMemeNumeroNEstJamaisAdopte) {
         if (c.Verification) NoterEnvoiIncertain(Base(), flux, LireReglagesPlateforme(Base()).Code);
         Ouvrir().OuvrirFacture(facture);
         const size_t avant = Depots(a);
+        // A held file the platform says nothing of is not taken for another's
+        // either: the user, asked, says it is not this invoice's.
+        QStringList questions;
+        PoserRepondeur([&](TkQuestion& Q) {
+            questions << Q.Titre;
+            return false;
+        });
         Cliquer("FEnvoyer");
         Attendre();
+        PoserRepondeur({});
+        EXPECT_EQ(questions.size(), c.Afnor && c.Verification ? 1 : 0);
         EXPECT_NE(IdPlateforme(flux), idAutre);
         EXPECT_EQ(Depots(a), avant + 1) << "nothing adopted: the file goes up";
         if (c.RefuseDoublons) {
@@ -1099,16 +1117,18 @@ TEST_F(PageEchanges, LeFichierDUneAutreBaseSousLeMemeNumeroNEstJamaisAdopte) {
             EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Refusée, numéro déjà tenu"));
         } else {
             EXPECT_FALSE(IdPlateforme(flux).isEmpty());
-            EXPECT_EQ(Page->Message(), FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses statuts reviennent à la relève."),
-                                                     {numero, nom}));
+            EXPECT_TRUE(Page->Message().endsWith(FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses statuts reviennent à la "
+                                                                              "relève."),
+                                                               {numero, nom})))
+                << Page->Message().toStdString();
         }
         Page.reset();
     }
 }
 
-// A check that finds nothing of the file at the platform, then an upload the
-// platform refuses: what is said is that refusal, and the send is no longer
-// to check.
+// A check that finds nothing of the file at the platform, the user saying it
+// holds nothing, then an upload the platform refuses: what is said is that
+// refusal, and the send is no longer to check.
 TEST_F(PageEchanges, UneVerificationSansRienPuisUnRefusDitLeRefus) {
     Faux.TenirFactures();
     const struct {
@@ -1135,8 +1155,11 @@ TEST_F(PageEchanges, UneVerificationSansRienPuisUnRefusDitLeRefus) {
         Page->OuvrirFacture(facture);
         if (c.Afnor) afnor.Serveur.Repondre("POST", "/afnor-flow/v1/flows", c.Reponse);
         else Faux.Serveur.Repondre("POST", Factures, c.Reponse);
+        // Its search shows nothing: the user says it holds nothing, and the file goes.
+        PoserRepondeur([](TkQuestion&) { return true; });
         Cliquer("FEnvoyer");
         Attendre();
+        PoserRepondeur({});
         EXPECT_TRUE(IdPlateforme(flux).isEmpty());
         EXPECT_TRUE(Page->Message().startsWith(FormatTraduit(QStringLiteral("La facture %s n'est pas remise à %s ("), {numero, nom})))
             << Page->Message().toStdString();
@@ -1147,6 +1170,350 @@ TEST_F(PageEchanges, UneVerificationSansRienPuisUnRefusDitLeRefus) {
         EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Envoyer à %s"), {nom}));
         EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("À envoyer"));
     }
+}
+
+// The upload reaches the platform and its answer is lost. Whatever the
+// platform says of the file it holds, whether it takes or refuses a second
+// one and whether its search keeps up with its uploads, it ends with one file
+// of the invoice, which the invoice takes; the invoice is never refused for
+// its own file. Where the platform cannot tell, the user is asked: here the
+// user says what the portal shows (the file is there), except on a platform
+// that refuses a second file, where the user, looking at a portal as late as
+// the search, says it holds nothing.
+TEST_F(PageEchanges, UnFichierQueLaPlateformeNeDistinguePasNeRepartNiNEstRefuse) {
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    enum Second { Prend, RefuseEnNommant, RefuseSansNommer };
+    const char* const noms[] = {"prend un second fichier", "refuse en nommant", "refuse sans nommer"};
+    const std::pair<TkPerte, const char*> pertes[] = {
+        {TkPerte::Coupure, "coupure"}, {TkPerte::Silence, "silence"}, {TkPerte::Erreur500, "500 après dépôt"}};
+    TkFauxAfnor afnor;
+    afnor.PoserFlux({});
+    Ouvrir();
+    for (const bool estAfnor : {false, true})
+        for (const auto& [perte, nomPerte] : pertes)
+            for (const bool decrit : {true, false})
+                for (const Second second : {Prend, RefuseEnNommant, RefuseSansNommer})
+                    for (const bool retard : {false, true}) {
+                        SCOPED_TRACE(Format(QStringLiteral("%s, %s, %s, %s, %s"),
+                                            {estAfnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPER PDP"), QString::fromUtf8(nomPerte),
+                                             decrit ? QStringLiteral("décrit") : QStringLiteral("sans description"),
+                                             QString::fromUtf8(noms[second]), retard ? QStringLiteral("recherche en retard")
+                                                                                     : QStringLiteral("recherche à jour")})
+                                         .toStdString());
+                        const auto retarder = [&](bool ARetard) {
+                            if (estAfnor) afnor.RetarderRecherche(ARetard);
+                            else Faux.RetarderListe(ARetard);
+                        };
+                        if (estAfnor) {
+                            ReglerAfnor(afnor);
+                            afnor.DonnerEmpreintes(decrit);
+                            afnor.RefuserDoublons(second != Prend, second == RefuseEnNommant);
+                        } else {
+                            Regler(QStringLiteral("SUPERPDP"));
+                            Faux.TenirFactures(second != Prend, second == RefuseEnNommant);
+                            Faux.DecrireFactures(decrit);
+                        }
+                        retarder(retard);
+                        qint64 facture = 0;
+                        const qint64 flux = Emis(facture);
+                        const std::string numero = Numero(facture).toStdString();
+                        // The files the platform keeps under the number, and the last one's id.
+                        const auto tenus = [&](QString* AId = nullptr) {
+                            int n = 0;
+                            if (estAfnor) {
+                                const std::vector<std::string> suivis = afnor.Suivis();
+                                for (size_t i = 0; i < suivis.size(); ++i)
+                                    if (suivis[i] == numero) {
+                                        ++n;
+                                        if (AId) *AId = QStringLiteral("flux-%1").arg(i + 1);
+                                    }
+                            } else {
+                                for (const auto& [id, externe] : Faux.Factures())
+                                    if (externe == numero) {
+                                        ++n;
+                                        if (AId) *AId = QString::number(id);
+                                    }
+                            }
+                            return n;
+                        };
+                        QStringList questions;
+                        PoserRepondeur([&](TkQuestion& Q) {
+                            questions << Q.Titre;
+                            // « Elle ne détient rien » or « Oui, c'est ce fichier ».
+                            return Q.Oui != QStringLiteral("Elle ne détient rien") || second != Prend;
+                        });
+                        if (estAfnor) afnor.PerdreReponse(perte);
+                        else Faux.PerdreReponse(perte);
+                        Page->OuvrirFacture(facture);
+                        Cliquer("FEnvoyer");
+                        Attendre();
+                        ASSERT_EQ(tenus(), 1);
+                        EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+                        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+                        // Checked until settled; the search catches up before the third check.
+                        for (int verification = 0; verification < 4 && IdPlateforme(flux).isEmpty(); ++verification) {
+                            if (verification == 2) retarder(false);
+                            Page->OuvrirFacture(facture);
+                            Cliquer("FEnvoyer");
+                            Attendre();
+                            EXPECT_NE(StatutAuRegistre(facture), QStringLiteral("Refusée, numéro déjà tenu"));
+                            EXPECT_TRUE(EnvoiRefuse(Base(), flux).isEmpty());
+                        }
+                        retarder(false);
+                        PoserRepondeur({});
+                        QString id;
+                        EXPECT_EQ(tenus(&id), 1) << "one file of the invoice at the platform";
+                        EXPECT_EQ(IdPlateforme(flux), id);
+                        EXPECT_EQ(!questions.isEmpty(), !decrit || retard) << questions.join(QLatin1Char('|')).toStdString();
+                        EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
+                    }
+}
+
+// The answers to the question do what they say: Escape changes nothing;
+// « Non » names the held file another's, and only then does this one leave;
+// after a refusal whose search shows nothing, « Elle ne détient rien » sends
+// the file once.
+TEST_F(PageEchanges, LesReponsesSurLeFichierTenuFontCeQuEllesDisent) {
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    enum Sorte { Autre, AutreRefuse, RienApresRefus };
+    const struct {
+        const char* Nom;
+        bool Afnor;
+        Sorte Quoi;
+    } cas[] = {
+        {"SUPER PDP sans description, second fichier pris", false, Autre},
+        {"AFNOR sans empreinte, second fichier refusé", true, AutreRefuse},
+        {"SUPER PDP, refus sans rien montrer", false, RienApresRefus},
+        {"AFNOR, refus sans rien montrer", true, RienApresRefus},
+    };
+    TkFauxAfnor afnor;
+    afnor.PoserFlux({});
+    afnor.DonnerEmpreintes(false);
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const TkFauxAfnor* a = c.Afnor ? &afnor : nullptr;
+        if (c.Afnor) {
+            ReglerAfnor(afnor);
+            afnor.RefuserDoublons(c.Quoi == AutreRefuse);
+        } else {
+            Regler(QStringLiteral("SUPERPDP"));
+            Faux.TenirFactures(c.Quoi == AutreRefuse);
+            Faux.DecrireFactures(false);
+        }
+        const QString nom = LireReglagesPlateforme(Base()).NomPlateforme();
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const QString numero = Numero(facture);
+        Page->OuvrirFacture(facture);
+        if (c.Quoi == RienApresRefus) {
+            // Refused as a second file, and nothing to be seen under the number.
+            const TkReponseFausse refus(409, R"({"message":"already used"})");
+            if (c.Afnor) afnor.Serveur.Repondre("POST", "/afnor-flow/v1/flows", refus);
+            else Faux.Serveur.Repondre("POST", Factures, refus);
+        } else if (c.Afnor) {
+            afnor.PerdreReponse(TkPerte::Erreur500);
+        } else {
+            Faux.PerdreReponse(TkPerte::Erreur500);
+        }
+        Cliquer("FEnvoyer");
+        Attendre();
+        ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+        const size_t depots = Depots(a);
+        const qint64 notes = Compter(QStringLiteral("SELECT COUNT(*) FROM JOURNAL"));
+
+        // The question closed: nothing changes, and the next check asks again.
+        QStringList messages;
+        bool oui = false;
+        bool aucune = true;
+        PoserRepondeur([&](TkQuestion& Q) {
+            messages << Q.Message;
+            Q.Aucune = aucune;
+            return oui;
+        });
+        Cliquer("FEnvoyer");
+        Attendre();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(Depots(a), depots);
+        EXPECT_TRUE(EnvoiIncertain(Base(), flux));
+        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+        EXPECT_EQ(Compter(QStringLiteral("SELECT COUNT(*) FROM JOURNAL")), notes + 1) << "the check's finding alone";
+        Page->OuvrirFacture(facture);
+        EXPECT_EQ(W("FEnvoyer")->Texte(), FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom}));
+        const QString info = W<TkValeur>("FInfoPlateforme")->Texte();
+        if (c.Quoi == RienApresRefus) {
+            EXPECT_TRUE(messages.first().startsWith(FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s"), {nom, numero})))
+                << messages.first().toStdString();
+            EXPECT_TRUE(info.contains(QStringLiteral("le fichier ne repart que si vous dites qu'elle ne détient rien"))) << info.toStdString();
+        } else {
+            QString tenu;
+            if (c.Afnor) tenu = QStringLiteral("flux-%1").arg(afnor.Suivis().size());
+            else tenu = QString::number(Faux.Factures().back().first);
+            EXPECT_TRUE(messages.first().startsWith(
+                FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (identifiant %s"), {nom, numero, tenu})))
+                << messages.first().toStdString();
+            EXPECT_TRUE(info.contains(FormatTraduit(QStringLiteral("elle détient sous ce numéro le fichier %s"), {tenu}))) << info.toStdString();
+        }
+
+        // « Non » to the held file (another's), « Elle ne détient rien » when nothing shows.
+        aucune = false;
+        oui = c.Quoi == RienApresRefus;
+        Cliquer("FEnvoyer");
+        Attendre();
+        EXPECT_EQ(messages.size(), 2);
+        EXPECT_EQ(Depots(a), depots + 1) << "sent once";
+        PoserRepondeur({});
+        if (c.Quoi == AutreRefuse) {
+            // The user's word: the platform holds another file under the number.
+            EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+            EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Refusée, numéro déjà tenu"));
+        } else {
+            ASSERT_FALSE(IdPlateforme(flux).isEmpty());
+            QString dernier;
+            if (c.Afnor) dernier = QStringLiteral("flux-%1").arg(afnor.Suivis().size());
+            else dernier = QString::number(Faux.Factures().back().first);
+            EXPECT_EQ(IdPlateforme(flux), dernier) << "the file just sent, never the one named another's";
+            EXPECT_FALSE(EnvoiIncertain(Base(), flux));
+            EXPECT_TRUE(Page->Message().endsWith(FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses statuts reviennent à la "
+                                                                              "relève."),
+                                                               {numero, nom})))
+                << Page->Message().toStdString();
+        }
+    }
+}
+
+// A rejection (213) or a refusal (210) fetched while the send of its file is
+// uncertain, once or four times, on a first send as on a corrected file, is
+// kept with that send and placed once the check settles it: never lost. A
+// status the user puts on a file with « Trancher le statut relevé… » is its
+// state, even when another status of the file bears a later date.
+TEST_F(PageEchanges, UnStatutReleveAvantLaVerificationNEstJamaisPerdu) {
+    auto maintenant = std::make_shared<QDateTime>(Instant);
+    PoserHorloge([maintenant] { return *maintenant; });
+    const auto a = [](int AHeure, int AMinute) {
+        return QDateTime(Instant.date(), QTime(AHeure, AMinute)).toUTC().toString(Qt::ISODate).toStdString();
+    };
+    TkFauxAfnor afnor;
+    afnor.PoserFlux({});
+    Faux.TenirFactures();
+    // SUPER PDP's events, each given once the cursor is before it.
+    auto evenements = std::make_shared<std::vector<std::pair<long long, std::string>>>();
+    auto verrou = std::make_shared<std::mutex>();
+    Faux.Serveur.Router("GET", Evenements, [evenements, verrou](const TkRequeteRecue& R) {
+        const long long apres = std::atoll(R.Parametres()["starting_after_id"].c_str());
+        std::lock_guard v(*verrou);
+        std::string r = R"({"data":[)";
+        for (const auto& [id, json] : *evenements)
+            if (id > apres) r += (r.back() == '[' ? "" : ",") + json;
+        return TkReponseFausse(200, r + R"(],"has_after":false})");
+    });
+    Ouvrir();
+    int n = 0;
+    for (const bool estAfnor : {false, true})
+        for (const bool corrige : {false, true})
+            for (const int code : {213, 210})
+                for (const int releves : {1, 4}) {
+                    SCOPED_TRACE(Format(QStringLiteral("%s, %s, %d, %d relève(s)"),
+                                        {estAfnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPER PDP"),
+                                         corrige ? QStringLiteral("fichier corrigé") : QStringLiteral("premier envoi"), code, releves})
+                                     .toStdString());
+                    ++n;
+                    *maintenant = Instant;
+                    if (estAfnor) ReglerAfnor(afnor);
+                    else Regler(QStringLiteral("SUPERPDP"));
+                    const auto perdre = [&] {
+                        if (estAfnor) afnor.PerdreReponse(TkPerte::Erreur500);
+                        else Faux.PerdreReponse(TkPerte::Erreur500);
+                    };
+                    qint64 facture = 0;
+                    qint64 flux = Emis(facture);
+                    const std::string numero = Numero(facture).toStdString();
+                    Page->OuvrirFacture(facture);
+                    if (corrige) {
+                        ASSERT_FALSE(EnvoyeeEtRejetee(facture, flux).isEmpty());
+                        *maintenant = QDateTime(Instant.date(), QTime(12, 0));
+                        perdre();
+                        flux = ReemettreEnCii(facture);
+                        PoserRepondeur({});
+                        ASSERT_NE(flux, 0);
+                    } else {
+                        perdre();
+                        Page->Envoyer(flux, QString());
+                        Attendre();
+                    }
+                    ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+                    // The platform's status of the file whose answer was lost,
+                    // dated after it: SUPER PDP names the file's id, AFNOR the number.
+                    QString idEvenement;
+                    if (estAfnor) {
+                        const std::string lc = "LC-" + std::to_string(n);
+                        afnor.PoserFlux({R"({"flowId":")" + lc + R"(","flowType":"CustomerInvoiceLC","flowDirection":"In","updatedAt":")" +
+                                         a(12, 30) + "\"}"});
+                        afnor.PoserDocument(lc, {200,
+                                                 "<CrossDomainAcknowledgementAndResponse><AcknowledgementDocument><ReferenceReferencedDocument>"
+                                                 "<IssuerAssignedID>" + numero + "</IssuerAssignedID><ProcessConditionCode>" +
+                                                     std::to_string(code) + "</ProcessConditionCode><ProcessCondition>Rejet</ProcessCondition>"
+                                                     "</ReferenceReferencedDocument></AcknowledgementDocument></CrossDomainAcknowledgementAndResponse>",
+                                                 "application/xml"});
+                        idEvenement = QString::fromStdString("AFNOR:" + lc);
+                    } else {
+                        const long long id = 1000 + n;
+                        std::lock_guard v(*verrou);
+                        evenements->push_back({id, R"({"id":)" + std::to_string(id) + R"(,"invoice_id":)" +
+                                                       std::to_string(Faux.Factures().back().first) + R"(,"status_code":"fr:)" +
+                                                       std::to_string(code) + R"(","status_text":"Rejet","created_at":")" + a(12, 30) +
+                                                       "\"}"});
+                        idEvenement = QString::number(id);
+                    }
+                    *maintenant = QDateTime(Instant.date(), QTime(13, 0));
+                    const auto noteSur = [&](qint64 AFlux) {
+                        return Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ? AND ID_FLUX = ?"),
+                                             {idEvenement, AFlux})
+                            .Entier();
+                    };
+                    for (int r = 0; r < releves; ++r) {
+                        Page->Relever(true);
+                        Attendre();
+                        // Said when it first comes; fetched again, it is nothing new.
+                        EXPECT_EQ(Page->Message(),
+                                  r == 0 ? QStringLiteral("1 statut relevé porte sur un envoi à vérifier : il sera rangé sur son fichier "
+                                                          "dès que « Vérifier l'envoi » l'aura tranché.")
+                                         : QStringLiteral("Relève faite : rien de nouveau."));
+                        EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {idEvenement}).Entier(), 0);
+                    }
+                    EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+
+                    // The check finds the file and takes its id: the status comes to it.
+                    Page->OuvrirFacture(facture);
+                    Cliquer("FEnvoyer");
+                    Attendre();
+                    ASSERT_FALSE(IdPlateforme(flux).isEmpty());
+                    if (corrige && estAfnor) {
+                        // Named by its number when both files existed: the user decides.
+                        const QList<TkStatutAVerifier> l = StatutsAVerifier(Base(), flux);
+                        ASSERT_EQ(l.size(), 1);
+                        EXPECT_EQ(l.first().IdEvenement, idEvenement);
+                        // A status of the corrected file dated later does not outrank the user's word.
+                        TkEvenementPlateforme recu;
+                        recu.Id = QStringLiteral("recu-%1").arg(n);
+                        recu.IdFacture = IdPlateforme(flux);
+                        recu.Code = QStringLiteral("fr:202");
+                        recu.Date = TkDate::DeQDateTime(QDateTime(Instant.date(), QTime(14, 0)));
+                        const TkReglagesPlateforme reglages = LireReglagesPlateforme(Base());
+                        EXPECT_EQ(EnregistrerEvenements(Base(), {recu}, reglages.DernierEvenement, reglages.VersionLigne), 1);
+                        PoserRepondeur([](TkQuestion&) { return true; });  // the corrected file
+                        Page->OuvrirFacture(facture);
+                        Cliquer("FTrancher");
+                        PoserRepondeur({});
+                    }
+                    EXPECT_EQ(noteSur(flux), 1);
+                    EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT ETAT_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).Texte(),
+                              QStringLiteral("fr:%1").arg(code));
+                    // Fetched again, it is not noted twice.
+                    Page->Relever(true);
+                    Attendre();
+                    EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {idEvenement}).Entier(), 1);
+                }
 }
 
 // ---------------------------------------------------------------- status fetch

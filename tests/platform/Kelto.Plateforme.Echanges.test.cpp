@@ -547,6 +547,55 @@ TEST_F(Echanges, RepereEtRelevesDepasses) {
     EXPECT_EQ(curseur(), 60);
 }
 
+// Events about a send still uncertain (by its number, or by an identifier no
+// flow holds) are kept with it however many fetches bring them, once each,
+// while the cursor moves on; settled, the send's own file takes them, and a
+// refusal (the platform holds another file under the number) leaves them to
+// no file of this base.
+TEST_F(Echanges, LesEvenementsDUnEnvoiIncertainAttendentQuIlSoitTranche) {
+    RegerSuperPdp();
+    for (const bool remis : {true, false}) {
+        const qint64 flux = Emis();
+        const QByteArray numero = Numero(flux).toUtf8();
+        NoterEnvoiIncertain(Base(), flux, QStringLiteral("SUPERPDP"));
+        const QString id = QStringLiteral("90%1").arg(flux);
+        QList<TkEvenementPlateforme> evenements = {
+            Evenement(remis ? "n-1" : "n-2", "", numero.constData(), "fr:213"),
+            Evenement(remis ? "i-1" : "i-2", id.toUtf8().constData(), "", "fr:200"),
+        };
+        evenements[0].Date = TkDate::DeQDateTime(Instant.addSecs(60));
+        const auto gardes = [&] {
+            return Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'EVENEMENT_GARDE' AND ID_OBJET = ?"), {flux});
+        };
+        for (int releve = 1; releve <= 5; ++releve) {
+            int nouveaux = -1;
+            const qint64 repere = 100 * releve + (remis ? 0 : 10000);
+            EXPECT_EQ(EnregistrerEvenements(Base(), evenements, repere, LireReglagesPlateforme(Base()).VersionLigne, nullptr, &nouveaux), 0);
+            EXPECT_EQ(nouveaux, releve == 1 ? 2 : 0) << releve;
+            EXPECT_EQ(Entier(QStringLiteral("SELECT DERNIER_EVENEMENT FROM PLATEFORME")), repere) << "the cursor moves on";
+        }
+        EXPECT_EQ(gardes(), 2);
+        EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ?"), {flux}), 0);
+        if (remis) {
+            NoterEnvoi(Base(), flux, id);
+            EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND ID_EVENEMENT IN ('n-1', 'i-1')"), {flux}), 2);
+            EXPECT_EQ(Texte(QStringLiteral("SELECT ETAT_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}), QStringLiteral("fr:213"));
+        } else {
+            NoterEnvoiRefuse(Base(), flux, QStringLiteral("SUPERPDP"), QStringLiteral("autre"));
+            EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT IN ('n-2', 'i-2')")), 0);
+        }
+        // Placed once: the next fetch neither keeps nor stores them again.
+        EXPECT_EQ(Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'EVENEMENT_REPRIS'")), remis ? 2 : 4);
+        int nouveaux = -1;
+        EXPECT_EQ(EnregistrerEvenements(Base(), evenements, remis ? 5000 : 20000, LireReglagesPlateforme(Base()).VersionLigne, nullptr,
+                                        &nouveaux),
+                  0);
+        EXPECT_EQ(nouveaux, 0);
+        EXPECT_EQ(gardes(), 2);
+    }
+    EXPECT_TRUE(Base().Verifier().Bonne());
+}
+
 // Events the platform cannot mean: each leaves its line in the daily log,
 // none moves the cursor onto itself or reads as a payment, and the ordinary
 // event after it is still stored.

@@ -416,8 +416,9 @@ TEST_F(SuperPdp, AnnuaireEtDeclarations) {
 }
 
 // What the invoices list says of each invoice under a reference: its date,
-// totals and buyer when they read, nothing of them otherwise; an invoice of
-// another reference, or without an id, is no invoice of this one.
+// totals and buyer when they read, nothing of them otherwise, and its moment
+// and file name for the user; an invoice of another reference, or without an
+// id, is no invoice of this one.
 TEST_F(SuperPdp, FacturesTenuesSousUneReference) {
     auto client = Client();
     const struct {
@@ -427,16 +428,21 @@ TEST_F(SuperPdp, FacturesTenuesSousUneReference) {
         TkDate Date;
         std::optional<TkMontant> Ht, Tva;
         const char* Acheteur;
+        const char* Moment;
+        const char* Nom;
     } cas[] = {
         {"tout dit", R"({"id":5001,"external_id":"F-1","issue_date":"2026-06-01","total":{"tax_exclusive_amount":"100.00","tax_amount":20},)"
-                     R"("buyer":{"company_id":" 123456789 "}})",
-         "5001", TkDate::Encoder(2026, 6, 1), TkMontant::DeEntier(100), TkMontant::DeEntier(20), "123456789"},
-        {"rien de lisible", R"({"id":5002,"external_id":"F-1","issue_date":"juin","total":{"tax_exclusive_amount":"cent"},"buyer":"x"})",
-         "5002", TkDate(), std::nullopt, std::nullopt, ""},
-        {"rien dit", R"({"id":5003,"external_id":"F-1"})", "5003", TkDate(), std::nullopt, std::nullopt, ""},
+                     R"("buyer":{"company_id":" 123456789 "},"created_at":" 2026-06-01T10:00:00Z ","file_name":"F-1.xml"})",
+         "5001", TkDate::Encoder(2026, 6, 1), TkMontant::DeEntier(100), TkMontant::DeEntier(20), "123456789", "2026-06-01T10:00:00Z",
+         "F-1.xml"},
+        {"rien de lisible", R"({"id":5002,"external_id":"F-1","issue_date":"juin","total":{"tax_exclusive_amount":"cent"},"buyer":"x",)"
+                            R"("created_at":[],"file_name":{}})",
+         "5002", TkDate(), std::nullopt, std::nullopt, "", "", ""},
+        {"rien dit", R"({"id":5003,"external_id":"F-1"})", "5003", TkDate(), std::nullopt, std::nullopt, "", "", ""},
         {"une autre référence", R"({"id":5004,"external_id":"F-10","issue_date":"2026-06-01"})", nullptr, TkDate(), std::nullopt,
-         std::nullopt, ""},
-        {"sans identifiant", R"({"external_id":"F-1","issue_date":"2026-06-01"})", nullptr, TkDate(), std::nullopt, std::nullopt, ""},
+         std::nullopt, "", "", ""},
+        {"sans identifiant", R"({"external_id":"F-1","issue_date":"2026-06-01"})", nullptr, TkDate(), std::nullopt, std::nullopt, "", "",
+         ""},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Cas);
@@ -450,6 +456,8 @@ TEST_F(SuperPdp, FacturesTenuesSousUneReference) {
         EXPECT_EQ(l[0].TotalHt, c.Ht);
         EXPECT_EQ(l[0].TotalTva, c.Tva);
         EXPECT_EQ(l[0].Acheteur, QString::fromLatin1(c.Acheteur));
+        EXPECT_EQ(l[0].Moment, QString::fromLatin1(c.Moment));
+        EXPECT_EQ(l[0].Nom, QString::fromLatin1(c.Nom));
     }
     EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->LireEnvoisTenus(R"({"data":{}})", QStringLiteral("F-1")); }),
               QStringLiteral("SUPER PDP a répondu sans liste de factures."));

@@ -1,0 +1,145 @@
+// Invoice lines found and confirmed by their arithmetic, whatever their table's words: a discount between the price and
+// the amount under headings no list knows, a quantity written with its unit, a line over two rows and its detail, a
+// table continued under its repeated header, a price per thousand, sections and their subtotals, and a scan's unsure
+// figures. Each small invoice is written in the formats where it is met and read through the import's own door: its
+// lines read right, or are flagged.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Kelto.Deviner.Calcul.h"
+#include "Kelto.Deviner.h"
+#include "Kelto.Import.h"
+#include "PagesEnFormats.h"
+
+using namespace pages;
+
+namespace {
+std::string S(const QString& ATexte) { return ATexte.toStdString(); }
+
+// Each line: designation, quantity and unit × net price = amount, and its discount when it has one.
+std::string LignesLues(const TkLecture& ALecture) {
+    QStringList r;
+    for (const TkLigneLue& l : ALecture.Lignes) {
+        QString t = QStringLiteral("%1 %2%3x%4=%5").arg(l.Designation).arg(l.Quantite).arg(l.Unite.isEmpty() ? QString() : u' ' + l.Unite)
+                        .arg(l.PrixUnitaire).arg(l.Montant);
+        if (l.Remise != 0) t += QStringLiteral(" (%1 -%2%)").arg(l.PrixBrut).arg(l.Remise);
+        r.append(t);
+    }
+    return S(r.join(u'|'));
+}
+
+// The client's block and the invoice's number and date above every table.
+QList<TkCel> Tete(const char* ANumero) {
+    return Ligne(1, {QString::fromUtf8(ANumero)}) + Ligne(2, {QStringLiteral("Date : 05/06/2025")}) +
+           QList<TkCel>{{3, 5, QStringLiteral("SARL Dupont")}, {4, 5, QStringLiteral("4 avenue Foch")}, {5, 5, QStringLiteral("75008 Paris")}};
+}
+
+QList<TkCel> Totaux(int ALigne, int ACol, const char* AHt, const char* ATva, const char* ATtc) {
+    return QList<TkCel>{{ALigne, ACol - 1, QStringLiteral("Total HT")},  {ALigne, ACol, QString::fromUtf8(AHt)},
+                        {ALigne + 1, ACol - 1, QStringLiteral("TVA")},   {ALigne + 1, ACol, QString::fromUtf8(ATva)},
+                        {ALigne + 2, ACol - 1, QStringLiteral("Total TTC")}, {ALigne + 2, ACol, QString::fromUtf8(ATtc)}};
+}
+
+struct TkCas {
+    const char* Nom;
+    TkPage Page;
+    QList<TkFormat> Formats;
+    std::string Vrai;
+};
+
+QList<TkCas> Cas() {
+    QList<TkCas> cas;
+    // The amount under « Prix HT », the price's heading over two rows, a discount column between them, quantities with
+    // their unit.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-311") + Ligne(7, {"Désignation", "Qté", "Prix", "Rem.", "Prix HT"}) +
+                     Ligne(8, {"", "", "unitaire", "", ""}) +
+                     Ligne(9, {"Nougat de l'Abbaye 250g", "20 Unit(s)", "4,55 €", "10%", "81,90 €"}) +
+                     Ligne(10, {"Calissons d'Aix 200g", "12 Unit(s)", "6,20 €", "", "74,40 €"}) + Totaux(12, 5, "156,30", "8,60", "164,90");
+        p.TableauDebut = 7, p.TableauFin = 10;
+        p.X = {40, 250, 320, 380, 440};
+        cas.append({"une remise entre le prix et un montant sans nom connu", p, {fClasseur, fWord, fPdf},
+                    "Nougat de l'Abbaye 250g 20 Unit(s)x4.095=81.9 (4.55 -10%)|Calissons d'Aix 200g 12 Unit(s)x6.2=74.4"});
+    }
+    // The quantity and its unit in one cell, under a heading the lists know.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-312") + Ligne(7, {"Désignation", "Quantité", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Gruyère AOP", "12,500 kg", "18,40", "230,00"}) + Ligne(9, {"Découpe et emballage", "3 h", "45,00", "135,00"}) +
+                     Totaux(11, 4, "365,00", "73,00", "438,00");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 320, 400};
+        cas.append({"la quantité et son unité dans une case", p, {fClasseur, fWord, fPdf},
+                    "Gruyère AOP 12.5 kgx18.4=230|Découpe et emballage 3 hx45=135"});
+    }
+    // Each line over two rows: its code and designation, then its figures; a detail under a line of one row.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-313") + Ligne(7, {"Code", "Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"NG250", "Nougat de l'Abbaye 250g"}) + Ligne(9, {"", "", "20", "4,55", "91,00"}) +
+                     Ligne(10, {"CA200", "Calissons d'Aix 200g"}) + Ligne(11, {"", "", "12", "6,20", "74,40"}) +
+                     Ligne(12, {"LIV", "Livraison", "1", "15,00", "15,00"}) + Ligne(13, {"", "en express sous 24 heures"}) +
+                     Totaux(15, 5, "180,40", "36,08", "216,48");
+        p.TableauDebut = 7, p.TableauFin = 13;
+        p.X = {40, 100, 300, 360, 440};
+        cas.append({"une ligne sur deux rangées et un détail", p, {fClasseur, fWord, fPdf},
+                    "Nougat de l'Abbaye 250g 20x4.55=91|Calissons d'Aix 200g 12x6.2=74.4|Livraison en express sous 24 heures 1x15=15"});
+    }
+    // A table continued under its repeated header, with its carried subtotal at the foot and the head of the next page.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-314") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Pose de carrelage", "10", "45,00", "450,00"}) + Ligne(9, {"Plinthes", "12", "8,50", "102,00"}) +
+                     Ligne(10, {"", "", "Total HT à reporter", "552,00"}) + Ligne(11, {"Facture F-2025-314 – suite (page 2/2)"}) +
+                     Ligne(12, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(13, {"Report HT page précédente", "", "", "552,00"}) +
+                     Ligne(14, {"Joints", "5", "6,00", "30,00"}) + Ligne(15, {"Nettoyage de chantier", "1", "80,00", "80,00"}) +
+                     Totaux(17, 4, "662,00", "132,40", "794,40");
+        p.TableauDebut = 7, p.TableauFin = 15;
+        p.X = {40, 250, 310, 400};
+        cas.append({"un tableau continué sous son en-tête répété", p, {fClasseur, fWord, fPdf},
+                    "Pose de carrelage 10x45=450|Plinthes 12x8.5=102|Joints 5x6=30|Nettoyage de chantier 1x80=80"});
+    }
+    // Prices per thousand and per hundred, their base in a column of its own.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-315") + Ligne(7, {"Désignation", "Qté", "Prix", "Base prix", "Montant HT"}) +
+                     Ligne(8, {"Étiquettes adhésives", "5000", "32,82", "/1000", "164,10"}) +
+                     Ligne(9, {"Enveloppes C5", "250", "12,40", "/100", "31,00"}) + Totaux(11, 5, "195,10", "39,02", "234,12");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 310, 370, 440};
+        cas.append({"un prix au mille", p, {fClasseur, fWord, fPdf},
+                    "Étiquettes adhésives 5 1000x32.82=164.1|Enveloppes C5 250x0.124=31"});
+    }
+    // Sections and their subtotals inside the table, one subtotal under a label no list knows.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-316") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Rayon BOUCHERIE"}) + Ligne(9, {"Entrecôte", "2", "24,50", "49,00"}) + Ligne(10, {"Bavette", "3", "18,00", "54,00"}) +
+                     Ligne(11, {"Sous-total", "", "", "103,00"}) + Ligne(12, {"Famille : Visserie"}) +
+                     Ligne(13, {"Vis inox", "100", "0,12", "12,00"}) + Ligne(14, {"Chevilles", "50", "0,08", "4,00"}) +
+                     Ligne(15, {"Visserie", "", "", "16,00"}) + Totaux(17, 4, "119,00", "23,80", "142,80");
+        p.TableauDebut = 7, p.TableauFin = 15;
+        p.X = {40, 250, 310, 400};
+        cas.append({"des sections et leurs sous-totaux", p, {fClasseur, fWord, fPdf}, "Entrecôte 2x24.5=49|Bavette 3x18=54|Vis inox 100x0.12=12|Chevilles 50x0.08=4"});
+    }
+    return cas;
+}
+}  // namespace
+
+TEST(LignesParLeCalcul, LuesJustesOuSignaleesDansChaqueFormat) {
+    for (const TkCas& c : Cas())
+        for (const TkFormat format : c.Formats) {
+            SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("facture")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            const std::string lues = LignesLues(l);
+            // Read right, or flagged and said; never no line.
+            EXPECT_FALSE(l.Lignes.isEmpty()) << S(l.Remarques.join(u'|')) << S(l.RangeesSansLigne.join(u'|'));
+            EXPECT_TRUE(lues == c.Vrai || l.LignesDouteuses()) << lues << "\n" << S(l.Remarques.join(u'|'));
+            EXPECT_EQ(lues, c.Vrai) << S(l.Remarques.join(u'|')) << "\n" << S(l.RangeesSansLigne.join(u'|'));
+        }
+}

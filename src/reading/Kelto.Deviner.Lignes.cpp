@@ -507,17 +507,18 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         bool jointe = false;  // the line's designation is the one of the row above its figures
         // The header repeated on the next page continues the table.
         if (MemesTextes(cellules, enTete) || MemesMots(cellules, enTete)) continue;
-        const QString texteDeLaRangee = [&] {
+        const QString textesDeLaRangee = [&] {
             QStringList textes;
             for (const TkCellule& c : cellules)
-                if (!c.EstNombre) textes.append(c.Texte);
-            return NormaliserPourComparer(textes.join(u' '));
+                if (!c.EstNombre && !Rogner(c.Texte).isEmpty()) textes.append(Rogner(c.Texte));
+            return DesignationSurUneLigne(textes.join(u' '));
         }();
+        const QString texteDeLaRangee = NormaliserPourComparer(textesDeLaRangee);
         // A subtotal carried to the next page, or the heading of that page: the table goes on under it.
         double figure = 0;
         if (EstRangeeDeReport(texteDeLaRangee) && !NombreDeLaCase(AFeuille, r, AColonnes.Quantite, figure) &&
             !NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, figure)) {
-            ecarter(QString());
+            ecarter(textesDeLaRangee);
             sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un report d'une page à l'autre")));
             rangeeDesignationSeule = 0;
             continue;

@@ -143,3 +143,41 @@ TEST(LignesParLeCalcul, LuesJustesOuSignaleesDansChaqueFormat) {
             EXPECT_EQ(lues, c.Vrai) << S(l.Remarques.join(u'|')) << "\n" << S(l.RangeesSansLigne.join(u'|'));
         }
 }
+
+namespace {
+void Poser(TkFeuille& AFeuille, int ALigne, int AColonne, const QString& ATexte, bool ADouteuse = false) {
+    TkCellule c;
+    c.Ligne = ALigne;
+    c.Colonne = AColonne;
+    c.Texte = ATexte;
+    c.EstNombre = ReconnaitreNombre(ATexte, c.Nombre);
+    c.Douteuse = ADouteuse;
+    AFeuille.Poser(c);
+}
+}  // namespace
+
+// A scanned page as recognition leaves it: the discount's arithmetic reads its lines as on a text page, and a line
+// whose figures recognition could not read ("9l,OO") is kept and flagged, never dropped.
+TEST(LignesParLeCalcul, ChiffresIncertainsDUnScan) {
+    TkDocumentLu d;
+    TkFeuille& f = d.AjouterFeuille(QStringLiteral("Page 1"));
+    f.Reconnue = true;
+    const QList<QStringList> rangees = {{"Désignation", "Qté", "Prix unitaire", "Rem.", "Prix HT"},
+                                        {"Nougat de l'Abbaye 250g", "20 Unit(s)", "4,55", "10%", "81,90"},
+                                        {"Calissons d'Aix 200g", "12 Unit(s)", "6,2O", "", "7A,40"},
+                                        {"Pâtes de fruits", "5 Unit(s)", "3,10", "", "15,50"}};
+    for (int r = 0; r < rangees.size(); ++r)
+        for (int c = 0; c < rangees[r].size(); ++c)
+            if (!rangees[r][c].isEmpty()) Poser(f, r + 7, c + 1, rangees[r][c], r == 2 && c >= 2);
+    Poser(f, 12, 4, QStringLiteral("Total HT"));
+    Poser(f, 12, 5, QStringLiteral("171,80"));
+    const TkLecture l = DevinerFeuille(d, 0);
+    ASSERT_EQ(l.Lignes.size(), 3) << S(l.RangeesSansLigne.join(u'|'));
+    EXPECT_EQ(S(QStringLiteral("%1 %2x%3=%4").arg(l.Lignes[0].Designation).arg(l.Lignes[0].Quantite).arg(l.Lignes[0].PrixUnitaire).arg(l.Lignes[0].Montant)),
+              "Nougat de l'Abbaye 250g 20x4.095=81.9");
+    EXPECT_FALSE(l.Lignes[0].Douteuse());
+    EXPECT_EQ(S(l.Lignes[1].Designation), "Calissons d'Aix 200g");
+    EXPECT_TRUE(l.Lignes[1].Douteuse());
+    EXPECT_TRUE(l.LignesDouteuses());
+    EXPECT_FALSE(l.Remarques.isEmpty());
+}

@@ -1465,6 +1465,8 @@ TEST_F(FenetreDocument, DesignerDonneLesLignesDuBrouillon) {
             f->Role()->SetIndex(role);
             QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
             CliquerCase(*f->Vue(), ligne, colonne);
+            // The amount alone already reads every line, the first one's designation above its figures included.
+            EXPECT_EQ(f->Lecture().Lignes.size(), 2) << role;
         }
         const TkLecture& l = f->Lecture();
         ASSERT_EQ(l.Lignes.size(), 2) << S(l.Remarques.join(u'|')) << S(f->Message());

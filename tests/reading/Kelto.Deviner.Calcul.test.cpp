@@ -117,10 +117,10 @@ QList<TkCas> Cas() {
     {
         TkPage p;
         p.Cellules = Tete("FACTURE N° F-2025-316") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
-                     Ligne(8, {"Rayon BOUCHERIE"}) + Ligne(9, {"Entrecôte", "2", "24,50", "49,00"}) + Ligne(10, {"Bavette", "3", "18,00", "54,00"}) +
-                     Ligne(11, {"Sous-total", "", "", "103,00"}) + Ligne(12, {"Famille : Visserie"}) +
-                     Ligne(13, {"Vis inox", "100", "0,12", "12,00"}) + Ligne(14, {"Chevilles", "50", "0,08", "4,00"}) +
-                     Ligne(15, {"Visserie", "", "", "16,00"}) + Totaux(17, 4, "119,00", "23,80", "142,80");
+                     Ligne(8, {"Rayon Boucherie"}) + Ligne(9, {"Entrecôte", "2", "24,50", "49,00"}) + Ligne(10, {"Bavette", "3", "18,00", "54,00"}) +
+                     Ligne(11, {"Famille : Visserie"}) + Ligne(12, {"Vis inox", "100", "0,12", "12,00"}) +
+                     Ligne(13, {"Chevilles", "50", "0,08", "4,00"}) + Ligne(14, {"Visserie", "", "", "16,00"}) +
+                     Ligne(15, {"Sous-total", "", "", "119,00"}) + Totaux(17, 4, "119,00", "23,80", "142,80");
         p.TableauDebut = 7, p.TableauFin = 15;
         p.X = {40, 250, 310, 400};
         cas.append({"des sections et leurs sous-totaux", p, {fClasseur, fWord, fPdf}, "Entrecôte 2x24.5=49|Bavette 3x18=54|Vis inox 100x0.12=12|Chevilles 50x0.08=4"});

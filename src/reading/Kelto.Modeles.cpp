@@ -176,7 +176,9 @@ QString ReglesDeLaLecture(const QString& AGenre, const TkFeuille& AFeuille, cons
         .Membre(QStringLiteral("prix"), c.PrixUnitaire)
         .Membre(QStringLiteral("montant"), c.Montant)
         .Membre(QStringLiteral("tva"), c.Tva)
-        .Membre(QStringLiteral("reference"), c.Reference);
+        .Membre(QStringLiteral("reference"), c.Reference)
+        .Membre(QStringLiteral("remise"), c.Remise)
+        .Membre(QStringLiteral("baseprix"), c.BasePrix);
     e.FinObjet();
     e.Cle(QStringLiteral("champs")).DebutObjet();
     for (int i = 0; i < kNbChampsDoc; ++i) {
@@ -235,6 +237,8 @@ bool AppliquerRegles(const QString& AGenre, const QString& ARegles, const TkDocu
         c.Montant = EntierJson(*entete, "montant");
         c.Tva = EntierJson(*entete, "tva");
         c.Reference = EntierJson(*entete, "reference");
+        c.Remise = EntierJson(*entete, "remise");
+        c.BasePrix = EntierJson(*entete, "baseprix");
         if (ALecture.Colonnes.LigneEnTete > 0) {
             c.LigneEnTete = ALecture.Colonnes.LigneEnTete;
             c.PremiereLigneEnTete = ALecture.Colonnes.PremiereLigneEnTete;

@@ -11,6 +11,7 @@
 #include "Kelto.Deviner.Calcul.h"
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
+#include "Kelto.Modeles.h"
 #include "PagesEnFormats.h"
 
 using namespace pages;
@@ -180,4 +181,21 @@ TEST(LignesParLeCalcul, ChiffresIncertainsDUnScan) {
     EXPECT_TRUE(l.Lignes[1].Douteuse());
     EXPECT_TRUE(l.LignesDouteuses());
     EXPECT_FALSE(l.Remarques.isEmpty());
+}
+
+// A reading template keeps the discount's column: the lines it reads are those the arithmetic found.
+TEST(LignesParLeCalcul, LeModeleGardeLaRemise) {
+    TkPage p;
+    p.Cellules = Tete("FACTURE N° F-2025-317") + Ligne(7, {"Désignation", "Qté", "Prix unitaire", "Rem.", "Prix HT"}) +
+                 Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "10%", "81,90"}) + Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "5%", "70,68"});
+    const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, fClasseur, QStringLiteral("modele")));
+    ASSERT_TRUE(document);
+    const TkLecture devinee = DevinerFeuille(*document, -1);
+    ASSERT_EQ(devinee.Lignes.size(), 2);
+    ASSERT_NE(devinee.Colonnes.Remise, 0);
+    TkLecture l;
+    ASSERT_TRUE(AppliquerRegles(QStringLiteral("XLSX"), ReglesDeLaLecture(QStringLiteral("XLSX"), *document->Feuilles.front(), devinee),
+                                *document, l));
+    EXPECT_EQ(l.Colonnes.Remise, devinee.Colonnes.Remise);
+    EXPECT_EQ(LignesLues(l), LignesLues(devinee));
 }

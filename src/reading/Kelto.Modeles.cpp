@@ -176,9 +176,10 @@ QString ReglesDeLaLecture(const QString& AGenre, const TkFeuille& AFeuille, cons
         .Membre(QStringLiteral("prix"), c.PrixUnitaire)
         .Membre(QStringLiteral("montant"), c.Montant)
         .Membre(QStringLiteral("tva"), c.Tva)
-        .Membre(QStringLiteral("reference"), c.Reference)
-        .Membre(QStringLiteral("remise"), c.Remise)
-        .Membre(QStringLiteral("baseprix"), c.BasePrix);
+        .Membre(QStringLiteral("reference"), c.Reference);
+    // Written only for a table that has them, so that the rules of every other table keep their bytes.
+    if (c.Remise != 0) e.Membre(QStringLiteral("remise"), c.Remise);
+    if (c.BasePrix != 0) e.Membre(QStringLiteral("baseprix"), c.BasePrix);
     e.FinObjet();
     e.Cle(QStringLiteral("champs")).DebutObjet();
     for (int i = 0; i < kNbChampsDoc; ++i) {

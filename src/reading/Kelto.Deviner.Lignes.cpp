@@ -381,25 +381,23 @@ bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
 }
 
 namespace {
-// The same words in the same order, whatever the columns a page's layout put them in.
-bool MemesMots(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
-    const auto mots = [](const QList<TkCellule>& ACellules) {
-        QStringList r;
-        for (const TkCellule& c : ACellules)
-            if (!c.EstNombre) r.append(c.Texte);
-        return NormaliserPourComparer(r.join(u' '));
-    };
-    return !AA.isEmpty() && !AB.isEmpty() && mots(AA) == mots(AB);
+// The words of a row's texts in comparison form, whatever the columns a page's layout put them in.
+QString MotsDeLaRangee(const QList<TkCellule>& ACellules) {
+    QStringList r;
+    for (const TkCellule& c : ACellules)
+        if (!c.EstNombre) r.append(c.Texte);
+    return NormaliserPourComparer(r.join(u' '));
 }
 
-// The row where the header AEnTete is repeated within a page's rows after ALigne (the table continued on the next
-// page), 0 when it is not.
-int EnTeteRepete(const TkFeuille& AFeuille, const QList<TkCellule>& AEnTete, int ALigne, int ADerniere) {
+// The row where the header of words AEnTete is repeated within a page's rows after ALigne (the table continued on
+// the next page), 0 when it is not.
+int EnTeteRepete(const TkFeuille& AFeuille, const QString& AEnTete, int ALigne, int ADerniere) {
     constexpr int kRangeesDUnePage = 80;
     int vues = 0;
+    if (AEnTete.isEmpty()) return 0;
     for (const int r : LignesPlaceesApres(AFeuille, ALigne)) {
         if (r > ADerniere || ++vues > kRangeesDUnePage) break;
-        if (MemesMots(AFeuille.CellulesDeLaLigne(r), AEnTete)) return r;
+        if (MotsDeLaRangee(AFeuille.CellulesDeLaLigne(r)) == AEnTete) return r;
     }
     return 0;
 }
@@ -448,6 +446,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // A row without a placed cell has no designation and no number: skipped
     // without being counted, so only the placed rows need to be walked.
     const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
+    const QString motsDEnTete = MotsDeLaRangee(enTete);
     // Without a quantity column, the lines' figures are checked only by a price; when neither column was found
     // but the rows show numbers that no heading names, the quantities were lost, not absent.
     ALecture.ColonnesSansRole = ColonnesSansRole(AFeuille, AColonnes, derniere);
@@ -506,7 +505,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         const int rangeePrecedente = std::exchange(precedente, r);
         bool jointe = false;  // the line's designation is the one of the row above its figures
         // The header repeated on the next page continues the table.
-        if (MemesTextes(cellules, enTete) || MemesMots(cellules, enTete)) continue;
+        if (MemesTextes(cellules, enTete)) continue;
         const QString textesDeLaRangee = [&] {
             QStringList textes;
             for (const TkCellule& c : cellules)
@@ -514,6 +513,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             return DesignationSurUneLigne(textes.join(u' '));
         }();
         const QString texteDeLaRangee = NormaliserPourComparer(textesDeLaRangee);
+        // The header repeated on the next page continues the table, whatever the columns its words fell in.
+        if (!motsDEnTete.isEmpty() && texteDeLaRangee == motsDEnTete) continue;
         // A subtotal carried to the next page, or the heading of that page: the table goes on under it.
         double figure = 0;
         if (EstRangeeDeReport(texteDeLaRangee) && !NombreDeLaCase(AFeuille, r, AColonnes.Quantite, figure) &&
@@ -525,7 +526,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         }
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) {
             // The header repeated further down continues the table there (the foot of one page, the head of the next).
-            if (const int suite = EnTeteRepete(AFeuille, enTete, r, derniere); suite != 0) {
+            if (const int suite = EnTeteRepete(AFeuille, motsDEnTete, r, derniere); suite != 0) {
                 reprise = suite;
                 rangeeDesignationSeule = 0;
                 continue;

@@ -40,7 +40,11 @@ bool QuantiteEtUniteDuTexte(const QString& ATexte, double& AQuantite, QString& A
 bool QuantiteDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& AQuantite, QString& AUnite) {
     AQuantite = 0;
     if (AColonne == 0 || !AFeuille.Visible(ALigne, AColonne)) return false;
-    const TkCellule c = AFeuille.Cellule(ALigne, AColonne);
+    return QuantiteDeLaCellule(AFeuille.Cellule(ALigne, AColonne), AQuantite, AUnite);
+}
+
+bool QuantiteDeLaCellule(const TkCellule& c, double& AQuantite, QString& AUnite) {
+    AQuantite = 0;
     if (c.EstNombre) {
         AQuantite = c.Nombre;
         return true;
@@ -77,7 +81,11 @@ bool BaseDuTexte(const QString& ATexte, double& ABase) {
 bool BaseDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ABase) {
     ABase = 1;
     if (AColonne == 0 || !AFeuille.Visible(ALigne, AColonne)) return false;
-    const TkCellule c = AFeuille.Cellule(ALigne, AColonne);
+    return BaseDeLaCellule(AFeuille.Cellule(ALigne, AColonne), ABase);
+}
+
+bool BaseDeLaCellule(const TkCellule& c, double& ABase) {
+    ABase = 1;
     if (c.Vide()) return false;
     if (c.EstNombre) {
         if (c.Nombre != 1 && c.Nombre != 10 && c.Nombre != 100 && c.Nombre != 1000) return false;
@@ -90,7 +98,11 @@ bool BaseDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& A
 bool RemiseDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ARemise) {
     ARemise = 0;
     if (AColonne == 0 || !AFeuille.Visible(ALigne, AColonne)) return false;
-    const TkCellule c = AFeuille.Cellule(ALigne, AColonne);
+    return RemiseDeLaCellule(AFeuille.Cellule(ALigne, AColonne), ARemise);
+}
+
+bool RemiseDeLaCellule(const TkCellule& c, double& ARemise) {
+    ARemise = 0;
     if (c.Vide() || c.EstDate) return false;
     double v = 0;
     if (c.EstNombre) {

@@ -16,6 +16,10 @@ bool QuantiteDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, doubl
 // measure). False for any other text and for a base that is not 1, 10, 100 or 1000.
 bool BaseDuTexte(const QString& ATexte, double& ABase);
 bool BaseDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ABase);
+// The same readings of a cell already fetched (and visible).
+bool QuantiteDeLaCellule(const TkCellule& ACellule, double& AQuantite, QString& AUnite);
+bool BaseDeLaCellule(const TkCellule& ACellule, double& ABase);
+bool RemiseDeLaCellule(const TkCellule& ACellule, double& ARemise);
 // A discount's rate in percent, 0 to under 100: "10%", "10 %", "-10 %", 10; a percent cell that holds its fraction
 // (0,1 shown as "10 %") gives 10. An empty cell gives false.
 bool RemiseDeLaCase(const TkFeuille& AFeuille, int ALigne, int AColonne, double& ARemise);

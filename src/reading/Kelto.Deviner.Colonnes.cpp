@@ -575,17 +575,22 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
         int nombres = 0;
         for (const int c : colonnes) {
             if (c > n) break;
+            if (!AFeuille.Visible(r, c)) continue;
+            const TkCellule cellule = AFeuille.Cellule(r, c);
             double v = 0;
             QString unite;
             // A quantity written with its unit ("20 Unit(s)") is a figure of the row as a number is.
-            if (QuantiteDeLaCase(AFeuille, r, c, v, unite)) {
+            if (QuantiteDeLaCellule(cellule, v, unite)) {
                 g.A[c] = true;
                 g.V[c] = v;
                 ++nombres;
             }
-            const TkCellule cellule = AFeuille.Cellule(r, c);
-            if (RemiseDeLaCase(AFeuille, r, c, g.R[c]) && cellule.Texte.contains(u'%')) pourcents[c] = true;
-            if (!cellule.EstNombre && BaseDeLaCase(AFeuille, r, c, g.B[c])) bases[c] = true;
+            if (cellule.EstNombre) {
+                RemiseDeLaCellule(cellule, g.R[c]);
+                continue;
+            }
+            if (RemiseDeLaCellule(cellule, g.R[c]) && cellule.Texte.contains(u'%')) pourcents[c] = true;
+            if (!cellule.EstDate && BaseDeLaCellule(cellule, g.B[c])) bases[c] = true;
         }
         if (nombres >= 3) rangees.append(g);
     }

@@ -506,19 +506,22 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         bool jointe = false;  // the line's designation is the one of the row above its figures
         // The header repeated on the next page continues the table.
         if (MemesTextes(cellules, enTete)) continue;
-        const QString textesDeLaRangee = [&] {
+        // A row with a quantity or a price is neither the header repeated nor a subtotal carried: its words are not
+        // compared.
+        const bool figuresDeLigne = std::any_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
+            return c.EstNombre && c.Colonne != 0 && (c.Colonne == AColonnes.Quantite || c.Colonne == AColonnes.PrixUnitaire);
+        });
+        const QString textesDeLaRangee = figuresDeLigne ? QString() : [&] {
             QStringList textes;
             for (const TkCellule& c : cellules)
                 if (!c.EstNombre && !Rogner(c.Texte).isEmpty()) textes.append(Rogner(c.Texte));
             return DesignationSurUneLigne(textes.join(u' '));
         }();
-        const QString texteDeLaRangee = NormaliserPourComparer(textesDeLaRangee);
+        const QString texteDeLaRangee = figuresDeLigne ? QString() : NormaliserPourComparer(textesDeLaRangee);
         // The header repeated on the next page continues the table, whatever the columns its words fell in.
         if (!motsDEnTete.isEmpty() && texteDeLaRangee == motsDEnTete) continue;
         // A subtotal carried to the next page, or the heading of that page: the table goes on under it.
-        double figure = 0;
-        if (EstRangeeDeReport(texteDeLaRangee) && !NombreDeLaCase(AFeuille, r, AColonnes.Quantite, figure) &&
-            !NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, figure)) {
+        if (!figuresDeLigne && EstRangeeDeReport(texteDeLaRangee)) {
             ecarter(textesDeLaRangee);
             sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un report d'une page à l'autre")));
             rangeeDesignationSeule = 0;

@@ -391,12 +391,14 @@ QString MotsDeLaRangee(const QList<TkCellule>& ACellules) {
 
 // The row where the header of words AEnTete is repeated within a page's rows after ALigne (the table continued on
 // the next page), 0 when it is not.
-int EnTeteRepete(const TkFeuille& AFeuille, const QString& AEnTete, int ALigne, int ADerniere) {
+int EnTeteRepete(const TkFeuille& AFeuille, const QString& AEnTete, qsizetype ACellulesDEnTete, int ALigne, int ADerniere) {
     constexpr int kRangeesDUnePage = 80;
     int vues = 0;
     if (AEnTete.isEmpty()) return 0;
     for (const int r : LignesPlaceesApres(AFeuille, ALigne)) {
         if (r > ADerniere || ++vues > kRangeesDUnePage) break;
+        // A row of many more cells than the header is not it: its cells are not fetched.
+        if (AFeuille.ColonnesPlacees(r).size() > 2 * ACellulesDEnTete + 2) continue;
         if (MotsDeLaRangee(AFeuille.CellulesDeLaLigne(r)) == AEnTete) return r;
     }
     return 0;
@@ -529,7 +531,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         }
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) {
             // The header repeated further down continues the table there (the foot of one page, the head of the next).
-            if (const int suite = EnTeteRepete(AFeuille, motsDEnTete, r, derniere); suite != 0) {
+            if (const int suite = EnTeteRepete(AFeuille, motsDEnTete, enTete.size(), r, derniere); suite != 0) {
                 reprise = suite;
                 rangeeDesignationSeule = 0;
                 continue;

@@ -600,8 +600,21 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             rangeeDesignationSeule = r;
             continue;
         }
+        // One word of a capital alone on its row ("Consommation") right above a line of its own is the heading of the
+        // lines under it, not the end of the designation above.
+        const auto titreDUnMot = [&] {
+            const QString t = Rogner(AFeuille.Texte(r, AColonnes.Designation));
+            if (t.size() < 3 || t.contains(u' ') || !t.front().isUpper() || ContientUnChiffre(t) ||
+                !std::all_of(t.cbegin() + 1, t.cend(), [](QChar c) { return c.isLower(); }))
+                return false;
+            const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
+            double montant = 0;
+            return !suivantes.isEmpty() && NombreDeLaCase(AFeuille, suivantes.front(), AColonnes.Montant, montant) &&
+                   !Rogner(AFeuille.Texte(suivantes.front(), AColonnes.Designation)).isEmpty();
+        };
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
-            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, rangee, AColonnes.Designation, pasUsuel)) {
+            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, rangee, AColonnes.Designation, pasUsuel) &&
+            !titreDUnMot()) {
             TkLigneLue& avant = ALecture.Lignes.last();
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
             avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));

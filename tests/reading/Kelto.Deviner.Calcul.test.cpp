@@ -126,6 +126,17 @@ QList<TkCas> Cas() {
         p.X = {40, 250, 310, 400};
         cas.append({"des sections et leurs sous-totaux", p, {fClasseur, fWord, fPdf}, "Entrecôte 2x24.5=49|Bavette 3x18=54|Vis inox 100x0.12=12|Chevilles 50x0.08=4"});
     }
+    // A heading of one word between two lines of a laid-out page: neither the end of the designation above nor a line.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-318") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Abonnement du 01/12/2025 au 31/01/2026", "2", "15,00", "30,00"}) + Ligne(9, {"Consommation"}) +
+                     Ligne(10, {"Eau froide", "12", "2,50", "30,00"}) + Totaux(12, 4, "60,00", "12,00", "72,00");
+        p.TableauDebut = 7, p.TableauFin = 10;
+        p.X = {40, 250, 310, 400};
+        cas.append({"un titre de section d'un mot", p, {fClasseur, fWord, fPdf},
+                    "Abonnement du 01/12/2025 au 31/01/2026 2x15=30|Eau froide 12x2.5=30"});
+    }
     return cas;
 }
 }  // namespace

@@ -549,6 +549,46 @@ int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<in
     return colonne;
 }
 
+namespace {
+// Without a trio that the arithmetic confirms, the amount's column that no heading names ("Valeur", "Net"): the
+// rightmost column right of the price's (else of the designation's) that holds a number on every row where the price's
+// column holds one, under no heading of another role, and not a column of VAT rates. The lines' sum against the
+// document's total then confirms it, or flags them.
+void MontantSansTrio(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes, const TkEnTetesTrio& AEnTetes, int AN) {
+    if (AColonnes.Montant != 0 || (AColonnes.PrixUnitaire == 0 && AColonnes.Designation == 0)) return;
+    const int gauche = std::max({AColonnes.PrixUnitaire, AColonnes.Designation, AColonnes.Quantite});
+    if (gauche >= AN) return;
+    std::array<int, kColonnesTrio + 1> nombres{}, taux{};
+    int rangees = 0;
+    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+        if (rangees >= kRangeesTrio) break;
+        const QList<int>& colonnes = AFeuille.ColonnesPlacees(r);
+        if (std::any_of(colonnes.cbegin(), colonnes.cend(), [&](int c) { return EstLibelleDeFin(AFeuille.Cellule(r, c)); })) break;
+        double v = 0;
+        if (AColonnes.PrixUnitaire != 0 ? !NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, v)
+                                        : Rogner(AFeuille.Texte(r, AColonnes.Designation)).isEmpty())
+            continue;
+        ++rangees;
+        for (const int c : colonnes) {
+            if (c <= gauche) continue;
+            if (c > AN) break;
+            if (!NombreDeLaCase(AFeuille, r, c, v)) continue;
+            ++nombres[c];
+            if (EstTauxUsuel(v) || (v > 0 && v < 1 && EstTauxUsuel(v * 100))) ++taux[c];
+        }
+    }
+    if (rangees == 0) return;
+    for (int c = AN; c > gauche; --c) {
+        const quint8 role = AEnTetes.Roles[c];
+        if (nombres[c] < rangees || taux[c] == nombres[c] || c == AColonnes.Tva || c == AColonnes.Unite || c == AColonnes.Reference ||
+            (role != kRoleAucun && role != kRoleMontant && role != kRolePrixUnitaire))
+            continue;
+        AColonnes.Montant = c;
+        return;
+    }
+}
+}  // namespace
+
 void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
     if (AColonnes.LigneEnTete == 0) return;
     const int n = std::min(AFeuille.NbColonnes, kColonnesTrio);
@@ -594,7 +634,10 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
         }
         if (nombres >= 3) rangees.append(g);
     }
-    if (rangees.isEmpty()) return;
+    if (rangees.isEmpty()) {
+        MontantSansTrio(AFeuille, AColonnes, enTetes, n);
+        return;
+    }
 
     std::vector<int> candidates;
     for (int c = 1; c <= n; ++c)
@@ -640,7 +683,10 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
                     }
                 }
             }
-    if (trioA == 0) return;
+    if (trioA == 0) {
+        MontantSansTrio(AFeuille, AColonnes, enTetes, n);
+        return;
+    }
 
     AColonnes.Quantite = trioA;
     AColonnes.PrixUnitaire = trioB;

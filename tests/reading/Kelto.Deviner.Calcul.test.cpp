@@ -137,6 +137,17 @@ QList<TkCas> Cas() {
         cas.append({"un titre de section d'un mot", p, {fClasseur, fWord, fPdf},
                     "Abonnement du 01/12/2025 au 31/01/2026 2x15=30|Eau froide 12x2.5=30"});
     }
+    // The amount under a heading no list knows, without a quantity: each line's amount is its price.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-319") + Ligne(7, {"Désignation", "Prix unitaire", "Valeur"}) +
+                     Ligne(8, {"Conseil en organisation", "450,00", "450,00"}) + Ligne(9, {"Audit des stocks", "1 200,00", "1 200,00"}) +
+                     Totaux(11, 3, "1 650,00", "330,00", "1 980,00");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 300, 420};
+        cas.append({"un montant sous un en-tête inconnu, sans quantité", p, {fClasseur, fWord, fPdf},
+                    "Conseil en organisation 1x450=450|Audit des stocks 1x1200=1200"});
+    }
     return cas;
 }
 }  // namespace

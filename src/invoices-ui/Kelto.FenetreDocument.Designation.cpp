@@ -1,6 +1,7 @@
 // The document window's designation: another sheet chosen, a field or a
 // line column designated by a click on the document's cell, the reading
 // restored as it was found, and the client taken from the company directory.
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "Kelto.FenetreAnnuaire.h"
@@ -95,9 +96,24 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
     *roles[role] = AColonne;
     // The cell clicked stands on the first line of the invoice: the header it belongs to is the row above it, never
     // its own row. A header found higher is kept when the row clicked reads as a line under it.
+    // The roles the user left, the quantity's and the price's (with a discount or a price's base), are those the lines'
+    // arithmetic gives with the columns designated, when it gives them.
+    const auto completer = [&](TkColonnesLignes& c) {
+        if (c.Montant == 0 || (c.Quantite != 0 && c.PrixUnitaire != 0)) return;
+        TkColonnesLignes k = c;
+        AffinerColonnes(*f, k);
+        if (k.Montant != c.Montant || k.Quantite == 0 || k.PrixUnitaire == 0 || (c.Quantite != 0 && k.Quantite != c.Quantite) ||
+            (c.PrixUnitaire != 0 && k.PrixUnitaire != c.PrixUnitaire) || k.Quantite == c.Designation || k.PrixUnitaire == c.Designation)
+            return;
+        c.Quantite = k.Quantite;
+        c.PrixUnitaire = k.PrixUnitaire;
+        c.Remise = k.Remise;
+        c.BasePrix = k.BasePrix;
+    };
     const auto lireSous = [&](int AEnTete) {
         TkColonnesLignes c = cols;
         if (c.LigneEnTete != AEnTete) c.LigneEnTete = c.PremiereLigneEnTete = AEnTete;
+        completer(c);
         LireLignesDuTableau(*f, c, FLecture);
         return std::any_of(FLecture.Lignes.cbegin(), FLecture.Lignes.cend(), [&](const TkLigneLue& l) { return l.Ligne == ALigne; });
     };
@@ -107,9 +123,16 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
         int entete = std::max(1, ALigne - 1);
         // A lone text right above the figures clicked is their line's designation, printed on its own row: the
         // header is above it.
+        // So are the texts alone above a row of figures only (the line's code and designation on one row, its figures on
+        // the next).
+        const auto texte = [](const TkCellule& c) { return !c.EstNombre && !c.EstDate; };
+        const auto code = [](const TkCellule& c) { return !c.Texte.trimmed().contains(u' ') && c.Texte.contains(QRegularExpression(QStringLiteral("[0-9]"))); };
         if (f->Cellule(ALigne, AColonne).EstNombre && entete > 1 && entete < ALigne) {
-            const QList<TkCellule> dessus = f->CellulesDeLaLigne(entete);
-            if (dessus.size() == 1 && !dessus.front().EstNombre && !dessus.front().EstDate) --entete;
+            const QList<TkCellule> dessus = f->CellulesDeLaLigne(entete), ici = f->CellulesDeLaLigne(ALigne);
+            const bool figuresSeules = std::all_of(ici.cbegin(), ici.cend(), [&](const TkCellule& c) { return !texte(c) || code(c); });
+            if ((dessus.size() == 1 && texte(dessus.front())) ||
+                (figuresSeules && !dessus.isEmpty() && std::all_of(dessus.cbegin(), dessus.cend(), texte)))
+                --entete;
         }
         // A row clicked that reads under neither (a total, a title) leaves the lines of the header found.
         if (!lireSous(entete) && sousLEnTeteTrouve && !sousLEnTete.Lignes.isEmpty()) FLecture = sousLEnTete;

@@ -18,6 +18,7 @@
 #include <limits>
 #include <vector>
 
+#include "Kelto.Deviner.Calcul.h"
 #include "Kelto.Deviner.Interne.h"
 
 namespace {
@@ -336,6 +337,21 @@ void EssayerDeuxLignes(TkRecherche& ARecherche, int ALigne, TkCandidat& ACandida
 struct TRangee {
     std::array<bool, kColonnesTrio + 1> A{};
     std::array<double, kColonnesTrio + 1> V{};
+    // Per column, the discount's percent (0 when none is read) and the base of a price (1 when none).
+    std::array<double, kColonnesTrio + 1> R{};
+    std::array<double, kColonnesTrio + 1> B{};
+};
+
+// The columns that may carry a discount (ARemise) or a price's base (ABase) beside a trio: 0 for none.
+struct TFacteurs {
+    int Remise = 0, Base = 0;
+    double Facteur(const TRangee& AG) const {
+        double f = 1;
+        if (Remise != 0) f *= 1 - AG.R[Remise] / 100;
+        if (Base != 0) f /= AG.B[Base];
+        return f;
+    }
+    bool Contient(int AColonne) const { return AColonne != 0 && (AColonne == Remise || AColonne == Base); }
 };
 
 bool EstEntier(double AValeur) { return AValeur == std::trunc(AValeur); }
@@ -343,13 +359,15 @@ bool EstEntier(double AValeur) { return AValeur == std::trunc(AValeur); }
 // AT rows with the three numbers, AM of them where A x B = C, AU of those where neither factor is 1 (a factor
 // of 1 proves nothing of which is which), and AE the balance of those where only A is whole against those
 // where only B is: a quantity is mostly a whole number, a price mostly not.
-void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, int& AT, int& AM, int& AU, int& AE) {
+void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, const TFacteurs& AF, int& AT, int& AM, int& AU,
+                 int& AE) {
     AT = AM = AU = AE = 0;
     for (const TRangee& g : ARangees) {
         if (!g.A[AA] || !g.A[AB] || !g.A[AC]) continue;
         ++AT;
         const double montant = g.V[AC];
-        if (montant == 0 || std::fabs(g.V[AA] * g.V[AB] - montant) > 0.0005 * std::fabs(montant) + 0.011) continue;
+        if (montant == 0 || std::fabs(g.V[AA] * g.V[AB] * AF.Facteur(g) - montant) > 0.0005 * std::fabs(montant) + 0.011)
+            continue;
         ++AM;
         if (g.V[AA] != 1 && g.V[AB] != 1) ++AU;
         const bool aEntier = EstEntier(g.V[AA]), bEntier = EstEntier(g.V[AB]);
@@ -367,11 +385,16 @@ bool RoleHorsMontant(quint8 ARole) {
     return ARole == kRoleQuantite || ARole == kRoleTva || ARole == kRoleReference || ARole == kRolePosition;
 }
 
-int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int AA, int AB, int AC) {
+int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int AA, int AB, int AC, const TFacteurs& AF = {}) {
+    if (AF.Contient(AA) || AF.Contient(AB) || AF.Contient(AC)) return 0;
     int t = 0, m = 0, u = 0, e = 0;
-    CompterTrio(ARangees, AA, AB, AC, t, m, u, e);
+    CompterTrio(ARangees, AA, AB, AC, AF, t, m, u, e);
     if (m == 0 || 10 * m < 6 * t) return 0;
     int note = 10 * m + 6 * u + 6 * e;
+    // A discount's column named so, or standing between the price and the amount, is the usual way.
+    if (AF.Remise != 0 && (NommeUneRemise(AEnTetes.Formes[AF.Remise].trimmed()) || (AB < AF.Remise && AF.Remise < AC)) &&
+        std::any_of(ARangees.cbegin(), ARangees.cend(), [&](const TRangee& g) { return g.R[AF.Remise] != 0; }))
+        note += 2;
 
     switch (AEnTetes.Roles[AA]) {
     case kRoleQuantite: note += 6; break;
@@ -526,6 +549,46 @@ int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<in
     return colonne;
 }
 
+namespace {
+// Without a trio that the arithmetic confirms, the amount's column that no heading names ("Valeur", "Net"): the
+// rightmost column right of the price's (else of the designation's) that holds a number on every row where the price's
+// column holds one, under no heading of another role, and not a column of VAT rates. The lines' sum against the
+// document's total then confirms it, or flags them.
+void MontantSansTrio(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes, const TkEnTetesTrio& AEnTetes, int AN) {
+    if (AColonnes.Montant != 0 || (AColonnes.PrixUnitaire == 0 && AColonnes.Designation == 0)) return;
+    const int gauche = std::max({AColonnes.PrixUnitaire, AColonnes.Designation, AColonnes.Quantite});
+    if (gauche >= AN) return;
+    std::array<int, kColonnesTrio + 1> nombres{}, taux{};
+    int rangees = 0;
+    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+        if (rangees >= kRangeesTrio) break;
+        const QList<int>& colonnes = AFeuille.ColonnesPlacees(r);
+        if (std::any_of(colonnes.cbegin(), colonnes.cend(), [&](int c) { return EstLibelleDeFin(AFeuille.Cellule(r, c)); })) break;
+        double v = 0;
+        if (AColonnes.PrixUnitaire != 0 ? !NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, v)
+                                        : Rogner(AFeuille.Texte(r, AColonnes.Designation)).isEmpty())
+            continue;
+        ++rangees;
+        for (const int c : colonnes) {
+            if (c <= gauche) continue;
+            if (c > AN) break;
+            if (!NombreDeLaCase(AFeuille, r, c, v)) continue;
+            ++nombres[c];
+            if (EstTauxUsuel(v) || (v > 0 && v < 1 && EstTauxUsuel(v * 100))) ++taux[c];
+        }
+    }
+    if (rangees == 0) return;
+    for (int c = AN; c > gauche; --c) {
+        const quint8 role = AEnTetes.Roles[c];
+        if (nombres[c] < rangees || taux[c] == nombres[c] || c == AColonnes.Tva || c == AColonnes.Unite || c == AColonnes.Reference ||
+            (role != kRoleAucun && role != kRoleMontant && role != kRolePrixUnitaire))
+            continue;
+        AColonnes.Montant = c;
+        return;
+    }
+}
+}  // namespace
+
 void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
     if (AColonnes.LigneEnTete == 0) return;
     const int n = std::min(AFeuille.NbColonnes, kColonnesTrio);
@@ -539,6 +602,8 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
     }
 
     QList<TRangee> rangees;
+    // The columns that show a percent or a price's base on some row.
+    std::array<bool, kColonnesTrio + 1> pourcents{}, bases{};
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (rangees.size() >= kRangeesTrio) break;
         const QList<int>& colonnes = AFeuille.ColonnesPlacees(r);
@@ -546,57 +611,98 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
                         [&](int AColonne) { return EstLibelleDeFin(AFeuille.Cellule(r, AColonne)); }))
             break;
         TRangee g;
+        g.B.fill(1);
         int nombres = 0;
         for (const int c : colonnes) {
             if (c > n) break;
+            if (!AFeuille.Visible(r, c)) continue;
+            const TkCellule cellule = AFeuille.Cellule(r, c);
             double v = 0;
-            if (NombreDeLaCase(AFeuille, r, c, v)) {
+            QString unite;
+            // A quantity written with its unit ("20 Unit(s)") is a figure of the row as a number is.
+            if (QuantiteDeLaCellule(cellule, v, unite)) {
                 g.A[c] = true;
                 g.V[c] = v;
                 ++nombres;
             }
+            if (cellule.EstNombre) {
+                RemiseDeLaCellule(cellule, g.R[c]);
+                continue;
+            }
+            if (RemiseDeLaCellule(cellule, g.R[c]) && cellule.Texte.contains(u'%')) pourcents[c] = true;
+            if (!cellule.EstDate && BaseDeLaCellule(cellule, g.B[c])) bases[c] = true;
         }
         if (nombres >= 3) rangees.append(g);
     }
-    if (rangees.isEmpty()) return;
+    if (rangees.isEmpty()) {
+        MontantSansTrio(AFeuille, AColonnes, enTetes, n);
+        return;
+    }
 
     std::vector<int> candidates;
     for (int c = 1; c <= n; ++c)
         if (std::any_of(rangees.cbegin(), rangees.cend(), [c](const TRangee& g) { return g.A[c]; }))
             candidates.push_back(c);
 
+    // The discount's columns: a percent on some row, or a heading that names a discount, with no number of 100 or
+    // more; the base's columns: a base on some row. A few of each at most, so that the search stays bounded.
+    std::vector<TFacteurs> facteurs{TFacteurs{}};
+    std::vector<int> remises{0}, basesPossibles{0};
+    for (int c = 1; c <= n && remises.size() < 3; ++c) {
+        // A rate of VAT is no discount.
+        if (c == AColonnes.Tva || enTetes.Roles[c] == kRoleTva || (!pourcents[c] && !NommeUneRemise(enTetes.Formes[c].trimmed())))
+            continue;
+        if (std::all_of(rangees.cbegin(), rangees.cend(), [c](const TRangee& g) { return !g.A[c] || std::fabs(g.V[c]) < 100; }))
+            remises.push_back(c);
+    }
+    for (int c = 1; c <= n && basesPossibles.size() < 3; ++c)
+        if (bases[c]) basesPossibles.push_back(c);
+    for (const int r : remises)
+        for (const int b : basesPossibles)
+            if (r != 0 || b != 0) facteurs.push_back(TFacteurs{r, b});
+
     const int q = AColonnes.Quantite, p = AColonnes.PrixUnitaire, m = AColonnes.Montant;
     int meilleureNote = 0;
     if (q > 0 && p > 0 && m > 0 && q <= n && p <= n && m <= n) meilleureNote = NoterTrio(rangees, enTetes, q, p, m);
 
     int trioA = 0, trioB = 0, trioC = 0;
-    for (const int a : candidates)
-        for (const int b : candidates) {
-            if (b == a) continue;
-            for (const int c : candidates) {
-                if (c == a || c == b) continue;
-                const int note = NoterTrio(rangees, enTetes, a, b, c);
-                if (note > meilleureNote) {
-                    meilleureNote = note;
-                    trioA = a;
-                    trioB = b;
-                    trioC = c;
+    TFacteurs retenus;
+    for (const TFacteurs& f : facteurs)
+        for (const int a : candidates)
+            for (const int b : candidates) {
+                if (b == a) continue;
+                for (const int c : candidates) {
+                    if (c == a || c == b) continue;
+                    const int note = NoterTrio(rangees, enTetes, a, b, c, f);
+                    if (note > meilleureNote) {
+                        meilleureNote = note;
+                        trioA = a;
+                        trioB = b;
+                        trioC = c;
+                        retenus = f;
+                    }
                 }
             }
-        }
-    if (trioA == 0) return;
+    if (trioA == 0) {
+        MontantSansTrio(AFeuille, AColonnes, enTetes, n);
+        return;
+    }
 
     AColonnes.Quantite = trioA;
     AColonnes.PrixUnitaire = trioB;
     AColonnes.Montant = trioC;
-    const auto dansLeTrio = [&](int AColonne) { return AColonne == trioA || AColonne == trioB || AColonne == trioC; };
+    AColonnes.Remise = retenus.Remise;
+    AColonnes.BasePrix = retenus.Base;
+    const auto dansLeTrio = [&](int AColonne) {
+        return AColonne == trioA || AColonne == trioB || AColonne == trioC || retenus.Contient(AColonne);
+    };
     if (dansLeTrio(AColonnes.Unite)) AColonnes.Unite = 0;
     if (dansLeTrio(AColonnes.Tva)) AColonnes.Tva = 0;
     if (dansLeTrio(AColonnes.Reference)) AColonnes.Reference = 0;
     if (dansLeTrio(AColonnes.Designation))
         AColonnes.Designation = ColonneDesTextes(AFeuille, AColonnes.LigneEnTete,
                                                  {trioA, trioB, trioC, AColonnes.Unite, AColonnes.Tva,
-                                                  AColonnes.Reference});
+                                                  AColonnes.Reference, retenus.Remise, retenus.Base});
 }
 
 QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes) {

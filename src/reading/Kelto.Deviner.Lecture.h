@@ -33,6 +33,8 @@ struct TkColonnesLignes {
     int Montant = 0;
     int Tva = 0;
     int Reference = 0;
+    int Remise = 0;    // a discount's rate taken off the unit price
+    int BasePrix = 0;  // the base the unit price is given for ("/1000", "/100", "/kg")
     bool operator==(const TkColonnesLignes&) const = default;
 };
 
@@ -42,7 +44,11 @@ struct TkLigneLue {
     QString Designation;  // one line of single-spaced words
     double Quantite = 0;  // 1 when none was read or the quantity read is 0
     QString Unite;        // as written, trimmed; empty without a unit column
-    double PrixUnitaire = 0;
+    double PrixUnitaire = 0;  // net: less its discount, for one unit
+    // The price as its cell gives it and the discount's percent taken off it, when the table gives a discount or a base
+    // (PrixBrut 0 otherwise): 20 at 4,55 less 10 % is Quantite 20, PrixBrut 4,55, Remise 10, PrixUnitaire 4,095.
+    double PrixBrut = 0;
+    double Remise = 0;
     double Montant = 0;        // read, or quantity x price when no amount was read
     double TauxTva = 0;        // percent; -1 when none was read
     bool MontantLu = false;    // false: computed

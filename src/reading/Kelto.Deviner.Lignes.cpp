@@ -21,9 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "Kelto.Deviner.Calcul.h"
 #include "Kelto.Deviner.Interne.h"
 
 namespace {
+bool EstTitreDeSection(const QString& ATexte);
+
 QString DesignationSurUneLigne(const QString& ATexte) {
     QString r;
     r.reserve(ATexte.size());
@@ -138,7 +141,7 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
     const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
     if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
     const QString t = Rogner(c.Texte);
-    if (t.isEmpty() || t.endsWith(u':') || (t == t.toUpper() && t != t.toLower())) return false;
+    if (t.isEmpty() || t.endsWith(u':') || (t == t.toUpper() && t != t.toLower()) || EstTitreDeSection(t)) return false;
     // Measured from top to top against the taller of the two: recognised boxes are as tight as their glyphs, a row
     // without descenders ends higher than its height says.
     const double h = std::max<double>({1, c.Zone.Bas - c.Zone.Haut, dessus.Zone.Bas - dessus.Zone.Haut});
@@ -147,9 +150,40 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
            std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
 }
 
-// Quantity × price makes the amount, to the cent (a price of cents on many units may round by half a cent a unit).
-bool ProduitJuste(double AQuantite, double APrix, double AMontant) {
-    return std::fabs(AQuantite * APrix - AMontant) < std::max(0.005, 0.005 * std::fabs(AQuantite)) + 1e-9;
+bool ProduitJuste(double AQuantite, double APrix, double AMontant) { return ProduitAuCentime(AQuantite, APrix, AMontant); }
+
+// A row that carries a subtotal from one page to the next, or that heads the next page of the table: "Total HT à
+// reporter", "Report HT page précédente", "Facture F-12 – suite (page 2/2)". Never a line, never the table's end.
+bool EstRangeeDeReport(const QString& AForme) {
+    const QString e = Entoure(AForme);
+    return e.contains(u" a reporter ") || e.contains(u" reporte ") || e.contains(u" report ") || AForme.startsWith(u"report") ||
+           e.contains(u" page precedente ") || (e.contains(u" suite ") && e.contains(u" page "));
+}
+
+// A heading that opens a section of the table ("Rayon BOUCHERIE", "Famille : Visserie", "Lot 2 : Plomberie", "TRAVAUX
+// DE PEINTURE", "Consommation :"): the lines under it are its own, and it is neither a line nor a part of a designation.
+bool EstTitreDeSection(const QString& ATexte) {
+    const QString t = Rogner(ATexte);
+    const QString forme = NormaliserPourComparer(t);
+    if (forme.isEmpty()) return false;
+    static const QStringList mots = QStringLiteral("rayon famille section chapitre categorie rubrique lot tranche groupe").split(u' ');
+    if (mots.contains(forme.section(u' ', 0, 0)) && (forme.contains(u' ') || t.endsWith(u':'))) return true;
+    if (t.endsWith(u':')) return true;
+    int lettres = 0;
+    for (const QChar c : t) {
+        if (c.isLower()) return false;
+        if (c.isLetter()) ++lettres;
+    }
+    return lettres >= 3;
+}
+
+// A row of text under a line that details it: it begins on a small letter, a dash, a bullet or a bracket
+// ("- dont éco-participation", "(livré le 3 mars)", "coloris blanc").
+bool EstRangeeDeDetail(const QString& ATexte) {
+    const QString t = Rogner(ATexte);
+    if (t.size() < 2 || EstTitreDeSection(t)) return false;
+    const QChar c = t.front();
+    return c.isLower() || c == u'-' || c == u'–' || c == u'•' || c == u'(' || c == u'*';
 }
 
 // The same digits, whatever the comma and the sign ("35" and 3,5; "2213" and 22,13).
@@ -176,8 +210,8 @@ double QuantiteDuMontant(double APrix, double AMontant) {
 // short words standing alone), or under a heading the reading does not know ("Qtité", "PUHT"). Their numbers may
 // be the quantity or the price of every line.
 QList<int> ColonnesSansRole(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int ADerniere) {
-    const int placees[] = {AColonnes.Designation, AColonnes.Quantite, AColonnes.Unite, AColonnes.PrixUnitaire,
-                           AColonnes.Montant,     AColonnes.Tva,      AColonnes.Reference};
+    const int placees[] = {AColonnes.Designation, AColonnes.Quantite, AColonnes.Unite,  AColonnes.PrixUnitaire, AColonnes.Montant,
+                           AColonnes.Tva,         AColonnes.Reference, AColonnes.Remise, AColonnes.BasePrix};
     const auto aUnRole = [&](int AColonne) {
         if (std::find(std::begin(placees), std::end(placees), AColonne) != std::end(placees)) return true;
         if (RoleDEnTete(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, AColonne)) != kRoleAucun)
@@ -237,11 +271,12 @@ bool CelluleEclatee(const TkCellule& ACellule) {
 }
 
 // The units of measure an invoice line gives, in their usual spellings (a final dot or s aside).
-bool EstUniteConnue(const QString& AUnite) {
+bool EstUniteConnue(QString AUnite) {
+    if (AUnite.endsWith(QStringLiteral("(s)"))) AUnite.chop(3);
     static const QStringList connues = QString::fromUtf8(
         "u un unite pce pc piece p ex h hr heure j jr jour sem semaine mois an m ml m2 m3 cm mm km kg g t l cl litre "
         "forfait fft ft f ens ensemble lot nb boite carton sac rouleau paire kwh mwh page licence prestation intervention "
-        "nuit personne pers vacation seance mn min ha a").split(u' ');
+        "nuit personne pers vacation seance mn min ha a unit").split(u' ');
     // A sign that no unit holds ("m?", "|u") is a mark the reading could not tell.
     if (std::any_of(AUnite.cbegin(), AUnite.cend(), [](QChar c) {
             return !c.isLetterOrNumber() && c != u'.' && c != u' ' && c != u'/' && c != QChar(0x00B2) && c != QChar(0x00B3);
@@ -345,6 +380,31 @@ bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
     return true;
 }
 
+namespace {
+// The words of a row's texts in comparison form, whatever the columns a page's layout put them in.
+QString MotsDeLaRangee(const QList<TkCellule>& ACellules) {
+    QStringList r;
+    for (const TkCellule& c : ACellules)
+        if (!c.EstNombre) r.append(c.Texte);
+    return NormaliserPourComparer(r.join(u' '));
+}
+
+// The row where the header of words AEnTete is repeated within a page's rows after ALigne (the table continued on
+// the next page), 0 when it is not.
+int EnTeteRepete(const TkFeuille& AFeuille, const QString& AEnTete, qsizetype ACellulesDEnTete, int ALigne, int ADerniere) {
+    constexpr int kRangeesDUnePage = 80;
+    int vues = 0;
+    if (AEnTete.isEmpty()) return 0;
+    for (const int r : LignesPlaceesApres(AFeuille, ALigne)) {
+        if (r > ADerniere || ++vues > kRangeesDUnePage) break;
+        // A row of many more cells than the header is not it: its cells are not fetched.
+        if (AFeuille.ColonnesPlacees(r).size() > 2 * ACellulesDEnTete + 2) continue;
+        if (MotsDeLaRangee(AFeuille.CellulesDeLaLigne(r)) == AEnTete) return r;
+    }
+    return 0;
+}
+}  // namespace
+
 void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, TkLecture& ALecture) {
     ALecture.Colonnes = AColonnes;
     ALecture.Lignes.clear();
@@ -388,6 +448,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // A row without a placed cell has no designation and no number: skipped
     // without being counted, so only the placed rows need to be walked.
     const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
+    const QString motsDEnTete = MotsDeLaRangee(enTete);
     // Without a quantity column, the lines' figures are checked only by a price; when neither column was found
     // but the rows show numbers that no heading names, the quantities were lost, not absent.
     ALecture.ColonnesSansRole = ColonnesSansRole(AFeuille, AColonnes, derniere);
@@ -401,7 +462,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // The columns the table spans: words beyond them on a row belong to a frame beside it.
     int premiereColonne = INT_MAX, derniereColonne = 0;
     for (const int c : {AColonnes.Designation, AColonnes.Quantite, AColonnes.Unite, AColonnes.PrixUnitaire, AColonnes.Montant,
-                        AColonnes.Tva, AColonnes.Reference})
+                        AColonnes.Tva, AColonnes.Reference, AColonnes.Remise, AColonnes.BasePrix})
         if (c != 0) {
             premiereColonne = std::min(premiereColonne, c);
             derniereColonne = std::max(derniereColonne, c);
@@ -426,8 +487,15 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // The headings of a laid-out table, under which a cell may stand across several columns.
     const QList<TEnTetePose> enTetesPoses = EnTetesPoses(AFeuille, AColonnes.LigneEnTete);
     bool unPrixLu = false;
+    // The row of the header repeated further down, where the table goes on after its end on a page; 0 when none.
+    int reprise = 0;
+    // The lines' sum since the last section heading or subtotal, and how many: a row of an amount alone that makes it
+    // is the section's subtotal.
+    double sommeDeSection = 0;
+    int lignesDeSection = 0;
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
+        if (r <= reprise) continue;
         QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
         cellules.removeIf(poussiere);
         if (cellules.isEmpty()) {
@@ -440,7 +508,34 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         bool jointe = false;  // the line's designation is the one of the row above its figures
         // The header repeated on the next page continues the table.
         if (MemesTextes(cellules, enTete)) continue;
+        // A row with a quantity or a price is neither the header repeated nor a subtotal carried: its words are not
+        // compared.
+        const bool figuresDeLigne = std::any_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
+            return c.EstNombre && c.Colonne != 0 && (c.Colonne == AColonnes.Quantite || c.Colonne == AColonnes.PrixUnitaire);
+        });
+        const QString textesDeLaRangee = figuresDeLigne ? QString() : [&] {
+            QStringList textes;
+            for (const TkCellule& c : cellules)
+                if (!c.EstNombre && !Rogner(c.Texte).isEmpty()) textes.append(Rogner(c.Texte));
+            return DesignationSurUneLigne(textes.join(u' '));
+        }();
+        const QString texteDeLaRangee = figuresDeLigne ? QString() : NormaliserPourComparer(textesDeLaRangee);
+        // The header repeated on the next page continues the table, whatever the columns its words fell in.
+        if (!motsDEnTete.isEmpty() && texteDeLaRangee == motsDEnTete) continue;
+        // A subtotal carried to the next page, or the heading of that page: the table goes on under it.
+        if (!figuresDeLigne && EstRangeeDeReport(texteDeLaRangee)) {
+            ecarter(textesDeLaRangee);
+            sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un report d'une page à l'autre")));
+            rangeeDesignationSeule = 0;
+            continue;
+        }
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) {
+            // The header repeated further down continues the table there (the foot of one page, the head of the next).
+            if (const int suite = EnTeteRepete(AFeuille, motsDEnTete, enTete.size(), r, derniere); suite != 0) {
+                reprise = suite;
+                rangeeDesignationSeule = 0;
+                continue;
+            }
             if (ALecture.Lignes.isEmpty())
                 sansLigne(r, cellules, Traduire(QStringLiteral("prise pour la rangée d'un total : la lecture des lignes s'y arrête")));
             break;
@@ -448,7 +543,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
         double q = 0, p = 0, m = 0, taux = 0;
-        bool qLue = NombreDeLaCase(AFeuille, r, AColonnes.Quantite, q);
+        QString uniteDeLaQuantite;  // the unit written in the quantity's cell ("20 Unit(s)")
+        bool qLue = QuantiteDeLaCase(AFeuille, r, AColonnes.Quantite, q, uniteDeLaQuantite);
         bool pLu = NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, p);
         const bool mLu = NombreDeLaCase(AFeuille, r, AColonnes.Montant, m);
         const bool tauxLu = TauxDeLaCase(AFeuille, r, AColonnes.Tva, taux);
@@ -484,6 +580,17 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                 }
             }
         }
+        // The price read less the row's discount, for one unit of its base: the amount is quantity × that net price.
+        double remise = 0, prixBrut = 0, base = 1;
+        if (pLu && p != 0 && (AColonnes.Remise != 0 || AColonnes.BasePrix != 0)) {
+            RemiseDeLaCase(AFeuille, r, AColonnes.Remise, remise);
+            BaseDeLaCase(AFeuille, r, AColonnes.BasePrix, base);
+            const double net = PrixNet(p, remise, base);
+            if ((remise != 0 || base != 1) && (!mLu || ProduitJuste(qLue && q != 0 ? q : 1, net, m))) {
+                prixBrut = p;
+                p = net;
+            }
+        }
         if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente &&
             ContinueLaDesignation(AFeuille, dansLeTableau(cellules), rangeePrecedente, rangee, AColonnes.Designation, pasUsuel)) {
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
@@ -493,8 +600,21 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             rangeeDesignationSeule = r;
             continue;
         }
+        // One word of a capital alone on its row ("Consommation") right above a line of its own is the heading of the
+        // lines under it, not the end of the designation above.
+        const auto titreDUnMot = [&] {
+            const QString t = Rogner(AFeuille.Texte(r, AColonnes.Designation));
+            if (t.size() < 3 || t.contains(u' ') || !t.front().isUpper() || ContientUnChiffre(t) ||
+                !std::all_of(t.cbegin() + 1, t.cend(), [](QChar c) { return c.isLower(); }))
+                return false;
+            const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
+            double montant = 0;
+            return !suivantes.isEmpty() && NombreDeLaCase(AFeuille, suivantes.front(), AColonnes.Montant, montant) &&
+                   !Rogner(AFeuille.Texte(suivantes.front(), AColonnes.Designation)).isEmpty();
+        };
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
-            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, rangee, AColonnes.Designation, pasUsuel)) {
+            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, rangee, AColonnes.Designation, pasUsuel) &&
+            !titreDUnMot()) {
             TkLigneLue& avant = ALecture.Lignes.last();
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
             avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));
@@ -550,13 +670,48 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (forme.startsWith(u"total") || forme.startsWith(u"sous total") || forme.startsWith(u"report")) {
             ecarter(d);
             sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un total")));
+            sommeDeSection = 0, lignesDeSection = 0;
+            continue;
+        }
+        // An amount alone that is the sum of the lines above it, in a table whose lines give their quantity or price:
+        // the subtotal of a section, whatever its label.
+        if (mLu && !qLue && !pLu && lignesDeSection >= 2 && (AColonnes.Quantite != 0 || AColonnes.PrixUnitaire != 0) &&
+            std::fabs(m - sommeDeSection) < 0.005 * lignesDeSection) {
+            ecarter(d);
+            sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un sous-total : son montant est la somme des lignes au-dessus")));
+            sommeDeSection = 0, lignesDeSection = 0;
             continue;
         }
         if (qLue && pLu && !mLu) m = q * p;
-        if (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0))) {
+        // On a recognised page, a row with a designation whose figures' cells hold digits that were not read as numbers
+        // is a line whose figures are unsure: kept and flagged (its amount read from nothing is not confirmed), never dropped.
+        const bool chiffresIncertains =
+            AFeuille.Reconnue && !mLu && ContientUneLettre(d) && !EstTitreDeSection(d) &&
+            std::any_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
+                return !c.EstNombre && (c.Colonne == AColonnes.Quantite || c.Colonne == AColonnes.PrixUnitaire || c.Colonne == AColonnes.Montant) &&
+                       (ContientUnChiffre(c.Texte) || c.Douteuse);
+            });
+        if (chiffresIncertains && m == 0 && pLu) m = p * (qLue && q != 0 ? q : 1);
+        if (!chiffresIncertains && (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0)))) {
+            const bool texteSeul = ContientUneLettre(d) && !qLue && !pLu && !mLu;
+            // A section's heading: neither a line nor a designation of the row under it.
+            if (texteSeul && EstTitreDeSection(d)) {
+                ecarter(d);
+                sansLigne(r, cellules, Traduire(QStringLiteral("prise pour le titre d'une section")));
+                sommeDeSection = 0, lignesDeSection = 0;
+                continue;
+            }
+            // A detail of the line right above: joined to its designation.
+            if (texteSeul && !ALecture.Lignes.isEmpty() && derniereRangee != 0 && derniereRangee == rangeePrecedente &&
+                EstRangeeDeDetail(d)) {
+                TkLigneLue& avant = ALecture.Lignes.last();
+                avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + d);
+                derniereRangee = r;
+                continue;
+            }
             ecarter(d);
             sansLigne(r, cellules, d.isEmpty() ? Traduire(QStringLiteral("des nombres sans désignation")) : sansMontant(cellules, mLu));
-            if (ContientUneLettre(d) && !qLue && !pLu && !mLu) {
+            if (texteSeul) {
                 designationSeule = d;
                 designationSeuleDouteuse = std::any_of(cellules.cbegin(), cellules.cend(),
                                                        [](const TkCellule& c) { return c.Douteuse && !c.EstNombre; });
@@ -598,6 +753,10 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             ligne.QuantiteNonLue = deduite == 0;
         }
         ligne.PrixUnitaire = pLu && p != 0 ? p : m / ligne.Quantite;
+        if (prixBrut != 0 && !prixDuMontant) {
+            ligne.PrixBrut = prixBrut;
+            ligne.Remise = remise;
+        }
         ligne.PrixLu = pLu && p != 0 && !prixDuMontant;
         ligne.PrixDuMontant = prixDuMontant;
         if (!prixDuMontant && mLu && pLu && p != 0 && std::fabs(ligne.Quantite * p - m) >= 0.005) {
@@ -620,8 +779,19 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (AColonnes.Unite != 0) {
             ligne.Unite = UniteSansQuantite(Rogner(AFeuille.Texte(r, AColonnes.Unite)), qLue ? q : 0);
             if (ligne.Unite.isEmpty()) ligne.Unite = uniteJointe;
-            ligne.UniteDouteuse = !ligne.Unite.isEmpty() && !EstUniteConnue(ligne.Unite);
         }
+        if (ligne.Unite.isEmpty()) ligne.Unite = uniteDeLaQuantite;
+        ligne.UniteDouteuse = !ligne.Unite.isEmpty() && !EstUniteConnue(ligne.Unite);
+        // A price per hundred or per thousand whose net price per unit needs more than four decimals: the line counts
+        // in hundreds or thousands, so that the draft's price keeps its amount to the cent.
+        if (base > 1 && ligne.PrixBrut != 0 && ligne.QuantiteLue &&
+            std::fabs(ArrondirAuPair(ligne.PrixUnitaire, 4) * ligne.Quantite - ligne.Montant) >= 0.005) {
+            ligne.Quantite /= base;
+            ligne.PrixUnitaire *= base;
+            ligne.Unite = Rogner(QString::number(base) + u' ' + ligne.Unite);
+        }
+        sommeDeSection += ligne.Montant;
+        ++lignesDeSection;
         if (!tauxLu) ligne.TauxTva = -1;
         else ligne.TauxTva = taux <= 1 ? ArrondirAuPair(taux * 100, 2) : taux;
         ligne.TauxDouteux = tauxLu && !EstTauxUsuel(ligne.TauxTva);

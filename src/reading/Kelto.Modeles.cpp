@@ -177,6 +177,9 @@ QString ReglesDeLaLecture(const QString& AGenre, const TkFeuille& AFeuille, cons
         .Membre(QStringLiteral("montant"), c.Montant)
         .Membre(QStringLiteral("tva"), c.Tva)
         .Membre(QStringLiteral("reference"), c.Reference);
+    // Written only for a table that has them, so that the rules of every other table keep their bytes.
+    if (c.Remise != 0) e.Membre(QStringLiteral("remise"), c.Remise);
+    if (c.BasePrix != 0) e.Membre(QStringLiteral("baseprix"), c.BasePrix);
     e.FinObjet();
     e.Cle(QStringLiteral("champs")).DebutObjet();
     for (int i = 0; i < kNbChampsDoc; ++i) {
@@ -235,6 +238,8 @@ bool AppliquerRegles(const QString& AGenre, const QString& ARegles, const TkDocu
         c.Montant = EntierJson(*entete, "montant");
         c.Tva = EntierJson(*entete, "tva");
         c.Reference = EntierJson(*entete, "reference");
+        c.Remise = EntierJson(*entete, "remise");
+        c.BasePrix = EntierJson(*entete, "baseprix");
         if (ALecture.Colonnes.LigneEnTete > 0) {
             c.LigneEnTete = ALecture.Colonnes.LigneEnTete;
             c.PremiereLigneEnTete = ALecture.Colonnes.PremiereLigneEnTete;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "EntrepriseExemple.h"
@@ -1461,4 +1462,48 @@ TEST_F(FenetreDocument, UnBrouillonSansDateLueNAPasDeDate) {
     EXPECT_FALSE(DateNonLue(brouillon));
     EnregistrerFacture(*B, brouillon);
     EXPECT_FALSE(DateNonLue(LireFacture(*B, brouillon.Id)));
+}
+
+// Lines that no heading names: the company's own invoice, its code and designation on one row and its figures on the
+// next, and a table without any heading. Designating the amount's column, then the designation's, gives every line
+// with its quantity and price (the arithmetic gives the columns left), and « Créer le brouillon » makes a draft of them.
+TEST_F(FenetreDocument, DesignerDonneLesLignesDuBrouillon) {
+    const QByteArray deuxRangees =
+        "<sheetData>" + Rangee(9, Cellule("A9", "FACTURE N° F-2025-020")) +
+        Rangee(11, Cellule("A11", "Art.") + Cellule("B11", "Texte") + Cellule("C11", "Nbre") + Cellule("D11", "PV") + Cellule("E11", "Valeur")) +
+        Rangee(12, Cellule("A12", "NG250") + Cellule("B12", "Nougat de l'Abbaye 250g")) +
+        Rangee(13, Cellule("C13", 20) + Cellule("D13", 4.55) + Cellule("E13", 91)) +
+        Rangee(14, Cellule("A14", "CA200") + Cellule("B14", "Calissons d'Aix 200g")) +
+        Rangee(15, Cellule("C15", 12) + Cellule("D15", 6.2) + Cellule("E15", 74.4)) + "</sheetData>";
+    const QByteArray sansEnTete =
+        "<sheetData>" + Rangee(9, Cellule("A9", "FACTURE N° F-2025-021")) +
+        Rangee(12, Cellule("A12", "Nougat de l'Abbaye 250g") + Cellule("B12", 20) + Cellule("C12", 4.55) + Cellule("D12", 91)) +
+        Rangee(13, Cellule("A13", "Calissons d'Aix 200g") + Cellule("B13", 12) + Cellule("C13", 6.2) + Cellule("D13", 74.4)) +
+        "</sheetData>";
+    const struct {
+        const char* Nom;
+        QByteArray Feuille;
+        int LigneMontant, ColonneMontant, LigneDesignation, ColonneDesignation;
+    } cas[] = {{"lignes sur deux rangées", deuxRangees, 13, 5, 12, 2}, {"sans en-tête", sansEnTete, 12, 4, 12, 1}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Ouverte f(*B, Classeur(QStringLiteral("designer.xlsx"), {c.Feuille}));
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        for (const auto& [role, ligne, colonne] : {std::tuple{4, c.LigneMontant, c.ColonneMontant}, std::tuple{0, c.LigneDesignation, c.ColonneDesignation}}) {
+            f->Role()->SetIndex(role);
+            QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            CliquerCase(*f->Vue(), ligne, colonne);
+            // The amount alone already reads every line, the first one's designation above its figures included.
+            EXPECT_EQ(f->Lecture().Lignes.size(), 2) << role;
+        }
+        const TkLecture& l = f->Lecture();
+        ASSERT_EQ(l.Lignes.size(), 2) << S(l.Remarques.join(u'|')) << S(f->Message());
+        AvecFenetreModale<TkDialogue>([](TkDialogue& d) { QTest::mouseClick(d.Oui(), Qt::LeftButton); }, [&] { Creer(*f.F); });
+        ASSERT_EQ(f->Resultat().Ids.size(), 1);
+        const TkFactureSaisie brouillon = LireFacture(*B, f->Resultat().Ids.value(0));
+        QStringList lignes;
+        for (const TkLigne& x : brouillon.Lignes) lignes.append(QStringLiteral("%1 %2x%3").arg(x.Designation).arg(x.Quantite).arg(x.PrixNet));
+        EXPECT_EQ(S(lignes.join(u'|')), "Nougat de l'Abbaye 250g 20x4.55|Calissons d'Aix 200g 12x6.2");
+    }
 }

@@ -345,9 +345,10 @@ TEST_F(PageDocuments, UnBrouillonGardeLesDoutesDeSaLecture) {
         ligne13 + Rangee(14, Cellule("A14", "Forfait déplacement") + Cellule("B14", 3) + Cellule("C14", 45) + Cellule("D14", 45)) +
             Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 165)) + Rangee(17, Cellule("C17", "TVA 20 %") + Cellule("D17", 33)) +
             Rangee(18, Cellule("C18", "Total TTC") + Cellule("D18", 198)));
-    // The total carried forward from an earlier page, read as a line.
+    // A line of an amount alone that neither its figures nor the total confirm (a carried subtotal, « À reporter », is
+    // no line at all).
     const QByteArray report =
-        remplacer(FeuilleFacture(), ligne13, ligne13 + Rangee(14, Cellule("A14", "À reporter") + Cellule("D14", 4231.37)));
+        remplacer(FeuilleFacture(), ligne13, ligne13 + Rangee(14, Cellule("A14", "Frais divers") + Cellule("D14", 4231.37)));
     const QByteArray franchise =
         remplacer(FeuilleFacture(), totaux,
                   Rangee(16, Cellule("C16", "Total HT") + Cellule("D16", 120)) +
@@ -370,7 +371,7 @@ TEST_F(PageDocuments, UnBrouillonGardeLesDoutesDeSaLecture) {
          "La date de la facture manque : le document lu n'en donnait pas. Donnez-la."},
         {"ligne douteuse", ligneDouteuse, "la ligne « Forfait déplacement » (45,00 : son prix est tiré du montant)",
          "la ligne « Forfait déplacement » (45,00 : son prix est tiré du montant)"},
-        {"à reporter", report, "la ligne « À reporter »", "la ligne « À reporter »"},
+        {"montant que rien ne confirme", report, "la ligne « Frais divers »", "la ligne « Frais divers »"},
         {"TVA non applicable", franchise, "la vente en franchise en base de TVA (le document dit « TVA non applicable »)",
          "La vente est en franchise en base de TVA (TVA non applicable, article 293 B du CGI), alors que l'entreprise n'y est pas"},
         {"taux supposé", tauxSuppose, "la ligne « Pose » (100,00 : son taux de TVA est supposé)",

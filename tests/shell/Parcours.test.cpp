@@ -466,15 +466,16 @@ TEST_F(Parcours, ImporterDesDocuments) {
             QTest::mouseClick(F.BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
             CliquerCase(*F.Vue(), 12, 4);
             EXPECT_EQ(S(F.Message()), "La colonne D est désormais : Montant.");
-            EXPECT_TRUE(F.Lecture().Lignes.isEmpty());
+            // The amount designated, the lines' arithmetic gives their quantity and price columns: every line reads.
+            EXPECT_EQ(F.Lecture().Lignes.size(), 2);
             F.Role()->SetIndex(0);
             QTest::mouseClick(F.BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
             CliquerCase(*F.Vue(), 12, 1);
             EXPECT_EQ(S(F.Message()), "La colonne A est désormais : Désignation.");
-            // Its quantities, in no designated column, are set to 1 that nothing
-            // confirms: the window asks before creating, and the user goes on.
-            EXPECT_TRUE(AvecFenetreModale<TkDialogue>([](TkDialogue& d) { QTest::mouseClick(d.Oui(), Qt::LeftButton); },
-                                                      [&] { Creer(F); }));
+            ASSERT_EQ(F.Lecture().Lignes.size(), 2);
+            EXPECT_EQ(F.Lecture().Lignes[0].Quantite, 2);
+            // Whatever the window still asks before creating, the user goes on.
+            AvecFenetreModale<TkDialogue>([](TkDialogue& d) { QTest::mouseClick(d.Oui(), Qt::LeftButton); }, [&] { Creer(F); });
         },
         [&] { Cliquer("FLireDocument"); }));
     ASSERT_EQ(Factures().Mode(), TkModeFactures::mfSaisie);

@@ -1,0 +1,223 @@
+// Invoice lines found and confirmed by their arithmetic, whatever their table's words: a discount between the price and
+// the amount under headings no list knows, a quantity written with its unit, a line over two rows and its detail, a
+// table continued under its repeated header, a price per thousand, sections and their subtotals, and a scan's unsure
+// figures. Each small invoice is written in the formats where it is met and read through the import's own door: its
+// lines read right, or are flagged.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Kelto.Deviner.Calcul.h"
+#include "Kelto.Deviner.h"
+#include "Kelto.Import.h"
+#include "Kelto.Modeles.h"
+#include "PagesEnFormats.h"
+
+using namespace pages;
+
+namespace {
+std::string S(const QString& ATexte) { return ATexte.toStdString(); }
+
+// Each line: designation, quantity and unit × net price = amount, and its discount when it has one.
+std::string LignesLues(const TkLecture& ALecture) {
+    QStringList r;
+    for (const TkLigneLue& l : ALecture.Lignes) {
+        QString t = QStringLiteral("%1 %2%3x%4=%5").arg(l.Designation).arg(l.Quantite).arg(l.Unite.isEmpty() ? QString() : u' ' + l.Unite)
+                        .arg(l.PrixUnitaire).arg(l.Montant);
+        if (l.Remise != 0) t += QStringLiteral(" (%1 -%2%)").arg(l.PrixBrut).arg(l.Remise);
+        r.append(t);
+    }
+    return S(r.join(u'|'));
+}
+
+// The client's block and the invoice's number and date above every table.
+QList<TkCel> Tete(const char* ANumero) {
+    return Ligne(1, {QString::fromUtf8(ANumero)}) + Ligne(2, {QStringLiteral("Date : 05/06/2025")}) +
+           QList<TkCel>{{3, 5, QStringLiteral("SARL Dupont")}, {4, 5, QStringLiteral("4 avenue Foch")}, {5, 5, QStringLiteral("75008 Paris")}};
+}
+
+QList<TkCel> Totaux(int ALigne, int ACol, const char* AHt, const char* ATva, const char* ATtc) {
+    return QList<TkCel>{{ALigne, ACol - 1, QStringLiteral("Total HT")},  {ALigne, ACol, QString::fromUtf8(AHt)},
+                        {ALigne + 1, ACol - 1, QStringLiteral("TVA")},   {ALigne + 1, ACol, QString::fromUtf8(ATva)},
+                        {ALigne + 2, ACol - 1, QStringLiteral("Total TTC")}, {ALigne + 2, ACol, QString::fromUtf8(ATtc)}};
+}
+
+struct TkCas {
+    const char* Nom;
+    TkPage Page;
+    QList<TkFormat> Formats;
+    std::string Vrai;
+};
+
+QList<TkCas> Cas() {
+    QList<TkCas> cas;
+    // The amount under « Prix HT », the price's heading over two rows, a discount column between them, quantities with
+    // their unit.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-311") + Ligne(7, {"Désignation", "Qté", "Prix", "Rem.", "Prix HT"}) +
+                     Ligne(8, {"", "", "unitaire", "", ""}) +
+                     Ligne(9, {"Nougat de l'Abbaye 250g", "20 Unit(s)", "4,55 €", "10%", "81,90 €"}) +
+                     Ligne(10, {"Calissons d'Aix 200g", "12 Unit(s)", "6,20 €", "", "74,40 €"}) + Totaux(12, 5, "156,30", "8,60", "164,90");
+        p.TableauDebut = 7, p.TableauFin = 10;
+        p.X = {40, 250, 320, 380, 440};
+        cas.append({"une remise entre le prix et un montant sans nom connu", p, {fClasseur, fWord, fPdf},
+                    "Nougat de l'Abbaye 250g 20 Unit(s)x4.095=81.9 (4.55 -10%)|Calissons d'Aix 200g 12 Unit(s)x6.2=74.4"});
+    }
+    // The quantity and its unit in one cell, under a heading the lists know.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-312") + Ligne(7, {"Désignation", "Quantité", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Gruyère AOP", "12,500 kg", "18,40", "230,00"}) + Ligne(9, {"Découpe et emballage", "3 h", "45,00", "135,00"}) +
+                     Totaux(11, 4, "365,00", "73,00", "438,00");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 320, 400};
+        cas.append({"la quantité et son unité dans une case", p, {fClasseur, fWord, fPdf},
+                    "Gruyère AOP 12.5 kgx18.4=230|Découpe et emballage 3 hx45=135"});
+    }
+    // Each line over two rows: its code and designation, then its figures; a detail under a line of one row.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-313") + Ligne(7, {"Code", "Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"NG250", "Nougat de l'Abbaye 250g"}) + Ligne(9, {"", "", "20", "4,55", "91,00"}) +
+                     Ligne(10, {"CA200", "Calissons d'Aix 200g"}) + Ligne(11, {"", "", "12", "6,20", "74,40"}) +
+                     Ligne(12, {"LIV", "Livraison", "1", "15,00", "15,00"}) + Ligne(13, {"", "en express sous 24 heures"}) +
+                     Totaux(15, 5, "180,40", "36,08", "216,48");
+        p.TableauDebut = 7, p.TableauFin = 13;
+        p.X = {40, 100, 300, 360, 440};
+        cas.append({"une ligne sur deux rangées et un détail", p, {fClasseur, fWord, fPdf},
+                    "Nougat de l'Abbaye 250g 20x4.55=91|Calissons d'Aix 200g 12x6.2=74.4|Livraison en express sous 24 heures 1x15=15"});
+    }
+    // A table continued under its repeated header, with its carried subtotal at the foot and the head of the next page.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-314") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Pose de carrelage", "10", "45,00", "450,00"}) + Ligne(9, {"Plinthes", "12", "8,50", "102,00"}) +
+                     Ligne(10, {"", "", "Total HT à reporter", "552,00"}) + Ligne(11, {"Facture F-2025-314 – suite (page 2/2)"}) +
+                     Ligne(12, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(13, {"Report HT page précédente", "", "", "552,00"}) +
+                     Ligne(14, {"Joints", "5", "6,00", "30,00"}) + Ligne(15, {"Nettoyage de chantier", "1", "80,00", "80,00"}) +
+                     Totaux(17, 4, "662,00", "132,40", "794,40");
+        p.TableauDebut = 7, p.TableauFin = 15;
+        p.X = {40, 250, 310, 400};
+        cas.append({"un tableau continué sous son en-tête répété", p, {fClasseur, fWord, fPdf},
+                    "Pose de carrelage 10x45=450|Plinthes 12x8.5=102|Joints 5x6=30|Nettoyage de chantier 1x80=80"});
+    }
+    // Prices per thousand and per hundred, their base in a column of its own.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-315") + Ligne(7, {"Désignation", "Qté", "Prix", "Base prix", "Montant HT"}) +
+                     Ligne(8, {"Étiquettes adhésives", "5000", "32,82", "/1000", "164,10"}) +
+                     Ligne(9, {"Enveloppes C5", "250", "12,40", "/100", "31,00"}) + Totaux(11, 5, "195,10", "39,02", "234,12");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 310, 370, 440};
+        cas.append({"un prix au mille", p, {fClasseur, fWord, fPdf},
+                    "Étiquettes adhésives 5 1000x32.82=164.1|Enveloppes C5 250x0.124=31"});
+    }
+    // Sections and their subtotals inside the table, one subtotal under a label no list knows.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-316") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Rayon Boucherie"}) + Ligne(9, {"Entrecôte", "2", "24,50", "49,00"}) + Ligne(10, {"Bavette", "3", "18,00", "54,00"}) +
+                     Ligne(11, {"Famille : Visserie"}) + Ligne(12, {"Vis inox", "100", "0,12", "12,00"}) +
+                     Ligne(13, {"Chevilles", "50", "0,08", "4,00"}) + Ligne(14, {"Visserie", "", "", "16,00"}) +
+                     Ligne(15, {"Sous-total", "", "", "119,00"}) + Totaux(17, 4, "119,00", "23,80", "142,80");
+        p.TableauDebut = 7, p.TableauFin = 15;
+        p.X = {40, 250, 310, 400};
+        cas.append({"des sections et leurs sous-totaux", p, {fClasseur, fWord, fPdf}, "Entrecôte 2x24.5=49|Bavette 3x18=54|Vis inox 100x0.12=12|Chevilles 50x0.08=4"});
+    }
+    // A heading of one word between two lines of a laid-out page: neither the end of the designation above nor a line.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-318") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Abonnement du 01/12/2025 au 31/01/2026", "2", "15,00", "30,00"}) + Ligne(9, {"Consommation"}) +
+                     Ligne(10, {"Eau froide", "12", "2,50", "30,00"}) + Totaux(12, 4, "60,00", "12,00", "72,00");
+        p.TableauDebut = 7, p.TableauFin = 10;
+        p.X = {40, 250, 310, 400};
+        cas.append({"un titre de section d'un mot", p, {fClasseur, fWord, fPdf},
+                    "Abonnement du 01/12/2025 au 31/01/2026 2x15=30|Eau froide 12x2.5=30"});
+    }
+    // The amount under a heading no list knows, without a quantity: each line's amount is its price.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-319") + Ligne(7, {"Désignation", "Prix unitaire", "Valeur"}) +
+                     Ligne(8, {"Conseil en organisation", "450,00", "450,00"}) + Ligne(9, {"Audit des stocks", "1 200,00", "1 200,00"}) +
+                     Totaux(11, 3, "1 650,00", "330,00", "1 980,00");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 300, 420};
+        cas.append({"un montant sous un en-tête inconnu, sans quantité", p, {fClasseur, fWord, fPdf},
+                    "Conseil en organisation 1x450=450|Audit des stocks 1x1200=1200"});
+    }
+    return cas;
+}
+}  // namespace
+
+TEST(LignesParLeCalcul, LuesJustesOuSignaleesDansChaqueFormat) {
+    for (const TkCas& c : Cas())
+        for (const TkFormat format : c.Formats) {
+            SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("facture")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            const std::string lues = LignesLues(l);
+            // Read right, or flagged and said; never no line.
+            EXPECT_FALSE(l.Lignes.isEmpty()) << S(l.Remarques.join(u'|')) << S(l.RangeesSansLigne.join(u'|'));
+            EXPECT_TRUE(lues == c.Vrai || l.LignesDouteuses()) << lues << "\n" << S(l.Remarques.join(u'|'));
+            EXPECT_EQ(lues, c.Vrai) << S(l.Remarques.join(u'|')) << "\n" << S(l.RangeesSansLigne.join(u'|'));
+        }
+}
+
+namespace {
+void Poser(TkFeuille& AFeuille, int ALigne, int AColonne, const QString& ATexte, bool ADouteuse = false) {
+    TkCellule c;
+    c.Ligne = ALigne;
+    c.Colonne = AColonne;
+    c.Texte = ATexte;
+    c.EstNombre = ReconnaitreNombre(ATexte, c.Nombre);
+    c.Douteuse = ADouteuse;
+    AFeuille.Poser(c);
+}
+}  // namespace
+
+// A scanned page as recognition leaves it: the discount's arithmetic reads its lines as on a text page, and a line
+// whose figures recognition could not read ("9l,OO") is kept and flagged, never dropped.
+TEST(LignesParLeCalcul, ChiffresIncertainsDUnScan) {
+    TkDocumentLu d;
+    TkFeuille& f = d.AjouterFeuille(QStringLiteral("Page 1"));
+    f.Reconnue = true;
+    const QList<QStringList> rangees = {{"Désignation", "Qté", "Prix unitaire", "Rem.", "Prix HT"},
+                                        {"Nougat de l'Abbaye 250g", "20 Unit(s)", "4,55", "10%", "81,90"},
+                                        {"Calissons d'Aix 200g", "12 Unit(s)", "6,2O", "", "7A,40"},
+                                        {"Pâtes de fruits", "5 Unit(s)", "3,10", "", "15,50"}};
+    for (int r = 0; r < rangees.size(); ++r)
+        for (int c = 0; c < rangees[r].size(); ++c)
+            if (!rangees[r][c].isEmpty()) Poser(f, r + 7, c + 1, rangees[r][c], r == 2 && c >= 2);
+    Poser(f, 12, 4, QStringLiteral("Total HT"));
+    Poser(f, 12, 5, QStringLiteral("171,80"));
+    const TkLecture l = DevinerFeuille(d, 0);
+    ASSERT_EQ(l.Lignes.size(), 3) << S(l.RangeesSansLigne.join(u'|'));
+    EXPECT_EQ(S(QStringLiteral("%1 %2x%3=%4").arg(l.Lignes[0].Designation).arg(l.Lignes[0].Quantite).arg(l.Lignes[0].PrixUnitaire).arg(l.Lignes[0].Montant)),
+              "Nougat de l'Abbaye 250g 20x4.095=81.9");
+    EXPECT_FALSE(l.Lignes[0].Douteuse());
+    EXPECT_EQ(S(l.Lignes[1].Designation), "Calissons d'Aix 200g");
+    EXPECT_TRUE(l.Lignes[1].Douteuse());
+    EXPECT_TRUE(l.LignesDouteuses());
+    EXPECT_FALSE(l.Remarques.isEmpty());
+}
+
+// A reading template keeps the discount's column: the lines it reads are those the arithmetic found.
+TEST(LignesParLeCalcul, LeModeleGardeLaRemise) {
+    TkPage p;
+    p.Cellules = Tete("FACTURE N° F-2025-317") + Ligne(7, {"Désignation", "Qté", "Prix unitaire", "Rem.", "Prix HT"}) +
+                 Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "10%", "81,90"}) + Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "5%", "70,68"});
+    const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, fClasseur, QStringLiteral("modele")));
+    ASSERT_TRUE(document);
+    const TkLecture devinee = DevinerFeuille(*document, -1);
+    ASSERT_EQ(devinee.Lignes.size(), 2);
+    ASSERT_NE(devinee.Colonnes.Remise, 0);
+    TkLecture l;
+    ASSERT_TRUE(AppliquerRegles(QStringLiteral("XLSX"), ReglesDeLaLecture(QStringLiteral("XLSX"), *document->Feuilles.front(), devinee),
+                                *document, l));
+    EXPECT_EQ(l.Colonnes.Remise, devinee.Colonnes.Remise);
+    EXPECT_EQ(LignesLues(l), LignesLues(devinee));
+}

@@ -89,6 +89,7 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     l.FranchiseTva = DetecterFranchise(f);
     LireTotaux(f, l);
     EcarterLesGroupesIncertains(ADocument, f, l);
+    OterLaTvaDesPrix(f, l);
     LireEnTeteDeFacture(f, l);
     LireIdentifiantsClient(l);
     ConfirmerEnTete(f, l);

@@ -2718,7 +2718,7 @@ TEST(Entree, SousTotalReporteNEstPasLeTotal) {
     };
     const Cas cas[] = {
         {"à reporter, puis le total sur la page 2", page1("Total HT à reporter") + page2, "400"},
-        {"report en tête de la page 2", page1("Sous-total") + page2 + QList<TkCase>{T(8, 3, QStringLiteral("Report HT page précédente")), N(8, 4, 300)},
+        {"sous-total à reporter, puis le report en tête de la page 2", page1("Sous-total HT à reporter") + page2 + QList<TkCase>{T(8, 3, QStringLiteral("Report HT page précédente")), N(8, 4, 300)},
          "400"},
         {"à transporter", page1("Total HT à transporter") + page2, "400"},
         {"la page 1 seule : pas de total HT", page1("Total HT à reporter"), "-"},

@@ -34,23 +34,31 @@ bool EnTeteHt(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int 
 // The base without VAT, in cents, of a rate's lines that make ATtc with VAT: the one the document states for the rate
 // (its breakdown's base, else its total with VAT less the rate's VAT), else the base whose VAT rounded once makes
 // ATtc. False when none does.
-bool BaseDuTaux(const TkLecture& ALecture, double ATaux, qint64 ATtc, bool ASeulTaux, qint64& ABase) {
-    for (const TkTvaLue& t : ALecture.Tva)
+// The totals the document states, those set aside by an earlier check included (a window's designation reads the
+// lines again after it).
+struct TTotauxDits {
+    bool HtDit = false;
+    double Ht = 0;
+    QList<TkTvaLue> Tva;
+};
+
+bool BaseDuTaux(const TTotauxDits& ADits, double ATaux, qint64 ATtc, bool ASeulTaux, qint64& ABase) {
+    for (const TkTvaLue& t : ADits.Tva)
         if (t.Taux >= 0 && MemeTaux(t.Taux, ATaux) && t.Base >= 0) {
             ABase = EnCentimes(t.Base);
             return true;
         }
-    if (ASeulTaux && ALecture.TotalHtTrouve()) {
-        ABase = EnCentimes(ALecture.TotalHt);
+    if (ASeulTaux && ADits.HtDit) {
+        ABase = EnCentimes(ADits.Ht);
         return true;
     }
-    for (const TkTvaLue& t : ALecture.Tva)
+    for (const TkTvaLue& t : ADits.Tva)
         if (t.Taux >= 0 && MemeTaux(t.Taux, ATaux)) {
             ABase = ATtc - EnCentimes(t.Montant);
             return true;
         }
-    if (ASeulTaux && ALecture.Tva.size() == 1) {
-        ABase = ATtc - EnCentimes(ALecture.Tva.front().Montant);
+    if (ASeulTaux && ADits.Tva.size() == 1) {
+        ABase = ATtc - EnCentimes(ADits.Tva.front().Montant);
         return true;
     }
     const qint64 estime = std::llround(double(ATtc) / (1 + ATaux / 100));
@@ -82,22 +90,33 @@ bool PrixDeQuatreDecimales(double AQuantite, qint64 AMontant, double& APrix) {
 }  // namespace
 
 void OterLaTvaDesPrix(const TkFeuille& AFeuille, TkLecture& ALecture) {
-    if (ALecture.Lignes.isEmpty() || ALecture.FranchiseTva) return;
+    // Lines already taken out of VAT are not taken out twice.
+    if (ALecture.Lignes.isEmpty() || ALecture.FranchiseTva ||
+        std::any_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), [](const TkLigneLue& l) { return l.PrixTtc; }))
+        return;
     const TkColonnesLignes& c = ALecture.Colonnes;
+    TTotauxDits dits;
+    dits.HtDit = ALecture.TotalHtTrouve() || ALecture.TotalHtContredit;
+    dits.Ht = ALecture.TotalHtTrouve() ? ALecture.TotalHt : ALecture.TotalHtDuDocument;
+    dits.Tva = ALecture.Tva.isEmpty() ? ALecture.TvaDuDocument : ALecture.Tva;
     double somme = 0;
     for (const TkLigneLue& l : ALecture.Lignes) somme += l.Montant;
     // The headers say so, or the lines make the total with VAT while the document counts VAT besides.
     const bool enTete = EnTeteTtc(AFeuille, c, c.Montant) || (EnTeteTtc(AFeuille, c, c.PrixUnitaire) && !EnTeteHt(AFeuille, c, c.Montant));
-    const bool avecTva = ALecture.TotalHtTrouve() ? ALecture.TotalTtc - ALecture.TotalHt > 0.005 : SommeTva(ALecture.Tva) > 0.005;
+    const bool avecTva = dits.HtDit ? ALecture.TotalTtc - dits.Ht > 0.005 : SommeTva(dits.Tva) > 0.005;
     const bool parLaSomme = ALecture.TotalTtcTrouve() && avecTva && std::fabs(somme - ALecture.TotalTtc) < 0.005 &&
-                            !(ALecture.TotalHtTrouve() && std::fabs(somme - ALecture.TotalHt) < 0.005);
+                            !(dits.HtDit && std::fabs(somme - dits.Ht) < 0.005);
     if (!enTete && !parLaSomme) return;
 
     // Each line's rate: its own, else the document's one rate, else the one the total without VAT and the total with
     // it imply; without any, the rate a draft would suppose, and the lines are flagged.
-    double tauxDuDocument = ALecture.TauxUnique();
-    if (tauxDuDocument < 0 && ALecture.Tva.isEmpty() && ALecture.TotalHtTrouve() && ALecture.TotalHt > 0.005) {
-        const double implique = std::round((ALecture.TotalTtc / ALecture.TotalHt - 1) * 1000) / 10;
+    double tauxDuDocument = -1;
+    for (const TkTvaLue& t : dits.Tva)
+        if (t.Taux >= 0 && tauxDuDocument == -1) tauxDuDocument = t.Taux;
+        else if (t.Taux >= 0 && !MemeTaux(t.Taux, tauxDuDocument)) tauxDuDocument = -2;
+    if (tauxDuDocument < 0) tauxDuDocument = -1;
+    if (tauxDuDocument < 0 && dits.Tva.isEmpty() && dits.HtDit && ALecture.TotalTtcTrouve() && dits.Ht > 0.005) {
+        const double implique = std::round((ALecture.TotalTtc / dits.Ht - 1) * 1000) / 10;
         if (EstTauxUsuel(implique)) tauxDuDocument = implique;
     }
     QList<double> taux;
@@ -133,7 +152,7 @@ void OterLaTvaDesPrix(const TkFeuille& AFeuille, TkLecture& ALecture) {
             sommeHt += ht.last();
         }
         qint64 base = 0;
-        if (!BaseDuTaux(ALecture, g, ttc, groupes.size() == 1, base)) {
+        if (!BaseDuTaux(dits, g, ttc, groupes.size() == 1, base)) {
             douteux = true;
             base = sommeHt;
         }

@@ -2672,6 +2672,15 @@ TEST(Entree, PrixTtcRetiresDeLaTva) {
               PoseADroite(490, 144, "7,99"), Pose(360, 188, "Total TTC"), PoseADroite(490, 188, "43,99"), Pose(360, 210, "dont HT"),
               PoseADroite(490, 210, "36,66"), Pose(360, 232, "dont TVA 20 %"), PoseADroite(490, 232, "7,33")}),
          "Nougat 3x10=30 20%|Calisson 1x6.66=6.66 20%", {}},
+        {"page reconnue, prix TTC",
+         Pdf({Reconnu(Pose(40, 20, "FACTURE N° T-12")), Reconnu(Pose(40, 100, "Désignation")), Reconnu(Pose(300, 100, "Qté")),
+              Reconnu(Pose(360, 100, "PU TTC")), Reconnu(Pose(440, 100, "Montant TTC")), Reconnu(Pose(40, 122, "Nougat")),
+              Reconnu(PoseADroite(318, 122, "3")), Reconnu(PoseADroite(385, 122, "12,00")), Reconnu(PoseADroite(490, 122, "36,00")),
+              Reconnu(Pose(40, 144, "Calisson")), Reconnu(PoseADroite(318, 144, "1")), Reconnu(PoseADroite(385, 144, "7,99")),
+              Reconnu(PoseADroite(490, 144, "7,99")), Reconnu(Pose(360, 188, "Total TTC")), Reconnu(PoseADroite(490, 188, "43,99")),
+              Reconnu(Pose(360, 210, "dont HT")), Reconnu(PoseADroite(490, 210, "36,66")), Reconnu(Pose(360, 232, "dont TVA 20 %")),
+              Reconnu(PoseADroite(490, 232, "7,33"))}),
+         "Nougat 3x10=30 20%|Calisson 1x6.66=6.66 20%", {}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);

@@ -6,7 +6,7 @@
 // table continued under its repeated header, with the subtotal carried at the foot of the first part and brought
 // forward at the head of the second; prices with VAT, the total with VAT first and the amount without it "dont"; a
 // price per hundred or per thousand with its base in a column of its own; section headings and subtotals inside the
-// table. Its wordings, names and figures are its own. Included by Kelto.Import.bench.cpp after its truth and page
+// table. Each table has a rate column, as most do. Its wordings, names and figures are its own. Included by Kelto.Import.bench.cpp after its truth and page
 // records.
 
 // Draws the invoice AIndice of the fifth set and the page that shows it.
@@ -109,11 +109,11 @@ inline std::pair<TkFactureVraie, TkPage> DessinerCinquiemeSerie(int AIndice) {
     int l = 11;
 
     // The columns of the lines table, by the structure drawn.
-    enum { cCode, cDes, cQte, cPu, cRemise, cBase, cMontant };
-    std::vector<int> colonnes = {cDes, cQte, cPu, cMontant};
-    if (genre == gRemise) colonnes = {cDes, cQte, cPu, cRemise, cMontant};
-    if (genre == gBase) colonnes = {cDes, cQte, cPu, cBase, cMontant};
-    if (genre == gDeuxRangees) colonnes = {cCode, cDes, cQte, cPu, cMontant};
+    enum { cCode, cDes, cQte, cPu, cRemise, cBase, cTaux, cMontant };
+    std::vector<int> colonnes = {cDes, cQte, cPu, cTaux, cMontant};
+    if (genre == gRemise) colonnes = {cDes, cQte, cPu, cRemise, cTaux, cMontant};
+    if (genre == gBase) colonnes = {cDes, cQte, cPu, cBase, cTaux, cMontant};
+    if (genre == gDeuxRangees) colonnes = {cCode, cDes, cQte, cPu, cTaux, cMontant};
     std::map<int, std::pair<QString, QString>> titres = {
         {cCode, {U("Code"), {}}},
         {cDes, {Un(h, std::vector<QString>{U("Désignation"), U("Article"), U("Libellé")}), {}}},
@@ -121,6 +121,7 @@ inline std::pair<TkFactureVraie, TkPage> DessinerCinquiemeSerie(int AIndice) {
         {cPu, {U("P.U. HT"), {}}},
         {cRemise, {U("Rem."), {}}},
         {cBase, {U("Base prix"), {}}},
+        {cTaux, {Un(h, std::vector<QString>{U("TVA"), U("Tx TVA")}), {}}},
         {cMontant, {U("Montant HT"), {}}}};
     if (genre == gInconnus) {
         titres[cPu] = {U("Prix"), U("unitaire")};
@@ -142,7 +143,7 @@ inline std::pair<TkFactureVraie, TkPage> DessinerCinquiemeSerie(int AIndice) {
     };
     for (size_t c = 0; c < colonnes.size(); ++c) {
         const int k = colonnes[c];
-        p.LargeursTableau.append(k == cDes ? 170 : k == cCode ? 52 : k == cRemise ? 40 : k == cBase ? 54 : 66);
+        p.LargeursTableau.append(k == cDes ? 170 : k == cCode ? 52 : k == cRemise ? 40 : k == cBase ? 54 : k == cTaux ? 44 : 66);
         p.ADroite.append(k != cDes && k != cCode);
     }
     l = enTete(l);
@@ -161,6 +162,7 @@ inline std::pair<TkFactureVraie, TkPage> DessinerCinquiemeSerie(int AIndice) {
             case cPu: nombre(ALigne, int(c), d.PrixEcrit, Montant(d.PrixEcrit, milliers) + (genre == gRemise ? U(" €") : QString()), 0); break;
             case cRemise: nombre(ALigne, int(c), d.Remise / 100.0, QString::number(d.Remise) + u'%', 0); break;
             case cBase: poser(ALigne, int(c), u'/' + QString::number(d.Base), 0); break;
+            case cTaux: nombre(ALigne, int(c), v.Taux / 100, Taux(v.Taux, 0), 0); break;
             case cMontant: nombre(ALigne, int(c), d.MontantEcrit, Montant(d.MontantEcrit, milliers), 0); break;
             }
         }
@@ -173,7 +175,8 @@ inline std::pair<TkFactureVraie, TkPage> DessinerCinquiemeSerie(int AIndice) {
         poser(ALigne, 1, v.Designation, 0);
         nombre(ALigne + 1, 2, v.Quantite, quantite(v.Quantite), 0);
         nombre(ALigne + 1, 3, d.PrixEcrit, Montant(d.PrixEcrit, milliers), 0);
-        nombre(ALigne + 1, 4, d.MontantEcrit, Montant(d.MontantEcrit, milliers), 0);
+        nombre(ALigne + 1, 4, v.Taux / 100, Taux(v.Taux, 0), 0);
+        nombre(ALigne + 1, 5, d.MontantEcrit, Montant(d.MontantEcrit, milliers), 0);
     };
     if (genre == gDeuxRangees) {
         for (int i = 0; i < f.Lignes.size(); ++i, l += 2) ligneSurDeuxRangees(i, l);

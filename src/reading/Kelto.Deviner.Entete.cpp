@@ -50,7 +50,7 @@ QString LibelleAvantLaDate(const QString& ATexte) {
 // A date the payment is due at: a due-date phrase, or the date the sum becomes payable ("Date d'exigibilité").
 bool EstDateDuPaiement(const QString& AForme) {
     const QString e = Entoure(AForme);
-    return EstPhraseDEcheance(AForme) || e.contains(u" exigibilite ") || e.contains(u" exigible ");
+    return EstPhraseDEcheance(AForme) || e.contains(u" exigibilite ");
 }
 
 // A quote's title that carries more words than its kind: "Devis de fournitures", "Devis travaux", or the quote named

@@ -14,7 +14,11 @@
 // designate; a wrong one without a remark is the fault measured. Then, for
 // each set, the scan parity: the degraded scans set beside the text PDFs they
 // were made from (ImportSecondeSerie.h, ImportTroisiemeSerie.h and
-// ImportQuatriemeSerie.h draw the second, third and fourth sets).
+// ImportQuatriemeSerie.h draw the second, third and fourth sets; ImportCinquiemeSerie.h the fifth, the structures of
+// lines tables: headings no list knows, discounts, a quantity and its unit in one cell, lines over two rows, tables
+// continued with a carried subtotal, prices with VAT, prices per hundred or thousand, section headings). Last, the
+// time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
+// earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -313,6 +317,7 @@ std::pair<TkFactureVraie, TkPage> Dessiner(int AIndice) {
 #include "ImportSecondeSerie.h"
 #include "ImportTroisiemeSerie.h"
 #include "ImportQuatriemeSerie.h"
+#include "ImportCinquiemeSerie.h"
 
 // ------------------------------------------------------------------ writers
 
@@ -701,10 +706,13 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"3e xlsx", "xlsx", kFactures, 3}, {"3e docx", "docx", kFactures, 3},
                              {"3e PDF texte", "pdf", kFactures, 3}, {"3e scan abîmé", "jpg", kScansAbimes, 3},
                              {"4e xlsx", "xlsx", kFactures, 4}, {"4e docx", "docx", kFactures, 4},
-                             {"4e PDF texte", "pdf", kFactures, 4}, {"4e scan abîmé", "jpg", kScansAbimes, 4}};
+                             {"4e PDF texte", "pdf", kFactures, 4}, {"4e scan abîmé", "jpg", kScansAbimes, 4},
+                             {"5e xlsx", "xlsx", kFactures, 5}, {"5e docx", "docx", kFactures, 5},
+                             {"5e PDF texte", "pdf", kFactures, 5}, {"5e scan abîmé", "jpg", kScansAbimes, 5}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
-    return AFormat.Serie == 4   ? DessinerQuatriemeSerie(AIndice)
+    return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
+           : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
            : AFormat.Serie == 2 ? DessinerSecondeSerie(AIndice)
                                 : Dessiner(AIndice);
@@ -812,6 +820,10 @@ void QuatriemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[13]); }
 void QuatriemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[14]); }
 void QuatriemePdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[15]); }
 void QuatriemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[16]); }
+void CinquiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[17]); }
+void CinquiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[18]); }
+void CinquiemePdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[19]); }
+void CinquiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[20]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -829,11 +841,27 @@ BENCHMARK(QuatriemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime()
 BENCHMARK(QuatriemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(QuatriemePdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(QuatriemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(CinquiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(CinquiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(CinquiemePdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(CinquiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The name of the benchmark that measures the format.
+QString FonctionDuFormat(const TkFormat& AFormat) {
+    static const char* const kNoms[] = {"Xlsx",           "Docx",          "PdfTexte",          "Scans",
+                                        "ScansAbimes",    "SecondXlsx",    "SecondDocx",        "SecondPdfTexte",
+                                        "SecondScansAbimes", "TroisiemeXlsx", "TroisiemeDocx",  "TroisiemePdfTexte",
+                                        "TroisiemeScansAbimes", "QuatriemeXlsx", "QuatriemeDocx", "QuatriemePdfTexte",
+                                        "QuatriemeScansAbimes", "CinquiemeXlsx", "CinquiemeDocx", "CinquiemePdfTexte",
+                                        "CinquiemeScansAbimes"};
+    static_assert(std::size(kNoms) == std::size(kFormats));
+    return QString::fromLatin1(kNoms[&AFormat - kFormats]);
+}
 
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en quatre séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en cinq séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -849,7 +877,8 @@ protected:
                         c.Lignes[iFaux] / docs);
         }
         std::printf("objectifs : valeurs d'en-tête fausses sans remarque <= 1 %%, documents aux lignes fausses sans remarque <= 2 %%, "
-                    "toutes les lignes justes >= 80 %% (xlsx, docx, PDF texte), >= 60 %% (scans propres), >= 50 %% (scans abîmés)\n");
+                    "toutes les lignes justes >= 80 %% (xlsx, docx, PDF texte), >= 60 %% (scans propres, et formats texte de la 5e série), "
+                    ">= 50 %% (scans abîmés)\n");
         for (const TkFormat& f : kFormats) {
             const auto s = Scores().find(QLatin1String(f.Nom));
             if (s == Scores().end()) continue;
@@ -858,7 +887,7 @@ protected:
             const double lignesFausses = 100.0 * c.Lignes[iFaux] / std::max(1, c.Documents);
             const double justes = 100.0 * c.Lignes[iJuste] / std::max(1, c.Documents);
             const QLatin1String extension(f.Extension);
-            const double but = extension == u"jpg" ? 50 : extension == u"png" ? 60 : 80;
+            const double but = extension == u"jpg" ? 50 : extension == u"png" || f.Serie == 5 ? 60 : 80;
             const bool atteint = faux <= 1 && lignesFausses <= 2 && justes >= but;
             QStringList champs;
             for (auto i = c.FauxParChamp.cbegin(); i != c.FauxParChamp.cend(); ++i) champs << QStringLiteral("%1 %2").arg(i.key()).arg(i.value());
@@ -869,6 +898,39 @@ protected:
                         c.Echecs ? qPrintable(QStringLiteral(" ; %1 documents illisibles").arg(c.Echecs)) : "");
         }
         ResumerParite();
+        ResumerTemps();
+    }
+
+    // The time per document of each text format (reading and guessing), and its ratio to the reference run's.
+    void ResumerTemps() {
+        QMap<QString, double> reference;
+        if (const QString chemin = qEnvironmentVariable("LEDRA_BANC_REFERENCE"); !chemin.isEmpty()) {
+            QFile f(chemin);
+            if (f.open(QIODevice::ReadOnly))
+                for (const QString& ligne : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+                    if (const QStringList champs = ligne.split(u'\t'); champs.size() == 2) reference[champs[0]] = champs[1].toDouble();
+        }
+        QByteArray ecrite;
+        std::printf("\nTemps par document des formats texte (lecture et devinette ; objectif : rapport à la référence <= 1,10)%s\n",
+                    reference.isEmpty() ? " ; sans référence (LEDRA_BANC_REFERENCE), le rapport n'est pas calculé" : "");
+        for (const TkFormat& f : kFormats) {
+            if (f.EstScan()) continue;
+            const auto s = Scores().find(QLatin1String(f.Nom));
+            const double temps = Temps(FonctionDuFormat(f));
+            if (s == Scores().end() || temps <= 0 || s->second.Documents == 0) continue;
+            const double ms = 1000 * temps / s->second.Documents;
+            ecrite += QByteArray(f.Nom) + '\t' + QByteArray::number(ms, 'f', 3) + '\n';
+            const double ref = reference.value(QString::fromUtf8(f.Nom), 0);
+            if (ref > 0)
+                std::printf("%-13s : %7.2f ms (référence %7.2f ms) : rapport %.2f, %s\n", f.Nom, ms, ref, ms / ref,
+                            ms / ref <= 1.10 ? "atteint" : "NON ATTEINT");
+            else
+                std::printf("%-13s : %7.2f ms\n", f.Nom, ms);
+        }
+        if (const QString chemin = qEnvironmentVariable("LEDRA_BANC_ECRIRE_REFERENCE"); !chemin.isEmpty()) {
+            QFile f(chemin);
+            if (f.open(QIODevice::WriteOnly)) f.write(ecrite);
+        }
     }
 
     // Each scan beside the text PDF of the same invoice: of the documents whose text PDF's lines are all right, the

@@ -181,8 +181,8 @@ void TkFenetreDocument::AfficherLecture() {
         // What the user can do next, never a greyed button alone.
         FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Ce qui manque pour faire la facture")),
                        remarques << Traduire(QStringLiteral(
-                           "Pour lire les lignes : choisissez un rôle dans « Une colonne mal lue » (le montant, puis la "
-                           "désignation), cliquez « Désigner la colonne », puis la case de ce rôle sur la première ligne de la "
+                           "Pour lire les lignes : choisissez un rôle dans « Une colonne mal lue » (la désignation, puis le "
+                           "montant), cliquez « Désigner la colonne », puis la case de ce rôle sur la première ligne de la "
                            "facture. Sinon, fermez cette fenêtre et saisissez la facture avec « Nouvelle facture ».")));
     else if (remarques.isEmpty())
         FAvis->Definir(TkGenreAvis::avSucces, Traduire(QStringLiteral("Tout a été lu")),

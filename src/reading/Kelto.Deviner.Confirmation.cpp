@@ -377,45 +377,80 @@ void SirensDuTexte(const QString& ATexte, QStringList& ASirens) {
     }
 }
 
-// The SIRENs written in the zone (ADedans) or outside it, above the foot too.
-QStringList SirensDeLaFeuille(const TkFeuille& AFeuille, const TZoneDeBloc& AZone, bool ADedans) {
-    QStringList r;
-    const QList<int> lignes = AFeuille.LignesPlacees();
-    for (qsizetype i = 0; i < lignes.size() && i < 2000; ++i)
-        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(lignes[i]))
-            if (!c.EstNombre && c.Texte.size() <= 400 && AZone.Contient(c.Ligne, c.Colonne) == ADedans) SirensDuTexte(c.Texte, r);
-    return r;
-}
+// The legal mentions and identifiers of the sheet, read once for every block a reading weighs: each cell (in the
+// first 2,000 rows that hold one) that names a seller in its legal mentions or writes a SIREN, with what it gives.
+// A block's check then filters them by its zone, without reading the sheet's rows again.
+class TMentionsDeLaFeuille {
+public:
+    explicit TMentionsDeLaFeuille(const TkFeuille& AFeuille) : FFeuille(AFeuille) {}
 
-// The names the legal mentions carry, outside the zone: on a line that states a capital, a SIRET, a SIREN or a
-// registration, the words before the first mention ("Les Rénovation de Plateau – capital de 1 000 € – SIRET …",
-// "SARL Dupont au capital de 5 000 €"), in comparison form. The seller's.
-QStringList NomsDesMentionsLegales(const TkFeuille& AFeuille, const TZoneDeBloc& AZone) {
-    static const QRegularExpression separateur(QStringLiteral("\\s+[–—|•·-]\\s+|\\s*[,;]\\s+|\\t+|\\s{3,}"));
-    static const QRegularExpression mention(QStringLiteral("\\s(au\\s+capital|capital|siret|siren|rcs|r\\.c\\.s)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QStringList r;
-    const QList<int> lignes = AFeuille.LignesPlacees();
-    for (qsizetype i = 0; i < lignes.size() && i < 2000; ++i)
-        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(lignes[i])) {
-            if (c.EstNombre || c.Texte.size() > 400 || AZone.Contient(c.Ligne, c.Colonne)) continue;
-            const QString e = Entoure(NormaliserPourComparer(c.Texte));
-            if (!e.contains(u" capital ") && !e.contains(u" siret ") && !e.contains(u" siren ") && !e.contains(u" rcs ")) continue;
-            QString nom = Rogner(c.Texte).split(separateur).value(0);
-            if (const QRegularExpressionMatch m = mention.match(nom); m.hasMatch()) nom.truncate(m.capturedStart());
-            const QString forme = NormaliserPourComparer(nom);
-            if (forme.size() < 3 || ContientUnChiffre(forme) || EstLigneHorsAdresse(forme) || r.contains(forme)) continue;
-            r.append(forme);
-        }
-    return r;
-}
+    // The SIRENs written outside the zone.
+    QStringList SirensHors(const TZoneDeBloc& AZone) {
+        QStringList r;
+        for (const TMention& m : Mentions())
+            if (!AZone.Contient(m.Ligne, m.Colonne))
+                for (const QString& s : m.Sirens)
+                    if (!r.contains(s)) r.append(s);
+        return r;
+    }
+    // The names the legal mentions carry outside the zone ("Les Rénovation de Plateau – capital de 1 000 € – SIRET …",
+    // "SARL Dupont au capital de 5 000 €": the words before the first mention), in comparison form. The seller's.
+    QStringList NomsHors(const TZoneDeBloc& AZone) {
+        QStringList r;
+        for (const TMention& m : Mentions())
+            if (!m.Nom.isEmpty() && !AZone.Contient(m.Ligne, m.Colonne) && !r.contains(m.Nom)) r.append(m.Nom);
+        return r;
+    }
+
+private:
+    struct TMention {
+        int Ligne = 0, Colonne = 0;
+        QString Nom;
+        QStringList Sirens;
+    };
+    const QList<TMention>& Mentions() {
+        if (FLues) return FMentions;
+        FLues = true;
+        static const QRegularExpression separateur(QStringLiteral("\\s+[–—|•·-]\\s+|\\s*[,;]\\s+|\\t+|\\s{3,}"));
+        static const QRegularExpression mention(QStringLiteral("\\s(au\\s+capital|capital|siret|siren|rcs|r\\.c\\.s)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QList<int> lignes = FFeuille.LignesPlacees();
+        for (qsizetype i = 0; i < lignes.size() && i < 2000; ++i)
+            for (const TkCellule& c : FFeuille.CellulesDeLaLigne(lignes[i])) {
+                if (c.EstNombre || c.Texte.size() > 400) continue;
+                TMention m{c.Ligne, c.Colonne, {}, {}};
+                // A SIREN needs nine digits; a mention's word, in a text of plain letters, its own letters: most cells
+                // are passed over without their comparison form.
+                if (std::count_if(c.Texte.cbegin(), c.Texte.cend(), EstChiffre) >= 9) SirensDuTexte(c.Texte, m.Sirens);
+                const bool ascii = std::all_of(c.Texte.cbegin(), c.Texte.cend(), [](QChar x) { return x.unicode() < 0x80; });
+                const auto a = [&](QStringView AMot) { return c.Texte.contains(AMot, Qt::CaseInsensitive); };
+                if (ascii && !a(u"capital") && !a(u"siret") && !a(u"siren") && !a(u"rcs")) {
+                    if (!m.Sirens.isEmpty()) FMentions.append(m);
+                    continue;
+                }
+                const QString e = Entoure(NormaliserPourComparer(c.Texte));
+                if (e.contains(u" capital ") || e.contains(u" siret ") || e.contains(u" siren ") || e.contains(u" rcs ")) {
+                    QString nom = Rogner(c.Texte).split(separateur).value(0);
+                    if (const QRegularExpressionMatch x = mention.match(nom); x.hasMatch()) nom.truncate(x.capturedStart());
+                    const QString forme = NormaliserPourComparer(nom);
+                    if (forme.size() >= 3 && !ContientUnChiffre(forme) && !EstLigneHorsAdresse(forme)) m.Nom = forme;
+                }
+                if (!m.Nom.isEmpty() || !m.Sirens.isEmpty()) FMentions.append(m);
+            }
+        return FMentions;
+    }
+
+    const TkFeuille& FFeuille;
+    QList<TMention> FMentions;
+    bool FLues = false;
+};
 
 // The block (its text, its zone) is the seller's: its name is the one the legal mentions carry, or it writes a SIREN
 // that stands outside it too.
-bool EstBlocDuVendeur(const TkFeuille& AFeuille, const QString& ATexte, const TZoneDeBloc& AZone) {
+bool EstBlocDuVendeur(const TkFeuille& AFeuille, TMentionsDeLaFeuille& AMentions, const QString& ATexte, const TZoneDeBloc& AZone) {
     const QString nom = NormaliserPourComparer(PremiereLigneDuBloc(ATexte));
     if (nom.size() >= 3)
-        for (const QString& n : NomsDesMentionsLegales(AFeuille, AZone))
+        for (const QString& n : AMentions.NomsHors(AZone))
             if (n == nom || (n.size() > 5 && Entoure(nom).contains(Entoure(n))) || (nom.size() > 5 && Entoure(n).contains(Entoure(nom))))
                 return true;
     QStringList dedans;
@@ -423,7 +458,7 @@ bool EstBlocDuVendeur(const TkFeuille& AFeuille, const QString& ATexte, const TZ
     for (int l = AZone.Bas - 2; l <= AZone.Bas && l <= AFeuille.NbLignes; ++l)
         if (l >= 1) SirensDuTexte(AFeuille.Texte(l, AZone.Colonne), dedans);
     if (dedans.isEmpty()) return false;
-    const QStringList dehors = SirensDeLaFeuille(AFeuille, AZone, false);
+    const QStringList dehors = AMentions.SirensHors(AZone);
     return std::any_of(dedans.cbegin(), dedans.cend(), [&](const QString& s) { return dehors.contains(s); });
 }
 
@@ -436,14 +471,15 @@ bool ClientDuVendeur(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
     const TBloc* enTete = EnTeteDeLettre(AFeuille, blocs);
     const TZoneDeBloc zone = ZoneDuClient(ALecture);
     const auto zoneDe = [](const TBloc& b) { return TZoneDeBloc{b.Haut, b.Bas + 3, b.Colonne}; };
+    TMentionsDeLaFeuille mentions(AFeuille);
     const auto autres = [&] {
         QList<const TBloc*> r;
         for (const TBloc& b : blocs)
-            if (&b != enTete && !zone.Contient(b.Haut, b.Colonne) && !zone.Contient(b.Bas, b.Colonne) && !EstBlocDuVendeur(AFeuille, b.Texte, zoneDe(b)))
+            if (&b != enTete && !zone.Contient(b.Haut, b.Colonne) && !zone.Contient(b.Bas, b.Colonne) && !EstBlocDuVendeur(AFeuille, mentions, b.Texte, zoneDe(b)))
                 r.append(&b);
         return r;
     };
-    if (EstBlocDuVendeur(AFeuille, ALecture.Client, zone)) {
+    if (EstBlocDuVendeur(AFeuille, mentions, ALecture.Client, zone)) {
         const QList<const TBloc*> r = autres();
         if (r.size() == 1) {
             ALecture.Client = r.first()->Texte;

@@ -47,6 +47,27 @@ QString LibelleAvantLaDate(const QString& ATexte) {
     return NormaliserPourComparer(p > 0 ? ATexte.left(p - 1) : ATexte);
 }
 
+// A date the payment is due at: a due-date phrase, or the date the sum becomes payable ("Date d'exigibilité").
+bool EstDateDuPaiement(const QString& AForme) {
+    const QString e = Entoure(AForme);
+    return EstPhraseDEcheance(AForme) || e.contains(u" exigibilite ");
+}
+
+// A quote's title that carries more words than its kind: "Devis de fournitures", "Devis travaux", or the quote named
+// with its number after the place and date of a letter ("Lille, le 5 juin 2025 – Devis n° D2025-282").
+bool EstDevisAuTitreEtendu(const QString& AForme) {
+    if (AForme.size() > 80) return false;
+    if (AForme.startsWith(u"devis ") && AForme.count(u' ') <= 5) return true;
+    const QString e = Entoure(AForme);
+    for (const QStringView mot : {u" devis n ", u" devis no ", u" devis numero ", u" devis num "})
+        if (const qsizetype p = e.indexOf(mot); p >= 0) {
+            // Only a letter's place and date before it: no other word names what the quote is to this document.
+            TkDate d;
+            return e.left(p).contains(u" le ") || EstDateLue(e.left(p), d);
+        }
+    return false;
+}
+
 // The flags of one header scan.
 struct TkEtatEnTete {
     bool TitreFacture = false;
@@ -99,7 +120,8 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
     ALecture.Numero = numero;
     ALecture.SourceNumero = s;
     TkDate d;
-    if (ALecture.DateFacture.EstVide() && EstDateLue(C.Texte, d)) {
+    if (ALecture.DateFacture.EstVide() && EstDateLue(C.Texte, d) && !ParleDUneAutreDate(LibelleAvantLaDate(C.Texte)) &&
+        !EstDateDuPaiement(LibelleAvantLaDate(C.Texte))) {
         ALecture.DateFacture = d;
         ALecture.SourceDate = p;
     }
@@ -154,11 +176,18 @@ bool LireTexteDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkMots AL
 void DateACoteDuNumero(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const TkSource n = ALecture.SourceNumero;
     const int fin = static_cast<int>(std::min<qint64>(AFeuille.NbColonnes, qint64(n.Colonne) + 4));
+    // The label of a cell of its own before the date ("Commande web du" | "12/05/2025") names it too.
+    bool autreDate = false;
     for (int c = n.Colonne; c <= fin; ++c) {
         const TkCellule cellule = AFeuille.Cellule(n.Ligne, c);
+        if (cellule.Vide()) continue;
         TkDate d;
-        if (cellule.Vide() || !DateDeLaCase(cellule, d) || EstPhraseDEcheance(NormaliserPourComparer(cellule.Texte)) ||
-            ParleDUneAutreDate(LibelleAvantLaDate(cellule.Texte)))
+        if (!DateDeLaCase(cellule, d)) {
+            const QString forme = NormaliserPourComparer(cellule.Texte);
+            autreDate = c > n.Colonne && (ParleDUneAutreDate(forme) || EstDateDuPaiement(forme));
+            continue;
+        }
+        if (autreDate || EstDateDuPaiement(NormaliserPourComparer(cellule.Texte)) || ParleDUneAutreDate(LibelleAvantLaDate(cellule.Texte)))
             continue;
         ALecture.DateFacture = d;
         ALecture.SourceDate = SourceEn(n.Ligne, c);
@@ -177,7 +206,7 @@ void DateSousLeNumero(const TkFeuille& AFeuille, TkLecture& ALecture) {
             const QString forme = NormaliserPourComparer(cellule.Texte);
             TkDate d;
             if (cellule.Vide() || !CommencePar(forme, DebutsDeDateSousNumero) || !EstDateLue(cellule.Texte, d) ||
-                EstPhraseDEcheance(forme) || ParleDUneAutreDate(LibelleAvantLaDate(cellule.Texte)))
+                EstDateDuPaiement(forme) || ParleDUneAutreDate(LibelleAvantLaDate(cellule.Texte)))
                 continue;
             ALecture.DateFacture = d;
             ALecture.SourceDate = SourceEn(r, c);
@@ -192,7 +221,7 @@ void DateDeLettre(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
             const QString forme = NormaliserPourComparer(c.Texte);
             const QString entouree = Entoure(forme);
             TkDate d;
-            if (!entouree.contains(u" le ") || entouree.size() > 60 || EstPhraseDEcheance(forme) ||
+            if (!entouree.contains(u" le ") || entouree.size() > 60 || EstDateDuPaiement(forme) ||
                 ContientUnDe(entouree, MotsHorsDateDeLettre) || !EstDateLue(c.Texte, d) ||
                 ParleDUneAutreDate(LibelleAvantLaDate(c.Texte)))
                 continue;
@@ -310,7 +339,7 @@ QString TexteApresMarqueNumero(const QString& ATexte) {
 }
 
 bool EstLibelleEcheance(const QString& AForme) {
-    return EstPhraseDEcheance(AForme) && !AForme.contains(u"validite");
+    return EstDateDuPaiement(AForme) && !AForme.contains(u"validite");
 }
 
 QString ValeurVoisine(const TkFeuille& AFeuille, const TkCellule& ACellule, bool ADate, TkSource& ASource) {
@@ -356,7 +385,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
             const QString T = NormaliserPourComparer(C.Texte);
             const bool titreFacture = EstFactureEnTitre(T);
             if (titreFacture) etat.TitreFacture = true;
-            if (EstDevisEnTitre(T)) etat.TitreDevis = true;
+            if (EstDevisEnTitre(T) || ((premiere == 0 || r < premiere) && EstDevisAuTitreEtendu(T))) etat.TitreDevis = true;
             // The kind by the title, wherever the number is read.
             if (titreFacture && (premiere == 0 || r < premiere)) PrendreLeType(TypeDuTitre(T), ALecture);
 
@@ -380,7 +409,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 LireLibelleDeNumero(AFeuille, C, T, etat, ALecture);
 
             // A "Date" heading of the lines table names its lines' dates, not the invoice's.
-            if (ALecture.DateFacture.EstVide() && CommenceParUnDe(T, LibellesDeDate) && !EstPhraseDEcheance(T) &&
+            if (ALecture.DateFacture.EstVide() && CommenceParUnDe(T, LibellesDeDate) && !EstDateDuPaiement(T) &&
                 !ContientUnDe(T, MotsHorsDateDeFacture) && !ParleDUneAutreDate(LibelleAvantLaDate(C.Texte)) &&
                 (premiere == 0 || r < premiere)) {
                 TkDate d;

@@ -71,6 +71,9 @@ bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB);
 
 // Kelto.Deviner.Totaux.cpp
 double SommeTva(const QList<TkTvaLue>& ATva);
+// A subtotal carried from one page to the next ("Total HT à reporter", "Report HT page précédente", "Facture … – suite
+// (page 2/2)"), from a comparison form: neither the invoice's total nor a line.
+bool EstSousTotalReporte(const QString& AForme);
 
 // Kelto.Deviner.Client.cpp
 QList<TBloc> BlocsDAdresse(const TkFeuille& AFeuille, int AFin);

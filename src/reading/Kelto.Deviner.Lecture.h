@@ -85,10 +85,17 @@ struct TkLigneLue {
     // A cell of its row stands under several headings (a quantity, its unit and its price written as one text), and its
     // words could not be given to those headings so that quantity × price makes the amount.
     bool CasesJointes = false;
+    // Its price and its amount were read with VAT and are taken out of it by its rate (the document's breakdown makes
+    // the base of each rate).
+    bool PrixTtc = false;
+    // Read with VAT, they could not be taken out of it so that the lines of its rate make the base the document states
+    // to the cent (a rate unknown, lines lost, an amount that no price of four decimals makes).
+    bool TtcNonReparti = false;
     // Something of the line is in doubt.
     bool Douteuse() const {
         return NonConfirmee || PrixDuMontant || QuantiteNonLue || QuantiteDeduite || UniteDouteuse || NombresSansRole ||
-               DesignationDouteuse || MotsDouteux || TauxDouteux || QuantiteEtPrixSupposes || PrixNonLu || CasesJointes;
+               DesignationDouteuse || MotsDouteux || TauxDouteux || QuantiteEtPrixSupposes || PrixNonLu || CasesJointes ||
+               TtcNonReparti;
     }
     bool operator==(const TkLigneLue&) const = default;
 };

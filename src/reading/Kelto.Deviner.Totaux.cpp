@@ -427,6 +427,14 @@ bool EstMentionDIdentite(const QString& ATexte) {
     return false;
 }
 
+bool EstSousTotalReporte(const QString& AForme) {
+    const QString e = Entoure(AForme);
+    for (const QStringView mot : {u" report ", u" reports ", u" reporter ", u" reporte ", u" reportes ", u" transport ", u" a transporter ",
+                                  u" suite ", u" page precedente ", u" page suivante "})
+        if (e.contains(mot)) return true;
+    return false;
+}
+
 void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const int debut = std::max(ALecture.Colonnes.LigneEnTete + 1, 1);
     bool general = false;
@@ -445,7 +453,13 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
         if (MemesTextes(cellules, enTete) || EstRangeeDEnTetes(cellules) || ventilation.Rangees.contains(r)) continue;
         for (const TkCellule& c : cellules) {
             if (c.EstNombre || c.EstDate || EstMentionDIdentite(c.Texte)) continue;
-            const QString t = LibelleSansMontant(LibelleTotalSansPrefixe(c.Texte, NormaliserPourComparer(c.Texte)));
+            const QString forme = NormaliserPourComparer(c.Texte);
+            // The subtotal a page carries to the next is the sum of that page's lines, never the invoice's total.
+            if (EstSousTotalReporte(forme)) continue;
+            const QString t0 = LibelleSansMontant(LibelleTotalSansPrefixe(c.Texte, forme));
+            // Under a total with VAT, "dont HT" and "dont TVA 20 %" give the parts it holds.
+            const bool dont = t0.startsWith(u"dont ");
+            const QString t = dont ? t0.mid(5) : t0;
             double montant = 0;
             TkSource source;
             const auto montantDuLibelle = [&] {
@@ -458,18 +472,20 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                            return !d.EstNombre && !d.EstDate && ContientUneLettre(d.Texte) && !EstLibelleTotal(d.Texte);
                        });
             };
-            if (EgalAUnDe(t, LibellesTotal) && montantDuLibelle()) {
+            if (!dont && EgalAUnDe(t, LibellesTotal) && montantDuLibelle()) {
                 general = true;
                 totalGeneral = montant;
                 sourceGenerale = source;
-            } else if ((!ALecture.TotalHtTrouve() || htDesBases) && CommenceParUnDe(t, LibellesTotalHt) &&
+            } else if ((!ALecture.TotalHtTrouve() || htDesBases) &&
+                       (CommenceParUnDe(t, LibellesTotalHt) ||
+                        (dont && (t == u"ht" || t == u"h t" || t == u"hors taxe" || t == u"hors taxes" || t == u"total hors taxes"))) &&
                        montantDuLibelle()) {
                 const bool base = t.startsWith(u"base ");
                 if (base && htDesBases) montant += ALecture.TotalHt;
                 ALecture.TotalHt = montant;
                 ALecture.SourceTotalHt = source;
                 htDesBases = base;
-            } else if (!ALecture.TotalTtcTrouve() && CommenceParUnDe(t, LibellesTotalTtc) &&
+            } else if (!dont && !ALecture.TotalTtcTrouve() && CommenceParUnDe(t, LibellesTotalTtc) &&
                        montantDuLibelle()) {
                 ALecture.TotalTtc = montant;
                 ALecture.SourceTotalTtc = source;

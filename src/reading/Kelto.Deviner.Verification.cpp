@@ -256,6 +256,11 @@ QStringList QuantitesNonLues(const TkLecture& ALecture) {
                                            "une quantité × un prix qui fassent le montant : vérifiez-la."),
                             QStringLiteral("Une case de %d lignes (%s) s'étend sous plusieurs en-têtes et ses mots ne donnent pas "
                                            "une quantité × un prix qui fassent le montant : vérifiez-les.")),
+          RemarqueDesLignes(ALecture, &TkLigneLue::TtcNonReparti,
+                            QStringLiteral("Le prix de %d ligne (%s) est lu TTC, et le retirer de la TVA ne fait pas au centime la "
+                                           "base HT de son taux que dit le document : vérifiez-la."),
+                            QStringLiteral("Les prix de %d lignes (%s) sont lus TTC, et les retirer de la TVA ne fait pas au "
+                                           "centime la base HT de leur taux que dit le document : vérifiez-les.")),
           RemarqueDesLignes(ALecture, &TkLigneLue::QuantiteDeduite,
                             QStringLiteral("La quantité de %d ligne n'a pas été lue (%s) : elle est le montant divisé par le "
                                            "prix unitaire, vérifiez-la."),
@@ -410,7 +415,7 @@ QString ConfirmerLesLignes(TkLecture& ALecture) {
         l.NonConfirmee = !parLaSomme && !LigneConfirmeeParSonCalcul(l);
         // A line already named by the remark on its quantity or its price is not named twice.
         if (l.NonConfirmee && !l.PrixDuMontant && !l.QuantiteNonLue && !l.QuantiteDeduite && !l.NombresSansRole && !l.PrixNonLu &&
-            !l.CasesJointes)
+            !l.CasesJointes && !l.TtcNonReparti)
             cites.append(CiteLaLigne(l));
     }
     const int n = static_cast<int>(cites.size());

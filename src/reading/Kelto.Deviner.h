@@ -66,6 +66,10 @@ void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Fills the totals, the deposit and the VAT rows of the reading, from the
 // rows under the lines table's header.
 void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture);
+// Lines whose prices include VAT (their headers say so, or they make the total with VAT while the document counts VAT
+// besides): each line's price and amount are taken out of VAT by its rate, each rate's lines making the base the
+// document states to the cent; the lines that cannot be made to agree are flagged (TtcNonReparti). After LireTotaux.
+void OterLaTvaDesPrix(const TkFeuille& AFeuille, TkLecture& ALecture);
 
 // ---- Header fields and layout signature ----
 

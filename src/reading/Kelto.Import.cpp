@@ -287,6 +287,8 @@ QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose) {
     if (ALigne.PrixDuMontant) motifs << Traduire(QStringLiteral("son prix est tiré du montant"));
     if (ALigne.PrixNonLu) motifs << Traduire(QStringLiteral("la colonne du prix unitaire ne porte aucun nombre lisible"));
     if (ALigne.CasesJointes) motifs << Traduire(QStringLiteral("une case de sa rangée s'étend sous plusieurs en-têtes"));
+    if (ALigne.TtcNonReparti)
+        motifs << Traduire(QStringLiteral("son prix lu TTC, retiré de la TVA, ne fait pas la base HT de son taux au centime"));
     if (ALigne.NonConfirmee)
         motifs << Traduire(QStringLiteral("son montant n'est confirmé ni par sa quantité × son prix ni par le total HT"));
     if (ATauxSuppose && ALigne.TauxTva < 0) motifs << Traduire(QStringLiteral("son taux de TVA est supposé"));

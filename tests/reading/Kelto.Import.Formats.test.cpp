@@ -10,122 +10,12 @@
 
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
-#include "OutilsTests.h"
-#include "PdfsTests.h"
-#include "ZipTests.h"
+#include "PagesEnFormats.h"
+
+using namespace pages;
 
 namespace {
 std::string S(const QString& ATexte) { return ATexte.toStdString(); }
-
-enum TkFormat { fClasseur, fWord, fPdf };
-const char* NomDuFormat(TkFormat AFormat) { return AFormat == fClasseur ? "xlsx" : AFormat == fWord ? "docx" : "PDF texte"; }
-
-// One cell of the page: its row and column from 1.
-struct TkCel {
-    int Ligne = 0, Colonne = 0;
-    QString Texte;
-};
-
-// A page: its cells, the rows of its lines table (a Word table), the left edge in points of each column on the PDF, and
-// the cells a text PDF writes in place of those of the same rows (a producer's own runs).
-struct TkPage {
-    QList<TkCel> Cellules;
-    int TableauDebut = 0, TableauFin = -1;
-    QList<double> X = {40, 110, 250, 300, 350, 420, 480};
-    QList<TkCel> EnPdf;
-};
-
-QList<TkCel> Ligne(int ALigne, const QStringList& ATextes) {
-    QList<TkCel> r;
-    for (int i = 0; i < ATextes.size(); ++i)
-        if (!ATextes[i].isEmpty()) r.append({ALigne, i + 1, ATextes[i]});
-    return r;
-}
-
-// A number written as a French document writes it ("1 250,00", "4,74"); a rate or a text is none.
-bool EstMontantEcrit(const QString& ATexte, double& AValeur) {
-    for (const QChar c : ATexte)
-        if (!c.isDigit() && c != u',' && c != u' ') return false;
-    AValeur = QString(ATexte).remove(u' ').replace(u',', u'.').toDouble();
-    return !ATexte.isEmpty();
-}
-
-QByteArray Xml(const QString& ATexte) { return ATexte.toHtmlEscaped().toUtf8(); }
-
-QString Ecrire(const TkPage& APage, TkFormat AFormat, const QString& ANom) {
-    const QString chemin = NouveauDossier(QStringLiteral("formats")) + u'/' + ANom;
-    std::map<int, std::map<int, QString>> grille;
-    for (const TkCel& c : APage.Cellules) grille[c.Ligne][c.Colonne] = c.Texte;
-    if (AFormat == fClasseur) {
-        QByteArray corps = "<sheetData>";
-        for (const auto& [ligne, cases] : grille) {
-            QByteArray cellules;
-            for (const auto& [colonne, texte] : cases) {
-                const QByteArray ref = QByteArray(1, char('A' + colonne - 1)) + QByteArray::number(ligne);
-                double v = 0;
-                cellules += EstMontantEcrit(texte, v) ? Cellule(ref.constData(), v) : Cellule(ref.constData(), Xml(texte).constData());
-            }
-            corps += Rangee(ligne, cellules);
-        }
-        EcrireClasseur(chemin + QStringLiteral(".xlsx"), {corps + "</sheetData>"});
-        return chemin + QStringLiteral(".xlsx");
-    }
-    if (AFormat == fWord) {
-        const auto run = [](const QString& ATexte) { return "<w:r><w:t xml:space=\"preserve\">" + Xml(ATexte) + "</w:t></w:r>"; };
-        int colonnes = 1;
-        for (const TkCel& c : APage.Cellules)
-            if (c.Ligne >= APage.TableauDebut && c.Ligne <= APage.TableauFin) colonnes = std::max(colonnes, c.Colonne);
-        QByteArray corps;
-        const int derniere = grille.empty() ? 0 : grille.rbegin()->first;
-        for (int ligne = 1; ligne <= derniere; ++ligne) {
-            const auto cases = grille.find(ligne);
-            const bool tableau = ligne >= APage.TableauDebut && ligne <= APage.TableauFin;
-            if (tableau) {
-                if (ligne == APage.TableauDebut) corps += "<w:tbl>";
-                corps += "<w:tr>";
-                for (int c = 1; c <= colonnes; ++c) {
-                    const bool pleine = cases != grille.end() && cases->second.count(c);
-                    corps += "<w:tc><w:p>" + (pleine ? run(cases->second.at(c)) : QByteArray()) + "</w:p></w:tc>";
-                }
-                corps += "</w:tr>";
-                if (ligne == APage.TableauFin) corps += "</w:tbl>";
-                continue;
-            }
-            // Free text: one tab per column passed.
-            corps += "<w:p>";
-            int colonne = 1;
-            if (cases != grille.end())
-                for (const auto& [c, texte] : cases->second) {
-                    for (; colonne < c; ++colonne) corps += "<w:r><w:tab/></w:r>";
-                    corps += run(texte);
-                }
-            corps += "</w:p>";
-        }
-        EcrireDocumentWord(chemin + QStringLiteral(".docx"), corps);
-        return chemin + QStringLiteral(".docx");
-    }
-    // The text PDF: each cell one run at its column's left edge, 9 points, one row every 14 points; the PDF's own runs
-    // replace the cells of their rows.
-    QList<TkCel> cellules;
-    QList<int> remplacees;
-    for (const TkCel& c : APage.EnPdf)
-        if (!remplacees.contains(c.Ligne)) remplacees.append(c.Ligne);
-    for (const TkCel& c : APage.Cellules)
-        if (!remplacees.contains(c.Ligne)) cellules.append(c);
-    cellules += APage.EnPdf;
-    QByteArray contenu;
-    for (const TkCel& c : cellules) {
-        QByteArray latin = c.Texte.toLatin1();
-        latin.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
-        const double x = APage.X.value(c.Colonne - 1, 40 + 60 * (c.Colonne - 1));
-        contenu += "BT /F1 9 Tf 1 0 0 1 " + QByteArray::number(x, 'f', 2) + ' ' + QByteArray::number(800 - c.Ligne * 14.0, 'f', 2) +
-                   " Tm (" + latin + ") Tj ET\n";
-    }
-    QFile f(chemin + QStringLiteral(".pdf"));
-    if (!f.open(QIODevice::WriteOnly)) return QString();
-    f.write(PdfDePages({TkPageDeTest(595, 842, 0, contenu)}));
-    return chemin + QStringLiteral(".pdf");
-}
 
 std::string LignesLues(const TkLecture& ALecture) {
     QStringList r;

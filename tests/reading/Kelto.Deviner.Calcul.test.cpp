@@ -112,7 +112,20 @@ QList<TkCas> Cas() {
         p.TableauDebut = 7, p.TableauFin = 9;
         p.X = {40, 250, 310, 370, 440};
         cas.append({"un prix au mille", p, {fClasseur, fWord, fPdf},
-                    "Étiquettes adhésives 5 1000x32.82=164.1|Enveloppes C5 250x0.124=31"});
+                    "Étiquettes adhésives 5000x0.03282=164.1|Enveloppes C5 250x0.124=31"});
+    }
+    // Each line over two rows on a laid-out page whose code stands so close to its designation that the two make one
+    // text, which the page's layout gives to another column than the designation's.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-320") + Ligne(7, {"Code", "Article", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"BH1060", "Boulon HM 10x60"}) + Ligne(9, {"", "", "37", "70,58", "2 611,46"}) +
+                     Ligne(10, {"PEC", "Pâté en croûte"}) + Ligne(11, {"", "", "9", "51,43", "462,87"}) +
+                     Totaux(13, 5, "3 074,33", "614,87", "3 689,20");
+        p.TableauDebut = 7, p.TableauFin = 11;
+        p.X = {40, 78, 300, 360, 440};
+        cas.append({"une ligne sur deux rangées, son code collé à sa désignation", p, {fPdf},
+                    "Boulon HM 10x60 37x70.58=2611.46|Pâté en croûte 9x51.43=462.87"});
     }
     // Sections and their subtotals inside the table, one subtotal under a label no list knows.
     {
@@ -220,4 +233,25 @@ TEST(LignesParLeCalcul, LeModeleGardeLaRemise) {
                                 *document, l));
     EXPECT_EQ(l.Colonnes.Remise, devinee.Colonnes.Remise);
     EXPECT_EQ(LignesLues(l), LignesLues(devinee));
+}
+
+// A price per thousand or per hundred: the line keeps its quantity and its price for one unit; the draft counts in
+// thousands only where a price of four decimals would lose the amount's cent.
+TEST(LignesParLeCalcul, LeBrouillonCompteParBaseDuPrix) {
+    TkPage p;
+    p.Cellules = Tete("FACTURE N° F-2025-321") + Ligne(7, {"Désignation", "Qté", "Prix", "Base prix", "Montant HT"}) +
+                 Ligne(8, {"Étiquettes adhésives", "4000", "58,58", "/1000", "234,32"}) +
+                 Ligne(9, {"Enveloppes C5", "40", "40,70", "/100", "16,28"}) + Totaux(11, 5, "250,60", "50,12", "300,72");
+    const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, fClasseur, QStringLiteral("base")));
+    ASSERT_TRUE(document);
+    const TkLecture l = DevinerFeuille(*document, -1);
+    EXPECT_EQ(LignesLues(l), "Étiquettes adhésives 4000x0.05858=234.32|Enveloppes C5 40x0.407=16.28") << S(l.Remarques.join(u'|'));
+    const TkFactureSaisie brouillon = PreparerBrouillonLu(l, {}, false);
+    ASSERT_EQ(brouillon.Lignes.size(), 2);
+    EXPECT_EQ(brouillon.Lignes[0].Quantite, 4);
+    EXPECT_EQ(brouillon.Lignes[0].PrixNet, 58.58);
+    EXPECT_EQ(S(brouillon.Lignes[0].Unite), "1000");
+    EXPECT_EQ(brouillon.Lignes[1].Quantite, 40);
+    EXPECT_EQ(brouillon.Lignes[1].PrixNet, 0.407);
+    EXPECT_TRUE(brouillon.Lignes[1].Unite.isEmpty());
 }

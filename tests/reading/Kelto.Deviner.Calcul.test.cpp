@@ -127,6 +127,21 @@ QList<TkCas> Cas() {
         cas.append({"une ligne sur deux rangées, son code collé à sa désignation", p, {fPdf},
                     "Boulon HM 10x60 37x70.58=2611.46|Pâté en croûte 9x51.43=462.87"});
     }
+    // A table under headings no list knows, and one under no heading: found by the arithmetic of its figures.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-322") + Ligne(7, {"Vos achats", "Combien", "Chacun", "Ensemble"}) +
+                     Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "91,00"}) + Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "74,40"}) +
+                     Totaux(11, 4, "165,40", "33,08", "198,48");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 320, 400};
+        cas.append({"des en-têtes qu'aucune liste ne connaît", p, {fClasseur, fWord, fPdf},
+                    "Nougat de l'Abbaye 250g 20x4.55=91|Calissons d'Aix 200g 12x6.2=74.4"});
+        p.Cellules = Tete("FACTURE N° F-2025-323") + Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "91,00"}) +
+                     Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "74,40"}) + Totaux(11, 4, "165,40", "33,08", "198,48");
+        p.TableauDebut = 8;
+        cas.append({"aucun en-tête", p, {fClasseur, fPdf}, "Nougat de l'Abbaye 250g 20x4.55=91|Calissons d'Aix 200g 12x6.2=74.4"});
+    }
     // Sections and their subtotals inside the table, one subtotal under a label no list knows.
     {
         TkPage p;
@@ -254,4 +269,25 @@ TEST(LignesParLeCalcul, LeBrouillonCompteParBaseDuPrix) {
     EXPECT_EQ(brouillon.Lignes[1].Quantite, 40);
     EXPECT_EQ(brouillon.Lignes[1].PrixNet, 0.407);
     EXPECT_TRUE(brouillon.Lignes[1].Unite.isEmpty());
+}
+
+// A table found by its arithmetic alone whose one row's figures do not agree: that line is flagged, never kept as read.
+TEST(LignesParLeCalcul, UneRangeeQueLeCalculContreditEstSignalee) {
+    TkPage p;
+    p.Cellules = Tete("FACTURE N° F-2025-324") + Ligne(7, {"Vos achats", "Combien", "Chacun", "Ensemble"}) +
+                 Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "91,00"}) + Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "74,40"}) +
+                 Ligne(10, {"Pâtes de fruits", "5", "3,10", "18,50"}) + Totaux(12, 4, "183,90", "36,78", "220,68");
+    p.TableauDebut = 7, p.TableauFin = 10;
+    p.X = {40, 250, 320, 400};
+    for (const TkFormat format : {fClasseur, fPdf}) {
+        SCOPED_TRACE(NomDuFormat(format));
+        const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("contredit")));
+        ASSERT_TRUE(document);
+        const TkLecture l = DevinerFeuille(*document, -1);
+        ASSERT_EQ(l.Lignes.size(), 3) << S(l.RangeesSansLigne.join(u'|'));
+        EXPECT_EQ(S(l.Lignes[0].Designation), "Nougat de l'Abbaye 250g");
+        EXPECT_TRUE(l.Lignes[2].Douteuse());
+        EXPECT_TRUE(l.LignesDouteuses());
+        EXPECT_FALSE(l.Remarques.isEmpty());
+    }
 }

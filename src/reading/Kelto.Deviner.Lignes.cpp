@@ -381,7 +381,8 @@ QString DesignationPoseeAilleurs(const QList<TkCellule>& ACellules, const QList<
     if (AColonnes.Designation == 0 || ACellules.size() != 1 || AEnTetes.isEmpty()) return {};
     const TkCellule& c = ACellules.front();
     const QString t = Rogner(c.Texte);
-    if (c.Zone.Vide() || c.EstNombre || c.EstDate || c.Colonne == AColonnes.Designation || !ContientUneLettre(t)) return {};
+    if (c.Zone.Vide() || c.EstNombre || c.EstDate || c.Colonne == AColonnes.Designation || !ContientUneLettre(t) || t.front().isLower())
+        return {};
     const auto enTete = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
                                      [&](const TEnTetePose& AE) { return AE.Colonne == AColonnes.Designation; });
     if (enTete == AEnTetes.cend()) return {};
@@ -390,9 +391,13 @@ QString DesignationPoseeAilleurs(const QList<TkCellule>& ACellules, const QList<
     if (c.Zone.Gauche > enTete->Droite || c.Zone.Gauche < enTete->Gauche - 15 * h) return {};
     const auto reference = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
                                         [&](const TEnTetePose& AE) { return AColonnes.Reference != 0 && AE.Colonne == AColonnes.Reference; });
-    if (reference != AEnTetes.cend() && reference->Gauche < enTete->Gauche && c.Zone.Gauche < enTete->Gauche - h / 2 && t.contains(u' '))
-        return Rogner(t.section(u' ', 1));
-    return t;
+    if (c.Zone.Gauche >= enTete->Gauche - h / 2) return t;
+    // Begun under the reference's heading: its first word is the line's code ("BH1060", "PEC"), else the row is none.
+    const QString code = t.section(u' ', 0, 0);
+    const bool estCode = code.size() <= 12 && (ContientUnChiffre(code) || (code.size() >= 2 && code == code.toUpper()));
+    if (reference == AEnTetes.cend() || reference->Gauche >= enTete->Gauche || !t.contains(u' ') || !estCode) return {};
+    const QString reste = Rogner(t.section(u' ', 1));
+    return reste.isEmpty() || reste.front().isLower() ? QString() : reste;
 }
 }  // namespace
 
@@ -566,7 +571,14 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         }
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
-        if (d.isEmpty()) d = DesignationPoseeAilleurs(cellules, enTetesPoses, AColonnes);
+        // Only over a row of figures alone: the line printed over two rows.
+        if (d.isEmpty())
+            if (const QString ailleurs = DesignationPoseeAilleurs(cellules, enTetesPoses, AColonnes); !ailleurs.isEmpty()) {
+                const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
+                const QList<TkCellule> dessous = suivantes.isEmpty() ? QList<TkCellule>() : AFeuille.CellulesDeLaLigne(suivantes.front());
+                if (!dessous.isEmpty() && std::all_of(dessous.cbegin(), dessous.cend(), [](const TkCellule& c) { return c.EstNombre; }))
+                    d = ailleurs;
+            }
         double q = 0, p = 0, m = 0, taux = 0;
         QString uniteDeLaQuantite;  // the unit written in the quantity's cell ("20 Unit(s)")
         bool qLue = QuantiteDeLaCase(AFeuille, r, AColonnes.Quantite, q, uniteDeLaQuantite);

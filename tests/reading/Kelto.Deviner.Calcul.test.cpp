@@ -115,13 +115,15 @@ QList<TkCas> Cas() {
                     "Étiquettes adhésives 5000x0.03282=164.1|Enveloppes C5 250x0.124=31"});
     }
     // Each line over two rows on a laid-out page whose code stands so close to its designation that the two make one
-    // text, which the page's layout gives to another column than the designation's.
+    // text, which the page's layout gives to another column than the designation's; the VAT's heading below, standing
+    // under the code's heading, is no designation of the last line.
     {
         TkPage p;
         p.Cellules = Tete("FACTURE N° F-2025-320") + Ligne(7, {"Code", "Article", "Qté", "PU HT", "Montant HT"}) +
                      Ligne(8, {"BH1060", "Boulon HM 10x60"}) + Ligne(9, {"", "", "37", "70,58", "2 611,46"}) +
                      Ligne(10, {"PEC", "Pâté en croûte"}) + Ligne(11, {"", "", "9", "51,43", "462,87"}) +
-                     Totaux(13, 5, "3 074,33", "614,87", "3 689,20");
+                     Ligne(13, {"Détail de la TVA"}) + Ligne(14, {"20 %", "3 074,33", "614,87"}) +
+                     Totaux(16, 5, "3 074,33", "614,87", "3 689,20");
         p.TableauDebut = 7, p.TableauFin = 11;
         p.X = {40, 78, 300, 360, 440};
         cas.append({"une ligne sur deux rangées, son code collé à sa désignation", p, {fPdf},

@@ -373,15 +373,15 @@ TCaseJointe LireCaseJointe(const QList<TkCellule>& ACellules, const QList<TEnTet
 }  // namespace
 
 namespace {
-// The designation of a laid-out row of one text alone that the page's layout put in another column's cell (a line's
-// code and designation over its figures, "BH1060 Boulon HM 10x60" given to the quantity's column): its words from the
-// designation's heading on, the reference's word left of that heading set aside. Empty for any other row.
+// The designation of a laid-out row of one text alone, a line's code and designation over its figures, that the page's
+// layout made one cell ("BH1060 Boulon HM 10x60"), in the designation's column or another's: its words from the
+// designation's heading on, the code left of that heading set aside. Empty for any other row.
 QString DesignationPoseeAilleurs(const QList<TkCellule>& ACellules, const QList<TEnTetePose>& AEnTetes,
                                  const TkColonnesLignes& AColonnes) {
     if (AColonnes.Designation == 0 || ACellules.size() != 1 || AEnTetes.isEmpty()) return {};
     const TkCellule& c = ACellules.front();
     const QString t = Rogner(c.Texte);
-    if (c.Zone.Vide() || c.EstNombre || c.EstDate || c.Colonne == AColonnes.Designation || !ContientUneLettre(t) || t.front().isLower())
+    if (c.Zone.Vide() || c.EstNombre || c.EstDate || !ContientUneLettre(t) || t.front().isLower())
         return {};
     const auto enTete = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
                                      [&](const TEnTetePose& AE) { return AE.Colonne == AColonnes.Designation; });
@@ -572,7 +572,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
         // Only over a row of figures alone: the line printed over two rows.
-        if (d.isEmpty())
+        if (d.isEmpty() || (cellules.size() == 1 && cellules.front().Colonne == AColonnes.Designation))
             if (const QString ailleurs = DesignationPoseeAilleurs(cellules, enTetesPoses, AColonnes); !ailleurs.isEmpty()) {
                 const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
                 const QList<TkCellule> dessous = suivantes.isEmpty() ? QList<TkCellule>() : AFeuille.CellulesDeLaLigne(suivantes.front());

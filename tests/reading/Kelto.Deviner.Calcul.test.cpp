@@ -122,12 +122,12 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-320") + Ligne(7, {"Code", "Article", "Qté", "PU HT", "Montant HT"}) +
                      Ligne(8, {"BH1060", "Boulon HM 10x60"}) + Ligne(9, {"", "", "37", "70,58", "2 611,46"}) +
                      Ligne(10, {"PEC", "Pâté en croûte"}) + Ligne(11, {"", "", "9", "51,43", "462,87"}) +
-                     Ligne(13, {"Détail de la TVA"}) + Ligne(14, {"20 %", "3 074,33", "614,87"}) +
-                     Totaux(16, 5, "3 074,33", "614,87", "3 689,20");
-        p.TableauDebut = 7, p.TableauFin = 11;
-        p.X = {40, 78, 300, 360, 440};
+                     Ligne(12, {"", "Livraison", "1", "15,00", "15,00"}) + Ligne(14, {"Détail de la TVA"}) +
+                     Ligne(15, {"20 %", "3 089,33", "617,87"}) + Totaux(17, 5, "3 089,33", "617,87", "3 707,20");
+        p.TableauDebut = 7, p.TableauFin = 12;
+        p.X = {40, 75, 300, 360, 440};
         cas.append({"une ligne sur deux rangées, son code collé à sa désignation", p, {fPdf},
-                    "Boulon HM 10x60 37x70.58=2611.46|Pâté en croûte 9x51.43=462.87"});
+                    "Boulon HM 10x60 37x70.58=2611.46|Pâté en croûte 9x51.43=462.87|Livraison 1x15=15"});
     }
     // A table under headings no list knows, and one under no heading: found by the arithmetic of its figures.
     {

@@ -740,9 +740,16 @@ TkColonnesLignes ChercherTableauParLeCalcul(const TkFeuille& AFeuille) {
     }
     if (rangees.size() < 2) return r;
 
+    // A column of VAT rates as fractions (0,2 shown as "20 %") is none of the trio's: base x rate = VAT is no line.
+    const auto colonneDeTaux = [&](int AColonne) {
+        return std::all_of(rangees.cbegin(), rangees.cend(), [&](const TRangee& g) {
+            return !g.A[AColonne] || (g.V[AColonne] > 0 && g.V[AColonne] < 1 && EstTauxUsuel(g.V[AColonne] * 100));
+        });
+    };
     std::vector<int> candidates;
     for (int c = 1; c <= n; ++c)
-        if (std::count_if(rangees.cbegin(), rangees.cend(), [c](const TRangee& g) { return g.A[c]; }) >= 2) candidates.push_back(c);
+        if (std::count_if(rangees.cbegin(), rangees.cend(), [c](const TRangee& g) { return g.A[c]; }) >= 2 && !colonneDeTaux(c))
+            candidates.push_back(c);
     std::vector<TFacteurs> facteurs{TFacteurs{}};
     for (int c = 1; c <= n && facteurs.size() < 3; ++c)
         if (bases[c]) facteurs.push_back(TFacteurs{0, c});

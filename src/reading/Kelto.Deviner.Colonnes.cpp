@@ -705,6 +705,110 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
                                                   AColonnes.Reference, retenus.Remise, retenus.Base});
 }
 
+TkColonnesLignes ChercherTableauParLeCalcul(const TkFeuille& AFeuille) {
+    // The rows looked at, from the top: an invoice's table starts within its first page or two.
+    constexpr int kRangeesVues = 2000;
+    const int n = std::min(AFeuille.NbColonnes, kColonnesTrio);
+    TkColonnesLignes r;
+    if (n < 3) return r;
+    QList<TRangee> rangees;
+    QList<int> numeros;  // the sheet's row of each sample row
+    std::array<bool, kColonnesTrio + 1> bases{};
+    int vues = 0;
+    for (const int ligne : AFeuille.LignesPlacees()) {
+        if (++vues > kRangeesVues || rangees.size() >= kRangeesTrio || ligne > AFeuille.NbLignes) break;
+        TRangee g;
+        g.B.fill(1);
+        int nombres = 0;
+        for (const int c : AFeuille.ColonnesPlacees(ligne)) {
+            if (c > n) break;
+            if (!AFeuille.Visible(ligne, c)) continue;
+            const TkCellule cellule = AFeuille.Cellule(ligne, c);
+            double v = 0;
+            QString unite;
+            if (QuantiteDeLaCellule(cellule, v, unite)) {
+                g.A[c] = true;
+                g.V[c] = v;
+                ++nombres;
+            }
+            RemiseDeLaCellule(cellule, g.R[c]);
+            if (!cellule.EstNombre && !cellule.EstDate && BaseDeLaCellule(cellule, g.B[c])) bases[c] = true;
+        }
+        if (nombres < 3) continue;
+        rangees.append(g);
+        numeros.append(ligne);
+    }
+    if (rangees.size() < 2) return r;
+
+    // A column of VAT rates as fractions (0,2 shown as "20 %") is none of the trio's: base x rate = VAT is no line.
+    const auto colonneDeTaux = [&](int AColonne) {
+        return std::all_of(rangees.cbegin(), rangees.cend(), [&](const TRangee& g) {
+            return !g.A[AColonne] || (g.V[AColonne] > 0 && g.V[AColonne] < 1 && EstTauxUsuel(g.V[AColonne] * 100));
+        });
+    };
+    std::vector<int> candidates;
+    for (int c = 1; c <= n; ++c)
+        if (std::count_if(rangees.cbegin(), rangees.cend(), [c](const TRangee& g) { return g.A[c]; }) >= 2 && !colonneDeTaux(c))
+            candidates.push_back(c);
+    std::vector<TFacteurs> facteurs{TFacteurs{}};
+    for (int c = 1; c <= n && facteurs.size() < 3; ++c)
+        if (bases[c]) facteurs.push_back(TFacteurs{0, c});
+    TkEnTetesTrio sansNom;
+    int meilleure = 0, trioA = 0, trioB = 0, trioC = 0;
+    TFacteurs retenus;
+    for (const TFacteurs& f : facteurs)
+        for (const int a : candidates)
+            for (const int b : candidates) {
+                if (b == a) continue;
+                for (const int c : candidates) {
+                    if (c == a || c == b) continue;
+                    int t = 0, m = 0, u = 0, e = 0;
+                    CompterTrio(rangees, a, b, c, f, t, m, u, e);
+                    // Two rows at least whose figures agree, neither factor 1 on one of them at least, on most of the rows
+                    // that hold the three numbers.
+                    if (m < 2 || u == 0 || 10 * m < 6 * t) continue;
+                    const int note = NoterTrio(rangees, sansNom, a, b, c, f);
+                    if (note > meilleure) {
+                        meilleure = note;
+                        trioA = a, trioB = b, trioC = c;
+                        retenus = f;
+                    }
+                }
+            }
+    if (trioA == 0) return r;
+    // The run starts at the first sample row whose figures agree; the row above it is the table's header.
+    int premiere = 0;
+    for (qsizetype i = 0; i < rangees.size() && premiere == 0; ++i) {
+        const TRangee& g = rangees[i];
+        if (g.A[trioA] && g.A[trioB] && g.A[trioC] && g.V[trioC] != 0 &&
+            std::fabs(g.V[trioA] * g.V[trioB] * retenus.Facteur(g) - g.V[trioC]) <= 0.0005 * std::fabs(g.V[trioC]) + 0.011)
+            premiere = numeros[i];
+    }
+    if (premiere <= 1) return r;
+    r.LigneEnTete = r.PremiereLigneEnTete = premiere - 1;
+    r.Quantite = trioA;
+    r.PrixUnitaire = trioB;
+    r.Montant = trioC;
+    r.BasePrix = retenus.Base;
+    // A column of usual VAT rates on every row of the trio is the VAT's.
+    for (const int c : candidates) {
+        if (c == trioA || c == trioB || c == trioC || retenus.Contient(c)) continue;
+        int lignes = 0, taux = 0;
+        for (const TRangee& g : rangees) {
+            if (!g.A[trioC]) continue;
+            ++lignes;
+            const double v = g.V[c];
+            if (g.A[c] && (EstTauxUsuel(v) || (v > 0 && v < 1 && EstTauxUsuel(v * 100)))) ++taux;
+        }
+        if (lignes > 0 && taux == lignes) {
+            r.Tva = c;
+            break;
+        }
+    }
+    r.Designation = ColonneDesTextes(AFeuille, r.LigneEnTete, {trioA, trioB, trioC, r.Tva, r.BasePrix});
+    return r;
+}
+
 QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes) {
     QString s = NormaliserPourComparer(AFeuille.Nom);
     const int ligne = AColonnes.LigneEnTete;

@@ -49,6 +49,9 @@ struct TkLigneLue {
     // (PrixBrut 0 otherwise): 20 at 4,55 less 10 % is Quantite 20, PrixBrut 4,55, Remise 10, PrixUnitaire 4,095.
     double PrixBrut = 0;
     double Remise = 0;
+    // The base the price read is given for (100 for a price per hundred), 1 for a price per unit: 5000 at 32,82 the
+    // thousand is Quantite 5000, PrixBrut 32,82, BasePrix 1000, PrixUnitaire 0,03282.
+    double BasePrix = 1;
     double Montant = 0;        // read, or quantity x price when no amount was read
     double TauxTva = 0;        // percent; -1 when none was read
     bool MontantLu = false;    // false: computed

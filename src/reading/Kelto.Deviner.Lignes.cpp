@@ -372,6 +372,35 @@ TCaseJointe LireCaseJointe(const QList<TkCellule>& ACellules, const QList<TEnTet
 }
 }  // namespace
 
+namespace {
+// The designation of a laid-out row of one text alone, a line's code and designation over its figures, that the page's
+// layout made one cell ("BH1060 Boulon HM 10x60"), in the designation's column or another's: its words from the
+// designation's heading on, the code left of that heading set aside. Empty for any other row.
+QString DesignationPoseeAilleurs(const QList<TkCellule>& ACellules, const QList<TEnTetePose>& AEnTetes,
+                                 const TkColonnesLignes& AColonnes) {
+    if (AColonnes.Designation == 0 || ACellules.size() != 1 || AEnTetes.isEmpty()) return {};
+    const TkCellule& c = ACellules.front();
+    const QString t = Rogner(c.Texte);
+    if (c.Zone.Vide() || c.EstNombre || c.EstDate || !ContientUneLettre(t) || t.front().isLower())
+        return {};
+    const auto enTete = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
+                                     [&](const TEnTetePose& AE) { return AE.Colonne == AColonnes.Designation; });
+    if (enTete == AEnTetes.cend()) return {};
+    // The cell begins under the designation's heading, or left of it under the reference's.
+    const double h = std::max<double>(1, c.Zone.Bas - c.Zone.Haut);
+    if (c.Zone.Gauche > enTete->Droite || c.Zone.Gauche < enTete->Gauche - 15 * h) return {};
+    const auto reference = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
+                                        [&](const TEnTetePose& AE) { return AColonnes.Reference != 0 && AE.Colonne == AColonnes.Reference; });
+    if (c.Zone.Gauche >= enTete->Gauche - h / 2) return t;
+    // Begun under the reference's heading: its first word is the line's code ("BH1060", "PEC"), else the row is none.
+    const QString code = t.section(u' ', 0, 0);
+    const bool estCode = code.size() <= 12 && (ContientUnChiffre(code) || (code.size() >= 2 && code == code.toUpper()));
+    if (reference == AEnTetes.cend() || reference->Gauche >= enTete->Gauche || !t.contains(u' ') || !estCode) return {};
+    const QString reste = Rogner(t.section(u' ', 1));
+    return reste.isEmpty() || reste.front().isLower() ? QString() : reste;
+}
+}  // namespace
+
 // Two rows of the same texts in the same columns.
 bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
     if (AA.size() != AB.size() || AA.isEmpty()) return false;
@@ -542,6 +571,14 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         }
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
+        // Only over a row of figures alone: the line printed over two rows.
+        if (d.isEmpty() || (cellules.size() == 1 && cellules.front().Colonne == AColonnes.Designation))
+            if (const QString ailleurs = DesignationPoseeAilleurs(cellules, enTetesPoses, AColonnes); !ailleurs.isEmpty()) {
+                const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
+                const QList<TkCellule> dessous = suivantes.isEmpty() ? QList<TkCellule>() : AFeuille.CellulesDeLaLigne(suivantes.front());
+                if (!dessous.isEmpty() && std::all_of(dessous.cbegin(), dessous.cend(), [](const TkCellule& c) { return c.EstNombre; }))
+                    d = ailleurs;
+            }
         double q = 0, p = 0, m = 0, taux = 0;
         QString uniteDeLaQuantite;  // the unit written in the quantity's cell ("20 Unit(s)")
         bool qLue = QuantiteDeLaCase(AFeuille, r, AColonnes.Quantite, q, uniteDeLaQuantite);
@@ -782,14 +819,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         }
         if (ligne.Unite.isEmpty()) ligne.Unite = uniteDeLaQuantite;
         ligne.UniteDouteuse = !ligne.Unite.isEmpty() && !EstUniteConnue(ligne.Unite);
-        // A price per hundred or per thousand whose net price per unit needs more than four decimals: the line counts
-        // in hundreds or thousands, so that the draft's price keeps its amount to the cent.
-        if (base > 1 && ligne.PrixBrut != 0 && ligne.QuantiteLue &&
-            std::fabs(ArrondirAuPair(ligne.PrixUnitaire, 4) * ligne.Quantite - ligne.Montant) >= 0.005) {
-            ligne.Quantite /= base;
-            ligne.PrixUnitaire *= base;
-            ligne.Unite = Rogner(QString::number(base) + u' ' + ligne.Unite);
-        }
+        // A price per hundred or per thousand: the line keeps its quantity and its price for one unit, as the document
+        // gives them; the draft counts in hundreds or thousands where its price would lose the amount's cent.
+        if (base > 1 && ligne.PrixBrut != 0) ligne.BasePrix = base;
         sommeDeSection += ligne.Montant;
         ++lignesDeSection;
         if (!tauxLu) ligne.TauxTva = -1;

@@ -83,7 +83,10 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     const TkFeuille& f = *ADocument.Feuilles[static_cast<size_t>(index)];
     l.Feuille = index;
     l.NomFeuille = f.Nom;
-    const TkColonnesLignes colonnes = ChercherEnTete(f);
+    TkColonnesLignes colonnes = ChercherEnTete(f);
+    // No heading a list knows names the table, or none its amount: the table is found by its figures' arithmetic.
+    if (colonnes.LigneEnTete == 0 || colonnes.Montant == 0)
+        if (const TkColonnesLignes calcul = ChercherTableauParLeCalcul(f); calcul.LigneEnTete != 0) colonnes = calcul;
     LireLignesDuTableau(f, colonnes, l);
     // Kept as a doubt, so that a later check keeps it.
     if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);

@@ -32,6 +32,11 @@ QString TexteDEnTete(const TkFeuille& AFeuille, int ALigneHaute, int ALigne, int
 // The header of the lines table and the column of each role, corrected by
 // arithmetic; LigneEnTete 0 when no header is found.
 TkColonnesLignes ChercherEnTete(const TkFeuille& AFeuille);
+// The lines table found by its arithmetic alone, where no heading a list knows names it: the first run of rows whose
+// figures, in the same columns, make quantity x price (less a discount, per a base) = amount on most rows. Its
+// LigneEnTete is the row above the run (whatever its words), 0 when no such run is found. The search is bounded: the
+// first columns and a sample of rows only.
+TkColonnesLignes ChercherTableauParLeCalcul(const TkFeuille& AFeuille);
 // The likely designation column under the header row, 0 when none.
 int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<int>& AExclues);
 // Moves the quantity, unit-price and amount columns to the trio whose numbers

@@ -367,6 +367,13 @@ TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesB
         l.Quantite = ArrondirAuPair(lue.Quantite, 4);
         l.Unite = lue.Unite;
         l.PrixNet = ArrondirAuPair(lue.PrixUnitaire, 4);
+        // A price per hundred or per thousand whose price for one unit needs more than four decimals (5000 at 32,82 the
+        // thousand): the draft's line counts in hundreds or thousands, so that it keeps its amount to the cent.
+        if (lue.BasePrix > 1 && std::fabs(l.PrixNet * l.Quantite - lue.Montant) >= 0.005) {
+            l.Quantite = ArrondirAuPair(lue.Quantite / lue.BasePrix, 4);
+            l.PrixNet = ArrondirAuPair(lue.PrixUnitaire * lue.BasePrix, 4);
+            l.Unite = Rogner(QString::number(lue.BasePrix) + u' ' + lue.Unite);
+        }
         l.TauxTva = TauxDuBrouillon(ALecture, lue, AEnFranchise);
         l.Nature = QStringLiteral("SERVICE");
         f.Lignes.append(l);

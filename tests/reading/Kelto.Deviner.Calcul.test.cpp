@@ -112,7 +112,37 @@ QList<TkCas> Cas() {
         p.TableauDebut = 7, p.TableauFin = 9;
         p.X = {40, 250, 310, 370, 440};
         cas.append({"un prix au mille", p, {fClasseur, fWord, fPdf},
-                    "Étiquettes adhésives 5 1000x32.82=164.1|Enveloppes C5 250x0.124=31"});
+                    "Étiquettes adhésives 5000x0.03282=164.1|Enveloppes C5 250x0.124=31"});
+    }
+    // Each line over two rows on a laid-out page whose code stands so close to its designation that the two make one
+    // text, which the page's layout gives to another column than the designation's; the VAT's heading below, standing
+    // under the code's heading, is no designation of the last line.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-320") + Ligne(7, {"Code", "Article", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"BH1060", "Boulon HM 10x60"}) + Ligne(9, {"", "", "37", "70,58", "2 611,46"}) +
+                     Ligne(10, {"PEC", "Pâté en croûte"}) + Ligne(11, {"", "", "9", "51,43", "462,87"}) +
+                     Ligne(12, {"", "Livraison", "1", "15,00", "15,00"}) + Ligne(14, {"Détail de la TVA"}) +
+                     Ligne(15, {"20 %", "3 089,33", "617,87"}) + Totaux(17, 5, "3 089,33", "617,87", "3 707,20");
+        p.TableauDebut = 7, p.TableauFin = 12;
+        p.X = {40, 75, 300, 360, 440};
+        cas.append({"une ligne sur deux rangées, son code collé à sa désignation", p, {fPdf},
+                    "Boulon HM 10x60 37x70.58=2611.46|Pâté en croûte 9x51.43=462.87|Livraison 1x15=15"});
+    }
+    // A table under headings no list knows, and one under no heading: found by the arithmetic of its figures.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-322") + Ligne(7, {"Vos achats", "Combien", "Chacun", "Ensemble"}) +
+                     Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "91,00"}) + Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "74,40"}) +
+                     Totaux(11, 4, "165,40", "33,08", "198,48");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 320, 400};
+        cas.append({"des en-têtes qu'aucune liste ne connaît", p, {fClasseur, fWord, fPdf},
+                    "Nougat de l'Abbaye 250g 20x4.55=91|Calissons d'Aix 200g 12x6.2=74.4"});
+        p.Cellules = Tete("FACTURE N° F-2025-323") + Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "91,00"}) +
+                     Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "74,40"}) + Totaux(11, 4, "165,40", "33,08", "198,48");
+        p.TableauDebut = 8;
+        cas.append({"aucun en-tête", p, {fClasseur, fPdf}, "Nougat de l'Abbaye 250g 20x4.55=91|Calissons d'Aix 200g 12x6.2=74.4"});
     }
     // Sections and their subtotals inside the table, one subtotal under a label no list knows.
     {
@@ -220,4 +250,46 @@ TEST(LignesParLeCalcul, LeModeleGardeLaRemise) {
                                 *document, l));
     EXPECT_EQ(l.Colonnes.Remise, devinee.Colonnes.Remise);
     EXPECT_EQ(LignesLues(l), LignesLues(devinee));
+}
+
+// A price per thousand or per hundred: the line keeps its quantity and its price for one unit; the draft counts in
+// thousands only where a price of four decimals would lose the amount's cent.
+TEST(LignesParLeCalcul, LeBrouillonCompteParBaseDuPrix) {
+    TkPage p;
+    p.Cellules = Tete("FACTURE N° F-2025-321") + Ligne(7, {"Désignation", "Qté", "Prix", "Base prix", "Montant HT"}) +
+                 Ligne(8, {"Étiquettes adhésives", "4000", "58,58", "/1000", "234,32"}) +
+                 Ligne(9, {"Enveloppes C5", "40", "40,70", "/100", "16,28"}) + Totaux(11, 5, "250,60", "50,12", "300,72");
+    const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, fClasseur, QStringLiteral("base")));
+    ASSERT_TRUE(document);
+    const TkLecture l = DevinerFeuille(*document, -1);
+    EXPECT_EQ(LignesLues(l), "Étiquettes adhésives 4000x0.05858=234.32|Enveloppes C5 40x0.407=16.28") << S(l.Remarques.join(u'|'));
+    const TkFactureSaisie brouillon = PreparerBrouillonLu(l, {}, false);
+    ASSERT_EQ(brouillon.Lignes.size(), 2);
+    EXPECT_EQ(brouillon.Lignes[0].Quantite, 4);
+    EXPECT_EQ(brouillon.Lignes[0].PrixNet, 58.58);
+    EXPECT_EQ(S(brouillon.Lignes[0].Unite), "1000");
+    EXPECT_EQ(brouillon.Lignes[1].Quantite, 40);
+    EXPECT_EQ(brouillon.Lignes[1].PrixNet, 0.407);
+    EXPECT_TRUE(brouillon.Lignes[1].Unite.isEmpty());
+}
+
+// A table found by its arithmetic alone whose one row's figures do not agree: that line is flagged, never kept as read.
+TEST(LignesParLeCalcul, UneRangeeQueLeCalculContreditEstSignalee) {
+    TkPage p;
+    p.Cellules = Tete("FACTURE N° F-2025-324") + Ligne(7, {"Vos achats", "Combien", "Chacun", "Ensemble"}) +
+                 Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "91,00"}) + Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "74,40"}) +
+                 Ligne(10, {"Pâtes de fruits", "5", "3,10", "18,50"}) + Totaux(12, 4, "183,90", "36,78", "220,68");
+    p.TableauDebut = 7, p.TableauFin = 10;
+    p.X = {40, 250, 320, 400};
+    for (const TkFormat format : {fClasseur, fPdf}) {
+        SCOPED_TRACE(NomDuFormat(format));
+        const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("contredit")));
+        ASSERT_TRUE(document);
+        const TkLecture l = DevinerFeuille(*document, -1);
+        ASSERT_EQ(l.Lignes.size(), 3) << S(l.RangeesSansLigne.join(u'|'));
+        EXPECT_EQ(S(l.Lignes[0].Designation), "Nougat de l'Abbaye 250g");
+        EXPECT_TRUE(l.Lignes[2].Douteuse());
+        EXPECT_TRUE(l.LignesDouteuses());
+        EXPECT_FALSE(l.Remarques.isEmpty());
+    }
 }

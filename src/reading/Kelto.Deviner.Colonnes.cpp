@@ -342,6 +342,34 @@ struct TRangee {
     std::array<double, kColonnesTrio + 1> B{};
 };
 
+using TMarques = std::array<bool, kColonnesTrio + 1>;
+
+// One row's figures for the trio search, in its first AColonnes columns: each number (a quantity written with its unit,
+// "20 Unit(s)", is one as a number is), each discount's rate and each price's base. ABases marks the columns that show a
+// base, APourcents (when given) those that show a percent; ANombres counts the figures.
+TRangee FiguresDeLaRangee(const TkFeuille& AFeuille, int ALigne, int AColonnes, TMarques* APourcents, TMarques& ABases, int& ANombres) {
+    TRangee g;
+    g.B.fill(1);
+    ANombres = 0;
+    for (const int c : AFeuille.ColonnesPlacees(ALigne)) {
+        if (c > AColonnes) break;
+        if (!AFeuille.Visible(ALigne, c)) continue;
+        const TkCellule cellule = AFeuille.Cellule(ALigne, c);
+        double v = 0;
+        QString unite;
+        if (QuantiteDeLaCellule(cellule, v, unite)) {
+            g.A[c] = true;
+            g.V[c] = v;
+            ++ANombres;
+        }
+        const bool remise = RemiseDeLaCellule(cellule, g.R[c]);
+        if (cellule.EstNombre) continue;
+        if (APourcents && remise && cellule.Texte.contains(u'%')) (*APourcents)[c] = true;
+        if (!cellule.EstDate && BaseDeLaCellule(cellule, g.B[c])) ABases[c] = true;
+    }
+    return g;
+}
+
 // The columns that may carry a discount (ARemise) or a price's base (ABase) beside a trio: 0 for none.
 struct TFacteurs {
     int Remise = 0, Base = 0;
@@ -610,28 +638,8 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
         if (std::any_of(colonnes.cbegin(), colonnes.cend(),
                         [&](int AColonne) { return EstLibelleDeFin(AFeuille.Cellule(r, AColonne)); }))
             break;
-        TRangee g;
-        g.B.fill(1);
         int nombres = 0;
-        for (const int c : colonnes) {
-            if (c > n) break;
-            if (!AFeuille.Visible(r, c)) continue;
-            const TkCellule cellule = AFeuille.Cellule(r, c);
-            double v = 0;
-            QString unite;
-            // A quantity written with its unit ("20 Unit(s)") is a figure of the row as a number is.
-            if (QuantiteDeLaCellule(cellule, v, unite)) {
-                g.A[c] = true;
-                g.V[c] = v;
-                ++nombres;
-            }
-            if (cellule.EstNombre) {
-                RemiseDeLaCellule(cellule, g.R[c]);
-                continue;
-            }
-            if (RemiseDeLaCellule(cellule, g.R[c]) && cellule.Texte.contains(u'%')) pourcents[c] = true;
-            if (!cellule.EstDate && BaseDeLaCellule(cellule, g.B[c])) bases[c] = true;
-        }
+        const TRangee g = FiguresDeLaRangee(AFeuille, r, n, &pourcents, bases, nombres);
         if (nombres >= 3) rangees.append(g);
     }
     if (rangees.isEmpty()) {
@@ -717,23 +725,8 @@ TkColonnesLignes ChercherTableauParLeCalcul(const TkFeuille& AFeuille) {
     int vues = 0;
     for (const int ligne : AFeuille.LignesPlacees()) {
         if (++vues > kRangeesVues || rangees.size() >= kRangeesTrio || ligne > AFeuille.NbLignes) break;
-        TRangee g;
-        g.B.fill(1);
         int nombres = 0;
-        for (const int c : AFeuille.ColonnesPlacees(ligne)) {
-            if (c > n) break;
-            if (!AFeuille.Visible(ligne, c)) continue;
-            const TkCellule cellule = AFeuille.Cellule(ligne, c);
-            double v = 0;
-            QString unite;
-            if (QuantiteDeLaCellule(cellule, v, unite)) {
-                g.A[c] = true;
-                g.V[c] = v;
-                ++nombres;
-            }
-            RemiseDeLaCellule(cellule, g.R[c]);
-            if (!cellule.EstNombre && !cellule.EstDate && BaseDeLaCellule(cellule, g.B[c])) bases[c] = true;
-        }
+        const TRangee g = FiguresDeLaRangee(AFeuille, ligne, n, nullptr, bases, nombres);
         if (nombres < 3) continue;
         rangees.append(g);
         numeros.append(ligne);

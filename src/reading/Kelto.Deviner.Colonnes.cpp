@@ -384,6 +384,39 @@ struct TFacteurs {
 
 bool EstEntier(double AValeur) { return AValeur == std::trunc(AValeur); }
 
+// Whether the row holds the three numbers and A x B (by its factors) makes C, within a cent or a rounding of C.
+bool TrioAccorde(const TRangee& AG, int AA, int AB, int AC, const TFacteurs& AF) {
+    const double montant = AG.V[AC];
+    return AG.A[AA] && AG.A[AB] && AG.A[AC] && montant != 0 &&
+           std::fabs(AG.V[AA] * AG.V[AB] * AF.Facteur(AG) - montant) <= 0.0005 * std::fabs(montant) + 0.011;
+}
+
+struct TTrio {
+    int A = 0, B = 0, C = 0;
+    TFacteurs F;
+};
+
+// The trio of three distinct candidate columns, under one of the factors, that ANoter rates above AMieux and highest;
+// A is 0 when none does.
+template <typename TNoter>
+TTrio MeilleurTrio(const std::vector<int>& ACandidates, const std::vector<TFacteurs>& AFacteurs, int AMieux, TNoter ANoter) {
+    TTrio meilleur;
+    for (const TFacteurs& f : AFacteurs)
+        for (const int a : ACandidates)
+            for (const int b : ACandidates) {
+                if (b == a) continue;
+                for (const int c : ACandidates) {
+                    if (c == a || c == b) continue;
+                    const int note = ANoter(a, b, c, f);
+                    if (note > AMieux) {
+                        AMieux = note;
+                        meilleur = {a, b, c, f};
+                    }
+                }
+            }
+    return meilleur;
+}
+
 // AT rows with the three numbers, AM of them where A x B = C, AU of those where neither factor is 1 (a factor
 // of 1 proves nothing of which is which), and AE the balance of those where only A is whole against those
 // where only B is: a quantity is mostly a whole number, a price mostly not.
@@ -393,9 +426,7 @@ void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, const T
     for (const TRangee& g : ARangees) {
         if (!g.A[AA] || !g.A[AB] || !g.A[AC]) continue;
         ++AT;
-        const double montant = g.V[AC];
-        if (montant == 0 || std::fabs(g.V[AA] * g.V[AB] * AF.Facteur(g) - montant) > 0.0005 * std::fabs(montant) + 0.011)
-            continue;
+        if (!TrioAccorde(g, AA, AB, AC, AF)) continue;
         ++AM;
         if (g.V[AA] != 1 && g.V[AB] != 1) ++AU;
         const bool aEntier = EstEntier(g.V[AA]), bEntier = EstEntier(g.V[AB]);
@@ -673,24 +704,11 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
     int meilleureNote = 0;
     if (q > 0 && p > 0 && m > 0 && q <= n && p <= n && m <= n) meilleureNote = NoterTrio(rangees, enTetes, q, p, m);
 
-    int trioA = 0, trioB = 0, trioC = 0;
-    TFacteurs retenus;
-    for (const TFacteurs& f : facteurs)
-        for (const int a : candidates)
-            for (const int b : candidates) {
-                if (b == a) continue;
-                for (const int c : candidates) {
-                    if (c == a || c == b) continue;
-                    const int note = NoterTrio(rangees, enTetes, a, b, c, f);
-                    if (note > meilleureNote) {
-                        meilleureNote = note;
-                        trioA = a;
-                        trioB = b;
-                        trioC = c;
-                        retenus = f;
-                    }
-                }
-            }
+    const TTrio trio = MeilleurTrio(candidates, facteurs, meilleureNote, [&](int a, int b, int c, const TFacteurs& f) {
+        return NoterTrio(rangees, enTetes, a, b, c, f);
+    });
+    const int trioA = trio.A, trioB = trio.B, trioC = trio.C;
+    const TFacteurs retenus = trio.F;
     if (trioA == 0) {
         MontantSansTrio(AFeuille, AColonnes, enTetes, n);
         return;
@@ -747,36 +765,21 @@ TkColonnesLignes ChercherTableauParLeCalcul(const TkFeuille& AFeuille) {
     for (int c = 1; c <= n && facteurs.size() < 3; ++c)
         if (bases[c]) facteurs.push_back(TFacteurs{0, c});
     TkEnTetesTrio sansNom;
-    int meilleure = 0, trioA = 0, trioB = 0, trioC = 0;
-    TFacteurs retenus;
-    for (const TFacteurs& f : facteurs)
-        for (const int a : candidates)
-            for (const int b : candidates) {
-                if (b == a) continue;
-                for (const int c : candidates) {
-                    if (c == a || c == b) continue;
-                    int t = 0, m = 0, u = 0, e = 0;
-                    CompterTrio(rangees, a, b, c, f, t, m, u, e);
-                    // Two rows at least whose figures agree, neither factor 1 on one of them at least, on most of the rows
-                    // that hold the three numbers.
-                    if (m < 2 || u == 0 || 10 * m < 6 * t) continue;
-                    const int note = NoterTrio(rangees, sansNom, a, b, c, f);
-                    if (note > meilleure) {
-                        meilleure = note;
-                        trioA = a, trioB = b, trioC = c;
-                        retenus = f;
-                    }
-                }
-            }
+    const TTrio trio = MeilleurTrio(candidates, facteurs, 0, [&](int a, int b, int c, const TFacteurs& f) {
+        int t = 0, m = 0, u = 0, e = 0;
+        CompterTrio(rangees, a, b, c, f, t, m, u, e);
+        // Two rows at least whose figures agree, neither factor 1 on one of them at least, on most of the rows that
+        // hold the three numbers.
+        if (m < 2 || u == 0 || 10 * m < 6 * t) return 0;
+        return NoterTrio(rangees, sansNom, a, b, c, f);
+    });
+    const int trioA = trio.A, trioB = trio.B, trioC = trio.C;
+    const TFacteurs retenus = trio.F;
     if (trioA == 0) return r;
     // The run starts at the first sample row whose figures agree; the row above it is the table's header.
     int premiere = 0;
-    for (qsizetype i = 0; i < rangees.size() && premiere == 0; ++i) {
-        const TRangee& g = rangees[i];
-        if (g.A[trioA] && g.A[trioB] && g.A[trioC] && g.V[trioC] != 0 &&
-            std::fabs(g.V[trioA] * g.V[trioB] * retenus.Facteur(g) - g.V[trioC]) <= 0.0005 * std::fabs(g.V[trioC]) + 0.011)
-            premiere = numeros[i];
-    }
+    for (qsizetype i = 0; i < rangees.size() && premiere == 0; ++i)
+        if (TrioAccorde(rangees[i], trioA, trioB, trioC, retenus)) premiere = numeros[i];
     if (premiere <= 1) return r;
     r.LigneEnTete = r.PremiereLigneEnTete = premiere - 1;
     r.Quantite = trioA;

@@ -191,9 +191,6 @@ bool GarderEnAttente(TkBase& ABase, const TkEvenementPlateforme& AEvenement, con
     return true;
 }
 
-}  // namespace
-
-namespace {
 
 // ---------------------------------------------------------------- events of an uncertain send
 

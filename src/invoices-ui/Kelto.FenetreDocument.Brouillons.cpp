@@ -158,11 +158,7 @@ void TkFenetreDocument::CreerBrouillons() {
             r.Ids << EnregistrerFacture(FB, brouillon);
             if (r.Ids.size() == 1) {
                 r.Remarques = brouillon.Doutes.Remarques;
-                if (!ecart.isEmpty())
-                    r.Remarques.prepend(FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s) : "
-                                                                     "corrigez-les, ou acceptez les totaux recalculés dans « Le "
-                                                                     "document d'origine »."),
-                                                      {brouillon.EcartEnClair()}));
+                if (!ecart.isEmpty()) r.Remarques.prepend(brouillon.PhraseEcart());
                 if (efface && !lecture.EstDevis) r.Remarques.prepend(NumeroDejaAuRegistre(numero));
             }
         }

@@ -53,16 +53,6 @@ void TkPageFactures::OuvrirFacture(qint64 AId) {
     if (!illisible.isEmpty()) Signaler(illisible, true);
 }
 
-namespace {
-
-QString PhraseEcart(const TkFactureSaisie& AFacture) {
-    return FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s) : corrigez-les, ou acceptez les "
-                                        "totaux recalculés dans « Le document d'origine »."),
-                         {AFacture.EcartEnClair()});
-}
-
-}  // namespace
-
 // The notice of a draft read from a document: what its reading left in doubt,
 // its lines' disagreement with the totals its document states until the user
 // accepts the lines' totals or mends the lines, then the remarks of the
@@ -72,7 +62,7 @@ void TkPageFactures::MontrerAvisLecture() {
     if (!FAvisLecture || FMode != TkModeFactures::mfSaisie) return;
     QStringList lignes = FDoutesAvisLecture;
     if (!FFacture.EstValidee() && FCalculImpossible.isEmpty() && FFacture.Ecart() && !FFacture.EcartAccepte)
-        lignes << PhraseEcart(FFacture);
+        lignes << FFacture.PhraseEcart();
     lignes << FRemarquesAvisLecture;
     if (lignes.isEmpty()) {
         FAvis->hide();
@@ -106,7 +96,7 @@ void TkPageFactures::OuvrirEditeur() {
                             : remarquesOuvertes           ? FFacture.Doutes.Remarques
                                                           : QStringList();
     // The disagreement with the document's totals is the draft's own: said while it lasts, once.
-    FRemarquesAvisLecture.removeAll(PhraseEcart(FFacture));
+    FRemarquesAvisLecture.removeAll(FFacture.PhraseEcart());
     FRemarquesDocument.clear();
     FAvisLecture = true;
     MontrerAvisLecture();

@@ -117,6 +117,12 @@ QString TkFactureSaisie::EcartEnClair() const {
                           SansTtcLu ? std::nullopt : std::optional<TkMontant>(TotalTtcLu), TotalHt, TotalTtc);
 }
 
+QString TkFactureSaisie::PhraseEcart() const {
+    return FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s) : corrigez-les, ou acceptez les "
+                                        "totaux recalculés dans « Le document d'origine »."),
+                         {EcartEnClair()});
+}
+
 QString MontantHorsLimites(const TkFactureSaisie& AFacture) {
     const auto refus = [](const QString& ALibelle, TkMontant AMontant) {
         return FormatTraduit(QStringLiteral("%s de la facture : %s dépasse %s, le plus grand montant que compte Orv Ledra. "

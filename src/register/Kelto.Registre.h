@@ -94,6 +94,9 @@ struct TkFactureSaisie {
     // The totals read from the source document differ from the lines' (exact).
     bool Ecart() const;
     QString EcartEnClair() const;  // EcartDesTotaux of its totals
+    // The draft's notice while its lines do not make its document's totals:
+    // what differs and the two ways out.
+    QString PhraseEcart() const;
     // Derives every amount from the lines: categories and natures, line
     // amounts, the VAT breakdown (rounded once per rate), totals, the amount
     // already paid, the net to pay and the framework code. EkMontant, with

@@ -310,9 +310,11 @@ void TkPageEReporting::Rafraichir() {
                            Traduire(QStringLiteral("Rien à transmettre pour cette période")), lignes);
         } else if (FAFaire > 0) {
             if (FReglages.SaitDeclarer())
-                lignes << FormatTraduit(QStringLiteral("« Envoyer à %s » : il les regroupe et les transmet lui-même à "
+                lignes << FormatPluriel(QStringLiteral("« Envoyer à %s » : il transmet lui-même à l'administration ce "
+                                                       "qu'il reçoit, au rythme de votre régime de TVA."),
+                                        QStringLiteral("« Envoyer à %s » : il les regroupe et les transmet lui-même à "
                                                        "l'administration, au rythme de votre régime de TVA."),
-                                        {nom});
+                                        FAFaire, {nom});
             else if (FReglages.EstApi())
                 lignes << FormatTraduit(QStringLiteral("%s ne reçoit pas l'e-reporting par l'API réglée : déclarez ces "
                                                        "montants sur son portail, puis notez la période déclarée."),

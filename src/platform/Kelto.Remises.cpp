@@ -43,6 +43,22 @@ TkDeparts& Departs() {
     return *departs;
 }
 
+// One flag of the closing's state, set (waking the workers that wait on it) or read.
+void Poser(bool TkDeparts::*AFanion, bool AValeur) {
+    TkDeparts& d = Departs();
+    {
+        std::lock_guard verrou(d.Verrou);
+        d.*AFanion = AValeur;
+    }
+    d.Changement.notify_all();
+}
+
+bool Lire(bool TkDeparts::*AFanion) {
+    TkDeparts& d = Departs();
+    std::lock_guard verrou(d.Verrou);
+    return d.*AFanion;
+}
+
 // The open base when it is the file ACheminBase, else nullptr.
 TkBase* BaseDe(const QString& ACheminBase) {
     TkBase* base = BaseOuverte();
@@ -75,20 +91,9 @@ QStringList RemisesDecrites() {
     return r;
 }
 
-void SuspendreDeparts(bool ASuspendus) {
-    TkDeparts& d = Departs();
-    {
-        std::lock_guard verrou(d.Verrou);
-        d.Suspendus = ASuspendus;
-    }
-    d.Changement.notify_all();
-}
+void SuspendreDeparts(bool ASuspendus) { Poser(&TkDeparts::Suspendus, ASuspendus); }
 
-bool DepartsSuspendus() {
-    TkDeparts& d = Departs();
-    std::lock_guard verrou(d.Verrou);
-    return d.Suspendus;
-}
+bool DepartsSuspendus() { return Lire(&TkDeparts::Suspendus); }
 
 int RemisesEnCours() { return static_cast<int>(EnCours.size()); }
 
@@ -128,20 +133,9 @@ bool AttendreRemises(int ADelaiMs) {
     return false;
 }
 
-void DeciderFermeture(bool ADecidee) {
-    TkDeparts& d = Departs();
-    {
-        std::lock_guard verrou(d.Verrou);
-        d.Fermeture = ADecidee;
-    }
-    d.Changement.notify_all();
-}
+void DeciderFermeture(bool ADecidee) { Poser(&TkDeparts::Fermeture, ADecidee); }
 
-bool FermetureDecidee() {
-    TkDeparts& d = Departs();
-    std::lock_guard verrou(d.Verrou);
-    return d.Fermeture;
-}
+bool FermetureDecidee() { return Lire(&TkDeparts::Fermeture); }
 
 bool AttendreDepart(const std::function<void()>& AMarquer) {
     TkDeparts& d = Departs();

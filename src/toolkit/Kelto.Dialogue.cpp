@@ -46,10 +46,12 @@ std::unique_ptr<TkDialogue> TkDialogue::Creer(const QString& ATitre, const QStri
     d->FQuestion = !ANon.isEmpty();
 
     TkDialogue* self = d.get();
-    d->FOui = new TkBouton(self);
-    d->FOui->SetPrincipal(true);
-    d->FOui->SetTexte(AOui);
-    d->FOui->OnClick = [self](QWidget*) { self->accept(); };
+    if (!AOui.isEmpty()) {
+        d->FOui = new TkBouton(self);
+        d->FOui->SetPrincipal(true);
+        d->FOui->SetTexte(AOui);
+        d->FOui->OnClick = [self](QWidget*) { self->accept(); };
+    }
     if (d->FQuestion) {
         d->FNon = new TkBouton(self);
         d->FNon->SetTexte(ANon);
@@ -75,28 +77,29 @@ std::unique_ptr<TkDialogue> TkDialogue::Creer(const QString& ATitre, const QStri
     if (!AOptions.isEmpty()) hauteur += d->Px(30.0 * AOptions.size() + 6);
     d->setFixedSize(d->Px(480), hauteur);
     d->Disposer();
-    // Owned by no window, the box still stands above the main window.
-    if (QWidget* principale = FenetrePrincipale(); principale && principale->windowHandle()) {
-        d->winId();
-        d->windowHandle()->setTransientParent(principale->windowHandle());
-    }
+    d->TenirAuDessus();
     d->Centrer();
     return d;
 }
 
 std::unique_ptr<TkDialogue> TkDialogue::CreerAttente(const QString& ATitre, const QString& AMessage) {
-    std::unique_ptr<TkDialogue> d = Creer(ATitre, AMessage, QStringLiteral("-"), QString(), false);
+    // No button: the box is gone when what it waits for is over.
+    std::unique_ptr<TkDialogue> d = Creer(ATitre, AMessage, QString(), QString(), false);
     d->FAttente = true;
-    // No way out: the box is gone when what it waits for is over.
-    delete std::exchange(d->FOui, nullptr);
+    // Changing a flag makes a new native window, which must stand above again.
     d->setWindowFlag(Qt::WindowCloseButtonHint, false);
     d->setModal(false);
-    if (QWidget* principale = FenetrePrincipale(); principale && principale->windowHandle()) {
-        d->winId();
-        d->windowHandle()->setTransientParent(principale->windowHandle());
-    }
+    d->TenirAuDessus();
     d->SetMessage(AMessage);
     return d;
+}
+
+void TkDialogue::TenirAuDessus() {
+    // Owned by no window, the box still stands above the main window.
+    if (QWidget* principale = FenetrePrincipale(); principale && principale->windowHandle()) {
+        winId();
+        windowHandle()->setTransientParent(principale->windowHandle());
+    }
 }
 
 void TkDialogue::SetMessage(const QString& AMessage) {

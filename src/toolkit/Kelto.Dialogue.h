@@ -15,7 +15,7 @@ class TkChamp;
 
 class TkDialogue : public QDialog {
 public:
-    // ANon empty: one button. The option whose index is AChoix starts ticked.
+    // ANon empty: one button; AOui empty too: none. The option whose index is AChoix starts ticked.
     static std::unique_ptr<TkDialogue> Creer(const QString& ATitre, const QString& AMessage, const QString& AOui,
                                              const QString& ANon, bool ADanger, const QStringList& AOptions = {},
                                              int AChoix = -1);
@@ -61,6 +61,7 @@ private:
     int Px(double N) const;
     void Disposer();
     void Centrer();
+    void TenirAuDessus();
     void SurOption(QWidget* AOption);
     // True when the key was one of the box's own.
     bool Touche(int ATouche);

@@ -345,7 +345,8 @@ QList<TkPaiementHorsPeriodeER> PaiementsHorsPeriodeER(TkBase& ABase) {
         {});
     QList<TkPaiementHorsPeriodeER> r;
     while (q.Suivante())
-        r.append({q.Colonne(0).Entier(), q.Colonne(1).Texte(), ValeurIllisible(Traduire(QStringLiteral("date du paiement")), q.Colonne(2))});
+        r.append({q.Colonne(0).Entier(), q.Colonne(1).Texte(),
+                  ValeurIllisible(Traduire(QStringLiteral("date du paiement")), q.Colonne(2))});
     return r;
 }
 
@@ -495,12 +496,13 @@ void CorrigerDateEncaissement(TkBase& ABase, qint64 AIdEncaissement, TkDate ADat
     if (declare)
         throw EkBase(FormatTraduit(QStringLiteral("Le paiement %d de la vente %s est déjà déclaré : sa date ne se corrige plus."),
                                    {AIdEncaissement, numero}));
-    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS N WHERE N.ID = ? AND ") + JourMalRange(QStringLiteral("N.DATE_PAIEMENT")),
-                     {AIdEncaissement})
-            .Entier() == 0)
+    const QString malRange = JourMalRange(QStringLiteral("N.DATE_PAIEMENT"));
+    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS N WHERE N.ID = ? AND ") + malRange, {AIdEncaissement}).Entier() == 0) {
+        const QString le = DateDeTexte(jour.Texte()).VersQDate().toString(QStringLiteral("dd/MM/yyyy"));
         throw EkBase(FormatTraduit(QStringLiteral("Le paiement %d de la vente %s est daté du %s, qu'une période range : sa date n'a "
                                                   "rien à corriger."),
-                                   {AIdEncaissement, numero, DateDeTexte(jour.Texte()).VersQDate().toString(QStringLiteral("dd/MM/yyyy"))}));
+                                   {AIdEncaissement, numero, le}));
+    }
     VerifierJourPaiement(ADate);
 
     const QString maintenant = HorodatageMaintenant();

@@ -2,7 +2,7 @@
 // E-reporting: the declaration periods that the company's VAT regime sets,
 // the sales, daily aggregates and payments of a period taken from the company
 // base, the declaration of a period by hand, the recording of a payment
-// received on an invoice; then the sending of a period through the platform,
+// received on an invoice and the correction of its day; then the sending of a period through the platform,
 // its recording, the platform's declarations and their previews. Everything
 // runs on the main thread against the open base, except EnvoyerER,
 // ReleverDeclarations and LireApercuER, which run on a worker from copies and

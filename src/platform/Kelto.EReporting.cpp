@@ -45,10 +45,11 @@ TkValeursSql Bornes(const TkPeriodeER& APeriode) { return {DateEnTexte(APeriode.
 
 // The condition that the payment part whose ID is AColonne was not cancelled
 // by a correction of its day, nor is the opposite of one: those two are
-// never listed, named or declared.
+// never listed, named or declared. The subquery does not depend on the row:
+// the journal is read once per query, not once per payment.
 QString NonAnnule(const QString& AColonne) {
-    return Format(QStringLiteral("NOT EXISTS (SELECT 1 FROM JOURNAL J WHERE J.GENRE = 'ENCAISSEMENT_ANNULE' "
-                                 "AND J.OBJET = 'ENCAISSEMENTS' AND J.ID_OBJET = %s)"),
+    return Format(QStringLiteral("%s NOT IN (SELECT J.ID_OBJET FROM JOURNAL J WHERE J.GENRE = 'ENCAISSEMENT_ANNULE' "
+                                 "AND J.OBJET = 'ENCAISSEMENTS')"),
                   {AColonne});
 }
 

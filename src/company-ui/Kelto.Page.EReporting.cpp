@@ -364,6 +364,7 @@ void TkPageEReporting::ActiverBoutons() {
     FDeclarer->setEnabled(FAFaire > 0 && !FEnvoiEnCours);
     FSuivante->setEnabled(!FPeriode.Fin.EstVide() && Aujourdhui().Jours() > FPeriode.Fin.Jours());
     FPrecedente->setEnabled(!FEnvoiEnCours);
+    FCorrigerDate->setEnabled(!FEnvoiEnCours);
 }
 
 void TkPageEReporting::RemplirPlateforme() {
@@ -643,8 +644,9 @@ void TkPageEReporting::SurDeclarer() {
 void TkPageEReporting::SurCorrigerDate() {
     AjouterAuFil(QStringLiteral("e-reporting : date d'un paiement corrigée"));
     TkBase* base = BaseOuverte();
-    if (!base || FHorsPeriode.isEmpty()) return;
+    if (!base || FHorsPeriode.isEmpty() || FEnvoiEnCours) return;
     const QList<TkPaiementHorsPeriodeER> paiements = FHorsPeriode;
+    const quint64 generation = GenerationEntreprise();
     const QString titre = Traduire(QStringLiteral("Corriger la date du paiement"));
     const QString suite = Traduire(QStringLiteral("Il est noté à cette date et annulé à l'ancienne par un encaissement opposé : rien "
                                                   "n'est effacé, et ce qui reste à encaisser sur la vente ne change pas."));
@@ -683,9 +685,10 @@ void TkPageEReporting::SurCorrigerDate() {
     TkDate jour;
     if (!LireDateSaisie(texte.trimmed(), jour))
         return refuser(Traduire(QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")));
-    // The answer may have come after the company changed.
+    // The payments named are those of the company open when the question
+    // was asked.
+    if (!MemeEntrepriseOuverte(generation)) return;
     base = BaseOuverte();
-    if (!base) return;
     const TkPaiementHorsPeriodeER& p = paiements[choix];
     try {
         CorrigerDateEncaissement(*base, p.IdEncaissement, jour);

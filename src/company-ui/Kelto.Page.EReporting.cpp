@@ -122,6 +122,8 @@ TkPageEReporting::TkPageEReporting(QWidget* AOwner) : TkPage(AOwner), FJeton(Nou
     FDefil = new TkDefilement(this);
     FAvis = new TkAvis(FDefil->Surface());
     FAvis->SetCarte(QStringLiteral("rythmes"));
+    FCorrigerDate = AjouterBouton(FDefil->Surface(), "FCorrigerDate", 0xE787, false, [this] { SurCorrigerDate(); });
+    FCorrigerDate->hide();
     FAgregat = AjouterListe();
     FVentes = AjouterListe();
     FPaiements = AjouterListe();
@@ -153,6 +155,9 @@ void TkPageEReporting::AppliquerLangue() {
     FDeclarer->setToolTip(Traduire(QStringLiteral("Quand vous avez déclaré la période sur le portail de votre plateforme")));
     FEnvoyer->setToolTip(Traduire(QStringLiteral("Les ventes et les encaissements de la période partent à votre plateforme, "
                                                  "qui les transmet à l'administration")));
+    FCorrigerDate->SetTexte(Traduire(QStringLiteral("Corriger la date du paiement…")));
+    FCorrigerDate->setToolTip(Traduire(QStringLiteral("Le paiement est noté à sa vraie date et annulé à l'ancienne par un encaissement "
+                                                      "opposé : rien n'est effacé")));
     const auto col = [](const char16_t* ATitre, int ALargeur, int AAlignement, int AMasquage) {
         return NouvelleColonne(Traduire(QString::fromUtf16(ATitre)), ALargeur, AAlignement, AMasquage);
     };
@@ -283,6 +288,7 @@ void TkPageEReporting::Rafraichir() {
         const int enRetard = CompterEnRetardER(*base, FPeriode);
         // No period lists a day it cannot place: each is named here, on every period.
         const QStringList illisibles = DatesIllisiblesER(*base);
+        FHorsPeriode = PaiementsHorsPeriodeER(*base);
         if (enRetard >= 1)
             lignes << FormatPluriel(
                 QStringLiteral("%d élément d'une période précédente reste à déclarer : « Période précédente » pour y aller."),
@@ -347,7 +353,9 @@ void TkPageEReporting::Rafraichir() {
     } catch (const Exception& e) {
         FMessage = e.Message();
         FMessageErreur = true;
+        FHorsPeriode.clear();
     }
+    FCorrigerDate->setVisible(!FHorsPeriode.isEmpty());
     ActiverBoutons();
     Disposer();
     update();
@@ -358,6 +366,7 @@ void TkPageEReporting::ActiverBoutons() {
     FDeclarer->setEnabled(FAFaire > 0 && !FEnvoiEnCours);
     FSuivante->setEnabled(!FPeriode.Fin.EstVide() && Aujourdhui().Jours() > FPeriode.Fin.Jours());
     FPrecedente->setEnabled(!FEnvoiEnCours);
+    FCorrigerDate->setEnabled(!FEnvoiEnCours);
 }
 
 void TkPageEReporting::RemplirPlateforme() {
@@ -464,6 +473,10 @@ void TkPageEReporting::Disposer() {
     const int largeur = std::min(FDefil->LargeurUtile(), Px(1100));
     mp.Commencer(FDefil->Surface(), 0, largeur, 0, Echelle());
     mp.Bloc(FAvis, FAvis->HauteurPour(largeur));
+    if (!FCorrigerDate->isHidden()) {
+        FCorrigerDate->setGeometry(mp.X0(), mp.Y, std::min(FCorrigerDate->LargeurIdeale(), largeur), Px(34));
+        mp.Y += Px(34) + Px(14);
+    }
     const auto carte = [&](const QString& ATitre, TkListe* AListe, int AMax) {
         mp.Carte(ATitre);
         mp.Bloc(AListe, AListe->HauteurPour(std::clamp(AListe->Nombre(), 2, AMax)));
@@ -621,6 +634,72 @@ void TkPageEReporting::SurDeclarer() {
         FMessage = FormatPluriel(QStringLiteral("%d élément noté déclaré."), QStringLiteral("%d éléments notés déclarés."), n, {n});
         FMessageErreur = false;
         Journaliser(Format(QStringLiteral("E-reporting : période %s notée déclarée à la main (%d)"), {FPeriode.Code(), n}));
+    } catch (const Exception& e) {
+        FMessage = e.Message();
+        FMessageErreur = true;
+    }
+    Rafraichir();
+}
+
+// ---------------------------------------------------------------- a payment's day
+
+void TkPageEReporting::SurCorrigerDate() {
+    AjouterAuFil(QStringLiteral("e-reporting : date d'un paiement corrigée"));
+    TkBase* base = BaseOuverte();
+    if (!base || FHorsPeriode.isEmpty() || FEnvoiEnCours) return;
+    const QList<TkPaiementHorsPeriodeER> paiements = FHorsPeriode;
+    const quint64 generation = GenerationEntreprise();
+    const QString titre = Traduire(QStringLiteral("Corriger la date du paiement"));
+    const QString suite = Traduire(QStringLiteral("Il est noté à cette date et annulé à l'ancienne par un encaissement opposé : rien "
+                                                  "n'est effacé, et ce qui reste à encaisser sur la vente ne change pas."));
+    const QString libelle = Traduire(QStringLiteral("Date du paiement"));
+    int choix = 0;
+    QString texte;
+    if (paiements.size() == 1) {
+        const TkPaiementHorsPeriodeER& p = paiements.first();
+        QStringList valeurs{QString()};
+        if (!SaisirTextes(titre,
+                          FormatTraduit(QStringLiteral("Le paiement %d de la vente %s porte une date qu'aucune période ne range (%s). "
+                                                       "Quel jour a-t-il été reçu ?"),
+                                        {p.IdEncaissement, p.Numero, p.Date}) +
+                              QLatin1Char(' ') + suite,
+                          {libelle}, valeurs, Traduire(QStringLiteral("Corriger")), Traduire(QStringLiteral("Annuler"))))
+            return;
+        texte = valeurs.value(0);
+    } else {
+        QStringList options;
+        for (const TkPaiementHorsPeriodeER& p : paiements)
+            options << FormatTraduit(QStringLiteral("Le paiement %d de la vente %s (%s)"), {p.IdEncaissement, p.Numero, p.Date});
+        if (!ChoisirOptionEtSaisir(titre,
+                                   Traduire(QStringLiteral("Ces paiements portent une date qu'aucune période ne range. Lequel "
+                                                           "corriger, et quel jour a-t-il été reçu ?")) +
+                                       QLatin1Char(' ') + suite,
+                                   options, choix, libelle, texte, Traduire(QStringLiteral("Corriger")),
+                                   Traduire(QStringLiteral("Annuler")), false))
+            return;
+    }
+    const auto refuser = [this](const QString& AMessage) {
+        FMessage = AMessage;
+        FMessageErreur = true;
+        update();
+    };
+    if (choix < 0 || choix >= paiements.size()) return refuser(Traduire(QStringLiteral("Choisissez le paiement à corriger.")));
+    TkDate jour;
+    if (!LireDateSaisie(texte.trimmed(), jour))
+        return refuser(Traduire(QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")));
+    // The payments named are those of the company open when the question
+    // was asked.
+    if (!MemeEntrepriseOuverte(generation)) return;
+    base = BaseOuverte();
+    const TkPaiementHorsPeriodeER& p = paiements[choix];
+    try {
+        CorrigerDateEncaissement(*base, p.IdEncaissement, jour);
+        FMessage = FormatTraduit(QStringLiteral("Le paiement %d de la vente %s est noté le %s ; à son ancienne date, un encaissement "
+                                                "opposé l'annule."),
+                                 {p.IdEncaissement, p.Numero, FormaterDate(jour)});
+        FMessageErreur = false;
+        Journaliser(Format(QStringLiteral("E-reporting : date du paiement %d de la vente %s corrigée en %s"),
+                           {p.IdEncaissement, p.Numero, DateEnTexte(jour)}));
     } catch (const Exception& e) {
         FMessage = e.Message();
         FMessageErreur = true;

@@ -5,7 +5,8 @@
 // the platform takes e-reporting, what the platform received and what it has
 // passed on to the administration. Its actions: the platform read (off the
 // main thread, only the latest read applies), the navigation between periods,
-// the note that a period was declared by hand, and the sending of a period.
+// the note that a period was declared by hand, the sending of a period, and
+// the correction of a payment's day that no period holds.
 #include <QList>
 #include <QString>
 #include <memory>
@@ -46,6 +47,9 @@ public:
     void SurSuivante();
     void SurDeclarer();
     void SurEnvoyer();
+    // Asks the right day of a payment whose stored day no period holds (which
+    // one, when several) and notes it again at that day.
+    void SurCorrigerDate();
 
     // What the page shows, for its owner and its tests.
     const TkPeriodeER& Periode() const { return FPeriode; }
@@ -59,6 +63,7 @@ public:
     TkBouton* Suivante() const { return FSuivante; }
     TkBouton* Declarer() const { return FDeclarer; }
     TkBouton* Envoyer() const { return FEnvoyer; }
+    TkBouton* CorrigerDate() const { return FCorrigerDate; }
     TkDefilement* Defil() const { return FDefil; }
     TkAvis* Avis() const { return FAvis; }
     TkAvis* SansBase() const { return FSansBase; }
@@ -87,6 +92,7 @@ private:
     TkBouton* FSuivante = nullptr;
     TkBouton* FDeclarer = nullptr;
     TkBouton* FEnvoyer = nullptr;
+    TkBouton* FCorrigerDate = nullptr;  // under the notice, while a payment's day needs it
     TkDefilement* FDefil = nullptr;
     TkAvis* FAvis = nullptr;
     TkListe* FAgregat = nullptr;
@@ -97,6 +103,7 @@ private:
     TkAvis* FSansBase = nullptr;
     QList<TkVenteER> FVentesLues;
     QList<TkPaiementER> FPaiementsLus;
+    QList<TkPaiementHorsPeriodeER> FHorsPeriode;
     QList<TkLigneApercuER> FLignesApercu;
     QList<TkDeclaration> FDeclarations;
     QString FMessage;

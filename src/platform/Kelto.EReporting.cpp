@@ -43,6 +43,16 @@ TkDate DernierJour(TkMois AMois) { return DateBornee(AMois.Annee, AMois.Mois, 31
 // The period's bounds as the queries take them: :D and :F.
 TkValeursSql Bornes(const TkPeriodeER& APeriode) { return {DateEnTexte(APeriode.Debut), DateEnTexte(APeriode.Fin)}; }
 
+// The condition that the payment part whose ID is AColonne was not cancelled
+// by a correction of its day, nor is the opposite of one: those two are
+// never listed, named or declared. The subquery does not depend on the row:
+// the journal is read once per query, not once per payment.
+QString NonAnnule(const QString& AColonne) {
+    return Format(QStringLiteral("%s NOT IN (SELECT J.ID_OBJET FROM JOURNAL J WHERE J.GENRE = 'ENCAISSEMENT_ANNULE' "
+                                 "AND J.OBJET = 'ENCAISSEMENTS')"),
+                  {AColonne});
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- periods
@@ -249,7 +259,8 @@ QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode) 
                        "LEFT JOIN EREPORTING E ON E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT' "
                        "WHERE F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
                        "AND EXISTS (SELECT 1 FROM FACTURES_TVA T WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE') "
-                       "AND N.DATE_PAIEMENT BETWEEN :D AND :F ORDER BY N.DATE_PAIEMENT, F.NUMERO, N.TAUX_TVA DESC"),
+                       "AND N.DATE_PAIEMENT BETWEEN :D AND :F AND ") +
+            NonAnnule(QStringLiteral("N.ID")) + QStringLiteral(" ORDER BY N.DATE_PAIEMENT, F.NUMERO, N.TAUX_TVA DESC"),
         Bornes(APeriode));
     QList<TkPaiementER> paiements;
     while (q.Suivante()) {
@@ -300,33 +311,43 @@ QString JourMalRange(const QString& AColonne) {
 
 QStringList DatesIllisiblesER(TkBase& ABase) {
     QStringList r;
-    // Each query gives what names the item, then its stored day.
-    const auto lire = [&](const QString& ASql, const QString& AColonne, const std::function<QString(TkRequete&)>& APhrase) {
-        TkRequete q = ABase.Requete(ASql + JourMalRange(AColonne) + QStringLiteral(" ORDER BY F.NUMERO"), {});
-        while (q.Suivante()) r << APhrase(q);
-    };
-    lire(QStringLiteral("SELECT F.NUMERO, F.DATE_FACTURE FROM FACTURES F "
-                        "WHERE F.ETAT = 'VALIDEE' AND F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
-                        "AND NOT (F.CIRCUIT = 'EREPORTING_PARTICULIER' AND F.TYPE_CODE IN ('386', '503')) "
-                        "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_FACTURE = F.ID AND E.GENRE = 'VENTE') AND "),
-         QStringLiteral("F.DATE_FACTURE"), [](TkRequete& q) {
-             return FormatTraduit(QStringLiteral("La vente %s porte au registre une date qu'Orv Ledra ne range dans aucune période (%s) : "
-                                                 "aucune période ne se déclare tant qu'elle n'est pas réparée. La vérification de la base "
-                                                 "la signale ; une copie de sûreté garde la valeur d'avant."),
-                                  {q.Colonne(0).Texte(), ValeurIllisible(Traduire(QStringLiteral("date de la facture")), q.Colonne(1))});
-         });
-    if (LireEntreprise(ABase).OptionDebits) return r;
-    lire(QStringLiteral("SELECT F.NUMERO, N.DATE_PAIEMENT, N.ID FROM ENCAISSEMENTS N JOIN FACTURES F ON F.ID = N.ID_FACTURE "
-                        "WHERE F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
-                        "AND EXISTS (SELECT 1 FROM FACTURES_TVA T WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE') "
-                        "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT') AND "),
-         QStringLiteral("N.DATE_PAIEMENT"), [](TkRequete& q) {
-             return FormatTraduit(QStringLiteral("Le paiement %d de la vente %s porte au registre une date qu'Orv Ledra ne range dans "
-                                                 "aucune période (%s) : aucune période ne se déclare tant qu'il n'est pas réparé. La "
-                                                 "vérification de la base le signale ; une copie de sûreté garde la valeur d'avant."),
-                                  {q.Colonne(2).Entier(), q.Colonne(0).Texte(),
-                                   ValeurIllisible(Traduire(QStringLiteral("date du paiement")), q.Colonne(1))});
-         });
+    TkRequete q = ABase.Requete(
+        QStringLiteral("SELECT F.NUMERO, F.DATE_FACTURE FROM FACTURES F "
+                       "WHERE F.ETAT = 'VALIDEE' AND F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
+                       "AND NOT (F.CIRCUIT = 'EREPORTING_PARTICULIER' AND F.TYPE_CODE IN ('386', '503')) "
+                       "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_FACTURE = F.ID AND E.GENRE = 'VENTE') AND ") +
+            JourMalRange(QStringLiteral("F.DATE_FACTURE")) + QStringLiteral(" ORDER BY F.NUMERO"),
+        {});
+    while (q.Suivante())
+        r << FormatTraduit(QStringLiteral("La vente %s porte au registre une date qu'Orv Ledra ne range dans aucune période (%s) : "
+                                          "aucune période ne se déclare tant qu'elle n'est pas réparée. La vérification de la base "
+                                          "la signale ; une copie de sûreté garde la valeur d'avant."),
+                           {q.Colonne(0).Texte(), ValeurIllisible(Traduire(QStringLiteral("date de la facture")), q.Colonne(1))});
+    for (const TkPaiementHorsPeriodeER& p : PaiementsHorsPeriodeER(ABase))
+        r << FormatTraduit(QStringLiteral("Le paiement %d de la vente %s porte au registre une date qu'Orv Ledra ne range dans "
+                                          "aucune période (%s) : aucune période ne se déclare tant que sa date n'est pas corrigée. "
+                                          "« Corriger la date du paiement… » le note à sa vraie date et l'annule à l'ancienne par "
+                                          "un encaissement opposé, sans rien effacer."),
+                           {p.IdEncaissement, p.Numero, p.Date});
+    return r;
+}
+
+QList<TkPaiementHorsPeriodeER> PaiementsHorsPeriodeER(TkBase& ABase) {
+    if (LireEntreprise(ABase).OptionDebits) return {};
+    // The parts of one payment share its sale, its stored day and the moment
+    // it was noted.
+    TkRequete q = ABase.Requete(
+        QStringLiteral("SELECT MIN(N.ID), F.NUMERO, N.DATE_PAIEMENT FROM ENCAISSEMENTS N JOIN FACTURES F ON F.ID = N.ID_FACTURE "
+                       "WHERE F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
+                       "AND EXISTS (SELECT 1 FROM FACTURES_TVA T WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE') "
+                       "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT') AND ") +
+            NonAnnule(QStringLiteral("N.ID")) + QStringLiteral(" AND ") + JourMalRange(QStringLiteral("N.DATE_PAIEMENT")) +
+            QStringLiteral(" GROUP BY N.ID_FACTURE, N.DATE_PAIEMENT, N.CREE_LE ORDER BY F.NUMERO, MIN(N.ID)"),
+        {});
+    QList<TkPaiementHorsPeriodeER> r;
+    while (q.Suivante())
+        r.append({q.Colonne(0).Entier(), q.Colonne(1).Texte(),
+                  ValeurIllisible(Traduire(QStringLiteral("date du paiement")), q.Colonne(2))});
     return r;
 }
 
@@ -364,6 +385,18 @@ int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode) {
 
 // ---------------------------------------------------------------- payments
 
+namespace {
+
+void VerifierJourPaiement(TkDate ADate) {
+    if (ADate.Jours() > Aujourdhui().Jours())
+        throw EkBase(Traduire(QStringLiteral("La date du paiement ne peut pas être dans le futur.")));
+    // A day no period holds would leave the payment out of every declaration.
+    if (ADate.EstVide() || ADate.Jours() < PremierJourER().Jours() || ADate.VersQDate().year() > 2100)
+        throw EkBase(Traduire(QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")));
+}
+
+}  // namespace
+
 TkMontant ResteAEncaisserFacture(TkBase& ABase, qint64 AIdFacture) {
     const TkFactureSaisie f = LireFacture(ABase, AIdFacture);
     TkRequete q = ABase.Requete(QStringLiteral("SELECT MONTANT FROM ENCAISSEMENTS WHERE ID_FACTURE = ? ORDER BY ID"), {AIdFacture});
@@ -375,11 +408,7 @@ void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkD
     if (!f.EstValidee()) throw EkBase(Traduire(QStringLiteral("Seule une vente validée s'encaisse.")));
     if (f.EstAvoir()) throw EkBase(Traduire(QStringLiteral("Un avoir ne s'encaisse pas : l'encaissement se déclare sur la facture.")));
     if (AMontant <= TkMontant()) throw EkBase(Traduire(QStringLiteral("Le montant encaissé est demandé.")));
-    if (ADate.Jours() > Aujourdhui().Jours())
-        throw EkBase(Traduire(QStringLiteral("La date du paiement ne peut pas être dans le futur.")));
-    // A day no period holds would leave the payment out of every declaration.
-    if (ADate.EstVide() || ADate.Jours() < PremierJourER().Jours() || ADate.VersQDate().year() > 2100)
-        throw EkBase(Traduire(QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")));
+    VerifierJourPaiement(ADate);
     const TkMontant reste = ResteAEncaisserFacture(ABase, AIdFacture);
     if (AMontant > reste)
         throw EkBase(FormatTraduit(QStringLiteral("%s dépasse ce qui reste à encaisser sur la facture %s : %s."),
@@ -401,14 +430,103 @@ void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkD
     const TkValeurSql moyen = TexteOuNul(AMoyen);
     const QString date = DateEnTexte(ADate);
 
+    // One moment for every part: it tells them apart from another payment
+    // of the same sale and day, should the day need correcting.
+    const QString maintenant = HorodatageMaintenant();
     TkTransaction t(ABase);
     for (const TkPartEncaissee& p : parts)
         ABase.Executer(QStringLiteral("INSERT INTO ENCAISSEMENTS (ID_FACTURE, DATE_PAIEMENT, TAUX_TVA, MONTANT, MOYEN, CREE_LE) "
                                       "VALUES (?, ?, ?, ?, ?, ?)"),
-                       {AIdFacture, date, p.Taux, EnCentimes(p.Montant), moyen, HorodatageMaintenant()});
+                       {AIdFacture, date, p.Taux, EnCentimes(p.Montant), moyen, maintenant});
     ABase.Inscrire(QStringLiteral("ENCAISSEMENT"), QStringLiteral("FACTURE"), AIdFacture,
                    Format(QStringLiteral("%s encaissé le %s sur la facture %s"),
                           {FormaterMontant(AMontant, QStringLiteral("0.00")), date, f.Numero}));
+    t.Valider();
+}
+
+void CorrigerDateEncaissement(TkBase& ABase, qint64 AIdEncaissement, TkDate ADate) {
+    TkValeurSql facture, jour, creeLe;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT ID_FACTURE, DATE_PAIEMENT, CREE_LE FROM ENCAISSEMENTS WHERE ID = ?"),
+                                    {AIdEncaissement});
+        if (!q.Suivante())
+            throw EkBase(FormatTraduit(QStringLiteral("Le paiement %d n'est pas au registre."), {AIdEncaissement}));
+        facture = q.Colonne(0);
+        jour = q.Colonne(1);
+        creeLe = q.Colonne(2);
+    }
+    const qint64 idFacture = facture.Entier();
+    const QString numero = ABase.Valeur(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ID = ?"), {idFacture}).Texte();
+    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS N WHERE N.ID = ? AND NOT ") + NonAnnule(QStringLiteral("N.ID")),
+                     {AIdEncaissement})
+            .Entier() > 0)
+        throw EkBase(FormatTraduit(QStringLiteral("Le paiement %d de la vente %s est déjà corrigé : il ne compte plus."),
+                                   {AIdEncaissement, numero}));
+    struct TkPart {
+        qint64 Id = 0;
+        TkValeurSql Taux, Moyen;
+        TkMontant Montant;
+    };
+    QList<TkPart> parts;
+    bool declare = false;
+    {
+        TkRequete q = ABase.Requete(
+            QStringLiteral("SELECT N.ID, N.TAUX_TVA, N.MONTANT, N.MOYEN, "
+                           "EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT') "
+                           "FROM ENCAISSEMENTS N WHERE N.ID_FACTURE = ? AND N.DATE_PAIEMENT IS ? AND N.CREE_LE IS ? AND ") +
+                NonAnnule(QStringLiteral("N.ID")) + QStringLiteral(" ORDER BY N.ID"),
+            {facture, jour, creeLe});
+        while (q.Suivante()) {
+            TkPart p;
+            p.Id = q.Colonne(0).Entier();
+            p.Taux = q.Colonne(1);
+            const std::optional<TkMontant> montant = MontantDeColonne(q.Colonne(2));
+            if (!montant) {
+                TkPaiementER illisible;
+                illisible.IdEncaissement = p.Id;
+                illisible.Numero = numero;
+                illisible.Illisible = MontantIllisible(Traduire(QStringLiteral("montant")), q.Colonne(2));
+                throw EkBase(PaiementIllisible(illisible));
+            }
+            p.Montant = *montant;
+            p.Moyen = q.Colonne(3);
+            declare = declare || q.Colonne(4).Entier() != 0;
+            parts.append(p);
+        }
+    }
+    if (declare)
+        throw EkBase(FormatTraduit(QStringLiteral("Le paiement %d de la vente %s est déjà déclaré : sa date ne se corrige plus."),
+                                   {AIdEncaissement, numero}));
+    const QString malRange = JourMalRange(QStringLiteral("N.DATE_PAIEMENT"));
+    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS N WHERE N.ID = ? AND ") + malRange, {AIdEncaissement}).Entier() == 0) {
+        const QString le = DateDeTexte(jour.Texte()).VersQDate().toString(QStringLiteral("dd/MM/yyyy"));
+        throw EkBase(FormatTraduit(QStringLiteral("Le paiement %d de la vente %s est daté du %s, qu'une période range : sa date n'a "
+                                                  "rien à corriger."),
+                                   {AIdEncaissement, numero, le}));
+    }
+    VerifierJourPaiement(ADate);
+
+    const QString maintenant = HorodatageMaintenant();
+    const QString date = DateEnTexte(ADate);
+    const QString insertion = QStringLiteral("INSERT INTO ENCAISSEMENTS (ID_FACTURE, DATE_PAIEMENT, TAUX_TVA, MONTANT, MOYEN, CREE_LE) "
+                                             "VALUES (?, ?, ?, ?, ?, ?)");
+    const QString annule = QStringLiteral("ENCAISSEMENT_ANNULE");
+    const QString objet = QStringLiteral("ENCAISSEMENTS");
+    TkMontant total;
+    TkTransaction t(ABase);
+    // The opposites first, at the day as stored, then the parts again at the
+    // right day: the sum of the sale's payments stays what it was.
+    for (const TkPart& p : parts) {
+        ABase.Executer(insertion, {facture, jour, p.Taux, -EnCentimes(p.Montant), p.Moyen, maintenant});
+        const qint64 oppose = ABase.DernierId();
+        ABase.Inscrire(annule, objet, p.Id, Format(QStringLiteral("annulé par l'encaissement %d : date corrigée en %s"), {oppose, date}));
+        ABase.Inscrire(annule, objet, oppose, Format(QStringLiteral("annule l'encaissement %d"), {p.Id}));
+        total += p.Montant;
+    }
+    for (const TkPart& p : parts) ABase.Executer(insertion, {facture, date, p.Taux, EnCentimes(p.Montant), p.Moyen, maintenant});
+    ABase.Inscrire(QStringLiteral("ENCAISSEMENT"), QStringLiteral("FACTURE"), idFacture,
+                   Format(QStringLiteral("date du paiement %d corrigée : « %s » devient %s, %s sur la facture %s"),
+                          {AIdEncaissement, jour.Texte(), date, FormaterMontant(total, QStringLiteral("0.00")), numero}));
     t.Valider();
 }
 

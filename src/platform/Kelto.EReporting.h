@@ -2,7 +2,7 @@
 // E-reporting: the declaration periods that the company's VAT regime sets,
 // the sales, daily aggregates and payments of a period taken from the company
 // base, the declaration of a period by hand, the recording of a payment
-// received on an invoice; then the sending of a period through the platform,
+// received on an invoice and the correction of its day; then the sending of a period through the platform,
 // its recording, the platform's declarations and their previews. Everything
 // runs on the main thread against the open base, except EnvoyerER,
 // ReleverDeclarations and LireApercuER, which run on a worker from copies and
@@ -136,9 +136,23 @@ double PartServices(TkBase& ABase, qint64 AIdFacture, double ATaux);
 // not read, or while DatesIllisiblesER names one.
 int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode);
 // A sentence for each sale and payment not yet declared whose stored day no
-// period holds ("zzzz", "2026-02-30", nothing): each could belong to any
-// period, so none is declared until it is repaired.
+// period holds ("zzzz", "2026-02-30", "1999-12-31", nothing): each could
+// belong to any period, so none is declared until it is repaired (a payment
+// through CorrigerDateEncaissement). A payment cancelled by a correction, and
+// its opposite, are never named.
 QStringList DatesIllisiblesER(TkBase& ABase);
+
+// One payment received on a sale of an e-reporting circuit, not declared,
+// whose stored day no period holds: its parts, noted together, are named
+// once.
+struct TkPaiementHorsPeriodeER {
+    qint64 IdEncaissement = 0;  // its first part
+    QString Numero;             // the sale's
+    QString Date;               // its stored day, named: "date du paiement « zzzz »"
+};
+// Those payments, by sale number then payment; empty when the company opted
+// for VAT on debits (no payment is declared then).
+QList<TkPaiementHorsPeriodeER> PaiementsHorsPeriodeER(TkBase& ABase);
 
 // The sentence that refuses to declare a sale one of whose VAT rows holds an
 // amount that does not read (beyond the money's bound, a text), naming the
@@ -154,6 +168,17 @@ TkMontant ResteAEncaisserFacture(TkBase& ABase, qint64 AIdFacture);
 // others, a day outside the years 2000 to 2100, as the page reads them).
 // Inside a caller's transaction its writes go under a savepoint of its own.
 void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkDate ADate, const QString& AMoyen);
+// Puts right the day of a payment not declared whose stored day no period
+// holds, without changing or deleting anything stored: each of its parts
+// (the rows NoterEncaissement wrote together: same sale, same stored day,
+// same CREE_LE) gets its opposite at the old day, then is noted again at
+// ADate, checked as NoterEncaissement checks a day. The parts cancelled and
+// their opposites are marked in the journal (ENCAISSEMENT_ANNULE) and never
+// listed, named or declared again; what is left to collect on the sale does
+// not change. Raises EkBase for a payment already declared, one whose day a
+// period holds, or a day refused. Inside a caller's transaction its writes go
+// under a savepoint of its own.
+void CorrigerDateEncaissement(TkBase& ABase, qint64 AIdEncaissement, TkDate ADate);
 
 // The sentences that refuse to declare a sale or a payment whose stored value
 // does not read, naming it (Illisible).

@@ -595,6 +595,117 @@ TEST_F(EnvoiPageER, ADayThatNoPeriodHoldsIsNamedAndStopsSendAndNote) {
     EXPECT_EQ(Notes("MAIN"), 4);
 }
 
+// A payment whose stored day no period holds (a day before 2000 that an
+// earlier version let through, or a damaged one) is corrected from the page:
+// noted again at the day the user gives and cancelled at the old one by
+// opposite parts; the period then declares it once, at its new day.
+TEST_F(EnvoiPageER, APaymentsDayNoPeriodHoldsIsCorrectedFromThePage) {
+    // Two rates: the payment is stored in two parts, named and corrected as one.
+    const qint64 deuxTaux = Valider("380", J(2026, 3, 14), {Ligne(50, "SERVICE", 20), Ligne(50, "SERVICE", 10)});
+    const QString numero = LireFacture(Base(), deuxTaux).Numero;
+    const QString chemin = Base().Chemin();
+    const auto compter = [&](const QString& ASql, qint64 AId) { return Base().Valeur(ASql, {AId}).Entier(); };
+    QString reponse;  // the day typed; empty: Escape
+    QList<TkQuestion> questions;
+    PoserRepondeur([&](TkQuestion& q) {
+        questions << q;
+        if (q.Sorte == TkSorteQuestion::sqConfirmer) return true;
+        if (reponse.isEmpty()) {
+            q.Aucune = true;
+            return false;
+        }
+        q.Valeurs = {reponse};
+        return true;
+    });
+    const struct {
+        const char* Jour;
+        const char* Nouveau;
+        const char* Iso;
+    } cas[] = {{"1999-12-31", "16/03/2026", "2026-03-16"}, {"zzzz", "17/03/2026", "2026-03-17"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Jour);
+        NoterEncaissement(Base(), deuxTaux, TkMontant::DeDouble(30), J(2026, 3, 15), QString());
+        const qint64 paiement = Base().Valeur(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS")).Entier() - 1;
+        Falsifier(chemin, QStringLiteral("UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID >= %2").arg(QString::fromLatin1(c.Jour)).arg(paiement));
+        const TkMontant reste = ResteAEncaisserFacture(Base(), deuxTaux);
+        const qint64 lignes = compter(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS WHERE ID_FACTURE = ?"), deuxTaux);
+        auto page = Page();
+        const QString nomme = QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(numero);
+        const QStringList phrases = page->Avis()->Lignes().filter(nomme);
+        ASSERT_EQ(phrases.size(), 1);
+        EXPECT_TRUE(phrases.first().contains(QStringLiteral("« %1 »").arg(QString::fromLatin1(c.Jour))));
+        EXPECT_TRUE(phrases.first().contains(QStringLiteral("« Corriger la date du paiement… »")));
+        EXPECT_FALSE(phrases.first().contains(QStringLiteral("copie de sûreté")));
+        ASSERT_FALSE(page->CorrigerDate()->isHidden());
+        EXPECT_EQ(page->CorrigerDate()->Texte(), QStringLiteral("Corriger la date du paiement…"));
+
+        // Escape, then a day before 2000: nothing changes.
+        questions.clear();
+        for (const char* r : {"", "31/12/1999"}) {
+            reponse = QString::fromLatin1(r);
+            QTest::mouseClick(page->CorrigerDate(), Qt::LeftButton);
+            EXPECT_EQ(compter(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS WHERE ID_FACTURE = ?"), deuxTaux), lignes);
+        }
+        ASSERT_EQ(questions.size(), 2);
+        EXPECT_EQ(questions[0].Sorte, TkSorteQuestion::sqSaisirTextes);
+        EXPECT_TRUE(questions[0].Message.startsWith(nomme)) << questions[0].Message.toStdString();
+        EXPECT_EQ(page->Message(), QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa."));
+        EXPECT_TRUE(page->MessageErreur());
+
+        reponse = QString::fromLatin1(c.Nouveau);
+        QTest::mouseClick(page->CorrigerDate(), Qt::LeftButton);
+        EXPECT_FALSE(page->MessageErreur()) << page->Message().toStdString();
+        EXPECT_EQ(page->Message(), QStringLiteral("Le paiement %1 de la vente %2 est noté le %3 ; à son ancienne date, un encaissement "
+                                                  "opposé l'annule.")
+                                       .arg(paiement)
+                                       .arg(numero, QString::fromLatin1(c.Nouveau)));
+        EXPECT_TRUE(page->CorrigerDate()->isHidden());
+        EXPECT_TRUE(page->Avis()->Lignes().filter(QStringLiteral("Le paiement ")).isEmpty()) << page->Avis()->Lignes().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ResteAEncaisserFacture(Base(), deuxTaux), reste);
+
+        // The period goes, the payment with it at its new day, once.
+        page->SurDeclarer();
+        EXPECT_FALSE(page->MessageErreur()) << page->Message().toStdString();
+        TkRequete q = Base().Requete(QStringLiteral("SELECT COUNT(*), MIN(N.DATE_PAIEMENT), MAX(N.DATE_PAIEMENT), SUM(N.MONTANT) FROM EREPORTING E "
+                                                    "JOIN ENCAISSEMENTS N ON N.ID = E.ID_ENCAISSEMENT WHERE N.ID >= ?"),
+                                     {paiement});
+        ASSERT_TRUE(q.Suivante());
+        EXPECT_EQ(q.Colonne(0).Entier(), 2);
+        EXPECT_EQ(q.Colonne(1).Texte(), QString::fromLatin1(c.Iso));
+        EXPECT_EQ(q.Colonne(2).Texte(), QString::fromLatin1(c.Iso));
+        EXPECT_EQ(q.Colonne(3).Entier(), 3000);
+        EXPECT_EQ(page->AFaire(), 0);
+        EXPECT_TRUE(Base().Verifier().Bonne());
+    }
+
+    // Two payments named, in the order of their sales: the box asks which
+    // one; the other stays named.
+    NoterEncaissement(Base(), Vente, TkMontant::DeDouble(5), J(2026, 3, 15), QString());
+    const qint64 autre = Base().Valeur(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS")).Entier();
+    NoterEncaissement(Base(), deuxTaux, TkMontant::DeDouble(5), J(2026, 3, 15), QString());
+    const qint64 choisi = autre + 1;
+    Falsifier(chemin, QStringLiteral("UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = 'zzzz' WHERE ID >= %1").arg(autre));
+    auto page = Page();
+    questions.clear();
+    PoserRepondeur([&](TkQuestion& q) {
+        questions << q;
+        q.Choix = 1;
+        q.Valeurs = {QStringLiteral("11/03/2026")};
+        return true;
+    });
+    QTest::mouseClick(page->CorrigerDate(), Qt::LeftButton);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0].Sorte, TkSorteQuestion::sqChoisirOptionEtSaisir);
+    ASSERT_EQ(questions[0].Options.size(), 2);
+    EXPECT_TRUE(questions[0].Options[1].startsWith(QStringLiteral("Le paiement %1 de la vente %2 (").arg(choisi).arg(numero)));
+    EXPECT_EQ(compter(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS WHERE ID_FACTURE = ? AND DATE_PAIEMENT = '2026-03-11'"), deuxTaux), 2);
+    const QString vente = LireFacture(Base(), Vente).Numero;
+    EXPECT_EQ(page->Avis()->Lignes().filter(QStringLiteral("Le paiement ")),
+              page->Avis()->Lignes().filter(QStringLiteral("Le paiement %1 de la vente %2 ").arg(autre).arg(vente)));
+    EXPECT_EQ(page->Avis()->Lignes().filter(QStringLiteral("Le paiement ")).size(), 1);
+    EXPECT_FALSE(page->CorrigerDate()->isHidden());
+}
+
 // ---------------------------------------------------------------- cell texts
 
 TEST(TextesER, CellTexts) {

@@ -443,6 +443,74 @@ TEST_F(EReporting, PaymentInsideACallersTransactionGoesWithIt) {
     EXPECT_EQ(m.Journal("ENCAISSEMENT"), 0);
 }
 
+// A payment of F (three parts, one per rate) whose stored day no period holds
+// is corrected: any part names the payment; every part is
+// cancelled by its opposite at the old day and noted again at the new one;
+// the cancelled rows are never listed or named again.
+TEST_F(EReporting, APaymentsDayNoPeriodHoldsIsCorrectedByOppositeParts) {
+    TkMonde m;
+    NoterEncaissement(*m.Base, m.A, M(100), J(2026, 3, 16), QString());
+    const qint64 bon = m.Entier(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS"));
+    NoterEncaissement(*m.Base, m.A, M(10), J(2026, 3, 16), QString());
+    const qint64 declare = m.Entier(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS"));
+    m.Base->Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PERIODE, DECLARE_LE) "
+                                    "VALUES ('PAIEMENT', ?, ?, 'MAIN', '2026-03-11/2026-03-20', 'x')"),
+                     {m.A, declare});
+    NoterEncaissement(*m.Base, m.F, M(50), J(2026, 3, 25), QStringLiteral("chèque"));
+    const qint64 deuxieme = m.Entier(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS")) - 1;
+    Falsifier(m.Base->Chemin(), QStringLiteral("UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '2026-03-1x' WHERE ID_FACTURE = %1").arg(m.F));
+    Falsifier(m.Base->Chemin(), QStringLiteral("UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = 'zzzz' WHERE ID = %1").arg(declare));
+    const TkMontant reste = ResteAEncaisserFacture(*m.Base, m.F);
+    const QString n1 = m.Numero(m.A), n6 = m.Numero(m.F);
+    ASSERT_EQ(DatesIllisiblesER(*m.Base).size(), 1);
+    EXPECT_TRUE(DatesIllisiblesER(*m.Base).first().startsWith(QStringLiteral("Le paiement %1 de la vente %2 ").arg(deuxieme - 1).arg(n6)));
+
+    const struct {
+        qint64 Paiement;
+        TkDate Jour;
+        QString Attendu;
+    } refus[] = {
+        {9999, J(2026, 3, 20), QStringLiteral("Le paiement 9999 n'est pas au registre.")},
+        {declare, J(2026, 3, 20), QStringLiteral("Le paiement %1 de la vente %2 est déjà déclaré : sa date ne se corrige plus.").arg(declare).arg(n1)},
+        {bon, J(2026, 3, 20),
+         QStringLiteral("Le paiement %1 de la vente %2 est daté du 16/03/2026, qu'une période range : sa date n'a rien à corriger.").arg(bon).arg(n1)},
+        {deuxieme, J(1999, 12, 31), QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")},
+        {deuxieme, TkDate(), QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")},
+        {deuxieme, J(2026, 3, 26), QStringLiteral("La date du paiement ne peut pas être dans le futur.")},
+    };
+    const qint64 lignes = m.Entier(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS"));
+    for (const auto& r : refus) EXPECT_EQ(ErreurLevee([&] { CorrigerDateEncaissement(*m.Base, r.Paiement, r.Jour); }), r.Attendu);
+    EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS")), lignes);
+    EXPECT_EQ(m.Journal("ENCAISSEMENT_ANNULE"), 0);
+
+    CorrigerDateEncaissement(*m.Base, deuxieme, J(2026, 3, 20));
+    QStringList rangees;
+    auto q = m.Base->Requete(QStringLiteral("SELECT DATE_PAIEMENT, TAUX_TVA, MONTANT, MOYEN FROM ENCAISSEMENTS WHERE ID_FACTURE = ? ORDER BY ID"), {m.F});
+    while (q.Suivante())
+        rangees << QStringLiteral("%1 %2 %3 %4").arg(q.Texte(QStringLiteral("DATE_PAIEMENT"))).arg(q.Reel(QStringLiteral("TAUX_TVA")))
+                       .arg(q.Entier(QStringLiteral("MONTANT"))).arg(q.Texte(QStringLiteral("MOYEN")));
+    EXPECT_EQ(rangees, (QStringList{QStringLiteral("2026-03-1x 5.5 655 chèque"), QStringLiteral("2026-03-1x 10 1366 chèque"),
+                                    QStringLiteral("2026-03-1x 20 2979 chèque"), QStringLiteral("2026-03-1x 5.5 -655 chèque"),
+                                    QStringLiteral("2026-03-1x 10 -1366 chèque"), QStringLiteral("2026-03-1x 20 -2979 chèque"),
+                                    QStringLiteral("2026-03-20 5.5 655 chèque"), QStringLiteral("2026-03-20 10 1366 chèque"),
+                                    QStringLiteral("2026-03-20 20 2979 chèque")}));
+    EXPECT_EQ(ResteAEncaisserFacture(*m.Base, m.F), reste);
+    EXPECT_EQ(m.Journal("ENCAISSEMENT_ANNULE"), 6);
+    EXPECT_EQ(m.Base->Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'ENCAISSEMENT' ORDER BY ID DESC LIMIT 1")).Texte(),
+              QStringLiteral("date du paiement %1 corrigée : « 2026-03-1x » devient 2026-03-20, 50,00 sur la facture %2").arg(deuxieme).arg(n6));
+    EXPECT_TRUE(DatesIllisiblesER(*m.Base).isEmpty());
+    // The period lists the services of the payment at its new day, once:
+    // neither the cancelled parts nor their opposites, whose day sorts inside
+    // it.
+    EXPECT_EQ(Paiements(m), (QStringList{QStringLiteral("%1 2026-03-16 20 75.00 -").arg(n1), QStringLiteral("%1 2026-03-20 20 29.79 -").arg(n6),
+                                         QStringLiteral("%1 2026-03-20 10 13.66 -").arg(n6)}));
+    // Any of its old rows, or an opposite, is corrected already.
+    for (const qint64 id : {deuxieme, deuxieme + 3})
+        EXPECT_EQ(ErreurLevee([&] { CorrigerDateEncaissement(*m.Base, id, J(2026, 3, 21)); }),
+                  QStringLiteral("Le paiement %1 de la vente %2 est déjà corrigé : il ne compte plus.").arg(id).arg(n6));
+    EXPECT_TRUE(m.Base->Verifier().Bonne());
+}
+
 // ---------------------------------------------------------------- sending
 
 TEST(MotRegimeTvaER, RegimeWords) {

@@ -451,12 +451,15 @@ QStringList ScriptDuSchema(int AVersion) {
         case 6: return {QStringLiteral("ALTER TABLE ENTREPRISE ADD COLUMN MODELE_FACTURE TEXT")};
         // What the reading of a draft's document left unconfirmed, as JSON (Kelto.Doutes).
         case 7: return {QStringLiteral("ALTER TABLE FACTURES ADD COLUMN DOUTES_LECTURE TEXT")};
-        // The journal and the statuses grow for as long as the company lives:
-        // the lookups of one object's entries, or one file's statuses, reach
-        // them through an index instead of reading every row.
+        // The journal, the statuses and the issued files grow for as long as
+        // the company lives: the lookups of one object's entries, of one
+        // file's statuses, and of the file a platform's event names, reach
+        // them through an index instead of reading every row (and, for a
+        // file, its bytes, which lie before its platform id).
         case 8:
             return {QStringLiteral("CREATE INDEX JOURNAL_OBJET ON JOURNAL (GENRE, OBJET, ID_OBJET)"),
-                    QStringLiteral("CREATE INDEX STATUTS_FLUX ON STATUTS (ID_FLUX)")};
+                    QStringLiteral("CREATE INDEX STATUTS_FLUX ON STATUTS (ID_FLUX)"),
+                    QStringLiteral("CREATE INDEX FLUX_PLATEFORME ON FLUX (ID_PLATEFORME)")};
         default: throw Exception(FormatTraduit(QStringLiteral("Version de schéma inconnue : %d"), {AVersion}));
     }
 }

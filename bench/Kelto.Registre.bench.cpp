@@ -104,7 +104,8 @@ void Registre_Tout_Petit(benchmark::State& AEtat) { Lister(AEtat, QString()); }
 // The register of AFactures invoices with the journal and the statuses its
 // use has left: each validation, each file, three statuses per file that
 // has reached the platform, and a send noted uncertain or refused on one
-// file in thirty of those that have not.
+// file in thirty of those that have not among the first thousand, so that
+// a register of any size holds as many of them.
 QSet<int> Journaux;
 TkBase& BaseAvecJournal(int AFactures) {
     TkBase& base = Base(AFactures);
@@ -124,8 +125,9 @@ TkBase& BaseAvecJournal(int AFactures) {
         while (q.Suivante()) {
             const qint64 id = q.Colonne(0).Entier();
             entrees.append({QStringLiteral("FLUX"), id});
-            if (q.Colonne(1).Entier() != 0 && id % 30 == 0) entrees.append({QStringLiteral("ENVOI_INCERTAIN"), id});
-            if (q.Colonne(1).Entier() != 0 && id % 30 == 3) entrees.append({QStringLiteral("ENVOI_REFUSE"), id});
+            if (q.Colonne(1).Entier() == 0 || id > 1000) continue;
+            if (id % 30 == 0) entrees.append({QStringLiteral("ENVOI_INCERTAIN"), id});
+            if (id % 30 == 3) entrees.append({QStringLiteral("ENVOI_REFUSE"), id});
         }
     }
     for (const auto& [genre, id] : std::as_const(entrees))

@@ -65,7 +65,7 @@ void Remplir(TkBase& B) {
 }  // namespace
 
 TEST(Schema, ScriptsHaveTheirStatementsAndRefuseOtherVersions) {
-    const int attendus[] = {0, 49, 5, 6, 1, 2, 1, 1, 3};
+    const int attendus[] = {0, 49, 5, 6, 1, 2, 1, 1, 4};
     for (int v = 1; v <= DerniereVersionSchema; ++v) EXPECT_EQ(ScriptDuSchema(v).size(), attendus[v]) << v;
     for (int v : {0, 9, -1}) {
         try {

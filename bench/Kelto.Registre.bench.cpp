@@ -2,8 +2,8 @@
 // filter on registers of 12,500 to 100,000 invoices with as many issued files
 // (generated in SQL), to show the time stays well under a second and grows
 // linearly. The peer is the plain form of the same list, with four correlated
-// sub-queries per invoice on the unindexed FLUX table: it is measured on small
-// registers only, since it grows with invoices times files.
+// sub-queries per invoice on FLUX, each through its index by invoice: it is
+// measured on small registers only.
 //
 // Then the lookups in the journal that grow with the life of the company, on
 // registers of 1,000 to 4,000 invoices whose journal holds what years of use

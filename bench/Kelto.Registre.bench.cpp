@@ -2,18 +2,27 @@
 // filter on registers of 12,500 to 100,000 invoices with as many issued files
 // (generated in SQL), to show the time stays well under a second and grows
 // linearly. The peer is the plain form of the same list, with four correlated
-// sub-queries per invoice on the unindexed FLUX table: it is measured on small
-// registers only, since it grows with invoices times files.
+// sub-queries per invoice on FLUX, each through its index by invoice: it is
+// measured on small registers only.
+//
+// Then the lookups in the journal that grow with the life of the company, on
+// registers of 1,000 to 4,000 invoices whose journal holds what years of use
+// leave (about five entries per invoice): the state of each unsent file's
+// send as the register's rows show it, and a status fetch of 50 events.
+// Their time per row must not grow with the journal: the ratio of the
+// largest register over the smallest is near 4 when it does not.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
 #include "Kelto.Outils.h"
+#include "Kelto.Plateforme.h"
 #include "Kelto.Registre.h"
 #include "RapportTemps.h"
 
@@ -92,6 +101,98 @@ void Registre_SousRequetes(benchmark::State& AEtat) {
 
 void Registre_Tout_Petit(benchmark::State& AEtat) { Lister(AEtat, QString()); }
 
+// The register of AFactures invoices with the journal and the statuses its
+// use has left: each validation, each file, three statuses per file that
+// has reached the platform, and a send noted uncertain or refused on one
+// file in thirty of those that have not among the first thousand, so that
+// a register of any size holds as many of them.
+QSet<int> Journaux;
+TkBase& BaseAvecJournal(int AFactures) {
+    TkBase& base = Base(AFactures);
+    if (Journaux.contains(AFactures)) return base;
+    TkTransaction t(base);
+    base.Executer(QStringLiteral("INSERT INTO STATUTS (ID_FLUX, CODE, DATE_STATUT, SOURCE, CODE_PLATEFORME, ID_EVENEMENT, CREE_LE) "
+                                 "SELECT F.ID, 200 + K.K, '2025-01-0' || (K.K + 1) || 'T00:00:00.000Z', 'PLATEFORME', 'fr:' || (200 + K.K), "
+                                 "'E-' || F.ID || '-' || K.K, 'x' FROM FLUX F, (SELECT 0 AS K UNION ALL SELECT 1 UNION ALL SELECT 4) K "
+                                 "WHERE F.ID_PLATEFORME IS NOT NULL ORDER BY F.ID, K.K"));
+    QList<std::pair<QString, qint64>> entrees;
+    {
+        TkRequete q = base.Requete(QStringLiteral("SELECT ID FROM FACTURES WHERE ETAT = 'VALIDEE' ORDER BY ID"));
+        while (q.Suivante()) entrees.append({QStringLiteral("FACTURE"), q.Colonne(0).Entier()});
+    }
+    {
+        TkRequete q = base.Requete(QStringLiteral("SELECT ID, ID_PLATEFORME IS NULL FROM FLUX ORDER BY ID"));
+        while (q.Suivante()) {
+            const qint64 id = q.Colonne(0).Entier();
+            entrees.append({QStringLiteral("FLUX"), id});
+            if (q.Colonne(1).Entier() == 0 || id > 1000) continue;
+            if (id % 30 == 0) entrees.append({QStringLiteral("ENVOI_INCERTAIN"), id});
+            if (id % 30 == 3) entrees.append({QStringLiteral("ENVOI_REFUSE"), id});
+        }
+    }
+    for (const auto& [genre, id] : std::as_const(entrees))
+        base.Inscrire(genre, genre == QLatin1String("FACTURE") ? QStringLiteral("FACTURES") : QStringLiteral("FLUX"), id,
+                      genre == QLatin1String("ENVOI_REFUSE") ? QStringLiteral("SUPERPDP\nP-tenu\n2025-01-01T00:00:00.000Z")
+                                                             : QStringLiteral("SUPERPDP\n2025-01-01T00:00:00.000Z"));
+    {
+        TkRequete q = base.Requete(QStringLiteral("SELECT ID, ID_FLUX, CODE, ID_EVENEMENT FROM STATUTS ORDER BY ID"));
+        while (q.Suivante())
+            base.Inscrire(QStringLiteral("STATUT"), QStringLiteral("STATUTS"), q.Colonne(0).Entier(),
+                          q.Colonne(1).Texte() + QLatin1Char('\n') + q.Colonne(2).Texte() + QLatin1Char('\n') + q.Colonne(3).Texte());
+    }
+    t.Valider();
+    Journaux.insert(AFactures);
+    return base;
+}
+
+// What the register's rows ask of each file not yet at the platform: is its
+// send to check, or refused.
+void Registre_EtatsDesEnvois(benchmark::State& AEtat) {
+    TkBase& base = BaseAvecJournal(static_cast<int>(AEtat.range(0)));
+    QList<qint64> flux;
+    {
+        TkRequete q = base.Requete(QStringLiteral("SELECT ID FROM FLUX WHERE ID_PLATEFORME IS NULL ORDER BY ID"));
+        while (q.Suivante()) flux << q.Colonne(0).Entier();
+    }
+    qint64 aVerifier = 0;
+    for (auto _ : AEtat) {
+        aVerifier = 0;
+        for (const qint64 id : std::as_const(flux))
+            if (EnvoiIncertain(base, id) || !EnvoiRefuse(base, id).isEmpty()) ++aVerifier;
+    }
+    AEtat.counters["fichiers"] = static_cast<double>(flux.size());
+    AEtat.counters["a_verifier"] = static_cast<double>(aVerifier);
+}
+
+// One status fetch of 50 new events, each about another file at the
+// platform: each is matched, stored with its journal entry, and its file's
+// state worked out again.
+void Releve_Statuts(benchmark::State& AEtat) {
+    TkBase& base = BaseAvecJournal(static_cast<int>(AEtat.range(0)));
+    QStringList ids;
+    {
+        TkRequete q = base.Requete(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID_PLATEFORME IS NOT NULL ORDER BY ID"));
+        while (q.Suivante()) ids << q.Colonne(0).Texte();
+    }
+    const int version = static_cast<int>(base.Valeur(QStringLiteral("SELECT VERSION_LIGNE FROM PLATEFORME WHERE ID = 1")).Entier());
+    static qint64 repere = 0;
+    int notes = 0;
+    for (auto _ : AEtat) {
+        QList<TkEvenementPlateforme> evenements;
+        for (int k = 0; k < 50; ++k) {
+            TkEvenementPlateforme e;
+            e.Repere = ++repere;
+            e.Id = QStringLiteral("R-%1").arg(e.Repere);
+            e.IdFacture = ids.at(static_cast<qsizetype>(e.Repere * 7919 % ids.size()));
+            e.Code = QStringLiteral("fr:205");
+            e.Date = TkDate::Encoder(2025, 2, 1);
+            evenements << e;
+        }
+        notes = EnregistrerEvenements(base, evenements, repere, version, nullptr, nullptr);
+    }
+    AEtat.counters["notes"] = notes;
+}
+
 // The same list by the sqlite3 shell, as a process: the same join, ordered
 // by the engine as ours is ordered, its rows written to nowhere.
 void Registre_Sqlite3(benchmark::State& AEtat) {
@@ -147,6 +248,8 @@ BENCHMARK(Registre_Tout)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchma
 BENCHMARK(Registre_Validees)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(Registre_Tout_Petit)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Registre_SousRequetes)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Registre_EtatsDesEnvois)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Releve_Statuts)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The console report, then the peer's time over ours on the small registers.
 class TkRapport : public TkRapportTemps {
@@ -155,6 +258,10 @@ class TkRapport : public TkRapportTemps {
               "Registre_Tout_Petit/1000");
         Ratio("2000 factures et autant de fichiers : sous-requêtes / jointure", "Registre_SousRequetes/2000",
               "Registre_Tout_Petit/2000");
+        Ratio("états des envois des lignes du registre, 4000 factures / 1000 (4 quand le journal ne pèse pas)",
+              "Registre_EtatsDesEnvois/4000/iterations:3", "Registre_EtatsDesEnvois/1000/iterations:3");
+        Ratio("relève de 50 statuts, registre de 4000 factures / 1000 (1 quand le journal ne pèse pas)",
+              "Releve_Statuts/4000/iterations:3", "Releve_Statuts/1000/iterations:3");
         RatioObjectif("registre de 100000 factures, la liste seule : temps Ledra / shell sqlite3 sur la même requête",
                       "Registre_Tout/100000/real_time", "Registre_Sqlite3/100000/real_time", 1.0);
         RatioObjectif("registre de 100000 factures ouvert et listé, processus entier hors vérification rapide : "

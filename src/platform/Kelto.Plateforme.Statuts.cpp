@@ -195,6 +195,8 @@ bool GarderEnAttente(TkBase& ABase, const TkEvenementPlateforme& AEvenement, con
 // ---------------------------------------------------------------- events of an uncertain send
 
 const QString GenreGarde = QStringLiteral("EVENEMENT_GARDE");
+// Entered on the kept entry itself (object JOURNAL, its id): the lookups
+// name that object, so that the journal's index serves them.
 const QString GenreRepris = QStringLiteral("EVENEMENT_REPRIS");
 
 struct TkFluxIncertain {
@@ -282,7 +284,7 @@ bool GarderAvecEnvoi(TkBase& ABase, const TkEvenementPlateforme& AEvenement, qin
     const QString debut = QStringLiteral("{\"id\":") + QString::fromUtf8(TkEcrivainJson::Chaine(AEvenement.Id)) + QLatin1Char(',');
     if (!AEvenement.Id.isEmpty() &&
         ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL G WHERE G.GENRE = ? AND substr(G.CONTENU, 1, length(?)) = ? AND "
-                                    "NOT EXISTS (SELECT 1 FROM JOURNAL R WHERE R.GENRE = ? AND R.ID_OBJET = G.ID)"),
+                                    "NOT EXISTS (SELECT 1 FROM JOURNAL R WHERE R.GENRE = ? AND R.OBJET = 'JOURNAL' AND R.ID_OBJET = G.ID)"),
                      {GenreGarde, debut, debut, GenreRepris})
                 .Entier() > 0)
         return false;
@@ -346,7 +348,8 @@ void PlacerGardes(TkBase& ABase, const QList<TkFluxIncertain>& AIncertains, int&
     QList<std::pair<qint64, QString>> gardes;
     {
         TkRequete q = ABase.Requete(QStringLiteral("SELECT G.ID, G.CONTENU FROM JOURNAL G WHERE G.GENRE = ? AND NOT EXISTS (SELECT 1 "
-                                                   "FROM JOURNAL R WHERE R.GENRE = ? AND R.ID_OBJET = G.ID) ORDER BY G.ID"),
+                                                   "FROM JOURNAL R WHERE R.GENRE = ? AND R.OBJET = 'JOURNAL' AND R.ID_OBJET = G.ID) "
+                                                   "ORDER BY G.ID"),
                                     {GenreGarde, GenreRepris});
         while (q.Suivante()) gardes.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("CONTENU"))});
     }
@@ -413,9 +416,14 @@ int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEv
 
 QList<TkStatutAVerifier> StatutsAVerifier(TkBase& ABase, qint64 AIdFlux) {
     QList<TkStatutAVerifier> r;
-    TkRequete q = ABase.Requete(QStringLiteral("SELECT ID_OBJET, CONTENU FROM JOURNAL WHERE GENRE = ? AND OBJET = 'FLUX' AND "
-                                               "(ID_OBJET = ? OR ? = 0) ORDER BY ID"),
-                                {GenreAVerifier, AIdFlux, AIdFlux});
+    // One file's are reached through the index by the whole key; an OR on
+    // the file would read every status to check.
+    TkRequete q = AIdFlux == 0 ? ABase.Requete(QStringLiteral("SELECT ID_OBJET, CONTENU FROM JOURNAL WHERE GENRE = ? AND OBJET = 'FLUX' "
+                                                              "ORDER BY ID"),
+                                               {GenreAVerifier})
+                               : ABase.Requete(QStringLiteral("SELECT ID_OBJET, CONTENU FROM JOURNAL WHERE GENRE = ? AND OBJET = 'FLUX' "
+                                                              "AND ID_OBJET = ? ORDER BY ID"),
+                                               {GenreAVerifier, AIdFlux});
     while (q.Suivante()) {
         const QStringList l = q.Texte(QStringLiteral("CONTENU")).split(QLatin1Char('\n'));
         if (l.size() != 8) continue;

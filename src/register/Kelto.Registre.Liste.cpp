@@ -178,6 +178,8 @@ QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat) {
     const auto parId = [](const TkCle& A, const TkCle& B) { return A.Id < B.Id; };
     if (!std::is_sorted(cles.begin(), cles.end(), parId)) std::sort(cles.begin(), cles.end(), parId);
     {
+        // Every column read here is in the index FLUX_FACTURE: the pass never
+        // walks through the files' bytes, which lie before the last three.
         TkRequete q = ABase.Requete(
             Sql("SELECT ID_FACTURE, ID, STATUT, PLATEFORME, ID_PLATEFORME FROM FLUX WHERE ID_FACTURE IS NOT NULL"));
         while (q.Suivante()) {

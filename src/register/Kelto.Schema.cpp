@@ -451,6 +451,18 @@ QStringList ScriptDuSchema(int AVersion) {
         case 6: return {QStringLiteral("ALTER TABLE ENTREPRISE ADD COLUMN MODELE_FACTURE TEXT")};
         // What the reading of a draft's document left unconfirmed, as JSON (Kelto.Doutes).
         case 7: return {QStringLiteral("ALTER TABLE FACTURES ADD COLUMN DOUTES_LECTURE TEXT")};
+        // The journal, the statuses and the issued files grow for as long as
+        // the company lives: the lookups of one object's entries, of one
+        // file's statuses, and of the file a platform's event names, reach
+        // them through an index instead of reading every row. A file's
+        // columns after its bytes are read by walking through those bytes:
+        // its platform id is found through FLUX_PLATEFORME, and the
+        // register's rows read their file's state from FLUX_FACTURE alone.
+        case 8:
+            return {QStringLiteral("CREATE INDEX JOURNAL_OBJET ON JOURNAL (GENRE, OBJET, ID_OBJET)"),
+                    QStringLiteral("CREATE INDEX STATUTS_FLUX ON STATUTS (ID_FLUX)"),
+                    QStringLiteral("CREATE INDEX FLUX_PLATEFORME ON FLUX (ID_PLATEFORME)"),
+                    QStringLiteral("CREATE INDEX FLUX_FACTURE ON FLUX (ID_FACTURE, STATUT, PLATEFORME, ID_PLATEFORME)")};
         default: throw Exception(FormatTraduit(QStringLiteral("Version de schéma inconnue : %d"), {AVersion}));
     }
 }

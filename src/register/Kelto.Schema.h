@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // The latest schema version; a base's version is its user_version.
-inline constexpr int DerniereVersionSchema = 7;
+inline constexpr int DerniereVersionSchema = 8;
 
 // The statements of version AVersion (1 to DerniereVersionSchema), in the
 // order in which they are run. Any other version raises Exception.

@@ -48,8 +48,9 @@ QString SchemaDe(TkBase& ABase) {
     return texte;
 }
 
-// A base of version 3 as an earlier program left it, built from scripts 1 to 3.
-QString BaseVersion3() {
+// A base of version AVersion as an earlier program left it, built from the
+// scripts up to that version, its journal holding AEntrees after its creation.
+QString BaseAnterieure(int AVersion, const QList<std::pair<QString, qint64>>& AEntrees = {}) {
     const QString chemin = NouveauChemin();
     TkConnexion co(chemin, true);
     const auto executer = [&](const QString& ASql, const TkValeursSql& AValeurs = {}) {
@@ -58,7 +59,7 @@ QString BaseVersion3() {
         q.Executer();
     };
     executer(QStringLiteral("BEGIN"));
-    for (int v = 1; v <= 3; ++v) {
+    for (int v = 1; v <= AVersion; ++v) {
         for (const QString& s : ScriptDuSchema(v)) executer(s);
         executer(QStringLiteral("INSERT INTO BASE_VERSIONS (VERSION, APPLIQUEE_LE, PAR) VALUES (?, 'x', '1.0.0')"), {v});
     }
@@ -67,8 +68,15 @@ QString BaseVersion3() {
     const QString quand = QStringLiteral("2023-01-01T00:00:00.000Z");
     executer(QStringLiteral("INSERT INTO JOURNAL VALUES (1, ?, 'CREATION', 'BASE', 0, 'Orv Ledra 1.0.0', ?, ?)"),
              {quand, Zeros, EmpreinteEntree(Zeros, 1, quand, "CREATION", "BASE", 0, "Orv Ledra 1.0.0")});
+    QString precedente = EmpreinteEntree(Zeros, 1, quand, "CREATION", "BASE", 0, "Orv Ledra 1.0.0");
+    qint64 id = 1;
+    for (const auto& [genre, objet] : AEntrees) {
+        const QString empreinte = EmpreinteEntree(precedente, ++id, quand, genre, "FLUX", objet, QString());
+        executer(QStringLiteral("INSERT INTO JOURNAL VALUES (?, ?, ?, 'FLUX', ?, '', ?, ?)"), {id, quand, genre, objet, precedente, empreinte});
+        precedente = empreinte;
+    }
     executer(QStringLiteral("PRAGMA application_id = 1332901451"));
-    executer(QStringLiteral("PRAGMA user_version = 3"));
+    executer(QStringLiteral("PRAGMA user_version = %1").arg(AVersion));
     executer(QStringLiteral("COMMIT"));
     return chemin;
 }
@@ -109,8 +117,9 @@ TEST(Base, NewBaseAsTheCommandLineToolSeesIt) {
                                          "SELECT COUNT(*) FROM JOURNAL; SELECT COUNT(*) FROM MENTIONS; "
                                          "SELECT COUNT(*) FROM ENTREPRISE; SELECT COUNT(*) FROM PLATEFORME; "
                                          "SELECT group_concat(VERSION || '/' || PAR) FROM BASE_VERSIONS; PRAGMA journal_mode;")),
-              QStringLiteral("1332901451\n7\nok\n1\n5\n1\n1\n1/" LEDRA_VERSION ",2/" LEDRA_VERSION ",3/" LEDRA_VERSION
-                             ",4/" LEDRA_VERSION ",5/" LEDRA_VERSION ",6/" LEDRA_VERSION ",7/" LEDRA_VERSION "\ndelete"));
+              QStringLiteral("1332901451\n8\nok\n1\n5\n1\n1\n1/" LEDRA_VERSION ",2/" LEDRA_VERSION ",3/" LEDRA_VERSION
+                             ",4/" LEDRA_VERSION ",5/" LEDRA_VERSION ",6/" LEDRA_VERSION ",7/" LEDRA_VERSION ",8/" LEDRA_VERSION
+                             "\ndelete"));
     EXPECT_FALSE(QFile::exists(chemin + QStringLiteral("-journal")));
     // Creating over an existing base simply opens it.
     auto base = TkBase::Ouvrir(chemin, true);
@@ -149,7 +158,7 @@ TEST(Base, JournalEntriesChainAndStandOrFallWithTheirTransaction) {
 }
 
 TEST(Base, UpgradeFromVersion3CopiesFirstThenAppliesEachVersion) {
-    const QString chemin = BaseVersion3();
+    const QString chemin = BaseAnterieure(3);
     const QString dossier = QFileInfo(chemin).absolutePath();
     HorlogeFixe horloge(Le5Mars(9));
     auto base = TkBase::Ouvrir(chemin, false);
@@ -157,19 +166,19 @@ TEST(Base, UpgradeFromVersion3CopiesFirstThenAppliesEachVersion) {
     EXPECT_EQ(Fichiers(dossier), (QStringList{"avant-schema-4-2024-03-05-14h07-09.sqlite", "entreprise.sqlite"}));
     EXPECT_EQ(Cli(dossier + "/avant-schema-4-2024-03-05-14h07-09.sqlite", "PRAGMA user_version; PRAGMA application_id"),
               QStringLiteral("3\n1332901451"));
-    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "SCHEMA:4", "SCHEMA:5", "SCHEMA:6", "SCHEMA:7"}));
+    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "SCHEMA:4", "SCHEMA:5", "SCHEMA:6", "SCHEMA:7", "SCHEMA:8"}));
     EXPECT_EQ(base->Valeur("SELECT CONTENU FROM JOURNAL WHERE ID = 4").Texte(), QStringLiteral("version 6 du schéma, par Orv Ledra " LEDRA_VERSION));
-    EXPECT_EQ(base->Valeur("SELECT COUNT(*) FROM BASE_VERSIONS").Entier(), 7);
+    EXPECT_EQ(base->Valeur("SELECT COUNT(*) FROM BASE_VERSIONS").Entier(), 8);
     // The upgraded schema is the very schema of a new base.
     auto neuve = TkBase::Ouvrir(NouveauChemin(), true);
     EXPECT_EQ(SchemaDe(*base), SchemaDe(*neuve));
     const QString log = QString::fromUtf8(LireOctets(DossierJournal() + QStringLiteral("/2024-03-05.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("Base %1 : copie avant la version 4 du schéma, %2/avant-schema-4-").arg(chemin, dossier)));
-    for (int v : {4, 5, 6, 7}) EXPECT_TRUE(log.contains(QStringLiteral("Base %1 : version %2 du schéma appliquée").arg(chemin).arg(v))) << v;
+    for (int v : {4, 5, 6, 7, 8}) EXPECT_TRUE(log.contains(QStringLiteral("Base %1 : version %2 du schéma appliquée").arg(chemin).arg(v))) << v;
 }
 
 TEST(Base, FailedUpgradeKeepsTheLastVersionAppliedAndTheNextOpeningResumes) {
-    const QString chemin = BaseVersion3();
+    const QString chemin = BaseAnterieure(3);
     const QString dossier = QFileInfo(chemin).absolutePath();
     // A column in the way makes version 5 fail half-way through its script.
     TkConnexion(chemin, false).Executer(QStringLiteral("ALTER TABLE ENTREPRISE ADD COLUMN PRESENTATION TEXT"));
@@ -189,9 +198,47 @@ TEST(Base, FailedUpgradeKeepsTheLastVersionAppliedAndTheNextOpeningResumes) {
     HorlogeFixe horloge(Le5Mars(10));
     auto base = TkBase::Ouvrir(chemin, false);
     EXPECT_EQ(base->VersionSchema(), DerniereVersionSchema);
-    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "SCHEMA:4", "SCHEMA:5", "SCHEMA:6", "SCHEMA:7"}));
+    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "SCHEMA:4", "SCHEMA:5", "SCHEMA:6", "SCHEMA:7", "SCHEMA:8"}));
     EXPECT_EQ(Fichiers(dossier), (QStringList{"avant-schema-4-2024-03-05-14h07-09.sqlite", "avant-schema-5-2024-03-05-14h07-10.sqlite",
                                               "entreprise.sqlite"}));
+}
+
+TEST(Base, UpgradeFromVersion7IndexesTheJournalAlreadyWrittenAndTheCheckKnowsTheIndexes) {
+    const QString chemin = BaseAnterieure(7, {{"ENVOI_INCERTAIN", 3}, {"STATUT_TRANCHE", 3}, {"ENVOI_INCERTAIN", 4}});
+    const QString dossier = QFileInfo(chemin).absolutePath();
+    HorlogeFixe horloge(Le5Mars(9));
+    auto base = TkBase::Ouvrir(chemin, false);
+    EXPECT_EQ(base->VersionSchema(), 8);
+    EXPECT_EQ(Fichiers(dossier), (QStringList{"avant-schema-8-2024-03-05-14h07-09.sqlite", "entreprise.sqlite"}));
+    EXPECT_EQ(Cli(dossier + "/avant-schema-8-2024-03-05-14h07-09.sqlite", "PRAGMA user_version"), QStringLiteral("7"));
+    EXPECT_EQ(Journal(*base), (QStringList{"CREATION:0", "ENVOI_INCERTAIN:3", "STATUT_TRANCHE:3", "ENVOI_INCERTAIN:4", "SCHEMA:8"}));
+    EXPECT_EQ(SchemaDe(*base), SchemaDe(*TkBase::Ouvrir(NouveauChemin(), true)));
+    EXPECT_EQ(base->EcartsDeSchema(), QStringList());
+    EXPECT_EQ(base->Verifier().Ecarts, QStringList());
+    // The entries written before the upgrade are in the index.
+    EXPECT_EQ(base->Valeur(QStringLiteral("SELECT group_concat(ID) FROM JOURNAL INDEXED BY JOURNAL_OBJET WHERE GENRE = 'ENVOI_INCERTAIN' "
+                                          "AND OBJET = 'FLUX' AND ID_OBJET IN (3, 4)"))
+                  .Texte(),
+              QStringLiteral("2,4"));
+
+    struct {
+        const char* Changer;
+        const char* Remettre;
+        QString Ecart;
+    } cas[] = {
+        {"DROP INDEX JOURNAL_OBJET", "CREATE INDEX JOURNAL_OBJET ON JOURNAL (GENRE, OBJET, ID_OBJET)", "L'index JOURNAL_OBJET manque."},
+        {"DROP INDEX STATUTS_FLUX; CREATE INDEX STATUTS_FLUX ON STATUTS (ID_FLUX, CODE)",
+         "DROP INDEX STATUTS_FLUX; CREATE INDEX STATUTS_FLUX ON STATUTS (ID_FLUX)", "L'index STATUTS_FLUX a été changé."},
+        {"CREATE INDEX JOURNAL_QUAND ON JOURNAL (QUAND)", "DROP INDEX JOURNAL_QUAND",
+         "L'objet JOURNAL_QUAND (index) ne fait pas partie du schéma."},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Changer);
+        for (const QString& sql : QString::fromLatin1(c.Changer).split(QStringLiteral("; "))) base->Executer(sql);
+        EXPECT_EQ(base->Verifier().Ecarts, QStringList{c.Ecart});
+        for (const QString& sql : QString::fromLatin1(c.Remettre).split(QStringLiteral("; "))) base->Executer(sql);
+        EXPECT_EQ(base->Verifier().Ecarts, QStringList());
+    }
 }
 
 TEST(Base, RefusedFilesKeepTheirBytes) {
@@ -230,7 +277,7 @@ TEST(Base, RefusedFilesKeepTheirBytes) {
         {"our id, no table", nouvelleBase("PRAGMA writable_schema = ON; DELETE FROM sqlite_master; PRAGMA writable_schema = OFF; VACUUM"),
          "Le fichier %1 n'est pas une base d'Orv Ledra."},
         {"not SQLite", fichier(QByteArray("Ceci n'est pas une base.\n").repeated(200)), "La base %1 ne s'ouvre pas : file is not a database"},
-        {"version 8", nouvelleBase("PRAGMA user_version = 8"),
+        {"version 9", nouvelleBase("PRAGMA user_version = 9"),
          "La base %1 vient d'une version plus récente d'Orv Ledra : mettez le logiciel à jour pour l'ouvrir."},
         {"damaged", abimee(), "La base %1 est abîmée (*) : reprenez la dernière copie de sûreté."},
     };

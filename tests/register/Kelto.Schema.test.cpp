@@ -65,9 +65,9 @@ void Remplir(TkBase& B) {
 }  // namespace
 
 TEST(Schema, ScriptsHaveTheirStatementsAndRefuseOtherVersions) {
-    const int attendus[] = {0, 49, 5, 6, 1, 2, 1, 1};
+    const int attendus[] = {0, 49, 5, 6, 1, 2, 1, 1, 4};
     for (int v = 1; v <= DerniereVersionSchema; ++v) EXPECT_EQ(ScriptDuSchema(v).size(), attendus[v]) << v;
-    for (int v : {0, 8, -1}) {
+    for (int v : {0, 9, -1}) {
         try {
             ScriptDuSchema(v);
             ADD_FAILURE() << v;

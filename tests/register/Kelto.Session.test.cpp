@@ -99,7 +99,7 @@ TEST_F(Session, ATooRecentBaseIsRefusedAndLogged) {
     {
         sqlite3* base = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(CheminEntreprise(1)).constData(), &base), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(base, "PRAGMA user_version = 8", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(base, "PRAGMA user_version = 9", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(base);
     }
     OuvrirEntreprise();

@@ -304,15 +304,30 @@ TEST(Import, PreparerBrouillonLu) {
              EXPECT_EQ(S(x.CategorieVente), "EXONEREE");
              EXPECT_EQ(S(x.MotifExoneration), "Exonération de TVA");
          }},
+        // Beside a line that bears VAT, the line at 0 % is an exempt line of the normal sale, with the document's reason,
+        // and the code of disbursements only where that reason speaks of them.
         {"une ligne sans TVA près d'une ligne à 10 %", [](TkLecture& x, bool&) {
              x.Lignes[0].TauxTva = 0;
-             x.MotifExoneration = QStringLiteral("Débours");
+             x.MotifExoneration = QStringLiteral("DÉBOURS refacturés, hors champ de TVA");
          },
          [](const TkFactureSaisie& x) {
              EXPECT_EQ(S(x.CategorieVente), "NORMALE");
              EXPECT_EQ(x.Lignes[0].TauxTva, 0);
              EXPECT_EQ(x.Lignes[1].TauxTva, 10);
+             EXPECT_EQ(S(x.Lignes[0].Categorie), "E");
+             EXPECT_EQ(S(x.Lignes[1].Categorie), "S");
+             EXPECT_EQ(S(x.MotifExoneration), "DÉBOURS refacturés, hors champ de TVA");
+             EXPECT_EQ(S(x.CodeExoneration), "VATEX-EU-79-C");
              EXPECT_TRUE(x.Doutes.Lignes.isEmpty());
+         }},
+        {"une formation exonérée près d'une ligne à 10 %", [](TkLecture& x, bool&) {
+             x.Lignes[0].TauxTva = 0;
+             x.MotifExoneration = QStringLiteral("Formation exonérée de TVA (art. 261-4-4° du CGI)");
+         },
+         [](const TkFactureSaisie& x) {
+             EXPECT_EQ(S(x.Lignes[0].Categorie), "E");
+             EXPECT_EQ(S(x.MotifExoneration), "Formation exonérée de TVA (art. 261-4-4° du CGI)");
+             EXPECT_TRUE(x.CodeExoneration.isEmpty());
          }},
         {"un seul taux lu sur le document", [](TkLecture& x, bool&) { x.Tva << Tva(5.5, 1) << Tva(5.5004, 2); },
          [](const TkFactureSaisie& x) { EXPECT_DOUBLE_EQ(x.Lignes[0].TauxTva, 5.5); }},

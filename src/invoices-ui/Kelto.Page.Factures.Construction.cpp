@@ -230,7 +230,6 @@ void TkPageFactures::PoserTextes() {
     FDate->SetIndice(Traduire(QStringLiteral("jj/mm/aaaa")));
     FEcheance->SetIndice(Traduire(QStringLiteral("jj/mm/aaaa")));
     FObjet->SetIndice(Traduire(QStringLiteral("Chantier, commande, période…")));
-    FMotif->SetIndice(Traduire(QStringLiteral("L'article de loi qui exonère la vente")));
     FCodeVatex->SetIndice(QStringLiteral("VATEX-…"));
     FClient->SetIndice(Traduire(QStringLiteral("Choisir le client…")));
     FCorrigee->SetIndice(Traduire(QStringLiteral("Choisir la facture…")));

@@ -2,6 +2,7 @@
 // read, the totals recalculated within the money's bound and shown on the
 // lines, the read-only states of a validated invoice and the VAT-rate lock of
 // the sale category, and the card of the document the invoice was read from.
+#include <algorithm>
 #include <optional>
 
 #include "Hote.Monnaie.h"
@@ -27,7 +28,9 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
     f.IdSerie = FSerie->Code().toLongLong();
     f.Objet = FObjet->Texte().trimmed();
     f.CategorieVente = FCategorie->Code();
-    if (f.CategorieVente == QLatin1String("EXONEREE")) {
+    // The reason is the invoice's only where it is asked for: a reason left
+    // in the hidden fields makes no line exempt.
+    if (MotifDemande()) {
         f.MotifExoneration = FMotif->Texte().trimmed();
         f.CodeExoneration = FCodeVatex->Texte().trimmed();
     } else {
@@ -132,9 +135,29 @@ void TkPageFactures::AppliquerCategorie() {
         l->Retirer->setHidden(ro);
     }
     for (TkCase* c : FAcomptes) c->setEnabled(!ro);
-    const bool exoneree = FCategorie->Code() == QLatin1String("EXONEREE");
-    FMotif->setHidden(!exoneree);
-    FCodeVatex->setHidden(!exoneree);
+    AfficherMotif();
+}
+
+bool TkPageFactures::MotifDemande() const {
+    const QString categorie = FCategorie->Code();
+    if (categorie == QLatin1String("EXONEREE")) return true;
+    if (categorie != QLatin1String("NORMALE")) return false;
+    return std::any_of(FLignes.cbegin(), FLignes.cend(), [](const auto& l) {
+        bool ok = false;
+        const double taux = l->Tva->Code().toDouble(&ok);
+        return ok && taux <= 0;
+    });
+}
+
+bool TkPageFactures::AfficherMotif() {
+    const bool demande = MotifDemande();
+    const bool avant = !FMotif->isHidden();
+    FMotif->setHidden(!demande);
+    FCodeVatex->setHidden(!demande);
+    FMotif->SetIndice(FCategorie->Code() == QLatin1String("EXONEREE")
+                          ? Traduire(QStringLiteral("L'article de loi qui exonère la vente"))
+                          : Traduire(QStringLiteral("Pourquoi les lignes à 0 % sont sans TVA (débours refacturés…)")));
+    return demande != avant;
 }
 
 void TkPageFactures::RecalculerTotaux() {
@@ -159,7 +182,9 @@ void TkPageFactures::RecalculerTotaux() {
             r.Montant->SetTexte(FormaterMontant(l.MontantHt));
         }
     }
-    if (NombreLignesTotaux() == FNbTotaux)
+    // A line put at 0 % in a normal sale asks for its reason.
+    const bool motif = AfficherMotif();
+    if (!motif && NombreLignesTotaux() == FNbTotaux)
         FDefil->Surface()->update();
     else
         Disposer();

@@ -31,9 +31,11 @@ TkLigneSaisie& TkPageFactures::AjouterLigne(const TkLigne& ALigne) {
                                                              : QStringLiteral("0"));
     ligne->Unite->SetTexte(ALigne.Unite);
     ligne->Prix->SetTexte(ALigne.PrixNet != 0 ? FormaterNombre(ALigne.PrixNet, 2) : QString());
-    // A line its document gives without VAT (a disbursement, an exempt supply) keeps its 0 %; a blank line proposes 20 %.
-    const bool sansTvaLue = ALigne.TauxTva == 0 && !ALigne.Designation.isEmpty() && FFacture.Origine == QLatin1String("DOCUMENT");
-    RemplirTauxTva(ligne->Tva, ALigne.TauxTva > 0 || sansTvaLue ? ALigne.TauxTva : 20);
+    // A line its document gives without VAT (a disbursement, an exempt supply), or a normal sale's line at 0 %, keeps
+    // its 0 %; a blank line proposes 20 %, and so does a line of a sale without VAT, for when it turns normal.
+    const bool sansTva = ALigne.TauxTva == 0 && !ALigne.Designation.isEmpty() &&
+                         (FFacture.Origine == QLatin1String("DOCUMENT") || FFacture.CategorieVente == QLatin1String("NORMALE"));
+    RemplirTauxTva(ligne->Tva, ALigne.TauxTva > 0 || sansTva ? ALigne.TauxTva : 20);
     ligne->Nature->SetCode(ALigne.Nature == QLatin1String("BIEN") ? QStringLiteral("BIEN") : QStringLiteral("SERVICE"));
     FRemplissage = avant;
     // A child added to a shown parent stays hidden until shown.
@@ -44,7 +46,8 @@ TkLigneSaisie& TkPageFactures::AjouterLigne(const TkLigne& ALigne) {
 
 void TkPageFactures::RemplirTauxTva(TkChoix* AChoix, double ATaux) {
     AChoix->Vider();
-    const double standards[] = {20, 10, 5.5, 2.1};
+    // 0 % for a line without VAT beside taxed ones (disbursements), whose reason the invoice then states.
+    const double standards[] = {20, 10, 5.5, 2.1, 0};
     bool connu = false;
     for (double t : standards) {
         AChoix->Ajouter(CodeDuTaux(t), FormaterNombre(t, 0) + QStringLiteral(" %"));

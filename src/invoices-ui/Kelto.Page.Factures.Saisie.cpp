@@ -43,6 +43,10 @@ void TkPageFactures::SurSerie() {
 void TkPageFactures::SurCategorie() {
     if (FRemplissage || FMode != TkModeFactures::mfSaisie || FFacture.EstValidee()) return;
     FModifie = true;
+    // A reason says why one category's lines bear no VAT: it is not carried
+    // to another, where it would make lines exempt unseen.
+    FMotif->SetTexte(QString());
+    FCodeVatex->SetTexte(QString());
     AppliquerCategorie();
     RecalculerTotaux();
     Disposer();

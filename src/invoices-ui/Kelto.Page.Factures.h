@@ -115,6 +115,11 @@ public:
     bool LireFormulaire(QString& AErreur);
     // Read-only states and the VAT-rate lock of the sale category.
     void AppliquerCategorie();
+    // The reason of the exemption is asked for an exempt sale, and for a
+    // normal sale with a line at 0 %.
+    bool MotifDemande() const;
+    // Shows or hides its fields; true when that changed.
+    bool AfficherMotif();
     // Which toolbar buttons show and are enabled.
     void MettreAJourActions();
     // Finds or creates the invoice's client from the company directory.

@@ -28,6 +28,7 @@ bool EstPhraseDExoneration(const QString& AForme) {
 
 void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture) {
     ALecture.MotifExoneration.clear();
+    ALecture.MotifSuppose = false;
     if (std::none_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), SansTva)) return;
     const int colonneTva = ALecture.Colonnes.Tva;
     for (const int r : AFeuille.LignesPlacees()) {
@@ -42,12 +43,15 @@ void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture) {
     }
     // Without a sentence, the words of the rate cell say which it is.
     bool horsChamp = false;
+    bool exonere = false;
     for (const TkLigneLue& l : ALecture.Lignes) {
         if (!SansTva(l) || colonneTva == 0) continue;
         const QString e = Entoure(NormaliserPourComparer(AFeuille.Texte(l.Ligne, colonneTva)));
         horsChamp = horsChamp || e.contains(u" hors champ ") || e.contains(u" hc ") || e.contains(u" neant ") ||
                     e.contains(u" non soumis ");
+        exonere = exonere || e.contains(u" exo") || e.contains(u" exempt");
     }
     ALecture.MotifExoneration =
         horsChamp ? Traduire(QStringLiteral("Hors champ de TVA")) : Traduire(QStringLiteral("Exonération de TVA"));
+    ALecture.MotifSuppose = !horsChamp && !exonere;
 }

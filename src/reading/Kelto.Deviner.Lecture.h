@@ -154,6 +154,8 @@ struct TkLecture {
     // Why the lines read at 0 % bear no VAT: the document's own sentence (an exemption or out-of-scope article), or
     // the words of their rate cell; empty when no line is at 0 %.
     QString MotifExoneration;
+    // The document says nothing of why (a bare 0 in the rate cell): MotifExoneration is the reading's own default.
+    bool MotifSuppose = false;
     QStringList Remarques;  // French, through Traduire
     // The values found but set aside as not sure (bits of 1 << TkChampDoc), each with its remark in Doutes;
     // VerifierLecture keeps them across its calls.

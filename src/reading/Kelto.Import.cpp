@@ -379,11 +379,17 @@ TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesB
         f.Lignes.append(l);
     }
     // Lines read at 0 % bear no VAT: the draft takes the document's reason; a draft whose every line is so is exempt.
+    // Beside lines that bear VAT they are the exempt lines of a normal sale, with that same reason; disbursements
+    // re-invoiced at cost are out of the taxable amount, which their code says.
     const auto sansTva = [](const TkLigneLue& ALigne) { return ALigne.TauxTva >= 0 && ALigne.TauxTva < 0.001; };
+    const QString motif = ALecture.MotifExoneration.trimmed();
     if (!franchise && !ALecture.Lignes.isEmpty() && std::all_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), sansTva)) {
         f.CategorieVente = QStringLiteral("EXONEREE");
-        f.MotifExoneration = !ALecture.MotifExoneration.trimmed().isEmpty() ? ALecture.MotifExoneration.trimmed()
-                                                                            : Traduire(QStringLiteral("Exonération de TVA"));
+        f.MotifExoneration = !motif.isEmpty() ? motif : Traduire(QStringLiteral("Exonération de TVA"));
+    } else if (!franchise && !motif.isEmpty() && !ALecture.MotifSuppose &&
+               std::any_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), sansTva)) {
+        f.MotifExoneration = motif;
+        if (NormaliserPourComparer(motif).contains(u"debours")) f.CodeExoneration = QStringLiteral("VATEX-EU-79-C");
     }
     // A value of the document beyond what the money type counts is named, as
     // the totals' sentence names a total.
@@ -490,8 +496,15 @@ QStringList RemarquesDuBrouillonLu(const TkLecture& ALecture, bool AEnFranchise)
     const int sansTva = static_cast<int>(std::count_if(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), [](const TkLigneLue& l) {
         return l.TauxTva >= 0 && l.TauxTva < 0.001;
     }));
-    if (!AEnFranchise && !ALecture.FranchiseTva && sansTva > 0 && sansTva < ALecture.Lignes.size() &&
-        !ALecture.MotifExoneration.trimmed().isEmpty())
+    // A reason the document does not give is the user's to state.
+    const bool autres = !AEnFranchise && !ALecture.FranchiseTva && sansTva > 0 && sansTva < ALecture.Lignes.size();
+    if (autres && ALecture.MotifSuppose)
+        r.append(FormatPluriel(QStringLiteral("%d ligne est sans TVA, à 0 %%, sans que le document dise pourquoi : dites-le dans "
+                                              "« Motif de l'exonération » (des débours refacturés, par exemple)."),
+                               QStringLiteral("%d lignes sont sans TVA, à 0 %%, sans que le document dise pourquoi : dites-le dans "
+                                              "« Motif de l'exonération » (des débours refacturés, par exemple)."),
+                               sansTva, {sansTva}));
+    else if (autres && !ALecture.MotifExoneration.trimmed().isEmpty())
         r.append(FormatPluriel(QStringLiteral("%d ligne est sans TVA, à 0 %% : « %s »."),
                                QStringLiteral("%d lignes sont sans TVA, à 0 %% : « %s »."), sansTva,
                                {sansTva, ALecture.MotifExoneration.trimmed()}));

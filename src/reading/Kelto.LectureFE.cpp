@@ -95,6 +95,24 @@ TkCategorieLue CategorieDeVente(const TkFacture& AFacture) {
         r.Categorie = QStringLiteral("NORMALE");
         return r;
     }
+    // Exempt lines beside standard ones (disbursements…) are a normal sale's
+    // lines at 0 %, with the reason of their row; never the franchise, which
+    // is a whole sale's.
+    if (codes.size() == 2 && codes.contains(u"S") && codes.contains(u"E")) {
+        for (const TkFeTva& t : AFacture.Tva) {
+            if (t.Categorie.trimmed().toUpper() != u"E") continue;
+            r.MotifExoneration = t.MotifExoneration.trimmed();
+            r.CodeExoneration = t.CodeExoneration.trimmed();
+        }
+        const bool franchise =
+            Egaux(r.CodeExoneration, u"VATEX-FR-FRANCHISE") || r.MotifExoneration.contains(QStringLiteral("293 B"));
+        if (!franchise) {
+            r.Categorie = QStringLiteral("NORMALE");
+            return r;
+        }
+        r.MotifExoneration.clear();
+        r.CodeExoneration.clear();
+    }
     if (codes.size() > 1) {
         r.Refus = FormatTraduit(QStringLiteral("Ses lignes mêlent des catégories de TVA (%s) : un brouillon de Ledra n'en porte qu'une."),
                                 {codes.join(QStringLiteral(", "))});
@@ -209,7 +227,7 @@ TkLectureFE LireFichierFe(TkBase& ABase, const QString& AFichier) {
     const TkCategorieLue categorie = CategorieDeVente(fe);
     if (!categorie.Refus.isEmpty()) r.Refus.append(categorie.Refus);
     s.CategorieVente = categorie.Refus.isEmpty() ? categorie.Categorie : QStringLiteral("NORMALE");
-    if (s.CategorieVente == u"EXONEREE") {
+    if (s.CategorieVente == u"EXONEREE" || (s.CategorieVente == u"NORMALE" && categorie.Refus.isEmpty())) {
         s.MotifExoneration = categorie.MotifExoneration;
         s.CodeExoneration = categorie.CodeExoneration;
     }

@@ -62,7 +62,9 @@ QString UniteDuCode(const QString& ACode);
 // else of a French VAT number; empty when none gives one.
 QString SirenDePartie(const TkFePartie& APartie);
 
-// The sale category of an e-invoice from its VAT categories, or the refusal.
+// The sale category of an e-invoice from its VAT categories, or the refusal;
+// exempt lines beside standard ones make a normal sale with the reason of
+// their row.
 struct TkCategorieLue {
     QString Categorie;  // "NORMALE", "FRANCHISE", "EXONEREE"…; empty with a refusal
     QString MotifExoneration;

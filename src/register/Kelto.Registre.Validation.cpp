@@ -209,9 +209,11 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
         const TkLigne& l = f.Lignes[i];
         if (l.Designation.trimmed().isEmpty()) p << FormatTraduit(QStringLiteral("La ligne %d n'a pas de désignation."), {i + 1});
         if (l.Quantite == 0) p << FormatTraduit(QStringLiteral("La ligne %d a une quantité nulle."), {i + 1});
-        if (normale && l.TauxTva <= 0)
-            p << FormatTraduit(QStringLiteral("La ligne %d est à 0 %% de TVA : choisissez la catégorie de vente qui le justifie "
-                                              "(franchise, autoliquidation, exonération…)."),
+        // A stated reason makes such a line exempt beside the taxed ones.
+        if (normale && l.TauxTva <= 0 && f.MotifExoneration.trimmed().isEmpty())
+            p << FormatTraduit(QStringLiteral("La ligne %d est à 0 %% de TVA : dites pourquoi dans « Motif de l'exonération » "
+                                              "(des débours refacturés, par exemple), ou choisissez la catégorie de vente qui le "
+                                              "justifie (franchise, autoliquidation, exonération…)."),
                                {i + 1});
     }
     if (const QString refus = MontantHorsLimites(f); !refus.isEmpty()) p << refus;

@@ -147,6 +147,12 @@ void TkFactureSaisie::Recalculer() {
     CategorieVente = CategorieVenteRangee(CategorieVente);
     const TkCategorieTva cat = CategorieTvaDeVente(CategorieVente, MotifExoneration, CodeExoneration);
     const bool normale = Egal(CategorieVente, Normale);
+    // In a normal sale, the lines at 0 % whose reason the invoice states
+    // (disbursements, an exempt service beside taxed ones) are exempt lines
+    // with their own breakdown row; without a reason they stay standard
+    // lines, which the validation refuses.
+    const TkCategorieTva exoneree = {QStringLiteral("E"), MotifExoneration.trimmed(), CodeExoneration.trimmed()};
+    const auto exemptee = [&](const TkLigne& ALigne) { return normale && !exoneree.Motif.isEmpty() && ALigne.TauxTva <= 0; };
 
     // Each line within the bound first, so that the sentence names the line.
     for (qsizetype i = 0; i < Lignes.size(); ++i) {
@@ -165,6 +171,7 @@ void TkFactureSaisie::Recalculer() {
             double Taux;
             TkMontant Base;
             TkMontant BaseServices;
+            const TkCategorieTva* Motif;
         };
         QList<TkCle> cles;
         bool biens = false;
@@ -172,8 +179,9 @@ void TkFactureSaisie::Recalculer() {
         TotalHt = TkMontant();
 
         for (TkLigne& l : Lignes) {
-            if (!normale) l.TauxTva = 0;
-            l.Categorie = cat.Categorie;
+            const bool exempte = exemptee(l);
+            if (!normale || exempte) l.TauxTva = 0;
+            l.Categorie = exempte ? exoneree.Categorie : cat.Categorie;
             l.Nature = Egal(l.Nature.trimmed(), Service) ? Service : Bien;
             TotalHt += l.MontantHt;
             const bool service = l.Nature == Service;
@@ -184,7 +192,7 @@ void TkFactureSaisie::Recalculer() {
                 return k.Categorie == l.Categorie && qAbs(k.Taux - l.TauxTva) <= ToleranceTaux;
             });
             if (cle == cles.end()) {
-                cles.append({l.Categorie, l.TauxTva, TkMontant(), TkMontant()});
+                cles.append({l.Categorie, l.TauxTva, TkMontant(), TkMontant(), exempte ? &exoneree : &cat});
                 cle = cles.end() - 1;
             }
             cle->Base += l.MontantHt;
@@ -198,10 +206,11 @@ void TkFactureSaisie::Recalculer() {
             // takes the difference, so the rows of a rate add up to it.
             const TkMontant tvaServices = TvaDe(k.BaseServices, k.Taux);
             const TkMontant tva = TvaDe(k.Base, k.Taux);
+            const TkCategorieTva& m = *k.Motif;
             if (!k.BaseServices.EstNul())
-                Tva.append({k.Categorie, k.Taux, Service, k.BaseServices, tvaServices, cat.Motif, cat.CodeMotif});
+                Tva.append({k.Categorie, k.Taux, Service, k.BaseServices, tvaServices, m.Motif, m.CodeMotif});
             if (k.Base != k.BaseServices)
-                Tva.append({k.Categorie, k.Taux, Bien, k.Base - k.BaseServices, tva - tvaServices, cat.Motif, cat.CodeMotif});
+                Tva.append({k.Categorie, k.Taux, Bien, k.Base - k.BaseServices, tva - tvaServices, m.Motif, m.CodeMotif});
             TotalTva += tva;
         }
 

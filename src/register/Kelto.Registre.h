@@ -34,7 +34,7 @@ struct TkTvaFacture {
     TkMontant Base;
     TkMontant Montant;
     QString Motif;
-    QString CodeMotif;  // VATEX code, never stored: derived from the sale category
+    QString CodeMotif;  // VATEX code, never stored: derived from the sale category or the invoice's code
 };
 
 struct TkReference {
@@ -56,6 +56,8 @@ struct TkFactureSaisie {
     QString Circuit;
     QString Cadre;           // "B1", "S1", "M1", "B4", "S4", "M4", by Recalculer
     QString CategorieVente;  // "NORMALE", "FRANCHISE", "AUTOLIQUIDATION", "INTRACOM", "EXPORT", "EXONEREE"
+    // The reason of an exempt sale; in a normal sale, that of its lines at
+    // 0 % (disbursements…), which it makes exempt lines (category E).
     QString MotifExoneration;
     QString CodeExoneration;
     QString Objet;
@@ -97,7 +99,8 @@ struct TkFactureSaisie {
     // The draft's notice while its lines do not make its document's totals:
     // what differs and the two ways out.
     QString PhraseEcart() const;
-    // Derives every amount from the lines: categories and natures, line
+    // Derives every amount from the lines: categories (in a normal sale, a
+    // line at 0 % is exempt when the invoice states the reason), natures, line
     // amounts, the VAT breakdown (rounded once per rate), totals, the amount
     // already paid, the net to pay and the framework code. EkMontant, with
     // the sentence that names it, for a line, a VAT row or a total beyond

@@ -920,7 +920,7 @@ TEST_F(PageDocuments, UnBrouillonLuDitCeQuIlEst) {
                                  Rangee(19, Cellule("D19", "TVA 20 %") + Cellule("E19", 20)) +
                                  Rangee(20, Cellule("D20", "Total TTC") + Cellule("E20", 144)),
                              Rangee(22, Cellule("A22", motif.toUtf8().constData()))),
-         [&](TkPageFactures& P, TkBase&) {
+         [&](TkPageFactures& P, TkBase& B) {
              const TkFactureSaisie& f = P.Facture();
              ASSERT_EQ(f.Lignes.size(), 2);
              EXPECT_EQ(f.Lignes[1].TauxTva, 0);
@@ -929,6 +929,14 @@ TEST_F(PageDocuments, UnBrouillonLuDitCeQuIlEst) {
              const QString avis = Enfant<TkAvis>(P, "FAvis")->Lignes().join(u'|');
              EXPECT_TRUE(avis.contains(FormatTraduit(QStringLiteral("1 ligne est sans TVA, à 0 %% : « %s »."), {motif}))) << S(avis);
              EXPECT_FALSE(avis.contains(QStringLiteral("supposé"))) << S(avis);
+             // The line is an exempt line of the normal sale, its reason the document's, nothing left to retype.
+             EXPECT_EQ(S(f.CategorieVente), "NORMALE");
+             EXPECT_EQ(S(f.MotifExoneration), S(motif));
+             EXPECT_EQ(S(f.CodeExoneration), "VATEX-EU-79-C");
+             EXPECT_EQ(S(f.Lignes[1].Categorie), "E");
+             EXPECT_TRUE(Enfant<TkChamp>(P, "FMotif")->isVisible());
+             EXPECT_EQ(S(Enfant<TkChamp>(P, "FMotif")->Texte()), S(motif));
+             EXPECT_FALSE(VerifierAvantValidation(B, f).join(u'|').contains(QStringLiteral("0 % de TVA")));
          }},
         {"le payeur et son SIREN",
          FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("A8", "Adresse de livraison") + Cellule("E8", "Adresse du payeur")) +
@@ -1011,6 +1019,18 @@ TEST_F(PageDocuments, UnBrouillonLuDitCeQuIlEst) {
             const QStringList controle = W<TkAvis>("FAvis")->Lignes();
             EXPECT_EQ(controle.count(QStringLiteral("Le client manque.")), 1) << S(controle.join(u'|'));
             EXPECT_FALSE(controle.join(u'|').contains(QStringLiteral("adresse de facturation électronique"))) << S(controle.join(u'|'));
+        }
+        if (std::string(c.Nom) == "débours hors champ") {
+            // Once its client is chosen, the draft validates as it was read.
+            TkFactureSaisie f = LireFacture(Base(), id);
+            f.IdClient = IdClient;
+            ValiderFacture(Base(), f);
+            EXPECT_TRUE(LireFacture(Base(), id).EstValidee());
+            EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM FACTURES_TVA WHERE ID_FACTURE = ? AND CATEGORIE_TVA = 'E' "
+                                                   "AND MOTIF_EXONERATION = ?"),
+                                    {id, motif})
+                          .Entier(),
+                      1);
         }
     }
     PoserRepondeur(nullptr);

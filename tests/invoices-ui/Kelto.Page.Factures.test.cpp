@@ -362,11 +362,11 @@ TEST_F(PageFactures, LeTauxDeTvaStockeTrouveSonEntree) {
         int Nombre;
         QString Code;
         QString Texte;
-    } cas[] = {{8.5, 5, QStringLiteral("8.5"), QStringLiteral("8,5 %")},
-               {5.5, 4, QStringLiteral("5.5"), QStringLiteral("5,5 %")},
-               {20.00001, 4, QStringLiteral("20"), QStringLiteral("20 %")},
+    } cas[] = {{8.5, 6, QStringLiteral("8.5"), QStringLiteral("8,5 %")},
+               {5.5, 5, QStringLiteral("5.5"), QStringLiteral("5,5 %")},
+               {20.00001, 5, QStringLiteral("20"), QStringLiteral("20 %")},
                {0, 5, QStringLiteral("0"), QStringLiteral("0 %")},
-               {-3, 4, QString(), QString()}};
+               {-3, 5, QString(), QString()}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Taux);
         Page->RemplirTauxTva(&choix, c.Taux);
@@ -737,7 +737,7 @@ TEST_F(PageFactures, LesLignesStockeesSeMontrentCommeElles) {
         const char* Prix;
         const char* Taux;
         const char* Nature;
-    } attendus[] = {{"2", "50,00", "20", "SERVICE"}, {"1", "", "20", "SERVICE"}, {"0", "", "20", "BIEN"}};
+    } attendus[] = {{"2", "50,00", "20", "SERVICE"}, {"1", "", "20", "SERVICE"}, {"0", "", "0", "BIEN"}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const TkLigneSaisie& l = *Page->Lignes()[static_cast<size_t>(i)];

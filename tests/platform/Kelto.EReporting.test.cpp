@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDeadlineTimer>
 #include <QStringList>
 #include <QThread>
@@ -258,6 +259,47 @@ TEST_F(EReporting, DailyAggregatesOfDomesticSales) {
                             QStringLiteral("2026-03-15 SERVICE S 20 40.00 8.00 1"),
                             QStringLiteral("2026-03-15 SERVICE S 10 20.00 2.00 1"),
                         }));
+}
+
+// Disbursements at 0 % beside a taxed service: an exempt entry of their own
+// in the day's aggregates, in the declared sale and in its payment.
+TEST_F(EReporting, DisbursementsAtZeroAreAnExemptEntryOfTheirSale) {
+    TkMonde m;
+    // On the day of G, in the next decade.
+    m.Periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 21));
+    TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
+    f.IdClient = m.Particulier;
+    f.IdSerie = m.Serie;
+    f.DateFacture = J(2026, 3, 21);
+    f.Lignes = {Ligne(100, 20, "SERVICE"), Ligne(24, 0, "SERVICE")};
+    f.MotifExoneration = QStringLiteral("Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)");
+    f.CodeExoneration = QStringLiteral("VATEX-EU-79-C");
+    EnregistrerFacture(*m.Base, f);
+    ValiderFacture(*m.Base, f);
+
+    QStringList agregats;
+    for (const TkAgregatER& a : LireAgregatsER(*m.Base, m.Periode))
+        if (a.Jour == J(2026, 3, 21))
+            agregats << QStringLiteral("%1 %2 %3 %4 %5").arg(a.Nature, a.Categorie).arg(a.Taux).arg(a.BaseHt.VersTexte(), a.Tva.VersTexte());
+    EXPECT_EQ(agregats, (QStringList{QStringLiteral("SERVICE E 0 24.00 0.00"), QStringLiteral("SERVICE S 20 170.00 34.00")}));
+
+    const QList<TkVenteER> ventes = LireVentesER(*m.Base, m.Periode);
+    const auto vente = std::find_if(ventes.cbegin(), ventes.cend(), [&](const TkVenteER& v) { return v.IdFacture == f.Id; });
+    ASSERT_NE(vente, ventes.cend());
+    const QList<TkVenteDeclaree> declarees = VentesDeclarees(*m.Base, *vente, false);
+    ASSERT_EQ(declarees.size(), 1);
+    EXPECT_EQ(declarees[0].Categorie, QStringLiteral("TPS1"));
+    ASSERT_EQ(declarees[0].Tva.size(), 2);
+    EXPECT_EQ(declarees[0].Tva[1].Categorie, QStringLiteral("E"));
+    EXPECT_EQ(declarees[0].Tva[1].Taux, 0);
+    EXPECT_EQ(declarees[0].Tva[1].Base, M(24));
+    EXPECT_EQ(declarees[0].TotalHt(), M(124));
+    EXPECT_EQ(declarees[0].TotalTva(), M(20));
+
+    NoterEncaissement(*m.Base, f.Id, M(144), J(2026, 3, 21), QString());
+    const QStringList paiements = Paiements(m);
+    for (const QString& part : {QStringLiteral(" 2026-03-21 20 120.00 -"), QStringLiteral(" 2026-03-21 0 24.00 -")})
+        EXPECT_TRUE(paiements.contains(f.Numero + part)) << paiements.join(u'|').toStdString();
 }
 
 TEST_F(EReporting, PaymentsListTheirServicesPart) {

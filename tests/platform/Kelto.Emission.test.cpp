@@ -231,6 +231,53 @@ TEST_F(Emission, NewDraftIssuedIntoAStoredFingerprintedFile) {
     }
 }
 
+// Disbursements re-invoiced at 0 % beside taxed lines: refused while the
+// invoice does not say why they bear no VAT; with the reason, exempt lines
+// whose goods and services rows make one exempt entry in the file.
+TEST_F(Emission, DisbursementsAtZeroBesideTaxedLinesIssueWithTheirReason) {
+    const QString motif = QStringLiteral("Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)");
+    for (const char* syntaxe : {"CII", "UBL"}) {
+        SCOPED_TRACE(syntaxe);
+        TkMonde m;
+        TkFactureSaisie& f = m.Facture;
+        f.Lignes << Ligne("Débours péage", 1, "", 24, 0, "SERVICE") << Ligne("Débours timbres", 2, "", 3.5, 0, "BIEN");
+        const QString refus = Message([&] { Emettre(*m.Base, f, QString::fromLatin1(syntaxe)); });
+        for (int ligne : {4, 5})
+            EXPECT_TRUE(refus.contains(QStringLiteral("La ligne %1 est à 0 % de TVA : dites pourquoi dans « Motif de l'exonération » "
+                                                      "(des débours refacturés, par exemple), ou choisissez la catégorie de vente qui le "
+                                                      "justifie (franchise, autoliquidation, exonération…).")
+                                           .arg(ligne)))
+                << refus.toStdString();
+        EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM FLUX")), 0);
+
+        f.MotifExoneration = motif;
+        f.CodeExoneration = QStringLiteral("VATEX-EU-79-C");
+        Emettre(*m.Base, f, QString::fromLatin1(syntaxe));
+        EXPECT_TRUE(f.EstValidee());
+        EXPECT_EQ(f.TotalHt, M(181 + 31));
+        EXPECT_EQ(f.TotalTtc, M(214.16 + 31));
+        // The register keeps a row per nature; the file one entry per category and rate.
+        EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM FACTURES_TVA WHERE CATEGORIE_TVA = 'E' AND TAUX_TVA = 0 "
+                                          "AND MONTANT_TVA = 0 AND MOTIF_EXONERATION = ?"),
+                           {motif}),
+                  2);
+        const TkFacture mo = ConstruireFactureFe(*m.Base, LireFacture(*m.Base, f.Id));
+        ASSERT_EQ(mo.Tva.size(), 3);
+        for (int i : {0, 1}) {
+            EXPECT_EQ(mo.Tva[i].Categorie, QStringLiteral("S"));
+            EXPECT_TRUE(mo.Tva[i].MotifExoneration.isEmpty() && mo.Tva[i].CodeExoneration.isEmpty());
+        }
+        EXPECT_EQ(mo.Tva[2].Categorie, QStringLiteral("E"));
+        EXPECT_EQ(mo.Tva[2].Taux, 0);
+        EXPECT_EQ(mo.Tva[2].Base, M(31));
+        EXPECT_EQ(mo.Tva[2].MotifExoneration, motif);
+        EXPECT_EQ(mo.Tva[2].CodeExoneration, QStringLiteral("VATEX-EU-79-C"));
+        EXPECT_EQ(mo.Lignes[3].Categorie, QStringLiteral("E"));
+        EXPECT_EQ(mo.Lignes[0].Categorie, QStringLiteral("S"));
+        EXPECT_TRUE(SansAvertissements(VerifierFacture(mo)).isEmpty()) << VerifierFacture(mo).join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(Emission, IssuedAgainOnlyAfterARejection) {
     TkMonde m;
     TkFactureSaisie& f = m.Facture;

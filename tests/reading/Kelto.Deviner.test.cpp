@@ -2652,6 +2652,8 @@ TEST(Entree, UneLigneSansTvaGardeSonMotif) {
         EXPECT_EQ(QString::number(l.Lignes[1].TauxTva).toStdString(), c.Lu);
         EXPECT_FALSE(l.Lignes[1].TauxDouteux);
         EXPECT_EQ(S(l.MotifExoneration), S(c.Motif));
+        // A bare figure says nothing of why: that reason is the reading's own.
+        EXPECT_EQ(l.MotifSuppose, QLatin1String(c.Taux) == QLatin1String("0,00 %"));
     }
     // The same in a PDF's text layer, the rate's words in their own run.
     for (const char* taux : {"0 % exo.", "Néant"}) {

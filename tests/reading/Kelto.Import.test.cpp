@@ -304,15 +304,40 @@ TEST(Import, PreparerBrouillonLu) {
              EXPECT_EQ(S(x.CategorieVente), "EXONEREE");
              EXPECT_EQ(S(x.MotifExoneration), "Exonération de TVA");
          }},
+        // Beside a line that bears VAT, the line at 0 % is an exempt line of the normal sale, with the document's reason,
+        // and the code of disbursements only where that reason speaks of them.
         {"une ligne sans TVA près d'une ligne à 10 %", [](TkLecture& x, bool&) {
              x.Lignes[0].TauxTva = 0;
-             x.MotifExoneration = QStringLiteral("Débours");
+             x.MotifExoneration = QStringLiteral("DÉBOURS refacturés, hors champ de TVA");
          },
          [](const TkFactureSaisie& x) {
              EXPECT_EQ(S(x.CategorieVente), "NORMALE");
              EXPECT_EQ(x.Lignes[0].TauxTva, 0);
              EXPECT_EQ(x.Lignes[1].TauxTva, 10);
+             EXPECT_EQ(S(x.Lignes[0].Categorie), "E");
+             EXPECT_EQ(S(x.Lignes[1].Categorie), "S");
+             EXPECT_EQ(S(x.MotifExoneration), "DÉBOURS refacturés, hors champ de TVA");
+             EXPECT_EQ(S(x.CodeExoneration), "VATEX-EU-79-C");
              EXPECT_TRUE(x.Doutes.Lignes.isEmpty());
+         }},
+        {"une formation exonérée près d'une ligne à 10 %", [](TkLecture& x, bool&) {
+             x.Lignes[0].TauxTva = 0;
+             x.MotifExoneration = QStringLiteral("Formation exonérée de TVA (art. 261-4-4° du CGI)");
+         },
+         [](const TkFactureSaisie& x) {
+             EXPECT_EQ(S(x.Lignes[0].Categorie), "E");
+             EXPECT_EQ(S(x.MotifExoneration), "Formation exonérée de TVA (art. 261-4-4° du CGI)");
+             EXPECT_TRUE(x.CodeExoneration.isEmpty());
+         }},
+        {"une ligne à 0 % dont le document ne dit pas pourquoi", [](TkLecture& x, bool&) {
+             x.Lignes[0].TauxTva = 0;
+             x.MotifExoneration = QStringLiteral("Exonération de TVA");
+             x.MotifSuppose = true;
+         },
+         [](const TkFactureSaisie& x) {
+             EXPECT_EQ(S(x.CategorieVente), "NORMALE");
+             EXPECT_TRUE(x.MotifExoneration.isEmpty() && x.CodeExoneration.isEmpty());
+             EXPECT_EQ(S(x.Lignes[0].Categorie), "S");
          }},
         {"un seul taux lu sur le document", [](TkLecture& x, bool&) { x.Tva << Tva(5.5, 1) << Tva(5.5004, 2); },
          [](const TkFactureSaisie& x) { EXPECT_DOUBLE_EQ(x.Lignes[0].TauxTva, 5.5); }},
@@ -463,6 +488,15 @@ TEST(Import, RemarquesDuBrouillonLu) {
              l.MotifExoneration = QStringLiteral("Débours, hors champ de TVA");
          },
          false, {QStringLiteral("1 ligne est sans TVA, à 0 % : « Débours, hors champ de TVA »."), prestations}},
+        {"une ligne sans TVA sans motif écrit", [](TkLecture& l) {
+             l.Lignes[0].TauxTva = 0;
+             l.MotifExoneration = QStringLiteral("Exonération de TVA");
+             l.MotifSuppose = true;
+         },
+         false,
+         {QStringLiteral("1 ligne est sans TVA, à 0 %, sans que le document dise pourquoi : dites-le dans « Motif de l'exonération » "
+                         "(des débours refacturés, par exemple)."),
+          prestations}},
         {"toutes les lignes sans TVA", [](TkLecture& l) {
              l.Lignes[0].TauxTva = l.Lignes[1].TauxTva = 0;
              l.MotifExoneration = QStringLiteral("Exonération de TVA");

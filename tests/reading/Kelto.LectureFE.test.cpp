@@ -315,6 +315,31 @@ TEST(LectureFE, CasDeLecture) {
              EXPECT_EQ(S(l.Saisie.CategorieVente), "NORMALE");
              EXPECT_EQ(l.Saisie.Lignes[1].TauxTva, 0);
          }},
+        // Disbursements in E beside standard lines: a normal sale whose line at 0 % keeps its reason; never a franchise.
+        {"S et E, des débours",
+         [](TkFacture& f) {
+             f.Lignes << LigneFe(QStringLiteral("Débours péage"), 1, 24, 24, QStringLiteral("E"), 0);
+             f.Tva << TkFeTva{QStringLiteral("E"), 0, M(24), M(0), QStringLiteral("Débours, hors champ de TVA"), QStringLiteral("VATEX-EU-79-C")};
+             f.CalculerTotaux();
+         },
+         {},
+         [](const TkLectureFE& l) {
+             EXPECT_EQ(S(l.Saisie.CategorieVente), "NORMALE");
+             EXPECT_EQ(S(l.Saisie.MotifExoneration), "Débours, hors champ de TVA");
+             EXPECT_EQ(S(l.Saisie.CodeExoneration), "VATEX-EU-79-C");
+             ASSERT_EQ(l.Saisie.Lignes.size(), 2);
+             EXPECT_EQ(S(l.Saisie.Lignes[0].Categorie), "S");
+             EXPECT_EQ(S(l.Saisie.Lignes[1].Categorie), "E");
+             EXPECT_EQ(l.Saisie.TotalTtc, M(1080 + 24));
+         }},
+        {"S et E en franchise",
+         [](TkFacture& f) {
+             f.Lignes << LigneFe(QStringLiteral("Cours"), 1, 24, 24, QStringLiteral("E"), 0);
+             f.Tva << TkFeTva{QStringLiteral("E"), 0, M(24), M(0), QStringLiteral("TVA non applicable, art. 293 B du CGI"), QString()};
+             f.CalculerTotaux();
+         },
+         {QStringLiteral("Ses lignes mêlent des catégories de TVA (S, E) : un brouillon de Ledra n'en porte qu'une.")},
+         [](const TkLectureFE& l) { EXPECT_TRUE(l.Saisie.MotifExoneration.isEmpty()); }},
         {"autoliquidation seule",
          [&](TkFacture& f) { seule(f, LigneFe(QStringLiteral("Sous-traitance"), 1, 100, 100, QStringLiteral("AE"), 0)); }, {},
          [](const TkLectureFE& l) { EXPECT_EQ(S(l.Saisie.CategorieVente), "AUTOLIQUIDATION"); }},

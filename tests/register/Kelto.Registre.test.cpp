@@ -154,6 +154,45 @@ TEST(Recalcul, SaleCategoriesSetRatesCategoriesAndReasons) {
     }
 }
 
+// In a normal sale, lines at 0 % beside taxed ones (disbursements) are exempt
+// lines with their own rows only when the invoice states their reason; a
+// reason left on a sale without such lines changes nothing.
+TEST(Recalcul, LinesAtZeroInANormalSaleAreExemptOnlyWithTheirReason) {
+    const QString debours = QStringLiteral("Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)");
+    struct {
+        const char* Nom;
+        QString Motif;
+        bool AvecLignesAZero;
+        const char* CategorieAZero;  // of the lines and rows at 0 %
+    } cas[] = {
+        {"motif dit", QStringLiteral("  ") + debours + QStringLiteral(" "), true, "E"},
+        {"code sans motif", QStringLiteral("  "), true, "S"},
+        {"motif resté sans ligne à 0 %", debours, false, ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFactureSaisie f = NouvelleFacture(QStringLiteral("380"));
+        f.MotifExoneration = c.Motif;
+        f.CodeExoneration = QStringLiteral(" VATEX-EU-79-C ");
+        f.Lignes << Ligne(1, 100, 20);
+        if (c.AvecLignesAZero) f.Lignes << Ligne(1, 24, 0, QStringLiteral("SERVICE")) << Ligne(2, 3.5, 0);
+        f.Recalculer();
+        const QString zero = QString::fromLatin1(c.CategorieAZero);
+        const bool exemptes = zero == u"E";
+        EXPECT_EQ(f.Lignes[0].Categorie, QStringLiteral("S"));
+        for (qsizetype i = 1; i < f.Lignes.size(); ++i) EXPECT_EQ(f.Lignes[i].Categorie, zero) << i;
+        if (c.AvecLignesAZero) AttendreTva(f, {{20, "BIEN", "100", "20"}, {0, "SERVICE", "24", "0"}, {0, "BIEN", "7", "0"}});
+        else AttendreTva(f, {{20, "BIEN", "100", "20"}});
+        for (const TkTvaFacture& t : f.Tva) {
+            const bool aZero = t.Taux == 0;
+            EXPECT_EQ(t.Categorie, aZero ? zero : QStringLiteral("S"));
+            EXPECT_EQ(t.Motif, aZero && exemptes ? debours : QString());
+            EXPECT_EQ(t.CodeMotif, aZero && exemptes ? QStringLiteral("VATEX-EU-79-C") : QString());
+        }
+        EXPECT_EQ(f.TotalTtc, M(c.AvecLignesAZero ? "151" : "120"));
+    }
+}
+
 TEST(Recalcul, ServiceInAnyCaseIsAServiceEverythingElseGoods) {
     struct {
         const char* Saisie;

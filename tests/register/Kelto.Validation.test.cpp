@@ -277,8 +277,9 @@ TEST(Validation, ProblemsInTheirOrder) {
     EXPECT_EQ(VerifierAvantValidation(*base, avoir),
               (QStringList{QStringLiteral("La date de la facture manque."), QStringLiteral("Le client manque."),
                            QStringLiteral("La ligne 2 n'a pas de désignation."), QStringLiteral("La ligne 2 a une quantité nulle."),
-                           QStringLiteral("La ligne 2 est à 0 % de TVA : choisissez la catégorie de vente qui le justifie (franchise, "
-                                          "autoliquidation, exonération…)."),
+                           QStringLiteral("La ligne 2 est à 0 % de TVA : dites pourquoi dans « Motif de l'exonération » (des "
+                                          "débours refacturés, par exemple), ou choisissez la catégorie de vente qui le justifie "
+                                          "(franchise, autoliquidation, exonération…)."),
                            QStringLiteral("Un avoir cite la facture qu'il corrige."),
                            QStringLiteral("Un avoir porte des montants positifs : il est un avoir par son type, pas par son signe."),
                            QStringLiteral("La facture n'a ni numéro ni série pour lui en donner un.")}));

@@ -474,6 +474,35 @@ TEST_F(EmissionFacturX, TheStoredFlowIsAFacturXFileUnderItsFingerprint) {
         EXPECT_TRUE(lu.contains(QString::fromUtf8(attendu))) << attendu << "\n" << lu.toStdString();
 }
 
+// Disbursements at 0 % beside taxed lines: the file passes every judge, and
+// its VAT table shows one row without VAT, its reason under the payment.
+TEST_F(EmissionFacturX, DisbursementsBesideTaxedLinesShowOneRowWithoutVatAndItsReason) {
+    const QString motif = QStringLiteral("Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)");
+    for (const auto& [designation, prix, nature] : {std::tuple{"Débours péage", 24.0, "SERVICE"}, std::tuple{"Débours timbres", 7.0, "BIEN"}}) {
+        TkLigne l;
+        l.Designation = QString::fromUtf8(designation);
+        l.Quantite = 1;
+        l.PrixNet = prix;
+        l.Nature = QString::fromLatin1(nature);
+        Facture.Lignes << l;
+    }
+    Facture.MotifExoneration = motif;
+    Facture.CodeExoneration = QStringLiteral("VATEX-EU-79-C");
+    const qint64 id = Emettre(*Base, Facture, QStringLiteral("FACTURX"));
+    QString nom;
+    const QByteArray pdf = LireFichierEmis(*Base, id, nom);
+    const QByteArray cii = ExtraireXmlDuPdf(pdf);
+    VerifierFacturX(QStringLiteral("debours"), pdf, cii);
+    JugerXml({{QStringLiteral("debours"), cii}});
+    EXPECT_EQ(cii.count("<ram:CategoryCode>E</ram:CategoryCode>"), 3) << "two lines and one breakdown row";
+    const QString fichier = NouveauDossier() + QStringLiteral("/debours.pdf");
+    EcrireOctets(fichier, pdf);
+    const QString lu = QString::fromUtf8(
+        LancerProgramme(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fichier, QStringLiteral("-")}).Texte);
+    EXPECT_EQ(lu.count(QStringLiteral("Sans TVA, sur 31,00")), 1) << lu.toStdString();
+    EXPECT_TRUE(lu.simplified().contains(motif)) << lu.toStdString();
+}
+
 TEST_F(EmissionFacturX, AStoredPresentationThatGivesNoReadableInvoiceIsReplacedByThePreset) {
     EnregistrerPresentationEntreprise(*Base, QStringLiteral(R"({"format": "orv-ledra-presentation", "version": 1, "nom": "Maison",
         "siren": "732829320", "tailleTexte": 200, "logo": {"x": 1e308}})"));

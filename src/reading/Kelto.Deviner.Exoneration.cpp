@@ -13,8 +13,6 @@
 namespace {
 constexpr int kLongueurDuMotif = 300;
 
-bool SansTva(const TkLigneLue& ALigne) { return ALigne.TauxTva >= 0 && ALigne.TauxTva < 0.001; }
-
 // A sentence that puts sales out of VAT: an exemption or out-of-scope wording beside "TVA" or an article of the
 // tax code; never the small business's franchise, which is its own mention.
 bool EstPhraseDExoneration(const QString& AForme) {
@@ -29,7 +27,7 @@ bool EstPhraseDExoneration(const QString& AForme) {
 void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture) {
     ALecture.MotifExoneration.clear();
     ALecture.MotifSuppose = false;
-    if (std::none_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), SansTva)) return;
+    if (std::ranges::none_of(ALecture.Lignes, &TkLigneLue::SansTva)) return;
     const int colonneTva = ALecture.Colonnes.Tva;
     for (const int r : AFeuille.LignesPlacees()) {
         for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
@@ -45,7 +43,7 @@ void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture) {
     bool horsChamp = false;
     bool exonere = false;
     for (const TkLigneLue& l : ALecture.Lignes) {
-        if (!SansTva(l) || colonneTva == 0) continue;
+        if (!l.SansTva() || colonneTva == 0) continue;
         const QString e = Entoure(NormaliserPourComparer(AFeuille.Texte(l.Ligne, colonneTva)));
         horsChamp = horsChamp || e.contains(u" hors champ ") || e.contains(u" hc ") || e.contains(u" neant ") ||
                     e.contains(u" non soumis ");

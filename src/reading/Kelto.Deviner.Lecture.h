@@ -100,6 +100,8 @@ struct TkLigneLue {
                DesignationDouteuse || MotsDouteux || TauxDouteux || QuantiteEtPrixSupposes || PrixNonLu || CasesJointes ||
                TtcNonReparti;
     }
+    // Read at 0 % (not a rate left unread).
+    bool SansTva() const { return TauxTva >= 0 && TauxTva < 0.001; }
     bool operator==(const TkLigneLue&) const = default;
 };
 

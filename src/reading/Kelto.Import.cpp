@@ -381,13 +381,12 @@ TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesB
     // Lines read at 0 % bear no VAT: the draft takes the document's reason; a draft whose every line is so is exempt.
     // Beside lines that bear VAT they are the exempt lines of a normal sale, with that same reason; disbursements
     // re-invoiced at cost are out of the taxable amount, which their code says.
-    const auto sansTva = [](const TkLigneLue& ALigne) { return ALigne.TauxTva >= 0 && ALigne.TauxTva < 0.001; };
     const QString motif = ALecture.MotifExoneration.trimmed();
-    if (!franchise && !ALecture.Lignes.isEmpty() && std::all_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), sansTva)) {
+    if (!franchise && !ALecture.Lignes.isEmpty() && std::ranges::all_of(ALecture.Lignes, &TkLigneLue::SansTva)) {
         f.CategorieVente = QStringLiteral("EXONEREE");
         f.MotifExoneration = !motif.isEmpty() ? motif : Traduire(QStringLiteral("Exonération de TVA"));
     } else if (!franchise && !motif.isEmpty() && !ALecture.MotifSuppose &&
-               std::any_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), sansTva)) {
+               std::ranges::any_of(ALecture.Lignes, &TkLigneLue::SansTva)) {
         f.MotifExoneration = motif;
         if (NormaliserPourComparer(motif).contains(u"debours")) f.CodeExoneration = QStringLiteral("VATEX-EU-79-C");
     }
@@ -493,9 +492,7 @@ QStringList RemarquesDuBrouillonLu(const TkLecture& ALecture, bool AEnFranchise)
     }
 
     // Beside lines that bear VAT, those at 0 % keep the reason the document gives them.
-    const int sansTva = static_cast<int>(std::count_if(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), [](const TkLigneLue& l) {
-        return l.TauxTva >= 0 && l.TauxTva < 0.001;
-    }));
+    const int sansTva = static_cast<int>(std::ranges::count_if(ALecture.Lignes, &TkLigneLue::SansTva));
     // A reason the document does not give is the user's to state.
     const bool autres = !AEnFranchise && !ALecture.FranchiseTva && sansTva > 0 && sansTva < ALecture.Lignes.size();
     if (autres && ALecture.MotifSuppose)

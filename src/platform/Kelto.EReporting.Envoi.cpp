@@ -2,8 +2,11 @@
 // is on its way.
 #include "Kelto.EReporting.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QWaitCondition>
 #include <memory>
 #include <utility>
 
@@ -34,7 +37,7 @@ QString CeQuiEstParti(const TkEnvoiER& AEnvoi) {
     for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
         if (v.Partie) r << Format(QStringLiteral("vente %s=%s"), {v.Numero, v.IdPlateforme});
     for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
-        if (p.Parti) r << Format(QStringLiteral("paiement %d de %s=%s"), {p.IdEncaissement, p.Numero, p.IdPlateforme});
+        if (p.Parti) r << Format(QStringLiteral("%s=%s"), {p.Nom, p.IdPlateforme});
     return r.join(QStringLiteral(", "));
 }
 
@@ -44,10 +47,52 @@ QSet<QString> PeriodesEnEnvoi;
 
 QString ClePeriode(const QString& AChemin, const TkPeriodeER& APeriode) { return AChemin + QLatin1Char('|') + APeriode.Code(); }
 
+// An item is uncertain while its last mark is a departure or a lost answer:
+// its request may have reached the platform. An answer settles it (a row in
+// EREPORTING, or EREPORTING_REPONDU for a refusal); a departure mark without
+// an answer (the process ended on the way) is uncertain exactly as a lost
+// answer is.
 bool EstIncertain(TkBase& ABase, const QString& AObjet, qint64 AId) {
-    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'EREPORTING_INCERTAIN' AND OBJET = ? AND ID_OBJET = ?"),
-                        {AObjet, AId})
-               .Entier() > 0;
+    const TkValeurSql genre = ABase.Valeur(
+        QStringLiteral("SELECT GENRE FROM JOURNAL WHERE GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_EN_ROUTE', 'EREPORTING_REPONDU') "
+                       "AND OBJET = ? AND ID_OBJET = ? ORDER BY ID DESC LIMIT 1"),
+        {AObjet, AId});
+    return !genre.EstNul() && genre.Texte() != QLatin1String("EREPORTING_REPONDU");
+}
+
+// The undeclared payments of the period, each with its parts (one per rate),
+// in the order of their first part.
+QList<QList<TkPaiementER>> PaiementsNonDeclares(TkBase& ABase, const TkPeriodeER& APeriode) {
+    QList<QList<TkPaiementER>> r;
+    QHash<qint64, qsizetype> rangs;
+    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
+        if (p.Declare) continue;
+        if (const auto i = rangs.constFind(p.IdPaiement); i != rangs.constEnd()) {
+            r[*i] << p;
+        } else {
+            rangs.insert(p.IdPaiement, r.size());
+            r.append({p});
+        }
+    }
+    return r;
+}
+
+// A payment may have arrived when any of its parts may have: an earlier
+// version sent each part alone.
+bool PaiementIncertain(TkBase& ABase, const QList<TkPaiementER>& AParts) {
+    for (const TkPaiementER& p : AParts)
+        if (EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement)) return true;
+    return false;
+}
+
+// The payment of a plan made of those parts, marked sent.
+TkPaiementAEnvoyer PaiementRecu(const QList<TkPaiementER>& AParts) {
+    TkPaiementAEnvoyer a;
+    a.IdEncaissement = AParts.first().IdEncaissement;
+    a.IdFacture = AParts.first().IdFacture;
+    for (const TkPaiementER& p : AParts) a.IdsParts << p.IdEncaissement;
+    a.Parti = true;
+    return a;
 }
 
 void AjouterErreur(TkEnvoiER& AEnvoi, const QString& AMessage) {
@@ -63,9 +108,11 @@ QString VenteIllisible(const TkVenteER& AVente) {
 }
 
 QString PaiementIllisible(const TkPaiementER& APaiement) {
-    return FormatTraduit(QStringLiteral("Le paiement %d de la vente %s porte au registre une valeur qu'Orv Ledra ne lit pas (%s) : la "
-                                        "période ne se déclare pas sans lui."),
-                         {APaiement.IdEncaissement, APaiement.Numero, APaiement.Illisible});
+    const QString nom =
+        APaiement.Nom.isEmpty() ? FormatTraduit(QStringLiteral("un paiement de la vente %s"), {APaiement.Numero}) : APaiement.Nom;
+    return FormatTraduit(QStringLiteral("%s porte au registre une valeur qu'Orv Ledra ne lit pas (%s) : la période ne se déclare pas "
+                                        "sans lui."),
+                         {Capitale(nom), APaiement.Illisible});
 }
 
 int TkEnvoiER::Nombre() const { return int(Ventes.size() + Paiements.size()); }
@@ -176,7 +223,7 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvec
         if (v.Declaree) continue;
         if (!v.Illisible.isEmpty()) throw EkBase(VenteIllisible(v));
         if (!AAvecIncertains && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
-            e.Incertains << FormatTraduit(QStringLiteral("vente %s"), {v.Numero});
+            e.Incertains << FormatTraduit(QStringLiteral("la vente %s"), {v.Numero});
             continue;
         }
         TkVenteAEnvoyer a;
@@ -189,11 +236,12 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvec
             a.Ventes = VentesDeclarees(ABase, v, e.Debits);
         e.Ventes.append(a);
     }
-    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
-        if (p.Declare) continue;
-        if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
-        if (!AAvecIncertains && EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement)) {
-            e.Incertains << FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
+    for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode)) {
+        for (const TkPaiementER& p : parts)
+            if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
+        const TkPaiementER& p = parts.first();
+        if (!AAvecIncertains && PaiementIncertain(ABase, parts)) {
+            e.Incertains << p.Nom;
             continue;
         }
         TkPaiementAEnvoyer a;
@@ -209,8 +257,13 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvec
             throw EkBase(PaiementIllisible(illisible));
         }
         a.DateFacture = *dateFacture;
+        a.Nom = p.Nom;
         a.Encaissement.Date = p.DatePaiement;
-        a.Encaissement.Parts.append({p.Taux, p.Montant});
+        // One payment, one part per rate, where the platform's format carries them.
+        for (const TkPaiementER& part : parts) {
+            a.IdsParts << part.IdEncaissement;
+            a.Encaissement.Parts.append({part.Taux, part.Montant});
+        }
         e.Paiements.append(a);
     }
     return e;
@@ -220,10 +273,9 @@ QStringList IncertainsER(TkBase& ABase, const TkPeriodeER& APeriode) {
     QStringList r;
     for (const TkVenteER& v : LireVentesER(ABase, APeriode))
         if (!v.Declaree && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture))
-            r << FormatTraduit(QStringLiteral("vente %s"), {v.Numero});
-    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode))
-        if (!p.Declare && EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement))
-            r << FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
+            r << FormatTraduit(QStringLiteral("la vente %s"), {v.Numero});
+    for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode))
+        if (PaiementIncertain(ABase, parts)) r << parts.first().Nom;
     return r;
 }
 
@@ -237,14 +289,8 @@ int NoterIncertainsRecusER(TkBase& ABase, const TkReglagesPlateforme& AReglages,
             a.Partie = true;
             e.Ventes << a;
         }
-    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode))
-        if (!p.Declare && EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement)) {
-            TkPaiementAEnvoyer a;
-            a.IdEncaissement = p.IdEncaissement;
-            a.IdFacture = p.IdFacture;
-            a.Parti = true;
-            e.Paiements << a;
-        }
+    for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode))
+        if (PaiementIncertain(ABase, parts)) e.Paiements << PaiementRecu(parts);
     return e.Nombre() == 0 ? 0 : NoterEnvoiER(ABase, AReglages, e);
 }
 
@@ -281,7 +327,7 @@ void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi, const s
         for (TkVenteAEnvoyer& v : AEnvoi.Ventes) {
             depart();
             incertain = &v.Incertaine;
-            enCours = FormatTraduit(QStringLiteral("vente %s"), {v.Numero});
+            enCours = FormatTraduit(QStringLiteral("la vente %s"), {v.Numero});
             v.IdPlateforme = v.International ? client->DeclarerVenteInternationale(v.Facture)
                                              : client->DeclarerVentes(v.Ventes).join(QLatin1Char(' '));
             v.Partie = true;
@@ -291,7 +337,7 @@ void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi, const s
         for (TkPaiementAEnvoyer& p : AEnvoi.Paiements) {
             depart();
             incertain = &p.Incertain;
-            enCours = FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
+            enCours = p.Nom;
             if (p.International) {
                 TkEncaissementInternational i;
                 i.NumeroFacture = p.Numero;
@@ -342,9 +388,11 @@ int EcrireEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const Tk
     }
     for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements) {
         if (!p.Parti) continue;
-        ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PLATEFORME, ID_PLATEFORME, PERIODE, "
-                                      "DECLARE_LE) VALUES ('PAIEMENT', ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
-                       {p.IdFacture, p.IdEncaissement, AReglages.Code, TexteOuNul(p.IdPlateforme), code, maintenant});
+        // One row per part: each is declared.
+        for (const qint64 part : p.IdsParts.isEmpty() ? QList<qint64>{p.IdEncaissement} : p.IdsParts)
+            ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PLATEFORME, ID_PLATEFORME, "
+                                          "PERIODE, DECLARE_LE) VALUES ('PAIEMENT', ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
+                           {p.IdFacture, part, AReglages.Code, TexteOuNul(p.IdPlateforme), code, maintenant});
         ++nombre;
     }
     for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
@@ -374,6 +422,11 @@ struct TkSuiviER {
     QList<bool> Notes;   // the items whose row is written, or whose fate is recorded
     int Notees = 0;      // rows written since the last summary entry
     int NoteesEnTout = 0;
+    // The departure marks, written by the main thread before each item
+    // leaves: 0 not asked or not written yet, 1 written, -1 refused.
+    QList<int> Marques;
+    QString RefusMarque;   // why the last mark could not be written
+    QWaitCondition Reveil;  // a mark written or refused, or the cut
 };
 
 // The plan holding only the items AGarder keeps, with their marks.
@@ -390,11 +443,11 @@ TkEnvoiER Extrait(const TkEnvoiER& AEnvoi, const std::function<bool(int AElement
     return r;
 }
 
-// The name of one item in the day's log and in what is said.
+// The name of one item in the day's log and in what is said: « la vente
+// F-1 », « le paiement de 120,00 € du 12/12/2026 de F-1 ».
 QString NomElement(const TkEnvoiER& AEnvoi, int AElement) {
-    if (AElement < AEnvoi.Ventes.size()) return FormatTraduit(QStringLiteral("vente %s"), {AEnvoi.Ventes[AElement].Numero});
-    const TkPaiementAEnvoyer& p = AEnvoi.Paiements.value(AElement - AEnvoi.Ventes.size());
-    return FormatTraduit(QStringLiteral("paiement %d de %s"), {p.IdEncaissement, p.Numero});
+    if (AElement < AEnvoi.Ventes.size()) return FormatTraduit(QStringLiteral("la vente %s"), {AEnvoi.Ventes[AElement].Numero});
+    return AEnvoi.Paiements.value(AElement - AEnvoi.Ventes.size()).Nom;
 }
 
 // Writes the rows of the items answered and not yet written, and the summary
@@ -423,6 +476,63 @@ int NoterReponses(TkSuiviER& ASuivi, TkBase& ABase, const TkReglagesPlateforme& 
                               {plan.Periode.Code(), AReglages.NomPlateforme(), resume}));
     }
     return n;
+}
+
+// The object and id that the journal's marks name for an item.
+std::pair<QString, qint64> ObjetElement(const TkEnvoiER& AEnvoi, int AElement) {
+    if (AElement < AEnvoi.Ventes.size()) return {QStringLiteral("FACTURES"), AEnvoi.Ventes[AElement].IdFacture};
+    return {QStringLiteral("ENCAISSEMENTS"), AEnvoi.Paiements.value(AElement - AEnvoi.Ventes.size()).IdEncaissement};
+}
+
+// Writes one mark of the journal on the item (EREPORTING_EN_ROUTE before it
+// leaves, EREPORTING_REPONDU once refused).
+void MarquerElement(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, int AElement, const QString& AGenre) {
+    const auto [objet, id] = ObjetElement(AEnvoi, AElement);
+    ABase.Inscrire(AGenre, objet, id, ContenuDeJournal({AReglages.Code, AEnvoi.Periode.Code(), HorodatageMaintenant()}));
+}
+
+// From the worker, before the item leaves: has the main thread write its
+// departure mark in the base of the sending, and waits for it. True once the
+// mark is written; false when the closing cut the sending off first (nothing
+// leaves then); EkBase when it could not be written: without its mark no
+// item leaves, since a process ended on its way could not tell it was sent.
+bool AttendreMarque(const std::shared_ptr<TkSuiviER>& ASuivi, const std::shared_ptr<const TkReglagesPlateforme>& AReglages,
+                    const std::function<TkBase*()>& ABaseDeLEnvoi, int AElement) {
+    SurFilPrincipal([ASuivi, AReglages, ABaseDeLEnvoi, AElement] {
+        QString refus;
+        TkEnvoiER plan;
+        {
+            QMutexLocker v(&ASuivi->Verrou);
+            plan = ASuivi->Envoi;
+        }
+        if (TkBase* base = ABaseDeLEnvoi()) {
+            try {
+                MarquerElement(*base, *AReglages, plan, AElement, QStringLiteral("EREPORTING_EN_ROUTE"));
+            } catch (const Exception& e) {
+                refus = MessageDe(e);
+            }
+        } else {
+            refus = Traduire(QStringLiteral("une autre entreprise est ouverte"));
+        }
+        QMutexLocker v(&ASuivi->Verrou);
+        ASuivi->Marques[AElement] = refus.isEmpty() ? 1 : -1;
+        ASuivi->RefusMarque = refus;
+        ASuivi->Reveil.wakeAll();
+    });
+    QMutexLocker v(&ASuivi->Verrou);
+    // Past the closing's wait, the main thread may never come back to it.
+    QDeadlineTimer limite(QDeadlineTimer::Forever);
+    while (ASuivi->Marques[AElement] == 0 && !ASuivi->Arret) {
+        if (limite.isForever() && FermetureDecidee()) limite = QDeadlineTimer(2 * DelaiRemisesMs);
+        if (limite.hasExpired()) return false;
+        ASuivi->Reveil.wait(&ASuivi->Verrou, QDeadlineTimer(100));
+    }
+    if (ASuivi->Arret) return false;
+    if (ASuivi->Marques[AElement] == 1) return true;
+    ASuivi->EnCours = -1;
+    throw EkBase(FormatTraduit(QStringLiteral("Le départ de %s n'a pas pu être noté dans la base : %s. Rien ne part sans cette "
+                                              "marque, qui dit à la prochaine ouverture ce qui était en route."),
+                               {NomElement(ASuivi->Envoi, AElement), SansPoint(ASuivi->RefusMarque)}));
 }
 
 // Notes each item of the plan that the closing kept from leaving (neither
@@ -472,14 +582,17 @@ QStringList ERCoupesNonPartis(TkBase& ABase, const QString& ANomPlateforme) {
     QList<TkCoupe> coupes;
     QSet<QString> vus;
     TkRequete q = ABase.Requete(QStringLiteral(
-        "SELECT J.GENRE, J.OBJET, J.ID_OBJET, J.CONTENU FROM JOURNAL J WHERE J.GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_NON_PARTI') "
+        "SELECT J.GENRE, J.OBJET, J.ID_OBJET, J.CONTENU FROM JOURNAL J "
+        "WHERE J.GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_EN_ROUTE', 'EREPORTING_NON_PARTI') "
         "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE (J.OBJET = 'FACTURES' AND E.GENRE = 'VENTE' AND E.ID_FACTURE = J.ID_OBJET) "
         "OR (J.OBJET = 'ENCAISSEMENTS' AND E.GENRE = 'PAIEMENT' AND E.ID_ENCAISSEMENT = J.ID_OBJET)) "
         "ORDER BY J.GENRE = 'EREPORTING_NON_PARTI', J.ID"));
     while (q.Suivante()) {
-        const bool incertain = q.Colonne(0).Texte() == QLatin1String("EREPORTING_INCERTAIN");
+        // A departure mark without its answer is a lost answer.
+        const bool incertain = q.Colonne(0).Texte() != QLatin1String("EREPORTING_NON_PARTI");
         const QString objet = q.Colonne(1).Texte();
         const qint64 id = q.Colonne(2).Entier();
+        if (incertain && !EstIncertain(ABase, objet, id)) continue;
         // An item uncertain once stays so, whatever a later cut kept back.
         if (vus.contains(objet + QString::number(id))) continue;
         vus.insert(objet + QString::number(id));
@@ -487,12 +600,12 @@ QStringList ERCoupesNonPartis(TkBase& ABase, const QString& ANomPlateforme) {
         if (objet == QLatin1String("FACTURES")) {
             const TkValeurSql numero = ABase.Valeur(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ID = ?"), {id});
             if (numero.EstNul()) continue;
-            nom = FormatTraduit(QStringLiteral("vente %s"), {numero.Texte()});
+            nom = FormatTraduit(QStringLiteral("la vente %s"), {numero.Texte()});
         } else {
             const TkValeurSql numero = ABase.Valeur(
                 QStringLiteral("SELECT F.NUMERO FROM ENCAISSEMENTS P JOIN FACTURES F ON F.ID = P.ID_FACTURE WHERE P.ID = ?"), {id});
             if (numero.EstNul()) continue;
-            nom = FormatTraduit(QStringLiteral("paiement %d de %s"), {id, numero.Texte()});
+            nom = NomPaiementER(ABase, id);
         }
         const QString code = q.Colonne(3).Texte().section(QLatin1Char('\n'), 1, 1);
         qsizetype i = 0;
@@ -555,6 +668,7 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
     };
     suivi->Envoi = AEnvoi;
     suivi->Notes = QList<bool>(AEnvoi.Nombre(), false);
+    suivi->Marques = QList<int>(AEnvoi.Nombre(), 0);
     const QString chemin = ABase.Chemin();
     const auto baseDeLEnvoi = [chemin]() -> TkBase* {
         TkBase* base = BaseOuverte();
@@ -573,13 +687,13 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
     };
     RemettreHorsDuFil(
         chemin, Format(QStringLiteral("e-reporting de la période %s"), {envoi->Periode.Code()}),
-        [envoi, reglages, suivi, noterReponse] {
+        [envoi, reglages, suivi, noterReponse, baseDeLEnvoi] {
             EnvoyerER(
                 *reglages, *envoi,
                 // While the closing's question is open no item leaves; once the
                 // closing is decided none does: the one on its way is answered
                 // or cut, and the rest is noted as not sent.
-                [suivi](int AElement) {
+                [suivi, reglages, baseDeLEnvoi](int AElement) {
                     bool part = false;
                     const bool permis = AttendreDepart([&] {
                         QMutexLocker v(&suivi->Verrou);
@@ -591,7 +705,8 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                         QMutexLocker v(&suivi->Verrou);
                         suivi->Fermeture = true;
                     }
-                    return part;
+                    // Its mark is in the base before the request leaves.
+                    return part && AttendreMarque(suivi, reglages, baseDeLEnvoi, AElement);
                 },
                 [envoi, suivi, noterReponse](int AElement) {
                     {
@@ -634,6 +749,25 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                                                      : envoi->Paiements[AElement - envoi->Ventes.size()].Incertain;
                                       }),
                                       false);
+                    // A refusal settles the departure mark of its item: the
+                    // platform holds nothing of it.
+                    QList<int> refuses;
+                    {
+                        QMutexLocker v(&suivi->Verrou);
+                        const TkEnvoiER& fini = *envoi;
+                        for (int e = 0; e < suivi->Marques.size(); ++e) {
+                            const bool parti = e < fini.Ventes.size() ? fini.Ventes[e].Partie : fini.Paiements[e - fini.Ventes.size()].Parti;
+                            const bool perdu =
+                                e < fini.Ventes.size() ? fini.Ventes[e].Incertaine : fini.Paiements[e - fini.Ventes.size()].Incertain;
+                            if (suivi->Marques[e] == 1 && !parti && !perdu) refuses << e;
+                        }
+                    }
+                    if (!refuses.isEmpty()) {
+                        TkTransaction t(*ABaseOuverte);
+                        for (const int e : std::as_const(refuses))
+                            MarquerElement(*ABaseOuverte, *reglages, *envoi, e, QStringLiteral("EREPORTING_REPONDU"));
+                        t.Valider();
+                    }
                     // Stopped by the closing: the next start names what did not leave.
                     bool nonPartis = false;
                     {
@@ -666,13 +800,11 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                 QMutexLocker v(&suivi->Verrou);
                 suivi->Arret = true;
                 enCours = suivi->EnCours;
+                suivi->Reveil.wakeAll();
             }
             liberer();
             QString nom;
-            if (enCours >= 0)
-                nom = (enCours < suivi->Envoi.Ventes.size() ? QStringLiteral(", sans réponse pour la ")
-                                                            : QStringLiteral(", sans réponse pour le ")) +
-                      NomElement(suivi->Envoi, enCours);
+            if (enCours >= 0) nom = QStringLiteral(", sans réponse pour ") + NomElement(suivi->Envoi, enCours);
             Journaliser(Format(QStringLiteral("E-reporting de la période %s coupé par la fermeture%s"), {envoi->Periode.Code(), nom}));
             if (!ABaseOuverte) return;
             NoterReponses(*suivi, *ABaseOuverte, *reglages, true);
@@ -697,6 +829,13 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
             }
             EcrireEnvoiER(*ABaseOuverte, *reglages, incertain, false);
         },
-        FormatTraduit(QStringLiteral("l'e-reporting de la période %s part à %s"), {AEnvoi.Periode.Libelle(), AReglages.NomPlateforme()}));
+        // Once the closing is decided only the item on its way leaves: the
+        // closing's waiting box names it alone.
+        [suivi, periode = AEnvoi.Periode.Libelle(), nom = AReglages.NomPlateforme()] {
+            if (!FermetureDecidee()) return FormatTraduit(QStringLiteral("l'e-reporting de la période %s part à %s"), {periode, nom});
+            QMutexLocker v(&suivi->Verrou);
+            if (suivi->EnCours < 0 || suivi->Arret) return QString();
+            return FormatTraduit(QStringLiteral("%s part à %s"), {NomElement(suivi->Envoi, suivi->EnCours), nom});
+        });
 }
 

@@ -21,3 +21,6 @@ QString NonAnnule(const QString& AColonne);
 // period, or inside one it is not of. The engine's date() keeps an
 // impossible day as written; through julianday() it moves to another day.
 QString JourMalRange(const QString& AColonne);
+
+// The sentence's first letter in capital: a name put at its start.
+inline QString Capitale(const QString& ATexte) { return ATexte.isEmpty() ? ATexte : ATexte.left(1).toUpper() + ATexte.mid(1); }

@@ -90,8 +90,8 @@ void CorrigerDateEncaissement(TkBase& ABase, qint64 AIdEncaissement, TkDate ADat
     if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS N WHERE N.ID = ? AND NOT ") + NonAnnule(QStringLiteral("N.ID")),
                      {AIdEncaissement})
             .Entier() > 0)
-        throw EkBase(FormatTraduit(QStringLiteral("Le paiement %d de la vente %s est déjà corrigé : il ne compte plus."),
-                                   {AIdEncaissement, numero}));
+        throw EkBase(FormatTraduit(QStringLiteral("%s est déjà corrigé : il ne compte plus."),
+                                   {Capitale(NomPaiementER(ABase, AIdEncaissement))}));
     struct TkPart {
         qint64 Id = 0;
         TkValeurSql Taux, Moyen;
@@ -115,6 +115,7 @@ void CorrigerDateEncaissement(TkBase& ABase, qint64 AIdEncaissement, TkDate ADat
                 TkPaiementER illisible;
                 illisible.IdEncaissement = p.Id;
                 illisible.Numero = numero;
+                illisible.Nom = NomPaiementER(ABase, AIdEncaissement);
                 illisible.Illisible = MontantIllisible(Traduire(QStringLiteral("montant")), q.Colonne(2));
                 throw EkBase(PaiementIllisible(illisible));
             }
@@ -125,14 +126,12 @@ void CorrigerDateEncaissement(TkBase& ABase, qint64 AIdEncaissement, TkDate ADat
         }
     }
     if (declare)
-        throw EkBase(FormatTraduit(QStringLiteral("Le paiement %d de la vente %s est déjà déclaré : sa date ne se corrige plus."),
-                                   {AIdEncaissement, numero}));
+        throw EkBase(FormatTraduit(QStringLiteral("%s est déjà déclaré : sa date ne se corrige plus."),
+                                   {Capitale(NomPaiementER(ABase, AIdEncaissement))}));
     const QString malRange = JourMalRange(QStringLiteral("N.DATE_PAIEMENT"));
     if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS N WHERE N.ID = ? AND ") + malRange, {AIdEncaissement}).Entier() == 0) {
-        const QString le = DateDeTexte(jour.Texte()).VersQDate().toString(QStringLiteral("dd/MM/yyyy"));
-        throw EkBase(FormatTraduit(QStringLiteral("Le paiement %d de la vente %s est daté du %s, qu'une période range : sa date n'a "
-                                                  "rien à corriger."),
-                                   {AIdEncaissement, numero, le}));
+        throw EkBase(FormatTraduit(QStringLiteral("%s porte un jour qu'une période range : sa date n'a rien à corriger."),
+                                   {Capitale(NomPaiementER(ABase, AIdEncaissement))}));
     }
     VerifierJourPaiement(ADate);
 

@@ -3,9 +3,11 @@
 #include "Kelto.EReporting.h"
 
 #include <QDate>
+#include <QSet>
 #include <memory>
 
 #include "Hote.Format.h"
+#include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Entreprise.h"
 #include "Kelto.EReporting.Interne.h"
@@ -247,7 +249,9 @@ double PartServices(TkBase& ABase, qint64 AIdFacture, double ATaux) {
 QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode) {
     if (LireEntreprise(ABase).OptionDebits) return {};
     TkRequete q = ABase.Requete(
-        QStringLiteral("SELECT N.ID, F.ID, F.NUMERO, F.CIRCUIT, N.DATE_PAIEMENT, N.TAUX_TVA, N.MONTANT, E.VOIE FROM ENCAISSEMENTS N "
+        QStringLiteral("SELECT N.ID, F.ID, F.NUMERO, F.CIRCUIT, N.DATE_PAIEMENT, N.TAUX_TVA, N.MONTANT, E.VOIE, "
+                       "(SELECT MIN(P.ID) FROM ENCAISSEMENTS P WHERE P.ID_FACTURE = N.ID_FACTURE AND P.DATE_PAIEMENT IS N.DATE_PAIEMENT "
+                       "AND P.CREE_LE IS N.CREE_LE AND ") + NonAnnule(QStringLiteral("P.ID")) + QStringLiteral(") FROM ENCAISSEMENTS N "
                        "JOIN FACTURES F ON F.ID = N.ID_FACTURE "
                        "LEFT JOIN EREPORTING E ON E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT' "
                        "WHERE F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
@@ -282,6 +286,8 @@ QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode) 
         p.Illisible = illisibles.join(QStringLiteral(", "));
         p.Declare = !q.Colonne(7).EstNul();
         p.Voie = q.Colonne(7).Texte();
+        p.IdPaiement = q.Colonne(8).EstNul() ? p.IdEncaissement : q.Colonne(8).Entier();
+        p.Nom = NomPaiementER(ABase, p.IdEncaissement);
         if (!p.Montant.EstNul() || !p.Illisible.isEmpty()) paiements.append(p);
     }
     return paiements;
@@ -303,12 +309,51 @@ QStringList DatesIllisiblesER(TkBase& ABase) {
                                           "la signale ; une copie de sûreté garde la valeur d'avant."),
                            {q.Colonne(0).Texte(), ValeurIllisible(Traduire(QStringLiteral("date de la facture")), q.Colonne(1))});
     for (const TkPaiementHorsPeriodeER& p : PaiementsHorsPeriodeER(ABase))
-        r << FormatTraduit(QStringLiteral("Le paiement %d de la vente %s porte au registre une date qu'Orv Ledra ne range dans "
-                                          "aucune période (%s) : aucune période ne se déclare tant que sa date n'est pas corrigée. "
-                                          "« Corriger la date du paiement… » le note à sa vraie date et l'annule à l'ancienne par "
-                                          "un encaissement opposé, sans rien effacer."),
-                           {p.IdEncaissement, p.Numero, p.Date});
+        r << FormatTraduit(QStringLiteral("%s porte au registre une date qu'Orv Ledra ne range dans aucune période (%s) : aucune "
+                                          "période ne se déclare tant que sa date n'est pas corrigée. « Corriger la date du "
+                                          "paiement… » le note à sa vraie date et l'annule à l'ancienne par un encaissement opposé, "
+                                          "sans rien effacer."),
+                           {Capitale(NomPaiementER(ABase, p.IdEncaissement)), p.Date});
     return r;
+}
+
+QString NomPaiementER(TkBase& ABase, qint64 AIdEncaissement) {
+    TkValeurSql jour;
+    QString numero;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT N.DATE_PAIEMENT, F.NUMERO FROM ENCAISSEMENTS N "
+                                                   "LEFT JOIN FACTURES F ON F.ID = N.ID_FACTURE WHERE N.ID = ?"),
+                                    {AIdEncaissement});
+        if (!q.Suivante()) return FormatTraduit(QStringLiteral("le paiement n° %d"), {AIdEncaissement});
+        jour = q.Colonne(0);
+        numero = q.Colonne(1).Texte();
+    }
+    // Its parts were noted together: same sale, same stored day, same moment,
+    // and, should a correction share that moment, the same side of it (the
+    // parts it cancelled, their opposites, or the parts that count).
+    std::optional<TkMontant> total = TkMontant();
+    TkRequete q = ABase.Requete(
+        QStringLiteral("SELECT N.MONTANT FROM ENCAISSEMENTS N, ENCAISSEMENTS P WHERE P.ID = ? AND N.ID_FACTURE = P.ID_FACTURE "
+                       "AND N.DATE_PAIEMENT IS P.DATE_PAIEMENT AND N.CREE_LE IS P.CREE_LE AND (N.MONTANT < 0) = (P.MONTANT < 0) AND (") +
+            NonAnnule(QStringLiteral("N.ID")) + QStringLiteral(") = (") + NonAnnule(QStringLiteral("P.ID")) + QStringLiteral(")"),
+        {AIdEncaissement});
+    try {
+        while (total && q.Suivante()) {
+            const std::optional<TkMontant> part = MontantDeColonne(q.Colonne(0));
+            total = part ? std::optional<TkMontant>(*total + *part) : std::nullopt;
+        }
+        // An opposite names the payment it cancels.
+        if (total && *total < TkMontant()) total = -*total;
+    } catch (const EkMontant&) {
+        total.reset();
+    }
+    const std::optional<TkDate> date = DateDeColonne(jour);
+    const QString montant = total ? FormaterMontant(*total, QStringLiteral("#,##0.00")) : QString();
+    const QString le = date && !date->EstVide() ? date->VersQDate().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (total && !le.isEmpty()) return FormatTraduit(QStringLiteral("le paiement de %s € du %s de %s"), {montant, le, numero});
+    if (total) return FormatTraduit(QStringLiteral("le paiement de %s € de %s"), {montant, numero});
+    if (!le.isEmpty()) return FormatTraduit(QStringLiteral("le paiement du %s de %s"), {le, numero});
+    return FormatTraduit(QStringLiteral("un paiement de %s"), {numero});
 }
 
 QList<TkPaiementHorsPeriodeER> PaiementsHorsPeriodeER(TkBase& ABase) {
@@ -488,9 +533,12 @@ int CompterEnRetardER(TkBase& ABase, const TkPeriodeER& APeriode, QStringList* A
         ++nombre;
         if (AIllisibles && v.DateIllisible) *AIllisibles << VenteIllisible(v);
     }
+    QSet<qint64> paiements;
     for (const TkPaiementER& p : LirePaiementsER(ABase, avant)) {
         if (p.Declare) continue;
-        ++nombre;
+        // A payment of several rates counts once.
+        if (!paiements.contains(p.IdPaiement)) ++nombre;
+        paiements.insert(p.IdPaiement);
         if (AIllisibles && p.DateIllisible) *AIllisibles << PaiementIllisible(p);
     }
     return nombre;

@@ -394,14 +394,14 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
                                                     {emise.Numero})))
         << Factures->Message().toStdString();
     EXPECT_TRUE(Factures->Message().contains(
-        Format(QStringLiteral("L'e-reporting de la période %s n'est pas fini : un envoi a été coupé (fermeture d'Orv Ledra ou réponse "
-                              "perdue). Élément parti à SUPER PDP sans réponse : vente %s ; « Envoyer à SUPER PDP » vous demandera "
-                              "d'abord s'il y est. Élément non parti : vente %s ;"),
-               {periode, Ventes[1], Ventes[2]})))
+        Format(QStringLiteral("Sans réponse de SUPER PDP (envoi coupé ou réponse perdue) : la vente %s, de la période %s ; « Envoyer à "
+                              "SUPER PDP » vous demandera d'abord s'il l'a reçu. 1 vente de la période %s n'est pas partie : « Envoyer "
+                              "à SUPER PDP », dans la page E-reporting, l'envoie."),
+               {Ventes[1], periode, periode})))
         << Factures->Message().toStdString();
     const QString avis = ER->Avis()->Lignes().join(QLatin1Char('\n'));
     EXPECT_TRUE(avis.contains(Format(QStringLiteral("Un élément est parti à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : "
-                                                    "vente %s. Le prochain envoi vous demande d'abord s'il y est,"),
+                                                    "la vente %s. Le prochain envoi vous demande d'abord s'il y est,"),
                                      {Ventes[1]})))
         << avis.toStdString();
 
@@ -413,7 +413,8 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
     EXPECT_EQ(Questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
     EXPECT_EQ(Questions[0].Oui, QStringLiteral("Il y est"));
     EXPECT_TRUE(Questions[0].Message.startsWith(
-        Format(QStringLiteral("Un élément est parti à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : vente %s. "), {Ventes[1]})))
+        Format(QStringLiteral("Un élément est parti à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : la vente %s. "),
+               {Ventes[1]})))
         << Questions[0].Message.toStdString();
     EXPECT_TRUE(Questions[1].Message.startsWith(Format(QStringLiteral("1 vente de la période %s part à SUPER PDP."), {periode})))
         << Questions[1].Message.toStdString();
@@ -474,7 +475,6 @@ TEST_F(FermetureDesDeclarations, ApresLaDecisionRienDePlusNePart) {
     Semer(1, 40);
     const qint64 payee = BaseOuverte()->Valeur(QStringLiteral("SELECT ID FROM FACTURES WHERE NUMERO = ?"), {Ventes.first()}).Entier();
     NoterEncaissement(*BaseOuverte(), payee, TkMontant::DeDouble(20), Aujourdhui(), QString());
-    const qint64 paiement = BaseOuverte()->Valeur(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS")).Entier();
     Faux.Serveur.Router("POST", "/v1.beta/b2c_transactions", [ventes = VentesRecues, porte = Porte](const TkRequeteRecue&) {
         const int n = ++*ventes;
         for (int i = 0; i < 400 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -512,13 +512,13 @@ TEST_F(FermetureDesDeclarations, ApresLaDecisionRienDePlusNePart) {
     EXPECT_EQ(Compter("SELECT COUNT(*) FROM EREPORTING"), parties);
     const QString message = Factures->Message();
     EXPECT_TRUE(Factures->MessageErreur());
-    EXPECT_TRUE(message.contains(Format(QStringLiteral("L'e-reporting de la période %s n'est pas fini"), {periode}))) << message.toStdString();
-    const QStringList nonParties = Ventes.mid(parties);
-    EXPECT_TRUE(message.contains(Format(QStringLiteral("Éléments non partis : vente %s, paiement %d de %s ; « Envoyer à SUPER PDP », "
-                                                       "dans la page E-reporting, les envoie."),
-                                        {nonParties.join(QStringLiteral(", vente ")), paiement, Ventes.first()})))
+    // Counted on the line, whatever their number; the e-reporting page lists them.
+    EXPECT_TRUE(message.contains(Format(QStringLiteral("%d ventes et 1 paiement de la période %s ne sont pas partis : « Envoyer à SUPER "
+                                                       "PDP », dans la page E-reporting, les envoie."),
+                                        {int(Ventes.size()) - parties, periode})))
         << message.toStdString();
-    EXPECT_FALSE(message.contains(QStringLiteral("sans réponse : vente"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(Ventes.last())) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Sans réponse de"))) << message.toStdString();
 }
 
 // The program's end in a child process, as the program entry ends it: an

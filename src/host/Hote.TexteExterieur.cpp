@@ -9,10 +9,6 @@ constexpr char32_t Isolat = 0x2068;     // first strong isolate
 constexpr char32_t FinIsolat = 0x2069;  // pop directional isolate
 constexpr char32_t Points = 0x2026;
 
-bool MarqueDeSens(char32_t AC) {
-    return (AC >= 0x202A && AC <= 0x202E) || (AC >= 0x2066 && AC <= 0x2069) || AC == 0x200E || AC == 0x200F || AC == 0x061C;
-}
-
 bool Controle(char32_t AC) { return AC < 0x20 || (AC >= 0x7F && AC < 0xA0) || AC == 0x2028 || AC == 0x2029; }
 
 bool Espace(char32_t AC) { return Controle(AC) || QChar::isSpace(AC); }
@@ -23,6 +19,10 @@ bool DeDroiteAGauche(char32_t AC) {
 }
 
 }  // namespace
+
+bool MarqueDeSens(char32_t AC) {
+    return (AC >= 0x202A && AC <= 0x202E) || (AC >= 0x2066 && AC <= 0x2069) || AC == 0x200E || AC == 0x200F || AC == 0x061C;
+}
 
 QString TexteExterieur(const QString& ATexte, int AMax) {
     const qsizetype max = std::max(AMax, 1);

@@ -395,7 +395,7 @@ QList<TkEvenementPlateforme> TkApiAfnor::LireDocumentCycleDeVie(const QByteArray
                 (s->Valeur({QStringLiteral("Reason")}) + QLatin1Char(' ') + s->Valeur({QStringLiteral("ReasonCode")})).trimmed();
             if (!raison.isEmpty()) e.Texte += QStringLiteral(" - ") + raison;
         }
-        e.Texte = e.Texte.trimmed();
+        e.Texte = TexteExterieur(e.Texte, 500);
         e.Date = ADate;
         resultat << e;
     }

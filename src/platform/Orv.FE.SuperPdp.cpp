@@ -316,7 +316,7 @@ QList<TkEvenementPlateforme> TkSuperPdp::LireEvenements(const QByteArray& ARepon
             }
             e.IdFacture = QString::number(*facture);
         }
-        e.Code = JsonTexte(o, "status_code");
+        e.Code = TexteExterieur(JsonTexte(o, "status_code"));
         e.Texte = TexteExterieur(JsonTexte(o, "status_text"), 500);
         if (const TkJson* d = JsonMembre(o, "data"); d && d->is_object()) {
             const QString raison = TexteExterieur(JsonTexte(*d, "reason"), 500);
@@ -612,8 +612,8 @@ QList<TkDeclaration> TkSuperPdp::LireDeclarations(const QByteArray& AReponse, qi
         if (!o.is_object()) continue;
         TkDeclaration d;
         d.Id = TexteId(o);
-        d.Nature = JsonTexte(o, "kind");
-        d.Role = JsonTexte(o, "role_code");
+        d.Nature = TexteExterieur(JsonTexte(o, "kind"));
+        d.Role = TexteExterieur(JsonTexte(o, "role_code"));
         d.Debut = DateIso(JsonTexte(o, "start_period")).value_or(TkDate());
         d.Fin = DateIso(JsonTexte(o, "end_period")).value_or(TkDate());
         bool tenu = false;
@@ -623,7 +623,7 @@ QList<TkDeclaration> TkSuperPdp::LireDeclarations(const QByteArray& AReponse, qi
                 const TkDate le = DateIso(JsonTexte(e, "created_at")).value_or(TkDate());
                 if (tenu && le < d.EtatLe) continue;
                 tenu = true;
-                d.Etat = JsonTexte(e, "status_code");
+                d.Etat = TexteExterieur(JsonTexte(e, "status_code"));
                 d.EtatLe = le;
             }
         plusGrand = std::max(plusGrand, Entier(o, "id").value_or(0));

@@ -2011,7 +2011,8 @@ TEST_F(PageEchanges, LeFichierTenuSeDitDansLOrdreQuelQueSoitSonNom) {
                                                                   "enregistré le 20/03/2025 à 10:00, nommé « %s ») sans en dire assez"),
                                                    {numero, nom})))
         << q.Message.toStdString();
-    EXPECT_TRUE(q.Message.contains(QStringLiteral("\n\nOui : ce fichier devient celui de la facture, et ses statuts lui reviennent."))) << q.Message.toStdString();
+    EXPECT_TRUE(q.Message.contains(QStringLiteral("\n\nOui : ce fichier devient celui de la facture, et ses statuts lui reviennent.")))
+        << q.Message.toStdString();
     EXPECT_LT(q.Message.size(), 1000);
     if (tz.isNull()) qunsetenv("TZ");
     else qputenv("TZ", tz);

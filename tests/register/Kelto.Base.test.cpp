@@ -275,7 +275,8 @@ TEST(Base, UpgradeCopyCutShortLeavesNoCopyAndTheNextOpeningMakesAWholeOne) {
     int etat = 0;
     ASSERT_EQ(waitpid(enfant, &etat, 0), enfant);
     ASSERT_TRUE(WIFSIGNALED(etat));
-    for (const QString& f : Fichiers(dossier)) EXPECT_FALSE(f.endsWith(QLatin1String(".sqlite")) && f != u"entreprise.sqlite") << f.toStdString();
+    for (const QString& f : Fichiers(dossier))
+        EXPECT_FALSE(f.endsWith(QLatin1String(".sqlite")) && f != u"entreprise.sqlite") << f.toStdString();
     EXPECT_EQ(Cli(chemin, "PRAGMA user_version"), QStringLiteral("3"));
 
     HorlogeFixe horloge(Le5Mars(10));

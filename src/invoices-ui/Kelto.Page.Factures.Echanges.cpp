@@ -11,6 +11,7 @@
 
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
+#include "Hote.TexteExterieur.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Entreprise.h"
@@ -61,7 +62,7 @@ struct TkPaiementSaisi {
 void TkPageFactures::Relever(bool AManuelle) {
     // Once the closing is decided no fetch starts: it would outlive the
     // program's end, and the statuses come back at the next one.
-    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee()) return;
+    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee() || DepartsSuspendus()) return;
     RelireReglages();
     const TkReglagesPlateforme reglages = FReglages;
     if (!reglages.EstApi()) {
@@ -77,7 +78,7 @@ void TkPageFactures::Relever(bool AManuelle) {
     auto releve = std::make_shared<TkReleve>();
     releve->Repere = reglages.DernierEvenement;
     const quint64 generation = GenerationEntreprise();
-    HorsDuFil([releve, reglages] { releve->Evenements = ReleverEvenements(reglages, releve->Repere); },
+    LectureHorsDuFil([releve, reglages] { releve->Evenements = ReleverEvenements(reglages, releve->Repere); },
               [this, jeton = FJeton, AManuelle, generation, releve, version = reglages.VersionLigne](const QString& AErreur) {
                   if (!jeton->Vivant()) return;
                   FReleveEnCours = false;
@@ -444,9 +445,9 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
                                                 {nom}),
                               Traduire(QStringLiteral("Elle ne détient rien")), Traduire(QStringLiteral("Elle la détient")), false);
     } else {
-        QStringList dit = {FormatTraduit(QStringLiteral("identifiant %s"), {tenu.Id})};
-        if (!tenu.Moment.isEmpty()) dit << FormatTraduit(QStringLiteral("daté %s"), {tenu.Moment});
-        if (!tenu.Nom.isEmpty()) dit << FormatTraduit(QStringLiteral("nommé « %s »"), {tenu.Nom});
+        QStringList dit = {FormatTraduit(QStringLiteral("identifiant %s"), {TexteExterieur(tenu.Id)})};
+        if (!tenu.Moment.isEmpty()) dit << FormatTraduit(QStringLiteral("enregistré %s"), {MomentLisible(tenu.Moment)});
+        if (!tenu.Nom.isEmpty()) dit << FormatTraduit(QStringLiteral("nommé « %s »"), {TexteExterieur(tenu.Nom)});
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
                               FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (%s) sans en dire assez pour "
                                                            "savoir si c'est celui de cette facture, que l'envoi dont la réponse "
@@ -476,14 +477,14 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
             AdopterTenu(*base, AIdFlux, tenu.Id);
             Signaler(FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant %s) : ses statuts reviennent à la "
                                                   "relève."),
-                                   {numero, nom, tenu.Id}),
+                                   {numero, nom, TexteExterieur(tenu.Id)}),
                      false);
             ApresPlateforme();
             Relever(false);
         } else {
             NoterTenuAutre(*base, AIdFlux, code, tenu.Id);
             Envoyer(AIdFlux, FormatTraduit(QStringLiteral("Le fichier %s de %s est noté comme celui d'une autre facture."),
-                                           {tenu.Id, nom}));
+                                           {TexteExterieur(tenu.Id), nom}));
         }
     } catch (const Exception& e) {
         Signaler(e.Message(), true);

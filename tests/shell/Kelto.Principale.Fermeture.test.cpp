@@ -666,3 +666,95 @@ TEST(FermetureSansEnregistrer, ResterRedemandeEtUnSignalPendantLaQuestionFermeAv
 }
 
 }  // namespace
+
+// ---- platform reads at the closing
+
+namespace {
+
+// The program's end in a child process, as the program entry ends it, with
+// a status fetch begun before the closing that the platform holds far longer
+// than the end waits: the fetch is given up at the decision, and the program
+// ends with status 0.
+[[noreturn]] void FinPendantUneReleve() {
+    DossierImpose = NouveauDossier();
+    PoserArguments({QStringLiteral("/sansreleve")});
+    static TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    EmiseSurLaPlateforme(faux);
+    auto demandee = std::make_shared<std::atomic<bool>>(false);
+    faux.Serveur.Router("GET", "/v1.beta/invoice_events", [demandee](const TkRequeteRecue&) {
+        *demandee = true;
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        return TkReponseFausse(200, R"({"data":[],"has_after":false})");
+    });
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->MontrerPageParGenre(0);
+    auto* page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    if (!page) std::_Exit(4);
+    page->Relever(false);
+    if (!TraiterJusquA([demandee] { return demandee->load(); })) std::_Exit(5);
+    if (!fenetre->close()) std::_Exit(6);
+    fenetre.reset();
+    FermerEntreprise();
+    ArreterHorsDuFil(DelaiArretHorsDuFilMs, 0);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+TEST(FermeturePendantUneLectureDeathTest, UneReleveEnCoursFinitSansEchec) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FinPendantUneReleve(), ::testing::ExitedWithCode(0), "");
+}
+
+// While the closing's question is open no status fetch starts; once the
+// user stays, one does.
+TEST(FermeturePendantUneLecture, AucuneReleveNeDemarrePendantLaQuestion) {
+    const QString ancien = DossierImpose;
+    DossierImpose = NouveauDossier();
+    PoserArguments({QStringLiteral("/sansreleve")});
+    TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    const qint64 flux = EmiseSurLaPlateforme(faux);
+    auto releves = std::make_shared<std::atomic<int>>(0);
+    faux.Serveur.Router("GET", "/v1.beta/invoice_events", [releves](const TkRequeteRecue&) {
+        ++*releves;
+        return TkReponseFausse(200, R"({"data":[],"has_after":false})");
+    });
+    // The send under way makes the closing ask.
+    auto porte = std::make_shared<std::atomic<bool>>(false);
+    faux.Serveur.Router("POST", "/v1.beta/invoices", [porte](const TkRequeteRecue&) {
+        for (int i = 0; i < 2000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TkReponseFausse(201, R"({"id":4714})");
+    });
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->MontrerPageParGenre(0);
+    auto* page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    ASSERT_TRUE(page);
+    page->Envoyer(flux, QString());
+    ASSERT_EQ(RemisesEnCours(), 1);
+    int questions = 0;
+    bool pendant = true;
+    PoserRepondeur([&](TkQuestion&) {
+        ++questions;
+        page->Relever(false);
+        pendant = page->ReleveEnCours();
+        return false;  // « Rester »
+    });
+    EXPECT_FALSE(fenetre->close());
+    PoserRepondeur({});
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(pendant);
+    page->Relever(false);
+    EXPECT_TRUE(page->ReleveEnCours());
+    *porte = true;
+    ASSERT_TRUE(TraiterJusquA([&] { return !page->ReleveEnCours() && RemisesEnCours() == 0 && TravauxHorsDuFil() == 0; }));
+    EXPECT_GE(releves->load(), 1);
+    EXPECT_TRUE(fenetre->close());
+    fenetre.reset();
+    FermerEntreprise();
+    OublierPlateformeLocale();
+    DossierImpose = ancien;
+}

@@ -365,6 +365,13 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
             Journaliser(QStringLiteral("Envoi abandonné illisible : ") + e.Message());
         }
     }
+    // Uploads the program left on their way when it ended: the platform may hold them.
+    QStringList sansReponse;
+    try {
+        sansReponse = EnvoisSansReponse(ABase);
+    } catch (const Exception& e) {
+        Journaliser(QStringLiteral("Envois sans réponse illisibles : ") + e.Message());
+    }
     QStringList encaissements;
     try {
         encaissements = FacturesAEncaissementIncertain(ABase);
@@ -379,9 +386,17 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
     } catch (const Exception& e) {
         Journaliser(QStringLiteral("E-reporting coupé illisible : ") + e.Message());
     }
-    if (numeros.isEmpty() && aLaFermeture.isEmpty() && encaissements.isEmpty() && periodes.isEmpty()) return;
+    if (numeros.isEmpty() && aLaFermeture.isEmpty() && encaissements.isEmpty() && periodes.isEmpty() && sansReponse.isEmpty()) return;
     const QString nom = FReglages.NomPlateforme();
     QStringList phrases;
+    if (!sansReponse.isEmpty())
+        phrases << FormatPluriel(QStringLiteral("L'envoi de la facture %s à %s était en route quand Orv Ledra s'est arrêté : elle l'a "
+                                                "peut-être reçu. « Vérifier l'envoi à %s », dans la facture, le lui demande d'abord ; "
+                                                "le fichier ne repart que si elle ne l'a pas."),
+                                 QStringLiteral("Les envois des factures %s à %s étaient en route quand Orv Ledra s'est arrêté : elle "
+                                                "les a peut-être reçus. « Vérifier l'envoi à %s », dans chaque facture, le lui "
+                                                "demande d'abord ; un fichier ne repart que si elle ne l'a pas."),
+                                 static_cast<int>(sansReponse.size()), {sansReponse.join(QStringLiteral(", ")), nom, nom});
     if (!encaissements.isEmpty())
         phrases << FormatPluriel(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à %s sans réponse (envoi coupé à "
                                                 "la fermeture ou réponse perdue). « Déclarer un encaissement… », dans la facture, "
@@ -422,15 +437,38 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
     const QString chemin = base->Chemin();
     TkEnvoiTenu tenu;
     QString numero;
+    // A status kept with the send that names a file: what the platform
+    // holds, even while its search does not show it.
+    QString indice;
     try {
         if (!TenuIndecis(*base, AIdFlux, tenu)) return;
         numero = base->Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
+        if (tenu.Id.isEmpty())
+            if (const QList<TkFichierNomme> nommes = FichiersNommesParLesGardes(*base, AIdFlux); !nommes.isEmpty()) {
+                const TkFichierNomme& n = nommes.first();
+                tenu.Id = n.IdFichier;
+                indice = n.Date.isEmpty() ? FormatTraduit(QStringLiteral("un statut relevé nomme le fichier %s"), {n.IdFichier})
+                                          : FormatTraduit(QStringLiteral("un statut relevé le %s nomme le fichier %s"),
+                                                          {FormaterDateHeureIso(n.Date), n.IdFichier});
+            }
     } catch (const Exception& e) {
         Signaler(e.Message(), true);
         return;
     }
     TkReponse r = TkReponse::rpAucune;
-    if (tenu.Id.isEmpty()) {
+    if (!indice.isEmpty()) {
+        r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
+                              FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais %s : sa recherche peut "
+                                                           "être en retard sur ses dépôts, et l'envoi dont la réponse s'est perdue a "
+                                                           "pu lui laisser ce fichier."),
+                                            {nom, numero, indice}) +
+                                  QStringLiteral("\n\n") +
+                                  FormatTraduit(QStringLiteral("Oui : ce fichier devient celui de la facture, et ses statuts lui "
+                                                               "reviennent. Non : il est noté comme celui d'une autre facture, et ce "
+                                                               "fichier-ci part à %s."),
+                                                {nom}),
+                              Traduire(QStringLiteral("Oui")), Traduire(QStringLiteral("Non")), false);
+    } else if (tenu.Id.isEmpty()) {
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("%s détient-elle la facture %s ?"), {nom, numero}),
                               FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais sa recherche peut être en "
                                                            "retard sur ses dépôts, et l'envoi dont la réponse s'est perdue a pu "

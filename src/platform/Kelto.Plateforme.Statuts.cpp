@@ -210,8 +210,8 @@ QList<TkFluxIncertain> FluxIncertains(TkBase& ABase) {
     QList<TkFluxIncertain> r;
     {
         TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME IS NULL "
-                                                   "AND ID IN (SELECT ID_OBJET FROM JOURNAL WHERE GENRE = 'ENVOI_INCERTAIN' AND "
-                                                   "OBJET = 'FLUX') ORDER BY ID"));
+                                                   "AND ID IN (SELECT ID_OBJET FROM JOURNAL WHERE GENRE IN ('ENVOI_INCERTAIN', "
+                                                   "'ENVOI_EN_COURS') AND OBJET = 'FLUX') ORDER BY ID"));
         while (q.Suivante()) r.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("NUMERO_FACTURE")), QString()});
     }
     r.removeIf([&](const TkFluxIncertain& F) { return !EnvoiIncertain(ABase, F.Id); });
@@ -364,6 +364,25 @@ void PlacerGardes(TkBase& ABase, const QList<TkFluxIncertain>& AIncertains, int&
 }
 
 }  // namespace
+
+QList<TkFichierNomme> FichiersNommesParLesGardes(TkBase& ABase, qint64 AIdFlux) {
+    QList<TkFichierNomme> r;
+    const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT G.CONTENU FROM JOURNAL G WHERE G.GENRE = ? AND G.OBJET = 'FLUX' AND G.ID_OBJET = ? "
+                                               "AND NOT EXISTS (SELECT 1 FROM JOURNAL R WHERE R.GENRE = ? AND R.OBJET = 'JOURNAL' AND "
+                                               "R.ID_OBJET = G.ID) ORDER BY G.ID"),
+                                {GenreGarde, AIdFlux, GenreRepris});
+    while (q.Suivante()) {
+        const std::optional<TkEvenementPlateforme> e = EvenementDeJson(q.Texte(QStringLiteral("CONTENU")));
+        if (!e) continue;
+        const QString id = e->IdFacture.trimmed();
+        if (id.isEmpty() || autres.contains(id) ||
+            std::any_of(r.cbegin(), r.cend(), [&](const TkFichierNomme& F) { return F.IdFichier == id; }))
+            continue;
+        r.append({id, e->Date.EstVide() ? QString() : HorodatageEvenement(e->Date), e->CodeReforme()});
+    }
+    return r;
+}
 
 int PlacerEvenementsGardes(TkBase& ABase, QList<TkStatutAVerifier>* AAVerifier) {
     TkTransaction t(ABase);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <atomic>
@@ -22,6 +24,7 @@
 #include "FauxSuperPdp.h"
 #include "Hote.Horloge.h"
 #include "Hote.Json.h"
+#include "Hote.Secret.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Entreprise.h"
@@ -410,6 +413,211 @@ TEST_F(PageEchanges, UnFichierRemisEstNoteOuRepriseSansSecondEnvoi) {
         EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
         Page.reset();
     }
+}
+
+// ---------------------------------------------------------------- a process ended while a send is on its way
+
+// The program that sends, run as a child of the test below by this same test
+// program: it opens the company of the parent's data folder, sends the flow
+// through the page and waits to be killed.
+TEST(EnvoiDUnProcessus, EnvoieEtAttendSaFin) {
+    const QString donnees = qEnvironmentVariable("LEDRA_ENFANT_DONNEES");
+    if (donnees.isEmpty()) GTEST_SKIP() << "the child of PageEchanges.UnEnvoiCoupeParLaMortDuProgrammeSeVerifieAuDemarrage";
+    PoserHorloge([] { return TkEssaiPageFactures::Instant; });
+    DossierImpose = donnees;
+    PoserFichierCleDuPoste(qEnvironmentVariable("LEDRA_ENFANT_CLE"));
+    const QString racine = qEnvironmentVariable("LEDRA_ENFANT_RACINE");
+    ConfigurerPlateformeLocale({racine, QString(), QString(), racine}, 10000, 60000);
+    OuvrirEntreprise();
+    ASSERT_NE(BaseOuverte(), nullptr);
+    std::unique_ptr<TkPageFactures> page = OuvrirPageFactures(QSize(1300, 800));
+    page->OuvrirFacture(qEnvironmentVariable("LEDRA_ENFANT_FACTURE").toLongLong());
+    page->Envoyer(qEnvironmentVariable("LEDRA_ENFANT_FLUX").toLongLong(), QString());
+    EXPECT_TRUE(page->EnvoiEnCours()) << page->Message().toStdString();
+    TraiterJusquA([] { return false; }, 60000);
+}
+
+// The program killed (SIGKILL) before its upload leaves, while the upload is
+// on its way, and once the platform kept the file but before its answer is
+// recorded: the next start names the send, checks it first, and the
+// platform ends up holding the file once.
+TEST_F(PageEchanges, UnEnvoiCoupeParLaMortDuProgrammeSeVerifieAuDemarrage) {
+    enum Moment { AvantDepart, EnRoute, TenuSansReponse };
+    const struct {
+        const char* Nom;
+        Moment Quand;
+    } cas[] = {{"avant le départ", AvantDepart}, {"en route", EnRoute}, {"tenu, réponse non notée", TenuSansReponse}};
+    Faux.TenirFactures();
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    const int entreprise = NumerosEntreprises().first();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const std::string numero = Numero(facture).toStdString();
+        // The request the child is killed on holds until then, and then
+        // answers without the platform keeping anything.
+        auto arrivee = std::make_shared<std::atomic<bool>>(false);
+        auto lachee = std::make_shared<std::atomic<bool>>(false);
+        const std::string retenue = c.Quand == AvantDepart ? "/oauth2/token" : c.Quand == EnRoute ? Factures : "";
+        Faux.Serveur.PoserGarde([arrivee, lachee, retenue](const TkRequeteRecue& Q) -> std::optional<TkReponseFausse> {
+            if (Q.Chemin != retenue || *lachee) return std::nullopt;
+            *arrivee = true;
+            for (int i = 0; i < 6000 && !*lachee; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return TkReponseFausse(503);
+        });
+        Faux.RetarderDepots(c.Quand == TenuSansReponse ? 4000 : 0);
+        const size_t tenuesAvant = Faux.Factures().size();
+        FermerEntreprise();
+
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LEDRA_ENFANT_DONNEES"), DossierImpose);
+        env.insert(QStringLiteral("LEDRA_ENFANT_CLE"), FichierCleDuPoste());
+        env.insert(QStringLiteral("LEDRA_ENFANT_RACINE"), Faux.Racine());
+        env.insert(QStringLiteral("LEDRA_ENFANT_FACTURE"), QString::number(facture));
+        env.insert(QStringLiteral("LEDRA_ENFANT_FLUX"), QString::number(flux));
+        enfant.setProcessEnvironment(env);
+        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        enfant.setStandardOutputFile(QProcess::nullDevice());
+        enfant.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=EnvoiDUnProcessus.EnvoieEtAttendSaFin")});
+        ASSERT_TRUE(enfant.waitForStarted());
+        const bool atteint = TraiterJusquA(
+            [&] { return c.Quand == TenuSansReponse ? Faux.Factures().size() > tenuesAvant : arrivee->load(); }, 60000);
+        enfant.kill();  // SIGKILL
+        ASSERT_TRUE(enfant.waitForFinished());
+        *lachee = true;
+        ASSERT_TRUE(atteint);
+        EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit);
+        Faux.RetarderDepots(0);
+
+        // The next start.
+        EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+        OuvrirEntreprise();
+        ASSERT_NE(BaseOuverte(), nullptr);
+        Ouvrir();
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_TRUE(Page->Message().startsWith(FormatTraduit(QStringLiteral("L'envoi de la facture %s à SUPER PDP était en route quand "
+                                                                            "Orv Ledra s'est arrêté"),
+                                                             {QString::fromStdString(numero)})))
+            << Page->Message().toStdString();
+        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+        Page->OuvrirFacture(facture);
+        EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+        // Nothing shows under the number: the user, who sees the portal, says it holds nothing.
+        QStringList questions;
+        PoserRepondeur([&](TkQuestion& Q) {
+            questions << Q.Oui;
+            return Q.Oui == QStringLiteral("Elle ne détient rien");
+        });
+        Cliquer("FEnvoyer");
+        Attendre();
+        PoserRepondeur({});
+        EXPECT_EQ(questions, c.Quand == TenuSansReponse ? QStringList() : QStringList{QStringLiteral("Elle ne détient rien")});
+        int tenues = 0;
+        QString id;
+        for (const auto& [n, externe] : Faux.Factures())
+            if (externe == numero) {
+                ++tenues;
+                id = QString::number(n);
+            }
+        EXPECT_EQ(tenues, 1);
+        EXPECT_EQ(IdPlateforme(flux), id);
+        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
+        Faux.Serveur.PoserGarde({});
+        Page.reset();
+    }
+}
+
+// A base put back from a copy taken before the send, then accepted: the file
+// the platform holds is not sent a second time, and never called another's.
+// Described, it is taken at once; otherwise the user, who sees it on the
+// portal, says it is this invoice's.
+TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    enum Second { Prend, RefuseEnNommant, RefuseSansNommer };
+    const char* const noms[] = {"prend un second fichier", "refuse en nommant", "refuse sans nommer"};
+    TkFauxAfnor afnor;
+    afnor.PoserFlux({});
+    const int entreprise = NumerosEntreprises().first();
+    for (const bool estAfnor : {false, true})
+        for (const bool decrit : {true, false})
+            for (const Second second : {Prend, RefuseEnNommant, RefuseSansNommer}) {
+                SCOPED_TRACE(Format(QStringLiteral("%s, %s, %s"),
+                                    {estAfnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPER PDP"),
+                                     decrit ? QStringLiteral("décrit") : QStringLiteral("sans description"), QString::fromUtf8(noms[second])})
+                                 .toStdString());
+                if (estAfnor) {
+                    ReglerAfnor(afnor);
+                    afnor.DonnerEmpreintes(decrit);
+                    afnor.RefuserDoublons(second != Prend, second == RefuseEnNommant);
+                } else {
+                    Regler(QStringLiteral("SUPERPDP"));
+                    Faux.TenirFactures(second != Prend, second == RefuseEnNommant);
+                    Faux.DecrireFactures(decrit);
+                }
+                qint64 facture = 0;
+                const qint64 flux = Emis(facture);
+                const std::string numero = Numero(facture).toStdString();
+                const auto tenus = [&](QString* AId = nullptr) {
+                    int n = 0;
+                    if (estAfnor) {
+                        const std::vector<std::string> suivis = afnor.Suivis();
+                        for (size_t i = 0; i < suivis.size(); ++i)
+                            if (suivis[i] == numero) {
+                                ++n;
+                                if (AId) *AId = QStringLiteral("flux-%1").arg(i + 1);
+                            }
+                    } else {
+                        for (const auto& [id, externe] : Faux.Factures())
+                            if (externe == numero) {
+                                ++n;
+                                if (AId) *AId = QString::number(id);
+                            }
+                    }
+                    return n;
+                };
+                const QString chemin = Base().Chemin();
+                const QString copie = chemin + QStringLiteral(".copie");
+                FermerEntreprise();
+                QFile::remove(copie);
+                ASSERT_TRUE(QFile::copy(chemin, copie));
+                OuvrirEntreprise();
+                Ouvrir().OuvrirFacture(facture);
+                Cliquer("FEnvoyer");
+                Attendre();
+                QString id;
+                ASSERT_EQ(tenus(&id), 1);
+                ASSERT_EQ(IdPlateforme(flux), id);
+                Page.reset();
+
+                FermerEntreprise();
+                ASSERT_TRUE(QFile::remove(chemin));
+                ASSERT_TRUE(QFile::rename(copie, chemin));
+                EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+                OuvrirEntreprise();
+                ASSERT_FALSE(BaseOuverte()->BaseAncienne().isEmpty());
+                Ouvrir();
+                ::Cliquer(W("FAccepterBase"));
+                EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+                QStringList questions;
+                PoserRepondeur([&](TkQuestion& Q) {
+                    questions << Q.Titre;
+                    return Q.Oui == QStringLiteral("Oui");
+                });
+                Page->OuvrirFacture(facture);
+                EXPECT_EQ(W("FEnvoyer")->Texte(), estAfnor ? QStringLiteral("Vérifier l'envoi à Plateforme Essai")
+                                                          : QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+                Cliquer("FEnvoyer");
+                Attendre();
+                PoserRepondeur({});
+                EXPECT_EQ(tenus(), 1) << "one file of the invoice at the platform";
+                EXPECT_EQ(IdPlateforme(flux), id);
+                EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
+                EXPECT_EQ(questions.size(), decrit ? 0 : 1) << questions.join(QLatin1Char('|')).toStdString();
+                Page.reset();
+            }
 }
 
 // "Émettre et envoyer…" while another invoice is being sent: the new one
@@ -1099,7 +1307,9 @@ TEST_F(PageEchanges, LeFichierDUneAutreBaseSousLeMemeNumeroNEstJamaisAdopte) {
         Ouvrir().OuvrirFacture(facture);
         const size_t avant = Depots(a);
         // A held file the platform says nothing of is not taken for another's
-        // either: the user, asked, says it is not this invoice's.
+        // either, on a first send too: the user, asked, says it is not this
+        // invoice's. A platform refusing second files then refuses this one
+        // once more, on the user's word.
         QStringList questions;
         PoserRepondeur([&](TkQuestion& Q) {
             questions << Q.Titre;
@@ -1108,9 +1318,9 @@ TEST_F(PageEchanges, LeFichierDUneAutreBaseSousLeMemeNumeroNEstJamaisAdopte) {
         Cliquer("FEnvoyer");
         Attendre();
         PoserRepondeur({});
-        EXPECT_EQ(questions.size(), c.Afnor && c.Verification ? 1 : 0);
+        EXPECT_EQ(questions.size(), c.Afnor ? 1 : 0);
         EXPECT_NE(IdPlateforme(flux), idAutre);
-        EXPECT_EQ(Depots(a), avant + 1) << "nothing adopted: the file goes up";
+        EXPECT_EQ(Depots(a), avant + (c.Afnor && !c.Verification ? 2 : 1)) << "nothing adopted: the file goes up";
         if (c.RefuseDoublons) {
             EXPECT_TRUE(IdPlateforme(flux).isEmpty());
             EXPECT_TRUE(Page->Message().endsWith(RefusDuNumero(nom, numero, idAutre))) << Page->Message().toStdString();
@@ -1514,6 +1724,50 @@ TEST_F(PageEchanges, UnStatutReleveAvantLaVerificationNEstJamaisPerdu) {
                     Attendre();
                     EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {idEvenement}).Entier(), 1);
                 }
+}
+
+// The answer lost and the search behind the uploads, a status kept with the
+// send names the file the platform holds: the question says so and offers
+// it; « Oui » takes it, nothing is sent again, and the status is placed.
+TEST_F(PageEchanges, UnStatutGardeQuiNommeLeFichierTenuEstMontreEtAdopte) {
+    Faux.TenirFactures();
+    Faux.RetarderListe(true);
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture);
+    const QString numero = Numero(facture);
+    Ouvrir().OuvrirFacture(facture);
+    Faux.PerdreReponse(TkPerte::Erreur500);
+    Cliquer("FEnvoyer");
+    Attendre();
+    ASSERT_EQ(Faux.Factures().size(), 1u);
+    const QString tenu = QString::number(Faux.Factures().front().first);
+    ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+    Faux.Serveur.Router("GET", Evenements, [tenu](const TkRequeteRecue&) {
+        return TkReponseFausse(200, R"({"data":[{"id":3001,"invoice_id":)" + tenu.toStdString() +
+                                        R"(,"status_code":"fr:213","status_text":"Rejetée","created_at":"2026-06-15T08:45:00Z"}],"has_after":false})");
+    });
+    Page->Relever(true);
+    Attendre();
+    ASSERT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = '3001'")).Entier(), 0);
+
+    QStringList messages;
+    PoserRepondeur([&](TkQuestion& Q) {
+        messages << Q.Message;
+        return Q.Oui == QStringLiteral("Oui");
+    });
+    const size_t recus = Recus().size();
+    Cliquer("FEnvoyer");
+    Attendre();
+    PoserRepondeur({});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(FormatTraduit(QStringLiteral("un statut relevé le %s nomme le fichier %s"),
+                                                        {FormaterDateHeureIso(QStringLiteral("2026-06-15T08:45:00Z")), tenu})))
+        << messages.first().toStdString();
+    EXPECT_EQ(Recus().size(), recus) << "nothing sent again";
+    EXPECT_EQ(IdPlateforme(flux), tenu);
+    EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = '3001'")).Entier(), flux);
+    EXPECT_EQ(StatutAuRegistre(facture), LibelleStatut(213));
+    Faux.RetarderListe(false);
 }
 
 // ---------------------------------------------------------------- status fetch

@@ -54,6 +54,19 @@ struct TkPaiementSaisi {
     TkDate Date;
 };
 
+// What is said of the flow's statuses to check: kept while its send was
+// uncertain, a status may turn so once the send is settled.
+QStringList PhrasesAVerifier(TkBase* ABase, qint64 AIdFlux, const QString& ANom) {
+    QStringList r;
+    if (!ABase) return r;
+    try {
+        for (const TkStatutAVerifier& a : StatutsAVerifier(*ABase, AIdFlux)) r << PhraseStatutAVerifier(a, ANom);
+    } catch (const Exception& e) {
+        Journaliser(QStringLiteral("Statuts à vérifier illisibles : ") + e.Message());
+    }
+    return r;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- status fetch
@@ -96,31 +109,27 @@ void TkPageFactures::Relever(bool AManuelle) {
                           const int n = EnregistrerEvenements(*base, releve->Evenements, releve->Repere, version, &aVerifier, &gardes);
                           FReleveEchouee = false;
                           FDerniereReleve = FormatTraduit(QStringLiteral("statuts relevés à %s"), {Heure()});
-                          if (!aVerifier.isEmpty()) {
-                              // Said whether the fetch was asked or not: the user decides.
-                              QStringList phrases;
-                              if (n > 0)
-                                  phrases << FormatPluriel(QStringLiteral("%d statut nouveau relevé."),
-                                                           QStringLiteral("%d statuts nouveaux relevés."), n, {n});
-                              for (const TkStatutAVerifier& a : std::as_const(aVerifier))
-                                  phrases << PhraseStatutAVerifier(a, FReglages.NomPlateforme());
-                              Signaler(phrases.join(QLatin1Char(' ')), true);
-                              ApresPlateforme();
-                          } else if (n > 0) {
+                          // Each thing the fetch did is said: the statuses stored, those
+                          // kept until their file's send is checked, and those the user
+                          // decides (said whether the fetch was asked or not).
+                          QStringList phrases;
+                          if (n > 0) {
                               Journaliser(Format(QStringLiteral("Relève des statuts : %d nouveaux"), {n}));
-                              Signaler(FormatPluriel(QStringLiteral("%d statut nouveau relevé."),
-                                                     QStringLiteral("%d statuts nouveaux relevés."), n, {n}),
-                                       false);
-                              ApresPlateforme();
-                          } else if (gardes > 0) {
-                              // Its file's send is uncertain: the status waits for the check.
-                              Signaler(FormatPluriel(QStringLiteral("%d statut relevé porte sur un envoi à vérifier : il sera rangé "
-                                                                    "sur son fichier dès que « Vérifier l'envoi » l'aura tranché."),
-                                                     QStringLiteral("%d statuts relevés portent sur un envoi à vérifier : ils seront "
-                                                                    "rangés sur leur fichier dès que « Vérifier l'envoi » l'aura "
-                                                                    "tranché."),
-                                                     gardes, {gardes}),
-                                       false);
+                              phrases << FormatPluriel(QStringLiteral("%d statut nouveau relevé."),
+                                                       QStringLiteral("%d statuts nouveaux relevés."), n, {n});
+                          }
+                          if (gardes > 0)
+                              phrases << FormatPluriel(QStringLiteral("%d statut relevé porte sur un envoi à vérifier : il sera rangé "
+                                                                      "sur son fichier dès que « Vérifier l'envoi » l'aura tranché."),
+                                                       QStringLiteral("%d statuts relevés portent sur un envoi à vérifier : ils seront "
+                                                                      "rangés sur leur fichier dès que « Vérifier l'envoi » l'aura "
+                                                                      "tranché."),
+                                                       gardes, {gardes});
+                          for (const TkStatutAVerifier& a : std::as_const(aVerifier))
+                              phrases << PhraseStatutAVerifier(a, FReglages.NomPlateforme());
+                          if (!phrases.isEmpty()) {
+                              Signaler(phrases.join(QLatin1Char(' ')), !aVerifier.isEmpty());
+                              if (n > 0 || !aVerifier.isEmpty()) ApresPlateforme();
                           } else if (AManuelle) {
                               Signaler(Traduire(QStringLiteral("Relève faite : rien de nouveau.")), false);
                           }
@@ -262,10 +271,12 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantE
                                    });
                                }
                            } else {
-                               Signaler(Apres(AAvant, dire(FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses "
-                                                                                        "statuts reviennent à la relève."),
-                                                                         {numero, nom}))),
-                                        AAvantErreur);
+                               const QStringList aVerifier = ailleurs ? QStringList() : PhrasesAVerifier(BaseOuverte(), AIdFlux, nom);
+                               Signaler(Apres(Apres(AAvant, dire(FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses "
+                                                                                              "statuts reviennent à la relève."),
+                                                                               {numero, nom}))),
+                                              aVerifier.join(QLatin1Char(' '))),
+                                        AAvantErreur || !aVerifier.isEmpty());
                                ApresPlateforme();
                                if (!ailleurs) Relever(false);
                            }
@@ -512,10 +523,12 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
             Envoyer(AIdFlux, QString());
         } else if (r == TkReponse::rpOui) {
             AdopterTenu(*base, AIdFlux, tenu.Id);
-            Signaler(FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant %s) : ses statuts reviennent à la "
-                                                  "relève."),
-                                   {numero, nom, tenu.Id}),
-                     false);
+            const QStringList aVerifier = PhrasesAVerifier(base, AIdFlux, nom);
+            Signaler(Apres(FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant %s) : ses statuts reviennent à "
+                                                        "la relève."),
+                                         {numero, nom, tenu.Id}),
+                           aVerifier.join(QLatin1Char(' '))),
+                     !aVerifier.isEmpty());
             ApresPlateforme();
             Relever(false);
         } else {

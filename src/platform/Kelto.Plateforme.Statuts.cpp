@@ -476,6 +476,12 @@ void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFic
                   AStatut.IdEvenement);
     ABase.Inscrire(QStringLiteral("STATUT_TRANCHE"), QStringLiteral("FLUX"), flux,
                    ContenuDeJournal({AStatut.IdEvenement, QString::number(AStatut.IdFlux), QString::number(AStatut.IdAncien)}));
+    // The user's word is the file's state, as its platform state says it,
+    // even where a status dated later was noted before it: it takes the rank
+    // of the latest, and a status dated after that still follows it.
+    if (AStatut.Code != 0)
+        ABase.Executer(QStringLiteral("UPDATE FLUX SET STATUT = ?, STATUT_LE = max(IFNULL(STATUT_LE, ''), ?) WHERE ID = ?"),
+                       {AStatut.Code, date, flux});
     MettreAJourEtat(ABase, flux);
     t.Valider();
     Journaliser(Format(QStringLiteral("Événement %s (facture %s) noté par l'utilisateur sur le fichier émis %d"),

@@ -1698,6 +1698,9 @@ TEST_F(PageEchanges, UnStatutReleveAvantLaVerificationNEstJamaisPerdu) {
                     Cliquer("FEnvoyer");
                     Attendre();
                     ASSERT_FALSE(IdPlateforme(flux).isEmpty());
+                    // Turned to check as the send was settled: said at once.
+                    EXPECT_EQ(Page->Message().contains(QStringLiteral("puis « Trancher le statut relevé… »")), corrige && estAfnor)
+                        << Page->Message().toStdString();
                     if (corrige && estAfnor) {
                         // Named by its number when both files existed: the user decides.
                         const QList<TkStatutAVerifier> l = StatutsAVerifier(Base(), flux);
@@ -1719,6 +1722,7 @@ TEST_F(PageEchanges, UnStatutReleveAvantLaVerificationNEstJamaisPerdu) {
                     EXPECT_EQ(noteSur(flux), 1);
                     EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT ETAT_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).Texte(),
                               QStringLiteral("fr:%1").arg(code));
+                    EXPECT_EQ(StatutAuRegistre(facture), LibelleStatut(code));
                     // Fetched again, it is not noted twice.
                     Page->Relever(true);
                     Attendre();
@@ -1742,12 +1746,18 @@ TEST_F(PageEchanges, UnStatutGardeQuiNommeLeFichierTenuEstMontreEtAdopte) {
     ASSERT_EQ(Faux.Factures().size(), 1u);
     const QString tenu = QString::number(Faux.Factures().front().first);
     ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+    // The same fetch brings a status of another invoice, delivered: each is said.
+    qint64 livree = 0;
+    NoterEnvoi(Base(), Emis(livree), QStringLiteral("4711"));
     Faux.Serveur.Router("GET", Evenements, [tenu](const TkRequeteRecue&) {
-        return TkReponseFausse(200, R"({"data":[{"id":3001,"invoice_id":)" + tenu.toStdString() +
+        return TkReponseFausse(200, R"({"data":[{"id":3000,"invoice_id":4711,"status_code":"fr:200","created_at":"2026-06-15T08:40:00Z"},)"
+                                    R"({"id":3001,"invoice_id":)" + tenu.toStdString() +
                                         R"(,"status_code":"fr:213","status_text":"Rejetée","created_at":"2026-06-15T08:45:00Z"}],"has_after":false})");
     });
     Page->Relever(true);
     Attendre();
+    EXPECT_EQ(Page->Message(), QStringLiteral("1 statut nouveau relevé. 1 statut relevé porte sur un envoi à vérifier : il sera rangé sur "
+                                              "son fichier dès que « Vérifier l'envoi » l'aura tranché."));
     ASSERT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = '3001'")).Entier(), 0);
 
     QStringList messages;

@@ -15,6 +15,12 @@ QString PhraseStatutAVerifier(const TkStatutAVerifier& AStatut, const QString& A
     const QString evenement = AStatut.Date.isEmpty()
                                   ? FormatTraduit(QStringLiteral("événement %s, sans date"), {AStatut.IdEvenement})
                                   : FormatTraduit(QStringLiteral("événement %s, daté du %s"), {AStatut.IdEvenement, FormaterDateHeureIso(AStatut.Date)});
+    if (AStatut.IdAncien == 0)
+        return FormatTraduit(QStringLiteral("%s a donné le statut « %s » (%s) sous le numéro %s, pour un fichier qu'elle détenait "
+                                            "pendant que l'envoi de celui-ci était à vérifier, et que ce fichier n'a pas repris : il "
+                                            "peut concerner ce fichier comme un autre. Rien n'est noté ni envoyé sur lui sans vous : "
+                                            "voyez sur le portail de %s, puis « Trancher le statut relevé… »."),
+                             {ANomPlateforme, libelle, evenement, AStatut.Numero, ANomPlateforme});
     return FormatTraduit(QStringLiteral("%s a donné le statut « %s » (%s) sous le numéro %s, que portent le fichier corrigé et celui "
                                         "d'avant : il peut concerner le fichier corrigé comme le précédent. Rien n'est noté ni envoyé "
                                         "sur lui sans vous : voyez sur le portail de %s, puis « Trancher le statut relevé… »."),

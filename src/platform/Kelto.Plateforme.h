@@ -292,7 +292,7 @@ struct TkStatutAVerifier {
     QString Texte;
     QString Motif;
     qint64 IdFlux = 0;        // the corrected file, the one it is shown on
-    qint64 IdAncien = 0;      // the file before it
+    qint64 IdAncien = 0;      // the file before it; 0 for a kept status no file holds (see EnregistrerEvenements)
     QString Numero;
 };
 // The statuses to check of a flow (of every flow when AIdFlux is 0) not
@@ -300,7 +300,10 @@ struct TkStatutAVerifier {
 QList<TkStatutAVerifier> StatutsAVerifier(TkBase& ABase, qint64 AIdFlux);
 // The user's decision: the event becomes the status of the flow it is shown
 // on (ACeFichier) or of the file before it, with its journal entries, in one
-// transaction. Raises EkBase when it was decided already.
+// transaction; without a file before it, the event is set aside as none of
+// the base's files' ("STATUT_ECARTE"). The decided status is the flow's
+// state, even where a status dated later was stored before it. Raises EkBase
+// when it was decided already.
 void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFichier);
 
 // Stores the new events as statuses of their flows and the cursor, in one
@@ -313,8 +316,10 @@ void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFic
 // An event about a send still uncertain (it names the number of an
 // uncertain flow, or an identifier no flow holds while a send is uncertain)
 // is kept in the journal with that send ("EVENEMENT_GARDE"), however many
-// fetches pass, and placed as any event once the send is settled; the
-// cursor moves past it. AGardes receives the number of events newly kept so.
+// fetches pass, and placed as any event once the send is settled; one that
+// no file holds then (it names a file the flow did not take) is never
+// dropped: it is shown to check on the flow it was kept with. The cursor
+// moves past it. AGardes receives the number of events newly kept so.
 int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne,
                           QList<TkStatutAVerifier>* AAVerifier = nullptr, int* AGardes = nullptr);
 // A file of the platform named by a status kept with a flow's uncertain

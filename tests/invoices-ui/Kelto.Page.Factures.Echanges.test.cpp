@@ -1780,6 +1780,63 @@ TEST_F(PageEchanges, UnStatutGardeQuiNommeLeFichierTenuEstMontreEtAdopte) {
     Faux.RetarderListe(false);
 }
 
+// A status kept with an uncertain send names a file that the check does not
+// take (it finds the invoice's own under another id): it is not dropped but
+// shown to check on the invoice, said when the send is settled, and the user
+// notes it on the file or sets it aside.
+TEST_F(PageEchanges, UnStatutGardeQuAucunFichierNeTientResteAVerifier) {
+    Faux.TenirFactures();
+    Ouvrir();
+    for (const bool ceFichier : {true, false}) {
+        SCOPED_TRACE(ceFichier ? "noté sur le fichier" : "écarté");
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const QString numero = Numero(facture);
+        Page->OuvrirFacture(facture);
+        Faux.PerdreReponse(TkPerte::Erreur500);
+        Cliquer("FEnvoyer");
+        Attendre();
+        ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+        const std::string evenement = ceFichier ? "3101" : "3102";
+        Faux.Serveur.Router("GET", Evenements, [evenement](const TkRequeteRecue&) {
+            return TkReponseFausse(200, R"({"data":[{"id":)" + evenement +
+                                            R"(,"invoice_id":9999,"status_code":"fr:213","status_text":"Rejetée","created_at":"2026-06-15T08:45:00Z"}],"has_after":false})");
+        });
+        Page->Relever(true);
+        Attendre();
+        // The check finds the invoice's own file and takes it.
+        Page->OuvrirFacture(facture);
+        Cliquer("FEnvoyer");
+        Attendre();
+        ASSERT_FALSE(IdPlateforme(flux).isEmpty());
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_TRUE(Page->Message().contains(QStringLiteral("pour un fichier qu'elle détenait pendant que l'envoi de celui-ci était à "
+                                                            "vérifier")))
+            << Page->Message().toStdString();
+        EXPECT_EQ(StatutAuRegistre(facture),
+                  QStringLiteral("À vérifier : %1 du %2").arg(LibelleStatut(213), FormaterDate(TkDate::DeQDate(Instant.date()))));
+        QString titre;
+        PoserRepondeur([&](TkQuestion& Q) {
+            titre = Q.Titre;
+            return ceFichier;
+        });
+        Page->OuvrirFacture(facture);
+        Cliquer("FTrancher");
+        PoserRepondeur({});
+        EXPECT_EQ(titre, QStringLiteral("Ce statut est-il celui de ce fichier ?"));
+        EXPECT_TRUE(W("FTrancher")->isHidden());
+        EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ? AND ID_FLUX = ?"),
+                                {QString::fromStdString(evenement), flux})
+                      .Entier(),
+                  ceFichier ? 1 : 0);
+        EXPECT_EQ(StatutAuRegistre(facture), ceFichier ? LibelleStatut(213) : QStringLiteral("Remise"));
+        // Fetched again, it does not come back.
+        Page->Relever(true);
+        Attendre();
+        EXPECT_EQ(Page->Message(), QStringLiteral("Relève faite : rien de nouveau."));
+    }
+}
+
 // ---------------------------------------------------------------- status fetch
 
 TEST_F(PageEchanges, LaReleveRangeLesStatutsUneFoisEtLeRegistreLesMontre) {

@@ -744,13 +744,21 @@ void TkPageFactures::SurEncaisser() {
     if (FEncaissementEnCours || fermeture()) return;
     base = BaseOuverte();
     if (!base) return;
+    const qint64 idFlux = flux.Id;
+    const TkMontant total = encaissement.Total();
+    // Noted before it leaves, settled by the answer: a program that ends on
+    // the way leaves it without an answer, and the next declaration asks first.
+    try {
+        NoterEncaissementIncertain(*base, idFlux, enClair, total);
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
 
     FEncaissementEnCours = true;
     Signaler(FormatTraduit(QStringLiteral("Déclaration de l'encaissement à %s…"), {nom}), false);
     MettreAJourActions();
     Disposer();
-    const qint64 idFlux = flux.Id;
-    const TkMontant total = encaissement.Total();
     // Set by the worker when the answer was lost: the platform may hold it.
     auto perdue = std::make_shared<std::atomic<bool>>(false);
     // One of the sends the closing names, waits for and records.
@@ -768,16 +776,17 @@ void TkPageFactures::SurEncaisser() {
                 throw;
             }
         },
-        // Nothing is written here but a lost answer: the payment comes back
-        // as a status at the fetch.
-        [this, jeton = FJeton, numero, enClair, idFlux, total, nom, perdue](TkBase* ABase, const QString& AErreur) {
+        // An answer settles the payment's mark; a lost one leaves it: the
+        // payment comes back as a status at the fetch.
+        [this, jeton = FJeton, numero, enClair, idFlux, nom, perdue](TkBase* ABase, const QString& AErreur) {
             const bool incertain = !AErreur.isEmpty() && *perdue;
             if (incertain) {
                 Journaliser(Format(QStringLiteral("Encaissement de la facture %s sans réponse : %s (%s)"), {numero, enClair, AErreur}));
+            } else if (ABase) {
                 try {
-                    if (ABase) NoterEncaissementIncertain(*ABase, idFlux, enClair, total);
+                    NoterEncaissementRepondu(*ABase, idFlux);
                 } catch (const Exception& e) {
-                    Journaliser(Format(QStringLiteral("Encaissement sans réponse de la facture %s non noté : %s"), {numero, e.Message()}));
+                    Journaliser(Format(QStringLiteral("Réponse à l'encaissement de la facture %s non notée : %s"), {numero, e.Message()}));
                 }
             }
             if (!jeton->Vivant()) return;
@@ -799,11 +808,10 @@ void TkPageFactures::SurEncaisser() {
             MettreAJourActions();
             Disposer();
         },
-        // Cut off by the closing: the platform may hold it, and the next
-        // declaration on the file asks first.
-        [idFlux, numero, enClair, total](TkBase* ABase) {
+        // Cut off by the closing: the platform may hold it; its mark stays,
+        // and the next declaration on the file asks first.
+        [numero, enClair](TkBase*) {
             Journaliser(Format(QStringLiteral("Encaissement de la facture %s coupé par la fermeture, sans réponse : %s"), {numero, enClair}));
-            if (ABase) NoterEncaissementIncertain(*ABase, idFlux, enClair, total);
         },
         FormatTraduit(QStringLiteral("l'encaissement de la facture %s part à %s"), {numero, nom}));
 }

@@ -649,6 +649,11 @@ void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux) {
     ABase.Inscrire(QStringLiteral("ENCAISSEMENT_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, QStringLiteral("vu par l'utilisateur"));
 }
 
+void NoterEncaissementRepondu(TkBase& ABase, qint64 AIdFlux) {
+    if (EntreeIncertaine(ABase, AIdFlux).isEmpty()) return;
+    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, QStringLiteral("réponse de la plateforme"));
+}
+
 QStringList FacturesAEncaissementIncertain(TkBase& ABase) {
     TkRequete q = ABase.Requete(QStringLiteral("SELECT DISTINCT F.NUMERO_FACTURE FROM (") + RequeteEncaissementIncertain +
                                     QStringLiteral(") I JOIN FLUX F ON F.ID = I.ID_OBJET ORDER BY F.NUMERO_FACTURE"),

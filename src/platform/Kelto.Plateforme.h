@@ -355,6 +355,10 @@ void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AE
 QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
 // The user said whether the platform holds it: it is settled.
 void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
+// The same payment, noted before its declaration leaves so that a program
+// ending on the way leaves it without an answer, is settled by the
+// platform's answer (declared, or refused); nothing when none is unsettled.
+void NoterEncaissementRepondu(TkBase& ABase, qint64 AIdFlux);
 // The invoice numbers of the files with a payment left so.
 QStringList FacturesAEncaissementIncertain(TkBase& ABase);
 

@@ -419,10 +419,10 @@ TEST_F(PageEchanges, UnFichierRemisEstNoteOuRepriseSansSecondEnvoi) {
 
 // The program that sends, run as a child of the test below by this same test
 // program: it opens the company of the parent's data folder, sends the flow
-// through the page and waits to be killed.
+// (or declares a payment on it) through the page and waits to be killed.
 TEST(EnvoiDUnProcessus, EnvoieEtAttendSaFin) {
     const QString donnees = qEnvironmentVariable("LEDRA_ENFANT_DONNEES");
-    if (donnees.isEmpty()) GTEST_SKIP() << "the child of PageEchanges.UnEnvoiCoupeParLaMortDuProgrammeSeVerifieAuDemarrage";
+    if (donnees.isEmpty()) GTEST_SKIP() << "the child of PageEchanges.UnEchangeCoupeParLaMortDuProgrammeSeVerifieAuDemarrage";
     PoserHorloge([] { return TkEssaiPageFactures::Instant; });
     DossierImpose = donnees;
     PoserFichierCleDuPoste(qEnvironmentVariable("LEDRA_ENFANT_CLE"));
@@ -432,102 +432,123 @@ TEST(EnvoiDUnProcessus, EnvoieEtAttendSaFin) {
     ASSERT_NE(BaseOuverte(), nullptr);
     std::unique_ptr<TkPageFactures> page = OuvrirPageFactures(QSize(1300, 800));
     page->OuvrirFacture(qEnvironmentVariable("LEDRA_ENFANT_FACTURE").toLongLong());
-    page->Envoyer(qEnvironmentVariable("LEDRA_ENFANT_FLUX").toLongLong(), QString());
-    EXPECT_TRUE(page->EnvoiEnCours()) << page->Message().toStdString();
+    if (qEnvironmentVariableIsSet("LEDRA_ENFANT_ENCAISSER")) {
+        // What is left, today, confirmed.
+        PoserRepondeur([](TkQuestion&) { return true; });
+        ::Cliquer(Enfant<TkBouton>(*page, "FEncaisser"));
+        EXPECT_TRUE(page->EncaissementEnCours()) << page->Message().toStdString();
+    } else {
+        page->Envoyer(qEnvironmentVariable("LEDRA_ENFANT_FLUX").toLongLong(), QString());
+        EXPECT_TRUE(page->EnvoiEnCours()) << page->Message().toStdString();
+    }
     TraiterJusquA([] { return false; }, 60000);
 }
 
-// The program killed (SIGKILL) before its upload leaves, while the upload is
-// on its way, and once the platform kept the file but before its answer is
-// recorded: the next start names the send, checks it first, and the
-// platform ends up holding the file once.
-TEST_F(PageEchanges, UnEnvoiCoupeParLaMortDuProgrammeSeVerifieAuDemarrage) {
+// The program killed (SIGKILL) before its request leaves, while it is on its
+// way, and once the platform kept what it carried but before its answer is
+// recorded, for an invoice's upload and a payment's declaration: the next
+// start names it, checks or asks before anything leaves again, and the
+// platform ends up holding it once.
+TEST_F(PageEchanges, UnEchangeCoupeParLaMortDuProgrammeSeVerifieAuDemarrage) {
     enum Moment { AvantDepart, EnRoute, TenuSansReponse };
-    const struct {
-        const char* Nom;
-        Moment Quand;
-    } cas[] = {{"avant le départ", AvantDepart}, {"en route", EnRoute}, {"tenu, réponse non notée", TenuSansReponse}};
+    const char* const moments[] = {"avant le départ", "en route", "tenu, réponse non notée"};
     Faux.TenirFactures();
     Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
     const int entreprise = NumerosEntreprises().first();
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.Nom);
-        qint64 facture = 0;
-        const qint64 flux = Emis(facture);
-        const std::string numero = Numero(facture).toStdString();
-        // The request the child is killed on holds until then, and then
-        // answers without the platform keeping anything.
-        auto arrivee = std::make_shared<std::atomic<bool>>(false);
-        auto lachee = std::make_shared<std::atomic<bool>>(false);
-        const std::string retenue = c.Quand == AvantDepart ? "/oauth2/token" : c.Quand == EnRoute ? Factures : "";
-        Faux.Serveur.PoserGarde([arrivee, lachee, retenue](const TkRequeteRecue& Q) -> std::optional<TkReponseFausse> {
-            if (Q.Chemin != retenue || *lachee) return std::nullopt;
-            *arrivee = true;
-            for (int i = 0; i < 6000 && !*lachee; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return TkReponseFausse(503);
-        });
-        Faux.RetarderDepots(c.Quand == TenuSansReponse ? 4000 : 0);
-        const size_t tenuesAvant = Faux.Factures().size();
-        FermerEntreprise();
+    for (const bool encaisser : {false, true})
+        for (const Moment quand : {AvantDepart, EnRoute, TenuSansReponse}) {
+            SCOPED_TRACE(std::string(encaisser ? "encaissement, " : "envoi, ") + moments[quand]);
+            qint64 facture = 0;
+            const qint64 flux = Emis(facture);
+            const QString numero = Numero(facture);
+            if (encaisser) NoterEnvoi(Base(), flux, QStringLiteral("4711"));
+            const int declarationsAvant = Nombre("POST", Evenements);
+            // The request the child is killed on holds until then; then it
+            // answers, the platform keeping nothing but a payment killed
+            // once kept.
+            auto arrivee = std::make_shared<std::atomic<bool>>(false);
+            auto lachee = std::make_shared<std::atomic<bool>>(false);
+            const std::string retenue = quand == AvantDepart ? "/oauth2/token"
+                                        : encaisser          ? Evenements
+                                        : quand == EnRoute   ? Factures
+                                                             : "";
+            const bool garde = quand == TenuSansReponse;
+            Faux.Serveur.PoserGarde([arrivee, lachee, retenue, garde](const TkRequeteRecue& Q) -> std::optional<TkReponseFausse> {
+                if (Q.Chemin != retenue || Q.Methode == "GET" || *lachee) return std::nullopt;
+                *arrivee = true;
+                for (int i = 0; i < 6000 && !*lachee; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return garde ? TkReponseFausse(201, R"({"id":88})") : TkReponseFausse(503);
+            });
+            Faux.RetarderDepots(!encaisser && quand == TenuSansReponse ? 4000 : 0);
+            const size_t tenuesAvant = Faux.Factures().size();
+            FermerEntreprise();
 
-        QProcess enfant;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LEDRA_ENFANT_DONNEES"), DossierImpose);
-        env.insert(QStringLiteral("LEDRA_ENFANT_CLE"), FichierCleDuPoste());
-        env.insert(QStringLiteral("LEDRA_ENFANT_RACINE"), Faux.Racine());
-        env.insert(QStringLiteral("LEDRA_ENFANT_FACTURE"), QString::number(facture));
-        env.insert(QStringLiteral("LEDRA_ENFANT_FLUX"), QString::number(flux));
-        enfant.setProcessEnvironment(env);
-        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        enfant.setStandardOutputFile(QProcess::nullDevice());
-        enfant.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=EnvoiDUnProcessus.EnvoieEtAttendSaFin")});
-        ASSERT_TRUE(enfant.waitForStarted());
-        const bool atteint = TraiterJusquA(
-            [&] { return c.Quand == TenuSansReponse ? Faux.Factures().size() > tenuesAvant : arrivee->load(); }, 60000);
-        enfant.kill();  // SIGKILL
-        ASSERT_TRUE(enfant.waitForFinished());
-        *lachee = true;
-        ASSERT_TRUE(atteint);
-        EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit);
-        Faux.RetarderDepots(0);
+            QProcess enfant;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LEDRA_ENFANT_DONNEES"), DossierImpose);
+            env.insert(QStringLiteral("LEDRA_ENFANT_CLE"), FichierCleDuPoste());
+            env.insert(QStringLiteral("LEDRA_ENFANT_RACINE"), Faux.Racine());
+            env.insert(QStringLiteral("LEDRA_ENFANT_FACTURE"), QString::number(facture));
+            env.insert(QStringLiteral("LEDRA_ENFANT_FLUX"), QString::number(flux));
+            if (encaisser) env.insert(QStringLiteral("LEDRA_ENFANT_ENCAISSER"), QStringLiteral("1"));
+            enfant.setProcessEnvironment(env);
+            enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            enfant.setStandardOutputFile(QProcess::nullDevice());
+            enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EnvoiDUnProcessus.EnvoieEtAttendSaFin")});
+            ASSERT_TRUE(enfant.waitForStarted());
+            const bool atteint = TraiterJusquA(
+                [&] { return !encaisser && quand == TenuSansReponse ? Faux.Factures().size() > tenuesAvant : arrivee->load(); }, 60000);
+            enfant.kill();  // SIGKILL
+            ASSERT_TRUE(enfant.waitForFinished());
+            *lachee = true;
+            ASSERT_TRUE(atteint);
+            EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit);
+            Faux.RetarderDepots(0);
 
-        // The next start.
-        EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
-        OuvrirEntreprise();
-        ASSERT_NE(BaseOuverte(), nullptr);
-        Ouvrir();
-        EXPECT_TRUE(Page->MessageErreur());
-        EXPECT_TRUE(Page->Message().startsWith(FormatTraduit(QStringLiteral("L'envoi de la facture %s à SUPER PDP était en route quand "
-                                                                            "Orv Ledra s'est arrêté"),
-                                                             {QString::fromStdString(numero)})))
-            << Page->Message().toStdString();
-        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
-        Page->OuvrirFacture(facture);
-        EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Vérifier l'envoi à SUPER PDP"));
-        // Nothing shows under the number: the user, who sees the portal, says it holds nothing.
-        QStringList questions;
-        PoserRepondeur([&](TkQuestion& Q) {
-            questions << Q.Oui;
-            return Q.Oui == QStringLiteral("Elle ne détient rien");
-        });
-        Cliquer("FEnvoyer");
-        Attendre();
-        PoserRepondeur({});
-        EXPECT_EQ(questions, c.Quand == TenuSansReponse ? QStringList() : QStringList{QStringLiteral("Elle ne détient rien")});
-        int tenues = 0;
-        QString id;
-        for (const auto& [n, externe] : Faux.Factures())
-            if (externe == numero) {
-                ++tenues;
-                id = QString::number(n);
+            // The next start.
+            EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+            OuvrirEntreprise();
+            ASSERT_NE(BaseOuverte(), nullptr);
+            Ouvrir();
+            EXPECT_TRUE(Page->MessageErreur());
+            const QString dit = encaisser ? FormatTraduit(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à SUPER PDP "
+                                                                         "sans réponse"),
+                                                          {numero})
+                                          : FormatTraduit(QStringLiteral("L'envoi de la facture %s à SUPER PDP était en route quand Orv "
+                                                                         "Ledra s'est arrêté"),
+                                                          {numero});
+            EXPECT_TRUE(Page->Message().startsWith(dit)) << Page->Message().toStdString();
+            if (!encaisser) EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+            Page->OuvrirFacture(facture);
+            if (!encaisser) EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+            // The user, who sees the portal, says what it holds.
+            QStringList questions;
+            PoserRepondeur([&](TkQuestion& Q) {
+                if (Q.Oui == QStringLiteral("Elle ne détient rien") || Q.Oui == QStringLiteral("Il y est")) questions << Q.Oui;
+                return Q.Oui == QStringLiteral("Il y est") ? quand == TenuSansReponse : true;
+            });
+            Cliquer(encaisser ? "FEncaisser" : "FEnvoyer");
+            Attendre();
+            PoserRepondeur({});
+            if (encaisser) {
+                EXPECT_EQ(questions, QStringList{QStringLiteral("Il y est")});
+                EXPECT_EQ(Nombre("POST", Evenements) - declarationsAvant - (quand == EnRoute ? 1 : 0), 1) << "one declaration held";
+            } else {
+                EXPECT_EQ(questions, quand == TenuSansReponse ? QStringList() : QStringList{QStringLiteral("Elle ne détient rien")});
+                int tenues = 0;
+                QString id;
+                for (const auto& [n, externe] : Faux.Factures())
+                    if (externe == numero.toStdString()) {
+                        ++tenues;
+                        id = QString::number(n);
+                    }
+                EXPECT_EQ(tenues, 1);
+                EXPECT_EQ(IdPlateforme(flux), id);
+                EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
             }
-        EXPECT_EQ(tenues, 1);
-        EXPECT_EQ(IdPlateforme(flux), id);
-        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
-        Faux.Serveur.PoserGarde({});
-        Page.reset();
-    }
+            Faux.Serveur.PoserGarde({});
+            Page.reset();
+        }
 }
 
 // A base put back from a copy taken before the send, then accepted: the file
@@ -2071,6 +2092,7 @@ TEST_F(PageEchanges, UnEncaissementDeclareAnnonceLeResteEtPartReparti) {
     EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("Encaissement déclaré : "))) << Page->Message().toStdString();
     EXPECT_FALSE(Page->MessageErreur());
     EXPECT_EQ(Compter(ecritures), avant) << "the payment comes back through the fetch";
+    EXPECT_TRUE(EncaissementIncertain(Base(), flux).isEmpty()) << "answered: nothing to ask next time";
     EXPECT_GE(Nombre("GET", Evenements), 1) << "a silent fetch follows";
 }
 

@@ -153,7 +153,8 @@ void TkPageFactures::AfficherFichiers() {
                           {N, N});
     } else if (dernier && FReglages.EstApi() && FEnvoiIncertain) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s est incertain : la plateforme a peut-être reçu son fichier sans que son "
-                                         "identifiant soit noté ici (réponse perdue, ou écriture refusée). « Vérifier l'envoi à "
+                                         "identifiant soit noté ici (réponse perdue, écriture refusée, programme arrêté pendant l'envoi, ou base "
+                                         "reprise d'une copie). « Vérifier l'envoi à "
                                          "%s » lui demande d'abord si elle la détient : le fichier ne repart que si elle ne l'a "
                                          "pas."),
                           {N, N});

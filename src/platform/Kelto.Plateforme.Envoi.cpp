@@ -402,6 +402,10 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
         throw EkBase(FormatTraduit(QStringLiteral("Orv Ledra se ferme : l'envoi de la facture %s ne part pas."), {numero}));
     const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
     NoterEnvoisEnSuspens(ABase);
+    // A base older than the one last seen here, not accepted yet: the file
+    // may have left after its copy was taken, as once it is accepted.
+    if (!ABase.BaseAncienne().isEmpty() && !EnvoiIncertain(ABase, AIdFlux) && !RienTenuDit(ABase, AIdFlux))
+        NoterEnvoiIncertain(ABase, AIdFlux, reglages.Code);
     const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
     const bool refuseEnDouble = EnvoiRefuseEnDouble(ABase, AIdFlux);
     const bool rienTenu = RienTenuDit(ABase, AIdFlux);

@@ -551,10 +551,10 @@ TEST_F(PageEchanges, UnEchangeCoupeParLaMortDuProgrammeSeVerifieAuDemarrage) {
         }
 }
 
-// A base put back from a copy taken before the send, then accepted: the file
-// the platform holds is not sent a second time, and never called another's.
-// Described, it is taken at once; otherwise the user, who sees it on the
-// portal, says it is this invoice's.
+// A base put back from a copy taken before the send, accepted or not yet:
+// the file the platform holds is not sent a second time, and never called
+// another's. Described, it is taken at once; otherwise the user, who sees it
+// on the portal, says it is this invoice's.
 TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
     Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
     enum Second { Prend, RefuseEnNommant, RefuseSansNommer };
@@ -564,81 +564,88 @@ TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
     const int entreprise = NumerosEntreprises().first();
     for (const bool estAfnor : {false, true})
         for (const bool decrit : {true, false})
-            for (const Second second : {Prend, RefuseEnNommant, RefuseSansNommer}) {
-                SCOPED_TRACE(Format(QStringLiteral("%s, %s, %s"),
-                                    {estAfnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPER PDP"),
-                                     decrit ? QStringLiteral("décrit") : QStringLiteral("sans description"), QString::fromUtf8(noms[second])})
-                                 .toStdString());
-                if (estAfnor) {
-                    ReglerAfnor(afnor);
-                    afnor.DonnerEmpreintes(decrit);
-                    afnor.RefuserDoublons(second != Prend, second == RefuseEnNommant);
-                } else {
-                    Regler(QStringLiteral("SUPERPDP"));
-                    Faux.TenirFactures(second != Prend, second == RefuseEnNommant);
-                    Faux.DecrireFactures(decrit);
-                }
-                qint64 facture = 0;
-                const qint64 flux = Emis(facture);
-                const std::string numero = Numero(facture).toStdString();
-                const auto tenus = [&](QString* AId = nullptr) {
-                    int n = 0;
+            for (const Second second : {Prend, RefuseEnNommant, RefuseSansNommer})
+                for (const bool accepter : {true, false}) {
+                    SCOPED_TRACE(Format(QStringLiteral("%s, %s, %s, %s"),
+                                        {estAfnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPER PDP"),
+                                         decrit ? QStringLiteral("décrit") : QStringLiteral("sans description"), QString::fromUtf8(noms[second]),
+                                         accepter ? QStringLiteral("base acceptée") : QStringLiteral("base pas encore acceptée")})
+                                     .toStdString());
                     if (estAfnor) {
-                        const std::vector<std::string> suivis = afnor.Suivis();
-                        for (size_t i = 0; i < suivis.size(); ++i)
-                            if (suivis[i] == numero) {
-                                ++n;
-                                if (AId) *AId = QStringLiteral("flux-%1").arg(i + 1);
-                            }
+                        ReglerAfnor(afnor);
+                        afnor.DonnerEmpreintes(decrit);
+                        afnor.RefuserDoublons(second != Prend, second == RefuseEnNommant);
                     } else {
-                        for (const auto& [id, externe] : Faux.Factures())
-                            if (externe == numero) {
-                                ++n;
-                                if (AId) *AId = QString::number(id);
-                            }
+                        Regler(QStringLiteral("SUPERPDP"));
+                        Faux.TenirFactures(second != Prend, second == RefuseEnNommant);
+                        Faux.DecrireFactures(decrit);
                     }
-                    return n;
-                };
-                const QString chemin = Base().Chemin();
-                const QString copie = chemin + QStringLiteral(".copie");
-                FermerEntreprise();
-                QFile::remove(copie);
-                ASSERT_TRUE(QFile::copy(chemin, copie));
-                OuvrirEntreprise();
-                Ouvrir().OuvrirFacture(facture);
-                Cliquer("FEnvoyer");
-                Attendre();
-                QString id;
-                ASSERT_EQ(tenus(&id), 1);
-                ASSERT_EQ(IdPlateforme(flux), id);
-                Page.reset();
+                    qint64 facture = 0;
+                    const qint64 flux = Emis(facture);
+                    const std::string numero = Numero(facture).toStdString();
+                    const auto tenus = [&](QString* AId = nullptr) {
+                        int n = 0;
+                        if (estAfnor) {
+                            const std::vector<std::string> suivis = afnor.Suivis();
+                            for (size_t i = 0; i < suivis.size(); ++i)
+                                if (suivis[i] == numero) {
+                                    ++n;
+                                    if (AId) *AId = QStringLiteral("flux-%1").arg(i + 1);
+                                }
+                        } else {
+                            for (const auto& [id, externe] : Faux.Factures())
+                                if (externe == numero) {
+                                    ++n;
+                                    if (AId) *AId = QString::number(id);
+                                }
+                        }
+                        return n;
+                    };
+                    const QString chemin = Base().Chemin();
+                    const QString copie = chemin + QStringLiteral(".copie");
+                    FermerEntreprise();
+                    QFile::remove(copie);
+                    ASSERT_TRUE(QFile::copy(chemin, copie));
+                    OuvrirEntreprise();
+                    Ouvrir().OuvrirFacture(facture);
+                    Cliquer("FEnvoyer");
+                    Attendre();
+                    QString id;
+                    ASSERT_EQ(tenus(&id), 1);
+                    ASSERT_EQ(IdPlateforme(flux), id);
+                    Page.reset();
 
-                FermerEntreprise();
-                ASSERT_TRUE(QFile::remove(chemin));
-                ASSERT_TRUE(QFile::rename(copie, chemin));
-                EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
-                OuvrirEntreprise();
-                ASSERT_FALSE(BaseOuverte()->BaseAncienne().isEmpty());
-                Ouvrir();
-                ::Cliquer(W("FAccepterBase"));
-                EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
-                QStringList questions;
-                PoserRepondeur([&](TkQuestion& Q) {
-                    questions << Q.Titre;
-                    return Q.Oui == QStringLiteral("Oui");
-                });
-                Page->OuvrirFacture(facture);
-                EXPECT_EQ(W("FEnvoyer")->Texte(), estAfnor ? QStringLiteral("Vérifier l'envoi à Plateforme Essai")
-                                                          : QStringLiteral("Vérifier l'envoi à SUPER PDP"));
-                Cliquer("FEnvoyer");
-                Attendre();
-                PoserRepondeur({});
-                EXPECT_EQ(tenus(), 1) << "one file of the invoice at the platform";
-                EXPECT_EQ(IdPlateforme(flux), id);
-                EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
-                EXPECT_EQ(questions.size(), decrit ? 0 : 1) << questions.join(QLatin1Char('|')).toStdString();
-                Page.reset();
-            }
+                    FermerEntreprise();
+                    ASSERT_TRUE(QFile::remove(chemin));
+                    ASSERT_TRUE(QFile::rename(copie, chemin));
+                    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+                    OuvrirEntreprise();
+                    ASSERT_FALSE(BaseOuverte()->BaseAncienne().isEmpty());
+                    Ouvrir();
+                    if (accepter) {
+                        ::Cliquer(W("FAccepterBase"));
+                        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+                    }
+                    QStringList questions;
+                    PoserRepondeur([&](TkQuestion& Q) {
+                        questions << Q.Titre;
+                        return Q.Oui == QStringLiteral("Oui");
+                    });
+                    Page->OuvrirFacture(facture);
+                    if (accepter)
+                        EXPECT_EQ(W("FEnvoyer")->Texte(), estAfnor ? QStringLiteral("Vérifier l'envoi à Plateforme Essai")
+                                                                  : QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+                    Cliquer("FEnvoyer");
+                    Attendre();
+                    PoserRepondeur({});
+                    EXPECT_EQ(tenus(), 1) << "one file of the invoice at the platform";
+                    EXPECT_EQ(IdPlateforme(flux), id);
+                    EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
+                    EXPECT_EQ(questions.size(), decrit ? 0 : 1) << questions.join(QLatin1Char('|')).toStdString();
+                    Page.reset();
+                    // The next invoices are validated.
+                    AccepterBaseAncienne();
+                }
 }
 
 // "Émettre et envoyer…" while another invoice is being sent: the new one

@@ -54,6 +54,38 @@ struct TkPaiementSaisi {
     TkDate Date;
 };
 
+// A text of the platform put in a sentence: without what would reorder or
+// break the sentence around it (bidirectional controls, control characters),
+// cut with an ellipsis when long, and isolated, so that a right-to-left name
+// stays in its place and the rest of the sentence reads in order.
+QString DitParLaPlateforme(const QString& ATexte, qsizetype AMax = 60) {
+    QString t;
+    t.reserve(qMin(ATexte.size(), AMax * 2));
+    for (qsizetype i = 0; i < ATexte.size() && t.size() <= AMax * 2; ++i) {
+        const QChar c = ATexte.at(i);
+        const QChar::Category categorie = c.category();
+        if (categorie == QChar::Other_Control) t += QLatin1Char(' ');
+        else if (categorie != QChar::Other_Format) t += c;
+    }
+    t = t.simplified();
+    if (t.size() > AMax) {
+        qsizetype n = AMax - 1;
+        if (t.at(n - 1).isHighSurrogate()) --n;
+        t = t.left(n) + QStringLiteral("…");
+    }
+    return QChar(0x2068) + t + QChar(0x2069);
+}
+
+// A moment the platform gave (ISO 8601) as the user reads one, "20/03/2025
+// à 10:00" here; a text that does not read so is shown as it is.
+QString MomentLu(const QString& AIso) {
+    const QDateTime moment = QDateTime::fromString(AIso.trimmed(), Qt::ISODateWithMs);
+    if (!moment.isValid()) return DitParLaPlateforme(AIso);
+    const QDateTime local = moment.toLocalTime();
+    return FormatTraduit(QStringLiteral("%s à %s"),
+                         {FormaterDate(TkDate::DeQDate(local.date())), local.time().toString(QStringLiteral("HH:mm"))});
+}
+
 // What is said of the flow's statuses to check: kept while its send was
 // uncertain, a status may turn so once the send is settled.
 QStringList PhrasesAVerifier(TkBase* ABase, qint64 AIdFlux, const QString& ANom) {
@@ -458,9 +490,10 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
             if (const QList<TkFichierNomme> nommes = FichiersNommesParLesGardes(*base, AIdFlux); !nommes.isEmpty()) {
                 const TkFichierNomme& n = nommes.first();
                 tenu.Id = n.IdFichier;
-                indice = n.Date.isEmpty() ? FormatTraduit(QStringLiteral("un statut relevé nomme le fichier %s"), {n.IdFichier})
-                                          : FormatTraduit(QStringLiteral("un statut relevé le %s nomme le fichier %s"),
-                                                          {FormaterDateHeureIso(n.Date), n.IdFichier});
+                indice = n.Date.isEmpty()
+                             ? FormatTraduit(QStringLiteral("un statut relevé nomme le fichier %s"), {DitParLaPlateforme(n.IdFichier)})
+                             : FormatTraduit(QStringLiteral("un statut relevé le %s nomme le fichier %s"),
+                                             {MomentLu(n.Date), DitParLaPlateforme(n.IdFichier)});
             }
     } catch (const Exception& e) {
         Signaler(e.Message(), true);
@@ -493,9 +526,9 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
                                                 {nom}),
                               Traduire(QStringLiteral("Elle ne détient rien")), Traduire(QStringLiteral("Elle la détient")), false);
     } else {
-        QStringList dit = {FormatTraduit(QStringLiteral("identifiant %s"), {tenu.Id})};
-        if (!tenu.Moment.isEmpty()) dit << FormatTraduit(QStringLiteral("daté %s"), {tenu.Moment});
-        if (!tenu.Nom.isEmpty()) dit << FormatTraduit(QStringLiteral("nommé « %s »"), {tenu.Nom});
+        QStringList dit = {FormatTraduit(QStringLiteral("identifiant %s"), {DitParLaPlateforme(tenu.Id)})};
+        if (!tenu.Moment.isEmpty()) dit << FormatTraduit(QStringLiteral("daté du %s"), {MomentLu(tenu.Moment)});
+        if (!tenu.Nom.isEmpty()) dit << FormatTraduit(QStringLiteral("nommé « %s »"), {DitParLaPlateforme(tenu.Nom)});
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
                               FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (%s) sans en dire assez pour "
                                                            "savoir si c'est celui de cette facture, que l'envoi dont la réponse "
@@ -526,7 +559,7 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
             const QStringList aVerifier = PhrasesAVerifier(base, AIdFlux, nom);
             Signaler(Apres(FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant %s) : ses statuts reviennent à "
                                                         "la relève."),
-                                         {numero, nom, tenu.Id}),
+                                         {numero, nom, DitParLaPlateforme(tenu.Id)}),
                            aVerifier.join(QLatin1Char(' '))),
                      !aVerifier.isEmpty());
             ApresPlateforme();
@@ -534,7 +567,7 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
         } else {
             NoterTenuAutre(*base, AIdFlux, code, tenu.Id);
             Envoyer(AIdFlux, FormatTraduit(QStringLiteral("Le fichier %s de %s est noté comme celui d'une autre facture."),
-                                           {tenu.Id, nom}));
+                                           {DitParLaPlateforme(tenu.Id), nom}));
         }
     } catch (const Exception& e) {
         Signaler(e.Message(), true);

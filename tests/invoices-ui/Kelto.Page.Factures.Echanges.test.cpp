@@ -1507,6 +1507,74 @@ TEST_F(PageEchanges, UnFichierQueLaPlateformeNeDistinguePasNeRepartNiNEstRefuse)
                     }
 }
 
+// The names and moments a listing gives are the platform's words: in the
+// question that decides whether the file leaves again, they neither reorder
+// the sentence (bidirectional overrides and isolates) nor break it (control
+// characters), a long name is cut with an ellipsis, and the moment reads as
+// a date.
+TEST_F(PageEchanges, LesMotsDeLaPlateformeNeRenversentPasLaQuestion) {
+    Faux.TenirFactures();
+    const struct {
+        const char* Cas;
+        std::string Nom;  // JSON-escaped
+    } cas[] = {
+        {"renversement", R"(facture\u202Efdp.exe)"},
+        {"isolement ouvert", R"(\u2066\u202Bfacture\u202C)"},
+        {"caractères de contrôle", R"(fac\u0000ture\r\n\u0007\u001b[2J.pdf)"},
+        {"un mégaoctet sans espace", std::string(1 << 20, 'x')},
+    };
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const std::string numero = Numero(facture).toStdString();
+        Page->OuvrirFacture(facture);
+        Faux.PerdreReponse(TkPerte::Erreur500);
+        Cliquer("FEnvoyer");
+        Attendre();
+        ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+        const std::string nom = c.Nom;
+        Faux.Serveur.Router("GET", Factures, [numero, nom](const TkRequeteRecue&) {
+            return TkReponseFausse(200, R"({"data":[{"id":6001,"external_id":")" + numero + R"(","file_name":")" + nom +
+                                            R"(","created_at":"2026-06-15T08:40:00Z"}],"has_more":false})");
+        });
+        QString message;
+        PoserRepondeur([&](TkQuestion& Q) {
+            message = Q.Message;
+            Q.Aucune = true;
+            return false;
+        });
+        Cliquer("FEnvoyer");
+        Attendre();
+        PoserRepondeur({});
+        ASSERT_FALSE(message.isEmpty());
+        // Only the question's own paragraphs break it.
+        for (const QChar ch : message) {
+            if (ch != QLatin1Char('\n')) EXPECT_NE(ch.category(), QChar::Other_Control) << "U+" << std::hex << static_cast<int>(ch.unicode());
+            if (ch.category() == QChar::Other_Format)
+                EXPECT_TRUE(ch.unicode() == 0x2068 || ch.unicode() == 0x2069) << "U+" << std::hex << static_cast<int>(ch.unicode());
+        }
+        EXPECT_EQ(message.count(QChar(0x2068)), message.count(QChar(0x2069)));
+        const QDateTime moment = QDateTime::fromString(QStringLiteral("2026-06-15T08:40:00Z"), Qt::ISODate).toLocalTime();
+        const QString date = FormaterDate(TkDate::DeQDate(moment.date())) + QStringLiteral(" à ") + moment.time().toString(QStringLiteral("HH:mm"));
+        // The sentence's own words, in their order.
+        const QStringList ordre = {QStringLiteral("détient sous le numéro"), QStringLiteral("daté du ") + date, QStringLiteral("nommé « "),
+                                   QStringLiteral("sans en dire assez"), QStringLiteral("Oui : ce fichier devient celui de la facture")};
+        qsizetype apres = 0;
+        for (const QString& mot : ordre) {
+            const qsizetype i = message.indexOf(mot, apres);
+            EXPECT_GE(i, apres) << mot.toStdString() << " in " << message.toStdString();
+            apres = qMax(apres, i);
+        }
+        const qsizetype debut = message.indexOf(QStringLiteral("nommé « "));
+        const qsizetype fin = message.indexOf(QStringLiteral(" »"), debut);
+        ASSERT_GT(fin, debut);
+        EXPECT_LE(fin - debut, 80) << "a long name is cut";
+        if (c.Nom.size() > 1000) EXPECT_TRUE(message.contains(QStringLiteral("…") + QChar(0x2069) + QStringLiteral(" »")));
+    }
+}
+
 // The answers to the question do what they say: Escape changes nothing;
 // « Non » names the held file another's, and only then does this one leave;
 // after a refusal whose search shows nothing, « Elle ne détient rien » sends
@@ -1588,7 +1656,8 @@ TEST_F(PageEchanges, LesReponsesSurLeFichierTenuFontCeQuEllesDisent) {
             if (c.Afnor) tenu = QStringLiteral("flux-%1").arg(afnor.Suivis().size());
             else tenu = QString::number(Faux.Factures().back().first);
             EXPECT_TRUE(messages.first().startsWith(
-                FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (identifiant %s"), {nom, numero, tenu})))
+                FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (identifiant %s"),
+                              {nom, numero, QChar(0x2068) + tenu + QChar(0x2069)})))
                 << messages.first().toStdString();
             EXPECT_TRUE(info.contains(FormatTraduit(QStringLiteral("elle détient sous ce numéro le fichier %s"), {tenu}))) << info.toStdString();
         }
@@ -1798,8 +1867,11 @@ TEST_F(PageEchanges, UnStatutGardeQuiNommeLeFichierTenuEstMontreEtAdopte) {
     Attendre();
     PoserRepondeur({});
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(FormatTraduit(QStringLiteral("un statut relevé le %s nomme le fichier %s"),
-                                                        {FormaterDateHeureIso(QStringLiteral("2026-06-15T08:45:00Z")), tenu})))
+    const QDateTime releve = QDateTime::fromString(QStringLiteral("2026-06-15T08:45:00Z"), Qt::ISODate).toLocalTime();
+    EXPECT_TRUE(messages.first().contains(FormatTraduit(QStringLiteral("un statut relevé le %s à %s nomme le fichier %s"),
+                                                        {FormaterDate(TkDate::DeQDate(releve.date())),
+                                                         releve.time().toString(QStringLiteral("HH:mm")),
+                                                         QChar(0x2068) + tenu + QChar(0x2069)})))
         << messages.first().toStdString();
     EXPECT_EQ(Recus().size(), recus) << "nothing sent again";
     EXPECT_EQ(IdPlateforme(flux), tenu);

@@ -104,9 +104,10 @@ QStringList PhrasesAVerifier(TkBase* ABase, qint64 AIdFlux, const QString& ANom)
 // ---------------------------------------------------------------- status fetch
 
 void TkPageFactures::Relever(bool AManuelle) {
-    // Once the closing is decided no fetch starts: it would outlive the
-    // program's end, and the statuses come back at the next one.
-    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee()) return;
+    // Once the closing is decided, or while its question is open, no fetch
+    // starts: it would outlive the program's end, and the statuses come back
+    // at the next one.
+    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee() || DepartsSuspendus()) return;
     RelireReglages();
     const TkReglagesPlateforme reglages = FReglages;
     if (!reglages.EstApi()) {
@@ -122,7 +123,7 @@ void TkPageFactures::Relever(bool AManuelle) {
     auto releve = std::make_shared<TkReleve>();
     releve->Repere = reglages.DernierEvenement;
     const quint64 generation = GenerationEntreprise();
-    HorsDuFil([releve, reglages] { releve->Evenements = ReleverEvenements(reglages, releve->Repere); },
+    const quint64 travail = HorsDuFil([releve, reglages] { releve->Evenements = ReleverEvenements(reglages, releve->Repere); },
               [this, jeton = FJeton, AManuelle, generation, releve, version = reglages.VersionLigne](const QString& AErreur) {
                   if (!jeton->Vivant()) return;
                   FReleveEnCours = false;
@@ -178,6 +179,10 @@ void TkPageFactures::Relever(bool AManuelle) {
                   Disposer();
                   update();
               });
+    // A fetch changes nothing at the platform, and its cursor moves only with
+    // the statuses it stores: one the program's end cuts off loses nothing,
+    // its statuses come again at the next start.
+    TravailConsigne(travail);
 }
 
 void TkPageFactures::SetDerniereReleve(const QString& ATexte, bool AEchouee) {

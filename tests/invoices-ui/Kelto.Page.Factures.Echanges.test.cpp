@@ -431,6 +431,14 @@ TEST(EnvoiDUnProcessus, EnvoieEtAttendSaFin) {
     OuvrirEntreprise();
     ASSERT_NE(BaseOuverte(), nullptr);
     std::unique_ptr<TkPageFactures> page = OuvrirPageFactures(QSize(1300, 800));
+    if (qEnvironmentVariableIsSet("LEDRA_ENFANT_RELEVE")) {
+        // A status fetch under way, then the program's end.
+        page->Relever(true);
+        EXPECT_TRUE(page->ReleveEnCours());
+        TraiterJusquA([] { return false; }, 300);
+        ArreterHorsDuFil(200, 0);
+        std::_Exit(3);  // never reached while the fetch runs
+    }
     page->OuvrirFacture(qEnvironmentVariable("LEDRA_ENFANT_FACTURE").toLongLong());
     if (qEnvironmentVariableIsSet("LEDRA_ENFANT_ENCAISSER")) {
         // What is left, today, confirmed.
@@ -549,6 +557,48 @@ TEST_F(PageEchanges, UnEchangeCoupeParLaMortDuProgrammeSeVerifieAuDemarrage) {
             Faux.Serveur.PoserGarde({});
             Page.reset();
         }
+}
+
+// A status fetch changes nothing at the platform: one under way when the
+// program ends does not make its end a failure, and none starts while the
+// closing's question is open.
+TEST_F(PageEchanges, UneReleveEnCoursNeFaitPasEchouerLaFinDuProgramme) {
+    Ouvrir();
+    SuspendreDeparts(true);
+    Page->Relever(true);
+    EXPECT_FALSE(Page->ReleveEnCours());
+    SuspendreDeparts(false);
+    EXPECT_EQ(Nombre("GET", Evenements), 0);
+    Page.reset();
+
+    auto lachee = std::make_shared<std::atomic<bool>>(false);
+    Faux.Serveur.PoserGarde([lachee](const TkRequeteRecue& Q) -> std::optional<TkReponseFausse> {
+        if (Q.Chemin != Evenements || *lachee) return std::nullopt;
+        for (int i = 0; i < 6000 && !*lachee; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TkReponseFausse(503);
+    });
+    const int entreprise = NumerosEntreprises().first();
+    FermerEntreprise();
+    QProcess enfant;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LEDRA_ENFANT_DONNEES"), DossierImpose);
+    env.insert(QStringLiteral("LEDRA_ENFANT_CLE"), FichierCleDuPoste());
+    env.insert(QStringLiteral("LEDRA_ENFANT_RACINE"), Faux.Racine());
+    env.insert(QStringLiteral("LEDRA_ENFANT_RELEVE"), QStringLiteral("1"));
+    enfant.setProcessEnvironment(env);
+    enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    enfant.setStandardOutputFile(QProcess::nullDevice());
+    enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EnvoiDUnProcessus.EnvoieEtAttendSaFin")});
+    ASSERT_TRUE(enfant.waitForStarted());
+    const bool fini = enfant.waitForFinished(60000);
+    *lachee = true;
+    ASSERT_TRUE(fini);
+    EXPECT_EQ(Nombre("GET", Evenements), 1);
+    EXPECT_EQ(enfant.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(enfant.exitCode(), 0);
+    Faux.Serveur.PoserGarde({});
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+    OuvrirEntreprise();
 }
 
 // A base put back from a copy taken before the send, accepted or not yet:

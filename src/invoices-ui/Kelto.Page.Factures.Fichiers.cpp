@@ -16,6 +16,12 @@ QString PhraseStatutAVerifier(const TkStatutAVerifier& AStatut, const QString& A
     const QString evenement = AStatut.Date.isEmpty()
                                   ? FormatTraduit(QStringLiteral("événement %s, sans date"), {AStatut.IdEvenement})
                                   : FormatTraduit(QStringLiteral("événement %s, daté du %s"), {AStatut.IdEvenement, FormaterDateHeureIso(AStatut.Date)});
+    if (AStatut.IdAncien == 0)
+        return FormatTraduit(QStringLiteral("%s a donné le statut « %s » (%s) sous le numéro %s, pour un fichier qu'elle détenait "
+                                            "pendant que l'envoi de celui-ci était à vérifier, et que ce fichier n'a pas repris : il "
+                                            "peut concerner ce fichier comme un autre. Rien n'est noté ni envoyé sur lui sans vous : "
+                                            "voyez sur le portail de %s, puis « Trancher le statut relevé… »."),
+                             {ANomPlateforme, libelle, evenement, AStatut.Numero, ANomPlateforme});
     return FormatTraduit(QStringLiteral("%s a donné le statut « %s » (%s) sous le numéro %s, que portent le fichier corrigé et celui "
                                         "d'avant : il peut concerner le fichier corrigé comme le précédent. Rien n'est noté ni envoyé "
                                         "sur lui sans vous : voyez sur le portail de %s, puis « Trancher le statut relevé… »."),
@@ -148,7 +154,8 @@ void TkPageFactures::AfficherFichiers() {
                           {N, N});
     } else if (dernier && FReglages.EstApi() && FEnvoiIncertain) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s est incertain : la plateforme a peut-être reçu son fichier sans que son "
-                                         "identifiant soit noté ici (réponse perdue, ou écriture refusée). « Vérifier l'envoi à "
+                                         "identifiant soit noté ici (réponse perdue, écriture refusée, programme arrêté pendant l'envoi, ou base "
+                                         "reprise d'une copie). « Vérifier l'envoi à "
                                          "%s » lui demande d'abord si elle la détient : le fichier ne repart que si elle ne l'a "
                                          "pas."),
                           {N, N});

@@ -63,9 +63,6 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
     const QString nom = client->Nom();
     const QString empreinte = EmpreinteOctets(AOctets);
     const std::optional<TkFacture> facture = FactureDesOctets(AOctets);
-    // The platform may hold this file: a send whose answer was lost, or one
-    // the user sends again after saying the platform holds nothing.
-    const bool peutTenir = ADemanderAvant || ARefuseEnDouble || ARienTenu;
     // A file another flow holds is not this one, whatever the platform says of it.
     const auto ceFichier = [&](const TkEnvoiTenu& ATenu) { return !AAutres.contains(ATenu.Id) && TenuConcorde(ATenu, empreinte, facture); };
     // Nothing tells whether a held file is this one: the platform gives
@@ -171,32 +168,28 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
         if (AAutres.contains(e.IdTenu)) throw refuser(e.IdTenu, e.CodeHttp);
         // Refused for a file held under the number: which one, its listing says.
         QList<TkEnvoiTenu> tenus;
-        bool liste = true;
         try {
             tenus = client->ChercherEnvois(AReference);
         } catch (const EPlateformeFe& r) {
-            liste = false;
             Journaliser(Format(QStringLiteral("Facture %s : ce que la plateforme tient sous ce numéro n'a pas pu être lu (%s)"),
                                {AReference, r.Message()}));
         }
         if (!e.IdTenu.isEmpty()) {
             const auto t = std::find_if(tenus.cbegin(), tenus.cend(), [&](const TkEnvoiTenu& T) { return T.Id == e.IdTenu; });
             if (t != tenus.cend() && ceFichier(*t)) return adopter(e.IdTenu);
-            // A file that never reached the platform before: the holder is another's.
-            if (!peutTenir && liste) throw refuser(e.IdTenu, e.CodeHttp);
             if (t != tenus.cend() && !indiscernable(*t)) throw refuser(e.IdTenu, e.CodeHttp);
-            // Not listed yet (a search behind its uploads), or listed without
-            // anything that tells it apart: it may be this very file.
-            if (peutTenir) {
-                TkEnvoiTenu tenu;
-                if (t != tenus.cend()) tenu = *t;
-                tenu.Id = e.IdTenu;
-                throw indecis(tenu);
-            }
+            // Not listed (a search behind its uploads, or unreadable), or
+            // listed without anything that tells it apart: it may be this
+            // very file, even on a first send (a base put back from a copy
+            // does not know what left after it), and is never called
+            // another's on a guess.
+            TkEnvoiTenu tenu;
+            if (t != tenus.cend()) tenu = *t;
+            tenu.Id = e.IdTenu;
+            throw indecis(tenu);
         } else {
             if (const QString tenu = lePropre(tenus); !tenu.isEmpty()) return adopter(tenu);
-            if (peutTenir)
-                if (const std::optional<TkEnvoiTenu> douteux = leDouteux(tenus)) throw indecis(*douteux);
+            if (const std::optional<TkEnvoiTenu> douteux = leDouteux(tenus)) throw indecis(*douteux);
             if (const QString autre = unAutre(tenus); !autre.isEmpty()) throw refuser(autre, e.CodeHttp);
         }
         // Whether the file held is this one is unknown: the caller notes the

@@ -61,7 +61,7 @@ struct TkCelluleSix {
 struct TkBlocSix {
     bool Tableau = false;
     QString Texte;
-    bool Gras = false, ADroite = false;
+    bool Gras = false, ADroite = false;  // a paragraph set in the right half, a table against the right margin
     int Taille = 9;
     QList<double> Largeurs;  // centimetres per column
     QList<QList<TkCelluleSix>> Entete, Corps;
@@ -292,7 +292,7 @@ inline TkDocumentSix DessinerSixiemeSerie(int AIndice) {
     bool ventilationParCode = false;
 
     if (genre == gHotel) {
-        t.Largeurs = {1.9, 5.6, 1.0, 1.6, 1.2, 1.9};
+        t.Largeurs = {1.9, 5.6, 1.0, 1.6, 1.4, 1.9};
         t.Entete = {{TexteSix(U("Date")), TexteSix(U("Prestation")), TexteSix(U("Qté")), TexteSix(de(0, 1) ? U("Prix unitaire HT") : U("Prix\nunitaire\nHT")),
                      TexteSix(U("TVA")), TexteSix(U("Montant HT"))}};
         const int nuits = de(1, 5), personnes = de(1, 2);
@@ -318,7 +318,7 @@ inline TkDocumentSix DessinerSixiemeSerie(int AIndice) {
         motsHt = {U("Total HT"), U("Total hors taxes du séjour"), U("Montant HT")};
         motsTtc = {U("Total TTC"), U("Total du séjour TTC"), U("Net à payer")};
     } else if (genre == gGrossiste || genre == gLongue) {
-        t.Largeurs = {1.5, 4.3, 1.0, 1.0, 1.5, 1.2, 1.5, 1.8, 1.0};
+        t.Largeurs = {1.5, 4.2, 1.0, 1.0, 1.5, 1.4, 1.5, 1.8, 1.0};
         t.Entete = {{TexteSix(U("Code article")), TexteSix(U("Désignation")), TexteSix(U("Colis")), TexteSix(U("Qté")), TexteSix(U("Prix brut HT")),
                      TexteSix(U("Remise %")), TexteSix(U("Prix net HT")), TexteSix(U("Montant net HT")), TexteSix(U("Code TVA"))}};
         static const std::vector<std::tuple<const char*, const char*, int>> articles = {
@@ -369,7 +369,7 @@ inline TkDocumentSix DessinerSixiemeSerie(int AIndice) {
         }
         motsHt = {U("Total HT"), U("Montant hors taxes"), U("Total des articles HT")};
     } else if (genre == gRetours) {
-        t.Largeurs = {1.5, 5.6, 1.1, 1.8, 2.0, 1.2};
+        t.Largeurs = {1.5, 5.6, 1.1, 1.8, 2.0, 1.4};
         t.Entete = {{TexteSix(U("Réf.")), TexteSix(U("Désignation")), TexteSix(U("Qté")), TexteSix(U("P.U. HT")), TexteSix(U("Total HT")),
                      TexteSix(U("TVA"))}};
         static const std::vector<std::pair<const char*, const char*>> articles = {
@@ -400,7 +400,7 @@ inline TkDocumentSix DessinerSixiemeSerie(int AIndice) {
             poserLigne(QString(), U("Remise commerciale"), 1, -r, tx);
         }
     } else if (genre == gTravaux) {
-        t.Largeurs = {0.9, 4.8, 0.9, 1.1, 1.8, 1.8, 1.9, 1.1};
+        t.Largeurs = {0.9, 4.8, 0.9, 1.1, 1.8, 1.8, 1.9, 1.4};
         const QString mo = de(0, 1) ? U("Main-d'œuvre HT") : U("Main-\nd'œuvre\nHT");
         t.Entete = {{TexteSix(U("N°")), TexteSix(U("Désignation des travaux")), TexteSix(U("U")), TexteSix(U("Qté")), TexteSix(U("Fournitures HT")),
                      TexteSix(mo), TexteSix(U("Total HT")), TexteSix(U("TVA"))}};
@@ -513,11 +513,9 @@ inline TkDocumentSix DessinerSixiemeSerie(int AIndice) {
     TkBlocSix totaux;
     totaux.Tableau = true;
     totaux.Bordures = de(0, 1) == 0;
-    totaux.Largeurs = {8.0, 4.4, 2.6};
-    const auto total = [&](const QString& ALibelle, double AV) {
-        TkCelluleSix l = TexteSix(ALibelle);
-        totaux.Corps.append({TexteSix(QString()), l, NombreSix(argent(AV), AV)});
-    };
+    totaux.ADroite = true;
+    totaux.Largeurs = {4.4, 2.6};
+    const auto total = [&](const QString& ALibelle, double AV) { totaux.Corps.append({TexteSix(ALibelle), NombreSix(argent(AV), AV)}); };
     if (remiseDocument != 0) {
         total(U("Sous-total HT"), sommeLignes);
         total(U("Remise commerciale 5 %"), -remiseDocument);
@@ -572,7 +570,7 @@ inline std::optional<double> NombreEcritSix(QString AT) {
 }
 
 // The document as a workbook holds it: the lines table from the first column, the other tables by their place on the
-// page, a paragraph's « label : value » parts in cells side by side, a frame's text rows on rows of their own, and a
+// page, a paragraph's « label : value » parts in cells side by side (not in small print), a frame's text rows on rows of their own, and a
 // heading's rows of text in one cell or (EnteteEnRangees) on rows of their own.
 inline TkPage PageSix(const TkDocumentSix& ADoc) {
     TkPage p;
@@ -587,7 +585,8 @@ inline TkPage PageSix(const TkDocumentSix& ADoc) {
                 for (const QString& rangee : b.Texte.split(u'\n')) {
                     int col = b.ADroite ? 4 : 0;
                     for (const QString& part : rangee.split(u'\t')) {
-                        const qsizetype deuxPoints = part.indexOf(QStringLiteral(" : "));
+                        // A legend or a footer in small print stays one text.
+                        const qsizetype deuxPoints = b.Taille < 9 ? -1 : part.indexOf(QStringLiteral(" : "));
                         if (deuxPoints < 0) {
                             poser(r, col++, TexteSix(part));
                             continue;
@@ -602,7 +601,7 @@ inline TkPage PageSix(const TkDocumentSix& ADoc) {
             continue;
         }
         QList<int> colonnes;
-        double x = 0;
+        double x = b.ADroite ? 17 - std::accumulate(b.Largeurs.cbegin(), b.Largeurs.cend(), 0.0) : 0;
         for (const double l : b.Largeurs) {
             colonnes.append(b.Lignes ? int(colonnes.size()) : std::max(colonnes.isEmpty() ? 0 : colonnes.last() + 1, int(x / 2.5)));
             x += l;
@@ -670,7 +669,8 @@ inline void EcrireDocxSix(const QString& AChemin, const TkDocumentSix& ADoc) {
         int largeur = 0;
         for (const double l : b.Largeurs) largeur += TwipsSix(l);
         const QByteArray trait = b.Bordures ? "w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"" : "w:val=\"nil\"";
-        corps += "<w:tbl><w:tblPr><w:tblW w:w=\"" + QByteArray::number(largeur) + "\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/><w:tblBorders>";
+        corps += "<w:tbl><w:tblPr><w:tblW w:w=\"" + QByteArray::number(largeur) + "\" w:type=\"dxa\"/>" +
+                 QByteArray(b.ADroite ? "<w:jc w:val=\"right\"/>" : "") + "<w:tblLayout w:type=\"fixed\"/><w:tblBorders>";
         for (const char* bord : {"top", "left", "bottom", "right", "insideH", "insideV"}) corps += "<w:" + QByteArray(bord) + ' ' + trait + "/>";
         corps += "</w:tblBorders><w:tblCellMar><w:left w:w=\"57\" w:type=\"dxa\"/><w:right w:w=\"57\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr><w:tblGrid>";
         for (const double l : b.Largeurs) corps += "<w:gridCol w:w=\"" + QByteArray::number(TwipsSix(l)) + "\"/>";
@@ -744,9 +744,10 @@ inline QByteArray PdfQtSix(const TkDocumentSix& ADoc) {
         }
         double largeur = 0;
         for (const double l : b.Largeurs) largeur += l;
-        html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\" border=\"%1\" style=\"border-collapse:collapse; border-style:solid; border-color:#000000\" width=\"%2%\">")
+        html += QStringLiteral("<table%3 cellspacing=\"0\" cellpadding=\"2\" border=\"%1\" style=\"border-collapse:collapse; border-style:solid; border-color:#000000\" width=\"%2%\">")
                     .arg(b.Bordures ? 1 : 0)
-                    .arg(std::min(100, int(std::lround(100 * largeur / 17))));
+                    .arg(std::min(100, int(std::lround(100 * largeur / 17))))
+                    .arg(b.ADroite ? QStringLiteral(" align=\"right\"") : QString());
         const int taille = b.Lignes ? 8 : 9;
         const auto rangees = [&](const QList<QList<TkCelluleSix>>& ARangees, bool AEntete) {
             bool premiere = true;

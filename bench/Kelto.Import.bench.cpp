@@ -16,7 +16,10 @@
 // were made from (ImportSecondeSerie.h, ImportTroisiemeSerie.h and
 // ImportQuatriemeSerie.h draw the second, third and fourth sets; ImportCinquiemeSerie.h the fifth, the structures of
 // lines tables: headings no list knows, discounts, a quantity and its unit in one cell, lines over two rows, tables
-// continued with a carried subtotal, prices with VAT, prices per hundred or thousand, section headings). Last, the
+// continued with a carried subtotal, prices with VAT, prices per hundred or thousand, section headings;
+// ImportSixiemeSerie.h the sixth, drawn from how small businesses' invoices look without looking at the reader, in a
+// workbook, a Word file, the office suite's PDF of that file, a PDF laid out by Qt and a scan of it, printed apart with
+// each header value and the kind; `--benchmark_filter=Sixieme` runs it alone). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -38,6 +41,7 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QUrl>
+#include <numeric>
 #include <optional>
 #include <atomic>
 #include <cmath>

@@ -64,7 +64,8 @@ namespace {
 constexpr int kFactures = 200;  // xlsx, docx and text PDF
 constexpr int kScans = 60;      // pictures: recognition takes seconds a page
 constexpr int kScansAbimes = 60;  // pictures as an office scanner or an e-mailed copy gives them
-constexpr int kSixieme = 40;      // each format of the sixth set
+constexpr int kSixieme = 40;      // each text format of the sixth set (five times each layout)
+constexpr int kSixiemeScans = 16;  // its scans (twice each layout: recognition takes seconds a page)
 
 // ------------------------------------------------------------------ truth
 
@@ -739,7 +740,7 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"5e PDF texte", "pdf", kFactures, 5}, {"5e scan abîmé", "jpg", kScansAbimes, 5},
                              {"6e xlsx", "xlsx", kSixieme, 6}, {"6e docx", "docx", kSixieme, 6},
                              {"6e PDF Qt", "pdf", kSixieme, 6, 2}, {"6e PDF suite", "pdf", kSixieme, 6, 1},
-                             {"6e scan abîmé", "jpg", kSixieme, 6, 2}};
+                             {"6e scan abîmé", "jpg", kSixiemeScans, 6, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -963,8 +964,8 @@ protected:
             const auto s = Scores().find(QLatin1String(f.Nom));
             if (s == Scores().end()) continue;
             if (!titre)
-                std::printf("\n6e série, tirée sans voir la lecture (%d documents par format)\n%-13s %5s | %7s | %7s %7s %7s %7s | %7s | %14s %14s\n",
-                            kSixieme, "format", "docs", "lignes", "numéro", "date", "HT", "TTC", "nature", "en-tête FAUX", "lignes FAUSSES");
+                std::printf("\n6e série, tirée sans voir la lecture (%d documents par format texte, %d scans)\n%-13s %5s | %7s | %7s %7s %7s %7s | %7s | %14s %14s\n",
+                            kSixieme, kSixiemeScans, "format", "docs", "lignes", "numéro", "date", "HT", "TTC", "nature", "en-tête FAUX", "lignes FAUSSES");
             titre = true;
             const TkScore& c = s->second;
             const double docs = std::max(1, c.Documents) / 100.0;

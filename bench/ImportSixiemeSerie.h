@@ -94,11 +94,15 @@ inline QString DateSix(const QDate& AD, int AForme) {
     }
 }
 
+// The layouts, in the order the documents take them in turn.
+const char* const kMisesEnPageSix[] = {"hôtel", "grossiste", "blocs", "retours", "travaux", "période", "simple", "longue"};
+
 // Draws the invoice AIndice of the sixth set.
 inline TkDocumentSix DessinerSixiemeSerie(int AIndice) {
     std::mt19937 h(uint32_t(AIndice) * 2654435761u + 4049u);
     const auto de = [&](int AMin, int AMax) { return std::uniform_int_distribution<int>(AMin, AMax)(h); };
     enum { gHotel, gGrossiste, gBlocs, gRetours, gTravaux, gPeriode, gSimple, gLongue, kGenres };
+    static_assert(kGenres == std::size(kMisesEnPageSix));
     const int genre = AIndice % kGenres;
     TkDocumentSix d;
     TkFactureVraie& f = d.Vraie;

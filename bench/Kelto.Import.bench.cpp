@@ -65,7 +65,7 @@ constexpr int kFactures = 200;  // xlsx, docx and text PDF
 constexpr int kScans = 60;      // pictures: recognition takes seconds a page
 constexpr int kScansAbimes = 60;  // pictures as an office scanner or an e-mailed copy gives them
 constexpr int kSixieme = 40;      // each text format of the sixth set (five times each layout)
-constexpr int kSixiemeScans = 16;  // its scans (twice each layout: recognition takes seconds a page)
+constexpr int kSixiemeScans = 24;  // its scans (three times each layout: recognition takes seconds a page)
 
 // ------------------------------------------------------------------ truth
 
@@ -984,6 +984,14 @@ protected:
             std::printf("%-13s %5d | %6.1f%% | %6.1f%% %6.1f%% %6.1f%% %6.1f%% | %6.1f%% | %13.1f%% %13.1f%% | %s%s%s\n", f.Nom, c.Documents, lignes,
                         numero, date, ht, ttc, natures, faux, lignesFausses, atteint ? "atteint" : "NON ATTEINT", qPrintable(but),
                         c.Echecs ? qPrintable(QStringLiteral(" ; %1 documents illisibles").arg(c.Echecs)) : "");
+            // The documents whose lines are all right, layout by layout.
+            QStringList parMiseEnPage;
+            for (size_t m = 0; m < std::size(kMisesEnPageSix); ++m) {
+                int justes = 0, n = 0;
+                for (size_t i = m; i < c.Rendus.size(); i += std::size(kMisesEnPageSix)) ++n, justes += c.Rendus[i].LignesJustes;
+                parMiseEnPage << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(kMisesEnPageSix[m])).arg(justes).arg(n);
+            }
+            std::printf("%-13s   lignes justes par mise en page : %s\n", "", qPrintable(parMiseEnPage.join(QStringLiteral(", "))));
         }
         if (titre)
             std::printf("objectifs (xlsx, docx, PDF) : toutes les lignes justes >= 70 %% des documents ; numéro, date, total HT, total TTC "

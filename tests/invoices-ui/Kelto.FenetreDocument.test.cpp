@@ -783,6 +783,53 @@ TEST_F(FenetreDocument, DesignerLeMontantDeLignesSurDeuxRangees) {
     EXPECT_EQ(l.LignesEcartees, 0);
 }
 
+// A document whose lines give only their designation and amount, and whose other figures are its VAT breakdown under
+// them (a rate, its base, its VAT), in the amount's column or beside it. Designating the amount's column reads its two
+// lines and nothing of the breakdown, however often it is designated; the lines make the total, and none is in doubt.
+TEST_F(FenetreDocument, DesignerLeMontantAuDessusDUnTableauDeTva) {
+    const auto feuille = [](const QByteArray& ATableau) {
+        return "<sheetData>" + Rangee(1, Cellule("A1", "Chauffage Lemaire")) + Rangee(9, Cellule("A9", "FACTURE N° F-2026-077")) +
+               Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "12/06/2026")) +
+               Rangee(12, Cellule("A12", "Révision de la chaudière") + Cellule("B12", 206.43)) +
+               Rangee(13, Cellule("A13", "Joint et clapet") + Cellule("B13", 25.49)) + ATableau +
+               Rangee(20, Cellule("A20", "Total HT") + Cellule("B20", 231.92)) +
+               Rangee(21, Cellule("A21", "Total TTC") + Cellule("B21", 274.61)) + "</sheetData>";
+    };
+    const struct {
+        const char* Nom;
+        QByteArray Tableau;
+    } cas[] = {
+        {"taux, base et TVA en colonnes",
+         Rangee(15, Cellule("A15", "Taux de TVA") + Cellule("B15", "Base HT") + Cellule("C15", "Montant TVA")) +
+             Rangee(16, Cellule("A16", "20%") + Cellule("B16", 206.43) + Cellule("C16", 41.29)) +
+             Rangee(17, Cellule("A17", "5,5%") + Cellule("B17", 25.49) + Cellule("C17", 1.40))},
+        {"taux et base dans une case",
+         Rangee(15, Cellule("A15", "Taux de TVA de Base HT") + Cellule("B15", 231.92)) +
+             Rangee(16, Cellule("A16", "20% | 206,43 41,29") + Cellule("B16", 41.29)) +
+             Rangee(17, Cellule("A17", "5,5% | 25,49 1,40") + Cellule("B17", 1.40))},
+        {"libellés de TVA",
+         Rangee(16, Cellule("A16", "TVA 20 %") + Cellule("B16", 206.43) + Cellule("C16", 41.29)) +
+             Rangee(17, Cellule("A17", "TVA 5,5 %") + Cellule("B17", 25.49) + Cellule("C17", 1.40))},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Ouverte f(*B, Classeur(QStringLiteral("tva.xlsx"), {feuille(c.Tableau)}));
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        for (int fois = 1; fois <= 2; ++fois) {
+            SCOPED_TRACE(fois);
+            f->Role()->SetIndex(4);
+            QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+            CliquerCase(*f->Vue(), 12, 2);
+            const TkLecture& l = f->Lecture();
+            QStringList lignes;
+            for (const TkLigneLue& x : l.Lignes)
+                lignes << QStringLiteral("%1 %2%3").arg(x.Designation).arg(x.Montant).arg(x.NonConfirmee ? QStringLiteral(" ?") : QString());
+            EXPECT_EQ(S(lignes.join(u'|')), "Révision de la chaudière 206.43|Joint et clapet 25.49") << S(f->Message());
+        }
+    }
+}
+
 // A sheet chosen in a workbook is read anew.
 TEST_F(FenetreDocument, ChangerDeFeuille) {
     Ouverte f(*B, Classeur(QStringLiteral("deux.xlsx"), {FeuilleFacture(), FeuilleSansEnTete()}));

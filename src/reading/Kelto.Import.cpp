@@ -59,9 +59,12 @@ QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, q
         // A register without its company yet has no identity to look for.
     }
     const QString siren = entreprise.Siren.isEmpty() ? entreprise.Siret.left(9) : entreprise.Siren;
+    const auto ecarterVendeur = [&](TkLecture& ALecture) {
+        return EcarterClientVendeur(ALecture, siren, {entreprise.RaisonSociale, entreprise.NomCommercial},
+                                    {entreprise.Adresse1, entreprise.CodePostal});
+    };
     for (TkLecture& lecture : lectures) {
-        bool verifier = EcarterClientVendeur(lecture, siren, {entreprise.RaisonSociale, entreprise.NomCommercial},
-                                             {entreprise.Adresse1, entreprise.CodePostal});
+        bool verifier = ecarterVendeur(lecture);
         // A client of the company's base confirms the client read.
         const quint16 client = quint16(1u << unsigned(TkChampDoc::cdClient));
         if ((lecture.SansConfirmation & client) != 0 && !lecture.Client.isEmpty() && ChercherClientConnu(ABase, lecture) > 0) {
@@ -78,6 +81,8 @@ QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, q
     if (csv) return lectures;
     TkLecture& lecture = lectures.first();
     AppliquerModeleLecture(ABase, modele, ADocument, lecture);
+    // A template's client cell may hold this document's seller: it is checked as the guessed block is.
+    ecarterVendeur(lecture);
     // The template's client is confirmed as the guessed one: by the company's clients.
     const quint16 client = quint16(1u << unsigned(TkChampDoc::cdClient));
     if ((lecture.SansConfirmation & client) != 0 && !lecture.Client.isEmpty() && ChercherClientConnu(ABase, lecture) > 0)

@@ -1070,6 +1070,8 @@ TEST_F(PageDocuments, UnBrouillonLuGardeLeClientEtLaDateCommeLeDocumentLesImprim
         const char* Nom;
         QByteArray Feuille;
         std::function<void(TkPageFactures&, TkBase&)> Verifier;
+        // Read with the layout the documents before it taught (their client and date cells), else on its own.
+        bool Modele = false;
     } cas[] = {
         {"libellé en deux langues",
          FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Société cliente / Customer company : SAS Atelier Lefebvre")) +
@@ -1078,6 +1080,11 @@ TEST_F(PageDocuments, UnBrouillonLuGardeLeClientEtLaDateCommeLeDocumentLesImprim
                                  Rangee(12, Cellule("E12", "SIREN 350504007")),
                              kLigneFromages, kTotauxFromages),
          client(QStringLiteral("SAS Atelier Lefebvre"), "8 rue Nationale", "Lille", "350504007", "FR23350504007")},
+        {"le bloc du vendeur dans la case du client d'un modèle",
+         FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Menuiserie Dupré")) +
+                                 Rangee(9, Cellule("E9", "3 rue des Lilas")) + Rangee(10, Cellule("E10", "69003 Lyon")),
+                             kLigneFromages, kTotauxFromages),
+         aucunClient("Menuiserie Dupré"), true},
         {"identifiants sur la ligne de la ville",
          FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Société cliente /")) +
                                  Rangee(9, Cellule("E9", "Customer company :")) + Rangee(10, Cellule("E10", "SAS Atelier Lefebvre")) +
@@ -1134,6 +1141,8 @@ TEST_F(PageDocuments, UnBrouillonLuGardeLeClientEtLaDateCommeLeDocumentLesImprim
     Ouvrir();
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);
+        if (!c.Modele) Base().Executer(QStringLiteral("DELETE FROM MODELES"));
+        ASSERT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier() > 0, c.Modele);
         const QString chemin = Fichiers + u'/' + QString::fromUtf8(c.Nom) + QStringLiteral(".xlsx");
         EcrireClasseur(chemin, {c.Feuille});
         Page->MontrerRegistre();

@@ -107,3 +107,30 @@ TEST(ClientImprime, LeBlocDuClientDonneSonNomSonAdresseEtSesIdentifiants) {
         EXPECT_EQ(S(l.TvaClient), c.Tva);
     }
 }
+
+// The seller's own block read where the client should be: its name with or without its legal form, or its street and
+// postcode under another name (a trade name, a scan's misreading), set it aside; a block that merely shares a word or
+// a town with the seller is kept.
+TEST(ClientImprime, LeBlocDuVendeurSousUnAutreNom) {
+    const struct {
+        const char* Nom;
+        QString Client;
+        bool Ecarte;
+    } cas[] = {
+        {"nom commercial à l'adresse du vendeur", QStringLiteral("Menuiserie Dupré\n3 rue des Lilas\n69003 Lyon"), true},
+        {"nom sans sa forme juridique", QStringLiteral("Atelier Dupré Bois\n12 quai Perrache\n69002 Lyon"), true},
+        {"même ville, autre rue", QStringLiteral("Boulangerie Morel\n3 rue Neuve\n69003 Lyon"), false},
+        {"même rue, autre ville", QStringLiteral("Boulangerie Morel\n3 rue des Lilas\n35000 Rennes"), false},
+        {"un mot du nom seulement", QStringLiteral("Atelier Morel\n8 rue Haute\n69002 Lyon"), false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkLecture l;
+        l.Client = c.Client;
+        l.SourceClient = SourceEn(4, 5);
+        EXPECT_EQ(EcarterClientVendeur(l, QStringLiteral("732829320"), {QStringLiteral("SARL Atelier Dupré"), QString()},
+                                       {QStringLiteral("3 rue des Lilas"), QStringLiteral("69003")}),
+                  c.Ecarte);
+        EXPECT_EQ(l.Client.isEmpty(), c.Ecarte);
+    }
+}

@@ -514,28 +514,28 @@ double TauxEnTete(const QString& ATexte) {
     return m.captured(1).replace(u',', u'.').toDouble();
 }
 
-// A row of a VAT breakdown: its heading ("Taux de TVA", "Base HT", "Montant TVA"), or a rate with its base and its VAT
-// (the VAT the base at that rate makes, to the cent).
+// A row of a VAT breakdown: its heading ("Taux de TVA", "Base HT", "Montant TVA"), a rate standing for the designation
+// ("20%", "20% | 206,43 41,29"), or a rate's name ("Taux normal") with the rate, its base and the VAT the base makes at
+// that rate, to the cent.
 bool EstRangeeDeTva(const TkFeuille& AFeuille, const TkLigneLue& ALigne) {
     static constexpr QStringView debuts[] = {u"taux", u"base", u"tva", u"montant tva", u"total tva"};
     const QString forme = NormaliserPourComparer(ALigne.Designation);
     const QString e = Entoure(forme);
     if (EstLibelleTotalOuTva(forme) ||
-        (CommencePar(forme, debuts) && (e.contains(u" tva ") || e.contains(u" base ") || e.contains(u" vat "))))
+        (CommencePar(forme, debuts) && (e.contains(u" tva ") || e.contains(u" base ") || e.contains(u" vat "))) ||
+        TauxEnTete(ALigne.Designation) >= 0)
         return true;
-    const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ALigne.Ligne);
-    double taux = TauxEnTete(ALigne.Designation);
+    if (!forme.startsWith(u"taux ")) return false;
+    double taux = -1;
     QList<double> nombres;
-    for (const TkCellule& c : cellules) {
+    for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ALigne.Ligne)) {
         if (c.EstNombre && !c.Texte.contains(u'%')) nombres.append(c.Nombre);
         else if (taux < 0) taux = TauxEnTete(c.Texte);
     }
-    if (taux < 0) return false;
-    // A rate standing for the designation is no line's.
-    if (!ContientUneLettre(ALigne.Designation)) return true;
+    if (taux <= 0) return false;
     for (const double base : nombres)
         for (const double tva : nombres)
-            if (base != tva && std::fabs(tva) >= 0.01 && std::fabs(base * taux / 100 - tva) <= 0.011) return true;
+            if (base != tva && std::fabs(base * taux / 100 - tva) <= 0.011) return true;
     return false;
 }
 }  // namespace

@@ -807,6 +807,9 @@ TEST_F(FenetreDocument, DesignerLeMontantAuDessusDUnTableauDeTva) {
                                    Rangee(17, Cellule("A17", "5,5% | 25,49 1,40") + Cellule("B17", 1.40));
     const QByteArray libelles = Rangee(16, Cellule("A16", "TVA 20 %") + Cellule("B16", 206.43) + Cellule("C16", 41.29)) +
                                 Rangee(17, Cellule("A17", "TVA 5,5 %") + Cellule("B17", 25.49) + Cellule("C17", 1.40));
+    const QByteArray tauxNommes =
+        Rangee(16, Cellule("A16", "Taux normal") + Cellule("B16", 206.43) + Cellule("C16", "20 %") + Cellule("D16", 41.29)) +
+        Rangee(17, Cellule("A17", "Taux réduit") + Cellule("B17", 25.49) + Cellule("C17", "5,5 %") + Cellule("D17", 1.40));
     const char* const lesDeux = "Révision de la chaudière 206.43|Joint et clapet 25.49";
     const struct {
         const char* Nom;
@@ -818,6 +821,7 @@ TEST_F(FenetreDocument, DesignerLeMontantAuDessusDUnTableauDeTva) {
         {"taux, base et TVA en colonnes", feuille(deuxLignes, enColonnes), 12, 12, lesDeux},
         {"taux et base dans une case", feuille(deuxLignes, dansUneCase), 12, 12, lesDeux},
         {"libellés de TVA", feuille(deuxLignes, libelles), 12, 12, lesDeux},
+        {"taux nommés", feuille(deuxLignes, tauxNommes), 12, 12, lesDeux},
         {"texte seul, base cliquée", feuille(texteSeul, enColonnes), 16, 16, ""},
         {"texte seul, cases jointes", feuille(texteSeul, dansUneCase), 16, 16, ""},
         {"texte seul, sa ligne puis la base", feuille(texteSeul, enColonnes), 12, 16, ""},

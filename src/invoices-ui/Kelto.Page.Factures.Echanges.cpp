@@ -11,6 +11,7 @@
 
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
+#include "Hote.TexteExterieur.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Entreprise.h"
@@ -61,7 +62,7 @@ struct TkPaiementSaisi {
 void TkPageFactures::Relever(bool AManuelle) {
     // Once the closing is decided no fetch starts: it would outlive the
     // program's end, and the statuses come back at the next one.
-    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee()) return;
+    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee() || DepartsSuspendus()) return;
     RelireReglages();
     const TkReglagesPlateforme reglages = FReglages;
     if (!reglages.EstApi()) {
@@ -77,7 +78,7 @@ void TkPageFactures::Relever(bool AManuelle) {
     auto releve = std::make_shared<TkReleve>();
     releve->Repere = reglages.DernierEvenement;
     const quint64 generation = GenerationEntreprise();
-    HorsDuFil([releve, reglages] { releve->Evenements = ReleverEvenements(reglages, releve->Repere); },
+    LectureHorsDuFil([releve, reglages] { releve->Evenements = ReleverEvenements(reglages, releve->Repere); },
               [this, jeton = FJeton, AManuelle, generation, releve, version = reglages.VersionLigne](const QString& AErreur) {
                   if (!jeton->Vivant()) return;
                   FReleveEnCours = false;
@@ -444,9 +445,9 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
                                                 {nom}),
                               Traduire(QStringLiteral("Elle ne détient rien")), Traduire(QStringLiteral("Elle la détient")), false);
     } else {
-        QStringList dit = {FormatTraduit(QStringLiteral("identifiant %s"), {tenu.Id})};
-        if (!tenu.Moment.isEmpty()) dit << FormatTraduit(QStringLiteral("daté %s"), {tenu.Moment});
-        if (!tenu.Nom.isEmpty()) dit << FormatTraduit(QStringLiteral("nommé « %s »"), {tenu.Nom});
+        QStringList dit = {FormatTraduit(QStringLiteral("identifiant %s"), {TexteExterieur(tenu.Id)})};
+        if (!tenu.Moment.isEmpty()) dit << FormatTraduit(QStringLiteral("enregistré %s"), {MomentLisible(tenu.Moment)});
+        if (!tenu.Nom.isEmpty()) dit << FormatTraduit(QStringLiteral("nommé « %s »"), {TexteExterieur(tenu.Nom)});
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
                               FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (%s) sans en dire assez pour "
                                                            "savoir si c'est celui de cette facture, que l'envoi dont la réponse "
@@ -476,14 +477,14 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
             AdopterTenu(*base, AIdFlux, tenu.Id);
             Signaler(FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant %s) : ses statuts reviennent à la "
                                                   "relève."),
-                                   {numero, nom, tenu.Id}),
+                                   {numero, nom, TexteExterieur(tenu.Id)}),
                      false);
             ApresPlateforme();
             Relever(false);
         } else {
             NoterTenuAutre(*base, AIdFlux, code, tenu.Id);
             Envoyer(AIdFlux, FormatTraduit(QStringLiteral("Le fichier %s de %s est noté comme celui d'une autre facture."),
-                                           {tenu.Id, nom}));
+                                           {TexteExterieur(tenu.Id), nom}));
         }
     } catch (const Exception& e) {
         Signaler(e.Message(), true);
@@ -693,13 +694,23 @@ void TkPageFactures::SurEncaisser() {
     if (FEncaissementEnCours || fermeture()) return;
     base = BaseOuverte();
     if (!base) return;
+    const qint64 idFlux = flux.Id;
+    const TkMontant total = encaissement.Total();
+    // The mark first: until its answer settles it, the payment may be at the
+    // platform, whatever ends the program meanwhile.
+    try {
+        NoterEncaissementIncertain(*base, idFlux, enClair, total);
+    } catch (const Exception& e) {
+        Signaler(FormatTraduit(QStringLiteral("L'encaissement n'est pas déclaré, car son départ ne se note pas dans la base : %s"),
+                               {e.Message()}),
+                 true);
+        return;
+    }
 
     FEncaissementEnCours = true;
     Signaler(FormatTraduit(QStringLiteral("Déclaration de l'encaissement à %s…"), {nom}), false);
     MettreAJourActions();
     Disposer();
-    const qint64 idFlux = flux.Id;
-    const TkMontant total = encaissement.Total();
     // Set by the worker when the answer was lost: the platform may hold it.
     auto perdue = std::make_shared<std::atomic<bool>>(false);
     // One of the sends the closing names, waits for and records.
@@ -717,16 +728,19 @@ void TkPageFactures::SurEncaisser() {
                 throw;
             }
         },
-        // Nothing is written here but a lost answer: the payment comes back
-        // as a status at the fetch.
-        [this, jeton = FJeton, numero, enClair, idFlux, total, nom, perdue](TkBase* ABase, const QString& AErreur) {
+        // An answer settles the mark; a lost one leaves it: the payment
+        // comes back as a status at the fetch, or the next declaration asks.
+        [this, jeton = FJeton, numero, enClair, idFlux, nom, perdue](TkBase* ABase, const QString& AErreur) {
             const bool incertain = !AErreur.isEmpty() && *perdue;
             if (incertain) {
                 Journaliser(Format(QStringLiteral("Encaissement de la facture %s sans réponse : %s (%s)"), {numero, enClair, AErreur}));
+            } else {
                 try {
-                    if (ABase) NoterEncaissementIncertain(*ABase, idFlux, enClair, total);
+                    if (ABase)
+                        LeverEncaissementIncertain(*ABase, idFlux,
+                                                   AErreur.isEmpty() ? QStringLiteral("déclaré") : QStringLiteral("refusé"));
                 } catch (const Exception& e) {
-                    Journaliser(Format(QStringLiteral("Encaissement sans réponse de la facture %s non noté : %s"), {numero, e.Message()}));
+                    Journaliser(Format(QStringLiteral("Réponse à l'encaissement de la facture %s non notée : %s"), {numero, e.Message()}));
                 }
             }
             if (!jeton->Vivant()) return;
@@ -748,11 +762,10 @@ void TkPageFactures::SurEncaisser() {
             MettreAJourActions();
             Disposer();
         },
-        // Cut off by the closing: the platform may hold it, and the next
-        // declaration on the file asks first.
-        [idFlux, numero, enClair, total](TkBase* ABase) {
+        // Cut off by the closing: its mark stays, the platform may hold it,
+        // and the next declaration on the file asks first.
+        [numero, enClair](TkBase*) {
             Journaliser(Format(QStringLiteral("Encaissement de la facture %s coupé par la fermeture, sans réponse : %s"), {numero, enClair}));
-            if (ABase) NoterEncaissementIncertain(*ABase, idFlux, enClair, total);
         },
         FormatTraduit(QStringLiteral("l'encaissement de la facture %s part à %s"), {numero, nom}));
 }

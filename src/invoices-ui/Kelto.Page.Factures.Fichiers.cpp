@@ -2,6 +2,7 @@
 // its statuses, what is left to collect, where it stands with the platform,
 // and the fields of a status noted by hand.
 #include "Hote.Exception.h"
+#include "Hote.TexteExterieur.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Factures.Interne.h"
 #include "Kelto.Page.Factures.h"
@@ -139,7 +140,7 @@ void TkPageFactures::AfficherFichiers() {
         p = FormatTraduit(QStringLiteral("Son envoi à %s est à vérifier : elle détient sous ce numéro le fichier %s sans en dire assez "
                                          "pour savoir si c'est celui-ci. « Vérifier l'envoi à %s » vous demande si c'est lui : le "
                                          "fichier ne repart que si vous dites que non."),
-                          {N, tenuIndecis.Id, N});
+                          {N, TexteExterieur(tenuIndecis.Id), N});
     } else if (dernier && FReglages.EstApi() && FEnvoiIncertain && enDouble) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s est à vérifier : elle a refusé son fichier parce qu'elle en détient un sous "
                                          "ce numéro, sans dire lequel. « Vérifier l'envoi à %s » lui demande ce qu'elle détient ; "
@@ -155,7 +156,7 @@ void TkPageFactures::AfficherFichiers() {
         p = FormatTraduit(QStringLiteral("Pas remise à %s : elle détient déjà un autre fichier sous ce numéro (son identifiant %s) "
                                          "et refuse celui-ci. Pour corriger la facture, suivez la procédure de %s pour une facture "
                                          "corrigée, ou émettez un avoir qui l'annule, puis une nouvelle facture."),
-                          {N, tenu, N});
+                          {N, TexteExterieur(tenu), N});
     } else if (dernier && FReglages.EstApi() && FEnvoiAbandonne && aLaFermeture) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s n'est pas parti : il attendait son tour quand Orv Ledra a été fermé. "
                                          "« Envoyer à %s » la remet."),

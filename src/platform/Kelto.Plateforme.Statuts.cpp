@@ -477,8 +477,16 @@ TkMontant ResteAEncaisserFlux(TkBase& ABase, qint64 AIdFlux) {
             .Entier() > 0)
         return TkMontant();
     TkRequete q = ABase.Requete(QStringLiteral("SELECT MONTANT FROM STATUTS WHERE ID_FLUX = ? AND CODE = ? ORDER BY ID"), {AIdFlux, 212});
-    return ResteApres(FactureDuFlux(ABase, AIdFlux).NetAPayer, q,
-                      ABase.Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte());
+    const TkMontant reste = ResteApres(FactureDuFlux(ABase, AIdFlux).NetAPayer, q,
+                                       ABase.Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte());
+    // A payment whose answer never came may be at the platform: it counts
+    // once, as its own status will once fetched (which settles it), whatever
+    // other payment's status comes meanwhile.
+    bool lu = false;
+    const qint64 incertain = EncaissementIncertainEnCentimes(ABase, AIdFlux, lu);
+    if (!lu || incertain <= 0) return reste;
+    const TkMontant apres = reste - DeCentimes(incertain);
+    return apres < TkMontant() ? TkMontant() : apres;
 }
 
 TkMontant ResteApres(TkMontant ANetAPayer, TkRequete& AMontants, const QString& ANumero) {
@@ -566,8 +574,12 @@ void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AE
 
 QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux) { return EntreeIncertaine(ABase, AIdFlux).value(0); }
 
-void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux) {
-    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, QStringLiteral("vu par l'utilisateur"));
+qint64 EncaissementIncertainEnCentimes(TkBase& ABase, qint64 AIdFlux, bool& ALu) {
+    return EntreeIncertaine(ABase, AIdFlux).value(1).toLongLong(&ALu);
+}
+
+void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APourquoi) {
+    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, APourquoi);
 }
 
 QStringList FacturesAEncaissementIncertain(TkBase& ABase) {

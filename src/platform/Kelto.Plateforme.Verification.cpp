@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Hote.Format.h"
+#include "Hote.TexteExterieur.h"
 #include "Kelto.Colonnes.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Plateforme.Interne.h"
@@ -102,12 +103,12 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
     const auto refuser = [&](const QString& AIdTenu, int ACodeHttp) {
         Journaliser(Format(QStringLiteral("Facture %s refusée par la plateforme : elle tient déjà un autre fichier sous ce numéro, "
                                           "identifiant %s"),
-                           {AReference, AIdTenu}));
+                           {AReference, TexteExterieur(AIdTenu)}));
         EPlateformeFe refus(FormatTraduit(QStringLiteral("%s détient déjà un autre fichier sous le numéro %s (son identifiant %s) et "
                                                          "refuse d'en recevoir un second : ce fichier ne lui est pas remis. Pour "
                                                          "corriger la facture, suivez la procédure de %s pour une facture corrigée, ou "
                                                          "émettez un avoir qui l'annule, puis une nouvelle facture."),
-                                          {nom, AReference, AIdTenu, nom}));
+                                          {nom, AReference, TexteExterieur(AIdTenu), nom}));
         refus.CodeHttp = ACodeHttp;
         refus.IdTenu = AIdTenu;
         return refus;
@@ -125,7 +126,7 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
                                  {AReference})
                         : Format(QStringLiteral("Facture %s : la plateforme tient sous ce numéro le fichier %s sans rien en dire qui "
                                                 "le distingue de celui-ci ; rien n'est renvoyé sans l'utilisateur"),
-                                 {AReference, ATenu.Id}));
+                                 {AReference, TexteExterieur(ATenu.Id)}));
         EPlateformeFe doute(ATenu.Id.isEmpty()
                                 ? FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais sa recherche peut être en "
                                                                "retard sur ses dépôts : l'envoi reste à vérifier, et le fichier ne lui "
@@ -134,7 +135,7 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
                                 : FormatTraduit(QStringLiteral("%s détient un fichier sous le numéro %s (son identifiant %s) sans en dire "
                                                                "assez pour savoir si c'est celui de cette facture : l'envoi reste à "
                                                                "vérifier, et le fichier ne lui est pas renvoyé sans votre accord."),
-                                                {nom, AReference, ATenu.Id}));
+                                                {nom, AReference, TexteExterieur(ATenu.Id)}));
         doute.Incertain = true;
         return doute;
     };

@@ -328,8 +328,9 @@ TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMo
 void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AEnClair, TkMontant ATotal = TkMontant());
 // The amounts of the file's payment left so, empty when none is unsettled.
 QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
-// The user said whether the platform holds it: it is settled.
-void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
+// The user said whether the platform holds it, or the platform answered the
+// declaration (APourquoi says which): it is settled.
+void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APourquoi = QStringLiteral("vu par l'utilisateur"));
 // The invoice numbers of the files with a payment left so.
 QStringList FacturesAEncaissementIncertain(TkBase& ABase);
 

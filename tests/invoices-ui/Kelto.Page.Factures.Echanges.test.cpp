@@ -12,6 +12,7 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -1963,6 +1964,59 @@ TEST_F(PageEchanges, LEncaissementDUneVenteSeNoteSurLaFacture) {
         }
     }
     EXPECT_TRUE(Faux.Appels().empty());
+}
+
+// ---- words from the platform in the question on a held file
+
+// A held file whose listing entry carries marks that turn the text around,
+// controls and a name of a million characters: the question reads in order,
+// its moment as a date, its name cut.
+TEST_F(PageEchanges, LeFichierTenuSeDitDansLOrdreQuelQueSoitSonNom) {
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    Faux.TenirFactures();
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture);
+    const QString numero = Numero(facture);
+    const std::string liste = R"({"data":[{"id":5001,"external_id":")" + numero.toStdString() +
+                              R"(","created_at":"\u202e2025-03-20T09:00:00Z","file_name":"\u202eF2026-0001\u2066\u0007\n)" +
+                              std::string(1000000, 'x') + R"("}]})";
+    Faux.Serveur.Router("GET", Factures, [liste](const TkRequeteRecue&) { return TkReponseFausse(200, liste); });
+    Ouvrir().OuvrirFacture(facture);
+    Faux.PerdreReponse(TkPerte::Erreur500);
+    Cliquer("FEnvoyer");
+    Attendre();
+    ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+
+    QList<TkQuestion> questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q;
+        Q.Aucune = true;
+        return false;
+    });
+    Cliquer("FEnvoyer");
+    Attendre();
+    PoserRepondeur({});
+    ASSERT_EQ(questions.size(), 1);
+    const TkQuestion& q = questions.first();
+    for (const QString& texte : {q.Titre, q.Message})
+        for (QChar c : texte)
+            EXPECT_FALSE((c.unicode() >= 0x202A && c.unicode() <= 0x202E) || (c.unicode() >= 0x2066 && c.unicode() <= 0x2069) ||
+                         (c.unicode() < 32 && c != QLatin1Char('\n')))
+                << std::hex << int(c.unicode());
+    const QString nom = QStringLiteral("F2026-0001 ") + QString(68, QLatin1Char('x')) + QChar(0x2026);
+    EXPECT_TRUE(q.Message.startsWith(FormatTraduit(QStringLiteral("SUPER PDP détient sous le numéro %s un fichier (identifiant 5001, "
+                                                                  "enregistré le 20/03/2025 à 10:00, nommé « %s ») sans en dire assez"),
+                                                   {numero, nom})))
+        << q.Message.toStdString();
+    EXPECT_TRUE(q.Message.contains(QStringLiteral("\n\nOui : ce fichier devient celui de la facture, et ses statuts lui reviennent.")))
+        << q.Message.toStdString();
+    EXPECT_LT(q.Message.size(), 1000);
+    if (tz.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", tz);
+    tzset();
 }
 
 }  // namespace

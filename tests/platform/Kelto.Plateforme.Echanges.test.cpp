@@ -1021,6 +1021,44 @@ TEST_F(Echanges, PreparerUnEncaissement) {
               QStringLiteral("0,01 dépasse ce qui reste à encaisser sur la facture %1 : 0,00.").arg(numero));
 }
 
+// A payment left without an answer may be at the platform: what is left to
+// collect counts it once, beside another payment's status, whichever way it
+// is settled.
+TEST_F(Echanges, UnEncaissementSansReponseCompteUneFois) {
+    RegerSuperPdp();
+    const int version = LireReglagesPlateforme(Base()).VersionLigne;
+    const auto M = [](double AEuros) { return TkMontant::DeDouble(AEuros); };
+    const auto statut = [&](const char* AId, const char* AIdFacture, double AMontant) {
+        TkEvenementPlateforme e = Evenement(AId, AIdFacture, "", "fr:212");
+        e.Montant = M(AMontant);
+        EnregistrerEvenements(Base(), {e}, 0, version);
+    };
+    const struct {
+        const char* Cas;
+        const char* IdFacture;
+        std::function<void(qint64 AFlux)> Regler;
+        TkMontant Reste;
+    } cas[] = {
+        {"son statut arrive", "4711", [&](qint64) { statut("p2-4711", "4711", 50); }, M(134.16)},
+        {"l'utilisateur ne l'y voit pas", "4712", [&](qint64 AFlux) { LeverEncaissementIncertain(Base(), AFlux); }, M(184.16)},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        TkFactureSaisie f = Brouillon();
+        const qint64 flux = Emettre(Base(), f, QStringLiteral("CII"));
+        NoterEnvoi(Base(), flux, QString::fromLatin1(c.IdFacture));
+        NoterEncaissementIncertain(Base(), flux, QStringLiteral("50,00 à 20 %"), M(50));
+        EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), M(164.16));
+        // Another payment's status: both count.
+        statut((std::string("p1-") + c.IdFacture).c_str(), c.IdFacture, 30);
+        EXPECT_FALSE(EncaissementIncertain(Base(), flux).isEmpty());
+        EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), M(134.16));
+        c.Regler(flux);
+        EXPECT_EQ(EncaissementIncertain(Base(), flux), QString());
+        EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), c.Reste);
+    }
+}
+
 // ---------------------------------------------------------------- the national directory
 
 TEST(AnnuaireFe, TypesDesAdresses) {

@@ -296,7 +296,8 @@ bool DejaNomme(const QString& AConstat, const QStringList& ABloquants) {
     const auto dit = [&](const QString& APhrase) { return ABloquants.contains(APhrase); };
     if (AConstat.endsWith(QStringLiteral("(BT-2)")))
         return dit(Traduire(QStringLiteral("La date de la facture manque."))) ||
-               dit(Traduire(QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la.")));
+               dit(Traduire(QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la."))) ||
+               dit(Traduire(QStringLiteral("La date de la facture manque : elle n'a pas été trouvée dans le document lu. Donnez-la.")));
     // Without a client, its name, its country and its electronic address are all the one fault of the missing client.
     if (AConstat.endsWith(QStringLiteral("(BT-44)")) || AConstat.endsWith(QStringLiteral("(BT-55)")) ||
         AConstat.endsWith(QStringLiteral("(BR-FR-12)")))

@@ -126,7 +126,7 @@ int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, boo
     } else {
         p.start(QCoreApplication::applicationFilePath(), arguments);
     }
-    if (!p.waitForFinished(120000)) {
+    if (!p.waitForFinished(kDelaiEnfantTests)) {
         p.kill();
         p.waitForFinished();
     }
@@ -152,7 +152,11 @@ TkSortieLireDocument LancerLireDocument(const QStringList& AArguments) {
     p.setProcessEnvironment(environnement);
     p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), AArguments);
     TkSortieLireDocument s;
-    if (!p.waitForFinished(60000)) return s;
+    if (!p.waitForFinished(kDelaiEnfantTests)) {
+        p.kill();
+        p.waitForFinished();
+        return s;
+    }
     s.Code = p.exitCode();
     s.Texte = QString::fromUtf8(p.readAllStandardOutput());
     s.Erreur = QString::fromUtf8(p.readAllStandardError());

@@ -1260,8 +1260,7 @@ TEST_F(FenetreDocument, LesValeursDitesEnToutesLettres) {
 }
 
 // Esc after a designation asks before dropping it (the designation stays
-// when the user stays); Esc without one, or during one, asks nothing. F1
-// opens the help on reading a document.
+// when the user stays); Esc without one, or during one, asks nothing.
 TEST_F(FenetreDocument, EchapDemandeAvantDOublierLesDesignations) {
     const QString facture = Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()});
     const struct {
@@ -1302,15 +1301,40 @@ TEST_F(FenetreDocument, EchapDemandeAvantDOublierLesDesignations) {
         }
     }
 
-    Ouverte f(*B, facture);
+}
+
+// F1 opens the help on reading a document once, whichever control of the
+// window holds the focus (a field, a list, a button, the sheet), as the
+// window's display delivers the key, and whether or not a window manager
+// made the window the active one; a key elsewhere opens nothing.
+TEST_F(FenetreDocument, F1OuvreLAideOuQueSoitLeFocus) {
+    Ouverte f(*B, Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
     QStringList sujets;
     const auto avant = OuvrirCarteAide;
     OuvrirCarteAide = [&](const QString& ASujet) { sujets << ASujet; };
-    QTest::keyClick(f->Vue(), Qt::Key_F1);
+    QList<QWidget*> controles{f.F.get()};
+    for (QWidget* w : f->findChildren<QWidget*>())
+        if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) controles << w;
+    ASSERT_GT(controles.size(), 2);
+    for (QWidget* w : controles) {
+        SCOPED_TRACE(qPrintable(QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()));
+        w->setFocus();
+        sujets.clear();
+        QTest::keyClick(f->windowHandle(), Qt::Key_F1);
+        EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
+        sujets.clear();
+        QTest::keyClick(w, Qt::Key_F1);
+        EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
+    }
+    // Another window's F1 is its own.
+    QWidget ailleurs;
+    ailleurs.show();
+    sujets.clear();
+    QTest::keyClick(&ailleurs, Qt::Key_F1);
+    EXPECT_TRUE(sujets.isEmpty());
     OuvrirCarteAide = avant;
-    EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
     EXPECT_TRUE(f->isVisible());
 }
 

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "Hote.Exception.h"
+
+class QProcess;
 
 // The longest wait for one rendering or recognition in the tests: on a loaded
 // test machine a page may take minutes, far beyond the program's 60 s.
@@ -45,6 +48,10 @@ QByteArray LancerPython(const QString& AScript, const QStringList& AArguments = 
 // when AXvfb; returns the child's exit code (-1 when it crashed or did not
 // end within kDelaiEnfantTests) and leaves its output in ASortie.
 int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb, QString* ASortie = nullptr);
+// The same in two steps, so that children run side by side: the child
+// started, then its exit code once it ended (as above) and its output.
+std::unique_ptr<QProcess> LancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb);
+int FinDesTests(QProcess& AEnfant, QString* ASortie = nullptr);
 // The program named is found on the PATH.
 bool ProgrammeDisponible(const QString& ANom);
 // Runs the main thread's event loop until ACondition holds, at most

@@ -61,6 +61,9 @@ TkFenetreDocument::TkFenetreDocument(TkBase& B, const QString& AFichier, const T
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
+    // It holds the main window while it waits for its answer, not the help
+    // window that F1 opens beside it, which must be read and used meanwhile.
+    setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Orv Ledra"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     DonnerTaille();

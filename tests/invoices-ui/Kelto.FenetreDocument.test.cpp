@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <tuple>
@@ -1336,6 +1337,35 @@ TEST_F(FenetreDocument, F1OuvreLAideOuQueSoitLeFocus) {
     EXPECT_TRUE(sujets.isEmpty());
     OuvrirCarteAide = avant;
     EXPECT_TRUE(f->isVisible());
+}
+
+// The help F1 opens from the document window is a window of its own, which
+// the document window, waiting for its answer over the main window, does not
+// hold: it takes the keys the display gives it; the main window does not.
+TEST_F(FenetreDocument, LAideOuverteParF1NEstPasTenueParLaFenetre) {
+    QLineEdit principale;
+    principale.show();
+    std::unique_ptr<TkDocumentLu> doc = LireDocument(Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
+    auto f = TkFenetreDocument::Creer(*B, QStringLiteral("facture.xlsx"), doc.get(), TkLectureFE(), &principale);
+    QLineEdit aide;
+    const auto avant = OuvrirCarteAide;
+    OuvrirCarteAide = [&](const QString&) {
+        aide.show();
+        aide.activateWindow();
+    };
+    QString tape;
+    EXPECT_TRUE(AvecFenetreModale<TkFenetreDocument>(
+        [&](TkFenetreDocument& d) {
+            QTest::keyClick(d.windowHandle(), Qt::Key_F1);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&aide));
+            QTest::keyClick(aide.windowHandle(), Qt::Key_A);
+            QTest::keyClick(principale.windowHandle(), Qt::Key_B);
+            tape = aide.text() + principale.text();
+            d.reject();
+        },
+        [&] { f->exec(); }));
+    OuvrirCarteAide = avant;
+    EXPECT_EQ(tape, QStringLiteral("a"));
 }
 
 // A document that names another company as its seller (its SIREN or VAT

@@ -55,9 +55,10 @@ int FinDesTests(QProcess& AEnfant, QString* ASortie = nullptr);
 // The program named is found on the PATH.
 bool ProgrammeDisponible(const QString& ANom);
 // Runs the main thread's event loop until ACondition holds, at most
-// ADelaiMs; false when it still does not hold (the completions of background
+// ADelaiMs (a minute by default, room for a machine whose every core is
+// busy); false when it still does not hold (the completions of background
 // work arrive through that loop).
-bool TraiterJusquA(const std::function<bool()>& ACondition, int ADelaiMs = 20000);
+bool TraiterJusquA(const std::function<bool()>& ACondition, int ADelaiMs = 60000);
 
 // What the inspection program lire-document wrote and its exit code; Code -1
 // when it did not end within kDelaiEnfantTests.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <tuple>
@@ -1327,8 +1328,7 @@ TEST_F(FenetreDocument, LesValeursDitesEnToutesLettres) {
 }
 
 // Esc after a designation asks before dropping it (the designation stays
-// when the user stays); Esc without one, or during one, asks nothing. F1
-// opens the help on reading a document.
+// when the user stays); Esc without one, or during one, asks nothing.
 TEST_F(FenetreDocument, EchapDemandeAvantDOublierLesDesignations) {
     const QString facture = Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()});
     const struct {
@@ -1369,16 +1369,70 @@ TEST_F(FenetreDocument, EchapDemandeAvantDOublierLesDesignations) {
         }
     }
 
-    Ouverte f(*B, facture);
+}
+
+// F1 opens the help on reading a document once, whichever control of the
+// window holds the focus (a field, a list, a button, the sheet), as the
+// window's display delivers the key, and whether or not a window manager
+// made the window the active one; a key elsewhere opens nothing.
+TEST_F(FenetreDocument, F1OuvreLAideOuQueSoitLeFocus) {
+    Ouverte f(*B, Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
     QStringList sujets;
     const auto avant = OuvrirCarteAide;
     OuvrirCarteAide = [&](const QString& ASujet) { sujets << ASujet; };
-    QTest::keyClick(f->Vue(), Qt::Key_F1);
+    QList<QWidget*> controles{f.F.get()};
+    for (QWidget* w : f->findChildren<QWidget*>())
+        if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) controles << w;
+    ASSERT_GT(controles.size(), 2);
+    for (QWidget* w : controles) {
+        SCOPED_TRACE(qPrintable(QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()));
+        w->setFocus();
+        sujets.clear();
+        QTest::keyClick(f->windowHandle(), Qt::Key_F1);
+        EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
+        sujets.clear();
+        QTest::keyClick(w, Qt::Key_F1);
+        EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
+    }
+    // Another window's F1 is its own.
+    QWidget ailleurs;
+    ailleurs.show();
+    sujets.clear();
+    QTest::keyClick(&ailleurs, Qt::Key_F1);
+    EXPECT_TRUE(sujets.isEmpty());
     OuvrirCarteAide = avant;
-    EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
     EXPECT_TRUE(f->isVisible());
+}
+
+// The help F1 opens from the document window is a window of its own, which
+// the document window, waiting for its answer over the main window, does not
+// hold: it takes the keys the display gives it; the main window does not.
+TEST_F(FenetreDocument, LAideOuverteParF1NEstPasTenueParLaFenetre) {
+    QLineEdit principale;
+    principale.show();
+    std::unique_ptr<TkDocumentLu> doc = LireDocument(Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
+    auto f = TkFenetreDocument::Creer(*B, QStringLiteral("facture.xlsx"), doc.get(), TkLectureFE(), &principale);
+    QLineEdit aide;
+    const auto avant = OuvrirCarteAide;
+    OuvrirCarteAide = [&](const QString&) {
+        aide.show();
+        aide.activateWindow();
+    };
+    QString tape;
+    EXPECT_TRUE(AvecFenetreModale<TkFenetreDocument>(
+        [&](TkFenetreDocument& d) {
+            QTest::keyClick(d.windowHandle(), Qt::Key_F1);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&aide));
+            QTest::keyClick(aide.windowHandle(), Qt::Key_A);
+            QTest::keyClick(principale.windowHandle(), Qt::Key_B);
+            tape = aide.text() + principale.text();
+            d.reject();
+        },
+        [&] { f->exec(); }));
+    OuvrirCarteAide = avant;
+    EXPECT_EQ(tape, QStringLiteral("a"));
 }
 
 // A document that names another company as its seller (its SIREN or VAT

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -1803,6 +1805,53 @@ TEST_F(PageEchanges, UnEncaissementSansReponseSeLeveParLeStatutEncaissee) {
     // All is collected: nothing more to declare.
     Page->OuvrirFacture(facture);
     EXPECT_TRUE(W("FEncaisser")->isHidden());
+    EXPECT_EQ(Nombre("POST", Evenements), 1);
+}
+
+// The payment's mark is in the base before its request leaves: a program that
+// ends before the answer is written (here, the company closed while it is
+// on its way) leaves it asked about at the next start, never declared twice.
+TEST_F(PageEchanges, UnEncaissementEnRouteEstMarqueAvantDePartir) {
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture);
+    NoterEnvoi(Base(), flux, QStringLiteral("9100"));
+    const QString numero = Numero(facture);
+    auto arrivee = std::make_shared<std::atomic<bool>>(false);
+    auto lachee = std::make_shared<std::atomic<bool>>(false);
+    Faux.Serveur.PoserGarde([arrivee, lachee](const TkRequeteRecue& R) -> std::optional<TkReponseFausse> {
+        if (R.Methode != "POST" || R.Chemin != Evenements) return std::nullopt;
+        *arrivee = true;
+        const QDeadlineTimer limite(300000);
+        while (!*lachee && !limite.hasExpired()) QThread::msleep(2);
+        return std::nullopt;
+    });
+    QList<TkQuestion> questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q;
+        if (Q.Sorte == TkSorteQuestion::sqSaisirTextes) Q.Valeurs[0] = QStringLiteral("100");
+        return true;  // « Il y est » at the next start
+    });
+    Ouvrir().OuvrirFacture(facture);
+    Cliquer("FEncaisser");
+    ASSERT_TRUE(TraiterJusquA([&] { return arrivee->load(); }));
+    EXPECT_FALSE(EncaissementIncertain(Base(), flux).isEmpty());
+    Page.reset();
+    FermerEntreprise();
+    *lachee = true;
+    ASSERT_TRUE(TraiterJusquA([] { return RemisesEnCours() == 0; }));
+    Faux.Serveur.PoserGarde({});
+
+    OuvrirEntreprise();
+    ASSERT_NE(BaseOuverte(), nullptr);
+    EXPECT_EQ(FacturesAEncaissementIncertain(Base()), QStringList{numero});
+    questions.clear();
+    Ouvrir();
+    EXPECT_TRUE(Page->Message().contains(numero)) << Page->Message().toStdString();
+    Page->OuvrirFacture(facture);
+    Cliquer("FEncaisser");
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_EQ(questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
+    Attendre();
     EXPECT_EQ(Nombre("POST", Evenements), 1);
 }
 

@@ -967,6 +967,10 @@ TEST_F(EnvoiOuvert, OnceTheClosingIsDecidedOnlyTheItemOnItsWayIsNamed) {
     EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, m.Periode), [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
     EXPECT_EQ(RemisesDecrites(), QStringList{QStringLiteral("l'e-reporting de la période %1 part à SUPER PDP").arg(m.Periode.Libelle())});
     ASSERT_TRUE(TraiterJusquA([&] { return Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions") == 1; }));
+    // Its departure is marked; on its way in this very program, it is not
+    // said to have lost its answer.
+    EXPECT_EQ(m.Journal("EREPORTING_EN_ROUTE"), 1);
+    EXPECT_TRUE(IncertainsER(base, m.Periode).isEmpty());
     DeciderFermeture();
     EXPECT_EQ(RemisesDecrites(), QStringList{QStringLiteral("la vente %1 part à SUPER PDP").arg(m.Numero(m.A))});
     *lachee = true;

@@ -504,7 +504,10 @@ TEST_F(Echanges, UnEvenementParNumeroVaAuFichierCourantASaDate) {
     TrancherStatut(Base(), restants[1], true);
     EXPECT_EQ(Entier(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = ?"), {restants[0].IdEvenement}), premier);
     EXPECT_EQ(Entier(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = ?"), {restants[1].IdEvenement}), corrige);
-    EXPECT_EQ(Entier(QStringLiteral("SELECT STATUT FROM FLUX WHERE ID = ?"), {corrige}), 206) << "the newer status stays the state";
+    // The user's word is the corrected file's state, its code as its platform
+    // state, though a status dated later was stored before it.
+    EXPECT_EQ(Entier(QStringLiteral("SELECT STATUT FROM FLUX WHERE ID = ?"), {corrige}), 210);
+    EXPECT_EQ(Texte(QStringLiteral("SELECT ETAT_PLATEFORME FROM FLUX WHERE ID = ?"), {corrige}), QStringLiteral("fr:210"));
     EXPECT_EQ(StatutsAVerifier(Base(), corrige).size(), 1);
     EXPECT_THROW(TrancherStatut(Base(), restants[1], false), EkBase);
     EXPECT_EQ(StatutsAVerifier(Base(), 0).size(), 1);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -80,6 +81,27 @@ qint64 EmiseSurLaPlateforme(TkFauxSuperPdp& AFaux) {
     return EmisesSurLaPlateforme(AFaux, 1).first().Flux;
 }
 
+// Runs AFermeture while a probe, every 5 ms, hands the closing's waiting box
+// to AGeste as soon as it shows (once); tells whether it showed. The step is
+// taken at that state, however long the machine takes to reach it.
+bool PendantLAttente(const std::function<void(TkDialogue&)>& AGeste, const std::function<void()>& AFermeture) {
+    bool vue = false;
+    QTimer sonde;
+    sonde.setInterval(5);
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TkDialogue*>(w); d && d->isVisible()) {
+                sonde.stop();
+                vue = true;
+                AGeste(*d);
+                return;
+            }
+    });
+    sonde.start();
+    AFermeture();
+    return vue;
+}
+
 TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
     const QString ancien = DossierImpose;
     DossierImpose = NouveauDossier();
@@ -106,26 +128,24 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
     page->Envoyer(flux, QString());
     ASSERT_EQ(RemisesEnCours(), 1);
     PoserRepondeur([](TkQuestion&) { return true; });
-    TkDialogue* boite = nullptr;
-    bool reste = false;
+    bool reste = false, ferme = false;
     QString texte;
-    QTimer::singleShot(50, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<TkDialogue*>(w); d && d->isVisible()) boite = d;
-        if (boite) {
-            texte = boite->Message();
+    const bool vue = PendantLAttente(
+        [&](TkDialogue& boite) {
+            texte = boite.Message();
             // None of the ways out of a box closes this one: it has no button.
-            QTest::keyClick(boite, Qt::Key_Escape);
-            QTest::keyClick(boite, Qt::Key_Return);
-            boite->close();
-            boite->reject();
+            QTest::keyClick(&boite, Qt::Key_Escape);
+            QTest::keyClick(&boite, Qt::Key_Return);
+            boite.close();
+            boite.reject();
             QCoreApplication::processEvents();
-            reste = boite->isVisible() && !boite->Oui() && !boite->Non();
-        }
-        *porte = true;
-    });
-    EXPECT_TRUE(fenetre->close());
-    ASSERT_TRUE(boite);
+            reste = boite.isVisible() && !boite.Oui() && !boite.Non();
+            *porte = true;
+        },
+        [&] { ferme = fenetre->close(); });
+    *porte = true;
+    EXPECT_TRUE(ferme);
+    ASSERT_TRUE(vue);
     EXPECT_TRUE(reste);
     // It says what it waits for, and for how long at most.
     EXPECT_TRUE(texte.startsWith(Format(QStringLiteral("Orv Ledra se ferme dès que la plateforme a répondu à l'envoi en cours : la "
@@ -265,8 +285,10 @@ protected:
         DossierImpose = NouveauDossier();
         PoserArguments({});
         ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()});
+        // Held until the gate opens (each test opens it at the latest when it
+        // quits), a minute at most so that no run hangs.
         const auto attendre = [porte = Porte] {
-            for (int i = 0; i < 2000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (int i = 0; i < 12000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         };
         Faux.Serveur.Router("POST", "/v1.beta/b2c_transactions", [ventes = VentesRecues, attendre](const TkRequeteRecue&) {
             const int n = ++*ventes;
@@ -439,24 +461,31 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
 // next start does not describe them as waiting their turn.
 TEST_F(FermetureDesDeclarations, PendantLAttenteUnEnvoiDemandeEstRefuseEtDit) {
     Semer(2);
-    Demarrer(400);
+    // The wait ends with the platform's answer to the payment, let go once
+    // the requests are refused.
+    Demarrer(DelaiRemisesFermetureMs);
     Factures->OuvrirFacture(Emises[0].Facture);
     Factures->SurEncaisser();
     ASSERT_TRUE(Factures->EncaissementEnCours());
-    bool inactive = false;
-    QTimer::singleShot(100, [&] {
-        inactive = !Fenetre->isEnabled();
-        Factures->Envoyer(Emises[1].Flux, QString());
-        ER->SurEnvoyer();
-    });
-    EXPECT_TRUE(Fenetre->close());
-    EXPECT_TRUE(inactive);
-    EXPECT_TRUE(Factures->MessageErreur());
-    EXPECT_EQ(Factures->Message(), Format(QStringLiteral("Orv Ledra se ferme : la facture %s ne part pas à SUPER PDP. « Envoyer à SUPER PDP » "
-                                                         "la remettra à la prochaine ouverture."),
-                                          {Emises[1].Numero}));
-    EXPECT_TRUE(ER->MessageErreur());
-    EXPECT_EQ(ER->Message(), ERNonPartiALaFermeture(ER->Periode()));
+    bool ferme = false;
+    EXPECT_TRUE(PendantLAttente(
+        [&](TkDialogue&) {
+            EXPECT_FALSE(Fenetre->isEnabled());
+            Factures->Envoyer(Emises[1].Flux, QString());
+            ER->SurEnvoyer();
+            // What each line says then; the payment's answer, let go now, follows.
+            EXPECT_TRUE(Factures->MessageErreur());
+            EXPECT_EQ(Factures->Message(),
+                      Format(QStringLiteral("Orv Ledra se ferme : la facture %s ne part pas à SUPER PDP. « Envoyer à SUPER PDP » "
+                                            "la remettra à la prochaine ouverture."),
+                             {Emises[1].Numero}));
+            EXPECT_TRUE(ER->MessageErreur());
+            EXPECT_EQ(ER->Message(), ERNonPartiALaFermeture(ER->Periode()));
+            EXPECT_FALSE(ER->EnvoiEnCours());
+            *Porte = true;
+        },
+        [&] { ferme = Fenetre->close(); }));
+    EXPECT_TRUE(ferme);
     EXPECT_FALSE(ER->EnvoiEnCours());
     Quitter();
     EXPECT_EQ(VentesRecues->load(), 0);
@@ -549,8 +578,7 @@ namespace {
     if (!page) std::_Exit(4);
     page->Envoyer(flux, QString());
     PoserRepondeur([](TkQuestion&) { return true; });
-    QTimer::singleShot(50, [porte] { *porte = true; });
-    fenetre->close();
+    PendantLAttente([porte](TkDialogue&) { *porte = true; }, [&] { fenetre->close(); });
     if (BaseOuverte()->Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).Texte() != QLatin1String("4713"))
         std::_Exit(5);
     fenetre.reset();
@@ -666,3 +694,95 @@ TEST(FermetureSansEnregistrer, ResterRedemandeEtUnSignalPendantLaQuestionFermeAv
 }
 
 }  // namespace
+
+// ---- platform reads at the closing
+
+namespace {
+
+// The program's end in a child process, as the program entry ends it, with
+// a status fetch begun before the closing that the platform holds far longer
+// than the end waits: the fetch is given up at the decision, and the program
+// ends with status 0.
+[[noreturn]] void FinPendantUneReleve() {
+    DossierImpose = NouveauDossier();
+    PoserArguments({QStringLiteral("/sansreleve")});
+    static TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    EmiseSurLaPlateforme(faux);
+    auto demandee = std::make_shared<std::atomic<bool>>(false);
+    faux.Serveur.Router("GET", "/v1.beta/invoice_events", [demandee](const TkRequeteRecue&) {
+        *demandee = true;
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        return TkReponseFausse(200, R"({"data":[],"has_after":false})");
+    });
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->MontrerPageParGenre(0);
+    auto* page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    if (!page) std::_Exit(4);
+    page->Relever(false);
+    if (!TraiterJusquA([demandee] { return demandee->load(); })) std::_Exit(5);
+    if (!fenetre->close()) std::_Exit(6);
+    fenetre.reset();
+    FermerEntreprise();
+    ArreterHorsDuFil(DelaiArretHorsDuFilMs, 0);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+TEST(FermeturePendantUneLectureDeathTest, UneReleveEnCoursFinitSansEchec) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FinPendantUneReleve(), ::testing::ExitedWithCode(0), "");
+}
+
+// While the closing's question is open no status fetch starts; once the
+// user stays, one does.
+TEST(FermeturePendantUneLecture, AucuneReleveNeDemarrePendantLaQuestion) {
+    const QString ancien = DossierImpose;
+    DossierImpose = NouveauDossier();
+    PoserArguments({QStringLiteral("/sansreleve")});
+    TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    const qint64 flux = EmiseSurLaPlateforme(faux);
+    auto releves = std::make_shared<std::atomic<int>>(0);
+    faux.Serveur.Router("GET", "/v1.beta/invoice_events", [releves](const TkRequeteRecue&) {
+        ++*releves;
+        return TkReponseFausse(200, R"({"data":[],"has_after":false})");
+    });
+    // The send under way makes the closing ask.
+    auto porte = std::make_shared<std::atomic<bool>>(false);
+    faux.Serveur.Router("POST", "/v1.beta/invoices", [porte](const TkRequeteRecue&) {
+        for (int i = 0; i < 2000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TkReponseFausse(201, R"({"id":4714})");
+    });
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->MontrerPageParGenre(0);
+    auto* page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    ASSERT_TRUE(page);
+    page->Envoyer(flux, QString());
+    ASSERT_EQ(RemisesEnCours(), 1);
+    int questions = 0;
+    bool pendant = true;
+    PoserRepondeur([&](TkQuestion&) {
+        ++questions;
+        page->Relever(false);
+        pendant = page->ReleveEnCours();
+        return false;  // « Rester »
+    });
+    EXPECT_FALSE(fenetre->close());
+    PoserRepondeur({});
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(pendant);
+    page->Relever(false);
+    EXPECT_TRUE(page->ReleveEnCours());
+    *porte = true;
+    ASSERT_TRUE(TraiterJusquA([&] { return !page->ReleveEnCours() && RemisesEnCours() == 0 && TravauxHorsDuFil() == 0; }));
+    EXPECT_GE(releves->load(), 1);
+    EXPECT_TRUE(fenetre->close());
+    fenetre.reset();
+    FermerEntreprise();
+    OublierPlateformeLocale();
+    DossierImpose = ancien;
+}

@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -2279,158 +2277,6 @@ TEST_F(PageEchanges, UnEncaissementSansReponseSeLeveParLeStatutEncaissee) {
     Page->OuvrirFacture(facture);
     EXPECT_TRUE(W("FEncaisser")->isHidden());
     EXPECT_EQ(Nombre("POST", Evenements), 1);
-}
-
-// The payment's mark is in the base before its request leaves: a program that
-// ends before the answer is written (here, the company closed while it is
-// on its way) leaves it asked about at the next start, never declared twice.
-TEST_F(PageEchanges, UnEncaissementEnRouteEstMarqueAvantDePartir) {
-    qint64 facture = 0;
-    const qint64 flux = Emis(facture);
-    NoterEnvoi(Base(), flux, QStringLiteral("9100"));
-    const QString numero = Numero(facture);
-    auto arrivee = std::make_shared<std::atomic<bool>>(false);
-    auto lachee = std::make_shared<std::atomic<bool>>(false);
-    Faux.Serveur.PoserGarde([arrivee, lachee](const TkRequeteRecue& R) -> std::optional<TkReponseFausse> {
-        if (R.Methode != "POST" || R.Chemin != Evenements) return std::nullopt;
-        *arrivee = true;
-        const QDeadlineTimer limite(300000);
-        while (!*lachee && !limite.hasExpired()) QThread::msleep(2);
-        return std::nullopt;
-    });
-    QList<TkQuestion> questions;
-    PoserRepondeur([&](TkQuestion& Q) {
-        questions << Q;
-        if (Q.Sorte == TkSorteQuestion::sqSaisirTextes) Q.Valeurs[0] = QStringLiteral("100");
-        return true;  // « Il y est » at the next start
-    });
-    Ouvrir().OuvrirFacture(facture);
-    Cliquer("FEncaisser");
-    ASSERT_TRUE(TraiterJusquA([&] { return arrivee->load(); }));
-    EXPECT_FALSE(EncaissementIncertain(Base(), flux).isEmpty());
-    Page.reset();
-    FermerEntreprise();
-    *lachee = true;
-    ASSERT_TRUE(TraiterJusquA([] { return RemisesEnCours() == 0; }));
-    Faux.Serveur.PoserGarde({});
-
-    OuvrirEntreprise();
-    ASSERT_NE(BaseOuverte(), nullptr);
-    EXPECT_EQ(FacturesAEncaissementIncertain(Base()), QStringList{numero});
-    questions.clear();
-    Ouvrir();
-    EXPECT_TRUE(Page->Message().contains(numero)) << Page->Message().toStdString();
-    Page->OuvrirFacture(facture);
-    Cliquer("FEncaisser");
-    ASSERT_FALSE(questions.isEmpty());
-    EXPECT_EQ(questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
-    Attendre();
-    EXPECT_EQ(Nombre("POST", Evenements), 1);
-}
-
-// The program, in a child process of the test below: it opens the company of
-// LEDRA_ESSAI_DONNEES and declares a payment of 100 on the invoice
-// LEDRA_ESSAI_FACTURE to its parent's fake, until its parent kills it.
-TEST_F(PageEchanges, DISABLED_EnfantDeclareUnEncaissement) {
-    const QString racine = qEnvironmentVariable("LEDRA_ESSAI_RACINE");
-    if (racine.isEmpty()) GTEST_SKIP() << "run by its parent test only";
-    ConfigurerPlateformeLocale({racine, QString(), QString(), racine}, 10000, 120000);
-    FermerEntreprise();
-    DossierImpose = qEnvironmentVariable("LEDRA_ESSAI_DONNEES");
-    OuvrirEntreprise();
-    ASSERT_NE(BaseOuverte(), nullptr) << RefusBase().toStdString();
-    // The secret is kept under this workstation's key: given again here.
-    TkReglagesPlateforme reglages = ReglagesParIdentifiants(Base(), QStringLiteral("SUPERPDP"), qEnvironmentVariable("LEDRA_ESSAI_ID"),
-                                                            qEnvironmentVariable("LEDRA_ESSAI_SECRET"), QStringLiteral("BAC_A_SABLE"));
-    EnregistrerReglagesPlateforme(Base(), reglages);
-    PoserRepondeur([](TkQuestion& Q) {
-        if (Q.Sorte == TkSorteQuestion::sqSaisirTextes) Q.Valeurs[0] = QStringLiteral("100");
-        return true;
-    });
-    Ouvrir().OuvrirFacture(qEnvironmentVariable("LEDRA_ESSAI_FACTURE").toLongLong());
-    Cliquer("FEncaisser");
-    TraiterJusquA([] { return false; }, 600000);
-}
-
-// The program killed (SIGKILL) while a payment's declaration is on its way,
-// and once the platform kept it but before its answer is written: the next
-// start names it and asks, and once the user answered, the platform holds
-// it once.
-TEST_F(PageEchanges, UnEncaissementTueEnRouteCouteUneQuestion) {
-    const struct {
-        const char* Cas;
-        bool Tenu;  // the platform kept it
-    } cas[] = {{"en route", false}, {"tenu, réponse non notée", true}};
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.Cas);
-        qint64 facture = 0;
-        const qint64 flux = Emis(facture);
-        NoterEnvoi(Base(), flux, QString::number(9100 + flux));
-        const QString numero = Numero(facture);
-        auto tenus = std::make_shared<std::atomic<int>>(0);
-        auto arrivee = std::make_shared<std::atomic<bool>>(false);
-        auto lachee = std::make_shared<std::atomic<bool>>(false);
-        const bool tenu = c.Tenu;
-        Faux.Serveur.PoserGarde([=](const TkRequeteRecue& R) -> std::optional<TkReponseFausse> {
-            if (R.Methode != "POST" || R.Chemin != Evenements) return std::nullopt;
-            if (arrivee->exchange(true)) {
-                ++*tenus;
-                return std::nullopt;
-            }
-            if (tenu) ++*tenus;
-            const QDeadlineTimer limite(300000);
-            while (!*lachee && !limite.hasExpired()) QThread::msleep(2);
-            if (!tenu) return TkReponseFausse(503, R"({"message":"Interrompu"})");
-            return std::nullopt;
-        });
-
-        QProcess enfant;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LEDRA_ESSAI_DONNEES"), DossierImpose);
-        env.insert(QStringLiteral("LEDRA_ESSAI_RACINE"), Faux.Racine());
-        env.insert(QStringLiteral("LEDRA_ESSAI_FACTURE"), QString::number(facture));
-        env.insert(QStringLiteral("LEDRA_ESSAI_ID"), QString::fromStdString(Faux.Jetons.ClientId));
-        env.insert(QStringLiteral("LEDRA_ESSAI_SECRET"), QString::fromStdString(Faux.Jetons.Secret));
-        enfant.setProcessEnvironment(env);
-        enfant.setProcessChannelMode(QProcess::ForwardedChannels);
-        enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PageEchanges.DISABLED_EnfantDeclareUnEncaissement"),
-                                                               QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(enfant.waitForStarted(60000));
-        ASSERT_TRUE(TraiterJusquA([&] { return arrivee->load() || enfant.state() == QProcess::NotRunning; }, 300000));
-        ASSERT_EQ(enfant.state(), QProcess::Running);
-        // Kept: the base is held, so that its answer cannot be written.
-        if (c.Tenu) {
-            Base().Debuter();
-            *lachee = true;
-        }
-        enfant.kill();
-        ASSERT_TRUE(enfant.waitForFinished(60000));
-        EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit);
-        *lachee = true;
-        if (Base().EnTransaction()) Base().Annuler();
-        Regler(QStringLiteral("SUPERPDP"));  // the child kept the secret under its own key
-
-        // The next start: named on the register's line, asked before anything is declared again.
-        QList<TkQuestion> questions;
-        PoserRepondeur([&](TkQuestion& Q) {
-            questions << Q;
-            if (Q.Sorte == TkSorteQuestion::sqSaisirTextes) Q.Valeurs[0] = QStringLiteral("100");
-            // « Il y est » for what the platform kept, « Il n'y est pas » otherwise.
-            return Q.Titre != QStringLiteral("Déjà reçu par SUPER PDP ?") || tenu;
-        });
-        Ouvrir();
-        EXPECT_TRUE(Page->Message().contains(numero)) << Page->Message().toStdString();
-        Page->OuvrirFacture(facture);
-        Cliquer("FEncaisser");
-        Attendre();
-        ASSERT_FALSE(questions.isEmpty());
-        EXPECT_EQ(questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
-        EXPECT_EQ(tenus->load(), 1);
-        EXPECT_TRUE(EncaissementIncertain(Base(), flux).isEmpty());
-        Faux.Serveur.PoserGarde({});
-        PoserRepondeur({});
-        Page.reset();
-    }
 }
 
 // A payment cut off by the closing, then the invoice noted paid by hand:

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Kelto.Deviner.Calcul.h"
+#include "Kelto.Deviner.Figures.h"
 #include "Kelto.Deviner.Interne.h"
 
 namespace {
@@ -558,7 +559,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             rangeeDesignationSeule = 0;
             continue;
         }
-        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) {
+        // Before the first line, a row of words alone is no total: it goes on the heading, or is a line's text.
+        const bool sansNombre = std::none_of(cellules.cbegin(), cellules.cend(), [](const TkCellule& c) { return c.EstNombre; });
+        if (!(ALecture.Lignes.isEmpty() && sansNombre) && std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) {
             // The header repeated further down continues the table there (the foot of one page, the head of the next).
             if (const int suite = EnTeteRepete(AFeuille, motsDEnTete, enTete.size(), r, derniere); suite != 0) {
                 reprise = suite;
@@ -700,6 +703,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             --ALecture.LignesEcartees;
             ALecture.TextesEcartes.removeLast();
         }
+        // The rows of words alone right above this one: one text, the line's when its figures follow.
+        const bool suiteDUnTexteSeul = rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente;
         rangeeDesignationSeule = 0;
 
         if (d.isEmpty() && !qLue && !pLu && !mLu) continue;
@@ -744,6 +749,15 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                 TkLigneLue& avant = ALecture.Lignes.last();
                 avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + d);
                 derniereRangee = r;
+                continue;
+            }
+            if (texteSeul && suiteDUnTexteSeul && !ALecture.TextesEcartes.isEmpty()) {
+                designationSeule = DesignationSurUneLigne(designationSeule + u' ' + d);
+                ALecture.TextesEcartes.last() = designationSeule;
+                designationSeuleDouteuse = designationSeuleDouteuse || std::any_of(cellules.cbegin(), cellules.cend(), [](const TkCellule& c) {
+                                               return c.Douteuse && !c.EstNombre;
+                                           });
+                rangeeDesignationSeule = r;
                 continue;
             }
             ecarter(d);
@@ -806,11 +820,12 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             FinDeDesignationCoupee(d) ||
             (AColonnes.Designation != 0 && CelluleEclatee(AFeuille.Cellule(r, AColonnes.Designation)));
         // Numbers under no role on a row that its own quantity × price read does not confirm: they may be its
-        // quantity or its price.
-        ligne.NombresSansRole =
-            !(ligne.QuantiteLue && ligne.PrixLu && ligne.MontantLu) &&
-            std::any_of(cellules.cbegin(), cellules.cend(),
-                        [&](const TkCellule& c) { return c.EstNombre && ALecture.ColonnesSansRole.contains(c.Colonne); });
+        // quantity or its price; unless they are the parts its amount adds up (supplies and labour).
+        ligne.NombresSansRole = !(ligne.QuantiteLue && ligne.PrixLu && ligne.MontantLu) &&
+                                std::any_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
+                                    return c.EstNombre && ALecture.ColonnesSansRole.contains(c.Colonne);
+                                }) &&
+                                !(mLu && PartsDuMontant(cellules, ALecture.ColonnesSansRole, m));
         ligne.CasesJointes = casesJointes;
         unPrixLu = unPrixLu || (pLu && p != 0);
         if (AColonnes.Unite != 0) {

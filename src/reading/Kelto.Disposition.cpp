@@ -533,7 +533,7 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         AlignerLesBandes(bandes, tetes, s);
     }
 
-    // The body's pieces go to the band they overlap most, else the nearest.
+    // The body's pieces go to the band they overlap most, else (a number) the nearest.
     for (qsizetype i = AEnTete + 1; i <= dernier; ++i)
         for (TkMorceau& p : ALignes[i].Morceaux) {
             const TkBande* retenue = nullptr;
@@ -545,6 +545,9 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
                     retenue = &b;
                 }
             }
+            // A text that no band of values reaches (a line's code and designation printed over its figures, where
+            // the lines of values hold no text) keeps the column of the heading it stands under.
+            if (!retenue && !p.Nombre) continue;
             if (!retenue) {
                 double plusPres = 0;
                 for (const TkBande& b : bandes) {

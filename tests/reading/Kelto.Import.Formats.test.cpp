@@ -292,31 +292,34 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
     };
     QList<Cas> cas;
     // Headings wrapped over three rows: in one cell with its line breaks in a workbook or a table, on rows of their own
-    // in a text PDF, where « HT » stands alone on the last one.
+    // in a text PDF, where the second row holds « TVA » and the third « HT » alone.
     {
         TkPage p;
         p.Cellules = tete("FACTURE N° F-2025-101") +
-                     Ligne(9, {"Code\ngrossiste", "Désignation", "Qté", "Prix\nunitaire\nHT", "TVA", "Montant\nHT"}) +
+                     Ligne(9, {"Code\ngrossiste", "Désignation", "Qté", "Prix\nunitaire\nHT", "Taux\nTVA", "Montant\nHT"}) +
                      Ligne(10, {"VIS440", "Vis inox 4x40", "100", "0,12", "20 %", "12,00"}) +
                      Ligne(11, {"CHE8", "Chevilles nylon 8 mm", "50", "0,30", "20 %", "15,00"}) + Totaux(13, 6, "27,00", "5,40", "32,40");
         p.TableauDebut = 9, p.TableauFin = 11;
         p.X = {40, 100, 250, 300, 360, 420};
-        p.EnPdf = Ligne(7, {"Code", "Désignation", "Qté", "Prix", "TVA", "Montant"}) + Ligne(8, {"grossiste", "", "", "unitaire", "", "HT"}) +
-                  Ligne(9, {"", "", "", "HT"});
+        p.EnPdf = Ligne(7, {"Code", "Désignation", "Qté", "Prix", "Taux", "Montant"}) +
+                  Ligne(8, {"grossiste", "", "", "unitaire", "TVA", "HT"}) + Ligne(9, {"", "", "", "HT"});
         cas.append({"des intitulés sur trois rangées", p, {fClasseur, fWord, fPdf},
                     "Vis inox 4x40 100x0.12=12 20%|Chevilles nylon 8 mm 50x0.3=15 20%"});
     }
-    // Supplies and labour that add up to the line's amount, under a heading wrapped at its hyphen.
+    // Supplies and labour that add up to the line's amount, under headings wrapped at a hyphen.
     {
         TkPage p;
-        p.Cellules = tete("FACTURE N° F-2025-102") + Ligne(9, {"Désignation", "Fournitures\nHT", "Main-\nd'oeuvre\nHT", "Total HT"}) +
-                     Ligne(10, {"Salle de bain : dépose de la baignoire", "120,00", "380,00", "500,00"}) +
-                     Ligne(11, {"Cuisine : pose de la crédence", "240,00", "160,00", "400,00"}) + Totaux(13, 4, "900,00", "180,00", "1 080,00");
+        p.Cellules = tete("FACTURE N° F-2025-102") +
+                     Ligne(9, {"Désignation", "Fournitures\nHT", "Main-\nd'oeuvre\nHT", "Taux\nTVA", "Total HT"}) +
+                     Ligne(10, {"Salle de bain : dépose de la baignoire", "120,00", "380,00", "10 %", "500,00"}) +
+                     Ligne(11, {"Cuisine : pose de la crédence", "240,00", "160,00", "10 %", "400,00"}) +
+                     Totaux(13, 5, "900,00", "90,00", "990,00", "TVA 10 %");
         p.TableauDebut = 9, p.TableauFin = 11;
-        p.X = {40, 250, 330, 420};
-        p.EnPdf = Ligne(7, {"Désignation", "Fournitures", "Main-", "Total HT"}) + Ligne(8, {"", "HT", "d'oeuvre"}) + Ligne(9, {"", "", "HT"});
+        p.X = {40, 250, 320, 390, 450};
+        p.EnPdf = Ligne(7, {"Désignation", "Fournitures", "Main-", "Taux", "Total HT"}) + Ligne(8, {"", "", "d'oeuvre", "TVA"}) +
+                  Ligne(9, {"", "HT", "HT"});
         cas.append({"fournitures et main-d'oeuvre", p, {fClasseur, fWord, fPdf},
-                    "Salle de bain : dépose de la baignoire 1x500=500 -1%|Cuisine : pose de la crédence 1x400=400 -1%"});
+                    "Salle de bain : dépose de la baignoire 1x500=500 10%|Cuisine : pose de la crédence 1x400=400 10%"});
     }
     // The company's own invoice: a code and its designation on one row, a detail under it, the figures on the next row.
     {

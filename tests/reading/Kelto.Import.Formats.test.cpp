@@ -335,13 +335,14 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                     "Audit du réseau informatique sur site, deux jours 2x450=900 -1%|"
                     "Formation des utilisateurs session d'une demi-journée 1x350=350 -1%"});
     }
-    // Amounts alone under headings no list holds: they make the total the page prints.
+    // Amounts alone under headings no list holds: they make the total the page prints, under words no list holds either.
     {
         TkPage p;
         p.Cellules = tete("FACTURE N° F-2025-104") + Ligne(7, {"Mission", "Période", "Honoraires"}) +
                      Ligne(8, {"Développement de l'application", "du 1er au 15 mars 2025", "2 400,00"}) +
                      Ligne(9, {"Recette et mise en production", "du 16 au 31 mars 2025", "1 600,00"}) +
-                     Totaux(11, 3, "4 000,00", "800,00", "4 800,00");
+                     Ligne(11, {"Montant des prestations hors taxes", "", "4 000,00"}) + Ligne(12, {"", "TVA 20 %", "800,00"}) +
+                     Ligne(13, {"", "Net à payer", "4 800,00"});
         p.TableauDebut = 7, p.TableauFin = 9;
         p.X = {40, 250, 430};
         cas.append({"des montants qui font le total", p, {fClasseur, fWord, fPdf},

@@ -533,6 +533,37 @@ QString MotsDeLaRangee(const QList<TkCellule>& ACellules) {
     return NormaliserPourComparer(r.join(u' '));
 }
 
+// A row under the header set aside, its text kept for the user.
+void Ecarter(TkLecture& ALecture, const QString& ATexte) {
+    ++ALecture.LignesEcartees;
+    if (!ATexte.isEmpty()) ALecture.TextesEcartes.append(ATexte);
+}
+
+// Why a row under the header made no line, for the first few: the user sees which column to designate.
+void SansLigne(TkLecture& ALecture, int ARangee, const QList<TkCellule>& ACellules, const QString& APourquoi) {
+    if (ALecture.RangeesSansLigne.size() >= 6) return;
+    QString texte;
+    for (const TkCellule& c : ACellules)
+        if (const QString t = c.Texte.simplified(); !t.isEmpty()) {
+            texte = t.size() > 40 ? t.left(38).trimmed() + u'…' : t;
+            break;
+        }
+    ALecture.RangeesSansLigne.append(FormatTraduit(QStringLiteral("rangée %d (« %s ») : %s"), {ARangee, texte, APourquoi}));
+}
+
+// The row's reason for no amount: a cell that holds the figures of several columns, an amount of 0, or none.
+QString SansMontant(const TkColonnesLignes& AColonnes, const QList<TkCellule>& ACellules, bool AMontantLu) {
+    static const QRegularExpression montantAuBout(QStringLiteral("[0-9][0-9 .\\x{00A0}\\x{202F}]*[,.][0-9]{2}\\s*€?$"));
+    for (const TkCellule& c : ACellules)
+        if (!c.EstNombre && c.Colonne != AColonnes.Montant && ContientUneLettre(c.Texte) && montantAuBout.match(Rogner(c.Texte)).hasMatch())
+            return FormatTraduit(QStringLiteral("une case joint plusieurs colonnes (la case %s porte à la fois le texte et les "
+                                                "nombres)"),
+                                 {RefA1(c.Ligne, c.Colonne)});
+    if (AColonnes.Montant == 0) return Traduire(QStringLiteral("la colonne du montant n'est pas connue"));
+    if (AMontantLu) return Traduire(QStringLiteral("son montant est 0"));
+    return FormatTraduit(QStringLiteral("pas de montant dans la colonne du montant (%s)"), {ColonneEnLettres(AColonnes.Montant)});
+}
+
 // The row where the header of words AEnTete is repeated within a page's rows after ALigne (the table continued on
 // the next page), 0 when it is not.
 int EnTeteRepete(const TkFeuille& AFeuille, const QString& AEnTete, qsizetype ACellulesDEnTete, int ALigne, int ADerniere) {
@@ -549,6 +580,51 @@ int EnTeteRepete(const TkFeuille& AFeuille, const QString& AEnTete, qsizetype AC
 }
 }  // namespace
 
+namespace {
+// What a row is to the table before it may be a line: a line's row (bLigne), the header repeated on the next page
+// (bPasser), a subtotal carried from one page to the next or the foot of a page the table goes on after (bOublier:
+// the texts before it belong to no line under it), the totals that end it (bFin). Before the first line a row of words
+// alone never ends it: it goes on the heading, or is a line's text.
+enum class TBord { bLigne, bPasser, bOublier, bFin };
+
+TBord RangeeDeBord(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int r, const QList<TkCellule>& ACellules,
+                   const QList<TkCellule>& AEnTete, const QString& AMotsDEnTete, int ADerniere, int& AReprise, TkLecture& ALecture) {
+    if (MemesTextes(ACellules, AEnTete)) return TBord::bPasser;
+    // A row with a quantity or a price is neither the header repeated nor a subtotal carried: its words are not
+    // compared.
+    const bool figuresDeLigne = std::any_of(ACellules.cbegin(), ACellules.cend(), [&](const TkCellule& c) {
+        return c.EstNombre && c.Colonne != 0 && (c.Colonne == AColonnes.Quantite || c.Colonne == AColonnes.PrixUnitaire);
+    });
+    const QString textesDeLaRangee = figuresDeLigne ? QString() : [&] {
+        QStringList textes;
+        for (const TkCellule& c : ACellules)
+            if (!c.EstNombre && !Rogner(c.Texte).isEmpty()) textes.append(Rogner(c.Texte));
+        return DesignationSurUneLigne(textes.join(u' '));
+    }();
+    const QString texteDeLaRangee = figuresDeLigne ? QString() : NormaliserPourComparer(textesDeLaRangee);
+    // The header repeated on the next page continues the table, whatever the columns its words fell in.
+    if (!AMotsDEnTete.isEmpty() && texteDeLaRangee == AMotsDEnTete) return TBord::bPasser;
+    // A subtotal carried to the next page, or the heading of that page: the table goes on under it.
+    if (!figuresDeLigne && EstRangeeDeReport(texteDeLaRangee)) {
+        Ecarter(ALecture, textesDeLaRangee);
+        SansLigne(ALecture, r, ACellules, Traduire(QStringLiteral("prise pour un report d'une page à l'autre")));
+        return TBord::bOublier;
+    }
+    const bool sansNombre = std::none_of(ACellules.cbegin(), ACellules.cend(), [](const TkCellule& c) { return c.EstNombre; });
+    if ((ALecture.Lignes.isEmpty() && sansNombre) || std::none_of(ACellules.cbegin(), ACellules.cend(), EstLibelleDeFin))
+        return TBord::bLigne;
+    // The header repeated further down continues the table there (the foot of one page, the head of the next).
+    if (const int suite = EnTeteRepete(AFeuille, AMotsDEnTete, AEnTete.size(), r, ADerniere); suite != 0) {
+        AReprise = suite;
+        return TBord::bOublier;
+    }
+    if (ALecture.Lignes.isEmpty())
+        SansLigne(ALecture, r, ACellules, Traduire(QStringLiteral("prise pour la rangée d'un total : la lecture des lignes s'y arrête")));
+    return TBord::bFin;
+}
+
+}  // namespace
+
 void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, TkLecture& ALecture) {
     ALecture.Colonnes = AColonnes;
     ALecture.Lignes.clear();
@@ -561,32 +637,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     int derniere = AFeuille.NbLignes;
     if (AFeuille.ZoneL1 > 0) derniere = std::min(derniere, AFeuille.ZoneL2);
 
-    const auto ecarter = [&](const QString& ATexte) {
-        ++ALecture.LignesEcartees;
-        if (!ATexte.isEmpty()) ALecture.TextesEcartes.append(ATexte);
-    };
-    // Why a row under the header made no line, for the first few: the user sees which column to designate.
+    const auto ecarter = [&](const QString& ATexte) { Ecarter(ALecture, ATexte); };
     const auto sansLigne = [&](int ARangee, const QList<TkCellule>& ACellules, const QString& APourquoi) {
-        if (ALecture.RangeesSansLigne.size() >= 6) return;
-        QString texte;
-        for (const TkCellule& c : ACellules)
-            if (const QString t = c.Texte.simplified(); !t.isEmpty()) {
-                texte = t.size() > 40 ? t.left(38).trimmed() + u'…' : t;
-                break;
-            }
-        ALecture.RangeesSansLigne.append(FormatTraduit(QStringLiteral("rangée %d (« %s ») : %s"), {ARangee, texte, APourquoi}));
-    };
-    // The row's reason for no amount: a cell that holds the figures of several columns, an amount of 0, or none.
-    const auto sansMontant = [&](const QList<TkCellule>& ACellules, bool AMontantLu) {
-        static const QRegularExpression montantAuBout(QStringLiteral("[0-9][0-9 .\\x{00A0}\\x{202F}]*[,.][0-9]{2}\\s*€?$"));
-        for (const TkCellule& c : ACellules)
-            if (!c.EstNombre && c.Colonne != AColonnes.Montant && ContientUneLettre(c.Texte) && montantAuBout.match(Rogner(c.Texte)).hasMatch())
-                return FormatTraduit(QStringLiteral("une case joint plusieurs colonnes (la case %s porte à la fois le texte et les "
-                                                    "nombres)"),
-                                     {RefA1(c.Ligne, c.Colonne)});
-        if (AColonnes.Montant == 0) return Traduire(QStringLiteral("la colonne du montant n'est pas connue"));
-        if (AMontantLu) return Traduire(QStringLiteral("son montant est 0"));
-        return FormatTraduit(QStringLiteral("pas de montant dans la colonne du montant (%s)"), {ColonneEnLettres(AColonnes.Montant)});
+        SansLigne(ALecture, ARangee, ACellules, APourquoi);
     };
 
     // A row without a placed cell has no designation and no number: skipped
@@ -651,42 +704,11 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         const int rangee = r - std::exchange(rangeesDePoussiere, 0);
         const int rangeePrecedente = std::exchange(precedente, r);
         bool jointe = false;  // the line's designation is the one of the row above its figures
-        // The header repeated on the next page continues the table.
-        if (MemesTextes(cellules, enTete)) continue;
-        // A row with a quantity or a price is neither the header repeated nor a subtotal carried: its words are not
-        // compared.
-        const bool figuresDeLigne = std::any_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
-            return c.EstNombre && c.Colonne != 0 && (c.Colonne == AColonnes.Quantite || c.Colonne == AColonnes.PrixUnitaire);
-        });
-        const QString textesDeLaRangee = figuresDeLigne ? QString() : [&] {
-            QStringList textes;
-            for (const TkCellule& c : cellules)
-                if (!c.EstNombre && !Rogner(c.Texte).isEmpty()) textes.append(Rogner(c.Texte));
-            return DesignationSurUneLigne(textes.join(u' '));
-        }();
-        const QString texteDeLaRangee = figuresDeLigne ? QString() : NormaliserPourComparer(textesDeLaRangee);
-        // The header repeated on the next page continues the table, whatever the columns its words fell in.
-        if (!motsDEnTete.isEmpty() && texteDeLaRangee == motsDEnTete) continue;
-        // A subtotal carried to the next page, or the heading of that page: the table goes on under it.
-        if (!figuresDeLigne && EstRangeeDeReport(texteDeLaRangee)) {
-            ecarter(textesDeLaRangee);
-            sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un report d'une page à l'autre")));
-            rangeeDesignationSeule = 0;
-            continue;
-        }
-        // Before the first line, a row of words alone is no total: it goes on the heading, or is a line's text.
-        const bool sansNombre = std::none_of(cellules.cbegin(), cellules.cend(), [](const TkCellule& c) { return c.EstNombre; });
-        if (!(ALecture.Lignes.isEmpty() && sansNombre) && std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) {
-            // The header repeated further down continues the table there (the foot of one page, the head of the next).
-            if (const int suite = EnTeteRepete(AFeuille, motsDEnTete, enTete.size(), r, derniere); suite != 0) {
-                reprise = suite;
-                rangeeDesignationSeule = 0;
-                continue;
-            }
-            if (ALecture.Lignes.isEmpty())
-                sansLigne(r, cellules, Traduire(QStringLiteral("prise pour la rangée d'un total : la lecture des lignes s'y arrête")));
-            break;
-        }
+        // The rows that are no line: the header repeated, a subtotal carried, the totals that end the table.
+        const TBord bord = RangeeDeBord(AFeuille, AColonnes, r, cellules, enTete, motsDEnTete, derniere, reprise, ALecture);
+        if (bord == TBord::bFin) break;
+        if (bord == TBord::bOublier) rangeeDesignationSeule = 0;
+        if (bord != TBord::bLigne) continue;
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
         TFigures f = LireFigures(AFeuille, AColonnes, r, cellules, enTetesPoses);
@@ -821,7 +843,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                 continue;
             }
             ecarter(d);
-            sansLigne(r, cellules, d.isEmpty() ? Traduire(QStringLiteral("des nombres sans désignation")) : sansMontant(cellules, mLu));
+            sansLigne(r, cellules, d.isEmpty() ? Traduire(QStringLiteral("des nombres sans désignation")) : SansMontant(AColonnes, cellules, mLu));
             if (texteSeul) {
                 designationSeule = d;
                 designationSeuleDouteuse = std::any_of(cellules.cbegin(), cellules.cend(),

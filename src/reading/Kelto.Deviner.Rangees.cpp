@@ -9,12 +9,14 @@
 namespace {
 int NombreDeMotsDe(const QString& ATexte) { return int(ATexte.split(u' ', Qt::SkipEmptyParts).size()); }
 
-// A word that goes on a heading's text: short (« HT », « unitaire HT », « d'œuvre »), or in lower case (« hors taxes »),
-// or after a heading cut at its hyphen (« Main- »).
+// Words that go on a heading's text: one word (« grossiste », « Unitaire »), words in lower case (« unitaire HT », « hors
+// taxes »), an abbreviation or a sign (« HT », « (€) »), or whatever follows a heading cut at its hyphen (« Main- »). Words
+// of a capital and small letters (« Confiture d'abricot ») are a line's text, never a heading's.
 bool ContinueUnEnTete(const QString& AEnTete, const QString& ATexte) {
     const QString t = Rogner(QString(ATexte).replace(u'\n', u' '));
     if (t.isEmpty() || ContientUnChiffre(t)) return false;
-    return NombreDeMotsDe(t) <= 2 || t.front().isLower() || Rogner(AEnTete).endsWith(u'-');
+    const bool sansMinuscule = std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLower(); });
+    return NombreDeMotsDe(t) == 1 || t.front().isLower() || sansMinuscule || Rogner(AEnTete).endsWith(u'-');
 }
 }  // namespace
 

@@ -11,6 +11,6 @@ inline constexpr int kRangeesDEnTeteMax = 6;
 
 // The last row of the heading whose rows APremiere to ALigne hold the table's column headings: ALigne, or the last of
 // the rows right under it that continue those headings (words only, no digit, each word under a column the heading
-// names, short or beginning in lower case), at most kRangeesDEnTeteMax rows in all. A row that is the table's first
+// names, one word, in lower case or an abbreviation), at most kRangeesDEnTeteMax rows in all. A row that is the table's first
 // line printed over its figures (a code, a designation of several words, a word alone on its row) ends it.
 int DerniereRangeeDEnTete(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes);

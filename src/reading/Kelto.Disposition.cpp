@@ -230,16 +230,18 @@ QList<QList<double>> TrouverLesTableaux(QList<TkLigneDisposee>& ALignes, bool AR
     QList<QList<double>> tableaux;
     int courant = -1;
     const TkLigneDisposee* dessus = nullptr;
+    const TkLigneDisposee* enTete = nullptr;  // the last header line
     bool dessusDansLEnTete = false;  // the line above is a header, or the words of one wrapped
     for (TkLigneDisposee& l : ALignes) {
         l.EnTete = EstEnTete(l);
         // Headings wrapped onto the next lines ("Prix" over "unitaire", "Taux" over "TVA") go on the header above: their
-        // line, right under it, is no header of its own.
-        const bool suite = l.EnTete && dessusDansLEnTete && dessus->Page == l.Page &&
+        // line, right under it and of no more pieces, is no header of its own.
+        const bool suite = l.EnTete && dessusDansLEnTete && dessus->Page == l.Page && l.Morceaux.size() <= enTete->Morceaux.size() &&
                            l.Haut - (dessus->Haut + dessus->Hauteur) <= 0.9 * std::max(l.Hauteur, dessus->Hauteur);
         if (suite) l.EnTete = false;
         dessusDansLEnTete = l.EnTete || suite;
         dessus = &l;
+        if (l.EnTete) enTete = &l;
         if (l.EnTete && AReconnus) SeparerLesTitres(l);
         if (l.EnTete) {
             QList<double> bornes;

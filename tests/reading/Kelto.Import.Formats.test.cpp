@@ -306,6 +306,18 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"des intitulés sur trois rangées", p, {fClasseur, fWord, fPdf},
                     "Vis inox 4x40 100x0.12=12 20%|Chevilles nylon 8 mm 50x0.3=15 20%"});
     }
+    // A heading over two rows whose upper row holds fewer headings than the lower one.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-106") + Ligne(8, {"Désignation", "Quant.", "Prix unitaire HT", "Taux TVA", "Montant HT"}) +
+                     Ligne(9, {"Audit de sécurité", "20", "641,79", "20 %", "12 835,80"}) +
+                     Ligne(10, {"Déplacement", "22", "782,00", "20 %", "17 204,00"}) + Totaux(12, 5, "30 039,80", "6 007,96", "36 047,76");
+        p.TableauDebut = 8, p.TableauFin = 10;
+        p.X = {40, 250, 310, 400, 470};
+        p.EnPdf = Ligne(7, {"", "", "Prix unitaire", "Taux", "Montant"}) + Ligne(8, {"Désignation", "Quant.", "HT", "TVA", "HT"});
+        cas.append({"un en-tête sur deux rangées, la plus large en bas", p, {fPdf},
+                    "Audit de sécurité 20x641.79=12835.8 20%|Déplacement 22x782=17204 20%"});
+    }
     // Supplies and labour that add up to the line's amount, under headings wrapped at a hyphen.
     {
         TkPage p;
@@ -321,18 +333,19 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"fournitures et main-d'oeuvre", p, {fClasseur, fWord, fPdf},
                     "Salle de bain : dépose de la baignoire 1x500=500 10%|Cuisine : pose de la crédence 1x400=400 10%"});
     }
-    // The company's own invoice: a code and its designation on one row, a detail under it, the figures on the next row.
+    // The company's own invoice: a code and its designation on one row, a detail under it, the figures on the next row;
+    // the first line's code and designation right under the heading are no words of it.
     {
         TkPage p;
         p.Cellules = tete("FACTURE N° F-2025-103") + Ligne(7, {"Code", "Désignation", "Qté", "PU HT", "Montant HT"}) +
-                     Ligne(8, {"PRE-01", "Audit du réseau informatique"}) + Ligne(9, {"", "sur site, deux jours"}) +
+                     Ligne(8, {"AUDIT", "Audit informatique"}) + Ligne(9, {"", "sur site, deux jours"}) +
                      Ligne(10, {"", "", "2", "450,00", "900,00"}) + Ligne(11, {"FOR-02", "Formation des utilisateurs"}) +
                      Ligne(12, {"", "session d'une demi-journée"}) + Ligne(13, {"", "", "1", "350,00", "350,00"}) +
                      Totaux(15, 5, "1 250,00", "250,00", "1 500,00");
         p.TableauDebut = 7, p.TableauFin = 13;
         p.X = {40, 100, 300, 360, 430};
         cas.append({"code et désignation, détail, puis les chiffres", p, {fClasseur, fWord, fPdf},
-                    "Audit du réseau informatique sur site, deux jours 2x450=900 -1%|"
+                    "Audit informatique sur site, deux jours 2x450=900 -1%|"
                     "Formation des utilisateurs session d'une demi-journée 1x350=350 -1%"});
     }
     // Amounts alone under headings no list holds: they make the total the page prints, under words no list holds either.

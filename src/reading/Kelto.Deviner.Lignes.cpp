@@ -516,6 +516,35 @@ TkLigneLue FaireLaLigne(const TkFeuille& AFeuille, const TkColonnesLignes& AColo
 }
 }  // namespace
 
+namespace {
+// The designation of a laid-out row of one text alone, a line's code and designation over its figures, that the page's
+// layout made one cell ("BH1060 Boulon HM 10x60"), in the designation's column or another's: its words from the
+// designation's heading on, the code left of that heading set aside. Empty for any other row.
+QString DesignationPoseeAilleurs(const QList<TkCellule>& ACellules, const QList<TEnTetePose>& AEnTetes,
+                                 const TkColonnesLignes& AColonnes) {
+    if (AColonnes.Designation == 0 || ACellules.size() != 1 || AEnTetes.isEmpty()) return {};
+    const TkCellule& c = ACellules.front();
+    const QString t = Rogner(c.Texte);
+    if (c.Zone.Vide() || c.EstNombre || c.EstDate || !ContientUneLettre(t) || t.front().isLower())
+        return {};
+    const auto enTete = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
+                                     [&](const TEnTetePose& AE) { return AE.Colonne == AColonnes.Designation; });
+    if (enTete == AEnTetes.cend()) return {};
+    // The cell begins under the designation's heading, or left of it under the reference's.
+    const double h = std::max<double>(1, c.Zone.Bas - c.Zone.Haut);
+    if (c.Zone.Gauche > enTete->Droite || c.Zone.Gauche < enTete->Gauche - 15 * h) return {};
+    const auto reference = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
+                                        [&](const TEnTetePose& AE) { return AColonnes.Reference != 0 && AE.Colonne == AColonnes.Reference; });
+    if (c.Zone.Gauche >= enTete->Gauche - h / 2) return t;
+    // Begun under the reference's heading: its first word is the line's code ("BH1060", "PEC"), else the row is none.
+    const QString code = t.section(u' ', 0, 0);
+    const bool estCode = code.size() <= 12 && (ContientUnChiffre(code) || (code.size() >= 2 && code == code.toUpper()));
+    if (reference == AEnTetes.cend() || reference->Gauche >= enTete->Gauche || !t.contains(u' ') || !estCode) return {};
+    const QString reste = Rogner(t.section(u' ', 1));
+    return reste.isEmpty() || reste.front().isLower() ? QString() : reste;
+}
+}  // namespace
+
 // Two rows of the same texts in the same columns.
 bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
     if (AA.size() != AB.size() || AA.isEmpty()) return false;
@@ -690,7 +719,6 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // is the section's subtotal.
     double sommeDeSection = 0;
     int lignesDeSection = 0;
-    bool textesAuDessus = false;  // the first line took its text from the rows over its figures
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
         if (r <= reprise) continue;
@@ -711,6 +739,14 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (bord != TBord::bLigne) continue;
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
+        // A code glued to its designation in one run of a laid-out page, over a row of figures alone: the code stays a code.
+        if (d.isEmpty() || (cellules.size() == 1 && cellules.front().Colonne == AColonnes.Designation))
+            if (const QString ailleurs = DesignationPoseeAilleurs(cellules, enTetesPoses, AColonnes); !ailleurs.isEmpty()) {
+                const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
+                const QList<TkCellule> dessous = suivantes.isEmpty() ? QList<TkCellule>() : AFeuille.CellulesDeLaLigne(suivantes.front());
+                if (!dessous.isEmpty() && std::all_of(dessous.cbegin(), dessous.cend(), [](const TkCellule& c) { return c.EstNombre; }))
+                    d = ailleurs;
+            }
         TFigures f = LireFigures(AFeuille, AColonnes, r, cellules, enTetesPoses);
         double &q = f.Q, &p = f.P, &m = f.M;
         const bool &qLue = f.QLue, &pLu = f.PLu, &mLu = f.MLu;
@@ -748,8 +784,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                     (AColonnes.PrixUnitaire != 0 && col >= AColonnes.PrixUnitaire) || col >= AColonnes.Montant ||
                     col == AColonnes.Unite || col == AColonnes.Tva)
                     continue;
+                // The designation is words: a line's number or a rate written as text is none of it.
                 const QString t = Rogner(c.Texte);
-                if (!t.isEmpty()) morceaux.append(t);
+                if (ContientUneLettre(t)) morceaux.append(t);
             }
             d = morceaux.join(u' ');
         }
@@ -826,7 +863,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                 continue;
             }
             // A detail of the line right above: joined to its designation.
-            if (texteSeul && !textesAuDessus && !ALecture.Lignes.isEmpty() && derniereRangee != 0 && derniereRangee == rangeePrecedente &&
+            if (texteSeul && !ALecture.Lignes.isEmpty() && derniereRangee != 0 && derniereRangee == rangeePrecedente &&
                 EstRangeeDeDetail(d)) {
                 TkLigneLue& avant = ALecture.Lignes.last();
                 avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + d);
@@ -859,10 +896,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         const TkLigneLue ligne = FaireLaLigne(AFeuille, AColonnes, r, cellules, d, motsDouteux, f, quantitesPerdues, ALecture.ColonnesSansRole);
         sommeDeSection += ligne.Montant;
         ++lignesDeSection;
-        // The table's first line tells where its lines' texts stand: over their figures, or on their row and under it.
-        if (ALecture.Lignes.isEmpty()) textesAuDessus = jointe;
         ALecture.Lignes.append(ligne);
-        // Nothing continues a designation printed above its figures from under them.
+        // Nothing continues a designation printed above its figures from under them: the rows after its figures are the
+        // next line's.
         derniereRangee = jointe ? 0 : r;
     }
     // A column its heading names as the unit price, that reads no number on any line: its figures stand in another

@@ -229,8 +229,19 @@ void SeparerLesTitres(TkLigneDisposee& ALigne) {
 QList<QList<double>> TrouverLesTableaux(QList<TkLigneDisposee>& ALignes, bool AReconnus) {
     QList<QList<double>> tableaux;
     int courant = -1;
+    const TkLigneDisposee* dessus = nullptr;
+    const TkLigneDisposee* enTete = nullptr;  // the last header line
+    bool dessusDansLEnTete = false;  // the line above is a header, or the words of one wrapped
     for (TkLigneDisposee& l : ALignes) {
         l.EnTete = EstEnTete(l);
+        // Headings wrapped onto the next lines ("Prix" over "unitaire", "Taux" over "TVA") go on the header above: their
+        // line, right under it and of no more pieces, is no header of its own.
+        const bool suite = l.EnTete && dessusDansLEnTete && dessus->Page == l.Page && l.Morceaux.size() <= enTete->Morceaux.size() &&
+                           l.Haut - (dessus->Haut + dessus->Hauteur) <= 0.9 * std::max(l.Hauteur, dessus->Hauteur);
+        if (suite) l.EnTete = false;
+        dessusDansLEnTete = l.EnTete || suite;
+        dessus = &l;
+        if (l.EnTete) enTete = &l;
         if (l.EnTete && AReconnus) SeparerLesTitres(l);
         if (l.EnTete) {
             QList<double> bornes;
@@ -533,7 +544,7 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         AlignerLesBandes(bandes, tetes, s);
     }
 
-    // The body's pieces go to the band they overlap most, else the nearest.
+    // The body's pieces go to the band they overlap most, else (a number) the nearest.
     for (qsizetype i = AEnTete + 1; i <= dernier; ++i)
         for (TkMorceau& p : ALignes[i].Morceaux) {
             const TkBande* retenue = nullptr;
@@ -545,6 +556,9 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
                     retenue = &b;
                 }
             }
+            // A text that no band of values reaches (a line's code and designation printed over its figures, where
+            // the lines of values hold no text) keeps the column of the heading it stands under.
+            if (!retenue && !p.Nombre) continue;
             if (!retenue) {
                 double plusPres = 0;
                 for (const TkBande& b : bandes) {

@@ -1586,7 +1586,7 @@ TEST_F(FenetreDocument, UnBrouillonSansDateLueNAPasDeDate) {
 }
 
 // Lines that no heading names: the company's own invoice, its code and designation on one row and its figures on the
-// next, and a table without any heading. Designating the amount's column, then the designation's, gives every line
+// next (with a detail row between or not), and a table without any heading. Designating the amount's column, then the designation's, gives every line
 // with its quantity and price (the arithmetic gives the columns left), and « Créer le brouillon » makes a draft of them.
 TEST_F(FenetreDocument, DesignerDonneLesLignesDuBrouillon) {
     const QByteArray deuxRangees =
@@ -1596,6 +1596,14 @@ TEST_F(FenetreDocument, DesignerDonneLesLignesDuBrouillon) {
         Rangee(13, Cellule("C13", 20) + Cellule("D13", 4.55) + Cellule("E13", 91)) +
         Rangee(14, Cellule("A14", "CA200") + Cellule("B14", "Calissons d'Aix 200g")) +
         Rangee(15, Cellule("C15", 12) + Cellule("D15", 6.2) + Cellule("E15", 74.4)) + "</sheetData>";
+    // The same, each designation with a detail row under it.
+    const QByteArray avecDetail =
+        "<sheetData>" + Rangee(9, Cellule("A9", "FACTURE N° F-2025-022")) +
+        Rangee(11, Cellule("A11", "Art.") + Cellule("B11", "Texte") + Cellule("C11", "Nbre") + Cellule("D11", "PV") + Cellule("E11", "Valeur")) +
+        Rangee(12, Cellule("A12", "NG250") + Cellule("B12", "Nougat de l'Abbaye 250g")) + Rangee(13, Cellule("B13", "boîte métal")) +
+        Rangee(14, Cellule("C14", 20) + Cellule("D14", 4.55) + Cellule("E14", 91)) +
+        Rangee(15, Cellule("A15", "CA200") + Cellule("B15", "Calissons d'Aix 200g")) + Rangee(16, Cellule("B16", "boîte de 12")) +
+        Rangee(17, Cellule("C17", 12) + Cellule("D17", 6.2) + Cellule("E17", 74.4)) + "</sheetData>";
     const QByteArray sansEnTete =
         "<sheetData>" + Rangee(9, Cellule("A9", "FACTURE N° F-2025-021")) +
         Rangee(12, Cellule("A12", "Nougat de l'Abbaye 250g") + Cellule("B12", 20) + Cellule("C12", 4.55) + Cellule("D12", 91)) +
@@ -1605,7 +1613,11 @@ TEST_F(FenetreDocument, DesignerDonneLesLignesDuBrouillon) {
         const char* Nom;
         QByteArray Feuille;
         int LigneMontant, ColonneMontant, LigneDesignation, ColonneDesignation;
-    } cas[] = {{"lignes sur deux rangées", deuxRangees, 13, 5, 12, 2}, {"sans en-tête", sansEnTete, 12, 4, 12, 1}};
+        const char* Lignes;
+    } cas[] = {{"lignes sur deux rangées", deuxRangees, 13, 5, 12, 2, "Nougat de l'Abbaye 250g 20x4.55|Calissons d'Aix 200g 12x6.2"},
+               {"une rangée de détail sous chaque désignation", avecDetail, 14, 5, 12, 2,
+                "Nougat de l'Abbaye 250g boîte métal 20x4.55|Calissons d'Aix 200g boîte de 12 12x6.2"},
+               {"sans en-tête", sansEnTete, 12, 4, 12, 1, "Nougat de l'Abbaye 250g 20x4.55|Calissons d'Aix 200g 12x6.2"}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
         Ouverte f(*B, Classeur(QStringLiteral("designer.xlsx"), {c.Feuille}));
@@ -1625,6 +1637,66 @@ TEST_F(FenetreDocument, DesignerDonneLesLignesDuBrouillon) {
         const TkFactureSaisie brouillon = LireFacture(*B, f->Resultat().Ids.value(0));
         QStringList lignes;
         for (const TkLigne& x : brouillon.Lignes) lignes.append(QStringLiteral("%1 %2x%3").arg(x.Designation).arg(x.Quantite).arg(x.PrixNet));
-        EXPECT_EQ(S(lignes.join(u'|')), "Nougat de l'Abbaye 250g 20x4.55|Calissons d'Aix 200g 12x6.2");
+        EXPECT_EQ(S(lignes.join(u'|')), c.Lignes);
     }
+}
+
+// A text PDF whose headings wrap over three rows (« Code / grossiste », « Prix / unitaire / HT », « Taux / TVA »), the
+// rows of their words holding a VAT heading and an abbreviation alone: the window reads its lines under the whole
+// heading and makes a draft of them with the document's number, date and totals.
+TEST_F(FenetreDocument, UnEnTeteSurTroisRangeesDonneLeBrouillon) {
+    const QString pdf = Fichier(QStringLiteral("grossiste.pdf"),
+                                PdfDeTextes({{50, 740, "Quincaillerie Morel"},
+                                             {350, 680, "Client :"},
+                                             {350, 665, "SARL Dupont"},
+                                             {350, 650, "4 avenue Foch"},
+                                             {350, 635, "75008 Paris"},
+                                             {50, 600, "FACTURE F-2026-040"},
+                                             {50, 585, "Date : 10/06/2026"},
+                                             {50, 540, "Code"},
+                                             {110, 540, "Designation"},
+                                             {300, 540, "Qte"},
+                                             {350, 540, "Prix"},
+                                             {410, 540, "Taux"},
+                                             {470, 540, "Montant"},
+                                             {50, 528, "grossiste"},
+                                             {350, 528, "unitaire"},
+                                             {410, 528, "TVA"},
+                                             {470, 528, "HT"},
+                                             {350, 516, "HT"},
+                                             {50, 495, "VIS440"},
+                                             {110, 495, "Vis inox 4x40"},
+                                             {300, 495, "100"},
+                                             {350, 495, "0,12"},
+                                             {410, 495, "20 %"},
+                                             {470, 495, "12,00"},
+                                             {50, 480, "CHE8"},
+                                             {110, 480, "Chevilles nylon 8 mm"},
+                                             {300, 480, "50"},
+                                             {350, 480, "0,30"},
+                                             {410, 480, "20 %"},
+                                             {470, 480, "15,00"},
+                                             {380, 440, "Total HT"},
+                                             {470, 440, "27,00"},
+                                             {380, 425, "TVA 20 %"},
+                                             {470, 425, "5,40"},
+                                             {380, 410, "Total TTC"},
+                                             {470, 410, "32,40"}}));
+    Ouverte f(*B, pdf);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    ASSERT_EQ(f->Lecture().Lignes.size(), 2) << S(f->Avis()->Lignes().join(u'|'));
+    PoserRepondeur([](TkQuestion&) { return true; });
+    Creer(*f.F);
+    PoserRepondeur(nullptr);
+    ASSERT_EQ(f->Resultat().Ids.size(), 1) << S(f->Message());
+    const TkFactureSaisie brouillon = LireFacture(*B, f->Resultat().Ids[0]);
+    QStringList lignes;
+    for (const TkLigne& x : brouillon.Lignes)
+        lignes.append(QStringLiteral("%1 %2x%3 %4%").arg(x.Designation).arg(x.Quantite).arg(x.PrixNet).arg(x.TauxTva));
+    EXPECT_EQ(S(lignes.join(u'|')), "Vis inox 4x40 100x0.12 20%|Chevilles nylon 8 mm 50x0.3 20%");
+    EXPECT_EQ(S(brouillon.Numero), "F-2026-040");
+    EXPECT_EQ(S(brouillon.DateFacture.EnTexteIso()), "2026-06-10");
+    EXPECT_EQ(EnCentimes(brouillon.TotalHt), 2700);
+    EXPECT_EQ(EnCentimes(brouillon.TotalTtc), 3240);
 }

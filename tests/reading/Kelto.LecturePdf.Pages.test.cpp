@@ -158,6 +158,11 @@ TEST(LecturePdfPolices, PolicesSimples) {
         {"Calibri", {"<</Subtype/TrueType/BaseFont/Calibri>>"}, "A ", "41=A/500 20= /500"},
         {"Helvetica et Differences", {"<</Subtype/Type1/BaseFont/Helvetica/Encoding<</Differences[65/quotesingle]>>>>"}, "A", "41='/191"},
         {"pas un dictionnaire", {"12"}, "A", "41=/500"},
+        // The symbol font reads its bytes through its own encoding, the arrow an office program writes with it included;
+        // a code page named by the font still wins.
+        {"Symbol sans codage", {"<</Subtype/TrueType/BaseFont/ABCDEF+SymbolMT>>"}, "\xae\xb7" "a", "ae=U+2192/500 b7=U+2022/500 61=U+03B1/500"},
+        {"Symbol en WinAnsi", {"<</Subtype/TrueType/BaseFont/Symbol/Encoding/WinAnsiEncoding>>"}, "\xae", "ae=U+00AE/500"},
+        {"Differences d'une flèche", {"<</Subtype/Type1/BaseFont/F/Encoding<</Differences[174/arrowright]>>>>"}, "\xae", "ae=U+2192/500"},
     };
     for (const auto& c : cas) {
         const auto p = Police(c.Objets);

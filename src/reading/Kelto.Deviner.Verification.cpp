@@ -515,8 +515,8 @@ double TauxEnTete(const QString& ATexte) {
 }
 
 // A row of a VAT breakdown: its heading ("Taux de TVA", "Base HT", "Montant TVA"), a rate standing for the designation
-// ("20%", "20% | 206,43 41,29"), or a rate's name ("Taux normal") with the rate, its base and the VAT the base makes at
-// that rate, to the cent.
+// ("20%", "20% | 206,43 41,29"), or a rate with its base and the VAT the base makes at that rate, to the cent, either
+// under a rate's name ("Taux normal") or alone on its row (the words above it then read as its designation).
 bool EstRangeeDeTva(const TkFeuille& AFeuille, const TkLigneLue& ALigne) {
     static constexpr QStringView debuts[] = {u"taux", u"base", u"tva", u"montant tva", u"total tva"};
     const QString forme = NormaliserPourComparer(ALigne.Designation);
@@ -525,14 +525,17 @@ bool EstRangeeDeTva(const TkFeuille& AFeuille, const TkLigneLue& ALigne) {
         (CommencePar(forme, debuts) && (e.contains(u" tva ") || e.contains(u" base ") || e.contains(u" vat "))) ||
         TauxEnTete(ALigne.Designation) >= 0)
         return true;
-    if (!forme.startsWith(u"taux ")) return false;
     double taux = -1;
+    bool mots = false;
     QList<double> nombres;
     for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ALigne.Ligne)) {
         if (c.EstNombre && !c.Texte.contains(u'%')) nombres.append(c.Nombre);
-        else if (taux < 0) taux = TauxEnTete(c.Texte);
+        else if (const double t = TauxEnTete(c.Texte); t >= 0 && taux < 0) taux = t;
+        else if (ContientUneLettre(c.Texte)) mots = true;
     }
-    if (taux <= 0) return false;
+    // A line's own figures row may hold a rate beside its price and amount: only a row of a rate and two figures,
+    // without a word, or a rate's name, is taken for the breakdown's.
+    if (taux <= 0 || (forme.startsWith(u"taux ") ? false : mots || nombres.size() != 2)) return false;
     for (const double base : nombres)
         for (const double tva : nombres)
             if (base != tva && std::fabs(base * taux / 100 - tva) <= 0.011) return true;

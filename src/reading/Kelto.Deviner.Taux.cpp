@@ -209,7 +209,14 @@ int ColonneDesCodes(const TkFeuille& AFeuille, const TkLecture& ALecture, const 
             if (!exclues.contains(col) && !candidates.contains(col) && !autres.contains(col)) autres.append(col);
         if (autres.size() >= kColonnesCandidates) break;
     }
+    // A column whose heading names the VAT or a code before the others (a line's number is no VAT code).
+    const auto nommee = [&](int ACol) {
+        if (c.LigneEnTete <= 0) return false;
+        const QString e = Entoure(NormaliserPourComparer(TexteDEnTete(AFeuille, c.PremiereLigneEnTete, c.LigneEnTete, ACol)));
+        return e.contains(u" tva ") || e.contains(u" code ") || e.contains(u" taux ") || e.contains(u" tx ");
+    };
     std::sort(autres.begin(), autres.end());
+    std::stable_partition(autres.begin(), autres.end(), nommee);
     candidates += autres;
     for (const int col : std::as_const(candidates)) {
         if (exclues.contains(col)) continue;
@@ -270,7 +277,7 @@ void DonnerLesTauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const int haut = ALecture.Colonnes.PremiereLigneEnTete > 0 ? std::min(ALecture.Colonnes.PremiereLigneEnTete, premiere) : premiere;
     const int debut = std::max(1, haut - kRangeesAuDessus);
     const int fin = derniere > std::numeric_limits<int>::max() - kRangeesDessous ? derniere : derniere + kRangeesDessous;
-    TLegendes legendes = LireLegendes(AFeuille, debut, haut - 1, rangeesDesLignes);
+    TLegendes legendes = LireLegendes(AFeuille, debut, premiere - 1, rangeesDesLignes);
     const TLegendes dessous = LireLegendes(AFeuille, derniere + 1, fin, rangeesDesLignes);
     for (auto it = dessous.Codes.cbegin(); it != dessous.Codes.cend(); ++it) legendes.Ajouter(it.key(), it.value());
     for (const QString& code : dessous.Contradictoires) {
@@ -353,10 +360,9 @@ void DonnerLesTauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const bool lignesDuHt = !ALecture.TotalHtTrouve() || std::fabs(somme - ALecture.TotalHt) < kDemiCentime;
     const bool lignesTtc = ALecture.TotalTtcTrouve() && std::fabs(somme - ALecture.TotalTtc) < kDemiCentime;
     if (!nonConfirmes.isEmpty() && lignesDuHt && !lignesTtc)
-        ALecture.Doutes.append(FormatTraduit(QStringLiteral("Le document donne le taux de TVA de %s, mais les lignes qui le "
-                                                            "prendraient n'en font ni la base ni la TVA : leur taux n'est pas lu, "
-                                                            "vérifiez-le."),
-                                             {nonConfirmes.join(Traduire(QStringLiteral(" et ")))}));
+        ALecture.Doutes.append(FormatTraduit(QStringLiteral("Les lignes sans taux de TVA lu ne font ni la base ni la TVA du taux que "
+                                                            "le document leur donne (%s) : leur taux n'est pas lu, vérifiez-le."),
+                                             {nonConfirmes.join(QStringLiteral(", "))}));
     for (const TGroupe& g : std::as_const(groupes)) {
         if (!g.Confirme) continue;
         for (const qsizetype i : g.Lignes) {

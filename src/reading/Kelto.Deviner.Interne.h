@@ -86,10 +86,5 @@ QString PremiereLigneDuBloc(const QString& ABloc);
 // legal form ("EURL").
 bool NomDeClientCoupe(const QString& ANom);
 
-// Kelto.Deviner.Taux.cpp
-// The lines read without a VAT rate (or with a code read as one) take the rate the document's sums confirm: the one
-// rate of its totals, or the rate its legend gives their VAT code. A rate the sums do not confirm stays unread.
-void DonnerLesTauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture);
-
 // Kelto.Deviner.Verification.cpp
 void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture);

@@ -153,7 +153,7 @@ bool LireRangeeDeLegende(const QList<TkCellule>& ACellules, QString& ACode, TLeg
 // 2 = 10,00 % », « (N) exonéré »).
 void LireLegendeEcrite(const QString& ATexte, TLegendes& ALegendes) {
     static const QRegularExpression entree(
-        QStringLiteral("(?<![\\p{L}\\p{N}.,])\\(?([A-Z0-9]{1,2})\\)?(?![\\p{L}\\p{N}])\\s*[:=\\-–]?\\s*"
+        QStringLiteral("(?<![\\p{L}\\p{N}.,])\\(?([A-Z0-9]{1,2})\\)?(?![\\p{L}\\p{N}]|[.,]\\d)\\s*[:=\\-–]?\\s*"
                        "(?:(?:tva|t\\.v\\.a\\.?|taux|à|au|de|normal|r[ée]duit|interm[ée]diaire)\\s*[:=]?\\s*){0,4}"
                        "(?:(\\d{1,2}(?:[.,]\\d{1,3})?)\\s*%|(exon[ée]r[ée]e?s?|non soumise?s?|hors champ))"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
@@ -161,7 +161,7 @@ void LireLegendeEcrite(const QString& ATexte, TLegendes& ALegendes) {
         const QRegularExpressionMatch m = it.next();
         const QString code = m.captured(1);
         // The code is written in capitals; « à 20 % » is no code.
-        if (code != code.toUpper() || std::any_of(code.cbegin(), code.cend(), [](QChar c) { return c.isLower(); })) continue;
+        if (std::any_of(code.cbegin(), code.cend(), [](QChar c) { return c.isLower(); })) continue;
         double taux = 0;
         if (!m.captured(2).isEmpty() && (!ReconnaitreNombre(m.captured(2), taux) || !EstTauxUsuel(taux))) continue;
         ALegendes.Ajouter(code, {taux, -1, -1});
@@ -359,10 +359,13 @@ void DonnerLesTauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
     // after this.
     const bool lignesDuHt = !ALecture.TotalHtTrouve() || std::fabs(somme - ALecture.TotalHt) < kDemiCentime;
     const bool lignesTtc = ALecture.TotalTtcTrouve() && std::fabs(somme - ALecture.TotalTtc) < kDemiCentime;
-    if (!nonConfirmes.isEmpty() && lignesDuHt && !lignesTtc)
-        ALecture.Doutes.append(FormatTraduit(QStringLiteral("Les lignes sans taux de TVA lu ne font ni la base ni la TVA du taux que "
-                                                            "le document leur donne (%s) : leur taux n'est pas lu, vérifiez-le."),
-                                             {nonConfirmes.join(QStringLiteral(", "))}));
+    if (!nonConfirmes.isEmpty() && lignesDuHt && !lignesTtc) {
+        const QString doute = FormatTraduit(QStringLiteral("Les lignes sans taux de TVA lu ne font ni la base ni la TVA du taux que le "
+                                                           "document leur donne (%s) : leur taux n'est pas lu, vérifiez-le."),
+                                            {nonConfirmes.join(QStringLiteral(", "))});
+        // A designation reads the lines again over the same reading: the doubt is said once.
+        if (!ALecture.Doutes.contains(doute)) ALecture.Doutes.append(doute);
+    }
     for (const TGroupe& g : std::as_const(groupes)) {
         if (!g.Confirme) continue;
         for (const qsizetype i : g.Lignes) {

@@ -84,17 +84,19 @@ QList<TkCas> Cas() {
                      Totaux(13, {{"Total HT", "40,00"}, {"TVA", "6,55"}, {"Total TTC", "46,55"}});
         cas.append({"une légende que la TVA contredit", p, "-1|-1|-1", true});
     }
-    // Digits as codes under their own heading, the legend in one sentence, a VAT row for each rate.
-    {
+    // Digits as codes under their own heading, the legend in one sentence, a VAT row for each rate; the same digits under
+    // the VAT's heading, read as rates of 1 % and 2 % that no one uses.
+    for (const auto& [enTete, nom] : {std::pair{"Code TVA", "des codes chiffrés, la légende en une phrase"},
+                                      std::pair{"TVA", "des codes chiffrés lus comme des taux"}}) {
         TkPage p;
-        p.Cellules = Tete("FACTURE N° F-2025-405") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT", "Code TVA"}) +
+        p.Cellules = Tete("FACTURE N° F-2025-405") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT", enTete}) +
                      Ligne(8, {"Main-d'œuvre", "3", "45,00", "135,00", "1"}) +
                      Ligne(9, {"Fournitures de rénovation", "1", "230,00", "230,00", "2"}) +
                      Totaux(11, {{"Total HT", "365,00"}, {"TVA 20 %", "27,00"}, {"TVA 10 %", "23,00"}, {"Total TTC", "415,00"}}) +
                      Ligne(16, {"Code TVA 1 = 20,00 % ; 2 = 10,00 %"});
         p.TableauDebut = 7, p.TableauFin = 9;
         p.X = x;
-        cas.append({"des codes chiffrés, la légende en une phrase", p, "20|10"});
+        cas.append({nom, p, "20|10"});
     }
     // The legend as a small table of code and rate.
     {

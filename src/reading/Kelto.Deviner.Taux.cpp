@@ -7,7 +7,6 @@
 
 #include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
-#include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
 #include <QHash>
@@ -244,6 +243,7 @@ struct TGroupe {
     double TvaParLigne = 0;
     bool AConfirmer = false;  // holds a line whose rate is to be given
     bool Confirme = false;
+    bool Contredit = false;  // the base or the VAT stated for its rate is not what its lines make
 
     double TvaUneFois() const { return AuCentime(Somme * Taux / 100); }
     // Its VAT is the one stated, to the cent, however the document rounds it.
@@ -328,13 +328,16 @@ void DonnerLesTauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
             if (!MemeTaux(d.Taux, g.Taux)) continue;
             if (d.Base >= 0) g.Confirme = std::fabs(g.Somme - d.Base) < kDemiCentime;
             else if (d.Tva >= 0 && g.Taux > 0) g.Confirme = g.FaitLaTva(d.Tva);
+            else continue;
+            g.Contredit = !g.Confirme;
         }
     }
     // Else all the lines together: they make the total before VAT (or, with it, the total with VAT) and their rates the
-    // total VAT, to the cent.
+    // total VAT, to the cent; never against what a rate's own base or VAT says.
     const bool tvaConnue = !ALecture.Tva.isEmpty() || (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve());
     const double tvaTotale = !ALecture.Tva.isEmpty() ? SommeTva(ALecture.Tva) : ALecture.TotalTtc - ALecture.TotalHt;
-    if (tousLesTaux && tvaConnue && std::any_of(groupes.cbegin(), groupes.cend(), [](const TGroupe& g) { return g.AConfirmer && !g.Confirme; })) {
+    if (tousLesTaux && tvaConnue && std::none_of(groupes.cbegin(), groupes.cend(), [](const TGroupe& g) { return g.Contredit; }) &&
+        std::any_of(groupes.cbegin(), groupes.cend(), [](const TGroupe& g) { return g.AConfirmer && !g.Confirme; })) {
         double uneFois = 0, parLigne = 0;
         for (const TGroupe& g : std::as_const(groupes)) {
             uneFois += g.TvaUneFois();

@@ -172,6 +172,7 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
         return;
     }
     FLecture.Signature = SignatureDeLaFeuille(*f, FLecture.Colonnes);
+    DonnerLesTauxParLesSommes(*f, FLecture);
     OterLaTvaDesPrix(*f, FLecture);
     VerifierLecture(FLecture);
     FModifiee = true;

@@ -98,6 +98,7 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     LireMotifExoneration(f, l);
     LireTotaux(f, l);
     EcarterLesGroupesIncertains(ADocument, f, l);
+    DonnerLesTauxParLesSommes(f, l);
     OterLaTvaDesPrix(f, l);
     LireEnTeteDeFacture(f, l);
     LireIdentifiantsClient(l);

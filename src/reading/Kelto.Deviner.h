@@ -71,6 +71,10 @@ void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Fills the totals, the deposit and the VAT rows of the reading, from the
 // rows under the lines table's header.
 void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture);
+// The lines read without a VAT rate (or with a code read as one) take the rate the document's sums confirm: the one
+// rate of its totals, or the rate its legend gives their VAT code; a rate the sums contradict stays unread and a doubt
+// says so. After LireTotaux, before OterLaTvaDesPrix.
+void DonnerLesTauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Lines whose prices include VAT (their headers say so, or they make the total with VAT while the document counts VAT
 // besides): each line's price and amount are taken out of VAT by its rate, each rate's lines making the base the
 // document states to the cent; the lines that cannot be made to agree are flagged (TtcNonReparti). After LireTotaux.

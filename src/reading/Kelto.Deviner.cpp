@@ -93,6 +93,7 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     l.FranchiseTva = DetecterFranchise(f);
     LireMotifExoneration(f, l);
     LireTotaux(f, l);
+    LireTotauxParLesSommes(f, l);
     EcarterLesGroupesIncertains(ADocument, f, l);
     OterLaTvaDesPrix(f, l);
     LireEnTeteDeFacture(f, l);

@@ -71,6 +71,10 @@ void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Fills the totals, the deposit and the VAT rows of the reading, from the
 // rows under the lines table's header.
 void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture);
+// The totals the labels left unfound, by the invoice's arithmetic among the amounts under the lines: the amount the
+// lines add up to (the total without VAT, or with VAT where another amount plus the VAT makes it), the total without
+// VAT plus the VAT read. After LireTotaux.
+void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Lines whose prices include VAT (their headers say so, or they make the total with VAT while the document counts VAT
 // besides): each line's price and amount are taken out of VAT by its rate, each rate's lines making the base the
 // document states to the cent; the lines that cannot be made to agree are flagged (TtcNonReparti). After LireTotaux.
@@ -137,6 +141,9 @@ void VerifierLecture(TkLecture& ALecture);
 // The remark naming the lines whose amount is not their quantity × the price read (their price was taken from
 // the amount); empty when there is none. VerifierLecture gives it.
 QString PrixTiresDuMontant(const TkLecture& ALecture);
+// The remark of a total without VAT that the lines read do not make (TkLecture::TotalHtContredit): the total stays the
+// document's, the lines' sum and the gap are said against it; empty when the lines make it. VerifierLecture gives it.
+QString RemarqueDuTotalHtContredit(const TkLecture& ALecture);
 // The remark VerifierLecture gives a header value that nothing confirms, naming it; empty for a field it never names.
 QString RemarqueDuChampNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp);
 // The readings of a delimited-text document (its first sheet), one per

@@ -99,17 +99,13 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
         for (const TkLigneLue& ligne : ALecture.Lignes) somme += ligne.Montant;
         // A cent's half, less what the sum of binary fractions may lose. The total stays the document's: the lines'
         // own sum is the draft's, and the gap is said against it (RemarqueDuTotalHtContredit).
-        const bool ecart = std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9;
-        // Unless the lines, the VAT and the total with VAT agree without it: that total was misread.
-        const bool malLu = ecart && ALecture.TotalTtcTrouve() && !ALecture.Tva.isEmpty() &&
-                           std::fabs(somme + SommeTva(ALecture.Tva) - ALecture.TotalTtc) <= 0.015;
-        ALecture.TotalHtContredit = ecart && !malLu;
+        ALecture.TotalHtContredit = std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9;
         ALecture.TotalHtDuDocument = ALecture.TotalHtContredit ? ALecture.TotalHt : 0;
-        if (malLu)
-            Ecarter(ALecture, TkChampDoc::cdTotalHt,
-                    FormatTraduit(QStringLiteral("Le total HT lu (%s) n'est ni la somme des lignes (%s) ni le total TTC moins la TVA : "
-                                                 "il est laissé vide."),
-                                  {FormaterMontantFr(ALecture.TotalHt), FormaterMontantFr(somme)}));
+        // The lines, the VAT and the total with VAT agree without it: they confirm one another, and the total
+        // without VAT alone is left in doubt (TotauxNonConfirmes).
+        if (ALecture.TotalHtContredit && ALecture.TotalTtcTrouve() && !ALecture.Tva.isEmpty() &&
+            std::fabs(somme + SommeTva(ALecture.Tva) - ALecture.TotalTtc) <= 0.015)
+            return;
     }
     if (!ALecture.TotalHtTrouve()) return;
     const double ht = ALecture.TotalHt;
@@ -343,7 +339,7 @@ quint16 TotauxNonConfirmes(const TkLecture& ALecture, const QList<TkTvaLue>& ATv
     const double base = ht ? ALecture.TotalHt : sommeLignes;
     // The VAT the invoice calls for: its lines' rates, else the one rate of the one VAT row read (set aside or not).
     double attendue = 0;
-    bool tvaConnue = !ALecture.TotalHtContredit && TvaDesLignes(ALecture, attendue);
+    bool tvaConnue = TvaDesLignes(ALecture, attendue);
     if (!tvaConnue && baseConnue && ATvaLue.size() == 1 && ATvaLue.front().Taux >= 0) {
         attendue = base * ATvaLue.front().Taux / 100;
         tvaConnue = true;
@@ -355,8 +351,13 @@ quint16 TotauxNonConfirmes(const TkLecture& ALecture, const QList<TkTvaLue>& ATv
     };
     const bool somme = baseConnue && ttc && tvaLue && estLeTtc(base + tva, 0.015);
     if (ht && !somme && ALecture.Lignes.isEmpty()) r |= Bit(TkChampDoc::cdTotalHt);
-    if (tvaLue && !somme && !(tvaConnue && std::fabs(tva - attendue) <= tolerance)) r |= Bit(TkChampDoc::cdTotalTva);
-    if (ttc && !somme) {
+    // A total without VAT that the lines miss: the VAT and the total with VAT that the lines make confirm themselves,
+    // and leave it in doubt.
+    const bool parLesLignes =
+        ALecture.TotalHtContredit && !ALecture.Lignes.isEmpty() && ttc && tvaLue && !somme && estLeTtc(sommeLignes + tva, 0.015);
+    if (parLesLignes) r |= Bit(TkChampDoc::cdTotalHt);
+    if (tvaLue && !somme && !parLesLignes && !(tvaConnue && std::fabs(tva - attendue) <= tolerance)) r |= Bit(TkChampDoc::cdTotalTva);
+    if (ttc && !somme && !parLesLignes) {
         bool confirme = false;
         if (!tvaLue && ALecture.FranchiseTva) confirme = baseConnue && estLeTtc(base, 0.005);
         else if (!tvaLue && tvaConnue) confirme = estLeTtc(base + attendue, tolerance);

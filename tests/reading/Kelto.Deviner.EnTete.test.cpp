@@ -118,6 +118,14 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         cas.append({"la date sous son libellé", p, tous, DateLue, "2023-04-12"});
         cas.append({"l'échéance sous son libellé", p, tous, Echeance, "2023-05-27"});
     }
+    // Numbers labelled as a meter's, an order's, or a VAT number, before the invoice's own.
+    {
+        const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"N° de compteur", "", "40012345678"}) +
+                                  Ligne(3, {"N° de commande", "", "CDE-2025-88"}) + Ligne(7, {"N° TVA intracommunautaire", "", "FR23350504007"}) +
+                                  Ligne(8, {"Numéro", "", "FA-2025-0210"}) + Ligne(9, {"Date : 05/03/2025"}),
+                              11);
+        cas.append({"le numéro après ceux d'autres pièces", p, tous, Numero, "FA-2025-0210"});
+    }
     // The one date of the header that no word gives to another event.
     {
         const TkPage p = Page(Ligne(1, {"FACTURE F-2024-0042", "", "", "", "21-02-2024"}) + Ligne(2, {"Livraison : 18-02-2024"}));

@@ -1612,10 +1612,10 @@ TEST(Entree, VerifierLecture) {
         {"tout trouvé", [](TkLecture&) {}, {}},
         {"écart de 0,004", [](TkLecture& l) { l.TotalHt = 100.304; }, {}},
         {"écart de 0,005", [](TkLecture& l) { l.TotalHt = 100.305; },
-         QStringLiteral("Le total HT lu (100,31) n'est ni la somme des lignes (100,30) ni le total TTC moins la TVA : il est laissé vide."), Ht},
+         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 100,31 HT (écart de 0,01) : vérifiez les lignes.")},
         {"écart en dessous", [](TkLecture& l) { l.TotalHt = 1100.3; },
-         QStringLiteral("Le total HT lu (1 100,30) n'est ni la somme des lignes (100,30) ni le total TTC moins la TVA : il est laissé "
-                        "vide."), Ht},
+         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 1 100,30 HT (écart de 1 000,00) : vérifiez les lignes."
+                        "|Le total HT lu (1 100,30) n'est confirmé ni par les lignes ni par la TVA et le total TTC : vérifiez-le.")},
         {"sans total HT, pas de somme", [](TkLecture& l) { l.SourceTotalHt = {}; l.TotalHt = 5; },
          QStringLiteral("Le total HT n'a pas été trouvé.")},
         {"sans lignes", [](TkLecture& l) { l.Lignes.clear(); },

@@ -135,6 +135,9 @@ bool EstLibelleDeDate(const QString& AForme) {
     return e.endsWith(u" le ") || e.endsWith(u" du ") || e.contains(u" date ") || e.contains(u" datee ");
 }
 
+// The rows of a header that no lines table bounds where its values are looked for by their place.
+constexpr int kRangeesDEnTete = 60;
+
 // The flags of one header scan.
 struct TkEtatEnTete {
     bool TitreFacture = false;
@@ -327,7 +330,7 @@ void DateSeuleDeLEnTete(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture
     TkSource source;
     int dates = 0, rangees = 0;
     for (const int r : AFeuille.LignesPlacees()) {
-        if (r >= AFin || ++rangees > 60) break;
+        if (r >= AFin || ++rangees > kRangeesDEnTete) break;
         for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
             if (c.EstNombre && !c.EstDate) continue;
             TkDate d;
@@ -559,12 +562,16 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
             if (ALecture.Objet.isEmpty() && CommenceParUnDe(T, LibellesDObjet))
                 LireTexteDuLibelle(AFeuille, C, LibellesAvantObjet, ALecture.Objet, ALecture.SourceObjet);
     };
+    int rangees = 0;
     for (const int r : AFeuille.LignesPlacees()) {
         if (r > fin) break;
+        ++rangees;
         for (const TkCellule& C : AFeuille.CellulesDeLaLigne(r)) {
             if (C.EstNombre && !C.EstDate) continue;
             lire(C);
-            // A label wrapped over the rows below it is read whole too, its value beside its last row or its first.
+            // A label wrapped over the rows below it is read whole too, its value beside its last row or its first; in
+            // the header's first rows only, where no lines table bounds it.
+            if (premiere == 0 && rangees > kRangeesDEnTete) continue;
             int derniere = r;
             const QString entier = LibelleEntier(AFeuille, C, derniere);
             if (derniere == r || (premiere > 0 && derniere >= premiere)) continue;

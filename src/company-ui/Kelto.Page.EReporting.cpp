@@ -106,7 +106,7 @@ QString TexteElementsPartis(const TkEnvoiER& AEnvoi) {
     for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
         if (v.Partie) r += Format(QStringLiteral(" vente %s=%s;"), {v.Numero, v.IdPlateforme});
     for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
-        if (p.Parti) r += Format(QStringLiteral(" paiement %d=%s;"), {p.IdEncaissement, p.IdPlateforme});
+        if (p.Parti) r += Format(QStringLiteral(" %s=%s;"), {p.Nom, p.IdPlateforme});
     return r;
 }
 
@@ -655,21 +655,35 @@ void TkPageEReporting::SurCorrigerDate() {
     const QString libelle = Traduire(QStringLiteral("Date du paiement"));
     int choix = 0;
     QString texte;
+    // Each payment named by its amount and its sale, never by its row.
+    QStringList noms;
+    try {
+        for (const TkPaiementHorsPeriodeER& p : paiements) {
+            QString nom = NomPaiementER(*base, p.IdEncaissement);
+            if (!nom.isEmpty()) nom[0] = nom[0].toUpper();
+            noms << nom;
+        }
+    } catch (const Exception& e) {
+        FMessage = e.Message();
+        FMessageErreur = true;
+        update();
+        return;
+    }
     if (paiements.size() == 1) {
         const TkPaiementHorsPeriodeER& p = paiements.first();
         QStringList valeurs{QString()};
         if (!SaisirTextes(titre,
-                          FormatTraduit(QStringLiteral("Le paiement %d de la vente %s porte une date qu'aucune période ne range (%s). "
-                                                       "Quel jour a-t-il été reçu ?"),
-                                        {p.IdEncaissement, p.Numero, p.Date}) +
+                          FormatTraduit(QStringLiteral("%s porte une date qu'aucune période ne range (%s). Quel jour a-t-il été "
+                                                       "reçu ?"),
+                                        {noms.first(), p.Date}) +
                               QLatin1Char(' ') + suite,
                           {libelle}, valeurs, Traduire(QStringLiteral("Corriger")), Traduire(QStringLiteral("Annuler"))))
             return;
         texte = valeurs.value(0);
     } else {
         QStringList options;
-        for (const TkPaiementHorsPeriodeER& p : paiements)
-            options << FormatTraduit(QStringLiteral("Le paiement %d de la vente %s (%s)"), {p.IdEncaissement, p.Numero, p.Date});
+        for (qsizetype i = 0; i < paiements.size(); ++i)
+            options << FormatTraduit(QStringLiteral("%s (%s)"), {noms[i], paiements[i].Date});
         if (!ChoisirOptionEtSaisir(titre,
                                    Traduire(QStringLiteral("Ces paiements portent une date qu'aucune période ne range. Lequel "
                                                            "corriger, et quel jour a-t-il été reçu ?")) +
@@ -694,12 +708,10 @@ void TkPageEReporting::SurCorrigerDate() {
     const TkPaiementHorsPeriodeER& p = paiements[choix];
     try {
         CorrigerDateEncaissement(*base, p.IdEncaissement, jour);
-        FMessage = FormatTraduit(QStringLiteral("Le paiement %d de la vente %s est noté le %s ; à son ancienne date, un encaissement "
-                                                "opposé l'annule."),
-                                 {p.IdEncaissement, p.Numero, FormaterDate(jour)});
+        FMessage = FormatTraduit(QStringLiteral("%s est noté le %s ; à son ancienne date, un encaissement opposé l'annule."),
+                                 {noms[choix], FormaterDate(jour)});
         FMessageErreur = false;
-        Journaliser(Format(QStringLiteral("E-reporting : date du paiement %d de la vente %s corrigée en %s"),
-                           {p.IdEncaissement, p.Numero, DateEnTexte(jour)}));
+        Journaliser(Format(QStringLiteral("E-reporting : %s, date corrigée en %s"), {noms[choix], DateEnTexte(jour)}));
     } catch (const Exception& e) {
         FMessage = e.Message();
         FMessageErreur = true;
@@ -784,7 +796,7 @@ void TkPageEReporting::SurEnvoyer() {
         for (const TkPaiementER& lu : FPaiementsLus) {
             if (lu.Declare) continue;
             for (const TkPaiementAEnvoyer& p : envoi.Paiements)
-                if (p.IdEncaissement == lu.IdEncaissement) {
+                if (p.IdsParts.contains(lu.IdEncaissement)) {
                     paiements += lu.Montant;
                     break;
                 }

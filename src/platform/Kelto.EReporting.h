@@ -76,8 +76,12 @@ struct TkAgregatER {
     int NbVentes = 0;  // distinct invoices
 };
 
+// One part (one rate) of a payment received.
 struct TkPaiementER {
     qint64 IdEncaissement = 0;
+    // The first part of its payment: the parts NoterEncaissement wrote
+    // together are one payment, declared and counted as one.
+    qint64 IdPaiement = 0;
     qint64 IdFacture = 0;
     QString Numero;
     QString Circuit;
@@ -90,6 +94,7 @@ struct TkPaiementER {
     QString Illisible;  // what does not read, named
     bool Declare = false;
     QString Voie;
+    QString Nom;  // NomPaiementER
 };
 
 // ---------------------------------------------------------------- periods
@@ -180,6 +185,12 @@ void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkD
 // under a savepoint of its own.
 void CorrigerDateEncaissement(TkBase& ABase, qint64 AIdEncaissement, TkDate ADate);
 
+// How a payment is named to the user: « le paiement de 120,00 € du
+// 12/12/2026 de F2026-0001 », its whole amount (every part noted with it)
+// and its day, never its row; what does not read is left out of the name.
+// « le paiement n° 12 » for a row that is not in the base.
+QString NomPaiementER(TkBase& ABase, qint64 AIdEncaissement);
+
 // The sentences that refuse to declare a sale or a payment whose stored value
 // does not read, naming it (Illisible).
 QString VenteIllisible(const TkVenteER& AVente);
@@ -199,14 +210,17 @@ struct TkVenteAEnvoyer {
     QString IdPlateforme;           // the platform's identifiers, joined by one blank
 };
 
-// One payment of a sending plan: its date and one part (rate, services amount).
+// One payment of a sending plan: its date and its parts (rate, services
+// amount), one per rate, declared together.
 struct TkPaiementAEnvoyer {
-    qint64 IdEncaissement = 0;
+    qint64 IdEncaissement = 0;  // its first part, which the journal's marks name
+    QList<qint64> IdsParts;     // the rows of its parts; IdEncaissement alone when empty
     qint64 IdFacture = 0;
     QString Numero;
     bool International = false;
     TkDate DateFacture;
     TkEncaissement Encaissement;
+    QString Nom;  // NomPaiementER
     bool Parti = false;
     bool Incertain = false;  // its answer was lost: the platform may hold it
     QString IdPlateforme;
@@ -221,7 +235,8 @@ struct TkEnvoiER {
     QList<TkPaiementAEnvoyer> Paiements;
     QString Erreur;  // empty when the sending went through
     // Sales and payments left out of the plan because an earlier send of
-    // theirs may have arrived ("vente F-1", "paiement 3 de F-1").
+    // theirs may have arrived ("la vente F-1", "le paiement de 120,00 € du
+    // 12/03/2026 de F-1").
     QStringList Incertains;
 
     int Nombre() const;  // sales plus payments
@@ -253,7 +268,8 @@ QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, b
 // platform does not hold them).
 TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvecIncertains = false);
 // The sales and payments of the period, not yet declared, whose earlier send
-// may have arrived ("vente F-1", "paiement 3 de F-1").
+// may have arrived: its answer was lost, or the program ended while it was on
+// its way, named as in TkEnvoiER::Incertains.
 QStringList IncertainsER(TkBase& ABase, const TkPeriodeER& APeriode);
 // Records those as received by the platform (the user saw them there),
 // through NoterEnvoiER; returns how many.
@@ -268,9 +284,9 @@ void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi);
 // leaving), AReponse once the platform answered it (its marks are set).
 void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi, const std::function<bool(int AElement)>& ADepart,
                const std::function<void(int AElement)>& AReponse);
-// Records what the plan marks as sent, with one journal entry, and each item
-// marked uncertain with an entry of its own; returns the number of
-// EREPORTING rows written.
+// Records what the plan marks as sent (a row per sale and per part of a
+// payment), with one journal entry, and each item marked uncertain with an
+// entry of its own; returns the number of sales and payments recorded.
 int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi);
 
 // What the page learns once a sending is over: the plan with its marks and
@@ -278,7 +294,13 @@ int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkE
 // the number of rows recorded.
 using TkFinEnvoiER = std::function<void(const TkEnvoiER& AEnvoi, int ANotes)>;
 // The page's one way to send: EnvoyerER on a worker from copies of the plan
-// and the settings; each item answered is written as soon as the platform
+// and the settings. Before each item leaves, the main thread writes its
+// departure mark in the journal (EREPORTING_EN_ROUTE), and the item waits for
+// it: an item whose mark cannot be written does not leave, and the sending
+// stops there. The answer settles the mark (the row written, or
+// EREPORTING_REPONDU for a refusal); a mark left without an answer (the
+// process ended while the item was on its way) makes the item uncertain, as a
+// lost answer does. Each item answered is written as soon as the platform
 // answered it, whenever the company base open at that moment is the file of
 // ABase, whatever became of the page; the completion writes the rest, then
 // AFin (which the page guards with its own liveness). While the closing's

@@ -19,7 +19,7 @@ struct TkRemise {
     quint64 Numero = 0;
     quint64 Travail = 0;  // the runner's number of the work
     QString Libelle;
-    QString Description;
+    std::function<QString()> Decrire;  // its description, asked when the closing says it
     QString CheminBase;
     std::function<void(TkBase*)> Coupee;
 };
@@ -70,8 +70,15 @@ TkBase* BaseDe(const QString& ACheminBase) {
 void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std::function<void()> ATravail,
                        std::function<void(TkBase* ABase, const QString& AErreur)> ANoter, std::function<void(TkBase* ABase)> ACoupee,
                        const QString& ADescription) {
+    RemettreHorsDuFil(ACheminBase, ALibelle, std::move(ATravail), std::move(ANoter), std::move(ACoupee),
+                      ADescription.isEmpty() ? std::function<QString()>() : [ADescription] { return ADescription; });
+}
+
+void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std::function<void()> ATravail,
+                       std::function<void(TkBase* ABase, const QString& AErreur)> ANoter, std::function<void(TkBase* ABase)> ACoupee,
+                       std::function<QString()> ADecrire) {
     const quint64 numero = ++Compteur;
-    EnCours.append({numero, 0, ALibelle, ADescription, ACheminBase, std::move(ACoupee)});
+    EnCours.append({numero, 0, ALibelle, std::move(ADecrire), ACheminBase, std::move(ACoupee)});
     const quint64 travail = HorsDuFil(std::move(ATravail), [numero, ACheminBase, noter = std::move(ANoter)](const QString& AErreur) {
         for (qsizetype i = 0; i < EnCours.size(); ++i)
             if (EnCours[i].Numero == numero) {
@@ -87,7 +94,7 @@ void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std:
 QStringList RemisesDecrites() {
     QStringList r;
     for (const TkRemise& e : std::as_const(EnCours))
-        if (!e.Description.isEmpty()) r << e.Description;
+        if (const QString d = e.Decrire ? e.Decrire() : QString(); !d.isEmpty()) r << d;
     return r;
 }
 

@@ -29,6 +29,11 @@ inline constexpr int DelaiRemisesMs = 10000;
 void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std::function<void()> ATravail,
                        std::function<void(TkBase* ABase, const QString& AErreur)> ANoter,
                        std::function<void(TkBase* ABase)> ACoupee = {}, const QString& ADescription = QString());
+// The same, its description asked each time the closing says it (empty: not
+// named): a send made of several items names the one on its way.
+void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std::function<void()> ATravail,
+                       std::function<void(TkBase* ABase, const QString& AErreur)> ANoter, std::function<void(TkBase* ABase)> ACoupee,
+                       std::function<QString()> ADecrire);
 // Work started here whose completion has not run yet.
 int RemisesEnCours();
 // Runs the main thread's event loop until every such completion has run, at

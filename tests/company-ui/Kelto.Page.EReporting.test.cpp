@@ -519,12 +519,12 @@ TEST_F(EnvoiPageER, AnotherCompanyOpenedDuringTheSending) {
     ASSERT_TRUE(page->EnvoiEnCours());
     TkBase& autre = CreerEntreprise();
     ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours(); }));
-    EXPECT_TRUE(page->Message().startsWith(QStringLiteral("2 sur 2 partis à SUPER PDP, mais pas notés : ")))
+    // No departure can be noted in the sending's base: nothing leaves.
+    EXPECT_TRUE(page->Message().contains(QStringLiteral("n'a pas pu être noté dans la base : une autre entreprise est ouverte. Rien ne "
+                                                        "part sans cette marque")))
         << page->Message().toStdString();
-    EXPECT_TRUE(page->Message().endsWith(
-        QStringLiteral("N'envoyez pas de nouveau cette période : écrivez au support avec le rapport pour le support.")));
     EXPECT_TRUE(page->MessageErreur());
-    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("E-reporting de la période 2026-03-11/2026-03-20 reçu par SUPER PDP sans être noté : ")));
+    EXPECT_EQ(Requetes("/v1.beta/b2c_transactions"), 0);
     EXPECT_EQ(autre.Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
     FermerEntreprise();
     EXPECT_EQ(TkBase::Ouvrir(premiere, false)->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
@@ -549,15 +549,15 @@ TEST_F(EnvoiPageER, ADayThatNoPeriodHoldsIsNamedAndStopsSendAndNote) {
         {"UPDATE FACTURES SET DATE_FACTURE = '%1' WHERE ID = %2", "zzzz", QStringLiteral("La vente %1 ").arg(numero)},
         {"UPDATE FACTURES SET DATE_FACTURE = '%1' WHERE ID = %2", "2026-02-30", QStringLiteral("La vente %1 ").arg(numero)},
         {"UPDATE FACTURES SET DATE_FACTURE = '%1' WHERE ID = %2", "2026-03-1x", QStringLiteral("La vente %1 ").arg(numero)},
-        {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "zzzz", QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(vente)},
-        {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "2026-02-30",
-         QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(vente)},
+        // A payment is named by its amount and day, never by its row.
+        {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "zzzz", QStringLiteral("Le paiement de 60,00 € de %1 ").arg(vente)},
+        {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "2026-02-30", QStringLiteral("Le paiement de 60,00 € de %1 ").arg(vente)},
         // A day that reads, but before any period, and no day at all.
         {"UPDATE FACTURES SET DATE_FACTURE = '%1' WHERE ID = %2", "1999-12-31", QStringLiteral("La vente %1 ").arg(numero)},
         {"UPDATE FACTURES SET DATE_FACTURE = '%1' WHERE ID = %2", "", QStringLiteral("La vente %1 ").arg(numero)},
         {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "1999-12-31",
-         QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(vente)},
-        {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "", QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(vente)},
+         QStringLiteral("Le paiement de 60,00 € du 31/12/1999 de %1 ").arg(vente)},
+        {"UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = '%1' WHERE ID = %2", "", QStringLiteral("Le paiement de 60,00 € de %1 ").arg(vente)},
     };
     const QString chemin = Base().Chemin();
     for (const TkCas& c : cas) {
@@ -621,7 +621,9 @@ TEST_F(EnvoiPageER, APaymentsDayNoPeriodHoldsIsCorrectedFromThePage) {
         const char* Jour;
         const char* Nouveau;
         const char* Iso;
-    } cas[] = {{"1999-12-31", "16/03/2026", "2026-03-16"}, {"zzzz", "17/03/2026", "2026-03-17"}};
+        const char* Nom;  // a day that reads is part of the payment's name
+    } cas[] = {{"1999-12-31", "16/03/2026", "2026-03-16", "Le paiement de 30,00 € du 31/12/1999 de %1 "},
+               {"zzzz", "17/03/2026", "2026-03-17", "Le paiement de 30,00 € de %1 "}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Jour);
         NoterEncaissement(Base(), deuxTaux, TkMontant::DeDouble(30), J(2026, 3, 15), QString());
@@ -630,7 +632,7 @@ TEST_F(EnvoiPageER, APaymentsDayNoPeriodHoldsIsCorrectedFromThePage) {
         const TkMontant reste = ResteAEncaisserFacture(Base(), deuxTaux);
         const qint64 lignes = compter(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS WHERE ID_FACTURE = ?"), deuxTaux);
         auto page = Page();
-        const QString nomme = QStringLiteral("Le paiement %1 de la vente %2 ").arg(paiement).arg(numero);
+        const QString nomme = QString::fromUtf8(c.Nom).arg(numero);
         const QStringList phrases = page->Avis()->Lignes().filter(nomme);
         ASSERT_EQ(phrases.size(), 1);
         EXPECT_TRUE(phrases.first().contains(QStringLiteral("« %1 »").arg(QString::fromLatin1(c.Jour))));
@@ -655,10 +657,8 @@ TEST_F(EnvoiPageER, APaymentsDayNoPeriodHoldsIsCorrectedFromThePage) {
         reponse = QString::fromLatin1(c.Nouveau);
         QTest::mouseClick(page->CorrigerDate(), Qt::LeftButton);
         EXPECT_FALSE(page->MessageErreur()) << page->Message().toStdString();
-        EXPECT_EQ(page->Message(), QStringLiteral("Le paiement %1 de la vente %2 est noté le %3 ; à son ancienne date, un encaissement "
-                                                  "opposé l'annule.")
-                                       .arg(paiement)
-                                       .arg(numero, QString::fromLatin1(c.Nouveau)));
+        EXPECT_EQ(page->Message(), nomme + QStringLiteral("est noté le %1 ; à son ancienne date, un encaissement opposé l'annule.")
+                                               .arg(QString::fromLatin1(c.Nouveau)));
         EXPECT_TRUE(page->CorrigerDate()->isHidden());
         EXPECT_TRUE(page->Avis()->Lignes().filter(QStringLiteral("Le paiement ")).isEmpty()) << page->Avis()->Lignes().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(ResteAEncaisserFacture(Base(), deuxTaux), reste);
@@ -683,7 +683,6 @@ TEST_F(EnvoiPageER, APaymentsDayNoPeriodHoldsIsCorrectedFromThePage) {
     NoterEncaissement(Base(), Vente, TkMontant::DeDouble(5), J(2026, 3, 15), QString());
     const qint64 autre = Base().Valeur(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS")).Entier();
     NoterEncaissement(Base(), deuxTaux, TkMontant::DeDouble(5), J(2026, 3, 15), QString());
-    const qint64 choisi = autre + 1;
     Falsifier(chemin, QStringLiteral("UPDATE ENCAISSEMENTS SET DATE_PAIEMENT = 'zzzz' WHERE ID >= %1").arg(autre));
     auto page = Page();
     questions.clear();
@@ -697,11 +696,11 @@ TEST_F(EnvoiPageER, APaymentsDayNoPeriodHoldsIsCorrectedFromThePage) {
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions[0].Sorte, TkSorteQuestion::sqChoisirOptionEtSaisir);
     ASSERT_EQ(questions[0].Options.size(), 2);
-    EXPECT_TRUE(questions[0].Options[1].startsWith(QStringLiteral("Le paiement %1 de la vente %2 (").arg(choisi).arg(numero)));
+    EXPECT_TRUE(questions[0].Options[1].startsWith(QStringLiteral("Le paiement de 5,00 € de %1 (").arg(numero)));
     EXPECT_EQ(compter(QStringLiteral("SELECT COUNT(*) FROM ENCAISSEMENTS WHERE ID_FACTURE = ? AND DATE_PAIEMENT = '2026-03-11'"), deuxTaux), 2);
     const QString vente = LireFacture(Base(), Vente).Numero;
     EXPECT_EQ(page->Avis()->Lignes().filter(QStringLiteral("Le paiement ")),
-              page->Avis()->Lignes().filter(QStringLiteral("Le paiement %1 de la vente %2 ").arg(autre).arg(vente)));
+              page->Avis()->Lignes().filter(QStringLiteral("Le paiement de 5,00 € de %1 ").arg(vente)));
     EXPECT_EQ(page->Avis()->Lignes().filter(QStringLiteral("Le paiement ")).size(), 1);
     EXPECT_FALSE(page->CorrigerDate()->isHidden());
 }
@@ -732,10 +731,11 @@ TEST(TextesER, CellTexts) {
                 TkVenteAEnvoyer{2, QStringLiteral("F-2"), false, {}, {}, false, false, QString()}};
     TkPaiementAEnvoyer p;
     p.IdEncaissement = 7;
+    p.Nom = QStringLiteral("le paiement de 120,00 € du 12/03/2026 de F-1");
     p.Parti = true;
     p.IdPlateforme = QStringLiteral("200");
     e.Paiements = {p};
-    EXPECT_EQ(TexteElementsPartis(e), QStringLiteral(" vente F-1=100 101; paiement 7=200;"));
+    EXPECT_EQ(TexteElementsPartis(e), QStringLiteral(" vente F-1=100 101; le paiement de 120,00 € du 12/03/2026 de F-1=200;"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <atomic>
 #include <algorithm>
 #include <QDeadlineTimer>
 #include <QStringList>
@@ -505,7 +507,7 @@ TEST_F(EReporting, APaymentsDayNoPeriodHoldsIsCorrectedByOppositeParts) {
     const TkMontant reste = ResteAEncaisserFacture(*m.Base, m.F);
     const QString n1 = m.Numero(m.A), n6 = m.Numero(m.F);
     ASSERT_EQ(DatesIllisiblesER(*m.Base).size(), 1);
-    EXPECT_TRUE(DatesIllisiblesER(*m.Base).first().startsWith(QStringLiteral("Le paiement %1 de la vente %2 ").arg(deuxieme - 1).arg(n6)));
+    EXPECT_TRUE(DatesIllisiblesER(*m.Base).first().startsWith(QStringLiteral("Le paiement de 50,00 € de %1 porte ").arg(n6)));
 
     const struct {
         qint64 Paiement;
@@ -513,9 +515,9 @@ TEST_F(EReporting, APaymentsDayNoPeriodHoldsIsCorrectedByOppositeParts) {
         QString Attendu;
     } refus[] = {
         {9999, J(2026, 3, 20), QStringLiteral("Le paiement 9999 n'est pas au registre.")},
-        {declare, J(2026, 3, 20), QStringLiteral("Le paiement %1 de la vente %2 est déjà déclaré : sa date ne se corrige plus.").arg(declare).arg(n1)},
+        {declare, J(2026, 3, 20), QStringLiteral("Le paiement de 10,00 € de %1 est déjà déclaré : sa date ne se corrige plus.").arg(n1)},
         {bon, J(2026, 3, 20),
-         QStringLiteral("Le paiement %1 de la vente %2 est daté du 16/03/2026, qu'une période range : sa date n'a rien à corriger.").arg(bon).arg(n1)},
+         QStringLiteral("Le paiement de 100,00 € du 16/03/2026 de %1 porte un jour qu'une période range : sa date n'a rien à corriger.").arg(n1)},
         {deuxieme, J(1999, 12, 31), QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")},
         {deuxieme, TkDate(), QStringLiteral("La date du paiement se situe entre 2000 et 2100 : écrivez-la jj/mm/aaaa.")},
         {deuxieme, J(2026, 3, 26), QStringLiteral("La date du paiement ne peut pas être dans le futur.")},
@@ -549,7 +551,7 @@ TEST_F(EReporting, APaymentsDayNoPeriodHoldsIsCorrectedByOppositeParts) {
     // Any of its old rows, or an opposite, is corrected already.
     for (const qint64 id : {deuxieme, deuxieme + 3})
         EXPECT_EQ(ErreurLevee([&] { CorrigerDateEncaissement(*m.Base, id, J(2026, 3, 21)); }),
-                  QStringLiteral("Le paiement %1 de la vente %2 est déjà corrigé : il ne compte plus.").arg(id).arg(n6));
+                  QStringLiteral("Le paiement de 50,00 € de %1 est déjà corrigé : il ne compte plus.").arg(n6));
     EXPECT_TRUE(m.Base->Verifier().Bonne());
 }
 
@@ -617,9 +619,9 @@ TEST_F(EnvoiER, APeriodGoesOutItemByItemAndIsRecorded) {
         EXPECT_EQ(plan.Debits, debits);
         // A (goods and services at 20 %), D (its credit note), C (abroad), E,
         // F (goods at 5.5 %, services at 20 % and 10 %); with debits no
-        // payment is declared.
+        // payment is declared. F's payment is one, in two parts.
         ASSERT_EQ(plan.Ventes.size(), 5);
-        EXPECT_EQ(plan.Paiements.size(), debits ? 0 : 4);
+        EXPECT_EQ(plan.Paiements.size(), debits ? 0 : 3);
         EXPECT_TRUE(plan.Ventes[2].International);
         ASSERT_EQ(plan.Ventes[4].Ventes.size(), 2);
         EXPECT_EQ(plan.Ventes[4].Ventes[0].Categorie, QStringLiteral("TLB1"));
@@ -664,7 +666,7 @@ TEST_F(EnvoiER, AFailureStopsTheSendingAndKeepsWhatLeft) {
     Encaisser(m);
     const TkReglagesPlateforme reglages = SuperPdp(*m.Base);
     TkEnvoiER plan = PreparerEnvoiER(*m.Base, m.Periode);
-    ASSERT_EQ(plan.Nombre(), 8);
+    ASSERT_EQ(plan.Nombre(), 7);
     ASSERT_TRUE(plan.Ventes[2].International);
 
     // A payment whose answer never comes after the request left stays unsent.
@@ -692,7 +694,7 @@ TEST_F(EnvoiER, AFailureStopsTheSendingAndKeepsWhatLeft) {
 
     EXPECT_EQ(NoterEnvoiER(*m.Base, reglages, plan), 2);
     const TkEnvoiER reste = PreparerEnvoiER(*m.Base, m.Periode);
-    EXPECT_EQ(reste.Nombre(), 6);
+    EXPECT_EQ(reste.Nombre(), 5);
     EXPECT_EQ(reste.Ventes.first().IdFacture, m.C);
     // A 500 may hide a declaration that was kept: that sale is not declared again.
     Faux.Panne("POST", "/v1.beta/b2bint_invoices", TkPanne::Erreur500);
@@ -701,7 +703,7 @@ TEST_F(EnvoiER, AFailureStopsTheSendingAndKeepsWhatLeft) {
     EXPECT_TRUE(cinqCents.Ventes.first().Incertaine);
     EXPECT_TRUE(cinqCents.Erreur.contains(QStringLiteral("SUPER PDP refuse la vente internationale (HTTP 500)"))) << cinqCents.Erreur.toStdString();
     EXPECT_EQ(NoterEnvoiER(*m.Base, reglages, cinqCents), 0);
-    EXPECT_EQ(PreparerEnvoiER(*m.Base, m.Periode).Incertains, QStringList({QStringLiteral("vente %1").arg(m.Numero(m.C))}));
+    EXPECT_EQ(PreparerEnvoiER(*m.Base, m.Periode).Incertains, QStringList({QStringLiteral("la vente %1").arg(m.Numero(m.C))}));
 }
 
 TEST_F(EnvoiER, PlatformsThatTakeNoDeclarationSendNothing) {
@@ -747,10 +749,11 @@ TEST_F(EnvoiER, ThePlanRefusesAnUnknownRegimeAndCountsWhatIsLate) {
               QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page Entreprise avant d'envoyer "
                              "l'e-reporting. Il donne le rythme des déclarations."));
     // Nothing before the decade; from the first decade of the next year, every
-    // undeclared sale and payment since 2000: six sales, three payments.
+    // undeclared sale and payment since 2000: six sales, two payments (F's,
+    // at two rates, counts once).
     EXPECT_EQ(CompterEnRetardER(*m.Base, m.Periode), 0);
     const TkPeriodeER janvier = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2027, 1, 4));
-    EXPECT_EQ(CompterEnRetardER(*m.Base, janvier), 9);
+    EXPECT_EQ(CompterEnRetardER(*m.Base, janvier), 8);
     DeclarerALaMain(*m.Base, m.Periode);
     EXPECT_EQ(CompterEnRetardER(*m.Base, janvier), 1);
     EXPECT_EQ(CompterEnRetardER(*m.Base, PeriodeSuivante(QStringLiteral("REEL_MENSUEL"), m.Periode)), 0);
@@ -822,16 +825,25 @@ TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
                                      .arg(m.Numero(m.G))))
         << journal.toStdString();
     base.Executer(QStringLiteral("DROP TRIGGER REFUS"));
+    // G left with its departure noted and no answer written: it is asked about, never sent again unseen.
+    EXPECT_EQ(PreparerEnvoiER(base, suivante).Incertains, QStringList{QStringLiteral("la vente %1").arg(m.Numero(m.G))});
 
-    // Another company opened before the completion: nothing is written to either base.
+    // Another company opened before the departure could be noted in the
+    // sending's base: nothing leaves, nothing is written to either base.
+    const QString g = m.Numero(m.G);
+    const int recus = Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions");
     notes = -1;
-    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, suivante), surFin);
+    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, suivante, true), surFin);
     TkBase& autre = CreerEntreprise();
     EXPECT_EQ(autre.Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
     ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
     EXPECT_EQ(notes, 0);
-    EXPECT_EQ(fin.Partis(), 1);
-    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Une autre entreprise est ouverte depuis le départ de l'envoi"))) << fin.Erreur.toStdString();
+    EXPECT_EQ(fin.Partis(), 0);
+    EXPECT_EQ(Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions"), recus);
+    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Le départ de la vente %1 n'a pas pu être noté dans la base : une autre entreprise "
+                                                     "est ouverte. Rien ne part")
+                                          .arg(g)))
+        << fin.Erreur.toStdString();
     EXPECT_EQ(BaseOuverte()->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
     FermerEntreprise();
     EXPECT_EQ(TkBase::Ouvrir(chemin, false)->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 8);
@@ -870,13 +882,13 @@ TEST_F(EnvoiOuvert, ALostAnswerIsNeverDeclaredTwice) {
 
     // The next plan leaves it out and says so; the rest goes, once the first send is over.
     const TkEnvoiER suite = PreparerEnvoiER(base, m.Periode);
-    EXPECT_EQ(suite.Incertains, QStringList({QStringLiteral("vente %1").arg(m.Numero(m.A))}));
+    EXPECT_EQ(suite.Incertains, QStringList({QStringLiteral("la vente %1").arg(m.Numero(m.A))}));
     EXPECT_EQ(suite.Nombre(), plan.Nombre() - 1);
     notes = -1;
     EnvoyerEtNoterER(base, reglages, suite, surFin);
     ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
     EXPECT_EQ(notes, plan.Nombre() - 1);
-    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Non déclarés de nouveau, car leur premier envoi est peut-être arrivé : vente %1.")
+    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Non déclarés de nouveau, car leur premier envoi est peut-être arrivé : la vente %1.")
                                           .arg(m.Numero(m.A))))
         << fin.Erreur.toStdString();
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING WHERE ID_FACTURE = %1 AND GENRE = 'VENTE'").arg(m.A)), 0);
@@ -918,12 +930,169 @@ TEST_F(EnvoiOuvert, ACutKeepsWhatWasDeclared) {
     ASSERT_TRUE(TraiterJusquA([&] { return Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions") == 2; }));
     EXPECT_FALSE(AttendreRemises(50));
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")), 1);
-    EXPECT_EQ(IncertainsER(base, m.Periode), QStringList{QStringLiteral("vente %1").arg(plan.Ventes[1].Numero)});
+    EXPECT_EQ(IncertainsER(base, m.Periode), QStringList{QStringLiteral("la vente %1").arg(plan.Ventes[1].Numero)});
     ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
     // Its late answer is written too; nothing more left.
     EXPECT_EQ(notes, 2);
     EXPECT_EQ(Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions"), 2);
     EXPECT_EQ(PreparerEnvoiER(base, m.Periode).Nombre(), plan.Nombre() - 2);
+}
+
+// The plan of the decade cut down to its first sale, or its first payment.
+TkEnvoiER UnElement(const TkEnvoiER& APlan, bool APaiement) {
+    TkEnvoiER r = APlan;
+    r.Ventes = APaiement ? QList<TkVenteAEnvoyer>() : r.Ventes.mid(0, 1);
+    r.Paiements = APaiement ? r.Paiements.mid(0, 1) : QList<TkPaiementAEnvoyer>();
+    return r;
+}
+
+// The program, in a child process of the test below: it opens the company of
+// LEDRA_ESSAI_DONNEES and sends one item of the decade (LEDRA_ESSAI_ELEMENT)
+// to the SUPER PDP fake of its parent, until its parent kills it.
+TEST_F(EnvoiER, DISABLED_EnfantEnvoieUnElement) {
+    const QString racine = qEnvironmentVariable("LEDRA_ESSAI_RACINE");
+    ConfigurerPlateformeLocale({racine, QString(), QString(), racine});
+    DossierImpose = qEnvironmentVariable("LEDRA_ESSAI_DONNEES");
+    OuvrirEntreprise();
+    TkBase* base = BaseOuverte();
+    ASSERT_NE(base, nullptr) << RefusBase().toStdString();
+    TkReglagesPlateforme reglages = SuperPdp(*base);
+    reglages.ClientId = qEnvironmentVariable("LEDRA_ESSAI_ID");
+    reglages.Secret = qEnvironmentVariable("LEDRA_ESSAI_SECRET");
+    const TkPeriodeER periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 15));
+    const bool paiement = qEnvironmentVariable("LEDRA_ESSAI_ELEMENT") == QLatin1String("paiement");
+    EnvoyerEtNoterER(*base, reglages, UnElement(PreparerEnvoiER(*base, periode), paiement), [](const TkEnvoiER&, int) {});
+    TraiterJusquA([] { return false; }, 600000);
+}
+
+// The program killed (SIGKILL) before an item leaves, while it is on its way,
+// and once the platform kept it but before its answer is written: the next
+// start names and asks about what may have arrived, and once the user
+// answered, the platform holds the item once.
+TEST_F(EnvoiOuvert, AProgramKilledOnTheWayCostsAQuestionNeverASecondDeclaration) {
+    enum class TkMoment { Avant, EnRoute, Tenu };
+    const struct {
+        const char* Nom;
+        bool Paiement;
+        TkMoment Moment;
+    } cas[] = {
+        {"vente, avant son départ", false, TkMoment::Avant},     {"vente en route", false, TkMoment::EnRoute},
+        {"vente tenue, réponse non notée", false, TkMoment::Tenu}, {"paiement, avant son départ", true, TkMoment::Avant},
+        {"paiement en route", true, TkMoment::EnRoute},            {"paiement tenu, réponse non notée", true, TkMoment::Tenu},
+    };
+    const std::string regime = "/v1.beta/companies";
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const std::string chemin = c.Paiement ? "/v1.beta/b2c_payments" : "/v1.beta/b2c_transactions";
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+        QString fichier, nom;
+        qint64 id = 0;
+        {
+            TkBase& base = CreerEntreprise();
+            TkMonde m(&base);
+            Encaisser(m);
+            fichier = base.Chemin();
+            const TkEnvoiER plan = UnElement(PreparerEnvoiER(base, m.Periode), c.Paiement);
+            id = c.Paiement ? plan.Paiements.first().IdEncaissement : plan.Ventes.first().IdFacture;
+            nom = c.Paiement ? QStringLiteral("le paiement de 80,55 € du 15/03/2026 de ") + m.Numero(m.F)
+                             : QStringLiteral("la vente ") + m.Numero(m.A);
+            FermerEntreprise();
+        }
+        // Whether the plan of the decade sends the item.
+        const auto enAttente = [&](const TkEnvoiER& APlan) {
+            for (const TkVenteAEnvoyer& v : APlan.Ventes)
+                if (!c.Paiement && v.IdFacture == id) return true;
+            for (const TkPaiementAEnvoyer& p : APlan.Paiements)
+                if (c.Paiement && p.IdEncaissement == id) return true;
+            return false;
+        };
+        const TkPeriodeER periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 15));
+
+        // The platform holds what it answered; the request of the chosen
+        // moment waits there until the test lets it go.
+        Faux.Serveur.Oublier();
+        auto tenus = std::make_shared<std::atomic<int>>(0);
+        auto arrivee = std::make_shared<std::atomic<bool>>(false);
+        auto lachee = std::make_shared<std::atomic<bool>>(false);
+        const std::string declencheur = c.Moment == TkMoment::Avant ? regime : chemin;
+        const TkMoment moment = c.Moment;
+        Faux.Serveur.PoserGarde([=](const TkRequeteRecue& ARequete) -> std::optional<TkReponseFausse> {
+            if (ARequete.Chemin != declencheur && ARequete.Chemin != chemin) return std::nullopt;
+            const bool premiere = ARequete.Chemin == declencheur && !arrivee->exchange(true);
+            if (premiere) {
+                if (moment == TkMoment::Tenu) ++*tenus;
+                const QDeadlineTimer limite(300000);
+                while (!*lachee && !limite.hasExpired()) QThread::msleep(2);
+                if (moment == TkMoment::EnRoute) return TkReponseFausse(503, R"({"message":"Interrompu"})");
+                return std::nullopt;
+            }
+            if (ARequete.Chemin == chemin) ++*tenus;
+            return std::nullopt;
+        });
+
+        // The base is held from the moment the request arrives: the child can
+        // write neither the departure mark of its item nor its answer.
+        std::unique_ptr<TkBase> verrou = TkBase::Ouvrir(fichier, false);
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LEDRA_ESSAI_DONNEES"), DossierImpose);
+        env.insert(QStringLiteral("LEDRA_ESSAI_RACINE"), Faux.Racine());
+        env.insert(QStringLiteral("LEDRA_ESSAI_ID"), QString::fromStdString(Faux.Jetons.ClientId));
+        env.insert(QStringLiteral("LEDRA_ESSAI_SECRET"), QString::fromStdString(Faux.Jetons.Secret));
+        env.insert(QStringLiteral("LEDRA_ESSAI_ELEMENT"), c.Paiement ? QStringLiteral("paiement") : QStringLiteral("vente"));
+        enfant.setProcessEnvironment(env);
+        enfant.setProcessChannelMode(QProcess::ForwardedChannels);
+        enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EnvoiER.DISABLED_EnfantEnvoieUnElement"),
+                                                               QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(enfant.waitForStarted(60000));
+        ASSERT_TRUE(TraiterJusquA([&] { return arrivee->load() || enfant.state() == QProcess::NotRunning; }, 300000));
+        ASSERT_EQ(enfant.state(), QProcess::Running);
+        if (c.Moment != TkMoment::EnRoute) {
+            verrou->Debuter();
+            *lachee = true;
+        }
+        enfant.kill();
+        ASSERT_TRUE(enfant.waitForFinished(60000));
+        EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit);
+        *lachee = true;
+        if (verrou->EnTransaction()) verrou->Annuler();
+        verrou.reset();
+
+        // The next start.
+        OuvrirEntreprise();
+        TkBase* base = BaseOuverte();
+        ASSERT_NE(base, nullptr) << RefusBase().toStdString();
+        const TkReglagesPlateforme reglages = SuperPdp(*base);
+        const QStringList incertains = IncertainsER(*base, periode);
+        const QString coupes = ERCoupesNonPartis(*base, reglages.NomPlateforme()).join(QLatin1Char(' '));
+        if (c.Moment == TkMoment::Avant) {
+            // Nothing left: nothing to ask, the item waits in its period.
+            EXPECT_TRUE(incertains.isEmpty()) << incertains.join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(coupes, QString());
+            EXPECT_TRUE(enAttente(PreparerEnvoiER(*base, periode)));
+        } else {
+            EXPECT_EQ(incertains, QStringList{nom});
+            EXPECT_TRUE(coupes.contains(nom)) << coupes.toStdString();
+            EXPECT_FALSE(enAttente(PreparerEnvoiER(*base, periode)));
+        }
+        // The user looks at the platform's portal: « Il y est » for what it
+        // kept, « Il n'y est pas » otherwise, and the item leaves again.
+        if (c.Moment == TkMoment::Tenu) {
+            EXPECT_EQ(NoterIncertainsRecusER(*base, reglages, periode), 1);
+        } else {
+            int notes = -1;
+            EnvoyerEtNoterER(*base, reglages, UnElement(PreparerEnvoiER(*base, periode, true), c.Paiement),
+                             [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
+            ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }, 120000));
+            EXPECT_EQ(notes, 1);
+        }
+        EXPECT_EQ(tenus->load(), 1);
+        EXPECT_TRUE(IncertainsER(*base, periode).isEmpty());
+        EXPECT_EQ(ERCoupesNonPartis(*base, reglages.NomPlateforme()), QStringList());
+        EXPECT_FALSE(enAttente(PreparerEnvoiER(*base, periode)));
+        Faux.Serveur.PoserGarde({});
+        FermerEntreprise();
+    }
 }
 
 // ---------------------------------------------------------------- declarations and previews

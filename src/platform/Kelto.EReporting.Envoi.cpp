@@ -1,0 +1,841 @@
+// The sending of a period's plan through the platform and the marks of what
+// is on its way.
+#include "Kelto.EReporting.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QWaitCondition>
+#include <memory>
+#include <utility>
+
+#include "Hote.Format.h"
+#include "Hote.FormatNombres.h"
+#include "Hote.Horloge.h"
+#include "Kelto.Emission.h"  // ConstruireFactureFe
+#include "Kelto.Entreprise.h"
+#include "Kelto.EReporting.Interne.h"
+#include "Kelto.HorsDuFil.h"
+#include "Kelto.Outils.h"
+#include "Kelto.Plateforme.Interne.h"
+#include "Kelto.Registre.h"
+#include "Kelto.Remises.h"
+#include "Kelto.Session.h"
+#include "Orv.Langue.h"
+
+// ---------------------------------------------------------------- sending
+
+namespace {
+
+const QString CircuitInternational = QStringLiteral("EREPORTING_INTERNATIONAL");
+
+// "numéro=identifiants" of each item sent: the trace of what the platform
+// holds when it could not be recorded.
+QString CeQuiEstParti(const TkEnvoiER& AEnvoi) {
+    QStringList r;
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (v.Partie) r << Format(QStringLiteral("vente %s=%s"), {v.Numero, v.IdPlateforme});
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (p.Parti) r << Format(QStringLiteral("%s=%s"), {p.Nom, p.IdPlateforme});
+    return r.join(QStringLiteral(", "));
+}
+
+// Periods being sent, by base file and period code.
+QMutex VerrouPeriodes;
+QSet<QString> PeriodesEnEnvoi;
+
+QString ClePeriode(const QString& AChemin, const TkPeriodeER& APeriode) { return AChemin + QLatin1Char('|') + APeriode.Code(); }
+
+// An item is uncertain while its last mark is a departure or a lost answer:
+// its request may have reached the platform. An answer settles it (a row in
+// EREPORTING, or EREPORTING_REPONDU for a refusal); a departure mark without
+// an answer (the process ended on the way) is uncertain exactly as a lost
+// answer is.
+bool EstIncertain(TkBase& ABase, const QString& AObjet, qint64 AId) {
+    const TkValeurSql genre = ABase.Valeur(
+        QStringLiteral("SELECT GENRE FROM JOURNAL WHERE GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_EN_ROUTE', 'EREPORTING_REPONDU') "
+                       "AND OBJET = ? AND ID_OBJET = ? ORDER BY ID DESC LIMIT 1"),
+        {AObjet, AId});
+    return !genre.EstNul() && genre.Texte() != QLatin1String("EREPORTING_REPONDU");
+}
+
+// The undeclared payments of the period, each with its parts (one per rate),
+// in the order of their first part.
+QList<QList<TkPaiementER>> PaiementsNonDeclares(TkBase& ABase, const TkPeriodeER& APeriode) {
+    QList<QList<TkPaiementER>> r;
+    QHash<qint64, qsizetype> rangs;
+    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
+        if (p.Declare) continue;
+        if (const auto i = rangs.constFind(p.IdPaiement); i != rangs.constEnd()) {
+            r[*i] << p;
+        } else {
+            rangs.insert(p.IdPaiement, r.size());
+            r.append({p});
+        }
+    }
+    return r;
+}
+
+// A payment may have arrived when any of its parts may have: an earlier
+// version sent each part alone.
+bool PaiementIncertain(TkBase& ABase, const QList<TkPaiementER>& AParts) {
+    for (const TkPaiementER& p : AParts)
+        if (EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement)) return true;
+    return false;
+}
+
+// The payment of a plan made of those parts, marked sent.
+TkPaiementAEnvoyer PaiementRecu(const QList<TkPaiementER>& AParts) {
+    TkPaiementAEnvoyer a;
+    a.IdEncaissement = AParts.first().IdEncaissement;
+    a.IdFacture = AParts.first().IdFacture;
+    for (const TkPaiementER& p : AParts) a.IdsParts << p.IdEncaissement;
+    a.Parti = true;
+    return a;
+}
+
+void AjouterErreur(TkEnvoiER& AEnvoi, const QString& AMessage) {
+    AEnvoi.Erreur = AEnvoi.Erreur.isEmpty() ? AMessage : AEnvoi.Erreur + QStringLiteral("\r\n") + AMessage;
+}
+
+}  // namespace
+
+QString VenteIllisible(const TkVenteER& AVente) {
+    return FormatTraduit(QStringLiteral("La vente %s porte au registre une valeur qu'Orv Ledra ne lit pas (%s) : la période ne se "
+                                        "déclare pas sans elle ; la vérification de la base la signale."),
+                         {AVente.Numero, AVente.Illisible});
+}
+
+QString PaiementIllisible(const TkPaiementER& APaiement) {
+    const QString nom =
+        APaiement.Nom.isEmpty() ? FormatTraduit(QStringLiteral("un paiement de la vente %s"), {APaiement.Numero}) : APaiement.Nom;
+    return FormatTraduit(QStringLiteral("%s porte au registre une valeur qu'Orv Ledra ne lit pas (%s) : la période ne se déclare pas "
+                                        "sans lui."),
+                         {Capitale(nom), APaiement.Illisible});
+}
+
+int TkEnvoiER::Nombre() const { return int(Ventes.size() + Paiements.size()); }
+
+int TkEnvoiER::Partis() const {
+    int n = 0;
+    for (const TkVenteAEnvoyer& v : Ventes) n += v.Partie ? 1 : 0;
+    for (const TkPaiementAEnvoyer& p : Paiements) n += p.Parti ? 1 : 0;
+    return n;
+}
+
+QString MotRegimeTva(const QString& ARegime) {
+    if (MemeMot(ARegime, "REEL_MENSUEL")) return QStringLiteral("monthly");
+    if (MemeMot(ARegime, "REEL_TRIMESTRIEL")) return QStringLiteral("quarterly");
+    if (MemeMot(ARegime, "SIMPLIFIE")) return QStringLiteral("simplified");
+    if (MemeMot(ARegime, "FRANCHISE")) return QStringLiteral("vat_exemption");
+    return QString();
+}
+
+namespace {
+
+// The VAT rows of a sale, as the sending reads them: nature, category, rate,
+// base, VAT.
+TkRequete LignesTva(TkBase& ABase, qint64 AIdFacture) {
+    return ABase.Requete(QStringLiteral("SELECT NATURE, CATEGORIE_TVA, TAUX_TVA, BASE_HT, MONTANT_TVA FROM FACTURES_TVA "
+                                        "WHERE ID_FACTURE = :F ORDER BY NATURE, TAUX_TVA DESC, CATEGORIE_TVA, ID"),
+                         {AIdFacture});
+}
+
+// The refusal naming the first amount of the row under AQuery that does not
+// read; empty when both read.
+QString TvaIllisible(const TkVenteER& AVente, TkRequete& AQuery) {
+    const QString taux = FormaterFlottant(AQuery.Colonne(2).Reel(), QStringLiteral("0.####"));
+    TkVenteER v = AVente;
+    if (!MontantDeColonne(AQuery.Colonne(3)))
+        v.Illisible = MontantIllisible(FormatTraduit(QStringLiteral("base de TVA à %s %%"), {taux}), AQuery.Colonne(3));
+    else if (!MontantDeColonne(AQuery.Colonne(4)))
+        v.Illisible = MontantIllisible(FormatTraduit(QStringLiteral("TVA à %s %%"), {taux}), AQuery.Colonne(4));
+    else
+        return QString();
+    return VenteIllisible(v);
+}
+
+}  // namespace
+
+QString TvaIllisibleER(TkBase& ABase, const TkVenteER& AVente) {
+    TkRequete q = LignesTva(ABase, AVente.IdFacture);
+    while (q.Suivante())
+        if (const QString r = TvaIllisible(AVente, q); !r.isEmpty()) return r;
+    return QString();
+}
+
+QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, bool ADebits) {
+    const bool avoir = AVente.TypeCode == QLatin1String("381") || AVente.TypeCode == QLatin1String("503");
+    // Each VAT row is read here, not summed by the engine: one that does not
+    // read names its sale and its value.
+    TkRequete q = LignesTva(ABase, AVente.IdFacture);
+    QList<TkVenteDeclaree> ventes;
+    while (q.Suivante()) {
+        const QString categorie = q.Colonne(0).Texte() == QLatin1String("BIEN") ? QStringLiteral("TLB1") : QStringLiteral("TPS1");
+        qsizetype i = 0;
+        while (i < ventes.size() && ventes[i].Categorie != categorie) ++i;
+        if (i == ventes.size()) {
+            TkVenteDeclaree v;
+            v.Date = AVente.DateFacture;
+            v.Categorie = categorie;
+            v.Devise = QStringLiteral("EUR");
+            if (ADebits && categorie == QLatin1String("TPS1")) v.CodeExigibilite = QStringLiteral("3");
+            ventes.append(v);
+        }
+        const auto montant = [&](int AColonne) {
+            const std::optional<TkMontant> m = MontantDeColonne(q.Colonne(AColonne));
+            if (!m) throw EkBase(TvaIllisible(AVente, q));
+            return avoir ? -*m : *m;
+        };
+        TkFeTva t;
+        t.Categorie = q.Colonne(1).Texte();
+        t.Taux = q.Colonne(2).Reel();
+        t.Base = montant(3);
+        t.Montant = montant(4);
+        // Rows of one nature, category and rate are one entry.
+        TkVenteDeclaree& v = ventes[i];
+        qsizetype k = 0;
+        while (k < v.Tva.size() && !(v.Tva[k].Categorie == t.Categorie && v.Tva[k].Taux == t.Taux)) ++k;
+        if (k == v.Tva.size()) {
+            v.Tva.append(t);
+        } else {
+            v.Tva[k].Base += t.Base;
+            v.Tva[k].Montant += t.Montant;
+        }
+    }
+    if (ventes.isEmpty())
+        throw EkBase(FormatTraduit(QStringLiteral("La vente %s ne porte aucun taux de TVA : elle ne se déclare pas ainsi."), {AVente.Numero}));
+    return ventes;
+}
+
+TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvecIncertains) {
+    TkEnvoiER e;
+    e.Periode = APeriode;
+    const TkEntreprise entreprise = LireEntreprise(ABase);
+    e.Regime = MotRegimeTva(entreprise.RegimeTva);
+    if (e.Regime.isEmpty())
+        throw EkBase(Traduire(QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page Entreprise avant "
+                                             "d'envoyer l'e-reporting. Il donne le rythme des déclarations.")));
+    e.Debits = entreprise.OptionDebits;
+    if (const QStringList illisibles = DatesIllisiblesER(ABase); !illisibles.isEmpty()) throw EkBase(illisibles.join(QLatin1Char('\n')));
+    for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
+        if (v.Declaree) continue;
+        if (!v.Illisible.isEmpty()) throw EkBase(VenteIllisible(v));
+        if (!AAvecIncertains && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
+            e.Incertains << FormatTraduit(QStringLiteral("la vente %s"), {v.Numero});
+            continue;
+        }
+        TkVenteAEnvoyer a;
+        a.IdFacture = v.IdFacture;
+        a.Numero = v.Numero;
+        a.International = v.Circuit == CircuitInternational;
+        if (a.International)
+            a.Facture = ConstruireFactureFe(ABase, LireFacture(ABase, v.IdFacture));
+        else
+            a.Ventes = VentesDeclarees(ABase, v, e.Debits);
+        e.Ventes.append(a);
+    }
+    for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode)) {
+        for (const TkPaiementER& p : parts)
+            if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
+        const TkPaiementER& p = parts.first();
+        if (!AAvecIncertains && PaiementIncertain(ABase, parts)) {
+            e.Incertains << p.Nom;
+            continue;
+        }
+        TkPaiementAEnvoyer a;
+        a.IdEncaissement = p.IdEncaissement;
+        a.IdFacture = p.IdFacture;
+        a.Numero = p.Numero;
+        a.International = p.Circuit == CircuitInternational;
+        const TkValeurSql date = ABase.Valeur(QStringLiteral("SELECT DATE_FACTURE FROM FACTURES WHERE ID = ?"), {p.IdFacture});
+        const std::optional<TkDate> dateFacture = DateDeColonne(date);
+        if (!dateFacture) {
+            TkPaiementER illisible = p;
+            illisible.Illisible = ValeurIllisible(Traduire(QStringLiteral("date de la facture")), date);
+            throw EkBase(PaiementIllisible(illisible));
+        }
+        a.DateFacture = *dateFacture;
+        a.Nom = p.Nom;
+        a.Encaissement.Date = p.DatePaiement;
+        // One payment, one part per rate, where the platform's format carries them.
+        for (const TkPaiementER& part : parts) {
+            a.IdsParts << part.IdEncaissement;
+            a.Encaissement.Parts.append({part.Taux, part.Montant});
+        }
+        e.Paiements.append(a);
+    }
+    return e;
+}
+
+QStringList IncertainsER(TkBase& ABase, const TkPeriodeER& APeriode) {
+    QStringList r;
+    for (const TkVenteER& v : LireVentesER(ABase, APeriode))
+        if (!v.Declaree && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture))
+            r << FormatTraduit(QStringLiteral("la vente %s"), {v.Numero});
+    for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode))
+        if (PaiementIncertain(ABase, parts)) r << parts.first().Nom;
+    return r;
+}
+
+int NoterIncertainsRecusER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkPeriodeER& APeriode) {
+    TkEnvoiER e;
+    e.Periode = APeriode;
+    for (const TkVenteER& v : LireVentesER(ABase, APeriode))
+        if (!v.Declaree && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
+            TkVenteAEnvoyer a;
+            a.IdFacture = v.IdFacture;
+            a.Partie = true;
+            e.Ventes << a;
+        }
+    for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode))
+        if (PaiementIncertain(ABase, parts)) e.Paiements << PaiementRecu(parts);
+    return e.Nombre() == 0 ? 0 : NoterEnvoiER(ABase, AReglages, e);
+}
+
+void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi) { EnvoyerER(AReglages, AEnvoi, {}, {}); }
+
+void EnvoyerER(const TkReglagesPlateforme& AReglages, TkEnvoiER& AEnvoi, const std::function<bool(int AElement)>& ADepart,
+               const std::function<void(int AElement)>& AReponse) {
+    AEnvoi.Erreur.clear();
+    const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
+    if (!client) {
+        AEnvoi.Erreur = Traduire(QStringLiteral("En dépôt à la main, rien ne part : déclarez sur le portail de votre plateforme, "
+                                                "puis notez la période déclarée."));
+        return;
+    }
+    bool* incertain = nullptr;  // the mark of the item under way
+    QString enCours;
+    try {
+        if (!client->SaitDeclarer())
+            throw EPlateformeFe(FormatTraduit(QStringLiteral("%s ne reçoit pas l'e-reporting par cette API : déclarez sur son portail, "
+                                                             "puis notez la période déclarée."),
+                                              {client->Nom()}));
+        client->DeclarerRegimeTva(AEnvoi.Regime, AEnvoi.Debits);
+        // Items are numbered sales first, then payments; a stop asked
+        // between two items lets none leave any more.
+        int element = 0;
+        const auto depart = [&] {
+            if (ADepart && !ADepart(element))
+                throw EkBase(Traduire(QStringLiteral("L'envoi s'est arrêté : Orv Ledra se ferme.")));
+        };
+        const auto reponse = [&] {
+            if (AReponse) AReponse(element);
+            ++element;
+        };
+        for (TkVenteAEnvoyer& v : AEnvoi.Ventes) {
+            depart();
+            incertain = &v.Incertaine;
+            enCours = FormatTraduit(QStringLiteral("la vente %s"), {v.Numero});
+            v.IdPlateforme = v.International ? client->DeclarerVenteInternationale(v.Facture)
+                                             : client->DeclarerVentes(v.Ventes).join(QLatin1Char(' '));
+            v.Partie = true;
+            incertain = nullptr;
+            reponse();
+        }
+        for (TkPaiementAEnvoyer& p : AEnvoi.Paiements) {
+            depart();
+            incertain = &p.Incertain;
+            enCours = p.Nom;
+            if (p.International) {
+                TkEncaissementInternational i;
+                i.NumeroFacture = p.Numero;
+                i.DateFacture = p.DateFacture;
+                i.Encaissement = p.Encaissement;
+                p.IdPlateforme = client->DeclarerEncaissementsInternationaux({i}).join(QLatin1Char(' '));
+            } else {
+                p.IdPlateforme = client->DeclarerEncaissements({p.Encaissement}).join(QLatin1Char(' '));
+            }
+            p.Parti = true;
+            incertain = nullptr;
+            reponse();
+        }
+    } catch (const EPlateformeFe& e) {
+        if (e.Incertain && incertain) {
+            *incertain = true;
+            AEnvoi.Erreur = FormatTraduit(QStringLiteral("La réponse de %s s'est perdue pendant l'envoi (%s) : la déclaration est "
+                                                         "peut-être arrivée. L'envoi s'arrête là ; elle ne sera pas déclarée de nouveau "
+                                                         "sans vérification (%s)"),
+                                          {client->Nom(), enCours, MessageDe(e)});
+        } else {
+            AEnvoi.Erreur = MessageDe(e);
+        }
+    } catch (const Exception& e) {
+        AEnvoi.Erreur = MessageDe(e);
+    }
+    if (!AEnvoi.Incertains.isEmpty())
+        AjouterErreur(AEnvoi, FormatTraduit(QStringLiteral("Non déclarés de nouveau, car leur premier envoi est peut-être arrivé : %s. "
+                                                           "Vérifiez-les sur le portail de la plateforme, puis notez-les déclarés à la main."),
+                                            {AEnvoi.Incertains.join(QStringLiteral(", "))}));
+}
+
+namespace {
+
+// Writes the rows of what the plan marks as sent and the entries of what it
+// marks uncertain; AResume adds the period's entry naming how many left.
+int EcrireEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, bool AResume) {
+    const QString maintenant = HorodatageMaintenant();
+    const QString code = AEnvoi.Periode.Code();
+    TkTransaction t(ABase);
+    int nombre = 0;
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes) {
+        if (!v.Partie) continue;
+        ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, VOIE, PLATEFORME, ID_PLATEFORME, PERIODE, DECLARE_LE) "
+                                      "VALUES ('VENTE', ?, 'PLATEFORME', ?, ?, ?, ?)"),
+                       {v.IdFacture, AReglages.Code, TexteOuNul(v.IdPlateforme), code, maintenant});
+        ++nombre;
+    }
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements) {
+        if (!p.Parti) continue;
+        // One row per part: each is declared.
+        for (const qint64 part : p.IdsParts.isEmpty() ? QList<qint64>{p.IdEncaissement} : p.IdsParts)
+            ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PLATEFORME, ID_PLATEFORME, "
+                                          "PERIODE, DECLARE_LE) VALUES ('PAIEMENT', ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
+                           {p.IdFacture, part, AReglages.Code, TexteOuNul(p.IdPlateforme), code, maintenant});
+        ++nombre;
+    }
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (v.Incertaine)
+            ABase.Inscrire(QStringLiteral("EREPORTING_INCERTAIN"), QStringLiteral("FACTURES"), v.IdFacture,
+                           ContenuDeJournal({AReglages.Code, code, maintenant}));
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (p.Incertain)
+            ABase.Inscrire(QStringLiteral("EREPORTING_INCERTAIN"), QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement,
+                           ContenuDeJournal({AReglages.Code, code, maintenant}));
+    if (AResume && nombre > 0)
+        ABase.Inscrire(QStringLiteral("EREPORTING"), QStringLiteral("PERIODE"), 0,
+                       Format(QStringLiteral("période %s envoyée à %s : %d ventes et paiements"), {code, AReglages.NomPlateforme(), nombre}));
+    t.Valider();
+    return nombre;
+}
+
+// A sending shared between its worker and the main thread. Items are
+// numbered sales first, then payments.
+struct TkSuiviER {
+    QMutex Verrou;
+    TkEnvoiER Envoi;     // the marks of the items answered, as the worker left them
+    int EnCours = -1;    // the item on its way, -1 between two items
+    bool Arret = false;  // the closing cut the sending off: nothing more leaves
+    bool Fermeture = false;     // the closing stopped the sending between two items
+    bool NonPartisNotes = false;  // what the closing kept from leaving is noted
+    QList<bool> Notes;   // the items whose row is written, or whose fate is recorded
+    int Notees = 0;      // rows written since the last summary entry
+    int NoteesEnTout = 0;
+    // The departure marks, written by the main thread before each item
+    // leaves: 0 not asked or not written yet, 1 written, -1 refused.
+    QList<int> Marques;
+    QString RefusMarque;   // why the last mark could not be written
+    QWaitCondition Reveil;  // a mark written or refused, or the cut
+};
+
+// The plan holding only the items AGarder keeps, with their marks.
+TkEnvoiER Extrait(const TkEnvoiER& AEnvoi, const std::function<bool(int AElement, bool AParti)>& AGarder) {
+    TkEnvoiER r;
+    r.Periode = AEnvoi.Periode;
+    r.Regime = AEnvoi.Regime;
+    r.Debits = AEnvoi.Debits;
+    int i = 0;
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (AGarder(i++, v.Partie)) r.Ventes << v;
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (AGarder(i++, p.Parti)) r.Paiements << p;
+    return r;
+}
+
+// The name of one item in the day's log and in what is said: « la vente
+// F-1 », « le paiement de 120,00 € du 12/12/2026 de F-1 ».
+QString NomElement(const TkEnvoiER& AEnvoi, int AElement) {
+    if (AElement < AEnvoi.Ventes.size()) return FormatTraduit(QStringLiteral("la vente %s"), {AEnvoi.Ventes[AElement].Numero});
+    return AEnvoi.Paiements.value(AElement - AEnvoi.Ventes.size()).Nom;
+}
+
+// Writes the rows of the items answered and not yet written, and the summary
+// entry when AResume; main thread, ABase the base the sending belongs to.
+int NoterReponses(TkSuiviER& ASuivi, TkBase& ABase, const TkReglagesPlateforme& AReglages, bool AResume) {
+    TkEnvoiER plan;
+    QList<int> elements;
+    {
+        QMutexLocker v(&ASuivi.Verrou);
+        plan = Extrait(ASuivi.Envoi, [&](int AElement, bool AParti) {
+            if (!AParti || ASuivi.Notes.value(AElement)) return false;
+            elements << AElement;
+            return true;
+        });
+    }
+    const int n = elements.isEmpty() ? 0 : EcrireEnvoiER(ABase, AReglages, plan, false);
+    QMutexLocker v(&ASuivi.Verrou);
+    for (const int e : std::as_const(elements)) ASuivi.Notes[e] = true;
+    ASuivi.Notees += n;
+    ASuivi.NoteesEnTout += n;
+    if (AResume && ASuivi.Notees > 0) {
+        const int resume = std::exchange(ASuivi.Notees, 0);
+        v.unlock();
+        ABase.Inscrire(QStringLiteral("EREPORTING"), QStringLiteral("PERIODE"), 0,
+                       Format(QStringLiteral("période %s envoyée à %s : %d ventes et paiements"),
+                              {plan.Periode.Code(), AReglages.NomPlateforme(), resume}));
+    }
+    return n;
+}
+
+// The object and id that the journal's marks name for an item.
+std::pair<QString, qint64> ObjetElement(const TkEnvoiER& AEnvoi, int AElement) {
+    if (AElement < AEnvoi.Ventes.size()) return {QStringLiteral("FACTURES"), AEnvoi.Ventes[AElement].IdFacture};
+    return {QStringLiteral("ENCAISSEMENTS"), AEnvoi.Paiements.value(AElement - AEnvoi.Ventes.size()).IdEncaissement};
+}
+
+// Writes one mark of the journal on the item (EREPORTING_EN_ROUTE before it
+// leaves, EREPORTING_REPONDU once refused).
+void MarquerElement(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, int AElement, const QString& AGenre) {
+    const auto [objet, id] = ObjetElement(AEnvoi, AElement);
+    ABase.Inscrire(AGenre, objet, id, ContenuDeJournal({AReglages.Code, AEnvoi.Periode.Code(), HorodatageMaintenant()}));
+}
+
+// From the worker, before the item leaves: has the main thread write its
+// departure mark in the base of the sending, and waits for it. True once the
+// mark is written; false when the closing cut the sending off first (nothing
+// leaves then); EkBase when it could not be written: without its mark no
+// item leaves, since a process ended on its way could not tell it was sent.
+bool AttendreMarque(const std::shared_ptr<TkSuiviER>& ASuivi, const std::shared_ptr<const TkReglagesPlateforme>& AReglages,
+                    const std::function<TkBase*()>& ABaseDeLEnvoi, int AElement) {
+    SurFilPrincipal([ASuivi, AReglages, ABaseDeLEnvoi, AElement] {
+        QString refus;
+        TkEnvoiER plan;
+        {
+            QMutexLocker v(&ASuivi->Verrou);
+            plan = ASuivi->Envoi;
+        }
+        if (TkBase* base = ABaseDeLEnvoi()) {
+            try {
+                MarquerElement(*base, *AReglages, plan, AElement, QStringLiteral("EREPORTING_EN_ROUTE"));
+            } catch (const Exception& e) {
+                refus = MessageDe(e);
+            }
+        } else {
+            refus = Traduire(QStringLiteral("une autre entreprise est ouverte"));
+        }
+        QMutexLocker v(&ASuivi->Verrou);
+        ASuivi->Marques[AElement] = refus.isEmpty() ? 1 : -1;
+        ASuivi->RefusMarque = refus;
+        ASuivi->Reveil.wakeAll();
+    });
+    QMutexLocker v(&ASuivi->Verrou);
+    // Past the closing's wait, the main thread may never come back to it.
+    QDeadlineTimer limite(QDeadlineTimer::Forever);
+    while (ASuivi->Marques[AElement] == 0 && !ASuivi->Arret) {
+        if (limite.isForever() && FermetureDecidee()) limite = QDeadlineTimer(2 * DelaiRemisesMs);
+        if (limite.hasExpired()) return false;
+        ASuivi->Reveil.wait(&ASuivi->Verrou, QDeadlineTimer(100));
+    }
+    if (ASuivi->Arret) return false;
+    if (ASuivi->Marques[AElement] == 1) return true;
+    ASuivi->EnCours = -1;
+    throw EkBase(FormatTraduit(QStringLiteral("Le départ de %s n'a pas pu être noté dans la base : %s. Rien ne part sans cette "
+                                              "marque, qui dit à la prochaine ouverture ce qui était en route."),
+                               {NomElement(ASuivi->Envoi, AElement), SansPoint(ASuivi->RefusMarque)}));
+}
+
+// Notes each item of the plan that the closing kept from leaving (neither
+// sent, nor on its way, nor uncertain), so that the next start names it.
+void NoterNonPartis(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, int AEnCours) {
+    const QString contenu = ContenuDeJournal({AReglages.Code, AEnvoi.Periode.Code(), HorodatageMaintenant()});
+    TkTransaction t(ABase);
+    int i = 0;
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (const int e = i++; e != AEnCours && !v.Partie && !v.Incertaine)
+            ABase.Inscrire(QStringLiteral("EREPORTING_NON_PARTI"), QStringLiteral("FACTURES"), v.IdFacture, contenu);
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (const int e = i++; e != AEnCours && !p.Parti && !p.Incertain)
+            ABase.Inscrire(QStringLiteral("EREPORTING_NON_PARTI"), QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement, contenu);
+    t.Valider();
+}
+
+// The period of a stored code ("yyyy-mm-dd/yyyy-mm-dd"), its rhythm read
+// from its length: the regime may have changed since.
+std::optional<TkPeriodeER> PeriodeDuCode(const QString& ACode) {
+    const QStringList bornes = ACode.split(QLatin1Char('/'));
+    if (bornes.size() != 2) return std::nullopt;
+    TkPeriodeER p;
+    try {
+        p.Debut = LireDateStockee(bornes[0]);
+        p.Fin = LireDateStockee(bornes[1]);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+    if (p.Debut.EstVide() || p.Fin.EstVide()) return std::nullopt;
+    const QDate debut = p.Debut.VersQDate(), fin = p.Fin.VersQDate();
+    const bool finDeMois = fin.day() == fin.daysInMonth() && debut.day() == 1;
+    p.Rythme = !finDeMois                     ? TkRythmeER::reDecade
+               : debut.month() == fin.month() ? TkRythmeER::reMois
+                                              : TkRythmeER::reBimestre;
+    return p;
+}
+
+}  // namespace
+
+QStringList ERCoupesNonPartis(TkBase& ABase, const QString& ANomPlateforme) {
+    // By period, in the order they were cut: the items still undeclared.
+    struct TkCoupe {
+        QString Periode;
+        QStringList SansReponse, NonPartis;
+    };
+    QList<TkCoupe> coupes;
+    QSet<QString> vus;
+    TkRequete q = ABase.Requete(QStringLiteral(
+        "SELECT J.GENRE, J.OBJET, J.ID_OBJET, J.CONTENU FROM JOURNAL J "
+        "WHERE J.GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_EN_ROUTE', 'EREPORTING_NON_PARTI') "
+        "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE (J.OBJET = 'FACTURES' AND E.GENRE = 'VENTE' AND E.ID_FACTURE = J.ID_OBJET) "
+        "OR (J.OBJET = 'ENCAISSEMENTS' AND E.GENRE = 'PAIEMENT' AND E.ID_ENCAISSEMENT = J.ID_OBJET)) "
+        "ORDER BY J.GENRE = 'EREPORTING_NON_PARTI', J.ID"));
+    while (q.Suivante()) {
+        // A departure mark without its answer is a lost answer.
+        const bool incertain = q.Colonne(0).Texte() != QLatin1String("EREPORTING_NON_PARTI");
+        const QString objet = q.Colonne(1).Texte();
+        const qint64 id = q.Colonne(2).Entier();
+        if (incertain && !EstIncertain(ABase, objet, id)) continue;
+        // An item uncertain once stays so, whatever a later cut kept back.
+        if (vus.contains(objet + QString::number(id))) continue;
+        vus.insert(objet + QString::number(id));
+        QString nom;
+        if (objet == QLatin1String("FACTURES")) {
+            const TkValeurSql numero = ABase.Valeur(QStringLiteral("SELECT NUMERO FROM FACTURES WHERE ID = ?"), {id});
+            if (numero.EstNul()) continue;
+            nom = FormatTraduit(QStringLiteral("la vente %s"), {numero.Texte()});
+        } else {
+            const TkValeurSql numero = ABase.Valeur(
+                QStringLiteral("SELECT F.NUMERO FROM ENCAISSEMENTS P JOIN FACTURES F ON F.ID = P.ID_FACTURE WHERE P.ID = ?"), {id});
+            if (numero.EstNul()) continue;
+            nom = NomPaiementER(ABase, id);
+        }
+        const QString code = q.Colonne(3).Texte().section(QLatin1Char('\n'), 1, 1);
+        qsizetype i = 0;
+        while (i < coupes.size() && coupes[i].Periode != code) ++i;
+        if (i == coupes.size()) coupes.append({code, {}, {}});
+        (incertain ? coupes[i].SansReponse : coupes[i].NonPartis) << nom;
+    }
+    QStringList phrases;
+    for (const TkCoupe& c : std::as_const(coupes)) {
+        const std::optional<TkPeriodeER> periode = PeriodeDuCode(c.Periode);
+        QStringList p;
+        p << FormatTraduit(QStringLiteral("L'e-reporting de la période %s n'est pas fini : un envoi a été coupé (fermeture d'Orv Ledra "
+                                          "ou réponse perdue)."),
+                           {periode ? periode->Libelle() : c.Periode});
+        if (const int n = int(c.SansReponse.size()); n > 0)
+            p << FormatPluriel(QStringLiteral("Élément parti à %s sans réponse : %s ; « Envoyer à %s » vous demandera d'abord s'il y "
+                                              "est."),
+                               QStringLiteral("Éléments partis à %s sans réponse : %s ; « Envoyer à %s » vous demandera d'abord s'ils "
+                                              "y sont."),
+                               n, {ANomPlateforme, c.SansReponse.join(QStringLiteral(", ")), ANomPlateforme});
+        if (const int n = int(c.NonPartis.size()); n > 0)
+            p << FormatPluriel(QStringLiteral("Élément non parti : %s ; « Envoyer à %s », dans la page E-reporting, l'envoie."),
+                               QStringLiteral("Éléments non partis : %s ; « Envoyer à %s », dans la page E-reporting, les envoie."),
+                               n, {c.NonPartis.join(QStringLiteral(", ")), ANomPlateforme});
+        phrases << p.join(QLatin1Char(' '));
+    }
+    return phrases;
+}
+
+QString ERNonPartiALaFermeture(const TkPeriodeER& APeriode) {
+    return FormatTraduit(QStringLiteral("Orv Ledra se ferme : l'e-reporting de la période %s ne part pas. « Envoyer » le remettra à "
+                                        "la prochaine ouverture."),
+                         {APeriode.Libelle()});
+}
+
+int NoterEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi) {
+    return EcrireEnvoiER(ABase, AReglages, AEnvoi, true);
+}
+
+void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, TkFinEnvoiER AFin) {
+    if (FermetureDecidee()) throw EkBase(ERNonPartiALaFermeture(AEnvoi.Periode));
+    const QString cle = ClePeriode(ABase.Chemin(), AEnvoi.Periode);
+    {
+        QMutexLocker v(&VerrouPeriodes);
+        if (PeriodesEnEnvoi.contains(cle))
+            throw EkBase(FormatTraduit(QStringLiteral("L'e-reporting de la période %s est déjà en cours d'envoi : attendez sa fin."),
+                                       {AEnvoi.Periode.Libelle()}));
+        PeriodesEnEnvoi.insert(cle);
+    }
+    // The worker's copies; the completion reads the marks the worker left.
+    auto envoi = std::make_shared<TkEnvoiER>(AEnvoi);
+    auto reglages = std::make_shared<const TkReglagesPlateforme>(AReglages);
+    auto suivi = std::make_shared<TkSuiviER>();
+    // The period is free again at the cut or at the end, once: a later send
+    // of it may have started after the cut.
+    const auto liberer = [cle, libre = std::make_shared<bool>(false)] {
+        if (std::exchange(*libre, true)) return;
+        QMutexLocker v(&VerrouPeriodes);
+        PeriodesEnEnvoi.remove(cle);
+    };
+    suivi->Envoi = AEnvoi;
+    suivi->Notes = QList<bool>(AEnvoi.Nombre(), false);
+    suivi->Marques = QList<int>(AEnvoi.Nombre(), 0);
+    const QString chemin = ABase.Chemin();
+    const auto baseDeLEnvoi = [chemin]() -> TkBase* {
+        TkBase* base = BaseOuverte();
+        return base && base->Chemin() == chemin ? base : nullptr;
+    };
+    // Each item answered is written at once: a cut keeps what was declared.
+    const auto noterReponse = [suivi, reglages, baseDeLEnvoi] {
+        TkBase* base = baseDeLEnvoi();
+        if (!base) return;  // the completion says it
+        try {
+            NoterReponses(*suivi, *base, *reglages, false);
+        } catch (const Exception& e) {
+            Journaliser(Format(QStringLiteral("E-reporting de la période %s : réponse non notée : %s"),
+                               {suivi->Envoi.Periode.Code(), MessageDe(e)}));
+        }
+    };
+    RemettreHorsDuFil(
+        chemin, Format(QStringLiteral("e-reporting de la période %s"), {envoi->Periode.Code()}),
+        [envoi, reglages, suivi, noterReponse, baseDeLEnvoi] {
+            EnvoyerER(
+                *reglages, *envoi,
+                // While the closing's question is open no item leaves; once the
+                // closing is decided none does: the one on its way is answered
+                // or cut, and the rest is noted as not sent.
+                [suivi, reglages, baseDeLEnvoi](int AElement) {
+                    bool part = false;
+                    const bool permis = AttendreDepart([&] {
+                        QMutexLocker v(&suivi->Verrou);
+                        if (suivi->Arret) return;
+                        suivi->EnCours = AElement;
+                        part = true;
+                    });
+                    if (!permis) {
+                        QMutexLocker v(&suivi->Verrou);
+                        suivi->Fermeture = true;
+                    }
+                    // Its mark is in the base before the request leaves.
+                    return part && AttendreMarque(suivi, reglages, baseDeLEnvoi, AElement);
+                },
+                [envoi, suivi, noterReponse](int AElement) {
+                    {
+                        QMutexLocker v(&suivi->Verrou);
+                        suivi->EnCours = -1;
+                        if (AElement < envoi->Ventes.size())
+                            suivi->Envoi.Ventes[AElement] = envoi->Ventes[AElement];
+                        else
+                            suivi->Envoi.Paiements[AElement - envoi->Ventes.size()] = envoi->Paiements[AElement - envoi->Ventes.size()];
+                    }
+                    SurFilPrincipal(noterReponse);
+                });
+        },
+        [envoi, reglages, suivi, liberer, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+            liberer();
+            if (!AErreur.isEmpty()) AjouterErreur(*envoi, AErreur);
+            bool incertain = false;
+            for (const TkVenteAEnvoyer& v : envoi->Ventes) incertain = incertain || v.Incertaine;
+            for (const TkPaiementAEnvoyer& p : envoi->Paiements) incertain = incertain || p.Incertain;
+            QString echec;
+            if (!ABaseOuverte) {
+                QMutexLocker v(&suivi->Verrou);
+                if (envoi->Partis() > suivi->NoteesEnTout || incertain)
+                    echec = Traduire(QStringLiteral("Une autre entreprise est ouverte depuis le départ de l'envoi : ce qui est parti "
+                                                    "n'est pas noté dans la base de l'entreprise qui l'a envoyé. Le journal du jour en "
+                                                    "garde la trace."));
+            } else {
+                try {
+                    {
+                        // The worker is over: its marks are final.
+                        QMutexLocker v(&suivi->Verrou);
+                        suivi->Envoi.Ventes = envoi->Ventes;
+                        suivi->Envoi.Paiements = envoi->Paiements;
+                    }
+                    NoterReponses(*suivi, *ABaseOuverte, *reglages, true);
+                    if (incertain)
+                        EcrireEnvoiER(*ABaseOuverte, *reglages, Extrait(*envoi, [&](int AElement, bool) {
+                                          return AElement < envoi->Ventes.size()
+                                                     ? envoi->Ventes[AElement].Incertaine
+                                                     : envoi->Paiements[AElement - envoi->Ventes.size()].Incertain;
+                                      }),
+                                      false);
+                    // A refusal settles the departure mark of its item: the
+                    // platform holds nothing of it.
+                    QList<int> refuses;
+                    {
+                        QMutexLocker v(&suivi->Verrou);
+                        const TkEnvoiER& fini = *envoi;
+                        for (int e = 0; e < suivi->Marques.size(); ++e) {
+                            const bool parti = e < fini.Ventes.size() ? fini.Ventes[e].Partie : fini.Paiements[e - fini.Ventes.size()].Parti;
+                            const bool perdu =
+                                e < fini.Ventes.size() ? fini.Ventes[e].Incertaine : fini.Paiements[e - fini.Ventes.size()].Incertain;
+                            if (suivi->Marques[e] == 1 && !parti && !perdu) refuses << e;
+                        }
+                    }
+                    if (!refuses.isEmpty()) {
+                        TkTransaction t(*ABaseOuverte);
+                        for (const int e : std::as_const(refuses))
+                            MarquerElement(*ABaseOuverte, *reglages, *envoi, e, QStringLiteral("EREPORTING_REPONDU"));
+                        t.Valider();
+                    }
+                    // Stopped by the closing: the next start names what did not leave.
+                    bool nonPartis = false;
+                    {
+                        QMutexLocker v(&suivi->Verrou);
+                        nonPartis = suivi->Fermeture && !std::exchange(suivi->NonPartisNotes, true);
+                    }
+                    if (nonPartis) NoterNonPartis(*ABaseOuverte, *reglages, *envoi, -1);
+                } catch (const Exception& e) {
+                    echec = FormatTraduit(QStringLiteral("Ce qui est parti n'a pas pu être noté : %s"), {MessageDe(e)});
+                }
+            }
+            if (!echec.isEmpty()) {
+                Journaliser(Format(QStringLiteral("E-reporting de la période %s reçu par %s sans être noté : %s"),
+                                   {envoi->Periode.Code(), reglages->NomPlateforme(), CeQuiEstParti(*envoi)}));
+                AjouterErreur(*envoi, echec);
+            }
+            int notes = 0;
+            {
+                QMutexLocker v(&suivi->Verrou);
+                notes = suivi->NoteesEnTout;
+            }
+            if (fin) fin(*envoi, notes);
+        },
+        // Cut off by the closing: nothing more leaves; what was answered is
+        // written, and the item on its way is recorded uncertain, so that the
+        // next send asks before declaring it again.
+        [envoi, reglages, suivi, liberer](TkBase* ABaseOuverte) {
+            int enCours = -1;
+            {
+                QMutexLocker v(&suivi->Verrou);
+                suivi->Arret = true;
+                enCours = suivi->EnCours;
+                suivi->Reveil.wakeAll();
+            }
+            liberer();
+            QString nom;
+            if (enCours >= 0) nom = QStringLiteral(", sans réponse pour ") + NomElement(suivi->Envoi, enCours);
+            Journaliser(Format(QStringLiteral("E-reporting de la période %s coupé par la fermeture%s"), {envoi->Periode.Code(), nom}));
+            if (!ABaseOuverte) return;
+            NoterReponses(*suivi, *ABaseOuverte, *reglages, true);
+            // What had not left by the cut never will: the next start names it.
+            bool nonPartis = false;
+            TkEnvoiER plan;
+            {
+                QMutexLocker v(&suivi->Verrou);
+                nonPartis = !std::exchange(suivi->NonPartisNotes, true);
+                plan = suivi->Envoi;
+            }
+            if (nonPartis) NoterNonPartis(*ABaseOuverte, *reglages, plan, enCours);
+            if (enCours < 0) return;
+            TkEnvoiER incertain = Extrait(suivi->Envoi, [enCours](int AElement, bool) { return AElement == enCours; });
+            for (TkVenteAEnvoyer& v : incertain.Ventes) {
+                v.Partie = false;
+                v.Incertaine = true;
+            }
+            for (TkPaiementAEnvoyer& p : incertain.Paiements) {
+                p.Parti = false;
+                p.Incertain = true;
+            }
+            EcrireEnvoiER(*ABaseOuverte, *reglages, incertain, false);
+        },
+        // Once the closing is decided only the item on its way leaves: the
+        // closing's waiting box names it alone.
+        [suivi, periode = AEnvoi.Periode.Libelle(), nom = AReglages.NomPlateforme()] {
+            if (!FermetureDecidee()) return FormatTraduit(QStringLiteral("l'e-reporting de la période %s part à %s"), {periode, nom});
+            QMutexLocker v(&suivi->Verrou);
+            if (suivi->EnCours < 0 || suivi->Arret) return QString();
+            return FormatTraduit(QStringLiteral("%s part à %s"), {NomElement(suivi->Envoi, suivi->EnCours), nom});
+        });
+}
+

@@ -92,6 +92,7 @@ QString LibelleVoisin(const TkFeuille& AFeuille, const TkSource& ASource) {
         if (c < ASource.Colonne && c >= ASource.Colonne - kColonnesVoisines) gauche = c;
     if (gauche > 0)
         if (const QString l = libelle(AFeuille.Texte(ASource.Ligne, gauche)); !l.isEmpty()) return l;
+    if (const QString l = LibelleDeRangeeSurValeur(AFeuille, ASource); !l.isEmpty()) return l;
     for (int i = 1; i <= 2 && ASource.Ligne - i >= 1; ++i) {
         const QString t = Rogner(AFeuille.Texte(ASource.Ligne - i, ASource.Colonne));
         if (t.isEmpty()) continue;

@@ -138,6 +138,71 @@ bool EstLibelleDeDate(const QString& AForme) {
 // The rows of a header that no lines table bounds where its values are looked for by their place.
 constexpr int kRangeesDEnTete = 60;
 
+// A row of labels written as one text over a row of values ("N°      Date      Échéance" over three cells of a laid-out
+// page): each value with its label, by their order. None unless the values under the text's span are as many as its
+// labels.
+struct TLibelleSurValeur {
+    QString Forme;
+    TkCellule Valeur;
+};
+QList<TLibelleSurValeur> LibellesSurValeurs(const TkFeuille& AFeuille, const TkCellule& ALibelles) {
+    if (ALibelles.EstNombre || ALibelles.EstDate || ALibelles.Zone.Vide() || ALibelles.Texte.size() > 200 ||
+        ContientUnChiffre(ALibelles.Texte))
+        return {};
+    static const QRegularExpression ecart(QStringLiteral("\\s{3,}|\\t+"));
+    const QStringList pieces = Rogner(ALibelles.Texte).split(ecart, Qt::SkipEmptyParts);
+    if (pieces.size() < 2 || pieces.size() > 8) return {};
+    // A value may start a little before its label and end well past the last one: a label's width beyond the text.
+    const float marge = (ALibelles.Zone.Droite - ALibelles.Zone.Gauche) / float(pieces.size());
+    for (int i = 1; i <= 2 && qint64(ALibelles.Ligne) + i <= AFeuille.NbLignes; ++i) {
+        QList<TkCellule> valeurs;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ALibelles.Ligne + i))
+            if (!c.Vide() && !c.Zone.Vide() && c.Zone.Gauche < ALibelles.Zone.Droite + marge && c.Zone.Droite > ALibelles.Zone.Gauche - 20)
+                valeurs.append(c);
+        if (valeurs.isEmpty()) continue;
+        if (valeurs.size() != pieces.size()) return {};
+        QList<TLibelleSurValeur> r;
+        for (qsizetype k = 0; k < pieces.size(); ++k) r.append({NormaliserPourComparer(pieces[k]), valeurs[k]});
+        return r;
+    }
+    return {};
+}
+
+// Gives each value of a row of labels over values to its field: the number, the issue date and the due date,
+// replacing a value read from the same cell under another label.
+void LireLesRangeesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    int rangees = 0;
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r >= AFin || ++rangees > kRangeesDEnTete) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r))
+            for (const TLibelleSurValeur& p : LibellesSurValeurs(AFeuille, c)) {
+                const TkSource ici = SourceEn(p.Valeur.Ligne, p.Valeur.Colonne);
+                TkDate d;
+                const bool date = p.Valeur.EstDate ? !(d = p.Valeur.Date).EstVide() : EstDateLue(p.Valeur.Texte, d);
+                if (date && EstLibelleEcheance(p.Forme)) {
+                    if (ALecture.DateEcheance.EstVide() || ALecture.SourceEcheance == ici) {
+                        ALecture.DateEcheance = d;
+                        ALecture.SourceEcheance = ici;
+                        if (ALecture.SourceDate == ici) ALecture.DateFacture = TkDate(), ALecture.SourceDate = {};
+                    }
+                } else if (date && (CommenceParUnDe(p.Forme, LibellesDeDate) || EstLibelleDeDate(p.Forme)) &&
+                           !ParleDUneAutreDate(p.Forme) && !EstDateDuPaiement(p.Forme)) {
+                    if (ALecture.DateFacture.EstVide() || ALecture.SourceDate == ici) {
+                        ALecture.DateFacture = d;
+                        ALecture.SourceDate = ici;
+                    }
+                } else if (!date && CommenceParUnDe(p.Forme, LibellesDeNumero) && !NommeUnAutreNumero(p.Forme)) {
+                    const QString numero = ExtraireTexteNumero(p.Valeur.EstNombre ? TexteDeNumero(p.Valeur) : p.Valeur.Texte);
+                    if (ContientUnChiffre(numero) && !EstIdentifiantOuCoordonnee(p.Valeur.Texte) &&
+                        (ALecture.Numero.isEmpty() || ALecture.SourceNumero == ici)) {
+                        ALecture.Numero = numero;
+                        ALecture.SourceNumero = ici;
+                    }
+                }
+            }
+    }
+}
+
 // The flags of one header scan.
 struct TkEtatEnTete {
     bool TitreFacture = false;
@@ -584,6 +649,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
         }
     }
 
+    LireLesRangeesDeLibelles(AFeuille, premiere > 0 ? premiere : fin + 1, ALecture);
     if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateACoteDuNumero(AFeuille, ALecture);
     if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateSousLeNumero(AFeuille, ALecture);
     if (ALecture.DateFacture.EstVide()) DateDeLettre(AFeuille, fin, ALecture);
@@ -605,4 +671,12 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
         ALecture.Numero.clear();
         ALecture.SourceNumero = TkSource();
     }
+}
+
+QString LibelleDeRangeeSurValeur(const TkFeuille& AFeuille, const TkSource& ASource) {
+    for (int i = 1; i <= 2 && ASource.Ligne - i >= 1; ++i)
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ASource.Ligne - i))
+            for (const TLibelleSurValeur& p : LibellesSurValeurs(AFeuille, c))
+                if (p.Valeur.Ligne == ASource.Ligne && p.Valeur.Colonne == ASource.Colonne) return p.Forme;
+    return QString();
 }

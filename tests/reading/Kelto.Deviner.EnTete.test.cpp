@@ -111,9 +111,10 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         cas.append({"le signe ordinal", p, tous, Numero, "F-00408"});
         cas.append({"délivrée le", p, tous, DateLue, "2025-02-01"});
     }
-    // A row of labels over a row of values.
+    // A row of labels over a row of values; on the PDF the labels are one run over the values.
     {
-        const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"N°", "Date", "Échéance"}) + Ligne(3, {"G2023000386", "12.04.2023", "27.05.2023"}));
+        TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"N°", "Date", "Échéance"}) + Ligne(3, {"G2023000386", "12.04.2023", "27.05.2023"}));
+        p.EnPdf = Ligne(2, {"N°                                                       Date                 Échéance"});
         cas.append({"le numéro sous son libellé", p, tous, Numero, "G2023000386"});
         cas.append({"la date sous son libellé", p, tous, DateLue, "2023-04-12"});
         cas.append({"l'échéance sous son libellé", p, tous, Echeance, "2023-05-27"});

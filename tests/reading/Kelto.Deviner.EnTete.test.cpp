@@ -78,7 +78,8 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
     cas.append({"un devis portant son numéro", Page(Ligne(1, {"Devis portant le n° DE-2024-0074"}) + Ligne(2, {"Date : 05/03/2024"})), tous,
                 Sorte, "devis"});
     {
-        TkPage p = Page(Ligne(1, {"Facture d'acompte portant le n° AC-2024-0031"}) + Ligne(2, {"Date : 05/03/2024"}));
+        TkPage p = Page(Ligne(1, {"Facture d'acompte portant le n° AC-2024-0031"}) + Ligne(2, {"Date : 05/03/2024"}) +
+                        Ligne(3, {"Devis n° D2024-0185 du 12/02/2024"}));
         p.Cellules.removeIf([](const TkCel& c) { return c.Ligne == 9; });
         p.Cellules += Ligne(9, {"Acompte de 20 % sur devis n° D2024-0185", "1", "450,00", "450,00"});
         cas.append({"une facture d'acompte qui cite son devis", p, tous, Sorte, "386"});

@@ -183,7 +183,10 @@ void LireLesRangeesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& AL
                     if (ALecture.DateEcheance.EstVide() || ALecture.SourceEcheance == ici) {
                         ALecture.DateEcheance = d;
                         ALecture.SourceEcheance = ici;
-                        if (ALecture.SourceDate == ici) ALecture.DateFacture = TkDate(), ALecture.SourceDate = {};
+                        if (ALecture.SourceDate == ici) {
+                            ALecture.DateFacture = TkDate();
+                            ALecture.SourceDate = {};
+                        }
                     }
                 } else if (date && (CommenceParUnDe(p.Forme, LibellesDeDate) || EstLibelleDeDate(p.Forme)) &&
                            !ParleDUneAutreDate(p.Forme) && !EstDateDuPaiement(p.Forme)) {

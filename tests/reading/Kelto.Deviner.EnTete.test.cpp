@@ -150,6 +150,16 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         p.Cellules += Totaux(11, "Montant des travaux hors taxes", "TVA 20 %", "Coût des travaux TTC");
         cas.append({"des totaux de travaux", p, tous, TotauxLus, "450 540"});
     }
+    // Prices with VAT: the lines add up to the total with VAT, and the total without it is the amount that the VAT
+    // completes.
+    {
+        TkPage p = Page(Ligne(1, {"FACTURE N° F-2025-0203"}) + Ligne(2, {"Date : 05/03/2025"}));
+        p.Cellules.removeIf([](const TkCel& c) { return c.Ligne >= 8; });
+        p.Cellules += Ligne(8, {"Désignation", "Qté", "PU TTC", "Montant TTC"}) + Ligne(9, {"Pose de carrelage", "10", "54,00", "540,00"}) +
+                      Ligne(11, {"", "", "Travaux hors taxes", "450,00"}) + Ligne(12, {"", "", "TVA 20 %", "90,00"}) +
+                      Ligne(13, {"", "", "Coût des travaux", "540,00"});
+        cas.append({"des prix TTC qui font le total", p, tous, TotauxLus, "450 540"});
+    }
 
     for (const Cas& c : cas)
         for (const TkFormat format : c.Formats) {

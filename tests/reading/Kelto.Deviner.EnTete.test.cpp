@@ -99,6 +99,9 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
     cas.append({"une estimation de facture",
                 Page(Ligne(1, {"Estimation de votre facture annuelle"}) + Ligne(2, {"Référence : EST-2025-77"}) + Ligne(3, {"Date : 05/03/2025"})),
                 tous, Sorte, "devis"});
+    cas.append({"un relevé qui ne se nomme pas",
+                Page(Ligne(1, {"Relevé de prestations"}) + Ligne(2, {"Référence : R-2025-7"}) + Ligne(3, {"Date : 05/03/2025"})), tous,
+                [](const TkLecture& l) { return TkLu{Sorte(l).Signale ? "remarque" : "silence", false}; }, "remarque"});
     // Labels wrapped over two rows, the value beside the last.
     {
         const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"Réf. de la"}) + Ligne(3, {"présente facture", "", "TR-2025-0230"}) +

@@ -600,8 +600,12 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     }
     if (echeance && !EstLibelleDEcheanceConfirmant(LibelleDeLaDate(AFeuille, ALecture.SourceEcheance, ALecture.DateEcheance)))
         sans |= Bit(TkChampDoc::cdEcheance);
-    if (date && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceDate)) sans |= Bit(TkChampDoc::cdDate);
-    if (echeance && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceEcheance)) sans |= Bit(TkChampDoc::cdEcheance);
+    // Unless the row of labels gives each of its dates to its own label, by their order.
+    if (date && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceDate) && LibelleDeRangeeSurValeur(AFeuille, ALecture.SourceDate).isEmpty())
+        sans |= Bit(TkChampDoc::cdDate);
+    if (echeance && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceEcheance) &&
+        LibelleDeRangeeSurValeur(AFeuille, ALecture.SourceEcheance).isEmpty())
+        sans |= Bit(TkChampDoc::cdEcheance);
     if (date && echeance) {
         if (ALecture.DateEcheance < ALecture.DateFacture)
             sans |= Bit(TkChampDoc::cdDate) | Bit(TkChampDoc::cdEcheance);

@@ -149,16 +149,25 @@ QList<TLibelleSurValeur> LibellesSurValeurs(const TkFeuille& AFeuille, const TkC
     if (ALibelles.EstNombre || ALibelles.EstDate || ALibelles.Zone.Vide() || ALibelles.Texte.size() > 200 ||
         ContientUnChiffre(ALibelles.Texte))
         return {};
-    static const QRegularExpression ecart(QStringLiteral("\\s{3,}|\\t+"));
+    // Labels set apart by a wide gap, or glued by the page's producer ("Date d'émissionDate d'échéance").
+    static const QRegularExpression ecart(QStringLiteral("\\s{3,}|\\t+|(?<=\\p{Ll})(?=\\p{Lu})"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     const QStringList pieces = Rogner(ALibelles.Texte).split(ecart, Qt::SkipEmptyParts);
     if (pieces.size() < 2 || pieces.size() > 8) return {};
     // A value may start a little before its label and end well past the last one: a label's width beyond the text.
     const float marge = (ALibelles.Zone.Droite - ALibelles.Zone.Gauche) / float(pieces.size());
+    const QList<TkCellule> voisins = AFeuille.CellulesDeLaLigne(ALibelles.Ligne);
     for (int i = 1; i <= 2 && qint64(ALibelles.Ligne) + i <= AFeuille.NbLignes; ++i) {
         QList<TkCellule> valeurs;
-        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ALibelles.Ligne + i))
-            if (!c.Vide() && !c.Zone.Vide() && c.Zone.Gauche < ALibelles.Zone.Droite + marge && c.Zone.Droite > ALibelles.Zone.Gauche - 20)
-                valeurs.append(c);
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ALibelles.Ligne + i)) {
+            if (c.Vide() || c.Zone.Vide() || c.Zone.Gauche >= ALibelles.Zone.Droite + marge || c.Zone.Droite <= ALibelles.Zone.Gauche - 20)
+                continue;
+            // A value under another label of the row is that label's.
+            const bool autre = std::any_of(voisins.cbegin(), voisins.cend(), [&](const TkCellule& v) {
+                return v.Colonne != ALibelles.Colonne && !v.Zone.Vide() && c.Zone.Gauche < v.Zone.Droite && c.Zone.Droite > v.Zone.Gauche;
+            });
+            if (!autre) valeurs.append(c);
+        }
         if (valeurs.isEmpty()) continue;
         if (valeurs.size() != pieces.size()) return {};
         QList<TLibelleSurValeur> r;
@@ -168,41 +177,58 @@ QList<TLibelleSurValeur> LibellesSurValeurs(const TkFeuille& AFeuille, const TkC
     return {};
 }
 
-// Gives each value of a row of labels over values to its field: the number, the issue date and the due date,
-// replacing a value read from the same cell under another label.
+// Gives each value of a row of labels over values to its field: the number, the issue date and the due date. The row
+// decides for its values: a field read from one of them under another label is read again.
 void LireLesRangeesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
     int rangees = 0;
     for (const int r : AFeuille.LignesPlacees()) {
         if (r >= AFin || ++rangees > kRangeesDEnTete) break;
-        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r))
-            for (const TLibelleSurValeur& p : LibellesSurValeurs(AFeuille, c)) {
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            const QList<TLibelleSurValeur> paires = LibellesSurValeurs(AFeuille, c);
+            if (paires.isEmpty()) continue;
+            const auto dessous = [&](const TkSource& ASource) {
+                return std::any_of(paires.cbegin(), paires.cend(), [&](const TLibelleSurValeur& p) {
+                    return p.Valeur.Ligne == ASource.Ligne && p.Valeur.Colonne == ASource.Colonne;
+                });
+            };
+            const bool numero = dessous(ALecture.SourceNumero), date = dessous(ALecture.SourceDate),
+                       echeance = dessous(ALecture.SourceEcheance);
+            if (numero) {
+                ALecture.Numero.clear();
+                ALecture.SourceNumero = {};
+            }
+            if (date) {
+                ALecture.DateFacture = TkDate();
+                ALecture.SourceDate = {};
+            }
+            if (echeance) {
+                ALecture.DateEcheance = TkDate();
+                ALecture.SourceEcheance = {};
+            }
+            for (const TLibelleSurValeur& p : paires) {
                 const TkSource ici = SourceEn(p.Valeur.Ligne, p.Valeur.Colonne);
                 TkDate d;
-                const bool date = p.Valeur.EstDate ? !(d = p.Valeur.Date).EstVide() : EstDateLue(p.Valeur.Texte, d);
-                if (date && EstLibelleEcheance(p.Forme)) {
-                    if (ALecture.DateEcheance.EstVide() || ALecture.SourceEcheance == ici) {
+                const bool estDate = p.Valeur.EstDate ? !(d = p.Valeur.Date).EstVide() : EstDateLue(p.Valeur.Texte, d);
+                if (estDate && EstLibelleEcheance(p.Forme)) {
+                    if (ALecture.DateEcheance.EstVide()) {
                         ALecture.DateEcheance = d;
                         ALecture.SourceEcheance = ici;
-                        if (ALecture.SourceDate == ici) {
-                            ALecture.DateFacture = TkDate();
-                            ALecture.SourceDate = {};
-                        }
                     }
-                } else if (date && (CommenceParUnDe(p.Forme, LibellesDeDate) || EstLibelleDeDate(p.Forme)) &&
+                } else if (estDate && (CommenceParUnDe(p.Forme, LibellesDeDate) || EstLibelleDeDate(p.Forme)) &&
                            !ParleDUneAutreDate(p.Forme) && !EstDateDuPaiement(p.Forme)) {
-                    if (ALecture.DateFacture.EstVide() || ALecture.SourceDate == ici) {
+                    if (ALecture.DateFacture.EstVide()) {
                         ALecture.DateFacture = d;
                         ALecture.SourceDate = ici;
                     }
-                } else if (!date && CommenceParUnDe(p.Forme, LibellesDeNumero) && !NommeUnAutreNumero(p.Forme)) {
-                    const QString numero = ExtraireTexteNumero(p.Valeur.EstNombre ? TexteDeNumero(p.Valeur) : p.Valeur.Texte);
-                    if (ContientUnChiffre(numero) && !EstIdentifiantOuCoordonnee(p.Valeur.Texte) &&
-                        (ALecture.Numero.isEmpty() || ALecture.SourceNumero == ici)) {
-                        ALecture.Numero = numero;
+                } else if (!estDate && CommenceParUnDe(p.Forme, LibellesDeNumero) && !NommeUnAutreNumero(p.Forme)) {
+                    const QString n = ExtraireTexteNumero(p.Valeur.EstNombre ? TexteDeNumero(p.Valeur) : p.Valeur.Texte);
+                    if (ContientUnChiffre(n) && !EstIdentifiantOuCoordonnee(p.Valeur.Texte) && ALecture.Numero.isEmpty()) {
+                        ALecture.Numero = n;
                         ALecture.SourceNumero = ici;
                     }
                 }
             }
+        }
     }
 }
 

@@ -123,6 +123,18 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         cas.append({"la date sous son libellé", p, tous, DateLue, "2023-04-12"});
         cas.append({"l'échéance sous son libellé", p, tous, Echeance, "2023-05-27"});
     }
+    // Two labels glued into one run by the PDF's producer over their two dates, another label beside them.
+    {
+        TkPage p = Page(Ligne(1, {"FACTURE N° FA0049"}) + Ligne(2, {"", "Date d'émission", "Date d'échéance", "Code client"}) +
+                        Ligne(3, {"", "09/09/2025", "24/09/2025", "C2939"}));
+        p.EnPdf = Ligne(2, {"", "Date d'émissionDate d'échéance", "", "Code client"});
+        p.X = {40, 250, 330, 440, 500};
+        // Each label over its value confirms it: neither is flagged.
+        const auto confirmee = [](TkLu ALu) { return TkLu{ALu.Valeur + (ALu.Signale ? " (signalée)" : ""), false}; };
+        cas.append({"la date sous deux libellés collés", p, tous, [=](const TkLecture& l) { return confirmee(DateLue(l)); }, "2025-09-09"});
+        cas.append({"l'échéance sous deux libellés collés", p, tous, [=](const TkLecture& l) { return confirmee(Echeance(l)); },
+                    "2025-09-24"});
+    }
     // Numbers labelled as a meter's, an order's, or a VAT number, before the invoice's own.
     {
         const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"N° de compteur", "", "40012345678"}) +

@@ -290,7 +290,7 @@ void TkFenetreAnnuaire::Chercher() {
     r->Numero = numero;
     r->Essai = nom;
     std::shared_ptr<IkJeton> j = FJeton;
-    HorsDuFil(
+    LectureHorsDuFil(
         [r] {
             try {
                 r->Resultats = ChercherEtablissements(r->Nom, r->Cp, r->Numero, MaxResultats);

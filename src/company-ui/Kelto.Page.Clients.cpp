@@ -7,6 +7,7 @@
 #include "Kelto.Dialogue.h"
 #include "Kelto.Entreprise.h"
 #include "Kelto.FenetreAnnuaire.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Import.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Plateforme.h"
@@ -816,7 +817,7 @@ void TkPageClients::SurAnnuaireFe(bool AVerifier) {
     auto entrees = std::make_shared<QList<TkEntreeAnnuaire>>();
     const quint64 baseLancee = BaseVue();
     std::shared_ptr<IkJeton> j = FJeton;
-    HorsDuFil([entrees, r, siren] { *entrees = LireAnnuaireFe(r, siren); },
+    LectureHorsDuFil([entrees, r, siren] { *entrees = LireAnnuaireFe(r, siren); },
               [this, j, entrees, idClient, baseLancee, AVerifier](const QString& AErreur) {
                   if (!j->Vivant()) return;
                   FAnnuaireFeEnCours = false;

@@ -535,7 +535,7 @@ bool TkPageEReporting::LigneSurDeuxRangs() const {
 void TkPageEReporting::LireChezPlateforme() {
     TkBase* base = BaseOuverte();
     // Once the closing is decided nothing more is asked of the platform.
-    if (!base || !FReglages.SaitDeclarer() || FermetureDecidee()) return;
+    if (!base || !FReglages.SaitDeclarer() || FermetureDecidee() || DepartsSuspendus()) return;
     const TkReglagesPlateforme reglages = FReglages;
     const int demande = ++FDemande;
     const TkDate debut = FPeriode.Debut;
@@ -548,7 +548,7 @@ void TkPageEReporting::LireChezPlateforme() {
     Disposer();
     auto lecture = std::make_shared<TkLectureER>();
     std::shared_ptr<IkJeton> jeton = FJeton;
-    HorsDuFil(
+    LectureHorsDuFil(
         [lecture, reglages, debut] {
             lecture->XmlVentes = LireApercuER(reglages, debut, QStringLiteral("transaction"));
             lecture->XmlPaiements = LireApercuER(reglages, debut, QStringLiteral("payment"));

@@ -8,6 +8,7 @@
 #include "Hote.Format.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.FenetreAccord.h"
+#include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Entreprise.Interne.h"
 #include "Kelto.Remises.h"
@@ -319,7 +320,7 @@ void TkPageEntreprise::SurTester() {
     const std::shared_ptr<IkJeton> jeton = FJeton;
     // The label is noted only in the company the test was started from.
     const quint64 generation = GenerationEntreprise();
-    HorsDuFil([r, reponse] { *reponse = TesterPlateforme(r); },
+    LectureHorsDuFil([r, reponse] { *reponse = TesterPlateforme(r); },
               [this, jeton, r, reponse, generation](const QString& AErreur) {
                   if (!jeton->Vivant()) return;
                   FTester->setEnabled(Editable());

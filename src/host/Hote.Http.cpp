@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,11 @@
 #include "Hote.Secret.h"
 
 namespace {
+
+// The stop of the requests of this thread's work (PoserArretDuFil).
+thread_local const std::atomic<bool>* ArretDuFil = nullptr;
+
+bool ArretDemande() { return ArretDuFil && ArretDuFil->load(); }
 
 QMutex VerrouCertificat;
 // Tests: one "host:port:127.0.0.1:local port" entry for libcurl's connect-to.
@@ -100,6 +106,10 @@ size_t SurEntete(char* AOctets, size_t ATaille, size_t ANombre, void* AContexte)
 // connection time-out governs.
 int SurProgression(void* AContexte, curl_off_t, curl_off_t ARecus, curl_off_t, curl_off_t AEnvoyes) {
     auto* t = static_cast<TkTransfert*>(AContexte);
+    if (ArretDemande()) {
+        t->Arrete = true;
+        return 1;
+    }
     const qint64 maintenant = MaintenantMs();
     curl_off_t connecte = 0;
     curl_easy_getinfo(t->Poignee, t->Https ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connecte);
@@ -247,6 +257,7 @@ TkReponseHttp TkClientHttp::Executer(const QByteArray& AMethode, const QString& 
         std::unique_ptr<CURL, TkLibereCurl> c(curl_easy_init());
         if (!c) throw EkHttp(QStringLiteral("La requête n'a pas pu être préparée."));
         CURL* h = c.get();
+        if (ArretDemande()) throw EkHttp(QStringLiteral("Transfert interrompu."));
         TkTransfert t;
         t.TailleMax = TailleMax;
         t.DelaiReponse = DelaiReponse;
@@ -408,3 +419,5 @@ void TkCorpsMultipart::AjouterFichier(const QString& ANom, const QString& ANomFi
 QByteArray TkCorpsMultipart::Octets() const { return FParties + "--" + FFrontiere + "--\r\n"; }
 
 QByteArray TkCorpsMultipart::TypeContenu() const { return "multipart/form-data; boundary=" + FFrontiere; }
+
+void PoserArretDuFil(const std::atomic<bool>* AArret) { ArretDuFil = AArret; }

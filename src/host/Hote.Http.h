@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 #include "Hote.Exception.h"
@@ -65,6 +66,11 @@ private:
                            const TkEntetesHttp& AEntetes, QIODevice* ADestination,
                            const std::function<bool(qint64, qint64)>* AProgres) const;
 };
+
+// The requests this thread makes from now on end as soon as *AArret turns
+// true (EkHttp, "Transfert interrompu"), and none starts after; nullptr
+// ends it. For work whose outcome may be given up, such as a read.
+void PoserArretDuFil(const std::atomic<bool>* AArret);
 
 // Once, before any thread makes a request (program start, tests' main).
 void InitialiserHttp();

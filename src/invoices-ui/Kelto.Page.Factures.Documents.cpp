@@ -215,12 +215,20 @@ void TkPageFactures::SurTrancher() {
     if (!base || FAVerifier.isEmpty()) return;
     const TkStatutAVerifier a = FAVerifier.first();
     const QString nom = FReglages.NomPlateforme();
-    const TkReponse r = ConfirmerOuRester(
-        Traduire(QStringLiteral("À quel fichier ce statut se rapporte-t-il ?")),
-        PhraseStatutAVerifier(a, nom) + QStringLiteral("\n\n") +
-            Traduire(QStringLiteral("Noté sur le fichier corrigé, il en devient le statut ; noté sur le précédent, le fichier corrigé "
-                                    "garde son état.")),
-        Traduire(QStringLiteral("Le fichier corrigé")), Traduire(QStringLiteral("Le fichier précédent")), false);
+    // Without a file before it: this file's, or none of the base's.
+    const bool seul = a.IdAncien == 0;
+    const TkReponse r =
+        seul ? ConfirmerOuRester(Traduire(QStringLiteral("Ce statut est-il celui de ce fichier ?")),
+                                 PhraseStatutAVerifier(a, nom) + QStringLiteral("\n\n") +
+                                     Traduire(QStringLiteral("Noté sur ce fichier, il en devient le statut ; écarté, le fichier garde "
+                                                             "son état.")),
+                                 Traduire(QStringLiteral("Ce fichier")), Traduire(QStringLiteral("Aucun de ses fichiers")), false)
+             : ConfirmerOuRester(
+                   Traduire(QStringLiteral("À quel fichier ce statut se rapporte-t-il ?")),
+                   PhraseStatutAVerifier(a, nom) + QStringLiteral("\n\n") +
+                       Traduire(QStringLiteral("Noté sur le fichier corrigé, il en devient le statut ; noté sur le précédent, le "
+                                               "fichier corrigé garde son état.")),
+                   Traduire(QStringLiteral("Le fichier corrigé")), Traduire(QStringLiteral("Le fichier précédent")), false);
     if (r == TkReponse::rpAucune) return;
     // The company may have changed while the question was open.
     base = BaseOuverte();
@@ -232,6 +240,14 @@ void TkPageFactures::SurTrancher() {
         return;
     }
     RelireFichiers(*base);
+    if (seul) {
+        Signaler(r == TkReponse::rpOui
+                     ? FormatTraduit(QStringLiteral("Statut « %s » noté sur le fichier de la facture %s."), {LibelleStatut(a.Code), a.Numero})
+                     : FormatTraduit(QStringLiteral("Statut « %s » écarté : le fichier de la facture %s garde son état."),
+                                     {LibelleStatut(a.Code), a.Numero}),
+                 false);
+        return;
+    }
     Signaler(r == TkReponse::rpOui
                  ? FormatTraduit(QStringLiteral("Statut « %s » noté sur le fichier corrigé de la facture %s."), {LibelleStatut(a.Code), a.Numero})
                  : FormatTraduit(QStringLiteral("Statut « %s » noté sur le fichier précédent de la facture %s : le fichier corrigé garde "

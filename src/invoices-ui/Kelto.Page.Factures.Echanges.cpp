@@ -11,6 +11,7 @@
 
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
+#include "Hote.TexteExterieur.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.Entreprise.h"
@@ -54,14 +55,28 @@ struct TkPaiementSaisi {
     TkDate Date;
 };
 
+// What is said of the flow's statuses to check: kept while its send was
+// uncertain, a status may turn so once the send is settled.
+QStringList PhrasesAVerifier(TkBase* ABase, qint64 AIdFlux, const QString& ANom) {
+    QStringList r;
+    if (!ABase) return r;
+    try {
+        for (const TkStatutAVerifier& a : StatutsAVerifier(*ABase, AIdFlux)) r << PhraseStatutAVerifier(a, ANom);
+    } catch (const Exception& e) {
+        Journaliser(QStringLiteral("Statuts à vérifier illisibles : ") + e.Message());
+    }
+    return r;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- status fetch
 
 void TkPageFactures::Relever(bool AManuelle) {
-    // Once the closing is decided no fetch starts: it would outlive the
-    // program's end, and the statuses come back at the next one.
-    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee()) return;
+    // Once the closing is decided, or while its question is open, no fetch
+    // starts: it would outlive the program's end, and the statuses come back
+    // at the next one.
+    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee() || DepartsSuspendus()) return;
     RelireReglages();
     const TkReglagesPlateforme reglages = FReglages;
     if (!reglages.EstApi()) {
@@ -77,7 +92,7 @@ void TkPageFactures::Relever(bool AManuelle) {
     auto releve = std::make_shared<TkReleve>();
     releve->Repere = reglages.DernierEvenement;
     const quint64 generation = GenerationEntreprise();
-    HorsDuFil([releve, reglages] { releve->Evenements = ReleverEvenements(reglages, releve->Repere); },
+    LectureHorsDuFil([releve, reglages] { releve->Evenements = ReleverEvenements(reglages, releve->Repere); },
               [this, jeton = FJeton, AManuelle, generation, releve, version = reglages.VersionLigne](const QString& AErreur) {
                   if (!jeton->Vivant()) return;
                   FReleveEnCours = false;
@@ -96,31 +111,27 @@ void TkPageFactures::Relever(bool AManuelle) {
                           const int n = EnregistrerEvenements(*base, releve->Evenements, releve->Repere, version, &aVerifier, &gardes);
                           FReleveEchouee = false;
                           FDerniereReleve = FormatTraduit(QStringLiteral("statuts relevés à %s"), {Heure()});
-                          if (!aVerifier.isEmpty()) {
-                              // Said whether the fetch was asked or not: the user decides.
-                              QStringList phrases;
-                              if (n > 0)
-                                  phrases << FormatPluriel(QStringLiteral("%d statut nouveau relevé."),
-                                                           QStringLiteral("%d statuts nouveaux relevés."), n, {n});
-                              for (const TkStatutAVerifier& a : std::as_const(aVerifier))
-                                  phrases << PhraseStatutAVerifier(a, FReglages.NomPlateforme());
-                              Signaler(phrases.join(QLatin1Char(' ')), true);
-                              ApresPlateforme();
-                          } else if (n > 0) {
+                          // Each thing the fetch did is said: the statuses stored, those
+                          // kept until their file's send is checked, and those the user
+                          // decides (said whether the fetch was asked or not).
+                          QStringList phrases;
+                          if (n > 0) {
                               Journaliser(Format(QStringLiteral("Relève des statuts : %d nouveaux"), {n}));
-                              Signaler(FormatPluriel(QStringLiteral("%d statut nouveau relevé."),
-                                                     QStringLiteral("%d statuts nouveaux relevés."), n, {n}),
-                                       false);
-                              ApresPlateforme();
-                          } else if (gardes > 0) {
-                              // Its file's send is uncertain: the status waits for the check.
-                              Signaler(FormatPluriel(QStringLiteral("%d statut relevé porte sur un envoi à vérifier : il sera rangé "
-                                                                    "sur son fichier dès que « Vérifier l'envoi » l'aura tranché."),
-                                                     QStringLiteral("%d statuts relevés portent sur un envoi à vérifier : ils seront "
-                                                                    "rangés sur leur fichier dès que « Vérifier l'envoi » l'aura "
-                                                                    "tranché."),
-                                                     gardes, {gardes}),
-                                       false);
+                              phrases << FormatPluriel(QStringLiteral("%d statut nouveau relevé."),
+                                                       QStringLiteral("%d statuts nouveaux relevés."), n, {n});
+                          }
+                          if (gardes > 0)
+                              phrases << FormatPluriel(QStringLiteral("%d statut relevé porte sur un envoi à vérifier : il sera rangé "
+                                                                      "sur son fichier dès que « Vérifier l'envoi » l'aura tranché."),
+                                                       QStringLiteral("%d statuts relevés portent sur un envoi à vérifier : ils seront "
+                                                                      "rangés sur leur fichier dès que « Vérifier l'envoi » l'aura "
+                                                                      "tranché."),
+                                                       gardes, {gardes});
+                          for (const TkStatutAVerifier& a : std::as_const(aVerifier))
+                              phrases << PhraseStatutAVerifier(a, FReglages.NomPlateforme());
+                          if (!phrases.isEmpty()) {
+                              Signaler(phrases.join(QLatin1Char(' ')), !aVerifier.isEmpty());
+                              if (n > 0 || !aVerifier.isEmpty()) ApresPlateforme();
                           } else if (AManuelle) {
                               Signaler(Traduire(QStringLiteral("Relève faite : rien de nouveau.")), false);
                           }
@@ -262,10 +273,12 @@ void TkPageFactures::Envoyer(qint64 AIdFlux, const QString& AAvant, bool AAvantE
                                    });
                                }
                            } else {
-                               Signaler(Apres(AAvant, dire(FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses "
-                                                                                        "statuts reviennent à la relève."),
-                                                                         {numero, nom}))),
-                                        AAvantErreur);
+                               const QStringList aVerifier = ailleurs ? QStringList() : PhrasesAVerifier(BaseOuverte(), AIdFlux, nom);
+                               Signaler(Apres(Apres(AAvant, dire(FormatTraduit(QStringLiteral("La facture %s est remise à %s : ses "
+                                                                                              "statuts reviennent à la relève."),
+                                                                               {numero, nom}))),
+                                              aVerifier.join(QLatin1Char(' '))),
+                                        AAvantErreur || !aVerifier.isEmpty());
                                ApresPlateforme();
                                if (!ailleurs) Relever(false);
                            }
@@ -365,6 +378,13 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
             Journaliser(QStringLiteral("Envoi abandonné illisible : ") + e.Message());
         }
     }
+    // Uploads the program left on their way when it ended: the platform may hold them.
+    QStringList sansReponse;
+    try {
+        sansReponse = EnvoisSansReponse(ABase);
+    } catch (const Exception& e) {
+        Journaliser(QStringLiteral("Envois sans réponse illisibles : ") + e.Message());
+    }
     QStringList encaissements;
     try {
         encaissements = FacturesAEncaissementIncertain(ABase);
@@ -379,9 +399,17 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
     } catch (const Exception& e) {
         Journaliser(QStringLiteral("E-reporting coupé illisible : ") + e.Message());
     }
-    if (numeros.isEmpty() && aLaFermeture.isEmpty() && encaissements.isEmpty() && periodes.isEmpty()) return;
+    if (numeros.isEmpty() && aLaFermeture.isEmpty() && encaissements.isEmpty() && periodes.isEmpty() && sansReponse.isEmpty()) return;
     const QString nom = FReglages.NomPlateforme();
     QStringList phrases;
+    if (!sansReponse.isEmpty())
+        phrases << FormatPluriel(QStringLiteral("L'envoi de la facture %s à %s était en route quand Orv Ledra s'est arrêté : elle l'a "
+                                                "peut-être reçu. « Vérifier l'envoi à %s », dans la facture, le lui demande d'abord ; "
+                                                "le fichier ne repart que si elle ne l'a pas."),
+                                 QStringLiteral("Les envois des factures %s à %s étaient en route quand Orv Ledra s'est arrêté : elle "
+                                                "les a peut-être reçus. « Vérifier l'envoi à %s », dans chaque facture, le lui "
+                                                "demande d'abord ; un fichier ne repart que si elle ne l'a pas."),
+                                 static_cast<int>(sansReponse.size()), {sansReponse.join(QStringLiteral(", ")), nom, nom});
     if (!encaissements.isEmpty())
         phrases << FormatPluriel(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à %s sans réponse (envoi coupé à "
                                                 "la fermeture ou réponse perdue). « Déclarer un encaissement… », dans la facture, "
@@ -422,15 +450,39 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
     const QString chemin = base->Chemin();
     TkEnvoiTenu tenu;
     QString numero;
+    // A status kept with the send that names a file: what the platform
+    // holds, even while its search does not show it.
+    QString indice;
     try {
         if (!TenuIndecis(*base, AIdFlux, tenu)) return;
         numero = base->Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
+        if (tenu.Id.isEmpty())
+            if (const QList<TkFichierNomme> nommes = FichiersNommesParLesGardes(*base, AIdFlux); !nommes.isEmpty()) {
+                const TkFichierNomme& n = nommes.first();
+                tenu.Id = n.IdFichier;
+                indice = n.Date.isEmpty()
+                             ? FormatTraduit(QStringLiteral("un statut relevé nomme le fichier %s"), {TexteExterieur(n.IdFichier)})
+                             : FormatTraduit(QStringLiteral("un statut relevé %s nomme le fichier %s"),
+                                             {MomentLisible(n.Date), TexteExterieur(n.IdFichier)});
+            }
     } catch (const Exception& e) {
         Signaler(e.Message(), true);
         return;
     }
     TkReponse r = TkReponse::rpAucune;
-    if (tenu.Id.isEmpty()) {
+    if (!indice.isEmpty()) {
+        r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
+                              FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais %s : sa recherche peut "
+                                                           "être en retard sur ses dépôts, et l'envoi dont la réponse s'est perdue a "
+                                                           "pu lui laisser ce fichier."),
+                                            {nom, numero, indice}) +
+                                  QStringLiteral("\n\n") +
+                                  FormatTraduit(QStringLiteral("Oui : ce fichier devient celui de la facture, et ses statuts lui "
+                                                               "reviennent. Non : il est noté comme celui d'une autre facture, et ce "
+                                                               "fichier-ci part à %s."),
+                                                {nom}),
+                              Traduire(QStringLiteral("Oui")), Traduire(QStringLiteral("Non")), false);
+    } else if (tenu.Id.isEmpty()) {
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("%s détient-elle la facture %s ?"), {nom, numero}),
                               FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais sa recherche peut être en "
                                                            "retard sur ses dépôts, et l'envoi dont la réponse s'est perdue a pu "
@@ -444,9 +496,9 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
                                                 {nom}),
                               Traduire(QStringLiteral("Elle ne détient rien")), Traduire(QStringLiteral("Elle la détient")), false);
     } else {
-        QStringList dit = {FormatTraduit(QStringLiteral("identifiant %s"), {tenu.Id})};
-        if (!tenu.Moment.isEmpty()) dit << FormatTraduit(QStringLiteral("daté %s"), {tenu.Moment});
-        if (!tenu.Nom.isEmpty()) dit << FormatTraduit(QStringLiteral("nommé « %s »"), {tenu.Nom});
+        QStringList dit = {FormatTraduit(QStringLiteral("identifiant %s"), {TexteExterieur(tenu.Id)})};
+        if (!tenu.Moment.isEmpty()) dit << FormatTraduit(QStringLiteral("enregistré %s"), {MomentLisible(tenu.Moment)});
+        if (!tenu.Nom.isEmpty()) dit << FormatTraduit(QStringLiteral("nommé « %s »"), {TexteExterieur(tenu.Nom)});
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
                               FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (%s) sans en dire assez pour "
                                                            "savoir si c'est celui de cette facture, que l'envoi dont la réponse "
@@ -474,16 +526,18 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
             Envoyer(AIdFlux, QString());
         } else if (r == TkReponse::rpOui) {
             AdopterTenu(*base, AIdFlux, tenu.Id);
-            Signaler(FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant %s) : ses statuts reviennent à la "
-                                                  "relève."),
-                                   {numero, nom, tenu.Id}),
-                     false);
+            const QStringList aVerifier = PhrasesAVerifier(base, AIdFlux, nom);
+            Signaler(Apres(FormatTraduit(QStringLiteral("La facture %s est remise à %s (identifiant %s) : ses statuts reviennent à "
+                                                        "la relève."),
+                                         {numero, nom, TexteExterieur(tenu.Id)}),
+                           aVerifier.join(QLatin1Char(' '))),
+                     !aVerifier.isEmpty());
             ApresPlateforme();
             Relever(false);
         } else {
             NoterTenuAutre(*base, AIdFlux, code, tenu.Id);
             Envoyer(AIdFlux, FormatTraduit(QStringLiteral("Le fichier %s de %s est noté comme celui d'une autre facture."),
-                                           {tenu.Id, nom}));
+                                           {TexteExterieur(tenu.Id), nom}));
         }
     } catch (const Exception& e) {
         Signaler(e.Message(), true);
@@ -693,13 +747,23 @@ void TkPageFactures::SurEncaisser() {
     if (FEncaissementEnCours || fermeture()) return;
     base = BaseOuverte();
     if (!base) return;
+    const qint64 idFlux = flux.Id;
+    const TkMontant total = encaissement.Total();
+    // The mark first: until its answer settles it, the payment may be at the
+    // platform, whatever ends the program meanwhile.
+    try {
+        NoterEncaissementIncertain(*base, idFlux, enClair, total);
+    } catch (const Exception& e) {
+        Signaler(FormatTraduit(QStringLiteral("L'encaissement n'est pas déclaré, car son départ ne se note pas dans la base : %s"),
+                               {e.Message()}),
+                 true);
+        return;
+    }
 
     FEncaissementEnCours = true;
     Signaler(FormatTraduit(QStringLiteral("Déclaration de l'encaissement à %s…"), {nom}), false);
     MettreAJourActions();
     Disposer();
-    const qint64 idFlux = flux.Id;
-    const TkMontant total = encaissement.Total();
     // Set by the worker when the answer was lost: the platform may hold it.
     auto perdue = std::make_shared<std::atomic<bool>>(false);
     // One of the sends the closing names, waits for and records.
@@ -717,16 +781,19 @@ void TkPageFactures::SurEncaisser() {
                 throw;
             }
         },
-        // Nothing is written here but a lost answer: the payment comes back
-        // as a status at the fetch.
-        [this, jeton = FJeton, numero, enClair, idFlux, total, nom, perdue](TkBase* ABase, const QString& AErreur) {
+        // An answer settles the mark; a lost one leaves it: the payment
+        // comes back as a status at the fetch, or the next declaration asks.
+        [this, jeton = FJeton, numero, enClair, idFlux, nom, perdue](TkBase* ABase, const QString& AErreur) {
             const bool incertain = !AErreur.isEmpty() && *perdue;
             if (incertain) {
                 Journaliser(Format(QStringLiteral("Encaissement de la facture %s sans réponse : %s (%s)"), {numero, enClair, AErreur}));
+            } else {
                 try {
-                    if (ABase) NoterEncaissementIncertain(*ABase, idFlux, enClair, total);
+                    if (ABase)
+                        LeverEncaissementIncertain(*ABase, idFlux,
+                                                   AErreur.isEmpty() ? QStringLiteral("déclaré") : QStringLiteral("refusé"));
                 } catch (const Exception& e) {
-                    Journaliser(Format(QStringLiteral("Encaissement sans réponse de la facture %s non noté : %s"), {numero, e.Message()}));
+                    Journaliser(Format(QStringLiteral("Réponse à l'encaissement de la facture %s non notée : %s"), {numero, e.Message()}));
                 }
             }
             if (!jeton->Vivant()) return;
@@ -748,11 +815,10 @@ void TkPageFactures::SurEncaisser() {
             MettreAJourActions();
             Disposer();
         },
-        // Cut off by the closing: the platform may hold it, and the next
-        // declaration on the file asks first.
-        [idFlux, numero, enClair, total](TkBase* ABase) {
+        // Cut off by the closing: its mark stays, the platform may hold it,
+        // and the next declaration on the file asks first.
+        [numero, enClair](TkBase*) {
             Journaliser(Format(QStringLiteral("Encaissement de la facture %s coupé par la fermeture, sans réponse : %s"), {numero, enClair}));
-            if (ABase) NoterEncaissementIncertain(*ABase, idFlux, enClair, total);
         },
         FormatTraduit(QStringLiteral("l'encaissement de la facture %s part à %s"), {numero, nom}));
 }

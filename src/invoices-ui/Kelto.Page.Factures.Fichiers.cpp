@@ -2,6 +2,7 @@
 // its statuses, what is left to collect, where it stands with the platform,
 // and the fields of a status noted by hand.
 #include "Hote.Exception.h"
+#include "Hote.TexteExterieur.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Page.Factures.Interne.h"
 #include "Kelto.Page.Factures.h"
@@ -15,6 +16,12 @@ QString PhraseStatutAVerifier(const TkStatutAVerifier& AStatut, const QString& A
     const QString evenement = AStatut.Date.isEmpty()
                                   ? FormatTraduit(QStringLiteral("événement %s, sans date"), {AStatut.IdEvenement})
                                   : FormatTraduit(QStringLiteral("événement %s, daté du %s"), {AStatut.IdEvenement, FormaterDateHeureIso(AStatut.Date)});
+    if (AStatut.IdAncien == 0)
+        return FormatTraduit(QStringLiteral("%s a donné le statut « %s » (%s) sous le numéro %s, pour un fichier qu'elle détenait "
+                                            "pendant que l'envoi de celui-ci était à vérifier, et que ce fichier n'a pas repris : il "
+                                            "peut concerner ce fichier comme un autre. Rien n'est noté ni envoyé sur lui sans vous : "
+                                            "voyez sur le portail de %s, puis « Trancher le statut relevé… »."),
+                             {ANomPlateforme, libelle, evenement, AStatut.Numero, ANomPlateforme});
     return FormatTraduit(QStringLiteral("%s a donné le statut « %s » (%s) sous le numéro %s, que portent le fichier corrigé et celui "
                                         "d'avant : il peut concerner le fichier corrigé comme le précédent. Rien n'est noté ni envoyé "
                                         "sur lui sans vous : voyez sur le portail de %s, puis « Trancher le statut relevé… »."),
@@ -139,7 +146,7 @@ void TkPageFactures::AfficherFichiers() {
         p = FormatTraduit(QStringLiteral("Son envoi à %s est à vérifier : elle détient sous ce numéro le fichier %s sans en dire assez "
                                          "pour savoir si c'est celui-ci. « Vérifier l'envoi à %s » vous demande si c'est lui : le "
                                          "fichier ne repart que si vous dites que non."),
-                          {N, tenuIndecis.Id, N});
+                          {N, TexteExterieur(tenuIndecis.Id), N});
     } else if (dernier && FReglages.EstApi() && FEnvoiIncertain && enDouble) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s est à vérifier : elle a refusé son fichier parce qu'elle en détient un sous "
                                          "ce numéro, sans dire lequel. « Vérifier l'envoi à %s » lui demande ce qu'elle détient ; "
@@ -147,7 +154,8 @@ void TkPageFactures::AfficherFichiers() {
                           {N, N});
     } else if (dernier && FReglages.EstApi() && FEnvoiIncertain) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s est incertain : la plateforme a peut-être reçu son fichier sans que son "
-                                         "identifiant soit noté ici (réponse perdue, ou écriture refusée). « Vérifier l'envoi à "
+                                         "identifiant soit noté ici (réponse perdue, écriture refusée, programme arrêté pendant l'envoi, ou base "
+                                         "reprise d'une copie). « Vérifier l'envoi à "
                                          "%s » lui demande d'abord si elle la détient : le fichier ne repart que si elle ne l'a "
                                          "pas."),
                           {N, N});
@@ -155,7 +163,7 @@ void TkPageFactures::AfficherFichiers() {
         p = FormatTraduit(QStringLiteral("Pas remise à %s : elle détient déjà un autre fichier sous ce numéro (son identifiant %s) "
                                          "et refuse celui-ci. Pour corriger la facture, suivez la procédure de %s pour une facture "
                                          "corrigée, ou émettez un avoir qui l'annule, puis une nouvelle facture."),
-                          {N, tenu, N});
+                          {N, TexteExterieur(tenu), N});
     } else if (dernier && FReglages.EstApi() && FEnvoiAbandonne && aLaFermeture) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s n'est pas parti : il attendait son tour quand Orv Ledra a été fermé. "
                                          "« Envoyer à %s » la remet."),

@@ -3,6 +3,7 @@
 // numbers, a register no longer protected, a failed backup, an older base)
 // and the next number; and the way back to it from the editor.
 #include <QHash>
+#include <QSet>
 
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
@@ -38,6 +39,12 @@ void TkPageFactures::RemplirRegistre() {
             // The statuses to check, by the file they are shown on: the newest of each.
             QHash<qint64, TkStatutAVerifier> aVerifier;
             for (const TkStatutAVerifier& a : StatutsAVerifier(*base, 0)) aVerifier.insert(a.IdFlux, a);
+            // The sales whose declaration is recorded, whichever way.
+            QSet<qint64> declarees;
+            {
+                TkRequete q = base->Requete(QStringLiteral("SELECT ID_FACTURE FROM EREPORTING WHERE GENRE = 'VENTE'"));
+                while (q.Suivante()) declarees.insert(q.Colonne(0).Entier());
+            }
             for (const TkFactureResume& f : factures) {
                 const bool validee = EstValidee(f.Etat);
                 QString statut;
@@ -59,7 +66,7 @@ void TkPageFactures::RemplirRegistre() {
                         }
                     }
                 } else if (f.Circuit != FactureElectronique) {
-                    statut = Traduire(QStringLiteral("E-reporting à venir"));
+                    statut = declarees.contains(f.Id) ? Traduire(QStringLiteral("Déclarée")) : Traduire(QStringLiteral("E-reporting à venir"));
                 } else if (!f.StatutFichier) {
                     const bool manuel = f.PlateformeFichier == Manuel;
                     statut = manuel ? Traduire(QStringLiteral("À déposer"))

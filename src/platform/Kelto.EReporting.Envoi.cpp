@@ -571,13 +571,30 @@ std::optional<TkPeriodeER> PeriodeDuCode(const QString& ACode) {
     return p;
 }
 
+// « 38 ventes de la période … ne sont pas parties », « 1 paiement de la
+// période … n'est pas parti », « 3 ventes et 1 paiement … ».
+QString NonPartisDeLaPeriode(int AVentes, int APaiements, const QString& APeriode) {
+    const int n = AVentes + APaiements;
+    if (APaiements == 0)
+        return FormatPluriel(QStringLiteral("%d vente de la période %s n'est pas partie"),
+                             QStringLiteral("%d ventes de la période %s ne sont pas parties"), n, {n, APeriode});
+    QString quoi = FormatPluriel(QStringLiteral("%d paiement"), QStringLiteral("%d paiements"), APaiements, {APaiements});
+    if (AVentes > 0)
+        quoi = FormatTraduit(QStringLiteral("%s et %s"),
+                             {FormatPluriel(QStringLiteral("%d vente"), QStringLiteral("%d ventes"), AVentes, {AVentes}), quoi});
+    return FormatPluriel(QStringLiteral("%s de la période %s n'est pas parti"), QStringLiteral("%s de la période %s ne sont pas partis"),
+                         n, {quoi, APeriode});
+}
+
 }  // namespace
 
 QStringList ERCoupesNonPartis(TkBase& ABase, const QString& ANomPlateforme) {
     // By period, in the order they were cut: the items still undeclared.
     struct TkCoupe {
         QString Periode;
-        QStringList SansReponse, NonPartis;
+        QStringList SansReponse;
+        int VentesNonParties = 0;
+        int PaiementsNonPartis = 0;
     };
     QList<TkCoupe> coupes;
     QSet<QString> vus;
@@ -610,27 +627,31 @@ QStringList ERCoupesNonPartis(TkBase& ABase, const QString& ANomPlateforme) {
         const QString code = q.Colonne(3).Texte().section(QLatin1Char('\n'), 1, 1);
         qsizetype i = 0;
         while (i < coupes.size() && coupes[i].Periode != code) ++i;
-        if (i == coupes.size()) coupes.append({code, {}, {}});
-        (incertain ? coupes[i].SansReponse : coupes[i].NonPartis) << nom;
+        if (i == coupes.size()) coupes.append({code, {}, 0, 0});
+        if (incertain)
+            coupes[i].SansReponse << nom;
+        else
+            ++(objet == QLatin1String("FACTURES") ? coupes[i].VentesNonParties : coupes[i].PaiementsNonPartis);
     }
+    // What did not leave is counted (a closing may keep back a whole
+    // period; the e-reporting page lists it); what left without an answer,
+    // one item per cut, is named.
     QStringList phrases;
     for (const TkCoupe& c : std::as_const(coupes)) {
-        const std::optional<TkPeriodeER> periode = PeriodeDuCode(c.Periode);
-        QStringList p;
-        p << FormatTraduit(QStringLiteral("L'e-reporting de la période %s n'est pas fini : un envoi a été coupé (fermeture d'Orv Ledra "
-                                          "ou réponse perdue)."),
-                           {periode ? periode->Libelle() : c.Periode});
+        const std::optional<TkPeriodeER> p = PeriodeDuCode(c.Periode);
+        const QString periode = p ? p->Libelle() : c.Periode;
+        QStringList phrase;
         if (const int n = int(c.SansReponse.size()); n > 0)
-            p << FormatPluriel(QStringLiteral("Élément parti à %s sans réponse : %s ; « Envoyer à %s » vous demandera d'abord s'il y "
-                                              "est."),
-                               QStringLiteral("Éléments partis à %s sans réponse : %s ; « Envoyer à %s » vous demandera d'abord s'ils "
-                                              "y sont."),
-                               n, {ANomPlateforme, c.SansReponse.join(QStringLiteral(", ")), ANomPlateforme});
-        if (const int n = int(c.NonPartis.size()); n > 0)
-            p << FormatPluriel(QStringLiteral("Élément non parti : %s ; « Envoyer à %s », dans la page E-reporting, l'envoie."),
-                               QStringLiteral("Éléments non partis : %s ; « Envoyer à %s », dans la page E-reporting, les envoie."),
-                               n, {c.NonPartis.join(QStringLiteral(", ")), ANomPlateforme});
-        phrases << p.join(QLatin1Char(' '));
+            phrase << FormatPluriel(QStringLiteral("Sans réponse de %s (envoi coupé ou réponse perdue) : %s, de la période %s ; « Envoyer "
+                                                   "à %s » vous demandera d'abord s'il l'a reçu."),
+                                    QStringLiteral("Sans réponse de %s (envois coupés ou réponses perdues) : %s, de la période %s ; "
+                                                   "« Envoyer à %s » vous demandera d'abord s'il les a reçus."),
+                                    n, {ANomPlateforme, c.SansReponse.join(QStringLiteral(", ")), periode, ANomPlateforme});
+        if (const int n = c.VentesNonParties + c.PaiementsNonPartis; n > 0)
+            phrase << NonPartisDeLaPeriode(c.VentesNonParties, c.PaiementsNonPartis, periode) +
+                          FormatPluriel(QStringLiteral(" : « Envoyer à %s », dans la page E-reporting, l'envoie."),
+                                        QStringLiteral(" : « Envoyer à %s », dans la page E-reporting, les envoie."), n, {ANomPlateforme});
+        phrases << phrase.join(QLatin1Char(' '));
     }
     return phrases;
 }

@@ -313,10 +313,12 @@ using TkFinEnvoiER = std::function<void(const TkEnvoiER& AEnvoi, int ANotes)>;
 void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, TkFinEnvoiER AFin);
 // The refusal of a period's send once the closing is decided.
 QString ERNonPartiALaFermeture(const TkPeriodeER& APeriode);
-// What the next start says of the sendings cut off (by the closing, or a lost
-// answer): for each period, in the order of the cuts, a sentence naming its
-// sales and payments still undeclared that left without an answer and those
-// that the closing kept from leaving; empty when nothing is left of them.
+// What the next start says of the sendings cut off (by the closing, a lost
+// answer, or the program ended on the way): for each period, in the order of
+// the cuts, a sentence naming its sales and payments still undeclared that
+// left without an answer and counting those that the closing kept from
+// leaving (the e-reporting page lists them); empty when nothing is left of
+// them.
 QStringList ERCoupesNonPartis(TkBase& ABase, const QString& ANomPlateforme);
 
 // Pages of declarations read at most by ReleverDeclarations.

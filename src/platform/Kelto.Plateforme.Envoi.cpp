@@ -74,10 +74,23 @@ void EcrireEnSuspens(const QString& ACheminBase, const QList<std::pair<qint64, Q
     EcrireReglage(SectionEnSuspens, CleEnSuspens(ACheminBase), items.join(QLatin1Char(';')));
 }
 
-// The latest of the flow's uncertain, refused and checked sends: its kind and content.
+// The mark written before an upload leaves ("ENVOI_EN_COURS") and the one
+// that settles it when the platform answered without keeping the file
+// ("ENVOI_NON_REMIS"); every other answer is settled by its own entry.
+const QString EnCours = QStringLiteral("ENVOI_EN_COURS");
+const QString NonRemis = QStringLiteral("ENVOI_NON_REMIS");
+
+// The uploads running in this process, by base file and flow: their mark
+// says the request is on its way, not that its answer was lost. Main thread.
+QList<std::pair<QString, qint64>> EnVol;
+
+bool EnVolIci(const QString& ACheminBase, qint64 AIdFlux) { return EnVol.contains(std::pair{ACheminBase, AIdFlux}); }
+
+// The latest of the flow's uncertain, refused, checked and on-its-way sends: its kind and content.
 std::pair<QString, QString> DernierEnvoiNote(TkBase& ABase, qint64 AIdFlux) {
     TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? "
-                                               "AND GENRE IN ('ENVOI_INCERTAIN', 'ENVOI_REFUSE', 'ENVOI_VERIFIE') ORDER BY ID DESC LIMIT 1"),
+                                               "AND GENRE IN ('ENVOI_INCERTAIN', 'ENVOI_REFUSE', 'ENVOI_VERIFIE', 'ENVOI_EN_COURS', "
+                                               "'ENVOI_NON_REMIS') ORDER BY ID DESC LIMIT 1"),
                                 {AIdFlux});
     if (!q.Suivante()) return {};
     return {q.Texte(QStringLiteral("GENRE")), q.Texte(QStringLiteral("CONTENU"))};
@@ -94,10 +107,28 @@ bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux) {
     // A refusal since says what the platform holds: not this file.
     const QString dernier = DernierEnvoiNote(ABase, AIdFlux).first;
     if (dernier == QLatin1String("ENVOI_INCERTAIN")) return true;
+    // An upload whose mark no answer settled: the process that sent it
+    // ended (killed, cut off) while it was on its way, or could not record
+    // the answer. Exactly as uncertain as a lost answer.
+    if (dernier == EnCours) return !EnVolIci(ABase.Chemin(), AIdFlux);
     if (!dernier.isEmpty()) return false;
     for (const auto& item : LireEnSuspens(ABase.Chemin()))
         if (item.first == AIdFlux) return true;
     return false;
+}
+
+QStringList EnvoisSansReponse(TkBase& ABase) {
+    QList<std::pair<qint64, QString>> marques;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME IS NULL "
+                                                   "AND ID IN (SELECT ID_OBJET FROM JOURNAL WHERE GENRE = 'ENVOI_EN_COURS' AND "
+                                                   "OBJET = 'FLUX') ORDER BY ID"));
+        while (q.Suivante()) marques.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("NUMERO_FACTURE"))});
+    }
+    QStringList r;
+    for (const auto& [flux, numero] : marques)
+        if (DernierEnvoiNote(ABase, flux).first == EnCours && !EnVolIci(ABase.Chemin(), flux)) r << numero;
+    return r;
 }
 
 void GarderEnvoiIncertain(const QString& ACheminBase, qint64 AIdFlux, const QString& APlateforme) {
@@ -267,7 +298,8 @@ struct TkNoteEnvoi {
 TkNoteEnvoi DerniereNoteDEnvoi(TkBase& ABase, qint64 AIdFlux) {
     TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? AND GENRE IN "
                                                "('ENVOI_INCERTAIN', 'ENVOI_REFUSE', 'ENVOI_VERIFIE', 'ENVOI_INDECIS', "
-                                               "'ENVOI_TENU_AUTRE', 'ENVOI_RIEN_TENU') ORDER BY ID DESC LIMIT 1"),
+                                               "'ENVOI_TENU_AUTRE', 'ENVOI_RIEN_TENU', 'ENVOI_EN_COURS', 'ENVOI_NON_REMIS') "
+                                               "ORDER BY ID DESC LIMIT 1"),
                                 {AIdFlux});
     if (!q.Suivante()) return {};
     return {q.Texte(QStringLiteral("GENRE")), q.Texte(QStringLiteral("CONTENU"))};
@@ -339,6 +371,28 @@ void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme) {
     Journaliser(Format(QStringLiteral("Fichier émis %d remis à la plateforme : %s"), {AIdFlux, AIdPlateforme}));
 }
 
+namespace {
+
+// Written before the upload leaves, so that a process ending while it is on
+// its way (killed, a power cut) leaves the send uncertain in its base.
+void NoterEnvoiEnCours(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
+    TkTransaction t(ABase);
+    ABase.Inscrire(EnCours, QStringLiteral("FLUX"), AIdFlux, ContenuDeJournal({APlateforme, HorodatageMaintenant()}));
+    t.Valider();
+}
+
+// The platform answered without keeping the file: the mark is settled.
+void NoterEnvoiNonRemis(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme) {
+    if (DernierEnvoiNote(ABase, AIdFlux).first != EnCours) return;
+    TkTransaction t(ABase);
+    ABase.Inscrire(NonRemis, QStringLiteral("FLUX"), AIdFlux, ContenuDeJournal({APlateforme, HorodatageMaintenant()}));
+    t.Valider();
+}
+
+void Atterrir(const QString& ACheminBase, qint64 AIdFlux) { EnVol.removeAll(std::pair{ACheminBase, AIdFlux}); }
+
+}  // namespace
+
 void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     QByteArray octets;
     QString format;
@@ -348,10 +402,19 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
         throw EkBase(FormatTraduit(QStringLiteral("Orv Ledra se ferme : l'envoi de la facture %s ne part pas."), {numero}));
     const TkReglagesPlateforme reglages = LireReglagesPlateforme(ABase);
     NoterEnvoisEnSuspens(ABase);
+    // A base older than the one last seen here, not accepted yet: the file
+    // may have left after its copy was taken, as once it is accepted.
+    if (!ABase.BaseAncienne().isEmpty() && !EnvoiIncertain(ABase, AIdFlux) && !RienTenuDit(ABase, AIdFlux))
+        NoterEnvoiIncertain(ABase, AIdFlux, reglages.Code);
     const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
     const bool refuseEnDouble = EnvoiRefuseEnDouble(ABase, AIdFlux);
     const bool rienTenu = RienTenuDit(ABase, AIdFlux);
     const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
+    // A send that may deliver the file leaves its mark first; a check of a
+    // send already uncertain leaves it as uncertain as it was if it ends here.
+    const bool marquer = !demanderAvant || rienTenu;
+    if (marquer) NoterEnvoiEnCours(ABase, AIdFlux, reglages.Code);
+    EnVol.append({ABase.Chemin(), AIdFlux});
     // Written by the work, read by the completion once the work is over.
     auto idPlateforme = std::make_shared<QString>();
     auto perdu = std::make_shared<bool>(false);
@@ -396,8 +459,9 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
             Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) reçu par la plateforme sous l'identifiant %s"),
                                {AIdFlux, numero, *idPlateforme}));
         },
-        [AIdFlux, numero, idPlateforme, perdu, tenu, doublon, absent, indecis, plateforme = reglages.Code, chemin = ABase.Chemin(),
-         fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+        [AIdFlux, numero, idPlateforme, perdu, tenu, doublon, absent, indecis, marquer, plateforme = reglages.Code,
+         chemin = ABase.Chemin(), fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+            Atterrir(chemin, AIdFlux);
             QString erreur = AErreur;
             if (indecis->Pose) {
                 if (ABaseOuverte) {
@@ -444,6 +508,13 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                 } catch (const Exception& e) {
                     erreur = MessageDe(e);
                 }
+            } else if (marquer && !erreur.isEmpty() && idPlateforme->isEmpty() && ABaseOuverte) {
+                // Answered, and the file not kept: the mark is settled.
+                try {
+                    NoterEnvoiNonRemis(*ABaseOuverte, AIdFlux, plateforme);
+                } catch (const Exception& e) {
+                    Journaliser(Format(QStringLiteral("Fichier émis %d : envoi non remis non noté : %s"), {AIdFlux, e.Message()}));
+                }
             } else if (erreur.isEmpty()) {
                 erreur = FormatTraduit(QStringLiteral("La facture %s a été remise à la plateforme (identifiant %s), mais son "
                                                       "entreprise n'est plus ouverte : son envoi n'a pas pu être noté."),
@@ -471,6 +542,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
         // Cut off by the end of the program: the platform may keep the file,
         // so the next send asks it first, as after a lost answer.
         [AIdFlux, numero, plateforme = reglages.Code, chemin = ABase.Chemin()](TkBase* ABaseOuverte) {
+            Atterrir(chemin, AIdFlux);
             Journaliser(Format(QStringLiteral("Fichier émis %d (facture %s) : envoi coupé par la fin du programme, noté incertain"),
                                {AIdFlux, numero}));
             if (ABaseOuverte) {

@@ -20,3 +20,7 @@ inline QString SansPoint(const QString& ATexte) {
     while (t.endsWith(QLatin1Char('.')) && !t.endsWith(QStringLiteral("…"))) t.chop(1);
     return t;
 }
+
+// The total of the file's payment left without an answer, in cents; ALu
+// false when none is unsettled or its entry holds no total.
+qint64 EncaissementIncertainEnCentimes(TkBase& ABase, qint64 AIdFlux, bool& ALu);

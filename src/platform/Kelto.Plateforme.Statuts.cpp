@@ -114,6 +114,14 @@ qint64 FluxDeLEvenement(TkBase& ABase, const TkEvenementPlateforme& AEvenement, 
 namespace {
 
 const QString GenreAVerifier = QStringLiteral("STATUT_A_VERIFIER");
+// A status to check the user said none of the base's files holds.
+const QString GenreEcarte = QStringLiteral("STATUT_ECARTE");
+
+bool Ecarte(TkBase& ABase, const QString& AIdEvenement) {
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = ? AND OBJET = 'FLUX' AND CONTENU = ?"),
+                        {GenreEcarte, LigneDeJournal(AIdEvenement)})
+               .Entier() > 0;
+}
 
 // The event is shown already as a status to check (its id the entry's first line).
 bool DejaAVerifier(TkBase& ABase, const QString& AIdEvenement) {
@@ -210,8 +218,8 @@ QList<TkFluxIncertain> FluxIncertains(TkBase& ABase) {
     QList<TkFluxIncertain> r;
     {
         TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME IS NULL "
-                                                   "AND ID IN (SELECT ID_OBJET FROM JOURNAL WHERE GENRE = 'ENVOI_INCERTAIN' AND "
-                                                   "OBJET = 'FLUX') ORDER BY ID"));
+                                                   "AND ID IN (SELECT ID_OBJET FROM JOURNAL WHERE GENRE IN ('ENVOI_INCERTAIN', "
+                                                   "'ENVOI_EN_COURS') AND OBJET = 'FLUX') ORDER BY ID"));
         while (q.Suivante()) r.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("NUMERO_FACTURE")), QString()});
     }
     r.removeIf([&](const TkFluxIncertain& F) { return !EnvoiIncertain(ABase, F.Id); });
@@ -342,28 +350,83 @@ TkPlacement Placer(TkBase& ABase, const TkEvenementPlateforme& e, int& ANombre, 
     return TkPlacement::Place;
 }
 
+// A kept event that no file of the base holds once its send is settled (it
+// names a file the flow did not take): shown on the flow it was kept with
+// as a status to check, with no file before it; the user decides.
+void MontrerGardeAVerifier(TkBase& ABase, const TkEvenementPlateforme& e, qint64 AIdFlux, QList<TkStatutAVerifier>* AAVerifier) {
+    if (EvenementDejaNote(ABase, AIdFlux, e)) return;
+    TkStatutAVerifier a;
+    a.IdEvenement = e.Id;
+    a.Code = e.CodeReforme();
+    a.Date = e.Date.EstVide() ? QString() : HorodatageEvenement(e.Date);
+    a.CodePlateforme = e.Code.trimmed();
+    a.Texte = DebutTexte(e.Texte, 500);
+    a.Motif = e.Detail;
+    a.IdFlux = AIdFlux;
+    a.Numero = ABase.Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
+    ABase.Inscrire(GenreAVerifier, QStringLiteral("FLUX"), AIdFlux,
+                   ContenuDeJournal({a.IdEvenement, QString::number(a.Code), a.Date, a.CodePlateforme, a.Texte, a.Motif,
+                                     QString::number(a.IdAncien), a.Numero}));
+    Journaliser(Format(QStringLiteral("Événement gardé %s (fichier %s de la plateforme) : aucun fichier émis ne le tient une fois "
+                                      "l'envoi tranché ; montré à vérifier sur le fichier émis %d"),
+                       {e.Id, e.IdFacture, AIdFlux}));
+    if (AAVerifier) AAVerifier->append(a);
+}
+
 // Places the events kept with sends settled since.
 void PlacerGardes(TkBase& ABase, const QList<TkFluxIncertain>& AIncertains, int& ANombre, QList<qint64>& ATouches,
                   QList<TkStatutAVerifier>* AAVerifier) {
-    QList<std::pair<qint64, QString>> gardes;
+    struct TkGarde {
+        qint64 Id = 0;
+        qint64 Flux = 0;
+        QString Contenu;
+    };
+    QList<TkGarde> gardes;
     {
-        TkRequete q = ABase.Requete(QStringLiteral("SELECT G.ID, G.CONTENU FROM JOURNAL G WHERE G.GENRE = ? AND NOT EXISTS (SELECT 1 "
-                                                   "FROM JOURNAL R WHERE R.GENRE = ? AND R.OBJET = 'JOURNAL' AND R.ID_OBJET = G.ID) "
-                                                   "ORDER BY G.ID"),
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT G.ID, G.ID_OBJET, G.CONTENU FROM JOURNAL G WHERE G.GENRE = ? AND NOT EXISTS "
+                                                   "(SELECT 1 FROM JOURNAL R WHERE R.GENRE = ? AND R.OBJET = 'JOURNAL' AND "
+                                                   "R.ID_OBJET = G.ID) ORDER BY G.ID"),
                                     {GenreGarde, GenreRepris});
-        while (q.Suivante()) gardes.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("CONTENU"))});
+        while (q.Suivante())
+            gardes.append({q.Entier(QStringLiteral("ID")), q.Entier(QStringLiteral("ID_OBJET")), q.Texte(QStringLiteral("CONTENU"))});
     }
-    for (const auto& [id, contenu] : std::as_const(gardes)) {
-        const std::optional<TkEvenementPlateforme> e = EvenementDeJson(contenu);
+    for (const TkGarde& g : std::as_const(gardes)) {
+        const std::optional<TkEvenementPlateforme> e = EvenementDeJson(g.Contenu);
         if (e && EnvoiIncertainDe(ABase, *e, AIncertains) != 0) continue;
-        if (!e || Placer(ABase, *e, ANombre, ATouches, AAVerifier) == TkPlacement::Aucun)
-            Journaliser(Format(QStringLiteral("Événement gardé %s : aucun fichier émis ne lui correspond une fois l'envoi tranché"),
-                               {e ? e->Id : QString::number(id)}));
-        ABase.Inscrire(GenreRepris, QStringLiteral("JOURNAL"), id, e ? LigneDeJournal(e->Id) : QString());
+        if (!e) {
+            Journaliser(Format(QStringLiteral("Événement gardé %d illisible une fois l'envoi tranché"), {g.Id}));
+        } else if (Placer(ABase, *e, ANombre, ATouches, AAVerifier) == TkPlacement::Aucun) {
+            // Never dropped: what it says may be the flow's, under a file it did not take.
+            if (!ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE ID = ?"), {g.Flux}).EstNul())
+                MontrerGardeAVerifier(ABase, *e, g.Flux, AAVerifier);
+            else
+                Journaliser(Format(QStringLiteral("Événement gardé %s : aucun fichier émis ne lui correspond une fois l'envoi tranché"),
+                                   {e->Id}));
+        }
+        ABase.Inscrire(GenreRepris, QStringLiteral("JOURNAL"), g.Id, e ? LigneDeJournal(e->Id) : QString());
     }
 }
 
 }  // namespace
+
+QList<TkFichierNomme> FichiersNommesParLesGardes(TkBase& ABase, qint64 AIdFlux) {
+    QList<TkFichierNomme> r;
+    const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT G.CONTENU FROM JOURNAL G WHERE G.GENRE = ? AND G.OBJET = 'FLUX' AND G.ID_OBJET = ? "
+                                               "AND NOT EXISTS (SELECT 1 FROM JOURNAL R WHERE R.GENRE = ? AND R.OBJET = 'JOURNAL' AND "
+                                               "R.ID_OBJET = G.ID) ORDER BY G.ID"),
+                                {GenreGarde, AIdFlux, GenreRepris});
+    while (q.Suivante()) {
+        const std::optional<TkEvenementPlateforme> e = EvenementDeJson(q.Texte(QStringLiteral("CONTENU")));
+        if (!e) continue;
+        const QString id = e->IdFacture.trimmed();
+        if (id.isEmpty() || autres.contains(id) ||
+            std::any_of(r.cbegin(), r.cend(), [&](const TkFichierNomme& F) { return F.IdFichier == id; }))
+            continue;
+        r.append({id, e->Date.EstVide() ? QString() : HorodatageEvenement(e->Date), e->CodeReforme()});
+    }
+    return r;
+}
 
 int PlacerEvenementsGardes(TkBase& ABase, QList<TkStatutAVerifier>* AAVerifier) {
     TkTransaction t(ABase);
@@ -439,9 +502,10 @@ QList<TkStatutAVerifier> StatutsAVerifier(TkBase& ABase, qint64 AIdFlux) {
         a.Numero = l[7];
         r << a;
     }
-    // Decided: the event is some file's status.
+    // Decided: the event is some file's status, or none's.
     r.removeIf([&](const TkStatutAVerifier& A) {
-        return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {A.IdEvenement}).Entier() > 0;
+        return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {A.IdEvenement}).Entier() > 0 ||
+               Ecarte(ABase, A.IdEvenement);
     });
     return r;
 }
@@ -449,14 +513,29 @@ QList<TkStatutAVerifier> StatutsAVerifier(TkBase& ABase, qint64 AIdFlux) {
 void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFichier) {
     const qint64 flux = ACeFichier ? AStatut.IdFlux : AStatut.IdAncien;
     TkTransaction t(ABase);
-    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {AStatut.IdEvenement}).Entier() > 0)
+    if (ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {AStatut.IdEvenement}).Entier() > 0 ||
+        Ecarte(ABase, AStatut.IdEvenement))
         throw EkBase(FormatTraduit(QStringLiteral("Le statut relevé de la facture %s est déjà noté."), {AStatut.Numero}));
+    if (flux == 0 && AStatut.IdAncien == 0) {
+        // No file before it: the user says it is none of this base's files.
+        ABase.Inscrire(GenreEcarte, QStringLiteral("FLUX"), AStatut.IdFlux, LigneDeJournal(AStatut.IdEvenement));
+        t.Valider();
+        Journaliser(Format(QStringLiteral("Événement %s (facture %s) écarté par l'utilisateur : il ne concerne pas le fichier émis %d"),
+                           {AStatut.IdEvenement, AStatut.Numero, AStatut.IdFlux}));
+        return;
+    }
     if (ABase.Valeur(QStringLiteral("SELECT ID FROM FLUX WHERE ID = ?"), {flux}).EstNul()) throw FluxIntrouvable(flux);
     const QString date = AStatut.Date.isEmpty() ? HorodatageEvenement(TkDate()) : AStatut.Date;
     InsererStatut(ABase, flux, AStatut.Code, date, AStatut.Motif, TkValeurSql(), AStatut.CodePlateforme, AStatut.Texte,
                   AStatut.IdEvenement);
     ABase.Inscrire(QStringLiteral("STATUT_TRANCHE"), QStringLiteral("FLUX"), flux,
                    ContenuDeJournal({AStatut.IdEvenement, QString::number(AStatut.IdFlux), QString::number(AStatut.IdAncien)}));
+    // The user's word is the file's state, as its platform state says it,
+    // even where a status dated later was noted before it: it takes the rank
+    // of the latest, and a status dated after that still follows it.
+    if (AStatut.Code != 0)
+        ABase.Executer(QStringLiteral("UPDATE FLUX SET STATUT = ?, STATUT_LE = max(IFNULL(STATUT_LE, ''), ?) WHERE ID = ?"),
+                       {AStatut.Code, date, flux});
     MettreAJourEtat(ABase, flux);
     t.Valider();
     Journaliser(Format(QStringLiteral("Événement %s (facture %s) noté par l'utilisateur sur le fichier émis %d"),
@@ -477,8 +556,16 @@ TkMontant ResteAEncaisserFlux(TkBase& ABase, qint64 AIdFlux) {
             .Entier() > 0)
         return TkMontant();
     TkRequete q = ABase.Requete(QStringLiteral("SELECT MONTANT FROM STATUTS WHERE ID_FLUX = ? AND CODE = ? ORDER BY ID"), {AIdFlux, 212});
-    return ResteApres(FactureDuFlux(ABase, AIdFlux).NetAPayer, q,
-                      ABase.Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte());
+    const TkMontant reste = ResteApres(FactureDuFlux(ABase, AIdFlux).NetAPayer, q,
+                                       ABase.Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte());
+    // A payment whose answer never came may be at the platform: it counts
+    // once, as its own status will once fetched (which settles it), whatever
+    // other payment's status comes meanwhile.
+    bool lu = false;
+    const qint64 incertain = EncaissementIncertainEnCentimes(ABase, AIdFlux, lu);
+    if (!lu || incertain <= 0) return reste;
+    const TkMontant apres = reste - DeCentimes(incertain);
+    return apres < TkMontant() ? TkMontant() : apres;
 }
 
 TkMontant ResteApres(TkMontant ANetAPayer, TkRequete& AMontants, const QString& ANumero) {
@@ -566,8 +653,12 @@ void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AE
 
 QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux) { return EntreeIncertaine(ABase, AIdFlux).value(0); }
 
-void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux) {
-    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, QStringLiteral("vu par l'utilisateur"));
+qint64 EncaissementIncertainEnCentimes(TkBase& ABase, qint64 AIdFlux, bool& ALu) {
+    return EntreeIncertaine(ABase, AIdFlux).value(1).toLongLong(&ALu);
+}
+
+void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APourquoi) {
+    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, APourquoi);
 }
 
 QStringList FacturesAEncaissementIncertain(TkBase& ABase) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Hote.Format.h"
+#include "Hote.TexteExterieur.h"
 #include "Kelto.Colonnes.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Plateforme.Interne.h"
@@ -62,9 +63,6 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
     const QString nom = client->Nom();
     const QString empreinte = EmpreinteOctets(AOctets);
     const std::optional<TkFacture> facture = FactureDesOctets(AOctets);
-    // The platform may hold this file: a send whose answer was lost, or one
-    // the user sends again after saying the platform holds nothing.
-    const bool peutTenir = ADemanderAvant || ARefuseEnDouble || ARienTenu;
     // A file another flow holds is not this one, whatever the platform says of it.
     const auto ceFichier = [&](const TkEnvoiTenu& ATenu) { return !AAutres.contains(ATenu.Id) && TenuConcorde(ATenu, empreinte, facture); };
     // Nothing tells whether a held file is this one: the platform gives
@@ -102,12 +100,12 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
     const auto refuser = [&](const QString& AIdTenu, int ACodeHttp) {
         Journaliser(Format(QStringLiteral("Facture %s refusée par la plateforme : elle tient déjà un autre fichier sous ce numéro, "
                                           "identifiant %s"),
-                           {AReference, AIdTenu}));
+                           {AReference, TexteExterieur(AIdTenu)}));
         EPlateformeFe refus(FormatTraduit(QStringLiteral("%s détient déjà un autre fichier sous le numéro %s (son identifiant %s) et "
                                                          "refuse d'en recevoir un second : ce fichier ne lui est pas remis. Pour "
                                                          "corriger la facture, suivez la procédure de %s pour une facture corrigée, ou "
                                                          "émettez un avoir qui l'annule, puis une nouvelle facture."),
-                                          {nom, AReference, AIdTenu, nom}));
+                                          {nom, AReference, TexteExterieur(AIdTenu), nom}));
         refus.CodeHttp = ACodeHttp;
         refus.IdTenu = AIdTenu;
         return refus;
@@ -125,7 +123,7 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
                                  {AReference})
                         : Format(QStringLiteral("Facture %s : la plateforme tient sous ce numéro le fichier %s sans rien en dire qui "
                                                 "le distingue de celui-ci ; rien n'est renvoyé sans l'utilisateur"),
-                                 {AReference, ATenu.Id}));
+                                 {AReference, TexteExterieur(ATenu.Id)}));
         EPlateformeFe doute(ATenu.Id.isEmpty()
                                 ? FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais sa recherche peut être en "
                                                                "retard sur ses dépôts : l'envoi reste à vérifier, et le fichier ne lui "
@@ -134,7 +132,7 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
                                 : FormatTraduit(QStringLiteral("%s détient un fichier sous le numéro %s (son identifiant %s) sans en dire "
                                                                "assez pour savoir si c'est celui de cette facture : l'envoi reste à "
                                                                "vérifier, et le fichier ne lui est pas renvoyé sans votre accord."),
-                                                {nom, AReference, ATenu.Id}));
+                                                {nom, AReference, TexteExterieur(ATenu.Id)}));
         doute.Incertain = true;
         return doute;
     };
@@ -170,32 +168,28 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
         if (AAutres.contains(e.IdTenu)) throw refuser(e.IdTenu, e.CodeHttp);
         // Refused for a file held under the number: which one, its listing says.
         QList<TkEnvoiTenu> tenus;
-        bool liste = true;
         try {
             tenus = client->ChercherEnvois(AReference);
         } catch (const EPlateformeFe& r) {
-            liste = false;
             Journaliser(Format(QStringLiteral("Facture %s : ce que la plateforme tient sous ce numéro n'a pas pu être lu (%s)"),
                                {AReference, r.Message()}));
         }
         if (!e.IdTenu.isEmpty()) {
             const auto t = std::find_if(tenus.cbegin(), tenus.cend(), [&](const TkEnvoiTenu& T) { return T.Id == e.IdTenu; });
             if (t != tenus.cend() && ceFichier(*t)) return adopter(e.IdTenu);
-            // A file that never reached the platform before: the holder is another's.
-            if (!peutTenir && liste) throw refuser(e.IdTenu, e.CodeHttp);
             if (t != tenus.cend() && !indiscernable(*t)) throw refuser(e.IdTenu, e.CodeHttp);
-            // Not listed yet (a search behind its uploads), or listed without
-            // anything that tells it apart: it may be this very file.
-            if (peutTenir) {
-                TkEnvoiTenu tenu;
-                if (t != tenus.cend()) tenu = *t;
-                tenu.Id = e.IdTenu;
-                throw indecis(tenu);
-            }
+            // Not listed (a search behind its uploads, or unreadable), or
+            // listed without anything that tells it apart: it may be this
+            // very file, even on a first send (a base put back from a copy
+            // does not know what left after it), and is never called
+            // another's on a guess.
+            TkEnvoiTenu tenu;
+            if (t != tenus.cend()) tenu = *t;
+            tenu.Id = e.IdTenu;
+            throw indecis(tenu);
         } else {
             if (const QString tenu = lePropre(tenus); !tenu.isEmpty()) return adopter(tenu);
-            if (peutTenir)
-                if (const std::optional<TkEnvoiTenu> douteux = leDouteux(tenus)) throw indecis(*douteux);
+            if (const std::optional<TkEnvoiTenu> douteux = leDouteux(tenus)) throw indecis(*douteux);
             if (const QString autre = unAutre(tenus); !autre.isEmpty()) throw refuser(autre, e.CodeHttp);
         }
         // Whether the file held is this one is unknown: the caller notes the

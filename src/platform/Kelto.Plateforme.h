@@ -157,8 +157,9 @@ struct TkTenuIndecis {
 // (Incertain set) says so; the user decides. When the platform refuses the
 // file because it holds another one under AReference, EPlateformeFe says so
 // with IdTenu set: the file is not delivered. A refusal naming a holder that
-// cannot be told apart, after a send that may have left the file there, is
-// undecided in the same way. With ARefuseEnDouble (refused before as a
+// cannot be told apart (its listing says nothing of it, or does not show
+// it) is undecided in the same way, on a first send too: a base put back
+// from a copy does not know what left after it. With ARefuseEnDouble (refused before as a
 // second file, the holder unknown) the file is never sent again on its own.
 // With ARienTenu the user said the platform holds nothing of the invoice:
 // the file is sent once, without asking first. A refusal for a file held
@@ -186,9 +187,13 @@ bool EnvoiRefuseEnDouble(TkBase& ABase, qint64 AIdFlux);
 // send that followed did not deliver it: no longer uncertain ("ENVOI_VERIFIE").
 void NoterEnvoiVerifie(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme);
 // The flow has an uncertain send and no platform identifier yet: noted in
-// its base (and not refused since), or kept in the workstation's settings
-// until it can be noted.
+// its base (and not refused since), an upload whose mark no answer settled
+// (the process ended while it was on its way; see EnvoyerEtNoter), or kept
+// in the workstation's settings until it can be noted.
 bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux);
+// The invoice numbers of the files whose upload left its mark and never its
+// answer (the program ended while it was on its way), by flow order.
+QStringList EnvoisSansReponse(TkBase& ABase);
 // The platform refused the flow's file because it holds another one under
 // the same number (AIdTenu, its identifier there): noted in the journal
 // ("ENVOI_REFUSE", the platform's code, AIdTenu and the moment).
@@ -243,12 +248,15 @@ void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux);
 // send failed) and the error text (empty when the identifier is noted).
 using TkFinEnvoi = std::function<void(const QString& AIdPlateforme, const QString& AErreur)>;
 // The send of the pages: PreparerEnvoi now (its refusals are raised here),
-// EnvoyerFichier on a worker from a copy of the settings (asking the
+// a mark in the journal ("ENVOI_EN_COURS") before a send that may deliver
+// the file leaves, so that the process ending before its answer is noted
+// leaves the send uncertain; EnvoyerFichier on a worker from a copy of the settings (asking the
 // platform first when the flow's last send was uncertain, unless the user
 // said since that it holds nothing; a check that cannot tell what it holds
 // is noted so, NoterTenuIndecis, and nothing leaves), and in the
 // completion NoterEnvoi (or NoterEnvoiIncertain when the answer was lost) into the same base file when it is still the open
-// one, whatever became of the page. A file the platform received whose
+// one, whatever became of the page; an answer that the platform did not
+// keep the file settles the mark ("ENVOI_NON_REMIS"). A file the platform received whose
 // identifier cannot be noted is made uncertain in the same way, so that the
 // next send adopts the platform's identifier instead of sending it twice.
 // Only then AFin, which the page guards
@@ -284,7 +292,7 @@ struct TkStatutAVerifier {
     QString Texte;
     QString Motif;
     qint64 IdFlux = 0;        // the corrected file, the one it is shown on
-    qint64 IdAncien = 0;      // the file before it
+    qint64 IdAncien = 0;      // the file before it; 0 for a kept status no file holds (see EnregistrerEvenements)
     QString Numero;
 };
 // The statuses to check of a flow (of every flow when AIdFlux is 0) not
@@ -292,7 +300,10 @@ struct TkStatutAVerifier {
 QList<TkStatutAVerifier> StatutsAVerifier(TkBase& ABase, qint64 AIdFlux);
 // The user's decision: the event becomes the status of the flow it is shown
 // on (ACeFichier) or of the file before it, with its journal entries, in one
-// transaction. Raises EkBase when it was decided already.
+// transaction; without a file before it, the event is set aside as none of
+// the base's files' ("STATUT_ECARTE"). The decided status is the flow's
+// state, even where a status dated later was stored before it. Raises EkBase
+// when it was decided already.
 void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFichier);
 
 // Stores the new events as statuses of their flows and the cursor, in one
@@ -305,10 +316,24 @@ void TrancherStatut(TkBase& ABase, const TkStatutAVerifier& AStatut, bool ACeFic
 // An event about a send still uncertain (it names the number of an
 // uncertain flow, or an identifier no flow holds while a send is uncertain)
 // is kept in the journal with that send ("EVENEMENT_GARDE"), however many
-// fetches pass, and placed as any event once the send is settled; the
-// cursor moves past it. AGardes receives the number of events newly kept so.
+// fetches pass, and placed as any event once the send is settled; one that
+// no file holds then (it names a file the flow did not take) is never
+// dropped: it is shown to check on the flow it was kept with. The cursor
+// moves past it. AGardes receives the number of events newly kept so.
 int EnregistrerEvenements(TkBase& ABase, const QList<TkEvenementPlateforme>& AEvenements, qint64 ARepere, int AVersionLigne,
                           QList<TkStatutAVerifier>* AAVerifier = nullptr, int* AGardes = nullptr);
+// A file of the platform named by a status kept with a flow's uncertain
+// send: evidence of what the platform holds under the number, even while its
+// search does not show it.
+struct TkFichierNomme {
+    QString IdFichier;
+    QString Date;  // the status's moment, ISO 8601 UTC; empty when it has none
+    int Code = 0;
+};
+// Those named by the statuses kept with the flow's send and not placed yet,
+// oldest first, one per file; files that other flows hold, or that the user
+// named another's, are left out.
+QList<TkFichierNomme> FichiersNommesParLesGardes(TkBase& ABase, qint64 AIdFlux);
 // Places the events kept with sends settled since, in one transaction;
 // returns the number of statuses stored.
 int PlacerEvenementsGardes(TkBase& ABase, QList<TkStatutAVerifier>* AAVerifier = nullptr);
@@ -328,8 +353,9 @@ TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMo
 void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AEnClair, TkMontant ATotal = TkMontant());
 // The amounts of the file's payment left so, empty when none is unsettled.
 QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
-// The user said whether the platform holds it: it is settled.
-void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
+// The user said whether the platform holds it, or the platform answered the
+// declaration (APourquoi says which): it is settled.
+void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APourquoi = QStringLiteral("vu par l'utilisateur"));
 // The invoice numbers of the files with a payment left so.
 QStringList FacturesAEncaissementIncertain(TkBase& ABase);
 

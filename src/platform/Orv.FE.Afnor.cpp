@@ -11,6 +11,7 @@
 #include "Hote.Format.h"
 #include "Hote.Horloge.h"
 #include "Hote.Json.h"
+#include "Hote.TexteExterieur.h"
 #include "Kelto.Base.h"
 #include "Orv.FE.LectureXml.h"
 
@@ -107,7 +108,7 @@ std::optional<TkEvenementPlateforme> Accuse(const TkJson& AFlux, const QString& 
     QString raisons;
     if (const TkJson* details = Tableau(*accuse, "details"))
         for (const TkJson& d : *details) {
-            const QString raison = d.is_object() ? JsonTexte(d, "reasonMessage").trimmed() : QString();
+            const QString raison = d.is_object() ? TexteExterieur(JsonTexte(d, "reasonMessage"), 500) : QString();
             if (raison.isEmpty()) continue;
             if (!raisons.isEmpty()) raisons += QLatin1Char(' ');
             raisons += raison;
@@ -266,8 +267,8 @@ QList<TkEnvoiTenu> TkApiAfnor::ChercherEnvois(const QString& AReference) {
             TkEnvoiTenu t;
             t.Id = id;
             t.Empreinte = Sha256.match(empreinte).hasMatch() ? empreinte.toLower() : QString();
-            t.Moment = DebutTexte(JsonTexte(o, "updatedAt").trimmed(), 40);
-            t.Nom = DebutTexte(JsonTexte(o, "name").trimmed(), 200);
+            t.Moment = TexteExterieur(JsonTexte(o, "updatedAt"), 40);
+            t.Nom = TexteExterieur(JsonTexte(o, "name"));
             r.append(t);
         }
         const QString suivant = JsonTexte(*j, "nextCursor");
@@ -394,7 +395,7 @@ QList<TkEvenementPlateforme> TkApiAfnor::LireDocumentCycleDeVie(const QByteArray
                 (s->Valeur({QStringLiteral("Reason")}) + QLatin1Char(' ') + s->Valeur({QStringLiteral("ReasonCode")})).trimmed();
             if (!raison.isEmpty()) e.Texte += QStringLiteral(" - ") + raison;
         }
-        e.Texte = e.Texte.trimmed();
+        e.Texte = TexteExterieur(e.Texte, 500);
         e.Date = ADate;
         resultat << e;
     }
@@ -416,7 +417,7 @@ QList<TkEntreeAnnuaire> TkApiAfnor::Annuaire(const QString& ASiren) {
         e.Adresse = adresse;
         e.Schema = QStringLiteral("0225");
         e.Active = Egal(JsonTexte(o, "directoryLineStatus"), "Enabled");
-        if (const TkJson* unite = JsonMembre(o, "legalUnit")) e.Nom = JsonTexte(*unite, "businessName");
+        if (const TkJson* unite = JsonMembre(o, "legalUnit")) e.Nom = TexteExterieur(JsonTexte(*unite, "businessName"), 200);
         resultat << e;
     }
     return resultat;

@@ -1,5 +1,6 @@
 #include "Orv.FE.Plateforme.h"
 
+#include <QDateTime>
 #include <QMutex>
 #include <QUrl>
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Hote.Json.h"
+#include "Hote.TexteExterieur.h"
+#include "Orv.Langue.h"
 
 // ---- records ----
 
@@ -65,7 +68,28 @@ QString TexteNettoye(const QString& ATexte, const QStringList& AMasques) {
         if (c.unicode() < 32 || c.unicode() == 127 || c == QChar(0x2028) || c == QChar(0x2029) ||
             (c.unicode() >= 0x80 && c.unicode() < 0xA0))
             c = QLatin1Char(' ');
+    // The marks of direction go; the blanks stay as they were.
+    r.removeIf([](QChar c) { return MarqueDeSens(c.unicode()); });
     return r;
+}
+
+QString MomentLisible(const QString& AMoment) {
+    const QString texte = TexteExterieur(AMoment, 40);
+    // Digits first: the engine's reading of a date takes more than ISO 8601.
+    if (texte.size() >= 10 && texte.size() <= 40 && texte.at(0).isDigit()) {
+        if (texte.size() == 10) {
+            const QDate d = QDate::fromString(texte, Qt::ISODate);
+            if (d.isValid()) return FormatTraduit(QStringLiteral("le %s"), {d.toString(QStringLiteral("dd/MM/yyyy"))});
+        } else {
+            const QDateTime m = QDateTime::fromString(texte, Qt::ISODateWithMs);
+            if (m.isValid()) {
+                const QDateTime local = m.toLocalTime();
+                return FormatTraduit(QStringLiteral("le %s à %s"), {local.toString(QStringLiteral("dd/MM/yyyy")),
+                                                                    local.toString(QStringLiteral("HH:mm"))});
+            }
+        }
+    }
+    return texte;
 }
 
 QString DebutTexte(const QString& ATexte, int AMax) {

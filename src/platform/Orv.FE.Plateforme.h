@@ -134,9 +134,15 @@ struct TkDeclaration {
 };
 
 // Text from a peer made fit for a message or a log line: control characters
-// become blanks, and each secret of AMasques (of four characters or more),
+// become blanks, the marks that turn the text's direction are dropped, and
+// each secret of AMasques (of four characters or more),
 // as it is and percent-encoded, becomes "[masqué]".
 QString TexteNettoye(const QString& ATexte, const QStringList& AMasques);
+
+// A moment a platform gives ("2025-03-20T09:00:00Z", an ISO 8601 date and
+// time, or a date alone) as the user reads it, in local time: "le 20/03/2025
+// à 10:00", "le 20/03/2025"; any other text as an outside text.
+QString MomentLisible(const QString& AMoment);
 
 // The first AMax characters (not UTF-16 units) of ATexte, so that a cut
 // never splits a character in two.

@@ -8,6 +8,7 @@
 
 #include "Hote.Format.h"
 #include "Hote.Horloge.h"
+#include "Hote.TexteExterieur.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ QString TkSuperPdp::Entreprise() {
     const TkJson j = DemanderObjet(QStringLiteral("GET"), QStringLiteral("/v1.beta/companies/me"), QByteArray(),
                                    QStringLiteral("l'entreprise"), QStringLiteral("SUPER PDP a répondu sans entreprise."));
     FEnv = JsonTexte(j, "env").trimmed();
-    const QString nom = (JsonTexte(j, "formal_name") + QLatin1Char(' ') + JsonTexte(j, "number")).trimmed();
+    const QString nom = TexteExterieur(JsonTexte(j, "formal_name") + QLatin1Char(' ') + JsonTexte(j, "number"), 200);
     const bool bac = FEnv.compare(QLatin1String("sandbox"), Qt::CaseInsensitive) == 0;
     FEntreprise = nom + (FEnv.isEmpty() ? QStringLiteral(" (environnement non indiqué)")
                          : bac        ? QStringLiteral(" (bac à sable)")
@@ -186,7 +187,7 @@ TkRapportPlateforme TkSuperPdp::Controler(const QByteArray& AOctets, const QStri
     const TkJson& rapport = data->front();
     TkRapportPlateforme resultat;
     resultat.Valide = JsonBooleen(rapport, "is_valid");
-    const QString erreur = JsonTexte(rapport, "error").trimmed();
+    const QString erreur = TexteNettoye(JsonTexte(rapport, "error"), {}).trimmed();
     if (!erreur.isEmpty()) resultat.Echecs << erreur;
     if (const TkJson* sous = Tableau(rapport, "subreports"))
         for (const TkJson& s : *sous) {
@@ -194,7 +195,7 @@ TkRapportPlateforme TkSuperPdp::Controler(const QByteArray& AOctets, const QStri
             if (!echecs) continue;
             for (const TkJson& e : *echecs)
                 if (e.is_object() && JsonMembre(e, "message"))
-                    resultat.Echecs << JsonTexte(e, "message").replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+                    resultat.Echecs << TexteNettoye(JsonTexte(e, "message"), {}).trimmed();
         }
     return resultat;
 }
@@ -261,8 +262,8 @@ QList<TkEnvoiTenu> TkSuperPdp::LireEnvoisTenus(const QByteArray& AReponse, const
         }
         if (const TkJson* acheteur = JsonMembre(o, "buyer"); acheteur && acheteur->is_object())
             t.Acheteur = DebutTexte(JsonTexte(*acheteur, "company_id").trimmed(), 100);
-        t.Moment = DebutTexte(JsonTexte(o, "created_at").trimmed(), 40);
-        t.Nom = DebutTexte(JsonTexte(o, "file_name").trimmed(), 200);
+        t.Moment = TexteExterieur(JsonTexte(o, "created_at"), 40);
+        t.Nom = TexteExterieur(JsonTexte(o, "file_name"));
         r.append(t);
     }
     return r;
@@ -315,10 +316,10 @@ QList<TkEvenementPlateforme> TkSuperPdp::LireEvenements(const QByteArray& ARepon
             }
             e.IdFacture = QString::number(*facture);
         }
-        e.Code = JsonTexte(o, "status_code");
-        e.Texte = JsonTexte(o, "status_text");
+        e.Code = TexteExterieur(JsonTexte(o, "status_code"));
+        e.Texte = TexteExterieur(JsonTexte(o, "status_text"), 500);
         if (const TkJson* d = JsonMembre(o, "data"); d && d->is_object()) {
-            const QString raison = JsonTexte(*d, "reason").trimmed();
+            const QString raison = TexteExterieur(JsonTexte(*d, "reason"), 500);
             if (!raison.isEmpty()) e.Texte += QStringLiteral(" : ") + raison;
         }
         const QString le = JsonTexte(o, "created_at");
@@ -413,7 +414,7 @@ QList<TkEntreeAnnuaire> TkSuperPdp::Annuaire(const QString& ASiren) {
         e.Schema = deux >= 0 ? id.left(deux) : QStringLiteral("0225");
         e.Adresse = deux >= 0 ? id.mid(deux + 1) : id;
         e.Active = JsonBooleen(o, "is_active");
-        if (const TkJson* c = JsonMembre(o, "company")) e.Nom = JsonTexte(*c, "formal_name");
+        if (const TkJson* c = JsonMembre(o, "company")) e.Nom = TexteExterieur(JsonTexte(*c, "formal_name"), 200);
         resultat << e;
     }
     return resultat;
@@ -611,8 +612,8 @@ QList<TkDeclaration> TkSuperPdp::LireDeclarations(const QByteArray& AReponse, qi
         if (!o.is_object()) continue;
         TkDeclaration d;
         d.Id = TexteId(o);
-        d.Nature = JsonTexte(o, "kind");
-        d.Role = JsonTexte(o, "role_code");
+        d.Nature = TexteExterieur(JsonTexte(o, "kind"));
+        d.Role = TexteExterieur(JsonTexte(o, "role_code"));
         d.Debut = DateIso(JsonTexte(o, "start_period")).value_or(TkDate());
         d.Fin = DateIso(JsonTexte(o, "end_period")).value_or(TkDate());
         bool tenu = false;
@@ -622,7 +623,7 @@ QList<TkDeclaration> TkSuperPdp::LireDeclarations(const QByteArray& AReponse, qi
                 const TkDate le = DateIso(JsonTexte(e, "created_at")).value_or(TkDate());
                 if (tenu && le < d.EtatLe) continue;
                 tenu = true;
-                d.Etat = JsonTexte(e, "status_code");
+                d.Etat = TexteExterieur(JsonTexte(e, "status_code"));
                 d.EtatLe = le;
             }
         plusGrand = std::max(plusGrand, Entier(o, "id").value_or(0));

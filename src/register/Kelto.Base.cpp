@@ -274,14 +274,34 @@ void TkBase::Controler(bool ACree) {
 }
 
 void TkBase::CopierAvantMigration(int AVersion) {
+    // A base that cannot be written is refused before its copy: each attempt
+    // would leave one more copy beside it, and the engine's refusal after.
+    if (sqlite3_db_readonly(FCo->Poignee(), "main") != 0 || ::access(QFile::encodeName(FChemin).constData(), W_OK) != 0 ||
+        ::access(QFile::encodeName(FDossier).constData(), W_OK) != 0)
+        throw EkBase(FormatTraduit(QStringLiteral("La base %s ne peut pas être mise à jour pour cette version d'Orv Ledra : son "
+                                                  "fichier ou son dossier est en lecture seule. Rendez-les modifiables, puis "
+                                                  "rouvrez-la."),
+                                   {FChemin}));
+    // What a copy cut short left: its image under the ".part" name, and the
+    // engine's journal of it.
+    for (const QFileInfo& reste :
+         QDir(FDossier).entryInfoList({QStringLiteral("avant-schema-*.sqlite.part*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(reste.absoluteFilePath());
     const QString moment = MaintenantLocal().toString(QStringLiteral("yyyy-MM-dd-HH'h'mm-ss"));
     const QString base = FDossier + QLatin1Char('/') + Format(QStringLiteral("avant-schema-%d-%s"), {AVersion, moment});
     QString copie = base + QStringLiteral(".sqlite");
-    // VACUUM INTO refuses an existing file: a second attempt within the same
-    // second gets a suffix.
+    // A second attempt within the same second gets a suffix.
     for (int n = 2; QFileInfo::exists(copie); ++n) copie = base + QStringLiteral("-%1.sqlite").arg(n);
-    Executer(QStringLiteral("VACUUM INTO ?"), {copie});
-    SynchroniserFichier(copie);  // on disk before the upgrade touches the base
+    // The copy takes its name only once whole and on disk, before the
+    // upgrade touches the base: a copy cut short never passes for one.
+    const QString partie = copie + QStringLiteral(".part");
+    CopierVers(partie, TkMethodeCopie::mcVacuumInto);
+    try {
+        RenommerDurable(partie, copie);
+    } catch (...) {
+        QFile::remove(partie);
+        throw;
+    }
     Journaliser(Format(QStringLiteral("Base %s : copie avant la version %d du schéma, %s"), {FChemin, AVersion, copie}));
 }
 

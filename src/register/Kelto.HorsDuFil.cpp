@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QList>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "Hote.Exception.h"
 #include "Hote.Format.h"
+#include "Hote.Http.h"
 #include "Kelto.Outils.h"
 #include "Orv.Langue.h"
 
@@ -35,6 +37,8 @@ struct TkEtatHorsDuFil {
     QHash<QThread*, quint64> Numeros;
     QSet<quint64> Consignes;
     quint64 Compteur = 0;
+    // The reads under way, each with the stop of its requests.
+    QHash<quint64, std::shared_ptr<std::atomic<bool>>> Lectures;
 };
 
 // Never destroyed: a work that outlives the bound at exit may still reach it.
@@ -180,6 +184,46 @@ quint64 HorsDuFil(std::function<void()> ATravail, std::function<void(const QStri
         delete fil;
     }
     return numero;
+}
+
+quint64 LectureHorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin) {
+    auto arret = std::make_shared<std::atomic<bool>>(false);
+    auto numero = std::make_shared<quint64>(0);
+    const quint64 n = HorsDuFil(
+        [arret, travail = std::move(ATravail)] {
+            PoserArretDuFil(arret.get());
+            struct TkFin {
+                ~TkFin() { PoserArretDuFil(nullptr); }
+            } fin;
+            if (travail) travail();
+        },
+        [arret, numero, fin = std::move(AFin)](const QString& AErreur) {
+            {
+                std::lock_guard verrou(Etat().Verrou);
+                Etat().Lectures.remove(*numero);
+            }
+            if (!arret->load() && fin) fin(AErreur);
+        });
+    if (n == 0) return 0;
+    *numero = n;  // before any completion: they run on this thread
+    std::lock_guard verrou(Etat().Verrou);
+    Etat().Lectures.insert(n, arret);
+    return n;
+}
+
+void AbandonnerLectures() {
+    TkEtatHorsDuFil& etat = Etat();
+    int abandonnees = 0;
+    {
+        std::lock_guard verrou(etat.Verrou);
+        for (auto i = etat.Lectures.cbegin(); i != etat.Lectures.cend(); ++i) {
+            i.value()->store(true);
+            etat.Consignes.insert(i.key());
+        }
+        abandonnees = static_cast<int>(etat.Lectures.size());
+        etat.Lectures.clear();
+    }
+    if (abandonnees > 0) Journaliser(Format(QStringLiteral("Hors du fil : %d lecture(s) en cours abandonnée(s)"), {abandonnees}));
 }
 
 void SurFilPrincipal(std::function<void()> AAction) {

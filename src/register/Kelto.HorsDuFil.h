@@ -22,6 +22,15 @@ inline constexpr int DelaiArretHorsDuFilMs = 5000;
 // Returns the work's number (0 when the runner refused it).
 quint64 HorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin);
 
+// A read (work that only asks, such as a status fetch): as HorsDuFil, until
+// AbandonnerLectures gives it up; then its requests stop, its completion
+// no longer runs, and the end of the program does not count it as work
+// that could be lost.
+quint64 LectureHorsDuFil(std::function<void()> ATravail, std::function<void(const QString&)> AFin);
+// Gives up every read under way: the program's closing is decided, and
+// what they would learn comes back at the next start. Main thread.
+void AbandonnerLectures();
+
 // Queues AAction to the main thread's event loop from a work, as a
 // completion is queued (and run under the same guard); dropped once the
 // runner is stopped. For what a work learns before it ends.

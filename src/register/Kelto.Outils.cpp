@@ -10,6 +10,7 @@
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
 #include "Hote.Systeme.h"
+#include "Hote.TexteExterieur.h"
 #include "Orv.Langue.h"
 
 QString DossierImpose;
@@ -54,11 +55,13 @@ bool EstCommutateurConnu(const QString& AArgument) {
 }
 
 // One call, one line: a line break or another control character in a logged
-// file name or message must not start a line of its own.
+// file name or message must not start a line of its own, nor a mark of
+// direction turn the rest of the line around.
 QString SurUneLigne(QString ATexte) {
     for (QChar& c : ATexte)
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
+    ATexte.removeIf([](QChar c) { return MarqueDeSens(c.unicode()); });
     return ATexte;
 }
 }  // namespace

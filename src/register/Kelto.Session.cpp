@@ -202,8 +202,26 @@ QString ControlerAnciennete(TkBase& ABase) {
 
 void AccepterBaseAncienne() {
     if (!Ouverte || Ouverte->BaseAncienne().isEmpty()) return;
-    Journaliser(Format(QStringLiteral("Base %s acceptée telle qu'elle est, à l'entrée %d du journal"),
-                       {Ouverte->Chemin(), Ouverte->DerniereEntree().Id}));
+    const qint64 tete = Ouverte->DerniereEntree().Id;
+    // Each issued file the base does not record as delivered may have left
+    // after the copy was taken: its send is uncertain, so that the next one
+    // asks the platform first what it holds under the number.
+    QList<std::pair<qint64, QString>> peutEtrePartis;
+    {
+        TkRequete q = Ouverte->Requete(QStringLiteral("SELECT ID, PLATEFORME FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME IS NULL "
+                                                      "AND PLATEFORME <> 'MANUEL' ORDER BY ID"));
+        while (q.Suivante()) peutEtrePartis.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("PLATEFORME"))});
+    }
+    if (!peutEtrePartis.isEmpty()) {
+        TkTransaction t(*Ouverte);
+        for (const auto& [flux, plateforme] : peutEtrePartis)
+            Ouverte->Inscrire(QStringLiteral("ENVOI_INCERTAIN"), QStringLiteral("FLUX"), flux,
+                              ContenuDeJournal({plateforme, HorodatageMaintenant(), QStringLiteral("BASE_ANCIENNE")}));
+        t.Valider();
+    }
+    Journaliser(Format(QStringLiteral("Base %s acceptée telle qu'elle est, à l'entrée %d du journal ; %d fichier(s) émis non "
+                                      "remis à vérifier avant tout envoi"),
+                       {Ouverte->Chemin(), tete, static_cast<int>(peutEtrePartis.size())}));
     Ouverte->PoserBaseAncienne(QString());
     RetenirTeteDuJournal(*Ouverte);
 }

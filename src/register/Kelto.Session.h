@@ -76,7 +76,10 @@ void RetenirTeteDuJournal(TkBase& ABase);
 // kept for its file, or holds another entry at the id kept; else empty.
 QString ControlerAnciennete(TkBase& ABase);
 // The user takes the open base as it is: its journal's head becomes the one
-// kept, and validations are allowed again.
+// kept, and validations are allowed again. Every issued file the base does
+// not record as delivered to a platform may have left after the copy: its
+// send is noted uncertain ("ENVOI_INCERTAIN"), in one transaction, so that
+// its next send asks the platform what it holds first.
 void AccepterBaseAncienne();
 
 // ---------------------------------------------------------------- backup policy

@@ -117,6 +117,9 @@ void TkFormPrincipale::Fermer(QCloseEvent* AEvenement) {
     };
     // No send starts from now on; those waiting their turn are noted as not sent.
     DeciderFermeture();
+    // A read under way is given up: it would only delay the end, and what it
+    // would learn comes back at the next start.
+    AbandonnerLectures();
     etape([this] {
         if (AArreterEnvoisFactures) AArreterEnvoisFactures();
     });

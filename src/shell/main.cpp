@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
         if (!FermetureDecidee()) {
             // Nothing more leaves from now on, as after the window's closing.
             DeciderFermeture();
+            AbandonnerLectures();
             AttendreRemises(DelaiRemisesFermetureMs);
         }
         InstallerArretParSignaux(nullptr);

@@ -199,7 +199,7 @@ void TkMiseAJour::VerifierEnLigne(TkSurVersion ASur, bool AForcer) {
     auto resultat = std::make_shared<TkResultat>();
     const QString adresse = Adresse();
     const quint64 generation = e.Generation;
-    HorsDuFil([resultat, adresse] { Lire(adresse, resultat->Info, resultat->Erreur); },
+    LectureHorsDuFil([resultat, adresse] { Lire(adresse, resultat->Info, resultat->Erreur); },
               [resultat, generation](const QString& AErreur) {
                   if (generation != Etat().Generation) return;
                   if (!AErreur.isEmpty()) {

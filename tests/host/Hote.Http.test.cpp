@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "FauxServeur.h"
 #include "Hote.Http.h"
 #include "OutilsTests.h"
@@ -148,6 +152,34 @@ TEST(Http, DesEnTetesQuiArriventSontDeLActivite) {
     EXPECT_EQ(r.Statut, 200);
     EXPECT_EQ(r.Corps, "{}");
     EXPECT_EQ(r.Entete("X-Lent-4"), "oui");
+}
+
+// The requests of a work given up end as soon as it is, the one under way
+// as those it would make next; another thread's go on.
+TEST(Http, UnFilArreteNeDemandePlusRien) {
+    std::atomic<bool> recue{false}, liberee{false};
+    TkFauxServeur serveur;
+    serveur.Router("GET", "/lent", [&](const TkRequeteRecue&) {
+        recue = true;
+        while (!liberee) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TkReponseFausse(200, "{}");
+    });
+    serveur.Repondre("GET", "/suivant", {200, "{}"});
+    std::atomic<bool> arret{false};
+    QString enCours, suivant;
+    std::thread fil([&] {
+        PoserArretDuFil(&arret);
+        enCours = ErreurLevee<EkHttp>([&] { ClientPresse().Get(serveur.Url("/lent")); });
+        suivant = ErreurLevee<EkHttp>([&] { ClientPresse().Get(serveur.Url("/suivant")); });
+        PoserArretDuFil(nullptr);
+    });
+    while (!recue) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    arret = true;
+    fil.join();
+    liberee = true;
+    EXPECT_TRUE(enCours.startsWith(QStringLiteral("Transfert interrompu"))) << enCours.toStdString();
+    EXPECT_TRUE(suivant.startsWith(QStringLiteral("Transfert interrompu"))) << suivant.toStdString();
+    EXPECT_EQ(ClientPresse().Get(serveur.Url("/suivant")).Statut, 200);
 }
 
 TEST(Http, AdressesRefuseesAvantToutContact) {

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +25,7 @@
 #include "FauxSuperPdp.h"
 #include "Hote.Horloge.h"
 #include "Hote.Json.h"
+#include "Hote.Secret.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Entreprise.h"
@@ -410,6 +414,289 @@ TEST_F(PageEchanges, UnFichierRemisEstNoteOuRepriseSansSecondEnvoi) {
         EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
         Page.reset();
     }
+}
+
+// ---------------------------------------------------------------- a process ended while a send is on its way
+
+// The program that sends, run as a child of the test below by this same test
+// program: it opens the company of the parent's data folder, sends the flow
+// (or declares a payment on it) through the page and waits to be killed.
+TEST(EnvoiDUnProcessus, EnvoieEtAttendSaFin) {
+    const QString donnees = qEnvironmentVariable("LEDRA_ENFANT_DONNEES");
+    if (donnees.isEmpty()) GTEST_SKIP() << "the child of PageEchanges.UnEchangeCoupeParLaMortDuProgrammeSeVerifieAuDemarrage";
+    PoserHorloge([] { return TkEssaiPageFactures::Instant; });
+    DossierImpose = donnees;
+    PoserFichierCleDuPoste(qEnvironmentVariable("LEDRA_ENFANT_CLE"));
+    const QString racine = qEnvironmentVariable("LEDRA_ENFANT_RACINE");
+    ConfigurerPlateformeLocale({racine, QString(), QString(), racine}, 10000, 60000);
+    OuvrirEntreprise();
+    ASSERT_NE(BaseOuverte(), nullptr);
+    std::unique_ptr<TkPageFactures> page = OuvrirPageFactures(QSize(1300, 800));
+    if (qEnvironmentVariableIsSet("LEDRA_ENFANT_RELEVE")) {
+        // A status fetch under way, then the program's end.
+        page->Relever(true);
+        EXPECT_TRUE(page->ReleveEnCours());
+        TraiterJusquA([] { return false; }, 300);
+        ArreterHorsDuFil(200, 0);
+        std::_Exit(3);  // never reached while the fetch runs
+    }
+    page->OuvrirFacture(qEnvironmentVariable("LEDRA_ENFANT_FACTURE").toLongLong());
+    if (qEnvironmentVariableIsSet("LEDRA_ENFANT_ENCAISSER")) {
+        // What is left, today, confirmed.
+        PoserRepondeur([](TkQuestion&) { return true; });
+        ::Cliquer(Enfant<TkBouton>(*page, "FEncaisser"));
+        EXPECT_TRUE(page->EncaissementEnCours()) << page->Message().toStdString();
+    } else {
+        page->Envoyer(qEnvironmentVariable("LEDRA_ENFANT_FLUX").toLongLong(), QString());
+        EXPECT_TRUE(page->EnvoiEnCours()) << page->Message().toStdString();
+    }
+    TraiterJusquA([] { return false; }, 60000);
+}
+
+// The program killed (SIGKILL) before its request leaves, while it is on its
+// way, and once the platform kept what it carried but before its answer is
+// recorded, for an invoice's upload and a payment's declaration: the next
+// start names it, checks or asks before anything leaves again, and the
+// platform ends up holding it once.
+TEST_F(PageEchanges, UnEchangeCoupeParLaMortDuProgrammeSeVerifieAuDemarrage) {
+    enum Moment { AvantDepart, EnRoute, TenuSansReponse };
+    const char* const moments[] = {"avant le départ", "en route", "tenu, réponse non notée"};
+    Faux.TenirFactures();
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    const int entreprise = NumerosEntreprises().first();
+    for (const bool encaisser : {false, true})
+        for (const Moment quand : {AvantDepart, EnRoute, TenuSansReponse}) {
+            SCOPED_TRACE(std::string(encaisser ? "encaissement, " : "envoi, ") + moments[quand]);
+            qint64 facture = 0;
+            const qint64 flux = Emis(facture);
+            const QString numero = Numero(facture);
+            if (encaisser) NoterEnvoi(Base(), flux, QStringLiteral("4711"));
+            const int declarationsAvant = Nombre("POST", Evenements);
+            // The request the child is killed on holds until then; then it
+            // answers, the platform keeping nothing but a payment killed
+            // once kept.
+            auto arrivee = std::make_shared<std::atomic<bool>>(false);
+            auto lachee = std::make_shared<std::atomic<bool>>(false);
+            const std::string retenue = quand == AvantDepart ? "/oauth2/token"
+                                        : encaisser          ? Evenements
+                                        : quand == EnRoute   ? Factures
+                                                             : "";
+            const bool garde = quand == TenuSansReponse;
+            Faux.Serveur.PoserGarde([arrivee, lachee, retenue, garde](const TkRequeteRecue& Q) -> std::optional<TkReponseFausse> {
+                if (Q.Chemin != retenue || Q.Methode == "GET" || *lachee) return std::nullopt;
+                *arrivee = true;
+                for (int i = 0; i < 6000 && !*lachee; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return garde ? TkReponseFausse(201, R"({"id":88})") : TkReponseFausse(503);
+            });
+            Faux.RetarderDepots(!encaisser && quand == TenuSansReponse ? 4000 : 0);
+            const size_t tenuesAvant = Faux.Factures().size();
+            FermerEntreprise();
+
+            QProcess enfant;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LEDRA_ENFANT_DONNEES"), DossierImpose);
+            env.insert(QStringLiteral("LEDRA_ENFANT_CLE"), FichierCleDuPoste());
+            env.insert(QStringLiteral("LEDRA_ENFANT_RACINE"), Faux.Racine());
+            env.insert(QStringLiteral("LEDRA_ENFANT_FACTURE"), QString::number(facture));
+            env.insert(QStringLiteral("LEDRA_ENFANT_FLUX"), QString::number(flux));
+            if (encaisser) env.insert(QStringLiteral("LEDRA_ENFANT_ENCAISSER"), QStringLiteral("1"));
+            enfant.setProcessEnvironment(env);
+            enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            enfant.setStandardOutputFile(QProcess::nullDevice());
+            enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EnvoiDUnProcessus.EnvoieEtAttendSaFin")});
+            ASSERT_TRUE(enfant.waitForStarted());
+            const bool atteint = TraiterJusquA(
+                [&] { return !encaisser && quand == TenuSansReponse ? Faux.Factures().size() > tenuesAvant : arrivee->load(); }, 60000);
+            enfant.kill();  // SIGKILL
+            ASSERT_TRUE(enfant.waitForFinished());
+            *lachee = true;
+            ASSERT_TRUE(atteint);
+            EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit);
+            Faux.RetarderDepots(0);
+
+            // The next start.
+            EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+            OuvrirEntreprise();
+            ASSERT_NE(BaseOuverte(), nullptr);
+            Ouvrir();
+            EXPECT_TRUE(Page->MessageErreur());
+            const QString dit = encaisser ? FormatTraduit(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à SUPER PDP "
+                                                                         "sans réponse"),
+                                                          {numero})
+                                          : FormatTraduit(QStringLiteral("L'envoi de la facture %s à SUPER PDP était en route quand Orv "
+                                                                         "Ledra s'est arrêté"),
+                                                          {numero});
+            EXPECT_TRUE(Page->Message().startsWith(dit)) << Page->Message().toStdString();
+            if (!encaisser) EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+            Page->OuvrirFacture(facture);
+            if (!encaisser) EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+            // The user, who sees the portal, says what it holds.
+            QStringList questions;
+            PoserRepondeur([&](TkQuestion& Q) {
+                if (Q.Oui == QStringLiteral("Elle ne détient rien") || Q.Oui == QStringLiteral("Il y est")) questions << Q.Oui;
+                return Q.Oui == QStringLiteral("Il y est") ? quand == TenuSansReponse : true;
+            });
+            Cliquer(encaisser ? "FEncaisser" : "FEnvoyer");
+            Attendre();
+            PoserRepondeur({});
+            if (encaisser) {
+                EXPECT_EQ(questions, QStringList{QStringLiteral("Il y est")});
+                EXPECT_EQ(Nombre("POST", Evenements) - declarationsAvant - (quand == EnRoute ? 1 : 0), 1) << "one declaration held";
+            } else {
+                EXPECT_EQ(questions, quand == TenuSansReponse ? QStringList() : QStringList{QStringLiteral("Elle ne détient rien")});
+                int tenues = 0;
+                QString id;
+                for (const auto& [n, externe] : Faux.Factures())
+                    if (externe == numero.toStdString()) {
+                        ++tenues;
+                        id = QString::number(n);
+                    }
+                EXPECT_EQ(tenues, 1);
+                EXPECT_EQ(IdPlateforme(flux), id);
+                EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
+            }
+            Faux.Serveur.PoserGarde({});
+            Page.reset();
+        }
+}
+
+// A status fetch changes nothing at the platform: one under way when the
+// program ends does not make its end a failure, and none starts while the
+// closing's question is open.
+TEST_F(PageEchanges, UneReleveEnCoursNeFaitPasEchouerLaFinDuProgramme) {
+    Ouvrir();
+    SuspendreDeparts(true);
+    Page->Relever(true);
+    EXPECT_FALSE(Page->ReleveEnCours());
+    SuspendreDeparts(false);
+    EXPECT_EQ(Nombre("GET", Evenements), 0);
+    Page.reset();
+
+    auto lachee = std::make_shared<std::atomic<bool>>(false);
+    Faux.Serveur.PoserGarde([lachee](const TkRequeteRecue& Q) -> std::optional<TkReponseFausse> {
+        if (Q.Chemin != Evenements || *lachee) return std::nullopt;
+        for (int i = 0; i < 6000 && !*lachee; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TkReponseFausse(503);
+    });
+    const int entreprise = NumerosEntreprises().first();
+    FermerEntreprise();
+    QProcess enfant;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LEDRA_ENFANT_DONNEES"), DossierImpose);
+    env.insert(QStringLiteral("LEDRA_ENFANT_CLE"), FichierCleDuPoste());
+    env.insert(QStringLiteral("LEDRA_ENFANT_RACINE"), Faux.Racine());
+    env.insert(QStringLiteral("LEDRA_ENFANT_RELEVE"), QStringLiteral("1"));
+    enfant.setProcessEnvironment(env);
+    enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    enfant.setStandardOutputFile(QProcess::nullDevice());
+    enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EnvoiDUnProcessus.EnvoieEtAttendSaFin")});
+    ASSERT_TRUE(enfant.waitForStarted());
+    const bool fini = enfant.waitForFinished(60000);
+    *lachee = true;
+    ASSERT_TRUE(fini);
+    EXPECT_EQ(Nombre("GET", Evenements), 1);
+    EXPECT_EQ(enfant.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(enfant.exitCode(), 0);
+    Faux.Serveur.PoserGarde({});
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+    OuvrirEntreprise();
+}
+
+// A base put back from a copy taken before the send, accepted or not yet:
+// the file the platform holds is not sent a second time, and never called
+// another's. Described, it is taken at once; otherwise the user, who sees it
+// on the portal, says it is this invoice's.
+TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    enum Second { Prend, RefuseEnNommant, RefuseSansNommer };
+    const char* const noms[] = {"prend un second fichier", "refuse en nommant", "refuse sans nommer"};
+    TkFauxAfnor afnor;
+    afnor.PoserFlux({});
+    const int entreprise = NumerosEntreprises().first();
+    for (const bool estAfnor : {false, true})
+        for (const bool decrit : {true, false})
+            for (const Second second : {Prend, RefuseEnNommant, RefuseSansNommer})
+                for (const bool accepter : {true, false}) {
+                    SCOPED_TRACE(Format(QStringLiteral("%s, %s, %s, %s"),
+                                        {estAfnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPER PDP"),
+                                         decrit ? QStringLiteral("décrit") : QStringLiteral("sans description"), QString::fromUtf8(noms[second]),
+                                         accepter ? QStringLiteral("base acceptée") : QStringLiteral("base pas encore acceptée")})
+                                     .toStdString());
+                    if (estAfnor) {
+                        ReglerAfnor(afnor);
+                        afnor.DonnerEmpreintes(decrit);
+                        afnor.RefuserDoublons(second != Prend, second == RefuseEnNommant);
+                    } else {
+                        Regler(QStringLiteral("SUPERPDP"));
+                        Faux.TenirFactures(second != Prend, second == RefuseEnNommant);
+                        Faux.DecrireFactures(decrit);
+                    }
+                    qint64 facture = 0;
+                    const qint64 flux = Emis(facture);
+                    const std::string numero = Numero(facture).toStdString();
+                    const auto tenus = [&](QString* AId = nullptr) {
+                        int n = 0;
+                        if (estAfnor) {
+                            const std::vector<std::string> suivis = afnor.Suivis();
+                            for (size_t i = 0; i < suivis.size(); ++i)
+                                if (suivis[i] == numero) {
+                                    ++n;
+                                    if (AId) *AId = QStringLiteral("flux-%1").arg(i + 1);
+                                }
+                        } else {
+                            for (const auto& [id, externe] : Faux.Factures())
+                                if (externe == numero) {
+                                    ++n;
+                                    if (AId) *AId = QString::number(id);
+                                }
+                        }
+                        return n;
+                    };
+                    const QString chemin = Base().Chemin();
+                    const QString copie = chemin + QStringLiteral(".copie");
+                    FermerEntreprise();
+                    QFile::remove(copie);
+                    ASSERT_TRUE(QFile::copy(chemin, copie));
+                    OuvrirEntreprise();
+                    Ouvrir().OuvrirFacture(facture);
+                    Cliquer("FEnvoyer");
+                    Attendre();
+                    QString id;
+                    ASSERT_EQ(tenus(&id), 1);
+                    ASSERT_EQ(IdPlateforme(flux), id);
+                    Page.reset();
+
+                    FermerEntreprise();
+                    ASSERT_TRUE(QFile::remove(chemin));
+                    ASSERT_TRUE(QFile::rename(copie, chemin));
+                    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+                    OuvrirEntreprise();
+                    ASSERT_FALSE(BaseOuverte()->BaseAncienne().isEmpty());
+                    Ouvrir();
+                    if (accepter) {
+                        ::Cliquer(W("FAccepterBase"));
+                        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+                    }
+                    QStringList questions;
+                    PoserRepondeur([&](TkQuestion& Q) {
+                        questions << Q.Titre;
+                        return Q.Oui == QStringLiteral("Oui");
+                    });
+                    Page->OuvrirFacture(facture);
+                    if (accepter)
+                        EXPECT_EQ(W("FEnvoyer")->Texte(), estAfnor ? QStringLiteral("Vérifier l'envoi à Plateforme Essai")
+                                                                  : QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+                    Cliquer("FEnvoyer");
+                    Attendre();
+                    PoserRepondeur({});
+                    EXPECT_EQ(tenus(), 1) << "one file of the invoice at the platform";
+                    EXPECT_EQ(IdPlateforme(flux), id);
+                    EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
+                    EXPECT_EQ(questions.size(), decrit ? 0 : 1) << questions.join(QLatin1Char('|')).toStdString();
+                    Page.reset();
+                    // The next invoices are validated.
+                    AccepterBaseAncienne();
+                }
 }
 
 // "Émettre et envoyer…" while another invoice is being sent: the new one
@@ -1099,7 +1386,9 @@ TEST_F(PageEchanges, LeFichierDUneAutreBaseSousLeMemeNumeroNEstJamaisAdopte) {
         Ouvrir().OuvrirFacture(facture);
         const size_t avant = Depots(a);
         // A held file the platform says nothing of is not taken for another's
-        // either: the user, asked, says it is not this invoice's.
+        // either, on a first send too: the user, asked, says it is not this
+        // invoice's. A platform refusing second files then refuses this one
+        // once more, on the user's word.
         QStringList questions;
         PoserRepondeur([&](TkQuestion& Q) {
             questions << Q.Titre;
@@ -1108,9 +1397,9 @@ TEST_F(PageEchanges, LeFichierDUneAutreBaseSousLeMemeNumeroNEstJamaisAdopte) {
         Cliquer("FEnvoyer");
         Attendre();
         PoserRepondeur({});
-        EXPECT_EQ(questions.size(), c.Afnor && c.Verification ? 1 : 0);
+        EXPECT_EQ(questions.size(), c.Afnor ? 1 : 0);
         EXPECT_NE(IdPlateforme(flux), idAutre);
-        EXPECT_EQ(Depots(a), avant + 1) << "nothing adopted: the file goes up";
+        EXPECT_EQ(Depots(a), avant + (c.Afnor && !c.Verification ? 2 : 1)) << "nothing adopted: the file goes up";
         if (c.RefuseDoublons) {
             EXPECT_TRUE(IdPlateforme(flux).isEmpty());
             EXPECT_TRUE(Page->Message().endsWith(RefusDuNumero(nom, numero, idAutre))) << Page->Message().toStdString();
@@ -1269,6 +1558,74 @@ TEST_F(PageEchanges, UnFichierQueLaPlateformeNeDistinguePasNeRepartNiNEstRefuse)
                     }
 }
 
+// The names and moments a listing gives are the platform's words: in the
+// question that decides whether the file leaves again, they neither reorder
+// the sentence (bidirectional overrides and isolates) nor break it (control
+// characters), a long name is cut with an ellipsis, and the moment reads as
+// a date.
+TEST_F(PageEchanges, LesMotsDeLaPlateformeNeRenversentPasLaQuestion) {
+    Faux.TenirFactures();
+    const struct {
+        const char* Cas;
+        std::string Nom;  // JSON-escaped
+    } cas[] = {
+        {"renversement", R"(facture\u202Efdp.exe)"},
+        {"isolement ouvert", R"(\u2066\u202Bfacture\u202C)"},
+        {"caractères de contrôle", R"(fac\u0000ture\r\n\u0007\u001b[2J.pdf)"},
+        {"un mégaoctet sans espace", std::string(1 << 20, 'x')},
+    };
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const std::string numero = Numero(facture).toStdString();
+        Page->OuvrirFacture(facture);
+        Faux.PerdreReponse(TkPerte::Erreur500);
+        Cliquer("FEnvoyer");
+        Attendre();
+        ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+        const std::string nom = c.Nom;
+        Faux.Serveur.Router("GET", Factures, [numero, nom](const TkRequeteRecue&) {
+            return TkReponseFausse(200, R"({"data":[{"id":6001,"external_id":")" + numero + R"(","file_name":")" + nom +
+                                            R"(","created_at":"2026-06-15T08:40:00Z"}],"has_more":false})");
+        });
+        QString message;
+        PoserRepondeur([&](TkQuestion& Q) {
+            message = Q.Message;
+            Q.Aucune = true;
+            return false;
+        });
+        Cliquer("FEnvoyer");
+        Attendre();
+        PoserRepondeur({});
+        ASSERT_FALSE(message.isEmpty());
+        // Only the question's own paragraphs break it.
+        for (const QChar ch : message) {
+            if (ch != QLatin1Char('\n')) EXPECT_NE(ch.category(), QChar::Other_Control) << "U+" << std::hex << static_cast<int>(ch.unicode());
+            if (ch.category() == QChar::Other_Format)
+                EXPECT_TRUE(ch.unicode() == 0x2068 || ch.unicode() == 0x2069) << "U+" << std::hex << static_cast<int>(ch.unicode());
+        }
+        EXPECT_EQ(message.count(QChar(0x2068)), message.count(QChar(0x2069)));
+        const QDateTime moment = QDateTime::fromString(QStringLiteral("2026-06-15T08:40:00Z"), Qt::ISODate).toLocalTime();
+        const QString date = FormaterDate(TkDate::DeQDate(moment.date())) + QStringLiteral(" à ") + moment.time().toString(QStringLiteral("HH:mm"));
+        // The sentence's own words, in their order.
+        const QStringList ordre = {QStringLiteral("détient sous le numéro"), QStringLiteral("enregistré le ") + date, QStringLiteral("nommé « "),
+                                   QStringLiteral("sans en dire assez"), QStringLiteral("Oui : ce fichier devient celui de la facture")};
+        qsizetype apres = 0;
+        for (const QString& mot : ordre) {
+            const qsizetype i = message.indexOf(mot, apres);
+            EXPECT_GE(i, apres) << mot.toStdString() << " in " << message.toStdString();
+            apres = qMax(apres, i);
+        }
+        const qsizetype debut = message.indexOf(QStringLiteral("nommé « "));
+        const qsizetype fin = message.indexOf(QStringLiteral(" »"), debut);
+        ASSERT_GT(fin, debut);
+        EXPECT_LE(fin - debut, 80) << "a long name is cut";
+        if (c.Nom.size() > 1000) EXPECT_TRUE(message.contains(QStringLiteral("…") + QChar(0x2069) + QStringLiteral(" »")));
+    }
+}
+
 // The answers to the question do what they say: Escape changes nothing;
 // « Non » names the held file another's, and only then does this one leave;
 // after a refusal whose search shows nothing, « Elle ne détient rien » sends
@@ -1350,7 +1707,8 @@ TEST_F(PageEchanges, LesReponsesSurLeFichierTenuFontCeQuEllesDisent) {
             if (c.Afnor) tenu = QStringLiteral("flux-%1").arg(afnor.Suivis().size());
             else tenu = QString::number(Faux.Factures().back().first);
             EXPECT_TRUE(messages.first().startsWith(
-                FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (identifiant %s"), {nom, numero, tenu})))
+                FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (identifiant %s"),
+                              {nom, numero, tenu})))
                 << messages.first().toStdString();
             EXPECT_TRUE(info.contains(FormatTraduit(QStringLiteral("elle détient sous ce numéro le fichier %s"), {tenu}))) << info.toStdString();
         }
@@ -1488,6 +1846,9 @@ TEST_F(PageEchanges, UnStatutReleveAvantLaVerificationNEstJamaisPerdu) {
                     Cliquer("FEnvoyer");
                     Attendre();
                     ASSERT_FALSE(IdPlateforme(flux).isEmpty());
+                    // Turned to check as the send was settled: said at once.
+                    EXPECT_EQ(Page->Message().contains(QStringLiteral("puis « Trancher le statut relevé… »")), corrige && estAfnor)
+                        << Page->Message().toStdString();
                     if (corrige && estAfnor) {
                         // Named by its number when both files existed: the user decides.
                         const QList<TkStatutAVerifier> l = StatutsAVerifier(Base(), flux);
@@ -1509,11 +1870,122 @@ TEST_F(PageEchanges, UnStatutReleveAvantLaVerificationNEstJamaisPerdu) {
                     EXPECT_EQ(noteSur(flux), 1);
                     EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT ETAT_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).Texte(),
                               QStringLiteral("fr:%1").arg(code));
+                    EXPECT_EQ(StatutAuRegistre(facture), LibelleStatut(code));
                     // Fetched again, it is not noted twice.
                     Page->Relever(true);
                     Attendre();
                     EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ?"), {idEvenement}).Entier(), 1);
                 }
+}
+
+// The answer lost and the search behind the uploads, a status kept with the
+// send names the file the platform holds: the question says so and offers
+// it; « Oui » takes it, nothing is sent again, and the status is placed.
+TEST_F(PageEchanges, UnStatutGardeQuiNommeLeFichierTenuEstMontreEtAdopte) {
+    Faux.TenirFactures();
+    Faux.RetarderListe(true);
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture);
+    const QString numero = Numero(facture);
+    Ouvrir().OuvrirFacture(facture);
+    Faux.PerdreReponse(TkPerte::Erreur500);
+    Cliquer("FEnvoyer");
+    Attendre();
+    ASSERT_EQ(Faux.Factures().size(), 1u);
+    const QString tenu = QString::number(Faux.Factures().front().first);
+    ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+    // The same fetch brings a status of another invoice, delivered: each is said.
+    qint64 livree = 0;
+    NoterEnvoi(Base(), Emis(livree), QStringLiteral("4711"));
+    Faux.Serveur.Router("GET", Evenements, [tenu](const TkRequeteRecue&) {
+        return TkReponseFausse(200, R"({"data":[{"id":3000,"invoice_id":4711,"status_code":"fr:200","created_at":"2026-06-15T08:40:00Z"},)"
+                                    R"({"id":3001,"invoice_id":)" + tenu.toStdString() +
+                                        R"(,"status_code":"fr:213","status_text":"Rejetée","created_at":"2026-06-15T08:45:00Z"}],"has_after":false})");
+    });
+    Page->Relever(true);
+    Attendre();
+    EXPECT_EQ(Page->Message(), QStringLiteral("1 statut nouveau relevé. 1 statut relevé porte sur un envoi à vérifier : il sera rangé sur "
+                                              "son fichier dès que « Vérifier l'envoi » l'aura tranché."));
+    ASSERT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = '3001'")).Entier(), 0);
+
+    QStringList messages;
+    PoserRepondeur([&](TkQuestion& Q) {
+        messages << Q.Message;
+        return Q.Oui == QStringLiteral("Oui");
+    });
+    const size_t recus = Recus().size();
+    Cliquer("FEnvoyer");
+    Attendre();
+    PoserRepondeur({});
+    ASSERT_EQ(messages.size(), 1);
+    const QDateTime releve = QDateTime::fromString(QStringLiteral("2026-06-15T08:45:00Z"), Qt::ISODate).toLocalTime();
+    EXPECT_TRUE(messages.first().contains(FormatTraduit(QStringLiteral("un statut relevé le %s à %s nomme le fichier %s"),
+                                                        {FormaterDate(TkDate::DeQDate(releve.date())),
+                                                         releve.time().toString(QStringLiteral("HH:mm")),
+                                                         tenu})))
+        << messages.first().toStdString();
+    EXPECT_EQ(Recus().size(), recus) << "nothing sent again";
+    EXPECT_EQ(IdPlateforme(flux), tenu);
+    EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = '3001'")).Entier(), flux);
+    EXPECT_EQ(StatutAuRegistre(facture), LibelleStatut(213));
+    Faux.RetarderListe(false);
+}
+
+// A status kept with an uncertain send names a file that the check does not
+// take (it finds the invoice's own under another id): it is not dropped but
+// shown to check on the invoice, said when the send is settled, and the user
+// notes it on the file or sets it aside.
+TEST_F(PageEchanges, UnStatutGardeQuAucunFichierNeTientResteAVerifier) {
+    Faux.TenirFactures();
+    Ouvrir();
+    for (const bool ceFichier : {true, false}) {
+        SCOPED_TRACE(ceFichier ? "noté sur le fichier" : "écarté");
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const QString numero = Numero(facture);
+        Page->OuvrirFacture(facture);
+        Faux.PerdreReponse(TkPerte::Erreur500);
+        Cliquer("FEnvoyer");
+        Attendre();
+        ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+        const std::string evenement = ceFichier ? "3101" : "3102";
+        Faux.Serveur.Router("GET", Evenements, [evenement](const TkRequeteRecue&) {
+            return TkReponseFausse(200, R"({"data":[{"id":)" + evenement +
+                                            R"(,"invoice_id":9999,"status_code":"fr:213","status_text":"Rejetée","created_at":"2026-06-15T08:45:00Z"}],"has_after":false})");
+        });
+        Page->Relever(true);
+        Attendre();
+        // The check finds the invoice's own file and takes it.
+        Page->OuvrirFacture(facture);
+        Cliquer("FEnvoyer");
+        Attendre();
+        ASSERT_FALSE(IdPlateforme(flux).isEmpty());
+        EXPECT_TRUE(Page->MessageErreur());
+        EXPECT_TRUE(Page->Message().contains(QStringLiteral("pour un fichier qu'elle détenait pendant que l'envoi de celui-ci était à "
+                                                            "vérifier")))
+            << Page->Message().toStdString();
+        EXPECT_EQ(StatutAuRegistre(facture),
+                  QStringLiteral("À vérifier : %1 du %2").arg(LibelleStatut(213), FormaterDate(TkDate::DeQDate(Instant.date()))));
+        QString titre;
+        PoserRepondeur([&](TkQuestion& Q) {
+            titre = Q.Titre;
+            return ceFichier;
+        });
+        Page->OuvrirFacture(facture);
+        Cliquer("FTrancher");
+        PoserRepondeur({});
+        EXPECT_EQ(titre, QStringLiteral("Ce statut est-il celui de ce fichier ?"));
+        EXPECT_TRUE(W("FTrancher")->isHidden());
+        EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_EVENEMENT = ? AND ID_FLUX = ?"),
+                                {QString::fromStdString(evenement), flux})
+                      .Entier(),
+                  ceFichier ? 1 : 0);
+        EXPECT_EQ(StatutAuRegistre(facture), ceFichier ? LibelleStatut(213) : QStringLiteral("Remise"));
+        // Fetched again, it does not come back.
+        Page->Relever(true);
+        Attendre();
+        EXPECT_EQ(Page->Message(), QStringLiteral("Relève faite : rien de nouveau."));
+    }
 }
 
 // ---------------------------------------------------------------- status fetch
@@ -1750,6 +2222,7 @@ TEST_F(PageEchanges, UnEncaissementDeclareAnnonceLeResteEtPartReparti) {
     EXPECT_TRUE(Page->Message().startsWith(QStringLiteral("Encaissement déclaré : "))) << Page->Message().toStdString();
     EXPECT_FALSE(Page->MessageErreur());
     EXPECT_EQ(Compter(ecritures), avant) << "the payment comes back through the fetch";
+    EXPECT_TRUE(EncaissementIncertain(Base(), flux).isEmpty()) << "answered: nothing to ask next time";
     EXPECT_GE(Nombre("GET", Evenements), 1) << "a silent fetch follows";
 }
 
@@ -1963,6 +2436,59 @@ TEST_F(PageEchanges, LEncaissementDUneVenteSeNoteSurLaFacture) {
         }
     }
     EXPECT_TRUE(Faux.Appels().empty());
+}
+
+// ---- words from the platform in the question on a held file
+
+// A held file whose listing entry carries marks that turn the text around,
+// controls and a name of a million characters: the question reads in order,
+// its moment as a date, its name cut.
+TEST_F(PageEchanges, LeFichierTenuSeDitDansLOrdreQuelQueSoitSonNom) {
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    Faux.TenirFactures();
+    qint64 facture = 0;
+    const qint64 flux = Emis(facture);
+    const QString numero = Numero(facture);
+    const std::string liste = R"({"data":[{"id":5001,"external_id":")" + numero.toStdString() +
+                              R"(","created_at":"\u202e2025-03-20T09:00:00Z","file_name":"\u202eF2026-0001\u2066\u0007\n)" +
+                              std::string(1000000, 'x') + R"("}]})";
+    Faux.Serveur.Router("GET", Factures, [liste](const TkRequeteRecue&) { return TkReponseFausse(200, liste); });
+    Ouvrir().OuvrirFacture(facture);
+    Faux.PerdreReponse(TkPerte::Erreur500);
+    Cliquer("FEnvoyer");
+    Attendre();
+    ASSERT_TRUE(EnvoiIncertain(Base(), flux));
+
+    QList<TkQuestion> questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q;
+        Q.Aucune = true;
+        return false;
+    });
+    Cliquer("FEnvoyer");
+    Attendre();
+    PoserRepondeur({});
+    ASSERT_EQ(questions.size(), 1);
+    const TkQuestion& q = questions.first();
+    for (const QString& texte : {q.Titre, q.Message})
+        for (QChar c : texte)
+            EXPECT_FALSE((c.unicode() >= 0x202A && c.unicode() <= 0x202E) || (c.unicode() >= 0x2066 && c.unicode() <= 0x2069) ||
+                         (c.unicode() < 32 && c != QLatin1Char('\n')))
+                << std::hex << int(c.unicode());
+    const QString nom = QStringLiteral("F2026-0001 ") + QString(68, QLatin1Char('x')) + QChar(0x2026);
+    EXPECT_TRUE(q.Message.startsWith(FormatTraduit(QStringLiteral("SUPER PDP détient sous le numéro %s un fichier (identifiant 5001, "
+                                                                  "enregistré le 20/03/2025 à 10:00, nommé « %s ») sans en dire assez"),
+                                                   {numero, nom})))
+        << q.Message.toStdString();
+    EXPECT_TRUE(q.Message.contains(QStringLiteral("\n\nOui : ce fichier devient celui de la facture, et ses statuts lui reviennent.")))
+        << q.Message.toStdString();
+    EXPECT_LT(q.Message.size(), 1000);
+    if (tz.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", tz);
+    tzset();
 }
 
 }  // namespace

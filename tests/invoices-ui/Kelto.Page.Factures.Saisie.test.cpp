@@ -828,7 +828,7 @@ TEST_F(SaisieFactures, UneValeurIllisibleNeVideAucuneListe) {
     const QString lireVente = QStringLiteral("La vente %1 porte au registre une valeur qu'Orv Ledra ne lit pas (%2) : la période ne se "
                                              "déclare pas sans elle ; la vérification de la base la signale.");
     const QString lirePaiement =
-        QStringLiteral("Le paiement %1 de la vente %2 porte au registre une valeur qu'Orv Ledra ne lit pas (%3) : la période ne se "
+        QStringLiteral("Le paiement du 14/06/2026 de %1 porte au registre une valeur qu'Orv Ledra ne lit pas (%2) : la période ne se "
                        "déclare pas sans lui.");
     // A day that no period holds stops every period, naming its sale.
     const QString jourVente = QStringLiteral("La vente %1 porte au registre une date qu'Orv Ledra ne range dans aucune période (%2) : "
@@ -887,7 +887,7 @@ TEST_F(SaisieFactures, UneValeurIllisibleNeVideAucuneListe) {
          QString(), QString(), QString(), 2, 2, 1, QString()},
         {"un paiement", QStringLiteral("UPDATE ENCAISSEMENTS SET MONTANT = '5O000' WHERE ID = :P"),
          QStringLiteral("UPDATE ENCAISSEMENTS SET MONTANT = 50000 WHERE ID = :P"), false, false, -1, QString(), QString(), QString(),
-         lirePaiement.arg(paiement).arg(v.Numero, QStringLiteral("montant « 5O000 »")), QString(), 2, 2, 1, QString()},
+         lirePaiement.arg(v.Numero, QStringLiteral("montant « 5O000 »")), QString(), 2, 2, 1, QString()},
         {"une ligne de TVA", QStringLiteral("UPDATE FACTURES_TVA SET BASE_HT = 20000000000000000 WHERE ID_FACTURE = :V"),
          QStringLiteral("UPDATE FACTURES_TVA SET BASE_HT = 104167 WHERE ID_FACTURE = :V"), false, false, -1, QString(), QString(), QString(),
          lireVente.arg(v.Numero, QStringLiteral("base de TVA à 20 % 20000000000000000 centimes")), QString(), 2, 2, 1, QString()},

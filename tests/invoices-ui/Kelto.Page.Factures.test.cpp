@@ -128,7 +128,10 @@ TEST_F(PageFactures, LesRangeesDuRegistreDisentLEtatDeChaqueFichier) {
     TkClient p = ParticulierExemple();
     const qint64 particulier = EnregistrerClient(Base(), p);
 
-    // Validated in date order, as a series requires.
+    // Validated in date order, as a series requires; the first sale's
+    // period is declared.
+    const qint64 declaree = Valide(TkDate::Encoder(2026, 5, 15), QString(), particulier);
+    ASSERT_EQ(DeclarerALaMain(Base(), PeriodeDeDate(QString(), TkDate::Encoder(2026, 5, 15))), 1);
     const qint64 vente = Valide(TkDate::Encoder(2026, 5, 30), QString(), particulier);
     qint64 partielle = 0, payee = 0, refusee = 0, rejetee = 0, nonEnvoyee = 0, remise = 0, deposee = 0, aDeposer = 0;
     RegerPlateforme(QStringLiteral("SUPERPDP"));
@@ -174,6 +177,7 @@ TEST_F(PageFactures, LesRangeesDuRegistreDisentLEtatDeChaqueFichier) {
         {payee, numero(payee), QStringLiteral("02/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("Encaissée"), CouleurSucces},
         {partielle, numero(partielle), QStringLiteral("01/06/2026"), QStringLiteral("Menuiserie Ouest"), QStringLiteral("Validée"), fe, QStringLiteral("Encaissée en partie"), CouleurSucces},
         {vente, numero(vente), QStringLiteral("30/05/2026"), QStringLiteral("Jeanne Martin"), QStringLiteral("Validée"), QStringLiteral("E-reporting, particulier"), QStringLiteral("E-reporting à venir"), QColor()},
+        {declaree, numero(declaree), QStringLiteral("15/05/2026"), QStringLiteral("Jeanne Martin"), QStringLiteral("Validée"), QStringLiteral("E-reporting, particulier"), QStringLiteral("Déclarée"), QColor()},
     };
 
     Ouvrir();

@@ -938,6 +938,33 @@ TEST_F(EnvoiOuvert, ACutKeepsWhatWasDeclared) {
     EXPECT_EQ(PreparerEnvoiER(base, m.Periode).Nombre(), plan.Nombre() - 2);
 }
 
+// Before the closing is decided its question names the period under way;
+// once it is, only the item on its way leaves, and the waiting box names it
+// alone.
+TEST_F(EnvoiOuvert, OnceTheClosingIsDecidedOnlyTheItemOnItsWayIsNamed) {
+    TkBase& base = CreerEntreprise();
+    TkMonde m(&base);
+    const TkReglagesPlateforme reglages = SuperPdp(base);
+    auto lachee = std::make_shared<std::atomic<bool>>(false);
+    Faux.Serveur.PoserGarde([lachee](const TkRequeteRecue& ARequete) -> std::optional<TkReponseFausse> {
+        const QDeadlineTimer limite(300000);
+        while (ARequete.Chemin == "/v1.beta/b2c_transactions" && !*lachee && !limite.hasExpired()) QThread::msleep(2);
+        return std::nullopt;
+    });
+    int notes = -1;
+    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, m.Periode), [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
+    EXPECT_EQ(RemisesDecrites(), QStringList{QStringLiteral("l'e-reporting de la période %1 part à SUPER PDP").arg(m.Periode.Libelle())});
+    ASSERT_TRUE(TraiterJusquA([&] { return Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions") == 1; }));
+    DeciderFermeture();
+    EXPECT_EQ(RemisesDecrites(), QStringList{QStringLiteral("la vente %1 part à SUPER PDP").arg(m.Numero(m.A))});
+    *lachee = true;
+    ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
+    DeciderFermeture(false);
+    Faux.Serveur.PoserGarde({});
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions"), 1);
+}
+
 // The plan of the decade cut down to its first sale, or its first payment.
 TkEnvoiER UnElement(const TkEnvoiER& APlan, bool APaiement) {
     TkEnvoiER r = APlan;

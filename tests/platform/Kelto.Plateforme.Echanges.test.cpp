@@ -504,7 +504,10 @@ TEST_F(Echanges, UnEvenementParNumeroVaAuFichierCourantASaDate) {
     TrancherStatut(Base(), restants[1], true);
     EXPECT_EQ(Entier(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = ?"), {restants[0].IdEvenement}), premier);
     EXPECT_EQ(Entier(QStringLiteral("SELECT ID_FLUX FROM STATUTS WHERE ID_EVENEMENT = ?"), {restants[1].IdEvenement}), corrige);
-    EXPECT_EQ(Entier(QStringLiteral("SELECT STATUT FROM FLUX WHERE ID = ?"), {corrige}), 206) << "the newer status stays the state";
+    // The user's word is the corrected file's state, its code as its platform
+    // state, though a status dated later was stored before it.
+    EXPECT_EQ(Entier(QStringLiteral("SELECT STATUT FROM FLUX WHERE ID = ?"), {corrige}), 210);
+    EXPECT_EQ(Texte(QStringLiteral("SELECT ETAT_PLATEFORME FROM FLUX WHERE ID = ?"), {corrige}), QStringLiteral("fr:210"));
     EXPECT_EQ(StatutsAVerifier(Base(), corrige).size(), 1);
     EXPECT_THROW(TrancherStatut(Base(), restants[1], false), EkBase);
     EXPECT_EQ(StatutsAVerifier(Base(), 0).size(), 1);
@@ -1019,6 +1022,44 @@ TEST_F(Echanges, PreparerUnEncaissement) {
     EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), TkMontant());
     EXPECT_EQ(ErreurLevee([&] { PreparerEncaissement(Base(), flux, M(0.01), aujourdhui, id); }),
               QStringLiteral("0,01 dépasse ce qui reste à encaisser sur la facture %1 : 0,00.").arg(numero));
+}
+
+// A payment left without an answer may be at the platform: what is left to
+// collect counts it once, beside another payment's status, whichever way it
+// is settled.
+TEST_F(Echanges, UnEncaissementSansReponseCompteUneFois) {
+    RegerSuperPdp();
+    const int version = LireReglagesPlateforme(Base()).VersionLigne;
+    const auto M = [](double AEuros) { return TkMontant::DeDouble(AEuros); };
+    const auto statut = [&](const char* AId, const char* AIdFacture, double AMontant) {
+        TkEvenementPlateforme e = Evenement(AId, AIdFacture, "", "fr:212");
+        e.Montant = M(AMontant);
+        EnregistrerEvenements(Base(), {e}, 0, version);
+    };
+    const struct {
+        const char* Cas;
+        const char* IdFacture;
+        std::function<void(qint64 AFlux)> Regler;
+        TkMontant Reste;
+    } cas[] = {
+        {"son statut arrive", "4711", [&](qint64) { statut("p2-4711", "4711", 50); }, M(134.16)},
+        {"l'utilisateur ne l'y voit pas", "4712", [&](qint64 AFlux) { LeverEncaissementIncertain(Base(), AFlux); }, M(184.16)},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        TkFactureSaisie f = Brouillon();
+        const qint64 flux = Emettre(Base(), f, QStringLiteral("CII"));
+        NoterEnvoi(Base(), flux, QString::fromLatin1(c.IdFacture));
+        NoterEncaissementIncertain(Base(), flux, QStringLiteral("50,00 à 20 %"), M(50));
+        EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), M(164.16));
+        // Another payment's status: both count.
+        statut((std::string("p1-") + c.IdFacture).c_str(), c.IdFacture, 30);
+        EXPECT_FALSE(EncaissementIncertain(Base(), flux).isEmpty());
+        EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), M(134.16));
+        c.Regler(flux);
+        EXPECT_EQ(EncaissementIncertain(Base(), flux), QString());
+        EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), c.Reste);
+    }
 }
 
 // ---------------------------------------------------------------- the national directory

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 
 #include "FauxJetons.h"
 #include "FauxServeur.h"
@@ -216,6 +217,32 @@ TEST(Plateforme, TexteErreurReponse) {
         {"\n\t ", ""},
     };
     for (const auto& c : cas) EXPECT_EQ(TkPlateformeHttp::TexteErreurReponse(c.Corps), c.Attendu) << c.Corps.toStdString();
+}
+
+// A platform's moment as the user reads it, in Paris time (winter and
+// summer); anything else as the platform wrote it, made safe.
+TEST(Plateforme, MomentLisible) {
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    const struct {
+        const char16_t* Moment;
+        const char16_t* Attendu;
+    } cas[] = {
+        {u"2025-03-20T09:00:00Z", u"le 20/03/2025 à 10:00"},
+        {u"2025-07-01T09:00:00Z", u"le 01/07/2025 à 11:00"},
+        {u" 2025-03-20T10:00:00.123+01:00 ", u"le 20/03/2025 à 10:00"},
+        {u"\u202E2025-12-31T23:30:00Z\u2069", u"le 01/01/2026 à 00:30"},
+        {u"2026-06-01", u"le 01/06/2026"},
+        {u"2025-13-45T99:00:00Z", u"2025-13-45T99:00:00Z"},
+        {u"hier\nà midi", u"hier à midi"},
+        {u"", u""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(MomentLisible(QString::fromUtf16(c.Moment)), QString::fromUtf16(c.Attendu)) << QString::fromUtf16(c.Moment).toStdString();
+    if (tz.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", tz);
+    tzset();
 }
 
 TEST(Plateforme, LeCoffreEstPossedeMemeSiLeConstructeurEchoue) {
@@ -519,9 +546,10 @@ TEST_F(PlateformeHttp, LeJournalNeRecoitNiSecretNiLigneForgee) {
     auto client = Client();
     client->Racine = api.Racine();
     const QString jeton = client->Jeton();
-    // A peer that echoes the token and tries to forge a log line.
+    // A peer that echoes the token and tries to forge a log line, one that
+    // reads backwards.
     api.Repondre("POST", "/api/factures",
-                 {400, "{\"message\":\"refus\\r\\n2026-01-01 faux : jeton " + jeton.toStdString() + " secret-essai-tres-confidentiel\"}"});
+                 {400, "{\"message\":\"refus\\r\\n\\u202e2026-01-01 faux : jeton " + jeton.toStdString() + " secret-essai-tres-confidentiel\"}"});
     const EPlateformeFe e = ErreurDe([&] { client->Envoyer("<x/>", QStringLiteral("CII"), QStringLiteral("F")); });
     EXPECT_FALSE(e.Message().contains(QLatin1Char('\n')));
     EXPECT_FALSE(e.Message().contains(jeton));

@@ -459,6 +459,14 @@ TEST_F(SuperPdp, FacturesTenuesSousUneReference) {
         EXPECT_EQ(l[0].Moment, QString::fromLatin1(c.Moment));
         EXPECT_EQ(l[0].Nom, QString::fromLatin1(c.Nom));
     }
+    // A name and a moment that would turn the sentence showing them around,
+    // with controls, the name a million characters long.
+    const QByteArray retourne = R"({"data":[{"id":5005,"external_id":"F-1","created_at":"\u202e2026-06-01T10:00:00Z",)"
+                                R"("file_name":"\u202eF-1\u2066\u0007)" + QByteArray(1000000, 'x') + R"("}]})";
+    const QList<TkEnvoiTenu> l = client->LireEnvoisTenus(retourne, QStringLiteral("F-1"));
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].Moment, QStringLiteral("2026-06-01T10:00:00Z"));
+    EXPECT_EQ(l[0].Nom, QStringLiteral("F-1 ") + QString(75, QLatin1Char('x')) + QChar(0x2026));
     EXPECT_EQ(ErreurLevee<EPlateformeFe>([&] { client->LireEnvoisTenus(R"({"data":{}})", QStringLiteral("F-1")); }),
               QStringLiteral("SUPER PDP a répondu sans liste de factures."));
 }

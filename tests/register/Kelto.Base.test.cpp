@@ -8,10 +8,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <csignal>
 #include <openssl/evp.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <type_traits>
+#include <unistd.h>
 
 #include "Hote.Horloge.h"
 #include "Kelto.Base.h"
@@ -238,6 +242,110 @@ TEST(Base, UpgradeFromVersion7IndexesTheJournalAlreadyWrittenAndTheCheckKnowsThe
         EXPECT_EQ(base->Verifier().Ecarts, QStringList{c.Ecart});
         for (const QString& sql : QString::fromLatin1(c.Remettre).split(QStringLiteral("; "))) base->Executer(sql);
         EXPECT_EQ(base->Verifier().Ecarts, QStringList());
+    }
+}
+
+// The copy before an upgrade killed half-way leaves no file that passes for
+// a copy; the next opening makes a whole one.
+TEST(Base, UpgradeCopyCutShortLeavesNoCopyAndTheNextOpeningMakesAWholeOne) {
+    const QString chemin = BaseAnterieure(3);
+    const QString dossier = QFileInfo(chemin).absolutePath();
+    {
+        // Enough pages that the copy takes a while.
+        TkConnexion co(chemin, false);
+        co.Executer(QStringLiteral("INSERT INTO MENTIONS (GROUPE, TEXTE) SELECT 'X', hex(randomblob(10000)) FROM "
+                                   "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) SELECT i FROM n)"));
+    }
+    const QStringList partie = {QStringLiteral("avant-schema-*.sqlite.part")};
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        HorlogeFixe horloge(Le5Mars(9));
+        try {
+            TkBase::Ouvrir(chemin, false);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    while (QDir(dossier).entryList(partie, QDir::Files).isEmpty()) {
+        int etat = 0;
+        if (waitpid(enfant, &etat, WNOHANG) == enfant) FAIL() << "the upgrade ended before its copy was seen";
+    }
+    kill(enfant, SIGKILL);
+    int etat = 0;
+    ASSERT_EQ(waitpid(enfant, &etat, 0), enfant);
+    ASSERT_TRUE(WIFSIGNALED(etat));
+    for (const QString& f : Fichiers(dossier))
+        EXPECT_FALSE(f.endsWith(QLatin1String(".sqlite")) && f != u"entreprise.sqlite") << f.toStdString();
+    EXPECT_EQ(Cli(chemin, "PRAGMA user_version"), QStringLiteral("3"));
+
+    HorlogeFixe horloge(Le5Mars(10));
+    EXPECT_EQ(TkBase::Ouvrir(chemin, false)->VersionSchema(), DerniereVersionSchema);
+    EXPECT_EQ(Fichiers(dossier), (QStringList{"avant-schema-4-2024-03-05-14h07-10.sqlite", "entreprise.sqlite"}))
+        << Fichiers(dossier).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Cli(dossier + "/avant-schema-4-2024-03-05-14h07-10.sqlite", "PRAGMA user_version; PRAGMA quick_check; "
+                                                                             "SELECT COUNT(*) FROM MENTIONS WHERE GROUPE = 'X'"),
+              QStringLiteral("3\nok\n2000"));
+}
+
+// A base whose file or folder cannot be written is refused in French before
+// its upgrade copies anything, however often it is opened; opened again
+// once writable, it upgrades. Run by an ordinary user (the administrator
+// writes anywhere).
+TEST(Base, UpgradeOfABaseThatCannotBeWrittenIsRefusedBeforeAnyCopy) {
+    struct {
+        const char* Nom;
+        mode_t Fichier, Dossier;
+    } cas[] = {{"fichier en lecture seule", 0444, 0755}, {"dossier en lecture seule", 0644, 0555}};
+    const uid_t personne = 65534;
+    // The ordinary user reaches the test's folders.
+    if (geteuid() == 0) ASSERT_EQ(chmod(QFile::encodeName(DossierTemporaire()).constData(), 0711), 0);
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const QString chemin = BaseAnterieure(3);
+        const QString dossier = QFileInfo(chemin).absolutePath();
+        const QByteArray f = QFile::encodeName(chemin), d = QFile::encodeName(dossier);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(f.constData(), personne, personne), 0);
+            ASSERT_EQ(chown(d.constData(), personne, personne), 0);
+        }
+        ASSERT_EQ(chmod(f.constData(), c.Fichier), 0);
+        ASSERT_EQ(chmod(d.constData(), c.Dossier), 0);
+        for (int tentative = 0; tentative < 2; ++tentative) {
+            int tube[2];
+            ASSERT_EQ(pipe(tube), 0);
+            const pid_t enfant = fork();
+            ASSERT_GE(enfant, 0);
+            if (enfant == 0) {
+                close(tube[0]);
+                if (geteuid() == 0 && (setgid(personne) != 0 || setuid(personne) != 0)) _exit(2);
+                QByteArray message = "ouverte";
+                try {
+                    TkBase::Ouvrir(chemin, false);
+                } catch (const Exception& e) {
+                    message = e.Message().toUtf8();
+                }
+                if (write(tube[1], message.constData(), static_cast<size_t>(message.size())) != message.size()) _exit(3);
+                _exit(0);
+            }
+            close(tube[1]);
+            QByteArray message;
+            char bloc[512];
+            for (ssize_t n; (n = read(tube[0], bloc, sizeof bloc)) > 0;) message.append(bloc, n);
+            close(tube[0]);
+            int etat = 0;
+            ASSERT_EQ(waitpid(enfant, &etat, 0), enfant);
+            ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+            EXPECT_EQ(QString::fromUtf8(message),
+                      QStringLiteral("La base %1 ne peut pas être mise à jour pour cette version d'Orv Ledra : son fichier ou son "
+                                     "dossier est en lecture seule. Rendez-les modifiables, puis rouvrez-la.")
+                          .arg(chemin));
+            EXPECT_EQ(Fichiers(dossier), QStringList{"entreprise.sqlite"});
+        }
+        ASSERT_EQ(chmod(d.constData(), 0755), 0);
+        ASSERT_EQ(chmod(f.constData(), 0644), 0);
+        EXPECT_EQ(TkBase::Ouvrir(chemin, false)->VersionSchema(), DerniereVersionSchema);
+        EXPECT_EQ(Fichiers(dossier).size(), 2);
     }
 }
 

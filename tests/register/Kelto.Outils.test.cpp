@@ -66,10 +66,13 @@ TEST_F(Outils, JournalUneLigneParAppel) {
     DossierImpose = NouveauDossier();
     Journaliser(QStringLiteral("Fichier « a\r\n12:00:00  faux.pdf » lu"));
     Journaliser(QStringLiteral("t\tu") + QChar(0x85) + QStringLiteral("v") + QChar(0x2028) + QStringLiteral("w\x1b"));
+    // Nor does a mark of direction turn the rest of the line around.
+    Journaliser(QString::fromUtf16(u"Fichier « \u202Efdp.exe\u2066 » lu"));
     const QStringList lignes = LignesDuJournal();
-    ASSERT_EQ(lignes.size(), 2);
+    ASSERT_EQ(lignes.size(), 3);
     EXPECT_TRUE(lignes[0].endsWith(QStringLiteral("  Fichier « a  12:00:00  faux.pdf » lu"))) << lignes[0].toStdString();
     EXPECT_TRUE(lignes[1].endsWith(QStringLiteral("  t u v w "))) << lignes[1].toStdString();
+    EXPECT_TRUE(lignes[2].endsWith(QStringLiteral("  Fichier « fdp.exe » lu"))) << lignes[2].toStdString();
 }
 
 TEST_F(Outils, JournalExistantVideSansMarque) {

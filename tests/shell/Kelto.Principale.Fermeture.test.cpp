@@ -394,14 +394,14 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
                                                     {emise.Numero})))
         << Factures->Message().toStdString();
     EXPECT_TRUE(Factures->Message().contains(
-        Format(QStringLiteral("L'e-reporting de la période %s n'est pas fini : un envoi a été coupé (fermeture d'Orv Ledra ou réponse "
-                              "perdue). Élément parti à SUPER PDP sans réponse : vente %s ; « Envoyer à SUPER PDP » vous demandera "
-                              "d'abord s'il y est. Élément non parti : vente %s ;"),
-               {periode, Ventes[1], Ventes[2]})))
+        Format(QStringLiteral("Sans réponse de SUPER PDP (envoi coupé ou réponse perdue) : la vente %s, de la période %s ; « Envoyer à "
+                              "SUPER PDP » vous demandera d'abord s'il l'a reçu. 1 vente de la période %s n'est pas partie : « Envoyer "
+                              "à SUPER PDP », dans la page E-reporting, l'envoie."),
+               {Ventes[1], periode, periode})))
         << Factures->Message().toStdString();
     const QString avis = ER->Avis()->Lignes().join(QLatin1Char('\n'));
     EXPECT_TRUE(avis.contains(Format(QStringLiteral("Un élément est parti à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : "
-                                                    "vente %s. Le prochain envoi vous demande d'abord s'il y est,"),
+                                                    "la vente %s. Le prochain envoi vous demande d'abord s'il y est,"),
                                      {Ventes[1]})))
         << avis.toStdString();
 
@@ -413,7 +413,8 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
     EXPECT_EQ(Questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
     EXPECT_EQ(Questions[0].Oui, QStringLiteral("Il y est"));
     EXPECT_TRUE(Questions[0].Message.startsWith(
-        Format(QStringLiteral("Un élément est parti à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : vente %s. "), {Ventes[1]})))
+        Format(QStringLiteral("Un élément est parti à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : la vente %s. "),
+               {Ventes[1]})))
         << Questions[0].Message.toStdString();
     EXPECT_TRUE(Questions[1].Message.startsWith(Format(QStringLiteral("1 vente de la période %s part à SUPER PDP."), {periode})))
         << Questions[1].Message.toStdString();
@@ -474,7 +475,6 @@ TEST_F(FermetureDesDeclarations, ApresLaDecisionRienDePlusNePart) {
     Semer(1, 40);
     const qint64 payee = BaseOuverte()->Valeur(QStringLiteral("SELECT ID FROM FACTURES WHERE NUMERO = ?"), {Ventes.first()}).Entier();
     NoterEncaissement(*BaseOuverte(), payee, TkMontant::DeDouble(20), Aujourdhui(), QString());
-    const qint64 paiement = BaseOuverte()->Valeur(QStringLiteral("SELECT MAX(ID) FROM ENCAISSEMENTS")).Entier();
     Faux.Serveur.Router("POST", "/v1.beta/b2c_transactions", [ventes = VentesRecues, porte = Porte](const TkRequeteRecue&) {
         const int n = ++*ventes;
         for (int i = 0; i < 400 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -512,13 +512,13 @@ TEST_F(FermetureDesDeclarations, ApresLaDecisionRienDePlusNePart) {
     EXPECT_EQ(Compter("SELECT COUNT(*) FROM EREPORTING"), parties);
     const QString message = Factures->Message();
     EXPECT_TRUE(Factures->MessageErreur());
-    EXPECT_TRUE(message.contains(Format(QStringLiteral("L'e-reporting de la période %s n'est pas fini"), {periode}))) << message.toStdString();
-    const QStringList nonParties = Ventes.mid(parties);
-    EXPECT_TRUE(message.contains(Format(QStringLiteral("Éléments non partis : vente %s, paiement %d de %s ; « Envoyer à SUPER PDP », "
-                                                       "dans la page E-reporting, les envoie."),
-                                        {nonParties.join(QStringLiteral(", vente ")), paiement, Ventes.first()})))
+    // Counted on the line, whatever their number; the e-reporting page lists them.
+    EXPECT_TRUE(message.contains(Format(QStringLiteral("%d ventes et 1 paiement de la période %s ne sont pas partis : « Envoyer à SUPER "
+                                                       "PDP », dans la page E-reporting, les envoie."),
+                                        {int(Ventes.size()) - parties, periode})))
         << message.toStdString();
-    EXPECT_FALSE(message.contains(QStringLiteral("sans réponse : vente"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(Ventes.last())) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Sans réponse de"))) << message.toStdString();
 }
 
 // The program's end in a child process, as the program entry ends it: an
@@ -666,3 +666,95 @@ TEST(FermetureSansEnregistrer, ResterRedemandeEtUnSignalPendantLaQuestionFermeAv
 }
 
 }  // namespace
+
+// ---- platform reads at the closing
+
+namespace {
+
+// The program's end in a child process, as the program entry ends it, with
+// a status fetch begun before the closing that the platform holds far longer
+// than the end waits: the fetch is given up at the decision, and the program
+// ends with status 0.
+[[noreturn]] void FinPendantUneReleve() {
+    DossierImpose = NouveauDossier();
+    PoserArguments({QStringLiteral("/sansreleve")});
+    static TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    EmiseSurLaPlateforme(faux);
+    auto demandee = std::make_shared<std::atomic<bool>>(false);
+    faux.Serveur.Router("GET", "/v1.beta/invoice_events", [demandee](const TkRequeteRecue&) {
+        *demandee = true;
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        return TkReponseFausse(200, R"({"data":[],"has_after":false})");
+    });
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->MontrerPageParGenre(0);
+    auto* page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    if (!page) std::_Exit(4);
+    page->Relever(false);
+    if (!TraiterJusquA([demandee] { return demandee->load(); })) std::_Exit(5);
+    if (!fenetre->close()) std::_Exit(6);
+    fenetre.reset();
+    FermerEntreprise();
+    ArreterHorsDuFil(DelaiArretHorsDuFilMs, 0);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+TEST(FermeturePendantUneLectureDeathTest, UneReleveEnCoursFinitSansEchec) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FinPendantUneReleve(), ::testing::ExitedWithCode(0), "");
+}
+
+// While the closing's question is open no status fetch starts; once the
+// user stays, one does.
+TEST(FermeturePendantUneLecture, AucuneReleveNeDemarrePendantLaQuestion) {
+    const QString ancien = DossierImpose;
+    DossierImpose = NouveauDossier();
+    PoserArguments({QStringLiteral("/sansreleve")});
+    TkFauxSuperPdp faux;
+    ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
+    const qint64 flux = EmiseSurLaPlateforme(faux);
+    auto releves = std::make_shared<std::atomic<int>>(0);
+    faux.Serveur.Router("GET", "/v1.beta/invoice_events", [releves](const TkRequeteRecue&) {
+        ++*releves;
+        return TkReponseFausse(200, R"({"data":[],"has_after":false})");
+    });
+    // The send under way makes the closing ask.
+    auto porte = std::make_shared<std::atomic<bool>>(false);
+    faux.Serveur.Router("POST", "/v1.beta/invoices", [porte](const TkRequeteRecue&) {
+        for (int i = 0; i < 2000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TkReponseFausse(201, R"({"id":4714})");
+    });
+    auto fenetre = std::make_unique<TkFormPrincipale>();
+    fenetre->show();
+    fenetre->MontrerPageParGenre(0);
+    auto* page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
+    ASSERT_TRUE(page);
+    page->Envoyer(flux, QString());
+    ASSERT_EQ(RemisesEnCours(), 1);
+    int questions = 0;
+    bool pendant = true;
+    PoserRepondeur([&](TkQuestion&) {
+        ++questions;
+        page->Relever(false);
+        pendant = page->ReleveEnCours();
+        return false;  // « Rester »
+    });
+    EXPECT_FALSE(fenetre->close());
+    PoserRepondeur({});
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(pendant);
+    page->Relever(false);
+    EXPECT_TRUE(page->ReleveEnCours());
+    *porte = true;
+    ASSERT_TRUE(TraiterJusquA([&] { return !page->ReleveEnCours() && RemisesEnCours() == 0 && TravauxHorsDuFil() == 0; }));
+    EXPECT_GE(releves->load(), 1);
+    EXPECT_TRUE(fenetre->close());
+    fenetre.reset();
+    FermerEntreprise();
+    OublierPlateformeLocale();
+    DossierImpose = ancien;
+}

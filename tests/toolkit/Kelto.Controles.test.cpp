@@ -457,8 +457,10 @@ TEST_F(Controles, BarreSombreSousX11) {
     ASSERT_TRUE(ProgrammeDisponible(QStringLiteral("xvfb-run"))) << "xvfb-run manque : installez le paquet xvfb.";
     ASSERT_TRUE(ProgrammeDisponible(QStringLiteral("xprop"))) << "xprop manque : installez le paquet x11-utils.";
     QString sortie;
-    const int code = RelancerTests(QStringLiteral("Controles.DISABLED_EnfantBarreSombreSousX11"), {QStringLiteral("QT_QPA_PLATFORM=xcb")},
-                                   true, &sortie);
+    // The X server's client libraries that Qt's xcb plugin loads and unloads leave allocations the leak checker
+    // cannot even name (an unloaded module): what this child checks is the window's property, not them.
+    const int code = RelancerTests(QStringLiteral("Controles.DISABLED_EnfantBarreSombreSousX11"),
+                                   {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("ASAN_OPTIONS=detect_leaks=0")}, true, &sortie);
     EXPECT_EQ(code, 0) << qPrintable(sortie);
     EXPECT_TRUE(sortie.contains(QLatin1String("[  PASSED  ] 1 test"))) << qPrintable(sortie);
 }

@@ -48,8 +48,8 @@ QList<TMontantSousLesLignes> MontantsSousLesLignes(const TkFeuille& AFeuille, co
                     (EstLibelleTotalOuTva(forme) && CommencePar(forme, DebutsDeLibelleTva)))
                     ecartee = true;
                 double v = 0;
-                if (!ecartee && !lus.contains(ici) && MontantEnFinDeTexte(c.Texte, v)) {
-                    r.append({v, ici, forme});
+                if (!ecartee && !lus.contains(ici) && (MontantEnFinDeTexte(c.Texte, v) || MontantAuSigneIllisible(c.Texte, v))) {
+                    r.append({v, ici, libelle.isEmpty() ? forme : libelle + u' ' + forme});
                     continue;
                 }
                 libelle = libelle.isEmpty() ? forme : libelle + u' ' + forme;

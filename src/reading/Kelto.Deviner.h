@@ -51,6 +51,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
 // The amount written at the end of a label text (‘Total HT 1 200,00 €’);
 // without a currency it needs two decimals. False for a text on two lines.
 bool MontantEnFinDeTexte(const QString& ATexte, double& AMontant);
+// An amount cell whose currency sign the page's font could not map ("7 687,74 ?"): two decimals, then "?" or the
+// replacement character.
+bool MontantAuSigneIllisible(const QString& ATexte, double& AMontant);
 // A number after the last ":" or "=" of the text.
 bool NombreApresDeuxPoints(const QString& ATexte);
 // The rate written before the first "%", -1 when none.

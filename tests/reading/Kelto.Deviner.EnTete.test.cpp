@@ -165,6 +165,14 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         p.Cellules += Totaux(11, "Montant des travaux hors taxes", "TVA 20 %", "Coût des travaux TTC");
         cas.append({"des totaux de travaux", p, tous, TotauxLus, "450 540"});
     }
+    // Amounts whose currency sign the page's font could not map.
+    {
+        TkPage p = Page(Ligne(1, {"FACTURE N° F-2025-0204"}) + Ligne(2, {"Date : 05/03/2025"}));
+        p.Cellules.removeIf([](const TkCel& c) { return c.Ligne >= 11; });
+        p.Cellules += Ligne(11, {"", "", "Montant net HT", "450,00 ?"}) + Ligne(12, {"", "", "Montant TVA", "90,00 ?"}) +
+                      Ligne(13, {"", "", "Montant TTC", "540,00 ?"});
+        cas.append({"des montants au signe illisible", p, tous, TotauxLus, "450 540"});
+    }
     // Prices with VAT: the lines add up to the total with VAT, and the total without it is the amount that the VAT
     // completes.
     {

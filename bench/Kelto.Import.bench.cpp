@@ -16,7 +16,10 @@
 // were made from (ImportSecondeSerie.h, ImportTroisiemeSerie.h and
 // ImportQuatriemeSerie.h draw the second, third and fourth sets; ImportCinquiemeSerie.h the fifth, the structures of
 // lines tables: headings no list knows, discounts, a quantity and its unit in one cell, lines over two rows, tables
-// continued with a carried subtotal, prices with VAT, prices per hundred or thousand, section headings). Last, the
+// continued with a carried subtotal, prices with VAT, prices per hundred or thousand, section headings;
+// ImportSixiemeSerie.h the sixth, drawn from how small businesses' invoices look without looking at the reader, in a
+// workbook, a Word file, the office suite's PDF of that file, a PDF laid out by Qt and a scan of it, printed apart with
+// each header value and the kind; `--benchmark_filter=Sixieme` runs it alone). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -30,6 +33,16 @@
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QUrl>
+#include <numeric>
+#include <optional>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +64,8 @@ namespace {
 constexpr int kFactures = 200;  // xlsx, docx and text PDF
 constexpr int kScans = 60;      // pictures: recognition takes seconds a page
 constexpr int kScansAbimes = 60;  // pictures as an office scanner or an e-mailed copy gives them
+constexpr int kSixieme = 40;      // each text format of the sixth set (five times each layout)
+constexpr int kSixiemeScans = 24;  // its scans (three times each layout: recognition takes seconds a page)
 
 // ------------------------------------------------------------------ truth
 
@@ -65,6 +80,7 @@ struct TkFactureVraie {
     QList<TkLigneVraie> Lignes;
     QMap<double, std::pair<double, double>> ParTaux;  // rate -> base, VAT
     double Ht = 0, Tva = 0, Ttc = 0;
+    QString Type;  // the draft's kind ("380", "381", "386"), scored when given
 };
 
 double Centimes(double AV) { return std::round(AV * 100) / 100; }
@@ -528,7 +544,7 @@ QByteArray Scan(const QByteArray& APdf) {
 // seed AIndice: rendered at 200 to 300 dpi, turned 0.5 to 2 degrees either
 // way, slightly blurred, on tinted paper with grey ink, grainy, dotted with
 // dust specks, in grey or in colour, saved as a JPEG of quality 35 to 70.
-QByteArray ScanAbime(const QByteArray& APdf, int AIndice) {
+QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
     std::mt19937 h(uint32_t(AIndice) * 104729u + 3u);
     const auto reel = [&](double AMin, double AMax) { return std::uniform_real_distribution<double>(AMin, AMax)(h); };
     const auto de = [&](int AMin, int AMax) { return std::uniform_int_distribution<int>(AMin, AMax)(h); };
@@ -537,7 +553,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice) {
     const double degres = reel(0.5, 2.0) * (de(0, 1) ? 1 : -1);
     const int qualite = de(35, 70);
     const auto pdf = TkPdf::OuvrirOctets(APdf);
-    const QImage rendu = QImage::fromData(pdf->RendrePng(0, pdf->LargeurPourDpi(0, dpi))).convertToFormat(QImage::Format_RGB32);
+    const QImage rendu = QImage::fromData(pdf->RendrePng(APage, pdf->LargeurPourDpi(APage, dpi))).convertToFormat(QImage::Format_RGB32);
     QImage tournee(rendu.size(), QImage::Format_RGB32);
     tournee.fill(Qt::white);
     {
@@ -597,6 +613,8 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice) {
     return jpeg;
 }
 
+#include "ImportSixiemeSerie.h"
+
 // ------------------------------------------------------------------ scoring
 
 enum TkIssue { iJuste, iManque, iSignale, iFaux, kIssues };
@@ -616,6 +634,8 @@ struct TkScore {
     int Documents = 0, Echecs = 0;
     int EnTete[kIssues] = {};
     int Lignes[kIssues] = {};
+    int Justes[kValeursEnTete] = {};  // per header value
+    int NaturesJustes = 0;
     QMap<QString, int> FauxParChamp;
     std::vector<TkRendu> Rendus;  // one per document, in order
 };
@@ -627,13 +647,14 @@ QString Simple(const QString& AT) { return AT.simplified(); }
 // wrong lines only when a line is flagged or the lines contradict the stated total; otherwise any remark serves.
 void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool AParChamp = false) {
     const bool remarque = !AL.Remarques.isEmpty() || !AL.Doutes.isEmpty();
-    int champ = 0;
+    int champ = 0, k = 0;
     const TkChampDoc champs[] = {TkChampDoc::cdNumero,  TkChampDoc::cdDate,     TkChampDoc::cdEcheance, TkChampDoc::cdClient,
                                  TkChampDoc::cdTotalHt, TkChampDoc::cdTotalTva, TkChampDoc::cdTotalTtc};
     const auto noter = [&](const char* AChamp, bool ALu, bool AJuste) {
         const bool signale = AParChamp ? AL.EstDouteux(champs[champ++]) : remarque;
         const TkIssue i = !ALu ? iManque : AJuste ? iJuste : signale ? iSignale : iFaux;
         ++AScore.EnTete[i];
+        AScore.Justes[k++] += i == iJuste;
         if (i == iFaux) ++AScore.FauxParChamp[QString::fromUtf8(AChamp)];
         if (i == iFaux && qEnvironmentVariableIsSet("LEDRA_BANC_DETAIL"))
         {
@@ -650,6 +671,13 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool 
     for (const TkTvaLue& t : AL.Tva) tva += t.Montant;
     noter("total TVA", AL.TotalTvaTrouve(), Proche(tva, AV.Tva));
     noter("total TTC", AL.TotalTtcTrouve(), Proche(AL.TotalTtc, AV.Ttc));
+    // The kind the draft takes: none for a quote.
+    if (!AV.Type.isEmpty() && !AL.EstDevis) {
+        try {
+            AScore.NaturesJustes += PreparerBrouillonLu(AL, {}, false).TypeCode == AV.Type;
+        } catch (const std::exception&) {
+        }
+    }
     TkRendu rendu;
     const auto montant = [](bool ALu, double AV) { return ALu ? QString::number(AV, 'f', 2) : QString(); };
     const QString valeurs[kValeursEnTete] = {AL.Numero, AL.DateFacture.EnTexteIso(), AL.DateEcheance.EnTexteIso(),
@@ -697,6 +725,7 @@ struct TkFormat {
     const char* Extension;
     int Nombre;
     int Serie = 1;  // the set of layouts
+    int Producteur = 0;  // the sixth set's PDFs: 1 the office suite's, 2 Qt's
     bool EstScan() const { return QLatin1String(Extension) == u"png" || QLatin1String(Extension) == u"jpg"; }
 };
 const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFactures}, {"PDF texte", "pdf", kFactures},
@@ -708,9 +737,13 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"4e xlsx", "xlsx", kFactures, 4}, {"4e docx", "docx", kFactures, 4},
                              {"4e PDF texte", "pdf", kFactures, 4}, {"4e scan abîmé", "jpg", kScansAbimes, 4},
                              {"5e xlsx", "xlsx", kFactures, 5}, {"5e docx", "docx", kFactures, 5},
-                             {"5e PDF texte", "pdf", kFactures, 5}, {"5e scan abîmé", "jpg", kScansAbimes, 5}};
+                             {"5e PDF texte", "pdf", kFactures, 5}, {"5e scan abîmé", "jpg", kScansAbimes, 5},
+                             {"6e xlsx", "xlsx", kSixieme, 6}, {"6e docx", "docx", kSixieme, 6},
+                             {"6e PDF Qt", "pdf", kSixieme, 6, 2}, {"6e PDF suite", "pdf", kSixieme, 6, 1},
+                             {"6e scan abîmé", "jpg", kSixiemeScans, 6, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
+    if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -738,6 +771,8 @@ std::map<QString, TkScore>& Scores() {
 
 // Writes the documents of the format (not timed).
 QStringList Ecrire(const TkFormat& AFormat) {
+    if (AFormat.Serie == 6)
+        return EcrireSixiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -760,9 +795,14 @@ QStringList Ecrire(const TkFormat& AFormat) {
 
 void Mesurer(benchmark::State& AEtat, const TkFormat& AFormat) {
     const QStringList fichiers = Ecrire(AFormat);
-    auto base = TkBase::Ouvrir(Dossier().path() + QStringLiteral("/entreprise%1-%2.sqlite")
+    if (fichiers.isEmpty()) {
+        AEtat.SkipWithError("aucun document écrit");
+        return;
+    }
+    auto base = TkBase::Ouvrir(Dossier().path() + QStringLiteral("/entreprise%1-%2%3.sqlite")
                                                       .arg(AFormat.Serie > 1 ? QStringLiteral("-%1").arg(AFormat.Serie) : QString())
-                                                      .arg(QLatin1String(AFormat.Extension)),
+                                                      .arg(QLatin1String(AFormat.Extension))
+                                                      .arg(AFormat.Producteur ? QString::number(AFormat.Producteur) : QString()),
                                true);
     for (auto _ : AEtat) {
         TkScore score;
@@ -824,6 +864,11 @@ void CinquiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[17]); }
 void CinquiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[18]); }
 void CinquiemePdfTexte(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[19]); }
 void CinquiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[20]); }
+void SixiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[21]); }
+void SixiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[22]); }
+void SixiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[23]); }
+void SixiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[24]); }
+void SixiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[25]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -845,6 +890,11 @@ BENCHMARK(CinquiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime()
 BENCHMARK(CinquiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(CinquiemePdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(CinquiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SixiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SixiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SixiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SixiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SixiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -853,7 +903,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "SecondScansAbimes", "TroisiemeXlsx", "TroisiemeDocx",  "TroisiemePdfTexte",
                                         "TroisiemeScansAbimes", "QuatriemeXlsx", "QuatriemeDocx", "QuatriemePdfTexte",
                                         "QuatriemeScansAbimes", "CinquiemeXlsx", "CinquiemeDocx", "CinquiemePdfTexte",
-                                        "CinquiemeScansAbimes"};
+                                        "CinquiemeScansAbimes", "SixiemeXlsx", "SixiemeDocx", "SixiemePdfQt", "SixiemePdfSuite",
+                                        "SixiemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -861,7 +912,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en cinq séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en six séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -881,7 +932,7 @@ protected:
                     ">= 50 %% (scans abîmés)\n");
         for (const TkFormat& f : kFormats) {
             const auto s = Scores().find(QLatin1String(f.Nom));
-            if (s == Scores().end()) continue;
+            if (s == Scores().end() || f.Serie == 6) continue;
             const TkScore& c = s->second;
             const double faux = 100.0 * c.EnTete[iFaux] / std::max(1, c.Documents * 7);
             const double lignesFausses = 100.0 * c.Lignes[iFaux] / std::max(1, c.Documents);
@@ -897,8 +948,55 @@ protected:
                         champs.isEmpty() ? "" : " ; faux sans remarque : ", qPrintable(champs.join(QStringLiteral(", "))),
                         c.Echecs ? qPrintable(QStringLiteral(" ; %1 documents illisibles").arg(c.Echecs)) : "");
         }
+        ResumerSixieme();
         ResumerParite();
         ResumerTemps();
+    }
+
+    // The sixth set, drawn without looking at the reader: per format, the documents whose lines are all right, each
+    // header value found right, the kinds right and the values wrong without a remark, beside the goals; the scan
+    // beside the PDF it was made from.
+    void ResumerSixieme() {
+        bool titre = false;
+        double justesPdf = -1;
+        for (const TkFormat& f : kFormats) {
+            if (f.Serie != 6) continue;
+            const auto s = Scores().find(QLatin1String(f.Nom));
+            if (s == Scores().end()) continue;
+            if (!titre)
+                std::printf("\n6e série, tirée sans voir la lecture (%d documents par format texte, %d scans)\n%-13s %5s | %7s | %7s %7s %7s %7s | %7s | %14s %14s\n",
+                            kSixieme, kSixiemeScans, "format", "docs", "lignes", "numéro", "date", "HT", "TTC", "nature", "en-tête FAUX", "lignes FAUSSES");
+            titre = true;
+            const TkScore& c = s->second;
+            const double docs = std::max(1, c.Documents) / 100.0;
+            const double lignes = c.Lignes[iJuste] / docs, numero = c.Justes[0] / docs, date = c.Justes[1] / docs, ht = c.Justes[4] / docs,
+                         ttc = c.Justes[6] / docs, natures = c.NaturesJustes / docs, lignesFausses = c.Lignes[iFaux] / docs;
+            const double faux = 100.0 * c.EnTete[iFaux] / std::max(1, c.Documents * 7);
+            bool atteint = faux <= 1 && lignesFausses <= 2;
+            QString but;
+            if (f.EstScan()) {
+                atteint = justesPdf >= 0 && lignes >= justesPdf / 2;
+                but = QStringLiteral(" (lignes justes >= %1 %, la moitié de son PDF)").arg(std::max(0.0, justesPdf / 2), 0, 'f', 1);
+            } else {
+                atteint = atteint && lignes >= 70 && numero >= 80 && date >= 80 && ht >= 80 && ttc >= 80;
+                if (f.Producteur == 2) justesPdf = lignes;
+            }
+            std::printf("%-13s %5d | %6.1f%% | %6.1f%% %6.1f%% %6.1f%% %6.1f%% | %6.1f%% | %13.1f%% %13.1f%% | %s%s%s\n", f.Nom, c.Documents, lignes,
+                        numero, date, ht, ttc, natures, faux, lignesFausses, atteint ? "atteint" : "NON ATTEINT", qPrintable(but),
+                        c.Echecs ? qPrintable(QStringLiteral(" ; %1 documents illisibles").arg(c.Echecs)) : "");
+            // The documents whose lines are all right, layout by layout.
+            QStringList parMiseEnPage;
+            for (size_t m = 0; m < std::size(kMisesEnPageSix); ++m) {
+                int justes = 0, n = 0;
+                for (size_t i = m; i < c.Rendus.size(); i += std::size(kMisesEnPageSix)) ++n, justes += c.Rendus[i].LignesJustes;
+                parMiseEnPage << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(kMisesEnPageSix[m])).arg(justes).arg(n);
+            }
+            std::printf("%-13s   lignes justes par mise en page : %s\n", "", qPrintable(parMiseEnPage.join(QStringLiteral(", "))));
+        }
+        if (titre)
+            std::printf("objectifs (xlsx, docx, PDF) : toutes les lignes justes >= 70 %% des documents ; numéro, date, total HT, total TTC "
+                        "justes >= 80 %% chacun ; valeurs d'en-tête fausses sans remarque <= 1 %% ; documents aux lignes fausses sans remarque "
+                        "<= 2 %% ; scan : lignes justes sur au moins la moitié des documents de son PDF (6e PDF Qt)\n");
     }
 
     // The time per document of each text format (reading and guessing), and its ratio to the reference run's.

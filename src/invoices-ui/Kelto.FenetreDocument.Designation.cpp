@@ -115,6 +115,7 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
         if (c.LigneEnTete != AEnTete) c.LigneEnTete = c.PremiereLigneEnTete = AEnTete;
         completer(c);
         LireLignesDuTableau(*f, c, FLecture);
+        EcarterLesRangeesDeTva(*f, FLecture);
         return std::any_of(FLecture.Lignes.cbegin(), FLecture.Lignes.cend(), [&](const TkLigneLue& l) { return l.Ligne == ALigne; });
     };
     const bool sousLEnTeteTrouve = cols.LigneEnTete != 0 && cols.LigneEnTete < ALigne;

@@ -557,6 +557,21 @@ bool PaiementAReception(const TkFeuille& AFeuille) {
 }
 }  // namespace
 
+bool PorteUneDate(const TkFeuille& AFeuille) {
+    // Bounded: a sheet of many rows prints its dates near its top.
+    int cellules = 0;
+    for (const int r : AFeuille.LignesPlacees())
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstDate) return true;
+            if (c.EstNombre || c.Texte.size() > 2000) continue;
+            if (++cellules > 5000) return true;
+            TkDate d;
+            for (const QString& m : Morceaux(c.Texte))
+                if (ReconnaitreDate(m, d) > 0) return true;
+        }
+    return false;
+}
+
 void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const int premiere = ALecture.Colonnes.PremiereLigneEnTete;
     LireLesChainesDeLibelles(AFeuille, premiere > 0 ? premiere : AFeuille.NbLignes + 1, ALecture);

@@ -153,6 +153,9 @@ struct TkLecture {
     double DejaPaye = 0;  // positive
     TkSource SourceDejaPaye;
     bool FranchiseTva = false;
+    // The document prints no date anywhere: an invoice's date not read is then one it does not give, not merely one the
+    // reading did not find.
+    bool SansAucuneDate = false;
     // Why the lines read at 0 % bear no VAT: the document's own sentence (an exemption or out-of-scope article), or
     // the words of their rate cell; empty when no line is at 0 %.
     QString MotifExoneration;

@@ -160,7 +160,20 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
 }
 }  // namespace
 
-bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise) {
+namespace {
+// A company's name without its legal form ("SARL Atelier Dupré" and "Atelier Dupré SARL" give "atelier dupre"), in
+// comparison form: a document prints its seller's name with or without it.
+QString NomSansFormeJuridique(const QString& ANom) {
+    static constexpr QStringView formes[] = {u"eurl", u"sarl", u"sas", u"sasu", u"sa", u"snc", u"sci", u"scp", u"selarl", u"selas",
+                                             u"eirl", u"ei", u"scop", u"sarlu", u"ste", u"societe", u"ets", u"etablissements"};
+    QStringList mots = NormaliserPourComparer(ANom).split(u' ', Qt::SkipEmptyParts);
+    mots.removeIf([](const QString& m) { return std::find(std::begin(formes), std::end(formes), QStringView(m)) != std::end(formes); });
+    return mots.join(u' ');
+}
+}  // namespace
+
+bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise,
+                          const QStringList& AAdresseEntreprise) {
     if (ALecture.Client.isEmpty()) return false;
     QString chiffres;
     for (const QChar c : ALecture.Client)
@@ -172,9 +185,17 @@ bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, 
     bool vendeur = siren.size() == 9 && (ALecture.SirenClient == siren || chiffres.contains(siren));
     const QString bloc = u' ' + NormaliserPourComparer(ALecture.Client) + u' ';
     for (const QString& nom : ANomsEntreprise) {
-        const QString forme = NormaliserPourComparer(nom);
-        // Short names (‘SNC’, ‘A2B’) would be found in too many blocks.
-        if (forme.size() > 3 && bloc.contains(u' ' + forme + u' ')) vendeur = true;
+        // Short names (‘SNC’, ‘A2B’) would be found in too many blocks; so would one word left of a name without its form.
+        const QString sansForme = NomSansFormeJuridique(nom);
+        for (const QString& forme : {NormaliserPourComparer(nom), sansForme.contains(u' ') ? sansForme : QString()})
+            if (forme.size() > 3 && bloc.contains(u' ' + forme + u' ')) vendeur = true;
+    }
+    // The company's own street and postcode: its address block, whatever name a scan reads above it.
+    const QStringList adresse = AAdresseEntreprise.size() == 2 ? AAdresseEntreprise : QStringList();
+    if (!adresse.isEmpty()) {
+        const QString rue = NormaliserPourComparer(adresse[0]), codePostal = NormaliserPourComparer(adresse[1]);
+        if (rue.size() > 5 && codePostal.size() == 5 && bloc.contains(u' ' + rue + u' ') && bloc.contains(u' ' + codePostal + u' '))
+            vendeur = true;
     }
     if (!vendeur) return false;
     ALecture.Client.clear();
@@ -489,6 +510,46 @@ bool ChampLu(const TkLecture& ALecture, TkChampDoc AChamp) {
     }
 }
 }  // namespace
+
+namespace {
+// A rate alone, or opening a text of figures only ("20%", "5,5 %", "20% | 206,43 41,29"): its value, else -1.
+double TauxEnTete(const QString& ATexte) {
+    static const QRegularExpression taux(QStringLiteral("^\\s*(?:tva\\s*)?(\\d{1,2}(?:[.,]\\d{1,2})?)\\s*%"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = taux.match(ATexte);
+    if (!m.hasMatch() || ContientUneLettre(ATexte.mid(m.capturedEnd()))) return -1;
+    return m.captured(1).replace(u',', u'.').toDouble();
+}
+
+// A row of a VAT breakdown: its heading ("Taux de TVA", "Base HT", "Montant TVA"), a rate standing for the designation
+// ("20%", "20% | 206,43 41,29"), or a rate's name ("Taux normal") with the rate, its base and the VAT the base makes at
+// that rate, to the cent.
+bool EstRangeeDeTva(const TkFeuille& AFeuille, const TkLigneLue& ALigne) {
+    static constexpr QStringView debuts[] = {u"taux", u"base", u"tva", u"montant tva", u"total tva"};
+    const QString forme = NormaliserPourComparer(ALigne.Designation);
+    const QString e = Entoure(forme);
+    if (EstLibelleTotalOuTva(forme) ||
+        (CommencePar(forme, debuts) && (e.contains(u" tva ") || e.contains(u" base ") || e.contains(u" vat "))) ||
+        TauxEnTete(ALigne.Designation) >= 0)
+        return true;
+    if (!forme.startsWith(u"taux ")) return false;
+    double taux = -1;
+    QList<double> nombres;
+    for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ALigne.Ligne)) {
+        if (c.EstNombre && !c.Texte.contains(u'%')) nombres.append(c.Nombre);
+        else if (taux < 0) taux = TauxEnTete(c.Texte);
+    }
+    if (taux <= 0) return false;
+    for (const double base : nombres)
+        for (const double tva : nombres)
+            if (base != tva && std::fabs(base * taux / 100 - tva) <= 0.011) return true;
+    return false;
+}
+}  // namespace
+
+void EcarterLesRangeesDeTva(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    ALecture.Lignes.removeIf([&](const TkLigneLue& l) { return EstRangeeDeTva(AFeuille, l); });
+}
 
 void VerifierLecture(TkLecture& ALecture) {
     EcarterLesNombresSeuls(ALecture);

@@ -100,6 +100,7 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     LireIdentifiantsClient(l);
     LireIdentifiantsSousLeClient(f, l);
     ConfirmerEnTete(f, l);
+    l.SansAucuneDate = l.DateFacture.EstVide() && !PorteUneDate(f);
     l.Signature = SignatureDeLaFeuille(f, l.Colonnes);
     VerifierLecture(l);
     return l;

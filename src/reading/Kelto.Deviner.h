@@ -107,12 +107,22 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture);
 void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture);
 // A line that may open a client block: no code, reference, title, label word, street or postcode line.
 bool EstNomDeClient(const QString& ALigne);
+// A line that is a client block's label alone, in one language or two, its slash or colon with it ("Société cliente /",
+// "Customer company :", "Propriétaire des lieux").
+bool EstLigneDeLibelleDeClient(const QString& ALigne);
+// Where the client's identifiers begin in a line of its block (a VAT, SIREN, SIRET or RCS label, or a VAT number); -1
+// when the line has none.
+qsizetype DebutDeMentionDIdentite(const QString& ALigne);
+// The line without the identifiers that end it, and the separators before them.
+QString SansMentionDIdentite(const QString& ALigne);
 // A client block that confirms itself: a name, then an address (a street or a postcode line).
 bool ClientALaFormeDUnClient(const QString& ABloc);
 // The checks of the header values against the sheet: the label right before the number and each date, the
 // order of the dates, the shape of the client. Gives each value of a row of labelled values to its label first.
 // Sets TkLecture::SansConfirmation.
 void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture);
+// Whether the sheet prints a date anywhere, in a date cell or in a text.
+bool PorteUneDate(const TkFeuille& AFeuille);
 // The SIREN and the VAT number written in the client block; keeps what is already set when nothing is found.
 void LireIdentifiantsClient(TkLecture& ALecture);
 // The SIREN of the client printed on the rows right under its block (a SIRET or RCS line under its postcode line),
@@ -135,8 +145,13 @@ int MeilleureFeuille(const TkDocumentLu& ADocument);
 // of sheets); a negative index asks for the best sheet.
 TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille);
 // Sets aside the client block when it holds the company's own SIREN (nine digits, found also inside its SIRET
-// or VAT number) or its name: the seller is never its own client. False when the block was kept.
-bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise);
+// or VAT number), its name (with or without its legal form) or its street and postcode (AAdresseEntreprise: the
+// street line, then the postcode): the seller is never its own client. False when the block was kept.
+bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise,
+                          const QStringList& AAdresseEntreprise = {});
+// Takes out of the lines read the rows of a VAT breakdown (its heading, each rate with its base and its VAT): they
+// are never lines, wherever the columns of the lines lie.
+void EcarterLesRangeesDeTva(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Sets aside, each with its remark, the totals and VAT that do not agree with one another or with the lines
 // (a wrong amount that looks read is worse than an empty one), then replaces the remarks of the reading by
 // those of its checks.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <tuple>
@@ -784,6 +785,73 @@ TEST_F(FenetreDocument, DesignerLeMontantDeLignesSurDeuxRangees) {
     EXPECT_EQ(l.LignesEcartees, 0);
 }
 
+// Documents whose only figures besides their lines' amounts, or besides nothing (lines of text alone), are a VAT
+// breakdown under the lines (a rate, its base, its VAT) and the totals. Designating the amount's column (after the
+// designation's) reads no line of the breakdown, however often it is designated: only the document's lines, which make
+// its total, or none.
+TEST_F(FenetreDocument, DesignerLeMontantAuDessusDUnTableauDeTva) {
+    const auto feuille = [](const QByteArray& ALignes, const QByteArray& ATableau) {
+        return "<sheetData>" + Rangee(1, Cellule("A1", "Chauffage Lemaire")) + Rangee(9, Cellule("A9", "FACTURE N° F-2026-077")) +
+               Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "12/06/2026")) + ALignes + ATableau +
+               Rangee(20, Cellule("A20", "Total HT") + Cellule("B20", 231.92)) +
+               Rangee(21, Cellule("A21", "Total TTC") + Cellule("B21", 274.61)) + "</sheetData>";
+    };
+    const QByteArray deuxLignes = Rangee(12, Cellule("A12", "Révision de la chaudière") + Cellule("B12", 206.43)) +
+                                  Rangee(13, Cellule("A13", "Joint et clapet") + Cellule("B13", 25.49));
+    const QByteArray texteSeul = Rangee(11, Cellule("A11", "Désignation")) +
+                                 Rangee(12, Cellule("A12", "Entretien annuel de la chaudière et remplacement du joint"));
+    const QByteArray texteSansEnTete = Rangee(12, Cellule("A12", "Entretien annuel de la chaudière et remplacement du joint"));
+    const QByteArray enColonnes = Rangee(15, Cellule("A15", "Taux de TVA") + Cellule("B15", "Base HT") + Cellule("C15", "Montant TVA")) +
+                                  Rangee(16, Cellule("A16", "20%") + Cellule("B16", 206.43) + Cellule("C16", 41.29)) +
+                                  Rangee(17, Cellule("A17", "5,5%") + Cellule("B17", 25.49) + Cellule("C17", 1.40));
+    const QByteArray dansUneCase = Rangee(15, Cellule("A15", "Taux de TVA de Base HT") + Cellule("B15", 231.92)) +
+                                   Rangee(16, Cellule("A16", "20% | 206,43 41,29") + Cellule("B16", 41.29)) +
+                                   Rangee(17, Cellule("A17", "5,5% | 25,49 1,40") + Cellule("B17", 1.40));
+    const QByteArray libelles = Rangee(16, Cellule("A16", "TVA 20 %") + Cellule("B16", 206.43) + Cellule("C16", 41.29)) +
+                                Rangee(17, Cellule("A17", "TVA 5,5 %") + Cellule("B17", 25.49) + Cellule("C17", 1.40));
+    const QByteArray tauxNommes =
+        Rangee(16, Cellule("A16", "Taux normal") + Cellule("B16", 206.43) + Cellule("C16", "20 %") + Cellule("D16", 41.29)) +
+        Rangee(17, Cellule("A17", "Taux réduit") + Cellule("B17", 25.49) + Cellule("C17", "5,5 %") + Cellule("D17", 1.40));
+    const char* const lesDeux = "Révision de la chaudière 206.43|Joint et clapet 25.49";
+    const struct {
+        const char* Nom;
+        QByteArray Feuille;
+        // The rows clicked in the designation's column (A), then in the amount's (B).
+        int ClicDesignation, ClicMontant;
+        const char* Lignes;
+    } cas[] = {
+        {"taux, base et TVA en colonnes", feuille(deuxLignes, enColonnes), 12, 12, lesDeux},
+        {"taux et base dans une case", feuille(deuxLignes, dansUneCase), 12, 12, lesDeux},
+        {"libellés de TVA", feuille(deuxLignes, libelles), 12, 12, lesDeux},
+        {"taux nommés", feuille(deuxLignes, tauxNommes), 12, 12, lesDeux},
+        {"texte seul, base cliquée", feuille(texteSeul, enColonnes), 16, 16, ""},
+        {"texte seul, cases jointes", feuille(texteSeul, dansUneCase), 16, 16, ""},
+        {"texte seul, sa ligne puis la base", feuille(texteSeul, enColonnes), 12, 16, ""},
+        {"texte seul, sa ligne puis les cases jointes", feuille(texteSeul, dansUneCase), 12, 16, ""},
+        {"texte seul, sa ligne puis le total", feuille(texteSeul, dansUneCase), 12, 15, ""},
+        {"texte seul sans en-tête", feuille(texteSansEnTete, enColonnes), 12, 16, ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Ouverte f(*B, Classeur(QStringLiteral("tva.xlsx"), {c.Feuille}));
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        for (int fois = 1; fois <= 2; ++fois) {
+            SCOPED_TRACE(fois);
+            for (const auto& [role, ligne, colonne] : {std::tuple{0, c.ClicDesignation, 1}, std::tuple{4, c.ClicMontant, 2}}) {
+                f->Role()->SetIndex(role);
+                QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+                CliquerCase(*f->Vue(), ligne, colonne);
+            }
+            const TkLecture& l = f->Lecture();
+            QStringList lignes;
+            for (const TkLigneLue& x : l.Lignes)
+                lignes << QStringLiteral("%1 %2%3").arg(x.Designation).arg(x.Montant).arg(x.NonConfirmee ? QStringLiteral(" ?") : QString());
+            EXPECT_EQ(S(lignes.join(u'|')), c.Lignes) << S(f->Message()) << " " << S(l.Remarques.join(u'|'));
+        }
+    }
+}
+
 // A sheet chosen in a workbook is read anew.
 TEST_F(FenetreDocument, ChangerDeFeuille) {
     Ouverte f(*B, Classeur(QStringLiteral("deux.xlsx"), {FeuilleFacture(), FeuilleSansEnTete()}));
@@ -1265,8 +1333,7 @@ TEST_F(FenetreDocument, LesValeursDitesEnToutesLettres) {
 }
 
 // Esc after a designation asks before dropping it (the designation stays
-// when the user stays); Esc without one, or during one, asks nothing. F1
-// opens the help on reading a document.
+// when the user stays); Esc without one, or during one, asks nothing.
 TEST_F(FenetreDocument, EchapDemandeAvantDOublierLesDesignations) {
     const QString facture = Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()});
     const struct {
@@ -1307,16 +1374,70 @@ TEST_F(FenetreDocument, EchapDemandeAvantDOublierLesDesignations) {
         }
     }
 
-    Ouverte f(*B, facture);
+}
+
+// F1 opens the help on reading a document once, whichever control of the
+// window holds the focus (a field, a list, a button, the sheet), as the
+// window's display delivers the key, and whether or not a window manager
+// made the window the active one; a key elsewhere opens nothing.
+TEST_F(FenetreDocument, F1OuvreLAideOuQueSoitLeFocus) {
+    Ouverte f(*B, Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
     QStringList sujets;
     const auto avant = OuvrirCarteAide;
     OuvrirCarteAide = [&](const QString& ASujet) { sujets << ASujet; };
-    QTest::keyClick(f->Vue(), Qt::Key_F1);
+    QList<QWidget*> controles{f.F.get()};
+    for (QWidget* w : f->findChildren<QWidget*>())
+        if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) controles << w;
+    ASSERT_GT(controles.size(), 2);
+    for (QWidget* w : controles) {
+        SCOPED_TRACE(qPrintable(QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()));
+        w->setFocus();
+        sujets.clear();
+        QTest::keyClick(f->windowHandle(), Qt::Key_F1);
+        EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
+        sujets.clear();
+        QTest::keyClick(w, Qt::Key_F1);
+        EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
+    }
+    // Another window's F1 is its own.
+    QWidget ailleurs;
+    ailleurs.show();
+    sujets.clear();
+    QTest::keyClick(&ailleurs, Qt::Key_F1);
+    EXPECT_TRUE(sujets.isEmpty());
     OuvrirCarteAide = avant;
-    EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
     EXPECT_TRUE(f->isVisible());
+}
+
+// The help F1 opens from the document window is a window of its own, which
+// the document window, waiting for its answer over the main window, does not
+// hold: it takes the keys the display gives it; the main window does not.
+TEST_F(FenetreDocument, LAideOuverteParF1NEstPasTenueParLaFenetre) {
+    QLineEdit principale;
+    principale.show();
+    std::unique_ptr<TkDocumentLu> doc = LireDocument(Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
+    auto f = TkFenetreDocument::Creer(*B, QStringLiteral("facture.xlsx"), doc.get(), TkLectureFE(), &principale);
+    QLineEdit aide;
+    const auto avant = OuvrirCarteAide;
+    OuvrirCarteAide = [&](const QString&) {
+        aide.show();
+        aide.activateWindow();
+    };
+    QString tape;
+    EXPECT_TRUE(AvecFenetreModale<TkFenetreDocument>(
+        [&](TkFenetreDocument& d) {
+            QTest::keyClick(d.windowHandle(), Qt::Key_F1);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&aide));
+            QTest::keyClick(aide.windowHandle(), Qt::Key_A);
+            QTest::keyClick(principale.windowHandle(), Qt::Key_B);
+            tape = aide.text() + principale.text();
+            d.reject();
+        },
+        [&] { f->exec(); }));
+    OuvrirCarteAide = avant;
+    EXPECT_EQ(tape, QStringLiteral("a"));
 }
 
 // A document that names another company as its seller (its SIREN or VAT

@@ -559,7 +559,7 @@ struct TkMot {
 std::vector<std::vector<TkMot>> MotsDeReference(const QString& AFichier) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), AFichier, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(60'000));
+    EXPECT_TRUE(p.waitForFinished(kDelaiEnfantTests));
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     std::vector<std::vector<TkMot>> r;
     static const QRegularExpression e(QStringLiteral(
@@ -649,7 +649,7 @@ TEST(LecturePdfPages, CopiesChiffrees) {
                   << source << copie;
         QProcess p;
         p.start(QStringLiteral("qpdf"), arguments);
-        ASSERT_TRUE(p.waitForFinished(60'000));
+        ASSERT_TRUE(p.waitForFinished(kDelaiEnfantTests));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         const QByteArray octets = LireOctets(copie);
         ASSERT_TRUE(octets.contains("/Encrypt")) << c.Nom;
@@ -670,7 +670,7 @@ TEST(ProgrammeDInspection, TexteEtDispositionDUnPdf) {
     const auto lancer = [](const QStringList& AArguments, QString* AErreur = nullptr) {
         QProcess p;
         p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), AArguments);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(kDelaiEnfantTests));
         if (AErreur) *AErreur = QString::fromUtf8(p.readAllStandardError());
         return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
     };

@@ -166,8 +166,8 @@ struct TkLecture {
     // VerifierLecture keeps them across its calls.
     quint16 ChampsEcartes = 0;
     QStringList Doutes;
-    // The total without VAT the document states but its lines contradict (set aside, kept here so that the
-    // draft can be checked against it).
+    // The total without VAT the document states (TotalHt, kept) but its lines contradict: the draft's total is the
+    // lines' sum, checked against it.
     bool TotalHtContredit = false;
     double TotalHtDuDocument = 0;
     QList<TkTvaLue> TvaDuDocument;  // the VAT rows set aside, kept so that a later check still knows their rate

@@ -97,21 +97,23 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
     if (ALecture.TotalHtTrouve() && !ALecture.Lignes.isEmpty()) {
         double somme = 0;
         for (const TkLigneLue& ligne : ALecture.Lignes) somme += ligne.Montant;
-        // A cent's half, less what the sum of binary fractions may lose.
-        if (std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9) {
-            ALecture.TotalHtContredit = true;
-            ALecture.TotalHtDuDocument = ALecture.TotalHt;
-            Ecarter(ALecture, TkChampDoc::cdTotalHt,
-                    FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s : le total HT est laissé vide."),
-                                  {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt)}));
-        }
+        // A cent's half, less what the sum of binary fractions may lose. The total stays the document's: the lines'
+        // own sum is the draft's, and the gap is said against it (RemarqueDuTotalHtContredit).
+        ALecture.TotalHtContredit = std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9;
+        ALecture.TotalHtDuDocument = ALecture.TotalHtContredit ? ALecture.TotalHt : 0;
+        // The lines, the VAT and the total with VAT agree without it: they confirm one another, and the total
+        // without VAT alone is left in doubt (TotauxNonConfirmes).
+        if (ALecture.TotalHtContredit && ALecture.TotalTtcTrouve() && !ALecture.Tva.isEmpty() &&
+            std::fabs(somme + SommeTva(ALecture.Tva) - ALecture.TotalTtc) <= 0.015)
+            return;
     }
     if (!ALecture.TotalHtTrouve()) return;
     const double ht = ALecture.TotalHt;
 
-    // The VAT the invoice calls for: from its lines' rates, else from the one rate of its one VAT row.
+    // The VAT the invoice calls for: from its lines' rates (unless the lines miss its total), else from the one rate
+    // of its one VAT row.
     double attendue = 0;
-    bool tvaConnue = TvaDesLignes(ALecture, attendue);
+    bool tvaConnue = !ALecture.TotalHtContredit && TvaDesLignes(ALecture, attendue);
     if (!tvaConnue && ALecture.Tva.size() == 1 && ALecture.Tva.front().Taux >= 0) {
         attendue = ht * ALecture.Tva.front().Taux / 100;
         tvaConnue = true;
@@ -370,8 +372,13 @@ quint16 TotauxNonConfirmes(const TkLecture& ALecture, const QList<TkTvaLue>& ATv
     };
     const bool somme = baseConnue && ttc && tvaLue && estLeTtc(base + tva, 0.015);
     if (ht && !somme && ALecture.Lignes.isEmpty()) r |= Bit(TkChampDoc::cdTotalHt);
-    if (tvaLue && !somme && !(tvaConnue && std::fabs(tva - attendue) <= tolerance)) r |= Bit(TkChampDoc::cdTotalTva);
-    if (ttc && !somme) {
+    // A total without VAT that the lines miss: the VAT and the total with VAT that the lines make confirm themselves,
+    // and leave it in doubt.
+    const bool parLesLignes =
+        ALecture.TotalHtContredit && !ALecture.Lignes.isEmpty() && ttc && tvaLue && !somme && estLeTtc(sommeLignes + tva, 0.015);
+    if (parLesLignes) r |= Bit(TkChampDoc::cdTotalHt);
+    if (tvaLue && !somme && !parLesLignes && !(tvaConnue && std::fabs(tva - attendue) <= tolerance)) r |= Bit(TkChampDoc::cdTotalTva);
+    if (ttc && !somme && !parLesLignes) {
         bool confirme = false;
         if (!tvaLue && ALecture.FranchiseTva) confirme = baseConnue && estLeTtc(base, 0.005);
         else if (!tvaLue && tvaConnue) confirme = estLeTtc(base + attendue, tolerance);
@@ -555,7 +562,9 @@ void VerifierLecture(TkLecture& ALecture) {
     for (const TkChampDoc c : {TkChampDoc::cdNumero, TkChampDoc::cdDate, TkChampDoc::cdEcheance, TkChampDoc::cdClient})
         if ((ALecture.SansConfirmation & Bit(c)) != 0 && ChampLu(ALecture, c)) douteux |= Bit(c);
     ALecture.ChampsDouteux = douteux;
-    ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture) + QuantitesNonLues(ALecture);
+    ALecture.Remarques = ALecture.Doutes;
+    if (const QString ecart = RemarqueDuTotalHtContredit(ALecture); !ecart.isEmpty()) ALecture.Remarques.append(ecart);
+    ALecture.Remarques += BasesContredites(ALecture) + QuantitesNonLues(ALecture);
     if (const QString prix = PrixTiresDuMontant(ALecture); !prix.isEmpty()) ALecture.Remarques.append(prix);
     if (const QString sansRole = NombresSansRole(ALecture); !sansRole.isEmpty()) ALecture.Remarques.append(sansRole);
     if (const QString designations = DesignationsDouteuses(ALecture); !designations.isEmpty()) ALecture.Remarques.append(designations);
@@ -589,3 +598,11 @@ void VerifierLecture(TkLecture& ALecture) {
 }
 
 QString RemarqueDuChampNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) { return RemarqueNonConfirme(ALecture, AChamp); }
+
+QString RemarqueDuTotalHtContredit(const TkLecture& ALecture) {
+    if (!ALecture.TotalHtContredit || !ALecture.TotalHtTrouve()) return QString();
+    double somme = 0;
+    for (const TkLigneLue& l : ALecture.Lignes) somme += l.Montant;
+    return FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s HT (écart de %s) : vérifiez les lignes."),
+                         {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt), FormaterMontantFr(std::fabs(ALecture.TotalHt - somme))});
+}

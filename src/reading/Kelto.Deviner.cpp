@@ -97,6 +97,7 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     l.FranchiseTva = DetecterFranchise(f);
     LireMotifExoneration(f, l);
     LireTotaux(f, l);
+    LireTotauxParLesSommes(f, l);
     EcarterLesGroupesIncertains(ADocument, f, l);
     DonnerLesTauxParLesSommes(f, l);
     OterLaTvaDesPrix(f, l);

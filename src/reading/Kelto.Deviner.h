@@ -51,6 +51,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
 // The amount written at the end of a label text (‘Total HT 1 200,00 €’);
 // without a currency it needs two decimals. False for a text on two lines.
 bool MontantEnFinDeTexte(const QString& ATexte, double& AMontant);
+// An amount cell whose currency sign the page's font could not map ("7 687,74 ?"): two decimals, then "?" or the
+// replacement character.
+bool MontantAuSigneIllisible(const QString& ATexte, double& AMontant);
 // A number after the last ":" or "=" of the text.
 bool NombreApresDeuxPoints(const QString& ATexte);
 // The rate written before the first "%", -1 when none.
@@ -71,6 +74,10 @@ void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Fills the totals, the deposit and the VAT rows of the reading, from the
 // rows under the lines table's header.
 void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture);
+// The totals the labels left unfound, by the invoice's arithmetic among the amounts under the lines: the amount the
+// lines add up to (the total without VAT, or with VAT where another amount plus the VAT makes it), the total without
+// VAT plus the VAT read. After LireTotaux.
+void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture);
 // The lines read without a VAT rate (or with a code read as one) take the rate the document's sums confirm: the one
 // rate of its totals, or the rate its legend gives their VAT code; a rate the sums contradict stays unread and a doubt
 // says so. After LireTotaux, before OterLaTvaDesPrix.
@@ -156,6 +163,9 @@ void VerifierLecture(TkLecture& ALecture);
 // The remark naming the lines whose amount is not their quantity × the price read (their price was taken from
 // the amount); empty when there is none. VerifierLecture gives it.
 QString PrixTiresDuMontant(const TkLecture& ALecture);
+// The remark of a total without VAT that the lines read do not make (TkLecture::TotalHtContredit): the total stays the
+// document's, the lines' sum and the gap are said against it; empty when the lines make it. VerifierLecture gives it.
+QString RemarqueDuTotalHtContredit(const TkLecture& ALecture);
 // The remark VerifierLecture gives a header value that nothing confirms, naming it; empty for a field it never names.
 QString RemarqueDuChampNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp);
 // The readings of a delimited-text document (its first sheet), one per

@@ -504,11 +504,12 @@ TEST_F(FenetreDocument, ChampsLignesEtTotaux) {
     }
     EXPECT_GT(trouves, 0);
     // Its lines are read, and their sum is not the total it states: the total
-    // is left empty and the report says why.
+    // stays the document's, and the report says the gap once.
     EXPECT_FALSE(pdf->Lecture().Lignes.isEmpty());
-    EXPECT_FALSE(pdf->Lecture().TotalHtTrouve());
-    EXPECT_TRUE(pdf->Lecture().Remarques.join(QLatin1Char('\n')).contains(QStringLiteral("le total HT est laissé vide")))
-        << S(pdf->Lecture().Remarques.join(QLatin1Char('\n')));
+    EXPECT_EQ(S(TexteDe(*pdf.F, TkChampDoc::cdTotalHt)), "12 345,67");
+    const QString remarques = pdf->Lecture().Remarques.join(QLatin1Char('\n'));
+    EXPECT_EQ(remarques.count(QStringLiteral("12 345,67")), 1) << S(remarques);
+    EXPECT_FALSE(remarques.contains(QStringLiteral("laissé vide"))) << S(remarques);
 
     // The VAT exemption: the VAT row says so, in the warning colour for a company not under the franchise; a
     // price that did not fit its amount shows in orange; the deposit is read; the rate the draft takes is 0 %.
@@ -1266,6 +1267,10 @@ TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
         EXPECT_EQ(brouillon.Ecart(), !c.Ecart.isEmpty());
         if (!c.Ecart.isEmpty()) {
             EXPECT_EQ(S(brouillon.EcartEnClair()), S(c.Ecart));
+            // The gap is said once, by the draft: the reading's own sentence of it is not said again.
+            const QStringList dits = f->Resultat().Remarques + brouillon.Doutes.Remarques;
+            EXPECT_FALSE(dits.join(u'|').contains(QStringLiteral("(écart de"))) << S(dits.join(u'|'));
+            EXPECT_EQ(f->Resultat().Remarques.count(brouillon.PhraseEcart()), 1) << S(f->Resultat().Remarques.join(u'|'));
         }
     }
     EXPECT_EQ(Compter(*B, "MODELES"), 1) << "only the reading that makes its total";

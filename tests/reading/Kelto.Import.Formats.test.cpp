@@ -345,8 +345,8 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         p.TableauDebut = 7, p.TableauFin = 13;
         p.X = {40, 100, 300, 360, 430};
         cas.append({"code et désignation, détail, puis les chiffres", p, {fClasseur, fWord, fPdf},
-                    "Audit informatique sur site, deux jours 2x450=900 -1%|"
-                    "Formation des utilisateurs session d'une demi-journée 1x350=350 -1%"});
+                    "Audit informatique sur site, deux jours 2x450=900 20%|"
+                    "Formation des utilisateurs session d'une demi-journée 1x350=350 20%"});
     }
     // Amounts alone under headings no list holds: they make the total the page prints, under words no list holds either.
     {
@@ -359,7 +359,7 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         p.TableauDebut = 7, p.TableauFin = 9;
         p.X = {40, 250, 430};
         cas.append({"des montants qui font le total", p, {fClasseur, fWord, fPdf},
-                    "Développement de l'application 1x2400=2400 -1%|Recette et mise en production 1x1600=1600 -1%"});
+                    "Développement de l'application 1x2400=2400 20%|Recette et mise en production 1x1600=1600 20%"});
     }
     // A line's number, its date and its rate beside its designation, under a heading no list holds.
     {

@@ -461,6 +461,52 @@ TEST(Disposition, LigneAuDessusDeLEnTeteRattachee) {
     }
 }
 
+// A text layer writes a wrapped cell as rows at the font's leading (here 11.5 for words 10 high), closer than the
+// table's rows (16 apart): those rows are one row of the table, whichever of them holds the figures; rows all set
+// at the leading show no cell, and a code under its designation is no wrap.
+TEST(Disposition, RangeesDUneCelluleRepliee) {
+    const auto mot = [](double AX, double AY, double ALargeur, const char* ATexte) {
+        TkMotPose m = Mot(AX, AY, ALargeur, QString::fromUtf8(ATexte));
+        m.CoucheTexte = true;
+        return m;
+    };
+    const auto chiffres = [&](double AY) {
+        return QList<TkMotPose>{mot(210, AY, 5, "2"), mot(260, AY, 30, "35,00"), mot(340, AY, 30, "70,00")};
+    };
+    const char* plaquettes = "A3=Plaquettes de frein avant marque AC | B3=2 | C3=35,00 | D3=70,00 / A4=Pose | B4=1 | C4=60,00 | D4=60,00";
+    const struct Cas {
+        const char* Nom;
+        double Pas;  // between the rows of a line, and from one line to the next
+        QList<TkMotPose> Ligne;
+        const char* Attendu;  // rows 3 and 4
+    } cas[] = {
+        {"chiffres sur la première rangée", 16, chiffres(32) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 45, "marque AC")},
+         plaquettes},
+        {"chiffres sur la dernière rangée", 16, chiffres(43.5) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 45, "marque AC")},
+         plaquettes},
+        {"chiffres au milieu", 16, chiffres(37.75) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 45, "marque AC")},
+         plaquettes},
+        {"mot coupé après son trait d'union", 16, chiffres(32) + QList{mot(0, 32, 60, "Plaquettes anti-"), mot(0, 43.5, 45, "bruit")},
+         "A3=Plaquettes anti-bruit | B3=2 | C3=35,00 | D3=70,00 / A4=Pose | B4=1 | C4=60,00 | D4=60,00"},
+        {"toutes les rangées à l'interligne", 11.5,
+         chiffres(23) + QList{mot(0, 23, 100, "Plaquettes de frein avant"), mot(0, 34.5, 45, "marque AC")},
+         "A3=Plaquettes de frein avant | B3=2 | C3=35,00 | D3=70,00 / A4=marque AC"},
+        {"une référence sous sa désignation", 16, chiffres(43.5) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 30, "PLQ515")},
+         "A3=Plaquettes de frein avant / A4=PLQ515 | B4=2 | C4=35,00 | D4=70,00"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        QList<TkMotPose> mots = {mot(0, 0, 80, "Désignation"), mot(200, 0, 20, "Qté"), mot(250, 0, 40, "PU HT"), mot(320, 0, 60, "Montant HT"),
+                                 mot(0, k.Pas, 40, "Vidange"), mot(210, k.Pas, 5, "1"), mot(260, k.Pas, 30, "40,00"), mot(340, k.Pas, 30, "40,00")};
+        mots += k.Ligne;
+        const double apres = k.Pas == 16 ? 59.5 : 46;
+        mots += {mot(0, apres, 30, "Pose"), mot(210, apres, 5, "1"), mot(260, apres, 30, "60,00"), mot(340, apres, 30, "60,00")};
+        const QStringList r = Disposer(mots);
+        ASSERT_GE(r.size(), 4);
+        EXPECT_EQ(S(r.mid(2, 2).join(QStringLiteral(" / "))), k.Attendu);
+    }
+}
+
 TEST(Disposition, ColonnesBorneesALaDerniere) {
     // Thousands of distinct left edges at a tiny height: the columns stop at
     // the sheet's last one, which takes whatever lies beyond.

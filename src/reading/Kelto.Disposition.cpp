@@ -329,7 +329,7 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes, bool ARec
         const TkLigneDisposee& l = ALignes[i];
         if (i > 0) {
             const TkLigneDisposee& avant = ALignes[i - 1];
-            double bas = avant.Bas > 0 ? avant.Bas : avant.Haut + avant.Hauteur;
+            double bas = avant.Bas.value_or(avant.Haut + avant.Hauteur);
             if (AReconnus)
                 for (const TkMorceau& p : avant.Morceaux) bas = std::max(bas, p.Y2);
             if (l.Page != avant.Page || l.Haut - bas > 1.25 * std::max(l.Hauteur, avant.Hauteur)) ++ligne;
@@ -574,7 +574,7 @@ bool EstCode(const QString& ATexte) {
 }  // namespace
 
 void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
-    const auto bas = [](const TkLigneDisposee& L) { return L.Bas > 0 ? L.Bas : L.Haut + L.Hauteur; };
+    const auto bas = [](const TkLigneDisposee& L) { return L.Bas.value_or(L.Haut + L.Hauteur); };
     const auto chiffres = [](const TkLigneDisposee& L) {
         return std::count_if(L.Morceaux.cbegin(), L.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; });
     };

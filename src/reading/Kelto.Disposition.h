@@ -12,6 +12,7 @@
 // arguments and may be called from any thread.
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "Kelto.Document.h"
 
@@ -55,8 +56,8 @@ struct TkLigneDisposee {
     QList<TkMorceau> Morceaux;  // left to right
     bool EnTete = false;        // a table header
     int Tableau = -1;           // index of the line's table, -1 for none
-    // The lowest edge of a line that took in the rows of its wrapped cells; 0 for the others, whose bottom is Haut + Hauteur.
-    double Bas = 0;
+    // The lowest edge of a line that took in the rows of its wrapped cells; none for the others, whose bottom is Haut + Hauteur.
+    std::optional<double> Bas;
 };
 
 Q_DECLARE_TYPEINFO(TkLigneDisposee, Q_RELOCATABLE_TYPE);

@@ -9,6 +9,8 @@
 #include "Kelto.Deviner.h"
 
 namespace {
+// A gap between two rows of a text layer no wider than this share of their height is a wrapped cell's leading.
+constexpr double kInterligne = 0.3;
 // How far a small word may stick out of the line it sits in (the unit of the words).
 constexpr double kTolerance = 1;
 // Smallest scale of a table's alignment.
@@ -229,8 +231,15 @@ void SeparerLesTitres(TkLigneDisposee& ALigne) {
 QList<QList<double>> TrouverLesTableaux(QList<TkLigneDisposee>& ALignes, bool AReconnus) {
     QList<QList<double>> tableaux;
     int courant = -1;
+    const TkLigneDisposee* avant = nullptr;
     for (TkLigneDisposee& l : ALignes) {
         l.EnTete = EstEnTete(l);
+        // In a text layer, the second row of a header whose headings wrap sits at the font's leading under the
+        // first: it is the same header, never a table of its own.
+        if (l.EnTete && !AReconnus && avant && avant->EnTete && avant->Page == l.Page &&
+            l.Haut - (avant->Haut + avant->Hauteur) <= kInterligne * std::max(l.Hauteur, avant->Hauteur))
+            l.EnTete = false;
+        avant = &l;
         if (l.EnTete && AReconnus) SeparerLesTitres(l);
         if (l.EnTete) {
             QList<double> bornes;
@@ -578,8 +587,6 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
     const auto chiffres = [](const TkLigneDisposee& L) {
         return std::count_if(L.Morceaux.cbegin(), L.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; });
     };
-    // A gap no wider than this share of the rows' height is a cell's leading.
-    constexpr double kInterligne = 0.3;
     std::vector<bool> retiree(size_t(ALignes.size()), false);
     bool aRetirer = false;
     qint64 travail = 0;
@@ -615,6 +622,17 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
                 }
             }
             if (b - a < 2 || nombreSeul || (enTete ? lignesDeChiffres > 0 : lignesDeChiffres != 1)) cible = -1;
+            // A heading's rows are set in its cell, right-aligned or centred as the cell is: each piece joins the
+            // heading it overlaps most.
+            for (qsizetype i = a; enTete && cible >= 0 && i < b; ++i)
+                for (TkMorceau& p : ALignes[i].Morceaux) {
+                    double meilleur = 0;
+                    for (const TkMorceau& q : std::as_const(ALignes[cible].Morceaux))
+                        if (const double r = Recouvrement(p.X1, p.X2, q.X1, q.X2); i != cible && r > meilleur) {
+                            meilleur = r;
+                            p.Colonne = q.Colonne;
+                        }
+                }
             // Each piece of words joins the target's piece of its column. A column of figures there keeps them
             // apart, and so does a code on either side: a reference set under or over its designation is no wrap.
             // A hostile page's rows of many pieces are left as they are past a bound of work.

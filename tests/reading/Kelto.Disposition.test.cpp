@@ -507,6 +507,20 @@ TEST(Disposition, RangeesDUneCelluleRepliee) {
     }
 }
 
+// Headings wrapped in their cells, right-aligned ("Prix" over "unitaire", wider and starting left of it): the rows of
+// the header are one header, each part under the heading it overlaps, and the table's lines keep their columns.
+TEST(Disposition, EnTeteReplieDansSesCellules) {
+    QList<TkMotPose> mots = {Mot(0, 0, 70, QStringLiteral("Désignation des")), Mot(200, 0, 20, QStringLiteral("Qté")),
+                             Mot(272, 0, 18, QStringLiteral("Prix")),           Mot(330, 0, 40, QStringLiteral("Montant")),
+                             Mot(0, 11.5, 35, QStringLiteral("travaux")),       Mot(238, 11.5, 52, QStringLiteral("unitaire HT")),
+                             Mot(355, 11.5, 15, QStringLiteral("HT")),          Mot(0, 27.5, 40, QStringLiteral("Vidange")),
+                             Mot(215, 27.5, 5, QStringLiteral("1")),            Mot(260, 27.5, 30, QStringLiteral("40,00")),
+                             Mot(340, 27.5, 30, QStringLiteral("40,00"))};
+    for (TkMotPose& m : mots) m.CoucheTexte = true;
+    EXPECT_EQ(S(Disposer(mots).join(QStringLiteral(" / "))),
+              "A1=Désignation des travaux | B1=Qté | C1=Prix unitaire HT | D1=Montant HT / A2=Vidange | B2=1 | C2=40,00 | D2=40,00");
+}
+
 TEST(Disposition, ColonnesBorneesALaDerniere) {
     // Thousands of distinct left edges at a tiny height: the columns stop at
     // the sheet's last one, which takes whatever lies beyond.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "Kelto.Deviner.h"
+#include "Kelto.Deviner.Interne.h"
 #include "Orv.Core.FichierTableau.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
@@ -49,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
 
     lecture.FranchiseTva = DetecterFranchise(f);
     LireTotaux(f, lecture);
+    // A rate given by the sums is a rate in use, given only to a line that read none (or a code for one).
+    const QList<TkLigneLue> avant = lecture.Lignes;
+    DonnerLesTauxParLesSommes(f, lecture);
+    for (qsizetype i = 0; i < avant.size(); ++i)
+        if (lecture.Lignes[i].TauxTva != avant[i].TauxTva &&
+            (!EstTauxUsuel(lecture.Lignes[i].TauxTva) || (avant[i].TauxTva >= 0 && !avant[i].TauxDouteux)))
+            std::abort();
     LireEnTeteDeFacture(f, lecture);
     LireIdentifiantsClient(lecture);
     const QString signature = SignatureDeLaFeuille(f, colonnes);

@@ -683,7 +683,7 @@ void TkPageEReporting::SurCorrigerDate() {
     } else {
         QStringList options;
         for (qsizetype i = 0; i < paiements.size(); ++i)
-            options << FormatTraduit(QStringLiteral("%s (%s)"), {noms[i], paiements[i].Date});
+            options << Format(QStringLiteral("%s (%s)"), {noms[i], paiements[i].Date});
         if (!ChoisirOptionEtSaisir(titre,
                                    Traduire(QStringLiteral("Ces paiements portent une date qu'aucune période ne range. Lequel "
                                                            "corriger, et quel jour a-t-il été reçu ?")) +

@@ -147,6 +147,9 @@ void TkFenetreDocument::CreerBrouillons() {
             if (!vendeur.isEmpty()) brouillon.Doutes.Remarques << vendeur;
             if (FDoc && !FCsv) brouillon.Doutes.Remarques << FDoc->Remarques;
             brouillon.Doutes.Remarques << lecture.Remarques << RemarquesDuBrouillonLu(lecture, FEnFranchise);
+            // The draft says its gap with the document's totals itself: the reading's sentence of it is not said again.
+            if (!ecart.isEmpty()) brouillon.Doutes.Remarques.removeAll(RemarqueDuTotalHtContredit(lecture));
+            OterLesRemarquesDesChamps(brouillon);
             // A client read but not created is shown by its name in the draft's client field, framed until the user
             // chooses one: the field says it, and the notice does not say it again.
             if (!FCsv && idClient == 0 && !FClientPropose.Nom.trimmed().isEmpty()) {

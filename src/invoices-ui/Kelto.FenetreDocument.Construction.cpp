@@ -1,9 +1,11 @@
 // The document window's construction and wiring: its controls and the
 // handlers they call, the document read and guessed when it opens, its size,
 // its keys, and the reading of a file shown modally.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 #include "Hote.Exception.h"
@@ -59,6 +61,9 @@ TkFenetreDocument::TkFenetreDocument(TkBase& B, const QString& AFichier, const T
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
+    // It holds the main window while it waits for its answer, not the help
+    // window that F1 opens beside it, which must be read and used meanwhile.
+    setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Orv Ledra"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     DonnerTaille();
@@ -66,6 +71,9 @@ TkFenetreDocument::TkFenetreDocument(TkBase& B, const QString& AFichier, const T
     CreerControles();
     FEnFranchise = LireEntreprise(FB).EnFranchise();
     LireLeDocument();
+    // F1 is the window's, not its focused control's: a control may take the
+    // key for itself, and a window no manager activated still gets it.
+    qApp->installEventFilter(this);
 }
 
 void TkFenetreDocument::DonnerTaille() {
@@ -243,8 +251,7 @@ void TkFenetreDocument::showEvent(QShowEvent* AEvenement) {
 void TkFenetreDocument::keyPressEvent(QKeyEvent* AEvenement) {
     // Enter never reaches the dialog's own handling: no button is the default
     // one. Esc ends a designation; outside one it closes the window, asking
-    // first when cells or columns were designated. F1 opens the help on
-    // reading a document.
+    // first when cells or columns were designated.
     switch (AEvenement->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter: AEvenement->accept(); return;
@@ -252,16 +259,25 @@ void TkFenetreDocument::keyPressEvent(QKeyEvent* AEvenement) {
             AEvenement->accept();
             ::Garder([this] { Garder([this] { SurEchap(); }); });
             return;
-        case Qt::Key_F1:
-            AEvenement->accept();
-            ::Garder([this] {
-                Garder([] {
-                    if (OuvrirCarteAide) OuvrirCarteAide(QStringLiteral("lire-un-document"));
-                });
-            });
-            return;
         default: QDialog::keyPressEvent(AEvenement);
     }
+}
+
+bool TkFenetreDocument::eventFilter(QObject* AObjet, QEvent* AEvenement) {
+    if (AEvenement->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(AEvenement)->key() != Qt::Key_F1 || !isVisible())
+        return QDialog::eventFilter(AObjet, AEvenement);
+    // The window's own platform window, any control of the window, and what
+    // it opened over itself (a list unfolded, a question).
+    bool ici = AObjet == static_cast<QObject*>(windowHandle());
+    for (auto* w = qobject_cast<QWidget*>(AObjet); w && !ici; w = w->parentWidget()) ici = w == this;
+    if (!ici) return QDialog::eventFilter(AObjet, AEvenement);
+    AEvenement->accept();
+    ::Garder([this] {
+        Garder([] {
+            if (OuvrirCarteAide) OuvrirCarteAide(QStringLiteral("lire-un-document"));
+        });
+    });
+    return true;
 }
 
 void TkFenetreDocument::SurEchap() {

@@ -115,6 +115,7 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
         if (c.LigneEnTete != AEnTete) c.LigneEnTete = c.PremiereLigneEnTete = AEnTete;
         completer(c);
         LireLignesDuTableau(*f, c, FLecture);
+        EcarterLesRangeesDeTva(*f, FLecture);
         return std::any_of(FLecture.Lignes.cbegin(), FLecture.Lignes.cend(), [&](const TkLigneLue& l) { return l.Ligne == ALigne; });
     };
     const bool sousLEnTeteTrouve = cols.LigneEnTete != 0 && cols.LigneEnTete < ALigne;
@@ -127,12 +128,24 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
         // the next).
         const auto texte = [](const TkCellule& c) { return !c.EstNombre && !c.EstDate; };
         const auto code = [](const TkCellule& c) { return !c.Texte.trimmed().contains(u' ') && c.Texte.contains(QRegularExpression(QStringLiteral("[0-9]"))); };
+        // The rows of words alone right above them are all the line's (its detail rows under its designation): the header
+        // is the first row above them wider than they are.
         if (f->Cellule(ALigne, AColonne).EstNombre && entete > 1 && entete < ALigne) {
             const QList<TkCellule> dessus = f->CellulesDeLaLigne(entete), ici = f->CellulesDeLaLigne(ALigne);
             const bool figuresSeules = std::all_of(ici.cbegin(), ici.cend(), [&](const TkCellule& c) { return !texte(c) || code(c); });
             if ((dessus.size() == 1 && texte(dessus.front())) ||
-                (figuresSeules && !dessus.isEmpty() && std::all_of(dessus.cbegin(), dessus.cend(), texte)))
-                --entete;
+                (figuresSeules && !dessus.isEmpty() && std::all_of(dessus.cbegin(), dessus.cend(), texte))) {
+                const int depart = --entete;
+                qsizetype largeur = f->CellulesDeLaLigne(depart).size();
+                for (int r = depart - 1; r >= 1 && r >= depart - 6; --r) {
+                    const QList<TkCellule> rangee = f->CellulesDeLaLigne(r);
+                    if (rangee.isEmpty() || !std::all_of(rangee.cbegin(), rangee.cend(), texte)) break;
+                    if (rangee.size() > largeur) {
+                        largeur = rangee.size();
+                        entete = r;
+                    }
+                }
+            }
         }
         // A row clicked that reads under neither (a total, a title) leaves the lines of the header found.
         if (!lireSous(entete) && sousLEnTeteTrouve && !sousLEnTete.Lignes.isEmpty()) FLecture = sousLEnTete;
@@ -159,6 +172,7 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
         return;
     }
     FLecture.Signature = SignatureDeLaFeuille(*f, FLecture.Colonnes);
+    DonnerLesTauxParLesSommes(*f, FLecture);
     OterLaTvaDesPrix(*f, FLecture);
     VerifierLecture(FLecture);
     FModifiee = true;

@@ -144,8 +144,8 @@ void TkFenetreDocument::AfficherLecture() {
         t += QStringLiteral(". ") + FormatTraduit(QStringLiteral("Colonnes : %s."), {roles.join(QStringLiteral(", "))});
         FInfoLignes->SetTexte(t);
     } else {
-        FInfoLignes->SetTexte(Traduire(QStringLiteral("L'en-tête des lignes n'a pas été trouvé : désignez la colonne de la "
-                                                      "désignation, puis celle du montant, en cliquant la première ligne.")));
+        FInfoLignes->SetTexte(Traduire(QStringLiteral("L'en-tête des lignes n'a pas été trouvé : désignez la colonne du montant, "
+                                                      "puis celle de la désignation, en cliquant la première ligne.")));
     }
 
     // The totals.
@@ -181,8 +181,8 @@ void TkFenetreDocument::AfficherLecture() {
         // What the user can do next, never a greyed button alone.
         FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Ce qui manque pour faire la facture")),
                        remarques << Traduire(QStringLiteral(
-                           "Pour lire les lignes : choisissez un rôle dans « Une colonne mal lue » (la désignation, puis le "
-                           "montant), cliquez « Désigner la colonne », puis la case de ce rôle sur la première ligne de la "
+                           "Pour lire les lignes : choisissez un rôle dans « Une colonne mal lue » (le montant, puis la "
+                           "désignation), cliquez « Désigner la colonne », puis la case de ce rôle sur la première ligne de la "
                            "facture. Sinon, fermez cette fenêtre et saisissez la facture avec « Nouvelle facture ».")));
     else if (remarques.isEmpty())
         FAvis->Definir(TkGenreAvis::avSucces, Traduire(QStringLiteral("Tout a été lu")),

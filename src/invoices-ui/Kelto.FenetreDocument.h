@@ -154,6 +154,8 @@ protected:
     void resizeEvent(QResizeEvent* AEvenement) override;
     void showEvent(QShowEvent* AEvenement) override;
     void keyPressEvent(QKeyEvent* AEvenement) override;
+    // F1 anywhere in the window, whichever control holds the focus.
+    bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
 
 private:
     // ValeursNonTrouvees, giving besides the names of the values missing ("la date", "le numéro", "les totaux").

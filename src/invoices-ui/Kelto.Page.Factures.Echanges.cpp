@@ -681,7 +681,10 @@ void TkPageFactures::SurEncaisser() {
             if (r == TkReponse::rpAucune) return;
             base = BaseOuverte();
             if (!base) return;
-            LeverEncaissementIncertain(*base, flux.Id);
+            if (r == TkReponse::rpOui)
+                ConfirmerEncaissementIncertain(*base, flux.Id);
+            else
+                LeverEncaissementIncertain(*base, flux.Id);
             if (r == TkReponse::rpOui) {
                 Journaliser(Format(QStringLiteral("Encaissement sans réponse de la facture %s noté reçu par %s : %s"), {numero, nom, incertain}));
                 Signaler(FormatTraduit(QStringLiteral("L'encaissement de la facture %s est noté reçu par %s : il revient à la relève."),

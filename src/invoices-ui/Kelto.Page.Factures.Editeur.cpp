@@ -3,6 +3,7 @@
 // filled.
 #include "Hote.Exception.h"
 #include "Kelto.Entreprise.h"
+#include "Kelto.Import.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Session.h"
 #include "Orv.Langue.h"
@@ -86,7 +87,7 @@ void TkPageFactures::OuvrirEditeur() {
     QStringList doutes;
     if (!FFacture.EstValidee()) {
         if (DateNonLue(FFacture))
-            doutes << Traduire(QStringLiteral("Le document ne donne pas la date de la facture : donnez-la."));
+            doutes << PhraseDeLaDateADonner(FFacture);
         if (const QString phrase = PhraseDesDoutes(FFacture); !phrase.isEmpty()) doutes << phrase;
     }
     // The remarks of the reading stay until the user settles them, also on a draft that has no value in doubt.

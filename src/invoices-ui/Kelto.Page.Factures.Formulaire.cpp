@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Hote.Monnaie.h"
+#include "Kelto.Import.h"
 #include "Kelto.Page.Factures.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
@@ -238,7 +239,7 @@ void TkPageFactures::AfficherSource() {
                                                  "ou acceptez-les."),
                                   {restants.join(QStringLiteral(" ; "))}));
     if (DateNonLue(FFacture))
-        t += QStringLiteral("\r\n") + Traduire(QStringLiteral("Le document ne donne pas la date de la facture : donnez-la."));
+        t += QStringLiteral("\r\n") + PhraseDeLaDateADonner(FFacture);
     const bool visible = FFacture.ATotauxLus && (FFacture.Ecart() || FFacture.EcartAccepte);
     FEcartAccepte->setHidden(!visible);
     FEcartAccepte->setEnabled(!FFacture.EstValidee());

@@ -7,6 +7,8 @@
 
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
+#include "Kelto.Doutes.h"
+#include "Kelto.Import.h"
 #include "Kelto.Page.Clients.h"
 #include "Kelto.Page.Factures.Interne.h"
 #include "Kelto.Page.Factures.h"
@@ -49,13 +51,18 @@ void TkPageFactures::RemplirRegistre() {
                 const bool validee = EstValidee(f.Etat);
                 QString statut;
                 QColor couleur;
+                // The name read of a client the draft left in doubt, no client chosen yet.
+                QString clientLu;
                 if (!validee) {
                     // A draft that still holds values its reading left in doubt says how many, until they are settled.
                     if (f.DoutesLus) {
                         int n = 0;
                         try {
-                            QString illisible;
-                            n = NombreDeDoutes(LireFacture(*base, f.Id, &illisible));
+                            QString illisible, codePostal;
+                            const TkFactureSaisie lue = LireFacture(*base, f.Id, &illisible);
+                            n = NombreDeDoutes(lue);
+                            if (f.Client.isEmpty() && ChampEnDoute(lue, QStringLiteral("client")))
+                                ::ClientLuDuBrouillon(lue.Doutes, clientLu, codePostal);
                         } catch (const Exception&) {
                             // The row stays as it is; the draft says why when opened.
                         }
@@ -110,23 +117,33 @@ void TkPageFactures::RemplirRegistre() {
                 }
                 TkRangee r = NouvelleRangee(
                     f.Id, {f.Numero.isEmpty() ? Traduire(QStringLiteral("Brouillon")) : f.Numero, NomDuType(f.TypeCode),
-                           f.DateIllisible ? Traduire(QStringLiteral("date illisible")) : FormaterDate(f.DateFacture), f.Client,
+                           f.DateIllisible ? Traduire(QStringLiteral("date illisible")) : FormaterDate(f.DateFacture),
+                           clientLu.isEmpty() ? f.Client : FormatTraduit(QStringLiteral("%s ?"), {clientLu}),
                            f.TotalIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(f.TotalTtc),
                            validee ? Traduire(QStringLiteral("Validée")) : Traduire(QStringLiteral("Brouillon")),
                            f.Circuit.isEmpty() ? QStringLiteral("—") : LibelleCircuit(f.Circuit), statut});
                 // A draft whose lines do not make its document's totals shows its total in the warning colour,
                 // the document's in the tip.
-                r.Couleurs = {QColor(), QColor(), f.DateIllisible ? CouleurErreur : QColor(), QColor(),
+                r.Couleurs = {QColor(), QColor(), f.DateIllisible ? CouleurErreur : QColor(),
+                              clientLu.isEmpty() ? QColor() : QColor(CouleurAttention),
                               f.TotalIllisible ? CouleurErreur : f.Ecart ? QColor(CouleurAttention) : QColor(),
                               QColor(), QColor(), couleur};
-                if (f.Ecart && !f.TotalIllisible)
-                    r.Indices = {QString(), QString(), QString(), QString(),
-                                 FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s)."),
-                                               {EcartDesTotaux(f.HtDuDocument, f.TtcDuDocument, f.TotalHt, f.TotalTtc)})};
+                r.Indices = {QString(), QString(), QString(),
+                             clientLu.isEmpty() ? QString()
+                                                : FormatTraduit(QStringLiteral("Client lu sur le document, à confirmer : « %s ». Ouvrez le "
+                                                                               "brouillon pour le choisir ou le créer."),
+                                                                {clientLu}),
+                             f.Ecart && !f.TotalIllisible
+                                 ? FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s)."),
+                                                 {EcartDesTotaux(f.HtDuDocument, f.TtcDuDocument, f.TotalHt, f.TotalTtc)})
+                                 : QString()};
                 r.Discrete = !validee;
-                // What a narrow register says in place of its type column:
-                // an invoice goes without saying.
-                if (const QString type = NomDuType(f.TypeCode); type != NomDuType(QStringLiteral("380"))) r.Repli = type;
+                // What a narrow register says in place of its type column, ahead
+                // of the client: an invoice goes without saying, and a draft
+                // without client shows no kind where a client's name is looked for.
+                if (const QString type = NomDuType(f.TypeCode);
+                    type != NomDuType(QStringLiteral("380")) && !(f.Client.isEmpty() && clientLu.isEmpty()))
+                    r.Repli = type;
                 rangees << r;
             }
 

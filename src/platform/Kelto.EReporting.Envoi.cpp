@@ -47,6 +47,14 @@ QSet<QString> PeriodesEnEnvoi;
 
 QString ClePeriode(const QString& AChemin, const TkPeriodeER& APeriode) { return AChemin + QLatin1Char('|') + APeriode.Code(); }
 
+// The items of the sends running in this process whose departure is marked,
+// by base file, object and id: their answer is still to come, not lost.
+QSet<QString> ElementsEnRoute;
+
+QString CleElement(const QString& AChemin, const QString& AObjet, qint64 AId) {
+    return AChemin + QLatin1Char('|') + AObjet + QLatin1Char('|') + QString::number(AId);
+}
+
 // An item is uncertain while its last mark is a departure or a lost answer:
 // its request may have reached the platform. An answer settles it (a row in
 // EREPORTING, or EREPORTING_REPONDU for a refusal); a departure mark without
@@ -57,7 +65,10 @@ bool EstIncertain(TkBase& ABase, const QString& AObjet, qint64 AId) {
         QStringLiteral("SELECT GENRE FROM JOURNAL WHERE GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_EN_ROUTE', 'EREPORTING_REPONDU') "
                        "AND OBJET = ? AND ID_OBJET = ? ORDER BY ID DESC LIMIT 1"),
         {AObjet, AId});
-    return !genre.EstNul() && genre.Texte() != QLatin1String("EREPORTING_REPONDU");
+    if (genre.EstNul() || genre.Texte() == QLatin1String("EREPORTING_REPONDU")) return false;
+    if (genre.Texte() != QLatin1String("EREPORTING_EN_ROUTE")) return true;
+    QMutexLocker v(&VerrouPeriodes);
+    return !ElementsEnRoute.contains(CleElement(ABase.Chemin(), AObjet, AId));
 }
 
 // The undeclared payments of the period, each with its parts (one per rate),
@@ -489,6 +500,20 @@ std::pair<QString, qint64> ObjetElement(const TkEnvoiER& AEnvoi, int AElement) {
 void MarquerElement(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi, int AElement, const QString& AGenre) {
     const auto [objet, id] = ObjetElement(AEnvoi, AElement);
     ABase.Inscrire(AGenre, objet, id, ContenuDeJournal({AReglages.Code, AEnvoi.Periode.Code(), HorodatageMaintenant()}));
+    QMutexLocker v(&VerrouPeriodes);
+    if (AGenre == QLatin1String("EREPORTING_EN_ROUTE"))
+        ElementsEnRoute.insert(CleElement(ABase.Chemin(), objet, id));
+    else
+        ElementsEnRoute.remove(CleElement(ABase.Chemin(), objet, id));
+}
+
+// The send is over, or cut off: none of its items is on its way any more.
+void FinirEnRoute(const QString& AChemin, const TkEnvoiER& AEnvoi) {
+    QMutexLocker v(&VerrouPeriodes);
+    for (int e = 0; e < AEnvoi.Nombre(); ++e) {
+        const auto [objet, id] = ObjetElement(AEnvoi, e);
+        ElementsEnRoute.remove(CleElement(AChemin, objet, id));
+    }
 }
 
 // From the worker, before the item leaves: has the main thread write its
@@ -682,8 +707,9 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
     auto suivi = std::make_shared<TkSuiviER>();
     // The period is free again at the cut or at the end, once: a later send
     // of it may have started after the cut.
-    const auto liberer = [cle, libre = std::make_shared<bool>(false)] {
+    const auto liberer = [cle, chemin = ABase.Chemin(), plan = AEnvoi, libre = std::make_shared<bool>(false)] {
         if (std::exchange(*libre, true)) return;
+        FinirEnRoute(chemin, plan);
         QMutexLocker v(&VerrouPeriodes);
         PeriodesEnEnvoi.remove(cle);
     };

@@ -98,6 +98,8 @@ QString CodeUnite(const QString& AUnite, bool& AInconnue) {
         {{QStringLiteral("M3"), QStringLiteral("M³")}, "MTQ"},
         {{QStringLiteral("L"), QStringLiteral("LITRE")}, "LTR"},
         {{QStringLiteral("COLIS")}, "XPK"},
+        // A price per thousand (printed matter, fasteners): the quantity counts thousands.
+        {{QStringLiteral("1000"), QStringLiteral("MILLE"), QStringLiteral("MILLIER")}, "MIL"},
         {{QStringLiteral("FORFAIT"), QStringLiteral("FF"), QStringLiteral("FT"), QStringLiteral("FRF"), QStringLiteral("FRS"),
           QStringLiteral("ENS")},
          "C62"},
@@ -112,7 +114,8 @@ QString CodeUnite(const QString& AUnite, bool& AInconnue) {
     static const QStringList Codes = {QStringLiteral("C62"), QStringLiteral("H87"), QStringLiteral("HUR"), QStringLiteral("DAY"),
                                       QStringLiteral("KGM"), QStringLiteral("GRM"), QStringLiteral("TNE"), QStringLiteral("MTR"),
                                       QStringLiteral("LM"),  QStringLiteral("CMT"), QStringLiteral("MMT"), QStringLiteral("MTK"),
-                                      QStringLiteral("MTQ"), QStringLiteral("LTR"), QStringLiteral("XPK"), QStringLiteral("LS")};
+                                      QStringLiteral("MTQ"), QStringLiteral("LTR"), QStringLiteral("XPK"), QStringLiteral("LS"),
+                                      QStringLiteral("MIL")};
     if (Codes.contains(u)) return u;
     // A plural: "pièces", "mètres", "forfaits", "pcs".
     if (u.size() >= 3 && u.endsWith(QLatin1Char('S')))
@@ -243,7 +246,9 @@ TkFacture ConstruireFactureFe(TkBase& ABase, const TkFactureSaisie& ASaisie) {
         fl.Quantite = l.Quantite;
         bool inconnue = false;
         fl.Unite = CodeUnite(l.Unite, inconnue);
-        if (inconnue) f.NoterManque(QStringLiteral("unité « ") + l.Unite + QStringLiteral(" » sans code normalisé : C62 (l'unité)"));
+        if (inconnue)
+            f.NoterManque(QStringLiteral("unité « ") + l.Unite.trimmed() +
+                          QStringLiteral(" » sans code normalisé : la ligne part comptée à l'unité"));
         fl.PrixNet = l.PrixNet;
         fl.MontantNet = l.MontantHt;
         fl.Categorie = l.Categorie;
@@ -296,7 +301,8 @@ bool DejaNomme(const QString& AConstat, const QStringList& ABloquants) {
     const auto dit = [&](const QString& APhrase) { return ABloquants.contains(APhrase); };
     if (AConstat.endsWith(QStringLiteral("(BT-2)")))
         return dit(Traduire(QStringLiteral("La date de la facture manque."))) ||
-               dit(Traduire(QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la.")));
+               dit(Traduire(QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la."))) ||
+               dit(Traduire(QStringLiteral("La date de la facture manque : elle n'a pas été trouvée dans le document lu. Donnez-la.")));
     // Without a client, its name, its country and its electronic address are all the one fault of the missing client.
     if (AConstat.endsWith(QStringLiteral("(BT-44)")) || AConstat.endsWith(QStringLiteral("(BT-55)")) ||
         AConstat.endsWith(QStringLiteral("(BR-FR-12)")))

@@ -613,21 +613,29 @@ TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMo
 
 namespace {
 
-// The file's last payment without an answer, after the last word of the user on it.
-const QString RequeteEncaissementIncertain = QStringLiteral(
-    "SELECT J.ID_OBJET, J.CONTENU FROM JOURNAL J WHERE J.GENRE = 'ENCAISSEMENT_INCERTAIN' AND J.OBJET = 'FLUX' "
-    "AND J.ID > IFNULL((SELECT MAX(L.ID) FROM JOURNAL L WHERE L.GENRE = 'ENCAISSEMENT_VERIFIE' AND L.OBJET = 'FLUX' "
-    "AND L.ID_OBJET = J.ID_OBJET), 0)");
+// The file's last payment without an answer after the entries of AClos
+// (genres of the journal, quoted and joined by commas) on it.
+QString RequeteEncaissementApres(const QString& AClos) {
+    return QStringLiteral("SELECT J.ID_OBJET, J.CONTENU FROM JOURNAL J WHERE J.GENRE = 'ENCAISSEMENT_INCERTAIN' AND J.OBJET = 'FLUX' "
+                          "AND J.ID > IFNULL((SELECT MAX(L.ID) FROM JOURNAL L WHERE L.GENRE IN (") +
+           AClos + QStringLiteral(") AND L.OBJET = 'FLUX' AND L.ID_OBJET = J.ID_OBJET), 0)");
+}
+
+// Still to ask about: after the last word of the user on it, or its answer.
+const QString RequeteEncaissementIncertain = RequeteEncaissementApres(QStringLiteral("'ENCAISSEMENT_VERIFIE', 'ENCAISSEMENT_CONFIRME'"));
+// Still to count in what is left to collect: until its own status comes, or
+// the user says the platform does not hold it.
+const QString RequeteEncaissementACompter = RequeteEncaissementApres(QStringLiteral("'ENCAISSEMENT_VERIFIE'"));
 
 // The entry's content: the amounts in words, then the total in cents (an
 // entry of an earlier version has no total).
-QStringList EntreeIncertaine(TkBase& ABase, qint64 AIdFlux) {
-    TkRequete q = ABase.Requete(RequeteEncaissementIncertain + QStringLiteral(" AND J.ID_OBJET = :F ORDER BY J.ID DESC"), {AIdFlux});
+QStringList EntreeIncertaine(TkBase& ABase, qint64 AIdFlux, const QString& ARequete = RequeteEncaissementIncertain) {
+    TkRequete q = ABase.Requete(ARequete + QStringLiteral(" AND J.ID_OBJET = :F ORDER BY J.ID DESC"), {AIdFlux});
     return q.Suivante() ? q.Colonne(1).Texte().split(QLatin1Char('\n')) : QStringList();
 }
 
 void LeverParLeStatut(TkBase& ABase, qint64 AIdFlux, const TkEvenementPlateforme& AEvenement) {
-    const QStringList entree = EntreeIncertaine(ABase, AIdFlux);
+    const QStringList entree = EntreeIncertaine(ABase, AIdFlux, RequeteEncaissementACompter);
     if (entree.isEmpty()) return;
     // A status naming another amount is that of another payment of the file.
     bool lu = false;
@@ -654,7 +662,11 @@ void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AE
 QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux) { return EntreeIncertaine(ABase, AIdFlux).value(0); }
 
 qint64 EncaissementIncertainEnCentimes(TkBase& ABase, qint64 AIdFlux, bool& ALu) {
-    return EntreeIncertaine(ABase, AIdFlux).value(1).toLongLong(&ALu);
+    return EntreeIncertaine(ABase, AIdFlux, RequeteEncaissementACompter).value(1).toLongLong(&ALu);
+}
+
+void ConfirmerEncaissementIncertain(TkBase& ABase, qint64 AIdFlux) {
+    ABase.Inscrire(QStringLiteral("ENCAISSEMENT_CONFIRME"), QStringLiteral("FLUX"), AIdFlux, QStringLiteral("vu à la plateforme par l'utilisateur"));
 }
 
 void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APourquoi) {

@@ -353,9 +353,12 @@ TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMo
 void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AEnClair, TkMontant ATotal = TkMontant());
 // The amounts of the file's payment left so, empty when none is unsettled.
 QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
-// The user said whether the platform holds it, or the platform answered the
+// The user said the platform does not hold it, or the platform answered the
 // declaration (APourquoi says which): it is settled.
 void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APourquoi = QStringLiteral("vu par l'utilisateur"));
+// The user saw it at the platform: nothing more is asked, and it counts in
+// what is left to collect until its own « Encaissée » status comes.
+void ConfirmerEncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
 // The invoice numbers of the files with a payment left so.
 QStringList FacturesAEncaissementIncertain(TkBase& ABase);
 

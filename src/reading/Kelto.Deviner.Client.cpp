@@ -158,20 +158,62 @@ constexpr QStringView MotsDeTitre[] = {u"facture", u"avoir", u"devis", u"proposi
                                        u"releve", u"situation", u"proforma", u"note d honoraires", u"acompte", u"contrat",
                                        u"recapitulatif", u"bordereau", u"invoice"};
 
+// The words of a client block's label, in French or in English ("Nom et adresse du client", "Société cliente / Customer
+// company", "Propriétaire des lieux"), and those of them that say whom the label is for.
+constexpr QStringView MotsDeLibelleDeClient[] = {
+    u"nom",      u"noms",        u"adresse",      u"adresses",     u"coordonnees", u"et",         u"du",       u"de",
+    u"d",        u"des",         u"la",           u"le",           u"l",           u"a",          u"au",       u"votre",
+    u"vos",      u"raison",      u"sociale",      u"client",       u"clients",     u"cliente",    u"clientes", u"facturation",
+    u"facturer", u"facture",     u"destinataire", u"acheteur",     u"doit",        u"identite",   u"informations", u"bill",
+    u"to",       u"customer",    u"billing",      u"address",      u"payeur",      u"acquereur",  u"societe",  u"entreprise",
+    u"company",  u"buyer",       u"name",         u"proprietaire", u"proprietaires", u"lieux",    u"maitre",   u"ouvrage",
+    u"donneur",  u"ordre",       u"beneficiaire", u"invoice",      u"invoiced",    u"sold",       u"details",  u"of"};
+constexpr QStringView MotsQuiNommentLeClient[] = {
+    u"client",   u"clients",  u"cliente",  u"clientes", u"facturation", u"facturer", u"destinataire", u"acheteur",
+    u"customer", u"billing",  u"bill",     u"payeur",   u"acquereur",   u"buyer",    u"proprietaire", u"proprietaires",
+    u"societe",  u"entreprise", u"company", u"beneficiaire", u"invoiced", u"sold"};
+// The little words that never end a label: a label cut after one goes on with the name.
+constexpr QStringView MotsDeLiaisonDuLibelle[] = {u"et", u"du", u"de", u"d", u"des", u"la", u"le", u"l", u"a", u"au",
+                                                   u"votre", u"vos", u"to", u"of"};
+
+bool EstMotDe(TkMots ATable, const QString& AMot) { return std::find(ATable.begin(), ATable.end(), QStringView(AMot)) != ATable.end(); }
+
 // A line that is only the label of a client block ("Nom et adresse du client", "Coordonnées de facturation"): every
 // word a label's, one of them naming the client.
 bool EstLibelleSeulDeClient(const QString& AForme) {
-    static constexpr QStringView mots[] = {u"nom",  u"noms", u"adresse", u"adresses", u"coordonnees", u"et", u"du", u"de", u"d",
-                                           u"des",  u"la",   u"le",      u"l",        u"a",           u"au", u"votre", u"vos",
-                                           u"raison", u"sociale", u"client", u"clients", u"facturation", u"facturer", u"facture",
-                                           u"destinataire", u"acheteur", u"doit", u"identite", u"informations", u"bill", u"to",
-                                           u"customer", u"billing", u"address", u"payeur", u"acquereur"};
-    static constexpr QStringView nomment[] = {u"client", u"clients", u"facturation", u"facturer", u"destinataire", u"acheteur",
-                                              u"customer", u"billing", u"bill", u"payeur", u"acquereur"};
     const QStringList m = AForme.split(u' ', Qt::SkipEmptyParts);
-    const auto dans = [](TkMots ATable, const QString& AMot) { return std::find(ATable.begin(), ATable.end(), QStringView(AMot)) != ATable.end(); };
-    return !m.isEmpty() && m.size() <= 7 && std::all_of(m.cbegin(), m.cend(), [&](const QString& w) { return dans(mots, w); }) &&
-           std::any_of(m.cbegin(), m.cend(), [&](const QString& w) { return dans(nomment, w); });
+    return !m.isEmpty() && m.size() <= 8 &&
+           std::all_of(m.cbegin(), m.cend(), [&](const QString& w) { return EstMotDe(MotsDeLibelleDeClient, w); }) &&
+           std::any_of(m.cbegin(), m.cend(), [&](const QString& w) { return EstMotDe(MotsQuiNommentLeClient, w); });
+}
+
+// The length of the client label that opens ALigne, however it is written: in one language or two, its languages
+// parted by a slash, a colon at its end ("Société cliente / Customer company : SAS X" gives the length up to "SAS").
+// 0 when the line opens with no such label, or when it is all label.
+qsizetype LongueurDuLibelleDeClient(const QString& ALigne, bool* ATout = nullptr) {
+    if (ATout) *ATout = false;
+    static const QRegularExpression mot(QStringLiteral("[\\p{L}\\p{N}]+"), QRegularExpression::UseUnicodePropertiesOption);
+    qsizetype fin = 0;
+    bool nomme = false;
+    qsizetype mots = 0;
+    for (auto it = mot.globalMatch(ALigne); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        // Between two words of a label, only spaces, slashes, dashes, apostrophes and stops.
+        const QStringView entre = QStringView(ALigne).mid(fin, m.capturedStart() - fin);
+        if (mots > 0 && !std::all_of(entre.begin(), entre.end(), [](QChar c) { return c.isSpace() || QStringView(u"/-'’.|").contains(c); }))
+            break;
+        const QString forme = NormaliserPourComparer(m.captured());
+        if (!EstMotDe(MotsDeLibelleDeClient, forme)) break;
+        nomme = nomme || EstMotDe(MotsQuiNommentLeClient, forme);
+        ++mots;
+        if (!EstMotDe(MotsDeLiaisonDuLibelle, forme)) fin = m.capturedEnd();
+    }
+    if (!nomme || fin == 0 || mots > 8) return 0;
+    // The separators after the label, a colon among them.
+    qsizetype apres = fin;
+    while (apres < ALigne.size() && (ALigne[apres].isSpace() || QStringView(u"/:-–|").contains(ALigne[apres]))) ++apres;
+    if (ATout) *ATout = apres >= ALigne.size();
+    return apres;
 }
 
 // A client written on one line after its label ("Acquéreur : Mme Christophe Roussel 14 rue des Écoles 14000 CAEN"): its
@@ -195,17 +237,22 @@ QString BlocDUneLigne(const QString& ATexte) {
     return t;
 }
 
-// A traditional label before the client's name ("Doit : NAME", "Client : NAME"): the short words before a colon
-// with no digit, which name no one.
+// A traditional label before the client's name ("Doit : NAME", "Client : NAME", "Société cliente / Customer
+// company : NAME"): the short words before a colon with no digit, which name no one.
 QString SansLibelleDevant(const QString& ALigne) {
     const qsizetype deuxPoints = ALigne.indexOf(u':');
     if (deuxPoints <= 0) return ALigne;
     const QString avant = NormaliserPourComparer(ALigne.left(deuxPoints));
-    if (avant != u"doit" && !EstDebutDeLibelleDeClient(avant)) return ALigne;
+    if (avant != u"doit" && !EstDebutDeLibelleDeClient(avant) && !EstLibelleSeulDeClient(avant)) return ALigne;
     const QString apres = Rogner(ALigne.mid(deuxPoints + 1));
     return apres.isEmpty() ? ALigne : apres;
 }
 }  // namespace
+
+bool EstLigneDeLibelleDeClient(const QString& ALigne) {
+    bool tout = false;
+    return LongueurDuLibelleDeClient(Rogner(ALigne), &tout) > 0 && tout;
+}
 
 bool EstNomDeClient(const QString& ALigne) {
     const QString t = Rogner(ALigne);
@@ -216,7 +263,8 @@ bool EstNomDeClient(const QString& ALigne) {
     if (CommenceParUnDe(forme, LibellesDeReference) && ContientUnChiffre(forme)) return false;
     for (const QStringView debut : {u"compte", u"code", u"ref", u"n client", u"client n", u"doit", u"vendeur", u"emetteur"})
         if (forme == debut || forme.startsWith(debut.toString() + u' ')) return false;
-    if (t.endsWith(u':') || EstDebutDeLibelleDeClient(forme) || EstLibelleSeulDeClient(forme) || EstLigneEtrangereAuClient(t, QString()))
+    if (t.endsWith(u':') || EstDebutDeLibelleDeClient(forme) || EstLibelleSeulDeClient(forme) || EstLigneDeLibelleDeClient(t) ||
+        EstLigneEtrangereAuClient(t, QString()))
         return false;
     const QString e = Entoure(forme);
     if (std::any_of(std::begin(MotsDeTitre), std::end(MotsDeTitre), [&](QStringView AMot) { return e.startsWith(u' ' + AMot.toString() + u' '); }))
@@ -301,7 +349,12 @@ void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur) {
         }
     }
     lignes = lignes.mid(debut, std::max<qsizetype>(0, fin - debut));
-    // A traditional label kept before the name; a code or a label word above the name.
+    // A label on rows of its own above the name (wrapped, or in two languages); a traditional label kept before the
+    // name; a code or a label word above the name.
+    while (!lignes.isEmpty() && EstLigneDeLibelleDeClient(lignes.first())) {
+        lignes.removeFirst();
+        ++debut;
+    }
     if (!lignes.isEmpty()) lignes.first() = SansLibelleDevant(Rogner(lignes.first()));
     while (lignes.size() > 1 && !EstNomDeClient(lignes.first()) && EstNomDeClient(lignes[1])) {
         lignes.removeFirst();
@@ -326,7 +379,15 @@ void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur) {
 
 void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLecture& ALecture) {
     TkSource s = SourceEn(C.Ligne, C.Colonne);
-    QString v = BlocDUneLigne(SansQualificatif(NumeroApresLibelle(C.Texte, LibellesAvantClient)));
+    // The label whole, however it is written ("Société cliente / Customer company : NAME"), else the known label found
+    // in the cell; a client's number after its label stays the number's.
+    const qsizetype libelle = LongueurDuLibelleDeClient(C.Texte);
+    const QString apres = Rogner(C.Texte.mid(libelle));
+    const QString valeur =
+        libelle > 0 && !(CommenceParUnDe(NormaliserPourComparer(apres), LibellesDeReference) && ContientUnChiffre(apres))
+            ? apres
+            : NumeroApresLibelle(C.Texte, LibellesAvantClient);
+    QString v = BlocDUneLigne(SansQualificatif(valeur));
     if (v.isEmpty()) {
         v = TexteVoisin(AFeuille, C, s);
         // A label alone beside the invoice's title, number or date: its client is the block under it.
@@ -356,8 +417,28 @@ void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLectur
     ALecture.SourceClient = s;
 }
 
+qsizetype DebutDeMentionDIdentite(const QString& ALigne) {
+    // A label of identity (its number mark before it: "N° TVA intracommunautaire", "Buyer VAT ID", "Siren n°", "RCS"), or
+    // a VAT number alone.
+    static const QRegularExpression mention(
+        QStringLiteral("(?:\\b(?:n[°º]|no\\.?|num[ée]ro)\\s*(?:de\\s+)?)?(?:\\b(?:tva|vat|siren|siret|r\\.?c\\.?s)(?![\\p{L}])|"
+                       "\\bfr\\s?[0-9a-z]{2}\\s?\\d{3}\\s?\\d{3}\\s?\\d{3}\\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = mention.match(ALigne);
+    return m.hasMatch() ? m.capturedStart() : -1;
+}
+
+QString SansMentionDIdentite(const QString& ALigne) {
+    const qsizetype debut = DebutDeMentionDIdentite(ALigne);
+    if (debut < 0) return ALigne;
+    QString t = ALigne.left(debut);
+    while (!t.isEmpty() && (t.back().isSpace() || QStringView(u",;-–/|:").contains(t.back()))) t.chop(1);
+    return t;
+}
+
 bool EstLigneCodePostal(const QString& ATexte) {
-    const QString t = Rogner(ATexte);
+    // A postcode line may go on with the client's identifiers ("59000 Lille TVA : FR23350504007"): they are no town.
+    const QString t = Rogner(SansMentionDIdentite(ATexte));
     if (t.size() < 8 || t.size() > 48) return false;
     for (int i = 0; i < 5; ++i)
         if (!EstChiffre(t[i])) return false;
@@ -387,8 +468,9 @@ void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALectur
     if (!ALecture.Client.isEmpty()) {
         if (ALecture.Client.contains(u'\n')) return;
         const QString client = Rogner(ALecture.Client);
+        // The block's first line may hold the client's label before the name.
         for (const TBloc& b : blocs)
-            if (EgauxEnAscii(b.Texte.section(u'\n', 0, 0), client)) {
+            if (EgauxEnAscii(PremiereLigneDuBloc(b.Texte), client)) {
                 ALecture.Client = b.Texte;
                 ALecture.SourceClient = SourceEn(b.Haut, b.Colonne);
                 return;

@@ -20,6 +20,7 @@
 
 #include "Kelto.Deviner.Calcul.h"
 #include "Kelto.Deviner.Interne.h"
+#include "Kelto.Deviner.Rangees.h"
 
 namespace {
 // The widest lines table the arithmetic looks at, and its deepest sample.
@@ -94,11 +95,15 @@ QString Assembler(const QString& AHaut, const QString& ABas) {
     return ABas.isEmpty() ? AHaut : ABas;
 }
 
+// The heading's text whole over its rows: the upper row's (or its merged area's), the rows its words wrap onto, the
+// lower row's.
 QString TexteDEnTeteParmi(const TkFeuille& AFeuille, const QList<TkPlage>& AFusions, int ALigneHaute, int ALigne,
                           int AColonne) {
     const QString bas = AFeuille.Texte(ALigne, AColonne);
     if (ALigneHaute >= ALigne) return bas;
-    return Assembler(TexteHaut(AFeuille, AFusions, ALigneHaute, AColonne), bas);
+    QString texte = TexteHaut(AFeuille, AFusions, ALigneHaute, AColonne);
+    for (int l = std::max(ALigneHaute + 1, ALigne - kRangeesDEnTeteMax); l < ALigne; ++l) texte = Assembler(texte, AFeuille.Texte(l, AColonne));
+    return Assembler(texte, bas);
 }
 
 // What one header search knows of the sheet: the merged areas by top row,
@@ -558,6 +563,21 @@ TkColonnesLignes ChercherEnTete(const TkFeuille& AFeuille) {
     }
 
     if (meilleur.LigneEnTete != 0) {
+        // The heading read whole: its words wrapped onto the rows under it name the columns with it.
+        if (const int derniere = DerniereRangeeDEnTete(AFeuille, meilleur); derniere != meilleur.LigneEnTete) {
+            // Each column's role from its whole heading ("Montant" over "TVA" is the VAT's amount, never the line's).
+            TkCandidat entier = Candidat(meilleur.PremiereLigneEnTete, derniere);
+            std::vector<int> colonnes;
+            for (int l = meilleur.PremiereLigneEnTete; l <= derniere; ++l)
+                for (const int c : AFeuille.ColonnesPlacees(l)) colonnes.push_back(c);
+            std::sort(colonnes.begin(), colonnes.end());
+            colonnes.erase(std::unique(colonnes.begin(), colonnes.end()), colonnes.end());
+            for (const int c : colonnes)
+                if (c <= AFeuille.NbColonnes && AFeuille.Visible(derniere, c))
+                    entier.Prendre(c, recherche.Mot(TexteDEnTete(AFeuille, meilleur.PremiereLigneEnTete, derniere, c)));
+            if (entier.Acceptable()) meilleur = entier.Colonnes;
+            else meilleur.LigneEnTete = derniere;
+        }
         if (meilleur.Designation == 0)
             meilleur.Designation = ColonneDesTextes(AFeuille, meilleur.LigneEnTete,
                                                     {meilleur.Quantite, meilleur.Unite, meilleur.PrixUnitaire,
@@ -592,12 +612,21 @@ int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<in
     for (qint64 l = qint64(ALigneEnTete) + 1; l <= fin; ++l) {
         const int r = static_cast<int>(l);
         if (r < 1) continue;
+        QList<int> textes;
+        bool fin = false;
         for (const int c : AFeuille.ColonnesPlacees(r)) {
             if (AExclues.contains(c) || !AFeuille.Visible(r, c)) continue;
             const TkCellule cellule = AFeuille.Cellule(r, c);
             if (cellule.Vide() || cellule.EstNombre || cellule.EstDate || Rogner(cellule.Texte).size() < 6) continue;
-            ++comptes[c];
+            // The table ends at its totals: the labels under it are no line's text.
+            if (EstLibelleDeFin(cellule)) {
+                fin = true;
+                break;
+            }
+            textes.append(c);
         }
+        if (fin) break;
+        for (const int c : textes) ++comptes[c];
     }
     int colonne = 0, meilleur = 0;
     for (auto it = comptes.cbegin(); it != comptes.cend(); ++it)

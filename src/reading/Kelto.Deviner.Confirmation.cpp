@@ -92,6 +92,7 @@ QString LibelleVoisin(const TkFeuille& AFeuille, const TkSource& ASource) {
         if (c < ASource.Colonne && c >= ASource.Colonne - kColonnesVoisines) gauche = c;
     if (gauche > 0)
         if (const QString l = libelle(AFeuille.Texte(ASource.Ligne, gauche)); !l.isEmpty()) return l;
+    if (const QString l = LibelleDeRangeeSurValeur(AFeuille, ASource); !l.isEmpty()) return l;
     for (int i = 1; i <= 2 && ASource.Ligne - i >= 1; ++i) {
         const QString t = Rogner(AFeuille.Texte(ASource.Ligne - i, ASource.Colonne));
         if (t.isEmpty()) continue;
@@ -556,6 +557,21 @@ bool PaiementAReception(const TkFeuille& AFeuille) {
 }
 }  // namespace
 
+bool PorteUneDate(const TkFeuille& AFeuille) {
+    // Bounded: a sheet of many rows prints its dates near its top.
+    int cellules = 0;
+    for (const int r : AFeuille.LignesPlacees())
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstDate) return true;
+            if (c.EstNombre || c.Texte.size() > 2000) continue;
+            if (++cellules > 5000) return true;
+            TkDate d;
+            for (const QString& m : Morceaux(c.Texte))
+                if (ReconnaitreDate(m, d) > 0) return true;
+        }
+    return false;
+}
+
 void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const int premiere = ALecture.Colonnes.PremiereLigneEnTete;
     LireLesChainesDeLibelles(AFeuille, premiere > 0 ? premiere : AFeuille.NbLignes + 1, ALecture);
@@ -599,8 +615,12 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     }
     if (echeance && !EstLibelleDEcheanceConfirmant(LibelleDeLaDate(AFeuille, ALecture.SourceEcheance, ALecture.DateEcheance)))
         sans |= Bit(TkChampDoc::cdEcheance);
-    if (date && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceDate)) sans |= Bit(TkChampDoc::cdDate);
-    if (echeance && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceEcheance)) sans |= Bit(TkChampDoc::cdEcheance);
+    // Unless the row of labels gives each of its dates to its own label, by their order.
+    if (date && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceDate) && LibelleDeRangeeSurValeur(AFeuille, ALecture.SourceDate).isEmpty())
+        sans |= Bit(TkChampDoc::cdDate);
+    if (echeance && DateSousUnLibelleDeDeux(AFeuille, ALecture.SourceEcheance) &&
+        LibelleDeRangeeSurValeur(AFeuille, ALecture.SourceEcheance).isEmpty())
+        sans |= Bit(TkChampDoc::cdEcheance);
     if (date && echeance) {
         if (ALecture.DateEcheance < ALecture.DateFacture)
             sans |= Bit(TkChampDoc::cdDate) | Bit(TkChampDoc::cdEcheance);

@@ -10,6 +10,7 @@
 #include "Kelto.Base.h"
 #include "Orv.Langue.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -57,7 +58,7 @@ bool EstDateDuPaiement(const QString& AForme) {
 // with its number after the place and date of a letter ("Lille, le 5 juin 2025 – Devis n° D2025-282").
 bool EstDevisAuTitreEtendu(const QString& AForme) {
     if (AForme.size() > 80) return false;
-    if (AForme.startsWith(u"devis ") && AForme.count(u' ') <= 5) return true;
+    if (CommencePar(AForme, DebutsDeTitreDeDevisEtendu) && AForme.count(u' ') <= 5 && !ContientUnChiffre(AForme)) return true;
     const QString e = Entoure(AForme);
     for (const QStringView mot : {u" devis n ", u" devis no ", u" devis numero ", u" devis num "})
         if (const qsizetype p = e.indexOf(mot); p >= 0) {
@@ -66,6 +67,169 @@ bool EstDevisAuTitreEtendu(const QString& AForme) {
             return e.left(p).contains(u" le ") || EstDateLue(e.left(p), d);
         }
     return false;
+}
+
+// The entry of the table the raw text begins with, the longest; the whole table when none (the label is then looked for
+// anywhere in the text).
+TkMots LibelleDeTete(const QString& ATexte, TkMots ALibelles) {
+    const QString bas = EnMinusculesSimples(Rogner(ATexte));
+    const QStringView* meilleur = nullptr;
+    for (const QStringView& l : ALibelles)
+        if (bas.startsWith(l) && (meilleur == nullptr || l.size() > meilleur->size())) meilleur = &l;
+    return meilleur ? TkMots(meilleur, 1) : ALibelles;
+}
+
+// A number label whose words before its value name another piece than the invoice: an order, an account, a meter.
+bool NommeUnAutreNumero(const QString& AForme) {
+    QString libelle = AForme;
+    for (qsizetype i = 0; i < libelle.size(); ++i)
+        if (EstChiffre(libelle[i])) {
+            libelle.truncate(i);
+            break;
+        }
+    const QString e = Entoure(libelle);
+    return std::any_of(std::begin(MotsDeNumeroDAutrePiece), std::end(MotsDeNumeroDAutrePiece),
+                       [&](QStringView AMot) { return e.contains(u' ' + AMot.toString() + u' '); });
+}
+
+// A value that is an identifier or a way to reach someone, never an invoice's number: a VAT number, an IBAN, a SIRET
+// or a SIREN written in its groups, a telephone number, a postcode and its town.
+bool EstIdentifiantOuCoordonnee(const QString& AValeur) {
+    static const QRegularExpression forme(
+        QStringLiteral("^(?:FR\\s?[0-9A-Z]{2}\\s?[0-9]{3}\\s?[0-9]{3}\\s?[0-9]{3}\\b"  // a VAT number
+                       "|[A-Z]{2}[0-9]{2}(?:\\s?[0-9A-Z]{4}){3,}"                           // an IBAN
+                       "|[0-9]{3}\\s[0-9]{3}\\s[0-9]{3}(?:\\s[0-9]{5})?\\b"                  // a SIREN or SIRET in groups
+                       "|(?:\\+33\\s?|0)[1-9](?:[\\s.][0-9]{2}){4}\\b"                       // a telephone
+                       "|[0-9]{5}\\s+\\p{Lu})"),                                           // a postcode and its town
+        QRegularExpression::UseUnicodePropertiesOption);
+    return forme.match(Rogner(AValeur)).hasMatch();
+}
+
+// The whole text of a label whose words go on in the rows below it in its column (a narrow cell wraps "Réf. de la /
+// présente facture", "Document daté / du"): each row that continues it holds a short text without a digit that
+// begins in lower case (or follows a word cut at its hyphen). A label ended by its colon goes on in no row. ADerniere
+// is its last row; the cell's own text when it goes on in no row.
+QString LibelleEntier(const TkFeuille& AFeuille, const TkCellule& ACellule, int& ADerniere) {
+    ADerniere = ACellule.Ligne;
+    QString texte = Rogner(ACellule.Texte);
+    const auto court = [](const QString& ATexte) {
+        return !ATexte.isEmpty() && ATexte.size() <= 40 && !ATexte.contains(u'\n') && !ContientUnChiffre(ATexte);
+    };
+    if (ACellule.EstNombre || ACellule.EstDate || !court(texte)) return texte;
+    for (int i = 1; i <= 4 && qint64(ACellule.Ligne) + i <= AFeuille.NbLignes; ++i) {
+        if (texte.endsWith(u':')) break;
+        const TkCellule suite = AFeuille.Cellule(ACellule.Ligne + i, ACellule.Colonne);
+        const QString t = Rogner(suite.Texte);
+        if (suite.EstNombre || suite.EstDate || !court(t) || (!t[0].isLower() && !texte.endsWith(u'-'))) break;
+        texte += u' ' + t;
+        ADerniere = ACellule.Ligne + i;
+    }
+    return texte;
+}
+
+// A date label of any words ("Délivrée le", "Document daté du", "Établie le"): it ends on "le" or "du", or names a
+// date, and names no other event than the issue.
+bool EstLibelleDeDate(const QString& AForme) {
+    if (AForme.isEmpty() || AForme.count(u' ') > 5 || ContientUnChiffre(AForme)) return false;
+    const QString e = Entoure(AForme);
+    return e.endsWith(u" le ") || e.endsWith(u" du ") || e.contains(u" date ") || e.contains(u" datee ");
+}
+
+// The rows of a header that no lines table bounds where its values are looked for by their place.
+constexpr int kRangeesDEnTete = 60;
+
+// A row of labels written as one text over a row of values ("N°      Date      Échéance" over three cells of a laid-out
+// page): each value with its label, by their order. None unless the values under the text's span are as many as its
+// labels.
+struct TLibelleSurValeur {
+    QString Forme;
+    TkCellule Valeur;
+};
+QList<TLibelleSurValeur> LibellesSurValeurs(const TkFeuille& AFeuille, const TkCellule& ALibelles) {
+    if (ALibelles.EstNombre || ALibelles.EstDate || ALibelles.Zone.Vide() || ALibelles.Texte.size() > 200 ||
+        ContientUnChiffre(ALibelles.Texte))
+        return {};
+    // Labels set apart by a wide gap, or glued by the page's producer ("Date d'émissionDate d'échéance").
+    static const QRegularExpression ecart(QStringLiteral("\\s{3,}|\\t+|(?<=\\p{Ll})(?=\\p{Lu})"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList pieces = Rogner(ALibelles.Texte).split(ecart, Qt::SkipEmptyParts);
+    if (pieces.size() < 2 || pieces.size() > 8) return {};
+    // A value may start a little before its label and end well past the last one: a label's width beyond the text.
+    const float marge = (ALibelles.Zone.Droite - ALibelles.Zone.Gauche) / float(pieces.size());
+    const QList<TkCellule> voisins = AFeuille.CellulesDeLaLigne(ALibelles.Ligne);
+    for (int i = 1; i <= 2 && qint64(ALibelles.Ligne) + i <= AFeuille.NbLignes; ++i) {
+        QList<TkCellule> valeurs;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ALibelles.Ligne + i)) {
+            if (c.Vide() || c.Zone.Vide() || c.Zone.Gauche >= ALibelles.Zone.Droite + marge || c.Zone.Droite <= ALibelles.Zone.Gauche - 20)
+                continue;
+            // A value under another label of the row is that label's.
+            const bool autre = std::any_of(voisins.cbegin(), voisins.cend(), [&](const TkCellule& v) {
+                return v.Colonne != ALibelles.Colonne && !v.Zone.Vide() && c.Zone.Gauche < v.Zone.Droite && c.Zone.Droite > v.Zone.Gauche;
+            });
+            if (!autre) valeurs.append(c);
+        }
+        if (valeurs.isEmpty()) continue;
+        if (valeurs.size() != pieces.size()) return {};
+        QList<TLibelleSurValeur> r;
+        for (qsizetype k = 0; k < pieces.size(); ++k) r.append({NormaliserPourComparer(pieces[k]), valeurs[k]});
+        return r;
+    }
+    return {};
+}
+
+// Gives each value of a row of labels over values to its field: the number, the issue date and the due date. The row
+// decides for its values: a field read from one of them under another label is read again.
+void LireLesRangeesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    int rangees = 0;
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r >= AFin || ++rangees > kRangeesDEnTete) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            const QList<TLibelleSurValeur> paires = LibellesSurValeurs(AFeuille, c);
+            if (paires.isEmpty()) continue;
+            const auto dessous = [&](const TkSource& ASource) {
+                return std::any_of(paires.cbegin(), paires.cend(), [&](const TLibelleSurValeur& p) {
+                    return p.Valeur.Ligne == ASource.Ligne && p.Valeur.Colonne == ASource.Colonne;
+                });
+            };
+            const bool numero = dessous(ALecture.SourceNumero), date = dessous(ALecture.SourceDate),
+                       echeance = dessous(ALecture.SourceEcheance);
+            if (numero) {
+                ALecture.Numero.clear();
+                ALecture.SourceNumero = {};
+            }
+            if (date) {
+                ALecture.DateFacture = TkDate();
+                ALecture.SourceDate = {};
+            }
+            if (echeance) {
+                ALecture.DateEcheance = TkDate();
+                ALecture.SourceEcheance = {};
+            }
+            for (const TLibelleSurValeur& p : paires) {
+                const TkSource ici = SourceEn(p.Valeur.Ligne, p.Valeur.Colonne);
+                TkDate d;
+                const bool estDate = p.Valeur.EstDate ? !(d = p.Valeur.Date).EstVide() : EstDateLue(p.Valeur.Texte, d);
+                if (estDate && EstLibelleEcheance(p.Forme)) {
+                    if (ALecture.DateEcheance.EstVide()) {
+                        ALecture.DateEcheance = d;
+                        ALecture.SourceEcheance = ici;
+                    }
+                } else if (estDate && (CommenceParUnDe(p.Forme, LibellesDeDate) || EstLibelleDeDate(p.Forme)) &&
+                           !ParleDUneAutreDate(p.Forme) && !EstDateDuPaiement(p.Forme)) {
+                    if (ALecture.DateFacture.EstVide()) {
+                        ALecture.DateFacture = d;
+                        ALecture.SourceDate = ici;
+                    }
+                } else if (!estDate && CommenceParUnDe(p.Forme, LibellesDeNumero) && !NommeUnAutreNumero(p.Forme)) {
+                    const QString n = ExtraireTexteNumero(p.Valeur.EstNombre ? TexteDeNumero(p.Valeur) : p.Valeur.Texte);
+                    if (ContientUnChiffre(n) && !EstIdentifiantOuCoordonnee(p.Valeur.Texte) && ALecture.Numero.isEmpty()) {
+                        ALecture.Numero = n;
+                        ALecture.SourceNumero = ici;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // The flags of one header scan.
@@ -129,12 +293,16 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
 
 void LireLibelleDeNumero(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, TkEtatEnTete& AEtat,
                          TkLecture& ALecture) {
+    // The number of an order, an account, a contract, a meter or an identifier is not the invoice's.
+    if (NommeUnAutreNumero(T)) return;
     TkSource s = SourceEn(C.Ligne, C.Colonne);
-    QString v = NumeroApresLibelle(C.Texte, LibellesAvantNumero);
+    QString v = NumeroApresLibelle(C.Texte, LibelleDeTete(C.Texte, LibellesAvantNumero));
     if (v.isEmpty() && T.startsWith(u"n ")) {
         const QString t = Rogner(C.Texte);
         if (const qsizetype espace = t.indexOf(u' '); espace >= 0) v = Rogner(t.mid(espace + 1));
     }
+    // The label goes on after its mark ("Nº facture", "Réf. de la présente facture"): the number is beside it.
+    if (!ContientUnChiffre(ExtraireTexteNumero(v))) v.clear();
     if (v.isEmpty()) {
         v = ValeurVoisine(AFeuille, C, false, s);
         if (s.Trouvee()) {
@@ -143,7 +311,7 @@ void LireLibelleDeNumero(const TkFeuille& AFeuille, const TkCellule& C, const QS
         }
     }
     const QString numero = ExtraireTexteNumero(v);
-    if (!s.Trouvee() || numero.isEmpty() || !ContientUnChiffre(numero)) return;
+    if (!s.Trouvee() || numero.isEmpty() || !ContientUnChiffre(numero) || EstIdentifiantOuCoordonnee(v)) return;
     ALecture.Numero = numero;
     ALecture.SourceNumero = s;
     if (AEtat.TitreFacture) AEtat.NumeroDeDevis = false;
@@ -230,6 +398,59 @@ void DateDeLettre(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
             return;
         }
     }
+}
+
+// The words a date stands under or after when its own text holds none: the nearest cell on its left in its row, else
+// the one above it, when that text holds no digit.
+QString LibelleAutourDeLaDate(const TkFeuille& AFeuille, const TkCellule& ACellule) {
+    int gauche = 0;
+    for (const int c : AFeuille.ColonnesPlacees(ACellule.Ligne))
+        if (c < ACellule.Colonne && c >= ACellule.Colonne - kColonnesVoisines) gauche = c;
+    if (gauche > 0) {
+        const QString t = AFeuille.Texte(ACellule.Ligne, gauche);
+        if (!ContientUnChiffre(t)) return NormaliserPourComparer(t);
+    }
+    if (ACellule.Ligne > 1) {
+        const QString t = AFeuille.Texte(ACellule.Ligne - 1, ACellule.Colonne);
+        if (!ContientUnChiffre(t)) return NormaliserPourComparer(t);
+    }
+    return QString();
+}
+
+// The one date of the header that no word gives to another event (a delivery, an order, a period, a payment): the
+// issue's. Nothing but its place says so: the check of the header flags it when no label names it. Sixty rows at most.
+void DateSeuleDeLEnTete(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    TkDate seule;
+    TkSource source;
+    int dates = 0, rangees = 0;
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r >= AFin || ++rangees > kRangeesDEnTete) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstNombre && !c.EstDate) continue;
+            TkDate d;
+            QString libelle;
+            if (c.EstDate) {
+                d = c.Date;
+            } else {
+                const int p = ReconnaitreDate(c.Texte, d);
+                if (p <= 0 || c.Texte.size() > 80) continue;
+                libelle = NormaliserPourComparer(c.Texte.left(p - 1));
+                // A sentence that ends on a date ("Nous vous remercions …, fait à Lyon le 3 mars 2024") is no label.
+                if (libelle.count(u' ') > 5) continue;
+            }
+            if (d.EstVide()) continue;
+            if (libelle.isEmpty()) libelle = LibelleAutourDeLaDate(AFeuille, c);
+            if (EstDateDuPaiement(libelle) || ParleDUneAutreDate(libelle) || ContientUnDe(libelle, MotsHorsDateDeFacture) ||
+                d == ALecture.DateEcheance || (dates > 0 && d == seule))
+                continue;
+            seule = d;
+            source = SourceEn(r, c.Colonne);
+            if (++dates > 1) return;
+        }
+    }
+    if (dates != 1) return;
+    ALecture.DateFacture = seule;
+    ALecture.SourceDate = source;
 }
 
 // The title and the lines that disagree on the kind: every line a deposit asked for ("Acompte de 40 % sur devis
@@ -378,11 +599,10 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const int fin = premiere > 0 ? premiere + 1 : AFeuille.NbLignes;
     TkEtatEnTete etat;
 
-    for (const int r : AFeuille.LignesPlacees()) {
-        if (r > fin) break;
-        for (const TkCellule& C : AFeuille.CellulesDeLaLigne(r)) {
-            if (C.EstNombre && !C.EstDate) continue;
-            const QString T = NormaliserPourComparer(C.Texte);
+    const auto lire = [&](const TkCellule& C) {
+            const int r = C.Ligne;
+            // The ordinal sign of "Nº" is the degree sign of "N°": the mark of a number.
+            const QString T = NormaliserPourComparer(QString(C.Texte).replace(QChar(0x00BA), QChar(0x00B0)));
             const bool titreFacture = EstFactureEnTitre(T);
             if (titreFacture) etat.TitreFacture = true;
             if (EstDevisEnTitre(T) || ((premiere == 0 || r < premiere) && EstDevisAuTitreEtendu(T))) etat.TitreDevis = true;
@@ -409,7 +629,8 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 LireLibelleDeNumero(AFeuille, C, T, etat, ALecture);
 
             // A "Date" heading of the lines table names its lines' dates, not the invoice's.
-            if (ALecture.DateFacture.EstVide() && CommenceParUnDe(T, LibellesDeDate) && !EstDateDuPaiement(T) &&
+            if (ALecture.DateFacture.EstVide() &&
+                (CommenceParUnDe(T, LibellesDeDate) || EstLibelleDeDate(LibelleAvantLaDate(C.Texte))) && !EstDateDuPaiement(T) &&
                 !ContientUnDe(T, MotsHorsDateDeFacture) && !ParleDUneAutreDate(LibelleAvantLaDate(C.Texte)) &&
                 (premiere == 0 || r < premiere)) {
                 TkDate d;
@@ -434,12 +655,34 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
 
             if (ALecture.Objet.isEmpty() && CommenceParUnDe(T, LibellesDObjet))
                 LireTexteDuLibelle(AFeuille, C, LibellesAvantObjet, ALecture.Objet, ALecture.SourceObjet);
+    };
+    int rangees = 0;
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r > fin) break;
+        ++rangees;
+        for (const TkCellule& C : AFeuille.CellulesDeLaLigne(r)) {
+            if (C.EstNombre && !C.EstDate) continue;
+            lire(C);
+            // A label wrapped over the rows below it is read whole too, its value beside its last row or its first; in
+            // the header's first rows only, where no lines table bounds it.
+            if (premiere == 0 && rangees > kRangeesDEnTete) continue;
+            int derniere = r;
+            const QString entier = LibelleEntier(AFeuille, C, derniere);
+            if (derniere == r || (premiere > 0 && derniere >= premiere)) continue;
+            TkCellule entiere = C;
+            entiere.Texte = entier;
+            entiere.Ligne = derniere;
+            lire(entiere);
+            entiere.Ligne = r;
+            lire(entiere);
         }
     }
 
+    LireLesRangeesDeLibelles(AFeuille, premiere > 0 ? premiere : fin + 1, ALecture);
     if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateACoteDuNumero(AFeuille, ALecture);
     if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateSousLeNumero(AFeuille, ALecture);
     if (ALecture.DateFacture.EstVide()) DateDeLettre(AFeuille, fin, ALecture);
+    if (ALecture.DateFacture.EstVide() && premiere > 0) DateSeuleDeLEnTete(AFeuille, premiere, ALecture);
     if (ALecture.DateEcheance.EstVide() && fin < AFeuille.NbLignes) EcheanceSousLesLignes(AFeuille, ALecture);
     ClientParSonAdresse(AFeuille, fin, ALecture);
     {
@@ -448,9 +691,21 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
         NettoyerClient(ALecture, enTete ? NormaliserPourComparer(enTete->Texte.section(u'\n', 0, 0)) : QString());
     }
     ALecture.EstDevis = etat.TitreDevis && !etat.TitreFacture;
+    // A document that never names itself an invoice, a credit note or a deposit invoice is not read as one silently.
+    if (!ALecture.EstDevis && ALecture.TypeCode.isEmpty())
+        ALecture.Doutes.append(Traduire(QStringLiteral("Le document ne se nomme nulle part facture, avoir ni facture d'acompte : il est "
+                                                       "lu comme une facture, vérifiez son type.")));
     DouterDuTypeContreLesLignes(ALecture);
     if (etat.TitreFacture && etat.NumeroDeDevis) {
         ALecture.Numero.clear();
         ALecture.SourceNumero = TkSource();
     }
+}
+
+QString LibelleDeRangeeSurValeur(const TkFeuille& AFeuille, const TkSource& ASource) {
+    for (int i = 1; i <= 2 && ASource.Ligne - i >= 1; ++i)
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ASource.Ligne - i))
+            for (const TLibelleSurValeur& p : LibellesSurValeurs(AFeuille, c))
+                if (p.Valeur.Ligne == ASource.Ligne && p.Valeur.Colonne == ASource.Colonne) return p.Forme;
+    return QString();
 }

@@ -66,6 +66,11 @@ bool ParleDUneAutreDate(const QString& AForme);
 // A label that names the invoice's issue itself ("Date de facture", "Facturé le", "Émise le").
 bool EstLibelleDEmission(const QString& AForme);
 
+// Kelto.Deviner.Entete.cpp
+// The label that a row of labels written as one text ("N°      Date      Échéance") gives the value at ASource under
+// it, by their order, in comparison form; empty when none does.
+QString LibelleDeRangeeSurValeur(const TkFeuille& AFeuille, const TkSource& ASource);
+
 // Kelto.Deviner.Lignes.cpp
 bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB);
 

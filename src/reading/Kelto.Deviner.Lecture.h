@@ -153,6 +153,9 @@ struct TkLecture {
     double DejaPaye = 0;  // positive
     TkSource SourceDejaPaye;
     bool FranchiseTva = false;
+    // The document prints no date anywhere: an invoice's date not read is then one it does not give, not merely one the
+    // reading did not find.
+    bool SansAucuneDate = false;
     // Why the lines read at 0 % bear no VAT: the document's own sentence (an exemption or out-of-scope article), or
     // the words of their rate cell; empty when no line is at 0 %.
     QString MotifExoneration;
@@ -163,8 +166,8 @@ struct TkLecture {
     // VerifierLecture keeps them across its calls.
     quint16 ChampsEcartes = 0;
     QStringList Doutes;
-    // The total without VAT the document states but its lines contradict (set aside, kept here so that the
-    // draft can be checked against it).
+    // The total without VAT the document states (TotalHt, kept) but its lines contradict: the draft's total is the
+    // lines' sum, checked against it.
     bool TotalHtContredit = false;
     double TotalHtDuDocument = 0;
     QList<TkTvaLue> TvaDuDocument;  // the VAT rows set aside, kept so that a later check still knows their rate

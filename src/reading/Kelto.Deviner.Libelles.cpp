@@ -136,6 +136,11 @@ QString NumeroApresLibelle(const QString& ATexte, TkMots ALibelles) {
                 t = SansPremiersCaracteres(t, t.indexOf(u' ') + 1);
             else if (CommenceParSansCasse(t, u"no:") || CommenceParSansCasse(t, u"no."))
                 t = SansPremiersCaracteres(t, 3);
+            // "Devis portant le n° DE-1", "Facture d'acompte portant le numéro AC-7".
+            else if (CommenceParSansCasse(t, u"portant le "))
+                t = SansPremiersCaracteres(t, 11);
+            else if (CommenceParSansCasse(t, u"portant "))
+                t = SansPremiersCaracteres(t, 8);
             else
                 change = false;
         }
@@ -149,7 +154,7 @@ bool EstTitre(const QString& AForme, TkMots ATitres) {
         if (AForme == titre) return true;
         if (AForme.size() <= titre.size() + 1 || !AForme.startsWith(titre) || AForme[titre.size()] != u' ') continue;
         const QString suite = AForme.mid(titre.size() + 1);
-        if (EstChiffre(suite[0]) || CommencePar(suite, MotsDeNumeroApresTitre)) return true;
+        if (EstChiffre(suite[0]) || CommencePar(suite + u' ', MotsDeNumeroApresTitre)) return true;
     }
     return false;
 }

@@ -94,13 +94,19 @@ inline constexpr QStringView TitresDeDevis[] = {
     u"devis",          u"devis estimatif",        u"offre",       u"offre de prix", u"offre commerciale", u"proposition",
     u"proposition commerciale", u"proposition de prix", u"proposition financiere", u"estimation", u"estimatif",
     u"quotation",      u"quote",                  u"estimate",    u"proposal",      u"price quote",       u"price quotation",
-    u"cost estimate"};
+    u"cost estimate",  u"chiffrage"};
+// The first word of a quote's title that may go on with its subject ("Devis travaux", "Estimation de votre facture
+// annuelle", "Chiffrage matériel").
+inline constexpr QStringView DebutsDeTitreDeDevisEtendu[] = {u"devis ", u"estimation ", u"estimatif ", u"chiffrage "};
 inline constexpr QStringView DebutsDeTitreDeDevis[] = {
     u"n devis",        u"n de devis",       u"numero de devis", u"n de l offre",  u"n d offre",   u"n offre",
     u"numero de l offre", u"numero d offre", u"n de la proposition", u"n proposition", u"numero de la proposition",
     u"n de l estimation", u"quote n",       u"quotation n",     u"quote number",  u"quotation number", u"estimate n",
-    u"estimate number", u"proposal n",      u"reference de l offre", u"ref de l offre", u"ref offre"};
-inline constexpr QStringView MotsDeNumeroApresTitre[] = {u"n ", u"no ", u"numero ", u"num "};
+    u"estimate number", u"proposal n",      u"reference de l offre", u"ref de l offre", u"ref offre",
+    u"n de proposition", u"numero de proposition", u"n de chiffrage", u"n d estimation"};
+inline constexpr QStringView MotsDeNumeroApresTitre[] = {u"n ",          u"no ",          u"numero ",          u"num ",
+                                                         u"portant le n ", u"portant le no ", u"portant le numero ", u"portant n ",
+                                                         u"portant numero "};
 inline constexpr QStringView TitresDeDocument[] = {
     u"facture",           u"avoir", u"devis",    u"note d honoraires", u"n facture", u"numero de facture",
     u"facture n",         u"n de facture", u"proforma", u"facture proforma",  u"invoice"};
@@ -108,13 +114,21 @@ inline constexpr QStringView TitresDeDocument[] = {
 inline constexpr QStringView LibellesAvantNumeroDeTitre[] = {u"facture d'acompte", u"facture d’acompte", u"facture",
                                                              u"avoir",    u"devis",     u"note d'honoraires",
                                                              u"proforma", u"invoice"};
-inline constexpr QStringView LibellesDeNumero[] = {u"n", u"no", u"numero", u"num"};
+inline constexpr QStringView LibellesDeNumero[] = {u"n", u"no", u"numero", u"num", u"ref", u"reference", u"number", u"nr"};
+// Words of a number label that say the number is another document's, the client's or an identifier.
+inline constexpr QStringView MotsDeNumeroDAutrePiece[] = {
+    u"client",   u"compte",  u"commande", u"cde",    u"bon",      u"bc",     u"bl",      u"livraison", u"tva",     u"siret",
+    u"siren",    u"tel",     u"telephone", u"fax",   u"contrat",  u"compteur", u"dossier", u"chantier",  u"affaire", u"projet",
+    u"iban",     u"rcs",     u"ape",      u"naf",    u"page",     u"adherent", u"abonne", u"abonnement", u"police",  u"lot",
+    u"serie",    u"pdl",     u"pce",      u"prm",    u"intracommunautaire", u"identification", u"agrement", u"licence", u"immatriculation",
+    u"order",    u"account", u"customer", u"vat",    u"tracking", u"colis",   u"suivi",   u"mandat",    u"rum",     u"ticket"};
 // The number of the invoice under the name of the accounting piece it is ("Document n°", "Pièce comptable n°").
 inline constexpr QStringView LibellesDeNumeroDePiece[] = {u"document n",        u"document no",        u"document numero",
                                                           u"piece comptable n", u"piece comptable no", u"piece comptable numero",
                                                           u"piece n",           u"piece no",           u"piece numero"};
 // Raw.
-inline constexpr QStringView LibellesAvantNumero[] = {u"numéro", u"numero", u"n°", u"nº", u"num", u"no"};
+inline constexpr QStringView LibellesAvantNumero[] = {u"numéro", u"numero", u"n°", u"nº", u"num", u"no",
+                                                      u"référence", u"reference", u"réf", u"ref", u"number"};
 inline constexpr QStringView LibellesDeDate[] = {u"date", u"date de facture", u"date facture",
                                                  u"le",   u"fait le",         u"emise le"};
 inline constexpr QStringView MotsHorsDateDeFacture[] = {u"livraison", u"validite"};

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Kelto.Deviner.Calcul.h"
+#include "Kelto.Deviner.Figures.h"
 #include "Kelto.Deviner.Interne.h"
 
 namespace {
@@ -373,6 +374,149 @@ TCaseJointe LireCaseJointe(const QList<TkCellule>& ACellules, const QList<TEnTet
 }  // namespace
 
 namespace {
+// The figures of a row: its quantity, price and amount read in their columns (a quantity and a price joined in one
+// number, a cell standing under several headings, read apart when their product makes the amount), its rate, and its
+// price less its discount for one unit of its base.
+struct TFigures {
+    double Q = 0, P = 0, M = 0, Taux = 0;
+    bool QLue = false, PLu = false, MLu = false, TauxLu = false;
+    QString UniteDeLaQuantite;  // the unit written in the quantity's cell ("20 Unit(s)")
+    QString UniteJointe;        // the unit read in a cell under several headings
+    bool CasesJointes = false;  // such a cell whose words could not be given to their headings
+    double Remise = 0, PrixBrut = 0, Base = 1;
+};
+
+TFigures LireFigures(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int r, const QList<TkCellule>& ACellules,
+                     const QList<TEnTetePose>& AEnTetes) {
+    TFigures f;
+    double &q = f.Q, &p = f.P, &m = f.M;
+    bool &qLue = f.QLue, &pLu = f.PLu;
+    qLue = QuantiteDeLaCase(AFeuille, r, AColonnes.Quantite, q, f.UniteDeLaQuantite);
+    pLu = NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, p);
+    const bool mLu = f.MLu = NombreDeLaCase(AFeuille, r, AColonnes.Montant, m);
+    f.TauxLu = TauxDeLaCase(AFeuille, r, AColonnes.Tva, f.Taux);
+    if (mLu && m != 0) {
+        double qs = 0, ps = 0;
+        if (!qLue && pLu && std::fabs(p - m) >= 0.005 &&
+            SeparerQuantiteEtPrix(AFeuille.Texte(r, AColonnes.PrixUnitaire), m, qs, ps)) {
+            q = qs;
+            p = ps;
+            qLue = true;
+        } else if (qLue && !pLu && std::fabs(q - m) >= 0.005 &&
+                   SeparerQuantiteEtPrix(AFeuille.Texte(r, AColonnes.Quantite), m, qs, ps)) {
+            q = qs;
+            p = ps;
+            pLu = true;
+        }
+    }
+    // A cell that stands under several headings ("2 u 4,74" under the quantity, the unit and the price): its words
+    // are read under their headings when the quantity × the price they give make the amount; else the line is flagged.
+    if (mLu && m != 0 && (!qLue || !pLu) && !AEnTetes.isEmpty()) {
+        const TCaseJointe j = LireCaseJointe(ACellules, AEnTetes, AColonnes);
+        if (j.Trouvee) {
+            const double qj = qLue ? q : j.Quantite, pj = pLu ? p : j.Prix;
+            // The designation's own cell is not split: where its words end and the figures begin, positions alone
+            // do not tell.
+            if (!j.DansLaDesignation && (qLue || j.QuantiteLue) && (pLu || j.PrixLu) && qj != 0 && ProduitJuste(qj, pj, m)) {
+                q = qj, p = pj, qLue = pLu = true;
+                f.UniteJointe = j.Unite;
+            } else {
+                f.CasesJointes = true;
+            }
+        }
+    }
+    // The price read less the row's discount, for one unit of its base: the amount is quantity × that net price.
+    if (pLu && p != 0 && (AColonnes.Remise != 0 || AColonnes.BasePrix != 0)) {
+        RemiseDeLaCase(AFeuille, r, AColonnes.Remise, f.Remise);
+        BaseDeLaCase(AFeuille, r, AColonnes.BasePrix, f.Base);
+        const double net = PrixNet(p, f.Remise, f.Base);
+        if ((f.Remise != 0 || f.Base != 1) && (!mLu || ProduitJuste(qLue && q != 0 ? q : 1, net, m))) {
+            f.PrixBrut = p;
+            p = net;
+        }
+    }
+    return f;
+}
+
+// The line of a figures row: its figures as read, the one the amount confirms where recognition lost a comma, a
+// quantity the amount and the price give where none was read, and what of it is in doubt.
+TkLigneLue FaireLaLigne(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int r, const QList<TkCellule>& ACellules,
+                        const QString& d, bool AMotsDouteux, TFigures f, bool AQuantitesPerdues, const QList<int>& AColonnesSansRole) {
+    double &q = f.Q, &p = f.P;
+    const double m = f.M;
+    const bool qLue = f.QLue, pLu = f.PLu, mLu = f.MLu;
+    TkLigneLue ligne;
+    ligne.Ligne = r;
+    ligne.Designation = d;
+    // A figure the recognition was unsure of is checked by the line's arithmetic; a word of the designation is not.
+    ligne.MotsDouteux = AMotsDouteux;
+    ligne.Montant = m;
+    ligne.MontantLu = mLu;
+    // A figure whose comma recognition lost ("35" for 3,5, "2213" for 22,13): when the amount divided by the other
+    // figure gives its very digits, that is the figure, taken from the amount and flagged as such.
+    bool quantiteDuMontant = false, prixDuMontant = false;
+    if (mLu && qLue && pLu && q != 0 && p != 0 && !ProduitJuste(q, p, m)) {
+        const double qm = std::round(m / p * 100) / 100, pm = std::round(m / q * 100) / 100;
+        if (qm != 0 && ChiffresPareils(q, qm) && ProduitJuste(qm, p, m)) {
+            q = qm;
+            quantiteDuMontant = true;
+        } else if (pm != 0 && ChiffresPareils(p, pm) && ProduitJuste(q, pm, m)) {
+            p = pm;
+            prixDuMontant = true;
+        }
+    }
+    ligne.Quantite = qLue && q != 0 ? q : 1;
+    ligne.QuantiteDeduite = quantiteDuMontant;
+    // A price read that is not the amount, without a quantity column: the line has a quantity the sheet lost.
+    const bool prixSansQuantite = AColonnes.Quantite == 0 && mLu && pLu && p != 0 && std::fabs(p - m) >= 0.005;
+    if (!qLue && (AColonnes.Quantite != 0 || AQuantitesPerdues || prixSansQuantite)) {
+        // A quantity the amounts confirm, else 1 flagged: recognition drops a digit standing alone in its cell.
+        const double deduite = mLu && pLu ? QuantiteDuMontant(p, m) : 0;
+        ligne.Quantite = deduite != 0 ? deduite : 1;
+        ligne.QuantiteDeduite = deduite != 0 && std::fabs(deduite - 1) >= 0.005;
+        ligne.QuantiteNonLue = deduite == 0;
+    }
+    ligne.PrixUnitaire = pLu && p != 0 ? p : m / ligne.Quantite;
+    if (f.PrixBrut != 0 && !prixDuMontant) {
+        ligne.PrixBrut = f.PrixBrut;
+        ligne.Remise = f.Remise;
+    }
+    ligne.PrixLu = pLu && p != 0 && !prixDuMontant;
+    ligne.PrixDuMontant = prixDuMontant;
+    if (!prixDuMontant && mLu && pLu && p != 0 && std::fabs(ligne.Quantite * p - m) >= 0.005) {
+        ligne.PrixUnitaire = m / ligne.Quantite;
+        ligne.PrixDuMontant = true;
+        ligne.PrixLu = false;
+    }
+    ligne.QuantiteLue = qLue && q != 0 && !quantiteDuMontant;
+    ligne.DesignationDouteuse =
+        FinDeDesignationCoupee(d) ||
+        (AColonnes.Designation != 0 && CelluleEclatee(AFeuille.Cellule(r, AColonnes.Designation)));
+    // Numbers under no role on a row that its own quantity × price read does not confirm: they may be its
+    // quantity or its price; unless they are the parts its amount adds up (supplies and labour).
+    ligne.NombresSansRole = !(ligne.QuantiteLue && ligne.PrixLu && ligne.MontantLu) &&
+                            std::any_of(ACellules.cbegin(), ACellules.cend(), [&](const TkCellule& c) {
+                                return c.EstNombre && AColonnesSansRole.contains(c.Colonne);
+                            }) &&
+                            !(mLu && PartsDuMontant(ACellules, AColonnesSansRole, m));
+    ligne.CasesJointes = f.CasesJointes;
+    if (AColonnes.Unite != 0) {
+        ligne.Unite = UniteSansQuantite(Rogner(AFeuille.Texte(r, AColonnes.Unite)), qLue ? q : 0);
+        if (ligne.Unite.isEmpty()) ligne.Unite = f.UniteJointe;
+    }
+    if (ligne.Unite.isEmpty()) ligne.Unite = f.UniteDeLaQuantite;
+    ligne.UniteDouteuse = !ligne.Unite.isEmpty() && !EstUniteConnue(ligne.Unite);
+    // A price per hundred or per thousand: the line keeps its quantity and its price for one unit, as the document
+    // gives them; the draft counts in hundreds or thousands where its price would lose the amount's cent.
+    if (f.Base > 1 && ligne.PrixBrut != 0) ligne.BasePrix = f.Base;
+    if (!f.TauxLu) ligne.TauxTva = -1;
+    else ligne.TauxTva = f.Taux <= 1 ? ArrondirAuPair(f.Taux * 100, 2) : f.Taux;
+    ligne.TauxDouteux = f.TauxLu && !EstTauxUsuel(ligne.TauxTva);
+    return ligne;
+}
+}  // namespace
+
+namespace {
 // The designation of a laid-out row of one text alone, a line's code and designation over its figures, that the page's
 // layout made one cell ("BH1060 Boulon HM 10x60"), in the designation's column or another's: its words from the
 // designation's heading on, the code left of that heading set aside. Empty for any other row.
@@ -418,6 +562,37 @@ QString MotsDeLaRangee(const QList<TkCellule>& ACellules) {
     return NormaliserPourComparer(r.join(u' '));
 }
 
+// A row under the header set aside, its text kept for the user.
+void Ecarter(TkLecture& ALecture, const QString& ATexte) {
+    ++ALecture.LignesEcartees;
+    if (!ATexte.isEmpty()) ALecture.TextesEcartes.append(ATexte);
+}
+
+// Why a row under the header made no line, for the first few: the user sees which column to designate.
+void SansLigne(TkLecture& ALecture, int ARangee, const QList<TkCellule>& ACellules, const QString& APourquoi) {
+    if (ALecture.RangeesSansLigne.size() >= 6) return;
+    QString texte;
+    for (const TkCellule& c : ACellules)
+        if (const QString t = c.Texte.simplified(); !t.isEmpty()) {
+            texte = t.size() > 40 ? t.left(38).trimmed() + u'…' : t;
+            break;
+        }
+    ALecture.RangeesSansLigne.append(FormatTraduit(QStringLiteral("rangée %d (« %s ») : %s"), {ARangee, texte, APourquoi}));
+}
+
+// The row's reason for no amount: a cell that holds the figures of several columns, an amount of 0, or none.
+QString SansMontant(const TkColonnesLignes& AColonnes, const QList<TkCellule>& ACellules, bool AMontantLu) {
+    static const QRegularExpression montantAuBout(QStringLiteral("[0-9][0-9 .\\x{00A0}\\x{202F}]*[,.][0-9]{2}\\s*€?$"));
+    for (const TkCellule& c : ACellules)
+        if (!c.EstNombre && c.Colonne != AColonnes.Montant && ContientUneLettre(c.Texte) && montantAuBout.match(Rogner(c.Texte)).hasMatch())
+            return FormatTraduit(QStringLiteral("une case joint plusieurs colonnes (la case %s porte à la fois le texte et les "
+                                                "nombres)"),
+                                 {RefA1(c.Ligne, c.Colonne)});
+    if (AColonnes.Montant == 0) return Traduire(QStringLiteral("la colonne du montant n'est pas connue"));
+    if (AMontantLu) return Traduire(QStringLiteral("son montant est 0"));
+    return FormatTraduit(QStringLiteral("pas de montant dans la colonne du montant (%s)"), {ColonneEnLettres(AColonnes.Montant)});
+}
+
 // The row where the header of words AEnTete is repeated within a page's rows after ALigne (the table continued on
 // the next page), 0 when it is not.
 int EnTeteRepete(const TkFeuille& AFeuille, const QString& AEnTete, qsizetype ACellulesDEnTete, int ALigne, int ADerniere) {
@@ -434,6 +609,51 @@ int EnTeteRepete(const TkFeuille& AFeuille, const QString& AEnTete, qsizetype AC
 }
 }  // namespace
 
+namespace {
+// What a row is to the table before it may be a line: a line's row (bLigne), the header repeated on the next page
+// (bPasser), a subtotal carried from one page to the next or the foot of a page the table goes on after (bOublier:
+// the texts before it belong to no line under it), the totals that end it (bFin). Before the first line a row of words
+// alone never ends it: it goes on the heading, or is a line's text.
+enum class TBord { bLigne, bPasser, bOublier, bFin };
+
+TBord RangeeDeBord(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int r, const QList<TkCellule>& ACellules,
+                   const QList<TkCellule>& AEnTete, const QString& AMotsDEnTete, int ADerniere, int& AReprise, TkLecture& ALecture) {
+    if (MemesTextes(ACellules, AEnTete)) return TBord::bPasser;
+    // A row with a quantity or a price is neither the header repeated nor a subtotal carried: its words are not
+    // compared.
+    const bool figuresDeLigne = std::any_of(ACellules.cbegin(), ACellules.cend(), [&](const TkCellule& c) {
+        return c.EstNombre && c.Colonne != 0 && (c.Colonne == AColonnes.Quantite || c.Colonne == AColonnes.PrixUnitaire);
+    });
+    const QString textesDeLaRangee = figuresDeLigne ? QString() : [&] {
+        QStringList textes;
+        for (const TkCellule& c : ACellules)
+            if (!c.EstNombre && !Rogner(c.Texte).isEmpty()) textes.append(Rogner(c.Texte));
+        return DesignationSurUneLigne(textes.join(u' '));
+    }();
+    const QString texteDeLaRangee = figuresDeLigne ? QString() : NormaliserPourComparer(textesDeLaRangee);
+    // The header repeated on the next page continues the table, whatever the columns its words fell in.
+    if (!AMotsDEnTete.isEmpty() && texteDeLaRangee == AMotsDEnTete) return TBord::bPasser;
+    // A subtotal carried to the next page, or the heading of that page: the table goes on under it.
+    if (!figuresDeLigne && EstRangeeDeReport(texteDeLaRangee)) {
+        Ecarter(ALecture, textesDeLaRangee);
+        SansLigne(ALecture, r, ACellules, Traduire(QStringLiteral("prise pour un report d'une page à l'autre")));
+        return TBord::bOublier;
+    }
+    const bool sansNombre = std::none_of(ACellules.cbegin(), ACellules.cend(), [](const TkCellule& c) { return c.EstNombre; });
+    if ((ALecture.Lignes.isEmpty() && sansNombre) || std::none_of(ACellules.cbegin(), ACellules.cend(), EstLibelleDeFin))
+        return TBord::bLigne;
+    // The header repeated further down continues the table there (the foot of one page, the head of the next).
+    if (const int suite = EnTeteRepete(AFeuille, AMotsDEnTete, AEnTete.size(), r, ADerniere); suite != 0) {
+        AReprise = suite;
+        return TBord::bOublier;
+    }
+    if (ALecture.Lignes.isEmpty())
+        SansLigne(ALecture, r, ACellules, Traduire(QStringLiteral("prise pour la rangée d'un total : la lecture des lignes s'y arrête")));
+    return TBord::bFin;
+}
+
+}  // namespace
+
 void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, TkLecture& ALecture) {
     ALecture.Colonnes = AColonnes;
     ALecture.Lignes.clear();
@@ -446,32 +666,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     int derniere = AFeuille.NbLignes;
     if (AFeuille.ZoneL1 > 0) derniere = std::min(derniere, AFeuille.ZoneL2);
 
-    const auto ecarter = [&](const QString& ATexte) {
-        ++ALecture.LignesEcartees;
-        if (!ATexte.isEmpty()) ALecture.TextesEcartes.append(ATexte);
-    };
-    // Why a row under the header made no line, for the first few: the user sees which column to designate.
+    const auto ecarter = [&](const QString& ATexte) { Ecarter(ALecture, ATexte); };
     const auto sansLigne = [&](int ARangee, const QList<TkCellule>& ACellules, const QString& APourquoi) {
-        if (ALecture.RangeesSansLigne.size() >= 6) return;
-        QString texte;
-        for (const TkCellule& c : ACellules)
-            if (const QString t = c.Texte.simplified(); !t.isEmpty()) {
-                texte = t.size() > 40 ? t.left(38).trimmed() + u'…' : t;
-                break;
-            }
-        ALecture.RangeesSansLigne.append(FormatTraduit(QStringLiteral("rangée %d (« %s ») : %s"), {ARangee, texte, APourquoi}));
-    };
-    // The row's reason for no amount: a cell that holds the figures of several columns, an amount of 0, or none.
-    const auto sansMontant = [&](const QList<TkCellule>& ACellules, bool AMontantLu) {
-        static const QRegularExpression montantAuBout(QStringLiteral("[0-9][0-9 .\\x{00A0}\\x{202F}]*[,.][0-9]{2}\\s*€?$"));
-        for (const TkCellule& c : ACellules)
-            if (!c.EstNombre && c.Colonne != AColonnes.Montant && ContientUneLettre(c.Texte) && montantAuBout.match(Rogner(c.Texte)).hasMatch())
-                return FormatTraduit(QStringLiteral("une case joint plusieurs colonnes (la case %s porte à la fois le texte et les "
-                                                    "nombres)"),
-                                     {RefA1(c.Ligne, c.Colonne)});
-        if (AColonnes.Montant == 0) return Traduire(QStringLiteral("la colonne du montant n'est pas connue"));
-        if (AMontantLu) return Traduire(QStringLiteral("son montant est 0"));
-        return FormatTraduit(QStringLiteral("pas de montant dans la colonne du montant (%s)"), {ColonneEnLettres(AColonnes.Montant)});
+        SansLigne(ALecture, ARangee, ACellules, APourquoi);
     };
 
     // A row without a placed cell has no designation and no number: skipped
@@ -535,43 +732,14 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         const int rangee = r - std::exchange(rangeesDePoussiere, 0);
         const int rangeePrecedente = std::exchange(precedente, r);
         bool jointe = false;  // the line's designation is the one of the row above its figures
-        // The header repeated on the next page continues the table.
-        if (MemesTextes(cellules, enTete)) continue;
-        // A row with a quantity or a price is neither the header repeated nor a subtotal carried: its words are not
-        // compared.
-        const bool figuresDeLigne = std::any_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
-            return c.EstNombre && c.Colonne != 0 && (c.Colonne == AColonnes.Quantite || c.Colonne == AColonnes.PrixUnitaire);
-        });
-        const QString textesDeLaRangee = figuresDeLigne ? QString() : [&] {
-            QStringList textes;
-            for (const TkCellule& c : cellules)
-                if (!c.EstNombre && !Rogner(c.Texte).isEmpty()) textes.append(Rogner(c.Texte));
-            return DesignationSurUneLigne(textes.join(u' '));
-        }();
-        const QString texteDeLaRangee = figuresDeLigne ? QString() : NormaliserPourComparer(textesDeLaRangee);
-        // The header repeated on the next page continues the table, whatever the columns its words fell in.
-        if (!motsDEnTete.isEmpty() && texteDeLaRangee == motsDEnTete) continue;
-        // A subtotal carried to the next page, or the heading of that page: the table goes on under it.
-        if (!figuresDeLigne && EstRangeeDeReport(texteDeLaRangee)) {
-            ecarter(textesDeLaRangee);
-            sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un report d'une page à l'autre")));
-            rangeeDesignationSeule = 0;
-            continue;
-        }
-        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) {
-            // The header repeated further down continues the table there (the foot of one page, the head of the next).
-            if (const int suite = EnTeteRepete(AFeuille, motsDEnTete, enTete.size(), r, derniere); suite != 0) {
-                reprise = suite;
-                rangeeDesignationSeule = 0;
-                continue;
-            }
-            if (ALecture.Lignes.isEmpty())
-                sansLigne(r, cellules, Traduire(QStringLiteral("prise pour la rangée d'un total : la lecture des lignes s'y arrête")));
-            break;
-        }
+        // The rows that are no line: the header repeated, a subtotal carried, the totals that end the table.
+        const TBord bord = RangeeDeBord(AFeuille, AColonnes, r, cellules, enTete, motsDEnTete, derniere, reprise, ALecture);
+        if (bord == TBord::bFin) break;
+        if (bord == TBord::bOublier) rangeeDesignationSeule = 0;
+        if (bord != TBord::bLigne) continue;
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
-        // Only over a row of figures alone: the line printed over two rows.
+        // A code glued to its designation in one run of a laid-out page, over a row of figures alone: the code stays a code.
         if (d.isEmpty() || (cellules.size() == 1 && cellules.front().Colonne == AColonnes.Designation))
             if (const QString ailleurs = DesignationPoseeAilleurs(cellules, enTetesPoses, AColonnes); !ailleurs.isEmpty()) {
                 const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
@@ -579,64 +747,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                 if (!dessous.isEmpty() && std::all_of(dessous.cbegin(), dessous.cend(), [](const TkCellule& c) { return c.EstNombre; }))
                     d = ailleurs;
             }
-        double q = 0, p = 0, m = 0, taux = 0;
-        QString uniteDeLaQuantite;  // the unit written in the quantity's cell ("20 Unit(s)")
-        bool qLue = QuantiteDeLaCase(AFeuille, r, AColonnes.Quantite, q, uniteDeLaQuantite);
-        bool pLu = NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, p);
-        const bool mLu = NombreDeLaCase(AFeuille, r, AColonnes.Montant, m);
-        const bool tauxLu = TauxDeLaCase(AFeuille, r, AColonnes.Tva, taux);
-        if (mLu && m != 0) {
-            double qs = 0, ps = 0;
-            if (!qLue && pLu && std::fabs(p - m) >= 0.005 &&
-                SeparerQuantiteEtPrix(AFeuille.Texte(r, AColonnes.PrixUnitaire), m, qs, ps)) {
-                q = qs;
-                p = ps;
-                qLue = true;
-            } else if (qLue && !pLu && std::fabs(q - m) >= 0.005 &&
-                       SeparerQuantiteEtPrix(AFeuille.Texte(r, AColonnes.Quantite), m, qs, ps)) {
-                q = qs;
-                p = ps;
-                pLu = true;
-            }
-        }
-        // A cell that stands under several headings ("2 u 4,74" under the quantity, the unit and the price): its words
-        // are read under their headings when the quantity × the price they give make the amount; else the line is flagged.
-        bool casesJointes = false;
-        QString uniteJointe;
-        if (mLu && m != 0 && (!qLue || !pLu) && !enTetesPoses.isEmpty()) {
-            const TCaseJointe j = LireCaseJointe(cellules, enTetesPoses, AColonnes);
-            if (j.Trouvee) {
-                const double qj = qLue ? q : j.Quantite, pj = pLu ? p : j.Prix;
-                // The designation's own cell is not split: where its words end and the figures begin, positions alone
-                // do not tell.
-                if (!j.DansLaDesignation && (qLue || j.QuantiteLue) && (pLu || j.PrixLu) && qj != 0 && ProduitJuste(qj, pj, m)) {
-                    q = qj, p = pj, qLue = pLu = true;
-                    uniteJointe = j.Unite;
-                } else {
-                    casesJointes = true;
-                }
-            }
-        }
-        // The price read less the row's discount, for one unit of its base: the amount is quantity × that net price.
-        double remise = 0, prixBrut = 0, base = 1;
-        if (pLu && p != 0 && (AColonnes.Remise != 0 || AColonnes.BasePrix != 0)) {
-            RemiseDeLaCase(AFeuille, r, AColonnes.Remise, remise);
-            BaseDeLaCase(AFeuille, r, AColonnes.BasePrix, base);
-            const double net = PrixNet(p, remise, base);
-            if ((remise != 0 || base != 1) && (!mLu || ProduitJuste(qLue && q != 0 ? q : 1, net, m))) {
-                prixBrut = p;
-                p = net;
-            }
-        }
-        if (!qLue && !pLu && !mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente &&
-            ContinueLaDesignation(AFeuille, dansLeTableau(cellules), rangeePrecedente, rangee, AColonnes.Designation, pasUsuel)) {
-            const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
-            designationSeule = DesignationSurUneLigne(designationSeule + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));
-            designationSeuleDouteuse = designationSeuleDouteuse || suite.Douteuse;
-            ALecture.TextesEcartes.last() = designationSeule;
-            rangeeDesignationSeule = r;
-            continue;
-        }
+        TFigures f = LireFigures(AFeuille, AColonnes, r, cellules, enTetesPoses);
+        double &q = f.Q, &p = f.P, &m = f.M;
+        const bool &qLue = f.QLue, &pLu = f.PLu, &mLu = f.MLu;
         // One word of a capital alone on its row ("Consommation") right above a line of its own is the heading of the
         // lines under it, not the end of the designation above.
         const auto titreDUnMot = [&] {
@@ -671,8 +784,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                     (AColonnes.PrixUnitaire != 0 && col >= AColonnes.PrixUnitaire) || col >= AColonnes.Montant ||
                     col == AColonnes.Unite || col == AColonnes.Tva)
                     continue;
+                // The designation is words: a line's number or a rate written as text is none of it.
                 const QString t = Rogner(c.Texte);
-                if (!t.isEmpty()) morceaux.append(t);
+                if (ContientUneLettre(t)) morceaux.append(t);
             }
             d = morceaux.join(u' ');
         }
@@ -700,6 +814,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             --ALecture.LignesEcartees;
             ALecture.TextesEcartes.removeLast();
         }
+        // The rows of words alone right above this one: one text, the line's when its figures follow.
+        const bool suiteDUnTexteSeul = rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente;
         rangeeDesignationSeule = 0;
 
         if (d.isEmpty() && !qLue && !pLu && !mLu) continue;
@@ -710,10 +826,18 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             sommeDeSection = 0, lignesDeSection = 0;
             continue;
         }
-        // An amount alone that is the sum of the lines above it, in a table whose lines give their quantity or price:
-        // the subtotal of a section, whatever its label.
-        if (mLu && !qLue && !pLu && lignesDeSection >= 2 && (AColonnes.Quantite != 0 || AColonnes.PrixUnitaire != 0) &&
-            std::fabs(m - sommeDeSection) < 0.005 * lignesDeSection) {
+        // An amount alone that is the sum of the lines above it: the subtotal of a section or the table's total, whatever
+        // its label.
+        // Where the lines give no quantity nor price, a line may make the sum of those above: only an amount followed by
+        // the totals' labels is taken for it.
+        const auto suiviDesTotaux = [&] {
+            const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
+            if (suivantes.isEmpty() || suivantes.front() > derniere) return false;
+            const QList<TkCellule> dessous = AFeuille.CellulesDeLaLigne(suivantes.front());
+            return std::any_of(dessous.cbegin(), dessous.cend(), EstLibelleDeFin);
+        };
+        if (mLu && !qLue && !pLu && lignesDeSection >= 2 && std::fabs(m - sommeDeSection) < 0.005 * lignesDeSection &&
+            (AColonnes.Quantite != 0 || AColonnes.PrixUnitaire != 0 || suiviDesTotaux())) {
             ecarter(d);
             sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un sous-total : son montant est la somme des lignes au-dessus")));
             sommeDeSection = 0, lignesDeSection = 0;
@@ -746,8 +870,17 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                 derniereRangee = r;
                 continue;
             }
+            if (texteSeul && suiteDUnTexteSeul && !ALecture.TextesEcartes.isEmpty()) {
+                designationSeule = DesignationSurUneLigne(designationSeule + u' ' + d);
+                ALecture.TextesEcartes.last() = designationSeule;
+                designationSeuleDouteuse = designationSeuleDouteuse || std::any_of(cellules.cbegin(), cellules.cend(), [](const TkCellule& c) {
+                                               return c.Douteuse && !c.EstNombre;
+                                           });
+                rangeeDesignationSeule = r;
+                continue;
+            }
             ecarter(d);
-            sansLigne(r, cellules, d.isEmpty() ? Traduire(QStringLiteral("des nombres sans désignation")) : sansMontant(cellules, mLu));
+            sansLigne(r, cellules, d.isEmpty() ? Traduire(QStringLiteral("des nombres sans désignation")) : SansMontant(AColonnes, cellules, mLu));
             if (texteSeul) {
                 designationSeule = d;
                 designationSeuleDouteuse = std::any_of(cellules.cbegin(), cellules.cend(),
@@ -757,78 +890,15 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             continue;
         }
 
-        TkLigneLue ligne;
-        ligne.Ligne = r;
-        ligne.Designation = d;
-        // A figure the recognition was unsure of is checked by the line's arithmetic; a word of the designation is not.
-        ligne.MotsDouteux = jointe ? designationSeuleDouteuse
-                                   : AColonnes.Designation != 0 && AFeuille.Cellule(r, AColonnes.Designation).Douteuse;
-        ligne.Montant = m;
-        ligne.MontantLu = mLu;
-        // A figure whose comma recognition lost ("35" for 3,5, "2213" for 22,13): when the amount divided by the other
-        // figure gives its very digits, that is the figure, taken from the amount and flagged as such.
-        bool quantiteDuMontant = false, prixDuMontant = false;
-        if (mLu && qLue && pLu && q != 0 && p != 0 && !ProduitJuste(q, p, m)) {
-            const double qm = std::round(m / p * 100) / 100, pm = std::round(m / q * 100) / 100;
-            if (qm != 0 && ChiffresPareils(q, qm) && ProduitJuste(qm, p, m)) {
-                q = qm;
-                quantiteDuMontant = true;
-            } else if (pm != 0 && ChiffresPareils(p, pm) && ProduitJuste(q, pm, m)) {
-                p = pm;
-                prixDuMontant = true;
-            }
-        }
-        ligne.Quantite = qLue && q != 0 ? q : 1;
-        ligne.QuantiteDeduite = quantiteDuMontant;
-        // A price read that is not the amount, without a quantity column: the line has a quantity the sheet lost.
-        const bool prixSansQuantite = AColonnes.Quantite == 0 && mLu && pLu && p != 0 && std::fabs(p - m) >= 0.005;
-        if (!qLue && (AColonnes.Quantite != 0 || quantitesPerdues || prixSansQuantite)) {
-            // A quantity the amounts confirm, else 1 flagged: recognition drops a digit standing alone in its cell.
-            const double deduite = mLu && pLu ? QuantiteDuMontant(p, m) : 0;
-            ligne.Quantite = deduite != 0 ? deduite : 1;
-            ligne.QuantiteDeduite = deduite != 0 && std::fabs(deduite - 1) >= 0.005;
-            ligne.QuantiteNonLue = deduite == 0;
-        }
-        ligne.PrixUnitaire = pLu && p != 0 ? p : m / ligne.Quantite;
-        if (prixBrut != 0 && !prixDuMontant) {
-            ligne.PrixBrut = prixBrut;
-            ligne.Remise = remise;
-        }
-        ligne.PrixLu = pLu && p != 0 && !prixDuMontant;
-        ligne.PrixDuMontant = prixDuMontant;
-        if (!prixDuMontant && mLu && pLu && p != 0 && std::fabs(ligne.Quantite * p - m) >= 0.005) {
-            ligne.PrixUnitaire = m / ligne.Quantite;
-            ligne.PrixDuMontant = true;
-            ligne.PrixLu = false;
-        }
-        ligne.QuantiteLue = qLue && q != 0 && !quantiteDuMontant;
-        ligne.DesignationDouteuse =
-            FinDeDesignationCoupee(d) ||
-            (AColonnes.Designation != 0 && CelluleEclatee(AFeuille.Cellule(r, AColonnes.Designation)));
-        // Numbers under no role on a row that its own quantity × price read does not confirm: they may be its
-        // quantity or its price.
-        ligne.NombresSansRole =
-            !(ligne.QuantiteLue && ligne.PrixLu && ligne.MontantLu) &&
-            std::any_of(cellules.cbegin(), cellules.cend(),
-                        [&](const TkCellule& c) { return c.EstNombre && ALecture.ColonnesSansRole.contains(c.Colonne); });
-        ligne.CasesJointes = casesJointes;
+        const bool motsDouteux =
+            jointe ? designationSeuleDouteuse : AColonnes.Designation != 0 && AFeuille.Cellule(r, AColonnes.Designation).Douteuse;
         unPrixLu = unPrixLu || (pLu && p != 0);
-        if (AColonnes.Unite != 0) {
-            ligne.Unite = UniteSansQuantite(Rogner(AFeuille.Texte(r, AColonnes.Unite)), qLue ? q : 0);
-            if (ligne.Unite.isEmpty()) ligne.Unite = uniteJointe;
-        }
-        if (ligne.Unite.isEmpty()) ligne.Unite = uniteDeLaQuantite;
-        ligne.UniteDouteuse = !ligne.Unite.isEmpty() && !EstUniteConnue(ligne.Unite);
-        // A price per hundred or per thousand: the line keeps its quantity and its price for one unit, as the document
-        // gives them; the draft counts in hundreds or thousands where its price would lose the amount's cent.
-        if (base > 1 && ligne.PrixBrut != 0) ligne.BasePrix = base;
+        const TkLigneLue ligne = FaireLaLigne(AFeuille, AColonnes, r, cellules, d, motsDouteux, f, quantitesPerdues, ALecture.ColonnesSansRole);
         sommeDeSection += ligne.Montant;
         ++lignesDeSection;
-        if (!tauxLu) ligne.TauxTva = -1;
-        else ligne.TauxTva = taux <= 1 ? ArrondirAuPair(taux * 100, 2) : taux;
-        ligne.TauxDouteux = tauxLu && !EstTauxUsuel(ligne.TauxTva);
         ALecture.Lignes.append(ligne);
-        // Nothing continues a designation printed above its figures from under them.
+        // Nothing continues a designation printed above its figures from under them: the rows after its figures are the
+        // next line's.
         derniereRangee = jointe ? 0 : r;
     }
     // A column its heading names as the unit price, that reads no number on any line: its figures stand in another

@@ -291,6 +291,8 @@ bool MontantEnFinDeTexte(const QString& ATexte, double& AMontant) {
     if (t.contains(u'\n')) return false;
 
     bool monnaie = false;
+    // The sign of a currency that the page's font could not map ("1 234,56 ?"): the two decimals still make the amount.
+    if (t.endsWith(u'?') || t.endsWith(QChar(0xFFFD))) t = Rogner(t.chopped(1));
     for (bool change = true; change;) {
         change = false;
         for (const QStringView suffixe : SuffixesDeMontant) {
@@ -316,6 +318,16 @@ bool MontantEnFinDeTexte(const QString& ATexte, double& AMontant) {
             return false;
     }
     return ReconnaitreNombre(montant, AMontant);
+}
+
+bool MontantAuSigneIllisible(const QString& ATexte, double& AMontant) {
+    AMontant = 0;
+    QString t = Rogner(ATexte);
+    if (!t.endsWith(u'?') && !t.endsWith(QChar(0xFFFD))) return false;
+    t = Rogner(t.chopped(1));
+    const qsizetype n = t.size();
+    return n >= 4 && (t[n - 3] == u',' || t[n - 3] == u'.') && EstChiffre(t[n - 2]) && EstChiffre(t[n - 1]) &&
+           ReconnaitreNombre(t, AMontant);
 }
 
 bool NombreApresDeuxPoints(const QString& ATexte) {
@@ -361,6 +373,13 @@ bool LireMontantDuLibelle(const TkFeuille& AFeuille, const TkCellule& ALibelle, 
             continue;
         }
         const QString forme = NormaliserPourComparer(cellule.Texte);
+        // An amount written as a text the numbers' reader refused ("7 687,74 ?").
+        if (MontantAuSigneIllisible(cellule.Texte, v)) {
+            AMontant = v;
+            ASource = SourceEn(r, c);
+            nombre = true;
+            continue;
+        }
         if (forme.isEmpty() || EgalAUnDe(forme, MotsPassesApresLibelle) || !ContientUneLettre(cellule.Texte)) continue;
         break;
     }

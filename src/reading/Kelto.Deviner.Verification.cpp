@@ -97,21 +97,23 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
     if (ALecture.TotalHtTrouve() && !ALecture.Lignes.isEmpty()) {
         double somme = 0;
         for (const TkLigneLue& ligne : ALecture.Lignes) somme += ligne.Montant;
-        // A cent's half, less what the sum of binary fractions may lose.
-        if (std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9) {
-            ALecture.TotalHtContredit = true;
-            ALecture.TotalHtDuDocument = ALecture.TotalHt;
-            Ecarter(ALecture, TkChampDoc::cdTotalHt,
-                    FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s : le total HT est laissé vide."),
-                                  {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt)}));
-        }
+        // A cent's half, less what the sum of binary fractions may lose. The total stays the document's: the lines'
+        // own sum is the draft's, and the gap is said against it (RemarqueDuTotalHtContredit).
+        ALecture.TotalHtContredit = std::fabs(somme - ALecture.TotalHt) >= 0.005 - 1e-9;
+        ALecture.TotalHtDuDocument = ALecture.TotalHtContredit ? ALecture.TotalHt : 0;
+        // The lines, the VAT and the total with VAT agree without it: they confirm one another, and the total
+        // without VAT alone is left in doubt (TotauxNonConfirmes).
+        if (ALecture.TotalHtContredit && ALecture.TotalTtcTrouve() && !ALecture.Tva.isEmpty() &&
+            std::fabs(somme + SommeTva(ALecture.Tva) - ALecture.TotalTtc) <= 0.015)
+            return;
     }
     if (!ALecture.TotalHtTrouve()) return;
     const double ht = ALecture.TotalHt;
 
-    // The VAT the invoice calls for: from its lines' rates, else from the one rate of its one VAT row.
+    // The VAT the invoice calls for: from its lines' rates (unless the lines miss its total), else from the one rate
+    // of its one VAT row.
     double attendue = 0;
-    bool tvaConnue = TvaDesLignes(ALecture, attendue);
+    bool tvaConnue = !ALecture.TotalHtContredit && TvaDesLignes(ALecture, attendue);
     if (!tvaConnue && ALecture.Tva.size() == 1 && ALecture.Tva.front().Taux >= 0) {
         attendue = ht * ALecture.Tva.front().Taux / 100;
         tvaConnue = true;
@@ -158,7 +160,20 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
 }
 }  // namespace
 
-bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise) {
+namespace {
+// A company's name without its legal form ("SARL Atelier Dupré" and "Atelier Dupré SARL" give "atelier dupre"), in
+// comparison form: a document prints its seller's name with or without it.
+QString NomSansFormeJuridique(const QString& ANom) {
+    static constexpr QStringView formes[] = {u"eurl", u"sarl", u"sas", u"sasu", u"sa", u"snc", u"sci", u"scp", u"selarl", u"selas",
+                                             u"eirl", u"ei", u"scop", u"sarlu", u"ste", u"societe", u"ets", u"etablissements"};
+    QStringList mots = NormaliserPourComparer(ANom).split(u' ', Qt::SkipEmptyParts);
+    mots.removeIf([](const QString& m) { return std::find(std::begin(formes), std::end(formes), QStringView(m)) != std::end(formes); });
+    return mots.join(u' ');
+}
+}  // namespace
+
+bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise,
+                          const QStringList& AAdresseEntreprise) {
     if (ALecture.Client.isEmpty()) return false;
     QString chiffres;
     for (const QChar c : ALecture.Client)
@@ -170,9 +185,17 @@ bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, 
     bool vendeur = siren.size() == 9 && (ALecture.SirenClient == siren || chiffres.contains(siren));
     const QString bloc = u' ' + NormaliserPourComparer(ALecture.Client) + u' ';
     for (const QString& nom : ANomsEntreprise) {
-        const QString forme = NormaliserPourComparer(nom);
-        // Short names (‘SNC’, ‘A2B’) would be found in too many blocks.
-        if (forme.size() > 3 && bloc.contains(u' ' + forme + u' ')) vendeur = true;
+        // Short names (‘SNC’, ‘A2B’) would be found in too many blocks; so would one word left of a name without its form.
+        const QString sansForme = NomSansFormeJuridique(nom);
+        for (const QString& forme : {NormaliserPourComparer(nom), sansForme.contains(u' ') ? sansForme : QString()})
+            if (forme.size() > 3 && bloc.contains(u' ' + forme + u' ')) vendeur = true;
+    }
+    // The company's own street and postcode: its address block, whatever name a scan reads above it.
+    const QStringList adresse = AAdresseEntreprise.size() == 2 ? AAdresseEntreprise : QStringList();
+    if (!adresse.isEmpty()) {
+        const QString rue = NormaliserPourComparer(adresse[0]), codePostal = NormaliserPourComparer(adresse[1]);
+        if (rue.size() > 5 && codePostal.size() == 5 && bloc.contains(u' ' + rue + u' ') && bloc.contains(u' ' + codePostal + u' '))
+            vendeur = true;
     }
     if (!vendeur) return false;
     ALecture.Client.clear();
@@ -349,8 +372,13 @@ quint16 TotauxNonConfirmes(const TkLecture& ALecture, const QList<TkTvaLue>& ATv
     };
     const bool somme = baseConnue && ttc && tvaLue && estLeTtc(base + tva, 0.015);
     if (ht && !somme && ALecture.Lignes.isEmpty()) r |= Bit(TkChampDoc::cdTotalHt);
-    if (tvaLue && !somme && !(tvaConnue && std::fabs(tva - attendue) <= tolerance)) r |= Bit(TkChampDoc::cdTotalTva);
-    if (ttc && !somme) {
+    // A total without VAT that the lines miss: the VAT and the total with VAT that the lines make confirm themselves,
+    // and leave it in doubt.
+    const bool parLesLignes =
+        ALecture.TotalHtContredit && !ALecture.Lignes.isEmpty() && ttc && tvaLue && !somme && estLeTtc(sommeLignes + tva, 0.015);
+    if (parLesLignes) r |= Bit(TkChampDoc::cdTotalHt);
+    if (tvaLue && !somme && !parLesLignes && !(tvaConnue && std::fabs(tva - attendue) <= tolerance)) r |= Bit(TkChampDoc::cdTotalTva);
+    if (ttc && !somme && !parLesLignes) {
         bool confirme = false;
         if (!tvaLue && ALecture.FranchiseTva) confirme = baseConnue && estLeTtc(base, 0.005);
         else if (!tvaLue && tvaConnue) confirme = estLeTtc(base + attendue, tolerance);
@@ -483,6 +511,49 @@ bool ChampLu(const TkLecture& ALecture, TkChampDoc AChamp) {
 }
 }  // namespace
 
+namespace {
+// A rate alone, or opening a text of figures only ("20%", "5,5 %", "20% | 206,43 41,29"): its value, else -1.
+double TauxEnTete(const QString& ATexte) {
+    static const QRegularExpression taux(QStringLiteral("^\\s*(?:tva\\s*)?(\\d{1,2}(?:[.,]\\d{1,2})?)\\s*%"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = taux.match(ATexte);
+    if (!m.hasMatch() || ContientUneLettre(ATexte.mid(m.capturedEnd()))) return -1;
+    return m.captured(1).replace(u',', u'.').toDouble();
+}
+
+// A row of a VAT breakdown: its heading ("Taux de TVA", "Base HT", "Montant TVA"), a rate standing for the designation
+// ("20%", "20% | 206,43 41,29"), or a rate with its base and the VAT the base makes at that rate, to the cent, either
+// under a rate's name ("Taux normal") or alone on its row (the words above it then read as its designation).
+bool EstRangeeDeTva(const TkFeuille& AFeuille, const TkLigneLue& ALigne) {
+    static constexpr QStringView debuts[] = {u"taux", u"base", u"tva", u"montant tva", u"total tva"};
+    const QString forme = NormaliserPourComparer(ALigne.Designation);
+    const QString e = Entoure(forme);
+    if (EstLibelleTotalOuTva(forme) ||
+        (CommencePar(forme, debuts) && (e.contains(u" tva ") || e.contains(u" base ") || e.contains(u" vat "))) ||
+        TauxEnTete(ALigne.Designation) >= 0)
+        return true;
+    double taux = -1;
+    bool mots = false;
+    QList<double> nombres;
+    for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ALigne.Ligne)) {
+        if (c.EstNombre && !c.Texte.contains(u'%')) nombres.append(c.Nombre);
+        else if (const double t = TauxEnTete(c.Texte); t >= 0 && taux < 0) taux = t;
+        else if (ContientUneLettre(c.Texte)) mots = true;
+    }
+    // A line's own figures row may hold a rate beside its price and amount: only a row of a rate and two figures,
+    // without a word, or a rate's name, is taken for the breakdown's.
+    if (taux <= 0 || (forme.startsWith(u"taux ") ? false : mots || nombres.size() != 2)) return false;
+    for (const double base : nombres)
+        for (const double tva : nombres)
+            if (base != tva && std::fabs(base * taux / 100 - tva) <= 0.011) return true;
+    return false;
+}
+}  // namespace
+
+void EcarterLesRangeesDeTva(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    ALecture.Lignes.removeIf([&](const TkLigneLue& l) { return EstRangeeDeTva(AFeuille, l); });
+}
+
 void VerifierLecture(TkLecture& ALecture) {
     EcarterLesNombresSeuls(ALecture);
     EcarterLesMontantsIncertains(ALecture);
@@ -491,7 +562,9 @@ void VerifierLecture(TkLecture& ALecture) {
     for (const TkChampDoc c : {TkChampDoc::cdNumero, TkChampDoc::cdDate, TkChampDoc::cdEcheance, TkChampDoc::cdClient})
         if ((ALecture.SansConfirmation & Bit(c)) != 0 && ChampLu(ALecture, c)) douteux |= Bit(c);
     ALecture.ChampsDouteux = douteux;
-    ALecture.Remarques = ALecture.Doutes + BasesContredites(ALecture) + QuantitesNonLues(ALecture);
+    ALecture.Remarques = ALecture.Doutes;
+    if (const QString ecart = RemarqueDuTotalHtContredit(ALecture); !ecart.isEmpty()) ALecture.Remarques.append(ecart);
+    ALecture.Remarques += BasesContredites(ALecture) + QuantitesNonLues(ALecture);
     if (const QString prix = PrixTiresDuMontant(ALecture); !prix.isEmpty()) ALecture.Remarques.append(prix);
     if (const QString sansRole = NombresSansRole(ALecture); !sansRole.isEmpty()) ALecture.Remarques.append(sansRole);
     if (const QString designations = DesignationsDouteuses(ALecture); !designations.isEmpty()) ALecture.Remarques.append(designations);
@@ -525,3 +598,11 @@ void VerifierLecture(TkLecture& ALecture) {
 }
 
 QString RemarqueDuChampNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) { return RemarqueNonConfirme(ALecture, AChamp); }
+
+QString RemarqueDuTotalHtContredit(const TkLecture& ALecture) {
+    if (!ALecture.TotalHtContredit || !ALecture.TotalHtTrouve()) return QString();
+    double somme = 0;
+    for (const TkLigneLue& l : ALecture.Lignes) somme += l.Montant;
+    return FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s HT (écart de %s) : vérifiez les lignes."),
+                         {FormaterMontantFr(somme), FormaterMontantFr(ALecture.TotalHt), FormaterMontantFr(std::fabs(ALecture.TotalHt - somme))});
+}

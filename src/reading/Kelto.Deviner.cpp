@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Kelto.Deviner.Figures.h"
 #include "Kelto.Deviner.Interne.h"
 
 int NoteDeFeuille(const TkFeuille& AFeuille) {
@@ -85,20 +86,26 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     l.NomFeuille = f.Nom;
     TkColonnesLignes colonnes = ChercherEnTete(f);
     // No heading a list knows names the table, or none its amount: the table is found by its figures' arithmetic.
-    if (colonnes.LigneEnTete == 0 || colonnes.Montant == 0)
+    // Where no product holds either, by the amounts that add up to the total the page prints.
+    if (colonnes.LigneEnTete == 0 || colonnes.Montant == 0) {
         if (const TkColonnesLignes calcul = ChercherTableauParLeCalcul(f); calcul.LigneEnTete != 0) colonnes = calcul;
+        else if (const TkColonnesLignes sommes = ChercherTableauParLesSommes(f); sommes.LigneEnTete != 0) colonnes = sommes;
+    }
     LireLignesDuTableau(f, colonnes, l);
     // Kept as a doubt, so that a later check keeps it.
     if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
     l.FranchiseTva = DetecterFranchise(f);
     LireMotifExoneration(f, l);
     LireTotaux(f, l);
+    LireTotauxParLesSommes(f, l);
     EcarterLesGroupesIncertains(ADocument, f, l);
+    DonnerLesTauxParLesSommes(f, l);
     OterLaTvaDesPrix(f, l);
     LireEnTeteDeFacture(f, l);
     LireIdentifiantsClient(l);
     LireIdentifiantsSousLeClient(f, l);
     ConfirmerEnTete(f, l);
+    l.SansAucuneDate = l.DateFacture.EstVide() && !PorteUneDate(f);
     l.Signature = SignatureDeLaFeuille(f, l.Colonnes);
     VerifierLecture(l);
     return l;

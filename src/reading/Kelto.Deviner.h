@@ -51,6 +51,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
 // The amount written at the end of a label text (‘Total HT 1 200,00 €’);
 // without a currency it needs two decimals. False for a text on two lines.
 bool MontantEnFinDeTexte(const QString& ATexte, double& AMontant);
+// An amount cell whose currency sign the page's font could not map ("7 687,74 ?"): two decimals, then "?" or the
+// replacement character.
+bool MontantAuSigneIllisible(const QString& ATexte, double& AMontant);
 // A number after the last ":" or "=" of the text.
 bool NombreApresDeuxPoints(const QString& ATexte);
 // The rate written before the first "%", -1 when none.
@@ -71,6 +74,14 @@ void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Fills the totals, the deposit and the VAT rows of the reading, from the
 // rows under the lines table's header.
 void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture);
+// The totals the labels left unfound, by the invoice's arithmetic among the amounts under the lines: the amount the
+// lines add up to (the total without VAT, or with VAT where another amount plus the VAT makes it), the total without
+// VAT plus the VAT read. After LireTotaux.
+void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture);
+// The lines read without a VAT rate (or with a code read as one) take the rate the document's sums confirm: the one
+// rate of its totals, or the rate its legend gives their VAT code; a rate the sums contradict stays unread and a doubt
+// says so. After LireTotaux, before OterLaTvaDesPrix.
+void DonnerLesTauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Lines whose prices include VAT (their headers say so, or they make the total with VAT while the document counts VAT
 // besides): each line's price and amount are taken out of VAT by its rate, each rate's lines making the base the
 // document states to the cent; the lines that cannot be made to agree are flagged (TtcNonReparti). After LireTotaux.
@@ -100,12 +111,22 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture);
 void ClientParSonAdresse(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture);
 // A line that may open a client block: no code, reference, title, label word, street or postcode line.
 bool EstNomDeClient(const QString& ALigne);
+// A line that is a client block's label alone, in one language or two, its slash or colon with it ("Société cliente /",
+// "Customer company :", "Propriétaire des lieux").
+bool EstLigneDeLibelleDeClient(const QString& ALigne);
+// Where the client's identifiers begin in a line of its block (a VAT, SIREN, SIRET or RCS label, or a VAT number); -1
+// when the line has none.
+qsizetype DebutDeMentionDIdentite(const QString& ALigne);
+// The line without the identifiers that end it, and the separators before them.
+QString SansMentionDIdentite(const QString& ALigne);
 // A client block that confirms itself: a name, then an address (a street or a postcode line).
 bool ClientALaFormeDUnClient(const QString& ABloc);
 // The checks of the header values against the sheet: the label right before the number and each date, the
 // order of the dates, the shape of the client. Gives each value of a row of labelled values to its label first.
 // Sets TkLecture::SansConfirmation.
 void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture);
+// Whether the sheet prints a date anywhere, in a date cell or in a text.
+bool PorteUneDate(const TkFeuille& AFeuille);
 // The SIREN and the VAT number written in the client block; keeps what is already set when nothing is found.
 void LireIdentifiantsClient(TkLecture& ALecture);
 // The SIREN of the client printed on the rows right under its block (a SIRET or RCS line under its postcode line),
@@ -128,8 +149,13 @@ int MeilleureFeuille(const TkDocumentLu& ADocument);
 // of sheets); a negative index asks for the best sheet.
 TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille);
 // Sets aside the client block when it holds the company's own SIREN (nine digits, found also inside its SIRET
-// or VAT number) or its name: the seller is never its own client. False when the block was kept.
-bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise);
+// or VAT number), its name (with or without its legal form) or its street and postcode (AAdresseEntreprise: the
+// street line, then the postcode): the seller is never its own client. False when the block was kept.
+bool EcarterClientVendeur(TkLecture& ALecture, const QString& ASirenEntreprise, const QStringList& ANomsEntreprise,
+                          const QStringList& AAdresseEntreprise = {});
+// Takes out of the lines read the rows of a VAT breakdown (its heading, each rate with its base and its VAT): they
+// are never lines, wherever the columns of the lines lie.
+void EcarterLesRangeesDeTva(const TkFeuille& AFeuille, TkLecture& ALecture);
 // Sets aside, each with its remark, the totals and VAT that do not agree with one another or with the lines
 // (a wrong amount that looks read is worse than an empty one), then replaces the remarks of the reading by
 // those of its checks.
@@ -137,6 +163,9 @@ void VerifierLecture(TkLecture& ALecture);
 // The remark naming the lines whose amount is not their quantity × the price read (their price was taken from
 // the amount); empty when there is none. VerifierLecture gives it.
 QString PrixTiresDuMontant(const TkLecture& ALecture);
+// The remark of a total without VAT that the lines read do not make (TkLecture::TotalHtContredit): the total stays the
+// document's, the lines' sum and the gap are said against it; empty when the lines make it. VerifierLecture gives it.
+QString RemarqueDuTotalHtContredit(const TkLecture& ALecture);
 // The remark VerifierLecture gives a header value that nothing confirms, naming it; empty for a field it never names.
 QString RemarqueDuChampNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp);
 // The readings of a delimited-text document (its first sheet), one per

@@ -231,15 +231,19 @@ void SeparerLesTitres(TkLigneDisposee& ALigne) {
 QList<QList<double>> TrouverLesTableaux(QList<TkLigneDisposee>& ALignes, bool AReconnus) {
     QList<QList<double>> tableaux;
     int courant = -1;
-    const TkLigneDisposee* avant = nullptr;
+    const TkLigneDisposee* dessus = nullptr;
+    const TkLigneDisposee* enTete = nullptr;  // the last header line
+    bool dessusDansLEnTete = false;  // the line above is a header, or the words of one wrapped
     for (TkLigneDisposee& l : ALignes) {
         l.EnTete = EstEnTete(l);
-        // In a text layer, the second row of a header whose headings wrap sits at the font's leading under the
-        // first: it is the same header, never a table of its own.
-        if (l.EnTete && !AReconnus && avant && avant->EnTete && avant->Page == l.Page &&
-            l.Haut - (avant->Haut + avant->Hauteur) <= kInterligne * std::max(l.Hauteur, avant->Hauteur))
-            l.EnTete = false;
-        avant = &l;
+        // Headings wrapped onto the next lines ("Prix" over "unitaire", "Taux" over "TVA") go on the header above: their
+        // line, right under it and of no more pieces, is no header of its own.
+        const bool suite = l.EnTete && dessusDansLEnTete && dessus->Page == l.Page && l.Morceaux.size() <= enTete->Morceaux.size() &&
+                           l.Haut - (dessus->Haut + dessus->Hauteur) <= 0.9 * std::max(l.Hauteur, dessus->Hauteur);
+        if (suite) l.EnTete = false;
+        dessusDansLEnTete = l.EnTete || suite;
+        dessus = &l;
+        if (l.EnTete) enTete = &l;
         if (l.EnTete && AReconnus) SeparerLesTitres(l);
         if (l.EnTete) {
             QList<double> bornes;
@@ -542,7 +546,7 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         AlignerLesBandes(bandes, tetes, s);
     }
 
-    // The body's pieces go to the band they overlap most, else the nearest.
+    // The body's pieces go to the band they overlap most, else (a number) the nearest.
     for (qsizetype i = AEnTete + 1; i <= dernier; ++i)
         for (TkMorceau& p : ALignes[i].Morceaux) {
             const TkBande* retenue = nullptr;
@@ -554,6 +558,9 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
                     retenue = &b;
                 }
             }
+            // A text that no band of values reaches (a line's code and designation printed over its figures, where
+            // the lines of values hold no text) keeps the column of the heading it stands under.
+            if (!retenue && !p.Nombre) continue;
             if (!retenue) {
                 double plusPres = 0;
                 for (const TkBande& b : bandes) {

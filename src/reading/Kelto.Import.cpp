@@ -59,8 +59,12 @@ QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, q
         // A register without its company yet has no identity to look for.
     }
     const QString siren = entreprise.Siren.isEmpty() ? entreprise.Siret.left(9) : entreprise.Siren;
+    const auto ecarterVendeur = [&](TkLecture& ALecture) {
+        return EcarterClientVendeur(ALecture, siren, {entreprise.RaisonSociale, entreprise.NomCommercial},
+                                    {entreprise.Adresse1, entreprise.CodePostal});
+    };
     for (TkLecture& lecture : lectures) {
-        bool verifier = EcarterClientVendeur(lecture, siren, {entreprise.RaisonSociale, entreprise.NomCommercial});
+        bool verifier = ecarterVendeur(lecture);
         // A client of the company's base confirms the client read.
         const quint16 client = quint16(1u << unsigned(TkChampDoc::cdClient));
         if ((lecture.SansConfirmation & client) != 0 && !lecture.Client.isEmpty() && ChercherClientConnu(ABase, lecture) > 0) {
@@ -77,6 +81,8 @@ QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, q
     if (csv) return lectures;
     TkLecture& lecture = lectures.first();
     AppliquerModeleLecture(ABase, modele, ADocument, lecture);
+    // A template's client cell may hold this document's seller: it is checked as the guessed block is.
+    ecarterVendeur(lecture);
     // The template's client is confirmed as the guessed one: by the company's clients.
     const quint16 client = quint16(1u << unsigned(TkChampDoc::cdClient));
     if ((lecture.SansConfirmation & client) != 0 && !lecture.Client.isEmpty() && ChercherClientConnu(ABase, lecture) > 0)
@@ -225,6 +231,10 @@ TkClient ProposerClient(const TkLecture& ALecture) {
     const QString bloc = QString(ALecture.Client).remove(u'\r').trimmed();
     if (bloc.isEmpty()) return c;
     QStringList lignes = bloc.split(u'\n');
+    // Its identifiers (SIRET, RCS, VAT number), on their own lines or after its town, are the client's SIREN and VAT
+    // number, neither its name nor its address.
+    for (QString& ligne : lignes) ligne = SansMentionDIdentite(ligne).trimmed();
+    lignes.removeIf([](const QString& ALigne) { return ALigne.isEmpty() || EstMentionDIdentite(ALigne); });
     for (QString& ligne : lignes) {
         const qsizetype i = CodePostalDansLaLigne(ligne);
         if (i < 0) continue;
@@ -233,11 +243,15 @@ TkClient ProposerClient(const TkLecture& ALecture) {
         ligne = SansFin(ligne.left(i).trimmed(), u", -");
         break;
     }
-    // The name stands alone on its line: a label line above it goes, and the lines under it (a building, a street)
-    // are its address, never a part of it.
-    // Its identifiers (SIRET, RCS, VAT number) are the client's SIREN and VAT number, neither its name nor its address.
-    lignes.removeIf([](const QString& ALigne) { return ALigne.trimmed().isEmpty() || EstMentionDIdentite(ALigne); });
+    // The name stands alone on its line: a label above it goes (on lines of its own, in one language or two), and the
+    // lines under it (a building, a street) are its address, never a part of it. A block that opens on its street
+    // has no name to give.
+    lignes.removeIf([](const QString& ALigne) { return ALigne.trimmed().isEmpty(); });
+    bool libelle = false;
+    for (; !lignes.isEmpty() && EstLigneDeLibelleDeClient(lignes[0]); libelle = true) lignes.removeFirst();
     while (lignes.size() > 1 && !EstNomDeClient(lignes[0]) && EstNomDeClient(lignes[1])) lignes.removeFirst();
+    const bool sansNom = lignes.isEmpty() ? libelle : !EstNomDeClient(lignes[0]) && EstUneVoie(lignes[0]);
+    if (sansNom) lignes.prepend(QString());
     static const QRegularExpression separateurs(QStringLiteral(" - |, "));
     QStringList parties = lignes.value(0).split(separateurs);
     QStringList adresse = lignes.mid(1);
@@ -252,7 +266,7 @@ TkClient ProposerClient(const TkLecture& ALecture) {
     adresse.removeIf([](const QString& a) { return a.isEmpty(); });
     c.Adresse1 = adresse.join(QStringLiteral(" - "));
     c.Nom = SansBouts(parties.join(QStringLiteral(" - ")).trimmed(), u" -,");
-    if (c.Nom.isEmpty()) c.Nom = PremiereLigne(bloc);
+    if (c.Nom.isEmpty() && !sansNom) c.Nom = PremiereLigne(bloc);
     c.Siren = ALecture.SirenClient;
     c.TvaIntra = ALecture.TvaClient;
     c.Genre = c.Siren.isEmpty() ? DevinerGenreClient(c.Nom) : QStringLiteral("ENTREPRISE");
@@ -303,8 +317,10 @@ QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose) {
 
 TkDoutesLus DoutesDuBrouillonLu(const TkLecture& ALecture, const TkFactureSaisie& ABrouillon, bool AEnFranchise) {
     TkDoutesLus d;
-    // The date the document does not give is one to give; the others read but unconfirmed are kept as the draft took them.
+    // The date not read is one to give, and the draft knows whether the document prints none at all; the others read but
+    // unconfirmed are kept as the draft took them.
     if (ALecture.DateFacture.EstVide()) d.Champs.append({QStringLiteral("date"), QString()});
+    if (ALecture.DateFacture.EstVide() && ALecture.SansAucuneDate) d.Champs.append({QStringLiteral("sansdate"), QStringLiteral("1")});
     const struct {
         TkChampDoc Champ;
         const char* Cle;
@@ -346,6 +362,31 @@ bool ClientLuDuBrouillon(const TkDoutesLus& ADoutes, QString& ANom, QString& ACo
         else if (c.Cle == u"clientlucp") ACodePostal = c.Valeur;
     }
     return !ANom.isEmpty();
+}
+
+namespace {
+QString RemarqueDeFranchiseLue() {
+    return Traduire(QStringLiteral("Le document dit « TVA non applicable » : la vente est posée en franchise en base de TVA. "
+                                   "Vérifiez que l'entreprise l'est (sa fiche)."));
+}
+
+bool AuChamp(const TkDoutesLus& ADoutes, const QString& ACle, const QString& AValeur) {
+    return std::any_of(ADoutes.Champs.cbegin(), ADoutes.Champs.cend(),
+                       [&](const TkChampDouteux& c) { return c.Cle == ACle && c.Valeur == AValeur; });
+}
+}  // namespace
+
+QString PhraseDeLaDateADonner(const TkFactureSaisie& AFacture) {
+    return AuChamp(AFacture.Doutes, QStringLiteral("sansdate"), QStringLiteral("1"))
+               ? Traduire(QStringLiteral("Le document ne donne pas la date de la facture : donnez-la."))
+               : Traduire(QStringLiteral("La date de la facture n'a pas été trouvée dans le document : donnez-la."));
+}
+
+void OterLesRemarquesDesChamps(TkFactureSaisie& ABrouillon) {
+    QStringList& r = ABrouillon.Doutes.Remarques;
+    if (AuChamp(ABrouillon.Doutes, QStringLiteral("date"), QString()))
+        r.removeAll(Traduire(QStringLiteral("La date de la facture n'a pas été trouvée.")));
+    if (AuChamp(ABrouillon.Doutes, QStringLiteral("franchise"), QStringLiteral("FRANCHISE"))) r.removeAll(RemarqueDeFranchiseLue());
 }
 
 TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesBrouillon& AAttaches, bool AEnFranchise) {
@@ -460,8 +501,7 @@ QString ListeDesEcartes(const QStringList& ATextes) {
 QStringList RemarquesDuBrouillonLu(const TkLecture& ALecture, bool AEnFranchise) {
     QStringList r;
     if (ALecture.FranchiseTva && !AEnFranchise)
-        r.append(Traduire(QStringLiteral("Le document dit « TVA non applicable » : la vente est posée en franchise en base de TVA. "
-                                         "Vérifiez que l'entreprise l'est (sa fiche).")));
+        r.append(RemarqueDeFranchiseLue());
     else if (AEnFranchise && !ALecture.FranchiseTva && !ALecture.Tva.isEmpty())
         r.append(Traduire(QStringLiteral("L'entreprise est en franchise en base de TVA : les lignes sont posées sans TVA, alors que "
                                          "le document en compte.")));

@@ -86,6 +86,12 @@ TkDoutesLus DoutesDuBrouillonLu(const TkLecture& ALecture, const TkFactureSaisie
 void GarderClientLu(TkDoutesLus& ADoutes, const QString& ANom, const QString& ACodePostal);
 // The name (and postcode) of the client read that the draft keeps; false when it keeps none.
 bool ClientLuDuBrouillon(const TkDoutesLus& ADoutes, QString& ANom, QString& ACodePostal);
+// What a draft read without its date says of it, where the date is asked: the document prints none, or the reading did
+// not find the one it prints.
+QString PhraseDeLaDateADonner(const TkFactureSaisie& AFacture);
+// Takes out of the draft's notice the reading's remarks that its fields already say, framed where they stand: the date
+// not found, the sale under the franchise in doubt. One fact, one sentence.
+void OterLesRemarquesDesChamps(TkFactureSaisie& ABrouillon);
 // One text per invoice already made from a file of the same content, in the
 // order they were made: its number, "<number> (brouillon)" for a draft, or
 // "un brouillon sans numéro"; empty when none or when the file is missing.

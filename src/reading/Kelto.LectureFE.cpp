@@ -63,7 +63,7 @@ QString UniteDuCode(const QString& ACode) {
         {QStringLiteral("LM"), QStringLiteral("ml")},  {QStringLiteral("CMT"), QStringLiteral("cm")},
         {QStringLiteral("MMT"), QStringLiteral("mm")}, {QStringLiteral("MTK"), QStringLiteral("m²")},
         {QStringLiteral("MTQ"), QStringLiteral("m³")}, {QStringLiteral("LTR"), QStringLiteral("l")},
-        {QStringLiteral("XPK"), QStringLiteral("colis")}};
+        {QStringLiteral("XPK"), QStringLiteral("colis")}, {QStringLiteral("MIL"), QStringLiteral("1000")}};
     if (code.isEmpty()) return QStringLiteral("u");
     for (const auto& [c, nom] : noms)
         if (c == code) return nom;

@@ -57,6 +57,60 @@ QString BlancsEnEspaces(QString ATexte) {
     return ATexte;
 }
 
+// The built-in encoding of the symbol font that office programs write arrows, bullets and signs in: a byte of it is
+// not the letter of the same byte in a code page (0xAE is an arrow there, never the registered sign). 0 where the
+// font has no glyph.
+constexpr char16_t kSymbole[224] = {
+    // 0x20
+    u' ', u'!', u'\u2200', u'#', u'\u2203', u'%', u'&', u'\u220B', u'(', u')', u'\u2217', u'+', u',', u'\u2212', u'.', u'/',
+    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u':', u';', u'<', u'=', u'>', u'?',
+    // 0x40
+    u'\u2245', u'\u0391', u'\u0392', u'\u03A7', u'\u0394', u'\u0395', u'\u03A6', u'\u0393', u'\u0397', u'\u0399', u'\u03D1',
+    u'\u039A', u'\u039B', u'\u039C', u'\u039D', u'\u039F', u'\u03A0', u'\u0398', u'\u03A1', u'\u03A3', u'\u03A4', u'\u03A5',
+    u'\u03C2', u'\u03A9', u'\u039E', u'\u03A8', u'\u0396', u'[', u'\u2234', u']', u'\u22A5', u'_',
+    // 0x60
+    u'\u203E', u'\u03B1', u'\u03B2', u'\u03C7', u'\u03B4', u'\u03B5', u'\u03C6', u'\u03B3', u'\u03B7', u'\u03B9', u'\u03D5',
+    u'\u03BA', u'\u03BB', u'\u03BC', u'\u03BD', u'\u03BF', u'\u03C0', u'\u03B8', u'\u03C1', u'\u03C3', u'\u03C4', u'\u03C5',
+    u'\u03D6', u'\u03C9', u'\u03BE', u'\u03C8', u'\u03B6', u'{', u'|', u'}', u'\u223C', 0,
+    // 0x80 to 0x9F: none
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 0xA0
+    u'\u20AC', u'\u03D2', u'\u2032', u'\u2264', u'\u2044', u'\u221E', u'\u0192', u'\u2663', u'\u2666', u'\u2665', u'\u2660',
+    u'\u2194', u'\u2190', u'\u2191', u'\u2192', u'\u2193',
+    // 0xB0
+    u'\u00B0', u'\u00B1', u'\u2033', u'\u2265', u'\u00D7', u'\u221D', u'\u2202', u'\u2022', u'\u00F7', u'\u2260', u'\u2261',
+    u'\u2248', u'\u2026', u'\u23D0', u'\u23AF', u'\u21B5',
+    // 0xC0
+    u'\u2135', u'\u2111', u'\u211C', u'\u2118', u'\u2297', u'\u2295', u'\u2205', u'\u2229', u'\u222A', u'\u2283', u'\u2287',
+    u'\u2284', u'\u2282', u'\u2286', u'\u2208', u'\u2209',
+    // 0xD0
+    u'\u2220', u'\u2207', u'\u00AE', u'\u00A9', u'\u2122', u'\u220F', u'\u221A', u'\u22C5', u'\u00AC', u'\u2227', u'\u2228',
+    u'\u21D4', u'\u21D0', u'\u21D1', u'\u21D2', u'\u21D3',
+    // 0xE0
+    u'\u25CA', u'\u2329', u'\u00AE', u'\u00A9', u'\u2122', u'\u2211', u'\u239B', u'\u239C', u'\u239D', u'\u23A1', u'\u23A2',
+    u'\u23A3', u'\u23A7', u'\u23A8', u'\u23A9', u'\u23AA',
+    // 0xF0
+    0, u'\u232A', u'\u222B', u'\u2320', u'\u23AE', u'\u2321', u'\u239E', u'\u239F', u'\u23A0', u'\u23A4', u'\u23A5', u'\u23A6',
+    u'\u23AB', u'\u23AC', u'\u23AD', 0};
+
+char16_t CaractereSymbole(quint32 ACode) { return ACode >= 0x20 && ACode <= 0xFF ? kSymbole[ACode - 0x20] : 0; }
+
+// The symbol font by its name, whatever its subset prefix and its maker's suffix ("ABCDEF+SymbolMT", "Symbol,Bold").
+bool EstPoliceSymbole(const TkObj* ABaseFont) {
+    if (!ABaseFont || ABaseFont->Genre != TkGenre::gNom) return false;
+    QString nom = ABaseFont->Nom();
+    if (nom.size() > 7 && nom[6] == u'+') nom = nom.mid(7);
+    return nom.startsWith(QStringLiteral("Symbol"), Qt::CaseInsensitive);
+}
+
+// A symbol font's map may give the private-use place its own table reads the glyph from (U+F0AE for byte 0xAE):
+// that place is the byte of the symbol font's encoding.
+void SymbolesPrives(TkPolicePdf& APolice) {
+    for (auto& [code, texte] : APolice.Unicode)
+        if (texte.size() == 1 && texte[0].unicode() >= 0xF020 && texte[0].unicode() <= 0xF0FF)
+            if (const char16_t c = CaractereSymbole(texte[0].unicode() - 0xF000); c != 0) texte = QString(QChar(c));
+}
+
 [[noreturn]] void CarteTropGrande() {
     throw EPdf(Format(QStringLiteral("La table des caractères d'une police du PDF dépasse %d codes."), {qint64(kPdfCodesPoliceMax)}));
 }
@@ -76,7 +130,10 @@ const std::unordered_map<QString, QString>& TableGlyphes() {
             {"scaron", u"\u0161"}, {"Zcaron", u"\u017D"}, {"zcaron", u"\u017E"}, {"Ydieresis", u"\u0178"},
             {"dotlessi", u"\u0131"}, {"fi", u"fi"}, {"fl", u"fl"}, {"ff", u"ff"}, {"ffi", u"ffi"}, {"ffl", u"ffl"},
             {"nbspace", u"\u00A0"}, {"nonbreakingspace", u"\u00A0"}, {"minus", u"-"}, {"sfthyphen", u"-"},
-            {"softhyphen", u"-"}};
+            {"softhyphen", u"-"}, {"arrowright", u"\u2192"}, {"arrowleft", u"\u2190"}, {"arrowup", u"\u2191"},
+            {"arrowdown", u"\u2193"}, {"arrowboth", u"\u2194"}, {"arrowdblright", u"\u21D2"}, {"arrowdblleft", u"\u21D0"},
+            {"arrowdblboth", u"\u21D4"}, {"lessequal", u"\u2264"}, {"greaterequal", u"\u2265"}, {"notequal", u"\u2260"},
+            {"approxequal", u"\u2248"}, {"infinity", u"\u221E"}, {"summation", u"\u2211"}};
         for (const auto& [nom, texte] : autres) t.insert_or_assign(QString::fromLatin1(nom), QString::fromUtf16(texte));
         return t;
     }();
@@ -283,6 +340,7 @@ std::unique_ptr<TkPolicePdf> TkDocPdf::LirePolice(const TkObj* ADico) {
     }
     const TkObj* sousType = Suivre(d->Cle(u"Subtype"));
     p.Composee = sousType && sousType->Genre == TkGenre::gNom && sousType->Octets == "Type0";
+    bool symbole = false;
 
     if (p.Composee) {
         const TkObj* descendantes = Suivre(d->Cle(u"DescendantFonts"));
@@ -325,8 +383,11 @@ std::unique_ptr<TkPolicePdf> TkDocPdf::LirePolice(const TkObj* ADico) {
             differences = Suivre(e->Cle(u"Differences"));
         }
         const bool mac = base == "MacRomanEncoding";
+        // The symbol font without a named encoding reads its bytes through its own.
+        symbole = base.isEmpty() && EstPoliceSymbole(Suivre(d->Cle(u"BaseFont")));
         for (int c = 32; c < 256; ++c)
-            p.Encodage[size_t(c)] = QString(QChar(mac ? CaractereMacRoman(uchar(c)) : CaractereCp1252(uchar(c))));
+            p.Encodage[size_t(c)] = symbole ? (CaractereSymbole(quint32(c)) != 0 ? QString(QChar(CaractereSymbole(quint32(c)))) : QString())
+                                            : QString(QChar(mac ? CaractereMacRoman(uchar(c)) : CaractereCp1252(uchar(c))));
         if (base == "StandardEncoding") {
             p.Encodage[39] = QString(QChar(0x2019));
             p.Encodage[96] = QString(QChar(0x2018));
@@ -361,6 +422,7 @@ std::unique_ptr<TkPolicePdf> TkDocPdf::LirePolice(const TkObj* ADico) {
         } catch (const EPdf&) {
             // The font keeps what the map gave before the failure.
         }
+        if (symbole) SymbolesPrives(p);
     }
     if (p.Composee && p.Unicode.empty()) p.Lisible = false;
     p.Preparer();

@@ -246,6 +246,7 @@ bool AppliquerRegles(const QString& AGenre, const QString& ARegles, const TkDocu
         }
         const TkLecture copie = ALecture;
         LireLignesDuTableau(f, c, ALecture);
+        DonnerLesTauxParLesSommes(f, ALecture);
         OterLaTvaDesPrix(f, ALecture);
         if (ALecture.Lignes.isEmpty() && !copie.Lignes.isEmpty()) {
             ALecture.Lignes = copie.Lignes;

@@ -208,6 +208,9 @@ quint64 LectureHorsDuFil(std::function<void()> ATravail, std::function<void(cons
     *numero = n;  // before any completion: they run on this thread
     std::lock_guard verrou(Etat().Verrou);
     Etat().Lectures.insert(n, arret);
+    // A read changes nothing where it asks: cut by the program's end, it
+    // loses nothing, whether or not the closing gave it up first.
+    Etat().Consignes.insert(n);
     return n;
 }
 

@@ -179,8 +179,11 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
     static const QStringList types = {QStringLiteral("380"), QStringLiteral("381"), QStringLiteral("386"), QStringLiteral("503")};
     if (!types.contains(f.TypeCode, Qt::CaseSensitive))
         p << Traduire(QStringLiteral("Seules une facture, un avoir, une facture d'acompte et un avoir d'acompte se valident."));
+    // The reading notes when the document prints no date at all; otherwise it only did not find the invoice's.
     if (DateNonLue(f))
-        p << Traduire(QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la."));
+        p << (std::any_of(f.Doutes.Champs.cbegin(), f.Doutes.Champs.cend(), [](const TkChampDouteux& c) { return c.Cle == u"sansdate"; })
+                  ? Traduire(QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la."))
+                  : Traduire(QStringLiteral("La date de la facture manque : elle n'a pas été trouvée dans le document lu. Donnez-la.")));
     else if (f.DateFacture.EstVide())
         p << Traduire(QStringLiteral("La date de la facture manque."));
     if (HorsCalendrier(f.DateFacture)) p << Traduire(QStringLiteral("La date de la facture est hors des années 1 à 9999."));

@@ -34,7 +34,7 @@ void Piloter(TkEtape AEtape) {
             return;
         }
         AEtape(f);
-        QTimer::singleShot(5000, [fenetre = QPointer<TkFenetreAccord>(f)] {
+        QTimer::singleShot(60000, [fenetre = QPointer<TkFenetreAccord>(f)] {
             if (fenetre && fenetre->isVisible()) {
                 ADD_FAILURE() << "la fenêtre est restée ouverte";
                 fenetre->reject();

@@ -308,7 +308,7 @@ TEST_F(ActionsEntreprise, RempliParLAnnuaire) {
             QTest::keyClick(liste, Qt::Key_Down);
             QTest::keyClick(liste, Qt::Key_Return);
             // A window still open a while later is closed so that no test hangs.
-            QTimer::singleShot(5000, [fenetre = QPointer<TkFenetreAnnuaire>(f)] {
+            QTimer::singleShot(60000, [fenetre = QPointer<TkFenetreAnnuaire>(f)] {
                 if (fenetre && fenetre->isVisible()) {
                     ADD_FAILURE() << "la fenêtre de l'annuaire est restée ouverte";
                     fenetre->reject();

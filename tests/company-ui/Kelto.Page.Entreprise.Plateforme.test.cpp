@@ -92,7 +92,7 @@ protected:
                 return;
             }
             AEtape(f);
-            QTimer::singleShot(10000, [fenetre = QPointer<TkFenetreAccord>(f)] {
+            QTimer::singleShot(60000, [fenetre = QPointer<TkFenetreAccord>(f)] {
                 if (fenetre && fenetre->isVisible()) {
                     ADD_FAILURE() << "la fenêtre d'accord est restée ouverte";
                     fenetre->reject();

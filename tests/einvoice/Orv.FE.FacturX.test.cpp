@@ -260,7 +260,7 @@ TEST(FacturX, MemesOctetsQuePdfdetach) {
         QProcess processus;
         processus.start(outil, {QStringLiteral("-save"), QStringLiteral("1"), QStringLiteral("-o"),
                                 dossier + QStringLiteral("/extrait.xml"), dossier + QStringLiteral("/facture.pdf")});
-        ASSERT_TRUE(processus.waitForFinished(30000));
+        ASSERT_TRUE(processus.waitForFinished(kDelaiEnfantTests));
         ASSERT_EQ(processus.exitCode(), 0) << processus.readAllStandardError().toStdString();
         const QByteArray extrait = LireOctets(dossier + QStringLiteral("/extrait.xml"));
         EXPECT_EQ(extrait, XmlCii);

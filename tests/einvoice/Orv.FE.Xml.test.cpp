@@ -201,6 +201,6 @@ TEST(EcrivainXml, ToujoursBienForme) {
     EcrireOctets(chemin, octets);
     QProcess xmllint;
     xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), chemin});
-    ASSERT_TRUE(xmllint.waitForFinished(60000));
+    ASSERT_TRUE(xmllint.waitForFinished(kDelaiEnfantTests));
     EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
 }

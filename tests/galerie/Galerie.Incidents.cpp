@@ -127,13 +127,18 @@ QImage Demande(bool ATheme, int AEtat) {
     f.Texte()->setPlainText(QStringLiteral("Pouvoir envoyer la facture par e-mail directement depuis la liste."));
     Montrer(f);
     QImage apercu;
-    QTimer::singleShot(50, [&apercu] {
+    // Taken once the preview's own loop runs, however long it takes to come.
+    QTimer sonde;
+    sonde.setInterval(5);
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
         if (auto* a = qobject_cast<TkFenetreIncident*>(QApplication::activeModalWidget())) {
+            sonde.stop();
             (void)QTest::qWaitForWindowExposed(a);
             apercu = a->grab().toImage();
             a->close();
         }
     });
+    sonde.start();
     QTest::mouseClick(f.BoutonVoir(), Qt::LeftButton);
     return apercu;
 }

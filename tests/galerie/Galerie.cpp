@@ -623,7 +623,7 @@ QString DossierDeScene() {
 void FinirVerificationMiseAJour() {
     const auto fini = std::make_shared<bool>(false);
     TkMiseAJour::VerifierEnLigne([fini](const TkInfoVersion&, const QString&) { *fini = true; }, false);
-    if (!QTest::qWaitFor([&fini] { return *fini; }, 20000))
+    if (!QTest::qWaitFor([&fini] { return *fini; }, 60000))
         std::fprintf(stderr, "Vérification des mises à jour sans réponse (%s)\n", qUtf8Printable(SceneCourante));
 }
 

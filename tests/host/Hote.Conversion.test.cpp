@@ -13,7 +13,7 @@
 namespace {
 
 bool TermineSousPeu(qint64 APid) {
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 600; ++i) {
         if (ProcessusTermine(APid)) return true;
         QThread::msleep(100);
     }

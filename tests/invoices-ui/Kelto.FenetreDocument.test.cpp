@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <tuple>
@@ -503,11 +504,12 @@ TEST_F(FenetreDocument, ChampsLignesEtTotaux) {
     }
     EXPECT_GT(trouves, 0);
     // Its lines are read, and their sum is not the total it states: the total
-    // is left empty and the report says why.
+    // stays the document's, and the report says the gap once.
     EXPECT_FALSE(pdf->Lecture().Lignes.isEmpty());
-    EXPECT_FALSE(pdf->Lecture().TotalHtTrouve());
-    EXPECT_TRUE(pdf->Lecture().Remarques.join(QLatin1Char('\n')).contains(QStringLiteral("le total HT est laissé vide")))
-        << S(pdf->Lecture().Remarques.join(QLatin1Char('\n')));
+    EXPECT_EQ(S(TexteDe(*pdf.F, TkChampDoc::cdTotalHt)), "12 345,67");
+    const QString remarques = pdf->Lecture().Remarques.join(QLatin1Char('\n'));
+    EXPECT_EQ(remarques.count(QStringLiteral("12 345,67")), 1) << S(remarques);
+    EXPECT_FALSE(remarques.contains(QStringLiteral("laissé vide"))) << S(remarques);
 
     // The VAT exemption: the VAT row says so, in the warning colour for a company not under the franchise; a
     // price that did not fit its amount shows in orange; the deposit is read; the rate the draft takes is 0 %.
@@ -781,6 +783,73 @@ TEST_F(FenetreDocument, DesignerLeMontantDeLignesSurDeuxRangees) {
     EXPECT_EQ(l.Lignes[0].Montant, 850);
     EXPECT_EQ(S(l.Lignes[1].Designation), "Taille de haies");
     EXPECT_EQ(l.LignesEcartees, 0);
+}
+
+// Documents whose only figures besides their lines' amounts, or besides nothing (lines of text alone), are a VAT
+// breakdown under the lines (a rate, its base, its VAT) and the totals. Designating the amount's column (after the
+// designation's) reads no line of the breakdown, however often it is designated: only the document's lines, which make
+// its total, or none.
+TEST_F(FenetreDocument, DesignerLeMontantAuDessusDUnTableauDeTva) {
+    const auto feuille = [](const QByteArray& ALignes, const QByteArray& ATableau) {
+        return "<sheetData>" + Rangee(1, Cellule("A1", "Chauffage Lemaire")) + Rangee(9, Cellule("A9", "FACTURE N° F-2026-077")) +
+               Rangee(10, Cellule("A10", "Date :") + Cellule("B10", "12/06/2026")) + ALignes + ATableau +
+               Rangee(20, Cellule("A20", "Total HT") + Cellule("B20", 231.92)) +
+               Rangee(21, Cellule("A21", "Total TTC") + Cellule("B21", 274.61)) + "</sheetData>";
+    };
+    const QByteArray deuxLignes = Rangee(12, Cellule("A12", "Révision de la chaudière") + Cellule("B12", 206.43)) +
+                                  Rangee(13, Cellule("A13", "Joint et clapet") + Cellule("B13", 25.49));
+    const QByteArray texteSeul = Rangee(11, Cellule("A11", "Désignation")) +
+                                 Rangee(12, Cellule("A12", "Entretien annuel de la chaudière et remplacement du joint"));
+    const QByteArray texteSansEnTete = Rangee(12, Cellule("A12", "Entretien annuel de la chaudière et remplacement du joint"));
+    const QByteArray enColonnes = Rangee(15, Cellule("A15", "Taux de TVA") + Cellule("B15", "Base HT") + Cellule("C15", "Montant TVA")) +
+                                  Rangee(16, Cellule("A16", "20%") + Cellule("B16", 206.43) + Cellule("C16", 41.29)) +
+                                  Rangee(17, Cellule("A17", "5,5%") + Cellule("B17", 25.49) + Cellule("C17", 1.40));
+    const QByteArray dansUneCase = Rangee(15, Cellule("A15", "Taux de TVA de Base HT") + Cellule("B15", 231.92)) +
+                                   Rangee(16, Cellule("A16", "20% | 206,43 41,29") + Cellule("B16", 41.29)) +
+                                   Rangee(17, Cellule("A17", "5,5% | 25,49 1,40") + Cellule("B17", 1.40));
+    const QByteArray libelles = Rangee(16, Cellule("A16", "TVA 20 %") + Cellule("B16", 206.43) + Cellule("C16", 41.29)) +
+                                Rangee(17, Cellule("A17", "TVA 5,5 %") + Cellule("B17", 25.49) + Cellule("C17", 1.40));
+    const QByteArray tauxNommes =
+        Rangee(16, Cellule("A16", "Taux normal") + Cellule("B16", 206.43) + Cellule("C16", "20 %") + Cellule("D16", 41.29)) +
+        Rangee(17, Cellule("A17", "Taux réduit") + Cellule("B17", 25.49) + Cellule("C17", "5,5 %") + Cellule("D17", 1.40));
+    const char* const lesDeux = "Révision de la chaudière 206.43|Joint et clapet 25.49";
+    const struct {
+        const char* Nom;
+        QByteArray Feuille;
+        // The rows clicked in the designation's column (A), then in the amount's (B).
+        int ClicDesignation, ClicMontant;
+        const char* Lignes;
+    } cas[] = {
+        {"taux, base et TVA en colonnes", feuille(deuxLignes, enColonnes), 12, 12, lesDeux},
+        {"taux et base dans une case", feuille(deuxLignes, dansUneCase), 12, 12, lesDeux},
+        {"libellés de TVA", feuille(deuxLignes, libelles), 12, 12, lesDeux},
+        {"taux nommés", feuille(deuxLignes, tauxNommes), 12, 12, lesDeux},
+        {"texte seul, base cliquée", feuille(texteSeul, enColonnes), 16, 16, ""},
+        {"texte seul, cases jointes", feuille(texteSeul, dansUneCase), 16, 16, ""},
+        {"texte seul, sa ligne puis la base", feuille(texteSeul, enColonnes), 12, 16, ""},
+        {"texte seul, sa ligne puis les cases jointes", feuille(texteSeul, dansUneCase), 12, 16, ""},
+        {"texte seul, sa ligne puis le total", feuille(texteSeul, dansUneCase), 12, 15, ""},
+        {"texte seul sans en-tête", feuille(texteSansEnTete, enColonnes), 12, 16, ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Ouverte f(*B, Classeur(QStringLiteral("tva.xlsx"), {c.Feuille}));
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        for (int fois = 1; fois <= 2; ++fois) {
+            SCOPED_TRACE(fois);
+            for (const auto& [role, ligne, colonne] : {std::tuple{0, c.ClicDesignation, 1}, std::tuple{4, c.ClicMontant, 2}}) {
+                f->Role()->SetIndex(role);
+                QTest::mouseClick(f->BoutonDesignerColonne(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+                CliquerCase(*f->Vue(), ligne, colonne);
+            }
+            const TkLecture& l = f->Lecture();
+            QStringList lignes;
+            for (const TkLigneLue& x : l.Lignes)
+                lignes << QStringLiteral("%1 %2%3").arg(x.Designation).arg(x.Montant).arg(x.NonConfirmee ? QStringLiteral(" ?") : QString());
+            EXPECT_EQ(S(lignes.join(u'|')), c.Lignes) << S(f->Message()) << " " << S(l.Remarques.join(u'|'));
+        }
+    }
 }
 
 // A sheet chosen in a workbook is read anew.
@@ -1198,6 +1267,10 @@ TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
         EXPECT_EQ(brouillon.Ecart(), !c.Ecart.isEmpty());
         if (!c.Ecart.isEmpty()) {
             EXPECT_EQ(S(brouillon.EcartEnClair()), S(c.Ecart));
+            // The gap is said once, by the draft: the reading's own sentence of it is not said again.
+            const QStringList dits = f->Resultat().Remarques + brouillon.Doutes.Remarques;
+            EXPECT_FALSE(dits.join(u'|').contains(QStringLiteral("(écart de"))) << S(dits.join(u'|'));
+            EXPECT_EQ(f->Resultat().Remarques.count(brouillon.PhraseEcart()), 1) << S(f->Resultat().Remarques.join(u'|'));
         }
     }
     EXPECT_EQ(Compter(*B, "MODELES"), 1) << "only the reading that makes its total";
@@ -1260,8 +1333,7 @@ TEST_F(FenetreDocument, LesValeursDitesEnToutesLettres) {
 }
 
 // Esc after a designation asks before dropping it (the designation stays
-// when the user stays); Esc without one, or during one, asks nothing. F1
-// opens the help on reading a document.
+// when the user stays); Esc without one, or during one, asks nothing.
 TEST_F(FenetreDocument, EchapDemandeAvantDOublierLesDesignations) {
     const QString facture = Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()});
     const struct {
@@ -1302,16 +1374,70 @@ TEST_F(FenetreDocument, EchapDemandeAvantDOublierLesDesignations) {
         }
     }
 
-    Ouverte f(*B, facture);
+}
+
+// F1 opens the help on reading a document once, whichever control of the
+// window holds the focus (a field, a list, a button, the sheet), as the
+// window's display delivers the key, and whether or not a window manager
+// made the window the active one; a key elsewhere opens nothing.
+TEST_F(FenetreDocument, F1OuvreLAideOuQueSoitLeFocus) {
+    Ouverte f(*B, Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
     QStringList sujets;
     const auto avant = OuvrirCarteAide;
     OuvrirCarteAide = [&](const QString& ASujet) { sujets << ASujet; };
-    QTest::keyClick(f->Vue(), Qt::Key_F1);
+    QList<QWidget*> controles{f.F.get()};
+    for (QWidget* w : f->findChildren<QWidget*>())
+        if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) controles << w;
+    ASSERT_GT(controles.size(), 2);
+    for (QWidget* w : controles) {
+        SCOPED_TRACE(qPrintable(QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName()));
+        w->setFocus();
+        sujets.clear();
+        QTest::keyClick(f->windowHandle(), Qt::Key_F1);
+        EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
+        sujets.clear();
+        QTest::keyClick(w, Qt::Key_F1);
+        EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
+    }
+    // Another window's F1 is its own.
+    QWidget ailleurs;
+    ailleurs.show();
+    sujets.clear();
+    QTest::keyClick(&ailleurs, Qt::Key_F1);
+    EXPECT_TRUE(sujets.isEmpty());
     OuvrirCarteAide = avant;
-    EXPECT_EQ(sujets, QStringList{QStringLiteral("lire-un-document")});
     EXPECT_TRUE(f->isVisible());
+}
+
+// The help F1 opens from the document window is a window of its own, which
+// the document window, waiting for its answer over the main window, does not
+// hold: it takes the keys the display gives it; the main window does not.
+TEST_F(FenetreDocument, LAideOuverteParF1NEstPasTenueParLaFenetre) {
+    QLineEdit principale;
+    principale.show();
+    std::unique_ptr<TkDocumentLu> doc = LireDocument(Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
+    auto f = TkFenetreDocument::Creer(*B, QStringLiteral("facture.xlsx"), doc.get(), TkLectureFE(), &principale);
+    QLineEdit aide;
+    const auto avant = OuvrirCarteAide;
+    OuvrirCarteAide = [&](const QString&) {
+        aide.show();
+        aide.activateWindow();
+    };
+    QString tape;
+    EXPECT_TRUE(AvecFenetreModale<TkFenetreDocument>(
+        [&](TkFenetreDocument& d) {
+            QTest::keyClick(d.windowHandle(), Qt::Key_F1);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&aide));
+            QTest::keyClick(aide.windowHandle(), Qt::Key_A);
+            QTest::keyClick(principale.windowHandle(), Qt::Key_B);
+            tape = aide.text() + principale.text();
+            d.reject();
+        },
+        [&] { f->exec(); }));
+    OuvrirCarteAide = avant;
+    EXPECT_EQ(tape, QStringLiteral("a"));
 }
 
 // A document that names another company as its seller (its SIREN or VAT
@@ -1465,7 +1591,7 @@ TEST_F(FenetreDocument, UnBrouillonSansDateLueNAPasDeDate) {
 }
 
 // Lines that no heading names: the company's own invoice, its code and designation on one row and its figures on the
-// next, and a table without any heading. Designating the amount's column, then the designation's, gives every line
+// next (with a detail row between or not), and a table without any heading. Designating the amount's column, then the designation's, gives every line
 // with its quantity and price (the arithmetic gives the columns left), and « Créer le brouillon » makes a draft of them.
 TEST_F(FenetreDocument, DesignerDonneLesLignesDuBrouillon) {
     const QByteArray deuxRangees =
@@ -1475,6 +1601,14 @@ TEST_F(FenetreDocument, DesignerDonneLesLignesDuBrouillon) {
         Rangee(13, Cellule("C13", 20) + Cellule("D13", 4.55) + Cellule("E13", 91)) +
         Rangee(14, Cellule("A14", "CA200") + Cellule("B14", "Calissons d'Aix 200g")) +
         Rangee(15, Cellule("C15", 12) + Cellule("D15", 6.2) + Cellule("E15", 74.4)) + "</sheetData>";
+    // The same, each designation with a detail row under it.
+    const QByteArray avecDetail =
+        "<sheetData>" + Rangee(9, Cellule("A9", "FACTURE N° F-2025-022")) +
+        Rangee(11, Cellule("A11", "Art.") + Cellule("B11", "Texte") + Cellule("C11", "Nbre") + Cellule("D11", "PV") + Cellule("E11", "Valeur")) +
+        Rangee(12, Cellule("A12", "NG250") + Cellule("B12", "Nougat de l'Abbaye 250g")) + Rangee(13, Cellule("B13", "boîte métal")) +
+        Rangee(14, Cellule("C14", 20) + Cellule("D14", 4.55) + Cellule("E14", 91)) +
+        Rangee(15, Cellule("A15", "CA200") + Cellule("B15", "Calissons d'Aix 200g")) + Rangee(16, Cellule("B16", "boîte de 12")) +
+        Rangee(17, Cellule("C17", 12) + Cellule("D17", 6.2) + Cellule("E17", 74.4)) + "</sheetData>";
     const QByteArray sansEnTete =
         "<sheetData>" + Rangee(9, Cellule("A9", "FACTURE N° F-2025-021")) +
         Rangee(12, Cellule("A12", "Nougat de l'Abbaye 250g") + Cellule("B12", 20) + Cellule("C12", 4.55) + Cellule("D12", 91)) +
@@ -1484,7 +1618,11 @@ TEST_F(FenetreDocument, DesignerDonneLesLignesDuBrouillon) {
         const char* Nom;
         QByteArray Feuille;
         int LigneMontant, ColonneMontant, LigneDesignation, ColonneDesignation;
-    } cas[] = {{"lignes sur deux rangées", deuxRangees, 13, 5, 12, 2}, {"sans en-tête", sansEnTete, 12, 4, 12, 1}};
+        const char* Lignes;
+    } cas[] = {{"lignes sur deux rangées", deuxRangees, 13, 5, 12, 2, "Nougat de l'Abbaye 250g 20x4.55|Calissons d'Aix 200g 12x6.2"},
+               {"une rangée de détail sous chaque désignation", avecDetail, 14, 5, 12, 2,
+                "Nougat de l'Abbaye 250g boîte métal 20x4.55|Calissons d'Aix 200g boîte de 12 12x6.2"},
+               {"sans en-tête", sansEnTete, 12, 4, 12, 1, "Nougat de l'Abbaye 250g 20x4.55|Calissons d'Aix 200g 12x6.2"}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
         Ouverte f(*B, Classeur(QStringLiteral("designer.xlsx"), {c.Feuille}));
@@ -1504,6 +1642,66 @@ TEST_F(FenetreDocument, DesignerDonneLesLignesDuBrouillon) {
         const TkFactureSaisie brouillon = LireFacture(*B, f->Resultat().Ids.value(0));
         QStringList lignes;
         for (const TkLigne& x : brouillon.Lignes) lignes.append(QStringLiteral("%1 %2x%3").arg(x.Designation).arg(x.Quantite).arg(x.PrixNet));
-        EXPECT_EQ(S(lignes.join(u'|')), "Nougat de l'Abbaye 250g 20x4.55|Calissons d'Aix 200g 12x6.2");
+        EXPECT_EQ(S(lignes.join(u'|')), c.Lignes);
     }
+}
+
+// A text PDF whose headings wrap over three rows (« Code / grossiste », « Prix / unitaire / HT », « Taux / TVA »), the
+// rows of their words holding a VAT heading and an abbreviation alone: the window reads its lines under the whole
+// heading and makes a draft of them with the document's number, date and totals.
+TEST_F(FenetreDocument, UnEnTeteSurTroisRangeesDonneLeBrouillon) {
+    const QString pdf = Fichier(QStringLiteral("grossiste.pdf"),
+                                PdfDeTextes({{50, 740, "Quincaillerie Morel"},
+                                             {350, 680, "Client :"},
+                                             {350, 665, "SARL Dupont"},
+                                             {350, 650, "4 avenue Foch"},
+                                             {350, 635, "75008 Paris"},
+                                             {50, 600, "FACTURE F-2026-040"},
+                                             {50, 585, "Date : 10/06/2026"},
+                                             {50, 540, "Code"},
+                                             {110, 540, "Designation"},
+                                             {300, 540, "Qte"},
+                                             {350, 540, "Prix"},
+                                             {410, 540, "Taux"},
+                                             {470, 540, "Montant"},
+                                             {50, 528, "grossiste"},
+                                             {350, 528, "unitaire"},
+                                             {410, 528, "TVA"},
+                                             {470, 528, "HT"},
+                                             {350, 516, "HT"},
+                                             {50, 495, "VIS440"},
+                                             {110, 495, "Vis inox 4x40"},
+                                             {300, 495, "100"},
+                                             {350, 495, "0,12"},
+                                             {410, 495, "20 %"},
+                                             {470, 495, "12,00"},
+                                             {50, 480, "CHE8"},
+                                             {110, 480, "Chevilles nylon 8 mm"},
+                                             {300, 480, "50"},
+                                             {350, 480, "0,30"},
+                                             {410, 480, "20 %"},
+                                             {470, 480, "15,00"},
+                                             {380, 440, "Total HT"},
+                                             {470, 440, "27,00"},
+                                             {380, 425, "TVA 20 %"},
+                                             {470, 425, "5,40"},
+                                             {380, 410, "Total TTC"},
+                                             {470, 410, "32,40"}}));
+    Ouverte f(*B, pdf);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    ASSERT_EQ(f->Lecture().Lignes.size(), 2) << S(f->Avis()->Lignes().join(u'|'));
+    PoserRepondeur([](TkQuestion&) { return true; });
+    Creer(*f.F);
+    PoserRepondeur(nullptr);
+    ASSERT_EQ(f->Resultat().Ids.size(), 1) << S(f->Message());
+    const TkFactureSaisie brouillon = LireFacture(*B, f->Resultat().Ids[0]);
+    QStringList lignes;
+    for (const TkLigne& x : brouillon.Lignes)
+        lignes.append(QStringLiteral("%1 %2x%3 %4%").arg(x.Designation).arg(x.Quantite).arg(x.PrixNet).arg(x.TauxTva));
+    EXPECT_EQ(S(lignes.join(u'|')), "Vis inox 4x40 100x0.12 20%|Chevilles nylon 8 mm 50x0.3 20%");
+    EXPECT_EQ(S(brouillon.Numero), "F-2026-040");
+    EXPECT_EQ(S(brouillon.DateFacture.EnTexteIso()), "2026-06-10");
+    EXPECT_EQ(EnCentimes(brouillon.TotalHt), 2700);
+    EXPECT_EQ(EnCentimes(brouillon.TotalTtc), 3240);
 }

@@ -1035,3 +1035,135 @@ TEST_F(PageDocuments, UnBrouillonLuDitCeQuIlEst) {
     }
     PoserRepondeur(nullptr);
 }
+
+// The client's block as the document prints it, and the date it gives or not, read through the document window into
+// drafts, then reopened and read again after a restart. A label in two languages is no part of the name, identity
+// lines are the client's identifiers and never part of its address; a label or the seller's own block where the client
+// should be creates no client. A date the reading did not find is said as not found, once: the reading's own remark
+// does not say it again, nor does the notice say the franchise twice.
+TEST_F(PageDocuments, UnBrouillonLuGardeLeClientEtLaDateCommeLeDocumentLesImprime) {
+    const QByteArray titre = Rangee(5, Cellule("A5", "FACTURE N° F-2026-061"));
+    const QByteArray dateEtTitre = titre + Rangee(6, Cellule("A6", "Date : 11/06/2026"));
+    const auto client = [&](const QString& ANom, const char* AAdresse1, const char* AVille, const char* ASiren, const char* ATva) {
+        return [=](TkPageFactures& P, TkBase& B) {
+            ASSERT_NE(P.Facture().IdClient, 0);
+            const TkClient c = LireClient(B, P.Facture().IdClient);
+            EXPECT_EQ(S(c.Nom), S(ANom));
+            EXPECT_EQ(S(c.Adresse1), AAdresse1);
+            EXPECT_EQ(S(c.Ville), AVille);
+            EXPECT_EQ(S(c.Siren), ASiren);
+            EXPECT_EQ(S(c.TvaIntra), ATva);
+        };
+    };
+    // No client created, and none under the name read: the draft's client field is empty or framed.
+    const auto aucunClient = [&](const char* ANomLu) {
+        return [=](TkPageFactures& P, TkBase& B) {
+            EXPECT_EQ(P.Facture().IdClient, 0);
+            EXPECT_EQ(B.Valeur(QStringLiteral("SELECT COUNT(*) FROM CLIENTS WHERE NOM = ?"), {QString::fromUtf8(ANomLu)}).Entier(), 0);
+            auto* champ = Enfant<TkChoix>(P, "FClient");
+            EXPECT_NE(S(champ->Texte()), ANomLu);
+            EXPECT_TRUE(champ->Texte().isEmpty() || champ->Alerte()) << S(champ->Texte());
+        };
+    };
+    const auto avis = [](TkPageFactures& P) { return Enfant<TkAvis>(P, "FAvis")->Lignes(); };
+    const struct Cas {
+        const char* Nom;
+        QByteArray Feuille;
+        std::function<void(TkPageFactures&, TkBase&)> Verifier;
+        // Read with the layout the documents before it taught (their client and date cells), else on its own.
+        bool Modele = false;
+    } cas[] = {
+        {"libellé en deux langues",
+         FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Société cliente / Customer company : SAS Atelier Lefebvre")) +
+                                 Rangee(9, Cellule("E9", "8 rue Nationale")) + Rangee(10, Cellule("E10", "59000 Lille")) +
+                                 Rangee(11, Cellule("E11", "TVA intracommunautaire client / Buyer VAT ID : FR23350504007")) +
+                                 Rangee(12, Cellule("E12", "SIREN 350504007")),
+                             kLigneFromages, kTotauxFromages),
+         client(QStringLiteral("SAS Atelier Lefebvre"), "8 rue Nationale", "Lille", "350504007", "FR23350504007")},
+        {"le bloc du vendeur dans la case du client d'un modèle",
+         FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Menuiserie Dupré")) +
+                                 Rangee(9, Cellule("E9", "3 rue des Lilas")) + Rangee(10, Cellule("E10", "69003 Lyon")),
+                             kLigneFromages, kTotauxFromages),
+         aucunClient("Menuiserie Dupré"), true},
+        {"identifiants sur la ligne de la ville",
+         FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Société cliente /")) +
+                                 Rangee(9, Cellule("E9", "Customer company :")) + Rangee(10, Cellule("E10", "SAS Atelier Lefebvre")) +
+                                 Rangee(11, Cellule("E11", "8 rue Nationale")) +
+                                 Rangee(12, Cellule("E12", "59000 Lille TVA intracommunautaire client / Buyer VAT ID : FR23350504007 "
+                                                           "SIREN 350504007")),
+                             kLigneFromages, kTotauxFromages),
+         client(QStringLiteral("SAS Atelier Lefebvre"), "8 rue Nationale", "Lille", "350504007", "FR23350504007")},
+        {"lignes d'identité sous le client",
+         FactureDeFromagerie(dateEtTitre + Rangee(7, Cellule("E7", "Client :")) + Rangee(8, Cellule("E8", "SARL Bâti Nord")) +
+                                 Rangee(9, Cellule("E9", "N° TVA intracommunautaire : FR 25 879 874 071")) +
+                                 Rangee(10, Cellule("E10", "12 avenue de la Gare")) + Rangee(11, Cellule("E11", "62000 Arras")) +
+                                 Rangee(12, Cellule("E12", "Siren n° 879874071")),
+                             kLigneFromages, kTotauxFromages),
+         client(QStringLiteral("SARL Bâti Nord"), "12 avenue de la Gare", "Arras", "879874071", "FR25879874071")},
+        {"un libellé à la place du nom",
+         FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Entreprise cliente")) +
+                                 Rangee(9, Cellule("E9", "12 avenue de la Gare")) + Rangee(10, Cellule("E10", "62000 Arras")),
+                             kLigneFromages, kTotauxFromages),
+         aucunClient("Entreprise cliente")},
+        {"le bloc du vendeur à la place du client",
+         FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Menuiserie Dupré")) +
+                                 Rangee(9, Cellule("E9", "3 rue des Lilas")) + Rangee(10, Cellule("E10", "69003 Lyon")),
+                             kLigneFromages, kTotauxFromages),
+         aucunClient("Menuiserie Dupré")},
+        {"une date sous un libellé inconnu",
+         FactureDeFromagerie(titre + Rangee(6, Cellule("A6", "Date de livraison : 09/06/2026")) +
+                                 Rangee(8, Cellule("E8", "Client :")) + Rangee(9, Cellule("E9", "SARL Cave Bellot")) +
+                                 Rangee(10, Cellule("E10", "7 place Saint-Sauveur")) + Rangee(11, Cellule("E11", "14000 Caen")),
+                             kLigneFromages, kTotauxFromages),
+         [&](TkPageFactures& P, TkBase&) {
+             EXPECT_TRUE(P.Facture().DateFacture.EstVide());
+             const QStringList lignes = avis(P);
+             EXPECT_EQ(lignes.count(QStringLiteral("La date de la facture n'a pas été trouvée dans le document : donnez-la.")), 1)
+                 << S(lignes.join(u'|'));
+             EXPECT_FALSE(lignes.join(u'|').contains(QStringLiteral("La date de la facture n'a pas été trouvée."))) << S(lignes.join(u'|'));
+             EXPECT_FALSE(lignes.join(u'|').contains(QStringLiteral("ne donne pas la date"))) << S(lignes.join(u'|'));
+         }},
+        {"sans date ni TVA",
+         FactureDeFromagerie(titre + Rangee(8, Cellule("E8", "Client :")) + Rangee(9, Cellule("E9", "SARL Cave Bellot")) +
+                                 Rangee(10, Cellule("E10", "7 place Saint-Sauveur")) + Rangee(11, Cellule("E11", "14000 Caen")),
+                             kLigneFromages,
+                             Rangee(18, Cellule("D18", "Total HT") + Cellule("E18", 100)) +
+                                 Rangee(19, Cellule("A19", "TVA non applicable, article 293 B du CGI")) +
+                                 Rangee(20, Cellule("D20", "Total TTC") + Cellule("E20", 100))),
+         [&](TkPageFactures& P, TkBase&) {
+             const QString lignes = avis(P).join(u'|');
+             EXPECT_EQ(avis(P).count(QStringLiteral("Le document ne donne pas la date de la facture : donnez-la.")), 1) << S(lignes);
+             EXPECT_FALSE(lignes.contains(QStringLiteral("La date de la facture n'a pas été trouvée"))) << S(lignes);
+             EXPECT_EQ(lignes.count(QStringLiteral("TVA non applicable")), 1) << S(lignes);
+         }},
+    };
+    PoserRepondeur([](TkQuestion&) { return true; });
+    Ouvrir();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        if (!c.Modele) Base().Executer(QStringLiteral("DELETE FROM MODELES"));
+        ASSERT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier() > 0, c.Modele);
+        const QString chemin = Fichiers + u'/' + QString::fromUtf8(c.Nom) + QStringLiteral(".xlsx");
+        EcrireClasseur(chemin, {c.Feuille});
+        Page->MontrerRegistre();
+        ASSERT_TRUE(AvecFenetre(TkGeste::Creer, [&] { Page->LireDocument(chemin); }));
+        ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie) << S(Page->Message());
+        const qint64 id = Page->Facture().Id;
+        for (const char* etat : {"créé", "rouvert", "redémarré"}) {
+            SCOPED_TRACE(etat);
+            if (QLatin1String(etat) == QLatin1String("rouvert")) {
+                Page->MontrerRegistre();
+                Page->OuvrirFacture(id);
+            } else if (QLatin1String(etat) == QLatin1String("redémarré")) {
+                Page.reset();
+                FermerEntreprise();
+                OuvrirEntreprise();
+                Ouvrir();
+                Page->OuvrirFacture(id);
+            }
+            ASSERT_EQ(Page->Facture().Id, id);
+            c.Verifier(*Page, Base());
+        }
+    }
+    PoserRepondeur(nullptr);
+}

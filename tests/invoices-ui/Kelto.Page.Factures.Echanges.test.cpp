@@ -23,6 +23,7 @@
 #include "EntrepriseExemple.h"
 #include "FauxAfnor.h"
 #include "FauxSuperPdp.h"
+#include "Hote.TexteExterieur.h"
 #include "Hote.Horloge.h"
 #include "Hote.Json.h"
 #include "Hote.Secret.h"
@@ -1621,8 +1622,8 @@ TEST_F(PageEchanges, LesMotsDeLaPlateformeNeRenversentPasLaQuestion) {
         const qsizetype debut = message.indexOf(QStringLiteral("nommé « "));
         const qsizetype fin = message.indexOf(QStringLiteral(" »"), debut);
         ASSERT_GT(fin, debut);
-        EXPECT_LE(fin - debut, 80) << "a long name is cut";
-        if (c.Nom.size() > 1000) EXPECT_TRUE(message.contains(QStringLiteral("…") + QChar(0x2069) + QStringLiteral(" »")));
+        EXPECT_LE(fin - debut, 8 + MotExterieurMax + 2) << "a long name is cut";
+        if (c.Nom.size() > 1000) EXPECT_TRUE(message.contains(QStringLiteral("… »"))) << message.toStdString();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.Page.Clients.h"
 #include "Kelto.HorsDuFil.h"
+#include "Kelto.Import.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Session.h"
 #include "Kelto.Theme.h"
@@ -206,6 +207,51 @@ TEST_F(PageFactures, LesRangeesDuRegistreDisentLEtatDeChaqueFichier) {
         const int y = liste.top() + Registre()->HauteurEntete() + rang * Registre()->HauteurRangee();
         const QColor encre = Encre(image, QRect(x, y, largeurs[7], Registre()->HauteurRangee()), !ThemeClair());
         EXPECT_TRUE(CouleursProches(encre, attendu[rang].Couleur, 60)) << rang << " " << encre.name().toStdString();
+    }
+}
+
+// The client column holds clients only. Narrowed (the page of a window below
+// 1 024 px), the register says a credit note's or a deposit's kind ahead of
+// its client, never in place of a client a draft does not have; a client the
+// reading left in doubt (none chosen yet) shows the name read, marked and
+// explained, at any width.
+TEST_F(PageFactures, LaColonneDuClientNeMontreQueDesClients) {
+    const QString lu = QStringLiteral("Atelier Lefebvre");
+    const struct {
+        const char* Nom;
+        const char* Type;
+        bool Client;  // the example client; else none
+        bool EnDoute;  // the name read kept in doubt
+        QString Large, Etroit;
+    } cas[] = {
+        {"avoir sans client", "381", false, false, QString(), QString()},
+        {"acompte sans client", "386", false, false, QString(), QString()},
+        {"facture, client en doute", "380", false, true, lu + QStringLiteral(" ?"), lu + QStringLiteral(" ?")},
+        {"avoir, client en doute", "381", false, true, lu + QStringLiteral(" ?"), QStringLiteral("Avoir · ") + lu + QStringLiteral(" ?")},
+        {"avoir du client", "381", true, false, QStringLiteral("Menuiserie Ouest"), QStringLiteral("Avoir · Menuiserie Ouest")},
+    };
+    QList<qint64> ids;
+    for (const auto& c : cas) {
+        TkFactureSaisie f = Brouillon(Juin(10), 0, QString::fromLatin1(c.Type));
+        if (!c.Client) f.IdClient = 0;
+        if (c.EnDoute) GarderClientLu(f.Doutes, lu, QStringLiteral("59000"));
+        ids << EnregistrerFacture(Base(), f);
+    }
+    for (const int largeur : {1200, 720}) {
+        SCOPED_TRACE(largeur);
+        Ouvrir(QSize(largeur, 800));
+        ASSERT_EQ(Registre()->LargeursColonnes().value(1) > 0, largeur > 1024);
+        for (size_t k = 0; k < std::size(cas); ++k) {
+            const auto& c = cas[k];
+            SCOPED_TRACE(c.Nom);
+            int i = 0;
+            while (i < Registre()->Nombre() && Registre()->Rangee(i).Id != ids[k]) ++i;
+            ASSERT_LT(i, Registre()->Nombre());
+            const TkRangee r = Registre()->Rangee(i);
+            EXPECT_EQ(Registre()->TexteMontre(i, 3).toStdString(), (largeur > 1024 ? c.Large : c.Etroit).toStdString());
+            EXPECT_EQ(r.Couleurs.value(3), c.EnDoute ? QColor(CouleurAttention) : QColor());
+            EXPECT_EQ(r.Indices.value(3).contains(QStringLiteral("« ") + lu + QStringLiteral(" »")), c.EnDoute) << r.Indices.value(3).toStdString();
+        }
     }
 }
 

@@ -302,6 +302,18 @@ TEST_F(EReporting, DisbursementsAtZeroAreAnExemptEntryOfTheirSale) {
     const QStringList paiements = Paiements(m);
     for (const QString& part : {QStringLiteral(" 2026-03-21 20 120.00 -"), QStringLiteral(" 2026-03-21 0 24.00 -")})
         EXPECT_TRUE(paiements.contains(f.Numero + part)) << paiements.join(u'|').toStdString();
+    // One payment, declared with a part per rate and counted once.
+    const TkEnvoiER plan = PreparerEnvoiER(*m.Base, m.Periode);
+    const auto paiement = std::find_if(plan.Paiements.cbegin(), plan.Paiements.cend(),
+                                       [&](const TkPaiementAEnvoyer& p) { return p.IdFacture == f.Id; });
+    ASSERT_NE(paiement, plan.Paiements.cend());
+    EXPECT_EQ(std::count_if(plan.Paiements.cbegin(), plan.Paiements.cend(), [&](const TkPaiementAEnvoyer& p) { return p.IdFacture == f.Id; }),
+              1);
+    ASSERT_EQ(paiement->Encaissement.Parts.size(), 2);
+    EXPECT_EQ(paiement->Encaissement.Total(), M(144));
+    EXPECT_EQ(paiement->Nom, QStringLiteral("le paiement de 144,00 € du 21/03/2026 de %1").arg(f.Numero));
+    // Seven sales of March and this one payment.
+    EXPECT_EQ(CompterEnRetardER(*m.Base, PeriodeSuivante(QStringLiteral("REEL_MENSUEL"), m.Periode)), 8);
 }
 
 TEST_F(EReporting, PaymentsListTheirServicesPart) {
@@ -955,6 +967,10 @@ TEST_F(EnvoiOuvert, OnceTheClosingIsDecidedOnlyTheItemOnItsWayIsNamed) {
     EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, m.Periode), [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
     EXPECT_EQ(RemisesDecrites(), QStringList{QStringLiteral("l'e-reporting de la période %1 part à SUPER PDP").arg(m.Periode.Libelle())});
     ASSERT_TRUE(TraiterJusquA([&] { return Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions") == 1; }));
+    // Its departure is marked; on its way in this very program, it is not
+    // said to have lost its answer.
+    EXPECT_EQ(m.Journal("EREPORTING_EN_ROUTE"), 1);
+    EXPECT_TRUE(IncertainsER(base, m.Periode).isEmpty());
     DeciderFermeture();
     EXPECT_EQ(RemisesDecrites(), QStringList{QStringLiteral("la vente %1 part à SUPER PDP").arg(m.Numero(m.A))});
     *lachee = true;
@@ -978,6 +994,7 @@ TkEnvoiER UnElement(const TkEnvoiER& APlan, bool APaiement) {
 // to the SUPER PDP fake of its parent, until its parent kills it.
 TEST_F(EnvoiER, DISABLED_EnfantEnvoieUnElement) {
     const QString racine = qEnvironmentVariable("LEDRA_ESSAI_RACINE");
+    if (racine.isEmpty()) GTEST_SKIP() << "run by its parent test only";
     ConfigurerPlateformeLocale({racine, QString(), QString(), racine});
     DossierImpose = qEnvironmentVariable("LEDRA_ESSAI_DONNEES");
     OuvrirEntreprise();

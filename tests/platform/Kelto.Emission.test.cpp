@@ -495,7 +495,7 @@ TEST_F(Emission, ModelOfARegisterInvoice) {
     EXPECT_EQ(mo.Tva[1].Base, M(21));
     EXPECT_EQ(mo.TotalTtc, M(190 + 38 + 21 + 1.16));
     EXPECT_EQ(mo.Manques, (QStringList{QStringLiteral("facture non numérotée : numéro de brouillon"),
-                                       QStringLiteral("unité « boîte » sans code normalisé : C62 (l'unité)")}));
+                                       QStringLiteral("unité « boîte » sans code normalisé : la ligne part comptée à l'unité")}));
     EXPECT_TRUE(SansAvertissements(VerifierFacture(mo)).isEmpty()) << VerifierFacture(mo).join(QLatin1Char('|')).toStdString();
 
     // A credit note: no means of payment, the missing reference noted; an
@@ -533,7 +533,7 @@ TEST_F(Emission, ModelTotalsAreComparedExactlyWithTheRegister) {
     p.Facture.NoterManque(ecart);
     JugerModele(p);
     EXPECT_EQ(p.Bloquants, QStringList{QStringLiteral("La facture ne reprend pas les totaux du registre (%1) : signalez-le au support.").arg(ecart)});
-    EXPECT_EQ(p.Remarques, (QStringList{QStringLiteral("unité « boîte » sans code normalisé : C62 (l'unité)"),
+    EXPECT_EQ(p.Remarques, (QStringList{QStringLiteral("unité « boîte » sans code normalisé : la ligne part comptée à l'unité"),
                                         QStringLiteral("virement sans IBAN : le client ne saura pas où payer")}));
 }
 
@@ -625,7 +625,7 @@ TEST_F(Emission, RemarksShownToTheUser) {
     EXPECT_EQ(p.Facture.Manques.first(), QStringLiteral("facture non numérotée : numéro de brouillon"));
     EXPECT_TRUE(p.Facture.Manques.contains(QStringLiteral("adresse électronique de facturation du client (BT-49)")));
     EXPECT_EQ(p.Remarques, (QStringList{QStringLiteral("virement sans IBAN : le client ne saura pas où payer"),
-                                        QStringLiteral("unité « boîte » sans code normalisé : C62 (l'unité)"),
+                                        QStringLiteral("unité « boîte » sans code normalisé : la ligne part comptée à l'unité"),
                                         QStringLiteral("exonération sans code VATEX : le motif seul la justifie")}));
 }
 
@@ -645,6 +645,9 @@ TEST(EmissionTextes, UnitCodes) {
         {"unité", "C62", false},  {"Unités", "C62", false},  {"k g", "KGM", false},     {"forfait", "C62", false},
         {"forfaits", "C62", false}, {"jours", "DAY", false}, {"litres", "LTR", false},  {"ml", "LM", false},
         {"xpk", "XPK", false},    {"carton", "C62", true},   {"cartons", "C62", true},  {"boîte", "C62", true},
+        // A price per thousand counts thousands, not units.
+        {"1000", "MIL", false},   {"1 000", "MIL", false},   {"mille", "MIL", false},   {"milliers", "MIL", false},
+        {"10000", "C62", true},
     };
     for (const TkCas& c : cas) {
         bool inconnue = !c.Inconnue;

@@ -1041,9 +1041,11 @@ TEST_F(Echanges, UnEncaissementSansReponseCompteUneFois) {
         const char* IdFacture;
         std::function<void(qint64 AFlux)> Regler;
         TkMontant Reste;
+        bool SonStatutEnsuite = false;  // its own status comes after the user's word
     } cas[] = {
         {"son statut arrive", "4711", [&](qint64) { statut("p2-4711", "4711", 50); }, M(134.16)},
         {"l'utilisateur ne l'y voit pas", "4712", [&](qint64 AFlux) { LeverEncaissementIncertain(Base(), AFlux); }, M(184.16)},
+        {"l'utilisateur l'y voit", "4713", [&](qint64 AFlux) { ConfirmerEncaissementIncertain(Base(), AFlux); }, M(134.16), true},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Cas);
@@ -1059,6 +1061,11 @@ TEST_F(Echanges, UnEncaissementSansReponseCompteUneFois) {
         c.Regler(flux);
         EXPECT_EQ(EncaissementIncertain(Base(), flux), QString());
         EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), c.Reste);
+        // Seen at the platform, its own status, fetched later, does not count it twice.
+        if (c.SonStatutEnsuite) {
+            statut((std::string("p3-") + c.IdFacture).c_str(), c.IdFacture, 50);
+            EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), M(134.16));
+        }
     }
 }
 

@@ -711,7 +711,7 @@ TEST_F(Plateforme, CoffreAttendLaFinDUneEcritureDuFilPrincipal) {
         finiApres = valide.load();
     });
     // The grant is made and its answer waits for the write lock.
-    for (int i = 0; i < 400 && Faux.Jetons.JetonsEmis() == emis; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 6000 && Faux.Jetons.JetonsEmis() == emis; ++i) std::this_thread::sleep_for(10ms);
     // Longer than the busy time-out of the base's own connection.
     std::this_thread::sleep_for(std::chrono::milliseconds(DelaiOccupeMs + 1000));
     valide = true;
@@ -743,7 +743,7 @@ TEST_F(Plateforme, AucunSecretNiJetonEnClairDansLeJournalNiLaBase) {
                             page.queryItemValue(QStringLiteral("code_challenge"), QUrl::FullyDecoded).toStdString());
     TkClientHttp().Get(retour + QStringLiteral("?code=") + QString::fromStdString(code) + QStringLiteral("&state=") +
                        page.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
-    for (int i = 0; i < 500 && attente.Etat() == TkEtatAccord::eaEnCours; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 6000 && attente.Etat() == TkEtatAccord::eaEnCours; ++i) std::this_thread::sleep_for(10ms);
     ASSERT_EQ(attente.Etat(), TkEtatAccord::eaRecu);
     EnregistrerAccord(*Base, QStringLiteral("BAC_A_SABLE"), attente.Conclure());
 

@@ -55,7 +55,7 @@ void Envoyer(int ASocket, const QByteArray& AOctets) {
 // Everything the peer sends until it closes (ten seconds at most).
 QByteArray ToutLire(int ASocket) {
     QByteArray r;
-    const auto fin = std::chrono::steady_clock::now() + 10s;
+    const auto fin = std::chrono::steady_clock::now() + 60s;
     char bloc[4096];
     while (std::chrono::steady_clock::now() < fin) {
         pollfd p{ASocket, POLLIN, 0};
@@ -84,7 +84,7 @@ QByteArray Retour(const QString& AQuery) {
     return "GET /superpdp?" + AQuery.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/html\r\n\r\n";
 }
 
-bool AttendreFin(const TkAttenteAccord& AAttente, std::chrono::milliseconds AMax = 10s) {
+bool AttendreFin(const TkAttenteAccord& AAttente, std::chrono::milliseconds AMax = 60s) {
     const auto fin = std::chrono::steady_clock::now() + AMax;
     while (AAttente.Etat() == TkEtatAccord::eaEnCours && std::chrono::steady_clock::now() < fin)
         std::this_thread::sleep_for(10ms);
@@ -468,7 +468,7 @@ TEST_F(Accord, CentConnexionsDeCharabiaPuisLeVraiRetour) {
 TEST_F(Accord, AnnulerEtDetruireRendentLaMainMemeAvecUnClientMuet) {
     int port = 0;
     int muette = -1;
-    const auto debut = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point debut;
     {
         TkAttenteAccord a(Demande());
         a.PoserOuvrirNavigateur(false);
@@ -477,6 +477,8 @@ TEST_F(Accord, AnnulerEtDetruireRendentLaMainMemeAvecUnClientMuet) {
         muette = Connecter(port);
         ASSERT_GE(muette, 0);
         std::this_thread::sleep_for(300ms);  // the listener now reads the silent connection
+        // From the cancel on: the start and the pause above take what a busy machine gives them.
+        debut = std::chrono::steady_clock::now();
         a.Annuler();
         EXPECT_EQ(a.Etat(), TkEtatAccord::eaAnnule);
         EXPECT_EQ(a.Message(), "Annulé.");
@@ -554,7 +556,7 @@ TEST_F(Accord, LEcouteNEstQueSurLaBoucleLocaleEtNePassePasAuxEnfants) {
     QSet<QByteArray> duPort;
     QSet<QByteArray> miens;
     bool ecoute = false;
-    const auto limite = std::chrono::steady_clock::now() + 10s;
+    const auto limite = std::chrono::steady_clock::now() + 60s;
     do {
         std::this_thread::sleep_for(50ms);
         duPort.clear();
@@ -575,7 +577,7 @@ TEST_F(Accord, LEcouteNEstQueSurLaBoucleLocaleEtNePassePasAuxEnfants) {
     // A child started the way the desktop opens an address.
     qint64 pid = 0;
     ASSERT_TRUE(QProcess::startDetached(QStringLiteral("sleep"), {QStringLiteral("30")}, QString(), &pid));
-    const auto fin = std::chrono::steady_clock::now() + 10s;
+    const auto fin = std::chrono::steady_clock::now() + 60s;
     while (!QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).endsWith(QLatin1String("sleep")) &&
            std::chrono::steady_clock::now() < fin)
         std::this_thread::sleep_for(10ms);

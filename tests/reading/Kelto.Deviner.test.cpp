@@ -1465,6 +1465,9 @@ TEST(Feuilles, FeuilleCreuseImmenseEnTeteEtTotaux) {
 namespace {
 const QString kAucuneFeuille =
     QStringLiteral("Aucune feuille ne porte un tableau de lignes (désignation, quantité, prix, montant).");
+// The remark of a document that never names its kind.
+const QString kSansNom = QStringLiteral(
+    "Le document ne se nomme nulle part facture, avoir ni facture d'acompte : il est lu comme une facture, vérifiez son type.");
 const QString kSansEnTete = QStringLiteral(
     "L'en-tête des lignes n'a pas été trouvé : désignez la colonne de la désignation et celle du montant.");
 
@@ -1563,12 +1566,12 @@ TEST(Entree, DevinerFeuille) {
     EXPECT_TRUE(l == attendue);
     EXPECT_EQ(l.Feuille, 1);
     EXPECT_EQ(S(l.NomFeuille), "Facture");
-    // A given sheet is read even hidden; without a header its remark comes first, after the total with VAT that
-    // nothing confirms.
+    // A given sheet is read even hidden; without a header its remark comes first, after the kind that nothing names
+    // and the total with VAT that nothing confirms.
     l = DevinerFeuille(d, 2);
     EXPECT_EQ(l.Feuille, 2);
     EXPECT_EQ(Montant(l.TotalTtc, l.SourceTotalTtc), "12.00@C2");
-    EXPECT_EQ(Remarques(l), S(QStringLiteral("Le total TTC lu (12,00) n'est pas confirmé par le total HT plus la TVA : vérifiez-le.|") +
+    EXPECT_EQ(Remarques(l), S(kSansNom + QStringLiteral("|Le total TTC lu (12,00) n'est pas confirmé par le total HT plus la TVA : vérifiez-le.|") +
                               kSansEnTete + QStringLiteral("|Le numéro de la facture n'a pas été trouvé."
                                                             "|La date de la facture n'a pas été trouvée."
                                                             "|Le client n'a pas été trouvé."
@@ -1609,9 +1612,10 @@ TEST(Entree, VerifierLecture) {
         {"tout trouvé", [](TkLecture&) {}, {}},
         {"écart de 0,004", [](TkLecture& l) { l.TotalHt = 100.304; }, {}},
         {"écart de 0,005", [](TkLecture& l) { l.TotalHt = 100.305; },
-         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 100,31 : le total HT est laissé vide."), Ht},
+         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 100,31 HT (écart de 0,01) : vérifiez les lignes.")},
         {"écart en dessous", [](TkLecture& l) { l.TotalHt = 1100.3; },
-         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 1 100,30 : le total HT est laissé vide."), Ht},
+         QStringLiteral("Les lignes lues font 100,30 HT, le document dit 1 100,30 HT (écart de 1 000,00) : vérifiez les lignes."
+                        "|Le total HT lu (1 100,30) n'est confirmé ni par les lignes ni par la TVA et le total TTC : vérifiez-le.")},
         {"sans total HT, pas de somme", [](TkLecture& l) { l.SourceTotalHt = {}; l.TotalHt = 5; },
          QStringLiteral("Le total HT n'a pas été trouvé.")},
         {"sans lignes", [](TkLecture& l) { l.Lignes.clear(); },
@@ -1774,9 +1778,10 @@ TEST(Entree, PetitsDocumentsAuxValeursPiegees) {
         {"un total TTC mal lu est laissé vide",
          tableau(QStringLiteral("Pose"), 1, 1067.73) + totaux(1067.73, 213.55, 126127), "1 1067.73 213.55 - -",
          QStringLiteral("Le total TTC lu (126 127,00) n'est pas le total HT plus la TVA (1 281,28) : il est laissé vide.")},
-        {"un total HT que les lignes contredisent est laissé vide",
-         tableau(QStringLiteral("Pose"), 2, 150) + totaux(3000, 600, 3600), "1 - 600 3600 -",
-         QStringLiteral("Les lignes lues font 300,00 HT, le document dit 3 000,00 : le total HT est laissé vide.")},
+        // The document's totals agree with one another: they stay its own, the gap said against them.
+        {"un total HT que les lignes contredisent reste celui du document",
+         tableau(QStringLiteral("Pose"), 2, 150) + totaux(3000, 600, 3600), "1 3000 600 3600 -",
+         QStringLiteral("Les lignes lues font 300,00 HT, le document dit 3 000,00 HT (écart de 2 700,00) : vérifiez les lignes.")},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -1923,7 +1928,8 @@ TEST(Entree, DevinerCsv) {
     l = Csv(cases);
     // One invoice laid out in the file is guessed as a sheet: what it lacks is said as for a workbook, and its
     // line, which no total confirms, is named.
-    EXPECT_EQ(Resume(l), "@  @ [2] {Rien ne confirme 1 ligne (« Pose ») : son montant n'est pas sa quantité × son prix lus, et "
+    EXPECT_EQ(Resume(l), "@  @ [2] {Le document ne se nomme nulle part facture, avoir ni facture d'acompte : il est lu comme une "
+                         "facture, vérifiez son type.|Rien ne confirme 1 ligne (« Pose ») : son montant n'est pas sa quantité × son prix lus, et "
                          "les lignes ne font pas le total HT du document. Vérifiez-la.|Le numéro de la facture n'a pas été trouvé.|La date de la facture n'a pas été trouvée.|"
                          "Le client n'a pas été trouvé.|Le total HT n'a pas été trouvé.|Le total TTC n'a pas été trouvé.|"
                          "Le CSV n'a pas de colonne du numéro de facture : il donne une seule facture.}");

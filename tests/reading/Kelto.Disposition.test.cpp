@@ -521,6 +521,25 @@ TEST(Disposition, EnTeteReplieDansSesCellules) {
               "A1=Désignation des travaux | B1=Qté | C1=Prix unitaire HT | D1=Montant HT / A2=Vidange | B2=1 | C2=40,00 | D2=40,00");
 }
 
+TEST(Disposition, LigneSousLEnTeteQuiLeContinue) {
+    // A header line whose headings wrap onto the line right under it ("Code" over "grossiste", "Prix" over "unitaire",
+    // "Taux" over "TVA"): that line, though it reads as a header of fewer pieces, lays its words in the header's columns,
+    // and a line's code and designation printed over its figures keep theirs.
+    const QList<TkMotPose> enTete = {Mot(0, 20, 30, QStringLiteral("Code")),       Mot(60, 20, 70, QStringLiteral("Désignation")),
+                                     Mot(200, 20, 30, QStringLiteral("Qté")),      Mot(260, 20, 30, QStringLiteral("Prix")),
+                                     Mot(320, 20, 30, QStringLiteral("Taux")),     Mot(380, 20, 50, QStringLiteral("Montant"))};
+    const QList<TkMotPose> suite = {Mot(0, 31, 50, QStringLiteral("grossiste")), Mot(260, 31, 50, QStringLiteral("unitaire")),
+                                    Mot(320, 31, 25, QStringLiteral("TVA")), Mot(380, 31, 20, QStringLiteral("HT"))};
+    const QList<TkMotPose> lignes = {Mot(0, 50, 35, QStringLiteral("VIS440")),  Mot(60, 50, 80, QStringLiteral("Vis inox")),
+                                     Mot(210, 65, 20, QStringLiteral("100")),   Mot(270, 65, 25, QStringLiteral("0,12")),
+                                     Mot(325, 65, 25, QStringLiteral("20 %")),  Mot(400, 65, 30, QStringLiteral("12,00"))};
+    EXPECT_EQ(S(Disposer(enTete + suite + lignes).join(u'\n')),
+              "A1=Code | B1=Désignation | C1=Qté | D1=Prix | E1=Taux | F1=Montant\n"
+              "A2=grossiste | D2=unitaire | E2=TVA | F2=HT\n"
+              "A3=VIS440 | B3=Vis inox\n"
+              "C4=100 | D4=0,12 | E4=20 % | F4=12,00");
+}
+
 TEST(Disposition, ColonnesBorneesALaDerniere) {
     // Thousands of distinct left edges at a tiny height: the columns stop at
     // the sheet's last one, which takes whatever lies beyond.

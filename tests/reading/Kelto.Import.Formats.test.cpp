@@ -330,3 +330,109 @@ TEST(Formats, UnePageMiseEnPageParLeMoteurDeTexteDeQt) {
     EXPECT_EQ(l.TotalHt, 635);
     EXPECT_EQ(l.TotalTtc, 762);
 }
+
+// One small invoice per shape of lines table, in the formats where the shape arises: each reads its lines right; none
+// stops on a heading or takes a code, a date, a number or a detail row for a line's designation.
+TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
+    const auto tete = [](const char* ANumero) {
+        return Ligne(1, {QString::fromUtf8(ANumero)}) + Ligne(2, {QStringLiteral("Date : 12/05/2025")}) +
+               QList<TkCel>{{3, 5, QStringLiteral("SARL Dupont")}, {4, 5, QStringLiteral("4 avenue Foch")}, {5, 5, QStringLiteral("75008 Paris")}};
+    };
+    struct Cas {
+        const char* Nom;
+        TkPage Page;
+        QList<TkFormat> Formats;
+        std::string Vrai;
+    };
+    QList<Cas> cas;
+    // Headings wrapped over three rows: in one cell with its line breaks in a workbook or a table, on rows of their own
+    // in a text PDF, where the second row holds « TVA » and the third « HT » alone.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-101") +
+                     Ligne(9, {"Code\ngrossiste", "Désignation", "Qté", "Prix\nunitaire\nHT", "Taux\nTVA", "Montant\nHT"}) +
+                     Ligne(10, {"VIS440", "Vis inox 4x40", "100", "0,12", "20 %", "12,00"}) +
+                     Ligne(11, {"CHE8", "Chevilles nylon 8 mm", "50", "0,30", "20 %", "15,00"}) + Totaux(13, 6, "27,00", "5,40", "32,40");
+        p.TableauDebut = 9, p.TableauFin = 11;
+        p.X = {40, 100, 250, 300, 360, 420};
+        p.EnPdf = Ligne(7, {"Code", "Désignation", "Qté", "Prix", "Taux", "Montant"}) +
+                  Ligne(8, {"grossiste", "", "", "unitaire", "TVA", "HT"}) + Ligne(9, {"", "", "", "HT"});
+        cas.append({"des intitulés sur trois rangées", p, {fClasseur, fWord, fPdf},
+                    "Vis inox 4x40 100x0.12=12 20%|Chevilles nylon 8 mm 50x0.3=15 20%"});
+    }
+    // A heading over two rows whose upper row holds fewer headings than the lower one.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-106") + Ligne(8, {"Désignation", "Quant.", "Prix unitaire HT", "Taux TVA", "Montant HT"}) +
+                     Ligne(9, {"Audit de sécurité", "20", "641,79", "20 %", "12 835,80"}) +
+                     Ligne(10, {"Déplacement", "22", "782,00", "20 %", "17 204,00"}) + Totaux(12, 5, "30 039,80", "6 007,96", "36 047,76");
+        p.TableauDebut = 8, p.TableauFin = 10;
+        p.X = {40, 250, 310, 400, 470};
+        p.EnPdf = Ligne(7, {"", "", "Prix unitaire", "Taux", "Montant"}) + Ligne(8, {"Désignation", "Quant.", "HT", "TVA", "HT"});
+        cas.append({"un en-tête sur deux rangées, la plus large en bas", p, {fPdf},
+                    "Audit de sécurité 20x641.79=12835.8 20%|Déplacement 22x782=17204 20%"});
+    }
+    // Supplies and labour that add up to the line's amount, under headings wrapped at a hyphen.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-102") +
+                     Ligne(9, {"Désignation", "Fournitures\nHT", "Main-\nd'oeuvre\nHT", "Taux\nTVA", "Total HT"}) +
+                     Ligne(10, {"Salle de bain : dépose de la baignoire", "120,00", "380,00", "10 %", "500,00"}) +
+                     Ligne(11, {"Cuisine : pose de la crédence", "240,00", "160,00", "10 %", "400,00"}) +
+                     Totaux(13, 5, "900,00", "90,00", "990,00", "TVA 10 %");
+        p.TableauDebut = 9, p.TableauFin = 11;
+        p.X = {40, 250, 320, 390, 450};
+        p.EnPdf = Ligne(7, {"Désignation", "Fournitures", "Main-", "Taux", "Total HT"}) + Ligne(8, {"", "", "d'oeuvre", "TVA"}) +
+                  Ligne(9, {"", "HT", "HT"});
+        cas.append({"fournitures et main-d'oeuvre", p, {fClasseur, fWord, fPdf},
+                    "Salle de bain : dépose de la baignoire 1x500=500 10%|Cuisine : pose de la crédence 1x400=400 10%"});
+    }
+    // The company's own invoice: a code and its designation on one row, a detail under it, the figures on the next row;
+    // the first line's code and designation right under the heading are no words of it.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-103") + Ligne(7, {"Code", "Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"AUDIT", "Audit informatique"}) + Ligne(9, {"", "sur site, deux jours"}) +
+                     Ligne(10, {"", "", "2", "450,00", "900,00"}) + Ligne(11, {"FOR-02", "Formation des utilisateurs"}) +
+                     Ligne(12, {"", "session d'une demi-journée"}) + Ligne(13, {"", "", "1", "350,00", "350,00"}) +
+                     Totaux(15, 5, "1 250,00", "250,00", "1 500,00");
+        p.TableauDebut = 7, p.TableauFin = 13;
+        p.X = {40, 100, 300, 360, 430};
+        cas.append({"code et désignation, détail, puis les chiffres", p, {fClasseur, fWord, fPdf},
+                    "Audit informatique sur site, deux jours 2x450=900 -1%|"
+                    "Formation des utilisateurs session d'une demi-journée 1x350=350 -1%"});
+    }
+    // Amounts alone under headings no list holds: they make the total the page prints, under words no list holds either.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-104") + Ligne(7, {"Mission", "Période", "Honoraires"}) +
+                     Ligne(8, {"Développement de l'application", "du 1er au 15 mars 2025", "2 400,00"}) +
+                     Ligne(9, {"Recette et mise en production", "du 16 au 31 mars 2025", "1 600,00"}) +
+                     Ligne(11, {"Montant des prestations hors taxes", "", "4 000,00"}) + Ligne(12, {"", "TVA 20 %", "800,00"}) +
+                     Ligne(13, {"", "Net à payer", "4 800,00"});
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 430};
+        cas.append({"des montants qui font le total", p, {fClasseur, fWord, fPdf},
+                    "Développement de l'application 1x2400=2400 -1%|Recette et mise en production 1x1600=1600 -1%"});
+    }
+    // A line's number, its date and its rate beside its designation, under a heading no list holds.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-105") + Ligne(7, {"N°", "Date", "Trajet", "Qté", "PU HT", "TVA", "Montant HT"}) +
+                     Ligne(8, {"1", "10/05/2025", "Villefranche-sur-Saône - Dijon", "1", "180,00", "10 %", "180,00"}) +
+                     Ligne(9, {"2", "11/05/2025", "Dijon - Besançon", "1", "150,00", "10 %", "150,00"}) +
+                     Totaux(11, 7, "330,00", "33,00", "363,00", "TVA 10 %");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 60, 120, 300, 340, 400, 450};
+        cas.append({"numéro, date et taux à côté de la désignation", p, {fClasseur, fWord, fPdf},
+                    "Villefranche-sur-Saône - Dijon 1x180=180 10%|Dijon - Besançon 1x150=150 10%"});
+    }
+    for (const Cas& c : cas)
+        for (const TkFormat format : c.Formats) {
+            SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("facture")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            EXPECT_EQ(LignesLues(l), c.Vrai) << S(l.RangeesSansLigne.join(u'|')) << "\n" << S(l.Remarques.join(u'|'));
+        }
+}

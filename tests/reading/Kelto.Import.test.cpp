@@ -669,7 +669,7 @@ TEST(Import, UneFactureDansChaqueFormat) {
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
                                          Fixture(QStringLiteral("lecture-formats/facture.pdf")), scan});
-    ASSERT_TRUE(p.waitForFinished(60'000));
+    ASSERT_TRUE(p.waitForFinished(kDelaiEnfantTests));
     ASSERT_EQ(p.exitCode(), 0);
     const TkLecture l = deviner(scan + QStringLiteral(".png"));
     const QStringList lu = resume(l, false).split(u'|'), voulu = attendu.split(u'|');

@@ -85,7 +85,7 @@ TEST(LectureFE, UniteDuCode) {
     const std::pair<const char*, const char*> cas[] = {{"C62", "u"},  {"", "u"},      {" hur ", "h"}, {"H87", "pce"}, {"DAY", "j"},
                                                        {"KGM", "kg"}, {"GRM", "g"},   {"TNE", "t"},   {"MTR", "m"},   {"LM", "ml"},
                                                        {"CMT", "cm"}, {"MMT", "mm"},  {"MTK", "m²"},  {"MTQ", "m³"},  {"LTR", "l"},
-                                                       {"XPK", "colis"}, {"kmt", "KMT"}, {"LS", "LS"}};
+                                                       {"XPK", "colis"}, {"MIL", "1000"}, {"kmt", "KMT"}, {"LS", "LS"}};
     for (const auto& [code, nom] : cas) EXPECT_EQ(S(UniteDuCode(QString::fromUtf8(code))), nom) << code;
 }
 

@@ -158,6 +158,11 @@ TEST(LecturePdfPolices, PolicesSimples) {
         {"Calibri", {"<</Subtype/TrueType/BaseFont/Calibri>>"}, "A ", "41=A/500 20= /500"},
         {"Helvetica et Differences", {"<</Subtype/Type1/BaseFont/Helvetica/Encoding<</Differences[65/quotesingle]>>>>"}, "A", "41='/191"},
         {"pas un dictionnaire", {"12"}, "A", "41=/500"},
+        // The symbol font reads its bytes through its own encoding, the arrow an office program writes with it included;
+        // a code page named by the font still wins.
+        {"Symbol sans codage", {"<</Subtype/TrueType/BaseFont/ABCDEF+SymbolMT>>"}, "\xae\xb7" "a", "ae=U+2192/500 b7=U+2022/500 61=U+03B1/500"},
+        {"Symbol en WinAnsi", {"<</Subtype/TrueType/BaseFont/Symbol/Encoding/WinAnsiEncoding>>"}, "\xae", "ae=U+00AE/500"},
+        {"Differences d'une flèche", {"<</Subtype/Type1/BaseFont/F/Encoding<</Differences[174/arrowright]>>>>"}, "\xae", "ae=U+2192/500"},
     };
     for (const auto& c : cas) {
         const auto p = Police(c.Objets);
@@ -559,7 +564,7 @@ struct TkMot {
 std::vector<std::vector<TkMot>> MotsDeReference(const QString& AFichier) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), AFichier, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(60'000));
+    EXPECT_TRUE(p.waitForFinished(kDelaiEnfantTests));
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     std::vector<std::vector<TkMot>> r;
     static const QRegularExpression e(QStringLiteral(
@@ -649,7 +654,7 @@ TEST(LecturePdfPages, CopiesChiffrees) {
                   << source << copie;
         QProcess p;
         p.start(QStringLiteral("qpdf"), arguments);
-        ASSERT_TRUE(p.waitForFinished(60'000));
+        ASSERT_TRUE(p.waitForFinished(kDelaiEnfantTests));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         const QByteArray octets = LireOctets(copie);
         ASSERT_TRUE(octets.contains("/Encrypt")) << c.Nom;
@@ -670,7 +675,7 @@ TEST(ProgrammeDInspection, TexteEtDispositionDUnPdf) {
     const auto lancer = [](const QStringList& AArguments, QString* AErreur = nullptr) {
         QProcess p;
         p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), AArguments);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(kDelaiEnfantTests));
         if (AErreur) *AErreur = QString::fromUtf8(p.readAllStandardError());
         return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
     };

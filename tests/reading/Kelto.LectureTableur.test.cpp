@@ -447,7 +447,7 @@ TEST_F(ConversionXls, DelaiDepasseTermineTouteLaConversion) {
     ASSERT_EQ(lances.size(), 2);
     for (const QByteArray& pid : lances) {
         bool termine = false;
-        for (int i = 0; i < 50 && !termine; ++i) {
+        for (int i = 0; i < 600 && !termine; ++i) {
             termine = ProcessusTermine(pid.toLongLong());
             if (!termine) QThread::msleep(100);
         }

@@ -271,7 +271,7 @@ TEST(LectureWord, ProgrammeDInspection) {
     const QString fichier = Document(P("Total HT\t") + "<w:p><w:r><w:t>Net</w:t><w:tab/><w:t>99,50</w:t></w:r></w:p>");
     QProcess p;
     p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), {fichier});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(kDelaiEnfantTests));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
                     .startsWith(QStringLiteral("format\tDOCX\nfeuille 1\tDocument\nA1\ttexte\t\tTotal HT\nA2\ttexte\t\tNet\nB2\tnombre\t99.5\t99,50\n")));

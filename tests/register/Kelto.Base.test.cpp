@@ -33,7 +33,7 @@ QString NouveauChemin() { return NouveauDossier(QStringLiteral("base")) + QStrin
 QString Cli(const QString& AChemin, const QString& ASql) {
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-noheader"), AChemin, ASql});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(kDelaiEnfantTests));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }

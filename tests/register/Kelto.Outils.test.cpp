@@ -340,7 +340,7 @@ protected:
         Bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + dossier + QStringLiteral("/bus.conf"),
                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         QByteArray adresse;
-        while (!adresse.contains('\n') && Bus->waitForReadyRead(10000)) adresse += Bus->readAllStandardOutput();
+        while (!adresse.contains('\n') && Bus->waitForReadyRead(kDelaiEnfantTests)) adresse += Bus->readAllStandardOutput();
         Adresse = QString::fromUtf8(adresse).trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", Adresse.toUtf8());
     }

@@ -393,17 +393,30 @@ TEST(Validation, LesDoutesDUneLectureBloquentJusquACeQuIlsSoientLeves) {
         EXPECT_EQ(PhraseDesDoutes(g).isEmpty(), c.Restants.isEmpty());
     }
 
-    // A date the document did not give: named until given, even once the rest is accepted.
-    TkFactureSaisie sansDate = lu;
-    sansDate.Doutes.Champs = {{QStringLiteral("date"), QString()}};
-    sansDate.Doutes.Acceptes = true;
-    sansDate.DateFacture = TkDate();
-    const QString manque = QStringLiteral("La date de la facture manque : le document lu n'en donnait pas. Donnez-la.");
-    EXPECT_TRUE(DateNonLue(sansDate));
-    EXPECT_TRUE(VerifierAvantValidation(*base, sansDate).contains(manque));
-    sansDate.DateFacture = TkDate::Encoder(2025, 3, 14);
-    EXPECT_FALSE(DateNonLue(sansDate));
-    EXPECT_FALSE(VerifierAvantValidation(*base, sansDate).contains(manque));
+    // A date the reading did not find, or that the document does not print at all: named until given, even once the
+    // rest is accepted, and said as it is.
+    const struct {
+        QList<TkChampDouteux> Champs;
+        const char* Manque;
+    } dates[] = {
+        {{{QStringLiteral("date"), QString()}},
+         "La date de la facture manque : elle n'a pas été trouvée dans le document lu. Donnez-la."},
+        {{{QStringLiteral("date"), QString()}, {QStringLiteral("sansdate"), QStringLiteral("1")}},
+         "La date de la facture manque : le document lu n'en donnait pas. Donnez-la."},
+    };
+    for (const auto& d : dates) {
+        SCOPED_TRACE(d.Manque);
+        TkFactureSaisie sansDate = lu;
+        sansDate.Doutes.Champs = d.Champs;
+        sansDate.Doutes.Acceptes = true;
+        sansDate.DateFacture = TkDate();
+        const QString manque = QString::fromUtf8(d.Manque);
+        EXPECT_TRUE(DateNonLue(sansDate));
+        EXPECT_EQ(VerifierAvantValidation(*base, sansDate).filter(QStringLiteral("La date de la facture manque")), QStringList{manque});
+        sansDate.DateFacture = TkDate::Encoder(2025, 3, 14);
+        EXPECT_FALSE(DateNonLue(sansDate));
+        EXPECT_TRUE(VerifierAvantValidation(*base, sansDate).filter(QStringLiteral("La date de la facture manque")).isEmpty());
+    }
 
     // A stored text that does not read leaves no doubt, and the draft opens.
     for (const char* texte : {"{", "[1, 2]", "{\"champs\": 3, \"lignes\": [\"x\"]}"}) {

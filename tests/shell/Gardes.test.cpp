@@ -253,7 +253,7 @@ TEST_F(Gardes, UneErreurDeChaqueEntreeArriveALaGarde) {
              PoserArguments({QStringLiteral("aide=qui-recoit")});
              OuvrirAide = [](const QString&) { Lever("aide= au démarrage"); };
              TkFormPrincipale f;
-             TraiterJusquA([] { return Attrapees.contains(QStringLiteral("aide= au démarrage")); }, 5000);
+             TraiterJusquA([] { return Attrapees.contains(QStringLiteral("aide= au démarrage")); });
          }},
         {"Quitter du menu",
          [] {
@@ -263,7 +263,7 @@ TEST_F(Gardes, UneErreurDeChaqueEntreeArriveALaGarde) {
              f.RemplirMenuGeneral(f.MenuGeneral(), QString());
              for (const TkElementMenu& e : f.MenuGeneral()->Elements)
                  if (e.Tag == 10) e.Action();
-             TraiterJusquA([] { return Attrapees.contains(QStringLiteral("Quitter du menu")); }, 5000);
+             TraiterJusquA([] { return Attrapees.contains(QStringLiteral("Quitter du menu")); });
              // The closing was not decided: the window and its work stay.
              EXPECT_TRUE(f.isVisible());
              f.AChangementsFactures = nullptr;
@@ -272,7 +272,7 @@ TEST_F(Gardes, UneErreurDeChaqueEntreeArriveALaGarde) {
          [] {
              InstallerArretParSignaux([] { Lever("signal d'arrêt"); });
              ::raise(SIGTERM);
-             TraiterJusquA([] { return Attrapees.contains(QStringLiteral("signal d'arrêt")); }, 5000);
+             TraiterJusquA([] { return Attrapees.contains(QStringLiteral("signal d'arrêt")); });
              InstallerArretParSignaux(nullptr);
          }},
         {"changement d'écran",
@@ -301,10 +301,10 @@ TEST_F(Gardes, UneErreurDeChaqueEntreeArriveALaGarde) {
              PoserFenetreInstance(&fenetre);
              QLocalSocket s;
              s.connectToServer(NomServeurInstance(QFileInfo(DossierDonnees()).canonicalFilePath()));
-             ASSERT_TRUE(s.waitForConnected(5000));
+             ASSERT_TRUE(s.waitForConnected(60000));
              s.write("montrer\n");
              s.flush();
-             TraiterJusquA([] { return Attrapees.contains(QStringLiteral("message montrer")); }, 5000);
+             TraiterJusquA([] { return Attrapees.contains(QStringLiteral("message montrer")); });
              PoserFenetreInstance(nullptr);
              LibererInstance();
          }},

@@ -34,7 +34,7 @@ std::unique_ptr<QProcess> Demarrer(const QString& AProgramme, const QStringList&
 // An instance of the real program on its own folder, once its window is being built.
 std::unique_ptr<QProcess> DemarrerInstance(const QString& ADossier) {
     auto p = Demarrer(QStringLiteral(LEDRA_EXECUTABLE), {QStringLiteral("--donnees=") + ADossier});
-    EXPECT_TRUE(TraiterJusquA([&] { return LireJournal(ADossier).contains(QStringLiteral("Démarrage de Orv Ledra")); }, 60000));
+    EXPECT_TRUE(TraiterJusquA([&] { return LireJournal(ADossier).contains(QStringLiteral("Démarrage de Orv Ledra")); }, kDelaiEnfantTests));
     return p;
 }
 
@@ -49,7 +49,7 @@ bool Repond(const QString& ADossier) {
             s.write("ping\n");
             return s.waitForReadyRead(500) && s.readAll() == "pong\n";
         },
-        60000);
+        kDelaiEnfantTests);
 }
 
 void Terminer(QProcess& AProcessus) {
@@ -158,7 +158,7 @@ TEST_F(Garde, UnJumeauFigeFaitPoserLaQuestionEtOuiNArreteQueLui) {
     Reponse = true;
     EXPECT_FALSE(Verifier());
     EXPECT_EQ(Questions.size(), 2);
-    EXPECT_TRUE(jumeau->waitForFinished(10000));
+    EXPECT_TRUE(jumeau->waitForFinished(kDelaiEnfantTests));
     EXPECT_EQ(PidDuVerrou(FDossier), qint64(::getpid()));
     EXPECT_EQ(voisin->state(), QProcess::Running);
     EXPECT_EQ(etranger->state(), QProcess::Running);

@@ -8,9 +8,14 @@
 #include <QMap>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
+
+#include <map>
+#include <memory>
+#include <string>
 
 #include "DonneesExemple.h"
 #include "EntrepriseExemple.h"
@@ -583,34 +588,52 @@ struct TkEcran {
     int Nombre = 5;
 };
 
-class DispositionEcrans : public ::testing::TestWithParam<TkEcran> {};
+const TkEcran Ecrans[] = {
+    {"a96", {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + Fixture(QStringLiteral("toolkit/ecran-1440x900.json"))}},
+    // A 1440 × 900 screen at 150 %: 960 × 600 for the program.
+    {"a150", {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + Fixture(QStringLiteral("toolkit/ecran-1440x900-150.json"))}},
+    {"a144",
+     {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + Fixture(QStringLiteral("toolkit/ecran-144.json")),
+      QStringLiteral("QT_ENABLE_HIGHDPI_SCALING=0")}},
+    // A 1024 × 600 screen at 125 %: 819 × 480 for the program, below the
+    // window's own smallest size.
+    {"a125",
+     {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + Fixture(QStringLiteral("toolkit/ecran-1024x600-125.json"))},
+     "Disposition.DISABLED_ColonnesDEtat:Disposition.DISABLED_LesRangeesEtLesBoutonsGardentLeurSens",
+     2},
+};
+
+class DispositionEcrans : public ::testing::TestWithParam<TkEcran> {
+protected:
+    // The children of the screens whose tests run, started together by the
+    // first of them: each sweep paints every page and window, seconds of work
+    // that a busy machine stretches to minutes, and side by side the run lasts
+    // about as long as its longest sweep.
+    QProcess& Enfant(const char* ANom) {
+        if (Enfants.empty()) {
+            const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+            for (const TkEcran& e : Ecrans)
+                for (int i = 0; i < suite->total_test_count(); ++i)
+                    if (suite->GetTestInfo(i)->should_run() &&
+                        QLatin1String(suite->GetTestInfo(i)->name()).endsWith(QLatin1Char('/') + QLatin1String(e.Nom)))
+                        Enfants[e.Nom] = LancerTests(QLatin1String(e.Filtre), e.Environnement, false);
+        }
+        std::unique_ptr<QProcess>& p = Enfants[ANom];
+        if (!p) p = LancerTests(QLatin1String(GetParam().Filtre), GetParam().Environnement, false);
+        return *p;
+    }
+    static void TearDownTestSuite() { Enfants.clear(); }
+    static inline std::map<std::string, std::unique_ptr<QProcess>> Enfants;
+};
 
 TEST_P(DispositionEcrans, AucunDefaut) {
     QString sortie;
-    const int code = RelancerTests(QLatin1String(GetParam().Filtre), GetParam().Environnement, false, &sortie);
+    const int code = FinDesTests(Enfant(GetParam().Nom), &sortie);
     EXPECT_EQ(code, 0) << qPrintable(sortie);
     EXPECT_TRUE(sortie.contains(QStringLiteral("[  PASSED  ] %1 tests").arg(GetParam().Nombre))) << qPrintable(sortie);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ecrans, DispositionEcrans,
-                         ::testing::Values(TkEcran{"a96",
-                                                   {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") +
-                                                    Fixture(QStringLiteral("toolkit/ecran-1440x900.json"))}},
-                                           // A 1440 × 900 screen at 150 %: 960 × 600 for the program.
-                                           TkEcran{"a150",
-                                                   {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") +
-                                                    Fixture(QStringLiteral("toolkit/ecran-1440x900-150.json"))}},
-                                           TkEcran{"a144",
-                                                   {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") +
-                                                        Fixture(QStringLiteral("toolkit/ecran-144.json")),
-                                                    QStringLiteral("QT_ENABLE_HIGHDPI_SCALING=0")}},
-                                           // A 1024 × 600 screen at 125 %: 819 × 480 for the program,
-                                           // below the window's own smallest size.
-                                           TkEcran{"a125",
-                                                   {QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") +
-                                                    Fixture(QStringLiteral("toolkit/ecran-1024x600-125.json"))},
-                                                   "Disposition.DISABLED_ColonnesDEtat:Disposition.DISABLED_LesRangeesEtLesBoutonsGardentLeurSens",
-                                                   2}),
+INSTANTIATE_TEST_SUITE_P(Ecrans, DispositionEcrans, ::testing::ValuesIn(Ecrans),
                          [](const ::testing::TestParamInfo<TkEcran>& AInfo) { return std::string(AInfo.param.Nom); });
 
 }  // namespace

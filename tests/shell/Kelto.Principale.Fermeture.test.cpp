@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -80,6 +81,27 @@ qint64 EmiseSurLaPlateforme(TkFauxSuperPdp& AFaux) {
     return EmisesSurLaPlateforme(AFaux, 1).first().Flux;
 }
 
+// Runs AFermeture while a probe, every 5 ms, hands the closing's waiting box
+// to AGeste as soon as it shows (once); tells whether it showed. The step is
+// taken at that state, however long the machine takes to reach it.
+bool PendantLAttente(const std::function<void(TkDialogue&)>& AGeste, const std::function<void()>& AFermeture) {
+    bool vue = false;
+    QTimer sonde;
+    sonde.setInterval(5);
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TkDialogue*>(w); d && d->isVisible()) {
+                sonde.stop();
+                vue = true;
+                AGeste(*d);
+                return;
+            }
+    });
+    sonde.start();
+    AFermeture();
+    return vue;
+}
+
 TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
     const QString ancien = DossierImpose;
     DossierImpose = NouveauDossier();
@@ -106,26 +128,24 @@ TEST(FermeturePendantUnEnvoi, UnEnvoiEnCoursEstAttenduEtNoteAvantLaFin) {
     page->Envoyer(flux, QString());
     ASSERT_EQ(RemisesEnCours(), 1);
     PoserRepondeur([](TkQuestion&) { return true; });
-    TkDialogue* boite = nullptr;
-    bool reste = false;
+    bool reste = false, ferme = false;
     QString texte;
-    QTimer::singleShot(50, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<TkDialogue*>(w); d && d->isVisible()) boite = d;
-        if (boite) {
-            texte = boite->Message();
+    const bool vue = PendantLAttente(
+        [&](TkDialogue& boite) {
+            texte = boite.Message();
             // None of the ways out of a box closes this one: it has no button.
-            QTest::keyClick(boite, Qt::Key_Escape);
-            QTest::keyClick(boite, Qt::Key_Return);
-            boite->close();
-            boite->reject();
+            QTest::keyClick(&boite, Qt::Key_Escape);
+            QTest::keyClick(&boite, Qt::Key_Return);
+            boite.close();
+            boite.reject();
             QCoreApplication::processEvents();
-            reste = boite->isVisible() && !boite->Oui() && !boite->Non();
-        }
-        *porte = true;
-    });
-    EXPECT_TRUE(fenetre->close());
-    ASSERT_TRUE(boite);
+            reste = boite.isVisible() && !boite.Oui() && !boite.Non();
+            *porte = true;
+        },
+        [&] { ferme = fenetre->close(); });
+    *porte = true;
+    EXPECT_TRUE(ferme);
+    ASSERT_TRUE(vue);
     EXPECT_TRUE(reste);
     // It says what it waits for, and for how long at most.
     EXPECT_TRUE(texte.startsWith(Format(QStringLiteral("Orv Ledra se ferme dès que la plateforme a répondu à l'envoi en cours : la "
@@ -265,8 +285,10 @@ protected:
         DossierImpose = NouveauDossier();
         PoserArguments({});
         ConfigurerPlateformeLocale({Faux.Racine(), QString(), QString(), Faux.Racine()});
+        // Held until the gate opens (each test opens it at the latest when it
+        // quits), a minute at most so that no run hangs.
         const auto attendre = [porte = Porte] {
-            for (int i = 0; i < 2000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (int i = 0; i < 12000 && !*porte; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         };
         Faux.Serveur.Router("POST", "/v1.beta/b2c_transactions", [ventes = VentesRecues, attendre](const TkRequeteRecue&) {
             const int n = ++*ventes;
@@ -439,24 +461,31 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
 // next start does not describe them as waiting their turn.
 TEST_F(FermetureDesDeclarations, PendantLAttenteUnEnvoiDemandeEstRefuseEtDit) {
     Semer(2);
-    Demarrer(400);
+    // The wait ends with the platform's answer to the payment, let go once
+    // the requests are refused.
+    Demarrer(DelaiRemisesFermetureMs);
     Factures->OuvrirFacture(Emises[0].Facture);
     Factures->SurEncaisser();
     ASSERT_TRUE(Factures->EncaissementEnCours());
-    bool inactive = false;
-    QTimer::singleShot(100, [&] {
-        inactive = !Fenetre->isEnabled();
-        Factures->Envoyer(Emises[1].Flux, QString());
-        ER->SurEnvoyer();
-    });
-    EXPECT_TRUE(Fenetre->close());
-    EXPECT_TRUE(inactive);
-    EXPECT_TRUE(Factures->MessageErreur());
-    EXPECT_EQ(Factures->Message(), Format(QStringLiteral("Orv Ledra se ferme : la facture %s ne part pas à SUPER PDP. « Envoyer à SUPER PDP » "
-                                                         "la remettra à la prochaine ouverture."),
-                                          {Emises[1].Numero}));
-    EXPECT_TRUE(ER->MessageErreur());
-    EXPECT_EQ(ER->Message(), ERNonPartiALaFermeture(ER->Periode()));
+    bool ferme = false;
+    EXPECT_TRUE(PendantLAttente(
+        [&](TkDialogue&) {
+            EXPECT_FALSE(Fenetre->isEnabled());
+            Factures->Envoyer(Emises[1].Flux, QString());
+            ER->SurEnvoyer();
+            // What each line says then; the payment's answer, let go now, follows.
+            EXPECT_TRUE(Factures->MessageErreur());
+            EXPECT_EQ(Factures->Message(),
+                      Format(QStringLiteral("Orv Ledra se ferme : la facture %s ne part pas à SUPER PDP. « Envoyer à SUPER PDP » "
+                                            "la remettra à la prochaine ouverture."),
+                             {Emises[1].Numero}));
+            EXPECT_TRUE(ER->MessageErreur());
+            EXPECT_EQ(ER->Message(), ERNonPartiALaFermeture(ER->Periode()));
+            EXPECT_FALSE(ER->EnvoiEnCours());
+            *Porte = true;
+        },
+        [&] { ferme = Fenetre->close(); }));
+    EXPECT_TRUE(ferme);
     EXPECT_FALSE(ER->EnvoiEnCours());
     Quitter();
     EXPECT_EQ(VentesRecues->load(), 0);
@@ -549,8 +578,7 @@ namespace {
     if (!page) std::_Exit(4);
     page->Envoyer(flux, QString());
     PoserRepondeur([](TkQuestion&) { return true; });
-    QTimer::singleShot(50, [porte] { *porte = true; });
-    fenetre->close();
+    PendantLAttente([porte](TkDialogue&) { *porte = true; }, [&] { fenetre->close(); });
     if (BaseOuverte()->Valeur(QStringLiteral("SELECT ID_PLATEFORME FROM FLUX WHERE ID = ?"), {flux}).Texte() != QLatin1String("4713"))
         std::_Exit(5);
     fenetre.reset();

@@ -311,7 +311,7 @@ TEST_F(Fenetre, DISABLED_PlacementDansUnEnfantADeuxEcrans) {
         f.setGeometry(normal);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         f.showMaximized();
-        ASSERT_TRUE(TraiterJusquA([&] { return f.isMaximized(); }, 5000));
+        ASSERT_TRUE(TraiterJusquA([&] { return f.isMaximized(); }));
         f.close();
     }
     EXPECT_EQ(Reglages().Lire(QStringLiteral("Fenetre"), QStringLiteral("Agrandie")), QStringLiteral("1"));
@@ -322,7 +322,7 @@ TEST_F(Fenetre, DISABLED_PlacementDansUnEnfantADeuxEcrans) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         EXPECT_TRUE(f.isMaximized());
         f.showNormal();
-        ASSERT_TRUE(TraiterJusquA([&] { return !f.isMaximized(); }, 5000));
+        ASSERT_TRUE(TraiterJusquA([&] { return !f.isMaximized(); }));
         EXPECT_EQ(f.geometry(), normal);
     }
 

@@ -39,7 +39,7 @@ std::unique_ptr<QProcess> Lancer(const QStringList& AArguments, const QString& A
 // The window is being built once its start is logged; a signal then waits for it.
 bool AttendreDemarrage(const QString& ADossier) {
     return TraiterJusquA([&] { return LireJournal(ADossier).contains(QStringLiteral("Démarrage de Orv Ledra 1.1.3")); },
-                         60000);
+                         kDelaiEnfantTests);
 }
 
 void Arreter(QProcess& AProgramme) {
@@ -61,7 +61,7 @@ TEST(Programme, UnSignalFermeLaFenetreParSaFermetureNormale) {
         auto programme = Lancer({QStringLiteral("--donnees=") + dossier});
         ASSERT_TRUE(AttendreDemarrage(dossier)) << LireJournal(dossier).toStdString();
         ::kill(pid_t(programme->processId()), numero);
-        ASSERT_TRUE(programme->waitForFinished(60000));
+        ASSERT_TRUE(programme->waitForFinished(kDelaiEnfantTests));
         EXPECT_EQ(programme->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(programme->exitCode(), 0) << programme->readAllStandardError().toStdString();
 
@@ -119,13 +119,13 @@ TEST(Programme, UnTubeNommeAuLieuDUnFichierNeLeBloquePas) {
         programme.start(executable, {QStringLiteral("--donnees=") + dossier});
         // The window is up once its company (none here) was looked for.
         ASSERT_TRUE(TraiterJusquA([&] { return LireJournal(dossier).contains(QStringLiteral("Aucune entreprise décrite sur ce poste")); },
-                                  60000))
+                                  kDelaiEnfantTests))
             << LireJournal(dossier).toStdString();
         const QString journal = LireJournal(dossier);
         EXPECT_TRUE(journal.contains(QString::fromUtf8(c.Ligne)) && journal.contains(QStringLiteral("tube nommé")))
             << journal.toStdString();
         ::kill(pid_t(programme.processId()), SIGTERM);
-        ASSERT_TRUE(programme.waitForFinished(60000));
+        ASSERT_TRUE(programme.waitForFinished(kDelaiEnfantTests));
         EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(programme.exitCode(), 0) << programme.readAllStandardError().toStdString();
         EXPECT_TRUE(LireJournal(dossier).contains(QStringLiteral("Fermeture demandée")));
@@ -155,7 +155,7 @@ TEST(Programme, SansAffichageDitCeQuIlLuiFautEtSortEnUn) {
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(v));
     programme.setProcessEnvironment(env);
     programme.start(QStringLiteral(LEDRA_EXECUTABLE), {QStringLiteral("--donnees=") + NouveauDossier()});
-    ASSERT_TRUE(programme.waitForFinished(30000));
+    ASSERT_TRUE(programme.waitForFinished(kDelaiEnfantTests));
     EXPECT_EQ(programme.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(programme.exitCode(), 1);
     const QString erreur = QString::fromUtf8(programme.readAllStandardError());
@@ -182,7 +182,7 @@ TEST(Programme, UnDossierUneInstanceQuelleQueSoitSonEcriture) {
         QElapsedTimer t;
         t.start();
         auto second = Lancer({e.Argument}, racine);
-        ASSERT_TRUE(second->waitForFinished(30000));
+        ASSERT_TRUE(second->waitForFinished(kDelaiEnfantTests));
         EXPECT_EQ(second->exitCode(), 0);
         // Generous for a loaded test machine; the guard itself does not wait.
         EXPECT_LT(t.elapsed(), 10000);
@@ -205,10 +205,10 @@ TEST(Programme, UneInstanceTueeNeBloquePasLaSuivante) {
     auto premier = Lancer({QStringLiteral("--donnees=") + dossier});
     ASSERT_TRUE(AttendreDemarrage(dossier));
     premier->kill();  // SIGKILL: nothing of its own closing runs
-    ASSERT_TRUE(premier->waitForFinished(30000));
+    ASSERT_TRUE(premier->waitForFinished(kDelaiEnfantTests));
     auto suivant = Lancer({QStringLiteral("--donnees=") + dossier});
     ASSERT_TRUE(TraiterJusquA(
-        [&] { return LireJournal(dossier).count(QStringLiteral("Démarrage de Orv Ledra 1.1.3")) == 2; }, 60000));
+        [&] { return LireJournal(dossier).count(QStringLiteral("Démarrage de Orv Ledra 1.1.3")) == 2; }, kDelaiEnfantTests));
     EXPECT_EQ(suivant->state(), QProcess::Running);
     Arreter(*suivant);
     EXPECT_EQ(suivant->exitCode(), 0);

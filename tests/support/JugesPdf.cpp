@@ -10,7 +10,7 @@ TkSortieProgramme LancerProgramme(const QString& AProgramme, const QStringList& 
     QProcess p;
     p.start(AProgramme, AArguments);
     TkSortieProgramme s;
-    if (!p.waitForFinished(120000)) {
+    if (!p.waitForFinished(kDelaiEnfantTests)) {
         p.kill();
         p.waitForFinished();
         s.Erreurs = "délai dépassé";

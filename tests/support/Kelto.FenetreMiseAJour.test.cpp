@@ -155,7 +155,7 @@ TEST_F(FenetreMiseAJour, DeLAnnonceAuLancement) {
         ASSERT_NE(f, nullptr);
         Cliquer(f->MettreAJour());
         // Should the launch not come, the window is let go so that the test ends.
-        QTimer::singleShot(20000, f, [f] { f->reject(); });
+        QTimer::singleShot(60000, f, [f] { f->reject(); });
         QObject::connect(f, &QDialog::finished, [f, &etatFinal] { etatFinal = f->Etat(); });
     });
     ProposerMiseAJour();

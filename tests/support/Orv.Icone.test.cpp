@@ -54,7 +54,7 @@ TEST(Icone, LInstallationPoseLEntreeDuMenuEtLesIcones) {
     QProcess cmake;
     cmake.start(QStringLiteral(LEDRA_CMAKE), {QStringLiteral("--install"), QStringLiteral(LEDRA_CONSTRUCTION), QStringLiteral("--prefix"),
                                               prefixe, QStringLiteral("--component"), QStringLiteral("bureau")});
-    ASSERT_TRUE(cmake.waitForFinished(60000));
+    ASSERT_TRUE(cmake.waitForFinished(kDelaiEnfantTests));
     ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
 
     QFile entree(prefixe + QStringLiteral("/share/applications/orv-ledra.desktop"));

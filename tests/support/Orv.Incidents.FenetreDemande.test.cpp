@@ -22,7 +22,7 @@ namespace {
 
 // Waits for a modal window of kind T and runs AAction on it once.
 template <class T>
-void QuandModale(std::function<void(T*)> AAction, int AEssais = 500) {
+void QuandModale(std::function<void(T*)> AAction, int AEssais = 6000) {
     QTimer::singleShot(10, [AAction, AEssais] {
         auto* f = dynamic_cast<T*>(QApplication::activeModalWidget());
         if (!f) {

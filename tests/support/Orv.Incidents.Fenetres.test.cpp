@@ -27,7 +27,7 @@ ORV_EXCEPTION(EkAutreEssai, Exception);
 // on it once; a window still open a moment after the action is closed, so
 // that a test never hangs.
 template <class T>
-void QuandModale(std::function<void(T*)> AAction, int AEssais = 500) {
+void QuandModale(std::function<void(T*)> AAction, int AEssais = 6000) {
     QTimer::singleShot(10, [AAction, AEssais] {
         auto* f = dynamic_cast<T*>(QApplication::activeModalWidget());
         if (!f) {

@@ -109,30 +109,39 @@ QByteArray LancerPython(const QString& AScript, const QStringList& AArguments) {
 
 bool ProgrammeDisponible(const QString& ANom) { return !QStandardPaths::findExecutable(ANom).isEmpty(); }
 
-int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb, QString* ASortie) {
-    QProcess p;
+std::unique_ptr<QProcess> LancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb) {
+    auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& v : AEnvironnement) {
         const qsizetype egal = v.indexOf(QLatin1Char('='));
         env.insert(v.left(egal), v.mid(egal + 1));
     }
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments{QStringLiteral("--gtest_filter=") + AFiltre, QStringLiteral("--gtest_also_run_disabled_tests")};
     if (AXvfb) {
         arguments.prepend(QCoreApplication::applicationFilePath());
         arguments.prepend(QStringLiteral("-a"));
-        p.start(QStringLiteral("xvfb-run"), arguments);
+        p->start(QStringLiteral("xvfb-run"), arguments);
     } else {
-        p.start(QCoreApplication::applicationFilePath(), arguments);
+        p->start(QCoreApplication::applicationFilePath(), arguments);
     }
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
+    return p;
+}
+
+int FinDesTests(QProcess& AEnfant, QString* ASortie) {
+    if (!AEnfant.waitForFinished(kDelaiEnfantTests)) {
+        AEnfant.kill();
+        AEnfant.waitForFinished();
     }
-    const QString sortie = QString::fromUtf8(p.readAll());
+    const QString sortie = QString::fromUtf8(AEnfant.readAll());
     if (ASortie) *ASortie = sortie;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return AEnfant.exitStatus() == QProcess::NormalExit ? AEnfant.exitCode() : -1;
+}
+
+int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb, QString* ASortie) {
+    const std::unique_ptr<QProcess> p = LancerTests(AFiltre, AEnvironnement, AXvfb);
+    return FinDesTests(*p, ASortie);
 }
 
 bool TraiterJusquA(const std::function<bool()>& ACondition, int ADelaiMs) {
@@ -152,7 +161,11 @@ TkSortieLireDocument LancerLireDocument(const QStringList& AArguments) {
     p.setProcessEnvironment(environnement);
     p.start(QStringLiteral(LEDRA_LIRE_DOCUMENT), AArguments);
     TkSortieLireDocument s;
-    if (!p.waitForFinished(60000)) return s;
+    if (!p.waitForFinished(kDelaiEnfantTests)) {
+        p.kill();
+        p.waitForFinished();
+        return s;
+    }
     s.Code = p.exitCode();
     s.Texte = QString::fromUtf8(p.readAllStandardOutput());
     s.Erreur = QString::fromUtf8(p.readAllStandardError());

@@ -5,12 +5,20 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "Hote.Exception.h"
+
+class QProcess;
 
 // The longest wait for one rendering or recognition in the tests: on a loaded
 // test machine a page may take minutes, far beyond the program's 60 s.
 inline constexpr int kDelaiOcrTests = 600'000;
+// The longest wait for a child program of the tests (a sweep of the windows
+// re-run on another screen, the inspection program): one took two minutes on
+// a machine whose every core was busy; this leaves room for one four times
+// slower still.
+inline constexpr int kDelaiEnfantTests = 600'000;
 
 // The temporary folder of this test program (removed at its end).
 QString DossierTemporaire();
@@ -37,17 +45,23 @@ void AltererBrut(const QString& ABase, const QString& ASql);
 QByteArray LancerPython(const QString& AScript, const QStringList& AArguments = {});
 // Runs the tests of this program that match AFiltre (disabled ones included)
 // in a child process with extra environment ("NOM=valeur"), under xvfb-run
-// when AXvfb; returns the child's exit code and leaves its output in ASortie.
+// when AXvfb; returns the child's exit code (-1 when it crashed or did not
+// end within kDelaiEnfantTests) and leaves its output in ASortie.
 int RelancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb, QString* ASortie = nullptr);
+// The same in two steps, so that children run side by side: the child
+// started, then its exit code once it ended (as above) and its output.
+std::unique_ptr<QProcess> LancerTests(const QString& AFiltre, const QStringList& AEnvironnement, bool AXvfb);
+int FinDesTests(QProcess& AEnfant, QString* ASortie = nullptr);
 // The program named is found on the PATH.
 bool ProgrammeDisponible(const QString& ANom);
 // Runs the main thread's event loop until ACondition holds, at most
-// ADelaiMs; false when it still does not hold (the completions of background
+// ADelaiMs (a minute by default, room for a machine whose every core is
+// busy); false when it still does not hold (the completions of background
 // work arrive through that loop).
-bool TraiterJusquA(const std::function<bool()>& ACondition, int ADelaiMs = 20000);
+bool TraiterJusquA(const std::function<bool()>& ACondition, int ADelaiMs = 60000);
 
 // What the inspection program lire-document wrote and its exit code; Code -1
-// when it did not end within a minute.
+// when it did not end within kDelaiEnfantTests.
 struct TkSortieLireDocument {
     int Code = -1;
     QString Texte, Erreur;

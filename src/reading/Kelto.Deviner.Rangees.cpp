@@ -1,0 +1,49 @@
+// The heading of a table read whole over the rows its words wrap onto.
+#include "Kelto.Deviner.Rangees.h"
+
+#include <algorithm>
+
+#include "Kelto.Deviner.h"
+#include "Kelto.Deviner.Interne.h"
+
+namespace {
+int NombreDeMotsDe(const QString& ATexte) { return int(ATexte.split(u' ', Qt::SkipEmptyParts).size()); }
+
+// Words that go on a heading's text: one word (« grossiste », « Unitaire »), words in lower case (« unitaire HT », « hors
+// taxes »), an abbreviation or a sign (« HT », « (€) »), or whatever follows a heading cut at its hyphen (« Main- »). Words
+// of a capital and small letters (« Confiture d'abricot ») are a line's text, never a heading's.
+bool ContinueUnEnTete(const QString& AEnTete, const QString& ATexte) {
+    const QString t = Rogner(QString(ATexte).replace(u'\n', u' '));
+    if (t.isEmpty() || ContientUnChiffre(t)) return false;
+    const bool sansMinuscule = std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLower(); });
+    return NombreDeMotsDe(t) == 1 || t.front().isLower() || sansMinuscule || Rogner(AEnTete).endsWith(u'-');
+}
+}  // namespace
+
+int DerniereRangeeDEnTete(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes) {
+    int derniere = AColonnes.LigneEnTete;
+    if (derniere == 0) return 0;
+    const int premiere = std::max(1, AColonnes.PremiereLigneEnTete);
+    for (const int r : LignesPlaceesApres(AFeuille, derniere)) {
+        if (r != derniere + 1 || r - premiere >= kRangeesDEnTeteMax) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        if (cellules.isEmpty()) break;
+        bool continue_ = true;
+        for (const TkCellule& c : cellules) {
+            if (c.EstNombre || c.EstDate) return derniere;
+            const QString enTete = Rogner(TexteDEnTete(AFeuille, premiere, derniere, c.Colonne));
+            if (enTete.isEmpty() || !ContinueUnEnTete(enTete, c.Texte)) return derniere;
+        }
+        // A text alone on its row is the table's first line printed over its figures ("Forfait"), unless it goes on a
+        // word cut at its hyphen, begins in lower case or is an abbreviation or a sign ("HT", "TTC", "(€)").
+        if (cellules.size() == 1) {
+            const QString t = Rogner(cellules.front().Texte);
+            const bool sansMinuscule = std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLower(); });
+            continue_ = t.front().isLower() || sansMinuscule ||
+                        Rogner(TexteDEnTete(AFeuille, premiere, derniere, cellules.front().Colonne)).endsWith(u'-');
+        }
+        if (!continue_) break;
+        derniere = r;
+    }
+    return derniere;
+}

@@ -1,0 +1,116 @@
+// The totals of an invoice found by its arithmetic, whatever their labels ("Solde HT des mouvements", "Net TTC
+// grossiste", "Coût des travaux TTC"): under the lines, the amount the lines add up to is the total without VAT (the
+// total with VAT where the prices include it: another amount plus the VAT makes it); the amount that is the total
+// without VAT plus the VAT is the total with VAT. Only what the labels left unfound is filled, and each value so found
+// is the sum that confirms it.
+#include "Kelto.Deviner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Kelto.Deviner.Interne.h"
+
+namespace {
+// An amount under the lines, with the words of its row before it in comparison form.
+struct TMontantSousLesLignes {
+    double Valeur = 0;
+    TkSource Source;
+    QString Libelle;
+};
+
+// The rows read under the last line: a totals block is short.
+constexpr int kRangeesSousLesLignes = 25;
+
+bool Egaux(double AA, double AB, double ATolerance = 0.005) { return std::fabs(AA - AB) < ATolerance; }
+
+bool DitTtc(const QString& ALibelle) {
+    const QString e = Entoure(ALibelle);
+    return e.contains(u" ttc ") || e.contains(u" t t c ") || e.contains(u" toutes taxes ");
+}
+
+// The amounts of the rows under the lines: each number cell, and the amount at the end of a label's own text; none of a
+// VAT row, a carried subtotal or a company's identity, none already read as a total.
+QList<TMontantSousLesLignes> MontantsSousLesLignes(const TkFeuille& AFeuille, const TkLecture& ALecture, int ADebut) {
+    QList<TMontantSousLesLignes> r;
+    QList<TkSource> lus = {ALecture.SourceTotalHt, ALecture.SourceTotalTtc, ALecture.SourceDejaPaye};
+    for (const TkTvaLue& t : ALecture.Tva) lus.append(t.Source);
+    int rangees = 0;
+    for (const int ligne : LignesPlaceesDes(AFeuille, ADebut)) {
+        if (++rangees > kRangeesSousLesLignes) break;
+        QString libelle;
+        bool ecartee = false;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne)) {
+            if (c.EstDate) continue;
+            const TkSource ici = SourceEn(ligne, c.Colonne);
+            if (!c.EstNombre) {
+                const QString forme = NormaliserPourComparer(c.Texte);
+                if (EstSousTotalReporte(forme) || EstMentionDIdentite(c.Texte) || c.Texte.contains(u'%') ||
+                    (EstLibelleTotalOuTva(forme) && CommencePar(forme, DebutsDeLibelleTva)))
+                    ecartee = true;
+                double v = 0;
+                if (!ecartee && !lus.contains(ici) && (MontantEnFinDeTexte(c.Texte, v) || MontantAuSigneIllisible(c.Texte, v))) {
+                    r.append({v, ici, libelle.isEmpty() ? forme : libelle + u' ' + forme});
+                    continue;
+                }
+                libelle = libelle.isEmpty() ? forme : libelle + u' ' + forme;
+                continue;
+            }
+            if (!ecartee && !lus.contains(ici)) r.append({c.Nombre, ici, libelle});
+        }
+    }
+    return r;
+}
+}  // namespace
+
+void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    if (ALecture.Lignes.isEmpty() || (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve())) return;
+    int debut = ALecture.Colonnes.LigneEnTete + 1;
+    for (const TkLigneLue& l : ALecture.Lignes) debut = std::max(debut, l.Ligne + 1);
+    const QList<TMontantSousLesLignes> montants = MontantsSousLesLignes(AFeuille, ALecture, debut);
+    if (montants.isEmpty()) return;
+    double somme = 0;
+    for (const TkLigneLue& l : ALecture.Lignes) somme += l.Montant;
+    const double tva = SommeTva(ALecture.Tva);
+    const auto trouver = [&](const auto& ACondition) -> const TMontantSousLesLignes* {
+        for (const TMontantSousLesLignes& m : montants)
+            if (ACondition(m)) return &m;
+        return nullptr;
+    };
+
+    if (!ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
+        const TMontantSousLesLignes* lignes = trouver([&](const TMontantSousLesLignes& m) { return Egaux(m.Valeur, somme); });
+        if (lignes) {
+            // The lines make the total with VAT when another amount plus the VAT makes it too.
+            const TMontantSousLesLignes* sansTva =
+                tva > 0.005 ? trouver([&](const TMontantSousLesLignes& m) { return &m != lignes && Egaux(m.Valeur + tva, somme, 0.015); })
+                            : nullptr;
+            if (sansTva || (DitTtc(lignes->Libelle) && tva > 0.005)) {
+                ALecture.TotalTtc = lignes->Valeur;
+                ALecture.SourceTotalTtc = lignes->Source;
+                if (sansTva) {
+                    ALecture.TotalHt = sansTva->Valeur;
+                    ALecture.SourceTotalHt = sansTva->Source;
+                }
+                return;
+            }
+            ALecture.TotalHt = lignes->Valeur;
+            ALecture.SourceTotalHt = lignes->Source;
+        }
+    }
+    if (!ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve() && tva > 0.005) {
+        if (const TMontantSousLesLignes* m =
+                trouver([&](const TMontantSousLesLignes& m) { return Egaux(m.Valeur + tva, ALecture.TotalTtc, 0.015) && !DitTtc(m.Libelle); })) {
+            ALecture.TotalHt = m->Valeur;
+            ALecture.SourceTotalHt = m->Source;
+        }
+    }
+    if (ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve() && !ALecture.Tva.isEmpty()) {
+        const double ttc = ALecture.TotalHt + tva;
+        if (const TMontantSousLesLignes* m = trouver([&](const TMontantSousLesLignes& m) {
+                return m.Source != ALecture.SourceTotalHt && Egaux(m.Valeur, ttc, 0.015);
+            })) {
+            ALecture.TotalTtc = m->Valeur;
+            ALecture.SourceTotalTtc = m->Source;
+        }
+    }
+}

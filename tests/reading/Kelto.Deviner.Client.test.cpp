@@ -1,0 +1,140 @@
+// The client's block as a document prints it, read from a whole sheet: its labels, in one language or two, in
+// its cell or wrapped above it, are no part of the name; its identity lines are its SIREN and VAT number, never
+// part of its name or its address; a label read where the name should be is never the name.
+#include <gtest/gtest.h>
+
+#include "FeuillesExemple.h"
+#include "Kelto.Clients.h"
+#include "Kelto.Deviner.h"
+#include "Kelto.Import.h"
+
+using namespace feuilles;
+
+namespace {
+std::string S(const QString& ATexte) { return ATexte.toStdString(); }
+
+// A joiner's invoice around the client's cells (column E from row 4): the seller's letterhead, the title and date,
+// one line and its totals.
+void Facture(TkDocumentLu& d, const QStringList& AClient) {
+    TkFeuille& f = d.AjouterFeuille(QStringLiteral("Facture"));
+    Texte(f, 1, 1, QStringLiteral("Menuiserie Vasseur"));
+    Texte(f, 2, 1, QStringLiteral("3 rue du Port"));
+    Texte(f, 3, 1, QStringLiteral("59140 Dunkerque"));
+    for (int i = 0; i < AClient.size(); ++i)
+        if (!AClient[i].isEmpty()) Texte(f, 4 + i, 5, AClient[i]);
+    Texte(f, 13, 1, QStringLiteral("FACTURE N° F-2026-101"));
+    Texte(f, 14, 1, QStringLiteral("Date : 12/06/2026"));
+    Texte(f, 16, 1, QStringLiteral("Désignation"));
+    Texte(f, 16, 2, QStringLiteral("Qté"));
+    Texte(f, 16, 3, QStringLiteral("PU HT"));
+    Texte(f, 16, 4, QStringLiteral("Montant HT"));
+    Texte(f, 17, 1, QStringLiteral("Pose de parquet"));
+    Nombre(f, 17, 2, 10);
+    Nombre(f, 17, 3, 30);
+    Nombre(f, 17, 4, 300);
+    Texte(f, 19, 3, QStringLiteral("Total HT"));
+    Nombre(f, 19, 4, 300);
+    Texte(f, 20, 3, QStringLiteral("TVA 20 %"));
+    Nombre(f, 20, 4, 60);
+    Texte(f, 21, 3, QStringLiteral("Total TTC"));
+    Nombre(f, 21, 4, 360);
+}
+}  // namespace
+
+// Each client block gives the client its document names, or leaves it in doubt: never a client whose name or
+// address carries a label or an identifier.
+TEST(ClientImprime, LeBlocDuClientDonneSonNomSonAdresseEtSesIdentifiants) {
+    const QString lille = QStringLiteral("TVA intracommunautaire client / Buyer VAT ID : FR23350504007");
+    const struct Cas {
+        const char* Nom;
+        QStringList Client;
+        // Expected when the client is not in doubt; "?" wherever a doubt is the answer.
+        const char *NomClient, *Adresse, *CodePostal, *Ville, *Siren, *Tva;
+        bool PeutDouter;
+    } cas[] = {
+        {"libellé en deux langues dans la case du nom",
+         {QStringLiteral("Société cliente / Customer company : SAS Atelier Lefebvre"), QStringLiteral("8 rue Nationale"),
+          QStringLiteral("59000 Lille"), lille, QStringLiteral("SIREN 350504007")},
+         "SAS Atelier Lefebvre", "8 rue Nationale", "59000", "Lille", "350504007", "FR23350504007", false},
+        {"identifiants sur la ligne de la ville",
+         {QStringLiteral("Société cliente / Customer company : SAS Atelier Lefebvre"), QStringLiteral("8 rue Nationale"),
+          QStringLiteral("59000 Lille ") + lille + QStringLiteral(" SIREN 350504007")},
+         "SAS Atelier Lefebvre", "8 rue Nationale", "59000", "Lille", "350504007", "FR23350504007", false},
+        {"libellé coupé sur deux rangées",
+         {QStringLiteral("Société cliente /"), QStringLiteral("Customer company :"), QStringLiteral("SAS Atelier Lefebvre"),
+          QStringLiteral("8 rue Nationale"), QStringLiteral("59000 Lille")},
+         "SAS Atelier Lefebvre", "8 rue Nationale", "59000", "Lille", "", "", false},
+        {"libellé coupé, le nom après sa seconde moitié",
+         {QStringLiteral("Société cliente /"), QStringLiteral("Customer company : SAS Atelier Lefebvre"),
+          QStringLiteral("8 rue Nationale"), QStringLiteral("59000 Lille")},
+         "SAS Atelier Lefebvre", "8 rue Nationale", "59000", "Lille", "", "", false},
+        {"libellé en deux langues au-dessus du nom",
+         {QStringLiteral("Société cliente / Customer company :"), QStringLiteral("SAS Atelier Lefebvre"),
+          QStringLiteral("8 rue Nationale"), QStringLiteral("59000 Lille")},
+         "SAS Atelier Lefebvre", "8 rue Nationale", "59000", "Lille", "", "", false},
+        {"lignes d'identité dans l'adresse",
+         {QStringLiteral("Client :"), QStringLiteral("SARL Bâti Nord"), QStringLiteral("N° TVA intracommunautaire : FR 25 879 874 071"),
+          QStringLiteral("12 avenue de la Gare"), QStringLiteral("62000 Arras"), QStringLiteral("Siren n° 879874071")},
+         "SARL Bâti Nord", "12 avenue de la Gare", "62000", "Arras", "879874071", "FR25879874071", false},
+        {"libellé seul au-dessus du nom",
+         {QString(), QStringLiteral("Propriétaire des lieux"), QStringLiteral("M. Jean Caron"), QStringLiteral("5 rue Haute"),
+          QStringLiteral("80000 Amiens")},
+         "M. Jean Caron", "5 rue Haute", "80000", "Amiens", "", "", true},
+        {"un libellé à la place du nom",
+         {QString(), QStringLiteral("Entreprise cliente"), QStringLiteral("12 avenue de la Gare"), QStringLiteral("62000 Arras")},
+         "?", "?", "?", "?", "", "", true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkDocumentLu d;
+        Facture(d, c.Client);
+        const TkLecture l = DevinerFeuille(d, 0);
+        const TkClient p = ProposerClient(l);
+        const bool doute = l.Client.isEmpty() || l.EstDouteux(TkChampDoc::cdClient);
+        SCOPED_TRACE(S(l.Client));
+        EXPECT_TRUE(!doute || c.PeutDouter);
+        // Whatever the doubt, no label and no identifier in the name or the address.
+        for (const QString& partie : {p.Nom, p.Adresse1, p.Ville}) {
+            const QString bas = partie.toLower();
+            for (const char* mot : {"client", "customer", "tva", "vat", "siren", "propriétaire", ":", "/"})
+                EXPECT_FALSE(bas.contains(QString::fromUtf8(mot))) << S(partie);
+        }
+        if (std::string(c.NomClient) != "?") {
+            EXPECT_EQ(S(p.Nom), c.NomClient);
+            EXPECT_EQ(S(p.Adresse1), c.Adresse);
+            EXPECT_EQ(S(p.CodePostal), c.CodePostal);
+            EXPECT_EQ(S(p.Ville), c.Ville);
+        } else {
+            EXPECT_TRUE(doute);
+        }
+        EXPECT_EQ(S(l.SirenClient), c.Siren);
+        EXPECT_EQ(S(l.TvaClient), c.Tva);
+    }
+}
+
+// The seller's own block read where the client should be: its name with or without its legal form, or its street and
+// postcode under another name (a trade name, a scan's misreading), set it aside; a block that merely shares a word or
+// a town with the seller is kept.
+TEST(ClientImprime, LeBlocDuVendeurSousUnAutreNom) {
+    const struct {
+        const char* Nom;
+        QString Client;
+        bool Ecarte;
+    } cas[] = {
+        {"nom commercial à l'adresse du vendeur", QStringLiteral("Menuiserie Dupré\n3 rue des Lilas\n69003 Lyon"), true},
+        {"nom sans sa forme juridique", QStringLiteral("Atelier Dupré Bois\n12 quai Perrache\n69002 Lyon"), true},
+        {"même ville, autre rue", QStringLiteral("Boulangerie Morel\n3 rue Neuve\n69003 Lyon"), false},
+        {"même rue, autre ville", QStringLiteral("Boulangerie Morel\n3 rue des Lilas\n35000 Rennes"), false},
+        {"un mot du nom seulement", QStringLiteral("Atelier Morel\n8 rue Haute\n69002 Lyon"), false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkLecture l;
+        l.Client = c.Client;
+        l.SourceClient = SourceEn(4, 5);
+        EXPECT_EQ(EcarterClientVendeur(l, QStringLiteral("732829320"), {QStringLiteral("SARL Atelier Dupré"), QString()},
+                                       {QStringLiteral("3 rue des Lilas"), QStringLiteral("69003")}),
+                  c.Ecarte);
+        EXPECT_EQ(l.Client.isEmpty(), c.Ecarte);
+    }
+}

@@ -1,0 +1,200 @@
+// The header values of an invoice read by their form, their place and the sums, in the formats where each layout
+// arises: a header written in sentences, a row of labels over a row of values, labels wrapped over several rows, the
+// ordinal sign, totals under words no list holds, the kind of a document that names itself otherwise. Each value is
+// found and right, or found and flagged; a value missed fails.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Kelto.Deviner.h"
+#include "Kelto.Import.h"
+#include "PagesEnFormats.h"
+
+using namespace pages;
+
+namespace {
+std::string S(const QString& ATexte) { return ATexte.toStdString(); }
+
+// The client's block at the right of the header, the lines table under it from row ALigne, then its totals.
+QList<TkCel> Corps(int ALigne, const char* ADesignation = "Pose de carrelage") {
+    return QList<TkCel>{{4, 5, QStringLiteral("SARL Dupont")}, {5, 5, QStringLiteral("4 avenue Foch")}, {6, 5, QStringLiteral("75008 Paris")}} +
+           Ligne(ALigne, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(ALigne + 1, {QString::fromUtf8(ADesignation), "10", "45,00", "450,00"});
+}
+
+QList<TkCel> Totaux(int ALigne, const char* AHt = "Total HT", const char* ATva = "TVA 20 %", const char* ATtc = "Total TTC") {
+    return Ligne(ALigne, {"", "", QString::fromUtf8(AHt), "450,00"}) + Ligne(ALigne + 1, {"", "", QString::fromUtf8(ATva), "90,00"}) +
+           Ligne(ALigne + 2, {"", "", QString::fromUtf8(ATtc), "540,00"});
+}
+
+TkPage Page(const QList<TkCel>& ATete, int ATableau = 8) {
+    TkPage p;
+    p.Cellules = ATete + Corps(ATableau) + Totaux(ATableau + 3);
+    p.TableauDebut = ATableau, p.TableauFin = ATableau + 1;
+    p.X = {40, 250, 310, 370, 430};
+    return p;
+}
+
+// What a case reads of its field: the value, and whether the reading flags it.
+struct TkLu {
+    std::string Valeur;
+    bool Signale = false;
+};
+
+TkLu Numero(const TkLecture& l) { return {S(l.Numero), l.EstDouteux(TkChampDoc::cdNumero)}; }
+TkLu DateLue(const TkLecture& l) { return {S(l.DateFacture.EnTexteIso()), l.EstDouteux(TkChampDoc::cdDate)}; }
+TkLu Echeance(const TkLecture& l) { return {S(l.DateEcheance.EnTexteIso()), l.EstDouteux(TkChampDoc::cdEcheance)}; }
+// The kind: a quote, else the type code; flagged when a remark asks to check it.
+TkLu Sorte(const TkLecture& l) {
+    const bool remarque = std::any_of(l.Remarques.cbegin(), l.Remarques.cend(),
+                                      [](const QString& r) { return r.contains(QStringLiteral("son type")) || r.contains(QStringLiteral("ne se nomme")); });
+    return {l.EstDevis ? "devis" : S(l.TypeCode), remarque};
+}
+TkLu TotauxLus(const TkLecture& l) {
+    const auto m = [](bool ATrouve, double AMontant) { return ATrouve ? QString::number(AMontant) : QStringLiteral("-"); };
+    return {S(m(l.TotalHtTrouve(), l.TotalHt) + u' ' + m(l.TotalTtcTrouve(), l.TotalTtc)),
+            l.EstDouteux(TkChampDoc::cdTotalHt) || l.EstDouteux(TkChampDoc::cdTotalTtc)};
+}
+}  // namespace
+
+TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
+    struct Cas {
+        const char* Nom;
+        TkPage Page;
+        QList<TkFormat> Formats;
+        std::function<TkLu(const TkLecture&)> Lire;
+        std::string Vrai;
+    };
+    const QList<TkFormat> tous = {fClasseur, fWord, fPdf};
+    QList<Cas> cas;
+
+    // A header in sentences.
+    {
+        const TkPage p = Page(Ligne(1, {"Avoir n° A2023-362 établi à Paris le jeudi 6 avril 2023"}));
+        cas.append({"le numéro d'une phrase", p, tous, Numero, "A2023-362"});
+        cas.append({"la date d'une phrase", p, tous, DateLue, "2023-04-06"});
+        cas.append({"un avoir par sa phrase", p, tous, Sorte, "381"});
+    }
+    cas.append({"un devis portant son numéro", Page(Ligne(1, {"Devis portant le n° DE-2024-0074"}) + Ligne(2, {"Date : 05/03/2024"})), tous,
+                Sorte, "devis"});
+    {
+        TkPage p = Page(Ligne(1, {"Facture d'acompte portant le n° AC-2024-0031"}) + Ligne(2, {"Date : 05/03/2024"}) +
+                        Ligne(3, {"Devis n° D2024-0185 du 12/02/2024"}));
+        p.Cellules.removeIf([](const TkCel& c) { return c.Ligne == 9; });
+        p.Cellules += Ligne(9, {"Acompte de 20 % sur devis n° D2024-0185", "1", "450,00", "450,00"});
+        cas.append({"une facture d'acompte qui cite son devis", p, tous, Sorte, "386"});
+        cas.append({"le numéro d'une facture d'acompte qui cite son devis", p, tous, Numero, "AC-2024-0031"});
+    }
+    // A label wrapped over three rows, under a title that is no kind.
+    {
+        const TkPage p = Page(Ligne(1, {"NOTE D'ARRHES"}) + Ligne(2, {"Facture d'acompte"}) + Ligne(3, {"portant le"}) +
+                              Ligne(4, {"n°", "AR-2025-118"}) + Ligne(6, {"Date : 05/03/2025"}));
+        cas.append({"une note d'arrhes qui se dit facture d'acompte", p, {fClasseur, fPdf}, Sorte, "386"});
+        cas.append({"le numéro sous un libellé sur trois rangées", p, {fClasseur, fPdf}, Numero, "AR-2025-118"});
+    }
+    // Documents that never name themselves an invoice.
+    cas.append({"un chiffrage numéroté comme une proposition",
+                Page(Ligne(1, {"Chiffrage matériel"}) + Ligne(2, {"N° de proposition : P-2025-041"}) + Ligne(3, {"Date : 05/03/2025"})), tous,
+                Sorte, "devis"});
+    cas.append({"une estimation de facture",
+                Page(Ligne(1, {"Estimation de votre facture annuelle"}) + Ligne(2, {"Référence : EST-2025-77"}) + Ligne(3, {"Date : 05/03/2025"})),
+                tous, Sorte, "devis"});
+    cas.append({"un relevé qui ne se nomme pas",
+                Page(Ligne(1, {"Relevé de prestations"}) + Ligne(2, {"Référence : R-2025-7"}) + Ligne(3, {"Date : 05/03/2025"})), tous,
+                [](const TkLecture& l) { return TkLu{Sorte(l).Signale ? "remarque" : "silence", false}; }, "remarque"});
+    // Labels wrapped over two rows, the value beside the last.
+    {
+        const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"Réf. de la"}) + Ligne(3, {"présente facture", "", "TR-2025-0230"}) +
+                              Ligne(4, {"Document daté"}) + Ligne(5, {"du", "", "19/09/2025"}));
+        cas.append({"le numéro sous un libellé sur deux rangées", p, {fClasseur, fPdf}, Numero, "TR-2025-0230"});
+        cas.append({"la date sous un libellé sur deux rangées", p, {fClasseur, fPdf}, DateLue, "2025-09-19"});
+    }
+    // The ordinal sign, and a date written in words after a label of its own.
+    {
+        const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"Nº facture", "", "F-00408"}) + Ligne(3, {"Délivrée le", "", "1er février 2025"}));
+        cas.append({"le signe ordinal", p, tous, Numero, "F-00408"});
+        cas.append({"délivrée le", p, tous, DateLue, "2025-02-01"});
+    }
+    // A row of labels over a row of values; on the PDF the labels are one run over the values.
+    {
+        TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"N°", "Date", "Échéance"}) + Ligne(3, {"G2023000386", "12.04.2023", "27.05.2023"}));
+        p.EnPdf = Ligne(2, {"N°                                                       Date                 Échéance"});
+        cas.append({"le numéro sous son libellé", p, tous, Numero, "G2023000386"});
+        cas.append({"la date sous son libellé", p, tous, DateLue, "2023-04-12"});
+        cas.append({"l'échéance sous son libellé", p, tous, Echeance, "2023-05-27"});
+    }
+    // Two labels glued into one run by the PDF's producer over their two dates, another label beside them.
+    {
+        TkPage p = Page(Ligne(1, {"FACTURE N° FA0049"}) + Ligne(2, {"", "Date d'émission", "Date d'échéance", "Code client"}) +
+                        Ligne(3, {"", "09/09/2025", "24/09/2025", "C2939"}));
+        p.EnPdf = Ligne(2, {"", "Date d'émissionDate d'échéance", "", "Code client"});
+        p.X = {40, 250, 330, 440, 500};
+        // Each label over its value confirms it: neither is flagged.
+        const auto confirmee = [](TkLu ALu) { return TkLu{ALu.Valeur + (ALu.Signale ? " (signalée)" : ""), false}; };
+        cas.append({"la date sous deux libellés collés", p, tous, [=](const TkLecture& l) { return confirmee(DateLue(l)); }, "2025-09-09"});
+        cas.append({"l'échéance sous deux libellés collés", p, tous, [=](const TkLecture& l) { return confirmee(Echeance(l)); },
+                    "2025-09-24"});
+    }
+    // Numbers labelled as a meter's, an order's, or a VAT number, before the invoice's own.
+    {
+        const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"N° de compteur", "", "40012345678"}) +
+                                  Ligne(3, {"N° de commande", "", "CDE-2025-88"}) + Ligne(7, {"N° TVA intracommunautaire", "", "FR23350504007"}) +
+                                  Ligne(8, {"Numéro", "", "FA-2025-0210"}) + Ligne(9, {"Date : 05/03/2025"}),
+                              11);
+        cas.append({"le numéro après ceux d'autres pièces", p, tous, Numero, "FA-2025-0210"});
+    }
+    // The one date of the header that no word gives to another event.
+    {
+        const TkPage p = Page(Ligne(1, {"FACTURE F-2024-0042", "", "", "", "21-02-2024"}) + Ligne(2, {"Livraison : 18-02-2024"}));
+        cas.append({"la seule date que rien ne réclame", p, tous, DateLue, "2024-02-21"});
+    }
+    {
+        const TkPage p = Page(Ligne(1, {"FACTURE N° F-2025-0117"}) + Ligne(2, {"Émise le 04 Mar 2025"}));
+        cas.append({"une date au mois abrégé en anglais", p, tous, DateLue, "2025-03-04"});
+    }
+    // Totals under words that no list holds: the sums tell them.
+    {
+        TkPage p = Page(Ligne(1, {"FACTURE N° F-2025-0201"}) + Ligne(2, {"Date : 05/03/2025"}));
+        p.Cellules.removeIf([](const TkCel& c) { return c.Ligne >= 11; });
+        p.Cellules += Totaux(11, "Solde HT des mouvements", "TVA 20 %", "Net TTC grossiste");
+        cas.append({"des totaux aux mots inconnus", p, tous, TotauxLus, "450 540"});
+    }
+    {
+        TkPage p = Page(Ligne(1, {"FACTURE N° F-2025-0202"}) + Ligne(2, {"Date : 05/03/2025"}));
+        p.Cellules.removeIf([](const TkCel& c) { return c.Ligne >= 11; });
+        p.Cellules += Totaux(11, "Montant des travaux hors taxes", "TVA 20 %", "Coût des travaux TTC");
+        cas.append({"des totaux de travaux", p, tous, TotauxLus, "450 540"});
+    }
+    // Amounts whose currency sign the page's font could not map.
+    {
+        TkPage p = Page(Ligne(1, {"FACTURE N° F-2025-0204"}) + Ligne(2, {"Date : 05/03/2025"}));
+        p.Cellules.removeIf([](const TkCel& c) { return c.Ligne >= 11; });
+        p.Cellules += Ligne(11, {"", "", "Montant net HT", "450,00 ?"}) + Ligne(12, {"", "", "Montant TVA", "90,00 ?"}) +
+                      Ligne(13, {"", "", "Montant TTC", "540,00 ?"});
+        cas.append({"des montants au signe illisible", p, tous, TotauxLus, "450 540"});
+    }
+    // Prices with VAT: the lines add up to the total with VAT, and the total without it is the amount that the VAT
+    // completes.
+    {
+        TkPage p = Page(Ligne(1, {"FACTURE N° F-2025-0203"}) + Ligne(2, {"Date : 05/03/2025"}));
+        p.Cellules.removeIf([](const TkCel& c) { return c.Ligne >= 8; });
+        p.Cellules += Ligne(8, {"Désignation", "Qté", "PU TTC", "Montant TTC"}) + Ligne(9, {"Pose de carrelage", "10", "54,00", "540,00"}) +
+                      Ligne(11, {"", "", "Travaux hors taxes", "450,00"}) + Ligne(12, {"", "", "TVA 20 %", "90,00"}) +
+                      Ligne(13, {"", "", "Coût des travaux", "540,00"});
+        cas.append({"des prix TTC qui font le total", p, tous, TotauxLus, "450 540"});
+    }
+
+    for (const Cas& c : cas)
+        for (const TkFormat format : c.Formats) {
+            SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("piece")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            EXPECT_FALSE(l.Lignes.isEmpty()) << S(l.Remarques.join(u'|'));
+            const TkLu lu = c.Lire(l);
+            // Found: right, or wrong with its flag and a remark that says it.
+            EXPECT_FALSE(lu.Valeur.empty() || lu.Valeur == "-") << S(l.Remarques.join(u'|'));
+            EXPECT_TRUE(lu.Valeur == c.Vrai || lu.Signale) << lu.Valeur << "\n" << S(l.Remarques.join(u'|'));
+            if (lu.Signale) EXPECT_FALSE(l.Remarques.isEmpty());
+        }
+}

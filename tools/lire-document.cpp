@@ -344,7 +344,7 @@ int DisposerPdf(const QString& AFichier) {
     mots.reserve(n);
     for (size_t p = 0; p < pages.size(); ++p) {
         if (pages[p].Lisible)
-            for (TkTextePose& t : pages[p].Textes) mots.append({int(p), t.X, t.Y, t.Largeur, t.Hauteur, std::move(t.Texte)});
+            for (TkTextePose& t : pages[p].Textes) mots.append({int(p), t.X, t.Y, t.Largeur, t.Hauteur, std::move(t.Texte), true});
         pages[p].Textes = {};
     }
     TkDocumentLu document;

@@ -9,6 +9,8 @@
 #include "Kelto.Deviner.h"
 
 namespace {
+// A gap between two rows of a text layer no wider than this share of their height is a wrapped cell's leading.
+constexpr double kInterligne = 0.3;
 // How far a small word may stick out of the line it sits in (the unit of the words).
 constexpr double kTolerance = 1;
 // Smallest scale of a table's alignment.
@@ -340,7 +342,7 @@ void Poser(TkFeuille& AFeuille, const QList<TkLigneDisposee>& ALignes, bool ARec
         const TkLigneDisposee& l = ALignes[i];
         if (i > 0) {
             const TkLigneDisposee& avant = ALignes[i - 1];
-            double bas = avant.Haut + avant.Hauteur;
+            double bas = avant.Bas.value_or(avant.Haut + avant.Hauteur);
             if (AReconnus)
                 for (const TkMorceau& p : avant.Morceaux) bas = std::max(bas, p.Y2);
             if (l.Page != avant.Page || l.Haut - bas > 1.25 * std::max(l.Hauteur, avant.Hauteur)) ++ligne;
@@ -573,6 +575,130 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         }
 }
 
+namespace {
+// The rows of a wrapped text, one after the other: a word cut after its hyphen ("Main-" over "d'œuvre") is one word.
+QString Enchainer(const QString& AHaut, const QString& ABas) {
+    const qsizetype n = AHaut.size();
+    if (n >= 2 && AHaut[n - 1] == u'-' && AHaut[n - 2].isLetter() && !ABas.isEmpty() && ABas[0].isLetter()) return AHaut + ABas;
+    return AHaut + u' ' + ABas;
+}
+
+// One word that holds a digit: a reference or a code, never the wrapped part of a text.
+bool EstCode(const QString& ATexte) {
+    return !ATexte.contains(u' ') && std::any_of(ATexte.cbegin(), ATexte.cend(), [](QChar C) { return C.isDigit(); });
+}
+}  // namespace
+
+void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
+    const auto bas = [](const TkLigneDisposee& L) { return L.Bas.value_or(L.Haut + L.Hauteur); };
+    const auto chiffres = [](const TkLigneDisposee& L) {
+        return std::count_if(L.Morceaux.cbegin(), L.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; });
+    };
+    std::vector<bool> retiree(size_t(ALignes.size()), false);
+    bool aRetirer = false;
+    qint64 travail = 0;
+    for (qsizetype debut = 0; debut < ALignes.size();) {
+        // One table on one page: [debut, fin).
+        qsizetype fin = debut + 1;
+        while (fin < ALignes.size() && ALignes[fin].Tableau == ALignes[debut].Tableau && ALignes[fin].Page == ALignes[debut].Page) ++fin;
+        if (ALignes[debut].Tableau < 0) {
+            debut = fin;
+            continue;
+        }
+        // Joined rows only where some gap is wider than a leading: rows all set alike show no cell.
+        bool ecarts = false;
+        for (qsizetype i = debut + 1; i < fin && !ecarts; ++i)
+            ecarts = ALignes[i].Haut - bas(ALignes[i - 1]) > kInterligne * std::max(ALignes[i].Hauteur, ALignes[i - 1].Hauteur);
+        for (qsizetype a = debut; ecarts && a < fin;) {
+            qsizetype b = a + 1;
+            while (b < fin && ALignes[b].Haut - bas(ALignes[b - 1]) <= kInterligne * std::max(ALignes[b].Hauteur, ALignes[b - 1].Hauteur)) ++b;
+            // The rows [a, b) are one row of the table: the line they join, if any.
+            qsizetype cible = -1;
+            int lignesDeChiffres = 0;
+            bool enTete = false, nombreSeul = false;
+            for (qsizetype i = a; i < b; ++i) {
+                const qsizetype n = chiffres(ALignes[i]);
+                if (ALignes[i].EnTete) {
+                    enTete = true;
+                    cible = i;
+                } else if (n >= 2) {
+                    ++lignesDeChiffres;
+                    if (!enTete) cible = i;
+                } else if (n == 1) {
+                    nombreSeul = true;
+                }
+            }
+            if (b - a < 2 || nombreSeul || (enTete ? lignesDeChiffres > 0 : lignesDeChiffres != 1)) cible = -1;
+            // A heading's rows are set in its cell, right-aligned or centred as the cell is: each piece joins the
+            // heading it overlaps most.
+            for (qsizetype i = a; enTete && cible >= 0 && i < b; ++i)
+                for (TkMorceau& p : ALignes[i].Morceaux) {
+                    double meilleur = 0;
+                    for (const TkMorceau& q : std::as_const(ALignes[cible].Morceaux))
+                        if (const double r = Recouvrement(p.X1, p.X2, q.X1, q.X2); i != cible && r > meilleur) {
+                            meilleur = r;
+                            p.Colonne = q.Colonne;
+                        }
+                }
+            // Each piece of words joins the target's piece of its column. A column of figures there keeps them
+            // apart, and so does a code on either side: a reference set under or over its designation is no wrap.
+            // A hostile page's rows of many pieces are left as they are past a bound of work.
+            qint64 morceaux = 0;
+            for (qsizetype i = a; i < b; ++i) morceaux += ALignes[i].Morceaux.size();
+            if (cible >= 0 && (travail += morceaux * morceaux) > kTravailAlignementMax) cible = -1;
+            const auto aPart = [&](qsizetype i) {
+                for (const TkMorceau& p : std::as_const(ALignes[i].Morceaux)) {
+                    if (EstCode(p.Texte)) return true;
+                    for (const TkMorceau& q : std::as_const(ALignes[cible].Morceaux))
+                        if (q.Colonne == p.Colonne && (q.Nombre || EstCode(q.Texte))) return true;
+                }
+                return false;
+            };
+            for (qsizetype i = a; cible >= 0 && i < b; ++i)
+                if (i != cible && aPart(i)) cible = -1;
+            if (cible >= 0) {
+                TkLigneDisposee& c = ALignes[cible];
+                double haut = c.Haut, plusBas = bas(c);
+                // Rows above from the nearest up, rows below from the nearest down: each text keeps its reading order.
+                const auto joindre = [&](qsizetype i, bool dessus) {
+                    TkLigneDisposee& l = ALignes[i];
+                    haut = std::min(haut, l.Haut);
+                    plusBas = std::max(plusBas, bas(l));
+                    for (const TkMorceau& p : std::as_const(l.Morceaux)) {
+                        const auto q = std::find_if(c.Morceaux.begin(), c.Morceaux.end(), [&](const TkMorceau& m) { return m.Colonne == p.Colonne; });
+                        if (q == c.Morceaux.end()) {
+                            const auto place = std::find_if(c.Morceaux.begin(), c.Morceaux.end(), [&](const TkMorceau& m) { return m.X1 > p.X1; });
+                            c.Morceaux.insert(place, p);
+                            continue;
+                        }
+                        q->Texte = dessus ? Enchainer(p.Texte, q->Texte) : Enchainer(q->Texte, p.Texte);
+                        q->Nombre = false;
+                        q->Douteux = q->Douteux || p.Douteux;
+                        q->X1 = std::min(q->X1, p.X1);
+                        q->X2 = std::max(q->X2, p.X2);
+                        q->Y1 = std::min(q->Y1, p.Y1);
+                        q->Y2 = std::max(q->Y2, p.Y2);
+                    }
+                    l.Morceaux.clear();
+                    retiree[size_t(i)] = true;
+                    aRetirer = true;
+                };
+                for (qsizetype i = cible - 1; i >= a; --i) joindre(i, true);
+                for (qsizetype i = cible + 1; i < b; ++i) joindre(i, false);
+                c.Haut = haut;
+                c.Bas = plusBas;
+            }
+            a = b;
+        }
+        debut = fin;
+    }
+    if (!aRetirer) return;
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < ALignes.size(); ++i)
+        if (!retiree[size_t(i)]) ALignes[k++] = std::move(ALignes[i]);
+    ALignes.resize(k);
+}
+
 void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspacement) {
     std::vector<const TkMotPose*> ordre;
     QList<TkLigneDisposee> lignes = Grouper(AMots, ordre);
@@ -588,6 +714,7 @@ void kDisposer(TkFeuille& AFeuille, const QList<TkMotPose>& AMots, double AEspac
             RattacherLigneDessus(lignes, static_cast<int>(i));
             PlacerParLesLignes(lignes, static_cast<int>(i));
         }
+    if (!reconnus) JoindreLesCellulesRepliees(lignes);
     AFeuille.Reconnue = reconnus;
     Poser(AFeuille, lignes, reconnus);
 }

@@ -12,6 +12,7 @@
 // arguments and may be called from any thread.
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "Kelto.Document.h"
 
@@ -55,6 +56,8 @@ struct TkLigneDisposee {
     QList<TkMorceau> Morceaux;  // left to right
     bool EnTete = false;        // a table header
     int Tableau = -1;           // index of the line's table, -1 for none
+    // The lowest edge of a line that took in the rows of its wrapped cells; none for the others, whose bottom is Haut + Hauteur.
+    std::optional<double> Bas;
 };
 
 Q_DECLARE_TYPEINFO(TkLigneDisposee, Q_RELOCATABLE_TYPE);
@@ -87,6 +90,15 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete);
 // Attaches the line just above the header line AEnTete to its table when it
 // reads as the upper half of a two-line header.
 void RattacherLigneDessus(QList<TkLigneDisposee>& ALignes, int AEnTete);
+// A text layer writes a table cell whose text wraps as rows set at the font's
+// leading, closer to one another than the table's rows are to each other: in
+// each table, the rows bound by such gaps (or overlapping) are one row of the
+// table. When those rows hold one line of figures, the rows of words alone
+// join it, column by column (a wrapped designation whose figures stand on its
+// first, last or middle row); when they hold the table's header and no figure,
+// they join the header (a wrapped heading). Lines whose gaps are all alike say
+// nothing of their cells and are kept as they are.
+void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes);
 
 // The element at position n div 2 of the values in ascending order (the
 // upper median for an even count); 10 for no value.

@@ -388,7 +388,8 @@ void TkInterprete::Afficher(const QByteArray& AOctets) {
 }
 
 void TkInterprete::PoserTexte() {
-    if (std::any_of(FTexte.cbegin(), FTexte.cend(), [](char16_t AC) { return AC != u' '; })) {
+    // A run of blanks alone (no-break spaces included) shows nothing.
+    if (std::any_of(FTexte.cbegin(), FTexte.cend(), [](char16_t AC) { return !QChar::isSpace(AC); })) {
         TkTextePose t;
         t.Page = FPage;
         t.X = qMin(FX1, FX2) - FOrigineX;

@@ -46,6 +46,17 @@ QString TexteUtf16(QByteArrayView AOctets) {
     return r;
 }
 
+// A glyph's text as the page shows it. Some producers map the space glyph to
+// the tab that shares it in the font (or to a line break): what the page shows
+// there is a blank between two words, never a cell or a line break.
+QString BlancsEnEspaces(QString ATexte) {
+    for (QChar& c : ATexte) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x09 && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029) c = u' ';
+    }
+    return ATexte;
+}
+
 // The built-in encoding of the symbol font that office programs write arrows, bullets and signs in: a byte of it is
 // not the letter of the same byte in a code page (0xAE is an arrow there, never the registered sign). 0 where the
 // font has no glyph.
@@ -217,7 +228,7 @@ void TkPolicePdf::Decouper(QByteArrayView AS, std::vector<quint32>& ACodes, std:
 void LireToUnicode(const QByteArray& AOctets, TkPolicePdf& APolice) {
     const auto associer = [&](quint32 ACode, QString ATexte) {
         if (APolice.Unicode.size() >= size_t(kPdfCodesPoliceMax) && !APolice.Unicode.contains(ACode)) CarteTropGrande();
-        APolice.Unicode.insert_or_assign(ACode, std::move(ATexte));
+        APolice.Unicode.insert_or_assign(ACode, BlancsEnEspaces(std::move(ATexte)));
     };
     TkLexeur lexeur(AOctets);
     std::vector<TkObj> operandes;

@@ -461,6 +461,66 @@ TEST(Disposition, LigneAuDessusDeLEnTeteRattachee) {
     }
 }
 
+// A text layer writes a wrapped cell as rows at the font's leading (here 11.5 for words 10 high), closer than the
+// table's rows (16 apart): those rows are one row of the table, whichever of them holds the figures; rows all set
+// at the leading show no cell, and a code under its designation is no wrap.
+TEST(Disposition, RangeesDUneCelluleRepliee) {
+    const auto mot = [](double AX, double AY, double ALargeur, const char* ATexte) {
+        TkMotPose m = Mot(AX, AY, ALargeur, QString::fromUtf8(ATexte));
+        m.CoucheTexte = true;
+        return m;
+    };
+    const auto chiffres = [&](double AY) {
+        return QList<TkMotPose>{mot(210, AY, 5, "2"), mot(260, AY, 30, "35,00"), mot(340, AY, 30, "70,00")};
+    };
+    const char* plaquettes = "A3=Plaquettes de frein avant marque AC | B3=2 | C3=35,00 | D3=70,00 / A4=Pose | B4=1 | C4=60,00 | D4=60,00";
+    const struct Cas {
+        const char* Nom;
+        double Pas;  // between the rows of a line, and from one line to the next
+        QList<TkMotPose> Ligne;
+        const char* Attendu;  // rows 3 and 4
+    } cas[] = {
+        {"chiffres sur la première rangée", 16, chiffres(32) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 45, "marque AC")},
+         plaquettes},
+        {"chiffres sur la dernière rangée", 16, chiffres(43.5) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 45, "marque AC")},
+         plaquettes},
+        {"chiffres au milieu", 16, chiffres(37.75) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 45, "marque AC")},
+         plaquettes},
+        {"mot coupé après son trait d'union", 16, chiffres(32) + QList{mot(0, 32, 60, "Plaquettes anti-"), mot(0, 43.5, 45, "bruit")},
+         "A3=Plaquettes anti-bruit | B3=2 | C3=35,00 | D3=70,00 / A4=Pose | B4=1 | C4=60,00 | D4=60,00"},
+        {"toutes les rangées à l'interligne", 11.5,
+         chiffres(23) + QList{mot(0, 23, 100, "Plaquettes de frein avant"), mot(0, 34.5, 45, "marque AC")},
+         "A3=Plaquettes de frein avant | B3=2 | C3=35,00 | D3=70,00 / A4=marque AC"},
+        {"une référence sous sa désignation", 16, chiffres(43.5) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 30, "PLQ515")},
+         "A3=Plaquettes de frein avant / A4=PLQ515 | B4=2 | C4=35,00 | D4=70,00"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        QList<TkMotPose> mots = {mot(0, 0, 80, "Désignation"), mot(200, 0, 20, "Qté"), mot(250, 0, 40, "PU HT"), mot(320, 0, 60, "Montant HT"),
+                                 mot(0, k.Pas, 40, "Vidange"), mot(210, k.Pas, 5, "1"), mot(260, k.Pas, 30, "40,00"), mot(340, k.Pas, 30, "40,00")};
+        mots += k.Ligne;
+        const double apres = k.Pas == 16 ? 59.5 : 46;
+        mots += {mot(0, apres, 30, "Pose"), mot(210, apres, 5, "1"), mot(260, apres, 30, "60,00"), mot(340, apres, 30, "60,00")};
+        const QStringList r = Disposer(mots);
+        ASSERT_GE(r.size(), 4);
+        EXPECT_EQ(S(r.mid(2, 2).join(QStringLiteral(" / "))), k.Attendu);
+    }
+}
+
+// Headings wrapped in their cells, right-aligned ("Prix" over "unitaire", wider and starting left of it): the rows of
+// the header are one header, each part under the heading it overlaps, and the table's lines keep their columns.
+TEST(Disposition, EnTeteReplieDansSesCellules) {
+    QList<TkMotPose> mots = {Mot(0, 0, 70, QStringLiteral("Désignation des")), Mot(200, 0, 20, QStringLiteral("Qté")),
+                             Mot(272, 0, 18, QStringLiteral("Prix")),           Mot(330, 0, 40, QStringLiteral("Montant")),
+                             Mot(0, 11.5, 35, QStringLiteral("travaux")),       Mot(238, 11.5, 52, QStringLiteral("unitaire HT")),
+                             Mot(355, 11.5, 15, QStringLiteral("HT")),          Mot(0, 27.5, 40, QStringLiteral("Vidange")),
+                             Mot(215, 27.5, 5, QStringLiteral("1")),            Mot(260, 27.5, 30, QStringLiteral("40,00")),
+                             Mot(340, 27.5, 30, QStringLiteral("40,00"))};
+    for (TkMotPose& m : mots) m.CoucheTexte = true;
+    EXPECT_EQ(S(Disposer(mots).join(QStringLiteral(" / "))),
+              "A1=Désignation des travaux | B1=Qté | C1=Prix unitaire HT | D1=Montant HT / A2=Vidange | B2=1 | C2=40,00 | D2=40,00");
+}
+
 TEST(Disposition, LigneSousLEnTeteQuiLeContinue) {
     // A header line whose headings wrap onto the line right under it ("Code" over "grossiste", "Prix" over "unitaire",
     // "Taux" over "TVA"): that line, though it reads as a header of fewer pieces, lays its words in the header's columns,

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFont>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
 #include <functional>
 #include <map>
 #include <string>
@@ -275,6 +279,56 @@ TEST(Formats, CeQueDisentLesCasesDansChaqueFormat) {
             const TkLecture l = DevinerFeuille(*document, -1);
             EXPECT_EQ(c.Lire(l), c.Vrai) << S(l.Client) << "\n" << S(l.Remarques.join(u'|'));
         }
+}
+
+// A page laid out by Qt's text engine and printed through its PDF writer: that writer gives the space glyph the text of
+// a tab, and draws every glyph at its own place. Each word group of the page is one cell, each cell of its table one
+// cell (a designation wrapped over two rows, its figures on the last, included), and the header's values and the lines
+// are read from them.
+TEST(Formats, UnePageMiseEnPageParLeMoteurDeTexteDeQt) {
+    const QString html = QString::fromUtf8(
+        "<p>Menuiserie Vidal SARL</p><p>Facture n° F-2025-0042</p><p>Date : 12/03/2025</p><p>&nbsp;</p>"
+        "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\">"
+        "<tr><td width=\"52%\">Désignation</td><td width=\"12%\" align=\"right\">Quantité</td>"
+        "<td width=\"18%\" align=\"right\">Prix unitaire HT</td><td width=\"18%\" align=\"right\">Montant HT</td></tr>"
+        "<tr><td>Pose de parquet chêne massif</td><td align=\"right\">12</td><td align=\"right\">45,00</td>"
+        "<td align=\"right\">540,00</td></tr>"
+        "<tr><td>Plinthes assorties</td><td align=\"right\">3</td><td align=\"right\">20,00</td><td align=\"right\">60,00</td></tr>"
+        "<tr><td>Livraison des lames et des plinthes sur le chantier de la rue Nationale, dépose comprise</td>"
+        "<td align=\"right\" valign=\"bottom\">1</td><td align=\"right\" valign=\"bottom\">35,00</td>"
+        "<td align=\"right\" valign=\"bottom\">35,00</td></tr>"
+        "</table><p>&nbsp;</p><p>Total HT : 635,00 €</p><p>TVA 20 % : 127,00 €</p><p>Total TTC : 762,00 €</p>");
+    const QString chemin = NouveauDossier(QStringLiteral("qt")) + QStringLiteral("/facture.pdf");
+    {
+        QTextDocument page;
+        page.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 9));
+        page.setHtml(html);
+        QPdfWriter ecrivain(chemin);
+        ecrivain.setPageSize(QPageSize(QPageSize::A4));
+        ecrivain.setResolution(300);
+        page.print(&ecrivain);
+    }
+    const std::unique_ptr<TkDocumentLu> document = LireDocument(chemin);
+    ASSERT_TRUE(document);
+    ASSERT_FALSE(document->Feuilles.empty());
+    const TkFeuille& f = *document->Feuilles.front();
+    QStringList cellules;
+    for (const int ligne : f.LignesPlacees())
+        for (const TkCellule& c : f.CellulesDeLaLigne(ligne)) cellules.append(c.Texte);
+    for (const char* entier : {"Menuiserie Vidal SARL", "Facture n° F-2025-0042", "Date : 12/03/2025", "Prix unitaire HT",
+                               "Pose de parquet chêne massif", "12", "45,00", "540,00", "TVA 20 % : 127,00 €"})
+        EXPECT_TRUE(cellules.contains(QString::fromUtf8(entier))) << entier << "\n" << S(cellules.join(u'|'));
+
+    const TkLecture l = DevinerFeuille(*document, -1);
+    EXPECT_EQ(S(l.Numero), "F-2025-0042") << S(l.Remarques.join(u'|'));
+    EXPECT_EQ(S(l.DateFacture.EnTexteIso()), "2025-03-12");
+    QStringList lignes;
+    for (const TkLigneLue& ligne : l.Lignes)
+        lignes.append(QStringLiteral("%1 %2x%3=%4").arg(ligne.Designation).arg(ligne.Quantite).arg(ligne.PrixUnitaire).arg(ligne.Montant));
+    EXPECT_EQ(S(lignes.join(u'|')), "Pose de parquet chêne massif 12x45=540|Plinthes assorties 3x20=60|"
+                                    "Livraison des lames et des plinthes sur le chantier de la rue Nationale, dépose comprise 1x35=35");
+    EXPECT_EQ(l.TotalHt, 635);
+    EXPECT_EQ(l.TotalTtc, 762);
 }
 
 // One small invoice per shape of lines table, in the formats where the shape arises: each reads its lines right; none

@@ -142,7 +142,9 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
     const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
     if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
     const QString t = Rogner(c.Texte);
-    if (t.isEmpty() || t.endsWith(u':') || (t == t.toUpper() && t != t.toLower()) || EstTitreDeSection(t)) return false;
+    // Capitals alone may head a section; two letters ("AC", "HT") are the end of a designation cut before them.
+    if (t.isEmpty() || t.endsWith(u':') || (t == t.toUpper() && t != t.toLower() && t.size() > 2) || EstTitreDeSection(t))
+        return false;
     // Measured from top to top against the taller of the two: recognised boxes are as tight as their glyphs, a row
     // without descenders ends higher than its height says.
     const double h = std::max<double>({1, c.Zone.Bas - c.Zone.Haut, dessus.Zone.Bas - dessus.Zone.Haut});

@@ -402,6 +402,18 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                     "Audit informatique sur site, deux jours 2x450=900 20%|"
                     "Formation des utilisateurs session d'une demi-journée 1x350=350 20%"});
     }
+    // The last line's designation wrapped under its figures, its last word two capitals alone on the row above the totals.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-105") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Disjoncteur phase + neutre 16 A", "2", "88,54", "177,08"}) +
+                     Ligne(9, {"Interrupteur différentiel 30 mA 40 A type", "1", "221,93", "221,93"}) + Ligne(10, {"AC"}) +
+                     Totaux(12, 4, "399,01", "79,80", "478,81");
+        p.TableauDebut = 7, p.TableauFin = 10;
+        p.X = {40, 300, 360, 430};
+        cas.append({"une désignation finie en capitales sous ses chiffres", p, {fPdf},
+                    "Disjoncteur phase + neutre 16 A 2x88.54=177.08 20%|Interrupteur différentiel 30 mA 40 A type AC 1x221.93=221.93 20%"});
+    }
     // Amounts alone under headings no list holds: they make the total the page prints, under words no list holds either.
     {
         TkPage p;

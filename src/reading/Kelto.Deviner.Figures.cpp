@@ -39,7 +39,7 @@ bool PartsDuMontant(const QList<TkCellule>& ACellules, const QList<int>& AColonn
             somme += c.Nombre;
             ++parts;
         }
-    return parts >= 2 && AuCentime(somme, AMontant);
+    return parts >= 1 && AuCentime(somme, AMontant);
 }
 
 TkColonnesLignes ChercherTableauParLesSommes(const TkFeuille& AFeuille) {

@@ -7,8 +7,8 @@
 #include "Kelto.Deviner.Lecture.h"
 #include "Kelto.Document.h"
 
-// The numbers of a row under the columns AColonnes are the parts of its amount: two or more, none negative, adding up
-// to it to the cent (supplies and labour, a price and its eco-contribution).
+// The numbers of a row under the columns AColonnes are the parts of its amount: one or more, none negative, adding up
+// to it to the cent (supplies and labour, a price and its eco-contribution; labour alone, the supplies' cell empty).
 bool PartsDuMontant(const QList<TkCellule>& ACellules, const QList<int>& AColonnes, double AMontant);
 // The lines table found by its sums alone, where no heading names it and no product holds: the first run of rows,
 // each with a text and an amount in one column, whose amounts (two or more) add up to a number a row under them

@@ -138,7 +138,11 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
     // A year or a date may end the designation on its own line ("…, avril" then "2025"); another number alone is
     // a figure out of its column.
     const bool annee = c.EstNombre && c.Nombre >= 1900 && c.Nombre <= 2100 && Rogner(c.Texte).size() == 4;
-    if (c.Colonne != AColonne || c.Zone.Vide() || (c.EstNombre && !annee)) return false;
+    // A small whole number at the designation's left edge is its last word ("R =" then "7"): figures stand right.
+    const QString chiffres = Rogner(c.Texte);
+    const bool motDeChiffres = c.EstNombre && chiffres.size() <= 3 &&
+                               std::all_of(chiffres.cbegin(), chiffres.cend(), [](QChar AC) { return AC.isDigit(); });
+    if (c.Colonne != AColonne || c.Zone.Vide() || (c.EstNombre && !annee && !motDeChiffres)) return false;
     const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
     if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
     const QString t = Rogner(c.Texte);
@@ -643,6 +647,12 @@ TBord RangeeDeBord(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes,
     }
     const bool sansNombre = std::none_of(ACellules.cbegin(), ACellules.cend(), [](const TkCellule& c) { return c.EstNombre; });
     if ((ALecture.Lignes.isEmpty() && sansNombre) || std::none_of(ACellules.cbegin(), ACellules.cend(), EstLibelleDeFin))
+        return TBord::bLigne;
+    // A row whose quantity × price makes its amount is a line's, whatever its words ("Acompte de 30 % sur…"): a total
+    // has no such figures.
+    double q = 0, p = 0, m = 0;
+    if (NombreDeLaCase(AFeuille, r, AColonnes.Quantite, q) && NombreDeLaCase(AFeuille, r, AColonnes.PrixUnitaire, p) &&
+        NombreDeLaCase(AFeuille, r, AColonnes.Montant, m) && q != 0 && p != 0 && m != 0 && ProduitJuste(q, p, m))
         return TBord::bLigne;
     // The header repeated further down continues the table there (the foot of one page, the head of the next).
     if (const int suite = EnTeteRepete(AFeuille, AMotsDEnTete, AEnTete.size(), r, ADerniere); suite != 0) {

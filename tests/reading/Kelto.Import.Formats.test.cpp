@@ -387,6 +387,33 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"fournitures et main-d'oeuvre", p, {fClasseur, fWord, fPdf},
                     "Salle de bain : dépose de la baignoire 1x500=500 10%|Cuisine : pose de la crédence 1x400=400 10%"});
     }
+    // A deposit's line whose words open like a deposit already paid: its quantity × its price make its amount, so it is
+    // a line, not the totals.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE D'ACOMPTE N° AC-2025-107") + Ligne(7, {"Désignation", "Qté", "Prix unitaire HT", "Montant HT"}) +
+                     Ligne(8, {"Acompte de 40 % sur la commande du 2 mai", "1", "800,00", "800,00"}) +
+                     Totaux(10, 4, "800,00", "160,00", "960,00");
+        p.TableauDebut = 7, p.TableauFin = 8;
+        p.X = {40, 300, 350, 430};
+        cas.append({"un acompte sur commande", p, {fClasseur, fWord},
+                    "Acompte de 40 % sur la commande du 2 mai 1x800=800 20%"});
+    }
+    // Supplies and labour by quantity, one line of labour alone; in a text PDF a designation wrapped before its last
+    // word, a small number, which stands alone at the designation's left edge on the next row.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-108") +
+                     Ligne(7, {"Désignation", "Qté", "Fournitures HT", "Main-d'oeuvre HT", "Taux TVA", "Total HT"}) +
+                     Ligne(8, {"Dépose du carrelage existant", "1", "", "150,00", "10 %", "150,00"}) +
+                     Ligne(9, {"Radiateur acier type 22", "2", "600,00", "240,00", "10 %", "840,00"}) +
+                     Totaux(12, 6, "990,00", "99,00", "1 089,00", "TVA 10 %");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 300, 370, 440, 490};
+        p.EnPdf = Ligne(9, {"Radiateur acier type", "2", "600,00", "240,00", "10 %", "840,00"}) + Ligne(10, {"22"});
+        cas.append({"fournitures et main-d'oeuvre par quantité", p, {fClasseur, fWord, fPdf},
+                    "Dépose du carrelage existant 1x150=150 10%|Radiateur acier type 22 2x420=840 10%"});
+    }
     // The company's own invoice: a code and its designation on one row, a detail under it, the figures on the next row;
     // the first line's code and designation right under the heading are no words of it.
     {

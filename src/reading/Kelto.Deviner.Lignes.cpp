@@ -687,6 +687,10 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // without being counted, so only the placed rows need to be walked.
     const QList<TkCellule> enTete = AFeuille.CellulesDeLaLigne(AColonnes.LigneEnTete);
     const QString motsDEnTete = MotsDeLaRangee(enTete);
+    // Each row of a header on two rows, as printed again at the head of the next page.
+    QList<QList<TkCellule>> rangeesDEnTete = {enTete};
+    if (AColonnes.PremiereLigneEnTete != 0 && AColonnes.PremiereLigneEnTete < AColonnes.LigneEnTete)
+        rangeesDEnTete.append(AFeuille.CellulesDeLaLigne(AColonnes.PremiereLigneEnTete));
     // Without a quantity column, the lines' figures are checked only by a price; when neither column was found
     // but the rows show numbers that no heading names, the quantities were lost, not absent.
     ALecture.ColonnesSansRole = ColonnesSansRole(AFeuille, AColonnes, derniere);
@@ -735,6 +739,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (r > derniere) break;
         if (r <= reprise) continue;
         QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        // A row of the header printed again is compared whole: its short words ("HT", "%") are no specks.
+        const bool enTeteRepete = std::any_of(rangeesDEnTete.cbegin(), rangeesDEnTete.cend(),
+                                              [&](const QList<TkCellule>& AEnTete) { return MemesTextes(cellules, AEnTete); });
         cellules.removeIf(poussiere);
         if (cellules.isEmpty()) {
             ++rangeesDePoussiere;
@@ -745,7 +752,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         const int rangeePrecedente = std::exchange(precedente, r);
         bool jointe = false;  // the line's designation is the one of the row above its figures
         // The rows that are no line: the header repeated, a subtotal carried, the totals that end the table.
-        const TBord bord = RangeeDeBord(AFeuille, AColonnes, r, cellules, enTete, motsDEnTete, derniere, reprise, ALecture);
+        const TBord bord =
+            enTeteRepete ? TBord::bPasser : RangeeDeBord(AFeuille, AColonnes, r, cellules, enTete, motsDEnTete, derniere, reprise, ALecture);
         if (bord == TBord::bFin) break;
         if (bord == TBord::bOublier) rangeeDesignationSeule = 0;
         if (bord != TBord::bLigne) continue;

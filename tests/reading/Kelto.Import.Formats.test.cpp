@@ -372,6 +372,21 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"un en-tête sur deux rangées, la plus large en bas", p, {fPdf},
                     "Audit de sécurité 20x641.79=12835.8 20%|Déplacement 22x782=17204 20%"});
     }
+    // A heading over two rows printed again further down, as at the head of a next page: its short words under the
+    // figures (« HT », « % ») are the heading's, and the lines go on under it.
+    {
+        TkPage p;
+        const QStringList haut = {"Code", "Désignation", "Qté", "Prix", "Remise", "Montant", "Taux"},
+                          bas = {"article", "", "", "HT", "%", "HT", "TVA"};
+        p.Cellules = tete("FACTURE N° F-2025-107") + Ligne(8, haut) + Ligne(9, bas) +
+                     Ligne(10, {"CR12", "Crayons graphite HB", "10", "0,80", "", "8,00", "20 %"}) +
+                     Ligne(11, {"GM05", "Gommes blanches", "4", "1,50", "", "6,00", "20 %"}) + Ligne(12, haut) + Ligne(13, bas) +
+                     Ligne(14, {"SU30", "Surligneurs jaunes", "5", "2,00", "", "10,00", "20 %"}) + Totaux(16, 6, "24,00", "4,80", "28,80");
+        p.TableauDebut = 8, p.TableauFin = 14;
+        p.X = {40, 90, 250, 300, 360, 420, 480};
+        cas.append({"un en-tête sur deux rangées répété plus bas", p, {fPdf},
+                    "Crayons graphite HB 10x0.8=8 20%|Gommes blanches 4x1.5=6 20%|Surligneurs jaunes 5x2=10 20%"});
+    }
     // Supplies and labour that add up to the line's amount, under headings wrapped at a hyphen.
     {
         TkPage p;

@@ -454,6 +454,16 @@ int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int
     int t = 0, m = 0, u = 0, e = 0;
     CompterTrio(ARangees, AA, AB, AC, AF, t, m, u, e);
     if (m == 0 || 10 * m < 6 * t) return 0;
+    // Whole numbers never gainsay the headings: a column named the price ("Taux horaire HT" over 65,00) is the price
+    // beside hours of 4,5 and 20,5. A heading that holds the other's words too (two rows of headings set askew,
+    // "Prix unitaire" over "Qté.") names neither.
+    const auto seul = [&](int AColonne, quint8 ARole, TkMots AAutres) {
+        return AEnTetes.Roles[AColonne] == ARole &&
+               std::none_of(AAutres.begin(), AAutres.end(), [&](QStringView AMot) { return ContientMot(AEnTetes.Formes[AColonne], AMot); });
+    };
+    const int prix = int(seul(AB, kRolePrixUnitaire, MotsQuantite)) - int(seul(AA, kRolePrixUnitaire, MotsQuantite));
+    const int quantite = int(seul(AA, kRoleQuantite, MotsPrixUnitaire)) - int(seul(AB, kRoleQuantite, MotsPrixUnitaire));
+    if ((prix + quantite > 0 && e < 0) || (prix + quantite < 0 && e > 0)) e = 0;
     int note = 10 * m + 6 * u + 6 * e;
     // A discount's column named so, or standing between the price and the amount, is the usual way.
     if (AF.Remise != 0 && (NommeUneRemise(AEnTetes.Formes[AF.Remise].trimmed()) || (AB < AF.Remise && AF.Remise < AC)) &&

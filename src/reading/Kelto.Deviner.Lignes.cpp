@@ -169,10 +169,12 @@ bool EstRangeeDeReport(const QString& AForme) {
 
 // A heading that opens a section of the table ("Rayon BOUCHERIE", "Famille : Visserie", "Lot 2 : Plomberie", "TRAVAUX
 // DE PEINTURE", "Consommation :"): the lines under it are its own, and it is neither a line nor a part of a designation.
+// A text whose first letter is a small one goes on the text above it ("- lot 2", "de code"): never a heading.
 bool EstTitreDeSection(const QString& ATexte) {
     const QString t = Rogner(ATexte);
     const QString forme = NormaliserPourComparer(t);
-    if (forme.isEmpty()) return false;
+    const auto lettre = std::find_if(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); });
+    if (forme.isEmpty() || (lettre != t.cend() && lettre->isLower())) return false;
     static const QStringList mots = QStringLiteral("rayon famille section chapitre categorie rubrique lot tranche groupe").split(u' ');
     if (mots.contains(forme.section(u' ', 0, 0)) && (forme.contains(u' ') || t.endsWith(u':'))) return true;
     if (t.endsWith(u':')) return true;

@@ -484,6 +484,23 @@ void AlignerLesBandes(std::vector<TkBande>& ABandes, const QList<TkMorceau>& ATe
 
 }  // namespace
 
+namespace {
+// A line whose numbers make a product, one times another the third, is a line of the table whatever its words
+// ("Acompte de 30 % sur devis n° … du …" over 1, 5 232,16 and 5 232,16): a totals row has no such figures. A rate is
+// no factor: a base times its rate is its VAT.
+bool FaitUnProduit(const TkLigneDisposee& ALigne) {
+    constexpr qsizetype kNombresVus = 12;
+    QList<double> v;
+    for (const TkMorceau& p : ALigne.Morceaux)
+        if (double n = 0; p.Nombre && !p.Texte.contains(u'%') && v.size() < kNombresVus && ReconnaitreNombre(p.Texte, n)) v.append(n);
+    for (qsizetype a = 0; a < v.size(); ++a)
+        for (qsizetype b = a + 1; b < v.size(); ++b)
+            for (qsizetype c = 0; c < v.size(); ++c)
+                if (c != a && c != b && v[c] != 0 && std::abs(v[a] * v[b] - v[c]) < 0.005) return true;
+    return false;
+}
+}  // namespace
+
 void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
     if (AEnTete < 0 || AEnTete >= ALignes.size()) return;
     const TkLigneDisposee& e = ALignes[AEnTete];
@@ -501,8 +518,8 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
     for (qsizetype i = AEnTete + 1; i < ALignes.size(); ++i) {
         const TkLigneDisposee& l = ALignes[i];
         if (l.EnTete || l.Tableau != e.Tableau) break;
-        if (std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(),
-                        [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }))
+        if (std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }) &&
+            !FaitUnProduit(l))
             break;
         morceauxDuCorps += l.Morceaux.size();
         if (std::count_if(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; }) >= 2) {
@@ -583,9 +600,12 @@ QString Enchainer(const QString& AHaut, const QString& ABas) {
     return AHaut + u' ' + ABas;
 }
 
-// One word that holds a digit: a reference or a code, never the wrapped part of a text.
+// One word that holds a digit: a reference or a code, never the wrapped part of a text. A date is none: it ends a
+// text cut before it ("du 01/12/2024 au" over "31/12/2024").
 bool EstCode(const QString& ATexte) {
-    return !ATexte.contains(u' ') && std::any_of(ATexte.cbegin(), ATexte.cend(), [](QChar C) { return C.isDigit(); });
+    TkDate date;
+    return !ATexte.contains(u' ') && std::any_of(ATexte.cbegin(), ATexte.cend(), [](QChar C) { return C.isDigit(); }) &&
+           ReconnaitreDate(ATexte, date) <= 0;
 }
 }  // namespace
 

@@ -789,7 +789,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             !titreDUnMot()) {
             TkLigneLue& avant = ALecture.Lignes.last();
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
-            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));
+            // A sign that opens the row is a speck on a scan, a glyph in a text layer ("- lot 2").
+            const QString texteSuite = AFeuille.Reconnue ? SansSignesAuxBouts(Rogner(suite.Texte)) : Rogner(suite.Texte);
+            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + texteSuite);
             avant.DesignationDouteuse = FinDeDesignationCoupee(avant.Designation) ||
                                         CelluleEclatee(AFeuille.Cellule(avant.Ligne, AColonnes.Designation)) || CelluleEclatee(suite);
             avant.MotsDouteux = avant.MotsDouteux || suite.Douteuse;

@@ -481,6 +481,38 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"numéro, date et taux à côté de la désignation", p, {fClasseur, fWord, fPdf},
                     "Villefranche-sur-Saône - Dijon 1x180=180 10%|Dijon - Besançon 1x150=150 10%"});
     }
+    // Work billed by period: hours of halves under a heading no list holds, beside a whole hourly rate the heading names,
+    // are the quantity. In a text PDF the period and the designation wrap onto a second row, the designation's ending a
+    // dash and a word that might head a section, the period's a date.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-109") + Ligne(7, {"Période", "Désignation", "Durée (h)", "Tarif horaire HT", "Montant HT"}) +
+                     Ligne(8, {"du 03/03/2025 au 16/03/2025", "Refonte du site vitrine - tranche 2", "12,5", "80,00", "1 000,00"}) +
+                     Ligne(9, {"du 17/03/2025 au 31/03/2025", "Maintenance des serveurs", "6,5", "80,00", "520,00"}) +
+                     Totaux(13, 5, "1 520,00", "304,00", "1 824,00");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 130, 300, 350, 430};
+        p.EnPdf = Ligne(8, {"du 03/03/2025 au", "Refonte du site vitrine", "12,5", "80,00", "1 000,00"}) + Ligne(9, {"16/03/2025", "- tranche 2"}) +
+                  Ligne(10, {"du 17/03/2025 au", "Maintenance des serveurs", "6,5", "80,00", "520,00"}) + Ligne(11, {"31/03/2025"});
+        cas.append({"des heures par période", p, {fClasseur, fWord, fPdf},
+                    "Refonte du site vitrine - tranche 2 12.5x80=1000 20%|Maintenance des serveurs 6.5x80=520 20%"});
+    }
+    // A deposit whose words read like a deposit already paid (« … du 02/04/2025 »), its figures set flush right past
+    // their narrow headings in a text PDF: its quantity × price make its amount, so its row is the table's, cell by cell.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE D'ACOMPTE N° AC-2025-110") + Ligne(7, {"Désignation", "Qté", "Prix unitaire HT", "Montant HT", "TVA"}) +
+                     Ligne(8, {"Acompte de 30 % sur le devis D-118 du 02/04/2025", "1", "800,00", "800,00", "20 %"}) +
+                     Totaux(11, 5, "800,00", "160,00", "960,00");
+        p.TableauDebut = 7, p.TableauFin = 8;
+        p.X = {40, 250, 285, 360, 425};
+        p.EnPdf = QList<TkCel>{{8, 1, QStringLiteral("Acompte de 30 % sur le devis D-118 du")}, {8, 2, QStringLiteral("1"), 277},
+                               {8, 3, QStringLiteral("800,00"), 329.5}, {8, 4, QStringLiteral("800,00"), 394.5},
+                               {8, 5, QStringLiteral("20 %"), 449.5}} +
+                  Ligne(9, {"02/04/2025"});
+        cas.append({"un acompte sur devis aux chiffres calés à droite", p, {fPdf},
+                    "Acompte de 30 % sur le devis D-118 du 02/04/2025 1x800=800 20%"});
+    }
     for (const Cas& c : cas)
         for (const TkFormat format : c.Formats) {
             SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));

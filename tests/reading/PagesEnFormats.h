@@ -20,6 +20,7 @@ inline const char* NomDuFormat(TkFormat AFormat) { return AFormat == fClasseur ?
 struct TkCel {
     int Ligne = 0, Colonne = 0;
     QString Texte;
+    double X = -1;  // the PDF run's left edge in points where it is not its column's (a figure set flush right)
 };
 
 // A page: its cells, the rows of its lines table (a Word table), the left edge in points of each column on the PDF, and
@@ -114,7 +115,7 @@ inline QString Ecrire(const TkPage& APage, TkFormat AFormat, const QString& ANom
         // The test font has no euro sign nor dash of its own: a PDF writes them as its producer would in plain letters.
         QByteArray latin = QString(c.Texte).replace(QStringLiteral("€"), QStringLiteral("EUR")).replace(u'–', u'-').toLatin1();
         latin.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
-        const double x = APage.X.value(c.Colonne - 1, 40 + 60 * (c.Colonne - 1));
+        const double x = c.X >= 0 ? c.X : APage.X.value(c.Colonne - 1, 40 + 60 * (c.Colonne - 1));
         contenu += "BT /F1 9 Tf 1 0 0 1 " + QByteArray::number(x, 'f', 2) + ' ' + QByteArray::number(800 - c.Ligne * 14.0, 'f', 2) +
                    " Tm (" + latin + ") Tj ET\n";
     }

@@ -463,7 +463,7 @@ TEST(Disposition, LigneAuDessusDeLEnTeteRattachee) {
 
 // A text layer writes a wrapped cell as rows at the font's leading (here 11.5 for words 10 high), closer than the
 // table's rows (16 apart): those rows are one row of the table, whichever of them holds the figures; rows all set
-// at the leading show no cell, and a code under its designation is no wrap.
+// at the leading show no cell, and a code under its designation is no wrap, though a date under a text cut before it is.
 TEST(Disposition, RangeesDUneCelluleRepliee) {
     const auto mot = [](double AX, double AY, double ALargeur, const char* ATexte) {
         TkMotPose m = Mot(AX, AY, ALargeur, QString::fromUtf8(ATexte));
@@ -493,6 +493,8 @@ TEST(Disposition, RangeesDUneCelluleRepliee) {
          "A3=Plaquettes de frein avant | B3=2 | C3=35,00 | D3=70,00 / A4=marque AC"},
         {"une référence sous sa désignation", 16, chiffres(43.5) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 30, "PLQ515")},
          "A3=Plaquettes de frein avant / A4=PLQ515 | B4=2 | C4=35,00 | D4=70,00"},
+        {"une date qui finit le texte coupé avant elle", 16, chiffres(32) + QList{mot(0, 32, 100, "Entretien du 02/03/2025 au"), mot(0, 43.5, 45, "09/03/2025")},
+         "A3=Entretien du 02/03/2025 au 09/03/2025 | B3=2 | C3=35,00 | D3=70,00 / A4=Pose | B4=1 | C4=60,00 | D4=60,00"},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.Nom);

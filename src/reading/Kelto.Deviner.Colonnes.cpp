@@ -507,8 +507,8 @@ bool EstLibelleEnTete(const QString& ATexte) { return RoleDEnTete(ATexte) != kRo
 
 int SorteDeColonne(const QString& ATexte) {
     switch (RoleDEnTete(ATexte)) {
-    case kRoleDesignation:
-    case kRoleReference: return 1;
+    // A code or a reference is often all figures (an article's number, a VAT code): only a designation is words.
+    case kRoleDesignation: return 1;
     case kRoleQuantite:
     case kRolePrixUnitaire:
     case kRoleMontant: return 2;

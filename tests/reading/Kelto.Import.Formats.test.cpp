@@ -356,7 +356,9 @@ TEST(Formats, UnePageMiseEnPageParLeMoteurDeTexteDeQt) {
 
 // A wholesaler's narrow table laid out by Qt: nine columns whose headings, left in their cells, wrap over two or three
 // rows (the lower rows holding « TVA » or « remisé HT » alone), figures set at the right edge of cells much wider than
-// their headings' words, and a discount's cell left blank. Each figure is read under the heading of its own cell.
+// their headings' words, and a discount's cell left blank. Each figure is read under the heading of its own cell, and
+// the price is the net one printed, which makes the amount to the cent where the gross price less its discount only
+// comes near it.
 TEST(Formats, UnTableauEtroitMisEnPageParQt) {
     const QString html = QString::fromUtf8("<p>Négoce Sanitaire Berthier</p><p>Facture n° NS-2025-0917</p><p>Date : 04/11/2025</p><p>&nbsp;</p>") +
                          TableauHtml({9, 23, 8, 9, 10, 8, 10, 12, 11},
@@ -365,10 +367,11 @@ TEST(Formats, UnTableauEtroitMisEnPageParQt) {
                                       QString::fromUtf8("Prix remisé HT"), QStringLiteral("Total net HT"), QStringLiteral("Taux de TVA")},
                                      {{"PL-204", QString::fromUtf8("Raccord laiton mâle 20x27 (sachet de 10)"), "2", "20", "3,80", "10", "3,42", "68,40", "20 %"},
                                       {"PL-310", "Tube cuivre recuit 14 mm, couronne de 25 m", "1", "25", "4,60", "", "4,60", "115,00", "20 %"},
-                                      {"PL-512", "Colliers de fixation simples 16 mm", "3", "150", "0,50", "20", "0,40", "60,00", "20 %"},
-                                      {"PL-618", QString::fromUtf8("Vanne d'arrêt quart de tour 1/2 pouce"), "1", "6", "12,50", "8", "11,50", "69,00",
-                                       "20 %"}}) +
-                         QString::fromUtf8("<p>&nbsp;</p><p>Total HT : 312,40 €</p><p>TVA 20 % : 62,48 €</p><p>Total TTC : 374,88 €</p>");
+                                      {"PL-512", "Colliers de fixation simples 16 mm", "1", "2", "19,87", "10", "17,88", "35,76", "20 %"},
+                                      {"PL-618", QString::fromUtf8("Vanne d'arrêt quart de tour 1/2 pouce"), "1", "3", "12,50", "20", "10,00", "30,00",
+                                       "20 %"},
+                                      {"PL-733", QString::fromUtf8("Siphon de lavabo laiton chromé"), "1", "3", "8,63", "10", "7,77", "23,31", "20 %"}}) +
+                         QString::fromUtf8("<p>&nbsp;</p><p>Total HT : 272,47 €</p><p>TVA 20 % : 54,49 €</p><p>Total TTC : 326,96 €</p>");
     const std::unique_ptr<TkDocumentLu> document = LireDocument(PdfDuMoteurDeQt(html));
     ASSERT_TRUE(document);
     const TkLecture l = DevinerFeuille(*document, -1);
@@ -381,11 +384,12 @@ TEST(Formats, UnTableauEtroitMisEnPageParQt) {
     }
     EXPECT_EQ(S(lignes.join(u'|')), "Raccord laiton mâle 20x27 (sachet de 10) 20x3.42=68.4 20%|"
                                     "Tube cuivre recuit 14 mm, couronne de 25 m 25x4.6=115 20%|"
-                                    "Colliers de fixation simples 16 mm 150x0.4=60 20%|"
-                                    "Vanne d'arrêt quart de tour 1/2 pouce 6x11.5=69 20%")
+                                    "Colliers de fixation simples 16 mm 2x17.88=35.76 20%|"
+                                    "Vanne d'arrêt quart de tour 1/2 pouce 3x10=30 20%|"
+                                    "Siphon de lavabo laiton chromé 3x7.77=23.31 20%")
         << S(l.Remarques.join(u'|'));
-    EXPECT_EQ(l.TotalHt, 312.4);
-    EXPECT_EQ(l.TotalTtc, 374.88);
+    EXPECT_EQ(l.TotalHt, 272.47);
+    EXPECT_EQ(l.TotalTtc, 326.96);
 }
 
 // A table continued on a second page under its headings printed again, its designations wrapped over two rows: Qt cuts

@@ -423,16 +423,19 @@ TTrio MeilleurTrio(const std::vector<int>& ACandidates, const std::vector<TFacte
 }
 
 // AT rows with the three numbers, AM of them where A x B = C, AU of those where neither factor is 1 (a factor
-// of 1 proves nothing of which is which), and AE the balance of those where only A is whole against those
-// where only B is: a quantity is mostly a whole number, a price mostly not.
+// of 1 proves nothing of which is which), AE the balance of those where only A is whole against those
+// where only B is (a quantity is mostly a whole number, a price mostly not), and AJ those where A x B makes C to the
+// cent, as a line's own check asks: a gross price less its discount only comes near the amount that the net price
+// printed beside it makes.
 void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, const TFacteurs& AF, int& AT, int& AM, int& AU,
-                 int& AE) {
-    AT = AM = AU = AE = 0;
+                 int& AE, int& AJ) {
+    AT = AM = AU = AE = AJ = 0;
     for (const TRangee& g : ARangees) {
         if (!g.A[AA] || !g.A[AB] || !g.A[AC]) continue;
         ++AT;
         if (!TrioAccorde(g, AA, AB, AC, AF)) continue;
         ++AM;
+        if (std::fabs(g.V[AA] * g.V[AB] * AF.Facteur(g) - g.V[AC]) < 0.005) ++AJ;
         if (g.V[AA] != 1 && g.V[AB] != 1) ++AU;
         const bool aEntier = EstEntier(g.V[AA]), bEntier = EstEntier(g.V[AB]);
         if (aEntier && !bEntier) ++AE;
@@ -451,8 +454,8 @@ bool RoleHorsMontant(quint8 ARole) {
 
 int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int AA, int AB, int AC, const TFacteurs& AF = {}) {
     if (AF.Contient(AA) || AF.Contient(AB) || AF.Contient(AC)) return 0;
-    int t = 0, m = 0, u = 0, e = 0;
-    CompterTrio(ARangees, AA, AB, AC, AF, t, m, u, e);
+    int t = 0, m = 0, u = 0, e = 0, j = 0;
+    CompterTrio(ARangees, AA, AB, AC, AF, t, m, u, e, j);
     if (m == 0 || 10 * m < 6 * t) return 0;
     // Whole numbers never gainsay the headings: a column named the price ("Taux horaire HT" over 65,00) is the price
     // beside hours of 4,5 and 20,5. A heading that holds the other's words too (two rows of headings set askew,
@@ -464,7 +467,7 @@ int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int
     const int prix = int(seul(AB, kRolePrixUnitaire, MotsQuantite)) - int(seul(AA, kRolePrixUnitaire, MotsQuantite));
     const int quantite = int(seul(AA, kRoleQuantite, MotsPrixUnitaire)) - int(seul(AB, kRoleQuantite, MotsPrixUnitaire));
     if ((prix + quantite > 0 && e < 0) || (prix + quantite < 0 && e > 0)) e = 0;
-    int note = 10 * m + 6 * u + 6 * e;
+    int note = 10 * m + 6 * u + 6 * e + 6 * j;
     // A discount's column named so, or standing between the price and the amount, is the usual way.
     if (AF.Remise != 0 && (NommeUneRemise(AEnTetes.Formes[AF.Remise].trimmed()) || (AB < AF.Remise && AF.Remise < AC)) &&
         std::any_of(ARangees.cbegin(), ARangees.cend(), [&](const TRangee& g) { return g.R[AF.Remise] != 0; }))
@@ -517,8 +520,8 @@ bool EstLibelleEnTete(const QString& ATexte) { return RoleDEnTete(ATexte) != kRo
 
 int SorteDeColonne(const QString& ATexte) {
     switch (RoleDEnTete(ATexte)) {
-    case kRoleDesignation:
-    case kRoleReference: return 1;
+    // A code or a reference is often all figures (an article's number, a VAT code): only a designation is words.
+    case kRoleDesignation: return 1;
     case kRoleQuantite:
     case kRolePrixUnitaire:
     case kRoleMontant: return 2;
@@ -805,8 +808,8 @@ TkColonnesLignes ChercherTableauParLeCalcul(const TkFeuille& AFeuille) {
         if (bases[c]) facteurs.push_back(TFacteurs{0, c});
     TkEnTetesTrio sansNom;
     const TTrio trio = MeilleurTrio(candidates, facteurs, 0, [&](int a, int b, int c, const TFacteurs& f) {
-        int t = 0, m = 0, u = 0, e = 0;
-        CompterTrio(rangees, a, b, c, f, t, m, u, e);
+        int t = 0, m = 0, u = 0, e = 0, j = 0;
+        CompterTrio(rangees, a, b, c, f, t, m, u, e, j);
         // Two rows at least whose figures agree, neither factor 1 on one of them at least, on most of the rows that
         // hold the three numbers.
         if (m < 2 || u == 0 || 10 * m < 6 * t) return 0;

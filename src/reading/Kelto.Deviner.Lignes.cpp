@@ -157,6 +157,22 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
            std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
 }
 
+// A row of text alone at the head of a page, under the table's header printed again there, in the designation's
+// column and at the left edge of the designation of the line ALigneDessus on a page before: the end of that
+// designation, whose row the page break cut. Only a laid-out page has the pages that tell it.
+bool ContinueLaDesignationDeLaPage(const TkFeuille& AFeuille, const QList<TkCellule>& ACellules, int ALigneDessus, int AColonne) {
+    if (AColonne == 0 || ALigneDessus == 0 || ACellules.size() != 1) return false;
+    const TkCellule& c = ACellules.front();
+    if (c.Colonne != AColonne || c.Zone.Vide() || c.EstNombre || c.EstDate) return false;
+    const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
+    if (dessus.Zone.Vide() || dessus.Page >= c.Page) return false;
+    const QString t = Rogner(c.Texte);
+    if (t.isEmpty() || t.endsWith(u':') || (t == t.toUpper() && t != t.toLower() && t.size() > 2) || EstTitreDeSection(t))
+        return false;
+    const double h = std::max<double>({1, c.Zone.Bas - c.Zone.Haut, dessus.Zone.Bas - dessus.Zone.Haut});
+    return std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
+}
+
 bool ProduitJuste(double AQuantite, double APrix, double AMontant) { return ProduitAuCentime(AQuantite, APrix, AMontant); }
 
 // A row that carries a subtotal from one page to the next, or that heads the next page of the table: "Total HT à
@@ -737,6 +753,10 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // is the section's subtotal.
     double sommeDeSection = 0;
     int lignesDeSection = 0;
+    // Where the lines so far set the rest of their designation: on the rows under their figures, or over them. A row
+    // that a page break cuts leaves the rest of its text at the head of the next page when it goes under.
+    int textesDessous = 0, textesDessus = 0;
+    bool sousLEnTeteRepete = false;  // the row before was the header printed again
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         if (r > derniere) break;
         if (r <= reprise) continue;
@@ -758,6 +778,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             enTeteRepete ? TBord::bPasser : RangeeDeBord(AFeuille, AColonnes, r, cellules, enTete, motsDEnTete, derniere, reprise, ALecture);
         if (bord == TBord::bFin) break;
         if (bord == TBord::bOublier) rangeeDesignationSeule = 0;
+        const bool enTeteDessus = std::exchange(sousLEnTeteRepete, bord == TBord::bPasser || (bord == TBord::bOublier && reprise > r));
         if (bord != TBord::bLigne) continue;
 
         QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
@@ -796,6 +817,19 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
                                         CelluleEclatee(AFeuille.Cellule(avant.Ligne, AColonnes.Designation)) || CelluleEclatee(suite);
             avant.MotsDouteux = avant.MotsDouteux || suite.Douteuse;
             derniereRangee = r;  // the next row may wrap it once more
+            ++textesDessous;
+            continue;
+        }
+        // The rest of the last line's designation at the head of the next page, under the header printed again: it is
+        // that line's where the lines' texts go on under their figures, and in doubt where nothing showed which way.
+        if (!qLue && !pLu && !mLu && enTeteDessus && !ALecture.Lignes.isEmpty() && textesDessus == 0 &&
+            ContinueLaDesignationDeLaPage(AFeuille, dansLeTableau(cellules), derniereRangee, AColonnes.Designation) && !titreDUnMot()) {
+            TkLigneLue& avant = ALecture.Lignes.last();
+            const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
+            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));
+            avant.DesignationDouteuse = avant.DesignationDouteuse || textesDessous == 0 || FinDeDesignationCoupee(avant.Designation);
+            avant.MotsDouteux = avant.MotsDouteux || suite.Douteuse;
+            derniereRangee = r;
             continue;
         }
 
@@ -918,6 +952,18 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             jointe ? designationSeuleDouteuse : AColonnes.Designation != 0 && AFeuille.Cellule(r, AColonnes.Designation).Douteuse;
         unPrixLu = unPrixLu || (pLu && p != 0);
         const TkLigneLue ligne = FaireLaLigne(AFeuille, AColonnes, r, cellules, d, motsDouteux, f, quantitesPerdues, ALecture.ColonnesSansRole);
+        if (jointe) ++textesDessus;
+        // A designation the page's layout made one cell over its rows: its rows go on under the figures, or over them.
+        if (AColonnes.Designation != 0 && AColonnes.Montant != 0) {
+            const TkCellule texte = AFeuille.Cellule(r, AColonnes.Designation), montant = AFeuille.Cellule(r, AColonnes.Montant);
+            const double h = double(montant.Zone.Bas) - double(montant.Zone.Haut);
+            const bool posees = !texte.Zone.Vide() && !montant.Zone.Vide();
+            if (posees && double(texte.Zone.Bas) - double(montant.Zone.Bas) > 0.5 * h &&
+                std::fabs(double(texte.Zone.Haut) - double(montant.Zone.Haut)) < 0.5 * h)
+                ++textesDessous;
+            else if (posees && double(montant.Zone.Haut) - double(texte.Zone.Haut) > 0.5 * h)
+                ++textesDessus;
+        }
         sommeDeSection += ligne.Montant;
         ++lignesDeSection;
         ALecture.Lignes.append(ligne);

@@ -510,7 +510,9 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
     if (n < 2) return;
 
     // The body: down to the next header, another table or a totals label; it
-    // ends with its last line of at least two numbers.
+    // ends with its last line of at least two numbers. The rows of words above
+    // its first line of values are the header's, wrapped («Montant» over «net
+    // HT»): a total's words there name a column and end nothing.
     std::vector<TkMorceau> reserve;
     std::vector<qsizetype> lignesDeValeurs;
     qsizetype dernier = -1;
@@ -518,11 +520,13 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
     for (qsizetype i = AEnTete + 1; i < ALignes.size(); ++i) {
         const TkLigneDisposee& l = ALignes[i];
         if (l.EnTete || l.Tableau != e.Tableau) break;
-        if (std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }) &&
+        const qsizetype nombres = std::count_if(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; });
+        if ((dernier >= 0 || nombres > 0) &&
+            std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }) &&
             !FaitUnProduit(l))
             break;
         morceauxDuCorps += l.Morceaux.size();
-        if (std::count_if(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; }) >= 2) {
+        if (nombres >= 2) {
             reserve.insert(reserve.end(), l.Morceaux.cbegin(), l.Morceaux.cend());
             lignesDeValeurs.push_back(i);
             dernier = i;

@@ -97,6 +97,7 @@ void TkInterprete::Page(const TkObj* APage, int AIndex, TkPagePdf& AResultat) {
         AResultat.Largeur = 595;
         AResultat.Hauteur = 842;
     }
+    FLargeurPage = AResultat.Largeur;
     FHauteurPage = AResultat.Hauteur;
 
     const TkObj* ressources = Herite(FDoc, APage, u"Resources");
@@ -396,9 +397,14 @@ void TkInterprete::PoserTexte() {
         t.Largeur = std::abs(FX2 - FX1);
         t.Hauteur = FHaut;
         t.Y = FHauteurPage - (FYBase - FOrigineY) - 0.8 * FHaut;
+        // A run wholly outside the page box is never seen: a table's row cut by a page break is drawn again on the
+        // next page above its top edge, where only its part under the edge shows.
+        const bool dehors = t.X + t.Largeur <= 0 || t.X >= FLargeurPage || t.Y + t.Hauteur <= 0 || t.Y >= FHauteurPage;
         // A copy of its own size: the run being gathered keeps its room for the next.
-        t.Texte = QString(reinterpret_cast<const QChar*>(FTexte.data()), qsizetype(FTexte.size()));
-        FTextes.push_back(std::move(t));
+        if (!dehors) {
+            t.Texte = QString(reinterpret_cast<const QChar*>(FTexte.data()), qsizetype(FTexte.size()));
+            FTextes.push_back(std::move(t));
+        }
     }
     FTexte.clear();
 }

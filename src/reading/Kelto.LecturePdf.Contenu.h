@@ -87,7 +87,7 @@ private:
     const TkBornesPdf FBornes;
     std::unordered_map<const TkObj*, std::unique_ptr<TkPolicePdf>> FPolices;
     int FPage = 0;
-    double FHauteurPage = 0, FOrigineX = 0, FOrigineY = 0;
+    double FLargeurPage = 0, FHauteurPage = 0, FOrigineX = 0, FOrigineY = 0;
     TkEtat FEtat;
     std::vector<TkEtat> FPile;
     TkMatrice FTm, FTlm;

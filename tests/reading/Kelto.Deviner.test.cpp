@@ -171,8 +171,9 @@ TEST(Mots, RoleEtSorteDesEnTetes) {
         {QStringLiteral("Unité de mesure"), kRoleUnite, 0},
         {QStringLiteral("Unités"), kRoleUnite, 0},
         {QStringLiteral("Taux"), kRoleTva, 0},
-        {QStringLiteral("Réf."), kRoleReference, 1},
-        {QStringLiteral("Code article"), kRoleReference, 1},
+        // A code or a reference may be all figures: its column is of no sort.
+        {QStringLiteral("Réf."), kRoleReference, 0},
+        {QStringLiteral("Code article"), kRoleReference, 0},
         {QStringLiteral("N°"), kRolePosition, 0},
         {QStringLiteral("Jours"), kRoleAucun, 0},
         {QString(), kRoleAucun, 0},

@@ -523,6 +523,56 @@ TEST(Disposition, EnTeteReplieDansSesCellules) {
               "A1=Désignation des travaux | B1=Qté | C1=Prix unitaire HT | D1=Montant HT / A2=Vidange | B2=1 | C2=40,00 | D2=40,00");
 }
 
+// A narrow table as office programs lay one out: each heading at the left of its cell, wrapped onto a second row,
+// each figure at the right of its cell, closer to the next heading than to its own, and a discount's cell left blank.
+// Each figure goes under the heading of its cell: a total's or the VAT's words on the heading's second row (« TVA »
+// under « Code ») end nothing, and a column of codes is figures as much as any.
+TEST(Disposition, ChiffresADroiteSousDesTitresRepliesAGauche) {
+    const auto mot = [](double AX, double AY, double ALargeur, const char* ATexte) {
+        TkMotPose m = Mot(AX, AY, ALargeur, QString::fromUtf8(ATexte));
+        m.CoucheTexte = true;
+        return m;
+    };
+    // The cells' edges: code, designation, cartons, quantity, gross price, discount, net price, amount, VAT code.
+    const double bords[] = {0, 40, 150, 185, 220, 265, 300, 345, 405, 440};
+    const char* titres[] = {"Réf.", "Libellé", "Nb", "Qté", "Tarif", "Rabais", "Prix", "Total net", "Code"};
+    const double largeurs[] = {20, 38, 12, 18, 25, 30, 22, 52, 24};
+    const auto ligne = [&](double AY, const QStringList& AChiffres) {
+        QList<TkMotPose> m = {mot(2, AY, 30, "PL204"), mot(42, AY, 75, "Raccord laiton")};
+        for (qsizetype k = 0; k < AChiffres.size(); ++k)
+            if (!AChiffres[k].isEmpty()) {
+                const double l = 5.5 * AChiffres[k].size();
+                m.append(mot(bords[k + 3] - 2 - l, AY, l, AChiffres[k].toUtf8().constData()));
+            }
+        return m;
+    };
+    const struct Cas {
+        const char* Nom;
+        const char* SousCode;  // the VAT code's heading on the second row, if any
+        const char* Attendu;
+    } cas[] = {
+        {"les mots de la TVA sur la seconde rangée", "TVA",
+         "A1=Réf. | B1=Libellé | C1=Nb | D1=Qté | E1=Tarif HT | F1=Rabais % | G1=Prix net | H1=Total net HT | I1=Code TVA"},
+        {"un code sur une rangée", "",
+         "A1=Réf. | B1=Libellé | C1=Nb | D1=Qté | E1=Tarif HT | F1=Rabais % | G1=Prix net | H1=Total net HT | I1=Code"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        QList<TkMotPose> mots;
+        for (int i = 0; i < 9; ++i) mots.append(mot(bords[i] + 2, 0, largeurs[i], titres[i]));
+        mots += {mot(222, 11.5, 12, "HT"), mot(267, 11.5, 6, "%"), mot(302, 11.5, 18, "net"), mot(347, 11.5, 12, "HT")};
+        if (*k.SousCode) mots.append(mot(407, 11.5, 20, k.SousCode));
+        mots += ligne(30, {"2", "20", "3,80", "10", "3,42", "68,40", "1"});
+        mots += ligne(46, {"1", "25", "4,60", "", "4,60", "115,00", "2"});
+        mots += ligne(62, {"3", "150", "0,50", "20", "0,40", "60,00", "1"});
+        EXPECT_EQ(S(Disposer(mots).join(QStringLiteral("\n"))),
+                  std::string(k.Attendu) +
+                      "\nA2=PL204 | B2=Raccord laiton | C2=2 | D2=20 | E2=3,80 | F2=10 | G2=3,42 | H2=68,40 | I2=1"
+                      "\nA3=PL204 | B3=Raccord laiton | C3=1 | D3=25 | E3=4,60 | G3=4,60 | H3=115,00 | I3=2"
+                      "\nA4=PL204 | B4=Raccord laiton | C4=3 | D4=150 | E4=0,50 | F4=20 | G4=0,40 | H4=60,00 | I4=1");
+    }
+}
+
 TEST(Disposition, LigneSousLEnTeteQuiLeContinue) {
     // A header line whose headings wrap onto the line right under it ("Code" over "grossiste", "Prix" over "unitaire",
     // "Taux" over "TVA"): that line, though it reads as a header of fewer pieces, lays its words in the header's columns,

@@ -35,6 +35,39 @@ QList<TkCel> Totaux(int ALigne, int ACol, const char* AHt, const char* ATva, con
                         {ALigne + 2, ACol - 1, QStringLiteral("Total TTC")},      {ALigne + 2, ACol, QString::fromUtf8(ATtc)}};
 }
 
+// A page laid out by Qt's text engine from AHtml (9-point Liberation Sans, A4, Qt's own margins) and printed through
+// its PDF writer into a file of the test's folder.
+QString PdfDuMoteurDeQt(const QString& AHtml, const QString& ANom = QStringLiteral("facture")) {
+    const QString chemin = NouveauDossier(QStringLiteral("qt")) + u'/' + ANom + QStringLiteral(".pdf");
+    QTextDocument page;
+    page.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    page.setHtml(AHtml);
+    QPdfWriter ecrivain(chemin);
+    ecrivain.setPageSize(QPageSize(QPageSize::A4));
+    ecrivain.setResolution(300);
+    page.print(&ecrivain);
+    return chemin;
+}
+
+// A lines table in HTML as office programs write one: the share of the width of each column, the headings on the
+// rows Qt repeats at the head of each page, left-aligned; the first two columns (a code, a designation) left-aligned,
+// the figures right-aligned, all at 8 points.
+QString TableauHtml(const QList<int>& ALargeurs, const QStringList& AEnTetes, const QList<QStringList>& ALignes) {
+    const QString police = QStringLiteral(" style=\"font-size:8pt\"");
+    QString h = QStringLiteral("<table width=\"88%\" cellspacing=\"0\" cellpadding=\"2\" border=\"1\" "
+                               "style=\"border-collapse:collapse\"><thead><tr>");
+    for (qsizetype i = 0; i < AEnTetes.size(); ++i)
+        h += QStringLiteral("<td width=\"%1%\"%2>%3</td>").arg(ALargeurs.value(i)).arg(police, AEnTetes[i].toHtmlEscaped());
+    h += QStringLiteral("</tr></thead><tbody>");
+    for (const QStringList& ligne : ALignes) {
+        h += QStringLiteral("<tr>");
+        for (qsizetype i = 0; i < ligne.size(); ++i)
+            h += QStringLiteral("<td%1%2>%3</td>").arg(i < 2 ? QString() : QStringLiteral(" align=\"right\""), police, ligne[i].toHtmlEscaped());
+        h += QStringLiteral("</tr>");
+    }
+    return h + QStringLiteral("</tbody></table>");
+}
+
 // What a case reads of its field: the value, and whether the reading flags it.
 struct TkLu {
     std::string Valeur;
@@ -298,17 +331,7 @@ TEST(Formats, UnePageMiseEnPageParLeMoteurDeTexteDeQt) {
         "<td align=\"right\" valign=\"bottom\">1</td><td align=\"right\" valign=\"bottom\">35,00</td>"
         "<td align=\"right\" valign=\"bottom\">35,00</td></tr>"
         "</table><p>&nbsp;</p><p>Total HT : 635,00 €</p><p>TVA 20 % : 127,00 €</p><p>Total TTC : 762,00 €</p>");
-    const QString chemin = NouveauDossier(QStringLiteral("qt")) + QStringLiteral("/facture.pdf");
-    {
-        QTextDocument page;
-        page.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 9));
-        page.setHtml(html);
-        QPdfWriter ecrivain(chemin);
-        ecrivain.setPageSize(QPageSize(QPageSize::A4));
-        ecrivain.setResolution(300);
-        page.print(&ecrivain);
-    }
-    const std::unique_ptr<TkDocumentLu> document = LireDocument(chemin);
+    const std::unique_ptr<TkDocumentLu> document = LireDocument(PdfDuMoteurDeQt(html));
     ASSERT_TRUE(document);
     ASSERT_FALSE(document->Feuilles.empty());
     const TkFeuille& f = *document->Feuilles.front();
@@ -329,6 +352,80 @@ TEST(Formats, UnePageMiseEnPageParLeMoteurDeTexteDeQt) {
                                     "Livraison des lames et des plinthes sur le chantier de la rue Nationale, dépose comprise 1x35=35");
     EXPECT_EQ(l.TotalHt, 635);
     EXPECT_EQ(l.TotalTtc, 762);
+}
+
+// A wholesaler's narrow table laid out by Qt: nine columns whose headings, left in their cells, wrap over two or three
+// rows (the lower rows holding « TVA » or « remisé HT » alone), figures set at the right edge of cells much wider than
+// their headings' words, and a discount's cell left blank. Each figure is read under the heading of its own cell, and
+// the price is the net one printed, which makes the amount to the cent where the gross price less its discount only
+// comes near it.
+TEST(Formats, UnTableauEtroitMisEnPageParQt) {
+    const QString html = QString::fromUtf8("<p>Négoce Sanitaire Berthier</p><p>Facture n° NS-2025-0917</p><p>Date : 04/11/2025</p><p>&nbsp;</p>") +
+                         TableauHtml({9, 23, 8, 9, 10, 8, 10, 12, 11},
+                                     {QString::fromUtf8("Réf."), QString::fromUtf8("Libellé"), QStringLiteral("Nb cartons"),
+                                      QString::fromUtf8("Quantité"), QStringLiteral("Tarif unitaire HT"), QStringLiteral("Rabais %"),
+                                      QString::fromUtf8("Prix remisé HT"), QStringLiteral("Total net HT"), QStringLiteral("Taux de TVA")},
+                                     {{"PL-204", QString::fromUtf8("Raccord laiton mâle 20x27 (sachet de 10)"), "2", "20", "3,80", "10", "3,42", "68,40", "20 %"},
+                                      {"PL-310", "Tube cuivre recuit 14 mm, couronne de 25 m", "1", "25", "4,60", "", "4,60", "115,00", "20 %"},
+                                      {"PL-512", "Colliers de fixation simples 16 mm", "1", "2", "19,87", "10", "17,88", "35,76", "20 %"},
+                                      {"PL-618", QString::fromUtf8("Vanne d'arrêt quart de tour 1/2 pouce"), "1", "3", "12,50", "20", "10,00", "30,00",
+                                       "20 %"},
+                                      {"PL-733", QString::fromUtf8("Siphon de lavabo laiton chromé"), "1", "3", "8,63", "10", "7,77", "23,31", "20 %"}}) +
+                         QString::fromUtf8("<p>&nbsp;</p><p>Total HT : 272,47 €</p><p>TVA 20 % : 54,49 €</p><p>Total TTC : 326,96 €</p>");
+    const std::unique_ptr<TkDocumentLu> document = LireDocument(PdfDuMoteurDeQt(html));
+    ASSERT_TRUE(document);
+    const TkLecture l = DevinerFeuille(*document, -1);
+    // The net price whichever way it is read: from its own column, or the gross price less the discount.
+    QStringList lignes;
+    for (const TkLigneLue& ligne : l.Lignes) {
+        const double net = ligne.PrixBrut != 0 ? ligne.PrixBrut * (1 - ligne.Remise / 100) : ligne.PrixUnitaire;
+        lignes.append(QStringLiteral("%1 %2x%3=%4 %5%").arg(ligne.Designation).arg(ligne.Quantite).arg(net).arg(ligne.Montant).arg(ligne.TauxTva));
+        EXPECT_FALSE(ligne.PrixDuMontant || ligne.NonConfirmee || ligne.DesignationDouteuse) << S(ligne.Designation);
+    }
+    EXPECT_EQ(S(lignes.join(u'|')), "Raccord laiton mâle 20x27 (sachet de 10) 20x3.42=68.4 20%|"
+                                    "Tube cuivre recuit 14 mm, couronne de 25 m 25x4.6=115 20%|"
+                                    "Colliers de fixation simples 16 mm 2x17.88=35.76 20%|"
+                                    "Vanne d'arrêt quart de tour 1/2 pouce 3x10=30 20%|"
+                                    "Siphon de lavabo laiton chromé 3x7.77=23.31 20%")
+        << S(l.Remarques.join(u'|'));
+    EXPECT_EQ(l.TotalHt, 272.47);
+    EXPECT_EQ(l.TotalTtc, 326.96);
+}
+
+// A table continued on a second page under its headings printed again, its designations wrapped over two rows: Qt cuts
+// the row the page ends in, and the rest of its designation heads the next page, under the headings, above the next
+// line. Wherever the break falls (the table set lower by a few empty paragraphs), each line keeps its whole designation.
+TEST(Formats, UneDesignationCoupeeParLaFinDePage) {
+    const QStringList articles = {QString::fromUtf8("Raccord laiton mâle 20x27 (sachet de 10)"), "Tube cuivre recuit 14 mm, couronne de 25 m",
+                                  "Colliers de fixation simples 16 mm", QString::fromUtf8("Vanne d'arrêt quart de tour 1/2 pouce"),
+                                  QString::fromUtf8("Joint fibre 15x21 boîte de 100"), QString::fromUtf8("Coude à souder cuivre 90° diamètre 12")};
+    QList<QStringList> lignes;
+    QStringList attendues;
+    double total = 0;
+    for (int i = 0; i < 34; ++i) {
+        const int q = i % 7 + 2;
+        const double p = 1.5 + i * 0.25, m = q * p;
+        total += m;
+        const auto montant = [](double AValeur) { return QString::number(AValeur, 'f', 2).replace(u'.', u','); };
+        lignes.append({QStringLiteral("PL-%1").arg(100 + i), articles[i % articles.size()], QString::number(q), montant(p), montant(m)});
+        attendues.append(QStringLiteral("%1 %2x%3=%4").arg(articles[i % articles.size()]).arg(q).arg(p).arg(m));
+    }
+    const QString table = TableauHtml({12, 28, 14, 14, 16}, {QString::fromUtf8("Réf."), QString::fromUtf8("Libellé"), QString::fromUtf8("Quantité"),
+                                                            QStringLiteral("Prix HT"), QStringLiteral("Montant HT")},
+                                      lignes);
+    for (int vides = 0; vides <= 6; ++vides) {
+        SCOPED_TRACE(vides);
+        const QString html = QString::fromUtf8("<p>Négoce Sanitaire Berthier</p><p>Facture n° NS-2025-0918</p><p>Date : 05/11/2025</p>") +
+                             QStringLiteral("<p>&nbsp;</p>").repeated(vides + 1) + table +
+                             QStringLiteral("<p>&nbsp;</p><p>Total HT : %1 €</p>").arg(QString::number(total, 'f', 2).replace(u'.', u','));
+        const std::unique_ptr<TkDocumentLu> document = LireDocument(PdfDuMoteurDeQt(html));
+        ASSERT_TRUE(document);
+        const TkLecture l = DevinerFeuille(*document, -1);
+        QStringList lues;
+        for (const TkLigneLue& ligne : l.Lignes)
+            lues.append(QStringLiteral("%1 %2x%3=%4").arg(ligne.Designation).arg(ligne.Quantite).arg(ligne.PrixUnitaire).arg(ligne.Montant));
+        EXPECT_EQ(S(lues.join(u'\n')), S(attendues.join(u'\n'))) << S(l.Remarques.join(u'|'));
+    }
 }
 
 // One small invoice per shape of lines table, in the formats where the shape arises: each reads its lines right; none

@@ -361,6 +361,11 @@ TEST(LecturePdfPages, Runs) {
         {"ET ferme le run", "100 700 Td (A) Tj ET BT /F1 10 Tf 105 700 Td (B) Tj", "A | B"},
         {"BT ne ferme pas le run", "100 700 Td (A) Tj BT 105 700 Td (B) Tj", "AB"},
         {"opérandes de mauvaise sorte", "(x) (y) Td 100 700 Td (A) 5 Tj [1] Tj (B) Tj", "B"},
+        // A run wholly outside the page box is never seen; one astride its edge is.
+        {"au-dessus de la page", "100 700 Td (A) Tj 0 200 Td (B) Tj", "A"},
+        {"sous la page", "100 -12 Td (A) Tj", ""},
+        {"à gauche et à droite de la page", "-20 700 Td (A) Tj 620 0 Td (B) Tj", ""},
+        {"à cheval sur le bord", "100 838 Td (A) Tj -104 -138 Td (B) Tj", "A | B"},
     };
     for (const auto& c : cas) {
         const TkPagePdf p = Premiere(UnePage("BT /F1 10 Tf " + c.Contenu + " ET"));

@@ -523,31 +523,16 @@ TkLigneLue FaireLaLigne(const TkFeuille& AFeuille, const TkColonnesLignes& AColo
 }  // namespace
 
 namespace {
-// The designation of a laid-out row of one text alone, a line's code and designation over its figures, that the page's
-// layout made one cell ("BH1060 Boulon HM 10x60"), in the designation's column or another's: its words from the
-// designation's heading on, the code left of that heading set aside. Empty for any other row.
-QString DesignationPoseeAilleurs(const QList<TkCellule>& ACellules, const QList<TEnTetePose>& AEnTetes,
-                                 const TkColonnesLignes& AColonnes) {
-    if (AColonnes.Designation == 0 || ACellules.size() != 1 || AEnTetes.isEmpty()) return {};
-    const TkCellule& c = ACellules.front();
-    const QString t = Rogner(c.Texte);
-    if (c.Zone.Vide() || c.EstNombre || c.EstDate || !ContientUneLettre(t) || t.front().isLower())
-        return {};
-    const auto enTete = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
-                                     [&](const TEnTetePose& AE) { return AE.Colonne == AColonnes.Designation; });
-    if (enTete == AEnTetes.cend()) return {};
-    // The cell begins under the designation's heading, or left of it under the reference's.
-    const double h = std::max<double>(1, c.Zone.Bas - c.Zone.Haut);
-    if (c.Zone.Gauche > enTete->Droite || c.Zone.Gauche < enTete->Gauche - 15 * h) return {};
-    const auto reference = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
-                                        [&](const TEnTetePose& AE) { return AColonnes.Reference != 0 && AE.Colonne == AColonnes.Reference; });
-    if (c.Zone.Gauche >= enTete->Gauche - h / 2) return t;
-    // Begun under the reference's heading: its first word is the line's code ("BH1060", "PEC"), else the row is none.
-    const QString code = t.section(u' ', 0, 0);
-    const bool estCode = code.size() <= 12 && (ContientUnChiffre(code) || (code.size() >= 2 && code == code.toUpper()));
-    if (reference == AEnTetes.cend() || reference->Gauche >= enTete->Gauche || !t.contains(u' ') || !estCode) return {};
-    const QString reste = Rogner(t.section(u' ', 1));
-    return reste.isEmpty() || reste.front().isLower() ? QString() : reste;
+// The designation of a laid-out cell whose first word stands under the code's heading, a code's shape ("BH1060 Boulon HM
+// 10x60", the page's layout made the two one run): the code stays a code, the words after it are the designation. The
+// cell's text as it is otherwise.
+QString SansLeCode(const TkCellule& ACellule, const QList<TEnTetePose>& AEnTetes, const TkColonnesLignes& AColonnes) {
+    const QString t = Rogner(ACellule.Texte);
+    if (AColonnes.Reference == 0 || ACellule.EstNombre || ACellule.EstDate) return t;
+    const QString code = MotsSousLesEnTetes(ACellule, AEnTetes).value(AColonnes.Reference);
+    const bool estCode = !code.contains(u' ') && (ContientUnChiffre(code) || (code.size() >= 2 && code == code.toUpper()));
+    if (code.isEmpty() || !estCode || !t.startsWith(code + u' ')) return t;
+    return Rogner(t.mid(code.size()));
 }
 }  // namespace
 
@@ -758,15 +743,12 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (bord == TBord::bOublier) rangeeDesignationSeule = 0;
         if (bord != TBord::bLigne) continue;
 
-        QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
-        // A code glued to its designation in one run of a laid-out page, over a row of figures alone: the code stays a code.
-        if (d.isEmpty() || (cellules.size() == 1 && cellules.front().Colonne == AColonnes.Designation))
-            if (const QString ailleurs = DesignationPoseeAilleurs(cellules, enTetesPoses, AColonnes); !ailleurs.isEmpty()) {
-                const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
-                const QList<TkCellule> dessous = suivantes.isEmpty() ? QList<TkCellule>() : AFeuille.CellulesDeLaLigne(suivantes.front());
-                if (!dessous.isEmpty() && std::all_of(dessous.cbegin(), dessous.cend(), [](const TkCellule& c) { return c.EstNombre; }))
-                    d = ailleurs;
-            }
+        QString d = AColonnes.Designation != 0 ? SansLeCode(AFeuille.Cellule(r, AColonnes.Designation), enTetesPoses, AColonnes) : QString();
+        // The code's cell that took the designation after it in one run, the designation's own cell empty.
+        if (d.isEmpty() && AColonnes.Designation != 0 && AColonnes.Reference != 0) {
+            const TkCellule code = AFeuille.Cellule(r, AColonnes.Reference);
+            if (const QString reste = SansLeCode(code, enTetesPoses, AColonnes); reste != Rogner(code.Texte)) d = reste;
+        }
         TFigures f = LireFigures(AFeuille, AColonnes, r, cellules, enTetesPoses);
         double &q = f.Q, &p = f.P, &m = f.M;
         const bool &qLue = f.QLue, &pLu = f.PLu, &mLu = f.MLu;

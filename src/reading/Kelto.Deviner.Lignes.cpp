@@ -752,12 +752,11 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         TFigures f = LireFigures(AFeuille, AColonnes, r, cellules, enTetesPoses);
         double &q = f.Q, &p = f.P, &m = f.M;
         const bool &qLue = f.QLue, &pLu = f.PLu, &mLu = f.MLu;
-        // One word of a capital alone on its row ("Consommation") right above a line of its own is the heading of the
-        // lines under it, not the end of the designation above.
-        const auto titreDUnMot = [&] {
+        // A section's name between figures rows is no part of the line above: a word begun anew (a capital, then small
+        // letters) under a designation that ends whole, right above a line of its own text, names the lines under it.
+        const auto nommeLaSuite = [&] {
             const QString t = Rogner(AFeuille.Texte(r, AColonnes.Designation));
-            if (t.size() < 3 || t.contains(u' ') || !t.front().isUpper() || ContientUnChiffre(t) ||
-                !std::all_of(t.cbegin() + 1, t.cend(), [](QChar c) { return c.isLower(); }))
+            if (t.size() < 2 || !t[0].isUpper() || !t[1].isLower() || FinDeDesignationCoupee(ALecture.Lignes.last().Designation))
                 return false;
             const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
             double montant = 0;
@@ -766,7 +765,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         };
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
             ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, rangee, AColonnes.Designation, pasUsuel) &&
-            !titreDUnMot()) {
+            !nommeLaSuite()) {
             TkLigneLue& avant = ALecture.Lignes.last();
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
             avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));

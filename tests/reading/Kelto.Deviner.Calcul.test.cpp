@@ -156,7 +156,8 @@ QList<TkCas> Cas() {
         p.X = {40, 250, 310, 400};
         cas.append({"des sections et leurs sous-totaux", p, {fClasseur, fWord, fPdf}, "Entrecôte 2x24.5=49|Bavette 3x18=54|Vis inox 100x0.12=12|Chevilles 50x0.08=4"});
     }
-    // A heading of one word between two lines of a laid-out page: neither the end of the designation above nor a line.
+    // A heading of one word, then of two, between two lines of a laid-out page: neither the end of the designation above nor a
+    // line.
     {
         TkPage p;
         p.Cellules = Tete("FACTURE N° F-2025-318") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
@@ -166,6 +167,10 @@ QList<TkCas> Cas() {
         p.X = {40, 250, 310, 400};
         cas.append({"un titre de section d'un mot", p, {fClasseur, fWord, fPdf},
                     "Abonnement du 01/12/2025 au 31/01/2026 2x15=30|Eau froide 12x2.5=30"});
+        p.Cellules = Tete("FACTURE N° F-2025-324") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Vidange moteur", "1", "89,00", "89,00"}) + Ligne(9, {"Pièces détachées"}) +
+                     Ligne(10, {"Filtre à huile", "2", "12,50", "25,00"}) + Totaux(12, 4, "114,00", "22,80", "136,80");
+        cas.append({"un titre de section de deux mots", p, {fClasseur, fWord, fPdf}, "Vidange moteur 1x89=89|Filtre à huile 2x12.5=25"});
     }
     // The amount under a heading no list knows, without a quantity: each line's amount is its price.
     {

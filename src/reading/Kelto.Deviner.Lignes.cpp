@@ -167,14 +167,13 @@ bool EstRangeeDeReport(const QString& AForme) {
            e.contains(u" page precedente ") || (e.contains(u" suite ") && e.contains(u" page "));
 }
 
-// A heading that opens a section of the table ("Rayon BOUCHERIE", "Famille : Visserie", "Lot 2 : Plomberie", "TRAVAUX
-// DE PEINTURE", "Consommation :"): the lines under it are its own, and it is neither a line nor a part of a designation.
+// A heading that opens a section of the table by its form ("TRAVAUX DE PEINTURE", "Consommation :"): the lines under it
+// are its own, and it is neither a line nor a part of a designation. A section's name in other words is told by its
+// place, right above a line of its own text (nommeLaSuite in LireLignesDuTableau).
 bool EstTitreDeSection(const QString& ATexte) {
     const QString t = Rogner(ATexte);
     const QString forme = NormaliserPourComparer(t);
     if (forme.isEmpty()) return false;
-    static const QStringList mots = QStringLiteral("rayon famille section chapitre categorie rubrique lot tranche groupe").split(u' ');
-    if (mots.contains(forme.section(u' ', 0, 0)) && (forme.contains(u' ') || t.endsWith(u':'))) return true;
     if (t.endsWith(u':')) return true;
     int lettres = 0;
     for (const QChar c : t) {
@@ -752,16 +751,20 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         TFigures f = LireFigures(AFeuille, AColonnes, r, cellules, enTetesPoses);
         double &q = f.Q, &p = f.P, &m = f.M;
         const bool &qLue = f.QLue, &pLu = f.PLu, &mLu = f.MLu;
-        // A section's name between figures rows is no part of the line above: a word begun anew (a capital, then small
-        // letters) under a designation that ends whole, right above a line of its own text, names the lines under it.
+        // A section's name between figures rows is neither a line nor part of one: a word begun anew (a capital, then small
+        // letters) under the heading or a designation that ends whole, right above a line of its own text (words, not a
+        // code alone), names the lines under it.
         const auto nommeLaSuite = [&] {
             const QString t = Rogner(AFeuille.Texte(r, AColonnes.Designation));
-            if (t.size() < 2 || !t[0].isUpper() || !t[1].isLower() || FinDeDesignationCoupee(ALecture.Lignes.last().Designation))
+            if (t.size() < 2 || !t[0].isUpper() || !t[1].isLower() ||
+                (!ALecture.Lignes.isEmpty() && FinDeDesignationCoupee(ALecture.Lignes.last().Designation)))
                 return false;
             const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
             double montant = 0;
-            return !suivantes.isEmpty() && NombreDeLaCase(AFeuille, suivantes.front(), AColonnes.Montant, montant) &&
-                   !Rogner(AFeuille.Texte(suivantes.front(), AColonnes.Designation)).isEmpty();
+            if (suivantes.isEmpty() || !NombreDeLaCase(AFeuille, suivantes.front(), AColonnes.Montant, montant)) return false;
+            // Its own text: words, not a code alone.
+            const QString texte = Rogner(AFeuille.Texte(suivantes.front(), AColonnes.Designation));
+            return !texte.isEmpty() && (texte.contains(u' ') || !ContientUnChiffre(texte));
         };
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
             ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, rangee, AColonnes.Designation, pasUsuel) &&
@@ -857,7 +860,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (!chiffresIncertains && (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0)))) {
             const bool texteSeul = ContientUneLettre(d) && !qLue && !pLu && !mLu;
             // A section's heading: neither a line nor a designation of the row under it.
-            if (texteSeul && EstTitreDeSection(d)) {
+            if (texteSeul && (EstTitreDeSection(d) || nommeLaSuite())) {
                 ecarter(d);
                 sansLigne(r, cellules, Traduire(QStringLiteral("prise pour le titre d'une section")));
                 sommeDeSection = 0, lignesDeSection = 0;

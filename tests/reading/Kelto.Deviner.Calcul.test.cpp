@@ -155,6 +155,15 @@ QList<TkCas> Cas() {
         p.TableauDebut = 7, p.TableauFin = 15;
         p.X = {40, 250, 310, 400};
         cas.append({"des sections et leurs sous-totaux", p, {fClasseur, fWord, fPdf}, "Entrecôte 2x24.5=49|Bavette 3x18=54|Vis inox 100x0.12=12|Chevilles 50x0.08=4"});
+        // Sections named in words no list holds, told by their place above a line of their own text.
+        p.Cellules = Tete("FACTURE N° F-2025-325") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Travaux d'atelier"}) + Ligne(9, {"Démontage de la boîte", "2", "60,00", "120,00"}) +
+                     Ligne(10, {"Remontage", "3", "60,00", "180,00"}) + Ligne(11, {"Pièces d'origine"}) +
+                     Ligne(12, {"Joint spi", "2", "8,00", "16,00"}) + Ligne(13, {"Kit embrayage", "1", "240,00", "240,00"}) +
+                     Ligne(14, {"Pièces", "", "", "256,00"}) + Totaux(16, 4, "556,00", "111,20", "667,20");
+        p.TableauDebut = 7, p.TableauFin = 14;
+        cas.append({"des sections nommées en mots quelconques", p, {fClasseur, fWord, fPdf},
+                    "Démontage de la boîte 2x60=120|Remontage 3x60=180|Joint spi 2x8=16|Kit embrayage 1x240=240"});
     }
     // A heading of one word, then of two, between two lines of a laid-out page: neither the end of the designation above nor a
     // line.

@@ -719,7 +719,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // is the section's subtotal.
     double sommeDeSection = 0;
     int lignesDeSection = 0;
-    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+    const QList<int> rangees = LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete);
+    for (const int r : rangees) {
         if (r > derniere) break;
         if (r <= reprise) continue;
         QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
@@ -759,11 +760,11 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             if (t.size() < 2 || !t[0].isUpper() || !t[1].isLower() ||
                 (!ALecture.Lignes.isEmpty() && FinDeDesignationCoupee(ALecture.Lignes.last().Designation)))
                 return false;
-            const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
+            const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), r);
             double montant = 0;
-            if (suivantes.isEmpty() || !NombreDeLaCase(AFeuille, suivantes.front(), AColonnes.Montant, montant)) return false;
+            if (suivante == rangees.cend() || !NombreDeLaCase(AFeuille, *suivante, AColonnes.Montant, montant)) return false;
             // Its own text: words, not a code alone.
-            const QString texte = Rogner(AFeuille.Texte(suivantes.front(), AColonnes.Designation));
+            const QString texte = Rogner(AFeuille.Texte(*suivante, AColonnes.Designation));
             return !texte.isEmpty() && (texte.contains(u' ') || !ContientUnChiffre(texte));
         };
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&

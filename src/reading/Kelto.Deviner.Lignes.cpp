@@ -135,14 +135,11 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
                            int ALigneCourante, int AColonne, double APasUsuel) {
     if (AColonne == 0 || ACellules.size() != 1 || ALigneDessus != ALigneCourante - 1) return false;
     const TkCellule& c = ACellules.front();
-    // A year or a date may end the designation on its own line ("…, avril" then "2025"); another number alone is
-    // a figure out of its column.
-    const bool annee = c.EstNombre && c.Nombre >= 1900 && c.Nombre <= 2100 && Rogner(c.Texte).size() == 4;
-    // A small whole number at the designation's left edge is its last word ("R =" then "7"): figures stand right.
+    // Digits alone at the designation's left edge are its last word ("…, avril" then "2025", "R =" then "7"): figures
+    // stand right in their columns; a number with a comma or a group's space is a figure out of its column.
     const QString chiffres = Rogner(c.Texte);
-    const bool motDeChiffres = c.EstNombre && chiffres.size() <= 3 &&
-                               std::all_of(chiffres.cbegin(), chiffres.cend(), [](QChar AC) { return AC.isDigit(); });
-    if (c.Colonne != AColonne || c.Zone.Vide() || (c.EstNombre && !annee && !motDeChiffres)) return false;
+    const bool motDeChiffres = std::all_of(chiffres.cbegin(), chiffres.cend(), [](QChar AC) { return AC.isDigit(); });
+    if (c.Colonne != AColonne || c.Zone.Vide() || (c.EstNombre && !motDeChiffres)) return false;
     const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
     if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
     const QString t = Rogner(c.Texte);

@@ -181,6 +181,18 @@ QList<TkCas> Cas() {
                      Ligne(10, {"Filtre à huile", "2", "12,50", "25,00"}) + Totaux(12, 4, "114,00", "22,80", "136,80");
         cas.append({"un titre de section de deux mots", p, {fClasseur, fWord, fPdf}, "Vidange moteur 1x89=89|Filtre à huile 2x12.5=25"});
     }
+    // A designation whose last word, digits alone, a text PDF wraps onto the next row at its left edge.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-326") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Livraison au dépôt de Saint-Priest 69800", "1", "45,00", "45,00"}) +
+                     Ligne(10, {"Palette consignée", "2", "12,00", "24,00"}) + Totaux(12, 4, "69,00", "13,80", "82,80");
+        p.TableauDebut = 7, p.TableauFin = 10;
+        p.X = {40, 250, 310, 400};
+        p.EnPdf = Ligne(8, {"Livraison au dépôt de Saint-Priest", "1", "45,00", "45,00"}) + Ligne(9, {"69800"});
+        cas.append({"le dernier mot de chiffres d'une désignation passé à la ligne", p, {fClasseur, fWord, fPdf},
+                    "Livraison au dépôt de Saint-Priest 69800 1x45=45|Palette consignée 2x12=24"});
+    }
     // The amount under a heading no list knows, without a quantity: each line's amount is its price.
     {
         TkPage p;

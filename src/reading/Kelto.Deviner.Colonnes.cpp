@@ -237,14 +237,12 @@ private:
     }
 };
 
-// A column headed by a code ("Code", "Code TVA") is the VAT column when every value under it, on the rows
-// that carry an amount, is a usual rate: a code that names a rate in a legend stays a reference.
+// The column the header gave to a reference ("Code", "Code TVA", "Réf. TVA") is the VAT column when every value under
+// it, on the rows that carry an amount, is a usual rate: a rate is a rate whatever its heading, and a code that names a
+// rate in a legend stays a reference.
 void TauxParLeContenu(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
     if (AColonnes.Tva != 0 || AColonnes.Reference == 0 || AColonnes.Montant == 0) return;
     const int c = AColonnes.Reference;
-    const QString forme =
-        NormaliserPourComparer(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, c));
-    if (!forme.startsWith(u"code")) return;
     int taux = 0;
     for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);

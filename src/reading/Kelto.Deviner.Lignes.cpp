@@ -135,14 +135,11 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
                            int ALigneCourante, int AColonne, double APasUsuel) {
     if (AColonne == 0 || ACellules.size() != 1 || ALigneDessus != ALigneCourante - 1) return false;
     const TkCellule& c = ACellules.front();
-    // A year or a date may end the designation on its own line ("…, avril" then "2025"); another number alone is
-    // a figure out of its column.
-    const bool annee = c.EstNombre && c.Nombre >= 1900 && c.Nombre <= 2100 && Rogner(c.Texte).size() == 4;
-    // A small whole number at the designation's left edge is its last word ("R =" then "7"): figures stand right.
+    // Digits alone at the designation's left edge are its last word ("…, avril" then "2025", "R =" then "7"): figures
+    // stand right in their columns; a number with a comma or a group's space is a figure out of its column.
     const QString chiffres = Rogner(c.Texte);
-    const bool motDeChiffres = c.EstNombre && chiffres.size() <= 3 &&
-                               std::all_of(chiffres.cbegin(), chiffres.cend(), [](QChar AC) { return AC.isDigit(); });
-    if (c.Colonne != AColonne || c.Zone.Vide() || (c.EstNombre && !annee && !motDeChiffres)) return false;
+    const bool motDeChiffres = std::all_of(chiffres.cbegin(), chiffres.cend(), [](QChar AC) { return AC.isDigit(); });
+    if (c.Colonne != AColonne || c.Zone.Vide() || (c.EstNombre && !motDeChiffres)) return false;
     const TkCellule dessus = AFeuille.Cellule(ALigneDessus, AColonne);
     if (dessus.Zone.Vide() || dessus.Page != c.Page) return false;
     const QString t = Rogner(c.Texte);
@@ -183,16 +180,15 @@ bool EstRangeeDeReport(const QString& AForme) {
            e.contains(u" page precedente ") || (e.contains(u" suite ") && e.contains(u" page "));
 }
 
-// A heading that opens a section of the table ("Rayon BOUCHERIE", "Famille : Visserie", "Lot 2 : Plomberie", "TRAVAUX
-// DE PEINTURE", "Consommation :"): the lines under it are its own, and it is neither a line nor a part of a designation.
-// A text whose first letter is a small one goes on the text above it ("- lot 2", "de code"): never a heading.
+// A heading that opens a section of the table by its form ("TRAVAUX DE PEINTURE", "Consommation :"): the lines under it
+// are its own, and it is neither a line nor a part of a designation. A section's name in other words is told by its
+// place, right above a line of its own text (nommeLaSuite in LireLignesDuTableau). A text whose first letter is a small
+// one goes on the text above it ("- lot 2", "de code"): never a heading.
 bool EstTitreDeSection(const QString& ATexte) {
     const QString t = Rogner(ATexte);
     const QString forme = NormaliserPourComparer(t);
     const auto lettre = std::find_if(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); });
     if (forme.isEmpty() || (lettre != t.cend() && lettre->isLower())) return false;
-    static const QStringList mots = QStringLiteral("rayon famille section chapitre categorie rubrique lot tranche groupe").split(u' ');
-    if (mots.contains(forme.section(u' ', 0, 0)) && (forme.contains(u' ') || t.endsWith(u':'))) return true;
     if (t.endsWith(u':')) return true;
     int lettres = 0;
     for (const QChar c : t) {
@@ -541,31 +537,16 @@ TkLigneLue FaireLaLigne(const TkFeuille& AFeuille, const TkColonnesLignes& AColo
 }  // namespace
 
 namespace {
-// The designation of a laid-out row of one text alone, a line's code and designation over its figures, that the page's
-// layout made one cell ("BH1060 Boulon HM 10x60"), in the designation's column or another's: its words from the
-// designation's heading on, the code left of that heading set aside. Empty for any other row.
-QString DesignationPoseeAilleurs(const QList<TkCellule>& ACellules, const QList<TEnTetePose>& AEnTetes,
-                                 const TkColonnesLignes& AColonnes) {
-    if (AColonnes.Designation == 0 || ACellules.size() != 1 || AEnTetes.isEmpty()) return {};
-    const TkCellule& c = ACellules.front();
-    const QString t = Rogner(c.Texte);
-    if (c.Zone.Vide() || c.EstNombre || c.EstDate || !ContientUneLettre(t) || t.front().isLower())
-        return {};
-    const auto enTete = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
-                                     [&](const TEnTetePose& AE) { return AE.Colonne == AColonnes.Designation; });
-    if (enTete == AEnTetes.cend()) return {};
-    // The cell begins under the designation's heading, or left of it under the reference's.
-    const double h = std::max<double>(1, c.Zone.Bas - c.Zone.Haut);
-    if (c.Zone.Gauche > enTete->Droite || c.Zone.Gauche < enTete->Gauche - 15 * h) return {};
-    const auto reference = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(),
-                                        [&](const TEnTetePose& AE) { return AColonnes.Reference != 0 && AE.Colonne == AColonnes.Reference; });
-    if (c.Zone.Gauche >= enTete->Gauche - h / 2) return t;
-    // Begun under the reference's heading: its first word is the line's code ("BH1060", "PEC"), else the row is none.
-    const QString code = t.section(u' ', 0, 0);
-    const bool estCode = code.size() <= 12 && (ContientUnChiffre(code) || (code.size() >= 2 && code == code.toUpper()));
-    if (reference == AEnTetes.cend() || reference->Gauche >= enTete->Gauche || !t.contains(u' ') || !estCode) return {};
-    const QString reste = Rogner(t.section(u' ', 1));
-    return reste.isEmpty() || reste.front().isLower() ? QString() : reste;
+// The designation of a laid-out cell whose first word stands under the code's heading, a code's shape ("BH1060 Boulon HM
+// 10x60", the page's layout made the two one run): the code stays a code, the words after it are the designation. The
+// cell's text as it is otherwise.
+QString SansLeCode(const TkCellule& ACellule, const QList<TEnTetePose>& AEnTetes, const TkColonnesLignes& AColonnes) {
+    const QString t = Rogner(ACellule.Texte);
+    if (AColonnes.Reference == 0 || ACellule.EstNombre || ACellule.EstDate) return t;
+    const QString code = MotsSousLesEnTetes(ACellule, AEnTetes).value(AColonnes.Reference);
+    const bool estCode = !code.contains(u' ') && (ContientUnChiffre(code) || (code.size() >= 2 && code == code.toUpper()));
+    if (code.isEmpty() || !estCode || !t.startsWith(code + u' ')) return t;
+    return Rogner(t.mid(code.size()));
 }
 }  // namespace
 
@@ -757,7 +738,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // that a page break cuts leaves the rest of its text at the head of the next page when it goes under.
     int textesDessous = 0, textesDessus = 0;
     bool sousLEnTeteRepete = false;  // the row before was the header printed again
-    for (const int r : LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete)) {
+    const QList<int> rangees = LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete);
+    for (const int r : rangees) {
         if (r > derniere) break;
         if (r <= reprise) continue;
         QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
@@ -781,33 +763,33 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         const bool enTeteDessus = std::exchange(sousLEnTeteRepete, bord == TBord::bPasser || (bord == TBord::bOublier && reprise > r));
         if (bord != TBord::bLigne) continue;
 
-        QString d = AColonnes.Designation != 0 ? Rogner(AFeuille.Texte(r, AColonnes.Designation)) : QString();
-        // A code glued to its designation in one run of a laid-out page, over a row of figures alone: the code stays a code.
-        if (d.isEmpty() || (cellules.size() == 1 && cellules.front().Colonne == AColonnes.Designation))
-            if (const QString ailleurs = DesignationPoseeAilleurs(cellules, enTetesPoses, AColonnes); !ailleurs.isEmpty()) {
-                const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
-                const QList<TkCellule> dessous = suivantes.isEmpty() ? QList<TkCellule>() : AFeuille.CellulesDeLaLigne(suivantes.front());
-                if (!dessous.isEmpty() && std::all_of(dessous.cbegin(), dessous.cend(), [](const TkCellule& c) { return c.EstNombre; }))
-                    d = ailleurs;
-            }
+        QString d = AColonnes.Designation != 0 ? SansLeCode(AFeuille.Cellule(r, AColonnes.Designation), enTetesPoses, AColonnes) : QString();
+        // The code's cell that took the designation after it in one run, the designation's own cell empty.
+        if (d.isEmpty() && AColonnes.Designation != 0 && AColonnes.Reference != 0) {
+            const TkCellule code = AFeuille.Cellule(r, AColonnes.Reference);
+            if (const QString reste = SansLeCode(code, enTetesPoses, AColonnes); reste != Rogner(code.Texte)) d = reste;
+        }
         TFigures f = LireFigures(AFeuille, AColonnes, r, cellules, enTetesPoses);
         double &q = f.Q, &p = f.P, &m = f.M;
         const bool &qLue = f.QLue, &pLu = f.PLu, &mLu = f.MLu;
-        // One word of a capital alone on its row ("Consommation") right above a line of its own is the heading of the
-        // lines under it, not the end of the designation above.
-        const auto titreDUnMot = [&] {
+        // A section's name between figures rows is neither a line nor part of one: a word begun anew (a capital, then small
+        // letters) under the heading or a designation that ends whole, right above a line of its own text (words, not a
+        // code alone), names the lines under it.
+        const auto nommeLaSuite = [&] {
             const QString t = Rogner(AFeuille.Texte(r, AColonnes.Designation));
-            if (t.size() < 3 || t.contains(u' ') || !t.front().isUpper() || ContientUnChiffre(t) ||
-                !std::all_of(t.cbegin() + 1, t.cend(), [](QChar c) { return c.isLower(); }))
+            if (t.size() < 2 || !t[0].isUpper() || !t[1].isLower() ||
+                (!ALecture.Lignes.isEmpty() && FinDeDesignationCoupee(ALecture.Lignes.last().Designation)))
                 return false;
-            const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
+            const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), r);
             double montant = 0;
-            return !suivantes.isEmpty() && NombreDeLaCase(AFeuille, suivantes.front(), AColonnes.Montant, montant) &&
-                   !Rogner(AFeuille.Texte(suivantes.front(), AColonnes.Designation)).isEmpty();
+            if (suivante == rangees.cend() || !NombreDeLaCase(AFeuille, *suivante, AColonnes.Montant, montant)) return false;
+            // Its own text: words, not a code alone.
+            const QString texte = Rogner(AFeuille.Texte(*suivante, AColonnes.Designation));
+            return !texte.isEmpty() && (texte.contains(u' ') || !ContientUnChiffre(texte));
         };
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
             ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, rangee, AColonnes.Designation, pasUsuel) &&
-            !titreDUnMot()) {
+            !nommeLaSuite()) {
             TkLigneLue& avant = ALecture.Lignes.last();
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
             // A sign that opens the row is a speck on a scan, a glyph in a text layer ("- lot 2").
@@ -823,7 +805,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         // The rest of the last line's designation at the head of the next page, under the header printed again: it is
         // that line's where the lines' texts go on under their figures, and in doubt where nothing showed which way.
         if (!qLue && !pLu && !mLu && enTeteDessus && !ALecture.Lignes.isEmpty() && textesDessus == 0 &&
-            ContinueLaDesignationDeLaPage(AFeuille, dansLeTableau(cellules), derniereRangee, AColonnes.Designation) && !titreDUnMot()) {
+            ContinueLaDesignationDeLaPage(AFeuille, dansLeTableau(cellules), derniereRangee, AColonnes.Designation) && !nommeLaSuite()) {
             TkLigneLue& avant = ALecture.Lignes.last();
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
             avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));
@@ -914,7 +896,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (!chiffresIncertains && (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0)))) {
             const bool texteSeul = ContientUneLettre(d) && !qLue && !pLu && !mLu;
             // A section's heading: neither a line nor a designation of the row under it.
-            if (texteSeul && EstTitreDeSection(d)) {
+            if (texteSeul && (EstTitreDeSection(d) || nommeLaSuite())) {
                 ecarter(d);
                 sansLigne(r, cellules, Traduire(QStringLiteral("prise pour le titre d'une section")));
                 sommeDeSection = 0, lignesDeSection = 0;

@@ -155,8 +155,18 @@ QList<TkCas> Cas() {
         p.TableauDebut = 7, p.TableauFin = 15;
         p.X = {40, 250, 310, 400};
         cas.append({"des sections et leurs sous-totaux", p, {fClasseur, fWord, fPdf}, "Entrecôte 2x24.5=49|Bavette 3x18=54|Vis inox 100x0.12=12|Chevilles 50x0.08=4"});
+        // Sections named in words no list holds, told by their place above a line of their own text.
+        p.Cellules = Tete("FACTURE N° F-2025-325") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Travaux d'atelier"}) + Ligne(9, {"Démontage de la boîte", "2", "60,00", "120,00"}) +
+                     Ligne(10, {"Remontage", "3", "60,00", "180,00"}) + Ligne(11, {"Pièces d'origine"}) +
+                     Ligne(12, {"Joint spi", "2", "8,00", "16,00"}) + Ligne(13, {"Kit embrayage", "1", "240,00", "240,00"}) +
+                     Ligne(14, {"Pièces", "", "", "256,00"}) + Totaux(16, 4, "556,00", "111,20", "667,20");
+        p.TableauDebut = 7, p.TableauFin = 14;
+        cas.append({"des sections nommées en mots quelconques", p, {fClasseur, fWord, fPdf},
+                    "Démontage de la boîte 2x60=120|Remontage 3x60=180|Joint spi 2x8=16|Kit embrayage 1x240=240"});
     }
-    // A heading of one word between two lines of a laid-out page: neither the end of the designation above nor a line.
+    // A heading of one word, then of two, between two lines of a laid-out page: neither the end of the designation above nor a
+    // line.
     {
         TkPage p;
         p.Cellules = Tete("FACTURE N° F-2025-318") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
@@ -166,6 +176,22 @@ QList<TkCas> Cas() {
         p.X = {40, 250, 310, 400};
         cas.append({"un titre de section d'un mot", p, {fClasseur, fWord, fPdf},
                     "Abonnement du 01/12/2025 au 31/01/2026 2x15=30|Eau froide 12x2.5=30"});
+        p.Cellules = Tete("FACTURE N° F-2025-324") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Vidange moteur", "1", "89,00", "89,00"}) + Ligne(9, {"Pièces détachées"}) +
+                     Ligne(10, {"Filtre à huile", "2", "12,50", "25,00"}) + Totaux(12, 4, "114,00", "22,80", "136,80");
+        cas.append({"un titre de section de deux mots", p, {fClasseur, fWord, fPdf}, "Vidange moteur 1x89=89|Filtre à huile 2x12.5=25"});
+    }
+    // A designation whose last word, digits alone, a text PDF wraps onto the next row at its left edge.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-326") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Livraison au dépôt de Saint-Priest 69800", "1", "45,00", "45,00"}) +
+                     Ligne(10, {"Palette consignée", "2", "12,00", "24,00"}) + Totaux(12, 4, "69,00", "13,80", "82,80");
+        p.TableauDebut = 7, p.TableauFin = 10;
+        p.X = {40, 250, 310, 400};
+        p.EnPdf = Ligne(8, {"Livraison au dépôt de Saint-Priest", "1", "45,00", "45,00"}) + Ligne(9, {"69800"});
+        cas.append({"le dernier mot de chiffres d'une désignation passé à la ligne", p, {fClasseur, fWord, fPdf},
+                    "Livraison au dépôt de Saint-Priest 69800 1x45=45|Palette consignée 2x12=24"});
     }
     // The amount under a heading no list knows, without a quantity: each line's amount is its price.
     {

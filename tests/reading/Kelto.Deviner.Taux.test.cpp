@@ -98,6 +98,17 @@ QList<TkCas> Cas() {
         p.X = x;
         cas.append({nom, p, "20|10"});
     }
+    // Rates under a heading that names a reference: a rate is a rate whatever its heading.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-408") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT", "Réf. TVA"}) +
+                     Ligne(8, {"Cahiers grand format", "10", "2,00", "20,00", "20 %"}) +
+                     Ligne(9, {"Manuel de lecture", "2", "5,00", "10,00", "5,5 %"}) +
+                     Totaux(11, {{"Total HT", "30,00"}, {"TVA", "4,55"}, {"Total TTC", "34,55"}});
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = x;
+        cas.append({"des taux sous l'en-tête d'une référence", p, "20|5.5"});
+    }
     // The legend as a small table of code and rate.
     {
         TkPage p;

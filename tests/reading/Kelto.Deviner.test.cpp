@@ -2309,7 +2309,7 @@ TEST(Entree, DispositionsJamaisVues) {
               PoseADroite(318, 120, "12"), PoseADroite(385, 120, "45,00"), PoseADroite(490, 120, "540,00"), Pose(40, 132, "PL-3"),
               Pose(68, 132, "Plinthes"), PoseADroite(318, 132, "10"), PoseADroite(385, 132, "8,50"),
               PoseADroite(490, 132, "85,00")}),
-         lignes, "PQ-12 Pose de parquet 12x45=540 -1%|PL-3 Plinthes 10x8.5=85 -1%", {}},
+         lignes, "Pose de parquet 12x45=540 -1%|Plinthes 10x8.5=85 -1%", {}},
         {"des valeurs poussées au taquet de tabulation suivant par une longue désignation",
          Pdf({Pose(40, 20, "FACTURE N° F-10"), Pose(40, 100, "Désignation"), Pose(110, 100, "Qté"), Pose(180, 100, "PU HT"),
               Pose(250, 100, "Montant HT"), Pose(40, 120, "Pose de parquet en chêne massif"), Pose(250, 120, "12"),

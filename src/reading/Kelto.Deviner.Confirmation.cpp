@@ -50,7 +50,7 @@ bool AUnMot(const QString& AForme, TkMots AMots) {
 }
 
 bool EstLibelleDeNumeroConfirmant(const QString& AForme, bool ADevis) {
-    if (AForme.isEmpty() || !AUnMot(AForme, MotsDeNumero)) return false;
+    if (AForme.isEmpty() || !AUnMot(AForme, MotsDeNumero) || CiteUneAutrePiece(AForme)) return false;
     const QString e = Entoure(AForme);
     for (const QStringView mot : MotsDAutreNumero) {
         if (ADevis && mot == u"devis") continue;
@@ -588,6 +588,9 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     if (!ALecture.Numero.isEmpty() && ALecture.SourceNumero.Trouvee() &&
         (!EstLibelleDeNumeroConfirmant(LibelleDuNumero(AFeuille, ALecture.SourceNumero, ALecture.Numero), ALecture.EstDevis) ||
          !NumeroEntier(AFeuille, ALecture.SourceNumero, ALecture.Numero)))
+        sans |= Bit(TkChampDoc::cdNumero);
+    // A title that gives another number than the one read: two candidates, the user chooses.
+    if (!ALecture.Numero.isEmpty() && AutreNumeroDeTitre(AFeuille, pied > 0 ? pied : AFeuille.NbLignes + 1, ALecture))
         sans |= Bit(TkChampDoc::cdNumero);
     // A number holds a digit: a word given as the number ("Voir" of "Voir pied de page") is none.
     if (!ALecture.Numero.isEmpty() && !ContientUnChiffre(ALecture.Numero)) sans |= Bit(TkChampDoc::cdNumero);

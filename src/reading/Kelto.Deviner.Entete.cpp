@@ -79,6 +79,12 @@ TkMots LibelleDeTete(const QString& ATexte, TkMots ALibelles) {
     return meilleur ? TkMots(meilleur, 1) : ALibelles;
 }
 
+// A title word of ATexte at APosition standing as a word of its own ("Avoir", not "savoir" nor "Facturé").
+bool MotEntier(const QString& ATexte, qsizetype APosition, qsizetype ALongueur) {
+    return (APosition == 0 || !ATexte[APosition - 1].isLetter()) &&
+           (APosition + ALongueur >= ATexte.size() || !ATexte[APosition + ALongueur].isLetter());
+}
+
 // A number label whose words before its value name another piece than the invoice: an order, an account, a meter.
 bool NommeUnAutreNumero(const QString& AForme) {
     QString libelle = AForme;
@@ -266,12 +272,9 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
     }
 
     // The invoice a credit note or a corrective invoice refers to is not its own number.
-    QString titre = C.Texte;
-    for (const QStringView renvoi : {u"relatif à la facture", u"relative à la facture", u"relatif a la facture", u"relative a la facture",
-                                     u"se rapportant à la facture", u"annule la facture", u"annulant la facture",
-                                     u"rectifiant la facture", u"sur la facture", u"sur facture"})
-        if (const qsizetype r = titre.indexOf(renvoi, 0, Qt::CaseInsensitive); r >= 0) titre.truncate(r);
-    QString v = NumeroApresLibelle(titre, LibellesAvantNumeroDeTitre);
+    const QString titre = SansPiecesCitees(C.Texte);
+    const QStringList numeros = NumerosDuTitre(titre, true);
+    QString v = numeros.isEmpty() ? NumeroApresLibelle(titre, LibellesAvantNumeroDeTitre) : numeros.first();
     TkSource s = p;
     if (ExtraireTexteNumero(v).isEmpty()) {
         v = TexteVoisin(AFeuille, C, s);
@@ -283,9 +286,16 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
     if (numero.isEmpty() || !ContientUnChiffre(numero) || AFeuille.Cellule(s.Ligne, s.Colonne).EstDate) return;
     ALecture.Numero = numero;
     ALecture.SourceNumero = s;
+    // The date of the number's own row of the title ("Avoir n° A-1 établi à Lyon le 3 mai 2024"), else of the title.
+    QString rangee = titre;
+    for (const QString& r : titre.split(u'\n'))
+        if (r.contains(numero)) {
+            rangee = r;
+            break;
+        }
     TkDate d;
-    if (ALecture.DateFacture.EstVide() && EstDateLue(C.Texte, d) && !ParleDUneAutreDate(LibelleAvantLaDate(C.Texte)) &&
-        !EstDateDuPaiement(LibelleAvantLaDate(C.Texte))) {
+    if (ALecture.DateFacture.EstVide() && EstDateLue(rangee, d) && !ParleDUneAutreDate(LibelleAvantLaDate(rangee)) &&
+        !EstDateDuPaiement(LibelleAvantLaDate(rangee))) {
         ALecture.DateFacture = d;
         ALecture.SourceDate = p;
     }
@@ -535,6 +545,25 @@ QString ExtraireTexteNumero(const QString& ATexte) {
     return t;
 }
 
+QStringList NumerosDuTitre(const QString& ATexte, bool AAvecDevis) {
+    QStringList r, vus;
+    for (const QString& rangee : ATexte.split(u'\n')) {
+        const QString bas = EnMinusculesSimples(rangee);
+        if (bas.size() != rangee.size()) continue;
+        for (const QStringView mot : LibellesAvantNumeroDeTitre)
+            for (qsizetype p = bas.indexOf(mot); p >= 0 && (AAvecDevis || mot != u"devis"); p = bas.indexOf(mot, p + 1)) {
+                if (!MotEntier(bas, p, mot.size())) continue;
+                const QString v = SansMarquesDeNumero(rangee.mid(p + mot.size()));
+                const QString n = ExtraireTexteNumero(v);
+                TkDate d;
+                if (!ContientUnChiffre(n) || EstDateLue(n, d) || vus.contains(n)) continue;
+                vus.append(n);
+                r.append(v);
+            }
+    }
+    return r;
+}
+
 QString TexteDeNumero(const TkCellule& ACellule) {
     const QString t = Rogner(ACellule.Texte);
     if (!ACellule.EstNombre) return t;
@@ -700,6 +729,21 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
         ALecture.Numero.clear();
         ALecture.SourceNumero = TkSource();
     }
+}
+
+bool AutreNumeroDeTitre(const TkFeuille& AFeuille, int AFin, const TkLecture& ALecture) {
+    int rangees = 0;
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r >= AFin || ++rangees > kRangeesDEnTete) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstNombre || c.EstDate || c.Texte.size() > 400) continue;
+            const QString forme = NormaliserPourComparer(c.Texte);
+            if (!CommenceParUnDe(forme, TitresDeDocument) && !forme.contains(u"facture n")) continue;
+            for (const QString& v : NumerosDuTitre(SansPiecesCitees(c.Texte), ALecture.EstDevis))
+                if (ExtraireTexteNumero(v).compare(ALecture.Numero, Qt::CaseInsensitive) != 0) return true;
+        }
+    }
+    return false;
 }
 
 QString LibelleDeRangeeSurValeur(const TkFeuille& AFeuille, const TkSource& ASource) {

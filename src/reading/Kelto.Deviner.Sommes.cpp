@@ -63,7 +63,22 @@ QList<TMontantSousLesLignes> MontantsSousLesLignes(const TkFeuille& AFeuille, co
 }  // namespace
 
 void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
-    if (ALecture.Lignes.isEmpty() || (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve())) return;
+    // A total without VAT that the VAT and the total with VAT contradict, where an amount under it makes them agree (a
+    // block's "Montant HT" read before the document's own total): the amount that makes the sums is the total.
+    if (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve() && !ALecture.Tva.isEmpty()) {
+        const double tva = SommeTva(ALecture.Tva);
+        if (Egaux(ALecture.TotalHt + tva, ALecture.TotalTtc, 0.015)) return;
+        for (const TMontantSousLesLignes& m : MontantsSousLesLignes(AFeuille, ALecture, ALecture.SourceTotalHt.Ligne + 1))
+            if (Egaux(m.Valeur + tva, ALecture.TotalTtc, 0.015) && !DitTtc(m.Libelle)) {
+                ALecture.TotalHt = m.Valeur;
+                ALecture.SourceTotalHt = m.Source;
+                break;
+            }
+        return;
+    }
+    // Without a line, the sums of the totals alone (with VAT − VAT = without VAT) under the table's header still hold.
+    if ((ALecture.Lignes.isEmpty() && ALecture.Colonnes.LigneEnTete == 0) || (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve()))
+        return;
     int debut = ALecture.Colonnes.LigneEnTete + 1;
     for (const TkLigneLue& l : ALecture.Lignes) debut = std::max(debut, l.Ligne + 1);
     const QList<TMontantSousLesLignes> montants = MontantsSousLesLignes(AFeuille, ALecture, debut);
@@ -77,7 +92,7 @@ void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
         return nullptr;
     };
 
-    if (!ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
+    if (!ALecture.Lignes.isEmpty() && !ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
         const TMontantSousLesLignes* lignes = trouver([&](const TMontantSousLesLignes& m) { return Egaux(m.Valeur, somme); });
         if (lignes) {
             // The lines make the total with VAT when another amount plus the VAT makes it too.

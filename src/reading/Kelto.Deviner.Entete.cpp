@@ -550,16 +550,24 @@ QStringList NumerosDuTitre(const QString& ATexte, bool AAvecDevis) {
     for (const QString& rangee : ATexte.split(u'\n')) {
         const QString bas = EnMinusculesSimples(rangee);
         if (bas.size() != rangee.size()) continue;
-        for (const QStringView mot : LibellesAvantNumeroDeTitre)
-            for (qsizetype p = bas.indexOf(mot); p >= 0 && (AAvecDevis || mot != u"devis"); p = bas.indexOf(mot, p + 1)) {
-                if (!MotEntier(bas, p, mot.size())) continue;
-                const QString v = SansMarquesDeNumero(rangee.mid(p + mot.size()));
-                const QString n = ExtraireTexteNumero(v);
-                TkDate d;
-                if (!ContientUnChiffre(n) || EstDateLue(n, d) || vus.contains(n)) continue;
-                vus.append(n);
-                r.append(v);
-            }
+        // The row's first title word, the longest at its place ("Facture d'avoir" rather than "Facture"): the value
+        // right after it, when it holds a digit ("Facture proforma 88" gives none).
+        qsizetype debut = -1, longueur = 0;
+        for (const QStringView mot : LibellesAvantNumeroDeTitre) {
+            if (!AAvecDevis && mot == u"devis") continue;
+            for (qsizetype p = bas.indexOf(mot); p >= 0; p = bas.indexOf(mot, p + 1))
+                if (MotEntier(bas, p, mot.size())) {
+                    if (debut < 0 || p < debut || (p == debut && mot.size() > longueur)) debut = p, longueur = mot.size();
+                    break;
+                }
+        }
+        if (debut < 0) continue;
+        const QString v = SansMarquesDeNumero(rangee.mid(debut + longueur));
+        const QString n = ExtraireTexteNumero(v);
+        TkDate d;
+        if (!ContientUnChiffre(n) || EstDateLue(n, d) || vus.contains(n)) continue;
+        vus.append(n);
+        r.append(v);
     }
     return r;
 }

@@ -199,14 +199,18 @@ namespace {
 // A document named after a preposition or a verb that points at it: "à la facture", "sur facture", "au devis",
 // "annulant l'avoir". "De la facture" stays the document's own ("Numéro de la facture", "Date de la facture").
 const QString kCitation = QStringLiteral(
-    "(?:^|[^\\p{L}\\p{N}])(?:à|a|au|aux|sur|selon|suivant|concernant|annule|annulant|rectifie|rectifiant|remplace|remplaçant|"
-    "remplacant|corrige|corrigeant)\\s+(?:la\\s+|le\\s+|les\\s+|l['’]\\s*)?(?:factures?|avoirs?|devis|commandes?|proforma|bon|bl|"
+    "(?:^|[^\\p{L}\\p{N}])(?:(?:relatif|relative|relatifs|relatives|se\\s+rapportant|faisant\\s+suite|suite|en\\s+référence|en\\s+reference)\\s+)?"
+    "(?:à|a|au|aux|sur|selon|suivant|concernant|annule|annulant|rectifie|rectifiant|remplace|remplaçant|"
+    "remplacant|corrige|corrigeant)\\s+(?:la\\s+|le\\s+|les\\s+|votre\\s+|notre\\s+|cette\\s+|l['’]\\s*)?(?:factures?|avoirs?|devis|commandes?|proforma|bon|bl|"
     "contrat|offre)(?![\\p{L}\\p{N}])");
 }  // namespace
 
 bool CiteUneAutrePiece(const QString& AForme) {
     static const QRegularExpression citation(kCitation, QRegularExpression::UseUnicodePropertiesOption);
-    return citation.match(AForme).hasMatch();
+    // Most labels name no document at all: the expression only where one may be named.
+    static constexpr QStringView kPieces[] = {u"factur", u"avoir", u"devis", u"command", u"proforma", u"bon", u"bl", u"contrat", u"offre"};
+    return std::any_of(std::begin(kPieces), std::end(kPieces), [&](QStringView APiece) { return AForme.contains(APiece); }) &&
+           citation.match(AForme).hasMatch();
 }
 
 QString SansPiecesCitees(const QString& ATexte) {

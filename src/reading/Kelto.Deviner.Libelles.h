@@ -111,7 +111,8 @@ inline constexpr QStringView TitresDeDocument[] = {
     u"facture",           u"avoir", u"devis",    u"note d honoraires", u"n facture", u"numero de facture",
     u"facture n",         u"n de facture", u"proforma", u"facture proforma",  u"invoice"};
 // Raw.
-inline constexpr QStringView LibellesAvantNumeroDeTitre[] = {u"facture d'acompte", u"facture d’acompte", u"facture",
+inline constexpr QStringView LibellesAvantNumeroDeTitre[] = {u"facture d'acompte", u"facture d’acompte", u"facture d'avoir",
+                                                             u"facture d’avoir",   u"facture",
                                                              u"avoir",    u"devis",     u"note d'honoraires",
                                                              u"proforma", u"invoice"};
 inline constexpr QStringView LibellesDeNumero[] = {u"n", u"no", u"numero", u"num", u"ref", u"reference", u"number", u"nr"};

@@ -64,12 +64,17 @@ QList<TMontantSousLesLignes> MontantsSousLesLignes(const TkFeuille& AFeuille, co
 
 void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
     // A total without VAT that the VAT and the total with VAT contradict, where an amount under it makes them agree (a
-    // block's "Montant HT" read before the document's own total): the amount that makes the sums is the total.
+    // block's "Montant HT" read before the document's own total): the amount that makes the sums is the total, when
+    // its rate makes the VAT too or its words are a total's.
     if (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve() && !ALecture.Tva.isEmpty()) {
-        const double tva = SommeTva(ALecture.Tva);
+        const double tva = SommeTva(ALecture.Tva), taux = ALecture.TauxUnique();
         if (Egaux(ALecture.TotalHt + tva, ALecture.TotalTtc, 0.015)) return;
+        const auto confirme = [&](const TMontantSousLesLignes& m) {
+            return (taux > 0 && Egaux(m.Valeur * taux / 100, tva, 0.015 + 0.0005 * std::fabs(tva))) ||
+                   EstLibelleDeTotalParSesMots(m.Libelle);
+        };
         for (const TMontantSousLesLignes& m : MontantsSousLesLignes(AFeuille, ALecture, ALecture.SourceTotalHt.Ligne + 1))
-            if (Egaux(m.Valeur + tva, ALecture.TotalTtc, 0.015) && !DitTtc(m.Libelle)) {
+            if (Egaux(m.Valeur + tva, ALecture.TotalTtc, 0.015) && !DitTtc(m.Libelle) && confirme(m)) {
                 ALecture.TotalHt = m.Valeur;
                 ALecture.SourceTotalHt = m.Source;
                 break;

@@ -32,9 +32,16 @@ QStringList Morceaux(const QString& ATexte) {
     return r;
 }
 
-// The label of a piece: its text before APosition (from 0), in comparison form, without a trailing colon.
+// The label of a piece: its text before APosition (from 0), in comparison form, without a trailing colon, nor the day
+// of the week that a date written in words begins with ("établie à Poitiers le vendredi").
 QString LibelleDuMorceau(const QString& AMorceau, qsizetype APosition) {
-    return NormaliserPourComparer(AMorceau.left(std::max<qsizetype>(0, APosition)));
+    QString l = NormaliserPourComparer(AMorceau.left(std::max<qsizetype>(0, APosition)));
+    for (const QStringView jour : {u" lundi", u" mardi", u" mercredi", u" jeudi", u" vendredi", u" samedi", u" dimanche"})
+        if (l.endsWith(jour)) {
+            l.chop(jour.size());
+            break;
+        }
+    return l;
 }
 
 // Words that say the number beside them is another document's or the client's.

@@ -114,7 +114,8 @@ bool AUnDesMots(const QString& AForme, std::initializer_list<QStringView> AMots)
 
 bool ParleDUneAutreDate(const QString& AForme) {
     // The date of a document the label cites ("En référence à la facture n° F-1 du").
-    return CiteUneAutrePiece(AForme) || AUnDesMots(AForme, {u"commande", u"cde", u"bc", u"bl", u"bon", u"livraison", u"livre", u"livree", u"livres", u"livrees",
+    if (CiteUneAutrePiece(AForme)) return true;
+    return AUnDesMots(AForme, {u"commande", u"cde", u"bc", u"bl", u"bon", u"livraison", u"livre", u"livree", u"livres", u"livrees",
                                u"expedition", u"expedie", u"expediee", u"envoi", u"intervention", u"intervenu", u"execution",
                                u"execute", u"executee", u"realisation", u"realise", u"realisee", u"travaux", u"prestation",
                                u"prestations", u"chantier", u"devis", u"offre", u"contrat", u"visite", u"depart", u"arrivee",
@@ -199,10 +200,11 @@ namespace {
 // A document named after a preposition or a verb that points at it: "à la facture", "sur facture", "au devis",
 // "annulant l'avoir". "De la facture" stays the document's own ("Numéro de la facture", "Date de la facture").
 const QString kCitation = QStringLiteral(
-    "(?:^|[^\\p{L}\\p{N}])(?:(?:relatif|relative|relatifs|relatives|se\\s+rapportant|faisant\\s+suite|suite|en\\s+référence|en\\s+reference)\\s+)?"
-    "(?:à|a|au|aux|sur|selon|suivant|concernant|annule|annulant|rectifie|rectifiant|remplace|remplaçant|"
-    "remplacant|corrige|corrigeant)\\s+(?:la\\s+|le\\s+|les\\s+|votre\\s+|notre\\s+|cette\\s+|l['’]\\s*)?(?:factures?|avoirs?|devis|commandes?|proforma|bon|bl|"
-    "contrat|offre)(?![\\p{L}\\p{N}])");
+    "(?:^|[^\\p{L}\\p{N}])"
+    "(?:(?:relatif|relative|relatifs|relatives|se\\s+rapportant|faisant\\s+suite|suite|en\\s+référence|en\\s+reference)\\s+)?"
+    "(?:à|a|au|aux|sur|selon|suivant|concernant|annule|annulant|rectifie|rectifiant|remplace|remplaçant|remplacant|corrige|"
+    "corrigeant)\\s+(?:la\\s+|le\\s+|les\\s+|votre\\s+|notre\\s+|cette\\s+|l['’]\\s*)?"
+    "(?:factures?|avoirs?|devis|commandes?|proforma|bon|bl|contrat|offre)(?![\\p{L}\\p{N}])");
 }  // namespace
 
 bool CiteUneAutrePiece(const QString& AForme) {

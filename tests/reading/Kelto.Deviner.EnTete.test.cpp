@@ -229,28 +229,34 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
 }
 
 // Lines given as blocks of labelled values, no table, then the totals under words no list holds: the total row is never
-// read as a line, and the total without VAT is found by the sums (with VAT − VAT).
+// read as a line, nor a block's "Montant HT" the total; the totals are the amounts the sums make (with VAT − VAT, or
+// without VAT + VAT under a total with VAT whose words no list holds).
 TEST(EnTeteParLaForme, LaRangeeDuTotalNEstJamaisUneLigne) {
-    TkPage p;
-    p.Cellules = Ligne(1, {"FACTURE N° F-2025-0207"}) + Ligne(2, {"Date : 05/03/2025"}) + Ligne(4, {"", "", "", "SARL Dupont"}) +
-                 Ligne(5, {"", "", "", "4 avenue Foch"}) + Ligne(6, {"", "", "", "75008 Paris"});
-    int r = 8;
-    for (const auto& [article, quantite, prix, montant] :
-         {std::tuple{"Taille-haie électrique", "2", "120,00", "240,00"}, std::tuple{"Sécateur de force", "1", "30,00", "30,00"}}) {
-        p.Cellules += Ligne(r, {"Article :", article}) + Ligne(r + 1, {"Quantité :", quantite}) + Ligne(r + 2, {"Prix unitaire HT :", prix}) +
-                      Ligne(r + 3, {"Montant HT :", montant});
-        r += 5;
-    }
-    p.Cellules += Ligne(r + 1, {"", "", "", "Montant hors taxes", "270,00"}) + Ligne(r + 2, {"", "", "", "Montant TVA (20 %)", "54,00"}) +
-                  Ligne(r + 3, {"", "", "", "Total TTC", "324,00"});
-    for (const TkFormat format : {fClasseur, fWord, fPdf}) {
-        SCOPED_TRACE(NomDuFormat(format));
-        const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("blocs")));
-        ASSERT_TRUE(document);
-        const TkLecture l = DevinerFeuille(*document, -1);
-        for (const TkLigneLue& ligne : l.Lignes) EXPECT_FALSE(ligne.Designation.contains(QStringLiteral("hors taxes"))) << S(ligne.Designation);
-        EXPECT_TRUE(l.TotalHtTrouve()) << S(l.Remarques.join(u'|'));
-        EXPECT_DOUBLE_EQ(l.TotalHt, 270);
-        EXPECT_DOUBLE_EQ(l.TotalTtc, 324);
+    for (const char* totalTtc : {"Total TTC", "Somme due TTC"}) {
+        SCOPED_TRACE(totalTtc);
+        TkPage p;
+        p.Cellules = Ligne(1, {"FACTURE N° F-2025-0207"}) + Ligne(2, {"Date : 05/03/2025"}) + Ligne(4, {"", "", "", "SARL Dupont"}) +
+                     Ligne(5, {"", "", "", "4 avenue Foch"}) + Ligne(6, {"", "", "", "75008 Paris"});
+        int r = 8;
+        for (const auto& [article, quantite, prix, montant] :
+             {std::tuple{"Taille-haie électrique", "2", "120,00", "240,00"}, std::tuple{"Sécateur de force", "1", "30,00", "30,00"}}) {
+            p.Cellules += Ligne(r, {"Article :", article}) + Ligne(r + 1, {"Quantité :", quantite}) +
+                          Ligne(r + 2, {"Prix unitaire HT :", prix}) + Ligne(r + 3, {"Montant HT :", montant});
+            r += 5;
+        }
+        p.Cellules += Ligne(r + 1, {"", "", "", "Montant hors taxes", "270,00"}) +
+                      Ligne(r + 2, {"", "", "", "Montant TVA (20 %)", "54,00"}) +
+                      Ligne(r + 3, {"", "", "", QString::fromUtf8(totalTtc), "324,00"});
+        for (const TkFormat format : {fClasseur, fWord, fPdf}) {
+            SCOPED_TRACE(NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("blocs")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            for (const TkLigneLue& ligne : l.Lignes)
+                EXPECT_FALSE(ligne.Designation.contains(QStringLiteral("hors taxes"))) << S(ligne.Designation);
+            EXPECT_TRUE(l.TotalHtTrouve()) << S(l.Remarques.join(u'|'));
+            EXPECT_DOUBLE_EQ(l.TotalHt, 270);
+            EXPECT_DOUBLE_EQ(l.TotalTtc, 324);
+        }
     }
 }

@@ -26,7 +26,20 @@ bool DateDeLaCase(const TkCellule& ACellule, TkDate& ADate) {
     return EstDateLue(ACellule.Texte, ADate);
 }
 
-// A date of a labelled cell: in its own text, else in its neighbour.
+// A date that a narrow cell wraps over two rows ("samedi 23 septembre" over "2023", "… le vendredi 20" over "décembre
+// 2024"): the cell's own text, without a date, and the short text under it in its column make one that begins in the
+// cell.
+bool DateSurDeuxRangees(const TkFeuille& AFeuille, const TkCellule& ACellule, TkDate& ADate) {
+    const QString texte = Rogner(ACellule.Texte);
+    if (ACellule.EstDate || texte.isEmpty() || texte.contains(u'\n') || EstDateLue(texte, ADate) || qint64(ACellule.Ligne) >= AFeuille.NbLignes)
+        return false;
+    const QString suite = Rogner(AFeuille.Texte(ACellule.Ligne + 1, ACellule.Colonne));
+    if (suite.isEmpty() || suite.size() > 20 || suite.contains(u'\n')) return false;
+    const int p = ReconnaitreDate(texte + u' ' + suite, ADate);
+    return p > 0 && p <= texte.size();
+}
+
+// A date of a labelled cell: in its own text, else in its neighbour, else in its neighbour wrapped over two rows.
 bool DateDuLibelle(const TkFeuille& AFeuille, const TkCellule& ACellule, TkDate& ADate, TkSource& ASource) {
     if (EstDateLue(ACellule.Texte, ADate)) {
         ASource = SourceEn(ACellule.Ligne, ACellule.Colonne);
@@ -34,7 +47,12 @@ bool DateDuLibelle(const TkFeuille& AFeuille, const TkCellule& ACellule, TkDate&
     }
     TkSource s;
     ValeurVoisine(AFeuille, ACellule, true, s);
-    if (!s.Trouvee()) return false;
+    if (!s.Trouvee()) {
+        ValeurVoisine(AFeuille, ACellule, false, s);
+        if (!s.Trouvee() || !DateSurDeuxRangees(AFeuille, AFeuille.Cellule(s.Ligne, s.Colonne), ADate)) return false;
+        ASource = s;
+        return true;
+    }
     if (!DateDeLaCase(AFeuille.Cellule(s.Ligne, s.Colonne), ADate)) return false;
     ASource = s;
     return true;
@@ -294,6 +312,9 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
             break;
         }
     TkDate d;
+    // A title's row wrapped by a narrow cell: its date goes on in the row under it.
+    if (!EstDateLue(rangee, d) && rangee == titre && DateSurDeuxRangees(AFeuille, C, d))
+        rangee = Rogner(C.Texte) + u' ' + Rogner(AFeuille.Texte(C.Ligne + 1, C.Colonne));
     if (ALecture.DateFacture.EstVide() && EstDateLue(rangee, d) && !ParleDUneAutreDate(LibelleAvantLaDate(rangee)) &&
         !EstDateDuPaiement(LibelleAvantLaDate(rangee))) {
         ALecture.DateFacture = d;

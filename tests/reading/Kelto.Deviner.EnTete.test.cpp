@@ -129,6 +129,13 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         cas.append({"le numéro sous un libellé sur deux rangées", p, {fClasseur, fPdf}, Numero, "TR-2025-0230"});
         cas.append({"la date sous un libellé sur deux rangées", p, {fClasseur, fPdf}, DateLue, "2025-09-19"});
     }
+    // A date wrapped over two rows by a narrow cell, beside its label or in the title's sentence.
+    cas.append({"une date coupée sous son libellé",
+                Page(Ligne(1, {"FACTURE N° F-2025-0300"}) + Ligne(2, {"Document daté du", "", "samedi 20 septembre"}) + Ligne(3, {"", "", "2025"})),
+                {fClasseur, fPdf}, DateLue, "2025-09-20"});
+    cas.append({"une date coupée dans la phrase du titre",
+                Page(Ligne(1, {"Avoir n° AV-2024-034 établi à Lyon le vendredi 20"}) + Ligne(2, {"décembre 2024"})), tous, DateLue,
+                "2024-12-20"});
     // The ordinal sign, and a date written in words after a label of its own.
     {
         const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"Nº facture", "", "F-00408"}) + Ligne(3, {"Délivrée le", "", "1er février 2025"}));

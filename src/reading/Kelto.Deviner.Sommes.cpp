@@ -73,13 +73,13 @@ const TMontantSousLesLignes* TotalAvecLaTva(const QList<TMontantSousLesLignes>& 
     return nullptr;
 }
 
-// Both totals by their sums where no label gave them right: an amount under a total's words whose rate makes the VAT,
-// and the amount under it that it and the VAT make.
+// Both totals by their sums where no label gave them right: an amount whose rate makes the VAT, and the amount under it
+// that it and the VAT make, the one under a total's words or the other under words that say the taxes are in.
 bool TotauxParLaTva(const QList<TMontantSousLesLignes>& AMontants, double ATva, double ATaux, TkLecture& ALecture) {
     for (const TMontantSousLesLignes& m : AMontants) {
-        if (DitTtc(m.Libelle) || !EstLibelleDeTotalParSesMots(m.Libelle) || !FaitLaTva(m.Valeur, ATaux, ATva)) continue;
+        if (DitTtc(m.Libelle) || !FaitLaTva(m.Valeur, ATaux, ATva)) continue;
         const TMontantSousLesLignes* total = TotalAvecLaTva(AMontants, m, ATva);
-        if (!total) continue;
+        if (!total || !(EstLibelleDeTotalParSesMots(m.Libelle) || DitTtc(total->Libelle))) continue;
         ALecture.TotalHt = m.Valeur;
         ALecture.SourceTotalHt = m.Source;
         ALecture.TotalTtc = total->Valeur;
@@ -93,8 +93,8 @@ bool TotauxParLaTva(const QList<TMontantSousLesLignes>& AMontants, double ATva, 
 void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
     // A total without VAT that the VAT and the total with VAT contradict, or that the one rate of the VAT does not make
     // (a block's "Montant HT" read before the document's own total): an amount under it that makes them agree is the
-    // total when its rate makes the VAT too or its words are a total's; without a total with VAT, when both do, and
-    // the amount under it that it and the VAT make is that total.
+    // total when its rate makes the VAT too or its words are a total's; without a total with VAT, the totals the VAT's
+    // rate makes (TotauxParLaTva).
     if (ALecture.TotalHtTrouve() && !ALecture.Tva.isEmpty()) {
         const double tva = SommeTva(ALecture.Tva), taux = ALecture.TauxUnique();
         const bool ttc = ALecture.TotalTtcTrouve();

@@ -32,9 +32,16 @@ QStringList Morceaux(const QString& ATexte) {
     return r;
 }
 
-// The label of a piece: its text before APosition (from 0), in comparison form, without a trailing colon.
+// The label of a piece: its text before APosition (from 0), in comparison form, without a trailing colon, nor the day
+// of the week that a date written in words begins with ("établie à Poitiers le vendredi").
 QString LibelleDuMorceau(const QString& AMorceau, qsizetype APosition) {
-    return NormaliserPourComparer(AMorceau.left(std::max<qsizetype>(0, APosition)));
+    QString l = NormaliserPourComparer(AMorceau.left(std::max<qsizetype>(0, APosition)));
+    for (const QStringView jour : {u" lundi", u" mardi", u" mercredi", u" jeudi", u" vendredi", u" samedi", u" dimanche"})
+        if (l.endsWith(jour)) {
+            l.chop(jour.size());
+            break;
+        }
+    return l;
 }
 
 // Words that say the number beside them is another document's or the client's.
@@ -50,7 +57,7 @@ bool AUnMot(const QString& AForme, TkMots AMots) {
 }
 
 bool EstLibelleDeNumeroConfirmant(const QString& AForme, bool ADevis) {
-    if (AForme.isEmpty() || !AUnMot(AForme, MotsDeNumero)) return false;
+    if (AForme.isEmpty() || !AUnMot(AForme, MotsDeNumero) || CiteUneAutrePiece(AForme)) return false;
     const QString e = Entoure(AForme);
     for (const QStringView mot : MotsDAutreNumero) {
         if (ADevis && mot == u"devis") continue;
@@ -588,6 +595,9 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     if (!ALecture.Numero.isEmpty() && ALecture.SourceNumero.Trouvee() &&
         (!EstLibelleDeNumeroConfirmant(LibelleDuNumero(AFeuille, ALecture.SourceNumero, ALecture.Numero), ALecture.EstDevis) ||
          !NumeroEntier(AFeuille, ALecture.SourceNumero, ALecture.Numero)))
+        sans |= Bit(TkChampDoc::cdNumero);
+    // A title that gives another number than the one read: two candidates, the user chooses.
+    if (!ALecture.Numero.isEmpty() && AutreNumeroDeTitre(AFeuille, pied > 0 ? pied : AFeuille.NbLignes + 1, ALecture))
         sans |= Bit(TkChampDoc::cdNumero);
     // A number holds a digit: a word given as the number ("Voir" of "Voir pied de page") is none.
     if (!ALecture.Numero.isEmpty() && !ContientUnChiffre(ALecture.Numero)) sans |= Bit(TkChampDoc::cdNumero);

@@ -26,7 +26,20 @@ bool DateDeLaCase(const TkCellule& ACellule, TkDate& ADate) {
     return EstDateLue(ACellule.Texte, ADate);
 }
 
-// A date of a labelled cell: in its own text, else in its neighbour.
+// A date that a narrow cell wraps over two rows ("samedi 23 septembre" over "2023", "… le vendredi 20" over "décembre
+// 2024"): the cell's own text, without a date, and the short text under it in its column make one that begins in the
+// cell.
+bool DateSurDeuxRangees(const TkFeuille& AFeuille, const TkCellule& ACellule, TkDate& ADate) {
+    const QString texte = Rogner(ACellule.Texte);
+    if (ACellule.EstDate || texte.isEmpty() || texte.contains(u'\n') || EstDateLue(texte, ADate) || qint64(ACellule.Ligne) >= AFeuille.NbLignes)
+        return false;
+    const QString suite = Rogner(AFeuille.Texte(ACellule.Ligne + 1, ACellule.Colonne));
+    if (suite.isEmpty() || suite.size() > 20 || suite.contains(u'\n')) return false;
+    const int p = ReconnaitreDate(texte + u' ' + suite, ADate);
+    return p > 0 && p <= texte.size();
+}
+
+// A date of a labelled cell: in its own text, else in its neighbour, else in its neighbour wrapped over two rows.
 bool DateDuLibelle(const TkFeuille& AFeuille, const TkCellule& ACellule, TkDate& ADate, TkSource& ASource) {
     if (EstDateLue(ACellule.Texte, ADate)) {
         ASource = SourceEn(ACellule.Ligne, ACellule.Colonne);
@@ -34,7 +47,12 @@ bool DateDuLibelle(const TkFeuille& AFeuille, const TkCellule& ACellule, TkDate&
     }
     TkSource s;
     ValeurVoisine(AFeuille, ACellule, true, s);
-    if (!s.Trouvee()) return false;
+    if (!s.Trouvee()) {
+        ValeurVoisine(AFeuille, ACellule, false, s);
+        if (!s.Trouvee() || !DateSurDeuxRangees(AFeuille, AFeuille.Cellule(s.Ligne, s.Colonne), ADate)) return false;
+        ASource = s;
+        return true;
+    }
     if (!DateDeLaCase(AFeuille.Cellule(s.Ligne, s.Colonne), ADate)) return false;
     ASource = s;
     return true;
@@ -77,6 +95,12 @@ TkMots LibelleDeTete(const QString& ATexte, TkMots ALibelles) {
     for (const QStringView& l : ALibelles)
         if (bas.startsWith(l) && (meilleur == nullptr || l.size() > meilleur->size())) meilleur = &l;
     return meilleur ? TkMots(meilleur, 1) : ALibelles;
+}
+
+// A title word of ATexte at APosition standing as a word of its own ("Avoir", not "savoir" nor "Facturé").
+bool MotEntier(const QString& ATexte, qsizetype APosition, qsizetype ALongueur) {
+    return (APosition == 0 || !ATexte[APosition - 1].isLetter()) &&
+           (APosition + ALongueur >= ATexte.size() || !ATexte[APosition + ALongueur].isLetter());
 }
 
 // A number label whose words before its value name another piece than the invoice: an order, an account, a meter.
@@ -266,12 +290,9 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
     }
 
     // The invoice a credit note or a corrective invoice refers to is not its own number.
-    QString titre = C.Texte;
-    for (const QStringView renvoi : {u"relatif à la facture", u"relative à la facture", u"relatif a la facture", u"relative a la facture",
-                                     u"se rapportant à la facture", u"annule la facture", u"annulant la facture",
-                                     u"rectifiant la facture", u"sur la facture", u"sur facture"})
-        if (const qsizetype r = titre.indexOf(renvoi, 0, Qt::CaseInsensitive); r >= 0) titre.truncate(r);
-    QString v = NumeroApresLibelle(titre, LibellesAvantNumeroDeTitre);
+    const QString titre = SansPiecesCitees(C.Texte);
+    const QStringList numeros = NumerosDuTitre(titre, true);
+    QString v = numeros.isEmpty() ? NumeroApresLibelle(titre, LibellesAvantNumeroDeTitre) : numeros.first();
     TkSource s = p;
     if (ExtraireTexteNumero(v).isEmpty()) {
         v = TexteVoisin(AFeuille, C, s);
@@ -283,9 +304,19 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
     if (numero.isEmpty() || !ContientUnChiffre(numero) || AFeuille.Cellule(s.Ligne, s.Colonne).EstDate) return;
     ALecture.Numero = numero;
     ALecture.SourceNumero = s;
+    // The date of the number's own row of the title ("Avoir n° A-1 établi à Lyon le 3 mai 2024"), else of the title.
+    QString rangee = titre;
+    for (const QString& r : titre.split(u'\n'))
+        if (r.contains(numero)) {
+            rangee = r;
+            break;
+        }
     TkDate d;
-    if (ALecture.DateFacture.EstVide() && EstDateLue(C.Texte, d) && !ParleDUneAutreDate(LibelleAvantLaDate(C.Texte)) &&
-        !EstDateDuPaiement(LibelleAvantLaDate(C.Texte))) {
+    // A title's row wrapped by a narrow cell: its date goes on in the row under it.
+    if (!EstDateLue(rangee, d) && rangee == titre && DateSurDeuxRangees(AFeuille, C, d))
+        rangee = Rogner(C.Texte) + u' ' + Rogner(AFeuille.Texte(C.Ligne + 1, C.Colonne));
+    if (ALecture.DateFacture.EstVide() && EstDateLue(rangee, d) && !ParleDUneAutreDate(LibelleAvantLaDate(rangee)) &&
+        !EstDateDuPaiement(LibelleAvantLaDate(rangee))) {
         ALecture.DateFacture = d;
         ALecture.SourceDate = p;
     }
@@ -535,6 +566,33 @@ QString ExtraireTexteNumero(const QString& ATexte) {
     return t;
 }
 
+QStringList NumerosDuTitre(const QString& ATexte, bool AAvecDevis) {
+    QStringList r, vus;
+    for (const QString& rangee : ATexte.split(u'\n')) {
+        const QString bas = EnMinusculesSimples(rangee);
+        if (bas.size() != rangee.size()) continue;
+        // The row's first title word, the longest at its place ("Facture d'avoir" rather than "Facture"): the value
+        // right after it, when it holds a digit ("Facture proforma 88" gives none).
+        qsizetype debut = -1, longueur = 0;
+        for (const QStringView mot : LibellesAvantNumeroDeTitre) {
+            if (!AAvecDevis && mot == u"devis") continue;
+            for (qsizetype p = bas.indexOf(mot); p >= 0; p = bas.indexOf(mot, p + 1))
+                if (MotEntier(bas, p, mot.size())) {
+                    if (debut < 0 || p < debut || (p == debut && mot.size() > longueur)) debut = p, longueur = mot.size();
+                    break;
+                }
+        }
+        if (debut < 0) continue;
+        const QString v = SansMarquesDeNumero(rangee.mid(debut + longueur));
+        const QString n = ExtraireTexteNumero(v);
+        TkDate d;
+        if (!ContientUnChiffre(n) || EstDateLue(n, d) || vus.contains(n)) continue;
+        vus.append(n);
+        r.append(v);
+    }
+    return r;
+}
+
 QString TexteDeNumero(const TkCellule& ACellule) {
     const QString t = Rogner(ACellule.Texte);
     if (!ACellule.EstNombre) return t;
@@ -700,6 +758,21 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
         ALecture.Numero.clear();
         ALecture.SourceNumero = TkSource();
     }
+}
+
+bool AutreNumeroDeTitre(const TkFeuille& AFeuille, int AFin, const TkLecture& ALecture) {
+    int rangees = 0;
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r >= AFin || ++rangees > kRangeesDEnTete) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            if (c.EstNombre || c.EstDate || c.Texte.size() > 400) continue;
+            const QString forme = NormaliserPourComparer(c.Texte);
+            if (!CommenceParUnDe(forme, TitresDeDocument) && !forme.contains(u"facture n")) continue;
+            for (const QString& v : NumerosDuTitre(SansPiecesCitees(c.Texte), ALecture.EstDevis))
+                if (ExtraireTexteNumero(v).compare(ALecture.Numero, Qt::CaseInsensitive) != 0) return true;
+        }
+    }
+    return false;
 }
 
 QString LibelleDeRangeeSurValeur(const TkFeuille& AFeuille, const TkSource& ASource) {

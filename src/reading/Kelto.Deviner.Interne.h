@@ -70,6 +70,13 @@ bool EstLibelleDEmission(const QString& AForme);
 // The label that a row of labels written as one text ("N°      Date      Échéance") gives the value at ASource under
 // it, by their order, in comparison form; empty when none does.
 QString LibelleDeRangeeSurValeur(const TkFeuille& AFeuille, const TkSource& ASource);
+// The numbers a title's text (raw) gives its document, in the order of its rows: the value after a title word
+// ("Avoir n° A-1", "Facture d'avoir n° A-1 du …"), each holding a digit and no date, each once; a quote's only when
+// AAvecDevis.
+QStringList NumerosDuTitre(const QString& ATexte, bool AAvecDevis);
+// A title of the header before row AFin that gives its document another number than the one read: two candidates,
+// one of them taken.
+bool AutreNumeroDeTitre(const TkFeuille& AFeuille, int AFin, const TkLecture& ALecture);
 
 // Kelto.Deviner.Lignes.cpp
 bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB);

@@ -3,6 +3,7 @@
 // the usual VAT rates, and the number after a label.
 #include "Kelto.Deviner.Libelles.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -53,6 +54,20 @@ bool EstLibelleTotalOuTva(const QString& AForme) {
     return debutTva && !AForme.contains(u"intra") && !AForme.contains(u"numero") && !AForme.startsWith(u"tva n");
 }
 
+bool EstLibelleDeTotalParSesMots(const QString& AForme) {
+    static constexpr QStringView kNoms[] = {u"total", u"totaux", u"montant", u"net", u"solde", u"somme", u"sous total", u"cout"};
+    static constexpr QStringView kTaxes[] = {u" ht ", u" h t ", u" hors taxe ", u" hors taxes ", u" ttc ", u" t t c ", u" toutes taxes "};
+    QString libelle = AForme;
+    for (qsizetype i = 0; i < libelle.size(); ++i)
+        if (EstChiffre(libelle[i])) {
+            libelle.truncate(i);
+            break;
+        }
+    const QString e = Entoure(Rogner(libelle));
+    return e.size() <= 60 && CommenceParUnDe(Rogner(libelle), kNoms) &&
+           std::any_of(std::begin(kTaxes), std::end(kTaxes), [&](QStringView ATaxe) { return e.contains(ATaxe); });
+}
+
 bool EstLibelleTotal(const QString& ATexte) { return EstLibelleTotalOuTva(NormaliserPourComparer(ATexte)); }
 
 // The rates of VAT in use in France, past and present, mainland and overseas.
@@ -98,6 +113,8 @@ bool AUnDesMots(const QString& AForme, std::initializer_list<QStringView> AMots)
 }  // namespace
 
 bool ParleDUneAutreDate(const QString& AForme) {
+    // The date of a document the label cites ("En référence à la facture n° F-1 du").
+    if (CiteUneAutrePiece(AForme)) return true;
     return AUnDesMots(AForme, {u"commande", u"cde", u"bc", u"bl", u"bon", u"livraison", u"livre", u"livree", u"livres", u"livrees",
                                u"expedition", u"expedie", u"expediee", u"envoi", u"intervention", u"intervenu", u"execution",
                                u"execute", u"executee", u"realisation", u"realise", u"realisee", u"travaux", u"prestation",
@@ -122,31 +139,35 @@ QString NumeroApresLibelle(const QString& ATexte, TkMots ALibelles) {
     for (const QStringView libelle : ALibelles) {
         const qsizetype p = bas.indexOf(libelle);
         if (p < 0) continue;
-        QString t = Rogner(ATexte.mid(p + libelle.size()));
-        for (bool change = true; change && !t.isEmpty();) {
-            change = true;
-            const QChar c = t[0];
-            if (c == u':' || c == u'-' || c == u'.' || c == u'#' || c == u'—' || c == u'–' || c == u'°' || c == u'º')
-                t = SansPremiersCaracteres(t, 1);
-            else if (CommenceParSansCasse(t, u"n°") || CommenceParSansCasse(t, u"nº"))
-                t = SansPremiersCaracteres(t, 2);
-            else if (CommenceParSansCasse(t, u"numéro") || CommenceParSansCasse(t, u"numero"))
-                t = SansPremiersCaracteres(t, 6);
-            else if (CommenceParSansCasse(t, u"no ") || CommenceParSansCasse(t, u"n "))
-                t = SansPremiersCaracteres(t, t.indexOf(u' ') + 1);
-            else if (CommenceParSansCasse(t, u"no:") || CommenceParSansCasse(t, u"no."))
-                t = SansPremiersCaracteres(t, 3);
-            // "Devis portant le n° DE-1", "Facture d'acompte portant le numéro AC-7".
-            else if (CommenceParSansCasse(t, u"portant le "))
-                t = SansPremiersCaracteres(t, 11);
-            else if (CommenceParSansCasse(t, u"portant "))
-                t = SansPremiersCaracteres(t, 8);
-            else
-                change = false;
-        }
-        return t;
+        return SansMarquesDeNumero(ATexte.mid(p + libelle.size()));
     }
     return QString();
+}
+
+QString SansMarquesDeNumero(const QString& ATexte) {
+    QString t = Rogner(ATexte);
+    for (bool change = true; change && !t.isEmpty();) {
+        change = true;
+        const QChar c = t[0];
+        if (c == u':' || c == u'-' || c == u'.' || c == u'#' || c == u'—' || c == u'–' || c == u'°' || c == u'º')
+            t = SansPremiersCaracteres(t, 1);
+        else if (CommenceParSansCasse(t, u"n°") || CommenceParSansCasse(t, u"nº"))
+            t = SansPremiersCaracteres(t, 2);
+        else if (CommenceParSansCasse(t, u"numéro") || CommenceParSansCasse(t, u"numero"))
+            t = SansPremiersCaracteres(t, 6);
+        else if (CommenceParSansCasse(t, u"no ") || CommenceParSansCasse(t, u"n "))
+            t = SansPremiersCaracteres(t, t.indexOf(u' ') + 1);
+        else if (CommenceParSansCasse(t, u"no:") || CommenceParSansCasse(t, u"no."))
+            t = SansPremiersCaracteres(t, 3);
+        // "Devis portant le n° DE-1", "Facture d'acompte portant le numéro AC-7".
+        else if (CommenceParSansCasse(t, u"portant le "))
+            t = SansPremiersCaracteres(t, 11);
+        else if (CommenceParSansCasse(t, u"portant "))
+            t = SansPremiersCaracteres(t, 8);
+        else
+            change = false;
+    }
+    return t;
 }
 
 bool EstTitre(const QString& AForme, TkMots ATitres) {
@@ -174,3 +195,31 @@ bool EstDevisEnTitre(const QString& AForme) {
 }
 
 bool ContientUnChiffre(const QString& ATexte) { return std::any_of(ATexte.cbegin(), ATexte.cend(), EstChiffre); }
+
+namespace {
+// A document named after a preposition or a verb that points at it: "à la facture", "sur facture", "au devis",
+// "annulant l'avoir". "De la facture" stays the document's own ("Numéro de la facture", "Date de la facture").
+const QString kCitation = QStringLiteral(
+    "(?:^|[^\\p{L}\\p{N}])"
+    "(?:(?:relatif|relative|relatifs|relatives|se\\s+rapportant|faisant\\s+suite|suite|en\\s+référence|en\\s+reference)\\s+)?"
+    "(?:à|a|au|aux|sur|selon|suivant|concernant|annule|annulant|rectifie|rectifiant|remplace|remplaçant|remplacant|corrige|"
+    "corrigeant)\\s+(?:la\\s+|le\\s+|les\\s+|votre\\s+|notre\\s+|cette\\s+|l['’]\\s*)?"
+    "(?:factures?|avoirs?|devis|commandes?|proforma|bon|bl|contrat|offre)(?![\\p{L}\\p{N}])");
+}  // namespace
+
+bool CiteUneAutrePiece(const QString& AForme) {
+    static const QRegularExpression citation(kCitation, QRegularExpression::UseUnicodePropertiesOption);
+    // Most labels name no document at all: the expression only where one may be named.
+    static constexpr QStringView kPieces[] = {u"factur", u"avoir", u"devis", u"command", u"proforma", u"bon", u"bl", u"contrat", u"offre"};
+    return std::any_of(std::begin(kPieces), std::end(kPieces), [&](QStringView APiece) { return AForme.contains(APiece); }) &&
+           citation.match(AForme).hasMatch();
+}
+
+QString SansPiecesCitees(const QString& ATexte) {
+    static const QRegularExpression citation(kCitation, QRegularExpression::UseUnicodePropertiesOption |
+                                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList rangees = ATexte.split(u'\n');
+    for (QString& r : rangees)
+        if (const QRegularExpressionMatch m = citation.match(r); m.hasMatch()) r.truncate(m.capturedStart());
+    return rangees.join(u'\n');
+}

@@ -111,7 +111,8 @@ inline constexpr QStringView TitresDeDocument[] = {
     u"facture",           u"avoir", u"devis",    u"note d honoraires", u"n facture", u"numero de facture",
     u"facture n",         u"n de facture", u"proforma", u"facture proforma",  u"invoice"};
 // Raw.
-inline constexpr QStringView LibellesAvantNumeroDeTitre[] = {u"facture d'acompte", u"facture d’acompte", u"facture",
+inline constexpr QStringView LibellesAvantNumeroDeTitre[] = {u"facture d'acompte", u"facture d’acompte", u"facture d'avoir",
+                                                             u"facture d’avoir",   u"facture",
                                                              u"avoir",    u"devis",     u"note d'honoraires",
                                                              u"proforma", u"invoice"};
 inline constexpr QStringView LibellesDeNumero[] = {u"n", u"no", u"numero", u"num", u"ref", u"reference", u"number", u"nr"};
@@ -176,10 +177,21 @@ inline constexpr QStringView LibellesObjetDesigne[] = {u"objet", u"chantier", u"
 // A totals or VAT label, from a text already in comparison form.
 bool EstLibelleTotalOuTva(const QString& AForme);
 bool EstLibelleTotal(const QString& ATexte);
+// A total's label by its words, whatever they add: a total's noun first ("Montant", "Total", "Net", "Solde", "Coût")
+// and whether the taxes are in ("HT", "hors taxes", "TTC"): "Montant des travaux hors taxes", "Net TTC grossiste",
+// "Solde HT des mouvements"; from a comparison form, an amount after the words left aside.
+bool EstLibelleDeTotalParSesMots(const QString& AForme);
 // What follows the first of ALibelles (raw, lower case) found in ATexte,
 // stripped of separators and number words; empty when none occurs.
 QString NumeroApresLibelle(const QString& ATexte, TkMots ALibelles);
+// ATexte (raw) without the number's marks, separators and words before its value ("n° : ", "portant le numéro ").
+QString SansMarquesDeNumero(const QString& ATexte);
 bool EstTitre(const QString& AForme, TkMots ATitres);
 bool EstFactureEnTitre(const QString& AForme);
 bool EstDevisEnTitre(const QString& AForme);
 bool ContientUnChiffre(const QString& ATexte);
+// A label that cites another document inside a sentence ("En référence à la facture n°", "avoir sur facture n°",
+// "relative au devis n°"), from a comparison form: the number after it is that document's, never this one's.
+bool CiteUneAutrePiece(const QString& AForme);
+// ATexte (raw) with each row cut where it cites another document: what a title says of its own document.
+QString SansPiecesCitees(const QString& ATexte);

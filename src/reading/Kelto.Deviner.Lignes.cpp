@@ -645,8 +645,10 @@ TBord RangeeDeBord(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes,
         return TBord::bOublier;
     }
     const bool sansNombre = std::none_of(ACellules.cbegin(), ACellules.cend(), [](const TkCellule& c) { return c.EstNombre; });
-    if ((ALecture.Lignes.isEmpty() && sansNombre) || std::none_of(ACellules.cbegin(), ACellules.cend(), EstLibelleDeFin))
-        return TBord::bLigne;
+    // A total under words no list holds ("Montant hors taxes", "Net TTC grossiste") ends the table too: never a line.
+    const bool total = std::any_of(ACellules.cbegin(), ACellules.cend(), EstLibelleDeFin) ||
+                       (!figuresDeLigne && EstLibelleDeTotalParSesMots(texteDeLaRangee));
+    if ((ALecture.Lignes.isEmpty() && sansNombre) || !total) return TBord::bLigne;
     // A row whose quantity × price makes its amount is a line's, whatever its words ("Acompte de 30 % sur…"): a total
     // has no such figures.
     double q = 0, p = 0, m = 0;

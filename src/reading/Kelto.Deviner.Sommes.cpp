@@ -60,10 +60,63 @@ QList<TMontantSousLesLignes> MontantsSousLesLignes(const TkFeuille& AFeuille, co
     }
     return r;
 }
+
+// The VAT that the one rate ATaux (none when 0 or less) makes of AHt.
+bool FaitLaTva(double AHt, double ATaux, double ATva) {
+    return ATaux > 0 && Egaux(AHt * ATaux / 100, ATva, 0.015 + 0.0005 * std::fabs(ATva));
+}
+
+// The amount under AHt that AHt and the VAT make: the total with VAT; none when no amount does.
+const TMontantSousLesLignes* TotalAvecLaTva(const QList<TMontantSousLesLignes>& AMontants, const TMontantSousLesLignes& AHt, double ATva) {
+    for (const TMontantSousLesLignes& t : AMontants)
+        if (t.Source.Ligne > AHt.Source.Ligne && Egaux(AHt.Valeur + ATva, t.Valeur, 0.015)) return &t;
+    return nullptr;
+}
+
+// Both totals by their sums where no label gave them right: an amount whose rate makes the VAT, and the amount under it
+// that it and the VAT make, the one under a total's words or the other under words that say the taxes are in.
+bool TotauxParLaTva(const QList<TMontantSousLesLignes>& AMontants, double ATva, double ATaux, TkLecture& ALecture) {
+    for (const TMontantSousLesLignes& m : AMontants) {
+        if (DitTtc(m.Libelle) || !FaitLaTva(m.Valeur, ATaux, ATva)) continue;
+        const TMontantSousLesLignes* total = TotalAvecLaTva(AMontants, m, ATva);
+        if (!total || !(EstLibelleDeTotalParSesMots(m.Libelle) || DitTtc(total->Libelle))) continue;
+        ALecture.TotalHt = m.Valeur;
+        ALecture.SourceTotalHt = m.Source;
+        ALecture.TotalTtc = total->Valeur;
+        ALecture.SourceTotalTtc = total->Source;
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
-    if (ALecture.Lignes.isEmpty() || (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve())) return;
+    // A total without VAT that the VAT and the total with VAT contradict, or that the one rate of the VAT does not make
+    // (a block's "Montant HT" read before the document's own total): an amount under it that makes them agree is the
+    // total when its rate makes the VAT too or its words are a total's; without a total with VAT, the totals the VAT's
+    // rate makes (TotauxParLaTva).
+    if (ALecture.TotalHtTrouve() && !ALecture.Tva.isEmpty()) {
+        const double tva = SommeTva(ALecture.Tva), taux = ALecture.TauxUnique();
+        const bool ttc = ALecture.TotalTtcTrouve();
+        if (ttc ? !Egaux(ALecture.TotalHt + tva, ALecture.TotalTtc, 0.015) : taux > 0 && !FaitLaTva(ALecture.TotalHt, taux, tva)) {
+            const QList<TMontantSousLesLignes> montants = MontantsSousLesLignes(AFeuille, ALecture, ALecture.SourceTotalHt.Ligne + 1);
+            if (!ttc) {
+                if (TotauxParLaTva(montants, tva, taux, ALecture)) return;
+            } else {
+                for (const TMontantSousLesLignes& m : montants)
+                    if (!DitTtc(m.Libelle) && Egaux(m.Valeur + tva, ALecture.TotalTtc, 0.015) &&
+                        (FaitLaTva(m.Valeur, taux, tva) || EstLibelleDeTotalParSesMots(m.Libelle))) {
+                        ALecture.TotalHt = m.Valeur;
+                        ALecture.SourceTotalHt = m.Source;
+                        break;
+                    }
+            }
+        }
+        if (ttc) return;
+    }
+    // Without a line, the sums of the totals alone (with VAT − VAT = without VAT) under the table's header still hold.
+    if ((ALecture.Lignes.isEmpty() && ALecture.Colonnes.LigneEnTete == 0) || (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve()))
+        return;
     int debut = ALecture.Colonnes.LigneEnTete + 1;
     for (const TkLigneLue& l : ALecture.Lignes) debut = std::max(debut, l.Ligne + 1);
     const QList<TMontantSousLesLignes> montants = MontantsSousLesLignes(AFeuille, ALecture, debut);
@@ -77,7 +130,7 @@ void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
         return nullptr;
     };
 
-    if (!ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
+    if (!ALecture.Lignes.isEmpty() && !ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
         const TMontantSousLesLignes* lignes = trouver([&](const TMontantSousLesLignes& m) { return Egaux(m.Valeur, somme); });
         if (lignes) {
             // The lines make the total with VAT when another amount plus the VAT makes it too.
@@ -97,6 +150,8 @@ void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
             ALecture.SourceTotalHt = lignes->Source;
         }
     }
+    if (!ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve() && tva > 0.005 && TotauxParLaTva(montants, tva, ALecture.TauxUnique(), ALecture))
+        return;
     if (!ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve() && tva > 0.005) {
         if (const TMontantSousLesLignes* m =
                 trouver([&](const TMontantSousLesLignes& m) { return Egaux(m.Valeur + tva, ALecture.TotalTtc, 0.015) && !DitTtc(m.Libelle); })) {

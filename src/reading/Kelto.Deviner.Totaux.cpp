@@ -462,6 +462,9 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
     // The bases of the VAT rates ("Base HT 20 %") make the total without VAT
     // together, and only until a total labels it: an exempt line has no base.
     bool htDesBases = false;
+    // A subtotal ("Sous-total HT") is the total without VAT until a total under it says otherwise (a deduction
+    // between them: "Remise commerciale 5 %", then "Total HT").
+    bool htDUnSousTotal = false;
 
     const QList<TkCellule> enTete =
         ALecture.Colonnes.LigneEnTete > 0 ? AFeuille.CellulesDeLaLigne(ALecture.Colonnes.LigneEnTete) : QList<TkCellule>();
@@ -495,7 +498,7 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 general = true;
                 totalGeneral = montant;
                 sourceGenerale = source;
-            } else if ((!ALecture.TotalHtTrouve() || htDesBases) &&
+            } else if ((!ALecture.TotalHtTrouve() || htDesBases || htDUnSousTotal) &&
                        (CommenceParUnDe(t, LibellesTotalHt) ||
                         (dont && (t == u"ht" || t == u"h t" || t == u"hors taxe" || t == u"hors taxes" || t == u"total hors taxes"))) &&
                        montantDuLibelle()) {
@@ -504,6 +507,7 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 ALecture.TotalHt = montant;
                 ALecture.SourceTotalHt = source;
                 htDesBases = base;
+                htDUnSousTotal = t.startsWith(u"sous total");
             } else if (!dont && !ALecture.TotalTtcTrouve() && CommenceParUnDe(t, LibellesTotalTtc) &&
                        montantDuLibelle()) {
                 ALecture.TotalTtc = montant;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
@@ -75,6 +76,25 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         cas.append({"la date d'une phrase", p, tous, DateLue, "2023-04-06"});
         cas.append({"un avoir par sa phrase", p, tous, Sorte, "381"});
     }
+    // A credit note that cites the invoice it corrects: the cited number and its date are that invoice's.
+    {
+        const TkPage p = Page(Ligne(1, {"Facture d'avoir n° AV-2024-031 du 14 juin 2024"}) +
+                              Ligne(2, {"Relatif à notre facture n° FA-2024-118 du 2 mai 2024"}));
+        cas.append({"le numéro d'un avoir qui cite sa facture", p, tous, Numero, "AV-2024-031"});
+        cas.append({"la date d'un avoir qui cite sa facture", p, tous, DateLue, "2024-06-14"});
+    }
+    {
+        // The whole title block in one cell, as a frame beside the letterhead writes it.
+        const TkPage p = Page(Ligne(1, {"AVOIR\nAvoir n° AV-2024-032 établi à Lyon le vendredi 20 décembre 2024\n"
+                                        "Échéance : 20/12/2024\nSuite à la facture n° FA-2024-140 du 28/11/2024"}));
+        cas.append({"le numéro d'un avoir dont le cadre cite sa facture", p, {fClasseur}, Numero, "AV-2024-032"});
+        cas.append({"la date d'un avoir dont le cadre cite sa facture", p, {fClasseur}, DateLue, "2024-12-20"});
+    }
+    {
+        const TkPage p = Page(Ligne(1, {"Avoir n° AV-2024-033 du 14/06/2024"}) + Ligne(2, {"Facture n° FA-2024-150"}));
+        cas.append({"deux numéros de titre", p, tous, [](const TkLecture& l) { return TkLu{Numero(l).Signale ? "signalé" : "silence", false}; },
+                    "signalé"});
+    }
     cas.append({"un devis portant son numéro", Page(Ligne(1, {"Devis portant le n° DE-2024-0074"}) + Ligne(2, {"Date : 05/03/2024"})), tous,
                 Sorte, "devis"});
     {
@@ -109,6 +129,13 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         cas.append({"le numéro sous un libellé sur deux rangées", p, {fClasseur, fPdf}, Numero, "TR-2025-0230"});
         cas.append({"la date sous un libellé sur deux rangées", p, {fClasseur, fPdf}, DateLue, "2025-09-19"});
     }
+    // A date wrapped over two rows by a narrow cell, beside its label or in the title's sentence.
+    cas.append({"une date coupée sous son libellé",
+                Page(Ligne(1, {"FACTURE N° F-2025-0300"}) + Ligne(2, {"Document daté du", "", "samedi 20 septembre"}) + Ligne(3, {"", "", "2025"})),
+                {fClasseur, fPdf}, DateLue, "2025-09-20"});
+    cas.append({"une date coupée dans la phrase du titre",
+                Page(Ligne(1, {"Avoir n° AV-2024-034 établi à Lyon le vendredi 20"}) + Ligne(2, {"décembre 2024"})), tous, DateLue,
+                "2024-12-20"});
     // The ordinal sign, and a date written in words after a label of its own.
     {
         const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"Nº facture", "", "F-00408"}) + Ligne(3, {"Délivrée le", "", "1er février 2025"}));
@@ -165,6 +192,15 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         p.Cellules += Totaux(11, "Montant des travaux hors taxes", "TVA 20 %", "Coût des travaux TTC");
         cas.append({"des totaux de travaux", p, tous, TotauxLus, "450 540"});
     }
+    // A subtotal, a deduction, then the total: the total without VAT is the one the VAT and the total with it make.
+    {
+        TkPage p = Page(Ligne(1, {"FACTURE N° F-2025-0205"}) + Ligne(2, {"Date : 05/03/2025"}));
+        p.Cellules.removeIf([](const TkCel& c) { return c.Ligne >= 11; });
+        p.Cellules += Ligne(11, {"", "", "Sous-total HT", "450,00"}) + Ligne(12, {"", "", "Remise 10 %", "- 45,00"}) +
+                      Ligne(13, {"", "", "Total HT", "405,00"}) + Ligne(14, {"", "", "TVA 20 %", "81,00"}) +
+                      Ligne(15, {"", "", "Total toutes taxes comprises", "486,00"});
+        cas.append({"un sous-total avant une remise", p, tous, TotauxLus, "405 486"});
+    }
     // Amounts whose currency sign the page's font could not map.
     {
         TkPage p = Page(Ligne(1, {"FACTURE N° F-2025-0204"}) + Ligne(2, {"Date : 05/03/2025"}));
@@ -197,4 +233,37 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
             EXPECT_TRUE(lu.Valeur == c.Vrai || lu.Signale) << lu.Valeur << "\n" << S(l.Remarques.join(u'|'));
             if (lu.Signale) EXPECT_FALSE(l.Remarques.isEmpty());
         }
+}
+
+// Lines given as blocks of labelled values, no table, then the totals under words no list holds: the total row is never
+// read as a line, nor a block's "Montant HT" the total; the totals are the amounts the sums make (with VAT − VAT, or
+// without VAT + VAT under a total with VAT whose words no list holds).
+TEST(EnTeteParLaForme, LaRangeeDuTotalNEstJamaisUneLigne) {
+    for (const char* totalTtc : {"Total TTC", "Somme due TTC"}) {
+        SCOPED_TRACE(totalTtc);
+        TkPage p;
+        p.Cellules = Ligne(1, {"FACTURE N° F-2025-0207"}) + Ligne(2, {"Date : 05/03/2025"}) + Ligne(4, {"", "", "", "SARL Dupont"}) +
+                     Ligne(5, {"", "", "", "4 avenue Foch"}) + Ligne(6, {"", "", "", "75008 Paris"});
+        int r = 8;
+        for (const auto& [article, quantite, prix, montant] :
+             {std::tuple{"Taille-haie électrique", "2", "120,00", "240,00"}, std::tuple{"Sécateur de force", "1", "30,00", "30,00"}}) {
+            p.Cellules += Ligne(r, {"Article :", article}) + Ligne(r + 1, {"Quantité :", quantite}) +
+                          Ligne(r + 2, {"Prix unitaire HT :", prix}) + Ligne(r + 3, {"Montant HT :", montant});
+            r += 5;
+        }
+        p.Cellules += Ligne(r + 1, {"", "", "", "Montant hors taxes", "270,00"}) +
+                      Ligne(r + 2, {"", "", "", "Montant TVA (20 %)", "54,00"}) +
+                      Ligne(r + 3, {"", "", "", QString::fromUtf8(totalTtc), "324,00"});
+        for (const TkFormat format : {fClasseur, fWord, fPdf}) {
+            SCOPED_TRACE(NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("blocs")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            for (const TkLigneLue& ligne : l.Lignes)
+                EXPECT_FALSE(ligne.Designation.contains(QStringLiteral("hors taxes"))) << S(ligne.Designation);
+            EXPECT_TRUE(l.TotalHtTrouve()) << S(l.Remarques.join(u'|'));
+            EXPECT_DOUBLE_EQ(l.TotalHt, 270);
+            EXPECT_DOUBLE_EQ(l.TotalTtc, 324);
+        }
+    }
 }

@@ -1,0 +1,355 @@
+// The lines of a page that gives them as blocks of labelled values rather than a table: « Désignation : … » over
+// « Quantité : 2   Prix unitaire HT : 389,00 €   TVA : 20 %   Montant HT : 778,00 € », or each value on a row of its
+// own. A label is known by its form (words before a colon, or words followed by a value in the next cell), a line by
+// its figures (a quantity × a price = an amount, among the values of a few consecutive rows), and the lines together by
+// their sum, which the page prints under them.
+#include "Kelto.Deviner.Blocs.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "Kelto.Deviner.Calcul.h"
+#include "Kelto.Deviner.h"
+#include "Kelto.Deviner.Interne.h"
+
+namespace {
+// The bounds of the search: the page's rows read once, a few cells each, and a block over a few rows.
+constexpr int kRangeesLues = 800;
+constexpr int kCellulesParRangee = 32;
+constexpr int kRangeesParBloc = 8;
+constexpr int kRangeesDeDesignation = 3;
+// The rows under the last block where the total its lines make is looked for.
+constexpr int kRangeesDuTotal = 40;
+// A label is a few words.
+constexpr int kMotsDeLibelle = 6;
+constexpr int kLongueurDeLibelle = 40;
+
+// One value of a row: a number, a rate, a date or a text, with the label it stands after (empty for none).
+struct TValeur {
+    int Ligne = 0;
+    QString Libelle;  // raw, trimmed
+    QString Texte;    // raw, trimmed
+    bool EstNombre = false;
+    double Nombre = 0;
+    bool EstTaux = false;
+    bool EstDate = false;
+    quint8 Role = kRoleAucun;  // the role its label's words name, as a column's heading would
+};
+
+// Words that may label a value: a letter first, a few words, no more than a short run of text.
+bool AFormeDeLibelle(const QString& ATexte) {
+    const QString t = Rogner(ATexte);
+    if (t.isEmpty() || t.size() > kLongueurDeLibelle || !t.front().isLetter()) return false;
+    if (t.split(u' ', Qt::SkipEmptyParts).size() > kMotsDeLibelle) return false;
+    // A label names; it does not carry a number of its own ("Facture 2025-12" is a value's text).
+    double n = 0;
+    for (const QString& mot : t.split(u' ', Qt::SkipEmptyParts))
+        if (ReconnaitreNombre(mot, n) && !mot.contains(u'%')) return false;
+    return true;
+}
+
+// The colons that end a label: after a letter, a stop or a bracket (spaces between allowed), and before a space or the
+// end of the text ("10:30", "http://" are none).
+QList<qsizetype> DeuxPointsDeLibelle(const QString& ATexte) {
+    QList<qsizetype> r;
+    for (qsizetype i = 0; i < ATexte.size(); ++i) {
+        if (ATexte[i] != u':') continue;
+        if (i + 1 < ATexte.size() && !ATexte[i + 1].isSpace()) continue;
+        qsizetype j = i - 1;
+        while (j >= 0 && ATexte[j].isSpace()) --j;
+        if (j >= 0 && (ATexte[j].isLetter() || ATexte[j] == u'.' || ATexte[j] == u')')) r.append(i);
+    }
+    return r;
+}
+
+// A number at the head of the text, with its currency or its percent and the words of an amount's basis after it
+// ("389,00 € HT"): its length, 0 when the text opens on no number.
+qsizetype NombreEnTete(const QString& ATexte, double& ANombre, bool& ATaux) {
+    static const QRegularExpression nombre(
+        QStringLiteral("^\\s*([-+(]?\\d[\\d \\x{00A0}\\x{202F}.,]*\\)?)\\s*(%|€|EUR|euros?)?(?:\\s*(?:HT|H\\.T\\.|TTC|T\\.T\\.C\\.)(?![\\p{L}]))?"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = nombre.match(ATexte);
+    if (!m.hasMatch()) return 0;
+    if (!ReconnaitreNombre(Rogner(m.captured(1)), ANombre)) return 0;
+    ATaux = m.captured(2) == u"%";
+    return m.capturedEnd();
+}
+
+// A value from a raw text: a number, a rate, a date or words.
+TValeur ValeurDuTexte(int ALigne, const QString& ALibelle, const QString& ATexte) {
+    TValeur v;
+    v.Ligne = ALigne;
+    v.Libelle = Rogner(ALibelle);
+    v.Texte = Rogner(ATexte);
+    v.Role = v.Libelle.isEmpty() ? kRoleAucun : RoleDEnTete(v.Libelle);
+    TkDate d;
+    bool taux = false;
+    double n = 0;
+    if (const qsizetype l = NombreEnTete(v.Texte, n, taux); l > 0 && Rogner(v.Texte.mid(l)).isEmpty()) {
+        v.EstNombre = true;
+        v.Nombre = n;
+        v.EstTaux = taux || v.Role == kRoleTva;
+    } else if (ReconnaitreDate(v.Texte, d) > 0 && v.Texte.size() <= 30) {
+        v.EstDate = true;
+    }
+    return v;
+}
+
+// The values of a text cell: « label : value » pairs one after the other ("Quantité : 2   Prix unitaire HT : 389,00 €"),
+// a label alone at its end (its value in the next cell, given back in ALibelleEnAttente), or the text itself.
+QList<TValeur> ValeursDuTexte(int ALigne, const QString& ATexte, QString& ALibelleEnAttente) {
+    QList<TValeur> r;
+    ALibelleEnAttente.clear();
+    const QList<qsizetype> deuxPoints = DeuxPointsDeLibelle(ATexte);
+    if (deuxPoints.isEmpty() || !AFormeDeLibelle(ATexte.left(deuxPoints.front()))) {
+        r.append(ValeurDuTexte(ALigne, QString(), ATexte));
+        return r;
+    }
+    QString libelle = ATexte.left(deuxPoints.front());
+    qsizetype debut = deuxPoints.front() + 1;
+    for (qsizetype k = 1; k < deuxPoints.size(); ++k) {
+        // Between two colons: the value of the label before, then the label of the next one.
+        const QString morceau = ATexte.mid(debut, deuxPoints[k] - debut);
+        double n = 0;
+        bool taux = false;
+        qsizetype fin = NombreEnTete(morceau, n, taux);
+        if (fin == 0) {
+            // A value of words ends where a wide gap begins the next label; without one, the rest of the text is the value.
+            static const QRegularExpression ecart(QStringLiteral("\\s{2,}|\\t"));
+            fin = -1;
+            for (QRegularExpressionMatchIterator it = ecart.globalMatch(morceau); it.hasNext();) fin = it.next().capturedEnd();
+            if (fin <= 0) break;
+        }
+        const QString suivant = morceau.mid(fin);
+        if (!AFormeDeLibelle(suivant)) break;
+        r.append(ValeurDuTexte(ALigne, libelle, morceau.left(fin)));
+        libelle = suivant;
+        debut = deuxPoints[k] + 1;
+    }
+    const QString reste = Rogner(ATexte.mid(debut));
+    if (reste.isEmpty()) ALibelleEnAttente = Rogner(libelle);
+    else r.append(ValeurDuTexte(ALigne, libelle, reste));
+    return r;
+}
+
+// The values of one row, in their order: a label cell gives its value to the cell after it.
+QList<TValeur> ValeursDeLaRangee(const TkFeuille& AFeuille, int ALigne) {
+    QList<TValeur> r;
+    QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ALigne);
+    if (cellules.size() > kCellulesParRangee) cellules.resize(kCellulesParRangee);
+    QString enAttente;  // a label whose value is the next cell
+    for (qsizetype i = 0; i < cellules.size(); ++i) {
+        const TkCellule& c = cellules[i];
+        const QString libelle = std::exchange(enAttente, QString());
+        if (c.EstDate) {
+            TValeur v = ValeurDuTexte(ALigne, libelle, c.Texte);
+            v.EstDate = true;
+            v.EstNombre = false;
+            r.append(v);
+            continue;
+        }
+        if (c.EstNombre) {
+            TValeur v = ValeurDuTexte(ALigne, libelle, c.Texte);
+            v.EstNombre = true;
+            v.Nombre = c.Nombre;
+            v.EstDate = false;
+            // A rate cell may hold its fraction, shown with its percent.
+            if (c.Texte.contains(u'%')) {
+                v.EstTaux = true;
+                if (std::fabs(c.Nombre) < 1 && TauxAvantPourcent(c.Texte) > 0) v.Nombre = TauxAvantPourcent(c.Texte);
+            }
+            r.append(v);
+            continue;
+        }
+        if (!libelle.isEmpty()) {
+            r.append(ValeurDuTexte(ALigne, libelle, c.Texte));
+            continue;
+        }
+        QList<TValeur> valeurs = ValeursDuTexte(ALigne, c.Texte, enAttente);
+        // Words with no colon are a label when the next cell holds its number, or when they name a designation and the next
+        // cell holds words.
+        if (enAttente.isEmpty() && valeurs.size() == 1 && valeurs.front().Libelle.isEmpty() && !valeurs.front().EstNombre &&
+            !valeurs.front().EstDate && i + 1 < cellules.size() && AFormeDeLibelle(c.Texte)) {
+            const TkCellule& suivante = cellules[i + 1];
+            if ((suivante.EstNombre && !suivante.EstDate) || (!suivante.EstNombre && !suivante.EstDate && RoleDEnTete(c.Texte) == kRoleDesignation &&
+                                                             DeuxPointsDeLibelle(suivante.Texte).isEmpty())) {
+                enAttente = Rogner(c.Texte);
+                continue;
+            }
+        }
+        r += valeurs;
+    }
+    return r;
+}
+
+// Words that may be a line's designation: letters, not a code alone, not a date, not a figure.
+bool EstTexteDeDesignation(const TValeur& AValeur) {
+    if (AValeur.EstNombre || AValeur.EstDate || AValeur.Texte.isEmpty()) return false;
+    if (!ContientUneLettre(AValeur.Texte)) return false;
+    // A code: one word holding a digit.
+    if (!AValeur.Texte.contains(u' ') && ContientUnChiffre(AValeur.Texte)) return false;
+    // A label's value that names another thing than the line (a reference, a rate, a figure).
+    if (AValeur.Role != kRoleAucun && AValeur.Role != kRoleDesignation) return false;
+    return true;
+}
+
+struct TBlocLu {
+    int Premiere = 0;  // the first row of its designation, or of its figures
+    int Derniere = 0;  // the row of its amount, or of a rate right after it
+    TkLigneLue Ligne;
+};
+
+// Which of two factors whose product is the amount is the quantity: the one its label names so, or whose partner's
+// label names the price; else the whole number; else the first. AConnus false when the labels did not tell.
+bool PremierEstLaQuantite(const TValeur& AA, const TValeur& AB, bool& AConnus) {
+    AConnus = true;
+    if (AA.Role == kRoleQuantite || AB.Role == kRolePrixUnitaire) return true;
+    if (AB.Role == kRoleQuantite || AA.Role == kRolePrixUnitaire) return false;
+    AConnus = false;
+    const bool entierA = std::fabs(AA.Nombre - std::round(AA.Nombre)) < 1e-9, entierB = std::fabs(AB.Nombre - std::round(AB.Nombre)) < 1e-9;
+    if (entierA != entierB) return entierA;
+    return true;
+}
+
+// The blocks of the page, in their order: each the figures of one line and the designation above them.
+QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TValeur>>& AValeurs) {
+    QList<TBlocLu> blocs;
+    int debut = 0;  // the index in ARangees of the first row not yet in a block
+    for (qsizetype i = 0; i < ARangees.size(); ++i) {
+        const int rangee = ARangees[i];
+        const QList<TValeur>& ici = AValeurs[rangee];
+        // The figures before the candidate amount, within the block's rows and after the last block.
+        QList<TValeur> avant;
+        const qsizetype haut = std::max<qsizetype>(debut, i - (kRangeesParBloc - 1));
+        for (qsizetype k = haut; k < i; ++k)
+            for (const TValeur& v : AValeurs[ARangees[k]])
+                if (v.EstNombre && !v.EstTaux) avant.append(v);
+        std::optional<TBlocLu> trouve;
+        for (const TValeur& m : ici) {
+            if (!m.EstNombre || m.EstTaux || std::fabs(m.Nombre) < 0.005 || m.Role == kRoleQuantite || m.Role == kRolePrixUnitaire) {
+                if (m.EstNombre && !m.EstTaux) avant.append(m);
+                continue;
+            }
+            // The nearest pair of figures whose product is the amount.
+            for (qsizetype a = avant.size() - 1; a >= 1 && !trouve; --a)
+                for (qsizetype b = a - 1; b >= 0 && !trouve; --b) {
+                    const TValeur &x = avant[b], &y = avant[a];
+                    if (x.Role == kRoleMontant || y.Role == kRoleMontant) continue;
+                    bool connus = false;
+                    const bool xQuantite = PremierEstLaQuantite(x, y, connus);
+                    const TValeur &q = xQuantite ? x : y, &p = xQuantite ? y : x;
+                    if (q.Nombre == 0 || !ProduitAuCentime(q.Nombre, p.Nombre, m.Nombre)) continue;
+                    TBlocLu b0;
+                    b0.Premiere = std::min(x.Ligne, y.Ligne);
+                    b0.Derniere = rangee;
+                    TkLigneLue& l = b0.Ligne;
+                    l.Ligne = rangee;
+                    l.Quantite = q.Nombre;
+                    l.PrixUnitaire = p.Nombre;
+                    l.Montant = m.Nombre;
+                    l.MontantLu = l.PrixLu = l.QuantiteLue = true;
+                    l.QuantiteEtPrixSupposes = !connus && std::fabs(q.Nombre - p.Nombre) >= 0.005;
+                    l.TauxTva = -1;
+                    trouve = b0;
+                }
+            if (trouve) break;
+            avant.append(m);
+        }
+        if (!trouve) continue;
+        TBlocLu b = *trouve;
+        // Its rate: among its figures' rows, or on the rows of a rate alone right after its amount.
+        qsizetype fin = i;
+        while (fin + 1 < ARangees.size() && fin + 1 - i <= 2) {
+            const QList<TValeur>& v = AValeurs[ARangees[fin + 1]];
+            if (v.isEmpty() || !std::all_of(v.cbegin(), v.cend(), [](const TValeur& x) { return x.EstTaux; })) break;
+            ++fin;
+        }
+        b.Derniere = ARangees[fin];
+        const qsizetype premiereDesFigures = std::find(ARangees.cbegin(), ARangees.cend(), b.Premiere) - ARangees.cbegin();
+        for (qsizetype k = premiereDesFigures; k <= fin; ++k)
+            for (const TValeur& v : AValeurs[ARangees[k]])
+                if (v.EstTaux && b.Ligne.TauxTva < 0) b.Ligne.TauxTva = v.Nombre;
+        // Its designation: the labelled words above its figures (and the rows of words that continue them), else the
+        // row of words right above them; never a figure, a date, a rate, a code or a label.
+        QStringList mots;
+        qsizetype k = premiereDesFigures - 1;
+        const qsizetype borne = std::max<qsizetype>(debut, premiereDesFigures - kRangeesDeDesignation);
+        QList<qsizetype> rangeesDeMots;
+        for (; k >= borne; --k) {
+            const QList<TValeur>& v = AValeurs[ARangees[k]];
+            if (v.isEmpty() || std::any_of(v.cbegin(), v.cend(), [](const TValeur& x) { return x.EstNombre; })) break;
+            rangeesDeMots.prepend(k);
+            if (std::any_of(v.cbegin(), v.cend(), [](const TValeur& x) { return !x.Libelle.isEmpty() && EstTexteDeDesignation(x); })) break;
+        }
+        // Without a label, only the row right above the figures is sure to be the line's when the block opens the page.
+        const bool libellee = !rangeesDeMots.isEmpty() && std::any_of(AValeurs[ARangees[rangeesDeMots.front()]].cbegin(),
+                                                                    AValeurs[ARangees[rangeesDeMots.front()]].cend(),
+                                                                    [](const TValeur& x) { return !x.Libelle.isEmpty(); });
+        if (!libellee && debut == 0 && rangeesDeMots.size() > 1) rangeesDeMots = {rangeesDeMots.back()};
+        for (const qsizetype r : rangeesDeMots)
+            for (const TValeur& v : AValeurs[ARangees[r]])
+                if (EstTexteDeDesignation(v)) mots.append(v.Texte);
+        // Words labelled in the figures' rows themselves.
+        if (mots.isEmpty())
+            for (qsizetype r = premiereDesFigures; r <= i; ++r)
+                for (const TValeur& v : AValeurs[ARangees[r]])
+                    if (!v.Libelle.isEmpty() && EstTexteDeDesignation(v)) mots.append(v.Texte);
+        if (!rangeesDeMots.isEmpty()) b.Premiere = ARangees[rangeesDeMots.front()];
+        b.Ligne.Designation = mots.join(u' ').simplified();
+        if (b.Ligne.Designation.isEmpty()) continue;
+        blocs.append(b);
+        debut = fin + 1;
+        i = fin;
+    }
+    return blocs;
+}
+
+// The amounts the page prints on its rows from ADebut: number cells, and the numbers of labelled texts.
+bool LaPageImprimeLaSomme(const TkFeuille& AFeuille, int ADebut, double ASomme, int ALignes) {
+    const double tolerance = 0.005 + 0.005 * ALignes;
+    int lues = 0;
+    for (const int r : LignesPlaceesDes(AFeuille, ADebut)) {
+        if (++lues > kRangeesDuTotal) break;
+        for (const TValeur& v : ValeursDeLaRangee(AFeuille, r))
+            if (v.EstNombre && !v.EstTaux && std::fabs(v.Nombre - ASomme) < tolerance) return true;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
+            double n = 0;
+            if (!c.EstNombre && MontantEnFinDeTexte(c.Texte, n) && std::fabs(n - ASomme) < tolerance) return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+bool LireLignesEnBlocs(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    QList<int> rangees = AFeuille.LignesPlacees();
+    if (rangees.size() > kRangeesLues) rangees.resize(kRangeesLues);
+    QHash<int, QList<TValeur>> valeurs;
+    valeurs.reserve(rangees.size());
+    for (const int r : rangees) valeurs.insert(r, ValeursDeLaRangee(AFeuille, r));
+    QList<TBlocLu> blocs = LireBlocs(rangees, valeurs);
+    // The lines add up to an amount the page prints under them: else a block whose figures met by chance (header values
+    // above the first line) is dropped, from the first, until they do.
+    while (!blocs.isEmpty()) {
+        double somme = 0;
+        for (const TBlocLu& b : blocs) somme += b.Ligne.Montant;
+        if (LaPageImprimeLaSomme(AFeuille, blocs.last().Derniere + 1, somme, int(blocs.size()))) break;
+        blocs.removeFirst();
+    }
+    if (blocs.isEmpty()) return false;
+    ALecture.Lignes.clear();
+    for (const TBlocLu& b : blocs) ALecture.Lignes.append(b.Ligne);
+    ALecture.RangeesSansLigne.clear();
+    ALecture.TextesEcartes.clear();
+    ALecture.LignesEcartees = 0;
+    ALecture.ColonnesSansRole.clear();
+    // No column holds the lines: the blocks stand where a table's heading and rows would, so that the totals are read
+    // under the last of them and the header's values above the first.
+    TkColonnesLignes c;
+    c.PremiereLigneEnTete = blocs.front().Premiere;
+    c.LigneEnTete = blocs.last().Derniere;
+    ALecture.Colonnes = c;
+    return true;
+}

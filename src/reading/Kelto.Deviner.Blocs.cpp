@@ -5,6 +5,7 @@
 // their sum, which the page prints under them.
 #include "Kelto.Deviner.Blocs.h"
 
+#include <cstdio>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@ constexpr int kRangeesLues = 800;
 constexpr int kCellulesParRangee = 32;
 constexpr int kRangeesParBloc = 8;
 constexpr int kRangeesDeDesignation = 3;
+// The figures before an amount among which its factors are looked for, the nearest first.
+constexpr int kFiguresAvant = 12;
 // The rows under the last block where the total its lines make is looked for.
 constexpr int kRangeesDuTotal = 40;
 // A label is a few words.
@@ -35,8 +38,17 @@ struct TValeur {
     double Nombre = 0;
     bool EstTaux = false;
     bool EstDate = false;
+    QString Unite;  // the unit written after a quantity ("3 h")
     quint8 Role = kRoleAucun;  // the role its label's words name, as a column's heading would
+    bool DeuxPoints = false;   // its label ends on a colon
 };
+
+// Every space an ordinary one: the gaps a page lays between its pairs may be no-break spaces or tabs.
+QString EspacesOrdinaires(QString ATexte) {
+    for (QChar& c : ATexte)
+        if (c.isSpace()) c = u' ';
+    return ATexte;
+}
 
 // Words that may label a value: a letter first, a few words, no more than a short run of text.
 bool AFormeDeLibelle(const QString& ATexte) {
@@ -78,11 +90,12 @@ qsizetype NombreEnTete(const QString& ATexte, double& ANombre, bool& ATaux) {
 }
 
 // A value from a raw text: a number, a rate, a date or words.
-TValeur ValeurDuTexte(int ALigne, const QString& ALibelle, const QString& ATexte) {
+TValeur ValeurDuTexte(int ALigne, const QString& ALibelle, const QString& ATexte, bool ADeuxPoints) {
     TValeur v;
     v.Ligne = ALigne;
-    v.Libelle = Rogner(ALibelle);
-    v.Texte = Rogner(ATexte);
+    v.DeuxPoints = ADeuxPoints && !ALibelle.isEmpty();
+    v.Libelle = Rogner(EspacesOrdinaires(ALibelle));
+    v.Texte = Rogner(EspacesOrdinaires(ATexte));
     v.Role = v.Libelle.isEmpty() ? kRoleAucun : RoleDEnTete(v.Libelle);
     TkDate d;
     bool taux = false;
@@ -91,6 +104,9 @@ TValeur ValeurDuTexte(int ALigne, const QString& ALibelle, const QString& ATexte
         v.EstNombre = true;
         v.Nombre = n;
         v.EstTaux = taux || v.Role == kRoleTva;
+    } else if (v.Role == kRoleQuantite && QuantiteEtUniteDuTexte(v.Texte, n, v.Unite)) {
+        v.EstNombre = true;
+        v.Nombre = n;
     } else if (ReconnaitreDate(v.Texte, d) > 0 && v.Texte.size() <= 30) {
         v.EstDate = true;
     }
@@ -100,37 +116,38 @@ TValeur ValeurDuTexte(int ALigne, const QString& ALibelle, const QString& ATexte
 // The values of a text cell: « label : value » pairs one after the other ("Quantité : 2   Prix unitaire HT : 389,00 €"),
 // a label alone at its end (its value in the next cell, given back in ALibelleEnAttente), or the text itself.
 QList<TValeur> ValeursDuTexte(int ALigne, const QString& ATexte, QString& ALibelleEnAttente) {
+    const QString texte = EspacesOrdinaires(ATexte);
     QList<TValeur> r;
     ALibelleEnAttente.clear();
-    const QList<qsizetype> deuxPoints = DeuxPointsDeLibelle(ATexte);
-    if (deuxPoints.isEmpty() || !AFormeDeLibelle(ATexte.left(deuxPoints.front()))) {
-        r.append(ValeurDuTexte(ALigne, QString(), ATexte));
+    const QList<qsizetype> deuxPoints = DeuxPointsDeLibelle(texte);
+    if (deuxPoints.isEmpty() || !AFormeDeLibelle(texte.left(deuxPoints.front()))) {
+        r.append(ValeurDuTexte(ALigne, QString(), texte, false));
         return r;
     }
-    QString libelle = ATexte.left(deuxPoints.front());
+    QString libelle = texte.left(deuxPoints.front());
     qsizetype debut = deuxPoints.front() + 1;
     for (qsizetype k = 1; k < deuxPoints.size(); ++k) {
         // Between two colons: the value of the label before, then the label of the next one.
-        const QString morceau = ATexte.mid(debut, deuxPoints[k] - debut);
+        const QString morceau = texte.mid(debut, deuxPoints[k] - debut);
         double n = 0;
         bool taux = false;
         qsizetype fin = NombreEnTete(morceau, n, taux);
         if (fin == 0) {
             // A value of words ends where a wide gap begins the next label; without one, the rest of the text is the value.
-            static const QRegularExpression ecart(QStringLiteral("\\s{2,}|\\t"));
+            static const QRegularExpression ecart(QStringLiteral(" {2,}"));
             fin = -1;
             for (QRegularExpressionMatchIterator it = ecart.globalMatch(morceau); it.hasNext();) fin = it.next().capturedEnd();
             if (fin <= 0) break;
         }
         const QString suivant = morceau.mid(fin);
         if (!AFormeDeLibelle(suivant)) break;
-        r.append(ValeurDuTexte(ALigne, libelle, morceau.left(fin)));
+        r.append(ValeurDuTexte(ALigne, libelle, morceau.left(fin), true));
         libelle = suivant;
         debut = deuxPoints[k] + 1;
     }
-    const QString reste = Rogner(ATexte.mid(debut));
+    const QString reste = Rogner(texte.mid(debut));
     if (reste.isEmpty()) ALibelleEnAttente = Rogner(libelle);
-    else r.append(ValeurDuTexte(ALigne, libelle, reste));
+    else r.append(ValeurDuTexte(ALigne, libelle, reste, true));
     return r;
 }
 
@@ -140,18 +157,20 @@ QList<TValeur> ValeursDeLaRangee(const TkFeuille& AFeuille, int ALigne) {
     QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ALigne);
     if (cellules.size() > kCellulesParRangee) cellules.resize(kCellulesParRangee);
     QString enAttente;  // a label whose value is the next cell
+    bool deuxPoints = false;  // that label ends on a colon
     for (qsizetype i = 0; i < cellules.size(); ++i) {
         const TkCellule& c = cellules[i];
         const QString libelle = std::exchange(enAttente, QString());
+        const bool libelleADeuxPoints = std::exchange(deuxPoints, false);
         if (c.EstDate) {
-            TValeur v = ValeurDuTexte(ALigne, libelle, c.Texte);
+            TValeur v = ValeurDuTexte(ALigne, libelle, c.Texte, libelleADeuxPoints);
             v.EstDate = true;
             v.EstNombre = false;
             r.append(v);
             continue;
         }
         if (c.EstNombre) {
-            TValeur v = ValeurDuTexte(ALigne, libelle, c.Texte);
+            TValeur v = ValeurDuTexte(ALigne, libelle, c.Texte, libelleADeuxPoints);
             v.EstNombre = true;
             v.Nombre = c.Nombre;
             v.EstDate = false;
@@ -164,10 +183,11 @@ QList<TValeur> ValeursDeLaRangee(const TkFeuille& AFeuille, int ALigne) {
             continue;
         }
         if (!libelle.isEmpty()) {
-            r.append(ValeurDuTexte(ALigne, libelle, c.Texte));
+            r.append(ValeurDuTexte(ALigne, libelle, c.Texte, libelleADeuxPoints));
             continue;
         }
         QList<TValeur> valeurs = ValeursDuTexte(ALigne, c.Texte, enAttente);
+        deuxPoints = !enAttente.isEmpty();
         // Words with no colon are a label when the next cell holds its number, or when they name a designation and the next
         // cell holds words.
         if (enAttente.isEmpty() && valeurs.size() == 1 && valeurs.front().Libelle.isEmpty() && !valeurs.front().EstNombre &&
@@ -195,9 +215,16 @@ bool EstTexteDeDesignation(const TValeur& AValeur) {
     return true;
 }
 
+// A rate written as its fraction (0,2 for 20 %) in percent.
+double TauxEnPourcent(double ATaux) { return !EstTauxUsuel(ATaux) && EstTauxUsuel(ATaux * 100) ? ArrondirAuPair(ATaux * 100, 4) : ATaux; }
+
+// A figure of a block: a number under its label, not a rate (the numbers of a table's row, of a VAT breakdown, have none).
+bool EstFigure(const TValeur& AValeur) { return AValeur.EstNombre && !AValeur.EstTaux && !AValeur.Libelle.isEmpty(); }
+
 struct TBlocLu {
     int Premiere = 0;  // the first row of its designation, or of its figures
     int Derniere = 0;  // the row of its amount, or of a rate right after it
+    bool DeuxPoints = false;  // its figures' labels end on a colon: the form of labelled values, never a table's
     TkLigneLue Ligne;
 };
 
@@ -225,14 +252,15 @@ QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TVal
         const qsizetype haut = std::max<qsizetype>(debut, i - (kRangeesParBloc - 1));
         for (qsizetype k = haut; k < i; ++k)
             for (const TValeur& v : AValeurs[ARangees[k]])
-                if (v.EstNombre && !v.EstTaux) avant.append(v);
+                if (EstFigure(v)) avant.append(v);
         std::optional<TBlocLu> trouve;
         for (const TValeur& m : ici) {
-            if (!m.EstNombre || m.EstTaux || std::fabs(m.Nombre) < 0.005 || m.Role == kRoleQuantite || m.Role == kRolePrixUnitaire) {
-                if (m.EstNombre && !m.EstTaux) avant.append(m);
+            if (!EstFigure(m) || std::fabs(m.Nombre) < 0.005 || m.Role == kRoleQuantite || m.Role == kRolePrixUnitaire) {
+                if (EstFigure(m)) avant.append(m);
                 continue;
             }
             // The nearest pair of figures whose product is the amount.
+            if (avant.size() > kFiguresAvant) avant.remove(0, avant.size() - kFiguresAvant);
             for (qsizetype a = avant.size() - 1; a >= 1 && !trouve; --a)
                 for (qsizetype b = a - 1; b >= 0 && !trouve; --b) {
                     const TValeur &x = avant[b], &y = avant[a];
@@ -244,9 +272,11 @@ QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TVal
                     TBlocLu b0;
                     b0.Premiere = std::min(x.Ligne, y.Ligne);
                     b0.Derniere = rangee;
+                    b0.DeuxPoints = q.DeuxPoints && p.DeuxPoints && m.DeuxPoints;
                     TkLigneLue& l = b0.Ligne;
                     l.Ligne = rangee;
                     l.Quantite = q.Nombre;
+                    l.Unite = q.Unite;
                     l.PrixUnitaire = p.Nombre;
                     l.Montant = m.Nombre;
                     l.MontantLu = l.PrixLu = l.QuantiteLue = true;
@@ -268,9 +298,12 @@ QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TVal
         }
         b.Derniere = ARangees[fin];
         const qsizetype premiereDesFigures = std::find(ARangees.cbegin(), ARangees.cend(), b.Premiere) - ARangees.cbegin();
-        for (qsizetype k = premiereDesFigures; k <= fin; ++k)
-            for (const TValeur& v : AValeurs[ARangees[k]])
-                if (v.EstTaux && b.Ligne.TauxTva < 0) b.Ligne.TauxTva = v.Nombre;
+        // A rate its label names as the VAT first; a discount's is none.
+        for (const bool nomme : {true, false})
+            for (qsizetype k = premiereDesFigures; k <= fin && b.Ligne.TauxTva < 0; ++k)
+                for (const TValeur& v : AValeurs[ARangees[k]])
+                    if (v.EstTaux && b.Ligne.TauxTva < 0 && (nomme ? v.Role == kRoleTva : !CommenceParUnDe(NormaliserPourComparer(v.Libelle), MotsDeRemise)))
+                        b.Ligne.TauxTva = TauxEnPourcent(v.Nombre);
         // Its designation: the labelled words above its figures (and the rows of words that continue them), else the
         // row of words right above them; never a figure, a date, a rate, a code or a label.
         QStringList mots;
@@ -279,7 +312,10 @@ QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TVal
         QList<qsizetype> rangeesDeMots;
         for (; k >= borne; --k) {
             const QList<TValeur>& v = AValeurs[ARangees[k]];
-            if (v.isEmpty() || std::any_of(v.cbegin(), v.cend(), [](const TValeur& x) { return x.EstNombre; })) break;
+            // A row of several texts without a label is a table's headings, not a designation.
+            if (v.isEmpty() || std::any_of(v.cbegin(), v.cend(), [](const TValeur& x) { return x.EstNombre; }) ||
+                (v.size() > 1 && std::all_of(v.cbegin(), v.cend(), [](const TValeur& x) { return x.Libelle.isEmpty(); })))
+                break;
             rangeesDeMots.prepend(k);
             if (std::any_of(v.cbegin(), v.cend(), [](const TValeur& x) { return !x.Libelle.isEmpty() && EstTexteDeDesignation(x); })) break;
         }
@@ -306,13 +342,20 @@ QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TVal
     return blocs;
 }
 
+// A table's line whose quantity, price and amount, each read from its own cell, make one another.
+bool ConfirmeeParSonCalcul(const TkLigneLue& ALigne) {
+    return ALigne.MontantLu && ALigne.PrixLu && ALigne.QuantiteLue && !ALigne.PrixDuMontant && !ALigne.QuantiteNonLue &&
+           !ALigne.QuantiteDeduite && ProduitAuCentime(ALigne.Quantite, ALigne.PrixUnitaire, ALigne.Montant);
+}
+
 // The amounts the page prints on its rows from ADebut: number cells, and the numbers of labelled texts.
-bool LaPageImprimeLaSomme(const TkFeuille& AFeuille, int ADebut, double ASomme, int ALignes) {
+bool LaPageImprimeLaSomme(const TkFeuille& AFeuille, const QHash<int, QList<TValeur>>& AValeurs, int ADebut, double ASomme, int ALignes) {
     const double tolerance = 0.005 + 0.005 * ALignes;
     int lues = 0;
     for (const int r : LignesPlaceesDes(AFeuille, ADebut)) {
         if (++lues > kRangeesDuTotal) break;
-        for (const TValeur& v : ValeursDeLaRangee(AFeuille, r))
+        const auto valeurs = AValeurs.constFind(r);
+        for (const TValeur& v : valeurs != AValeurs.cend() ? *valeurs : ValeursDeLaRangee(AFeuille, r))
             if (v.EstNombre && !v.EstTaux && std::fabs(v.Nombre - ASomme) < tolerance) return true;
         for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r)) {
             double n = 0;
@@ -330,15 +373,34 @@ bool LireLignesEnBlocs(const TkFeuille& AFeuille, TkLecture& ALecture) {
     valeurs.reserve(rangees.size());
     for (const int r : rangees) valeurs.insert(r, ValeursDeLaRangee(AFeuille, r));
     QList<TBlocLu> blocs = LireBlocs(rangees, valeurs);
+    if (qEnvironmentVariableIsSet("BLOCS_DEBUG")) {
+        for (const int r : rangees)
+            for (const TValeur& v : valeurs[r])
+                std::fprintf(stderr, "%d [%s] [%s] n%d %g t%d d%d r%d\n", r, qPrintable(v.Libelle), qPrintable(v.Texte), v.EstNombre, v.Nombre, v.EstTaux, v.EstDate, v.Role);
+        for (const TBlocLu& b : blocs) std::fprintf(stderr, "bloc %d %d %s %g\n", b.Premiere, b.Derniere, qPrintable(b.Ligne.Designation), b.Ligne.Montant);
+    }
     // The lines add up to an amount the page prints under them: else a block whose figures met by chance (header values
     // above the first line) is dropped, from the first, until they do.
     while (!blocs.isEmpty()) {
         double somme = 0;
         for (const TBlocLu& b : blocs) somme += b.Ligne.Montant;
-        if (LaPageImprimeLaSomme(AFeuille, blocs.last().Derniere + 1, somme, int(blocs.size()))) break;
+        if (LaPageImprimeLaSomme(AFeuille, valeurs, blocs.last().Derniere + 1, somme, int(blocs.size()))) break;
         blocs.removeFirst();
     }
     if (blocs.isEmpty()) return false;
+    // Lines of a table that opens above the blocks are its own; a table found among the blocks or under them (their
+    // labels taken for headings, the totals or the VAT breakdown taken for a table) gives way to blocks whose labels
+    // end on their colons (a table's row, its words before its numbers, never does), each line its figures confirm
+    // being a block's.
+    if (!ALecture.Lignes.isEmpty()) {
+        if (ALecture.Colonnes.LigneEnTete < blocs.front().Premiere ||
+            std::any_of(blocs.cbegin(), blocs.cend(), [](const TBlocLu& b) { return !b.DeuxPoints; }))
+            return false;
+        for (const TkLigneLue& l : std::as_const(ALecture.Lignes))
+            if (ConfirmeeParSonCalcul(l) &&
+                std::none_of(blocs.cbegin(), blocs.cend(), [&](const TBlocLu& b) { return l.Ligne >= b.Premiere && l.Ligne <= b.Derniere; }))
+                return false;
+    }
     ALecture.Lignes.clear();
     for (const TBlocLu& b : blocs) ALecture.Lignes.append(b.Ligne);
     ALecture.RangeesSansLigne.clear();

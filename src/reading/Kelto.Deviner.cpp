@@ -93,8 +93,8 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
         else if (const TkColonnesLignes sommes = ChercherTableauParLesSommes(f); sommes.LigneEnTete != 0) colonnes = sommes;
     }
     LireLignesDuTableau(f, colonnes, l);
-    // No table gives a line: the lines may be blocks of labelled values.
-    if (l.Lignes.isEmpty()) LireLignesEnBlocs(f, l);
+    // No table gives a line its own figures confirm: the lines may be blocks of labelled values.
+    LireLignesEnBlocs(f, l);
     // Kept as a doubt, so that a later check keeps it.
     if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
     l.FranchiseTva = DetecterFranchise(f);

@@ -482,13 +482,13 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                     "Villefranche-sur-Saône - Dijon 1x180=180 10%|Dijon - Besançon 1x150=150 10%"});
     }
     // No table: each line a block, its designation after its label, then its labelled figures on one row, each label and
-    // its value in one cell.
+    // its value in one cell, or all of them in one text as a scan reads them.
     {
         TkPage p;
         p.Cellules = tete("FACTURE N° F-2025-109") + Ligne(7, {"Prestation : Élagage d'un chêne"}) +
                      Ligne(8, {"Nombre : 1", "Tarif HT : 320,00", "Taux TVA : 10 %", "Total HT : 320,00"}) +
                      Ligne(10, {"Prestation : Évacuation des déchets verts"}) +
-                     Ligne(11, {"Nombre : 3", "Tarif HT : 45,00", "Taux TVA : 10 %", "Total HT : 135,00"}) +
+                     Ligne(11, {"Nombre : 3 Tarif HT : 45,00 Taux TVA : 10 % Total HT : 135,00"}) +
                      Totaux(13, 4, "455,00", "45,50", "500,50", "TVA 10 %");
         p.X = {40, 150, 270, 380};
         cas.append({"des blocs de valeurs sur une rangée", p, {fClasseur, fWord, fPdf},
@@ -508,7 +508,7 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
     // Labelled values over a table that reads make no line of their own, though their figures make a product and the total.
     {
         TkPage p;
-        p.Cellules = tete("FACTURE N° F-2025-111") + Ligne(6, {"Quantité totale : 3", "Prix moyen HT : 50,00"}) +
+        p.Cellules = tete("FACTURE N° F-2025-111") + Ligne(6, {"Quantité totale : 3", "Prix moyen HT : 50,00", "Montant HT : 150,00"}) +
                      Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"Nettoyage de gouttières", "1", "100,00", "100,00"}) +
                      Ligne(10, {"Remplacement de tuiles", "2", "25,00", "50,00"}) + Totaux(12, 4, "150,00", "30,00", "180,00");
         p.TableauDebut = 8, p.TableauFin = 10;

@@ -5,8 +5,8 @@
 // their sum, which the page prints under them.
 #include "Kelto.Deviner.Blocs.h"
 
-#include <cstdio>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -41,6 +41,7 @@ struct TValeur {
     QString Unite;  // the unit written after a quantity ("3 h")
     quint8 Role = kRoleAucun;  // the role its label's words name, as a column's heading would
     bool DeuxPoints = false;   // its label ends on a colon
+    bool Douteuse = false;     // read from a cell holding a word the recognition was unsure of
 };
 
 // Every space an ordinary one: the gaps a page lays between its pairs may be no-break spaces or tabs.
@@ -162,6 +163,10 @@ QList<TValeur> ValeursDeLaRangee(const TkFeuille& AFeuille, int ALigne) {
         const TkCellule& c = cellules[i];
         const QString libelle = std::exchange(enAttente, QString());
         const bool libelleADeuxPoints = std::exchange(deuxPoints, false);
+        const qsizetype avant = r.size();
+        const auto douteuses = qScopeGuard([&] {
+            for (qsizetype k = avant; k < r.size(); ++k) r[k].Douteuse = c.Douteuse;
+        });
         if (c.EstDate) {
             TValeur v = ValeurDuTexte(ALigne, libelle, c.Texte, libelleADeuxPoints);
             v.EstDate = true;
@@ -307,6 +312,7 @@ QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TVal
         // Its designation: the labelled words above its figures (and the rows of words that continue them), else the
         // row of words right above them; never a figure, a date, a rate, a code or a label.
         QStringList mots;
+        bool motsDouteux = false;
         qsizetype k = premiereDesFigures - 1;
         const qsizetype borne = std::max<qsizetype>(debut, premiereDesFigures - kRangeesDeDesignation);
         QList<qsizetype> rangeesDeMots;
@@ -326,15 +332,28 @@ QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TVal
         if (!libellee && debut == 0 && rangeesDeMots.size() > 1) rangeesDeMots = {rangeesDeMots.back()};
         for (const qsizetype r : rangeesDeMots)
             for (const TValeur& v : AValeurs[ARangees[r]])
-                if (EstTexteDeDesignation(v)) mots.append(v.Texte);
+                if (EstTexteDeDesignation(v)) {
+                    mots.append(v.Texte);
+                    motsDouteux = motsDouteux || v.Douteuse;
+                }
         // Words labelled in the figures' rows themselves.
         if (mots.isEmpty())
             for (qsizetype r = premiereDesFigures; r <= i; ++r)
                 for (const TValeur& v : AValeurs[ARangees[r]])
-                    if (!v.Libelle.isEmpty() && EstTexteDeDesignation(v)) mots.append(v.Texte);
+                    if (!v.Libelle.isEmpty() && EstTexteDeDesignation(v)) {
+                        mots.append(v.Texte);
+                        motsDouteux = motsDouteux || v.Douteuse;
+                    }
         if (!rangeesDeMots.isEmpty()) b.Premiere = ARangees[rangeesDeMots.front()];
-        b.Ligne.Designation = mots.join(u' ').simplified();
-        if (b.Ligne.Designation.isEmpty()) continue;
+        QString designation = mots.join(u' ').simplified();
+        // A colon at its end is a label's that the row ran into, or a speck: the designation stays flagged as cut.
+        if (designation.endsWith(u':')) {
+            designation = Rogner(designation.chopped(1));
+            b.Ligne.DesignationDouteuse = true;
+        }
+        if (designation.isEmpty()) continue;
+        b.Ligne.Designation = designation;
+        b.Ligne.MotsDouteux = motsDouteux;
         blocs.append(b);
         debut = fin + 1;
         i = fin;
@@ -373,12 +392,6 @@ bool LireLignesEnBlocs(const TkFeuille& AFeuille, TkLecture& ALecture) {
     valeurs.reserve(rangees.size());
     for (const int r : rangees) valeurs.insert(r, ValeursDeLaRangee(AFeuille, r));
     QList<TBlocLu> blocs = LireBlocs(rangees, valeurs);
-    if (qEnvironmentVariableIsSet("BLOCS_DEBUG")) {
-        for (const int r : rangees)
-            for (const TValeur& v : valeurs[r])
-                std::fprintf(stderr, "%d [%s] [%s] n%d %g t%d d%d r%d\n", r, qPrintable(v.Libelle), qPrintable(v.Texte), v.EstNombre, v.Nombre, v.EstTaux, v.EstDate, v.Role);
-        for (const TBlocLu& b : blocs) std::fprintf(stderr, "bloc %d %d %s %g\n", b.Premiere, b.Derniere, qPrintable(b.Ligne.Designation), b.Ligne.Montant);
-    }
     // The lines add up to an amount the page prints under them: else a block whose figures met by chance (header values
     // above the first line) is dropped, from the first, until they do.
     while (!blocs.isEmpty()) {
@@ -403,6 +416,10 @@ bool LireLignesEnBlocs(const TkFeuille& AFeuille, TkLecture& ALecture) {
     }
     ALecture.Lignes.clear();
     for (const TBlocLu& b : blocs) ALecture.Lignes.append(b.Ligne);
+    // On a recognised page a block's words are running text that no column nor its neighbours confirm, whatever the
+    // engine's confidence: each designation is to be checked.
+    if (AFeuille.Reconnue)
+        for (TkLigneLue& l : ALecture.Lignes) l.MotsDouteux = true;
     ALecture.RangeesSansLigne.clear();
     ALecture.TextesEcartes.clear();
     ALecture.LignesEcartees = 0;

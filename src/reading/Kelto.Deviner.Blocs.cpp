@@ -91,13 +91,21 @@ qsizetype NombreEnTete(const QString& ATexte, double& ANombre, bool& ATaux) {
 }
 
 // A value from a raw text: a number, a rate, a date or words.
-TValeur ValeurDuTexte(int ALigne, const QString& ALibelle, const QString& ATexte, bool ADeuxPoints) {
+// The value's label, its colon and its role.
+TValeur ValeurLibellee(int ALigne, const QString& ALibelle, bool ADeuxPoints) {
     TValeur v;
     v.Ligne = ALigne;
     v.DeuxPoints = ADeuxPoints && !ALibelle.isEmpty();
     v.Libelle = Rogner(EspacesOrdinaires(ALibelle));
-    v.Texte = Rogner(EspacesOrdinaires(ATexte));
     v.Role = v.Libelle.isEmpty() ? kRoleAucun : RoleDEnTete(v.Libelle);
+    return v;
+}
+
+TValeur ValeurDuTexte(int ALigne, const QString& ALibelle, const QString& ATexte, bool ADeuxPoints) {
+    TValeur v = ValeurLibellee(ALigne, ALibelle, ADeuxPoints);
+    v.Texte = Rogner(EspacesOrdinaires(ATexte));
+    // Words without a digit are neither a number nor a date.
+    if (!ContientUnChiffre(v.Texte)) return v;
     TkDate d;
     bool taux = false;
     double n = 0;
@@ -175,10 +183,11 @@ QList<TValeur> ValeursDeLaRangee(const TkFeuille& AFeuille, int ALigne) {
             continue;
         }
         if (c.EstNombre) {
-            TValeur v = ValeurDuTexte(ALigne, libelle, c.Texte, libelleADeuxPoints);
+            TValeur v = ValeurLibellee(ALigne, libelle, libelleADeuxPoints);
+            v.Texte = Rogner(c.Texte);
             v.EstNombre = true;
             v.Nombre = c.Nombre;
-            v.EstDate = false;
+            v.EstTaux = v.Role == kRoleTva;
             // A rate cell may hold its fraction, shown with its percent.
             if (c.Texte.contains(u'%')) {
                 v.EstTaux = true;
@@ -213,8 +222,8 @@ QList<TValeur> ValeursDeLaRangee(const TkFeuille& AFeuille, int ALigne) {
 bool EstTexteDeDesignation(const TValeur& AValeur) {
     if (AValeur.EstNombre || AValeur.EstDate || AValeur.Texte.isEmpty()) return false;
     if (!ContientUneLettre(AValeur.Texte)) return false;
-    // A code: one word holding a digit.
-    if (!AValeur.Texte.contains(u' ') && ContientUnChiffre(AValeur.Texte)) return false;
+    // A code: one word holding a digit; an address's postcode line.
+    if ((!AValeur.Texte.contains(u' ') && ContientUnChiffre(AValeur.Texte)) || EstLigneCodePostal(AValeur.Texte)) return false;
     // A label's value that names another thing than the line (a reference, a rate, a figure).
     if (AValeur.Role != kRoleAucun && AValeur.Role != kRoleDesignation) return false;
     return true;
@@ -388,6 +397,17 @@ bool LaPageImprimeLaSomme(const TkFeuille& AFeuille, const QHash<int, QList<TVal
 bool LireLignesEnBlocs(const TkFeuille& AFeuille, TkLecture& ALecture) {
     QList<int> rangees = AFeuille.LignesPlacees();
     if (rangees.size() > kRangeesLues) rangees.resize(kRangeesLues);
+    // Beside a table's lines only blocks whose labels end on their colons count: a page with fewer colons than a line's
+    // three figures has none, and is not read further.
+    if (!ALecture.Lignes.isEmpty()) {
+        int deuxPoints = 0;
+        for (const int r : rangees) {
+            for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r))
+                if (!c.EstNombre) deuxPoints += int(DeuxPointsDeLibelle(c.Texte).size());
+            if (deuxPoints >= 3) break;
+        }
+        if (deuxPoints < 3) return false;
+    }
     QHash<int, QList<TValeur>> valeurs;
     valeurs.reserve(rangees.size());
     for (const int r : rangees) valeurs.insert(r, ValeursDeLaRangee(AFeuille, r));

@@ -5,11 +5,13 @@
 // their sum, which the page prints under them.
 #include "Kelto.Deviner.Blocs.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "Kelto.Deviner.Calcul.h"
 #include "Kelto.Deviner.h"

@@ -322,6 +322,10 @@ QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TVal
                         b.Ligne.TauxTva = TauxEnPourcent(v.Nombre);
         // Its designation: the labelled words above its figures (and the rows of words that continue them), else the
         // row of words right above them; never a figure, a date, a rate, a code or a label.
+        const auto designationLibellee = [](const QList<TValeur>& AValeursDeLaRangee) {
+            return std::any_of(AValeursDeLaRangee.cbegin(), AValeursDeLaRangee.cend(),
+                               [](const TValeur& x) { return !x.Libelle.isEmpty() && EstTexteDeDesignation(x); });
+        };
         QStringList mots;
         bool motsDouteux = false;
         qsizetype k = premiereDesFigures - 1;
@@ -334,12 +338,22 @@ QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TVal
                 (v.size() > 1 && std::all_of(v.cbegin(), v.cend(), [](const TValeur& x) { return x.Libelle.isEmpty(); })))
                 break;
             rangeesDeMots.prepend(k);
-            if (std::any_of(v.cbegin(), v.cend(), [](const TValeur& x) { return !x.Libelle.isEmpty() && EstTexteDeDesignation(x); })) break;
+            if (designationLibellee(v)) break;
         }
-        // Without a label, only the row right above the figures is sure to be the line's when the block opens the page.
-        const bool libellee = !rangeesDeMots.isEmpty() && std::any_of(AValeurs[ARangees[rangeesDeMots.front()]].cbegin(),
-                                                                    AValeurs[ARangees[rangeesDeMots.front()]].cend(),
-                                                                    [](const TValeur& x) { return !x.Libelle.isEmpty(); });
+        const bool libellee = !rangeesDeMots.isEmpty() && designationLibellee(AValeurs[ARangees[rangeesDeMots.front()]]);
+        // Without a label above, words labelled in the figures' rows themselves are the line's; else, without a label,
+        // only the row right above the figures is sure to be the line's when the block opens the page.
+        bool dansLesFigures = false;
+        for (qsizetype r = premiereDesFigures; r <= i && !libellee && !dansLesFigures; ++r) dansLesFigures = designationLibellee(AValeurs[ARangees[r]]);
+        if (dansLesFigures) {
+            rangeesDeMots.clear();
+            for (qsizetype r = premiereDesFigures; r <= i; ++r)
+                for (const TValeur& v : AValeurs[ARangees[r]])
+                    if (!v.Libelle.isEmpty() && EstTexteDeDesignation(v)) {
+                        mots.append(v.Texte);
+                        motsDouteux = motsDouteux || v.Douteuse;
+                    }
+        }
         if (!libellee && debut == 0 && rangeesDeMots.size() > 1) rangeesDeMots = {rangeesDeMots.back()};
         for (const qsizetype r : rangeesDeMots)
             for (const TValeur& v : AValeurs[ARangees[r]])
@@ -347,14 +361,6 @@ QList<TBlocLu> LireBlocs(const QList<int>& ARangees, const QHash<int, QList<TVal
                     mots.append(v.Texte);
                     motsDouteux = motsDouteux || v.Douteuse;
                 }
-        // Words labelled in the figures' rows themselves.
-        if (mots.isEmpty())
-            for (qsizetype r = premiereDesFigures; r <= i; ++r)
-                for (const TValeur& v : AValeurs[ARangees[r]])
-                    if (!v.Libelle.isEmpty() && EstTexteDeDesignation(v)) {
-                        mots.append(v.Texte);
-                        motsDouteux = motsDouteux || v.Douteuse;
-                    }
         if (!rangeesDeMots.isEmpty()) b.Premiere = ARangees[rangeesDeMots.front()];
         QString designation = mots.join(u' ').simplified();
         // A colon at its end is a label's that the row ran into, or a speck: the designation stays flagged as cut.

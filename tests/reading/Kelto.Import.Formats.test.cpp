@@ -505,6 +505,17 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"des blocs d'une valeur par rangée", p, {fClasseur, fWord, fPdf},
                     "Souffleur de feuilles 2x129.9=259.8 20%|Gants de jardinage renforcés 4x8.5=34 20%"});
     }
+    // Each block on one row, its designation labelled beside its figures, its quantity written with its unit.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-112") +
+                     Ligne(7, {"Article : Tonte de pelouse", "Quantité : 3 h", "Taux horaire HT : 35,00", "TVA : 20 %", "Total HT : 105,00"}) +
+                     Ligne(8, {"Article : Ramassage des feuilles", "Quantité : 2 h", "Taux horaire HT : 30,00", "TVA : 20 %", "Total HT : 60,00"}) +
+                     Totaux(10, 5, "165,00", "33,00", "198,00");
+        p.X = {40, 190, 260, 370, 430};
+        cas.append({"des blocs d'une rangée, la désignation à côté des chiffres", p, {fClasseur, fWord, fPdf},
+                    "Tonte de pelouse 3x35=105 20%|Ramassage des feuilles 2x30=60 20%"});
+    }
     // Labelled values over a table that reads make no line of their own, though their figures make a product and the total.
     {
         TkPage p;

@@ -1,5 +1,5 @@
-// The lines of a page that gives them as blocks of labelled values rather than a table: « Désignation : … » over
-// « Quantité : 2   Prix unitaire HT : 389,00 €   TVA : 20 %   Montant HT : 778,00 € », or each value on a row of its
+// The lines of a page that gives them as blocks of labelled values rather than a table: « Prestation : … » over
+// « Nombre : 3   Tarif HT : 45,00 €   Taux TVA : 10 %   Total HT : 135,00 € », or each value on a row of its
 // own. A label is known by its form (words before a colon, or words followed by a value in the next cell), a line by
 // its figures (a quantity × a price = an amount, among the values of a few consecutive rows), and the lines together by
 // their sum, which the page prints under them.
@@ -80,7 +80,7 @@ QList<qsizetype> DeuxPointsDeLibelle(const QString& ATexte) {
 }
 
 // A number at the head of the text, with its currency or its percent and the words of an amount's basis after it
-// ("389,00 € HT"): its length, 0 when the text opens on no number.
+// ("45,00 € HT"): its length, 0 when the text opens on no number.
 qsizetype NombreEnTete(const QString& ATexte, double& ANombre, bool& ATaux) {
     static const QRegularExpression nombre(
         QStringLiteral("^\\s*([-+(]?\\d[\\d \\x{00A0}\\x{202F}.,]*\\)?)\\s*(%|€|EUR|euros?)?(?:\\s*(?:HT|H\\.T\\.|TTC|T\\.T\\.C\\.)(?![\\p{L}]))?"),
@@ -124,7 +124,7 @@ TValeur ValeurDuTexte(int ALigne, const QString& ALibelle, const QString& ATexte
     return v;
 }
 
-// The values of a text cell: « label : value » pairs one after the other ("Quantité : 2   Prix unitaire HT : 389,00 €"),
+// The values of a text cell: « label : value » pairs one after the other ("Nombre : 3   Tarif HT : 45,00 €"),
 // a label alone at its end (its value in the next cell, given back in ALibelleEnAttente), or the text itself.
 QList<TValeur> ValeursDuTexte(int ALigne, const QString& ATexte, QString& ALibelleEnAttente) {
     const QString texte = EspacesOrdinaires(ATexte);

@@ -93,7 +93,7 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
         else if (const TkColonnesLignes sommes = ChercherTableauParLesSommes(f); sommes.LigneEnTete != 0) colonnes = sommes;
     }
     LireLignesDuTableau(f, colonnes, l);
-    // No table gives a line its own figures confirm: the lines may be blocks of labelled values.
+    // The lines may be blocks of labelled values: where no table gives one, or its table lies among them or under them.
     LireLignesEnBlocs(f, l);
     // Kept as a doubt, so that a later check keeps it.
     if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);

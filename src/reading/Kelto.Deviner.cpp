@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Kelto.Deviner.Blocs.h"
 #include "Kelto.Deviner.Figures.h"
 #include "Kelto.Deviner.Interne.h"
 
@@ -92,6 +93,8 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
         else if (const TkColonnesLignes sommes = ChercherTableauParLesSommes(f); sommes.LigneEnTete != 0) colonnes = sommes;
     }
     LireLignesDuTableau(f, colonnes, l);
+    // The lines may be blocks of labelled values: where no table gives one, or its table lies among them or under them.
+    LireLignesEnBlocs(f, l);
     // Kept as a doubt, so that a later check keeps it.
     if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
     l.FranchiseTva = DetecterFranchise(f);

@@ -610,6 +610,52 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"un acompte sur devis aux chiffres calés à droite", p, {fPdf},
                     "Acompte de 30 % sur le devis D-118 du 02/04/2025 1x800=800 20%"});
     }
+    // No table: each line a block, its designation after its label, then its labelled figures on one row, each label and
+    // its value in one cell, or all of them in one text as a scan reads them.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-109") + Ligne(7, {"Prestation : Élagage d'un chêne"}) +
+                     Ligne(8, {"Nombre : 1", "Tarif HT : 320,00", "Taux TVA : 10 %", "Total HT : 320,00"}) +
+                     Ligne(10, {"Prestation : Évacuation des déchets verts"}) +
+                     Ligne(11, {"Nombre : 3 Tarif HT : 45,00 Taux TVA : 10 % Total HT : 135,00"}) +
+                     Totaux(13, 4, "455,00", "45,50", "500,50", "TVA 10 %");
+        p.X = {40, 150, 270, 380};
+        cas.append({"des blocs de valeurs sur une rangée", p, {fClasseur, fWord, fPdf},
+                    "Élagage d'un chêne 1x320=320 10%|Évacuation des déchets verts 3x45=135 10%"});
+    }
+    // The same with each labelled value on a row of its own, the label in one cell and its value in the next.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-110") + Ligne(7, {"Article :", "Souffleur de feuilles"}) + Ligne(8, {"Qté :", "2"}) +
+                     Ligne(9, {"PU HT :", "129,90"}) + Ligne(10, {"TVA :", "20 %"}) + Ligne(11, {"Montant :", "259,80"}) +
+                     Ligne(13, {"Article :", "Gants de jardinage renforcés"}) + Ligne(14, {"Qté :", "4"}) + Ligne(15, {"PU HT :", "8,50"}) +
+                     Ligne(16, {"TVA :", "20 %"}) + Ligne(17, {"Montant :", "34,00"}) + Totaux(19, 4, "293,80", "58,76", "352,56");
+        p.X = {40, 110, 300, 380};
+        cas.append({"des blocs d'une valeur par rangée", p, {fClasseur, fWord, fPdf},
+                    "Souffleur de feuilles 2x129.9=259.8 20%|Gants de jardinage renforcés 4x8.5=34 20%"});
+    }
+    // Each block on one row, its designation labelled beside its figures, its quantity written with its unit.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-112") +
+                     Ligne(7, {"Article : Tonte de pelouse", "Quantité : 3 h", "Taux horaire HT : 35,00", "TVA : 20 %", "Total HT : 105,00"}) +
+                     Ligne(8, {"Article : Ramassage des feuilles", "Quantité : 2 h", "Taux horaire HT : 30,00", "TVA : 20 %", "Total HT : 60,00"}) +
+                     Totaux(10, 5, "165,00", "33,00", "198,00");
+        p.X = {40, 190, 260, 370, 430};
+        cas.append({"des blocs d'une rangée, la désignation à côté des chiffres", p, {fClasseur, fWord, fPdf},
+                    "Tonte de pelouse 3x35=105 20%|Ramassage des feuilles 2x30=60 20%"});
+    }
+    // Labelled values over a table that reads make no line of their own, though their figures make a product and the total.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-111") + Ligne(6, {"Quantité totale : 3", "Prix moyen HT : 50,00", "Montant HT : 150,00"}) +
+                     Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"Nettoyage de gouttières", "1", "100,00", "100,00"}) +
+                     Ligne(10, {"Remplacement de tuiles", "2", "25,00", "50,00"}) + Totaux(12, 4, "150,00", "30,00", "180,00");
+        p.TableauDebut = 8, p.TableauFin = 10;
+        p.X = {40, 300, 360, 430};
+        cas.append({"des valeurs libellées au-dessus d'un tableau", p, {fClasseur, fWord, fPdf},
+                    "Nettoyage de gouttières 1x100=100 20%|Remplacement de tuiles 2x25=50 20%"});
+    }
     for (const Cas& c : cas)
         for (const TkFormat format : c.Formats) {
             SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));

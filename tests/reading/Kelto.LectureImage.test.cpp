@@ -80,6 +80,8 @@ TEST(CorrectionOcr, Mots) {
         {"1 234;50", "1 234,50"}, {"«20 %»", "20 %"}, {"(12)", "(12)"}, {"-12,50", "-12,50"}, {"Client:", "Client:"},
         {"n°12", "n°12"}, {"12:30:45", "12:30:45"}, {"‘Plinthes", "Plinthes"}, {"bois|", "bois"}, {"d’un", "d’un"},
         {"[A]", "[A]"}, {"l'", "l'"},
+        // A table's rule glued before a capital I read as "|i": the capital stays; before another letter, the rule goes.
+        {"|interrupteur", "Interrupteur"}, {"{isolation", "Isolation"}, {"|Dépose", "Dépose"}, {"|il", "Il"}, {"ici|", "ici"},
     };
     for (const auto& [lu, corrige] : cas)
         EXPECT_EQ(CorrigerTexteOcr(QString::fromUtf8(lu)).toStdString(), corrige) << lu;
@@ -148,6 +150,37 @@ TEST(CorrectionOcr, MotsDeLaPageLue) {
     EXPECT_DOUBLE_EQ(jointes[0].Hauteur, 30);
     EXPECT_EQ(jointes[1].Texte, "Total");
     EXPECT_EQ(jointes[2].Texte, ":");
+
+    // Two specks under the end of a word are no colon that ends it; a hyphen, as flat, stays.
+    TkPageLue tachee;
+    TkLigneOcr gravats;
+    gravats.Mots = {{QStringLiteral("gravats"), {100, 100, 140, 30}}, {QStringLiteral(":"), {244, 124, 3, 5}},
+                    {QStringLiteral("Bar"), {400, 100, 60, 30}}, {QStringLiteral("-"), {470, 112, 10, 3}},
+                    {QStringLiteral("boissons"), {490, 100, 150, 30}}};
+    tachee.Lignes = {gravats};
+    QStringList lus;
+    for (const TkMotPose& m : MotsDeLaPageLue(tachee, 0, 1)) lus << m.Texte;
+    EXPECT_EQ(lus.join(u'|').toStdString(), "gravats|Bar|-|boissons");
+}
+
+// A parenthesis glued to a figure is the text's own when its partner stands in
+// the same text: on the same run of words, or on the run that continues it
+// under its left edge (a wrapped cell); a figure alone in its cell loses it,
+// as a table's rule read as a mark.
+TEST(CorrectionOcr, ParenthesesDuTexte) {
+    TkPageLue lue;
+    const auto ligne = [&](std::initializer_list<std::pair<const char*, TkRectLu>> AMots) {
+        TkLigneOcr l;
+        for (const auto& [texte, rect] : AMots) l.Mots.push_back({QString::fromUtf8(texte), rect, 95.f});
+        lue.Lignes.push_back(l);
+    };
+    ligne({{"Boîte", {300, 100, 50, 20}}, {"(lot", {360, 100, 40, 20}}, {"12", {780, 100, 22, 20}}, {"130,18)", {860, 100, 80, 20}}});
+    ligne({{"de", {301, 126, 22, 20}}, {"10)", {330, 126, 30, 20}}});
+    ligne({{"Forfait", {300, 180, 70, 20}}, {"(12", {380, 180, 30, 20}}, {"mois)", {418, 180, 50, 20}}, {"(245,00", {860, 180, 80, 20}}});
+    ligne({{"Vis", {300, 400, 30, 20}}, {"20)", {340, 400, 30, 20}}});
+    QStringList lus;
+    for (const TkMotPose& m : MotsDeLaPageLue(lue, 0, 1)) lus << m.Texte;
+    EXPECT_EQ(lus.join(u'|').toStdString(), "Boîte|(lot|12|130,18|de|10)|Forfait|(12|mois)|245,00|Vis|20");
 }
 
 // A mark that typography never sets where the engine put it makes the word doubtful, however sure the engine was.
@@ -289,6 +322,44 @@ TEST(CorrectionOcr, DesignationRepliee) {
     ASSERT_EQ(l.Lignes.size(), 2) << Textes(document).join(u'|').toStdString();
     EXPECT_EQ(l.Lignes[0].Designation, "Intervention sur le réseau informatique de l'accueil");
     EXPECT_EQ(l.Lignes[1].Designation, "Élagage");
+}
+
+// Two headings the engine set as close as the words of one ("Tarif HT" and
+// "Montant HT" a space apart) are two headings when a column of figures
+// stands under each; two words whose boxes the engine drew overlapping are
+// still two words.
+TEST(CorrectionOcr, TitresAccolesSurDeuxColonnes) {
+    QList<TkMotPose> mots;
+    const auto poser = [&](double AX, double AY, const QString& ATexte, double AEcart = 9) {
+        for (const QString& m : ATexte.split(u' ')) {
+            mots.append({0, AX, AY, 11.0 * m.size(), 20, m});
+            AX += 11.0 * m.size() + AEcart;
+        }
+    };
+    poser(150, 680, QStringLiteral("Prestation"));
+    poser(700, 680, QStringLiteral("Jours"));
+    poser(820, 680, QStringLiteral("Tarif HT Montant HT"));
+    poser(150, 720, QStringLiteral("Audit du réseau"));
+    poser(740, 720, QStringLiteral("4"));
+    poser(850, 720, QStringLiteral("520,00"));
+    poser(1000, 720, QStringLiteral("2 080,00"));
+    // The engine's box of « Formation » runs over the word after it.
+    poser(150, 760, QStringLiteral("Formation de l'équipe"), -12);
+    poser(740, 760, QStringLiteral("3"));
+    poser(850, 760, QStringLiteral("480,00"));
+    poser(1000, 760, QStringLiteral("1 440,00"));
+    poser(820, 830, QStringLiteral("Total HT"));
+    poser(1000, 830, QStringLiteral("3 520,00"));
+    TkDocumentLu document;
+    kDisposer(document.AjouterFeuille(QStringLiteral("Document")), mots, kEspacementOcr);
+    const TkLecture l = DevinerFeuille(document, 0);
+    ASSERT_EQ(l.Lignes.size(), 2) << Textes(document).join(u'|').toStdString();
+    const std::pair<const char*, double> attendues[] = {{"Audit du réseau", 520}, {"Formation de l'équipe", 480}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(l.Lignes[i].Designation.toStdString(), attendues[i].first);
+        EXPECT_DOUBLE_EQ(l.Lignes[i].PrixUnitaire, attendues[i].second) << Textes(document).join(u'|').toStdString();
+    }
+    EXPECT_DOUBLE_EQ(l.Lignes[1].Montant, 1440);
 }
 
 TEST(Extensions, PdfEtImages) {

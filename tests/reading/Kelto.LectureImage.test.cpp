@@ -709,6 +709,46 @@ QByteArray FactureAbregee() {
     return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
 }
 
+// An invoice whose price and amount headings stand a little more than a
+// word's space apart, and whose first designation wraps inside its
+// parenthesis ("(boîte de" over "100)").
+QByteArray FactureSerree() {
+    QByteArray c;
+    c += Texte(56, 790, QStringLiteral("Quincaillerie Morvan"), 13);
+    c += Texte(56, 774, QStringLiteral("3 place du Marché"));
+    c += Texte(56, 761, QStringLiteral("29000 Quimper"));
+    c += Texte(360, 790, QStringLiteral("FACTURE N° QM-2025-0107"), 13);
+    c += Texte(360, 772, QStringLiteral("Date : 07/04/2025"));
+    c += Texte(360, 730, QStringLiteral("Client :"));
+    c += Texte(360, 716, QStringLiteral("Crêperie Le Goff"));
+    c += Texte(360, 703, QStringLiteral("9 rue Kéréon"));
+    c += Texte(58, 640, QStringLiteral("Désignation"));
+    c += Texte(300, 640, QStringLiteral("Qté"), 10, 'r');
+    const double finTarif = 330 + LargeurHelvetica(QStringLiteral("Tarif HT")) * 10, debutMontant = finTarif + 4.2;
+    const double finMontant = debutMontant + LargeurHelvetica(QStringLiteral("Montant HT")) * 10;
+    c += Texte(330, 640, QStringLiteral("Tarif HT"));
+    c += Texte(debutMontant, 640, QStringLiteral("Montant HT"));
+    const QStringList lignes[] = {{QStringLiteral("Vis à bois inox (boîte de"), "2", "12,50", "25,00"},
+                                  {QStringLiteral("Forfait de pose"), "1", "80,00", "80,00"}};
+    double y = 622;
+    for (const QStringList& l : lignes) {
+        c += Texte(58, y, l[0]);
+        c += Texte(300, y, l[1], 10, 'r');
+        c += Texte(finTarif, y, l[2], 10, 'r');
+        c += Texte(finMontant, y, l[3], 10, 'r');
+        if (y == 622) c += Texte(58, y - 13, QStringLiteral("100)"));
+        y -= 31;
+    }
+    const std::pair<const char*, const char*> totaux[] = {{"Total HT", "105,00"}, {"TVA 20 %", "21,00"}, {"Total TTC", "126,00"}};
+    y -= 20;
+    for (const auto& [titre, montant] : totaux) {
+        c += Texte(330, y, QString::fromLatin1(titre));
+        c += Texte(finMontant, y, QString::fromLatin1(montant), 10, 'r');
+        y -= 16;
+    }
+    return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
+}
+
 // The fields a scan must give as its text PDF does.
 std::string Resume(const TkLecture& AL) {
     QString r = AL.Numero + u'|' + AL.DateFacture.EnTexteIso() + u'|' + AL.DateEcheance.EnTexteIso() + u'|' +
@@ -853,6 +893,26 @@ TEST_F(LectureImage, CopiesDeBureauLuesCommeLeurPdf) {
         if (lues == vraies) continue;
         EXPECT_TRUE(lecture.LignesDouteuses() || lecture.TotalHtContredit)
             << k.Nom << "\n" << lues.join(u'\n').toStdString() << "\n" << Textes(*document).join(u'|').toStdString();
+    }
+}
+
+// The scans of an invoice whose designation wraps inside its parenthesis,
+// the figure that closes it alone on its row ("100)"), and whose price and
+// amount headings stand close, give the lines of its text PDF: the
+// parenthesis kept, each heading over its column of figures.
+TEST_F(LectureImage, TitresSerresEtParenthesesLusCommeLeurPdf) {
+    // The lines as read, their designations as they are (the comparing form drops parentheses).
+    const auto lignes = [](const TkLecture& AL) {
+        QStringList l;
+        for (const TkLigneLue& x : AL.Lignes) l << QStringLiteral("%1 %2x%3=%4").arg(x.Designation).arg(x.Quantite).arg(x.PrixUnitaire).arg(x.Montant);
+        return l.join(u'|').toStdString();
+    };
+    const QByteArray octets = FactureSerree();
+    const TkLecture duPdf = DevinerFeuille(*LirePdfOuImage(Ecrire(QStringLiteral("texte.pdf"), octets)), -1);
+    ASSERT_EQ(lignes(duPdf), "Vis à bois inox (boîte de 100) 2x12.5=25|Forfait de pose 1x80=80") << Resume(duPdf);
+    for (const int dpi : {300, 200}) {
+        const auto document = LirePdfOuImage(Ecrire(QStringLiteral("serree.png"), Scan(octets, dpi, 0, dpi == 200)));
+        EXPECT_EQ(lignes(DevinerFeuille(*document, -1)), lignes(duPdf)) << dpi << "\n" << Textes(*document).join(u'|').toStdString();
     }
 }
 

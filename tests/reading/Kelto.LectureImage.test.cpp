@@ -189,7 +189,8 @@ TEST(CorrectionOcr, MarquesEgarees) {
         const char* Mot;
         bool Douteux;
     } cas[] = {{"le‘réseau", true}, {"Mercier’", true},   {"“Les", true},      {"Bâti|ment", true}, {"\"Premium", true},
-               {"d’oeuvre", false}, {"d'oeuvre", false}, {"“Premium”", false}, {"«Eco»", false},    {"‘Plinthes", false}};
+               {"d’oeuvre", false}, {"d'oeuvre", false}, {"“Premium”", false}, {"«Eco»", false},    {"‘Plinthes", false},
+               {"mm?", true},       {"Quoi ?", false}};
     for (const auto& k : cas) {
         TkPageLue lue;
         TkLigneOcr ligne;

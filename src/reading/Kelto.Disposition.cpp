@@ -232,11 +232,12 @@ void SeparerLesTitres(TkLigneDisposee& ALigne) {
 // Montant HT") stands over two columns of figures: it is cut at the boundary
 // between its words that has a heading on each side and, on the lines of
 // figures among the next ones of its page, a figure under it on each side
-// and none across.
+// and none across. Headings are short: a piece of more than 8 words is left whole.
 void SeparerSurLesChiffres(TkLigneDisposee& AEnTete, const QList<TkLigneDisposee>& ALignes, qsizetype ASuivante) {
     for (qsizetype i = 0; i < AEnTete.Morceaux.size(); ++i) {
         const TkMorceau p = AEnTete.Morceaux[i];
         const QStringList mots = p.Texte.split(u' ', Qt::SkipEmptyParts);
+        if (mots.size() > 8) continue;
         int meilleur = 0;
         qsizetype retenu = 0;
         double coupureRetenue = 0;

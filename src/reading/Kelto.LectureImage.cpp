@@ -382,8 +382,8 @@ QString CorrigerTexteOcr(const QString& ATexte, bool AParentheseOuverte, bool AP
     // "‘139,48", "245,00|") are no part of it: cut off when what they leave
     // is a number. A colon or semicolon before the two last digits of such a
     // figure is its decimal comma ("25:57"). A parenthesis that closes one
-    // opened before on the line, or opens one closed after ("(lot de 10)"),
-    // is the text's own and stays.
+    // opened before in the word's text, or opens one closed after it ("(lot
+    // de 10)"), is the text's own and stays.
     static const QRegularExpression marques(
         QStringLiteral("^([\\[\\]{}()|!‘’'`\"«»°*^~_.,;:]*)([-+]?[0-9][0-9 .,:;]*[0-9](?: ?[%€])?|[0-9](?: ?[%€])?)"
                        "([\\[\\]{}()|!‘’'`\"«»°*^~_.,;:]*)$"));

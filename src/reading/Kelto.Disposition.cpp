@@ -158,7 +158,8 @@ void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, doub
                            (!m.CoucheTexte && !ALigne.Morceaux.isEmpty() && SuitUnMontantFini(ALigne.Morceaux.last().Texte, m.Texte));
         if (!ALigne.Morceaux.isEmpty() && !aPart && AEspacement * h >= m.X - ALigne.Morceaux.last().X2) {
             TkMorceau& p = ALigne.Morceaux.last();
-            const bool espace = m.X - p.X2 > 0.12 * h || (!p.Texte.isEmpty() && EstBlanc(p.Texte.back())) ||
+            // Two recognised words are two words, however close the engine drew their boxes.
+            const bool espace = !m.CoucheTexte || m.X - p.X2 > 0.12 * h || (!p.Texte.isEmpty() && EstBlanc(p.Texte.back())) ||
                                 (!m.Texte.isEmpty() && EstBlanc(m.Texte.front()));
             const QStringView mot = RognerVue(m.Texte);
             if (espace) {
@@ -227,6 +228,54 @@ void SeparerLesTitres(TkLigneDisposee& ALigne) {
     }
 }
 
+// A recognised heading piece that is two headings set close ("Tarif jour HT
+// Montant HT") stands over two columns of figures: it is cut at the boundary
+// between its words that has a heading on each side and, on the lines of
+// figures among the next ones of its page, a figure under it on each side
+// and none across. Headings are short: a piece of more than 8 words is left whole.
+void SeparerSurLesChiffres(TkLigneDisposee& AEnTete, const QList<TkLigneDisposee>& ALignes, qsizetype ASuivante) {
+    for (qsizetype i = 0; i < AEnTete.Morceaux.size(); ++i) {
+        const TkMorceau p = AEnTete.Morceaux[i];
+        const QStringList mots = p.Texte.split(u' ', Qt::SkipEmptyParts);
+        if (mots.size() > 8) continue;
+        int meilleur = 0;
+        qsizetype retenu = 0;
+        double coupureRetenue = 0;
+        for (qsizetype k = 1; k < mots.size(); ++k) {
+            const QString avant = mots.mid(0, k).join(u' '), apres = mots.mid(k).join(u' ');
+            if (RoleDEnTete(avant) == kRoleAucun || RoleDEnTete(apres) == kRoleAucun) continue;
+            const double coupure = p.X1 + (p.X2 - p.X1) * double(avant.size() + 1) / double(p.Texte.size() + 1);
+            int deuxCotes = 0, travers = 0;
+            for (qsizetype j = ASuivante; j < ALignes.size() && j < ASuivante + 12 && ALignes[j].Page == p.Page; ++j) {
+                bool gauche = false, droite = false, aTravers = false;
+                // The cut is placed by the share of the characters: a figure is across it only past half a word's height.
+                const double marge = (p.Y2 - p.Y1) / 2;
+                for (const TkMorceau& q : ALignes[j].Morceaux) {
+                    if (!q.Nombre || Recouvrement(q.X1, q.X2, p.X1, p.X2) <= 0) continue;
+                    aTravers = aTravers || (q.X1 < coupure - marge && q.X2 > coupure + marge);
+                    gauche = gauche || q.X1 + q.X2 < 2 * coupure;
+                    droite = droite || q.X1 + q.X2 >= 2 * coupure;
+                }
+                deuxCotes += gauche && droite && !aTravers;
+                travers += aTravers;
+            }
+            if (deuxCotes > meilleur && travers == 0) {
+                meilleur = deuxCotes;
+                retenu = k;
+                coupureRetenue = coupure;
+            }
+        }
+        if (meilleur == 0) continue;
+        TkMorceau gauche = p, droite = p;
+        gauche.Texte = mots.mid(0, retenu).join(u' ');
+        gauche.X2 = coupureRetenue - (p.Y2 - p.Y1) * 0.3;
+        droite.Texte = mots.mid(retenu).join(u' ');
+        droite.X1 = coupureRetenue;
+        AEnTete.Morceaux[i] = gauche;
+        AEnTete.Morceaux.insert(i + 1, droite);
+    }
+}
+
 // Headers found, each with its column boundaries (ascending), and every line's table.
 QList<QList<double>> TrouverLesTableaux(QList<TkLigneDisposee>& ALignes, bool AReconnus) {
     QList<QList<double>> tableaux;
@@ -244,7 +293,10 @@ QList<QList<double>> TrouverLesTableaux(QList<TkLigneDisposee>& ALignes, bool AR
         dessusDansLEnTete = l.EnTete || suite;
         dessus = &l;
         if (l.EnTete) enTete = &l;
-        if (l.EnTete && AReconnus) SeparerLesTitres(l);
+        if (l.EnTete && AReconnus) {
+            SeparerLesTitres(l);
+            SeparerSurLesChiffres(l, ALignes, &l - ALignes.constData() + 1);
+        }
         if (l.EnTete) {
             QList<double> bornes;
             for (qsizetype m = 0; m + 1 < l.Morceaux.size(); ++m)

@@ -199,8 +199,9 @@ bool PorteLettreOuChiffre(const QString& ATexte) {
 }
 
 // A mark kept in a recognised word where typography never sets it: between two
-// letters ("le‘réseau"), or a quotation mark without its partner ("Mercier’",
-// "“Les"): a speck of the scan read as a sign, that may hide a letter too.
+// letters ("le‘réseau"), a question mark right after a letter ("mm?"), or a
+// quotation mark without its partner ("Mercier’", "“Les"): a speck of the scan
+// or an unread sign read as a mark, that may hide a letter too.
 bool PorteUneMarqueEgaree(const QString& ATexte) {
     static const QString dedans = QStringLiteral("‘“”`|[]{}~^_«»\"");
     int ouvrants = 0, fermants = 0, droits = 0;
@@ -208,6 +209,8 @@ bool PorteUneMarqueEgaree(const QString& ATexte) {
         const QChar c = ATexte[i];
         const bool entreLettres = i > 0 && i + 1 < ATexte.size() && ATexte[i - 1].isLetter() && ATexte[i + 1].isLetter();
         if (entreLettres && dedans.contains(c)) return true;
+        // A question mark glued to a letter, where French sets a space: a sign the engine could not read ("mm?" for "mm²").
+        if (c == u'?' && i > 0 && ATexte[i - 1].isLetter()) return true;
         if (c == u'“' || c == u'«' || c == u'‘') ++ouvrants;
         else if (c == u'”' || c == u'»' || (c == u'’' && !entreLettres)) ++fermants;
         else if (c == u'"') ++droits;
@@ -230,10 +233,85 @@ bool EstSigneSeul(const QString& ATexte) {
 bool EstUnePoussiere(const TkMotLu& AMot, double AHauteurTexte) {
     const QString texte = AMot.Texte.trimmed();
     if (texte.isEmpty()) return true;
-    if (!PorteLettreOuChiffre(texte)) return !EstSigneSeul(texte);
+    // A sign or one or two characters far smaller than the page's text
+    // every way: a dot of grain (a colon of two specks under a word is no
+    // colon that ends it).
+    const bool minuscule = texte.size() <= 2 && AHauteurTexte > 0 && AMot.Rect.Hauteur < 0.4 * AHauteurTexte &&
+                           AMot.Rect.Largeur < 0.4 * AHauteurTexte;
+    static const QString tirets = QStringLiteral("-–—");
+    if (!PorteLettreOuChiffre(texte)) return (minuscule && !tirets.contains(texte[0])) || !EstSigneSeul(texte);
     if (AHauteurTexte > 0 && AMot.Rect.Hauteur > 2.2 * AHauteurTexte && AMot.Rect.Largeur < 1.2 * AHauteurTexte) return true;
-    return texte.size() <= 2 && AHauteurTexte > 0 && AMot.Rect.Hauteur < 0.4 * AHauteurTexte &&
-           AMot.Rect.Largeur < 0.4 * AHauteurTexte;
+    return minuscule;
+}
+
+// The parentheses of a page's texts, word by word. A text is a run of words
+// of one engine line (no gap wider than twice their height: one cell), which
+// goes on in the run of a following line that starts under its left edge,
+// just below it (a wrapped cell). For each word: whether a parenthesis opened
+// before it in its text is still open, and whether one closes after it.
+struct TkParentheses {
+    bool Ouverte = false;
+    bool Fermee = false;
+};
+std::vector<std::vector<TkParentheses>> ParenthesesDesTextes(const TkPageLue& ALue) {
+    struct TkSuite {
+        size_t Ligne = 0, Debut = 0, Fin = 0;  // words [Debut, Fin) of the line
+        float X = 0, Haut = 0, Bas = 0, Hauteur = 0;
+        int Avant = -1, Apres = -1;  // the runs it continues and that continue it
+        int Ouvertes = 0;            // open at its end
+        int Fermees = 0;             // closing in it and after it
+    };
+    std::vector<TkSuite> suites;
+    std::vector<std::vector<TkParentheses>> resultat(ALue.Lignes.size());
+    for (size_t l = 0; l < ALue.Lignes.size(); ++l) {
+        const std::vector<TkMotLu>& mots = ALue.Lignes[l].Mots;
+        resultat[l].resize(mots.size());
+        for (size_t i = 0; i < mots.size(); ++i) {
+            const TkRectLu& r = mots[i].Rect;
+            if (i > 0 && !suites.empty() && suites.back().Ligne == l) {
+                const TkRectLu& a = mots[i - 1].Rect;
+                if (r.X - (a.X + a.Largeur) <= 2 * std::max(a.Hauteur, r.Hauteur)) {
+                    TkSuite& s = suites.back();
+                    s.Fin = i + 1;
+                    s.Haut = std::min(s.Haut, r.Y);
+                    s.Bas = std::max(s.Bas, r.Y + r.Hauteur);
+                    s.Hauteur = std::max(s.Hauteur, r.Hauteur);
+                    continue;
+                }
+            }
+            suites.push_back({l, i, i + 1, r.X, r.Y, r.Y + r.Hauteur, r.Hauteur});
+            TkSuite& s = suites.back();
+            // The run it continues: among the last ones, on another line, ending just above at the same left edge.
+            for (size_t k = suites.size() - 1; k-- > 0 && suites.size() - k <= 64;) {
+                TkSuite& p = suites[k];
+                if (p.Ligne != l && p.Apres < 0 && std::abs(p.X - s.X) <= p.Hauteur && s.Haut >= p.Bas - 0.3f * p.Hauteur &&
+                    s.Haut - p.Bas <= 1.5f * p.Hauteur) {
+                    p.Apres = int(suites.size() - 1);
+                    s.Avant = int(k);
+                    break;
+                }
+            }
+        }
+    }
+    const auto compter = [&](const TkSuite& s, size_t i, char16_t c) { return int(ALue.Lignes[s.Ligne].Mots[i].Texte.count(c)); };
+    for (TkSuite& s : suites) {
+        int ouvertes = s.Avant >= 0 ? suites[size_t(s.Avant)].Ouvertes : 0;
+        for (size_t i = s.Debut; i < s.Fin; ++i) {
+            resultat[s.Ligne][i].Ouverte = ouvertes > 0;
+            ouvertes = std::max(0, ouvertes + compter(s, i, u'(') - compter(s, i, u')'));
+        }
+        s.Ouvertes = ouvertes;
+    }
+    for (size_t k = suites.size(); k-- > 0;) {
+        TkSuite& s = suites[k];
+        int fermees = s.Apres >= 0 ? suites[size_t(s.Apres)].Fermees : 0;
+        for (size_t i = s.Fin; i-- > s.Debut;) {
+            resultat[s.Ligne][i].Fermee = fermees > 0;
+            fermees += compter(s, i, u')');
+        }
+        s.Fermees = fermees;
+    }
+    return resultat;
 }
 
 }  // namespace
@@ -266,10 +344,14 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
     // it on the engine's line when it stands close to it.
     static const QRegularExpression ponctuation(QStringLiteral("^[:;!?»]+$"));
     QList<TkMotPose> mots;
+    const std::vector<std::vector<TkParentheses>> parTexte = ParenthesesDesTextes(ALue);
     for (const TkLigneOcr& ligne : ALue.Lignes) {
         std::optional<TkMotLu> precedent;  // the word before, as joined
-        for (const TkMotLu& mot : ligne.Mots) {
-            TkMotLu m = mot;
+        const std::vector<TkParentheses>& parentheses = parTexte[size_t(&ligne - ALue.Lignes.data())];
+        const size_t n = ligne.Mots.size();
+        for (size_t i = 0; i < n; ++i) {
+            TkMotLu m = ligne.Mots[i];
+            if (EstUnePoussiere(m, hauteurTexte)) continue;
             const bool joint = precedent && ponctuation.match(m.Texte.trimmed()).hasMatch() &&
                                m.Rect.X - (precedent->Rect.X + precedent->Rect.Largeur) <=
                                    std::max(precedent->Rect.Hauteur, m.Rect.Hauteur);
@@ -278,8 +360,6 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
                 m.Rect = UnirRect(precedent->Rect, m.Rect);
                 m.Confiance = std::min(precedent->Confiance, m.Confiance);
                 mots.removeLast();
-            } else if (EstUnePoussiere(m, hauteurTexte)) {
-                continue;
             }
             precedent = m;
             const TkRectLu& r = m.Rect;
@@ -288,7 +368,7 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
             const double dx = r.X + largeur / 2 - cx, dy = r.Y + hauteur / 2 - cy;
             const double x = cx + dx * cosinus + dy * sinus - largeur / 2;
             const double y = cy - dx * sinus + dy * cosinus - hauteur / 2;
-            const QString corrige = CorrigerTexteOcr(texte);
+            const QString corrige = CorrigerTexteOcr(texte, parentheses[i].Ouverte, parentheses[i].Fermee);
             mots.append({APage, x * AEchelle, y * AEchelle, largeur * AEchelle, hauteur * AEchelle, corrige, false,
                          EstDouteux(m) || PorteUneMarqueEgaree(corrige)});
         }
@@ -296,24 +376,29 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
     return mots;
 }
 
-QString CorrigerTexteOcr(const QString& ATexte) {
+QString CorrigerTexteOcr(const QString& ATexte, bool AParentheseOuverte, bool AParentheseFermee) {
     QString texte = ATexte;
     // Marks glued to a figure by the grain or a rule of the table ("[106,7",
     // "‘139,48", "245,00|") are no part of it: cut off when what they leave
     // is a number. A colon or semicolon before the two last digits of such a
-    // figure is its decimal comma ("25:57").
+    // figure is its decimal comma ("25:57"). A parenthesis that closes one
+    // opened before in the word's text, or opens one closed after it ("(lot
+    // de 10)"), is the text's own and stays.
     static const QRegularExpression marques(
         QStringLiteral("^([\\[\\]{}()|!‘’'`\"«»°*^~_.,;:]*)([-+]?[0-9][0-9 .,:;]*[0-9](?: ?[%€])?|[0-9](?: ?[%€])?)"
                        "([\\[\\]{}()|!‘’'`\"«»°*^~_.,;:]*)$"));
     if (const auto m = marques.match(texte); m.hasMatch() && (m.capturedLength(1) > 0 || m.capturedLength(3) > 0) &&
                                              !(m.captured(1) == u"(" && m.captured(3) == u")")) {
-        texte = m.captured(2);
+        const bool ouvre = AParentheseFermee && m.captured(1).endsWith(u'('), ferme = AParentheseOuverte && m.captured(3).startsWith(u')');
+        texte = (ouvre ? QStringLiteral("(") : QString()) + m.captured(2) + (ferme ? QStringLiteral(")") : QString());
     }
     // The same marks before or after a word's letters ("‘Plinthes", "bois|"),
-    // unless they enclose it ("[A]").
+    // unless they enclose it ("[A]"). A rule glued before a capital I is often
+    // read as "|i" or "{i": the word keeps its capital ("|interrupteur").
     static const QRegularExpression autourDesLettres(QStringLiteral("^[‘`|\\[\\]{}~^_]+(?=\\p{L})|(?<=\\p{L})[|\\[\\]{}~^_`]+$"));
+    static const QRegularExpression barreEtI(QStringLiteral("^[|\\[\\]{}]i(?=\\p{Ll})"));
     const bool entoure = (texte.startsWith(u'[') && texte.endsWith(u']')) || (texte.startsWith(u'{') && texte.endsWith(u'}'));
-    if (!entoure) texte.remove(autourDesLettres);
+    if (!entoure) texte.replace(barreEtI, QStringLiteral("I")).remove(autourDesLettres);
     static const QRegularExpression virgule(QStringLiteral("^([-+]?[0-9]{1,3}(?:[ .][0-9]{3})*|[-+]?[0-9]+)[:;]([0-9]{2})( ?[%€])?$"));
     if (const auto m = virgule.match(texte); m.hasMatch()) texte = m.captured(1) + u',' + m.captured(2) + m.captured(3);
     // "0/0" is how a per cent sign is often read: only at the end of a number.

@@ -47,8 +47,10 @@ inline constexpr float kConfianceSure = 70;
 bool EstDouteux(const TkMotLu& AMot);
 // Mends the usual confusions of recognition in a word: "0/0" at the end of a
 // number is "%", and in a word mostly of digits O, o, I and l beside digits
-// are digits.
-QString CorrigerTexteOcr(const QString& ATexte);
+// are digits. AParentheseOuverte: a parenthesis opened before the word in its
+// text (its cell, however wrapped) is not closed yet; AParentheseFermee: one
+// closes after it there.
+QString CorrigerTexteOcr(const QString& ATexte, bool AParentheseOuverte = false, bool AParentheseFermee = false);
 
 // A PDF whose renderer counts more pages is refused.
 inline constexpr int kPagesMaxPdfLu = 2000;

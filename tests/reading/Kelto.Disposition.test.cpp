@@ -166,7 +166,9 @@ TEST(Disposition, NombresCourtsEtMots) {
 // ---- Words into lines, lines into pieces ----
 
 TEST(Disposition, MotsJointsOuCoupesSelonLEcart) {
-    // "ab" is wide, so that a second piece starts a column of its own.
+    // "ab" is wide, so that a second piece starts a column of its own. Runs of
+    // a text layer (0.4) may be cut inside a word; recognised words (0.8) are
+    // whole words, however close the engine drew their boxes.
     const struct Cas {
         double Espacement;
         double Ecart;
@@ -183,13 +185,15 @@ TEST(Disposition, MotsJointsOuCoupesSelonLEcart) {
         {0.4, 1, u"ab", u" cd", {QStringLiteral("A1=ab cd")}},
         {0.4, 2, u"ab", u"cd", {QStringLiteral("A1=ab cd")}},
         {0.4, 2, u"  ab  ", u"  cd ", {QStringLiteral("A1=ab cd")}},
+        {0.8, 1, u"ab", u"cd", {QStringLiteral("A1=ab cd")}},
+        {0.8, -3, u"ab", u"cd", {QStringLiteral("A1=ab cd")}},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.Espacement);
         SCOPED_TRACE(k.Ecart);
-        EXPECT_EQ(Disposer({Mot(0, 0, 100, QString::fromUtf16(k.Gauche)), Mot(100 + k.Ecart, 0, 20, QString::fromUtf16(k.Droite))},
-                           k.Espacement),
-                  k.Attendu);
+        TkMotPose gauche = Mot(0, 0, 100, QString::fromUtf16(k.Gauche)), droite = Mot(100 + k.Ecart, 0, 20, QString::fromUtf16(k.Droite));
+        gauche.CoucheTexte = droite.CoucheTexte = k.Espacement < 0.6;
+        EXPECT_EQ(Disposer({gauche, droite}, k.Espacement), k.Attendu);
     }
 }
 

@@ -80,6 +80,8 @@ TEST(CorrectionOcr, Mots) {
         {"1 234;50", "1 234,50"}, {"«20 %»", "20 %"}, {"(12)", "(12)"}, {"-12,50", "-12,50"}, {"Client:", "Client:"},
         {"n°12", "n°12"}, {"12:30:45", "12:30:45"}, {"‘Plinthes", "Plinthes"}, {"bois|", "bois"}, {"d’un", "d’un"},
         {"[A]", "[A]"}, {"l'", "l'"},
+        // A table's rule glued before a capital I read as "|i": the capital stays; before another letter, the rule goes.
+        {"|interrupteur", "Interrupteur"}, {"{isolation", "Isolation"}, {"|Dépose", "Dépose"}, {"|il", "Il"}, {"ici|", "ici"},
     };
     for (const auto& [lu, corrige] : cas)
         EXPECT_EQ(CorrigerTexteOcr(QString::fromUtf8(lu)).toStdString(), corrige) << lu;
@@ -148,6 +150,37 @@ TEST(CorrectionOcr, MotsDeLaPageLue) {
     EXPECT_DOUBLE_EQ(jointes[0].Hauteur, 30);
     EXPECT_EQ(jointes[1].Texte, "Total");
     EXPECT_EQ(jointes[2].Texte, ":");
+
+    // Two specks under the end of a word are no colon that ends it; a hyphen, as flat, stays.
+    TkPageLue tachee;
+    TkLigneOcr gravats;
+    gravats.Mots = {{QStringLiteral("gravats"), {100, 100, 140, 30}}, {QStringLiteral(":"), {244, 124, 3, 5}},
+                    {QStringLiteral("Bar"), {400, 100, 60, 30}}, {QStringLiteral("-"), {470, 112, 10, 3}},
+                    {QStringLiteral("boissons"), {490, 100, 150, 30}}};
+    tachee.Lignes = {gravats};
+    QStringList lus;
+    for (const TkMotPose& m : MotsDeLaPageLue(tachee, 0, 1)) lus << m.Texte;
+    EXPECT_EQ(lus.join(u'|').toStdString(), "gravats|Bar|-|boissons");
+}
+
+// A parenthesis glued to a figure is the text's own when its partner stands in
+// the same text: on the same run of words, or on the run that continues it
+// under its left edge (a wrapped cell); a figure alone in its cell loses it,
+// as a table's rule read as a mark.
+TEST(CorrectionOcr, ParenthesesDuTexte) {
+    TkPageLue lue;
+    const auto ligne = [&](std::initializer_list<std::pair<const char*, TkRectLu>> AMots) {
+        TkLigneOcr l;
+        for (const auto& [texte, rect] : AMots) l.Mots.push_back({QString::fromUtf8(texte), rect, 95.f});
+        lue.Lignes.push_back(l);
+    };
+    ligne({{"Boîte", {300, 100, 50, 20}}, {"(lot", {360, 100, 40, 20}}, {"12", {780, 100, 22, 20}}, {"130,18)", {860, 100, 80, 20}}});
+    ligne({{"de", {301, 126, 22, 20}}, {"10)", {330, 126, 30, 20}}});
+    ligne({{"Forfait", {300, 180, 70, 20}}, {"(12", {380, 180, 30, 20}}, {"mois)", {418, 180, 50, 20}}, {"(245,00", {860, 180, 80, 20}}});
+    ligne({{"Vis", {300, 400, 30, 20}}, {"20)", {340, 400, 30, 20}}});
+    QStringList lus;
+    for (const TkMotPose& m : MotsDeLaPageLue(lue, 0, 1)) lus << m.Texte;
+    EXPECT_EQ(lus.join(u'|').toStdString(), "Boîte|(lot|12|130,18|de|10)|Forfait|(12|mois)|245,00|Vis|20");
 }
 
 // A mark that typography never sets where the engine put it makes the word doubtful, however sure the engine was.
@@ -156,7 +189,8 @@ TEST(CorrectionOcr, MarquesEgarees) {
         const char* Mot;
         bool Douteux;
     } cas[] = {{"le‘réseau", true}, {"Mercier’", true},   {"“Les", true},      {"Bâti|ment", true}, {"\"Premium", true},
-               {"d’oeuvre", false}, {"d'oeuvre", false}, {"“Premium”", false}, {"«Eco»", false},    {"‘Plinthes", false}};
+               {"d’oeuvre", false}, {"d'oeuvre", false}, {"“Premium”", false}, {"«Eco»", false},    {"‘Plinthes", false},
+               {"mm?", true},       {"Quoi ?", false}};
     for (const auto& k : cas) {
         TkPageLue lue;
         TkLigneOcr ligne;
@@ -289,6 +323,44 @@ TEST(CorrectionOcr, DesignationRepliee) {
     ASSERT_EQ(l.Lignes.size(), 2) << Textes(document).join(u'|').toStdString();
     EXPECT_EQ(l.Lignes[0].Designation, "Intervention sur le réseau informatique de l'accueil");
     EXPECT_EQ(l.Lignes[1].Designation, "Élagage");
+}
+
+// Two headings the engine set as close as the words of one ("Tarif HT" and
+// "Montant HT" a space apart) are two headings when a column of figures
+// stands under each; two words whose boxes the engine drew overlapping are
+// still two words.
+TEST(CorrectionOcr, TitresAccolesSurDeuxColonnes) {
+    QList<TkMotPose> mots;
+    const auto poser = [&](double AX, double AY, const QString& ATexte, double AEcart = 9) {
+        for (const QString& m : ATexte.split(u' ')) {
+            mots.append({0, AX, AY, 11.0 * m.size(), 20, m});
+            AX += 11.0 * m.size() + AEcart;
+        }
+    };
+    poser(150, 680, QStringLiteral("Prestation"));
+    poser(700, 680, QStringLiteral("Jours"));
+    poser(820, 680, QStringLiteral("Tarif HT Montant HT"));
+    poser(150, 720, QStringLiteral("Audit du réseau"));
+    poser(740, 720, QStringLiteral("4"));
+    poser(850, 720, QStringLiteral("520,00"));
+    poser(1000, 720, QStringLiteral("2 080,00"));
+    // The engine's box of « Formation » runs over the word after it.
+    poser(150, 760, QStringLiteral("Formation de l'équipe"), -12);
+    poser(740, 760, QStringLiteral("3"));
+    poser(850, 760, QStringLiteral("480,00"));
+    poser(1000, 760, QStringLiteral("1 440,00"));
+    poser(820, 830, QStringLiteral("Total HT"));
+    poser(1000, 830, QStringLiteral("3 520,00"));
+    TkDocumentLu document;
+    kDisposer(document.AjouterFeuille(QStringLiteral("Document")), mots, kEspacementOcr);
+    const TkLecture l = DevinerFeuille(document, 0);
+    ASSERT_EQ(l.Lignes.size(), 2) << Textes(document).join(u'|').toStdString();
+    const std::pair<const char*, double> attendues[] = {{"Audit du réseau", 520}, {"Formation de l'équipe", 480}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(l.Lignes[i].Designation.toStdString(), attendues[i].first);
+        EXPECT_DOUBLE_EQ(l.Lignes[i].PrixUnitaire, attendues[i].second) << Textes(document).join(u'|').toStdString();
+    }
+    EXPECT_DOUBLE_EQ(l.Lignes[1].Montant, 1440);
 }
 
 TEST(Extensions, PdfEtImages) {
@@ -638,6 +710,46 @@ QByteArray FactureAbregee() {
     return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
 }
 
+// An invoice whose price and amount headings stand a little more than a
+// word's space apart, and whose first designation wraps inside its
+// parenthesis ("(boîte de" over "100)").
+QByteArray FactureSerree() {
+    QByteArray c;
+    c += Texte(56, 790, QStringLiteral("Quincaillerie Morvan"), 13);
+    c += Texte(56, 774, QStringLiteral("3 place du Marché"));
+    c += Texte(56, 761, QStringLiteral("29000 Quimper"));
+    c += Texte(360, 790, QStringLiteral("FACTURE N° QM-2025-0107"), 13);
+    c += Texte(360, 772, QStringLiteral("Date : 07/04/2025"));
+    c += Texte(360, 730, QStringLiteral("Client :"));
+    c += Texte(360, 716, QStringLiteral("Crêperie Le Goff"));
+    c += Texte(360, 703, QStringLiteral("9 rue Kéréon"));
+    c += Texte(58, 640, QStringLiteral("Désignation"));
+    c += Texte(300, 640, QStringLiteral("Qté"), 10, 'r');
+    const double finTarif = 330 + LargeurHelvetica(QStringLiteral("Tarif HT")) * 10, debutMontant = finTarif + 4.2;
+    const double finMontant = debutMontant + LargeurHelvetica(QStringLiteral("Montant HT")) * 10;
+    c += Texte(330, 640, QStringLiteral("Tarif HT"));
+    c += Texte(debutMontant, 640, QStringLiteral("Montant HT"));
+    const QStringList lignes[] = {{QStringLiteral("Vis à bois inox (boîte de"), "2", "12,50", "25,00"},
+                                  {QStringLiteral("Forfait de pose"), "1", "80,00", "80,00"}};
+    double y = 622;
+    for (const QStringList& l : lignes) {
+        c += Texte(58, y, l[0]);
+        c += Texte(300, y, l[1], 10, 'r');
+        c += Texte(finTarif, y, l[2], 10, 'r');
+        c += Texte(finMontant, y, l[3], 10, 'r');
+        if (y == 622) c += Texte(58, y - 13, QStringLiteral("100)"));
+        y -= 31;
+    }
+    const std::pair<const char*, const char*> totaux[] = {{"Total HT", "105,00"}, {"TVA 20 %", "21,00"}, {"Total TTC", "126,00"}};
+    y -= 20;
+    for (const auto& [titre, montant] : totaux) {
+        c += Texte(330, y, QString::fromLatin1(titre));
+        c += Texte(finMontant, y, QString::fromLatin1(montant), 10, 'r');
+        y -= 16;
+    }
+    return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
+}
+
 // The fields a scan must give as its text PDF does.
 std::string Resume(const TkLecture& AL) {
     QString r = AL.Numero + u'|' + AL.DateFacture.EnTexteIso() + u'|' + AL.DateEcheance.EnTexteIso() + u'|' +
@@ -782,6 +894,26 @@ TEST_F(LectureImage, CopiesDeBureauLuesCommeLeurPdf) {
         if (lues == vraies) continue;
         EXPECT_TRUE(lecture.LignesDouteuses() || lecture.TotalHtContredit)
             << k.Nom << "\n" << lues.join(u'\n').toStdString() << "\n" << Textes(*document).join(u'|').toStdString();
+    }
+}
+
+// The scans of an invoice whose designation wraps inside its parenthesis,
+// the figure that closes it alone on its row ("100)"), and whose price and
+// amount headings stand close, give the lines of its text PDF: the
+// parenthesis kept, each heading over its column of figures.
+TEST_F(LectureImage, TitresSerresEtParenthesesLusCommeLeurPdf) {
+    // The lines as read, their designations as they are (the comparing form drops parentheses).
+    const auto lignes = [](const TkLecture& AL) {
+        QStringList l;
+        for (const TkLigneLue& x : AL.Lignes) l << QStringLiteral("%1 %2x%3=%4").arg(x.Designation).arg(x.Quantite).arg(x.PrixUnitaire).arg(x.Montant);
+        return l.join(u'|').toStdString();
+    };
+    const QByteArray octets = FactureSerree();
+    const TkLecture duPdf = DevinerFeuille(*LirePdfOuImage(Ecrire(QStringLiteral("texte.pdf"), octets)), -1);
+    ASSERT_EQ(lignes(duPdf), "Vis à bois inox (boîte de 100) 2x12.5=25|Forfait de pose 1x80=80") << Resume(duPdf);
+    for (const int dpi : {300, 200}) {
+        const auto document = LirePdfOuImage(Ecrire(QStringLiteral("serree.png"), Scan(octets, dpi, 0, dpi == 200)));
+        EXPECT_EQ(lignes(DevinerFeuille(*document, -1)), lignes(duPdf)) << dpi << "\n" << Textes(*document).join(u'|').toStdString();
     }
 }
 

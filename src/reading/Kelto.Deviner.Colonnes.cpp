@@ -444,6 +444,17 @@ void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, const T
 struct TkEnTetesTrio {
     std::array<QString, kColonnesTrio + 1> Formes;  // framed by spaces
     std::array<quint8, kColonnesTrio + 1> Roles{};
+    // Whether the heading names the price, or the quantity, and holds none of the other's words: set with the roles.
+    std::array<bool, kColonnesTrio + 1> PrixSeul{}, QuantiteSeule{};
+    void Poser(int AColonne, const QString& AForme) {
+        Formes[AColonne] = Entoure(AForme);
+        Roles[AColonne] = RoleDeLaForme(AForme);
+        const auto aucun = [&](TkMots AAutres) {
+            return std::none_of(AAutres.begin(), AAutres.end(), [&](QStringView AMot) { return ContientMot(Formes[AColonne], AMot); });
+        };
+        PrixSeul[AColonne] = Roles[AColonne] == kRolePrixUnitaire && aucun(MotsQuantite);
+        QuantiteSeule[AColonne] = Roles[AColonne] == kRoleQuantite && aucun(MotsPrixUnitaire);
+    }
 };
 
 bool RoleHorsMontant(quint8 ARole) {
@@ -458,12 +469,8 @@ int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int
     // Whole numbers never gainsay the headings: a column named the price ("Taux horaire HT" over 65,00) is the price
     // beside hours of 4,5 and 20,5. A heading that holds the other's words too (two rows of headings set askew,
     // "Prix unitaire" over "Qté.") names neither.
-    const auto seul = [&](int AColonne, quint8 ARole, TkMots AAutres) {
-        return AEnTetes.Roles[AColonne] == ARole &&
-               std::none_of(AAutres.begin(), AAutres.end(), [&](QStringView AMot) { return ContientMot(AEnTetes.Formes[AColonne], AMot); });
-    };
-    const int prix = int(seul(AB, kRolePrixUnitaire, MotsQuantite)) - int(seul(AA, kRolePrixUnitaire, MotsQuantite));
-    const int quantite = int(seul(AA, kRoleQuantite, MotsPrixUnitaire)) - int(seul(AB, kRoleQuantite, MotsPrixUnitaire));
+    const int prix = int(AEnTetes.PrixSeul[AB]) - int(AEnTetes.PrixSeul[AA]);
+    const int quantite = int(AEnTetes.QuantiteSeule[AA]) - int(AEnTetes.QuantiteSeule[AB]);
     if ((prix + quantite > 0 && e < 0) || (prix + quantite < 0 && e > 0)) e = 0;
     int note = 10 * m + 6 * u + 6 * e + 6 * j;
     // A discount's column named so, or standing between the price and the amount, is the usual way.
@@ -696,8 +703,7 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
     for (int c = 1; c <= n; ++c) {
         const QString forme =
             NormaliserPourComparer(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, c));
-        enTetes.Formes[c] = Entoure(forme);
-        enTetes.Roles[c] = RoleDeLaForme(forme);
+        enTetes.Poser(c, forme);
     }
 
     QList<TRangee> rangees;

@@ -576,14 +576,17 @@ QByteArray Texte(double AX, double AY, const QString& ATexte, double AT = 10, ch
            QByteArray::number(AY, 'f', 2) + " Tm (" + latin + ") Tj ET\n";
 }
 
+// The seller's letterhead at the page's top left: its name, street and town.
+QByteArray EnTeteDuVendeur(const QString& ANom, const QString& ARue, const QString& AVille) {
+    return Texte(56, 790, ANom, 13) + Texte(56, 774, ARue) + Texte(56, 761, AVille);
+}
+
 // A one-page A4 invoice in a text PDF: a letterhead, the number and dates, the
 // client block, a table of designation, quantity, unit, unit price, VAT rate and
 // amount under ruled headings, then the totals with one VAT row per rate.
 QByteArray FactureTableau() {
     QByteArray c;
-    c += Texte(56, 790, QStringLiteral("Menuiserie Vasseur SARL"), 13);
-    c += Texte(56, 774, QStringLiteral("8 rue des Lilas"));
-    c += Texte(56, 761, QStringLiteral("44000 Nantes"));
+    c += EnTeteDuVendeur(QStringLiteral("Menuiserie Vasseur SARL"), QStringLiteral("8 rue des Lilas"), QStringLiteral("44000 Nantes"));
     c += Texte(56, 748, QStringLiteral("SIRET 812 345 678 00021"));
     c += Texte(360, 790, QStringLiteral("FACTURE N° FA-2025-0318"), 13);
     c += Texte(360, 772, QStringLiteral("Date : 12/05/2025"));
@@ -627,9 +630,7 @@ QByteArray FactureTableau() {
 // per-line VAT and TTC columns, its totals in a panel of amounts in euros.
 QByteArray FactureChainee() {
     QByteArray c;
-    c += Texte(56, 790, QStringLiteral("Plomberie Chauvin"), 13);
-    c += Texte(56, 774, QStringLiteral("12 chemin des Vignes"));
-    c += Texte(56, 761, QStringLiteral("86000 Poitiers"));
+    c += EnTeteDuVendeur(QStringLiteral("Plomberie Chauvin"), QStringLiteral("12 chemin des Vignes"), QStringLiteral("86000 Poitiers"));
     c += Texte(56, 720, QStringLiteral("FACTURE"), 13);
     c += Texte(56, 702, QStringLiteral("Réf. : F-00417 - Facturé le : 03/09/2024 - À régler le : 03/10/2024"));
     c += Texte(360, 760, QStringLiteral("Doit : Garage Lemaire"));
@@ -672,9 +673,7 @@ QByteArray FactureChainee() {
 // designation wrapped onto a second row and a frame beside the table.
 QByteArray FactureAbregee() {
     QByteArray c;
-    c += Texte(56, 790, QStringLiteral("Paysages Rivière"), 13);
-    c += Texte(56, 774, QStringLiteral("5 allée des Cèdres"));
-    c += Texte(56, 761, QStringLiteral("37000 Tours"));
+    c += EnTeteDuVendeur(QStringLiteral("Paysages Rivière"), QStringLiteral("5 allée des Cèdres"), QStringLiteral("37000 Tours"));
     c += Texte(360, 790, QStringLiteral("FACTURE"), 13);
     c += Texte(360, 774, QStringLiteral("Facture n° F2025-0079"));
     c += Texte(56, 730, QStringLiteral("Date de commande : 02/05/2025    Date de facture : 20/05/2025    Livré le 19/05/2025"));
@@ -715,9 +714,7 @@ QByteArray FactureAbregee() {
 // parenthesis ("(boîte de" over "100)").
 QByteArray FactureSerree() {
     QByteArray c;
-    c += Texte(56, 790, QStringLiteral("Quincaillerie Morvan"), 13);
-    c += Texte(56, 774, QStringLiteral("3 place du Marché"));
-    c += Texte(56, 761, QStringLiteral("29000 Quimper"));
+    c += EnTeteDuVendeur(QStringLiteral("Quincaillerie Morvan"), QStringLiteral("3 place du Marché"), QStringLiteral("29000 Quimper"));
     c += Texte(360, 790, QStringLiteral("FACTURE N° QM-2025-0107"), 13);
     c += Texte(360, 772, QStringLiteral("Date : 07/04/2025"));
     c += Texte(360, 730, QStringLiteral("Client :"));

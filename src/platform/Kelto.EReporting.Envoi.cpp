@@ -71,23 +71,6 @@ bool EstIncertain(TkBase& ABase, const QString& AObjet, qint64 AId) {
     return !ElementsEnRoute.contains(CleElement(ABase.Chemin(), AObjet, AId));
 }
 
-// The undeclared payments of the period, each with its parts (one per rate),
-// in the order of their first part.
-QList<QList<TkPaiementER>> PaiementsNonDeclares(TkBase& ABase, const TkPeriodeER& APeriode) {
-    QList<QList<TkPaiementER>> r;
-    QHash<qint64, qsizetype> rangs;
-    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
-        if (p.Declare) continue;
-        if (const auto i = rangs.constFind(p.IdPaiement); i != rangs.constEnd()) {
-            r[*i] << p;
-        } else {
-            rangs.insert(p.IdPaiement, r.size());
-            r.append({p});
-        }
-    }
-    return r;
-}
-
 // A payment may have arrived when any of its parts may have: an earlier
 // version sent each part alone.
 bool PaiementIncertain(TkBase& ABase, const QList<TkPaiementER>& AParts) {
@@ -555,9 +538,9 @@ bool AttendreMarque(const std::shared_ptr<TkSuiviER>& ASuivi, const std::shared_
     if (ASuivi->Arret) return false;
     if (ASuivi->Marques[AElement] == 1) return true;
     ASuivi->EnCours = -1;
-    throw EkBase(FormatTraduit(QStringLiteral("Le départ de %s n'a pas pu être noté dans la base : %s. Rien ne part sans cette "
+    throw EkBase(FormatTraduit(QStringLiteral("Le départ %s n'a pas pu être noté dans la base : %s. Rien ne part sans cette "
                                               "marque, qui dit à la prochaine ouverture ce qui était en route."),
-                               {NomElement(ASuivi->Envoi, AElement), SansPoint(ASuivi->RefusMarque)}));
+                               {DeNom(NomElement(ASuivi->Envoi, AElement)), SansPoint(ASuivi->RefusMarque)}));
 }
 
 // Notes each item of the plan that the closing kept from leaving (neither

@@ -24,3 +24,12 @@ QString JourMalRange(const QString& AColonne);
 
 // The sentence's first letter in capital: a name put at its start.
 inline QString Capitale(const QString& ATexte) { return ATexte.isEmpty() ? ATexte : ATexte.left(1).toUpper() + ATexte.mid(1); }
+
+// « de » and a name that follows it, as French joins them: « de la vente
+// F-1 », « du paiement de… », « d'un paiement de F-1 ».
+inline QString DeNom(const QString& ANom) {
+    if (ANom.startsWith(QLatin1String("le "))) return QStringLiteral("du ") + ANom.mid(3);
+    if (ANom.startsWith(QLatin1String("les "))) return QStringLiteral("des ") + ANom.mid(4);
+    if (!ANom.isEmpty() && QStringLiteral("aeiouyéèêàâîôûAEIOUYÉ").contains(ANom.front())) return QStringLiteral("d'") + ANom;
+    return QStringLiteral("de ") + ANom;
+}

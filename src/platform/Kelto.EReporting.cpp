@@ -3,7 +3,8 @@
 #include "Kelto.EReporting.h"
 
 #include <QDate>
-#include <QSet>
+#include <QHash>
+#include <optional>
 #include <memory>
 
 #include "Hote.Format.h"
@@ -293,6 +294,71 @@ QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode) 
     return paiements;
 }
 
+QList<QList<TkPaiementER>> PaiementsNonDeclares(const QList<TkPaiementER>& APaiements) {
+    QList<QList<TkPaiementER>> r;
+    QHash<qint64, qsizetype> rangs;
+    for (const TkPaiementER& p : APaiements) {
+        if (p.Declare) continue;
+        if (const auto i = rangs.constFind(p.IdPaiement); i != rangs.constEnd()) {
+            r[*i] << p;
+        } else {
+            rangs.insert(p.IdPaiement, r.size());
+            r.append({p});
+        }
+    }
+    return r;
+}
+
+QList<QList<TkPaiementER>> PaiementsNonDeclares(TkBase& ABase, const TkPeriodeER& APeriode) {
+    return PaiementsNonDeclares(LirePaiementsER(ABase, APeriode));
+}
+
+TkAFaireER AFaireER(const QList<TkVenteER>& AVentes, const QList<TkPaiementER>& APaiements) {
+    TkAFaireER r;
+    for (const TkVenteER& v : AVentes) r.Ventes += v.Declaree ? 0 : 1;
+    r.Paiements = int(PaiementsNonDeclares(APaiements).size());
+    return r;
+}
+
+QHash<qint64, QString> EtatsERDuRegistre(TkBase& ABase) {
+    // A part of a payment is listed when its rate bills services.
+    const QString partListee = QStringLiteral("FROM ENCAISSEMENTS N WHERE N.ID_FACTURE = F.ID AND EXISTS (SELECT 1 FROM FACTURES_TVA T "
+                                              "WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE' AND ABS(T.TAUX_TVA - N.TAUX_TVA) < 0.0001) AND ") +
+                               NonAnnule(QStringLiteral("N.ID"));
+    TkRequete q = ABase.Requete(
+        QStringLiteral("SELECT F.ID, F.CIRCUIT, F.TYPE_CODE, "
+                       "EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_FACTURE = F.ID AND E.GENRE = 'VENTE'), "
+                       "EXISTS (SELECT 1 FROM FACTURES_TVA T WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE'), "
+                       "(SELECT COUNT(*) ") + partListee + QStringLiteral("), (SELECT COUNT(*) ") + partListee +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT')) "
+                           "FROM FACTURES F WHERE F.ETAT = 'VALIDEE' AND F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL')"));
+    QHash<qint64, QString> etats;
+    std::optional<bool> debits;  // read once, when a deposit asks it
+    while (q.Suivante()) {
+        const QString type = q.Colonne(2).Texte();
+        const bool acompte = type == QLatin1String("386"), avoirAcompte = type == QLatin1String("503");
+        QString etat;
+        if (q.Colonne(1).Texte() != QLatin1String("EREPORTING_PARTICULIER") || (!acompte && !avoirAcompte)) {
+            etat = q.Colonne(3).Entier() != 0 ? Traduire(QStringLiteral("Déclarée")) : Traduire(QStringLiteral("E-reporting à venir"));
+        } else if (avoirAcompte) {
+            etat = Traduire(QStringLiteral("Rien à déclarer"));
+        } else {
+            if (!debits) debits = LireEntreprise(ABase).OptionDebits;
+            // Its payments of services are what is declared; its goods, and
+            // services under VAT on debits, go with the final invoice.
+            if (q.Colonne(4).Entier() == 0 || *debits)
+                etat = Traduire(QStringLiteral("Se déclare avec la facture finale"));
+            else if (q.Colonne(5).Entier() == 0)
+                etat = Traduire(QStringLiteral("Se déclare à l'encaissement"));
+            else if (q.Colonne(6).Entier() > 0)
+                etat = Traduire(QStringLiteral("Encaissement à déclarer"));
+            else
+                etat = Traduire(QStringLiteral("Encaissement déclaré"));
+        }
+        etats.insert(q.Colonne(0).Entier(), etat);
+    }
+    return etats;
+}
 
 QStringList DatesIllisiblesER(TkBase& ABase) {
     QStringList r;
@@ -392,12 +458,14 @@ int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode) {
                        {v.IdFacture, code, maintenant});
         ++nombre;
     }
-    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
-        if (p.Declare) continue;
-        if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
-        ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PERIODE, DECLARE_LE) "
-                                      "VALUES ('PAIEMENT', ?, ?, 'MAIN', ?, ?)"),
-                       {p.IdFacture, p.IdEncaissement, code, maintenant});
+    for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode)) {
+        // A row per part, each declared; the payment counts once.
+        for (const TkPaiementER& p : parts) {
+            if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
+            ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PERIODE, DECLARE_LE) "
+                                          "VALUES ('PAIEMENT', ?, ?, 'MAIN', ?, ?)"),
+                           {p.IdFacture, p.IdEncaissement, code, maintenant});
+        }
         ++nombre;
     }
     if (nombre > 0)
@@ -527,19 +595,13 @@ int CompterEnRetardER(TkBase& ABase, const TkPeriodeER& APeriode, QStringList* A
     TkPeriodeER avant = APeriode;
     avant.Debut = PremierJourER();
     avant.Fin = APeriode.Debut + -1;
-    int nombre = 0;
-    for (const TkVenteER& v : LireVentesER(ABase, avant)) {
-        if (v.Declaree) continue;
-        ++nombre;
-        if (AIllisibles && v.DateIllisible) *AIllisibles << VenteIllisible(v);
+    const QList<TkVenteER> ventes = LireVentesER(ABase, avant);
+    const QList<TkPaiementER> paiements = LirePaiementsER(ABase, avant);
+    if (AIllisibles) {
+        for (const TkVenteER& v : ventes)
+            if (!v.Declaree && v.DateIllisible) *AIllisibles << VenteIllisible(v);
+        for (const TkPaiementER& p : paiements)
+            if (!p.Declare && p.DateIllisible) *AIllisibles << PaiementIllisible(p);
     }
-    QSet<qint64> paiements;
-    for (const TkPaiementER& p : LirePaiementsER(ABase, avant)) {
-        if (p.Declare) continue;
-        // A payment of several rates counts once.
-        if (!paiements.contains(p.IdPaiement)) ++nombre;
-        paiements.insert(p.IdPaiement);
-        if (AIllisibles && p.DateIllisible) *AIllisibles << PaiementIllisible(p);
-    }
-    return nombre;
+    return AFaireER(ventes, paiements).Nombre();
 }

@@ -257,6 +257,50 @@ TEST_F(PageER, NoticeFollowsTheDeadline) {
     EXPECT_FALSE(page->Declarer()->isEnabled());
 }
 
+// Sales and payments of one decade are due by deadlines of their own (the
+// 30th and 10 April): each kind is said by its own, and the notice is red
+// only once an item's own deadline has passed.
+TEST_F(PageER, EachItemIsDueByItsOwnDeadline) {
+    const QString ventes = QStringLiteral("2 ventes, date limite (30/03/2026) passée");
+    const struct {
+        int Etat;  // 0: the two sales and a payment; 1: the payment alone left
+        QDate Jour;
+        int Retours;  // periods moved back after activation
+        TkGenreAvis Genre;
+        QString Titre;
+    } cas[] = {
+        {0, QDate(2026, 3, 18), 0, TkGenreAvis::avAttention,
+         QStringLiteral("3 éléments à déclarer : 2 ventes avant le 30/03/2026 ; 1 encaissement avant le 10/04/2026")},
+        {0, QDate(2026, 3, 31), 1, TkGenreAvis::avErreur,
+         QStringLiteral("3 éléments à déclarer : %1 ; 1 encaissement avant le 10/04/2026").arg(ventes)},
+        {0, QDate(2026, 4, 11), 3, TkGenreAvis::avErreur,
+         QStringLiteral("3 éléments à déclarer : %1 ; 1 encaissement, date limite (10/04/2026) passée").arg(ventes)},
+        {1, QDate(2026, 3, 31), 1, TkGenreAvis::avAttention, QStringLiteral("1 élément à déclarer avant le 10/04/2026")},
+        {1, QDate(2026, 4, 10), 2, TkGenreAvis::avAttention, QStringLiteral("1 élément à déclarer avant le 10/04/2026")},
+        {1, QDate(2026, 4, 11), 3, TkGenreAvis::avErreur,
+         QStringLiteral("1 élément à déclarer : la date limite (10/04/2026) est passée")},
+    };
+    const TkPeriodeER periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 18));
+    NoterEncaissement(Base(), Vente, TkMontant::DeDouble(60), J(2026, 3, 15), QString());
+    int etat = 0;
+    for (const auto& c : cas) {
+        if (c.Etat != etat) {
+            // Everything declared, then a second payment of the decade.
+            Heure(QDate(2026, 3, 18));
+            DeclarerALaMain(Base(), periode);
+            NoterEncaissement(Base(), Vente, TkMontant::DeDouble(40), J(2026, 3, 16), QString());
+            etat = c.Etat;
+        }
+        Heure(c.Jour);
+        auto page = Page();
+        for (int i = 0; i < c.Retours; ++i) page->SurPrecedente();
+        SCOPED_TRACE(c.Jour.toString(Qt::ISODate).toStdString() + " -" + std::to_string(c.Retours));
+        ASSERT_EQ(page->Periode().Code(), periode.Code());
+        EXPECT_EQ(page->Avis()->Titre(), c.Titre);
+        EXPECT_EQ(page->Avis()->Genre(), c.Genre);
+    }
+}
+
 TEST_F(PageER, NoticeLinesOfTheRegimeAndTheSandbox) {
     RegerSuperPdp(true);
     auto page = Page();
@@ -528,6 +572,86 @@ TEST_F(EnvoiPageER, AnotherCompanyOpenedDuringTheSending) {
     EXPECT_EQ(autre.Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
     FermerEntreprise();
     EXPECT_EQ(TkBase::Ouvrir(premiere, false)->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
+}
+
+// A sale and a payment of it at two rates (two rows, one payment) are two
+// items on the list, in the send and in the note by hand, and for the
+// periods after them.
+TEST_F(EnvoiPageER, APaymentIsOneItemFromTheListToTheSendAndTheNote) {
+    RegerSuperPdp();
+    DeclarerALaMain(Base(), PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 18)));
+    const auto venteEtPaiement = [&](int AJour) {
+        const qint64 v = Valider("380", J(2026, 3, AJour), {Ligne(100, "SERVICE", 20), Ligne(50, "SERVICE", 10)});
+        NoterEncaissement(Base(), v, ResteAEncaisserFacture(Base(), v), J(2026, 3, AJour + 1), QString());
+    };
+    venteEtPaiement(14);
+    Heure(QDate(2026, 3, 21));
+    auto page = Page();
+    EXPECT_EQ(page->Avis()->Lignes().first(),
+              QStringLiteral("2 éléments des périodes précédentes restent à déclarer : « Période précédente » pour y aller."));
+
+    page->SurPrecedente();
+    EXPECT_EQ(page->Paiements()->Nombre(), 2);
+    EXPECT_EQ(page->AFaire(), 2);
+    EXPECT_EQ(page->Avis()->Titre(),
+              QStringLiteral("2 éléments à déclarer : 1 vente avant le 30/03/2026 ; 1 encaissement avant le 10/04/2026"));
+    Confirmer();
+    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].Message.startsWith(
+        QStringLiteral("1 vente et 1 encaissement de la période du 11 au 20 mars 2026 partent à SUPER PDP.")))
+        << Questions[0].Message.toStdString();
+    ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours(); }));
+    EXPECT_EQ(page->Message(), QStringLiteral("2 éléments envoyés à SUPER PDP."));
+    EXPECT_EQ(Requetes("/v1.beta/b2c_payments"), 1);
+
+    venteEtPaiement(16);
+    page->Rafraichir();
+    EXPECT_EQ(page->AFaire(), 2);
+    page->SurDeclarer();
+    EXPECT_EQ(page->Message(), QStringLiteral("2 éléments notés déclarés."));
+    EXPECT_EQ(Notes("MAIN"), 5);  // the two sales of the fixture, then this one and a row per part of its payment
+}
+
+// Another company opened while the second of three sales is on its way: the
+// first is noted, the second could not be, the third does not leave; back in
+// the company that sent them, the page names the second and « Envoyer » asks
+// about it first.
+TEST_F(EnvoiPageER, AnotherCompanyOpenedWhileASaleIsOnItsWay) {
+    RegerSuperPdp();
+    Valider("380", J(2026, 3, 14), {Ligne(10)});
+    TkReponseFausse lente(201, R"({"data":[{"id":100}]})");
+    lente.DelaiMs = 800;
+    for (int i = 0; i < 3; ++i) Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", lente);
+    auto page = Page();
+    Confirmer();
+    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    ASSERT_TRUE(TraiterJusquA([&] { return Notes("PLATEFORME") == 1 && Requetes("/v1.beta/b2c_transactions") == 2; }));
+    CreerEntreprise();
+    ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours(); }));
+    EXPECT_EQ(page->Message(), QStringLiteral("2 sur 3 partis à SUPER PDP : 1 est noté déclaré ; 1 n'a pas pu être noté, une autre "
+                                              "entreprise étant ouverte : de retour dans celle qui l'a envoyé, « Envoyer à SUPER PDP » "
+                                              "vous demandera d'abord s'il l'a reçu. 1 n'est pas parti et reste à déclarer."));
+    EXPECT_TRUE(page->MessageErreur());
+    EXPECT_EQ(Requetes("/v1.beta/b2c_transactions"), 2);
+
+    FermerEntreprise();
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QStringLiteral("1"));
+    OuvrirEntreprise();
+    ASSERT_TRUE(BaseOuverte());
+    page->Activer();
+    EXPECT_EQ(page->AFaire(), 2);
+    const QString numero = LireFacture(Base(), Avoir).Numero;
+    EXPECT_FALSE(page->Avis()->Lignes().filter(QStringLiteral("parti à SUPER PDP sans réponse")).filter(numero).isEmpty())
+        << page->Avis()->Lignes().join(QLatin1Char('\n')).toStdString();
+    Questions.clear();
+    PoserRepondeur([this](TkQuestion& q) {
+        Questions << q;
+        return false;
+    });
+    page->SurEnvoyer();
+    ASSERT_FALSE(Questions.isEmpty());
+    EXPECT_EQ(Questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
 }
 
 // A sale or a payment whose stored day no period holds (edited or put back

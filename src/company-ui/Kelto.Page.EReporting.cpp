@@ -217,20 +217,24 @@ void TkPageEReporting::AppliquerLangue() {
     const auto col = [](const char16_t* ATitre, int ALargeur, int AAlignement, int AMasquage) {
         return NouvelleColonne(Traduire(QString::fromUtf16(ATitre)), ALargeur, AAlignement, AMasquage);
     };
-    FAgregat->DefinirColonnes({col(u"Jour", 100, 0, 0), col(u"Nature", 0, 0, 0), col(u"TVA", 110, 2, 0), col(u"Base HT", 120, 2, 0),
-                               col(u"Montant de TVA", 130, 2, 0), col(u"Ventes", 70, 2, 1)});
+    // The fixed columns are as wide as their titles and usual cells and, on
+    // the narrowest page the main window allows (819 px on a small screen),
+    // still leave the shared one its least width: no title shortens, no
+    // column runs past the list's edge; a column that may hide goes first.
+    FAgregat->DefinirColonnes({col(u"Jour", 74, 0, 0), col(u"Nature", 0, 0, 0), col(u"TVA", 76, 2, 0), col(u"Base HT", 98, 2, 0),
+                               col(u"Montant de TVA", 110, 2, 0), col(u"Ventes", 64, 2, 1)});
     FAgregat->SetTexteVide(Traduire(QStringLiteral("Aucune vente à un particulier dans la période.")));
     // What is left to declare never leaves a narrow table: the route goes first, the client's name shortens.
     FVentes->DefinirColonnes({col(u"Date", 88, 0, 0), col(u"Numéro", 104, 0, 0), col(u"Client", 0, 0, 0), col(u"Voie", 110, 0, 1),
                               col(u"TTC", 100, 2, 0), col(u"Déclarée", 124, 0, 0)});
     FVentes->SetTexteVide(Traduire(QStringLiteral("Aucune vente à déclarer dans la période.")));
-    FPaiements->DefinirColonnes({col(u"Date", 88, 0, 0), col(u"Facture", 0, 0, 0), col(u"TVA", 80, 2, 0),
-                                 col(u"Encaissé TTC", 120, 2, 0), col(u"Déclaré", 124, 0, 0)});
+    FPaiements->DefinirColonnes({col(u"Date", 74, 0, 0), col(u"Facture", 0, 0, 0), col(u"TVA", 60, 2, 0),
+                                 col(u"Encaissé TTC", 96, 2, 0), col(u"Déclaré", 108, 0, 0)});
     FPaiements->SetTexteVide(Traduire(QStringLiteral("Aucun encaissement de prestation à déclarer dans la période.")));
-    FApercu->DefinirColonnes({col(u"Jour", 100, 0, 0), col(u"Ce que la plateforme a reçu", 0, 0, 0), col(u"TVA", 90, 2, 0),
-                              col(u"Base HT ou encaissé", 150, 2, 0), col(u"Montant de TVA", 130, 2, 0)});
+    FApercu->DefinirColonnes({col(u"Jour", 74, 0, 0), col(u"Ce que la plateforme a reçu", 0, 0, 0), col(u"TVA", 60, 2, 0),
+                              col(u"Base HT ou encaissé", 134, 2, 0), col(u"Montant de TVA", 110, 2, 1)});
     FTransmises->DefinirColonnes(
-        {col(u"Période", 0, 0, 0), col(u"Déclaration", 160, 0, 0), col(u"État", 200, 0, 1), col(u"Le", 110, 0, 0)});
+        {col(u"Période", 0, 0, 0), col(u"Déclaration", 100, 0, 0), col(u"État", 174, 0, 1), col(u"Le", 80, 0, 0)});
     if (BaseOuverte() && !FPeriode.Debut.EstVide()) {
         Rafraichir();
         RemplirPlateforme();

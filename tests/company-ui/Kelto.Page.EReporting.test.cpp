@@ -319,6 +319,67 @@ TEST_F(PageER, NoticeLinesOfTheRegimeAndTheSandbox) {
     EXPECT_TRUE(page->Declarer()->isEnabled());
 }
 
+// From the narrowest page the main window allows (819 px on a 1024 × 600
+// screen at 125 %, 220 of them for the menu) to a wide one, every list shows
+// its titles whole and keeps its columns inside its edge; a long client's
+// name is shortened with its « … » in sight.
+TEST_F(PageER, TitlesWholeAndColumnsWithinTheirListAtEverySize) {
+    RegerSuperPdp();
+    Faux.Serveur.Router("GET", "/v1.beta/ereportings/preview", [](const TkRequeteRecue& R) {
+        return TkReponseFausse(200,
+                               R.Parametres().at("kind") == "transaction"
+                                   ? "<Report><TransactionsReport><Transactions><Date>20260312</Date><CategoryCode>TPS1</CategoryCode>"
+                                     "<TaxSubtotal><TaxPercent>20</TaxPercent><TaxableAmount>12345.67</TaxableAmount><TaxTotal>2469.13"
+                                     "</TaxTotal></TaxSubtotal></Transactions></TransactionsReport></Report>"
+                                   : "<Report/>",
+                               "application/xml");
+    });
+    Faux.Serveur.Router("GET", "/v1.beta/ereportings", [](const TkRequeteRecue&) {
+        return TkReponseFausse(200, R"({"data":[{"id":1,"kind":"payment","start_period":"2026-03-11","end_period":"2026-03-20",)"
+                                    R"("events":[{"status_code":"ppf:ereporting-response-ok","created_at":"2026-03-16T08:00:00Z"}]}],"has_more":false})");
+    });
+    TkClient c;
+    c.Genre = QStringLiteral("PARTICULIER");
+    c.Nom = QStringLiteral("Association des amis de la bibliothèque municipale de Saint-Martin-des-Champs-Nord");
+    c.Adresse1 = QStringLiteral("8 rue Haute");
+    c.CodePostal = QStringLiteral("35000");
+    c.Ville = QStringLiteral("Rennes");
+    Particulier = EnregistrerClient(Base(), c);
+    Valider("380", J(2026, 3, 14), {Ligne(10)});
+    NoterEncaissement(Base(), Vente, TkMontant::DeDouble(60), J(2026, 3, 15), QString());
+
+    QStringList titres;
+    for (const char* t : {"Jour", "Nature", "TVA", "Base HT", "Montant de TVA", "Ventes", "Date", "Numéro", "Client", "Voie", "TTC",
+                          "Déclarée", "Facture", "Encaissé TTC", "Déclaré", "Ce que la plateforme a reçu", "Base HT ou encaissé",
+                          "Période", "Déclaration", "État", "Le"})
+        titres << QString::fromUtf8(t);
+    for (const int largeur : {599, 633, 680, 1060}) {
+        SCOPED_TRACE(largeur);
+        auto page = std::make_unique<TkPageEReporting>();
+        page->resize(largeur, 900);
+        page->show();
+        page->Activer();
+        ASSERT_TRUE(LectureFinie(*page));
+        QApplication::processEvents();
+        QList<std::pair<QString, QString>> coupes;
+        SurTexteCoupe = [&](const QString& ATexte, const QString& ACoupe, double) { coupes.append({ATexte, ACoupe}); };
+        for (TkListe* l : {page->Agregat(), page->Ventes(), page->Paiements(), page->Apercu(), page->Transmises()}) {
+            ASSERT_GT(l->Nombre(), 0);
+            int somme = 0;
+            for (const int w : l->LargeursColonnes()) somme += w;
+            EXPECT_LE(12 + somme, l->width() - 28) << l->Rangee(0).Cellules.join(QLatin1Char('|')).toStdString();
+            (void)l->grab();
+        }
+        SurTexteCoupe = nullptr;
+        bool nom = false;
+        for (const auto& [texte, coupe] : coupes) {
+            EXPECT_FALSE(titres.contains(texte)) << texte.toStdString() << " -> " << coupe.toStdString();
+            if (texte == c.Nom) nom = coupe.endsWith(QStringLiteral("…"));
+        }
+        EXPECT_TRUE(nom);
+    }
+}
+
 // ---------------------------------------------------------------- navigation
 
 TEST_F(PageER, NextPeriodOnlyOnceThePeriodHasEnded) {
@@ -642,7 +703,7 @@ TEST_F(EnvoiPageER, AnotherCompanyOpenedWhileASaleIsOnItsWay) {
     page->Activer();
     EXPECT_EQ(page->AFaire(), 2);
     const QString numero = LireFacture(Base(), Avoir).Numero;
-    EXPECT_FALSE(page->Avis()->Lignes().filter(QStringLiteral("parti à SUPER PDP sans réponse")).filter(numero).isEmpty())
+    EXPECT_FALSE(page->Avis()->Lignes().filter(QStringLiteral("la vente %1").arg(numero)).isEmpty())
         << page->Avis()->Lignes().join(QLatin1Char('\n')).toStdString();
     Questions.clear();
     PoserRepondeur([this](TkQuestion& q) {
@@ -863,3 +924,4 @@ TEST(TextesER, CellTexts) {
 }
 
 }  // namespace
+

@@ -373,22 +373,13 @@ int EcrireEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const Tk
     const QString code = AEnvoi.Periode.Code();
     TkTransaction t(ABase);
     int nombre = 0;
-    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes) {
-        if (!v.Partie) continue;
-        ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, VOIE, PLATEFORME, ID_PLATEFORME, PERIODE, DECLARE_LE) "
-                                      "VALUES ('VENTE', ?, 'PLATEFORME', ?, ?, ?, ?)"),
-                       {v.IdFacture, AReglages.Code, TexteOuNul(v.IdPlateforme), code, maintenant});
-        ++nombre;
-    }
-    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements) {
-        if (!p.Parti) continue;
-        // One row per part: each is declared.
-        for (const qint64 part : p.IdsParts.isEmpty() ? QList<qint64>{p.IdEncaissement} : p.IdsParts)
-            ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PLATEFORME, ID_PLATEFORME, "
-                                          "PERIODE, DECLARE_LE) VALUES ('PAIEMENT', ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
-                           {p.IdFacture, part, AReglages.Code, TexteOuNul(p.IdPlateforme), code, maintenant});
-        ++nombre;
-    }
+    const TkVoieER voie{QStringLiteral("PLATEFORME"), AReglages.Code, code, maintenant};
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (v.Partie) nombre += NoterDeclare(ABase, voie, v.IdFacture, {}, v.IdPlateforme);
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (p.Parti)
+            nombre += NoterDeclare(ABase, voie, p.IdFacture, p.IdsParts.isEmpty() ? QList<qint64>{p.IdEncaissement} : p.IdsParts,
+                                   p.IdPlateforme);
     for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
         if (v.Incertaine)
             ABase.Inscrire(QStringLiteral("EREPORTING_INCERTAIN"), QStringLiteral("FACTURES"), v.IdFacture,

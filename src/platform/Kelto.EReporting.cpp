@@ -383,12 +383,23 @@ QStringList DatesIllisiblesER(TkBase& ABase) {
     return r;
 }
 
+int NoterDeclare(TkBase& ABase, const TkVoieER& AVoie, qint64 AIdFacture, const QList<qint64>& AParts, const QString& AIdPlateforme) {
+    const QString insertion = QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PLATEFORME, ID_PLATEFORME, "
+                                             "PERIODE, DECLARE_LE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const TkValeurSql plateforme = TexteOuNul(AVoie.Plateforme), id = TexteOuNul(AIdPlateforme);
+    if (AParts.isEmpty())
+        ABase.Executer(insertion, {QStringLiteral("VENTE"), AIdFacture, TkValeurSql(), AVoie.Voie, plateforme, id, AVoie.Periode, AVoie.Le});
+    for (const qint64 part : AParts)
+        ABase.Executer(insertion, {QStringLiteral("PAIEMENT"), AIdFacture, part, AVoie.Voie, plateforme, id, AVoie.Periode, AVoie.Le});
+    return 1;
+}
+
 int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode) {
     // What does not read is never noted declared unseen: it is named, and the
     // period waits for its repair.
     if (const QStringList illisibles = DatesIllisiblesER(ABase); !illisibles.isEmpty()) throw EkBase(illisibles.join(QLatin1Char('\n')));
-    const QString maintenant = HorodatageMaintenant();
     const QString code = APeriode.Code();
+    const TkVoieER main{QStringLiteral("MAIN"), QString(), code, HorodatageMaintenant()};
     TkTransaction t(ABase);
     int nombre = 0;
     for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
@@ -396,19 +407,15 @@ int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode) {
         if (!v.Illisible.isEmpty()) throw EkBase(VenteIllisible(v));
         // What the sending refuses is not noted declared either.
         if (const QString tva = TvaIllisibleER(ABase, v); !tva.isEmpty()) throw EkBase(tva);
-        ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, VOIE, PERIODE, DECLARE_LE) VALUES ('VENTE', ?, 'MAIN', ?, ?)"),
-                       {v.IdFacture, code, maintenant});
-        ++nombre;
+        nombre += NoterDeclare(ABase, main, v.IdFacture, {});
     }
     for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode)) {
-        // A row per part, each declared; the payment counts once.
+        QList<qint64> ids;
         for (const TkPaiementER& p : parts) {
             if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
-            ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PERIODE, DECLARE_LE) "
-                                          "VALUES ('PAIEMENT', ?, ?, 'MAIN', ?, ?)"),
-                           {p.IdFacture, p.IdEncaissement, code, maintenant});
+            ids << p.IdEncaissement;
         }
-        ++nombre;
+        nombre += NoterDeclare(ABase, main, parts.first().IdFacture, ids);
     }
     if (nombre > 0)
         ABase.Inscrire(QStringLiteral("EREPORTING"), QStringLiteral("PERIODE"), 0,

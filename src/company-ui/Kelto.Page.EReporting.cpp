@@ -51,6 +51,62 @@ QString SurUneLigne(const QString& ATexte) {
     return t.trimmed();
 }
 
+// The notice's title while items wait: each kind by its own deadline (the
+// payments' may come after the sales'), in red only when one has passed.
+std::pair<TkGenreAvis, QString> TitreAFaire(const TkAFaireER& AAFaire, const TkPeriodeER& APeriode) {
+    const int n = AAFaire.Nombre();
+    const auto passee = [](TkDate ALimite) { return Aujourdhui().Jours() > ALimite.Jours(); };
+    const bool deuxLimites = AAFaire.Ventes > 0 && AAFaire.Paiements > 0 && APeriode.LimiteVentes.Jours() != APeriode.LimitePaiements.Jours();
+    if (!deuxLimites) {
+        const TkDate limite = AAFaire.Ventes > 0 ? APeriode.LimiteVentes : APeriode.LimitePaiements;
+        if (passee(limite))
+            return {TkGenreAvis::avErreur, FormatPluriel(QStringLiteral("%d élément à déclarer : la date limite (%s) est passée"),
+                                                         QStringLiteral("%d éléments à déclarer : la date limite (%s) est passée"), n,
+                                                         {n, FormaterDate(limite)})};
+        return {TkGenreAvis::avAttention, FormatPluriel(QStringLiteral("%d élément à déclarer avant le %s"),
+                                                        QStringLiteral("%d éléments à déclarer avant le %s"), n, {n, FormaterDate(limite)})};
+    }
+    const auto partie = [&](const QString& ANombre, TkDate ALimite) {
+        return passee(ALimite) ? FormatTraduit(QStringLiteral("%s, date limite (%s) passée"), {ANombre, FormaterDate(ALimite)})
+                               : FormatTraduit(QStringLiteral("%s avant le %s"), {ANombre, FormaterDate(ALimite)});
+    };
+    const bool enRetard = passee(APeriode.LimiteVentes) || passee(APeriode.LimitePaiements);
+    return {enRetard ? TkGenreAvis::avErreur : TkGenreAvis::avAttention,
+            FormatPluriel(QStringLiteral("%d élément à déclarer : %s ; %s"), QStringLiteral("%d éléments à déclarer : %s ; %s"), n,
+                          {n, partie(TexteNombreEnvois(AAFaire.Ventes, 0), APeriode.LimiteVentes),
+                           partie(TexteNombreEnvois(0, AAFaire.Paiements), APeriode.LimitePaiements)})};
+}
+
+// What a send says when items left without being noted: how many were noted,
+// that the next « Envoyer » of the company that sent them asks about the
+// others first, and what did not leave. AMotif says why they were not noted;
+// empty: another company was opened meanwhile.
+QString PartisNonNotes(const TkEnvoiER& AEnvoi, int ANotes, const QString& ANom, const QString& AMotif) {
+    const int partis = AEnvoi.Partis(), nonNotes = partis - ANotes;
+    QStringList parties;
+    if (ANotes > 0) parties << FormatPluriel(QStringLiteral("%d est noté déclaré"), QStringLiteral("%d sont notés déclarés"), ANotes, {ANotes});
+    if (AMotif.isEmpty())
+        parties << FormatPluriel(QStringLiteral("%d n'a pas pu être noté, une autre entreprise étant ouverte : de retour dans celle qui "
+                                                "l'a envoyé, « Envoyer à %s » vous demandera d'abord s'il l'a reçu"),
+                                 QStringLiteral("%d n'ont pas pu être notés, une autre entreprise étant ouverte : de retour dans celle "
+                                                "qui les a envoyés, « Envoyer à %s » vous demandera d'abord s'il les a reçus"),
+                                 nonNotes, {nonNotes, ANom});
+    else
+        parties << FormatPluriel(QStringLiteral("%d n'a pas pu être noté : « Envoyer à %s » vous demandera d'abord s'il l'a reçu"),
+                                 QStringLiteral("%d n'ont pas pu être notés : « Envoyer à %s » vous demandera d'abord s'il les a reçus"),
+                                 nonNotes, {nonNotes, ANom});
+    QString texte = FormatTraduit(QStringLiteral("%d sur %d partis à %s : %s."),
+                                  {partis, AEnvoi.Nombre(), ANom, parties.join(QStringLiteral(" ; "))});
+    if (!AMotif.isEmpty()) texte += QLatin1Char(' ') + AMotif;
+    int reste = AEnvoi.Nombre() - partis;
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes) reste -= v.Incertaine ? 1 : 0;
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements) reste -= p.Incertain ? 1 : 0;
+    if (reste > 0)
+        texte += QLatin1Char(' ') + FormatPluriel(QStringLiteral("%d n'est pas parti et reste à déclarer."),
+                                                  QStringLiteral("%d ne sont pas partis et restent à déclarer."), reste, {reste});
+    return texte;
+}
+
 // What the platform read brings back to the main thread.
 struct TkLectureER {
     QString XmlVentes;
@@ -161,20 +217,24 @@ void TkPageEReporting::AppliquerLangue() {
     const auto col = [](const char16_t* ATitre, int ALargeur, int AAlignement, int AMasquage) {
         return NouvelleColonne(Traduire(QString::fromUtf16(ATitre)), ALargeur, AAlignement, AMasquage);
     };
-    FAgregat->DefinirColonnes({col(u"Jour", 100, 0, 0), col(u"Nature", 0, 0, 0), col(u"TVA", 110, 2, 0), col(u"Base HT", 120, 2, 0),
-                               col(u"Montant de TVA", 130, 2, 0), col(u"Ventes", 70, 2, 1)});
+    // The fixed columns are as wide as their titles and usual cells and, on
+    // the narrowest page the main window allows (819 px on a small screen),
+    // still leave the shared one its least width: no title shortens, no
+    // column runs past the list's edge; a column that may hide goes first.
+    FAgregat->DefinirColonnes({col(u"Jour", 74, 0, 0), col(u"Nature", 0, 0, 0), col(u"TVA", 76, 2, 0), col(u"Base HT", 98, 2, 0),
+                               col(u"Montant de TVA", 110, 2, 0), col(u"Ventes", 64, 2, 1)});
     FAgregat->SetTexteVide(Traduire(QStringLiteral("Aucune vente à un particulier dans la période.")));
     // What is left to declare never leaves a narrow table: the route goes first, the client's name shortens.
     FVentes->DefinirColonnes({col(u"Date", 88, 0, 0), col(u"Numéro", 104, 0, 0), col(u"Client", 0, 0, 0), col(u"Voie", 110, 0, 1),
                               col(u"TTC", 100, 2, 0), col(u"Déclarée", 124, 0, 0)});
     FVentes->SetTexteVide(Traduire(QStringLiteral("Aucune vente à déclarer dans la période.")));
-    FPaiements->DefinirColonnes({col(u"Date", 88, 0, 0), col(u"Facture", 0, 0, 0), col(u"TVA", 80, 2, 0),
-                                 col(u"Encaissé TTC", 120, 2, 0), col(u"Déclaré", 124, 0, 0)});
+    FPaiements->DefinirColonnes({col(u"Date", 74, 0, 0), col(u"Facture", 0, 0, 0), col(u"TVA", 60, 2, 0),
+                                 col(u"Encaissé TTC", 96, 2, 0), col(u"Déclaré", 108, 0, 0)});
     FPaiements->SetTexteVide(Traduire(QStringLiteral("Aucun encaissement de prestation à déclarer dans la période.")));
-    FApercu->DefinirColonnes({col(u"Jour", 100, 0, 0), col(u"Ce que la plateforme a reçu", 0, 0, 0), col(u"TVA", 90, 2, 0),
-                              col(u"Base HT ou encaissé", 150, 2, 0), col(u"Montant de TVA", 130, 2, 0)});
+    FApercu->DefinirColonnes({col(u"Jour", 74, 0, 0), col(u"Ce que la plateforme a reçu", 0, 0, 0), col(u"TVA", 60, 2, 0),
+                              col(u"Base HT ou encaissé", 134, 2, 0), col(u"Montant de TVA", 110, 2, 1)});
     FTransmises->DefinirColonnes(
-        {col(u"Période", 0, 0, 0), col(u"Déclaration", 160, 0, 0), col(u"État", 200, 0, 1), col(u"Le", 110, 0, 0)});
+        {col(u"Période", 0, 0, 0), col(u"Déclaration", 100, 0, 0), col(u"État", 174, 0, 1), col(u"Le", 80, 0, 0)});
     if (BaseOuverte() && !FPeriode.Debut.EstVide()) {
         Rafraichir();
         RemplirPlateforme();
@@ -249,7 +309,6 @@ void TkPageEReporting::Rafraichir() {
                 if (AVoie == QLatin1String("PLATEFORME")) ++parPlateforme;
                 return;
             }
-            ++FAFaire;
             ARangee.Couleurs = QList<QColor>(ARangee.Cellules.size(), QColor());
             ARangee.Couleurs.last() = Orange;
         };
@@ -283,6 +342,9 @@ void TkPageEReporting::Rafraichir() {
             rangees << r;
         }
         FPaiements->Remplir(rangees);
+        // A payment is one item, whatever its rates: its rows are its parts.
+        const TkAFaireER aFaire = AFaireER(FVentesLues, FPaiementsLus);
+        FAFaire = aFaire.Nombre();
 
         QStringList lignes;
         const int enRetard = CompterEnRetardER(*base, FPeriode);
@@ -330,18 +392,8 @@ void TkPageEReporting::Rafraichir() {
                                                   "période déclarée."));
             if (FReglages.SaitDeclarer() && FReglages.EstBacASable())
                 lignes << Traduire(QStringLiteral("Bac à sable : rien ne part à l'administration."));
-            const QString limite = FormaterDate(FPeriode.LimiteVentes);
-            if (Aujourdhui().Jours() > FPeriode.LimiteVentes.Jours())
-                FAvis->Definir(TkGenreAvis::avErreur,
-                               FormatPluriel(QStringLiteral("%d élément à déclarer : la date limite (%s) est passée"),
-                                             QStringLiteral("%d éléments à déclarer : la date limite (%s) est passée"), FAFaire,
-                                             {FAFaire, limite}),
-                               lignes);
-            else
-                FAvis->Definir(TkGenreAvis::avAttention,
-                               FormatPluriel(QStringLiteral("%d élément à déclarer avant le %s"),
-                                             QStringLiteral("%d éléments à déclarer avant le %s"), FAFaire, {FAFaire, limite}),
-                               lignes);
+            const auto [genre, titre] = TitreAFaire(aFaire, FPeriode);
+            FAvis->Definir(genre, titre, lignes);
         } else {
             if (parPlateforme >= 1)
                 lignes << FormatTraduit(QStringLiteral("%s transmet lui-même à l'administration ce qu'il a reçu, au rythme de "
@@ -837,7 +889,7 @@ void TkPageEReporting::SurEnvoyer() {
     // The send counts as running only once it has started: a refusal here
     // (the period already being sent) leaves the page as it was.
     try {
-        EnvoyerEtNoterER(*base, reglages, envoi, [this, jeton, nom](const TkEnvoiER& AEnvoi, int ANotes) {
+        EnvoyerEtNoterER(*base, reglages, envoi, [this, jeton, nom, chemin = base->Chemin()](const TkEnvoiER& AEnvoi, int ANotes) {
             const QString err = AEnvoi.Erreur;
             Journaliser(Format(QStringLiteral("E-reporting : période %s, %d sur %d envoyés à %s%s"),
                                {AEnvoi.Periode.Code(), ANotes, AEnvoi.Nombre(), nom,
@@ -845,12 +897,10 @@ void TkPageEReporting::SurEnvoyer() {
             if (!jeton->Vivant()) return;
             FEnvoiEnCours = false;
             if (AEnvoi.Partis() > ANotes) {
-                // Items left and are not noted: sending again would declare them twice.
-                FMessage = FormatTraduit(QStringLiteral("%d sur %d partis à %s, mais pas notés : %s"),
-                                         {AEnvoi.Partis(), AEnvoi.Nombre(), nom, SurUneLigne(err)}) +
-                           QLatin1Char(' ') +
-                           Traduire(QStringLiteral("N'envoyez pas de nouveau cette période : écrivez au support avec le rapport "
-                                                   "pour le support."));
+                // Each item left with its departure marked in the base of the
+                // sending: the next send there asks about those not noted.
+                const bool ailleurs = !BaseOuverte() || BaseOuverte()->Chemin() != chemin;
+                FMessage = PartisNonNotes(AEnvoi, ANotes, nom, ailleurs ? QString() : SurUneLigne(err));
                 FMessageErreur = true;
             } else if (!err.isEmpty()) {
                 FMessage = ANotes < 1 ? FormatTraduit(QStringLiteral("Rien n'est parti à %s : %s"), {nom, SurUneLigne(err)})

@@ -8,6 +8,7 @@
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
 #include "Kelto.Doutes.h"
+#include "Kelto.EReporting.h"
 #include "Kelto.Import.h"
 #include "Kelto.Page.Clients.h"
 #include "Kelto.Page.Factures.Interne.h"
@@ -41,12 +42,8 @@ void TkPageFactures::RemplirRegistre() {
             // The statuses to check, by the file they are shown on: the newest of each.
             QHash<qint64, TkStatutAVerifier> aVerifier;
             for (const TkStatutAVerifier& a : StatutsAVerifier(*base, 0)) aVerifier.insert(a.IdFlux, a);
-            // The sales whose declaration is recorded, whichever way.
-            QSet<qint64> declarees;
-            {
-                TkRequete q = base->Requete(QStringLiteral("SELECT ID_FACTURE FROM EREPORTING WHERE GENRE = 'VENTE'"));
-                while (q.Suivante()) declarees.insert(q.Colonne(0).Entier());
-            }
+            // What becomes of each sale in the e-reporting, whichever way it is declared.
+            const QHash<qint64, QString> etatsER = EtatsERDuRegistre(*base);
             for (const TkFactureResume& f : factures) {
                 const bool validee = EstValidee(f.Etat);
                 QString statut;
@@ -73,7 +70,7 @@ void TkPageFactures::RemplirRegistre() {
                         }
                     }
                 } else if (f.Circuit != FactureElectronique) {
-                    statut = declarees.contains(f.Id) ? Traduire(QStringLiteral("Déclarée")) : Traduire(QStringLiteral("E-reporting à venir"));
+                    statut = etatsER.value(f.Id, Traduire(QStringLiteral("E-reporting à venir")));
                 } else if (!f.StatutFichier) {
                     const bool manuel = f.PlateformeFichier == Manuel;
                     statut = manuel ? Traduire(QStringLiteral("À déposer"))

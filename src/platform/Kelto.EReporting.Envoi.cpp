@@ -71,23 +71,6 @@ bool EstIncertain(TkBase& ABase, const QString& AObjet, qint64 AId) {
     return !ElementsEnRoute.contains(CleElement(ABase.Chemin(), AObjet, AId));
 }
 
-// The undeclared payments of the period, each with its parts (one per rate),
-// in the order of their first part.
-QList<QList<TkPaiementER>> PaiementsNonDeclares(TkBase& ABase, const TkPeriodeER& APeriode) {
-    QList<QList<TkPaiementER>> r;
-    QHash<qint64, qsizetype> rangs;
-    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
-        if (p.Declare) continue;
-        if (const auto i = rangs.constFind(p.IdPaiement); i != rangs.constEnd()) {
-            r[*i] << p;
-        } else {
-            rangs.insert(p.IdPaiement, r.size());
-            r.append({p});
-        }
-    }
-    return r;
-}
-
 // A payment may have arrived when any of its parts may have: an earlier
 // version sent each part alone.
 bool PaiementIncertain(TkBase& ABase, const QList<TkPaiementER>& AParts) {
@@ -390,22 +373,13 @@ int EcrireEnvoiER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const Tk
     const QString code = AEnvoi.Periode.Code();
     TkTransaction t(ABase);
     int nombre = 0;
-    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes) {
-        if (!v.Partie) continue;
-        ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, VOIE, PLATEFORME, ID_PLATEFORME, PERIODE, DECLARE_LE) "
-                                      "VALUES ('VENTE', ?, 'PLATEFORME', ?, ?, ?, ?)"),
-                       {v.IdFacture, AReglages.Code, TexteOuNul(v.IdPlateforme), code, maintenant});
-        ++nombre;
-    }
-    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements) {
-        if (!p.Parti) continue;
-        // One row per part: each is declared.
-        for (const qint64 part : p.IdsParts.isEmpty() ? QList<qint64>{p.IdEncaissement} : p.IdsParts)
-            ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PLATEFORME, ID_PLATEFORME, "
-                                          "PERIODE, DECLARE_LE) VALUES ('PAIEMENT', ?, ?, 'PLATEFORME', ?, ?, ?, ?)"),
-                           {p.IdFacture, part, AReglages.Code, TexteOuNul(p.IdPlateforme), code, maintenant});
-        ++nombre;
-    }
+    const TkVoieER voie{QStringLiteral("PLATEFORME"), AReglages.Code, code, maintenant};
+    for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
+        if (v.Partie) nombre += NoterDeclare(ABase, voie, v.IdFacture, {}, v.IdPlateforme);
+    for (const TkPaiementAEnvoyer& p : AEnvoi.Paiements)
+        if (p.Parti)
+            nombre += NoterDeclare(ABase, voie, p.IdFacture, p.IdsParts.isEmpty() ? QList<qint64>{p.IdEncaissement} : p.IdsParts,
+                                   p.IdPlateforme);
     for (const TkVenteAEnvoyer& v : AEnvoi.Ventes)
         if (v.Incertaine)
             ABase.Inscrire(QStringLiteral("EREPORTING_INCERTAIN"), QStringLiteral("FACTURES"), v.IdFacture,
@@ -555,9 +529,9 @@ bool AttendreMarque(const std::shared_ptr<TkSuiviER>& ASuivi, const std::shared_
     if (ASuivi->Arret) return false;
     if (ASuivi->Marques[AElement] == 1) return true;
     ASuivi->EnCours = -1;
-    throw EkBase(FormatTraduit(QStringLiteral("Le départ de %s n'a pas pu être noté dans la base : %s. Rien ne part sans cette "
+    throw EkBase(FormatTraduit(QStringLiteral("Le départ %s n'a pas pu être noté dans la base : %s. Rien ne part sans cette "
                                               "marque, qui dit à la prochaine ouverture ce qui était en route."),
-                               {NomElement(ASuivi->Envoi, AElement), SansPoint(ASuivi->RefusMarque)}));
+                               {DeNom(NomElement(ASuivi->Envoi, AElement)), SansPoint(ASuivi->RefusMarque)}));
 }
 
 // Notes each item of the plan that the closing kept from leaving (neither

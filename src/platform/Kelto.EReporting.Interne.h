@@ -22,5 +22,28 @@ QString NonAnnule(const QString& AColonne);
 // impossible day as written; through julianday() it moves to another day.
 QString JourMalRange(const QString& AColonne);
 
+// How a declaration is recorded: VOIE MAIN (noted by hand) or PLATEFORME
+// (Plateforme its code), the period's code and the moment.
+struct TkVoieER {
+    QString Voie;
+    QString Plateforme;
+    QString Periode;
+    QString Le;
+};
+// Records one item as declared: a sale when AParts is empty, else a payment,
+// a row for each of its parts (AIdPlateforme: what the platform answered).
+// Returns 1: an item counts once, whatever its parts.
+int NoterDeclare(TkBase& ABase, const TkVoieER& AVoie, qint64 AIdFacture, const QList<qint64>& AParts,
+                 const QString& AIdPlateforme = QString());
+
 // The sentence's first letter in capital: a name put at its start.
 inline QString Capitale(const QString& ATexte) { return ATexte.isEmpty() ? ATexte : ATexte.left(1).toUpper() + ATexte.mid(1); }
+
+// « de » and a name that follows it, as French joins them: « de la vente
+// F-1 », « du paiement de… », « d'un paiement de F-1 ».
+inline QString DeNom(const QString& ANom) {
+    if (ANom.startsWith(QLatin1String("le "))) return QStringLiteral("du ") + ANom.mid(3);
+    if (ANom.startsWith(QLatin1String("les "))) return QStringLiteral("des ") + ANom.mid(4);
+    if (!ANom.isEmpty() && QStringLiteral("aeiouyéèêàâîôûAEIOUYÉ").contains(ANom.front())) return QStringLiteral("d'") + ANom;
+    return QStringLiteral("de ") + ANom;
+}

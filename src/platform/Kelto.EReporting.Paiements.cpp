@@ -1,4 +1,5 @@
-// The payments received on sales and the correction of their day.
+// The payments received on sales, their names, and the correction of the
+// day of those that no period holds.
 #include "Kelto.EReporting.h"
 
 #include <QDate>
@@ -6,6 +7,7 @@
 #include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
+#include "Kelto.Entreprise.h"
 #include "Kelto.EReporting.Interne.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Plateforme.Interne.h"
@@ -72,6 +74,64 @@ void NoterEncaissement(TkBase& ABase, qint64 AIdFacture, TkMontant AMontant, TkD
                    Format(QStringLiteral("%s encaissé le %s sur la facture %s"),
                           {FormaterMontant(AMontant, QStringLiteral("0.00")), date, f.Numero}));
     t.Valider();
+}
+
+QString NomPaiementER(TkBase& ABase, qint64 AIdEncaissement) {
+    TkValeurSql jour;
+    QString numero;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT N.DATE_PAIEMENT, F.NUMERO FROM ENCAISSEMENTS N "
+                                                   "LEFT JOIN FACTURES F ON F.ID = N.ID_FACTURE WHERE N.ID = ?"),
+                                    {AIdEncaissement});
+        if (!q.Suivante()) return FormatTraduit(QStringLiteral("le paiement n° %d"), {AIdEncaissement});
+        jour = q.Colonne(0);
+        numero = q.Colonne(1).Texte();
+    }
+    // Its parts were noted together: same sale, same stored day, same moment,
+    // and, should a correction share that moment, the same side of it (the
+    // parts it cancelled, their opposites, or the parts that count).
+    std::optional<TkMontant> total = TkMontant();
+    TkRequete q = ABase.Requete(
+        QStringLiteral("SELECT N.MONTANT FROM ENCAISSEMENTS N, ENCAISSEMENTS P WHERE P.ID = ? AND N.ID_FACTURE = P.ID_FACTURE "
+                       "AND N.DATE_PAIEMENT IS P.DATE_PAIEMENT AND N.CREE_LE IS P.CREE_LE AND (N.MONTANT < 0) = (P.MONTANT < 0) AND (") +
+            NonAnnule(QStringLiteral("N.ID")) + QStringLiteral(") = (") + NonAnnule(QStringLiteral("P.ID")) + QStringLiteral(")"),
+        {AIdEncaissement});
+    try {
+        while (total && q.Suivante()) {
+            const std::optional<TkMontant> part = MontantDeColonne(q.Colonne(0));
+            total = part ? std::optional<TkMontant>(*total + *part) : std::nullopt;
+        }
+        // An opposite names the payment it cancels.
+        if (total && *total < TkMontant()) total = -*total;
+    } catch (const EkMontant&) {
+        total.reset();
+    }
+    const std::optional<TkDate> date = DateDeColonne(jour);
+    const QString montant = total ? FormaterMontant(*total, QStringLiteral("#,##0.00")) : QString();
+    const QString le = date && !date->EstVide() ? date->VersQDate().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (total && !le.isEmpty()) return FormatTraduit(QStringLiteral("le paiement de %s € du %s de %s"), {montant, le, numero});
+    if (total) return FormatTraduit(QStringLiteral("le paiement de %s € de %s"), {montant, numero});
+    if (!le.isEmpty()) return FormatTraduit(QStringLiteral("le paiement du %s de %s"), {le, numero});
+    return FormatTraduit(QStringLiteral("un paiement de %s"), {numero});
+}
+
+QList<TkPaiementHorsPeriodeER> PaiementsHorsPeriodeER(TkBase& ABase) {
+    if (LireEntreprise(ABase).OptionDebits) return {};
+    // The parts of one payment share its sale, its stored day and the moment
+    // it was noted.
+    TkRequete q = ABase.Requete(
+        QStringLiteral("SELECT MIN(N.ID), F.NUMERO, N.DATE_PAIEMENT FROM ENCAISSEMENTS N JOIN FACTURES F ON F.ID = N.ID_FACTURE "
+                       "WHERE F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
+                       "AND EXISTS (SELECT 1 FROM FACTURES_TVA T WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE') "
+                       "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT') AND ") +
+            NonAnnule(QStringLiteral("N.ID")) + QStringLiteral(" AND ") + JourMalRange(QStringLiteral("N.DATE_PAIEMENT")) +
+            QStringLiteral(" GROUP BY N.ID_FACTURE, N.DATE_PAIEMENT, N.CREE_LE ORDER BY F.NUMERO, MIN(N.ID)"),
+        {});
+    QList<TkPaiementHorsPeriodeER> r;
+    while (q.Suivante())
+        r.append({q.Colonne(0).Entier(), q.Colonne(1).Texte(),
+                  ValeurIllisible(Traduire(QStringLiteral("date du paiement")), q.Colonne(2))});
+    return r;
 }
 
 void CorrigerDateEncaissement(TkBase& ABase, qint64 AIdEncaissement, TkDate ADate) {

@@ -3,7 +3,8 @@
 #include "Kelto.EReporting.h"
 
 #include <QDate>
-#include <QSet>
+#include <QHash>
+#include <optional>
 #include <memory>
 
 #include "Hote.Format.h"
@@ -293,6 +294,71 @@ QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode) 
     return paiements;
 }
 
+QList<QList<TkPaiementER>> PaiementsNonDeclares(const QList<TkPaiementER>& APaiements) {
+    QList<QList<TkPaiementER>> r;
+    QHash<qint64, qsizetype> rangs;
+    for (const TkPaiementER& p : APaiements) {
+        if (p.Declare) continue;
+        if (const auto i = rangs.constFind(p.IdPaiement); i != rangs.constEnd()) {
+            r[*i] << p;
+        } else {
+            rangs.insert(p.IdPaiement, r.size());
+            r.append({p});
+        }
+    }
+    return r;
+}
+
+QList<QList<TkPaiementER>> PaiementsNonDeclares(TkBase& ABase, const TkPeriodeER& APeriode) {
+    return PaiementsNonDeclares(LirePaiementsER(ABase, APeriode));
+}
+
+TkAFaireER AFaireER(const QList<TkVenteER>& AVentes, const QList<TkPaiementER>& APaiements) {
+    TkAFaireER r;
+    for (const TkVenteER& v : AVentes) r.Ventes += v.Declaree ? 0 : 1;
+    r.Paiements = int(PaiementsNonDeclares(APaiements).size());
+    return r;
+}
+
+QHash<qint64, QString> EtatsERDuRegistre(TkBase& ABase) {
+    // A part of a payment is listed when its rate bills services.
+    const QString partListee = QStringLiteral("FROM ENCAISSEMENTS N WHERE N.ID_FACTURE = F.ID AND EXISTS (SELECT 1 FROM FACTURES_TVA T "
+                                              "WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE' AND ABS(T.TAUX_TVA - N.TAUX_TVA) < 0.0001) AND ") +
+                               NonAnnule(QStringLiteral("N.ID"));
+    TkRequete q = ABase.Requete(
+        QStringLiteral("SELECT F.ID, F.CIRCUIT, F.TYPE_CODE, "
+                       "EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_FACTURE = F.ID AND E.GENRE = 'VENTE'), "
+                       "EXISTS (SELECT 1 FROM FACTURES_TVA T WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE'), "
+                       "(SELECT COUNT(*) ") + partListee + QStringLiteral("), (SELECT COUNT(*) ") + partListee +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT')) "
+                           "FROM FACTURES F WHERE F.ETAT = 'VALIDEE' AND F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL')"));
+    QHash<qint64, QString> etats;
+    std::optional<bool> debits;  // read once, when a deposit asks it
+    while (q.Suivante()) {
+        const QString type = q.Colonne(2).Texte();
+        const bool acompte = type == QLatin1String("386"), avoirAcompte = type == QLatin1String("503");
+        QString etat;
+        if (q.Colonne(1).Texte() != QLatin1String("EREPORTING_PARTICULIER") || (!acompte && !avoirAcompte)) {
+            etat = q.Colonne(3).Entier() != 0 ? Traduire(QStringLiteral("Déclarée")) : Traduire(QStringLiteral("E-reporting à venir"));
+        } else if (avoirAcompte) {
+            etat = Traduire(QStringLiteral("Rien à déclarer"));
+        } else {
+            if (!debits) debits = LireEntreprise(ABase).OptionDebits;
+            // Its payments of services are what is declared; its goods, and
+            // services under VAT on debits, go with the final invoice.
+            if (q.Colonne(4).Entier() == 0 || *debits)
+                etat = Traduire(QStringLiteral("Se déclare avec la facture finale"));
+            else if (q.Colonne(5).Entier() == 0)
+                etat = Traduire(QStringLiteral("Se déclare à l'encaissement"));
+            else if (q.Colonne(6).Entier() > 0)
+                etat = Traduire(QStringLiteral("Encaissement à déclarer"));
+            else
+                etat = Traduire(QStringLiteral("Encaissement déclaré"));
+        }
+        etats.insert(q.Colonne(0).Entier(), etat);
+    }
+    return etats;
+}
 
 QStringList DatesIllisiblesER(TkBase& ABase) {
     QStringList r;
@@ -317,70 +383,23 @@ QStringList DatesIllisiblesER(TkBase& ABase) {
     return r;
 }
 
-QString NomPaiementER(TkBase& ABase, qint64 AIdEncaissement) {
-    TkValeurSql jour;
-    QString numero;
-    {
-        TkRequete q = ABase.Requete(QStringLiteral("SELECT N.DATE_PAIEMENT, F.NUMERO FROM ENCAISSEMENTS N "
-                                                   "LEFT JOIN FACTURES F ON F.ID = N.ID_FACTURE WHERE N.ID = ?"),
-                                    {AIdEncaissement});
-        if (!q.Suivante()) return FormatTraduit(QStringLiteral("le paiement n° %d"), {AIdEncaissement});
-        jour = q.Colonne(0);
-        numero = q.Colonne(1).Texte();
-    }
-    // Its parts were noted together: same sale, same stored day, same moment,
-    // and, should a correction share that moment, the same side of it (the
-    // parts it cancelled, their opposites, or the parts that count).
-    std::optional<TkMontant> total = TkMontant();
-    TkRequete q = ABase.Requete(
-        QStringLiteral("SELECT N.MONTANT FROM ENCAISSEMENTS N, ENCAISSEMENTS P WHERE P.ID = ? AND N.ID_FACTURE = P.ID_FACTURE "
-                       "AND N.DATE_PAIEMENT IS P.DATE_PAIEMENT AND N.CREE_LE IS P.CREE_LE AND (N.MONTANT < 0) = (P.MONTANT < 0) AND (") +
-            NonAnnule(QStringLiteral("N.ID")) + QStringLiteral(") = (") + NonAnnule(QStringLiteral("P.ID")) + QStringLiteral(")"),
-        {AIdEncaissement});
-    try {
-        while (total && q.Suivante()) {
-            const std::optional<TkMontant> part = MontantDeColonne(q.Colonne(0));
-            total = part ? std::optional<TkMontant>(*total + *part) : std::nullopt;
-        }
-        // An opposite names the payment it cancels.
-        if (total && *total < TkMontant()) total = -*total;
-    } catch (const EkMontant&) {
-        total.reset();
-    }
-    const std::optional<TkDate> date = DateDeColonne(jour);
-    const QString montant = total ? FormaterMontant(*total, QStringLiteral("#,##0.00")) : QString();
-    const QString le = date && !date->EstVide() ? date->VersQDate().toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    if (total && !le.isEmpty()) return FormatTraduit(QStringLiteral("le paiement de %s € du %s de %s"), {montant, le, numero});
-    if (total) return FormatTraduit(QStringLiteral("le paiement de %s € de %s"), {montant, numero});
-    if (!le.isEmpty()) return FormatTraduit(QStringLiteral("le paiement du %s de %s"), {le, numero});
-    return FormatTraduit(QStringLiteral("un paiement de %s"), {numero});
-}
-
-QList<TkPaiementHorsPeriodeER> PaiementsHorsPeriodeER(TkBase& ABase) {
-    if (LireEntreprise(ABase).OptionDebits) return {};
-    // The parts of one payment share its sale, its stored day and the moment
-    // it was noted.
-    TkRequete q = ABase.Requete(
-        QStringLiteral("SELECT MIN(N.ID), F.NUMERO, N.DATE_PAIEMENT FROM ENCAISSEMENTS N JOIN FACTURES F ON F.ID = N.ID_FACTURE "
-                       "WHERE F.CIRCUIT IN ('EREPORTING_PARTICULIER', 'EREPORTING_INTERNATIONAL') "
-                       "AND EXISTS (SELECT 1 FROM FACTURES_TVA T WHERE T.ID_FACTURE = F.ID AND T.NATURE = 'SERVICE') "
-                       "AND NOT EXISTS (SELECT 1 FROM EREPORTING E WHERE E.ID_ENCAISSEMENT = N.ID AND E.GENRE = 'PAIEMENT') AND ") +
-            NonAnnule(QStringLiteral("N.ID")) + QStringLiteral(" AND ") + JourMalRange(QStringLiteral("N.DATE_PAIEMENT")) +
-            QStringLiteral(" GROUP BY N.ID_FACTURE, N.DATE_PAIEMENT, N.CREE_LE ORDER BY F.NUMERO, MIN(N.ID)"),
-        {});
-    QList<TkPaiementHorsPeriodeER> r;
-    while (q.Suivante())
-        r.append({q.Colonne(0).Entier(), q.Colonne(1).Texte(),
-                  ValeurIllisible(Traduire(QStringLiteral("date du paiement")), q.Colonne(2))});
-    return r;
+int NoterDeclare(TkBase& ABase, const TkVoieER& AVoie, qint64 AIdFacture, const QList<qint64>& AParts, const QString& AIdPlateforme) {
+    const QString insertion = QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PLATEFORME, ID_PLATEFORME, "
+                                             "PERIODE, DECLARE_LE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const TkValeurSql plateforme = TexteOuNul(AVoie.Plateforme), id = TexteOuNul(AIdPlateforme);
+    if (AParts.isEmpty())
+        ABase.Executer(insertion, {QStringLiteral("VENTE"), AIdFacture, TkValeurSql(), AVoie.Voie, plateforme, id, AVoie.Periode, AVoie.Le});
+    for (const qint64 part : AParts)
+        ABase.Executer(insertion, {QStringLiteral("PAIEMENT"), AIdFacture, part, AVoie.Voie, plateforme, id, AVoie.Periode, AVoie.Le});
+    return 1;
 }
 
 int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode) {
     // What does not read is never noted declared unseen: it is named, and the
     // period waits for its repair.
     if (const QStringList illisibles = DatesIllisiblesER(ABase); !illisibles.isEmpty()) throw EkBase(illisibles.join(QLatin1Char('\n')));
-    const QString maintenant = HorodatageMaintenant();
     const QString code = APeriode.Code();
+    const TkVoieER main{QStringLiteral("MAIN"), QString(), code, HorodatageMaintenant()};
     TkTransaction t(ABase);
     int nombre = 0;
     for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
@@ -388,17 +407,15 @@ int DeclarerALaMain(TkBase& ABase, const TkPeriodeER& APeriode) {
         if (!v.Illisible.isEmpty()) throw EkBase(VenteIllisible(v));
         // What the sending refuses is not noted declared either.
         if (const QString tva = TvaIllisibleER(ABase, v); !tva.isEmpty()) throw EkBase(tva);
-        ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, VOIE, PERIODE, DECLARE_LE) VALUES ('VENTE', ?, 'MAIN', ?, ?)"),
-                       {v.IdFacture, code, maintenant});
-        ++nombre;
+        nombre += NoterDeclare(ABase, main, v.IdFacture, {});
     }
-    for (const TkPaiementER& p : LirePaiementsER(ABase, APeriode)) {
-        if (p.Declare) continue;
-        if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
-        ABase.Executer(QStringLiteral("INSERT INTO EREPORTING (GENRE, ID_FACTURE, ID_ENCAISSEMENT, VOIE, PERIODE, DECLARE_LE) "
-                                      "VALUES ('PAIEMENT', ?, ?, 'MAIN', ?, ?)"),
-                       {p.IdFacture, p.IdEncaissement, code, maintenant});
-        ++nombre;
+    for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode)) {
+        QList<qint64> ids;
+        for (const TkPaiementER& p : parts) {
+            if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
+            ids << p.IdEncaissement;
+        }
+        nombre += NoterDeclare(ABase, main, parts.first().IdFacture, ids);
     }
     if (nombre > 0)
         ABase.Inscrire(QStringLiteral("EREPORTING"), QStringLiteral("PERIODE"), 0,
@@ -527,19 +544,13 @@ int CompterEnRetardER(TkBase& ABase, const TkPeriodeER& APeriode, QStringList* A
     TkPeriodeER avant = APeriode;
     avant.Debut = PremierJourER();
     avant.Fin = APeriode.Debut + -1;
-    int nombre = 0;
-    for (const TkVenteER& v : LireVentesER(ABase, avant)) {
-        if (v.Declaree) continue;
-        ++nombre;
-        if (AIllisibles && v.DateIllisible) *AIllisibles << VenteIllisible(v);
+    const QList<TkVenteER> ventes = LireVentesER(ABase, avant);
+    const QList<TkPaiementER> paiements = LirePaiementsER(ABase, avant);
+    if (AIllisibles) {
+        for (const TkVenteER& v : ventes)
+            if (!v.Declaree && v.DateIllisible) *AIllisibles << VenteIllisible(v);
+        for (const TkPaiementER& p : paiements)
+            if (!p.Declare && p.DateIllisible) *AIllisibles << PaiementIllisible(p);
     }
-    QSet<qint64> paiements;
-    for (const TkPaiementER& p : LirePaiementsER(ABase, avant)) {
-        if (p.Declare) continue;
-        // A payment of several rates counts once.
-        if (!paiements.contains(p.IdPaiement)) ++nombre;
-        paiements.insert(p.IdPaiement);
-        if (AIllisibles && p.DateIllisible) *AIllisibles << PaiementIllisible(p);
-    }
-    return nombre;
+    return AFaireER(ventes, paiements).Nombre();
 }

@@ -7,6 +7,7 @@
 // runs on the main thread against the open base, except EnvoyerER,
 // ReleverDeclarations and LireApercuER, which run on a worker from copies and
 // never touch a company base.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -134,8 +135,33 @@ QList<TkPaiementER> LirePaiementsER(TkBase& ABase, const TkPeriodeER& APeriode);
 // The share of services in the base plus VAT of one rate of an invoice; 0 when
 // the invoice has nothing at that rate.
 double PartServices(TkBase& ABase, qint64 AIdFacture, double ATaux);
+
+// The payments not declared among APaiements, each with its parts (one per
+// rate, noted together), in the order of their first part: a payment is one
+// item to declare, whatever its rates.
+QList<QList<TkPaiementER>> PaiementsNonDeclares(const QList<TkPaiementER>& APaiements);
+// Those of the period.
+QList<QList<TkPaiementER>> PaiementsNonDeclares(TkBase& ABase, const TkPeriodeER& APeriode);
+// How many items are still to declare among the sales and payments read: the
+// one count of the page, the sending, the note by hand and the late periods.
+struct TkAFaireER {
+    int Ventes = 0;
+    int Paiements = 0;  // payments, each once whatever its rates
+    int Nombre() const { return Ventes + Paiements; }
+};
+TkAFaireER AFaireER(const QList<TkVenteER>& AVentes, const QList<TkPaiementER>& APaiements);
+
+// What becomes of a validated invoice in the declarations, as the register
+// says it, by invoice id, for every invoice of an e-reporting circuit: a sale
+// some period lists is « Déclarée » or « E-reporting à venir »; a deposit
+// invoice to a private person, which no period lists, is declared through its
+// payments when it bills services (without VAT on debits), else with the
+// final invoice; a credit note of such a deposit declares nothing.
+QHash<qint64, QString> EtatsERDuRegistre(TkBase& ABase);
+
 // Records every sale and payment of the period not yet declared as declared
-// by hand, with one journal entry; returns how many were recorded. Inside a
+// by hand, with one journal entry; returns how many were recorded (a payment
+// once, whatever its rates). Inside a
 // caller's transaction its writes go under a savepoint of its own. Raises
 // EkBase naming them while one of the period's items holds a value that does
 // not read, or while DatesIllisiblesER names one.

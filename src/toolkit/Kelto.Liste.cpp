@@ -69,18 +69,23 @@ QList<int> TkListe::LargeursColonnes() const {
         const int l = Px(FColonnes[i].Largeur);
         return FColonnes[i].Entiere ? std::max(l, Px(FContenus.value(i, FColonnes[i].Largeur))) : l;
     };
-    int fixes = 0, souples = 0;
+    // A shared column keeps at least its title: a column hides first.
+    const auto souplePlein = [&](qsizetype i) { return std::max(minimum, Px(FTitres.value(i))); };
+    int fixes = 0, souples = 0, minimums = 0;
     for (;;) {
         fixes = 0;
         souples = 0;
+        minimums = 0;
         for (qsizetype i = 0; i < FColonnes.size(); ++i) {
             if (!visible[i]) continue;
-            if (FColonnes[i].Largeur >= 1)
+            if (FColonnes[i].Largeur >= 1) {
                 fixes += pleine(i);
-            else
+            } else {
                 ++souples;
+                minimums += souplePlein(i);
+            }
         }
-        if (disponible >= fixes + souples * minimum) break;
+        if (disponible >= fixes + minimums) break;
         qsizetype cachee = -1;
         for (qsizetype i = 0; i < FColonnes.size(); ++i)
             if (visible[i] && FColonnes[i].Masquage > 0 &&
@@ -92,7 +97,7 @@ QList<int> TkListe::LargeursColonnes() const {
     // Short of room once the columns that may hide are hidden, the shared
     // columns (a client's name) take what the fixed ones leave beyond their
     // cells.
-    const bool serre = souples > 0 && disponible < fixes + souples * minimum;
+    const bool serre = souples > 0 && disponible < fixes + minimums;
     const auto fixe = [&](qsizetype i) {
         const int l = pleine(i);
         return serre ? std::min(l, Px(FContenus.value(i, FColonnes[i].Largeur))) : l;
@@ -113,8 +118,10 @@ void TkListe::MesurerContenus() {
     // Measured once a fill at the unscaled size of the cells' font; the
     // margin covers the rounding of scaled fonts. A title wider than its
     // cells shortens first; an empty list keeps its titles whole.
-    const QFontMetricsF cellule(PoliceEnPixels(PoliceTexte, 12, 0));
+    const QFontMetricsF cellule(PoliceEnPixels(PoliceTexte, 12, 0)), titre(PoliceEnPixels(PoliceTexte, 11, 1));
     FContenus.clear();
+    FTitres.clear();
+    for (const TkColonne& c : FColonnes) FTitres << static_cast<int>(std::ceil(titre.horizontalAdvance(c.Titre))) + Retrait(c) + 2;
     for (qsizetype c = 0; c < FColonnes.size(); ++c) {
         double l = 0;
         if (FColonnes[c].Largeur >= 1)

@@ -89,6 +89,8 @@ private:
     // Per column of a fixed width, the width (unscaled) its title and cells
     // take: what it keeps when the shared columns lack room.
     QList<int> FContenus;
+    // Per column, the width (unscaled) its title takes.
+    QList<int> FTitres;
     int FPremiere = 0;
     int FCourante = -1;
     int FDernierY = 0;

@@ -257,6 +257,50 @@ TEST_F(PageER, NoticeFollowsTheDeadline) {
     EXPECT_FALSE(page->Declarer()->isEnabled());
 }
 
+// Sales and payments of one decade are due by deadlines of their own (the
+// 30th and 10 April): each kind is said by its own, and the notice is red
+// only once an item's own deadline has passed.
+TEST_F(PageER, EachItemIsDueByItsOwnDeadline) {
+    const QString ventes = QStringLiteral("2 ventes, date limite (30/03/2026) passée");
+    const struct {
+        int Etat;  // 0: the two sales and a payment; 1: the payment alone left
+        QDate Jour;
+        int Retours;  // periods moved back after activation
+        TkGenreAvis Genre;
+        QString Titre;
+    } cas[] = {
+        {0, QDate(2026, 3, 18), 0, TkGenreAvis::avAttention,
+         QStringLiteral("3 éléments à déclarer : 2 ventes avant le 30/03/2026 ; 1 encaissement avant le 10/04/2026")},
+        {0, QDate(2026, 3, 31), 1, TkGenreAvis::avErreur,
+         QStringLiteral("3 éléments à déclarer : %1 ; 1 encaissement avant le 10/04/2026").arg(ventes)},
+        {0, QDate(2026, 4, 11), 3, TkGenreAvis::avErreur,
+         QStringLiteral("3 éléments à déclarer : %1 ; 1 encaissement, date limite (10/04/2026) passée").arg(ventes)},
+        {1, QDate(2026, 3, 31), 1, TkGenreAvis::avAttention, QStringLiteral("1 élément à déclarer avant le 10/04/2026")},
+        {1, QDate(2026, 4, 10), 2, TkGenreAvis::avAttention, QStringLiteral("1 élément à déclarer avant le 10/04/2026")},
+        {1, QDate(2026, 4, 11), 3, TkGenreAvis::avErreur,
+         QStringLiteral("1 élément à déclarer : la date limite (10/04/2026) est passée")},
+    };
+    const TkPeriodeER periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 18));
+    NoterEncaissement(Base(), Vente, TkMontant::DeDouble(60), J(2026, 3, 15), QString());
+    int etat = 0;
+    for (const auto& c : cas) {
+        if (c.Etat != etat) {
+            // Everything declared, then a second payment of the decade.
+            Heure(QDate(2026, 3, 18));
+            DeclarerALaMain(Base(), periode);
+            NoterEncaissement(Base(), Vente, TkMontant::DeDouble(40), J(2026, 3, 16), QString());
+            etat = c.Etat;
+        }
+        Heure(c.Jour);
+        auto page = Page();
+        for (int i = 0; i < c.Retours; ++i) page->SurPrecedente();
+        SCOPED_TRACE(c.Jour.toString(Qt::ISODate).toStdString() + " -" + std::to_string(c.Retours));
+        ASSERT_EQ(page->Periode().Code(), periode.Code());
+        EXPECT_EQ(page->Avis()->Titre(), c.Titre);
+        EXPECT_EQ(page->Avis()->Genre(), c.Genre);
+    }
+}
+
 TEST_F(PageER, NoticeLinesOfTheRegimeAndTheSandbox) {
     RegerSuperPdp(true);
     auto page = Page();
@@ -273,6 +317,67 @@ TEST_F(PageER, NoticeLinesOfTheRegimeAndTheSandbox) {
     EXPECT_EQ(page->AFaire(), 2);
     EXPECT_FALSE(page->Envoyer()->isEnabled());
     EXPECT_TRUE(page->Declarer()->isEnabled());
+}
+
+// From the narrowest page the main window allows (819 px on a 1024 × 600
+// screen at 125 %, 220 of them for the menu) to a wide one, every list shows
+// its titles whole and keeps its columns inside its edge; a long client's
+// name is shortened with its « … » in sight.
+TEST_F(PageER, TitlesWholeAndColumnsWithinTheirListAtEverySize) {
+    RegerSuperPdp();
+    Faux.Serveur.Router("GET", "/v1.beta/ereportings/preview", [](const TkRequeteRecue& R) {
+        return TkReponseFausse(200,
+                               R.Parametres().at("kind") == "transaction"
+                                   ? "<Report><TransactionsReport><Transactions><Date>20260312</Date><CategoryCode>TPS1</CategoryCode>"
+                                     "<TaxSubtotal><TaxPercent>20</TaxPercent><TaxableAmount>12345.67</TaxableAmount><TaxTotal>2469.13"
+                                     "</TaxTotal></TaxSubtotal></Transactions></TransactionsReport></Report>"
+                                   : "<Report/>",
+                               "application/xml");
+    });
+    Faux.Serveur.Router("GET", "/v1.beta/ereportings", [](const TkRequeteRecue&) {
+        return TkReponseFausse(200, R"({"data":[{"id":1,"kind":"payment","start_period":"2026-03-11","end_period":"2026-03-20",)"
+                                    R"("events":[{"status_code":"ppf:ereporting-response-ok","created_at":"2026-03-16T08:00:00Z"}]}],"has_more":false})");
+    });
+    TkClient c;
+    c.Genre = QStringLiteral("PARTICULIER");
+    c.Nom = QStringLiteral("Association des amis de la bibliothèque municipale de Saint-Martin-des-Champs-Nord");
+    c.Adresse1 = QStringLiteral("8 rue Haute");
+    c.CodePostal = QStringLiteral("35000");
+    c.Ville = QStringLiteral("Rennes");
+    Particulier = EnregistrerClient(Base(), c);
+    Valider("380", J(2026, 3, 14), {Ligne(10)});
+    NoterEncaissement(Base(), Vente, TkMontant::DeDouble(60), J(2026, 3, 15), QString());
+
+    QStringList titres;
+    for (const char* t : {"Jour", "Nature", "TVA", "Base HT", "Montant de TVA", "Ventes", "Date", "Numéro", "Client", "Voie", "TTC",
+                          "Déclarée", "Facture", "Encaissé TTC", "Déclaré", "Ce que la plateforme a reçu", "Base HT ou encaissé",
+                          "Période", "Déclaration", "État", "Le"})
+        titres << QString::fromUtf8(t);
+    for (const int largeur : {599, 633, 680, 1060}) {
+        SCOPED_TRACE(largeur);
+        auto page = std::make_unique<TkPageEReporting>();
+        page->resize(largeur, 900);
+        page->show();
+        page->Activer();
+        ASSERT_TRUE(LectureFinie(*page));
+        QApplication::processEvents();
+        QList<std::pair<QString, QString>> coupes;
+        SurTexteCoupe = [&](const QString& ATexte, const QString& ACoupe, double) { coupes.append({ATexte, ACoupe}); };
+        for (TkListe* l : {page->Agregat(), page->Ventes(), page->Paiements(), page->Apercu(), page->Transmises()}) {
+            ASSERT_GT(l->Nombre(), 0);
+            int somme = 0;
+            for (const int w : l->LargeursColonnes()) somme += w;
+            EXPECT_LE(12 + somme, l->width() - 28) << l->Rangee(0).Cellules.join(QLatin1Char('|')).toStdString();
+            (void)l->grab();
+        }
+        SurTexteCoupe = nullptr;
+        bool nom = false;
+        for (const auto& [texte, coupe] : coupes) {
+            EXPECT_FALSE(titres.contains(texte)) << texte.toStdString() << " -> " << coupe.toStdString();
+            if (texte == c.Nom) nom = coupe.endsWith(QStringLiteral("…"));
+        }
+        EXPECT_TRUE(nom);
+    }
 }
 
 // ---------------------------------------------------------------- navigation
@@ -530,6 +635,86 @@ TEST_F(EnvoiPageER, AnotherCompanyOpenedDuringTheSending) {
     EXPECT_EQ(TkBase::Ouvrir(premiere, false)->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
 }
 
+// A sale and a payment of it at two rates (two rows, one payment) are two
+// items on the list, in the send and in the note by hand, and for the
+// periods after them.
+TEST_F(EnvoiPageER, APaymentIsOneItemFromTheListToTheSendAndTheNote) {
+    RegerSuperPdp();
+    DeclarerALaMain(Base(), PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 18)));
+    const auto venteEtPaiement = [&](int AJour) {
+        const qint64 v = Valider("380", J(2026, 3, AJour), {Ligne(100, "SERVICE", 20), Ligne(50, "SERVICE", 10)});
+        NoterEncaissement(Base(), v, ResteAEncaisserFacture(Base(), v), J(2026, 3, AJour + 1), QString());
+    };
+    venteEtPaiement(14);
+    Heure(QDate(2026, 3, 21));
+    auto page = Page();
+    EXPECT_EQ(page->Avis()->Lignes().first(),
+              QStringLiteral("2 éléments des périodes précédentes restent à déclarer : « Période précédente » pour y aller."));
+
+    page->SurPrecedente();
+    EXPECT_EQ(page->Paiements()->Nombre(), 2);
+    EXPECT_EQ(page->AFaire(), 2);
+    EXPECT_EQ(page->Avis()->Titre(),
+              QStringLiteral("2 éléments à déclarer : 1 vente avant le 30/03/2026 ; 1 encaissement avant le 10/04/2026"));
+    Confirmer();
+    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].Message.startsWith(
+        QStringLiteral("1 vente et 1 encaissement de la période du 11 au 20 mars 2026 partent à SUPER PDP.")))
+        << Questions[0].Message.toStdString();
+    ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours(); }));
+    EXPECT_EQ(page->Message(), QStringLiteral("2 éléments envoyés à SUPER PDP."));
+    EXPECT_EQ(Requetes("/v1.beta/b2c_payments"), 1);
+
+    venteEtPaiement(16);
+    page->Rafraichir();
+    EXPECT_EQ(page->AFaire(), 2);
+    page->SurDeclarer();
+    EXPECT_EQ(page->Message(), QStringLiteral("2 éléments notés déclarés."));
+    EXPECT_EQ(Notes("MAIN"), 5);  // the two sales of the fixture, then this one and a row per part of its payment
+}
+
+// Another company opened while the second of three sales is on its way: the
+// first is noted, the second could not be, the third does not leave; back in
+// the company that sent them, the page names the second and « Envoyer » asks
+// about it first.
+TEST_F(EnvoiPageER, AnotherCompanyOpenedWhileASaleIsOnItsWay) {
+    RegerSuperPdp();
+    Valider("380", J(2026, 3, 14), {Ligne(10)});
+    TkReponseFausse lente(201, R"({"data":[{"id":100}]})");
+    lente.DelaiMs = 800;
+    for (int i = 0; i < 3; ++i) Faux.Serveur.Repondre("POST", "/v1.beta/b2c_transactions", lente);
+    auto page = Page();
+    Confirmer();
+    QTest::mouseClick(page->Envoyer(), Qt::LeftButton);
+    ASSERT_TRUE(TraiterJusquA([&] { return Notes("PLATEFORME") == 1 && Requetes("/v1.beta/b2c_transactions") == 2; }));
+    CreerEntreprise();
+    ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours(); }));
+    EXPECT_EQ(page->Message(), QStringLiteral("2 sur 3 partis à SUPER PDP : 1 est noté déclaré ; 1 n'a pas pu être noté, une autre "
+                                              "entreprise étant ouverte : de retour dans celle qui l'a envoyé, « Envoyer à SUPER PDP » "
+                                              "vous demandera d'abord s'il l'a reçu. 1 n'est pas parti et reste à déclarer."));
+    EXPECT_TRUE(page->MessageErreur());
+    EXPECT_EQ(Requetes("/v1.beta/b2c_transactions"), 2);
+
+    FermerEntreprise();
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QStringLiteral("1"));
+    OuvrirEntreprise();
+    ASSERT_TRUE(BaseOuverte());
+    page->Activer();
+    EXPECT_EQ(page->AFaire(), 2);
+    const QString numero = LireFacture(Base(), Avoir).Numero;
+    EXPECT_FALSE(page->Avis()->Lignes().filter(QStringLiteral("la vente %1").arg(numero)).isEmpty())
+        << page->Avis()->Lignes().join(QLatin1Char('\n')).toStdString();
+    Questions.clear();
+    PoserRepondeur([this](TkQuestion& q) {
+        Questions << q;
+        return false;
+    });
+    page->SurEnvoyer();
+    ASSERT_FALSE(Questions.isEmpty());
+    EXPECT_EQ(Questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
+}
+
 // A sale or a payment whose stored day no period holds (edited or put back
 // by hand) is named on every period, and neither the send nor the note by
 // hand goes on while it is there.
@@ -739,3 +924,4 @@ TEST(TextesER, CellTexts) {
 }
 
 }  // namespace
+

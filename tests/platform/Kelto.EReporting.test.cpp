@@ -355,12 +355,12 @@ TEST_F(EReporting, DeclaredByHandOnce) {
     TkMonde m;
     Encaisser(m);
     const qint64 journal = m.Journal("EREPORTING");
-    EXPECT_EQ(DeclarerALaMain(*m.Base, m.Periode), 8);  // five sales, three payments
+    EXPECT_EQ(DeclarerALaMain(*m.Base, m.Periode), 7);  // five sales, two payments (F's at two rates)
     EXPECT_EQ(m.Journal("EREPORTING"), journal + 1);
     EXPECT_EQ(m.Base->Valeur(QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'EREPORTING' AND OBJET = 'PERIODE' AND ID_OBJET = 0 "
                                             "ORDER BY ID DESC LIMIT 1"))
                   .Texte(),
-              QStringLiteral("période 2026-03-11/2026-03-20 déclarée à la main : 8 ventes et paiements"));
+              QStringLiteral("période 2026-03-11/2026-03-20 déclarée à la main : 7 ventes et paiements"));
     EXPECT_EQ(m.Entier(QStringLiteral("SELECT COUNT(*) FROM EREPORTING WHERE VOIE = 'MAIN' AND PERIODE = '2026-03-11/2026-03-20'")), 8);
     for (const TkVenteER& v : LireVentesER(*m.Base, m.Periode)) {
         EXPECT_TRUE(v.Declaree && v.Voie == QLatin1String("MAIN")) << v.Numero.toStdString();

@@ -7,6 +7,7 @@
 #include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
 #include "Kelto.Base.h"
+#include "Kelto.Import.h"
 #include "Orv.FE.Modele.h"
 #include "Orv.Langue.h"
 
@@ -260,11 +261,9 @@ bool EstLibelleDuBloc(const QString& ALigne, const QStringList& ADessous) {
     if (EstLigneDeLibelleDeClient(t) || (t.endsWith(u':') && t.size() <= 60)) return true;
     // A few words of common nouns ("Vendu à", "Locataire du matériel", "Donneur"), over a name of its own and the address
     // under it: the label of the block it heads, whatever its words.
-    const QString forme = NormaliserPourComparer(t);
-    static constexpr QStringView civilites[] = {u"m", u"mr", u"mme", u"monsieur", u"madame", u"mlle", u"messieurs", u"mesdames"};
-    if (ADessous.size() < 2 || t.size() > 30 || NombreDeMotsDe(forme) > 4 || !t[0].isUpper() ||
-        std::any_of(t.cbegin() + 1, t.cend(), [](QChar c) { return c.isUpper(); }) ||
-        std::find(std::begin(civilites), std::end(civilites), QStringView(forme.section(u' ', 0, 0))) != std::end(civilites))
+    // A civility alone on its row ("Madame") is the name's first word.
+    if (ADessous.size() < 2 || t.size() > 30 || NombreDeMotsDe(NormaliserPourComparer(t)) > 4 || !t[0].isUpper() ||
+        std::any_of(t.cbegin() + 1, t.cend(), [](QChar c) { return c.isUpper(); }) || DevinerGenreClient(t) == u"PARTICULIER")
         return false;
     const QString nom = Rogner(ADessous.first());
     const bool nomPropre = EstNomDeClient(nom) && std::any_of(nom.cbegin() + 1, nom.cend(), [](QChar c) { return c.isUpper(); });
@@ -401,11 +400,8 @@ void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur) {
     ALecture.Client.clear();
     ALecture.SourceClient = {};
     ALecture.ChampsEcartes |= quint16(1u << unsigned(TkChampDoc::cdClient));
-    QString cite = avant;
-    cite.replace(u'\n', QStringLiteral(" · "));
-    if (cite.size() > 60) cite = cite.left(58).trimmed() + u'…';
     ALecture.Doutes.append(FormatTraduit(
-        QStringLiteral("Le texte lu comme client (« %s ») n'est pas celui d'un client : le client est laissé vide."), {cite}));
+        QStringLiteral("Le texte lu comme client (« %s ») n'est pas celui d'un client : le client est laissé vide."), {CiteEnUneLigne(avant)}));
 }
 
 void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLecture& ALecture) {

@@ -98,12 +98,6 @@ bool EstFormuleDeDevis(const QString& AForme) {
     return propose.match(e).hasMatch();
 }
 
-// A text cited in a remark: one line, 60 characters at most.
-QString Cite(QString ATexte) {
-    ATexte = Rogner(ATexte.replace(u'\n', u' '));
-    return ATexte.size() > 60 ? ATexte.left(58).trimmed() + u'…' : ATexte;
-}
-
 // The first title of the rows above AFin (the lines table's header, else the first total), in reading order; and the
 // first quote's formula of the sheet. Bounded: sixty rows of titles, five thousand cells of formulas.
 struct TNoms {
@@ -121,9 +115,9 @@ TNoms NomsDuDocument(const TkFeuille& AFeuille, int AFin) {
             if (enTete && r.Genre == TGenre::gAucun)
                 if (const TGenre g = GenreDuTitre(AFeuille, c); g != TGenre::gAucun) {
                     r.Genre = g;
-                    r.Titre = Cite(c.Texte);
+                    r.Titre = CiteEnUneLigne(Rogner(c.Texte));
                 }
-            if (r.Formule.isEmpty() && c.Texte.size() <= 600 && EstFormuleDeDevis(NormaliserPourComparer(c.Texte))) r.Formule = Cite(c.Texte);
+            if (r.Formule.isEmpty() && c.Texte.size() <= 600 && EstFormuleDeDevis(NormaliserPourComparer(c.Texte))) r.Formule = CiteEnUneLigne(Rogner(c.Texte));
             if (++cellules > 5000) return r;
         }
         if (!enTete && !r.Formule.isEmpty()) return r;

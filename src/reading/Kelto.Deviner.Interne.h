@@ -109,4 +109,6 @@ void LireLeGenre(const TkFeuille& AFeuille, int APremiere, bool ATitreFacture, b
 void LireLaFactureCitee(const TkFeuille& AFeuille, TkLecture& ALecture);
 
 // Kelto.Deviner.Verification.cpp
+// A text cited in a remark: on one line (its lines parted by " · "), cut at 60 characters.
+QString CiteEnUneLigne(QString ATexte);
 void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture);

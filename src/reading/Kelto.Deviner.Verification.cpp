@@ -57,6 +57,11 @@ bool GroupesIncertains(const QString& ATexte) {
 
 }  // namespace
 
+QString CiteEnUneLigne(QString ATexte) {
+    ATexte.replace(u'\n', QStringLiteral(" · "));
+    return ATexte.size() > 60 ? ATexte.left(58).trimmed() + u'…' : ATexte;
+}
+
 void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture) {
     const auto incertain = [&](const TkSource& ASource) {
         if (!ASource.Trouvee()) return false;
@@ -463,12 +468,6 @@ QString ConfirmerLesLignes(TkLecture& ALecture) {
                          n, {n, ListeDesLignes(cites)});
 }
 
-// A value cut at 60 characters, on one line.
-QString Cite(QString ATexte) {
-    ATexte.replace(u'\n', QStringLiteral(" · "));
-    return ATexte.size() > 60 ? ATexte.left(58).trimmed() + u'…' : ATexte;
-}
-
 // The remark of a header value that nothing confirms, naming the field.
 QString RemarqueNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) {
     const auto date = [](TkDate ADate) { return ADate.EstVide() ? QString() : ADate.VersQDate().toString(QStringLiteral("dd/MM/yyyy")); };
@@ -476,7 +475,7 @@ QString RemarqueNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) {
         case TkChampDoc::cdNumero:
             return FormatTraduit(QStringLiteral("Le numéro lu (« %s ») n'est pas, tout entier, ce qu'annonce un libellé de numéro ou le "
                                                 "titre de la facture : vérifiez-le."),
-                                 {Cite(ALecture.Numero)});
+                                 {CiteEnUneLigne(ALecture.Numero)});
         case TkChampDoc::cdDate:
             return FormatTraduit(QStringLiteral("La date de facture lue (%s) n'est confirmée ni par son libellé ni par l'ordre des dates : "
                                                 "vérifiez-la."),
@@ -491,15 +490,15 @@ QString RemarqueNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) {
                 case TkFormeDuClient::fcSansVille:
                     return FormatTraduit(QStringLiteral("Le client lu (« %s ») n'a ni code postal ni ville et n'est pas parmi vos "
                                                         "clients : complétez son adresse avant de le créer."),
-                                         {Cite(ALecture.Client)});
+                                         {CiteEnUneLigne(ALecture.Client)});
                 case TkFormeDuClient::fcComplet:
                     return FormatTraduit(QStringLiteral("Rien sur la page ne confirme que le bloc lu comme client (« %s ») est celui "
                                                         "du client, et il n'est pas parmi vos clients : vérifiez-le."),
-                                         {Cite(ALecture.Client)});
+                                         {CiteEnUneLigne(ALecture.Client)});
                 default:
                     return FormatTraduit(QStringLiteral("Le client lu (« %s ») n'a pas la forme d'un client (un nom suivi de son "
                                                         "adresse) et n'est pas parmi vos clients : vérifiez-le."),
-                                         {Cite(ALecture.Client)});
+                                         {CiteEnUneLigne(ALecture.Client)});
             }
         case TkChampDoc::cdObjet: return QString();
         case TkChampDoc::cdTotalHt:

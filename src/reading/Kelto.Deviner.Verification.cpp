@@ -485,7 +485,11 @@ QString RemarqueNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) {
                                                 "vérifiez-la."),
                                  {date(ALecture.DateEcheance)});
         case TkChampDoc::cdClient:
-            // Said by what the block lacks; a whole block is in doubt by its place or its words.
+            // Said by what the block lacks; a whole block is in doubt by its name cut, its place or its words.
+            if (NomDeClientCoupe(PremiereLigneDuBloc(ALecture.Client)))
+                return FormatTraduit(QStringLiteral("Le nom du client lu (« %s ») finit sur un mot ou un signe qui ne finit pas un nom : il "
+                                                    "semble coupé, vérifiez-le."),
+                                     {CiteEnUneLigne(PremiereLigneDuBloc(ALecture.Client))});
             switch (FormeDuClient(ALecture.Client)) {
                 case TkFormeDuClient::fcSansVille:
                     return FormatTraduit(QStringLiteral("Le client lu (« %s ») n'a ni code postal ni ville et n'est pas parmi vos "

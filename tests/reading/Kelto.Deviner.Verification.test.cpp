@@ -86,6 +86,10 @@ TEST(PhrasesVraies, ChaquePhraseDiteOuElleEstVraieEtSeulementLa) {
                              QStringLiteral("76600 Le Havre")});
          },
          "Le client lu", false},
+        {"un nom coupé",
+         [] { return Facture({QStringLiteral("Client :"), QStringLiteral("SASU Fournitures Thomas &"), QStringLiteral("12 rue Neuve"),
+                              QStringLiteral("59000 Lille")}); },
+         "(« SASU Fournitures Thomas & ») finit sur un mot ou un signe qui ne finit pas un nom", true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);

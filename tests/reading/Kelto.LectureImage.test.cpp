@@ -917,12 +917,14 @@ TEST_F(LectureImage, TitresSerresEtParenthesesLusCommeLeurPdf) {
 }
 
 namespace {
-// An invoice whose client block, at the right of its letterhead, is headed by ALibelle (no label when empty) over its
-// lines ABloc.
-QByteArray FactureAuClient(const QString& ALibelle, const QStringList& ABloc) {
+// A document titled ATitre whose client block, at the right of its letterhead, is headed by ALibelle (no label when
+// empty) over its lines ABloc; APhrase under its title.
+QByteArray FactureAuClient(const QString& ALibelle, const QStringList& ABloc, const QString& ATitre = QStringLiteral("FACTURE N° FA-2025-0415"),
+                           const QString& APhrase = {}) {
     QByteArray c = EnTeteDuVendeur(QStringLiteral("Menuiserie Vasseur SARL"), QStringLiteral("8 rue des Lilas"), QStringLiteral("44000 Nantes"));
-    c += Texte(56, 720, QStringLiteral("FACTURE N° FA-2025-0415"), 13);
+    c += Texte(56, 720, ATitre, 13);
     c += Texte(56, 704, QStringLiteral("Date : 14/05/2025"));
+    if (!APhrase.isEmpty()) c += Texte(56, 630, APhrase);
     double y = 712;
     if (!ALibelle.isEmpty()) c += Texte(340, y, ALibelle), y -= 14;
     for (const QString& ligne : ABloc) c += Texte(340, y, ligne), y -= 14;
@@ -971,6 +973,25 @@ TEST_F(LectureImage, LeLibelleDuBlocNEstJamaisLeNomDuClient) {
             else EXPECT_TRUE(lecture.Client.isEmpty() || lecture.EstDouteux(TkChampDoc::cdClient));
         }
     }
+}
+
+// A photo of an offer under another name than a quote's, and a scan of a credit note that cites its invoice in a
+// sentence: the offer is a quote, the credit note cites that invoice and keeps its own number.
+TEST_F(LectureImage, OffreEtAvoirLusCommeCeQuIlsSeNomment) {
+    const QStringList client = {QStringLiteral("Garage Lemaire"), QStringLiteral("40 boulevard Pasteur"), QStringLiteral("33000 Bordeaux")};
+    const auto offre = LirePdfOuImage(Ecrire(QStringLiteral("offre.jpg"), Scan(FactureAuClient(QString(), client, QStringLiteral("OFFRE INDUSTRIELLE"),
+                                                                                                QStringLiteral("Proposition valable deux mois. Bon pour accord")),
+                                                                                200, 0.8, true)));
+    const TkLecture devis = DevinerFeuille(*offre, -1);
+    EXPECT_TRUE(devis.EstDevis) << devis.Remarques.join(u'|').toStdString() << "\n" << Textes(*offre).join(u'|').toStdString();
+    const auto scan = LirePdfOuImage(Ecrire(QStringLiteral("avoir.png"), Scan(FactureAuClient(QString(), client, QStringLiteral("AVOIR N° AV-2025-0052"),
+                                                                                               QStringLiteral("Ce geste commercial porte sur la facture F2305439.")),
+                                                                               300, 0, false)));
+    const TkLecture avoir = DevinerFeuille(*scan, -1);
+    SCOPED_TRACE(Textes(*scan).join(u'|').toStdString());
+    EXPECT_EQ(avoir.TypeCode.toStdString(), "381");
+    EXPECT_EQ(avoir.Numero.toStdString(), "AV-2025-0052");
+    EXPECT_EQ(avoir.FactureCitee.toStdString(), "F2305439");
 }
 
 TEST(DansUnFil, ErreursRameneesEnLecture) {

@@ -7,6 +7,7 @@
 #include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
 #include "Kelto.Base.h"
+#include "Kelto.Import.h"
 #include "Orv.FE.Modele.h"
 #include "Orv.Langue.h"
 
@@ -112,7 +113,7 @@ TBloc BlocAuDessus(const TkFeuille& AFeuille, const TkCellule& ACodePostal) {
             if (++vides > 2) break;
             continue;
         }
-        if (ArreteLeBloc(c, derniere)) break;
+        if (ArreteLeBloc(c, derniere) || EstLibelleDuBloc(c.Texte, b.Texte.split(u'\n'))) break;
         b.Texte = Rogner(c.Texte) + u'\n' + b.Texte;
         b.Haut = r;
         derniere = c.Zone;
@@ -254,6 +255,22 @@ bool EstLigneDeLibelleDeClient(const QString& ALigne) {
     return LongueurDuLibelleDeClient(Rogner(ALigne), &tout) > 0 && tout;
 }
 
+bool EstLibelleDuBloc(const QString& ALigne, const QStringList& ADessous) {
+    const QString t = Rogner(ALigne);
+    if (t.isEmpty() || ContientUnChiffre(t)) return false;
+    if (EstLigneDeLibelleDeClient(t) || (t.endsWith(u':') && t.size() <= 60)) return true;
+    // A few words of common nouns ("Vendu à", "Locataire du matériel", "Donneur"), over a name of its own and the address
+    // under it: the label of the block it heads, whatever its words.
+    // A civility alone on its row ("Madame") is the name's first word.
+    if (ADessous.size() < 2 || t.size() > 30 || NombreDeMotsDe(NormaliserPourComparer(t)) > 4 || !t[0].isUpper() ||
+        std::any_of(t.cbegin() + 1, t.cend(), [](QChar c) { return c.isUpper(); }) || DevinerGenreClient(t) == u"PARTICULIER")
+        return false;
+    const QString nom = Rogner(ADessous.first());
+    const bool nomPropre = EstNomDeClient(nom) && std::any_of(nom.cbegin() + 1, nom.cend(), [](QChar c) { return c.isUpper(); });
+    return nomPropre && std::any_of(ADessous.cbegin() + 1, ADessous.cend(),
+                                    [](const QString& l) { return EstLigneCodePostal(l) || EstLigneDeVoie(l); });
+}
+
 bool EstNomDeClient(const QString& ALigne) {
     const QString t = Rogner(ALigne);
     const QString forme = NormaliserPourComparer(t);
@@ -291,12 +308,25 @@ bool NomDeClientCoupe(const QString& ANom) {
     return std::all_of(mots.cbegin(), mots.cend(), [&](const QString& m) { return dans(formes, m); });
 }
 
-bool ClientALaFormeDUnClient(const QString& ABloc) {
-    const QStringList lignes = ABloc.split(u'\n', Qt::SkipEmptyParts);
-    if (lignes.isEmpty() || !EstNomDeClient(lignes.first())) return false;
-    return std::any_of(lignes.cbegin() + 1, lignes.cend(),
-                       [](const QString& l) { return EstLigneCodePostal(l) || EstLigneDeVoie(l); });
+namespace {
+// A line that holds a postcode and its town ("59000 Lille", "14 rue des Écoles 14000 CAEN", "1000 Bruxelles").
+bool PorteSaVille(const QString& ALigne) {
+    static const QRegularExpression ville(QStringLiteral("(?<![0-9])[0-9]{5}\\s+\\p{L}"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression etrangere(QStringLiteral("^\\s*[0-9]{4}\\s+\\p{L}"), QRegularExpression::UseUnicodePropertiesOption);
+    return EstLigneCodePostal(ALigne) || ville.match(ALigne).hasMatch() || (etrangere.match(ALigne).hasMatch() && !EstLigneDeVoie(ALigne));
 }
+}  // namespace
+
+TkFormeDuClient FormeDuClient(const QString& ABloc) {
+    const QStringList lignes = ABloc.split(u'\n', Qt::SkipEmptyParts);
+    if (lignes.isEmpty() || !EstNomDeClient(lignes.first())) return TkFormeDuClient::fcSansNom;
+    if (std::any_of(lignes.cbegin() + 1, lignes.cend(), PorteSaVille)) return TkFormeDuClient::fcComplet;
+    return std::any_of(lignes.cbegin() + 1, lignes.cend(), [](const QString& l) { return EstLigneDeVoie(l); })
+               ? TkFormeDuClient::fcSansVille
+               : TkFormeDuClient::fcSansAdresse;
+}
+
+bool ClientALaFormeDUnClient(const QString& ABloc) { return FormeDuClient(ABloc) == TkFormeDuClient::fcComplet; }
 
 // The block that opens the sheet (or the first page): it begins on the first row that holds a cell, and no
 // block beginning there lies left of it.
@@ -351,7 +381,7 @@ void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur) {
     lignes = lignes.mid(debut, std::max<qsizetype>(0, fin - debut));
     // A label on rows of its own above the name (wrapped, or in two languages); a traditional label kept before the
     // name; a code or a label word above the name.
-    while (!lignes.isEmpty() && EstLigneDeLibelleDeClient(lignes.first())) {
+    while (!lignes.isEmpty() && EstLibelleDuBloc(lignes.first(), lignes.mid(1))) {
         lignes.removeFirst();
         ++debut;
     }
@@ -370,11 +400,8 @@ void NettoyerClient(TkLecture& ALecture, const QString& ANomVendeur) {
     ALecture.Client.clear();
     ALecture.SourceClient = {};
     ALecture.ChampsEcartes |= quint16(1u << unsigned(TkChampDoc::cdClient));
-    QString cite = avant;
-    cite.replace(u'\n', QStringLiteral(" · "));
-    if (cite.size() > 60) cite = cite.left(58).trimmed() + u'…';
     ALecture.Doutes.append(FormatTraduit(
-        QStringLiteral("Le texte lu comme client (« %s ») n'est pas celui d'un client : le client est laissé vide."), {cite}));
+        QStringLiteral("Le texte lu comme client (« %s ») n'est pas celui d'un client : le client est laissé vide."), {CiteEnUneLigne(avant)}));
 }
 
 void LireClientDuLibelle(const TkFeuille& AFeuille, const TkCellule& C, TkLecture& ALecture) {

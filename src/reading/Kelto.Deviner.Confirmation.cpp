@@ -470,9 +470,8 @@ bool EstBlocDuVendeur(const TkFeuille& AFeuille, TMentionsDeLaFeuille& AMentions
     return std::any_of(dedans.cbegin(), dedans.cend(), [&](const QString& s) { return dehors.contains(s); });
 }
 
-// The seller's block read as the client: another address block that is not the seller's takes its place, else the
-// client is set aside with its remark. Two blocks side by side that no label and no mention tell apart leave the
-// client unconfirmed. True when the client is not sure.
+// A client block that may be the seller's: it carries the page's legal mentions, or another block stands beside it
+// that no label and no mention tell apart. True when the client is not sure.
 bool ClientDuVendeur(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
     if (ALecture.Client.isEmpty() || !ALecture.SourceClient.Trouvee()) return false;
     const QList<TBloc> blocs = BlocsDAdresse(AFeuille, AFin);
@@ -487,35 +486,16 @@ bool ClientDuVendeur(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
                 r.append(&b);
         return r;
     };
-    if (EstBlocDuVendeur(AFeuille, mentions, ALecture.Client, zone)) {
-        const QList<const TBloc*> r = autres();
-        if (r.size() == 1) {
-            ALecture.Client = r.first()->Texte;
-            ALecture.SourceClient = SourceEn(r.first()->Haut, r.first()->Colonne);
-            ALecture.SirenClient.clear();
-            ALecture.TvaClient.clear();
-            LireIdentifiantsClient(ALecture);
-            return false;
-        }
-        QString cite = ALecture.Client;
-        cite.replace(u'\n', QStringLiteral(" · "));
-        if (cite.size() > 60) cite = cite.left(58).trimmed() + u'…';
-        ALecture.Client.clear();
-        ALecture.SourceClient = {};
-        ALecture.SirenClient.clear();
-        ALecture.TvaClient.clear();
-        ALecture.ChampsEcartes |= Bit(TkChampDoc::cdClient);
-        ALecture.Doutes.append(FormatTraduit(QStringLiteral("Le bloc lu comme client (« %s ») porte le nom ou les identifiants du "
-                                                            "vendeur que donnent ses mentions légales : le client est laissé vide."),
-                                             {cite}));
-        return false;
-    }
     // A label names the client's block: told apart.
     const TkSource s = ALecture.SourceClient;
     const QString t = AFeuille.Texte(s.Ligne, s.Colonne);
     if (EstLibelleDeFacturation(LibelleAuDessus(AFeuille, s)) ||
         (t.contains(u':') && EstLibelleDeFacturation(NormaliserPourComparer(t.left(t.indexOf(u':'))))))
         return false;
+    // A block that carries the name or the SIREN of the page's legal mentions may be the seller's, or the client's own
+    // mentions printed again: only the company's own identity sets a block aside (EcarterClientVendeur); here it is
+    // left in doubt.
+    if (EstBlocDuVendeur(AFeuille, mentions, ALecture.Client, zone)) return true;
     // Another block beside it, on the same rows, that nothing says is the seller's.
     for (const TBloc* b : autres())
         if (b->Colonne != s.Colonne && b->Haut <= zone.Bas - 3 && s.Ligne <= b->Bas) return true;

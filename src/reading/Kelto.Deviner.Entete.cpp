@@ -748,11 +748,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
         const TBloc* enTete = EnTeteDeLettre(AFeuille, blocs);
         NettoyerClient(ALecture, enTete ? NormaliserPourComparer(enTete->Texte.section(u'\n', 0, 0)) : QString());
     }
-    ALecture.EstDevis = etat.TitreDevis && !etat.TitreFacture;
-    // A document that never names itself an invoice, a credit note or a deposit invoice is not read as one silently.
-    if (!ALecture.EstDevis && ALecture.TypeCode.isEmpty())
-        ALecture.Doutes.append(Traduire(QStringLiteral("Le document ne se nomme nulle part facture, avoir ni facture d'acompte : il est "
-                                                       "lu comme une facture, vérifiez son type.")));
+    LireLeGenre(AFeuille, premiere, etat.TitreFacture, etat.TitreDevis, ALecture);
     DouterDuTypeContreLesLignes(ALecture);
     if (etat.TitreFacture && etat.NumeroDeDevis) {
         ALecture.Numero.clear();

@@ -98,5 +98,17 @@ QString PremiereLigneDuBloc(const QString& ABloc);
 // legal form ("EURL").
 bool NomDeClientCoupe(const QString& ANom);
 
+// Kelto.Deviner.Genre.cpp
+// The kind of the document by its whole wording, after the header scan found or not a title of an invoice
+// (ATitreFacture) or of a quote (ATitreDevis): sets EstDevis, fills an empty TypeCode from the first title, keeps the
+// name that gave the kind, reads a credit note's cited invoice, and says when the document names no kind of invoice.
+// APremiere is the lines table's first header row, 0 when none.
+void LireLeGenre(const TkFeuille& AFeuille, int APremiere, bool ATitreFacture, bool ATitreDevis, TkLecture& ALecture);
+// The invoice a credit note (TypeCode "381") cites: the first number after the word "facture" of any text of the
+// sheet, other than its own.
+void LireLaFactureCitee(const TkFeuille& AFeuille, TkLecture& ALecture);
+
 // Kelto.Deviner.Verification.cpp
+// A text cited in a remark: on one line (its lines parted by " · "), cut at 60 characters.
+QString CiteEnUneLigne(QString ATexte);
 void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture);

@@ -123,6 +123,12 @@ struct TkLecture {
     QString NomFeuille;
     QString TypeCode;  // "380", "381", "386", empty when not recognised
     bool EstDevis = false;
+    // The words that gave the kind when no plain title did ("OFFRE INDUSTRIELLE", "Acompte numéroté AC/1",
+    // "Bon pour accord"), as printed; empty otherwise.
+    QString NomDuDocument;
+    // The invoice a credit note cites (the one it corrects), and its date when the text gives it.
+    QString FactureCitee;
+    TkDate DateFactureCitee;
     QString Numero;
     TkSource SourceNumero;
     TkDate DateFacture;

@@ -218,8 +218,14 @@ bool CiteUneAutrePiece(const QString& AForme) {
 QString SansPiecesCitees(const QString& ATexte) {
     static const QRegularExpression citation(kCitation, QRegularExpression::UseUnicodePropertiesOption |
                                                             QRegularExpression::CaseInsensitiveOption);
+    // A credit note's title that goes on with the invoice it corrects ("Avoir établi en déduction de la facture …").
+    static const QRegularExpression avoir(
+        QStringLiteral("^\\s*(?:avoir|note\\s+de\\s+cr[ée]dit)(?!\\p{L}).*?(?<!\\p{L})(factures?)(?!\\p{L})(?!\\s+d['’]\\s*avoir)"),
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
     QStringList rangees = ATexte.split(u'\n');
-    for (QString& r : rangees)
+    for (QString& r : rangees) {
         if (const QRegularExpressionMatch m = citation.match(r); m.hasMatch()) r.truncate(m.capturedStart());
+        if (const QRegularExpressionMatch m = avoir.match(r); m.hasMatch()) r.truncate(m.capturedStart(1));
+    }
     return rangees.join(u'\n');
 }

@@ -65,6 +65,15 @@ QString SansSignesAuxBouts(QString r) {
     return r;
 }
 
+// Joins a row that goes on with a line's designation (the row under its figures, the text at the head of the next page)
+// to that designation: a sign that opens the row is a speck on a scan, a glyph in a text layer ("- lot 2"); a word the
+// recognition was unsure of leaves the line so.
+void JoindreALaDesignation(const TkFeuille& AFeuille, const TkCellule& ASuite, TkLigneLue& ALigne) {
+    const QString texte = AFeuille.Reconnue ? SansSignesAuxBouts(Rogner(ASuite.Texte)) : Rogner(ASuite.Texte);
+    ALigne.Designation = DesignationSurUneLigne(ALigne.Designation + u' ' + texte);
+    ALigne.MotsDouteux = ALigne.MotsDouteux || ASuite.Douteuse;
+}
+
 // The designations of one table are written alike. On a recognised sheet, the one designation of its table that
 // begins on a small letter, or ends on a stop, is doubtful: the engine reads a capital for its small letter
 // ("intervention sur le réseau" for "Intervention…"), and a speck of the paper after the last word as a stop glued
@@ -794,12 +803,9 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             !nommeLaSuite()) {
             TkLigneLue& avant = ALecture.Lignes.last();
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
-            // A sign that opens the row is a speck on a scan, a glyph in a text layer ("- lot 2").
-            const QString texteSuite = AFeuille.Reconnue ? SansSignesAuxBouts(Rogner(suite.Texte)) : Rogner(suite.Texte);
-            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + texteSuite);
+            JoindreALaDesignation(AFeuille, suite, avant);
             avant.DesignationDouteuse = FinDeDesignationCoupee(avant.Designation) ||
                                         CelluleEclatee(AFeuille.Cellule(avant.Ligne, AColonnes.Designation)) || CelluleEclatee(suite);
-            avant.MotsDouteux = avant.MotsDouteux || suite.Douteuse;
             derniereRangee = r;  // the next row may wrap it once more
             ++textesDessous;
             continue;
@@ -809,10 +815,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         if (!qLue && !pLu && !mLu && enTeteDessus && !ALecture.Lignes.isEmpty() && textesDessus == 0 &&
             ContinueLaDesignationDeLaPage(AFeuille, dansLeTableau(cellules), derniereRangee, AColonnes.Designation) && !nommeLaSuite()) {
             TkLigneLue& avant = ALecture.Lignes.last();
-            const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
-            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));
+            JoindreALaDesignation(AFeuille, AFeuille.Cellule(r, AColonnes.Designation), avant);
             avant.DesignationDouteuse = avant.DesignationDouteuse || textesDessous == 0 || FinDeDesignationCoupee(avant.Designation);
-            avant.MotsDouteux = avant.MotsDouteux || suite.Douteuse;
             derniereRangee = r;
             continue;
         }

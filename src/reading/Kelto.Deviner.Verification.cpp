@@ -57,6 +57,11 @@ bool GroupesIncertains(const QString& ATexte) {
 
 }  // namespace
 
+QString CiteEnUneLigne(QString ATexte) {
+    ATexte.replace(u'\n', QStringLiteral(" · "));
+    return ATexte.size() > 60 ? ATexte.left(58).trimmed() + u'…' : ATexte;
+}
+
 void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture) {
     const auto incertain = [&](const TkSource& ASource) {
         if (!ASource.Trouvee()) return false;
@@ -109,6 +114,12 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
     }
     if (!ALecture.TotalHtTrouve()) return;
     const double ht = ALecture.TotalHt;
+    // No rate makes a VAT as large as its base: the figure read as the VAT is another (a total, a subtotal).
+    if (!ALecture.Tva.isEmpty() && ht > 0 && SommeTva(ALecture.Tva) >= ht - 0.005)
+        Ecarter(ALecture, TkChampDoc::cdTotalTva,
+                FormatTraduit(QStringLiteral("Le montant lu comme TVA (%s) atteint le total HT lu (%s) : aucune TVA n'atteint sa base, "
+                                             "il est laissé vide."),
+                              {FormaterMontantFr(SommeTva(ALecture.Tva)), FormaterMontantFr(ht)}));
 
     // The VAT the invoice calls for: from its lines' rates (unless the lines miss its total), else from the one rate
     // of its one VAT row.
@@ -121,6 +132,12 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
     const double tva = SommeTva(ALecture.Tva);
     const bool tvaLue = !ALecture.Tva.isEmpty();
     const bool tvaJuste = tvaLue && tvaConnue && std::fabs(tva - attendue) <= tolerance;
+    const auto horsDesTaux = [&] {
+        Ecarter(ALecture, TkChampDoc::cdTotalTva,
+                FormatTraduit(QStringLiteral("Le montant lu comme TVA (%s) ne répond pas aux taux de la facture, qui font %s : il est "
+                                             "laissé vide."),
+                              {FormaterMontantFr(tva), FormaterMontantFr(attendue)}));
+    };
 
     if (ALecture.TotalTtcTrouve()) {
         const double ttc = ALecture.TotalTtc;
@@ -139,13 +156,11 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
                     FormatTraduit(QStringLiteral("Le total TTC lu (%s) n'est pas le total HT plus la TVA (%s) : il est laissé vide."),
                                   {FormaterMontantFr(ttc), FormaterMontantFr(ht + tva)}));
         } else if (tvaConnue && std::fabs(ttc - ht - attendue) <= tolerance) {
-            Ecarter(ALecture, TkChampDoc::cdTotalTva,
-                    FormatTraduit(QStringLiteral("La TVA lue (%s) ne répond pas aux taux de la facture (%s) : elle est laissée vide."),
-                                  {FormaterMontantFr(tva), FormaterMontantFr(attendue)}));
+            horsDesTaux();
         } else {
             const QString remarque = FormatTraduit(
-                QStringLiteral("Le total HT (%s), la TVA (%s) et le total TTC (%s) lus ne s'accordent pas : la TVA et le total TTC sont "
-                               "laissés vides."),
+                QStringLiteral("Les montants lus comme total HT (%s), TVA (%s) et total TTC (%s) ne s'accordent pas : la TVA et le total TTC "
+                               "sont laissés vides."),
                 {FormaterMontantFr(ht), FormaterMontantFr(tva), FormaterMontantFr(ttc)});
             Ecarter(ALecture, TkChampDoc::cdTotalTva, remarque);
             ALecture.Doutes.removeLast();
@@ -154,9 +169,7 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
         return;
     }
     if (tvaLue && tvaConnue && !tvaJuste)
-        Ecarter(ALecture, TkChampDoc::cdTotalTva,
-                FormatTraduit(QStringLiteral("La TVA lue (%s) ne répond pas aux taux de la facture (%s) : elle est laissée vide."),
-                              {FormaterMontantFr(tva), FormaterMontantFr(attendue)}));
+        horsDesTaux();
 }
 }  // namespace
 
@@ -455,12 +468,6 @@ QString ConfirmerLesLignes(TkLecture& ALecture) {
                          n, {n, ListeDesLignes(cites)});
 }
 
-// A value cut at 60 characters, on one line.
-QString Cite(QString ATexte) {
-    ATexte.replace(u'\n', QStringLiteral(" · "));
-    return ATexte.size() > 60 ? ATexte.left(58).trimmed() + u'…' : ATexte;
-}
-
 // The remark of a header value that nothing confirms, naming the field.
 QString RemarqueNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) {
     const auto date = [](TkDate ADate) { return ADate.EstVide() ? QString() : ADate.VersQDate().toString(QStringLiteral("dd/MM/yyyy")); };
@@ -468,7 +475,7 @@ QString RemarqueNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) {
         case TkChampDoc::cdNumero:
             return FormatTraduit(QStringLiteral("Le numéro lu (« %s ») n'est pas, tout entier, ce qu'annonce un libellé de numéro ou le "
                                                 "titre de la facture : vérifiez-le."),
-                                 {Cite(ALecture.Numero)});
+                                 {CiteEnUneLigne(ALecture.Numero)});
         case TkChampDoc::cdDate:
             return FormatTraduit(QStringLiteral("La date de facture lue (%s) n'est confirmée ni par son libellé ni par l'ordre des dates : "
                                                 "vérifiez-la."),
@@ -478,17 +485,33 @@ QString RemarqueNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) {
                                                 "vérifiez-la."),
                                  {date(ALecture.DateEcheance)});
         case TkChampDoc::cdClient:
-            return FormatTraduit(QStringLiteral("Le client lu (« %s ») n'a pas la forme d'un client (un nom suivi de son adresse) et "
-                                                "n'est pas parmi vos clients : vérifiez-le."),
-                                 {Cite(ALecture.Client)});
+            // Said by what the block lacks; a whole block is in doubt by its name cut, its place or its words.
+            if (NomDeClientCoupe(PremiereLigneDuBloc(ALecture.Client)))
+                return FormatTraduit(QStringLiteral("Le nom du client lu (« %s ») finit sur un mot ou un signe qui ne finit pas un nom : il "
+                                                    "semble coupé, vérifiez-le."),
+                                     {CiteEnUneLigne(PremiereLigneDuBloc(ALecture.Client))});
+            switch (FormeDuClient(ALecture.Client)) {
+                case TkFormeDuClient::fcSansVille:
+                    return FormatTraduit(QStringLiteral("Le client lu (« %s ») n'a ni code postal ni ville et n'est pas parmi vos "
+                                                        "clients : complétez son adresse avant de le créer."),
+                                         {CiteEnUneLigne(ALecture.Client)});
+                case TkFormeDuClient::fcComplet:
+                    return FormatTraduit(QStringLiteral("Rien sur la page ne confirme que le bloc lu comme client (« %s ») est celui "
+                                                        "du client, et il n'est pas parmi vos clients : vérifiez-le."),
+                                         {CiteEnUneLigne(ALecture.Client)});
+                default:
+                    return FormatTraduit(QStringLiteral("Le client lu (« %s ») n'a pas la forme d'un client (un nom suivi de son "
+                                                        "adresse) et n'est pas parmi vos clients : vérifiez-le."),
+                                         {CiteEnUneLigne(ALecture.Client)});
+            }
         case TkChampDoc::cdObjet: return QString();
         case TkChampDoc::cdTotalHt:
             return FormatTraduit(QStringLiteral("Le total HT lu (%s) n'est confirmé ni par les lignes ni par la TVA et le total TTC : "
                                                 "vérifiez-le."),
                                  {FormaterMontantFr(ALecture.TotalHt)});
         case TkChampDoc::cdTotalTva:
-            return FormatTraduit(QStringLiteral("La TVA lue (%s) n'est confirmée ni par les taux de la facture ni par les totaux HT et "
-                                                "TTC : vérifiez-la."),
+            return FormatTraduit(QStringLiteral("Le montant lu comme TVA (%s) n'est confirmé ni par les taux de la facture ni par les totaux HT "
+                                                "et TTC : vérifiez-le."),
                                  {FormaterMontantFr(SommeTva(ALecture.Tva))});
         case TkChampDoc::cdTotalTtc:
             return FormatTraduit(QStringLiteral("Le total TTC lu (%s) n'est pas confirmé par le total HT plus la TVA : vérifiez-le."),
@@ -592,9 +615,14 @@ void VerifierLecture(TkLecture& ALecture) {
         ALecture.Noter(Traduire(QStringLiteral("Le total HT n'a pas été trouvé.")));
     if (!ALecture.TotalTtcTrouve() && !ecarte(TkChampDoc::cdTotalTtc))
         ALecture.Noter(Traduire(QStringLiteral("Le total TTC n'a pas été trouvé.")));
-    if (ALecture.EstDevis)
+    if (ALecture.EstDevis && ALecture.NomDuDocument.isEmpty())
         ALecture.Noter(Traduire(QStringLiteral(
             "Ce document est un devis : un devis ne devient pas une facture. Lisez la facture qui en a été tirée.")));
+    else if (ALecture.EstDevis)
+        // A quote under another name is told by the words that make it one.
+        ALecture.Noter(FormatTraduit(QStringLiteral("Ce document se présente comme un devis (« %s ») : un devis ne devient pas une "
+                                                    "facture. Lisez la facture qui en a été tirée."),
+                                     {ALecture.NomDuDocument}));
 }
 
 QString RemarqueDuChampNonConfirme(const TkLecture& ALecture, TkChampDoc AChamp) { return RemarqueNonConfirme(ALecture, AChamp); }

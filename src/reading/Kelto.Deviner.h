@@ -119,7 +119,15 @@ bool EstLigneDeLibelleDeClient(const QString& ALigne);
 qsizetype DebutDeMentionDIdentite(const QString& ALigne);
 // The line without the identifiers that end it, and the separators before them.
 QString SansMentionDIdentite(const QString& ALigne);
-// A client block that confirms itself: a name, then an address (a street or a postcode line).
+// A line that is the label of the client block under it (ADessous, its lines): a client label in one language or two,
+// a text ending on a colon, or a few words of common nouns over a name and its address ("Vendu à", "Locataire du
+// matériel"). Never the name itself.
+bool EstLibelleDuBloc(const QString& ALigne, const QStringList& ADessous);
+// What a client block holds: a name and its town (a postcode line), a name and a street without its town, a name alone,
+// or no name.
+enum class TkFormeDuClient { fcComplet, fcSansVille, fcSansAdresse, fcSansNom };
+TkFormeDuClient FormeDuClient(const QString& ABloc);
+// A client block that confirms itself: a name, then its address down to its postcode and town.
 bool ClientALaFormeDUnClient(const QString& ABloc);
 // The checks of the header values against the sheet: the label right before the number and each date, the
 // order of the dates, the shape of the client. Gives each value of a row of labelled values to its label first.

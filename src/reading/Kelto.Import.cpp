@@ -248,7 +248,7 @@ TkClient ProposerClient(const TkLecture& ALecture) {
     // has no name to give.
     lignes.removeIf([](const QString& ALigne) { return ALigne.trimmed().isEmpty(); });
     bool libelle = false;
-    for (; !lignes.isEmpty() && EstLigneDeLibelleDeClient(lignes[0]); libelle = true) lignes.removeFirst();
+    for (; !lignes.isEmpty() && EstLibelleDuBloc(lignes[0], lignes.mid(1)); libelle = true) lignes.removeFirst();
     while (lignes.size() > 1 && !EstNomDeClient(lignes[0]) && EstNomDeClient(lignes[1])) lignes.removeFirst();
     const bool sansNom = lignes.isEmpty() ? libelle : !EstNomDeClient(lignes[0]) && EstUneVoie(lignes[0]);
     if (sansNom) lignes.prepend(QString());
@@ -400,6 +400,9 @@ TkFactureSaisie PreparerBrouillonLu(const TkLecture& ALecture, const TkAttachesB
     f.DateFacture = ALecture.DateFacture.EstVide() ? TkDate() : ALecture.DateFacture.DatePart();
     if (!ALecture.DateEcheance.EstVide()) f.DateEcheance = ALecture.DateEcheance.DatePart();
     f.Objet = ALecture.Objet.left(500);
+    // A credit note cites the invoice it corrects.
+    if (f.TypeCode == u"381" && !ALecture.FactureCitee.isEmpty())
+        f.References.append(TkReference{ALecture.FactureCitee, ALecture.DateFactureCitee.EstVide() ? TkDate() : ALecture.DateFactureCitee.DatePart(), 0});
     const bool franchise = AEnFranchise || ALecture.FranchiseTva;
     if (franchise) f.CategorieVente = QStringLiteral("FRANCHISE");
     for (const TkLigneLue& lue : ALecture.Lignes) {

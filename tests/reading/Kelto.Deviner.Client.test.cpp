@@ -83,6 +83,20 @@ TEST(ClientImprime, LeBlocDuClientDonneSonNomSonAdresseEtSesIdentifiants) {
         {"un libellé à la place du nom",
          {QString(), QStringLiteral("Entreprise cliente"), QStringLiteral("12 avenue de la Gare"), QStringLiteral("62000 Arras")},
          "?", "?", "?", "?", "", "", true},
+        // Labels that no list holds, over the block they head: never the name.
+        {"un libellé sans deux-points au-dessus du nom",
+         {QStringLiteral("Vendu à"), QStringLiteral("SARL Bâti Nord"), QStringLiteral("12 avenue de la Gare"), QStringLiteral("62000 Arras")},
+         "SARL Bâti Nord", "12 avenue de la Gare", "62000", "Arras", "", "", true},
+        {"un mot seul au-dessus du nom",
+         {QStringLiteral("Donneur"), QStringLiteral("SARL Bâti Nord"), QStringLiteral("12 avenue de la Gare"), QStringLiteral("62000 Arras")},
+         "SARL Bâti Nord", "12 avenue de la Gare", "62000", "Arras", "", "", true},
+        {"un libellé de plusieurs mots au-dessus du nom",
+         {QStringLiteral("Locataire du matériel"), QStringLiteral("M. Jean Caron"), QStringLiteral("5 rue Haute"), QStringLiteral("80000 Amiens")},
+         "M. Jean Caron", "5 rue Haute", "80000", "Amiens", "", "", true},
+        // A block without its postcode and town is never a client to create as it is.
+        {"un bloc sans sa ville",
+         {QStringLiteral("Client :"), QStringLiteral("Madame Chloé Dupont"), QStringLiteral("Résidence Les Cèdres - 4 rue Voltaire")},
+         "?", "?", "?", "?", "", "", true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -96,7 +110,7 @@ TEST(ClientImprime, LeBlocDuClientDonneSonNomSonAdresseEtSesIdentifiants) {
         // Whatever the doubt, no label and no identifier in the name or the address.
         for (const QString& partie : {p.Nom, p.Adresse1, p.Ville}) {
             const QString bas = partie.toLower();
-            for (const char* mot : {"client", "customer", "tva", "vat", "siren", "propriétaire", ":", "/"})
+            for (const char* mot : {"client", "customer", "tva", "vat", "siren", "propriétaire", "vendu", "donneur", "locataire", ":", "/"})
                 EXPECT_FALSE(bas.contains(QString::fromUtf8(mot))) << S(partie);
         }
         if (std::string(c.NomClient) != "?") {

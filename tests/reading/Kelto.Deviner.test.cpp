@@ -1263,7 +1263,8 @@ TEST(EnTeteFacture, Lecture) {
          false, q("77@A2")},
         {q("sans en-tête, toute la feuille"), {T(40, 1, q("N° 77"))}, 0, {}, false, q("77@A40")},
         {q("échéance"), {T(1, 1, q("Date d'échéance : 15/04/2024"))}, 0, {}, false, {}, {}, q("2024-04-15@A1")},
-        {q("validité"), {T(1, 1, q("Validité de l'offre : 30/04/2024"))}, 0, {}, false, {}, {}, {}},
+        // The validity of an offer makes a quote; its date is neither the nor a due date.
+        {q("validité"), {T(1, 1, q("Validité de l'offre : 30/04/2024"))}, 0, {}, true, {}, {}, {}},
         {q("livraison"),
          {T(1, 1, q("Date de livraison")), D(1, 2, q("2024-03-05")), T(2, 1, q("Date :")),
           D(2, 2, q("2024-03-01"))},
@@ -1607,8 +1608,8 @@ TEST(Entree, VerifierLecture) {
         quint16 Vides = Aucun;  // the amounts set aside
     };
     const QString incoherents =
-        QStringLiteral("Le total HT (100,30), la TVA (120 000,00) et le total TTC (120,36) lus ne s'accordent pas : la TVA et le total "
-                       "TTC sont laissés vides.");
+        QStringLiteral("Les montants lus comme total HT (100,30), TVA (50,00) et total TTC (120,36) ne s'accordent pas : la TVA et le "
+                       "total TTC sont laissés vides.");
     const QList<Cas> cas = {
         {"tout trouvé", [](TkLecture&) {}, {}},
         {"écart de 0,004", [](TkLecture& l) { l.TotalHt = 100.304; }, {}},
@@ -1623,9 +1624,9 @@ TEST(Entree, VerifierLecture) {
          QStringLiteral("Aucune ligne n'a été lue sous l'en-tête.")},
         {"TTC d'une lecture fautive, TVA au taux", [](TkLecture& l) { l.TotalTtc = 126127; },
          QStringLiteral("Le total TTC lu (126 127,00) n'est pas le total HT plus la TVA (120,36) : il est laissé vide."), Ttc},
-        {"TVA fausse, TTC au taux", [](TkLecture& l) { l.Tva.front().Montant = 2006; },
-         QStringLiteral("La TVA lue (2 006,00) ne répond pas aux taux de la facture (20,06) : elle est laissée vide."), Tva},
-        {"TVA sans taux qui ne fait pas le compte", [](TkLecture& l) { l.Tva = {TkTvaLue{-1, 120000, SourceEn(2, 1)}}; },
+        {"TVA fausse, TTC au taux", [](TkLecture& l) { l.Tva.front().Montant = 26; },
+         QStringLiteral("Le montant lu comme TVA (26,00) ne répond pas aux taux de la facture, qui font 20,06 : il est laissé vide."), Tva},
+        {"TVA sans taux qui ne fait pas le compte", [](TkLecture& l) { l.Tva = {TkTvaLue{-1, 50, SourceEn(2, 1)}}; },
          incoherents, Tva | Ttc},
         {"TVA des taux des lignes", [](TkLecture& l) {
              for (TkLigneLue& ligne : l.Lignes) ligne.TauxTva = ligne.Designation == u"a" ? 20 : 0;
@@ -1633,7 +1634,7 @@ TEST(Entree, VerifierLecture) {
              l.TotalTtc = 120.3;
          }, {}},
         {"TVA sans TTC qui ne répond pas au taux", [](TkLecture& l) { l.Tva.front().Montant = 30; l.SourceTotalTtc = {}; },
-         QStringLiteral("La TVA lue (30,00) ne répond pas aux taux de la facture (20,06) : elle est laissée vide."
+         QStringLiteral("Le montant lu comme TVA (30,00) ne répond pas aux taux de la facture, qui font 20,06 : il est laissé vide."
                         "|Le total TTC n'a pas été trouvé."), Tva},
         {"TTC sous le HT sans TVA", [](TkLecture& l) { l.Tva.clear(); l.TotalTtc = 50; },
          QStringLiteral("Le total TTC lu (50,00) ne répond pas au total HT (100,30) : il est laissé vide."), Ttc},

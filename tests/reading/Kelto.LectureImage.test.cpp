@@ -8,8 +8,10 @@
 #include <QProcess>
 #include <cmath>
 #include <random>
+#include <tuple>
 
 #include "Kelto.Deviner.h"
+#include "Kelto.Import.h"
 #include "Kelto.LectureImage.h"
 #include "OutilsTests.h"
 #include "PdfsTests.h"
@@ -912,6 +914,84 @@ TEST_F(LectureImage, TitresSerresEtParenthesesLusCommeLeurPdf) {
         const auto document = LirePdfOuImage(Ecrire(QStringLiteral("serree.png"), Scan(octets, dpi, 0, dpi == 200)));
         EXPECT_EQ(lignes(DevinerFeuille(*document, -1)), lignes(duPdf)) << dpi << "\n" << Textes(*document).join(u'|').toStdString();
     }
+}
+
+namespace {
+// A document titled ATitre whose client block, at the right of its letterhead, is headed by ALibelle (no label when
+// empty) over its lines ABloc; APhrase under its title.
+QByteArray FactureAuClient(const QString& ALibelle, const QStringList& ABloc, const QString& ATitre = QStringLiteral("FACTURE N° FA-2025-0415"),
+                           const QString& APhrase = {}) {
+    QByteArray c = EnTeteDuVendeur(QStringLiteral("Menuiserie Vasseur SARL"), QStringLiteral("8 rue des Lilas"), QStringLiteral("44000 Nantes"));
+    c += Texte(56, 720, ATitre, 13);
+    c += Texte(56, 704, QStringLiteral("Date : 14/05/2025"));
+    if (!APhrase.isEmpty()) c += Texte(56, 630, APhrase);
+    double y = 712;
+    if (!ALibelle.isEmpty()) c += Texte(340, y, ALibelle), y -= 14;
+    for (const QString& ligne : ABloc) c += Texte(340, y, ligne), y -= 14;
+    c += Texte(58, 600, QStringLiteral("Désignation"));
+    c += Texte(400, 600, QStringLiteral("Qté"), 10, 'r') + Texte(470, 600, QStringLiteral("P.U. HT"), 10, 'r') +
+         Texte(540, 600, QStringLiteral("Montant HT"), 10, 'r');
+    c += Texte(58, 582, QStringLiteral("Pose de parquet chêne")) + Texte(400, 582, QStringLiteral("12"), 10, 'r') +
+         Texte(470, 582, QStringLiteral("45,00"), 10, 'r') + Texte(540, 582, QStringLiteral("540,00"), 10, 'r');
+    const std::pair<const char*, const char*> totaux[] = {{"Total HT", "540,00"}, {"TVA 20 %", "108,00"}, {"Total TTC", "648,00"}};
+    y = 550;
+    for (const auto& [titre, montant] : totaux) {
+        c += Texte(380, y, QString::fromLatin1(titre)) + Texte(540, y, QString::fromLatin1(montant), 10, 'r');
+        y -= 16;
+    }
+    return PdfDePages({TkPageDeTest(595.28, 841.89, 0, c)});
+}
+}  // namespace
+
+// Photos and scans of invoices whose client block a label heads, with or without its colon, in words no list holds: the
+// label is never the client's name; a block without its postcode and town is in doubt, never a client to create as it is.
+TEST_F(LectureImage, LeLibelleDuBlocNEstJamaisLeNomDuClient) {
+    const struct {
+        const char* Libelle;
+        QStringList Bloc;
+        const char* Nom;  // empty: the block lacks its town
+    } cas[] = {
+        {"Vendu à", {QStringLiteral("Garage Lemaire"), QStringLiteral("40 boulevard Pasteur"), QStringLiteral("33000 Bordeaux")}, "Garage Lemaire"},
+        {"Donneur", {QStringLiteral("SARL Bâti Nord"), QStringLiteral("12 avenue de la Gare"), QStringLiteral("62000 Arras")}, "SARL Bâti Nord"},
+        {"Locataire du matériel", {QStringLiteral("M. Jean Caron"), QStringLiteral("5 rue Haute"), QStringLiteral("80000 Amiens")}, "M. Jean Caron"},
+        {"Client :", {QStringLiteral("Madame Chloé Dupont"), QStringLiteral("Résidence Les Cèdres - 4 rue Voltaire")}, ""},
+    };
+    // A photo (askew, at 200 dpi) and a scan in turn.
+    for (size_t i = 0; i < std::size(cas); ++i) {
+        const auto& k = cas[i];
+        const QByteArray octets = FactureAuClient(QString::fromUtf8(k.Libelle), k.Bloc);
+        {
+            const auto [nom, dpi, degres] = i % 2 == 0 ? std::tuple{"photo.jpg", 200, 0.8} : std::tuple{"scan.png", 300, 0.0};
+            const auto document = LirePdfOuImage(Ecrire(QString::fromLatin1(nom), Scan(octets, dpi, degres, true)));
+            const TkLecture lecture = DevinerFeuille(*document, -1);
+            const TkClient client = ProposerClient(lecture);
+            SCOPED_TRACE(std::string(k.Libelle) + " — " + nom + "\n" + lecture.Client.toStdString() + "\n" +
+                         Textes(*document).join(u'|').toStdString());
+            const QString libelle = NormaliserPourComparer(QString::fromUtf8(k.Libelle));
+            EXPECT_FALSE(NormaliserPourComparer(client.Nom).contains(libelle)) << client.Nom.toStdString();
+            if (*k.Nom) EXPECT_EQ(client.Nom.toStdString(), k.Nom);
+            else EXPECT_TRUE(lecture.Client.isEmpty() || lecture.EstDouteux(TkChampDoc::cdClient));
+        }
+    }
+}
+
+// A photo of an offer under another name than a quote's, and a scan of a credit note that cites its invoice in a
+// sentence: the offer is a quote, the credit note cites that invoice and keeps its own number.
+TEST_F(LectureImage, OffreEtAvoirLusCommeCeQuIlsSeNomment) {
+    const QStringList client = {QStringLiteral("Garage Lemaire"), QStringLiteral("40 boulevard Pasteur"), QStringLiteral("33000 Bordeaux")};
+    const auto offre = LirePdfOuImage(Ecrire(QStringLiteral("offre.jpg"), Scan(FactureAuClient(QString(), client, QStringLiteral("OFFRE INDUSTRIELLE"),
+                                                                                                QStringLiteral("Proposition valable deux mois. Bon pour accord")),
+                                                                                200, 0.8, true)));
+    const TkLecture devis = DevinerFeuille(*offre, -1);
+    EXPECT_TRUE(devis.EstDevis) << devis.Remarques.join(u'|').toStdString() << "\n" << Textes(*offre).join(u'|').toStdString();
+    const auto scan = LirePdfOuImage(Ecrire(QStringLiteral("avoir.png"), Scan(FactureAuClient(QString(), client, QStringLiteral("AVOIR N° AV-2025-0052"),
+                                                                                               QStringLiteral("Ce geste commercial porte sur la facture F2305439.")),
+                                                                               300, 0, false)));
+    const TkLecture avoir = DevinerFeuille(*scan, -1);
+    SCOPED_TRACE(Textes(*scan).join(u'|').toStdString());
+    EXPECT_EQ(avoir.TypeCode.toStdString(), "381");
+    EXPECT_EQ(avoir.Numero.toStdString(), "AV-2025-0052");
+    EXPECT_EQ(avoir.FactureCitee.toStdString(), "F2305439");
 }
 
 TEST(DansUnFil, ErreursRameneesEnLecture) {

@@ -257,7 +257,8 @@ TEST_F(PageFactures, LaColonneDuClientNeMontreQueDesClients) {
 }
 
 // The pointer resting on a client in doubt shows its tip, as the display
-// delivers a real hover: the name read and why it is in doubt.
+// delivers a real hover: the name read and why it is in doubt; also while
+// another window is the active one, as the page's buttons show theirs.
 TEST_F(PageFactures, LeClientEnDouteMontreSonIndiceAuSurvol) {
     TkFactureSaisie f = Brouillon(Juin(10), 0, QStringLiteral("380"));
     f.IdClient = 0;
@@ -270,6 +271,10 @@ TEST_F(PageFactures, LeClientEnDouteMontreSonIndiceAuSurvol) {
     const QList<int> largeurs = Registre()->LargeursColonnes();
     const QPoint cellule(12 + largeurs[0] + largeurs[1] + largeurs[2] + largeurs[3] / 2,
                          Registre()->HauteurEntete() + rang * Registre()->HauteurRangee() + Registre()->HauteurRangee() / 2);
+    QWidget autre;
+    autre.show();
+    autre.activateWindow();
+    ASSERT_TRUE(TraiterJusquA([&] { return QApplication::activeWindow() == &autre; }, 5000));
     QToolTip::hideText();
     QTest::mouseMove(Registre(), cellule - QPoint(4, 0));
     QTest::mouseMove(Registre(), cellule);

@@ -149,6 +149,7 @@ void TkFenetreDocument::CreerBrouillons() {
             brouillon.Doutes.Remarques << lecture.Remarques << RemarquesDuBrouillonLu(lecture, FEnFranchise);
             // The draft says its gap with the document's totals itself: the reading's sentence of it is not said again.
             if (!ecart.isEmpty()) brouillon.Doutes.Remarques.removeAll(RemarqueDuTotalHtContredit(lecture));
+            brouillon.Doutes.Remarques.removeAll(brouillon.PhraseEcart());
             OterLesRemarquesDesChamps(brouillon);
             // A client read but not created is shown by its name in the draft's client field, framed until the user
             // chooses one: the field says it, and the notice does not say it again.
@@ -161,7 +162,7 @@ void TkFenetreDocument::CreerBrouillons() {
             r.Ids << EnregistrerFacture(FB, brouillon);
             if (r.Ids.size() == 1) {
                 r.Remarques = brouillon.Doutes.Remarques;
-                if (!ecart.isEmpty()) r.Remarques.prepend(brouillon.PhraseEcart());
+                if (const QString phrase = brouillon.PhraseEcart(); !phrase.isEmpty()) r.Remarques.prepend(phrase);
                 if (efface && !lecture.EstDevis) r.Remarques.prepend(NumeroDejaAuRegistre(numero));
             }
         }
@@ -189,6 +190,17 @@ void TkFenetreDocument::CreerBrouillons() {
     if (!FResultat.Ids.isEmpty()) accept();
 }
 
+QString TkFenetreDocument::PhraseEcart() const {
+    if (FFe || FCsv || FLecture.EstDevis || FLecture.Lignes.isEmpty()) return QString();
+    try {
+        TkFactureSaisie brouillon = PreparerBrouillonLu(FLecture, TkAttachesBrouillon(), FEnFranchise);
+        GarderTotauxDuDocument(FLecture, brouillon);
+        return brouillon.PhraseEcart();
+    } catch (const Exception&) {
+        return QString();  // the creation says why
+    }
+}
+
 QString TkFenetreDocument::EcartAvecLeDocument() const {
     if (FFe || FCsv || FLecture.EstDevis || FLecture.Lignes.isEmpty()) return QString();
     TkFactureSaisie brouillon;
@@ -199,14 +211,8 @@ QString TkFenetreDocument::EcartAvecLeDocument() const {
     }
     const QString suite = Traduire(QStringLiteral("Le brouillon serait fait de ces lignes : il faudra les compléter. Désignez plutôt "
                                                   "la bonne colonne, ou créez-le pour le corriger ensuite."));
-    // The total without VAT the document states, also when the check of the reading set it aside.
-    const bool htDit = FLecture.TotalHtTrouve() || FLecture.TotalHtContredit;
-    const double htDuDocument = FLecture.TotalHtTrouve() ? FLecture.TotalHt : FLecture.TotalHtDuDocument;
-    const double ht = brouillon.TotalHt.VersDouble();
-    if (htDit && std::fabs(ht - htDuDocument) >= 0.005)
-        return FormatTraduit(QStringLiteral("Les lignes lues font %s HT, le document dit %s HT."),
-                             {FormaterMontantFr(ht), FormaterMontantFr(htDuDocument)}) +
-               u' ' + suite;
+    // The totals the document states, said as the window and the draft say them.
+    if (const QString phrase = PhraseEcart(); !phrase.isEmpty()) return phrase + u' ' + suite;
     // Each line's VAT may be rounded on its own: half a cent per line, and a cent besides.
     const auto tolerance = [](qsizetype ALignes) { return 0.01 + 0.005 * double(ALignes); };
     // Each VAT row the reading keeps (those its check set aside are kept by no draft either): its base and its VAT.
@@ -232,24 +238,6 @@ QString TkFenetreDocument::EcartAvecLeDocument() const {
                                      {FormaterMontantFr(montant.VersDouble()), taux, FormaterMontantFr(t.Montant)}) +
                        u' ' + suite;
         }
-    }
-    if (!FLecture.Tva.isEmpty() && brouillon.CategorieVente != QLatin1String("FRANCHISE")) {
-        const double tva = brouillon.TotalTva.VersDouble();
-        if (std::fabs(tva - FLecture.TotalTva) > tolerance(FLecture.Lignes.size()))
-            return FormatTraduit(QStringLiteral("Les lignes lues font %s de TVA, le document dit %s."),
-                                 {FormaterMontantFr(tva), FormaterMontantFr(FLecture.TotalTva)}) +
-                   u' ' + suite;
-    }
-    // The total with VAT, whether or not the document states the one without it; a deposit deducted may make
-    // the amount to pay.
-    if (FLecture.TotalTtcTrouve()) {
-        const double ttc = brouillon.TotalTtc.VersDouble();
-        const double deja = FLecture.SourceDejaPaye.Trouvee() ? FLecture.DejaPaye : 0;
-        const double ecart = tolerance(FLecture.Lignes.size());
-        if (std::fabs(ttc - FLecture.TotalTtc) > ecart && std::fabs(ttc - deja - FLecture.TotalTtc) > ecart)
-            return FormatTraduit(QStringLiteral("Les lignes lues font %s TTC, le document dit %s TTC."),
-                                 {FormaterMontantFr(ttc), FormaterMontantFr(FLecture.TotalTtc)}) +
-                   u' ' + suite;
     }
     return QString();
 }

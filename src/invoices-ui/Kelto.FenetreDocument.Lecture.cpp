@@ -173,7 +173,16 @@ void TkFenetreDocument::AfficherLecture() {
     QStringList remarques;
     if (!FVendeurAutre.isEmpty()) remarques << FVendeurAutre;
     if (FDoc) remarques << FDoc->Remarques;
-    remarques << FDejaLu << FLecture.Remarques;
+    // The gap of the lines with the document's totals in the words of the question and the draft.
+    QStringList lues = FLecture.Remarques;
+    const QString ecart = PhraseEcart();
+    if (const qsizetype i = lues.indexOf(RemarqueDuTotalHtContredit(FLecture)); i >= 0 && ecart.isEmpty())
+        lues.removeAt(i);
+    else if (i >= 0)
+        lues[i] = ecart;
+    else if (!ecart.isEmpty())
+        lues.prepend(ecart);
+    remarques << FDejaLu << lues;
     if (!FLecture.EstDevis) remarques << RemarquesDuBrouillonLu(FLecture, FEnFranchise);
     if (FLecture.EstDevis)
         FAvis->Definir(TkGenreAvis::avErreur, Traduire(QStringLiteral("Un devis ne devient pas une facture")), remarques);

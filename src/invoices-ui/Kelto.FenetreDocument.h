@@ -88,6 +88,10 @@ public:
     // The question "Créer le brouillon" asks first when the draft's lines do not make the total the
     // document states (without VAT, else with it); empty when they do or when the document states none.
     QString EcartAvecLeDocument() const;
+    // The one sentence of the gap between the lines of the draft the reading
+    // would make and the totals the document states (TkFactureSaisie::PhraseEcart),
+    // said by the window's notice, its question and the draft; empty without one.
+    QString PhraseEcart() const;
     // The question "Créer le brouillon" asks first when the reading holds values that nothing confirms, naming
     // them (the fields, then the lines); empty when there is none.
     QString ValeursNonConfirmees() const;

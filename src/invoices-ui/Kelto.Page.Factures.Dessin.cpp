@@ -61,42 +61,21 @@ void TkPageFactures::DessinerTotaux(QPainter& G) {
     const float H = 24 * s;
     // A draft whose totals cannot be computed shows no amount that could be read as one.
     const bool incalculable = !FFacture.EstValidee() && !FCalculImpossible.isEmpty();
-    const auto ligne = [&](const QString& ALibelle, TkMontant AMontant, bool AGras, float ATaille) {
-        const QColor c = AGras ? CouleurTexte : CouleurTexte2;
-        DessinerTexte(G, ALibelle, PoliceTexte, ATaille * s, AGras ? 1 : 0, c, QRectF(X, Y, 0.62f * W, H), 0, 1);
-        DessinerTexte(G, incalculable ? (AGras ? Traduire(QStringLiteral("hors limites")) : QStringLiteral("—"))
-                                      : FormaterMontant(AMontant),
-                      PoliceTexte, ATaille * s, AGras ? 1 : 0, incalculable && AGras ? CouleurErreur : c,
+    for (const TkLigneTotal& l : LignesTotaux()) {
+        if (l.Filet) {
+            G.fillRect(QRectF(X, Y + 2 * s, W, std::max(1.0f, s)), CouleurBordure);
+            Y += 4 * s;
+        }
+        const float taille = l.Gras ? 14 : 13;
+        const QColor c = l.Gras ? CouleurTexte : CouleurTexte2;
+        DessinerTexte(G, l.Libelle, PoliceTexte, taille * s, l.Gras ? 1 : 0, c, QRectF(X, Y, 0.62f * W, H), 0, 1);
+        DessinerTexte(G, incalculable ? (l.Gras ? Traduire(QStringLiteral("hors limites")) : QStringLiteral("—")) : FormaterMontant(l.Montant),
+                      PoliceTexte, taille * s, l.Gras ? 1 : 0, incalculable && l.Gras ? CouleurErreur : c,
                       QRectF(X + 0.4f * W, Y, 0.6f * W, H), 2, 1);
         Y += H;
-    };
-    ligne(Traduire(QStringLiteral("Total HT")), FFacture.TotalHt, false, 13);
-    const QList<TkTvaFacture>& tva = FFacture.Tva;
-    for (qsizetype i = 0; i < tva.size(); ++i) {
-        bool deja = false;
-        for (qsizetype j = 0; j < i; ++j)
-            if (tva[j].Categorie == tva[i].Categorie && std::fabs(tva[j].Taux - tva[i].Taux) < 0.0001) deja = true;
-        if (deja) continue;
-        TkMontant somme;
-        for (qsizetype j = i; j < tva.size(); ++j)
-            if (tva[j].Categorie == tva[i].Categorie && std::fabs(tva[j].Taux - tva[i].Taux) < 0.0001) somme += tva[j].Montant;
-        QString libelle;
-        if (tva[i].Categorie == QLatin1String("S"))
-            libelle = FormatTraduit(QStringLiteral("TVA %s %%"), {FormaterNombre(tva[i].Taux, 0)});
-        else if (FFacture.CategorieVente == QLatin1String("FRANCHISE"))
-            libelle = Traduire(QStringLiteral("TVA non applicable"));
-        else if (FFacture.CategorieVente == QLatin1String("AUTOLIQUIDATION"))
-            libelle = Traduire(QStringLiteral("Autoliquidation"));
-        else
-            libelle = Traduire(QStringLiteral("Exonérée de TVA"));
-        ligne(libelle, somme, false, 13);
-    }
-    if (tva.isEmpty()) ligne(Traduire(QStringLiteral("TVA")), TkMontant(), false, 13);
-    G.fillRect(QRectF(X, Y + 2 * s, W, std::max(1.0f, s)), CouleurBordure);
-    Y += 4 * s;
-    ligne(Traduire(QStringLiteral("Total TTC")), FFacture.TotalTtc, true, 14);
-    if (FFacture.DejaPaye != TkMontant()) {
-        ligne(Traduire(QStringLiteral("Acomptes déduits")), -FFacture.DejaPaye, false, 13);
-        ligne(Traduire(QStringLiteral("Net à payer")), FFacture.NetAPayer, true, 14);
+        if (!l.Ecart.isEmpty()) {
+            DessinerTexte(G, l.Ecart, PoliceTexte, 12 * s, 0, CouleurAttention, QRectF(X, Y, W, H), 2, 1);
+            Y += H;
+        }
     }
 }

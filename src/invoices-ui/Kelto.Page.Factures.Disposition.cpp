@@ -123,7 +123,7 @@ void TkPageFactures::DisposerEditeur(int W, int Ht, int T) {
     mp.Bloc(FEnTete, Px(30));
     if (!FAvis->isHidden()) mp.Bloc(FAvis, FAvis->HauteurPour(L));
 
-    mp.Carte(Traduire(QStringLiteral("La facture")));
+    mp.Carte(NomDuDocument(FFacture.TypeCode));
     mp.RangeeVisible({FClient, FDate, FEcheance, FSerie},
                      {Traduire(QStringLiteral("Client")), Traduire(QStringLiteral("Date")), Traduire(QStringLiteral("Échéance")),
                       Traduire(QStringLiteral("Série"))},

@@ -62,8 +62,7 @@ void TkPageFactures::OuvrirFacture(qint64 AId) {
 void TkPageFactures::MontrerAvisLecture() {
     if (!FAvisLecture || FMode != TkModeFactures::mfSaisie) return;
     QStringList lignes = FDoutesAvisLecture;
-    if (!FFacture.EstValidee() && FCalculImpossible.isEmpty() && FFacture.Ecart() && !FFacture.EcartAccepte)
-        lignes << FFacture.PhraseEcart();
+    if (FCalculImpossible.isEmpty() && FFacture.EcartOuvert()) lignes << FFacture.PhraseEcart();
     lignes << FRemarquesAvisLecture;
     if (lignes.isEmpty()) {
         FAvis->hide();
@@ -97,7 +96,7 @@ void TkPageFactures::OuvrirEditeur() {
                             : remarquesOuvertes           ? FFacture.Doutes.Remarques
                                                           : QStringList();
     // The disagreement with the document's totals is the draft's own: said while it lasts, once.
-    FRemarquesAvisLecture.removeAll(FFacture.PhraseEcart());
+    if (const QString ecart = FFacture.PhraseEcart(); !ecart.isEmpty()) FRemarquesAvisLecture.removeAll(ecart);
     FRemarquesDocument.clear();
     FAvisLecture = true;
     MontrerAvisLecture();

@@ -218,14 +218,17 @@ void TkPageFactures::AfficherSource() {
                                   : FormatTraduit(QStringLiteral("Le document dit %s HT et %s TTC."),
                                                   {FormaterMontant(FFacture.TotalHtLu), FormaterMontant(FFacture.TotalTtcLu)}));
         t += QLatin1Char(' ');
+        // The gap itself is said by the notice, and its figures by the totals: the card says what the invoice carries.
         const QStringList totaux{FormaterMontant(FFacture.TotalHt), FormaterMontant(FFacture.TotalTtc)};
-        t += !FFacture.Ecart()        ? Traduire(QStringLiteral("Les lignes donnent les mêmes totaux."))
-             : FFacture.EcartAccepte ? FormatTraduit(QStringLiteral("Les lignes donnent %s HT et %s TTC : la facture porte ces "
-                                                                     "totaux recalculés."),
-                                                      {totaux[0], totaux[1]})
-                                     : FormatTraduit(QStringLiteral("Les lignes donnent %s HT et %s TTC : corrigez-les, ou acceptez "
-                                                                     "les totaux recalculés."),
-                                                      {totaux[0], totaux[1]});
+        t += !FFacture.EcartHorsArrondi() ? Traduire(QStringLiteral("Les lignes donnent les mêmes totaux."))
+             : FFacture.EcartAccepte     ? FormatTraduit(QStringLiteral("Les lignes donnent %s HT et %s TTC : la facture porte ces "
+                                                                         "totaux recalculés."),
+                                                          {totaux[0], totaux[1]})
+             : FFacture.EstValidee()
+                 ? QString()
+                 : Traduire(QStringLiteral("La facture montre ces totaux tant que ses lignes ne les font pas : corrigez les "
+                                           "lignes, ou acceptez les totaux des lignes. Sa validation vous demandera lesquels "
+                                           "garder."));
     }
     // What the reading left unconfirmed, until the user changes it or accepts it.
     TkFactureSaisie sansAccord = FFacture;
@@ -240,7 +243,7 @@ void TkPageFactures::AfficherSource() {
                                   {restants.join(QStringLiteral(" ; "))}));
     if (DateNonLue(FFacture))
         t += QStringLiteral("\r\n") + PhraseDeLaDateADonner(FFacture);
-    const bool visible = FFacture.ATotauxLus && (FFacture.Ecart() || FFacture.EcartAccepte);
+    const bool visible = FFacture.ATotauxLus && (FFacture.EcartHorsArrondi() || FFacture.EcartAccepte);
     FEcartAccepte->setHidden(!visible);
     FEcartAccepte->setEnabled(!FFacture.EstValidee());
     // The remarks of the reading are settled with the same tick as the values.

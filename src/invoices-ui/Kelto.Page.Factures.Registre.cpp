@@ -112,28 +112,39 @@ void TkPageFactures::RemplirRegistre() {
                                                                {LibelleStatut(a->Code), FormaterDateHeureIso(a->Date).section(u' ', 0, 0)});
                     couleur = Orange;
                 }
+                // A draft whose lines miss its document's totals shows the document's total, the lines' sum and the
+                // gap beside it in the warning colour, until the user corrects the lines or accepts theirs.
+                const bool totalDuDocument = !validee && f.EcartOuvert && f.TtcDuDocument;
+                if (!validee && f.EcartOuvert) {
+                    // The total with VAT when it is the one missed, else the one without it.
+                    const bool ttc = f.TtcDuDocument && *f.TtcDuDocument != f.TotalTtc;
+                    const TkMontant lignes = ttc ? f.TotalTtc : f.TotalHt;
+                    const TkMontant document = ttc ? *f.TtcDuDocument : f.HtDuDocument.value_or(f.TotalHt);
+                    const QString ecart = FormatTraduit(
+                        ttc ? QStringLiteral("lignes : %s TTC, écart de %s") : QStringLiteral("lignes : %s HT, écart de %s"),
+                        {FormaterMontant(lignes), FormaterMontant((document - lignes).Abs())});
+                    statut = statut.isEmpty() ? ecart : ecart + QStringLiteral(" · ") + statut;
+                    couleur = CouleurAttention;
+                }
                 TkRangee r = NouvelleRangee(
                     f.Id, {f.Numero.isEmpty() ? Traduire(QStringLiteral("Brouillon")) : f.Numero, NomDuType(f.TypeCode),
                            f.DateIllisible ? Traduire(QStringLiteral("date illisible")) : FormaterDate(f.DateFacture),
                            clientLu.isEmpty() ? f.Client : FormatTraduit(QStringLiteral("%s ?"), {clientLu}),
-                           f.TotalIllisible ? Traduire(QStringLiteral("montant illisible")) : FormaterMontant(f.TotalTtc),
+                           f.TotalIllisible   ? Traduire(QStringLiteral("montant illisible"))
+                           : totalDuDocument ? FormaterMontant(*f.TtcDuDocument)
+                                             : FormaterMontant(f.TotalTtc),
                            validee ? Traduire(QStringLiteral("Validée")) : Traduire(QStringLiteral("Brouillon")),
                            f.Circuit.isEmpty() ? QStringLiteral("—") : LibelleCircuit(f.Circuit), statut});
-                // A draft whose lines do not make its document's totals shows its total in the warning colour,
-                // the document's in the tip.
                 r.Couleurs = {QColor(), QColor(), f.DateIllisible ? CouleurErreur : QColor(),
                               clientLu.isEmpty() ? QColor() : QColor(CouleurAttention),
-                              f.TotalIllisible ? CouleurErreur : f.Ecart ? QColor(CouleurAttention) : QColor(),
-                              QColor(), QColor(), couleur};
+                              f.TotalIllisible ? CouleurErreur : QColor(), QColor(), QColor(), couleur};
                 r.Indices = {QString(), QString(), QString(),
                              clientLu.isEmpty() ? QString()
                                                 : FormatTraduit(QStringLiteral("Client lu sur le document, à confirmer : « %s ». Ouvrez le "
                                                                                "brouillon pour le choisir ou le créer."),
                                                                 {clientLu}),
-                             f.Ecart && !f.TotalIllisible
-                                 ? FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s)."),
-                                                 {EcartDesTotaux(f.HtDuDocument, f.TtcDuDocument, f.TotalHt, f.TotalTtc)})
-                                 : QString()};
+                             validee ? QString() : f.PhraseEcart, QString(), QString(),
+                             validee ? QString() : f.PhraseEcart};
                 r.Discrete = !validee;
                 // What a narrow register says in place of its type column, ahead
                 // of the client: an invoice goes without saying, and a draft

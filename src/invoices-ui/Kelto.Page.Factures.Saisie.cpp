@@ -315,6 +315,31 @@ QString NumeroAnnonce(TkBase& ABase, const TkFactureSaisie& AFacture) {
 }
 }  // namespace
 
+bool TkPageFactures::ChoisirLesTotaux() {
+    if (!FCalculImpossible.isEmpty() || !FFacture.EcartOuvert()) return true;
+    const QString texte =
+        FFacture.PhraseEcart() + LigneVide +
+        FormatTraduit(QStringLiteral("Une facture porte les totaux que font ses lignes : %s HT et %s TTC. Gardez-les, ou gardez ceux "
+                                     "du document et corrigez les lignes : rien n'est validé tant qu'elles ne les font pas."),
+                      {FormaterMontant(FFacture.TotalHt), FormaterMontant(FFacture.TotalTtc)});
+    const TkReponse r = ConfirmerOuRester(Traduire(QStringLiteral("Quels totaux garder ?")), texte,
+                                          Traduire(QStringLiteral("Les totaux des lignes")),
+                                          Traduire(QStringLiteral("Les totaux du document")), false);
+    if (r == TkReponse::rpAucune) return false;
+    if (r == TkReponse::rpNon) {
+        Signaler(Traduire(QStringLiteral("Les totaux du document sont gardés : corrigez les lignes pour qu'elles les fassent. Rien "
+                                         "n'est validé.")),
+                 true);
+        return false;
+    }
+    // The lines' totals, as if the user had ticked the box of the document's card.
+    FEcartAccepte->SetCoche(true);
+    FFacture.EcartAccepte = true;
+    FModifie = true;
+    RecalculerTotaux();
+    return true;
+}
+
 void TkPageFactures::SurEmettre() {
     AjouterAuFil(QStringLiteral("émission"));
     TkBase* base = BaseOuverte();
@@ -327,6 +352,7 @@ void TkPageFactures::SurEmettre() {
             Signaler(erreur, true);
             return;
         }
+        if (!ChoisirLesTotaux()) return;
         try {
             preparation = PreparerEmission(*base, FFacture);
         } catch (const Exception& e) {
@@ -414,6 +440,7 @@ void TkPageFactures::SurValider() {
         Signaler(erreur, true);
         return;
     }
+    if (!ChoisirLesTotaux()) return;
     QStringList problemes;
     try {
         problemes = VerifierAvantValidation(*base, FFacture);

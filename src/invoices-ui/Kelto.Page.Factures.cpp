@@ -96,6 +96,13 @@ QString TkPageFactures::NomDuType(const QString& ATypeCode) {
     return Traduire(QStringLiteral("Facture"));
 }
 
+QString TkPageFactures::NomDuDocument(const QString& ATypeCode) {
+    if (ATypeCode == QLatin1String("381")) return Traduire(QStringLiteral("L'avoir"));
+    if (ATypeCode == QLatin1String("386")) return Traduire(QStringLiteral("La facture d'acompte"));
+    if (ATypeCode == QLatin1String("503")) return Traduire(QStringLiteral("L'avoir d'acompte"));
+    return Traduire(QStringLiteral("La facture"));
+}
+
 QString TkPageFactures::CircuitChoisi() const {
     if (FFacture.EstValidee() && !FFacture.Circuit.isEmpty()) return FFacture.Circuit;
     bool ok = false;
@@ -133,16 +140,58 @@ bool TkPageFactures::EnvoiAttendu(qint64 AIdFlux) const {
     return false;
 }
 
-int TkPageFactures::NombreLignesTotaux() const {
-    QList<const TkTvaFacture*> groupes;
-    for (const TkTvaFacture& t : FFacture.Tva) {
-        bool trouve = false;
-        for (const TkTvaFacture* g : groupes)
-            if (g->Categorie == t.Categorie && std::fabs(g->Taux - t.Taux) < 0.0001) trouve = true;
-        if (!trouve) groupes << &t;
+QList<TkLigneTotal> TkPageFactures::LignesTotaux() const {
+    const TkFactureSaisie& f = FFacture;
+    // A draft whose totals cannot be computed shows no amount that could be read as one.
+    const bool document = FCalculImpossible.isEmpty() && f.EcartOuvert();
+    // A total the document states, with the lines' sum and the gap when they miss it.
+    const auto total = [document](const QString& ALibelle, bool ALu, TkMontant ADocument, TkMontant ALignes, bool AGras) {
+        TkLigneTotal l{ALibelle, document && ALu ? ADocument : ALignes, AGras, false, QString()};
+        if (document && ALu && ADocument != ALignes)
+            l.Ecart = FormatTraduit(QStringLiteral("lignes : %s · écart de %s"),
+                                    {FormaterMontant(ALignes), FormaterMontant((ADocument - ALignes).Abs())});
+        return l;
+    };
+    QList<TkLigneTotal> r{total(Traduire(QStringLiteral("Total HT")), !f.SansHtLu, f.TotalHtLu, f.TotalHt, false)};
+    if (document && (f.ATvaLue || (!f.SansHtLu && !f.SansTtcLu))) {
+        r << total(Traduire(QStringLiteral("TVA")), true, f.ATvaLue ? f.TotalTvaLu : f.TotalTtcLu - f.TotalHtLu, f.TotalTva, false);
+    } else {
+        const QList<TkTvaFacture>& tva = f.Tva;
+        for (qsizetype i = 0; i < tva.size(); ++i) {
+            bool deja = false;
+            for (qsizetype j = 0; j < i; ++j)
+                if (tva[j].Categorie == tva[i].Categorie && std::fabs(tva[j].Taux - tva[i].Taux) < 0.0001) deja = true;
+            if (deja) continue;
+            TkMontant somme;
+            for (qsizetype j = i; j < tva.size(); ++j)
+                if (tva[j].Categorie == tva[i].Categorie && std::fabs(tva[j].Taux - tva[i].Taux) < 0.0001) somme += tva[j].Montant;
+            QString libelle;
+            if (tva[i].Categorie == QLatin1String("S"))
+                libelle = FormatTraduit(QStringLiteral("TVA %s %%"), {FormaterNombre(tva[i].Taux, 0)});
+            else if (f.CategorieVente == QLatin1String("FRANCHISE"))
+                libelle = Traduire(QStringLiteral("TVA non applicable"));
+            else if (f.CategorieVente == QLatin1String("AUTOLIQUIDATION"))
+                libelle = Traduire(QStringLiteral("Autoliquidation"));
+            else
+                libelle = Traduire(QStringLiteral("Exonérée de TVA"));
+            r << TkLigneTotal{libelle, somme, false, false, QString()};
+        }
+        if (tva.isEmpty()) r << TkLigneTotal{Traduire(QStringLiteral("TVA")), TkMontant(), false, false, QString()};
     }
-    const int G = std::max<int>(1, static_cast<int>(groupes.size()));
-    return FFacture.DejaPaye == TkMontant() ? G + 2 : G + 4;
+    TkLigneTotal ttc = total(Traduire(QStringLiteral("Total TTC")), !f.SansTtcLu, f.TotalTtcLu, f.TotalTtc, true);
+    ttc.Filet = true;
+    r << ttc;
+    if (f.DejaPaye != TkMontant()) {
+        r << TkLigneTotal{Traduire(QStringLiteral("Acomptes déduits")), -f.DejaPaye, false, false, QString()};
+        r << TkLigneTotal{Traduire(QStringLiteral("Net à payer")), f.NetAPayer, true, false, QString()};
+    }
+    return r;
+}
+
+int TkPageFactures::NombreLignesTotaux() const {
+    int n = 0;
+    for (const TkLigneTotal& l : LignesTotaux()) n += l.Ecart.isEmpty() ? 1 : 2;
+    return n;
 }
 
 void TkPageFactures::TexteProchain(QString& ALibelle, QString& ANumero) const {

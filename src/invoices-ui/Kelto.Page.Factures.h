@@ -23,6 +23,17 @@ class QTimer;
 
 enum class TkModeFactures { mfRegistre, mfSaisie };
 
+// One row of the editor's totals block.
+struct TkLigneTotal {
+    QString Libelle;
+    TkMontant Montant;
+    bool Gras = false;
+    bool Filet = false;  // a rule above it
+    // Under a total the document states and the lines miss: their sum and the
+    // gap, in the warning colour, on a row of its own.
+    QString Ecart;
+};
+
 // The code of a VAT rate in the choices: the invariant shortest form ("20",
 // "5.5"), read back with the same format.
 QString CodeDuTaux(double ATaux);
@@ -128,8 +139,17 @@ public:
     bool DernierFlux(TkFluxEmis& AFlux) const;
     // Reads the editor, recomputes and shows the line amounts and the totals.
     void RecalculerTotaux();
-    // The number of lines of the totals block.
+    // The rows of the totals block: the lines' totals, or, while the lines
+    // miss the totals the document states (TkFactureSaisie::EcartOuvert),
+    // the document's, each with the lines' sum and the gap under it.
+    QList<TkLigneTotal> LignesTotaux() const;
+    // The number of rows the totals block takes.
     int NombreLignesTotaux() const;
+    // Before anything is frozen, a draft whose lines miss its document's
+    // totals asks which to keep: the lines' (accepted, as by the document's
+    // card) go on; the document's stop here, the lines to be corrected.
+    // False when nothing is to go further.
+    bool ChoisirLesTotaux();
     // The result of the controls of an invoice before issue.
     void AfficherControle(const TkPreparation& APreparation);
     // The control shown is run again on the invoice as it stands (coming
@@ -147,6 +167,8 @@ public:
     TkMontant Reste() const { return FReste; }
 
     static QString NomDuType(const QString& ATypeCode);
+    // The document as the editor's first card names it: « L'avoir », « La facture d'acompte »…
+    static QString NomDuDocument(const QString& ATypeCode);
 
     // Sends the issued file AIdFlux to the company's platform in the background;
     // AAvant is put before every message (the issue's "Émise : %s."); with

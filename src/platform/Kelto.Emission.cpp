@@ -308,6 +308,10 @@ bool DejaNomme(const QString& AConstat, const QStringList& ABloquants) {
         AConstat.endsWith(QStringLiteral("(BR-FR-12)")))
         return dit(Traduire(QStringLiteral("Le client manque.")));
     if (AConstat.endsWith(QStringLiteral("(BG-25)"))) return dit(Traduire(QStringLiteral("La facture n'a aucune ligne.")));
+    // A credit note without the invoice it corrects, or without that invoice's date: the register's check says which.
+    if (AConstat.endsWith(QStringLiteral("(BR-FR-CO-05)")))
+        return dit(Traduire(QStringLiteral("Un avoir cite la facture qu'il corrige."))) ||
+               dit(Traduire(QStringLiteral("Un avoir cite la facture qu'il corrige avec sa date : la date de la facture citée manque.")));
     static const QRegularExpression designation(QStringLiteral("^ligne ([0-9]+) : la désignation manque \\(BT-153\\)$"));
     if (const QRegularExpressionMatch m = designation.match(AConstat); m.hasMatch())
         return dit(FormatTraduit(QStringLiteral("La ligne %d n'a pas de désignation."), {m.captured(1).toInt()}));

@@ -25,7 +25,9 @@ const char* const ColonnesResume =
     "F.DOUTES_LECTURE IS NOT NULL AND F.ETAT = 'BROUILLON', "
     "F.ETAT = 'BROUILLON' AND F.ECART_ACCEPTE = 0 AND (F.TOTAL_HT_LU IS NOT NULL OR F.TOTAL_TTC_LU IS NOT NULL) AND "
     "(F.TOTAL_HT_LU <> F.TOTAL_HT OR F.TOTAL_TTC_LU <> F.TOTAL_TTC OR F.TOTAL_TVA_LU <> F.TOTAL_TVA), "
-    "F.TOTAL_HT_LU, F.TOTAL_TTC_LU, F.TOTAL_HT";
+    "F.TOTAL_HT_LU, F.TOTAL_TTC_LU, F.TOTAL_HT, F.TOTAL_TVA_LU, F.TOTAL_TVA, "
+    "CASE WHEN F.TOTAL_HT_LU IS NOT NULL OR F.TOTAL_TTC_LU IS NOT NULL THEN "
+    "(SELECT COUNT(*) FROM FACTURES_LIGNES L WHERE L.ID_FACTURE = F.ID) END";
 const char* const OrdreRegistre = " ORDER BY F.DATE_FACTURE DESC, F.ID DESC";
 
 // Repeated texts of a long list (states, types, circuits, client names,
@@ -115,6 +117,12 @@ void LireResume(const TkRequete& AQ, TkTextesPartages& APartages, TkFactureResum
         AR.HtDuDocument = MontantDeColonne(AQ.Colonne(10));
         AR.TtcDuDocument = MontantDeColonne(AQ.Colonne(11));
         AR.TotalHt = MontantDeColonne(AQ.Colonne(12)).value_or(TkMontant());
+        // Its lines miss the document's totals beyond rounding: the register shows the document's.
+        if (!AR.TotalIllisible)
+            AR.PhraseEcart = PhraseEcart(AR.HtDuDocument, MontantDeColonne(AQ.Colonne(13)), AR.TtcDuDocument, AR.TotalHt,
+                                         MontantDeColonne(AQ.Colonne(14)).value_or(TkMontant()), AR.TotalTtc,
+                                         AQ.Colonne(15).Entier());
+        AR.EcartOuvert = !AR.PhraseEcart.isEmpty();
     }
 }
 

@@ -240,10 +240,9 @@ QStringList VerifierAvantValidation(TkBase& ABase, const TkFactureSaisie& AFactu
             p << FormatTraduit(QStringLiteral("La date de la facture citée %s est hors des années 2000 à 2099."), {r.Numero.trimmed()});
     if (f.EstAvoir() && f.TotalTtc < TkMontant())
         p << Traduire(QStringLiteral("Un avoir porte des montants positifs : il est un avoir par son type, pas par son signe."));
-    if (f.Ecart() && !f.EcartAccepte)
-        p << FormatTraduit(QStringLiteral("Les totaux du document ne sont pas ceux que ses lignes donnent (%s) : corrigez les lignes, "
-                                          "ou acceptez les totaux recalculés."),
-                           {f.EcartEnClair()});
+    // Nothing is frozen with totals its lines do not make, nor against the totals its document states unless the user
+    // accepted the lines': the same sentence as the draft's.
+    if (!f.EcartAccepte && f.EcartHorsArrondi()) p << f.PhraseEcart();
     // The values the reading left in doubt, the sale without VAT apart when the sentence above names it: each fault once.
     TkFactureSaisie enDoute = f;
     if (franchiseRefusee) enDoute.Doutes.Champs.removeIf([](const TkChampDouteux& c) { return c.Cle == u"franchise"; });

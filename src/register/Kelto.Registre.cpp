@@ -117,11 +117,57 @@ QString TkFactureSaisie::EcartEnClair() const {
                           SansTtcLu ? std::nullopt : std::optional<TkMontant>(TotalTtcLu), TotalHt, TotalTtc);
 }
 
-QString TkFactureSaisie::PhraseEcart() const {
-    return FormatTraduit(QStringLiteral("Les lignes ne font pas les totaux du document (%s) : corrigez-les, ou acceptez les "
-                                        "totaux recalculés dans « Le document d'origine »."),
-                         {EcartEnClair()});
+namespace {
+// The gap of one total beyond its rounding, when the document states it.
+bool Manque(const std::optional<TkMontant>& ADuDocument, TkMontant ALignes, TkMontant ATolerance) {
+    return ADuDocument && (*ADuDocument - ALignes).Abs() > ATolerance;
 }
+}  // namespace
+
+bool EcartHorsArrondi(const std::optional<TkMontant>& AHtDuDocument, const std::optional<TkMontant>& ATvaDuDocument,
+                      const std::optional<TkMontant>& ATtcDuDocument, TkMontant AHt, TkMontant ATva, TkMontant ATtc,
+                      qsizetype ALignes) {
+    return !PhraseEcart(AHtDuDocument, ATvaDuDocument, ATtcDuDocument, AHt, ATva, ATtc, ALignes).isEmpty();
+}
+
+QString PhraseEcart(const std::optional<TkMontant>& AHtDuDocument, const std::optional<TkMontant>& ATvaDuDocument,
+                    const std::optional<TkMontant>& ATtcDuDocument, TkMontant AHt, TkMontant ATva, TkMontant ATtc,
+                    qsizetype ALignes) {
+    const TkMontant centime = TkMontant::DeBrut(TkMontant::Unite / 100);
+    const TkMontant tolerance = centime + TkMontant::DeBrut(TkMontant::Unite / 200) * qint64(ALignes);
+    const auto phrase = [](const QString& AMotif, TkMontant ALignes, TkMontant ADocument) {
+        const QString m = QStringLiteral("#,##0.00");
+        return FormatTraduit(AMotif, {FormaterMontant(ALignes, m), FormaterMontant(ADocument, m),
+                                      FormaterMontant((ADocument - ALignes).Abs(), m)});
+    };
+    // The amounts are to the cent: a cent apart is a gap of the total without VAT.
+    if (Manque(AHtDuDocument, AHt, centime - TkMontant::DeBrut(1)))
+        return phrase(QStringLiteral("Les lignes lues font %s HT, le document dit %s HT (écart de %s) : vérifiez les lignes."), AHt,
+                      *AHtDuDocument);
+    if (Manque(ATtcDuDocument, ATtc, tolerance))
+        return phrase(QStringLiteral("Les lignes lues font %s TTC, le document dit %s TTC (écart de %s) : vérifiez les lignes."),
+                      ATtc, *ATtcDuDocument);
+    if (Manque(ATvaDuDocument, ATva, tolerance))
+        return phrase(QStringLiteral("Les lignes lues font %s de TVA, le document dit %s de TVA (écart de %s) : vérifiez les "
+                                     "lignes."),
+                      ATva, *ATvaDuDocument);
+    return QString();
+}
+
+QString TkFactureSaisie::PhraseEcart() const {
+    if (!ATotauxLus) return QString();
+    const auto lu = [](bool ALu, TkMontant AMontant) { return ALu ? std::optional<TkMontant>(AMontant) : std::nullopt; };
+    std::optional<TkMontant> ttc = lu(!SansTtcLu, TotalTtcLu);
+    // A document may state the amount to pay, its deposits deducted, as its total with VAT.
+    if (ttc && DejaPaye != TkMontant() &&
+        ::PhraseEcart(std::nullopt, std::nullopt, ttc, TkMontant(), TkMontant(), NetAPayer, Lignes.size()).isEmpty())
+        ttc.reset();
+    return ::PhraseEcart(lu(!SansHtLu, TotalHtLu), lu(ATvaLue, TotalTvaLu), ttc, TotalHt, TotalTva, TotalTtc, Lignes.size());
+}
+
+bool TkFactureSaisie::EcartHorsArrondi() const { return !PhraseEcart().isEmpty(); }
+
+bool TkFactureSaisie::EcartOuvert() const { return !EstValidee() && !EcartAccepte && EcartHorsArrondi(); }
 
 QString MontantHorsLimites(const TkFactureSaisie& AFacture) {
     const auto refus = [](const QString& ALibelle, TkMontant AMontant) {

@@ -96,8 +96,14 @@ struct TkFactureSaisie {
     // The totals read from the source document differ from the lines' (exact).
     bool Ecart() const;
     QString EcartEnClair() const;  // EcartDesTotaux of its totals
-    // The draft's notice while its lines do not make its document's totals:
-    // what differs and the two ways out.
+    // The totals read from the source document differ from the lines' by
+    // more than the cents of rounding (EcartHorsArrondi).
+    bool EcartHorsArrondi() const;
+    // A draft whose lines miss its document's totals beyond rounding, the
+    // lines' totals not accepted: it shows the document's totals, and its
+    // validation asks which to keep.
+    bool EcartOuvert() const;
+    // PhraseEcart of its totals; empty without a gap beyond rounding.
     QString PhraseEcart() const;
     // Derives every amount from the lines: categories (in a normal sale, a
     // line at 0 % is exempt when the invoice states the reason), natures, line
@@ -114,6 +120,21 @@ struct TkFactureSaisie {
 // lines' own.
 QString EcartDesTotaux(const std::optional<TkMontant>& AHtDuDocument, const std::optional<TkMontant>& ATtcDuDocument,
                        TkMontant ATotalHt, TkMontant ATotalTtc);
+
+// Whether the lines' totals miss those a document states (none when it did
+// not state it) by more than the cents of rounding: the total without VAT by
+// a cent, the VAT or the total with it by a cent and half a cent per line,
+// each line's VAT being possibly rounded on its own.
+bool EcartHorsArrondi(const std::optional<TkMontant>& AHtDuDocument, const std::optional<TkMontant>& ATvaDuDocument,
+                      const std::optional<TkMontant>& ATtcDuDocument, TkMontant AHt, TkMontant ATva, TkMontant ATtc,
+                      qsizetype ALignes);
+// The one sentence of such a gap, said alike by the document window, its
+// question, the draft and the register: the first total that misses (HT,
+// then TTC, then VAT), the lines' sum, the document's and the gap. Empty
+// without a gap beyond rounding.
+QString PhraseEcart(const std::optional<TkMontant>& AHtDuDocument, const std::optional<TkMontant>& ATvaDuDocument,
+                    const std::optional<TkMontant>& ATtcDuDocument, TkMontant AHt, TkMontant ATva, TkMontant ATtc,
+                    qsizetype ALignes);
 
 // The sentence naming the first total of the invoice (HT, a rate's base or
 // VAT, VAT, TTC, already paid, net to pay) beyond TkMontant::Plafond(), as
@@ -180,6 +201,9 @@ struct TkFactureResume {
     std::optional<TkMontant> HtDuDocument;
     std::optional<TkMontant> TtcDuDocument;
     TkMontant TotalHt;
+    // Beyond rounding (EcartHorsArrondi): the draft shows its document's totals.
+    bool EcartOuvert = false;
+    QString PhraseEcart;  // PhraseEcart of its totals while EcartOuvert
 };
 
 // What a final invoice has already paid through the advance invoices it

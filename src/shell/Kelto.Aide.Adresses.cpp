@@ -26,11 +26,10 @@ std::function<void(const QString&)>& Ouvreur() {
 
 bool ParNavigateur = false;
 
-void OuvrirDehors(const QString& AAdresse) {
-    if (Ouvreur())
-        Ouvreur()(AAdresse);
-    else
-        OuvrirExterne(AAdresse);
+bool OuvrirDehors(const QString& AAdresse) {
+    if (!Ouvreur()) return OuvrirExterne(AAdresse);
+    Ouvreur()(AAdresse);
+    return true;
 }
 
 QString CouleurHtml(const QColor& C) {
@@ -95,7 +94,7 @@ TkDecisionAide DecisionNavigation(const QUrl& AAdresse, bool ANouvelleFenetre) {
 }
 
 void PoserOuvreurAide(std::function<void(const QString&)> AOuvreur) { Ouvreur() = std::move(AOuvreur); }
-void OuvrirHorsDeLAide(const QString& AAdresse) { OuvrirDehors(AAdresse); }
+bool OuvrirHorsDeLAide(const QString& AAdresse) { return OuvrirDehors(AAdresse); }
 bool AideParNavigateur() { return ParNavigateur; }
 
 void PasserAuNavigateur(const QString& ARaison) {

@@ -31,8 +31,10 @@ TkDecisionAide DecisionNavigation(const QUrl& AAdresse, bool ANouvelleFenetre);
 // What opens an address outside the program (the desktop's opener unless a
 // test sets another); empty gives back the default.
 void PoserOuvreurAide(std::function<void(const QString&)> AOuvreur);
-// Opens an address with that opener.
-void OuvrirHorsDeLAide(const QString& AAdresse);
+// Opens an address with that opener; false when the system refused to open
+// it (the desktop's opener could not start, or would run as the
+// administrator).
+bool OuvrirHorsDeLAide(const QString& AAdresse);
 // Whether the help goes to the default browser for the rest of the run.
 bool AideParNavigateur();
 // From now on the help goes to the default browser; the reason is logged.

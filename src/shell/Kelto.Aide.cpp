@@ -3,9 +3,11 @@
 // the theme and the language, and the main window's help entries.
 #include "Kelto.Aide.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "Kelto.Dialogue.h"
+#include "Kelto.Formulaire.h"
 #include "Kelto.Outils.h"
 #include "Kelto.Principale.h"
 #ifdef LEDRA_AIDE_WEB
@@ -45,7 +47,13 @@ void OuvrirLAide(const QString& ASujet) {
 #endif
     // Without the embedded web view: the default browser for the whole run.
     PasserAuNavigateur(QStringLiteral("non construit"));
-    OuvrirHorsDeLAide(AdresseAide(ASujet).toString(QUrl::FullyEncoded));
+    if (OuvrirHorsDeLAide(AdresseAide(ASujet).toString(QUrl::FullyEncoded))) return;
+    // Where it is asked (F1 in a window, a notice's link), the user learns it and where the help's file lies.
+    const QString fichier = QDir::toNativeSeparators(QFileInfo(DossierAide() + QStringLiteral("index.html")).absoluteFilePath());
+    Journaliser(QStringLiteral("Aide : ouverture refusée par le système, ") + fichier);
+    throw EkAideNonOuverte(FormatTraduit(QStringLiteral("L'aide ne s'est pas ouverte : le système a refusé de l'ouvrir. Ouvrez son fichier "
+                                              "dans votre navigateur : %s"),
+                               {fichier}));
 }
 
 void RethemerLAide() {

@@ -11,7 +11,8 @@
 #include "Kelto.Aide.Adresses.h"
 #include "Kelto.Aide.Questions.h"
 
-// Opens the help at a topic (empty: its index).
+// Opens the help at a topic (empty: its index). EkAideNonOuverte, with the place of the
+// help's file, when the system refused to open it.
 void OuvrirLAide(const QString& ASujet);
 // The help window, if open, follows the theme, or reloads its topic in the
 // current language.

@@ -169,7 +169,9 @@ void TkFormPrincipale::Construire() {
     if (!aide.isEmpty())
         QTimer::singleShot(500, this, [aide] {
             Garder([&aide] {
-                if (OuvrirAide) OuvrirAide(aide);
+                OuvrirAideOuDire([&aide] {
+                    if (OuvrirAide) OuvrirAide(aide);
+                });
             });
         });
 }
@@ -282,7 +284,9 @@ void TkFormPrincipale::SurAideF1() {
     // The dashboard to come: where to begin.
     if (sujet.isEmpty() && page && page == FAccueil) sujet = QStringLiteral("premiers-pas");
     AjouterAuFil(QStringLiteral("aide (F1 : ") + sujet + QLatin1Char(')'));
-    if (OuvrirAide) OuvrirAide(sujet);
+    OuvrirAideOuDire([&sujet] {
+        if (OuvrirAide) OuvrirAide(sujet);
+    });
 }
 
 void TkFormPrincipale::SurMiseAJour() {

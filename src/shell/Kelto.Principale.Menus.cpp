@@ -7,6 +7,7 @@
 
 #include "Hote.Ini.h"
 #include "Kelto.Outils.h"
+#include "Kelto.Formulaire.h"
 #include "Kelto.Page.Base.h"
 #include "Kelto.Principale.Interne.h"
 #include "Kelto.Theme.h"
@@ -87,7 +88,9 @@ void TkFormPrincipale::SurArticleMenu(int ATag, const QString& AIndice) {
         case tTheme: ChangerTheme(ThemeDeCle(AIndice)); break;
         case tSite: OuvrirExterne(QStringLiteral(LEDRA_SITE_EDITEUR)); break;
         case tAide:
-            if (OuvrirAide) OuvrirAide(QString());
+            OuvrirAideOuDire([] {
+                if (OuvrirAide) OuvrirAide(QString());
+            });
             break;
         case tDemande: DemanderAuSupportDepuisEntete(); break;
         case tRapport: RapportPourLeSupport(); break;

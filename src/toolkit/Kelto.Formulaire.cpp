@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "Hote.FormatNombres.h"
+#include "Kelto.Dialogue.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
@@ -342,7 +343,15 @@ void TkAvis::mouseReleaseEvent(QMouseEvent* AEvenement) {
     if (AEvenement->button() != Qt::LeftButton || FRectRegle.isEmpty()) return;
     if (!FRectRegle.contains(AEvenement->position().toPoint())) return;
     // The hook may be emptied between painting and the click.
-    if (OuvrirCarteAide && !FCarte.isEmpty()) Garder([this] { OuvrirCarteAide(FCarte); });
+    if (OuvrirCarteAide && !FCarte.isEmpty()) Garder([this] { OuvrirAideOuDire([this] { OuvrirCarteAide(FCarte); }); });
+}
+
+void OuvrirAideOuDire(const std::function<void()>& AOuvrir) {
+    try {
+        AOuvrir();
+    } catch (const EkAideNonOuverte& e) {
+        Informer(Traduire(QStringLiteral("L'aide ne s'ouvre pas")), e.Message());
+    }
 }
 
 // ---- Layout cursor ------------------------------------------------------------

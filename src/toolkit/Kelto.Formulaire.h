@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Hote.Dates.h"
+#include "Hote.Exception.h"
 #include "Hote.Monnaie.h"
 #include "Kelto.Controles.h"
 
@@ -165,6 +166,12 @@ char16_t GlypheDuGenre(TkGenreAvis AGenre);
 // sets it while it is built; the notices show and follow their help link only
 // once it is set.
 extern std::function<void(const QString& ACle)> OuvrirCarteAide;
+// The help did not open where the system refused to open it: the sentence
+// says so and where its file lies, for the user to open it.
+ORV_EXCEPTION(EkAideNonOuverte, Exception);
+// Runs AOuvrir, an opening of the help; when the help does not open (EkAideNonOuverte),
+// a box says why and where its file lies.
+void OuvrirAideOuDire(const std::function<void()>& AOuvrir);
 
 // A notice: a rounded panel tinted by its kind, with an icon, a title, bulleted
 // lines, an optional second block whose bullets are always orange, and an

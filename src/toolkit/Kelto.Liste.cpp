@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -22,6 +24,10 @@ TkListe::TkListe(QWidget* AOwner) : QWidget(AOwner), FAscenseur(std::make_unique
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    FAttenteIndice = new QTimer(this);
+    FAttenteIndice->setSingleShot(true);
+    FAttenteIndice->setInterval(style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this));
+    QObject::connect(FAttenteIndice, &QTimer::timeout, this, [this] { MontrerIndice(); });
 }
 
 TkListe::~TkListe() = default;
@@ -277,12 +283,26 @@ void TkListe::paintEvent(QPaintEvent*) {
     FAscenseur->Dessiner(g);
 }
 
+QString TkListe::IndiceEn(const QPoint& APoint) const {
+    const int i = RangeeEn(APoint.y()), c = ColonneEn(APoint.x());
+    return i >= 0 && c >= 0 ? FRangees[i].Indices.value(c) : QString();
+}
+
+void TkListe::MontrerIndice() {
+    // The display gives the tip's event only to the active window's widgets.
+    if (!isVisible() || !rect().contains(FPointeur)) return;
+    if (const QString indice = IndiceEn(FPointeur); !indice.isEmpty()) QToolTip::showText(mapToGlobal(FPointeur), indice, this);
+}
+
+void TkListe::leaveEvent(QEvent* AEvenement) {
+    FAttenteIndice->stop();
+    QWidget::leaveEvent(AEvenement);
+}
+
 bool TkListe::event(QEvent* AEvenement) {
     if (AEvenement->type() != QEvent::ToolTip) return QWidget::event(AEvenement);
     // The tip of the cell under the pointer, when its row gives one.
-    const QPoint p = static_cast<QHelpEvent*>(AEvenement)->pos();
-    const int i = RangeeEn(p.y()), c = ColonneEn(p.x());
-    const QString indice = i >= 0 && c >= 0 ? FRangees[i].Indices.value(c) : QString();
+    const QString indice = IndiceEn(static_cast<QHelpEvent*>(AEvenement)->pos());
     if (indice.isEmpty()) {
         // Another cell's tip goes; the list's own tip, if it has one, shows.
         QToolTip::hideText();
@@ -319,6 +339,8 @@ void TkListe::mousePressEvent(QMouseEvent* AEvenement) {
 
 void TkListe::mouseMoveEvent(QMouseEvent* AEvenement) {
     const QPoint p = AEvenement->position().toPoint();
+    FPointeur = p;
+    if (AEvenement->buttons() == Qt::NoButton) FAttenteIndice->start();
     PreparerAscenseur();
     if (FAscenseur->Saisi()) {
         int position = FPremiere;

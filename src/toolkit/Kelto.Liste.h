@@ -4,11 +4,14 @@
 // caller chooses, which keeps the current row across a refill.
 #include <QColor>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <memory>
 
 #include "Kelto.Controles.h"
+
+class QTimer;
 #include "Kelto.Formulaire.h"
 
 class TkListe : public QWidget {
@@ -69,6 +72,7 @@ protected:
     void mousePressEvent(QMouseEvent* AEvenement) override;
     void mouseMoveEvent(QMouseEvent* AEvenement) override;
     void mouseReleaseEvent(QMouseEvent* AEvenement) override;
+    void leaveEvent(QEvent* AEvenement) override;
     void mouseDoubleClickEvent(QMouseEvent* AEvenement) override;
     void wheelEvent(QWheelEvent* AEvenement) override;
     void keyPressEvent(QKeyEvent* AEvenement) override;
@@ -83,6 +87,9 @@ private:
     void RendreCourante(int AIndex);
     void PreparerAscenseur();
     void MesurerContenus();
+    // The tip of the cell at that point; empty when its row gives none.
+    QString IndiceEn(const QPoint& APoint) const;
+    void MontrerIndice();
 
     QList<TkColonne> FColonnes;
     QList<TkRangee> FRangees;
@@ -98,4 +105,8 @@ private:
     QString FTexteVide;
     bool FEncadree = true;
     QColor FFond;
+    // The pointer at rest over a cell shows its tip after the usual delay,
+    // whether or not the list's window is the active one.
+    QTimer* FAttenteIndice = nullptr;
+    QPoint FPointeur;
 };

@@ -1226,7 +1226,9 @@ TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
     const QString ttc = Classeur(QStringLiteral("ttc.xlsx"), {ttcSeul});
     const QString suite = QStringLiteral(" Le brouillon serait fait de ces lignes : il faudra les compléter. Désignez plutôt la bonne "
                                          "colonne, ou créez-le pour le corriger ensuite.");
-    const QString mille = FormaterMontantFr(1076);
+    const QString mille = FormaterMontant(TkMontant::DeEntier(1076), QStringLiteral("#,##0.00"));
+    // The window, its question and the draft say it in one sentence.
+    const QString phrase = QStringLiteral("Les lignes lues font 280,00 HT, le document dit %1 HT (écart de 796,00) : vérifiez les lignes.").arg(mille);
     const struct {
         const char* Nom;
         QString Fichier;
@@ -1234,11 +1236,11 @@ TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
         qint64 Brouillons;
         QString Question;
         QString Ecart;  // what the draft keeps of the document's totals
-    } cas[] = {{"refusé", ecart, 0, 0, QStringLiteral("Les lignes lues font 280,00 HT, le document dit %1 HT.").arg(mille) + suite, {}},
-               {"accepté", ecart, 1, 1, QStringLiteral("Les lignes lues font 280,00 HT, le document dit %1 HT.").arg(mille) + suite,
-                QStringLiteral("le document : HT %1, TTC 336,00 ; les lignes : HT 280,00, TTC 336,00")
-                    .arg(FormaterMontant(TkMontant::DeEntier(1076), QStringLiteral("#,##0.00")))},
-               {"le TTC seul, accepté", ttc, 1, 1, QStringLiteral("Les lignes lues font 336,00 TTC, le document dit 500,00 TTC.") + suite,
+    } cas[] = {{"refusé", ecart, 0, 0, phrase + suite, {}},
+               {"accepté", ecart, 1, 1, phrase + suite,
+                QStringLiteral("le document : HT %1, TTC 336,00 ; les lignes : HT 280,00, TTC 336,00").arg(mille)},
+               {"le TTC seul, accepté", ttc, 1, 1,
+                QStringLiteral("Les lignes lues font 336,00 TTC, le document dit 500,00 TTC (écart de 164,00) : vérifiez les lignes.") + suite,
                 QStringLiteral("le document : TTC 500,00 ; les lignes : HT 280,00, TTC 336,00")},
                {"les lignes font le total", juste, -1, 1, {}, {}}};
     for (const auto& c : cas) {
@@ -1248,6 +1250,9 @@ TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
         EXPECT_EQ(S(f->EcartAvecLeDocument()), S(c.Question));
+        if (!c.Question.isEmpty()) {
+            EXPECT_EQ(f->Avis()->Lignes().count(f->PhraseEcart()), 1) << S(f->Avis()->Lignes().join(u'|'));
+        }
         // Not learned: unticked, and it says why.
         EXPECT_EQ(f->CaseRetenir()->isEnabled(), c.Question.isEmpty());
         EXPECT_EQ(f->CaseRetenir()->Coche(), c.Question.isEmpty());
@@ -1267,9 +1272,10 @@ TEST_F(FenetreDocument, BrouillonQuiNeFaitPasLeTotal) {
         EXPECT_EQ(brouillon.Ecart(), !c.Ecart.isEmpty());
         if (!c.Ecart.isEmpty()) {
             EXPECT_EQ(S(brouillon.EcartEnClair()), S(c.Ecart));
-            // The gap is said once, by the draft: the reading's own sentence of it is not said again.
+            // The gap is said once, by the draft, in the words of the window and its question.
             const QStringList dits = f->Resultat().Remarques + brouillon.Doutes.Remarques;
-            EXPECT_FALSE(dits.join(u'|').contains(QStringLiteral("(écart de"))) << S(dits.join(u'|'));
+            EXPECT_EQ(dits.join(u'|').count(QStringLiteral("(écart de")), 1) << S(dits.join(u'|'));
+            EXPECT_TRUE(c.Question.startsWith(brouillon.PhraseEcart()));
             EXPECT_EQ(f->Resultat().Remarques.count(brouillon.PhraseEcart()), 1) << S(f->Resultat().Remarques.join(u'|'));
         }
     }
@@ -1408,6 +1414,23 @@ TEST_F(FenetreDocument, F1OuvreLAideOuQueSoitLeFocus) {
     QTest::keyClick(&ailleurs, Qt::Key_F1);
     EXPECT_TRUE(sujets.isEmpty());
     OuvrirCarteAide = avant;
+    EXPECT_TRUE(f->isVisible());
+}
+
+// F1 where the system refuses to open the help: the window says it on its
+// message line, with where the help's file lies, and stays open.
+TEST_F(FenetreDocument, LAideQuiNeSOuvrePasLeDitDansLaFenetre) {
+    Ouverte f(*B, Classeur(QStringLiteral("facture.xlsx"), {FeuilleFacture()}));
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+    const QString refus = QStringLiteral("L'aide ne s'est pas ouverte : le système a refusé de l'ouvrir. Ouvrez son fichier dans "
+                                         "votre navigateur : /opt/orv-ledra/aide/index.html");
+    const auto avant = OuvrirCarteAide;
+    OuvrirCarteAide = [&](const QString&) { throw EkAideNonOuverte(refus); };
+    QTest::keyClick(f->windowHandle(), Qt::Key_F1);
+    OuvrirCarteAide = avant;
+    EXPECT_EQ(S(f->Message()), S(refus));
+    EXPECT_TRUE(f->MessageErreur());
     EXPECT_TRUE(f->isVisible());
 }
 

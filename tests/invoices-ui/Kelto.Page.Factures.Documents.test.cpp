@@ -105,6 +105,41 @@ protected:
         return chemin;
     }
 
+    // The moments a draft read from a document is looked at: as created, reopened from the register, and after a
+    // restart (the page and the company closed and opened again).
+    enum TkMoment { Cree, Rouvert, Redemarre };
+    // AVerifier looks at the draft AId at each of AMoments, AAuRegistre (when given) at the register before it reopens.
+    void AChaqueMoment(qint64 AId, const std::function<void()>& AVerifier, std::initializer_list<TkMoment> AMoments = {Cree, Rouvert, Redemarre},
+                       const std::function<void()>& AAuRegistre = {}) {
+        for (const TkMoment moment : AMoments) {
+            SCOPED_TRACE(moment == Cree ? "créé" : moment == Rouvert ? "rouvert" : "redémarré");
+            if (moment != Cree) {
+                if (moment == Redemarre) {
+                    Page.reset();
+                    FermerEntreprise();
+                    OuvrirEntreprise();
+                    ASSERT_TRUE(BaseOuverte());
+                    Ouvrir();
+                }
+                Page->MontrerRegistre();
+                if (AAuRegistre) AAuRegistre();
+                Page->OuvrirFacture(AId);
+            }
+            ASSERT_EQ(Page->Facture().Id, AId);
+            AVerifier();
+        }
+    }
+    // The workbook of that name and sheet read through the document window into a draft, the window's "Créer le
+    // brouillon" clicked; the draft's id, 0 (a failure said) when none was made.
+    qint64 LireEnBrouillon(const char* ANom, const QByteArray& AFeuille) {
+        const QString chemin = Fichiers + u'/' + QString::fromUtf8(ANom) + QStringLiteral(".xlsx");
+        EcrireClasseur(chemin, {AFeuille});
+        Page->MontrerRegistre();
+        EXPECT_TRUE(AvecFenetre(TkGeste::Creer, [&] { Page->LireDocument(chemin); }));
+        EXPECT_EQ(Page->Mode(), TkModeFactures::mfSaisie) << S(Page->Message());
+        return Page->Mode() == TkModeFactures::mfSaisie ? Page->Facture().Id : 0;
+    }
+
     // Runs AAction while AGeste answers the document window whenever it shows; tells whether it showed.
     static bool AvecFenetre(TkGeste AGeste, const std::function<void()>& AAction) {
         return AvecFenetreModale<TkFenetreDocument>(
@@ -233,43 +268,49 @@ TEST_F(PageDocuments, LeBrouillonUniqueSOuvreAvecSesRemarques) {
     clientLu();
 }
 
-// "Créer quand même" on lines that do not make the document's total: the
-// draft keeps the totals the document states and says so until the user
-// settles it, in its notice (once), its card and its control, again once
-// reopened and after a restart, and the register marks it meanwhile. Such a
-// reading is not learned as a model.
-TEST_F(PageDocuments, UnBrouillonCreeQuandMemeGardeLesTotauxDuDocument) {
+// Lines that miss the totals their document states, read through the window
+// into a draft: the window's notice, its question and the draft say one
+// sentence of it; until the user corrects the lines or accepts theirs, the
+// draft's totals and the register show the document's, with the lines' sum and
+// the gap beside them in the warning colour, created, reopened and after a
+// restart. « Émettre… » then asks which totals to keep before anything is
+// frozen: the document's keep the draft as it is; the lines' are accepted.
+// Such a reading is not learned as a model.
+TEST_F(PageDocuments, UnBrouillonMontreLesTotauxDuDocumentJusquACeQueLUtilisateurTranche) {
     QByteArray feuille = FeuilleFacture();
-    ASSERT_TRUE(feuille.contains(Cellule("D16", 120)));
-    feuille.replace(Cellule("D16", 120), Cellule("D16", 1200));
+    for (const auto& [avant, apres] : {std::pair{Cellule("D16", 120), Cellule("D16", 1200)}, std::pair{Cellule("D17", 24), Cellule("D17", 240)},
+                                       std::pair{Cellule("D18", 144), Cellule("D18", 1440)}}) {
+        ASSERT_TRUE(feuille.contains(avant));
+        feuille.replace(avant, apres);
+    }
     const QString chemin = Fichiers + QStringLiteral("/ecart.xlsx");
     EcrireClasseur(chemin, {feuille});
-    PoserRepondeur([](TkQuestion& Q) { return Q.Titre == QStringLiteral("Les lignes ne font pas le total du document"); });
+    const auto euros = [](int AEuros) { return FormaterMontant(TkMontant::DeEntier(AEuros), QStringLiteral("#,##0.00")); };
+    const QString phrase = QStringLiteral("Les lignes lues font 120,00 HT, le document dit %1 HT (écart de %2) : vérifiez les lignes.")
+                               .arg(euros(1200), euros(1080));
+    QStringList questions;
+    PoserRepondeur([&](TkQuestion& Q) {
+        questions << Q.Message;
+        return Q.Titre == QStringLiteral("Les lignes ne font pas le total du document");
+    });
     Ouvrir();
     bool retenir = true;
-    QString legende;
+    QStringList avisFenetre;
     ASSERT_TRUE(AvecFenetreModale<TkFenetreDocument>(
         [&](TkFenetreDocument& f) {
             retenir = f.CaseRetenir()->Coche() || f.CaseRetenir()->isEnabled();
-            legende = f.CaseRetenir()->Texte();
+            avisFenetre = f.Avis()->Lignes();
             QTest::mouseClick(f.BoutonCreer(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
         },
         [&] { Page->LireDocument(chemin); }));
     PoserRepondeur(nullptr);
     EXPECT_FALSE(retenir);
-    EXPECT_EQ(S(legende), "Modèle non retenu : les lignes lues ne font pas le total du document");
     EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier(), 0);
     ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie);
+    // One sentence, once in each: the window, its question, the draft.
+    EXPECT_EQ(avisFenetre.count(phrase), 1) << S(avisFenetre.join(u'|'));
+    EXPECT_EQ(questions.join(u'|').count(phrase), 1) << S(questions.join(u'|'));
     const qint64 id = Page->Facture().Id;
-    // The thousands as the workstation writes them.
-    const QString mille = FormaterMontant(TkMontant::DeEntier(1200), QStringLiteral("#,##0.00"));
-    const QString ecart = QStringLiteral("le document : HT %1, TTC 144,00 ; les lignes : HT 120,00, TTC 144,00").arg(mille);
-    const QString phrase = QStringLiteral("Les lignes ne font pas les totaux du document (%1) : corrigez-les, ou acceptez les "
-                                          "totaux recalculés dans « Le document d'origine ».")
-                               .arg(ecart);
-    // The reading's notice says it once, at creation, reopened, after a restart.
-    const auto ditLEcart = [&] { return W<TkAvis>("FAvis")->isVisible() && W<TkAvis>("FAvis")->Lignes().count(phrase) == 1; };
-    // The register marks the draft: its total in the warning colour, the document's totals in the tip.
     const auto rangee = [&] {
         auto* registre = W<TkListe>("FRegistre");
         for (int i = 0; i < registre->Nombre(); ++i)
@@ -277,51 +318,67 @@ TEST_F(PageDocuments, UnBrouillonCreeQuandMemeGardeLesTotauxDuDocument) {
         ADD_FAILURE() << id;
         return TkRangee();
     };
-
-    for (const char* etat : {"créé", "rouvert", "redémarré"}) {
-        SCOPED_TRACE(etat);
-        if (QLatin1String(etat) != QLatin1String("créé")) {
-            if (QLatin1String(etat) == QLatin1String("redémarré")) {
-                Page.reset();
-                FermerEntreprise();
-                OuvrirEntreprise();
-                ASSERT_TRUE(BaseOuverte());
-                Ouvrir();
-            }
-            Page->MontrerRegistre();
+    // Each total of the draft: the amount shown and what is said under it.
+    const auto totaux = [&] {
+        QStringList r;
+        for (const TkLigneTotal& l : Page->LignesTotaux()) r << FormaterMontant(l.Montant) + (l.Ecart.isEmpty() ? QString() : QStringLiteral(" / ") + l.Ecart);
+        return r;
+    };
+    const QStringList totauxDuDocument{
+        QStringLiteral("%1 € / lignes : 120,00 € · écart de %2 €").arg(euros(1200), euros(1080)),
+        QStringLiteral("240,00 € / lignes : 24,00 € · écart de 216,00 €"),
+        QStringLiteral("%1 € / lignes : 144,00 € · écart de %2 €").arg(euros(1440), euros(1296))};
+    AChaqueMoment(
+        id,
+        [&] {
+            EXPECT_EQ(W<TkAvis>("FAvis")->Lignes().count(phrase), 1) << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
+            EXPECT_EQ(totaux(), totauxDuDocument);
+            EXPECT_TRUE(W<TkCase>("FEcartAccepte")->isVisible());
+            Cliquer("FControler");
+            EXPECT_EQ(W<TkAvis>("FAvis")->Lignes().count(phrase), 1) << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
+        },
+        {Cree, Rouvert, Redemarre},
+        [&] {
             const TkRangee r = rangee();
-            EXPECT_EQ(r.Couleurs.value(4), QColor(CouleurAttention));
-            EXPECT_EQ(S(r.Indices.value(4)), S(QStringLiteral("Les lignes ne font pas les totaux du document (%1).").arg(ecart)));
-            Page->OuvrirFacture(id);
-        }
-        EXPECT_TRUE(ditLEcart()) << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
-        auto* carte = W<TkValeur>("FInfoDocument");
-        auto* accepter = W<TkCase>("FEcartAccepte");
-        EXPECT_TRUE(carte->Texte().contains(QStringLiteral("Le document dit %1 HT et 144,00 € TTC. Les lignes donnent 120,00 € "
-                                                           "HT et 144,00 € TTC : corrigez-les, ou acceptez les totaux recalculés.")
-                                                .arg(FormaterMontant(TkMontant::DeEntier(1200)))))
-            << S(carte->Texte());
-        EXPECT_TRUE(accepter->isVisible());
-        Cliquer("FControler");
-        EXPECT_TRUE(Page->MessageErreur()) << S(Page->Message());
-        EXPECT_TRUE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart)) << S(W<TkAvis>("FAvis")->Lignes().join(u'|'));
-    }
-    // Settled: the lines' totals accepted, the reading's notice and the control no longer name it, nor the
-    // register once it is stored.
+            EXPECT_EQ(S(r.Cellules.value(4)), S(euros(1440) + QStringLiteral(" €")));
+            EXPECT_EQ(S(r.Cellules.value(7)), S(QStringLiteral("lignes : 144,00 € TTC, écart de %1 €").arg(euros(1296))));
+            EXPECT_EQ(r.Couleurs.value(7), QColor(CouleurAttention));
+            EXPECT_EQ(S(r.Indices.value(4)), S(phrase));
+        });
+
+    // « Émettre… » asks which totals to keep before anything is frozen: the document's leave the draft as it was.
     Page->OuvrirFacture(id);
-    ASSERT_TRUE(ditLEcart());
-    auto* accepter = W<TkCase>("FEcartAccepte");
-    QTest::mouseClick(accepter, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
-    ASSERT_TRUE(accepter->Coche());
-    EXPECT_FALSE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart));
-    Cliquer("FControler");
-    EXPECT_FALSE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart));
+    QList<TkQuestion> posees;
+    bool lignes = false;
+    PoserRepondeur([&](TkQuestion& Q) {
+        posees << Q;
+        return lignes;
+    });
+    Cliquer("FEmettre");
+    ASSERT_EQ(posees.size(), 1);
+    EXPECT_EQ(S(posees[0].Titre), "Quels totaux garder ?");
+    EXPECT_TRUE(posees[0].Message.startsWith(phrase)) << S(posees[0].Message);
+    EXPECT_EQ(S(posees[0].Non), "Les totaux du document");
+    EXPECT_TRUE(Page->MessageErreur());
+    EXPECT_FALSE(Page->Facture().EcartAccepte);
+    EXPECT_EQ(totaux(), totauxDuDocument);
+    // The lines': accepted as the card's box would, the draft then carries them and nothing is said of the gap.
+    posees.clear();
+    lignes = true;
+    Cliquer("FEmettre");
+    PoserRepondeur(nullptr);
+    ASSERT_GE(posees.size(), 1);
+    EXPECT_EQ(S(posees[0].Titre), "Quels totaux garder ?");
+    EXPECT_TRUE(W<TkCase>("FEcartAccepte")->Coche());
+    EXPECT_TRUE(Page->Facture().EcartAccepte);
+    EXPECT_FALSE(Page->Facture().EstValidee());
+    EXPECT_EQ(totaux(), (QStringList{QStringLiteral("120,00 €"), QStringLiteral("24,00 €"), QStringLiteral("144,00 €")}));
+    EXPECT_FALSE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(phrase));
     Cliquer("FEnregistrer");
     Page->MontrerRegistre();
-    EXPECT_FALSE(rangee().Couleurs.value(4).isValid());
+    EXPECT_EQ(S(rangee().Cellules.value(4)), "144,00 €");
     EXPECT_TRUE(rangee().Indices.value(4).isEmpty());
-    Page->OuvrirFacture(id);
-    EXPECT_FALSE(W<TkAvis>("FAvis")->Lignes().join(u'|').contains(ecart));
+    EXPECT_FALSE(rangee().Cellules.value(7).contains(QStringLiteral("écart")));
 }
 
 // What a reading doubts stays with its draft: created anyway, the draft keeps
@@ -403,18 +460,15 @@ TEST_F(PageDocuments, UnBrouillonGardeLesDoutesDeSaLecture) {
         EXPECT_FALSE(raison.isEmpty());
         EXPECT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier(), 0);
         ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie) << S(Page->Message()) << " " << S(questions.join(u'|'));
-        const qint64 id = Page->Facture().Id;
-        for (const char* etat : {"créé", "rouvert"}) {
-            SCOPED_TRACE(etat);
-            if (QLatin1String(etat) == QLatin1String("rouvert")) {
-                Page->MontrerRegistre();
-                Page->OuvrirFacture(id);
-            }
-            auto* avis = W<TkAvis>("FAvis");
-            EXPECT_TRUE(avis->isVisible());
-            EXPECT_EQ(S(avis->Titre()), "Lue dans le document : à vérifier");
-            EXPECT_TRUE(avis->Lignes().join(u'|').contains(QString::fromUtf8(c.Avis))) << S(avis->Lignes().join(u'|'));
-        }
+        AChaqueMoment(
+            Page->Facture().Id,
+            [&] {
+                auto* avis = W<TkAvis>("FAvis");
+                EXPECT_TRUE(avis->isVisible());
+                EXPECT_EQ(S(avis->Titre()), "Lue dans le document : à vérifier");
+                EXPECT_TRUE(avis->Lignes().join(u'|').contains(QString::fromUtf8(c.Avis))) << S(avis->Lignes().join(u'|'));
+            },
+            {Cree, Rouvert});
         Cliquer("FControler");
         EXPECT_TRUE(Page->MessageErreur()) << S(Page->Message());
         // Each fault once, in words: no rule's code beside it.
@@ -510,24 +564,22 @@ TEST_F(PageDocuments, LaFenetreEtLeBrouillonDisentLesMemesDoutes) {
         EXPECT_EQ(titres.isEmpty(), c.Lignes == 0 && !c.Franchise && !c.Vendeur) << S(titres.join(u'|'));
         // The draft, created then reopened.
         const qint64 id = Page->Facture().Id;
-        for (const char* etat : {"créé", "rouvert"}) {
-            SCOPED_TRACE(etat);
-            if (QLatin1String(etat) == QLatin1String("rouvert")) {
-                Page->MontrerRegistre();
-                Page->OuvrirFacture(id);
-            }
-            int encadrees = 0;
-            for (const auto& l : Page->Lignes()) encadrees += l->Designation->Alerte() ? 1 : 0;
-            EXPECT_EQ(encadrees, c.Lignes);
-            EXPECT_EQ(W<TkChoix>("FCategorie")->Alerte(), c.Franchise);
-            const QStringList avis = W<TkAvis>("FAvis")->Lignes();
-            EXPECT_TRUE(W<TkAvis>("FAvis")->isVisible());
-            const QString tout = avis.join(u'|');
-            EXPECT_EQ(tout.contains(QStringLiteral("son taux de TVA est supposé")), c.Lignes > 0) << S(tout);
-            EXPECT_EQ(tout.contains(QStringLiteral("la vente en franchise en base de TVA")), c.Franchise) << S(tout);
-            EXPECT_EQ(!vendeur.isEmpty() && avis.contains(vendeur), c.Vendeur) << S(tout);
-            EXPECT_TRUE(tout.contains(QStringLiteral("Les lignes sont posées en prestations."))) << S(tout);
-        }
+        AChaqueMoment(
+            id,
+            [&] {
+                int encadrees = 0;
+                for (const auto& l : Page->Lignes()) encadrees += l->Designation->Alerte() ? 1 : 0;
+                EXPECT_EQ(encadrees, c.Lignes);
+                EXPECT_EQ(W<TkChoix>("FCategorie")->Alerte(), c.Franchise);
+                const QStringList avis = W<TkAvis>("FAvis")->Lignes();
+                EXPECT_TRUE(W<TkAvis>("FAvis")->isVisible());
+                const QString tout = avis.join(u'|');
+                EXPECT_EQ(tout.contains(QStringLiteral("son taux de TVA est supposé")), c.Lignes > 0) << S(tout);
+                EXPECT_EQ(tout.contains(QStringLiteral("la vente en franchise en base de TVA")), c.Franchise) << S(tout);
+                EXPECT_EQ(!vendeur.isEmpty() && avis.contains(vendeur), c.Vendeur) << S(tout);
+                EXPECT_TRUE(tout.contains(QStringLiteral("Les lignes sont posées en prestations."))) << S(tout);
+            },
+            {Cree, Rouvert});
         // The register's row.
         Page->MontrerRegistre();
         auto* registre = W<TkListe>("FRegistre");
@@ -608,11 +660,11 @@ TEST_F(PageDocuments, LAvisDuControleSuitLesLignesEtLAcceptation) {
     auto* avis = W<TkAvis>("FAvis");
     auto* carte = W<TkValeur>("FInfoDocument");
     auto* accepter = W<TkCase>("FEcartAccepte");
-    const QString ecart = QStringLiteral("Les totaux du document ne sont pas ceux que ses lignes donnent");
+    const QString ecart = QStringLiteral("Les lignes lues font 120,00 HT, le document dit ");
     const auto dit = [&](const QString& ATexte) { return avis->Lignes().join(u'|').contains(ATexte); };
     Cliquer("FControler");
     ASSERT_TRUE(dit(ecart)) << S(avis->Lignes().join(u'|'));
-    const QString demande = QStringLiteral("corrigez-les, ou acceptez les totaux recalculés.");
+    const QString demande = QStringLiteral("Sa validation vous demandera lesquels garder.");
     EXPECT_TRUE(carte->Texte().endsWith(demande)) << S(carte->Texte());
 
     QTest::mouseClick(accepter, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
@@ -895,6 +947,15 @@ const QByteArray kTotauxFromages = Rangee(18, Cellule("D18", "Total HT") + Cellu
 const QByteArray kLigneFromages =
     Rangee(15, Cellule("A15", "Plateaux de fromages") + Cellule("B15", 4) + Cellule("C15", 25) + Cellule("D15", "5,5 %") +
                    Cellule("E15", 100));
+
+// A document read into a draft, and what the draft shows.
+struct TkCasLu {
+    const char* Nom;
+    QByteArray Feuille;
+    std::function<void(TkPageFactures&, TkBase&)> Verifier;
+    // Read with the layout the documents before it taught (their client and date cells), else on its own.
+    bool Modele = false;
+};
 }  // namespace
 
 // Documents read through the document window into drafts, then reopened and read again after a restart: each draft
@@ -904,11 +965,7 @@ const QByteArray kLigneFromages =
 TEST_F(PageDocuments, UnBrouillonLuDitCeQuIlEst) {
     const QByteArray dateEtTitre = Rangee(5, Cellule("A5", "FACTURE N° F-2026-045")) + Rangee(6, Cellule("A6", "Date : 11/06/2026"));
     const QString motif = QStringLiteral("Débours refacturés à l'euro près, hors champ de TVA (art. 267 II-2° du CGI)");
-    const struct Cas {
-        const char* Nom;
-        QByteArray Feuille;
-        std::function<void(TkPageFactures&, TkBase&)> Verifier;
-    } cas[] = {
+    const TkCasLu cas[] = {
         {"débours hors champ",
          FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Client :")) + Rangee(9, Cellule("E9", "SARL Cave Bellot")) +
                                  Rangee(10, Cellule("E10", "7 place Saint-Sauveur")) + Rangee(11, Cellule("E11", "14000 Caen")),
@@ -988,32 +1045,14 @@ TEST_F(PageDocuments, UnBrouillonLuDitCeQuIlEst) {
         return true;
     });
     Ouvrir();
-    for (const Cas& c : cas) {
+    for (const TkCasLu& c : cas) {
         SCOPED_TRACE(c.Nom);
         questions.clear();
-        const QString chemin = Fichiers + u'/' + QString::fromUtf8(c.Nom) + QStringLiteral(".xlsx");
-        EcrireClasseur(chemin, {c.Feuille});
-        Page->MontrerRegistre();
-        ASSERT_TRUE(AvecFenetre(TkGeste::Creer, [&] { Page->LireDocument(chemin); }));
-        ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie) << S(Page->Message()) << " " << S(questions.join(u'|'));
+        const qint64 id = LireEnBrouillon(c.Nom, c.Feuille);
+        ASSERT_NE(id, 0) << S(questions.join(u'|'));
         // No value of VAT is claimed against the document's.
         EXPECT_FALSE(questions.join(u'|').contains(QStringLiteral("de TVA"))) << S(questions.join(u'|'));
-        const qint64 id = Page->Facture().Id;
-        for (const char* etat : {"créé", "rouvert", "redémarré"}) {
-            SCOPED_TRACE(etat);
-            if (QLatin1String(etat) == QLatin1String("rouvert")) {
-                Page->MontrerRegistre();
-                Page->OuvrirFacture(id);
-            } else if (QLatin1String(etat) == QLatin1String("redémarré")) {
-                Page.reset();
-                FermerEntreprise();
-                OuvrirEntreprise();
-                Ouvrir();
-                Page->OuvrirFacture(id);
-            }
-            ASSERT_EQ(Page->Facture().Id, id);
-            c.Verifier(*Page, Base());
-        }
+        AChaqueMoment(id, [&] { c.Verifier(*Page, Base()); });
         if (Page->Facture().IdClient == 0) {
             Cliquer("FControler");
             const QStringList controle = W<TkAvis>("FAvis")->Lignes();
@@ -1066,13 +1105,7 @@ TEST_F(PageDocuments, UnBrouillonLuGardeLeClientEtLaDateCommeLeDocumentLesImprim
         };
     };
     const auto avis = [](TkPageFactures& P) { return Enfant<TkAvis>(P, "FAvis")->Lignes(); };
-    const struct Cas {
-        const char* Nom;
-        QByteArray Feuille;
-        std::function<void(TkPageFactures&, TkBase&)> Verifier;
-        // Read with the layout the documents before it taught (their client and date cells), else on its own.
-        bool Modele = false;
-    } cas[] = {
+    const TkCasLu cas[] = {
         {"libellé en deux langues",
          FactureDeFromagerie(dateEtTitre + Rangee(8, Cellule("E8", "Société cliente / Customer company : SAS Atelier Lefebvre")) +
                                  Rangee(9, Cellule("E9", "8 rue Nationale")) + Rangee(10, Cellule("E10", "59000 Lille")) +
@@ -1139,31 +1172,13 @@ TEST_F(PageDocuments, UnBrouillonLuGardeLeClientEtLaDateCommeLeDocumentLesImprim
     };
     PoserRepondeur([](TkQuestion&) { return true; });
     Ouvrir();
-    for (const Cas& c : cas) {
+    for (const TkCasLu& c : cas) {
         SCOPED_TRACE(c.Nom);
         if (!c.Modele) Base().Executer(QStringLiteral("DELETE FROM MODELES"));
         ASSERT_EQ(Base().Valeur(QStringLiteral("SELECT COUNT(*) FROM MODELES")).Entier() > 0, c.Modele);
-        const QString chemin = Fichiers + u'/' + QString::fromUtf8(c.Nom) + QStringLiteral(".xlsx");
-        EcrireClasseur(chemin, {c.Feuille});
-        Page->MontrerRegistre();
-        ASSERT_TRUE(AvecFenetre(TkGeste::Creer, [&] { Page->LireDocument(chemin); }));
-        ASSERT_EQ(Page->Mode(), TkModeFactures::mfSaisie) << S(Page->Message());
-        const qint64 id = Page->Facture().Id;
-        for (const char* etat : {"créé", "rouvert", "redémarré"}) {
-            SCOPED_TRACE(etat);
-            if (QLatin1String(etat) == QLatin1String("rouvert")) {
-                Page->MontrerRegistre();
-                Page->OuvrirFacture(id);
-            } else if (QLatin1String(etat) == QLatin1String("redémarré")) {
-                Page.reset();
-                FermerEntreprise();
-                OuvrirEntreprise();
-                Ouvrir();
-                Page->OuvrirFacture(id);
-            }
-            ASSERT_EQ(Page->Facture().Id, id);
-            c.Verifier(*Page, Base());
-        }
+        const qint64 id = LireEnBrouillon(c.Nom, c.Feuille);
+        ASSERT_NE(id, 0);
+        AChaqueMoment(id, [&] { c.Verifier(*Page, Base()); });
     }
     PoserRepondeur(nullptr);
 }

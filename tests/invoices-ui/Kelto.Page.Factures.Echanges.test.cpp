@@ -165,6 +165,26 @@ protected:
         for (const TkRequeteRecue& q : AAfnor->Appels()) n += q.Methode == "POST" && q.Chemin == "/afnor-flow/v1/flows" ? 1 : 0;
         return n;
     }
+    // The files the platform (AAfnor, else SUPER PDP) holds under the invoice
+    // number ANumero; AId takes the identifier of the last of them.
+    int Tenus(const std::string& ANumero, const TkFauxAfnor* AAfnor = nullptr, QString* AId = nullptr) {
+        int n = 0;
+        if (AAfnor) {
+            const std::vector<std::string> suivis = AAfnor->Suivis();
+            for (size_t i = 0; i < suivis.size(); ++i)
+                if (suivis[i] == ANumero) {
+                    ++n;
+                    if (AId) *AId = QStringLiteral("flux-%1").arg(i + 1);
+                }
+        } else {
+            for (const auto& [id, externe] : Faux.Factures())
+                if (externe == ANumero) {
+                    ++n;
+                    if (AId) *AId = QString::number(id);
+                }
+        }
+        return n;
+    }
     // The register's cell of the file's status of the invoice.
     QString StatutAuRegistre(qint64 AIdFacture) {
         Page->MontrerRegistre();
@@ -314,9 +334,7 @@ TEST_F(PageEchanges, LEnvoiRemetLeFichierUneFoisOuDitQuIlNEstPasParti) {
             PoserRepondeur({});
             EXPECT_EQ(questions, c.Panne < 0 ? QStringList() : QStringList{Format(QStringLiteral("SUPER PDP détient-elle la facture %s ?"), {numero})});
             EXPECT_EQ(Recus().size(), recus + 2 - (c.Panne < 0 ? 1 : 0));
-            int tenues = 0;
-            for (const auto& f : Faux.Factures()) tenues += f.second == numero.toStdString() ? 1 : 0;
-            EXPECT_EQ(tenues, 1);
+            EXPECT_EQ(Tenus(numero.toStdString()), 1);
             EXPECT_EQ(IdPlateforme(flux), QString::number(Faux.Factures().back().first));
             EXPECT_TRUE(W("FEnvoyer")->isHidden());
         }
@@ -409,9 +427,7 @@ TEST_F(PageEchanges, UnFichierRemisEstNoteOuRepriseSansSecondEnvoi) {
         Attendre();
         EXPECT_EQ(Recus().size(), recus) << "asked, not sent again";
         EXPECT_EQ(IdPlateforme(flux), id);
-        int tenues = 0;
-        for (const auto& f : Faux.Factures()) tenues += f.second == numero.toStdString() ? 1 : 0;
-        EXPECT_EQ(tenues, 1);
+        EXPECT_EQ(Tenus(numero.toStdString()), 1);
         EXPECT_FALSE(Page->MessageErreur()) << Page->Message().toStdString();
         Page.reset();
     }
@@ -545,14 +561,8 @@ TEST_F(PageEchanges, UnEchangeCoupeParLaMortDuProgrammeSeVerifieAuDemarrage) {
                 EXPECT_EQ(Nombre("POST", Evenements) - declarationsAvant - (quand == EnRoute ? 1 : 0), 1) << "one declaration held";
             } else {
                 EXPECT_EQ(questions, quand == TenuSansReponse ? QStringList() : QStringList{QStringLiteral("Elle ne détient rien")});
-                int tenues = 0;
                 QString id;
-                for (const auto& [n, externe] : Faux.Factures())
-                    if (externe == numero.toStdString()) {
-                        ++tenues;
-                        id = QString::number(n);
-                    }
-                EXPECT_EQ(tenues, 1);
+                EXPECT_EQ(Tenus(numero.toStdString(), nullptr, &id), 1);
                 EXPECT_EQ(IdPlateforme(flux), id);
                 EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
             }
@@ -635,24 +645,7 @@ TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
                     qint64 facture = 0;
                     const qint64 flux = Emis(facture);
                     const std::string numero = Numero(facture).toStdString();
-                    const auto tenus = [&](QString* AId = nullptr) {
-                        int n = 0;
-                        if (estAfnor) {
-                            const std::vector<std::string> suivis = afnor.Suivis();
-                            for (size_t i = 0; i < suivis.size(); ++i)
-                                if (suivis[i] == numero) {
-                                    ++n;
-                                    if (AId) *AId = QStringLiteral("flux-%1").arg(i + 1);
-                                }
-                        } else {
-                            for (const auto& [id, externe] : Faux.Factures())
-                                if (externe == numero) {
-                                    ++n;
-                                    if (AId) *AId = QString::number(id);
-                                }
-                        }
-                        return n;
-                    };
+                    const auto tenus = [&](QString* AId = nullptr) { return Tenus(numero, estAfnor ? &afnor : nullptr, AId); };
                     const QString chemin = Base().Chemin();
                     const QString copie = chemin + QStringLiteral(".copie");
                     FermerEntreprise();
@@ -1507,25 +1500,7 @@ TEST_F(PageEchanges, UnFichierQueLaPlateformeNeDistinguePasNeRepartNiNEstRefuse)
                         qint64 facture = 0;
                         const qint64 flux = Emis(facture);
                         const std::string numero = Numero(facture).toStdString();
-                        // The files the platform keeps under the number, and the last one's id.
-                        const auto tenus = [&](QString* AId = nullptr) {
-                            int n = 0;
-                            if (estAfnor) {
-                                const std::vector<std::string> suivis = afnor.Suivis();
-                                for (size_t i = 0; i < suivis.size(); ++i)
-                                    if (suivis[i] == numero) {
-                                        ++n;
-                                        if (AId) *AId = QStringLiteral("flux-%1").arg(i + 1);
-                                    }
-                            } else {
-                                for (const auto& [id, externe] : Faux.Factures())
-                                    if (externe == numero) {
-                                        ++n;
-                                        if (AId) *AId = QString::number(id);
-                                    }
-                            }
-                            return n;
-                        };
+                        const auto tenus = [&](QString* AId = nullptr) { return Tenus(numero, estAfnor ? &afnor : nullptr, AId); };
                         QStringList questions;
                         PoserRepondeur([&](TkQuestion& Q) {
                             questions << Q.Titre;

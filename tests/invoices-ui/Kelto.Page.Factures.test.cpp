@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <memory>
 
 #include "DonneesExemple.h"
@@ -253,6 +254,34 @@ TEST_F(PageFactures, LaColonneDuClientNeMontreQueDesClients) {
             EXPECT_EQ(r.Indices.value(3).contains(QStringLiteral("« ") + lu + QStringLiteral(" »")), c.EnDoute) << r.Indices.value(3).toStdString();
         }
     }
+}
+
+// The pointer resting on a client in doubt shows its tip, as the display
+// delivers a real hover: the name read and why it is in doubt; also while
+// another window is the active one, as the page's buttons show theirs.
+TEST_F(PageFactures, LeClientEnDouteMontreSonIndiceAuSurvol) {
+    TkFactureSaisie f = Brouillon(Juin(10), 0, QStringLiteral("380"));
+    f.IdClient = 0;
+    GarderClientLu(f.Doutes, QStringLiteral("Atelier Lefebvre"), QStringLiteral("59000"));
+    const qint64 id = EnregistrerFacture(Base(), f);
+    Ouvrir();
+    int rang = 0;
+    while (rang < Registre()->Nombre() && Registre()->Rangee(rang).Id != id) ++rang;
+    ASSERT_LT(rang, Registre()->Nombre());
+    const QList<int> largeurs = Registre()->LargeursColonnes();
+    const QPoint cellule(12 + largeurs[0] + largeurs[1] + largeurs[2] + largeurs[3] / 2,
+                         Registre()->HauteurEntete() + rang * Registre()->HauteurRangee() + Registre()->HauteurRangee() / 2);
+    QWidget autre;
+    autre.show();
+    autre.activateWindow();
+    ASSERT_TRUE(TraiterJusquA([&] { return QApplication::activeWindow() == &autre; }, 5000));
+    QToolTip::hideText();
+    QTest::mouseMove(Registre(), cellule - QPoint(4, 0));
+    QTest::mouseMove(Registre(), cellule);
+    ASSERT_TRUE(TraiterJusquA([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("« Atelier Lefebvre »"))) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("à confirmer"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 TEST_F(PageFactures, LesAvertissementsDuRegistre) {
@@ -662,6 +691,8 @@ TEST_F(PageFactures, LesCartesDeLEditeurSuiventLaFacture) {
     const qint64 saisie = Enregistre(Juin(1));
     TkFactureSaisie avoir = Brouillon(Juin(2), 0, QStringLiteral("381"));
     const qint64 idAvoir = EnregistrerFacture(Base(), avoir);
+    TkFactureSaisie acompte = Brouillon(Juin(2), 0, QStringLiteral("386"));
+    const qint64 idAcompte = EnregistrerFacture(Base(), acompte);
     TkFactureSaisie lue = Brouillon(Juin(3));
     lue.Origine = QStringLiteral("DOCUMENT");
     // The document said other totals than the lines give.
@@ -683,7 +714,9 @@ TEST_F(PageFactures, LesCartesDeLEditeurSuiventLaFacture) {
         bool Corrigee;
     } cas[] = {
         {saisie, {QStringLiteral("La facture"), QStringLiteral("Les lignes")}, false},
-        {idAvoir, {QStringLiteral("La facture"), QStringLiteral("Les lignes")}, true},
+        // The first card names the document as what it is.
+        {idAvoir, {QStringLiteral("L'avoir"), QStringLiteral("Les lignes")}, true},
+        {idAcompte, {QStringLiteral("La facture d'acompte"), QStringLiteral("Les lignes")}, false},
         {idLue, {QStringLiteral("La facture"), QStringLiteral("Les lignes"), QStringLiteral("Le document d'origine")}, false},
         {emise, {QStringLiteral("La facture"), QStringLiteral("Les lignes"), QStringLiteral("Le fichier émis")}, false},
     };
@@ -1416,6 +1449,33 @@ TEST_F(PageFactures, LesStatutsDesFichiersSuiventLeTheme) {
     }
     ChoisirTheme(avant);
     Page->AppliquerTheme();
+}
+
+// « Contrôler » on a credit note that does not cite the invoice it corrects,
+// or cites it without its date, says that point once: the register's check
+// names it, the file's check does not say it again.
+TEST_F(PageFactures, LAvoirSansSaFactureSeDitUneFois) {
+    const struct {
+        const char* Nom;
+        QList<TkReference> Citee;
+        QString Point;
+    } cas[] = {
+        {"sans facture citée", {}, QStringLiteral("Un avoir cite la facture qu'il corrige.")},
+        {"citée sans sa date", {TkReference{QStringLiteral("F2305439"), TkDate(), 0}},
+         QStringLiteral("Un avoir cite la facture qu'il corrige avec sa date : la date de la facture citée manque.")},
+    };
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFactureSaisie avoir = Brouillon(Juin(2), IdClient, QStringLiteral("381"));
+        avoir.References = c.Citee;
+        Page->OuvrirFacture(EnregistrerFacture(Base(), avoir));
+        ::Cliquer(W<TkBouton>("FControler"));
+        const QStringList points = W<TkAvis>("FAvis")->Lignes();
+        EXPECT_EQ(points.count(c.Point), 1) << points.join(u'|').toStdString();
+        EXPECT_EQ(points.join(u'|').count(QStringLiteral("un avoir cite la facture"), Qt::CaseInsensitive), 1)
+            << points.join(u'|').toStdString();
+    }
 }
 
 TEST_F(PageFactures, LeResultatDuControleSAfficheEnTete) {

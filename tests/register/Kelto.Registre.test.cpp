@@ -561,19 +561,29 @@ TEST(Registre, ListOfManyRowsKeepsEachRowWhole) {
 // compared.
 TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
     auto base = NouvelleBase();
+    PoserReglagesFormat(ReglagesFrancais());
     const std::optional<TkMontant> rien;
     const struct {
         const char* Nom;
         std::optional<TkMontant> Ht, Tva, Ttc;
         bool Accepte;
         bool Ecart;
+        // Beyond the cents of rounding: the totals the draft and the register show are the document's, said in that sentence.
+        const char* Phrase = "";
     } cas[] = {
         {"sans totaux lus", rien, rien, rien, false, false},
         {"les mêmes", M("110"), M("20.55"), M("130.55"), false, false},
-        {"HT autre", M("100"), rien, M("130.55"), false, true},
-        {"TTC seul, autre", rien, rien, M("200"), false, true},
+        {"HT autre", M("100"), rien, M("130.55"), false, true,
+         "Les lignes lues font 110,00 HT, le document dit 100,00 HT (écart de 10,00) : vérifiez les lignes."},
+        {"TTC seul, autre", rien, rien, M("200"), false, true,
+         "Les lignes lues font 130,55 TTC, le document dit 200,00 TTC (écart de 69,45) : vérifiez les lignes."},
         {"HT seul, le même", M("110"), rien, rien, false, false},
-        {"TVA autre", M("110"), M("22"), M("130.55"), false, true},
+        {"TVA autre", M("110"), M("22"), M("130.55"), false, true,
+         "Les lignes lues font 20,55 de TVA, le document dit 22,00 de TVA (écart de 1,45) : vérifiez les lignes."},
+        // A cent and half a cent for each of its two lines.
+        {"TTC dans l'arrondi", M("110"), M("20.57"), M("130.57"), false, true},
+        {"TTC hors de l'arrondi", M("110"), rien, M("130.58"), false, true,
+         "Les lignes lues font 130,55 TTC, le document dit 130,58 TTC (écart de 0,03) : vérifiez les lignes."},
         {"autre, accepté", M("100"), rien, M("120"), true, false},
     };
     QMap<qint64, int> ids;
@@ -597,6 +607,11 @@ TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
         const auto& c = cas[ids.value(r.Id)];
         SCOPED_TRACE(c.Nom);
         EXPECT_EQ(r.Ecart, c.Ecart);
+        EXPECT_EQ(r.EcartOuvert, *c.Phrase != 0);
+        EXPECT_EQ(r.PhraseEcart.toStdString(), c.Phrase);
+        const TkFactureSaisie f = LireFacture(*base, r.Id);
+        EXPECT_EQ(f.EcartOuvert(), *c.Phrase != 0);
+        if (*c.Phrase != 0) EXPECT_EQ(f.PhraseEcart().toStdString(), c.Phrase);
         if (!c.Ecart) continue;
         EXPECT_EQ(r.HtDuDocument, c.Ht);
         EXPECT_EQ(r.TtcDuDocument, c.Ttc);

@@ -305,8 +305,7 @@ TEST(Validation, ProblemsInTheirOrder) {
                            QStringLiteral("L'adresse du client est incomplète : rue, code postal et ville."),
                            QStringLiteral("Une vente exonérée dit son motif : l'article de loi qui l'exonère."),
                            QStringLiteral("L'entreprise est en franchise en base de TVA : la vente est en franchise."),
-                           QStringLiteral("Les totaux du document ne sont pas ceux que ses lignes donnent (le document : HT 1,00, TTC 0,00 ; "
-                                          "les lignes : HT 142,46, TTC 142,46) : corrigez les lignes, ou acceptez les totaux recalculés."),
+                           QStringLiteral("Les lignes lues font 142,46 HT, le document dit 1,00 HT (écart de 141,46) : vérifiez les lignes."),
                            QStringLiteral("Le numéro F-9 est déjà employé : un numéro ne sert qu'une fois.")}));
 
     // A missing client is the client module's error, not a sentence.

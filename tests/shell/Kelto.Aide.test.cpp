@@ -11,6 +11,8 @@
 
 #include "Hote.Horloge.h"
 #include "Hote.Json.h"
+#include "Kelto.Formulaire.h"
+#include "Hote.Systeme.h"
 #include "Kelto.Dialogue.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Outils.h"
@@ -181,6 +183,44 @@ TEST_F(Aide, SansSesPagesLAideLeDit) {
     EXPECT_EQ(titres, QStringList{QStringLiteral("L'aide ne s'ouvre pas")});
     EXPECT_TRUE(FOuvertes.isEmpty());
     EXPECT_TRUE(LireJournal().contains(QStringLiteral("Aide : dossier absent ") + DossierAide()));
+}
+
+// The system refusing to open the help (run as the administrator, the user
+// who started it unknown): nothing is launched, and where it is asked the
+// user is told so with the place of the help's file; F1 in the main window
+// says it in a box.
+TEST_F(Aide, LeRefusDuSystemeEstDitAvecLeFichierDeLAide) {
+    AvecPages();
+    InstallerAide();
+    PoserOuvreurAide(nullptr);
+    PoserProcessusRoot(true);
+    const QByteArray sudo = qgetenv("SUDO_UID");
+    qunsetenv("SUDO_UID");
+    QStringList lances;
+    PoserLanceur([&](const QString& AProgramme, const QStringList&) {
+        lances << AProgramme;
+        return true;
+    });
+    const QString fichier = QDir::toNativeSeparators(QDir(FDossier).absoluteFilePath(QStringLiteral("index.html")));
+    const QString dit = ErreurLevee<EkAideNonOuverte>([] { OuvrirLAide(QStringLiteral("factures")); });
+    EXPECT_TRUE(dit.startsWith(QStringLiteral("L'aide ne s'est pas ouverte : le système a refusé de l'ouvrir."))) << dit.toStdString();
+    EXPECT_TRUE(dit.endsWith(fichier)) << dit.toStdString();
+    QStringList boites;
+    PoserRepondeur([&](TkQuestion& AQuestion) {
+        boites << AQuestion.Titre + QStringLiteral(" : ") + AQuestion.Message;
+        return true;
+    });
+    {
+        TkFormPrincipale f;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClick(&f, Qt::Key_F1);
+    }
+    EXPECT_EQ(boites, QStringList{QStringLiteral("L'aide ne s'ouvre pas : ") + dit});
+    EXPECT_TRUE(lances.isEmpty());
+    PoserLanceur(nullptr);
+    PoserProcessusRoot(std::nullopt);
+    if (!sudo.isEmpty()) qputenv("SUDO_UID", sudo);
 }
 
 TEST_F(Aide, LeNavigateurParDefautOuvreLAideDepuisF1) {

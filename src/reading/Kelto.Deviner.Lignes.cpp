@@ -39,6 +39,14 @@ QString DesignationSurUneLigne(const QString& ATexte) {
     return Rogner(r);
 }
 
+// A designation and the rest its row wrapped onto the next: one space between, none after a word cut at its hyphen
+// ("BR2025-" then "0412", "sous-" then "traitance").
+QString JoindreLaSuite(const QString& ADebut, const QString& ASuite) {
+    const QString debut = Rogner(ADebut);
+    const bool coupe = debut.size() >= 2 && debut.back() == u'-' && debut[debut.size() - 2].isLetterOrNumber();
+    return DesignationSurUneLigne(debut + (coupe ? QString() : QStringLiteral(" ")) + ASuite);
+}
+
 // A designation neither begins on a dash, a bullet, a star or a stop, nor ends on one standing alone, nor ends
 // on a colon: on a scan they are specks of the paper read as signs ("Carrelage grès cérame :",
 // "- Diagnostic", "*Plinthes bois"); a quotation mark without its partner at its start is one too ("“Reprise
@@ -232,7 +240,7 @@ double QuantiteDuMontant(double APrix, double AMontant) {
 // be the quantity or the price of every line.
 QList<int> ColonnesSansRole(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int ADerniere) {
     const int placees[] = {AColonnes.Designation, AColonnes.Quantite, AColonnes.Unite,  AColonnes.PrixUnitaire, AColonnes.Montant,
-                           AColonnes.Tva,         AColonnes.Reference, AColonnes.Remise, AColonnes.BasePrix};
+                           AColonnes.Tva,         AColonnes.Reference, AColonnes.Remise, AColonnes.BasePrix, AColonnes.SecondeRemise};
     const auto aUnRole = [&](int AColonne) {
         if (std::find(std::begin(placees), std::end(placees), AColonne) != std::end(placees)) return true;
         if (RoleDEnTete(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, AColonne)) != kRoleAucun)
@@ -448,6 +456,9 @@ TFigures LireFigures(const TkFeuille& AFeuille, const TkColonnesLignes& AColonne
     // The price read less the row's discount, for one unit of its base: the amount is quantity × that net price.
     if (pLu && p != 0 && (AColonnes.Remise != 0 || AColonnes.BasePrix != 0)) {
         RemiseDeLaCase(AFeuille, r, AColonnes.Remise, f.Remise);
+        // A second discount in cascade is taken off what the first leaves: the line's discount is the two together.
+        if (double seconde = 0; RemiseDeLaCase(AFeuille, r, AColonnes.SecondeRemise, seconde))
+            f.Remise = 100 - (100 - f.Remise) * (1 - seconde / 100);
         BaseDeLaCase(AFeuille, r, AColonnes.BasePrix, f.Base);
         const double net = PrixNet(p, f.Remise, f.Base);
         if ((f.Remise != 0 || f.Base != 1) && (!mLu || ProduitJuste(qLue && q != 0 ? q : 1, net, m))) {
@@ -520,6 +531,14 @@ TkLigneLue FaireLaLigne(const TkFeuille& AFeuille, const TkColonnesLignes& AColo
                             }) &&
                             !(mLu && PartsDuMontant(ACellules, AColonnesSansRole, m));
     ligne.CasesJointes = f.CasesJointes;
+    // The product reads the same both ways: the headings tell which is the quantity. Where the figures say otherwise (the
+    // quantity's cell written as a price, with its cents, the price's as a count), the two may be the other way round.
+    if (qLue && pLu && std::fabs(q - p) >= 0.005) {
+        static const QRegularExpression centimes(QStringLiteral("^-?[0-9][0-9 \\x{00A0}\\x{202F}.]*,[0-9]{2}(?:\\s*€)?$"));
+        static const QRegularExpression compte(QStringLiteral("^[0-9]{1,6}$"));
+        const QString tq = Rogner(AFeuille.Texte(r, AColonnes.Quantite)), tp = Rogner(AFeuille.Texte(r, AColonnes.PrixUnitaire));
+        if (centimes.match(tq).hasMatch() && compte.match(tp).hasMatch()) ligne.QuantiteEtPrixSupposes = true;
+    }
     if (AColonnes.Unite != 0) {
         ligne.Unite = UniteSansQuantite(Rogner(AFeuille.Texte(r, AColonnes.Unite)), qLue ? q : 0);
         if (ligne.Unite.isEmpty()) ligne.Unite = f.UniteJointe;
@@ -705,7 +724,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // The columns the table spans: words beyond them on a row belong to a frame beside it.
     int premiereColonne = INT_MAX, derniereColonne = 0;
     for (const int c : {AColonnes.Designation, AColonnes.Quantite, AColonnes.Unite, AColonnes.PrixUnitaire, AColonnes.Montant,
-                        AColonnes.Tva, AColonnes.Reference, AColonnes.Remise, AColonnes.BasePrix})
+                        AColonnes.Tva, AColonnes.Reference, AColonnes.Remise, AColonnes.BasePrix, AColonnes.SecondeRemise})
         if (c != 0) {
             premiereColonne = std::min(premiereColonne, c);
             derniereColonne = std::max(derniereColonne, c);
@@ -796,7 +815,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
             // A sign that opens the row is a speck on a scan, a glyph in a text layer ("- lot 2").
             const QString texteSuite = AFeuille.Reconnue ? SansSignesAuxBouts(Rogner(suite.Texte)) : Rogner(suite.Texte);
-            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + texteSuite);
+            avant.Designation = JoindreLaSuite(avant.Designation, texteSuite);
             avant.DesignationDouteuse = FinDeDesignationCoupee(avant.Designation) ||
                                         CelluleEclatee(AFeuille.Cellule(avant.Ligne, AColonnes.Designation)) || CelluleEclatee(suite);
             avant.MotsDouteux = avant.MotsDouteux || suite.Douteuse;
@@ -810,7 +829,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             ContinueLaDesignationDeLaPage(AFeuille, dansLeTableau(cellules), derniereRangee, AColonnes.Designation) && !nommeLaSuite()) {
             TkLigneLue& avant = ALecture.Lignes.last();
             const TkCellule suite = AFeuille.Cellule(r, AColonnes.Designation);
-            avant.Designation = DesignationSurUneLigne(avant.Designation + u' ' + SansSignesAuxBouts(Rogner(suite.Texte)));
+            avant.Designation = JoindreLaSuite(avant.Designation, SansSignesAuxBouts(Rogner(suite.Texte)));
             avant.DesignationDouteuse = avant.DesignationDouteuse || textesDessous == 0 || FinDeDesignationCoupee(avant.Designation);
             avant.MotsDouteux = avant.MotsDouteux || suite.Douteuse;
             derniereRangee = r;

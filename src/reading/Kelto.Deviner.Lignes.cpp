@@ -559,12 +559,26 @@ namespace {
 // The designation of a laid-out cell whose first word stands under the code's heading, a code's shape ("BH1060 Boulon HM
 // 10x60", the page's layout made the two one run): the code stays a code, the words after it are the designation. The
 // cell's text as it is otherwise.
+bool EstFormeDeCode(const QString& AMot) {
+    return !AMot.isEmpty() && !AMot.contains(u' ') && (ContientUnChiffre(AMot) || (AMot.size() >= 2 && AMot == AMot.toUpper()));
+}
+
 QString SansLeCode(const TkCellule& ACellule, const QList<TEnTetePose>& AEnTetes, const TkColonnesLignes& AColonnes) {
     const QString t = Rogner(ACellule.Texte);
-    if (AColonnes.Reference == 0 || ACellule.EstNombre || ACellule.EstDate) return t;
+    if (ACellule.EstNombre || ACellule.EstDate) return t;
+    // A code of a column of its own that no heading names ("ACPT", then "Acompte versé"): the layout joined it to the
+    // designation. The cell begins well left of the designation's heading, and the words after the code start under it.
+    const auto designation = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(), [&](const TEnTetePose& e) { return e.Colonne == AColonnes.Designation; });
+    if (const qsizetype espace = t.indexOf(u' '); designation != AEnTetes.cend() && espace > 0 && !ACellule.Zone.Vide()) {
+        const double h = std::max<double>(1, double(ACellule.Zone.Bas) - double(ACellule.Zone.Haut));
+        const double gauche = ACellule.Zone.Gauche, droite = ACellule.Zone.Droite;
+        const double suite = gauche + (droite - gauche) * double(espace + 1) / double(t.size());
+        if (EstFormeDeCode(t.left(espace)) && gauche < designation->Gauche - h && std::fabs(suite - designation->Gauche) <= 2.5 * h)
+            return Rogner(t.mid(espace + 1));
+    }
+    if (AColonnes.Reference == 0) return t;
     const QString code = MotsSousLesEnTetes(ACellule, AEnTetes).value(AColonnes.Reference);
-    const bool estCode = !code.contains(u' ') && (ContientUnChiffre(code) || (code.size() >= 2 && code == code.toUpper()));
-    if (code.isEmpty() || !estCode || !t.startsWith(code + u' ')) return t;
+    if (!EstFormeDeCode(code) || !t.startsWith(code + u' ')) return t;
     return Rogner(t.mid(code.size()));
 }
 }  // namespace

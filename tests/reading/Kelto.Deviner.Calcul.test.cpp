@@ -244,11 +244,11 @@ QList<TkCas> Cas() {
         cas.append({"des en-têtes sur deux rangées au-dessus des quantités et des prix", p, {fClasseur, fWord, fPdf},
                     "Location benne 15 m3 1x640=640|Retour palettes consignées 6x300=1800|Transport aller-retour 2x95=190"});
     }
-    // Designations that hold a percentage, a measure, a code of their own column, a reference wrapped onto the next row
-    // and a reference cut at its hyphen by the wrap.
+    // Designations that hold a percentage, a measure, a reference wrapped onto the next row and a reference cut at its
+    // hyphen by the wrap, beside codes in a column of their own that no heading names.
     {
         TkPage p;
-        p.Cellules = Tete("FACTURE N° F-2025-329") + Ligne(7, {"Code", "Désignation", "Qté", "PU HT", "Montant HT"}) +
+        p.Cellules = Tete("FACTURE N° F-2025-329") + Ligne(7, {"", "Désignation", "Qté", "PU HT", "Montant HT"}) +
                      Ligne(8, {"HS25", "Heures de nuit majorées à 25 %", "6", "42,50", "255,00"}) +
                      Ligne(9, {"", "Chape ciment ép. 5 cm", "18", "24,00", "432,00"}) +
                      Ligne(10, {"ACPT", "Acompte versé", "1", "100,00", "100,00"}) +
@@ -256,7 +256,7 @@ QList<TkCas> Cas() {
                      Ligne(13, {"", "Reprise selon bon de retour BR2025-0412", "1", "60,00", "60,00"}) +
                      Totaux(15, 5, "997,00", "199,40", "1 196,40");
         p.TableauDebut = 7, p.TableauFin = 13;
-        p.X = {40, 90, 350, 410, 480};
+        p.X = {40, 75, 350, 410, 480};
         p.EnPdf = Ligne(11, {"", "Acompte de 30 % sur la réservation de", "1", "150,00", "150,00"}) + Ligne(12, {"", "printemps n° R2408115"}) +
                   Ligne(13, {"", "Reprise selon bon de retour BR2025-", "1", "60,00", "60,00"}) + Ligne(14, {"", "0412"});
         cas.append({"des désignations entières", p, {fClasseur, fWord, fPdf},
@@ -376,5 +376,31 @@ TEST(LignesParLeCalcul, UneRangeeQueLeCalculContreditEstSignalee) {
         EXPECT_TRUE(l.Lignes[2].Douteuse());
         EXPECT_TRUE(l.LignesDouteuses());
         EXPECT_FALSE(l.Remarques.isEmpty());
+    }
+}
+
+// The product reads the same both ways: the headings say which column is the quantity. Where the figures say otherwise
+// (prices with their cents under the quantity's heading, counts under the price's), every such line is flagged.
+TEST(LignesParLeCalcul, UnEnTeteQueLesChiffresContredisentEstSignale) {
+    for (const bool contredit : {true, false}) {
+        SCOPED_TRACE(contredit ? "contredit" : "d'accord");
+        TkPage p;
+        const QStringList enTete = contredit ? QStringList{"Désignation", "Quantité", "Prix unitaire", "Montant HT"}
+                                             : QStringList{"Désignation", "Prix unitaire", "Quantité", "Montant HT"};
+        p.Cellules = Tete("FACTURE N° F-2025-330") + Ligne(7, enTete) + Ligne(8, {"Location benne 15 m3", "640,00", "1", "640,00"}) +
+                     Ligne(9, {"Retour palettes consignées", "300,00", "6", "1 800,00"}) + Totaux(11, 4, "2 440,00", "488,00", "2 928,00");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 320, 420};
+        for (const TkFormat format : {fWord, fPdf}) {
+            SCOPED_TRACE(NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("contredit")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            ASSERT_EQ(l.Lignes.size(), 2) << S(l.RangeesSansLigne.join(u'|'));
+            for (const TkLigneLue& ligne : l.Lignes) {
+                EXPECT_EQ(ligne.QuantiteEtPrixSupposes, contredit) << S(ligne.Designation);
+                EXPECT_EQ(ligne.Douteuse(), contredit) << S(ligne.Designation);
+            }
+        }
     }
 }

@@ -583,6 +583,25 @@ QString SansLeCode(const TkCellule& ACellule, const QList<TEnTetePose>& AEnTetes
 }
 }  // namespace
 
+namespace {
+// The words the page's layout joined to the unit's cell from the end of the designation ("… majorées à", then "25 % h"):
+// the cell begins well left of the unit's heading and ends on a unit; the words before that unit end the designation.
+void RendreALaDesignation(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, const QList<TEnTetePose>& AEnTetes,
+                          TkLigneLue& ALigne) {
+    const qsizetype espace = ALigne.Unite.lastIndexOf(u' ');
+    if (AColonnes.Unite == 0 || AColonnes.Designation == 0 || espace <= 0 || !EstUniteConnue(ALigne.Unite.mid(espace + 1))) return;
+    const auto unite = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(), [&](const TEnTetePose& e) { return e.Colonne == AColonnes.Unite; });
+    const TkCellule cellule = AFeuille.Cellule(ALigne.Ligne, AColonnes.Unite);
+    const double h = std::max<double>(1, double(cellule.Zone.Bas) - double(cellule.Zone.Haut));
+    if (unite == AEnTetes.cend() || cellule.Zone.Vide() || double(cellule.Zone.Gauche) >= unite->Gauche - 2 * h) return;
+    ALigne.Designation = DesignationSurUneLigne(ALigne.Designation + u' ' + ALigne.Unite.left(espace));
+    ALigne.Unite = ALigne.Unite.mid(espace + 1);
+    ALigne.UniteDouteuse = false;
+    ALigne.DesignationDouteuse = FinDeDesignationCoupee(ALigne.Designation) ||
+                                 CelluleEclatee(AFeuille.Cellule(ALigne.Ligne, AColonnes.Designation));
+}
+}  // namespace
+
 // Two rows of the same texts in the same columns.
 bool MemesTextes(const QList<TkCellule>& AA, const QList<TkCellule>& AB) {
     if (AA.size() != AB.size() || AA.isEmpty()) return false;
@@ -968,7 +987,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         const bool motsDouteux =
             jointe ? designationSeuleDouteuse : AColonnes.Designation != 0 && AFeuille.Cellule(r, AColonnes.Designation).Douteuse;
         unPrixLu = unPrixLu || (pLu && p != 0);
-        const TkLigneLue ligne = FaireLaLigne(AFeuille, AColonnes, r, cellules, d, motsDouteux, f, quantitesPerdues, ALecture.ColonnesSansRole);
+        TkLigneLue ligne = FaireLaLigne(AFeuille, AColonnes, r, cellules, d, motsDouteux, f, quantitesPerdues, ALecture.ColonnesSansRole);
+        RendreALaDesignation(AFeuille, AColonnes, enTetesPoses, ligne);
         if (jointe) ++textesDessus;
         // A designation the page's layout made one cell over its rows: its rows go on under the figures, or over them.
         if (AColonnes.Designation != 0 && AColonnes.Montant != 0) {

@@ -263,6 +263,20 @@ QList<TkCas> Cas() {
                     "Heures de nuit majorées à 25 % 6x42.5=255|Chape ciment ép. 5 cm 18x24=432|Acompte versé 1x100=100|"
                     "Acompte de 30 % sur la réservation de printemps n° R2408115 1x150=150|Reprise selon bon de retour BR2025-0412 1x60=60"});
     }
+    // A designation's percentage and measure set apart from its words on the PDF: the layout joins the percentage to the
+    // unit's cell.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-331") + Ligne(7, {"Désignation", "Unité", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Heures de nuit majorées à 40 %", "h", "6", "47,60", "285,60"}) +
+                     Ligne(9, {"Chape ciment ép. 5 cm", "m2", "18", "24,00", "432,00"}) + Totaux(11, 5, "717,60", "143,52", "861,12");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 280, 320, 370, 440};
+        p.EnPdf = QList<TkCel>{{8, 1, QStringLiteral("Heures de nuit majorées à")}, {8, 1, QStringLiteral("40 %"), 180}} + Ligne(8, {"", "h", "6", "47,60", "285,60"}) +
+                  QList<TkCel>{{9, 1, QStringLiteral("Chape ciment ép.")}, {9, 1, QStringLiteral("5 cm"), 150}} + Ligne(9, {"", "m2", "18", "24,00", "432,00"});
+        cas.append({"un pourcentage et une mesure écartés de leurs mots", p, {fClasseur, fWord, fPdf},
+                    "Heures de nuit majorées à 40 % 6 hx47.6=285.6|Chape ciment ép. 5 cm 18 m2x24=432"});
+    }
     return cas;
 }
 }  // namespace

@@ -373,16 +373,20 @@ TRangee FiguresDeLaRangee(const TkFeuille& AFeuille, int ALigne, int AColonnes, 
     return g;
 }
 
-// The columns that may carry a discount (ARemise) or a price's base (ABase) beside a trio: 0 for none.
+// The columns that may carry a discount (ARemise, and ASeconde taken after it in cascade) or a price's base (ABase)
+// beside a trio: 0 for none.
 struct TFacteurs {
-    int Remise = 0, Base = 0;
+    int Remise = 0, Base = 0, Seconde = 0;
     double Facteur(const TRangee& AG) const {
         double f = 1;
         if (Remise != 0) f *= 1 - AG.R[Remise] / 100;
+        if (Seconde != 0) f *= 1 - AG.R[Seconde] / 100;
         if (Base != 0) f /= AG.B[Base];
         return f;
     }
-    bool Contient(int AColonne) const { return AColonne != 0 && (AColonne == Remise || AColonne == Base); }
+    bool Contient(int AColonne) const {
+        return AColonne != 0 && (AColonne == Remise || AColonne == Base || AColonne == Seconde);
+    }
 };
 
 bool EstEntier(double AValeur) { return AValeur == std::trunc(AValeur); }
@@ -745,6 +749,8 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
     for (const int r : remises)
         for (const int b : basesPossibles)
             if (r != 0 || b != 0) facteurs.push_back(TFacteurs{r, b});
+    // Two discounts in cascade ("1re rem.", "2e rem."): the second is taken off what the first leaves.
+    if (remises.size() == 3) facteurs.push_back(TFacteurs{remises[1], 0, remises[2]});
 
     const int q = AColonnes.Quantite, p = AColonnes.PrixUnitaire, m = AColonnes.Montant;
     int meilleureNote = 0;
@@ -764,6 +770,7 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
     AColonnes.PrixUnitaire = trioB;
     AColonnes.Montant = trioC;
     AColonnes.Remise = retenus.Remise;
+    AColonnes.SecondeRemise = retenus.Seconde;
     AColonnes.BasePrix = retenus.Base;
     const auto dansLeTrio = [&](int AColonne) {
         return AColonne == trioA || AColonne == trioB || AColonne == trioC || retenus.Contient(AColonne);
@@ -774,7 +781,7 @@ void AffinerColonnes(const TkFeuille& AFeuille, TkColonnesLignes& AColonnes) {
     if (dansLeTrio(AColonnes.Designation))
         AColonnes.Designation = ColonneDesTextes(AFeuille, AColonnes.LigneEnTete,
                                                  {trioA, trioB, trioC, AColonnes.Unite, AColonnes.Tva,
-                                                  AColonnes.Reference, retenus.Remise, retenus.Base});
+                                                  AColonnes.Reference, retenus.Remise, retenus.Base, retenus.Seconde});
 }
 
 TkColonnesLignes ChercherTableauParLeCalcul(const TkFeuille& AFeuille) {

@@ -124,9 +124,95 @@ bool EstIdentifiantOuCoordonnee(const QString& AValeur) {
                        "|[A-Z]{2}[0-9]{2}(?:\\s?[0-9A-Z]{4}){3,}"                           // an IBAN
                        "|[0-9]{3}\\s[0-9]{3}\\s[0-9]{3}(?:\\s[0-9]{5})?\\b"                  // a SIREN or SIRET in groups
                        "|(?:\\+33\\s?|0)[1-9](?:[\\s.][0-9]{2}){4}\\b"                       // a telephone
+                       "|[0-9]{2}[A-Z]{2}[0-9A-Z]{14}\\b"                                   // a customs declaration
                        "|[0-9]{5}\\s+\\p{Lu})"),                                           // a postcode and its town
         QRegularExpression::UseUnicodePropertiesOption);
     return forme.match(Rogner(AValeur)).hasMatch();
+}
+
+// A number's own form, a word standing alone: a digit and a letter or an inner separator ("AV24/0246", "25-849185",
+// "M202502.153"), four characters at least; no date, no amount, no identifier of another kind.
+bool AFormeDeNumero(const QString& AMot) {
+    if (AMot.size() < 4 || AMot.size() > 30 || !ContientUnChiffre(AMot)) return false;
+    bool lettre = false, separateur = false;
+    for (qsizetype i = 0; i < AMot.size(); ++i) {
+        const QChar c = AMot[i];
+        if (c.isLetter()) {
+            lettre = true;
+        } else if (c == u'/' || c == u'-' || c == u'.' || c == u'_') {
+            if (i == 0 || i + 1 == AMot.size()) return false;
+            separateur = true;
+        } else if (!EstChiffre(c)) {
+            return false;
+        }
+    }
+    TkDate d;
+    return (lettre || separateur) && !EstDateLue(AMot, d) && !EstIdentifiantOuCoordonnee(AMot);
+}
+
+// The number a title's line gives after a few words of its own, without a mark ("Avoir sur livraisons AV24/0246"): the
+// first word of a number's form after the title word, in a short line; empty when there is none.
+QString NumeroDeLaLigneDuTitre(const QString& ATitre) {
+    constexpr int kMotsDUnTitre = 8;
+    const QStringList mots = Rogner(ATitre.section(u'\n', 0, 0)).split(u' ', Qt::SkipEmptyParts);
+    if (mots.size() < 2 || mots.size() > kMotsDUnTitre) return QString();
+    for (qsizetype i = 1; i < mots.size(); ++i) {
+        QString mot = mots[i];
+        while (!mot.isEmpty() && (mot.back() == u',' || mot.back() == u';' || mot.back() == u'.')) mot.chop(1);
+        if (AFormeDeNumero(mot)) return NommeUnAutreNumero(NormaliserPourComparer(mots.mid(0, i).join(u' '))) ? QString() : mot;
+    }
+    return QString();
+}
+
+// A label that gives the document its own number: it names the piece ("Numéro de facture", "N° de pièce") or says the
+// number was given to it ("Pièce numérotée", "Numéro attribué"). Such a number wins over any other reference.
+bool NommeLeNumeroPropre(const QString& AForme) {
+    static constexpr QStringView kMots[] = {u"facture", u"avoir", u"piece", u"document", u"acompte", u"proforma",
+                                           u"numerote", u"numerotee", u"numerotes", u"numerotees", u"attribue", u"attribuee"};
+    const QString e = Entoure(AForme);
+    return !NommeUnAutreNumero(AForme) && !CiteUneAutrePiece(AForme) &&
+           std::any_of(std::begin(kMots), std::end(kMots), [&](QStringView AMot) { return e.contains(u' ' + AMot.toString() + u' '); });
+}
+
+// The value after the verb that numbers the piece ("Acompte numéroté AC/2024/00254", "Numéro de pièce attribué :
+// FOR-2025-161"); empty when the text has none.
+QString NumeroApresSonVerbe(const QString& ATexte) {
+    static const QRegularExpression verbe(QStringLiteral("(?:^|\\s)(?:num[ée]rot[ée]e?s?|attribu[ée]e?s?)(?:\\s+sous)?(?:\\s+le)?(?=[\\s:])"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = verbe.match(ATexte);
+    if (!m.hasMatch()) return QString();
+    // "Montant attribué : 500" numbers nothing: the value has a number's form.
+    const QString v = SansMarquesDeNumero(ATexte.mid(m.capturedEnd()));
+    return AFormeDeNumero(ExtraireTexteNumero(v)) ? v : QString();
+}
+
+// The number alone in a box at the top right of the page with the date under it ("FI 25-849185" over "20.08.2025"): no
+// label, its form and its place say what it is. The rightmost text of one of the first rows, a number's form (after a
+// short prefix of capitals), a date right under it.
+void NumeroDuCadre(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    constexpr int kRangeesDuCadre = 12;
+    static const QRegularExpression prefixe(QStringLiteral("^(?:[A-Z]{1,4} )?(\\S+)$"));
+    int rangees = 0;
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r >= AFin || ++rangees > kRangeesDuCadre) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        if (cellules.isEmpty()) continue;
+        const TkCellule& c = cellules.last();
+        const QString t = Rogner(c.Texte);
+        const QRegularExpressionMatch m = prefixe.match(t);
+        if (c.EstNombre || c.EstDate || c.Colonne <= 1 || !m.hasMatch() || !AFormeDeNumero(m.captured(1))) continue;
+        const QList<int> dessous = LignesPlaceesApres(AFeuille, r);
+        if (dessous.isEmpty() || dessous.front() > r + 2) continue;
+        const QList<TkCellule> rangee = AFeuille.CellulesDeLaLigne(dessous.front());
+        if (rangee.isEmpty() || rangee.last().Colonne < c.Colonne - 1) continue;
+        const TkCellule& date = rangee.last();
+        TkDate d;
+        const bool seule = date.EstDate || (ReconnaitreDate(date.Texte, d) > 0 && !ContientUneLettre(LibelleAvantLaDate(date.Texte)));
+        if (!seule) continue;
+        ALecture.Numero = t;
+        ALecture.SourceNumero = SourceEn(r, c.Colonne);
+        return;
+    }
 }
 
 // The whole text of a label whose words go on in the rows below it in its column (a narrow cell wraps "Réf. de la /
@@ -258,6 +344,9 @@ void LireLesRangeesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& AL
 
 // The flags of one header scan.
 struct TkEtatEnTete {
+    // The number read is one the page gives as the document's own (its title, a label naming the piece): no other
+    // reference replaces it.
+    bool NumeroPropre = false;
     bool TitreFacture = false;
     bool TitreDevis = false;
     bool NumeroDeDevis = false;
@@ -293,7 +382,11 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
     const QString titre = SansPiecesCitees(C.Texte);
     const QStringList numeros = NumerosDuTitre(titre, true);
     QString v = numeros.isEmpty() ? NumeroApresLibelle(titre, LibellesAvantNumeroDeTitre) : numeros.first();
+    if (!ContientUnChiffre(ExtraireTexteNumero(v)))
+        if (const QString n = NumeroDeLaLigneDuTitre(titre); !n.isEmpty()) v = n;
     TkSource s = p;
+    // A number already read under a label of another kind gives way only to the title's own text.
+    if (!ALecture.Numero.isEmpty() && !ContientUnChiffre(ExtraireTexteNumero(v))) return;
     if (ExtraireTexteNumero(v).isEmpty()) {
         v = TexteVoisin(AFeuille, C, s);
         const TkCellule voisine = AFeuille.Cellule(s.Ligne, s.Colonne);
@@ -304,6 +397,7 @@ void LireTitre(const TkFeuille& AFeuille, const TkCellule& C, const QString& T, 
     if (numero.isEmpty() || !ContientUnChiffre(numero) || AFeuille.Cellule(s.Ligne, s.Colonne).EstDate) return;
     ALecture.Numero = numero;
     ALecture.SourceNumero = s;
+    AEtat.NumeroPropre = true;
     // The date of the number's own row of the title ("Avoir n° A-1 établi à Lyon le 3 mai 2024"), else of the title.
     QString rangee = titre;
     for (const QString& r : titre.split(u'\n'))
@@ -327,11 +421,16 @@ void LireLibelleDeNumero(const TkFeuille& AFeuille, const TkCellule& C, const QS
     // The number of an order, an account, a contract, a meter or an identifier is not the invoice's.
     if (NommeUnAutreNumero(T)) return;
     TkSource s = SourceEn(C.Ligne, C.Colonne);
-    QString v = NumeroApresLibelle(C.Texte, LibelleDeTete(C.Texte, LibellesAvantNumero));
+    QString v = NumeroApresSonVerbe(C.Texte);
+    if (!ContientUnChiffre(ExtraireTexteNumero(v))) v = NumeroApresLibelle(C.Texte, LibelleDeTete(C.Texte, LibellesAvantNumero));
     if (v.isEmpty() && T.startsWith(u"n ")) {
         const QString t = Rogner(C.Texte);
         if (const qsizetype espace = t.indexOf(u' '); espace >= 0) v = Rogner(t.mid(espace + 1));
     }
+    // Words of the label before a colon ("Numéro de pièce : P-12"): the number follows the colon.
+    if (const qsizetype deuxPoints = C.Texte.lastIndexOf(u':');
+        !ContientUnChiffre(ExtraireTexteNumero(v)) && deuxPoints > 0 && !ContientUnChiffre(C.Texte.left(deuxPoints)))
+        v = SansMarquesDeNumero(C.Texte.mid(deuxPoints + 1));
     // The label goes on after its mark ("Nº facture", "Réf. de la présente facture"): the number is beside it.
     if (!ContientUnChiffre(ExtraireTexteNumero(v))) v.clear();
     if (v.isEmpty()) {
@@ -345,6 +444,7 @@ void LireLibelleDeNumero(const TkFeuille& AFeuille, const TkCellule& C, const QS
     if (!s.Trouvee() || numero.isEmpty() || !ContientUnChiffre(numero) || EstIdentifiantOuCoordonnee(v)) return;
     ALecture.Numero = numero;
     ALecture.SourceNumero = s;
+    AEtat.NumeroPropre = NommeLeNumeroPropre(T);
     if (AEtat.TitreFacture) AEtat.NumeroDeDevis = false;
 }
 
@@ -677,12 +777,15 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 etat.NumeroDeDevis = false;
             }
 
-            if (ALecture.Numero.isEmpty() &&
+            if ((ALecture.Numero.isEmpty() || !etat.NumeroPropre) &&
                 (CommenceParUnDe(T, TitresDeDocument) || T.contains(u"facture n") || T.contains(u"n facture")))
                 LireTitre(AFeuille, C, T, etat, ALecture);
 
-            if ((ALecture.Numero.isEmpty() || (etat.NumeroDeDevis && etat.TitreFacture)) &&
-                (CommenceParUnDe(T, LibellesDeNumero) || CommenceParUnDe(T, LibellesDeNumeroDePiece)) &&
+            // A number the page gives as the document's own replaces one read under a plainer label.
+            const bool propre = !etat.NumeroPropre && NommeLeNumeroPropre(T);
+            if ((ALecture.Numero.isEmpty() || (etat.NumeroDeDevis && etat.TitreFacture) || propre) &&
+                (CommenceParUnDe(T, LibellesDeNumero) || CommenceParUnDe(T, LibellesDeNumeroDePiece) ||
+                 !NumeroApresSonVerbe(C.Texte).isEmpty()) &&
                 (premiere == 0 || r < premiere))
                 LireLibelleDeNumero(AFeuille, C, T, etat, ALecture);
 
@@ -737,6 +840,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
     }
 
     LireLesRangeesDeLibelles(AFeuille, premiere > 0 ? premiere : fin + 1, ALecture);
+    if (ALecture.Numero.isEmpty()) NumeroDuCadre(AFeuille, premiere > 0 ? premiere : fin + 1, ALecture);
     if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateACoteDuNumero(AFeuille, ALecture);
     if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateSousLeNumero(AFeuille, ALecture);
     if (ALecture.DateFacture.EstVide()) DateDeLettre(AFeuille, fin, ALecture);

@@ -34,6 +34,7 @@ struct TkColonnesLignes {
     int Tva = 0;
     int Reference = 0;
     int Remise = 0;    // a discount's rate taken off the unit price
+    int SecondeRemise = 0;  // a second discount's rate, taken off the price the first leaves (in cascade)
     int BasePrix = 0;  // the base the unit price is given for ("/1000", "/100", "/kg")
     bool operator==(const TkColonnesLignes&) const = default;
 };

@@ -122,7 +122,9 @@ inline constexpr QStringView MotsDeNumeroDAutrePiece[] = {
     u"siren",    u"tel",     u"telephone", u"fax",   u"contrat",  u"compteur", u"dossier", u"chantier",  u"affaire", u"projet",
     u"iban",     u"rcs",     u"ape",      u"naf",    u"page",     u"adherent", u"abonne", u"abonnement", u"police",  u"lot",
     u"serie",    u"pdl",     u"pce",      u"prm",    u"intracommunautaire", u"identification", u"agrement", u"licence", u"immatriculation",
-    u"order",    u"account", u"customer", u"vat",    u"tracking", u"colis",   u"suivi",   u"mandat",    u"rum",     u"ticket"};
+    u"order",    u"account", u"customer", u"vat",    u"tracking", u"colis",   u"suivi",   u"mandat",    u"rum",     u"ticket",
+    u"convention", u"douane", u"douanier", u"douaniere", u"eori", u"mrn",   u"dae",     u"bic",       u"swift",   u"rib",
+    u"banque",   u"bancaire", u"portable", u"mobile",  u"marche"};
 // The number of the invoice under the name of the accounting piece it is ("Document n°", "Pièce comptable n°").
 inline constexpr QStringView LibellesDeNumeroDePiece[] = {u"document n",        u"document no",        u"document numero",
                                                           u"piece comptable n", u"piece comptable no", u"piece comptable numero",

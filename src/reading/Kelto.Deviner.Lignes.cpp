@@ -39,6 +39,14 @@ QString DesignationSurUneLigne(const QString& ATexte) {
     return Rogner(r);
 }
 
+// A designation and the rest its row wrapped onto the next: one space between, none after a word cut at its hyphen
+// ("BR2025-" then "0412", "sous-" then "traitance").
+QString JoindreLaSuite(const QString& ADebut, const QString& ASuite) {
+    const QString debut = Rogner(ADebut);
+    const bool coupe = debut.size() >= 2 && debut.back() == u'-' && debut[debut.size() - 2].isLetterOrNumber();
+    return DesignationSurUneLigne(debut + (coupe ? QString() : QStringLiteral(" ")) + ASuite);
+}
+
 // A designation neither begins on a dash, a bullet, a star or a stop, nor ends on one standing alone, nor ends
 // on a colon: on a scan they are specks of the paper read as signs ("Carrelage grès cérame :",
 // "- Diagnostic", "*Plinthes bois"); a quotation mark without its partner at its start is one too ("“Reprise
@@ -70,7 +78,7 @@ QString SansSignesAuxBouts(QString r) {
 // recognition was unsure of leaves the line so.
 void JoindreALaDesignation(const TkFeuille& AFeuille, const TkCellule& ASuite, TkLigneLue& ALigne) {
     const QString texte = AFeuille.Reconnue ? SansSignesAuxBouts(Rogner(ASuite.Texte)) : Rogner(ASuite.Texte);
-    ALigne.Designation = DesignationSurUneLigne(ALigne.Designation + u' ' + texte);
+    ALigne.Designation = JoindreLaSuite(ALigne.Designation, texte);
     ALigne.MotsDouteux = ALigne.MotsDouteux || ASuite.Douteuse;
 }
 
@@ -241,7 +249,7 @@ double QuantiteDuMontant(double APrix, double AMontant) {
 // be the quantity or the price of every line.
 QList<int> ColonnesSansRole(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, int ADerniere) {
     const int placees[] = {AColonnes.Designation, AColonnes.Quantite, AColonnes.Unite,  AColonnes.PrixUnitaire, AColonnes.Montant,
-                           AColonnes.Tva,         AColonnes.Reference, AColonnes.Remise, AColonnes.BasePrix};
+                           AColonnes.Tva,         AColonnes.Reference, AColonnes.Remise, AColonnes.BasePrix, AColonnes.SecondeRemise};
     const auto aUnRole = [&](int AColonne) {
         if (std::find(std::begin(placees), std::end(placees), AColonne) != std::end(placees)) return true;
         if (RoleDEnTete(TexteDEnTete(AFeuille, AColonnes.PremiereLigneEnTete, AColonnes.LigneEnTete, AColonne)) != kRoleAucun)
@@ -457,6 +465,9 @@ TFigures LireFigures(const TkFeuille& AFeuille, const TkColonnesLignes& AColonne
     // The price read less the row's discount, for one unit of its base: the amount is quantity × that net price.
     if (pLu && p != 0 && (AColonnes.Remise != 0 || AColonnes.BasePrix != 0)) {
         RemiseDeLaCase(AFeuille, r, AColonnes.Remise, f.Remise);
+        // A second discount in cascade is taken off what the first leaves: the line's discount is the two together.
+        if (double seconde = 0; RemiseDeLaCase(AFeuille, r, AColonnes.SecondeRemise, seconde))
+            f.Remise = 100 - (100 - f.Remise) * (1 - seconde / 100);
         BaseDeLaCase(AFeuille, r, AColonnes.BasePrix, f.Base);
         const double net = PrixNet(p, f.Remise, f.Base);
         if ((f.Remise != 0 || f.Base != 1) && (!mLu || ProduitJuste(qLue && q != 0 ? q : 1, net, m))) {
@@ -529,6 +540,14 @@ TkLigneLue FaireLaLigne(const TkFeuille& AFeuille, const TkColonnesLignes& AColo
                             }) &&
                             !(mLu && PartsDuMontant(ACellules, AColonnesSansRole, m));
     ligne.CasesJointes = f.CasesJointes;
+    // The product reads the same both ways: the headings tell which is the quantity. Where the figures say otherwise (the
+    // quantity's cell written as a price, with its cents, the price's as a count), the two may be the other way round.
+    if (qLue && pLu && std::fabs(q - p) >= 0.005) {
+        static const QRegularExpression centimes(QStringLiteral("^-?[0-9][0-9 \\x{00A0}\\x{202F}.]*,[0-9]{2}(?:\\s*€)?$"));
+        static const QRegularExpression compte(QStringLiteral("^[0-9]{1,6}$"));
+        const QString tq = Rogner(AFeuille.Texte(r, AColonnes.Quantite)), tp = Rogner(AFeuille.Texte(r, AColonnes.PrixUnitaire));
+        if (centimes.match(tq).hasMatch() && compte.match(tp).hasMatch()) ligne.QuantiteEtPrixSupposes = true;
+    }
     if (AColonnes.Unite != 0) {
         ligne.Unite = UniteSansQuantite(Rogner(AFeuille.Texte(r, AColonnes.Unite)), qLue ? q : 0);
         if (ligne.Unite.isEmpty()) ligne.Unite = f.UniteJointe;
@@ -549,13 +568,46 @@ namespace {
 // The designation of a laid-out cell whose first word stands under the code's heading, a code's shape ("BH1060 Boulon HM
 // 10x60", the page's layout made the two one run): the code stays a code, the words after it are the designation. The
 // cell's text as it is otherwise.
+bool EstFormeDeCode(const QString& AMot) {
+    return !AMot.isEmpty() && !AMot.contains(u' ') && (ContientUnChiffre(AMot) || (AMot.size() >= 2 && AMot == AMot.toUpper()));
+}
+
 QString SansLeCode(const TkCellule& ACellule, const QList<TEnTetePose>& AEnTetes, const TkColonnesLignes& AColonnes) {
     const QString t = Rogner(ACellule.Texte);
-    if (AColonnes.Reference == 0 || ACellule.EstNombre || ACellule.EstDate) return t;
+    if (ACellule.EstNombre || ACellule.EstDate) return t;
+    // A code of a column of its own that no heading names ("ACPT", then "Acompte versé"): the layout joined it to the
+    // designation. The cell begins well left of the designation's heading, and the words after the code start under it.
+    const auto designation = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(), [&](const TEnTetePose& e) { return e.Colonne == AColonnes.Designation; });
+    if (const qsizetype espace = t.indexOf(u' '); designation != AEnTetes.cend() && espace > 0 && !ACellule.Zone.Vide()) {
+        const double h = std::max<double>(1, double(ACellule.Zone.Bas) - double(ACellule.Zone.Haut));
+        const double gauche = ACellule.Zone.Gauche, droite = ACellule.Zone.Droite;
+        const double suite = gauche + (droite - gauche) * double(espace + 1) / double(t.size());
+        if (EstFormeDeCode(t.left(espace)) && gauche < designation->Gauche - h && std::fabs(suite - designation->Gauche) <= 2.5 * h)
+            return Rogner(t.mid(espace + 1));
+    }
+    if (AColonnes.Reference == 0) return t;
     const QString code = MotsSousLesEnTetes(ACellule, AEnTetes).value(AColonnes.Reference);
-    const bool estCode = !code.contains(u' ') && (ContientUnChiffre(code) || (code.size() >= 2 && code == code.toUpper()));
-    if (code.isEmpty() || !estCode || !t.startsWith(code + u' ')) return t;
+    if (!EstFormeDeCode(code) || !t.startsWith(code + u' ')) return t;
     return Rogner(t.mid(code.size()));
+}
+}  // namespace
+
+namespace {
+// The words the page's layout joined to the unit's cell from the end of the designation ("… majorées à", then "25 % h"):
+// the cell begins well left of the unit's heading and ends on a unit; the words before that unit end the designation.
+void RendreALaDesignation(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, const QList<TEnTetePose>& AEnTetes,
+                          TkLigneLue& ALigne) {
+    const qsizetype espace = ALigne.Unite.lastIndexOf(u' ');
+    if (AColonnes.Unite == 0 || AColonnes.Designation == 0 || espace <= 0 || !EstUniteConnue(ALigne.Unite.mid(espace + 1))) return;
+    const auto unite = std::find_if(AEnTetes.cbegin(), AEnTetes.cend(), [&](const TEnTetePose& e) { return e.Colonne == AColonnes.Unite; });
+    const TkCellule cellule = AFeuille.Cellule(ALigne.Ligne, AColonnes.Unite);
+    const double h = std::max<double>(1, double(cellule.Zone.Bas) - double(cellule.Zone.Haut));
+    if (unite == AEnTetes.cend() || cellule.Zone.Vide() || double(cellule.Zone.Gauche) >= unite->Gauche - 2 * h) return;
+    ALigne.Designation = DesignationSurUneLigne(ALigne.Designation + u' ' + ALigne.Unite.left(espace));
+    ALigne.Unite = ALigne.Unite.mid(espace + 1);
+    ALigne.UniteDouteuse = false;
+    ALigne.DesignationDouteuse = FinDeDesignationCoupee(ALigne.Designation) ||
+                                 CelluleEclatee(AFeuille.Cellule(ALigne.Ligne, AColonnes.Designation));
 }
 }  // namespace
 
@@ -714,7 +766,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     // The columns the table spans: words beyond them on a row belong to a frame beside it.
     int premiereColonne = INT_MAX, derniereColonne = 0;
     for (const int c : {AColonnes.Designation, AColonnes.Quantite, AColonnes.Unite, AColonnes.PrixUnitaire, AColonnes.Montant,
-                        AColonnes.Tva, AColonnes.Reference, AColonnes.Remise, AColonnes.BasePrix})
+                        AColonnes.Tva, AColonnes.Reference, AColonnes.Remise, AColonnes.BasePrix, AColonnes.SecondeRemise})
         if (c != 0) {
             premiereColonne = std::min(premiereColonne, c);
             derniereColonne = std::max(derniereColonne, c);
@@ -939,7 +991,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         const bool motsDouteux =
             jointe ? designationSeuleDouteuse : AColonnes.Designation != 0 && AFeuille.Cellule(r, AColonnes.Designation).Douteuse;
         unPrixLu = unPrixLu || (pLu && p != 0);
-        const TkLigneLue ligne = FaireLaLigne(AFeuille, AColonnes, r, cellules, d, motsDouteux, f, quantitesPerdues, ALecture.ColonnesSansRole);
+        TkLigneLue ligne = FaireLaLigne(AFeuille, AColonnes, r, cellules, d, motsDouteux, f, quantitesPerdues, ALecture.ColonnesSansRole);
+        RendreALaDesignation(AFeuille, AColonnes, enTetesPoses, ligne);
         if (jointe) ++textesDessus;
         // A designation the page's layout made one cell over its rows: its rows go on under the figures, or over them.
         if (AColonnes.Designation != 0 && AColonnes.Montant != 0) {

@@ -200,7 +200,7 @@ int ColonneDesCodes(const TkFeuille& AFeuille, const TkLecture& ALecture, const 
     QList<int> candidates;
     for (const int col : {c.Tva, c.Reference})
         if (col > 0 && !candidates.contains(col)) candidates.append(col);
-    const QList<int> exclues = {c.Designation, c.Quantite, c.PrixUnitaire, c.Montant, c.Remise, c.BasePrix};
+    const QList<int> exclues = {c.Designation, c.Quantite, c.PrixUnitaire, c.Montant, c.Remise, c.SecondeRemise, c.BasePrix};
     QList<int> autres;
     for (const TkLigneLue& l : ALecture.Lignes) {
         if (!SansTauxSur(l)) continue;

@@ -179,6 +179,7 @@ QString ReglesDeLaLecture(const QString& AGenre, const TkFeuille& AFeuille, cons
         .Membre(QStringLiteral("reference"), c.Reference);
     // Written only for a table that has them, so that the rules of every other table keep their bytes.
     if (c.Remise != 0) e.Membre(QStringLiteral("remise"), c.Remise);
+    if (c.SecondeRemise != 0) e.Membre(QStringLiteral("remise2"), c.SecondeRemise);
     if (c.BasePrix != 0) e.Membre(QStringLiteral("baseprix"), c.BasePrix);
     e.FinObjet();
     e.Cle(QStringLiteral("champs")).DebutObjet();
@@ -239,6 +240,7 @@ bool AppliquerRegles(const QString& AGenre, const QString& ARegles, const TkDocu
         c.Tva = EntierJson(*entete, "tva");
         c.Reference = EntierJson(*entete, "reference");
         c.Remise = EntierJson(*entete, "remise");
+        c.SecondeRemise = EntierJson(*entete, "remise2");
         c.BasePrix = EntierJson(*entete, "baseprix");
         if (ALecture.Colonnes.LigneEnTete > 0) {
             c.LigneEnTete = ALecture.Colonnes.LigneEnTete;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "Kelto.Deviner.Calcul.h"
 #include "Kelto.Deviner.h"
@@ -204,6 +205,78 @@ QList<TkCas> Cas() {
         cas.append({"un montant sous un en-tête inconnu, sans quantité", p, {fClasseur, fWord, fPdf},
                     "Conseil en organisation 1x450=450|Audit des stocks 1x1200=1200"});
     }
+    // Quantities ordered, delivered and invoiced, and two discounts in cascade: the quantity billed is the one whose
+    // product with the price, less the discounts, makes the amount.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-327") +
+                     Ligne(7, {"Réf.", "Désignation", "Qté cdée", "Qté livrée", "Qté fact.", "PU HT", "1re rem.", "2e rem.", "Montant HT"}) +
+                     Ligne(8, {"VI440", "Vis inox 4x40 (boîte)", "5", "3", "3", "13,55", "", "", "40,65"}) +
+                     Ligne(9, {"CH8", "Chevilles nylon 8 mm", "30", "25", "25", "18,38", "15 %", "", "390,58"}) +
+                     Ligne(10, {"EQ60", "Équerres acier 60 mm", "12", "12", "10", "7,20", "10 %", "5 %", "61,56"}) +
+                     Ligne(11, {"TC12", "Tube cuivre 12 mm", "8", "8", "6", "12,40", "", "", "74,40"}) +
+                     Totaux(13, 9, "567,19", "113,44", "680,63");
+        p.TableauDebut = 7, p.TableauFin = 11;
+        p.X = {30, 70, 200, 250, 300, 350, 400, 445, 500};
+        cas.append({"trois quantités et deux remises en cascade", p, {fClasseur, fWord, fPdf},
+                    "Vis inox 4x40 (boîte) 3x13.55=40.65|Chevilles nylon 8 mm 25x15.623=390.58 (18.38 -15%)|"
+                    "Équerres acier 60 mm 10x6.156=61.56 (7.2 -14.5%)|Tube cuivre 12 mm 6x12.4=74.4"});
+    }
+    // Headings wrapped over two rows above the quantities and the prices, the figures set flush right on the PDF: the
+    // product reads the same both ways, the headings tell which is the quantity.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-328") + Ligne(7, {"Désignation", "Qté livrée ou", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"", "reprise", "mouvement", ""}) + Ligne(9, {"Location benne 15 m3", "1", "640,00", "640,00"}) +
+                     Ligne(10, {"Retour palettes consignées", "6", "300,00", "1 800,00"}) +
+                     Ligne(11, {"Transport aller-retour", "2", "95,00", "190,00"}) + Totaux(13, 4, "2 630,00", "526,00", "3 156,00");
+        p.TableauDebut = 7, p.TableauFin = 11;
+        p.X = {40, 250, 320, 420};
+        // Flush right: each figure ends where its column's heading ends.
+        p.EnPdf = Ligne(7, {"Désignation", "Qté livrée ou", "PU HT", "Montant HT"}) + Ligne(8, {"", "reprise", "mouvement", ""});
+        for (const auto& [ligne, texte, quantite, prix, montant] :
+             {std::tuple{9, "Location benne 15 m3", "1", "640,00", "640,00"}, std::tuple{10, "Retour palettes consignées", "6", "300,00", "1 800,00"},
+              std::tuple{11, "Transport aller-retour", "2", "95,00", "190,00"}})
+            p.EnPdf += QList<TkCel>{{ligne, 1, QString::fromUtf8(texte)},
+                                    {ligne, 2, QString::fromUtf8(quantite), 300 - 5.0 * qstrlen(quantite)},
+                                    {ligne, 3, QString::fromUtf8(prix), 370 - 5.0 * qstrlen(prix)},
+                                    {ligne, 4, QString::fromUtf8(montant), 470 - 5.0 * qstrlen(montant)}};
+        cas.append({"des en-têtes sur deux rangées au-dessus des quantités et des prix", p, {fClasseur, fWord, fPdf},
+                    "Location benne 15 m3 1x640=640|Retour palettes consignées 6x300=1800|Transport aller-retour 2x95=190"});
+    }
+    // Designations that hold a percentage, a measure, a reference wrapped onto the next row and a reference cut at its
+    // hyphen by the wrap, beside codes in a column of their own that no heading names.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-329") + Ligne(7, {"", "Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"HS25", "Heures de nuit majorées à 25 %", "6", "42,50", "255,00"}) +
+                     Ligne(9, {"", "Chape ciment ép. 5 cm", "18", "24,00", "432,00"}) +
+                     Ligne(10, {"ACPT", "Acompte versé", "1", "100,00", "100,00"}) +
+                     Ligne(11, {"", "Acompte de 30 % sur la réservation de printemps n° R2408115", "1", "150,00", "150,00"}) +
+                     Ligne(13, {"", "Reprise selon bon de retour BR2025-0412", "1", "60,00", "60,00"}) +
+                     Totaux(15, 5, "997,00", "199,40", "1 196,40");
+        p.TableauDebut = 7, p.TableauFin = 13;
+        p.X = {40, 75, 350, 410, 480};
+        p.EnPdf = Ligne(11, {"", "Acompte de 30 % sur la réservation de", "1", "150,00", "150,00"}) + Ligne(12, {"", "printemps n° R2408115"}) +
+                  Ligne(13, {"", "Reprise selon bon de retour BR2025-", "1", "60,00", "60,00"}) + Ligne(14, {"", "0412"});
+        cas.append({"des désignations entières", p, {fClasseur, fWord, fPdf},
+                    "Heures de nuit majorées à 25 % 6x42.5=255|Chape ciment ép. 5 cm 18x24=432|Acompte versé 1x100=100|"
+                    "Acompte de 30 % sur la réservation de printemps n° R2408115 1x150=150|Reprise selon bon de retour BR2025-0412 1x60=60"});
+    }
+    // A designation's percentage and measure set apart from its words on the PDF: the layout joins the percentage to the
+    // unit's cell.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-331") + Ligne(7, {"Désignation", "Unité", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Heures de nuit majorées à 40 %", "h", "6", "47,60", "285,60"}) +
+                     Ligne(9, {"Chape ciment ép. 5 cm", "m2", "18", "24,00", "432,00"}) + Totaux(11, 5, "717,60", "143,52", "861,12");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 280, 320, 370, 440};
+        p.EnPdf = QList<TkCel>{{8, 1, QStringLiteral("Heures de nuit majorées à")}, {8, 1, QStringLiteral("40 %"), 180}} + Ligne(8, {"", "h", "6", "47,60", "285,60"}) +
+                  QList<TkCel>{{9, 1, QStringLiteral("Chape ciment ép.")}, {9, 1, QStringLiteral("5 cm"), 150}} + Ligne(9, {"", "m2", "18", "24,00", "432,00"});
+        cas.append({"un pourcentage et une mesure écartés de leurs mots", p, {fClasseur, fWord, fPdf},
+                    "Heures de nuit majorées à 40 % 6 hx47.6=285.6|Chape ciment ép. 5 cm 18 m2x24=432"});
+    }
     return cas;
 }
 }  // namespace
@@ -317,5 +390,31 @@ TEST(LignesParLeCalcul, UneRangeeQueLeCalculContreditEstSignalee) {
         EXPECT_TRUE(l.Lignes[2].Douteuse());
         EXPECT_TRUE(l.LignesDouteuses());
         EXPECT_FALSE(l.Remarques.isEmpty());
+    }
+}
+
+// The product reads the same both ways: the headings say which column is the quantity. Where the figures say otherwise
+// (prices with their cents under the quantity's heading, counts under the price's), every such line is flagged.
+TEST(LignesParLeCalcul, UnEnTeteQueLesChiffresContredisentEstSignale) {
+    for (const bool contredit : {true, false}) {
+        SCOPED_TRACE(contredit ? "contredit" : "d'accord");
+        TkPage p;
+        const QStringList enTete = contredit ? QStringList{"Désignation", "Quantité", "Prix unitaire", "Montant HT"}
+                                             : QStringList{"Désignation", "Prix unitaire", "Quantité", "Montant HT"};
+        p.Cellules = Tete("FACTURE N° F-2025-330") + Ligne(7, enTete) + Ligne(8, {"Location benne 15 m3", "640,00", "1", "640,00"}) +
+                     Ligne(9, {"Retour palettes consignées", "300,00", "6", "1 800,00"}) + Totaux(11, 4, "2 440,00", "488,00", "2 928,00");
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 320, 420};
+        for (const TkFormat format : {fWord, fPdf}) {
+            SCOPED_TRACE(NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("contredit")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            ASSERT_EQ(l.Lignes.size(), 2) << S(l.RangeesSansLigne.join(u'|'));
+            for (const TkLigneLue& ligne : l.Lignes) {
+                EXPECT_EQ(ligne.QuantiteEtPrixSupposes, contredit) << S(ligne.Designation);
+                EXPECT_EQ(ligne.Douteuse(), contredit) << S(ligne.Designation);
+            }
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
@@ -169,6 +170,25 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
                                   Ligne(8, {"Numéro", "", "FA-2025-0210"}) + Ligne(9, {"Date : 05/03/2025"}),
                               11);
         cas.append({"le numéro après ceux d'autres pièces", p, tous, Numero, "FA-2025-0210"});
+    }
+    // A number without a label: in the title's line, or alone in a box at the top right with the date under it.
+    cas.append({"le numéro de la ligne du titre", Page(Ligne(1, {"Avoir sur retours AV25/0318"}) + Ligne(2, {"Date : 05/03/2025"})),
+                tous, Numero, "AV25/0318"});
+    for (const auto& [numero, date] : {std::pair{"JT 25-310427", "14.03.2025"}, std::pair{"R2503.118", "7 mars 2025"}}) {
+        const TkPage p = Page(Ligne(1, {"Jardinerie des Tilleuls", "", "", "", numero}) + Ligne(2, {"12 chemin des Prés", "", "", "", date}) +
+                              Ligne(3, {"FACTURE"}));
+        cas.append({"le numéro seul dans un cadre en haut à droite", p, tous, Numero, numero});
+    }
+    // The number the page labels as its own, before or after a reference of another kind.
+    {
+        const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"Numéro de facture attribué : FT-2025-207"}) +
+                              Ligne(3, {"Réf. de convention CV25-881"}) + Ligne(6, {"Date : 05/03/2025"}));
+        cas.append({"le numéro attribué avant une convention", p, tous, Numero, "FT-2025-207"});
+    }
+    {
+        const TkPage p = Page(Ligne(1, {"FACTURE D'ACOMPTE"}) + Ligne(2, {"Référence douane 24FR33105977210448"}) +
+                              Ligne(3, {"Acompte numéroté AC/2024/00318"}) + Ligne(6, {"Date : 05/03/2025"}));
+        cas.append({"le numéro d'une pièce numérotée après une référence de douane", p, tous, Numero, "AC/2024/00318"});
     }
     // The one date of the header that no word gives to another event.
     {

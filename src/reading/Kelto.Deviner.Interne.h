@@ -54,6 +54,10 @@ struct TBloc {
     int Colonne = 0;
 };
 
+// Kelto.Deviner.Lignes.cpp
+// A unit a line's unit cell usually holds ("m²", "h", "forfait", "pces"), in any case.
+bool EstUniteConnue(QString AUnite);
+
 // Kelto.Deviner.Libelles.cpp
 bool EstLibelleDeFin(const TkCellule& ACellule);
 bool EstTauxUsuel(double ATaux);

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "FacturesDeChantier.h"
 #include "FeuillesExemple.h"
+#include "Kelto.Import.h"
 #include "Kelto.Base.h"
 #include "Kelto.Modeles.h"
 #include "OutilsTests.h"
@@ -351,4 +353,107 @@ TEST(Modeles, ListerLesPlusRecentsDAbord) {
     QStringList noms;
     for (const TkModele& m : ListerModelesLecture(*base)) noms.append(m.Nom);
     EXPECT_EQ(noms, QStringList({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2")}));
+}
+
+namespace {
+const QList<chantier::TkLigneDeChantier>& LignesDuSecondChantier() {
+    static const QList<chantier::TkLigneDeChantier> lignes = {
+        {"FOU702", "Fourniture et pose de parquet chêne massif", "42,5", "m²", "88,40"},
+        {"SOU030", "Sous-couche acoustique", "42,5", "m²", "6,90"},
+        {"BAR220", "Barres de seuil laiton", "3", "u", "27,50"},
+        {"VIT015", "Vitrification deux couches", "42,5", "m²", "14,20"},
+        {"NET001", "Nettoyage de fin de chantier", "1", "forfait", "180,00"}};
+    return lignes;
+}
+
+std::string LignesDuChantier(const QList<chantier::TkLigneDeChantier>& ALignes) {
+    QStringList r;
+    for (const chantier::TkLigneDeChantier& l : ALignes)
+        r.append(QStringLiteral("%1 | %2 %3 x %4 = %5")
+                     .arg(QString::fromUtf8(l.Designation))
+                     .arg(chantier::Lu(l.Quantite))
+                     .arg(QString::fromUtf8(l.Unite))
+                     .arg(chantier::Lu(l.Prix))
+                     .arg(double(chantier::MontantDeLaLigne(l)) / 100, 0, 'f', 2));
+    return S(r.join(u'\n'));
+}
+
+std::string LignesLues(const TkLecture& ALecture) {
+    QStringList r;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        r.append(QStringLiteral("%1 | %2 %3 x %4 = %5").arg(l.Designation).arg(l.Quantite).arg(l.Unite).arg(l.PrixUnitaire).arg(l.Montant, 0, 'f', 2));
+    return S(r.join(u'\n'));
+}
+}  // namespace
+
+// A draft made from a tiler's invoice keeps its reading as a template; the next invoice of that layout (other lines,
+// number and date, its workbook's sheet named after its number) is recognised and read right, nothing left in doubt.
+TEST(Modeles, LaFactureSuivanteDuModeleSeLitSeule) {
+    for (const pages::TkFormat format : {pages::fClasseur, pages::fPdf}) {
+        SCOPED_TRACE(pages::NomDuFormat(format));
+        auto base = NouvelleBase();
+        chantier::TkFactureDeChantier premiere;
+        premiere.Lignes = chantier::LignesDuPremierChantier();
+        premiere.NomFeuille = premiere.Numero;
+        const auto document = LireDocument(pages::Ecrire(chantier::PageDeChantier(premiere), format, QStringLiteral("FA-2026-114")));
+        qint64 idModele = -1;
+        QList<TkLecture> lues = DevinerDocument(*base, *document, idModele);
+        ASSERT_EQ(lues.size(), 1);
+        ASSERT_EQ(idModele, 0);
+        TkLecture& l = lues.first();
+        ASSERT_EQ(l.Lignes.size(), 12) << S(l.Remarques.join(u'|'));
+        const qint64 id = EnregistrerModeleLecture(*base, GenreDuDocument(*document), QStringLiteral("FA-2026-114"),
+                                                   *document->Feuilles[size_t(l.Feuille)], l);
+
+        chantier::TkFactureDeChantier suivante;
+        suivante.Numero = QStringLiteral("FA-2026-131");
+        suivante.Date = QStringLiteral("02/06/2026");
+        suivante.Lignes = LignesDuSecondChantier();
+        suivante.NomFeuille = suivante.Numero;
+        const auto autre = LireDocument(pages::Ecrire(chantier::PageDeChantier(suivante), format, QStringLiteral("FA-2026-131")));
+        lues = DevinerDocument(*base, *autre, idModele);
+        ASSERT_EQ(lues.size(), 1);
+        EXPECT_EQ(idModele, id);
+        const TkLecture& s = lues.first();
+        EXPECT_EQ(S(s.Numero), "FA-2026-131");
+        EXPECT_EQ(s.DateFacture, TkDate::Encoder(2026, 6, 2));
+        EXPECT_EQ(LignesLues(s), LignesDuChantier(suivante.Lignes));
+        for (const TkLigneLue& x : s.Lignes) EXPECT_EQ(x.TauxTva, 10);
+        qint64 ht = 0;
+        for (const auto& x : suivante.Lignes) ht += chantier::MontantDeLaLigne(x);
+        EXPECT_NEAR(s.TotalHt, double(ht) / 100, 0.001);
+        ASSERT_EQ(s.Tva.size(), 1) << S(s.Remarques.join(u'|'));
+        EXPECT_EQ(s.Tva[0].Taux, 10);
+        EXPECT_NEAR(s.TotalTtc, double(ht + chantier::Centimes(double(ht) / 1000)) / 100, 0.001);
+        EXPECT_EQ(s.ChampsDouteux, 0) << S(s.Remarques.join(u'|'));
+        EXPECT_FALSE(s.LignesDouteuses()) << S(s.Remarques.join(u'|'));
+    }
+}
+
+// A template filed before the layout's signature left the sheet's name out is still found by it; and a template is
+// found by its header on the sheet where the guess took another row for it (the client's block a line longer).
+TEST(Modeles, UnModeleRangeAvantSeReconnaitToujours) {
+    auto base = NouvelleBase();
+    TkDocumentLu d;
+    TkFeuille& f = d.AjouterFeuille(QStringLiteral("Facture"));
+    RemplirFacture(f);
+    TkLecture l = DevinerFeuille(d, 0);
+    ASSERT_EQ(l.Colonnes.LigneEnTete, 6);
+    const QString regles = ReglesDeLaLecture(QStringLiteral("XLSX"), f, l);
+    base->Executer(QStringLiteral("INSERT INTO MODELES (GENRE, NOM, SIGNATURE, REGLES, CREE_LE, MODIFIE_LE) VALUES ('XLSX', 'avant', ?, ?, 'x', 'x')"),
+                   {SignatureDeLaFeuille(f, l.Colonnes, true), regles});
+    EXPECT_NE(SignatureDeLaFeuille(f, l.Colonnes, true), l.Signature);
+    EXPECT_EQ(S(ReconnaitreModeleLecture(*base, QStringLiteral("XLSX"), d, l).Nom), "avant");
+
+    // Filed now, it is found by its header two rows lower on a sheet of another name, where the guess found none.
+    base->Executer(QStringLiteral("DELETE FROM MODELES"));
+    EnregistrerModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("avant"), f, l);
+    TkDocumentLu plusBas;
+    TkFeuille& g = plusBas.AjouterFeuille(QStringLiteral("Autre nom"));
+    RemplirFacture(g, 2);
+    TkLecture sansEnTete;
+    sansEnTete.Feuille = 0;
+    EXPECT_EQ(S(ReconnaitreModeleLecture(*base, QStringLiteral("XLSX"), plusBas, sansEnTete).Nom), "avant");
+    EXPECT_EQ(sansEnTete.Colonnes.LigneEnTete, 8);
+    EXPECT_EQ(S(ReconnaitreModeleLecture(*base, QStringLiteral("PDF"), plusBas, sansEnTete).Nom), "");
 }

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "FacturesDeChantier.h"
 #include "FeuillesExemple.h"
 #include "Kelto.Designation.h"
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
+#include "OutilsTests.h"
 
 using namespace pages;
 using namespace chantier;
@@ -171,4 +174,32 @@ TEST(Designation, LesFiguresPrennentLeTexteAuDessus) {
     EXPECT_TRUE(std::any_of(l.RangeesSansLigne.cbegin(), l.RangeesSansLigne.cend(),
                             [](const QString& r) { return r.contains(QStringLiteral("rangée 7")); }))
         << S(l.RangeesSansLigne.join(u'|'));
+}
+
+// The reading tool designates as the window does: the same clicks give the same lines, and says what each did.
+TEST(Designation, LOutilDeLectureDesigneCommeLaFenetre) {
+    TkFactureDeChantier facture;
+    facture.Lignes = LignesDuPremierChantier().mid(0, 3);
+    const QString classeur = Ecrire(PageDeChantier(facture), fClasseur, QStringLiteral("outil"));
+    const auto document = LireDocument(classeur);
+    TkLecture l = DevinerFeuille(*document, -1);
+    const TkFeuille& f = *document->Feuilles[0];
+    // The amount's column designated on the quantity's cell of the first line, then the designation's on its code.
+    DesignerColonne(f, 4, kLigneEnTete + 2, 3, l);
+    DesignerColonne(f, 0, kLigneEnTete + 1, 1, l);
+    const TkSortieLireDocument s =
+        LancerLireDocument({QStringLiteral("--designer"), QStringLiteral("montant=C%1,designation=A%2").arg(kLigneEnTete + 2).arg(kLigneEnTete + 1), classeur});
+    ASSERT_EQ(s.Code, 0) << S(s.Erreur);
+    const auto json = nlohmann::ordered_json::parse(s.Texte.toStdString());
+    ASSERT_EQ(json.size(), 1u);
+    ASSERT_EQ(json[0]["Designations"].size(), 2u);
+    EXPECT_EQ(json[0]["Designations"][0]["Designation"], "montant=C16");
+    EXPECT_EQ(json[0]["Designations"][0]["Message"], "La colonne C est désormais : Montant (elle était : Quantité).");
+    ASSERT_EQ(json[0]["Lignes"].size(), size_t(l.Lignes.size()));
+    for (qsizetype i = 0; i < l.Lignes.size(); ++i) {
+        EXPECT_EQ(json[0]["Lignes"][i]["Designation"], S(l.Lignes[i].Designation));
+        EXPECT_EQ(json[0]["Lignes"][i]["Montant"], l.Lignes[i].Montant);
+    }
+    for (const QString& faux : {QStringLiteral("montant"), QStringLiteral("poids=A1"), QStringLiteral("montant=1A")})
+        EXPECT_EQ(LancerLireDocument({QStringLiteral("--designer"), faux, classeur}).Code, 2) << S(faux);
 }

@@ -38,12 +38,12 @@ bool LireDecale(const TkFeuille& AFeuille, TkChampDoc AChamp, qint64 ALigne, qin
     return LireChampDeLaCellule(AFeuille, AChamp, static_cast<int>(ALigne), static_cast<int>(AColonne), ALecture);
 }
 
-void AppliquerChamp(const QString& AGenre, const TkFeuille& AFeuille, TkChampDoc AChamp, const TkJson& AValeur,
+bool AppliquerChamp(const QString& AGenre, const TkFeuille& AFeuille, TkChampDoc AChamp, const TkJson& AValeur,
                     TkLecture& ALecture) {
     if (EstTotal(AChamp)) {
         const QString libelle = JsonTexte(AValeur, "libelle");
         const int colonne = EntierJson(AValeur, "colonne");
-        if (libelle.isEmpty() || colonne == 0) return;
+        if (libelle.isEmpty() || colonne == 0) return false;
         for (const int ligne : AFeuille.LignesPlacees()) {
             if (ligne > AFeuille.NbLignes) break;
             bool qualifiee = false;
@@ -54,24 +54,22 @@ void AppliquerChamp(const QString& AGenre, const TkFeuille& AFeuille, TkChampDoc
                     break;
                 }
             }
-            if (qualifiee && LireDecale(AFeuille, AChamp, ligne, colonne, ALecture)) return;
+            if (qualifiee && LireDecale(AFeuille, AChamp, ligne, colonne, ALecture)) return true;
         }
-        return;
+        return false;
     }
     const QString ancre = JsonTexte(AValeur, "ancre");
     if (!ancre.isEmpty()) {
         for (const int ligne : AFeuille.LignesPlacees())
             for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne))
-                if (!c.EstNombre && NormaliserPourComparer(c.Texte) == ancre) {
-                    LireDecale(AFeuille, AChamp, qint64(ligne) + EntierJson(AValeur, "dl"),
-                               qint64(c.Colonne) + EntierJson(AValeur, "dc"), ALecture);
-                    return;
-                }
-        return;
+                if (!c.EstNombre && NormaliserPourComparer(c.Texte) == ancre)
+                    return LireDecale(AFeuille, AChamp, qint64(ligne) + EntierJson(AValeur, "dl"),
+                                      qint64(c.Colonne) + EntierJson(AValeur, "dc"), ALecture);
+        return false;
     }
-    if (GenreAAncres(AGenre)) return;
+    if (GenreAAncres(AGenre)) return false;
     int ligne = 0, colonne = 0;
-    if (LireRefA1(JsonTexte(AValeur, "ref"), ligne, colonne)) LireDecale(AFeuille, AChamp, ligne, colonne, ALecture);
+    return LireRefA1(JsonTexte(AValeur, "ref"), ligne, colonne) && LireDecale(AFeuille, AChamp, ligne, colonne, ALecture);
 }
 }  // namespace
 
@@ -196,6 +194,8 @@ QString ReglesDeLaLecture(const QString& AGenre, const TkFeuille& AFeuille, cons
             if (GenreAAncres(AGenre) && AncreDuChamp(AFeuille, s, ancre, dl, dc))
                 e.Membre(QStringLiteral("ancre"), ancre).Membre(QStringLiteral("dl"), dl).Membre(QStringLiteral("dc"), dc);
         }
+        // Written only for a value the user designated, so that the rules of every other field keep their bytes.
+        if ((ALecture.ChampsDesignes & (1u << unsigned(i))) != 0) e.Membre(QStringLiteral("designe"), true);
         e.FinObjet();
     }
     e.FinObjet().FinObjet();
@@ -282,13 +282,15 @@ bool AppliquerRegles(const QString& AGenre, const QString& ARegles, const TkDocu
     }
 
     const TkJson* champs = JsonMembre(*json, "champs");
-    quint16 appliques = 0;
+    quint16 appliques = 0, designes = 0;
     if (champs != nullptr && champs->is_object())
         for (int i = 0; i < kNbChampsDoc; ++i) {
             const TkChampDoc champ = TkChampDoc(i);
             const TkJson* v = JsonMembre(*champs, CleDuChamp(champ).toLatin1().constData());
             if (v != nullptr && v->is_object()) {
-                AppliquerChamp(AGenre, f, champ, *v, ALecture);
+                // A value the user designated on the layout's first document is read from its place as designated.
+                if (AppliquerChamp(AGenre, f, champ, *v, ALecture) && JsonBooleen(*v, "designe"))
+                    designes |= quint16(1u << unsigned(i));
                 appliques |= quint16(1u << unsigned(i));
             }
         }
@@ -308,7 +310,7 @@ bool AppliquerRegles(const QString& AGenre, const QString& ARegles, const TkDocu
     for (const TkChampDoc c : {TkChampDoc::cdNumero, TkChampDoc::cdDate, TkChampDoc::cdEcheance, TkChampDoc::cdClient}) {
         const quint16 bit = quint16(1u << unsigned(c));
         if ((appliques & bit) == 0) continue;
-        if ((controle.SansConfirmation & bit) != 0 || !meme(c)) ALecture.SansConfirmation |= bit;
+        if ((designes & bit) == 0 && ((controle.SansConfirmation & bit) != 0 || !meme(c))) ALecture.SansConfirmation |= bit;
         else ALecture.SansConfirmation &= quint16(~bit);
     }
     return true;

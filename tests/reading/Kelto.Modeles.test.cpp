@@ -7,6 +7,7 @@
 
 #include "FacturesDeChantier.h"
 #include "FeuillesExemple.h"
+#include "Kelto.Designation.h"
 #include "Kelto.Import.h"
 #include "Kelto.Base.h"
 #include "Kelto.Modeles.h"
@@ -456,4 +457,36 @@ TEST(Modeles, UnModeleRangeAvantSeReconnaitToujours) {
     EXPECT_EQ(S(ReconnaitreModeleLecture(*base, QStringLiteral("XLSX"), plusBas, sansEnTete).Nom), "avant");
     EXPECT_EQ(sansEnTete.Colonnes.LigneEnTete, 8);
     EXPECT_EQ(S(ReconnaitreModeleLecture(*base, QStringLiteral("PDF"), plusBas, sansEnTete).Nom), "");
+}
+
+// A value the user designated on a layout's first document, where no label names it, is read from its place on the
+// next one and nothing doubts it.
+TEST(Modeles, UneValeurDesigneeSeRelitSansDoute) {
+    auto base = NouvelleBase();
+    const auto document = [](const QString& ANumero, int AJour) {
+        auto d = std::make_unique<TkDocumentLu>();
+        TkFeuille& f = d->AjouterFeuille(ANumero);
+        RemplirFacture(f);
+        Texte(f, 2, 1, QStringLiteral("Bon de travaux"));
+        Texte(f, 2, 2, QStringLiteral("BT-77"));
+        Texte(f, 5, 6, ANumero);
+        Date(f, 4, 5, 2024, 3, AJour);
+        return d;
+    };
+    const auto premier = document(QStringLiteral("F-2024-012"), 1);
+    const TkFeuille& f = *premier->Feuilles[0];
+    TkLecture l = DevinerFeuille(*premier, 0);
+    ASSERT_TRUE(DesignerChamp(f, TkChampDoc::cdNumero, 5, 6, l).Retenue);
+    EXPECT_EQ(S(l.Numero), "F-2024-012");
+    EXPECT_FALSE(l.EstDouteux(TkChampDoc::cdNumero));
+    const qint64 id = EnregistrerModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("travaux"), f, l);
+    EXPECT_TRUE(ChercherModeleLecture(*base, QStringLiteral("XLSX"), l.Signature).Regles.contains(QStringLiteral(R"("numero":{"ref":"F5","designe":true})")));
+
+    const auto suivant = document(QStringLiteral("F-2024-013"), 9);
+    qint64 idModele = 0;
+    const QList<TkLecture> lues = DevinerDocument(*base, *suivant, idModele);
+    EXPECT_EQ(idModele, id);
+    ASSERT_EQ(lues.size(), 1);
+    EXPECT_EQ(S(lues[0].Numero), "F-2024-013");
+    EXPECT_FALSE(lues[0].EstDouteux(TkChampDoc::cdNumero)) << S(lues[0].Remarques.join(u'|'));
 }

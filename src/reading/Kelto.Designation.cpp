@@ -19,11 +19,7 @@ int* ColonneDuRole(TkColonnesLignes& AColonnes, int ARole) {
 
 bool EstTexte(const TkCellule& ACellule) { return !ACellule.EstNombre && !ACellule.EstDate; }
 
-// A reference code: one word holding a digit ("FOU683", "NG250").
-bool EstCode(const QString& ATexte) {
-    const QString t = Rogner(ATexte);
-    return !t.isEmpty() && !t.contains(u' ') && ContientUnChiffre(t);
-}
+bool EstCode(const QString& ATexte) { return EstCodeDeLigne(Rogner(ATexte)); }
 
 // The text of a row of words alone, its reference code left out; empty when the row holds a figure of its own (a
 // number, or a text that is a number: an amount, a quantity) or no word.

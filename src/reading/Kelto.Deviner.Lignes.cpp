@@ -855,8 +855,8 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             for (const TkCellule& c : cellules) {
                 const QString t = Rogner(c.Texte);
                 if (c.EstNombre || c.EstDate || c.Colonne >= AColonnes.Montant || t.isEmpty()) continue;
-                if (AColonnes.Designation != 0 && (c.Colonne > premiereFigure || c.Colonne == AColonnes.Reference ||
-                                                   (!t.contains(u' ') && ContientUnChiffre(t)) || !ContientUneLettre(t)))
+                if (AColonnes.Designation != 0 &&
+                    (c.Colonne > premiereFigure || c.Colonne == AColonnes.Reference || EstCodeDeLigne(t) || !ContientUneLettre(t)))
                     continue;
                 morceaux.append(t);
             }

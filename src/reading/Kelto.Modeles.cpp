@@ -327,7 +327,7 @@ TkModele ReconnaitreModeleLecture(TkBase& ABase, const QString& AGenre, const Tk
     // took: a table the guess missed is still the template's.
     constexpr int kEcart = 12;
     for (const TkModele& m : ListerModelesLecture(ABase)) {
-        if (m.Genre != AGenre) continue;
+        if (m.Genre != AGenre || m.Signature.isEmpty()) continue;
         const std::optional<TkJson> json = EssayerLireJson(m.Regles.toUtf8());
         const TkJson* entete = json && json->is_object() ? JsonMembre(*json, "entete") : nullptr;
         if (entete == nullptr || !entete->is_object()) continue;
@@ -340,7 +340,9 @@ TkModele ReconnaitreModeleLecture(TkBase& ABase, const QString& AGenre, const Tk
         for (int ecart = 0; ecart <= kEcart; ++ecart)
             for (const int sens : {1, -1}) {
                 const qint64 ligne = qint64(c.LigneEnTete) + qint64(sens) * ecart;
-                if ((ecart == 0 && sens < 0) || ligne - hauteur < 1 || ligne > f.NbLignes) continue;
+                if ((ecart == 0 && sens < 0) || ligne - hauteur < 1 || ligne > f.NbLignes ||
+                    f.CellulesDeLaLigne(static_cast<int>(ligne)).isEmpty())
+                    continue;
                 TkColonnesLignes essai;
                 essai.LigneEnTete = static_cast<int>(ligne);
                 essai.PremiereLigneEnTete = c.PremiereLigneEnTete > 0 ? essai.LigneEnTete - hauteur : 0;

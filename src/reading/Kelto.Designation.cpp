@@ -211,6 +211,8 @@ TkDesignation DesignerColonne(const TkFeuille& AFeuille, int ARole, int ALigne, 
                                              {lettres, NomDuRoleDeColonne(avant), NomDuRoleDeColonne(ARole)});
         return r;
     }
+    // The user's columns are no longer the arithmetic's choice.
+    if (ARole == 1 || ARole == 3) ALecture.Doutes.removeAll(RemarqueDesColonnesParLeCalcul());
     ALecture.Signature = SignatureDeLaFeuille(AFeuille, ALecture.Colonnes);
     DonnerLesTauxParLesSommes(AFeuille, ALecture);
     OterLaTvaDesPrix(AFeuille, ALecture);

@@ -67,10 +67,14 @@ QString ColonnesChoisiesParCalcul(const TkFeuille& AFeuille, TkLecture& ALecture
                      [](const TkLigneLue& ALigne) { return ALigne.Quantite != ALigne.PrixUnitaire; }))
         return QString();
     for (TkLigneLue& l : ALecture.Lignes) l.QuantiteEtPrixSupposes = std::fabs(l.Quantite - l.PrixUnitaire) >= 0.005;
+    return RemarqueDesColonnesParLeCalcul();
+}
+}  // namespace
+
+QString RemarqueDesColonnesParLeCalcul() {
     return Traduire(QStringLiteral("Les en-têtes ne disent pas où sont la quantité et le prix unitaire : leurs colonnes ont été "
                                    "choisies par le calcul, la quantité étant la colonne des nombres entiers. Vérifiez-les."));
 }
-}  // namespace
 
 TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille, const TkColonnesLignes* AColonnes) {
     TkLecture l;

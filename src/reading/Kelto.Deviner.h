@@ -147,6 +147,8 @@ QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& 
 int NoteDeFeuille(const TkFeuille& AFeuille);
 // The first sheet of the best score above 0; -1 when none.
 int MeilleureFeuille(const TkDocumentLu& ADocument);
+// The doubt of a quantity and a price whose columns no heading names, told apart by their numbers.
+QString RemarqueDesColonnesParLeCalcul();
 // The invoice guessed from the sheet of index AIndexFeuille (below the number
 // of sheets); a negative index asks for the best sheet. AColonnes, when given,
 // are the lines table's header and columns (a template's), read as they are.

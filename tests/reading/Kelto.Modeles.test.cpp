@@ -2,7 +2,9 @@
 #include <sqlite3.h>
 
 #include <QThread>
+#include <cmath>
 #include <functional>
+#include <tuple>
 #include <string>
 
 #include "FacturesDeChantier.h"
@@ -489,4 +491,61 @@ TEST(Modeles, UneValeurDesigneeSeRelitSansDoute) {
     ASSERT_EQ(lues.size(), 1);
     EXPECT_EQ(S(lues[0].Numero), "F-2024-013");
     EXPECT_FALSE(lues[0].EstDouteux(TkChampDoc::cdNumero)) << S(lues[0].Remarques.join(u'|'));
+}
+
+// Headings that name neither the quantity nor the price: the guess tells them apart by their numbers and says so. Once
+// the user designated them, the remark goes; on the next document of the layout the template names them, and the
+// reading says nothing of a choice by arithmetic.
+TEST(Modeles, LesColonnesDuModeleNeSontPasChoisiesParLeCalcul) {
+    auto base = NouvelleBase();
+    const auto document = [](const QString& ANom, const QList<std::tuple<const char*, double, double>>& ALignes) {
+        auto d = std::make_unique<TkDocumentLu>();
+        TkFeuille& f = d->AjouterFeuille(ANom);
+        Texte(f, 1, 1, QStringLiteral("Jardins Leroux"));
+        Texte(f, 3, 1, QStringLiteral("FACTURE N° ") + ANom);
+        Texte(f, 4, 1, QStringLiteral("Date :"));
+        Date(f, 4, 2, 2026, 5, 12);
+        const QStringList entetes = {QStringLiteral("Prestation"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Total HT")};
+        for (int c = 0; c < entetes.size(); ++c) Texte(f, 6, c + 1, entetes[c]);
+        int r = 7;
+        double ht = 0;
+        for (const auto& [texte, prix, quantite] : ALignes) {
+            Texte(f, r, 1, QString::fromUtf8(texte));
+            Nombre(f, r, 2, prix);
+            Nombre(f, r, 3, quantite);
+            Nombre(f, r++, 4, prix * quantite);
+            ht += prix * quantite;
+        }
+        Texte(f, r + 1, 3, QStringLiteral("Total HT"));
+        Nombre(f, r + 1, 4, ht);
+        Texte(f, r + 2, 3, QStringLiteral("TVA 20 %"));
+        Nombre(f, r + 2, 4, std::round(ht * 20) / 100);
+        Texte(f, r + 3, 3, QStringLiteral("Total TTC"));
+        Nombre(f, r + 3, 4, ht + std::round(ht * 20) / 100);
+        return d;
+    };
+    const auto premier = document(QStringLiteral("J-2026-07"), {{"Taille de haies", 35, 12}, {"Tonte", 45.5, 3}});
+    qint64 idModele = 0;
+    QList<TkLecture> lues = DevinerDocument(*base, *premier, idModele);
+    ASSERT_EQ(lues.size(), 1);
+    TkLecture& l = lues.first();
+    ASSERT_TRUE(l.Remarques.contains(RemarqueDesColonnesParLeCalcul()));
+    const TkFeuille& f = *premier->Feuilles[0];
+    ASSERT_TRUE(DesignerColonne(f, 1, 7, 3, l).Retenue);
+    ASSERT_TRUE(DesignerColonne(f, 3, 7, 2, l).Retenue);
+    EXPECT_FALSE(l.Remarques.contains(RemarqueDesColonnesParLeCalcul()));
+    ASSERT_EQ(l.Lignes.size(), 2);
+    EXPECT_EQ(l.Lignes[0].Quantite, 12);
+    EnregistrerModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("leroux"), f, l);
+
+    const auto suivant = document(QStringLiteral("J-2026-19"), {{"Débroussaillage", 28, 6}, {"Évacuation des déchets verts", 60, 2}});
+    lues = DevinerDocument(*base, *suivant, idModele);
+    ASSERT_GT(idModele, 0);
+    ASSERT_EQ(lues.size(), 1);
+    EXPECT_FALSE(lues[0].Remarques.contains(RemarqueDesColonnesParLeCalcul())) << S(lues[0].Remarques.join(u'|'));
+    ASSERT_EQ(lues[0].Lignes.size(), 2);
+    EXPECT_EQ(lues[0].Lignes[0].Quantite, 6);
+    EXPECT_EQ(lues[0].Lignes[0].PrixUnitaire, 28);
+    EXPECT_FALSE(lues[0].LignesDouteuses());
+    EXPECT_EQ(lues[0].Tva.size(), 1);
 }

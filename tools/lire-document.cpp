@@ -13,6 +13,8 @@
 // --base BASE against that company base (its reading templates apply), with
 // --brouillon each reading also with the draft made from it. An e-invoice file
 // is read as the company's own invoice and printed as one JSON object.
+// --designer ROLE=REF,… designates cells on the reading as the document window
+// does, in the order given, before it is printed.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,9 +22,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "Kelto.Designation.h"
 #include "Kelto.Deviner.h"
 #include "Kelto.Document.h"
 #include "Kelto.Base.h"
@@ -268,6 +272,7 @@ const char* const kAide =
     "usage : lire-document FICHIER\n"
     "        lire-document [--base BASE] [--brouillon] --deviner FICHIER\n"
     "        lire-document [--base BASE] --brouillon FICHIER\n"
+    "        lire-document [--base BASE] [--brouillon] --designer ROLE=REF[,ROLE=REF…] FICHIER\n"
     "        lire-document --texte-pdf FICHIER\n"
     "        lire-document --disposer FICHIER\n"
     "\n"
@@ -307,6 +312,15 @@ const char* const kAide =
     "ClientPropose, le client proposé, et RemarquesBrouillon ; une lecture dont\n"
     "les montants dépassent ce que compte Orv Ledra a Brouillon nul et\n"
     "RefusBrouillon, la phrase qui le dit.\n"
+    "\n"
+    "--designer : comme --deviner, après avoir désigné des cases dans la feuille\n"
+    "lue, comme la fenêtre du document, dans l'ordre donné. ROLE est le rôle d'une\n"
+    "colonne des lignes (designation, quantite, unite, prix, montant, tva), la case\n"
+    "étant sur la première ligne de la facture, ou un champ (numero, date, echeance,\n"
+    "client, objet, totalht, totaltva, totalttc, dejapaye) ; REF est la case en A1\n"
+    "(montant=G16,designation=B15). La lecture porte en plus Designations, un\n"
+    "objet par désignation : Designation, Retenue et Message, la phrase de la\n"
+    "fenêtre.\n"
     "\n"
     "Une facture électronique (CII, UBL, Factur-X) est lue comme une facture de\n"
     "l'entreprise (celle de --base, sinon une entreprise vide) : un objet JSON avec\n"
@@ -356,6 +370,29 @@ int DisposerPdf(const QString& AFichier) {
     Imprimer(sortie, document);
     return 0;
 }
+// Designates each ROLE=REF of the list on the reading, as the window does; the JSON of what each did. Null for a list
+// that does not read.
+std::optional<Json> Designer(const TkDocumentLu& ADocument, const QString& AListe, TkLecture& ALecture) {
+    Json r = Json::array();
+    for (const QString& element : AListe.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList parties = element.split(u'=');
+        int ligne = 0, colonne = 0;
+        if (parties.size() != 2 || !LireRefA1(parties[1].trimmed(), ligne, colonne)) return std::nullopt;
+        const QString cle = parties[0].trimmed().toLower();
+        const int role = RoleDeColonneDeCle(cle);
+        int champ = -1;
+        for (int i = 0; i < kNbChampsDoc; ++i)
+            if (CleDuChamp(TkChampDoc(i)) == cle) champ = i;
+        if (role < 0 && champ < 0) return std::nullopt;
+        TkDesignation d;
+        if (ALecture.Feuille >= 0 && static_cast<size_t>(ALecture.Feuille) < ADocument.Feuilles.size()) {
+            const TkFeuille& f = *ADocument.Feuilles[static_cast<size_t>(ALecture.Feuille)];
+            d = role >= 0 ? DesignerColonne(f, role, ligne, colonne, ALecture) : DesignerChamp(f, TkChampDoc(champ), ligne, colonne, ALecture);
+        }
+        r.push_back({{"Designation", U8(element.trimmed())}, {"Retenue", d.Retenue}, {"Message", U8(d.Message)}});
+    }
+    return r;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -372,10 +409,15 @@ int main(int argc, char** argv) {
     QString cheminBase;
     bool deviner = false;
     bool brouillon = false;
+    QString designations;
     while (!textePdf && !disposer && arguments.size() > 1) {
         const QString option = arguments.takeFirst();
         if (option == u"--deviner") deviner = true;
         else if (option == u"--brouillon") deviner = brouillon = true;
+        else if (option == u"--designer" && arguments.size() > 1) {
+            designations = arguments.takeFirst();
+            deviner = true;
+        }
         else if (option == u"--base" && arguments.size() > 1) cheminBase = arguments.takeFirst();
         else {
             std::fputs(kAide, stderr);
@@ -407,9 +449,19 @@ int main(int argc, char** argv) {
             else if (document->Format == QStringLiteral("CSV")) lectures = DevinerCsv(*document);
             else lectures.append(DevinerFeuille(*document, -1));
             const bool franchise = base && LireEntreprise(*base).EnFranchise();
+            // The designations are made on the one reading of a document (a delimited text's first).
+            std::optional<Json> designees;
+            if (!designations.isEmpty() && !lectures.isEmpty()) {
+                designees = Designer(*document, designations, lectures.first());
+                if (!designees) {
+                    std::fputs(kAide, stderr);
+                    return 2;
+                }
+            }
             Json tableau = Json::array();
             for (const TkLecture& l : lectures) {
                 Json j = EnJson(l);
+                if (designees && tableau.empty()) j["Designations"] = *designees;
                 if (brouillon) {
                     const qint64 idClient = base ? ChercherClientConnu(*base, l) : 0;
                     j["IdClient"] = idClient;

@@ -1,9 +1,9 @@
 // The document window's designation: another sheet chosen, a field or a
 // line column designated by a click on the document's cell, the reading
 // restored as it was found, and the client taken from the company directory.
-#include <QRegularExpression>
 #include <algorithm>
 
+#include "Kelto.Designation.h"
 #include "Kelto.FenetreAnnuaire.h"
 #include "Kelto.FenetreDocument.h"
 #include "Orv.Data.Annuaire.h"
@@ -59,133 +59,29 @@ void TkFenetreDocument::SurCellule(int ALigne, int AColonne) {
     if (!f) return;
     if (FDesigne < 100) {
         const auto champ = static_cast<TkChampDoc>(FDesigne);
-        if (!LireChampDeLaCellule(*f, champ, ALigne, AColonne, FLecture)) {
-            Signaler(FormatTraduit(QStringLiteral("La case %s ne porte pas ce qu'il faut pour : %s. Cliquez une autre case, ou "
-                                                  "Échap."),
-                                   {RefA1(ALigne, AColonne), NomDuChamp(champ)}),
-                     true);
-            return;
-        }
-        VerifierLecture(FLecture);
+        const TkDesignation d = DesignerChamp(*f, champ, ALigne, AColonne, FLecture);
+        Signaler(d.Message, d.Erreur);
+        if (!d.Retenue) return;
         if (champ == TkChampDoc::cdClient) ChercherClient();
-        Signaler(FormatTraduit(QStringLiteral("%s : la case %s est retenue."), {NomDuChamp(champ), RefA1(ALigne, AColonne)}),
-                 false);
         ArreterDesignation();
         FModifiee = true;
         FRetenir->SetCoche(true);
         AfficherLecture();
         return;
     }
-
-    const int role = FDesigne - 100;
-    TkColonnesLignes cols = FLecture.Colonnes;
-    int* roles[6] = {&cols.Designation, &cols.Quantite, &cols.Unite, &cols.PrixUnitaire, &cols.Montant, &cols.Tva};
-    int avant = -1;
-    for (int r = 0; r < 6; ++r)
-        if (*roles[r] == AColonne) {
-            avant = r;
-            break;
-        }
-    const TkLecture copie = FLecture;
     // The designation's controls stay where the user sees them, whatever the cards above them become (a
     // notice of fewer remarks): the next role is chosen and designated from there.
     const int ecran = FDesignerColonne->y() - FDefil->Position();
-    const auto garderPosition = [this, ecran] { FDefil->SetPosition(FDesignerColonne->y() - ecran); };
-    for (int* r : roles)
-        if (*r == AColonne) *r = 0;
-    *roles[role] = AColonne;
-    // The cell clicked stands on the first line of the invoice: the header it belongs to is the row above it, never
-    // its own row. A header found higher is kept when the row clicked reads as a line under it.
-    // The roles the user left, the quantity's and the price's (with a discount or a price's base), are those the lines'
-    // arithmetic gives with the columns designated, when it gives them.
-    const auto completer = [&](TkColonnesLignes& c) {
-        if (c.Montant == 0 || (c.Quantite != 0 && c.PrixUnitaire != 0)) return;
-        TkColonnesLignes k = c;
-        AffinerColonnes(*f, k);
-        if (k.Montant != c.Montant || k.Quantite == 0 || k.PrixUnitaire == 0 || (c.Quantite != 0 && k.Quantite != c.Quantite) ||
-            (c.PrixUnitaire != 0 && k.PrixUnitaire != c.PrixUnitaire) || k.Quantite == c.Designation || k.PrixUnitaire == c.Designation)
-            return;
-        c.Quantite = k.Quantite;
-        c.PrixUnitaire = k.PrixUnitaire;
-        c.Remise = k.Remise;
-        c.BasePrix = k.BasePrix;
-    };
-    const auto lireSous = [&](int AEnTete) {
-        TkColonnesLignes c = cols;
-        if (c.LigneEnTete != AEnTete) c.LigneEnTete = c.PremiereLigneEnTete = AEnTete;
-        completer(c);
-        LireLignesDuTableau(*f, c, FLecture);
-        EcarterLesRangeesDeTva(*f, FLecture);
-        return std::any_of(FLecture.Lignes.cbegin(), FLecture.Lignes.cend(), [&](const TkLigneLue& l) { return l.Ligne == ALigne; });
-    };
-    const bool sousLEnTeteTrouve = cols.LigneEnTete != 0 && cols.LigneEnTete < ALigne;
-    if (!sousLEnTeteTrouve || !lireSous(cols.LigneEnTete)) {
-        const TkLecture sousLEnTete = FLecture;
-        int entete = std::max(1, ALigne - 1);
-        // A lone text right above the figures clicked is their line's designation, printed on its own row: the
-        // header is above it.
-        // So are the texts alone above a row of figures only (the line's code and designation on one row, its figures on
-        // the next).
-        const auto texte = [](const TkCellule& c) { return !c.EstNombre && !c.EstDate; };
-        const auto code = [](const TkCellule& c) { return !c.Texte.trimmed().contains(u' ') && c.Texte.contains(QRegularExpression(QStringLiteral("[0-9]"))); };
-        // The rows of words alone right above them are all the line's (its detail rows under its designation): the header
-        // is the first row above them wider than they are.
-        if (f->Cellule(ALigne, AColonne).EstNombre && entete > 1 && entete < ALigne) {
-            const QList<TkCellule> dessus = f->CellulesDeLaLigne(entete), ici = f->CellulesDeLaLigne(ALigne);
-            const bool figuresSeules = std::all_of(ici.cbegin(), ici.cend(), [&](const TkCellule& c) { return !texte(c) || code(c); });
-            if ((dessus.size() == 1 && texte(dessus.front())) ||
-                (figuresSeules && !dessus.isEmpty() && std::all_of(dessus.cbegin(), dessus.cend(), texte))) {
-                const int depart = --entete;
-                qsizetype largeur = f->CellulesDeLaLigne(depart).size();
-                for (int r = depart - 1; r >= 1 && r >= depart - 6; --r) {
-                    const QList<TkCellule> rangee = f->CellulesDeLaLigne(r);
-                    if (rangee.isEmpty() || !std::all_of(rangee.cbegin(), rangee.cend(), texte)) break;
-                    if (rangee.size() > largeur) {
-                        largeur = rangee.size();
-                        entete = r;
-                    }
-                }
-            }
-        }
-        // A row clicked that reads under neither (a total, a title) leaves the lines of the header found.
-        if (!lireSous(entete) && sousLEnTeteTrouve && !sousLEnTete.Lignes.isEmpty()) FLecture = sousLEnTete;
-    }
+    const TkDesignation d = DesignerColonne(*f, FDesigne - 100, ALigne, AColonne, FLecture);
     ArreterDesignation();
-    const QString lettres = ColonneEnLettres(AColonne);
-    const bool memeRole = avant < 0 || avant == role;
-    if (!copie.Lignes.isEmpty() && FLecture.Lignes.isEmpty()) {
-        FLecture = copie;
-        AfficherLecture();
-        garderPosition();
-        if (memeRole)
-            Signaler(FormatTraduit(QStringLiteral("Avec la colonne %s pour : %s, aucune ligne ne se lirait plus : rien n'est "
-                                                  "changé. Choisissez le rôle dans la liste, puis cliquez une case de la bonne "
-                                                  "colonne."),
-                                   {lettres, NomDuRole(role)}),
-                     true);
-        else
-            Signaler(FormatTraduit(QStringLiteral("La colonne %s porte déjà : %s. La prendre pour : %s ne laisserait aucune "
-                                                  "ligne : rien n'est changé. Choisissez le rôle dans la liste, puis cliquez "
-                                                  "une case de la bonne colonne."),
-                                   {lettres, NomDuRole(avant), NomDuRole(role)}),
-                     true);
-        return;
+    if (d.Retenue) {
+        FModifiee = true;
+        FRetenir->SetCoche(true);
+        FColonneDesignee = AColonne;
     }
-    FLecture.Signature = SignatureDeLaFeuille(*f, FLecture.Colonnes);
-    DonnerLesTauxParLesSommes(*f, FLecture);
-    OterLaTvaDesPrix(*f, FLecture);
-    VerifierLecture(FLecture);
-    FModifiee = true;
-    FRetenir->SetCoche(true);
-    FColonneDesignee = AColonne;
     AfficherLecture();
-    garderPosition();
-    if (memeRole)
-        Signaler(FormatTraduit(QStringLiteral("La colonne %s est désormais : %s."), {lettres, NomDuRole(role)}), false);
-    else
-        Signaler(FormatTraduit(QStringLiteral("La colonne %s est désormais : %s (elle était : %s)."),
-                               {lettres, NomDuRole(role), NomDuRole(avant)}),
-                 false);
+    FDefil->SetPosition(FDesignerColonne->y() - ecran);
+    Signaler(d.Message, d.Erreur);
 }
 
 void TkFenetreDocument::SurRevenir() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Hote.Exception.h"
+#include "Kelto.Designation.h"
 #include "Kelto.Theme.h"
 #include "Orv.Langue.h"
 
@@ -13,32 +14,9 @@ TkFenetreDocument::~TkFenetreDocument() = default;
 
 int TkFenetreDocument::Px(float AValeur) const { return ArrondiPres(AValeur * FEchelle); }
 
-QString TkFenetreDocument::NomDuChamp(TkChampDoc AChamp) {
-    switch (AChamp) {
-        case TkChampDoc::cdNumero: return Traduire(QStringLiteral("Numéro"));
-        case TkChampDoc::cdDate: return Traduire(QStringLiteral("Date"));
-        case TkChampDoc::cdEcheance: return Traduire(QStringLiteral("Échéance"));
-        case TkChampDoc::cdClient: return Traduire(QStringLiteral("Client"));
-        case TkChampDoc::cdObjet: return Traduire(QStringLiteral("Objet"));
-        case TkChampDoc::cdTotalHt: return Traduire(QStringLiteral("Total HT"));
-        case TkChampDoc::cdTotalTva: return Traduire(QStringLiteral("TVA"));
-        case TkChampDoc::cdTotalTtc: return Traduire(QStringLiteral("Total TTC"));
-        case TkChampDoc::cdDejaPaye: return Traduire(QStringLiteral("Acompte déduit"));
-    }
-    return QString();
-}
+QString TkFenetreDocument::NomDuChamp(TkChampDoc AChamp) { return NomDuChampDoc(AChamp); }
 
-QString TkFenetreDocument::NomDuRole(int ARole) {
-    switch (ARole) {
-        case 0: return Traduire(QStringLiteral("Désignation"));
-        case 1: return Traduire(QStringLiteral("Quantité"));
-        case 2: return Traduire(QStringLiteral("Unité"));
-        case 3: return Traduire(QStringLiteral("Prix unitaire"));
-        case 4: return Traduire(QStringLiteral("Montant"));
-        case 5: return Traduire(QStringLiteral("TVA"));
-        default: return QString();
-    }
-}
+QString TkFenetreDocument::NomDuRole(int ARole) { return NomDuRoleDeColonne(ARole); }
 
 const TkFeuille* TkFenetreDocument::FeuilleCourante() const {
     if (!FDoc || FDoc->Feuilles.empty()) return nullptr;

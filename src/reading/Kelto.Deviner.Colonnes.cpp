@@ -858,8 +858,8 @@ TkColonnesLignes ChercherTableauParLeCalcul(const TkFeuille& AFeuille) {
     return r;
 }
 
-QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes) {
-    QString s = NormaliserPourComparer(AFeuille.Nom);
+QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, bool AAvecLeNom) {
+    QString s = AAvecLeNom ? NormaliserPourComparer(AFeuille.Nom) : QString();
     const int ligne = AColonnes.LigneEnTete;
     if (ligne > 0) {
         // Only the merged areas whose top row is the upper header row can give an upper text.
@@ -873,6 +873,11 @@ QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& 
             s += NormaliserPourComparer(
                 TexteDEnTeteParmi(AFeuille, fusions, AColonnes.PremiereLigneEnTete, ligne, c));
         }
+    }
+    if (!AAvecLeNom) {
+        // The empty columns right of the header (a page's layout makes more or fewer of them) do not count.
+        while (s.endsWith(u'|')) s.chop(1);
+        if (s.isEmpty()) return QString();
     }
     return EmpreinteTexte(s).left(32);
 }

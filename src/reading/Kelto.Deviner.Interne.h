@@ -33,6 +33,11 @@ inline bool ContientUneLettre(const QString& ATexte) {
 
 inline bool EstChiffre(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// A line's reference code: one word holding a digit ("FOU683", "NG250"), the text trimmed.
+inline bool EstCodeDeLigne(const QString& ATexte) {
+    return !ATexte.isEmpty() && !ATexte.contains(u' ') && std::any_of(ATexte.cbegin(), ATexte.cend(), EstChiffre);
+}
+
 // The rows from ADebut on that hold a placed cell, in increasing order.
 inline QList<int> LignesPlaceesDes(const TkFeuille& AFeuille, int ADebut) { return LignesPlaceesApres(AFeuille, ADebut - 1); }
 
@@ -53,6 +58,10 @@ struct TBloc {
     int Bas = 0;
     int Colonne = 0;
 };
+
+// Kelto.Deviner.Lignes.cpp
+// A unit a line's unit cell usually holds ("m²", "h", "forfait", "pces"), in any case.
+bool EstUniteConnue(QString AUnite);
 
 // Kelto.Deviner.Libelles.cpp
 bool EstLibelleDeFin(const TkCellule& ACellule);

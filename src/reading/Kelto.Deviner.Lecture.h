@@ -188,6 +188,9 @@ struct TkLecture {
     // (HT + VAT = TTC, the lines' sum, each rate's base) does not confirm. Each has its remark naming the field;
     // the document window colours its cell and asks before making a draft of it.
     quint16 ChampsDouteux = 0;
+    // The header values the user designated (bits of 1 << TkChampDoc): the designation confirms them, whatever the
+    // checks of the reading say of them afterwards.
+    quint16 ChampsDesignes = 0;
 
     bool TotalHtTrouve() const { return SourceTotalHt.Trouvee(); }
     bool TotalTtcTrouve() const { return SourceTotalTtc.Trouvee(); }

@@ -308,6 +308,8 @@ bool CelluleEclatee(const TkCellule& ACellule) {
     return largeur > 0.75 * h * double(Rogner(ACellule.Texte).size()) + 3 * h;
 }
 
+}  // namespace
+
 // The units of measure an invoice line gives, in their usual spellings (a final dot or s aside).
 bool EstUniteConnue(QString AUnite) {
     if (AUnite.endsWith(QStringLiteral("(s)"))) AUnite.chop(3);
@@ -325,6 +327,8 @@ bool EstUniteConnue(QString AUnite) {
     if (connues.contains(forme) || Rogner(AUnite) == QString::fromUtf8("m²") || Rogner(AUnite) == QString::fromUtf8("m³")) return true;
     return forme.size() > 2 && forme.endsWith(u's') && connues.contains(forme.left(forme.size() - 1));
 }
+
+namespace {
 
 // The headings of a laid-out table: each column of the header row with the edges of its text, left to right.
 struct TEnTetePose {
@@ -553,6 +557,14 @@ TkLigneLue FaireLaLigne(const TkFeuille& AFeuille, const TkColonnesLignes& AColo
         if (ligne.Unite.isEmpty()) ligne.Unite = f.UniteJointe;
     }
     if (ligne.Unite.isEmpty()) ligne.Unite = f.UniteDeLaQuantite;
+    // Under a heading no list names, a usual unit in its own cell between the quantity and the price.
+    if (ligne.Unite.isEmpty() && AColonnes.Unite == 0 && AColonnes.Quantite != 0)
+        for (const TkCellule& c : ACellules)
+            if (c.Colonne > AColonnes.Quantite && (AColonnes.PrixUnitaire == 0 || c.Colonne < AColonnes.PrixUnitaire) &&
+                c.Colonne < AColonnes.Montant && !c.EstNombre && EstUniteConnue(Rogner(c.Texte))) {
+                ligne.Unite = Rogner(c.Texte);
+                break;
+            }
     ligne.UniteDouteuse = !ligne.Unite.isEmpty() && !EstUniteConnue(ligne.Unite);
     // A price per hundred or per thousand: the line keeps its quantity and its price for one unit, as the document
     // gives them; the draft counts in hundreds or thousands where its price would lose the amount's cent.
@@ -888,22 +900,32 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
             }
             d = morceaux.join(u' ');
         }
-        // Without a designation column, the text of a row without figures, left of the amounts, may be a line's
-        // designation printed on its own row.
-        if (d.isEmpty() && AColonnes.Designation == 0 && !qLue && !pLu && !mLu) {
+        // The text of a row without figures, left of the amounts, may be a line's designation printed on its own row:
+        // without a designation column, or set by the page's layout under the first heading of figures (a long text
+        // that runs over the quantity's), its code aside.
+        int premiereFigure = AColonnes.Montant;
+        for (const int c : {AColonnes.Quantite, AColonnes.PrixUnitaire})
+            if (c != 0) premiereFigure = std::min(premiereFigure, c);
+        if (d.isEmpty() && !qLue && !pLu && !mLu) {
             QStringList morceaux;
-            for (const TkCellule& c : cellules)
-                if (!c.EstNombre && !c.EstDate && c.Colonne < AColonnes.Montant && !Rogner(c.Texte).isEmpty())
-                    morceaux.append(Rogner(c.Texte));
+            for (const TkCellule& c : cellules) {
+                const QString t = Rogner(c.Texte);
+                if (c.EstNombre || c.EstDate || c.Colonne >= AColonnes.Montant || t.isEmpty()) continue;
+                if (AColonnes.Designation != 0 &&
+                    (c.Colonne > premiereFigure || c.Colonne == AColonnes.Reference || EstCodeDeLigne(t) || !ContientUneLettre(t)))
+                    continue;
+                morceaux.append(t);
+            }
             d = morceaux.join(u' ');
         }
         d = DesignationSurUneLigne(d);
         // The figures of a line whose designation stands alone on the row above: their row has no text but the
-        // line's reference code, its unit and its rate (a label beside an amount makes a totals row).
+        // line's reference code, its unit (under its heading or of a usual one) and its rate (a label beside an amount
+        // makes a totals row).
         const auto code = [](const QString& ATexte) { return !ATexte.contains(u' ') && ContientUnChiffre(ATexte); };
         const bool quedesFigures = std::all_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
             return c.EstNombre || c.EstDate || c.Colonne == AColonnes.Reference || c.Colonne == AColonnes.Unite ||
-                   c.Colonne == AColonnes.Tva || code(Rogner(c.Texte));
+                   c.Colonne == AColonnes.Tva || code(Rogner(c.Texte)) || (c.Colonne > AColonnes.Designation && EstUniteConnue(Rogner(c.Texte)));
         });
         if (mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente && quedesFigures &&
             (d.isEmpty() || code(d))) {

@@ -19,6 +19,8 @@ namespace {
 constexpr quint16 Bit(TkChampDoc AChamp) { return quint16(1u << unsigned(AChamp)); }
 
 void Ecarter(TkLecture& ALecture, TkChampDoc AChamp, const QString& ARemarque) {
+    // A value the user designated stays: the designation is worth more than the check.
+    if ((ALecture.ChampsDesignes & Bit(AChamp)) != 0) return;
     switch (AChamp) {
         case TkChampDoc::cdTotalHt:
             ALecture.TotalHt = 0;
@@ -163,7 +165,7 @@ void EcarterLesMontantsIncertains(TkLecture& ALecture) {
                                "sont laissés vides."),
                 {FormaterMontantFr(ht), FormaterMontantFr(tva), FormaterMontantFr(ttc)});
             Ecarter(ALecture, TkChampDoc::cdTotalTva, remarque);
-            ALecture.Doutes.removeLast();
+            if ((ALecture.ChampsDesignes & Bit(TkChampDoc::cdTotalTva)) == 0) ALecture.Doutes.removeLast();
             Ecarter(ALecture, TkChampDoc::cdTotalTtc, remarque);
         }
         return;
@@ -584,7 +586,8 @@ void VerifierLecture(TkLecture& ALecture) {
     quint16 douteux = TotauxNonConfirmes(ALecture, tvaLue);
     for (const TkChampDoc c : {TkChampDoc::cdNumero, TkChampDoc::cdDate, TkChampDoc::cdEcheance, TkChampDoc::cdClient})
         if ((ALecture.SansConfirmation & Bit(c)) != 0 && ChampLu(ALecture, c)) douteux |= Bit(c);
-    ALecture.ChampsDouteux = douteux;
+    ALecture.ChampsDouteux = douteux & quint16(~ALecture.ChampsDesignes);
+    douteux = ALecture.ChampsDouteux;
     ALecture.Remarques = ALecture.Doutes;
     if (const QString ecart = RemarqueDuTotalHtContredit(ALecture); !ecart.isEmpty()) ALecture.Remarques.append(ecart);
     ALecture.Remarques += BasesContredites(ALecture) + QuantitesNonLues(ALecture);

@@ -67,12 +67,16 @@ QString ColonnesChoisiesParCalcul(const TkFeuille& AFeuille, TkLecture& ALecture
                      [](const TkLigneLue& ALigne) { return ALigne.Quantite != ALigne.PrixUnitaire; }))
         return QString();
     for (TkLigneLue& l : ALecture.Lignes) l.QuantiteEtPrixSupposes = std::fabs(l.Quantite - l.PrixUnitaire) >= 0.005;
-    return Traduire(QStringLiteral("Les en-têtes ne disent pas où sont la quantité et le prix unitaire : leurs colonnes ont été "
-                                   "choisies par le calcul, la quantité étant la colonne des nombres entiers. Vérifiez-les."));
+    return RemarqueDesColonnesParLeCalcul();
 }
 }  // namespace
 
-TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
+QString RemarqueDesColonnesParLeCalcul() {
+    return Traduire(QStringLiteral("Les en-têtes ne disent pas où sont la quantité et le prix unitaire : leurs colonnes ont été "
+                                   "choisies par le calcul, la quantité étant la colonne des nombres entiers. Vérifiez-les."));
+}
+
+TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille, const TkColonnesLignes* AColonnes) {
     TkLecture l;
     int index = AIndexFeuille < 0 ? MeilleureFeuille(ADocument) : AIndexFeuille;
     if (index < 0) {
@@ -85,10 +89,10 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     const TkFeuille& f = *ADocument.Feuilles[static_cast<size_t>(index)];
     l.Feuille = index;
     l.NomFeuille = f.Nom;
-    TkColonnesLignes colonnes = ChercherEnTete(f);
+    TkColonnesLignes colonnes = AColonnes ? *AColonnes : ChercherEnTete(f);
     // No heading a list knows names the table, or none its amount: the table is found by its figures' arithmetic.
     // Where no product holds either, by the amounts that add up to the total the page prints.
-    if (colonnes.LigneEnTete == 0 || colonnes.Montant == 0) {
+    if (!AColonnes && (colonnes.LigneEnTete == 0 || colonnes.Montant == 0)) {
         if (const TkColonnesLignes calcul = ChercherTableauParLeCalcul(f); calcul.LigneEnTete != 0) colonnes = calcul;
         else if (const TkColonnesLignes sommes = ChercherTableauParLesSommes(f); sommes.LigneEnTete != 0) colonnes = sommes;
     }
@@ -96,7 +100,8 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille) {
     // The lines may be blocks of labelled values: where no table gives one, or its table lies among them or under them.
     LireLignesEnBlocs(f, l);
     // Kept as a doubt, so that a later check keeps it.
-    if (const QString calcul = ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
+    // Columns given (a template's) are not the arithmetic's choice.
+    if (const QString calcul = AColonnes ? QString() : ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
     l.FranchiseTva = DetecterFranchise(f);
     LireMotifExoneration(f, l);
     LireTotaux(f, l);

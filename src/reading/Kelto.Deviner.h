@@ -142,8 +142,10 @@ void LireIdentifiantsClient(TkLecture& ALecture);
 void LireIdentifiantsSousLeClient(const TkFeuille& AFeuille, TkLecture& ALecture);
 // A line of identity: a capital, a SIRET, a SIREN, a registration or a VAT number.
 bool EstMentionDIdentite(const QString& ATexte);
-// 32 lower-case hexadecimal digits of the sheet's name and lines-table header.
-QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes);
+// The layout's signature: 32 lower-case hexadecimal digits of the lines table's header texts, column by column;
+// empty without a header row or without a text in it. The sheet's name, that a workbook changes from one invoice to
+// the next, is no part of it; AAvecLeNom gives the signature that began with it, under which older templates are filed.
+QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, bool AAvecLeNom = false);
 
 // ---- Entry: sheet choice, checks, delimited text, designated cells ----
 
@@ -153,9 +155,12 @@ QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& 
 int NoteDeFeuille(const TkFeuille& AFeuille);
 // The first sheet of the best score above 0; -1 when none.
 int MeilleureFeuille(const TkDocumentLu& ADocument);
+// The doubt of a quantity and a price whose columns no heading names, told apart by their numbers.
+QString RemarqueDesColonnesParLeCalcul();
 // The invoice guessed from the sheet of index AIndexFeuille (below the number
-// of sheets); a negative index asks for the best sheet.
-TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille);
+// of sheets); a negative index asks for the best sheet. AColonnes, when given,
+// are the lines table's header and columns (a template's), read as they are.
+TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille, const TkColonnesLignes* AColonnes = nullptr);
 // Sets aside the client block when it holds the company's own SIREN (nine digits, found also inside its SIRET
 // or VAT number), its name (with or without its legal form) or its street and postcode (AAdresseEntreprise: the
 // street line, then the postcode): the seller is never its own client. False when the block was kept.

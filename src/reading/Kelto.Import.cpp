@@ -73,8 +73,11 @@ QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, q
         }
         if (verifier) VerifierLecture(lecture);
     }
-    if (lectures.isEmpty() || lectures.first().Signature.isEmpty()) return lectures;
-    const TkModele modele = ChercherModeleLecture(ABase, GenreDuDocument(ADocument), lectures.first().Signature);
+    if (lectures.isEmpty()) return lectures;
+    // A delimited text's template is named by its signature alone.
+    const TkModele modele = csv ? (lectures.first().Signature.isEmpty() ? TkModele()
+                                                                         : ChercherModeleLecture(ABase, GenreDuDocument(ADocument), lectures.first().Signature))
+                                : ReconnaitreModeleLecture(ABase, GenreDuDocument(ADocument), ADocument, lectures.first());
     if (modele.Id == 0) return lectures;
     AIdModele = modele.Id;
     // A delimited-text template is only named to the window.

@@ -38,12 +38,12 @@ bool LireDecale(const TkFeuille& AFeuille, TkChampDoc AChamp, qint64 ALigne, qin
     return LireChampDeLaCellule(AFeuille, AChamp, static_cast<int>(ALigne), static_cast<int>(AColonne), ALecture);
 }
 
-void AppliquerChamp(const QString& AGenre, const TkFeuille& AFeuille, TkChampDoc AChamp, const TkJson& AValeur,
+bool AppliquerChamp(const QString& AGenre, const TkFeuille& AFeuille, TkChampDoc AChamp, const TkJson& AValeur,
                     TkLecture& ALecture) {
     if (EstTotal(AChamp)) {
         const QString libelle = JsonTexte(AValeur, "libelle");
         const int colonne = EntierJson(AValeur, "colonne");
-        if (libelle.isEmpty() || colonne == 0) return;
+        if (libelle.isEmpty() || colonne == 0) return false;
         for (const int ligne : AFeuille.LignesPlacees()) {
             if (ligne > AFeuille.NbLignes) break;
             bool qualifiee = false;
@@ -54,24 +54,22 @@ void AppliquerChamp(const QString& AGenre, const TkFeuille& AFeuille, TkChampDoc
                     break;
                 }
             }
-            if (qualifiee && LireDecale(AFeuille, AChamp, ligne, colonne, ALecture)) return;
+            if (qualifiee && LireDecale(AFeuille, AChamp, ligne, colonne, ALecture)) return true;
         }
-        return;
+        return false;
     }
     const QString ancre = JsonTexte(AValeur, "ancre");
     if (!ancre.isEmpty()) {
         for (const int ligne : AFeuille.LignesPlacees())
             for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne))
-                if (!c.EstNombre && NormaliserPourComparer(c.Texte) == ancre) {
-                    LireDecale(AFeuille, AChamp, qint64(ligne) + EntierJson(AValeur, "dl"),
-                               qint64(c.Colonne) + EntierJson(AValeur, "dc"), ALecture);
-                    return;
-                }
-        return;
+                if (!c.EstNombre && NormaliserPourComparer(c.Texte) == ancre)
+                    return LireDecale(AFeuille, AChamp, qint64(ligne) + EntierJson(AValeur, "dl"),
+                                      qint64(c.Colonne) + EntierJson(AValeur, "dc"), ALecture);
+        return false;
     }
-    if (GenreAAncres(AGenre)) return;
+    if (GenreAAncres(AGenre)) return false;
     int ligne = 0, colonne = 0;
-    if (LireRefA1(JsonTexte(AValeur, "ref"), ligne, colonne)) LireDecale(AFeuille, AChamp, ligne, colonne, ALecture);
+    return LireRefA1(JsonTexte(AValeur, "ref"), ligne, colonne) && LireDecale(AFeuille, AChamp, ligne, colonne, ALecture);
 }
 }  // namespace
 
@@ -197,6 +195,8 @@ QString ReglesDeLaLecture(const QString& AGenre, const TkFeuille& AFeuille, cons
             if (GenreAAncres(AGenre) && AncreDuChamp(AFeuille, s, ancre, dl, dc))
                 e.Membre(QStringLiteral("ancre"), ancre).Membre(QStringLiteral("dl"), dl).Membre(QStringLiteral("dc"), dc);
         }
+        // Written only for a value the user designated, so that the rules of every other field keep their bytes.
+        if ((ALecture.ChampsDesignes & (1u << unsigned(i))) != 0) e.Membre(QStringLiteral("designe"), true);
         e.FinObjet();
     }
     e.FinObjet().FinObjet();
@@ -216,56 +216,83 @@ qint64 EnregistrerModeleLecture(TkBase& ABase, const QString& AGenre, const QStr
     return ABase.DernierId();
 }
 
+namespace {
+// The sheet the rules read: the last one bearing their sheet's name (ASCII case aside), else the one guessed.
+int FeuilleDesRegles(const TkJson& ARegles, const TkDocumentLu& ADocument, int AFeuille) {
+    const QString nomFeuille = JsonTexte(ARegles, "feuille");
+    for (size_t i = 0; i < ADocument.Feuilles.size(); ++i)
+        if (MemesLettresAscii(ADocument.Feuilles[i]->Nom, nomFeuille)) AFeuille = static_cast<int>(i);
+    return AFeuille;
+}
+
+TkColonnesLignes ColonnesDesRegles(const TkJson& AEntete) {
+    TkColonnesLignes c;
+    c.LigneEnTete = EntierJson(AEntete, "ligne");
+    c.PremiereLigneEnTete = EntierJson(AEntete, "premiere");
+    c.Designation = EntierJson(AEntete, "designation");
+    c.Quantite = EntierJson(AEntete, "quantite");
+    c.Unite = EntierJson(AEntete, "unite");
+    c.PrixUnitaire = EntierJson(AEntete, "prix");
+    c.Montant = EntierJson(AEntete, "montant");
+    c.Tva = EntierJson(AEntete, "tva");
+    c.Reference = EntierJson(AEntete, "reference");
+    c.Remise = EntierJson(AEntete, "remise");
+    c.SecondeRemise = EntierJson(AEntete, "remise2");
+    c.BasePrix = EntierJson(AEntete, "baseprix");
+    return c;
+}
+}  // namespace
+
 bool AppliquerRegles(const QString& AGenre, const QString& ARegles, const TkDocumentLu& ADocument,
                      TkLecture& ALecture) {
     const std::optional<TkJson> json = EssayerLireJson(ARegles.toUtf8());
     if (!json || !json->is_object()) return false;
-    const QString nomFeuille = JsonTexte(*json, "feuille");
-    for (size_t i = 0; i < ADocument.Feuilles.size(); ++i)
-        if (MemesLettresAscii(ADocument.Feuilles[i]->Nom, nomFeuille)) ALecture.Feuille = static_cast<int>(i);
+    ALecture.Feuille = FeuilleDesRegles(*json, ADocument, ALecture.Feuille);
     if (ALecture.Feuille < 0 || static_cast<size_t>(ALecture.Feuille) >= ADocument.Feuilles.size()) return false;
     const TkFeuille& f = *ADocument.Feuilles[static_cast<size_t>(ALecture.Feuille)];
     ALecture.NomFeuille = f.Nom;
 
     const TkJson* entete = JsonMembre(*json, "entete");
     if (entete != nullptr && entete->is_object()) {
-        TkColonnesLignes c;
-        c.LigneEnTete = EntierJson(*entete, "ligne");
-        c.PremiereLigneEnTete = EntierJson(*entete, "premiere");
-        c.Designation = EntierJson(*entete, "designation");
-        c.Quantite = EntierJson(*entete, "quantite");
-        c.Unite = EntierJson(*entete, "unite");
-        c.PrixUnitaire = EntierJson(*entete, "prix");
-        c.Montant = EntierJson(*entete, "montant");
-        c.Tva = EntierJson(*entete, "tva");
-        c.Reference = EntierJson(*entete, "reference");
-        c.Remise = EntierJson(*entete, "remise");
-        c.SecondeRemise = EntierJson(*entete, "remise2");
-        c.BasePrix = EntierJson(*entete, "baseprix");
+        TkColonnesLignes c = ColonnesDesRegles(*entete);
         if (ALecture.Colonnes.LigneEnTete > 0) {
             c.LigneEnTete = ALecture.Colonnes.LigneEnTete;
             c.PremiereLigneEnTete = ALecture.Colonnes.PremiereLigneEnTete;
         }
-        const TkLecture copie = ALecture;
-        LireLignesDuTableau(f, c, ALecture);
-        DonnerLesTauxParLesSommes(f, ALecture);
-        OterLaTvaDesPrix(f, ALecture);
-        if (ALecture.Lignes.isEmpty() && !copie.Lignes.isEmpty()) {
-            ALecture.Lignes = copie.Lignes;
-            ALecture.Colonnes = copie.Colonnes;
-            ALecture.LignesEcartees = copie.LignesEcartees;
-            ALecture.TextesEcartes = copie.TextesEcartes;
+        // The sheet is read anew with the template's roles, its totals and VAT checked by its lines as any sheet's: a
+        // guess of other columns set them aside by lines that were not the document's. A template never empties a
+        // lines table that the guess had filled.
+        if (c.LigneEnTete > 0) {
+            TkLecture relue = DevinerFeuille(ADocument, ALecture.Feuille, &c);
+            if (!relue.Lignes.isEmpty() || ALecture.Lignes.isEmpty()) {
+                // The header's values stay those of the reading, as its checks left them; the template's fields follow.
+                relue.TypeCode = ALecture.TypeCode;
+                relue.EstDevis = ALecture.EstDevis;
+                relue.Numero = ALecture.Numero, relue.SourceNumero = ALecture.SourceNumero;
+                relue.DateFacture = ALecture.DateFacture, relue.SourceDate = ALecture.SourceDate;
+                relue.DateEcheance = ALecture.DateEcheance, relue.SourceEcheance = ALecture.SourceEcheance;
+                relue.Client = ALecture.Client, relue.SourceClient = ALecture.SourceClient;
+                relue.SirenClient = ALecture.SirenClient, relue.TvaClient = ALecture.TvaClient;
+                relue.Objet = ALecture.Objet, relue.SourceObjet = ALecture.SourceObjet;
+                relue.SansConfirmation = ALecture.SansConfirmation;
+                relue.SansAucuneDate = ALecture.SansAucuneDate;
+                const quint16 client = quint16(1u << unsigned(TkChampDoc::cdClient));
+                relue.ChampsEcartes = quint16((relue.ChampsEcartes & ~client) | (ALecture.ChampsEcartes & client));
+                ALecture = std::move(relue);
+            }
         }
     }
 
     const TkJson* champs = JsonMembre(*json, "champs");
-    quint16 appliques = 0;
+    quint16 appliques = 0, designes = 0;
     if (champs != nullptr && champs->is_object())
         for (int i = 0; i < kNbChampsDoc; ++i) {
             const TkChampDoc champ = TkChampDoc(i);
             const TkJson* v = JsonMembre(*champs, CleDuChamp(champ).toLatin1().constData());
             if (v != nullptr && v->is_object()) {
-                AppliquerChamp(AGenre, f, champ, *v, ALecture);
+                // A value the user designated on the layout's first document is read from its place as designated.
+                if (AppliquerChamp(AGenre, f, champ, *v, ALecture) && JsonBooleen(*v, "designe"))
+                    designes |= quint16(1u << unsigned(i));
                 appliques |= quint16(1u << unsigned(i));
             }
         }
@@ -285,10 +312,49 @@ bool AppliquerRegles(const QString& AGenre, const QString& ARegles, const TkDocu
     for (const TkChampDoc c : {TkChampDoc::cdNumero, TkChampDoc::cdDate, TkChampDoc::cdEcheance, TkChampDoc::cdClient}) {
         const quint16 bit = quint16(1u << unsigned(c));
         if ((appliques & bit) == 0) continue;
-        if ((controle.SansConfirmation & bit) != 0 || !meme(c)) ALecture.SansConfirmation |= bit;
+        if ((designes & bit) == 0 && ((controle.SansConfirmation & bit) != 0 || !meme(c))) ALecture.SansConfirmation |= bit;
         else ALecture.SansConfirmation &= quint16(~bit);
     }
     return true;
+}
+
+TkModele ReconnaitreModeleLecture(TkBase& ABase, const QString& AGenre, const TkDocumentLu& ADocument, TkLecture& ALecture) {
+    if (ALecture.Feuille < 0 || static_cast<size_t>(ALecture.Feuille) >= ADocument.Feuilles.size()) return TkModele();
+    if (!ALecture.Signature.isEmpty())
+        if (TkModele m = ChercherModeleLecture(ABase, AGenre, ALecture.Signature); m.Id != 0) return m;
+    // A template filed under the signature that began with the sheet's name.
+    const QString ancienne = SignatureDeLaFeuille(*ADocument.Feuilles[static_cast<size_t>(ALecture.Feuille)], ALecture.Colonnes, true);
+    if (TkModele m = ChercherModeleLecture(ABase, AGenre, ancienne); m.Id != 0) return m;
+    // The header that the template names, found near its row (a longer address above moves it), whatever header the guess
+    // took: a table the guess missed is still the template's.
+    constexpr int kEcart = 12;
+    for (const TkModele& m : ListerModelesLecture(ABase)) {
+        if (m.Genre != AGenre || m.Signature.isEmpty()) continue;
+        const std::optional<TkJson> json = EssayerLireJson(m.Regles.toUtf8());
+        const TkJson* entete = json && json->is_object() ? JsonMembre(*json, "entete") : nullptr;
+        if (entete == nullptr || !entete->is_object()) continue;
+        const int index = FeuilleDesRegles(*json, ADocument, ALecture.Feuille);
+        if (index < 0 || static_cast<size_t>(index) >= ADocument.Feuilles.size()) continue;
+        const TkFeuille& f = *ADocument.Feuilles[static_cast<size_t>(index)];
+        const TkColonnesLignes c = ColonnesDesRegles(*entete);
+        if (c.LigneEnTete <= 0) continue;
+        const int hauteur = c.PremiereLigneEnTete > 0 ? std::max(0, c.LigneEnTete - c.PremiereLigneEnTete) : 0;
+        for (int ecart = 0; ecart <= kEcart; ++ecart)
+            for (const int sens : {1, -1}) {
+                const qint64 ligne = qint64(c.LigneEnTete) + qint64(sens) * ecart;
+                if ((ecart == 0 && sens < 0) || ligne - hauteur < 1 || ligne > f.NbLignes ||
+                    f.CellulesDeLaLigne(static_cast<int>(ligne)).isEmpty())
+                    continue;
+                TkColonnesLignes essai;
+                essai.LigneEnTete = static_cast<int>(ligne);
+                essai.PremiereLigneEnTete = c.PremiereLigneEnTete > 0 ? essai.LigneEnTete - hauteur : 0;
+                if (SignatureDeLaFeuille(f, essai) != m.Signature && SignatureDeLaFeuille(f, essai, true) != m.Signature) continue;
+                ALecture.Colonnes.LigneEnTete = essai.LigneEnTete;
+                ALecture.Colonnes.PremiereLigneEnTete = essai.PremiereLigneEnTete;
+                return m;
+            }
+    }
+    return TkModele();
 }
 
 void AppliquerModeleLecture(TkBase& ABase, const TkModele& AModele, const TkDocumentLu& ADocument,

@@ -36,6 +36,10 @@ QList<TkModele> ListerModelesLecture(TkBase& ABase);
 // transaction of its own: it works inside the caller's.
 qint64 EnregistrerModeleLecture(TkBase& ABase, const QString& AGenre, const QString& ANom, const TkFeuille& AFeuille,
                                 const TkLecture& ALecture);
+// The template of the document's layout: the one filed under the reading's signature (or under the signature that began
+// with the sheet's name), else the one whose lines table's header stands on the sheet near the template's row, which
+// the reading's header rows then become. An empty record when none is.
+TkModele ReconnaitreModeleLecture(TkBase& ABase, const QString& AGenre, const TkDocumentLu& ADocument, TkLecture& ALecture);
 // Applies the template to the reading and counts its use, unless the template
 // is empty, its rules are not a JSON object or no sheet can be read.
 void AppliquerModeleLecture(TkBase& ABase, const TkModele& AModele, const TkDocumentLu& ADocument,

@@ -1366,8 +1366,8 @@ TEST(Signature, DeLaFeuille) {
         Texte(f, 3, 5, QStringLiteral("total"));
     };
     const TkColonnesLignes enTete = Colonnes(2, 3, 1, 2, 0, 4, 5, 0, 0);
-    // printf '%s' 'facture 2024|designation|qte||prix unitaire|prix total' | sha256sum
-    const QString attendue = QStringLiteral("196fa6485f42bdd5b9b529dec0246f2d");
+    // printf '%s' '|designation|qte||prix unitaire|prix total' | sha256sum
+    const QString attendue = QStringLiteral("88f7cc50c99b0a01d49c576649f8a3c2");
     TkFeuille a, b;
     feuille(a, QStringLiteral("Désignation"));
     feuille(b, QStringLiteral("DESIGNATION "));
@@ -1381,10 +1381,14 @@ TEST(Signature, DeLaFeuille) {
     TkFeuille renommee;
     feuille(renommee, QStringLiteral("Désignation"));
     renommee.Nom = QStringLiteral("Facture 2025");
-    EXPECT_NE(SignatureDeLaFeuille(renommee, enTete), attendue);
+    // A workbook names each invoice's sheet anew: the layout is its header's.
+    EXPECT_EQ(SignatureDeLaFeuille(renommee, enTete), attendue);
+    // Signed before by the sheet's name first: printf '%s' 'facture 2024|designation|qte||prix unitaire|prix total' | sha256sum
+    EXPECT_EQ(S(SignatureDeLaFeuille(a, enTete, true)), "196fa6485f42bdd5b9b529dec0246f2d");
 
-    // printf '%s' 'facture 2024' | sha256sum
-    EXPECT_EQ(S(SignatureDeLaFeuille(a, TkColonnesLignes())), "93c2120f525a088b414cf1c6c8fa4382");
+    // Without a header row, no layout to know; once signed by the name alone: printf '%s' 'facture 2024' | sha256sum
+    EXPECT_TRUE(SignatureDeLaFeuille(a, TkColonnesLignes()).isEmpty());
+    EXPECT_EQ(S(SignatureDeLaFeuille(a, TkColonnesLignes(), true)), "93c2120f525a088b414cf1c6c8fa4382");
 }
 
 // ---- Realistic sheets: header fields and totals ----
@@ -1425,8 +1429,8 @@ TEST(Feuilles, FactureTravauxEnTeteEtTotaux) {
     EXPECT_EQ(Montant(l.DejaPaye, l.SourceDejaPaye), "1000.00@H29");
     EXPECT_EQ(Tvas(l.Tva), "20:330@C35 10:95.31@C36 ");
     EXPECT_DOUBLE_EQ(l.TotalTva, 425.31);
-    // printf '%s' 'facture|ref|lot|designation|qte|u|prix unitaire ht|prix total ht|tva' | sha256sum
-    EXPECT_EQ(S(l.Signature), "09fb83ab232ffff2ebb7034c5deca5b0");
+    // printf '%s' '|ref|lot|designation|qte|u|prix unitaire ht|prix total ht|tva' | sha256sum
+    EXPECT_EQ(S(l.Signature), "5dee8c6f8a59cbed1c80f3230d15e919");
 }
 
 TEST(Feuilles, FactureEnFranchiseEnTeteEtTotaux) {
@@ -1444,8 +1448,8 @@ TEST(Feuilles, FactureEnFranchiseEnTeteEtTotaux) {
     EXPECT_EQ(Montant(l.TotalTtc, l.SourceTotalTtc), "3011.40@C15");
     EXPECT_FALSE(l.SourceDejaPaye.Trouvee());
     EXPECT_TRUE(l.Tva.isEmpty());
-    // printf '%s' 'feuil1|designation|quantite|prix unitaire|montant ht' | sha256sum
-    EXPECT_EQ(S(l.Signature), "b893aca4fe0b1f88600d8449f2581562");
+    // printf '%s' '|designation|quantite|prix unitaire|montant ht' | sha256sum
+    EXPECT_EQ(S(l.Signature), "7ba205d56a559220bb897215ab2ce03a");
 }
 
 TEST(Feuilles, FeuilleCreuseImmenseEnTeteEtTotaux) {
@@ -1457,8 +1461,7 @@ TEST(Feuilles, FeuilleCreuseImmenseEnTeteEtTotaux) {
     TkLecture attendue = Deviner(petite);
     TkLecture lue = Deviner(immense);
     EXPECT_EQ(lue.Signature.size(), 32);
-    EXPECT_NE(lue.Signature, attendue.Signature);  // every visible column of the header counts
-    attendue.Signature = lue.Signature;
+    EXPECT_EQ(lue.Signature, attendue.Signature);  // the empty columns right of the header do not count
     EXPECT_TRUE(lue == attendue);
 }
 

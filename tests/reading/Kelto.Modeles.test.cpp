@@ -2,10 +2,15 @@
 #include <sqlite3.h>
 
 #include <QThread>
+#include <cmath>
 #include <functional>
+#include <tuple>
 #include <string>
 
+#include "FacturesDeChantier.h"
 #include "FeuillesExemple.h"
+#include "Kelto.Designation.h"
+#include "Kelto.Import.h"
 #include "Kelto.Base.h"
 #include "Kelto.Modeles.h"
 #include "OutilsTests.h"
@@ -351,4 +356,196 @@ TEST(Modeles, ListerLesPlusRecentsDAbord) {
     QStringList noms;
     for (const TkModele& m : ListerModelesLecture(*base)) noms.append(m.Nom);
     EXPECT_EQ(noms, QStringList({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2")}));
+}
+
+namespace {
+const QList<chantier::TkLigneDeChantier>& LignesDuSecondChantier() {
+    static const QList<chantier::TkLigneDeChantier> lignes = {
+        {"FOU702", "Fourniture et pose de parquet chêne massif", "42,5", "m²", "88,40"},
+        {"SOU030", "Sous-couche acoustique", "42,5", "m²", "6,90"},
+        {"BAR220", "Barres de seuil laiton", "3", "u", "27,50"},
+        {"VIT015", "Vitrification deux couches", "42,5", "m²", "14,20"},
+        {"NET001", "Nettoyage de fin de chantier", "1", "forfait", "180,00"}};
+    return lignes;
+}
+
+std::string LignesDuChantier(const QList<chantier::TkLigneDeChantier>& ALignes) {
+    QStringList r;
+    for (const chantier::TkLigneDeChantier& l : ALignes)
+        r.append(QStringLiteral("%1 | %2 %3 x %4 = %5")
+                     .arg(QString::fromUtf8(l.Designation))
+                     .arg(chantier::Lu(l.Quantite))
+                     .arg(QString::fromUtf8(l.Unite))
+                     .arg(chantier::Lu(l.Prix))
+                     .arg(double(chantier::MontantDeLaLigne(l)) / 100, 0, 'f', 2));
+    return S(r.join(u'\n'));
+}
+
+std::string LignesLues(const TkLecture& ALecture) {
+    QStringList r;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        r.append(QStringLiteral("%1 | %2 %3 x %4 = %5").arg(l.Designation).arg(l.Quantite).arg(l.Unite).arg(l.PrixUnitaire).arg(l.Montant, 0, 'f', 2));
+    return S(r.join(u'\n'));
+}
+}  // namespace
+
+// A draft made from a tiler's invoice keeps its reading as a template; the next invoice of that layout (other lines,
+// number and date, its workbook's sheet named after its number) is recognised and read right, nothing left in doubt.
+TEST(Modeles, LaFactureSuivanteDuModeleSeLitSeule) {
+    for (const pages::TkFormat format : {pages::fClasseur, pages::fPdf}) {
+        SCOPED_TRACE(pages::NomDuFormat(format));
+        auto base = NouvelleBase();
+        chantier::TkFactureDeChantier premiere;
+        premiere.Lignes = chantier::LignesDuPremierChantier();
+        premiere.NomFeuille = premiere.Numero;
+        const auto document = LireDocument(pages::Ecrire(chantier::PageDeChantier(premiere), format, QStringLiteral("FA-2026-114")));
+        qint64 idModele = -1;
+        QList<TkLecture> lues = DevinerDocument(*base, *document, idModele);
+        ASSERT_EQ(lues.size(), 1);
+        ASSERT_EQ(idModele, 0);
+        TkLecture& l = lues.first();
+        ASSERT_EQ(l.Lignes.size(), 12) << S(l.Remarques.join(u'|'));
+        const qint64 id = EnregistrerModeleLecture(*base, GenreDuDocument(*document), QStringLiteral("FA-2026-114"),
+                                                   *document->Feuilles[size_t(l.Feuille)], l);
+
+        chantier::TkFactureDeChantier suivante;
+        suivante.Numero = QStringLiteral("FA-2026-131");
+        suivante.Date = QStringLiteral("02/06/2026");
+        suivante.Lignes = LignesDuSecondChantier();
+        suivante.NomFeuille = suivante.Numero;
+        const auto autre = LireDocument(pages::Ecrire(chantier::PageDeChantier(suivante), format, QStringLiteral("FA-2026-131")));
+        lues = DevinerDocument(*base, *autre, idModele);
+        ASSERT_EQ(lues.size(), 1);
+        EXPECT_EQ(idModele, id);
+        const TkLecture& s = lues.first();
+        EXPECT_EQ(S(s.Numero), "FA-2026-131");
+        EXPECT_EQ(s.DateFacture, TkDate::Encoder(2026, 6, 2));
+        EXPECT_EQ(LignesLues(s), LignesDuChantier(suivante.Lignes));
+        for (const TkLigneLue& x : s.Lignes) EXPECT_EQ(x.TauxTva, 10);
+        qint64 ht = 0;
+        for (const auto& x : suivante.Lignes) ht += chantier::MontantDeLaLigne(x);
+        EXPECT_NEAR(s.TotalHt, double(ht) / 100, 0.001);
+        ASSERT_EQ(s.Tva.size(), 1) << S(s.Remarques.join(u'|'));
+        EXPECT_EQ(s.Tva[0].Taux, 10);
+        EXPECT_NEAR(s.TotalTtc, double(ht + chantier::Centimes(double(ht) / 1000)) / 100, 0.001);
+        EXPECT_EQ(s.ChampsDouteux, 0) << S(s.Remarques.join(u'|'));
+        EXPECT_FALSE(s.LignesDouteuses()) << S(s.Remarques.join(u'|'));
+    }
+}
+
+// A template filed before the layout's signature left the sheet's name out is still found by it; and a template is
+// found by its header on the sheet where the guess took another row for it (the client's block a line longer).
+TEST(Modeles, UnModeleRangeAvantSeReconnaitToujours) {
+    auto base = NouvelleBase();
+    TkDocumentLu d;
+    TkFeuille& f = d.AjouterFeuille(QStringLiteral("Facture"));
+    RemplirFacture(f);
+    TkLecture l = DevinerFeuille(d, 0);
+    ASSERT_EQ(l.Colonnes.LigneEnTete, 6);
+    const QString regles = ReglesDeLaLecture(QStringLiteral("XLSX"), f, l);
+    base->Executer(QStringLiteral("INSERT INTO MODELES (GENRE, NOM, SIGNATURE, REGLES, CREE_LE, MODIFIE_LE) VALUES ('XLSX', 'avant', ?, ?, 'x', 'x')"),
+                   {SignatureDeLaFeuille(f, l.Colonnes, true), regles});
+    EXPECT_NE(SignatureDeLaFeuille(f, l.Colonnes, true), l.Signature);
+    EXPECT_EQ(S(ReconnaitreModeleLecture(*base, QStringLiteral("XLSX"), d, l).Nom), "avant");
+
+    // Filed now, it is found by its header two rows lower on a sheet of another name, where the guess found none.
+    base->Executer(QStringLiteral("DELETE FROM MODELES"));
+    EnregistrerModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("avant"), f, l);
+    TkDocumentLu plusBas;
+    TkFeuille& g = plusBas.AjouterFeuille(QStringLiteral("Autre nom"));
+    RemplirFacture(g, 2);
+    TkLecture sansEnTete;
+    sansEnTete.Feuille = 0;
+    EXPECT_EQ(S(ReconnaitreModeleLecture(*base, QStringLiteral("XLSX"), plusBas, sansEnTete).Nom), "avant");
+    EXPECT_EQ(sansEnTete.Colonnes.LigneEnTete, 8);
+    EXPECT_EQ(S(ReconnaitreModeleLecture(*base, QStringLiteral("PDF"), plusBas, sansEnTete).Nom), "");
+}
+
+// A value the user designated on a layout's first document, where no label names it, is read from its place on the
+// next one and nothing doubts it.
+TEST(Modeles, UneValeurDesigneeSeRelitSansDoute) {
+    auto base = NouvelleBase();
+    const auto document = [](const QString& ANumero, int AJour) {
+        auto d = std::make_unique<TkDocumentLu>();
+        TkFeuille& f = d->AjouterFeuille(ANumero);
+        RemplirFacture(f);
+        Texte(f, 2, 1, QStringLiteral("Bon de travaux"));
+        Texte(f, 2, 2, QStringLiteral("BT-77"));
+        Texte(f, 5, 6, ANumero);
+        Date(f, 4, 5, 2024, 3, AJour);
+        return d;
+    };
+    const auto premier = document(QStringLiteral("F-2024-012"), 1);
+    const TkFeuille& f = *premier->Feuilles[0];
+    TkLecture l = DevinerFeuille(*premier, 0);
+    ASSERT_TRUE(DesignerChamp(f, TkChampDoc::cdNumero, 5, 6, l).Retenue);
+    EXPECT_EQ(S(l.Numero), "F-2024-012");
+    EXPECT_FALSE(l.EstDouteux(TkChampDoc::cdNumero));
+    const qint64 id = EnregistrerModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("travaux"), f, l);
+    EXPECT_TRUE(ChercherModeleLecture(*base, QStringLiteral("XLSX"), l.Signature).Regles.contains(QStringLiteral(R"("numero":{"ref":"F5","designe":true})")));
+
+    const auto suivant = document(QStringLiteral("F-2024-013"), 9);
+    qint64 idModele = 0;
+    const QList<TkLecture> lues = DevinerDocument(*base, *suivant, idModele);
+    EXPECT_EQ(idModele, id);
+    ASSERT_EQ(lues.size(), 1);
+    EXPECT_EQ(S(lues[0].Numero), "F-2024-013");
+    EXPECT_FALSE(lues[0].EstDouteux(TkChampDoc::cdNumero)) << S(lues[0].Remarques.join(u'|'));
+}
+
+// Headings that name neither the quantity nor the price: the guess tells them apart by their numbers and says so. Once
+// the user designated them, the remark goes; on the next document of the layout the template names them, and the
+// reading says nothing of a choice by arithmetic.
+TEST(Modeles, LesColonnesDuModeleNeSontPasChoisiesParLeCalcul) {
+    auto base = NouvelleBase();
+    const auto document = [](const QString& ANom, const QList<std::tuple<const char*, double, double>>& ALignes) {
+        auto d = std::make_unique<TkDocumentLu>();
+        TkFeuille& f = d->AjouterFeuille(ANom);
+        Texte(f, 1, 1, QStringLiteral("Jardins Leroux"));
+        Texte(f, 3, 1, QStringLiteral("FACTURE N° ") + ANom);
+        Texte(f, 4, 1, QStringLiteral("Date :"));
+        Date(f, 4, 2, 2026, 5, 12);
+        const QStringList entetes = {QStringLiteral("Prestation"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Total HT")};
+        for (int c = 0; c < entetes.size(); ++c) Texte(f, 6, c + 1, entetes[c]);
+        int r = 7;
+        double ht = 0;
+        for (const auto& [texte, prix, quantite] : ALignes) {
+            Texte(f, r, 1, QString::fromUtf8(texte));
+            Nombre(f, r, 2, prix);
+            Nombre(f, r, 3, quantite);
+            Nombre(f, r++, 4, prix * quantite);
+            ht += prix * quantite;
+        }
+        Texte(f, r + 1, 3, QStringLiteral("Total HT"));
+        Nombre(f, r + 1, 4, ht);
+        Texte(f, r + 2, 3, QStringLiteral("TVA 20 %"));
+        Nombre(f, r + 2, 4, std::round(ht * 20) / 100);
+        Texte(f, r + 3, 3, QStringLiteral("Total TTC"));
+        Nombre(f, r + 3, 4, ht + std::round(ht * 20) / 100);
+        return d;
+    };
+    const auto premier = document(QStringLiteral("J-2026-07"), {{"Taille de haies", 35, 12}, {"Tonte", 45.5, 3}});
+    qint64 idModele = 0;
+    QList<TkLecture> lues = DevinerDocument(*base, *premier, idModele);
+    ASSERT_EQ(lues.size(), 1);
+    TkLecture& l = lues.first();
+    ASSERT_TRUE(l.Remarques.contains(RemarqueDesColonnesParLeCalcul()));
+    const TkFeuille& f = *premier->Feuilles[0];
+    ASSERT_TRUE(DesignerColonne(f, 1, 7, 3, l).Retenue);
+    ASSERT_TRUE(DesignerColonne(f, 3, 7, 2, l).Retenue);
+    EXPECT_FALSE(l.Remarques.contains(RemarqueDesColonnesParLeCalcul()));
+    ASSERT_EQ(l.Lignes.size(), 2);
+    EXPECT_EQ(l.Lignes[0].Quantite, 12);
+    EnregistrerModeleLecture(*base, QStringLiteral("XLSX"), QStringLiteral("leroux"), f, l);
+
+    const auto suivant = document(QStringLiteral("J-2026-19"), {{"Débroussaillage", 28, 6}, {"Évacuation des déchets verts", 60, 2}});
+    lues = DevinerDocument(*base, *suivant, idModele);
+    ASSERT_GT(idModele, 0);
+    ASSERT_EQ(lues.size(), 1);
+    EXPECT_FALSE(lues[0].Remarques.contains(RemarqueDesColonnesParLeCalcul())) << S(lues[0].Remarques.join(u'|'));
+    ASSERT_EQ(lues[0].Lignes.size(), 2);
+    EXPECT_EQ(lues[0].Lignes[0].Quantite, 6);
+    EXPECT_EQ(lues[0].Lignes[0].PrixUnitaire, 28);
+    EXPECT_FALSE(lues[0].LignesDouteuses());
+    EXPECT_EQ(lues[0].Tva.size(), 1);
 }

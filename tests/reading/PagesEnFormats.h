@@ -30,6 +30,7 @@ struct TkPage {
     int TableauDebut = 0, TableauFin = -1;
     QList<double> X = {40, 110, 250, 300, 350, 420, 480};
     QList<TkCel> EnPdf;
+    QString NomFeuille;  // the workbook's sheet, "Feuil1" when empty
 };
 
 inline QList<TkCel> Ligne(int ALigne, const QStringList& ATextes) {
@@ -64,7 +65,14 @@ inline QString Ecrire(const TkPage& APage, TkFormat AFormat, const QString& ANom
             }
             corps += Rangee(ligne, cellules);
         }
-        EcrireClasseur(chemin + QStringLiteral(".xlsx"), {corps + "</sheetData>"});
+        QList<TkMembreZip> autres;
+        if (!APage.NomFeuille.isEmpty())
+            autres.append({QStringLiteral("xl/workbook.xml"),
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+                           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet name=\"" +
+                               Xml(APage.NomFeuille) + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"});
+        EcrireClasseur(chemin + QStringLiteral(".xlsx"), {corps + "</sheetData>"}, autres);
         return chemin + QStringLiteral(".xlsx");
     }
     if (AFormat == fWord) {

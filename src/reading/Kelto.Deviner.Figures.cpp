@@ -1,4 +1,4 @@
-// The figures rows found by their sums.
+// The figures rows found by their sums, and the lines of sentences found by their figures.
 #include "Kelto.Deviner.Figures.h"
 
 #include <QRegularExpression>

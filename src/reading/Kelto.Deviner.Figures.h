@@ -1,7 +1,8 @@
 #pragma once
 // The figures rows of a lines table, where neither a heading nor a line's
 // product names them: the parts a line's amount adds up, and the column of
-// amounts that adds up to a total the page prints.
+// amounts that adds up to a total the page prints; and the figures of the
+// sentences that give a page's lines where no table holds them.
 #include <QList>
 #include <QString>
 

@@ -2,7 +2,9 @@
 // grossiste", "Coût des travaux TTC"): under the lines, the amount the lines add up to is the total without VAT (the
 // total with VAT where the prices include it: another amount plus the VAT makes it); the amount that is the total
 // without VAT plus the VAT is the total with VAT. Only what the labels left unfound is filled, and each value so found
-// is the sum that confirms it.
+// is the sum that confirms it. An amount and the VAT whose sum the page prints under them come before the amount the
+// lines make: a sum of some of the lines confirms nothing. The totals written in one sentence are read by the same
+// sums; under the VAT franchise the one total printed is the total with VAT.
 #include "Kelto.Deviner.h"
 
 #include <algorithm>

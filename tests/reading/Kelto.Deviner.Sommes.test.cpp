@@ -118,6 +118,28 @@ TEST(SommesDuDocument, LignesEtTotauxParLeurCalculDansChaqueFormat) {
         }
 }
 
+// A deduction between the lines' total and the total the page confirms: the lines' sum is not taken for the total, and the
+// gap between the lines and the total is said.
+TEST(SommesDuDocument, UneSommeDesLignesNeConfirmeRien) {
+    TkPage p;
+    p.Cellules = Tete("FACTURE N° F-2025-403") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                 Ligne(8, {"Radiateur acier 600 W", "2", "118,70", "237,40"}) + Ligne(9, {"Vanne d'arrêt", "4", "18,75", "75,00"}) +
+                 Ligne(10, {"Total fournitures HT", "", "", "312,40"}) + Ligne(11, {"Remise de fidélité", "", "", "-20,00"}) +
+                 Ligne(13, {"", "Montant net HT", "", "292,40"}) + Ligne(14, {"", "TVA 20 %", "", "58,48"}) +
+                 Ligne(15, {"", "Net à régler TTC", "", "350,88"});
+    p.TableauDebut = 7, p.TableauFin = 11;
+    p.X = {40, 250, 310, 400};
+    for (const TkFormat format : {fClasseur, fPdf}) {
+        SCOPED_TRACE(NomDuFormat(format));
+        const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("remise")));
+        ASSERT_TRUE(document);
+        const TkLecture l = DevinerFeuille(*document, -1);
+        EXPECT_EQ(LignesLues(l), "Radiateur acier 600 W 2x118.7=237.4|Vanne d'arrêt 4x18.75=75");
+        EXPECT_EQ(TotauxLus(l), "292.40/58.48/350.88") << S(l.Remarques.join(u'|'));
+        EXPECT_TRUE(l.TotalHtContredit) << S(l.Remarques.join(u'|'));
+    }
+}
+
 // A sentence is a line only where its figures make each other, and a figure stands apart from a date or a code.
 TEST(SommesDuDocument, PhrasesDeLigne) {
     const struct {

@@ -162,11 +162,21 @@ QList<TValeur> ValeursDuTexte(int ALigne, const QString& ATexte, QString& ALibel
     return r;
 }
 
+// The row's first cells, the only ones a block is read in: the rest of a row of a wide grid of figures is not fetched.
+QList<TkCellule> PremieresCellules(const TkFeuille& AFeuille, int ALigne) {
+    QList<TkCellule> cellules;
+    for (const int colonne : AFeuille.ColonnesPlacees(ALigne)) {
+        if (cellules.size() >= kCellulesParRangee) break;
+        if (!AFeuille.Visible(ALigne, colonne)) continue;
+        if (TkCellule c = AFeuille.Cellule(ALigne, colonne); !c.Vide()) cellules.append(std::move(c));
+    }
+    return cellules;
+}
+
 // The values of one row, in their order: a label cell gives its value to the cell after it.
 QList<TValeur> ValeursDeLaRangee(const TkFeuille& AFeuille, int ALigne) {
     QList<TValeur> r;
-    QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ALigne);
-    if (cellules.size() > kCellulesParRangee) cellules.resize(kCellulesParRangee);
+    const QList<TkCellule> cellules = PremieresCellules(AFeuille, ALigne);
     QString enAttente;  // a label whose value is the next cell
     bool deuxPoints = false;  // that label ends on a colon
     for (qsizetype i = 0; i < cellules.size(); ++i) {
@@ -410,7 +420,7 @@ bool LireLignesEnBlocs(const TkFeuille& AFeuille, TkLecture& ALecture) {
     if (!ALecture.Lignes.isEmpty()) {
         int deuxPoints = 0;
         for (const int r : rangees) {
-            for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r))
+            for (const TkCellule& c : PremieresCellules(AFeuille, r))
                 if (!c.EstNombre) deuxPoints += int(DeuxPointsDeLibelle(c.Texte).size());
             if (deuxPoints >= 3) break;
         }

@@ -1,6 +1,7 @@
-// The figures rows found by their sums.
+// The figures rows found by their sums, and the lines of sentences found by their figures.
 #include "Kelto.Deviner.Figures.h"
 
+#include <QRegularExpression>
 #include <array>
 #include <cmath>
 
@@ -92,4 +93,134 @@ TkColonnesLignes ChercherTableauParLesSommes(const TkFeuille& AFeuille) {
         }
     }
     return TkColonnesLignes();
+}
+
+namespace {
+// The longest text read as sentences, and the rows of a page looked at for them and under them.
+constexpr qsizetype kLongueurDePhrase = 400;
+constexpr int kRangeesDePhrases = 400;
+constexpr int kRangeesSousLesPhrases = 25;
+
+// The words of a designation without the signs that open a sentence's item or end its label ("– 4 robinets", "Plinthes
+// bois : 32 mètres").
+QString SansSignesDePhrase(const QString& ATexte) {
+    static const QString signes = QStringLiteral("-–—•*·:;,");
+    QString t = Rogner(ATexte);
+    while (!t.isEmpty() && (signes.contains(t.front()) || t.front().isSpace())) t.remove(0, 1);
+    while (!t.isEmpty() && (signes.contains(t.back()) || t.back().isSpace())) t.chop(1);
+    return t;
+}
+
+// The words between a quantity and its price, without the small words that join them ("robinets thermostatiques à",
+// "heures de pose au prix de").
+QString SansMotsDeLiaison(const QString& ATexte) {
+    QStringList mots = SansSignesDePhrase(ATexte).split(u' ', Qt::SkipEmptyParts);
+    while (!mots.isEmpty() && mots.last().size() <= 3 && mots.last().front().isLower()) mots.removeLast();
+    return SansSignesDePhrase(mots.join(u' '));
+}
+}  // namespace
+
+QList<TkChiffreDePhrase> ChiffresDeLaPhrase(const QString& ATexte) {
+    QList<TkChiffreDePhrase> r;
+    if (ATexte.size() > kLongueurDePhrase) return r;
+    // Groups of three digits after a space, then the decimals; never glued to a letter, a slash or another figure.
+    static const QRegularExpression chiffre(
+        QStringLiteral("(?<![\\w/.,-])(?:\\d{1,3}(?:[ \\x{00A0}\\x{202F}]\\d{3})+|\\d+)(?:[,.]\\d+)?(?![\\w/]|[.,]\\d)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    for (QRegularExpressionMatchIterator it = chiffre.globalMatch(ATexte); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        TkChiffreDePhrase c;
+        if (!ReconnaitreNombre(m.captured(), c.Valeur)) continue;
+        c.Debut = m.capturedStart();
+        c.Fin = m.capturedEnd();
+        const QString apres = ATexte.mid(c.Fin, 6).trimmed();
+        const QString texte = m.captured();
+        c.Pourcent = apres.startsWith(u'%');
+        const qsizetype n = texte.size();
+        c.Montant = !c.Pourcent && ((n >= 4 && (texte[n - 3] == u',' || texte[n - 3] == u'.')) || apres.startsWith(u'€') ||
+                                    apres.startsWith(QStringLiteral("eur"), Qt::CaseInsensitive));
+        r.append(c);
+    }
+    return r;
+}
+
+bool LigneDeLaPhrase(const QString& ATexte, TkLigneLue& ALigne) {
+    if (!ContientUneLettre(ATexte)) return false;
+    const QList<TkChiffreDePhrase> chiffres = ChiffresDeLaPhrase(ATexte);
+    for (qsizetype i = 0; i + 2 < chiffres.size(); ++i) {
+        const TkChiffreDePhrase& q = chiffres[i];
+        if (q.Pourcent || q.Valeur <= 0) continue;
+        for (qsizetype j = i + 1; j + 1 < chiffres.size(); ++j) {
+            const TkChiffreDePhrase& p = chiffres[j];
+            if (!p.Montant) continue;
+            for (qsizetype k = j + 1; k < chiffres.size(); ++k) {
+                const TkChiffreDePhrase& m = chiffres[k];
+                if (!m.Montant || !AuCentime(q.Valeur * p.Valeur, m.Valeur)) continue;
+                QString designation = SansSignesDePhrase(ATexte.left(q.Debut));
+                if (!ContientUneLettre(designation)) designation = SansMotsDeLiaison(ATexte.mid(q.Fin, p.Debut - q.Fin));
+                if (!ContientUneLettre(designation)) return false;
+                ALigne = TkLigneLue();
+                ALigne.Designation = designation.simplified();
+                ALigne.Quantite = q.Valeur;
+                ALigne.PrixUnitaire = p.Valeur;
+                ALigne.Montant = m.Valeur;
+                ALigne.TauxTva = -1;
+                ALigne.MontantLu = ALigne.PrixLu = ALigne.QuantiteLue = true;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+// The line of each row of the page's first rows that a sentence gives, with its row.
+QList<TkLigneLue> LignesDesPhrases(const TkFeuille& AFeuille, bool AUneSeule) {
+    QList<TkLigneLue> r;
+    int vues = 0;
+    for (const int ligne : AFeuille.LignesPlacees()) {
+        if (++vues > kRangeesDePhrases || ligne > AFeuille.NbLignes) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne)) {
+            TkLigneLue l;
+            if (c.EstNombre || c.EstDate || c.Texte.size() < 8 || !LigneDeLaPhrase(c.Texte, l)) continue;
+            l.Ligne = ligne;
+            r.append(l);
+            if (AUneSeule) return r;
+            break;
+        }
+    }
+    return r;
+}
+}  // namespace
+
+bool PorteUneLigneEnPhrase(const TkFeuille& AFeuille) { return !LignesDesPhrases(AFeuille, true).isEmpty(); }
+
+bool LireLignesEnPhrases(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    if (!ALecture.Lignes.isEmpty()) return false;
+    const QList<TkLigneLue> lignes = LignesDesPhrases(AFeuille, false);
+    if (lignes.isEmpty()) return false;
+    double somme = 0;
+    for (const TkLigneLue& l : lignes) somme += l.Montant;
+    // The lines add up to an amount the page prints under them, in a cell of its own or in a sentence.
+    bool imprimee = false;
+    int rangees = 0;
+    for (const int ligne : LignesPlaceesApres(AFeuille, lignes.last().Ligne)) {
+        if (imprimee || ++rangees > kRangeesSousLesPhrases) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne)) {
+            if (c.EstNombre) imprimee = imprimee || AuCentime(c.Nombre, somme);
+            else if (!c.EstDate)
+                for (const TkChiffreDePhrase& f : ChiffresDeLaPhrase(c.Texte)) imprimee = imprimee || (f.Montant && AuCentime(f.Valeur, somme));
+        }
+    }
+    if (!imprimee) return false;
+    ALecture.Lignes = lignes;
+    ALecture.RangeesSansLigne.clear();
+    ALecture.TextesEcartes.clear();
+    ALecture.LignesEcartees = 0;
+    ALecture.ColonnesSansRole.clear();
+    TkColonnesLignes c;
+    c.PremiereLigneEnTete = lignes.front().Ligne;
+    c.LigneEnTete = lignes.last().Ligne;
+    ALecture.Colonnes = c;
+    return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The figures rows of a lines table, where neither a heading nor a line's
 // product names them: the parts a line's amount adds up, and the column of
-// amounts that adds up to a total the page prints.
+// amounts that adds up to a total the page prints; and the figures of the
+// sentences that give a page's lines where no table holds them.
 #include <QList>
+#include <QString>
 
 #include "Kelto.Deviner.Lecture.h"
 #include "Kelto.Document.h"
@@ -15,3 +17,26 @@ bool PartsDuMontant(const QList<TkCellule>& ACellules, const QList<int>& AColonn
 // prints (the total). Its LigneEnTete is the row above the run, Montant the amounts' column, Designation the column of
 // the rows' texts; LigneEnTete 0 when no such run is found. Bounded: the first columns and rows of the sheet only.
 TkColonnesLignes ChercherTableauParLesSommes(const TkFeuille& AFeuille);
+
+// A figure written in a sentence ("4 robinets à 81,00 € HT, soit 324,00 €"): its value, its place in the text, a rate
+// when a "%" follows it, an amount when it is written with cents or a currency follows it.
+struct TkChiffreDePhrase {
+    double Valeur = 0;
+    qsizetype Debut = 0, Fin = 0;
+    bool Pourcent = false;
+    bool Montant = false;
+};
+// The figures of a text, left to right (none of a date, a code or a reference: a figure stands apart from letters and
+// slashes); none in a text longer than a few sentences.
+QList<TkChiffreDePhrase> ChiffresDeLaPhrase(const QString& ATexte);
+// The line a sentence gives by its figures: a quantity, then a price and an amount written as amounts, the quantity ×
+// the price making the amount to the cent; its designation the words before the quantity, else those between the
+// quantity and the price. False for any other text.
+bool LigneDeLaPhrase(const QString& ATexte, TkLigneLue& ALigne);
+// The lines of a page written as sentences where no table holds them: the rows whose text is a line's sentence, kept when
+// they add up to an amount the page prints under them. They replace nothing: ALecture's lines must be none. Sets its
+// Colonnes to the rows they span (no column: the totals are read under them, the header above); false, ALecture
+// unchanged, otherwise. Bounded: the page's first rows.
+bool LireLignesEnPhrases(const TkFeuille& AFeuille, TkLecture& ALecture);
+// A page that holds such a line's sentence, in its first rows.
+bool PorteUneLigneEnPhrase(const TkFeuille& AFeuille);

@@ -96,6 +96,12 @@ double SommeTva(const QList<TkTvaLue>& ATva);
 // (page 2/2)"), from a comparison form: neither the invoice's total nor a line.
 bool EstSousTotalReporte(const QString& AForme);
 
+// Kelto.Deviner.Sommes.cpp
+// The total without VAT that the page prints in the rows under ALigne and confirms under it: its VAT (the VAT rows, or
+// one amount that a rate in use makes of it) added to it makes an amount printed under them. Its row and AHt; 0 when
+// none.
+int TotalHtConfirmeSous(const TkFeuille& AFeuille, int ALigne, double& AHt);
+
 // Kelto.Deviner.Client.cpp
 QList<TBloc> BlocsDAdresse(const TkFeuille& AFeuille, int AFin);
 const TBloc* EnTeteDeLettre(const TkFeuille& AFeuille, const QList<TBloc>& ABlocs);

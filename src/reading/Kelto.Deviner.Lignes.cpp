@@ -740,14 +740,26 @@ TBord RangeeDeBord(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes,
 
 }  // namespace
 
-void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, TkLecture& ALecture) {
+namespace {
+// A row that prints AMontant, in a number cell or at the end of a label's text ("Total fournitures HT 312,40").
+bool RangeeImprime(const QList<TkCellule>& ACellules, double AMontant) {
+    return std::any_of(ACellules.cbegin(), ACellules.cend(), [&](const TkCellule& c) {
+        double v = 0;
+        return c.EstNombre ? std::fabs(c.Nombre - AMontant) < 0.005
+                           : !c.EstDate && MontantEnFinDeTexte(c.Texte, v) && std::fabs(v - AMontant) < 0.005;
+    });
+}
+
+// The lines under the header; a totals row above row ASousTotauxAvant that the lines of its section make is their
+// subtotal, and the lines go on under it. The row of the totals that ended the table, 0 when none did.
+int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, TkLecture& ALecture, int ASousTotauxAvant) {
     ALecture.Colonnes = AColonnes;
     ALecture.Lignes.clear();
     ALecture.TextesEcartes.clear();
     ALecture.RangeesSansLigne.clear();
     ALecture.LignesEcartees = 0;
     ALecture.ColonnesSansRole.clear();
-    if (AColonnes.LigneEnTete == 0) return;
+    if (AColonnes.LigneEnTete == 0) return 0;
 
     int derniere = AFeuille.NbLignes;
     if (AFeuille.ZoneL1 > 0) derniere = std::min(derniere, AFeuille.ZoneL2);
@@ -805,6 +817,7 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     bool unPrixLu = false;
     // The row of the header repeated further down, where the table goes on after its end on a page; 0 when none.
     int reprise = 0;
+    int fin = 0;  // the row of the totals that ended the table
     // The lines' sum since the last section heading or subtotal, and how many: a row of an amount alone that makes it
     // is the section's subtotal.
     double sommeDeSection = 0;
@@ -833,7 +846,16 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
         // The rows that are no line: the header repeated, a subtotal carried, the totals that end the table.
         const TBord bord =
             enTeteRepete ? TBord::bPasser : RangeeDeBord(AFeuille, AColonnes, r, cellules, enTete, motsDEnTete, derniere, reprise, ALecture);
-        if (bord == TBord::bFin) break;
+        if (bord == TBord::bFin && r < ASousTotauxAvant && lignesDeSection > 0 && RangeeImprime(cellules, sommeDeSection)) {
+            sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un sous-total : son montant est la somme des lignes au-dessus")));
+            sommeDeSection = 0, lignesDeSection = 0;
+            rangeeDesignationSeule = 0;
+            continue;
+        }
+        if (bord == TBord::bFin) {
+            fin = r;
+            break;
+        }
         if (bord == TBord::bOublier) rangeeDesignationSeule = 0;
         const bool enTeteDessus = std::exchange(sousLEnTeteRepete, bord == TBord::bPasser || (bord == TBord::bOublier && reprise > r));
         if (bord != TBord::bLigne) continue;
@@ -1043,4 +1065,33 @@ void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& ACol
     for (TkLigneLue& l : ALecture.Lignes)
         if (QString d = SansSignesAuxBouts(l.Designation); !d.isEmpty()) l.Designation = std::move(d);
     if (AFeuille.Reconnue) DouterDesBoutsSinguliers(ALecture.Lignes);
+    return fin;
+}
+}  // namespace
+
+void LireLignesDuTableau(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, TkLecture& ALecture) {
+    const int fin = LireLesLignes(AFeuille, AColonnes, ALecture, 0);
+    // The table ended on a total its lines make while the page prints further down a total without VAT that its VAT and
+    // its total with VAT confirm: that first total was a section's, and the lines go on across the sections' headings
+    // and subtotals when all of them make the total confirmed. A deduction between two totals is no line.
+    if (fin == 0 || ALecture.Lignes.isEmpty()) return;
+    const auto somme = [](const QList<TkLigneLue>& ALignes) {
+        double s = 0;
+        for (const TkLigneLue& l : ALignes) s += l.Montant;
+        return s;
+    };
+    double ht = 0;
+    if (!RangeeImprime(AFeuille.CellulesDeLaLigne(fin), somme(ALecture.Lignes))) return;
+    const int total = TotalHtConfirmeSous(AFeuille, fin, ht);
+    if (total == 0 || std::fabs(ht - somme(ALecture.Lignes)) < 0.005) return;
+    TkLecture suite;
+    LireLesLignes(AFeuille, AColonnes, suite, total);
+    if (std::fabs(somme(suite.Lignes) - ht) >= 0.005 ||
+        std::any_of(suite.Lignes.cbegin(), suite.Lignes.cend(), [&](const TkLigneLue& l) { return l.Ligne > fin && l.Montant <= 0; }))
+        return;
+    ALecture.Lignes = suite.Lignes;
+    ALecture.TextesEcartes = suite.TextesEcartes;
+    ALecture.RangeesSansLigne = suite.RangeesSansLigne;
+    ALecture.LignesEcartees = suite.LignesEcartees;
+    ALecture.ColonnesSansRole = suite.ColonnesSansRole;
 }

@@ -2,12 +2,15 @@
 // grossiste", "Coût des travaux TTC"): under the lines, the amount the lines add up to is the total without VAT (the
 // total with VAT where the prices include it: another amount plus the VAT makes it); the amount that is the total
 // without VAT plus the VAT is the total with VAT. Only what the labels left unfound is filled, and each value so found
-// is the sum that confirms it.
+// is the sum that confirms it. An amount and the VAT whose sum the page prints under them come before the amount the
+// lines make: a sum of some of the lines confirms nothing. The totals written in one sentence are read by the same
+// sums; under the VAT franchise the one total printed is the total with VAT.
 #include "Kelto.Deviner.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "Kelto.Deviner.Figures.h"
 #include "Kelto.Deviner.Interne.h"
 
 namespace {
@@ -73,13 +76,15 @@ const TMontantSousLesLignes* TotalAvecLaTva(const QList<TMontantSousLesLignes>& 
     return nullptr;
 }
 
-// Both totals by their sums where no label gave them right: an amount whose rate makes the VAT, and the amount under it
-// that it and the VAT make, the one under a total's words or the other under words that say the taxes are in.
+// Both totals by their sums where no label gave them right: an amount and the amount under it that it and the VAT make,
+// the VAT's rate making it of the first while one of them is under a total's words, or the first under a total's words
+// and the other under words that say the taxes are in (a VAT of several rates, or net of returns).
 bool TotauxParLaTva(const QList<TMontantSousLesLignes>& AMontants, double ATva, double ATaux, TkLecture& ALecture) {
     for (const TMontantSousLesLignes& m : AMontants) {
-        if (DitTtc(m.Libelle) || !FaitLaTva(m.Valeur, ATaux, ATva)) continue;
+        const bool parLeTaux = FaitLaTva(m.Valeur, ATaux, ATva), motsDeTotal = EstLibelleDeTotalParSesMots(m.Libelle);
+        if (DitTtc(m.Libelle) || !(parLeTaux || motsDeTotal)) continue;
         const TMontantSousLesLignes* total = TotalAvecLaTva(AMontants, m, ATva);
-        if (!total || !(EstLibelleDeTotalParSesMots(m.Libelle) || DitTtc(total->Libelle))) continue;
+        if (!total || !(parLeTaux ? motsDeTotal || DitTtc(total->Libelle) : DitTtc(total->Libelle))) continue;
         ALecture.TotalHt = m.Valeur;
         ALecture.SourceTotalHt = m.Source;
         ALecture.TotalTtc = total->Valeur;
@@ -90,7 +95,112 @@ bool TotauxParLaTva(const QList<TMontantSousLesLignes>& AMontants, double ATva, 
 }
 }  // namespace
 
-void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
+namespace {
+// The rate in use that makes ATva of AHt; 0 when none does.
+double TauxQuiFaitLaTva(double AHt, double ATva) {
+    if (AHt <= 0 || ATva <= 0) return 0;
+    for (const int decimales : {1, 2})
+        if (const double taux = ArrondirAuPair(ATva / AHt * 100, decimales); EstTauxUsuel(taux) && FaitLaTva(AHt, taux, ATva)) return taux;
+    return 0;
+}
+
+bool DitTva(const QString& ALibelle) {
+    const QString e = Entoure(ALibelle);
+    return e.contains(u" tva ") || e.contains(u" t v a ");
+}
+
+// The totals written in one sentence ("Total 797,56 € HT, TVA 10 % 79,76 €, soit 877,32 € TTC."): an amount, then its
+// VAT, which a rate of the sentence or in use makes of it, then their sum.
+bool TotauxDUnePhrase(const TkFeuille& AFeuille, int ADebut, TkLecture& ALecture) {
+    int rangees = 0;
+    for (const int ligne : LignesPlaceesDes(AFeuille, ADebut)) {
+        if (++rangees > kRangeesSousLesLignes) break;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne)) {
+            if (c.EstNombre || c.EstDate) continue;
+            const QList<TkChiffreDePhrase> chiffres = ChiffresDeLaPhrase(c.Texte);
+            if (chiffres.size() < 3) continue;
+            double tauxDit = 0;
+            for (const TkChiffreDePhrase& f : chiffres)
+                if (f.Pourcent) tauxDit = f.Valeur;
+            for (qsizetype i = 0; i < chiffres.size(); ++i)
+                for (qsizetype j = i + 1; j < chiffres.size(); ++j)
+                    for (qsizetype k = j + 1; k < chiffres.size(); ++k) {
+                        const TkChiffreDePhrase &ht = chiffres[i], &tva = chiffres[j], &ttc = chiffres[k];
+                        if (!ht.Montant || !tva.Montant || !ttc.Montant || !Egaux(ht.Valeur + tva.Valeur, ttc.Valeur, 0.015)) continue;
+                        const double taux = tauxDit > 0 && FaitLaTva(ht.Valeur, tauxDit, tva.Valeur) ? tauxDit : TauxQuiFaitLaTva(ht.Valeur, tva.Valeur);
+                        if (taux <= 0) continue;
+                        const TkSource source = SourceEn(ligne, c.Colonne);
+                        ALecture.TotalHt = ht.Valeur;
+                        ALecture.SourceTotalHt = source;
+                        ALecture.TotalTtc = ttc.Valeur;
+                        ALecture.SourceTotalTtc = source;
+                        TkTvaLue t;
+                        t.Taux = taux;
+                        t.Montant = tva.Valeur;
+                        t.Source = source;
+                        ALecture.Tva = {t};
+                        ALecture.TotalTva = t.Montant;
+                        return true;
+                    }
+        }
+    }
+    return false;
+}
+
+// A row's amount under the lines: its last number, else the amount that ends a text of it; with its words.
+struct TRangeeDeTotaux {
+    int Ligne = 0;
+    double Montant = 0;
+    QString Libelle;
+};
+}  // namespace
+
+int TotalHtConfirmeSous(const TkFeuille& AFeuille, int ALigne, double& AHt) {
+    QList<TRangeeDeTotaux> rangees;
+    int vues = 0;
+    for (const int ligne : LignesPlaceesApres(AFeuille, ALigne)) {
+        if (++vues > 2 * kRangeesSousLesLignes) break;
+        TRangeeDeTotaux g;
+        bool montant = false;
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(ligne)) {
+            if (c.EstDate) continue;
+            double v = 0;
+            if (c.EstNombre) {
+                g.Montant = c.Nombre, montant = true;
+                continue;
+            }
+            const QString forme = NormaliserPourComparer(c.Texte);
+            g.Libelle = g.Libelle.isEmpty() ? forme : g.Libelle + u' ' + forme;
+            if (MontantEnFinDeTexte(c.Texte, v)) g.Montant = v, montant = true;
+        }
+        g.Ligne = ligne;
+        if (montant) rangees.append(g);
+    }
+    // An amount, the VAT rows under it (or one amount a rate in use makes of it), and their sum printed under them.
+    constexpr qsizetype kRangeesDuBloc = 8;
+    for (qsizetype i = 0; i < rangees.size(); ++i) {
+        const TRangeeDeTotaux& ht = rangees[i];
+        if (ht.Montant <= 0 || DitTtc(ht.Libelle) || DitTva(ht.Libelle)) continue;
+        double tva = 0, autre = 0;
+        int lignesDeTva = 0, autres = 0;
+        for (qsizetype k = i + 1; k < rangees.size() && k <= i + kRangeesDuBloc; ++k) {
+            const TRangeeDeTotaux& g = rangees[k];
+            const bool parLaTva = lignesDeTva > 0 && Egaux(ht.Montant + tva, g.Montant, 0.015);
+            const bool parLeTaux = lignesDeTva == 0 && autres == 1 && TauxQuiFaitLaTva(ht.Montant, autre) > 0 &&
+                                   Egaux(ht.Montant + autre, g.Montant, 0.015);
+            if (parLaTva || parLeTaux) {
+                AHt = ht.Montant;
+                return ht.Ligne;
+            }
+            if (DitTva(g.Libelle)) tva += g.Montant, ++lignesDeTva;
+            else autre = g.Montant, ++autres;
+        }
+    }
+    return 0;
+}
+
+namespace {
+void TotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
     // A total without VAT that the VAT and the total with VAT contradict, or that the one rate of the VAT does not make
     // (a block's "Montant HT" read before the document's own total): an amount under it that makes them agree is the
     // total when its rate makes the VAT too or its words are a total's; without a total with VAT, the totals the VAT's
@@ -130,6 +240,10 @@ void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
         return nullptr;
     };
 
+    // The totals block the page confirms by its sums comes first: an amount the lines make is the total only where
+    // nothing under it does.
+    if (!ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve() && tva > 0.005 && TotauxParLaTva(montants, tva, ALecture.TauxUnique(), ALecture))
+        return;
     if (!ALecture.Lignes.isEmpty() && !ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
         const TMontantSousLesLignes* lignes = trouver([&](const TMontantSousLesLignes& m) { return Egaux(m.Valeur, somme); });
         if (lignes) {
@@ -150,8 +264,6 @@ void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
             ALecture.SourceTotalHt = lignes->Source;
         }
     }
-    if (!ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve() && tva > 0.005 && TotauxParLaTva(montants, tva, ALecture.TauxUnique(), ALecture))
-        return;
     if (!ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve() && tva > 0.005) {
         if (const TMontantSousLesLignes* m =
                 trouver([&](const TMontantSousLesLignes& m) { return Egaux(m.Valeur + tva, ALecture.TotalTtc, 0.015) && !DitTtc(m.Libelle); })) {
@@ -167,5 +279,22 @@ void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
             ALecture.TotalTtc = m->Valeur;
             ALecture.SourceTotalTtc = m->Source;
         }
+    }
+}
+}  // namespace
+
+void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    if (!ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve() && ALecture.Tva.isEmpty())
+        TotauxDUnePhrase(AFeuille, std::max(1, ALecture.Colonnes.LigneEnTete + 1), ALecture);
+    TotauxParLesSommes(AFeuille, ALecture);
+    // Under the VAT franchise the one total the page prints, whatever its words, is the total with VAT; without VAT it is
+    // the total without VAT as well.
+    if (!ALecture.FranchiseTva || !ALecture.Tva.isEmpty()) return;
+    if (ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
+        ALecture.TotalTtc = ALecture.TotalHt;
+        ALecture.SourceTotalTtc = ALecture.SourceTotalHt;
+    } else if (!ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve()) {
+        ALecture.TotalHt = ALecture.TotalTtc;
+        ALecture.SourceTotalHt = ALecture.SourceTotalTtc;
     }
 }

@@ -35,7 +35,8 @@ int NoteDeFeuille(const TkFeuille& AFeuille) {
             if (EstLibelleTotalOuTva(NormaliserPourComparer(c.Texte))) return note + 3;
         }
     }
-    return note;
+    // Lines written as sentences, where no table holds them.
+    return note == 0 && PorteUneLigneEnPhrase(AFeuille) ? 1 : note;
 }
 
 int MeilleureFeuille(const TkDocumentLu& ADocument) {
@@ -99,6 +100,8 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille, const
     LireLignesDuTableau(f, colonnes, l);
     // The lines may be blocks of labelled values: where no table gives one, or its table lies among them or under them.
     LireLignesEnBlocs(f, l);
+    // Or sentences whose figures make each other, where nothing else gives one.
+    LireLignesEnPhrases(f, l);
     // Kept as a doubt, so that a later check keeps it.
     // Columns given (a template's) are not the arithmetic's choice.
     if (const QString calcul = AColonnes ? QString() : ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);

@@ -13,9 +13,9 @@
 #include <mutex>
 #include <utility>
 
+#include "Hote.ArretDuFil.h"
 #include "Hote.Exception.h"
 #include "Hote.Format.h"
-#include "Hote.Http.h"
 #include "Kelto.Outils.h"
 #include "Orv.Langue.h"
 

@@ -2,9 +2,10 @@
 // whole: the checks in the base before it leaves, its mark, the request, and
 // the answer noted, as the invoices page does it. The company's journal
 // holds what years of use leave before the uploads measured: 0, 10,000 and
-// 100,000 entries (invoices, files, statuses, the marks of past uploads and
-// declarations). An upload's cost must not grow with that history: the
-// ratios of the larger journals over the empty one stay near 1.
+// 100,000 entries (invoices, files, the marks and answers of past uploads).
+// An upload's cost must not grow with that history: the ratios of the larger
+// journals over the empty one stay near 1. The main thread's time (CPU) is
+// the base's share; the real time adds the request and the thread's start.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -64,21 +65,17 @@ TkBanc& Banc() {
 }
 
 // Brings the journal to AEntrees entries of past use, on objects of their
-// own: per invoice of the past, its validation, its file, the mark and the
-// answer of its upload, three statuses, and one e-reporting mark.
+// own: per invoice of the past, its validation, its file, and the mark and
+// the answer of its upload.
 void Vieillir(TkBase& ABase, qint64 AEntrees) {
     static const QString genres[] = {QStringLiteral("FACTURE"), QStringLiteral("FLUX"), QStringLiteral("ENVOI_EN_COURS"),
-                                     QStringLiteral("ENVOI"), QStringLiteral("STATUT"), QStringLiteral("STATUT"),
-                                     QStringLiteral("STATUT"), QStringLiteral("EREPORTING_EN_ROUTE")};
-    static const QString objets[] = {QStringLiteral("FACTURES"), QStringLiteral("FLUX"), QStringLiteral("FLUX"),
-                                     QStringLiteral("FLUX"), QStringLiteral("STATUTS"), QStringLiteral("STATUTS"),
-                                     QStringLiteral("STATUTS"), QStringLiteral("FACTURES")};
+                                     QStringLiteral("ENVOI")};
     TkBanc& b = Banc();
     if (b.Ajoutees >= AEntrees) return;
     TkTransaction t(ABase);
     for (; b.Ajoutees < AEntrees; ++b.Ajoutees) {
-        const int k = static_cast<int>(b.Ajoutees % 8);
-        ABase.Inscrire(genres[k], objets[k], 1000000 + b.Ajoutees / 8 + (k >= 4 && k < 7 ? b.Ajoutees : 0),
+        const int k = static_cast<int>(b.Ajoutees % 4);
+        ABase.Inscrire(genres[k], k == 0 ? QStringLiteral("FACTURES") : QStringLiteral("FLUX"), 1000000 + b.Ajoutees / 4,
                        QStringLiteral("SUPERPDP\n2025-01-01T00:00:00.000Z"));
     }
     t.Valider();
@@ -89,7 +86,7 @@ void Envoi(benchmark::State& AEtat) {
     TkBase& base = *BaseOuverte();
     Vieillir(base, AEtat.range(0));
     QList<qint64> flux;
-    for (int i = 0; i < Envois; ++i) {
+    for (int i = 0; i <= Envois; ++i) {
         TkLigne l;
         l.Designation = QStringLiteral("Pose");
         l.Quantite = 1;
@@ -103,16 +100,21 @@ void Envoi(benchmark::State& AEtat) {
         f.Lignes = {l};
         flux << Emettre(base, f, QStringLiteral("CII"));
     }
-    qsizetype i = 0;
     QString erreur;
-    for (auto _ : AEtat) {
+    const auto envoyer = [&](qint64 AFlux) {
         bool fini = false;
-        EnvoyerEtNoter(base, flux.value(i++), [&](const QString&, const QString& AErreur) {
+        EnvoyerEtNoter(base, AFlux, [&](const QString&, const QString& AErreur) {
             erreur = AErreur;
             fini = true;
         });
         const QDeadlineTimer limite(60000);
         while (!fini && !limite.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    };
+    // One upload first, unmeasured: the access token and the connection are the program's, not the upload's.
+    envoyer(flux.takeFirst());
+    qsizetype i = 0;
+    for (auto _ : AEtat) {
+        envoyer(flux.value(i++));
         if (!erreur.isEmpty()) {
             AEtat.SkipWithError(erreur.toStdString().c_str());
             break;

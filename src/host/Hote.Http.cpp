@@ -12,14 +12,10 @@
 #include <memory>
 #include <mutex>
 
+#include "Hote.ArretDuFil.h"
 #include "Hote.Secret.h"
 
 namespace {
-
-// The stop of the requests of this thread's work (PoserArretDuFil).
-thread_local const std::atomic<bool>* ArretDuFil = nullptr;
-
-bool ArretDemande() { return ArretDuFil && ArretDuFil->load(); }
 
 QMutex VerrouCertificat;
 // Tests: one "host:port:127.0.0.1:local port" entry for libcurl's connect-to.
@@ -106,7 +102,7 @@ size_t SurEntete(char* AOctets, size_t ATaille, size_t ANombre, void* AContexte)
 // connection time-out governs.
 int SurProgression(void* AContexte, curl_off_t, curl_off_t ARecus, curl_off_t, curl_off_t AEnvoyes) {
     auto* t = static_cast<TkTransfert*>(AContexte);
-    if (ArretDemande()) {
+    if (ArretDuFilDemande()) {
         t->Arrete = true;
         return 1;
     }
@@ -257,7 +253,7 @@ TkReponseHttp TkClientHttp::Executer(const QByteArray& AMethode, const QString& 
         std::unique_ptr<CURL, TkLibereCurl> c(curl_easy_init());
         if (!c) throw EkHttp(QStringLiteral("La requête n'a pas pu être préparée."));
         CURL* h = c.get();
-        if (ArretDemande()) throw EkHttp(QStringLiteral("Transfert interrompu."));
+        if (ArretDuFilDemande()) throw EkHttp(QStringLiteral("Transfert interrompu."));
         TkTransfert t;
         t.TailleMax = TailleMax;
         t.DelaiReponse = DelaiReponse;
@@ -420,4 +416,3 @@ QByteArray TkCorpsMultipart::Octets() const { return FParties + "--" + FFrontier
 
 QByteArray TkCorpsMultipart::TypeContenu() const { return "multipart/form-data; boundary=" + FFrontiere; }
 
-void PoserArretDuFil(const std::atomic<bool>* AArret) { ArretDuFil = AArret; }

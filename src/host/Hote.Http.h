@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 
+#include "Hote.ArretDuFil.h"  // the stop of a thread's requests
 #include "Hote.Exception.h"
 
 class QIODevice;
@@ -66,11 +67,6 @@ private:
                            const TkEntetesHttp& AEntetes, QIODevice* ADestination,
                            const std::function<bool(qint64, qint64)>* AProgres) const;
 };
-
-// The requests this thread makes from now on end as soon as *AArret turns
-// true (EkHttp, "Transfert interrompu"), and none starts after; nullptr
-// ends it. For work whose outcome may be given up, such as a read.
-void PoserArretDuFil(const std::atomic<bool>* AArret);
 
 // Once, before any thread makes a request (program start, tests' main).
 void InitialiserHttp();

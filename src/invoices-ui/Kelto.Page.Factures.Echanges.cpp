@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
@@ -73,10 +74,14 @@ QStringList PhrasesAVerifier(TkBase* ABase, qint64 AIdFlux, const QString& ANom)
 // ---------------------------------------------------------------- status fetch
 
 void TkPageFactures::Relever(bool AManuelle) {
-    // Once the closing is decided, or while its question is open, no fetch
-    // starts: it would outlive the program's end, and the statuses come back
-    // at the next one.
-    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee() || DepartsSuspendus()) return;
+    // Once the closing is decided no fetch starts: it would outlive the
+    // program's end, and the statuses come back at the next one. While its
+    // question is open the fetch waits for the answer.
+    if (FReleveEnCours || !BaseOuverte() || FermetureDecidee()) return;
+    if (DepartsSuspendus()) {
+        FReleveRetenue = true;
+        return;
+    }
     RelireReglages();
     const TkReglagesPlateforme reglages = FReglages;
     if (!reglages.EstApi()) {
@@ -354,6 +359,7 @@ void TkPageFactures::ArreterEnvoisAttendus() {
 
 void TkPageFactures::ReprendreEnvoisAttendus() {
     if (!FEnvoiEnCours && !FEnvoisAttendus.isEmpty()) EnvoyerSuivant();
+    if (std::exchange(FReleveRetenue, false)) Relever(false);
 }
 
 bool TkPageFactures::EnvoiAbandonne(TkBase& ABase, qint64 AIdFlux) const {
@@ -578,8 +584,9 @@ void TkPageFactures::SurControlerPdp() {
     MettreAJourActions();
     Disposer();
 
+    // A read: given up at the closing's decision, its verdict unsaid.
     auto rapport = std::make_shared<TkRapportPlateforme>();
-    HorsDuFil(
+    LectureHorsDuFil(
         [reglages, octets, rapport] {
             const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(reglages);
             if (!client) throw EkBase(Traduire(QStringLiteral("Dépôt à la main : aucune plateforme pour contrôler la facture.")));

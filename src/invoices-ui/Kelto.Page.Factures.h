@@ -203,7 +203,8 @@ public:
     // their company says so when it opens again.
     void ArreterEnvoisAttendus();
     // The closing's question was answered by staying: the next send waiting
-    // its turn leaves, if none is under way.
+    // its turn leaves, if none is under way, and a status fetch held back
+    // while the question was open starts.
     void ReprendreEnvoisAttendus();
     bool ControleEnCours() const { return FControleEnCours; }
     bool EncaissementEnCours() const { return FEncaissementEnCours; }
@@ -397,6 +398,7 @@ private:
     TkValeur* FInfoPlateforme = nullptr;
     QTimer* FMinuteur = nullptr;
     bool FReleveEnCours = false;
+    bool FReleveRetenue = false;  // due while the closing's question was open
     bool FEnvoiEnCours = false;
     qint64 FTenuADemander = 0;  // the flow whose held file the user is about to be asked of
     // The issued file being sent; 0 when none.

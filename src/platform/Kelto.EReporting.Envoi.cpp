@@ -549,6 +549,20 @@ void NoterNonPartis(TkBase& ABase, const TkReglagesPlateforme& AReglages, const 
     t.Valider();
 }
 
+// Notes, once, what the closing keeps from leaving: every item neither
+// answered nor on its way.
+void NoterRetenus(TkSuiviER& ASuivi, TkBase& ABase, const TkReglagesPlateforme& AReglages) {
+    TkEnvoiER plan;
+    int enCours = -1;
+    {
+        QMutexLocker v(&ASuivi.Verrou);
+        if (std::exchange(ASuivi.NonPartisNotes, true)) return;
+        plan = ASuivi.Envoi;
+        enCours = ASuivi.EnCours;
+    }
+    NoterNonPartis(ABase, AReglages, plan, enCours);
+}
+
 // The period of a stored code ("yyyy-mm-dd/yyyy-mm-dd"), its rhythm read
 // from its length: the regime may have changed since.
 std::optional<TkPeriodeER> PeriodeDuCode(const QString& ACode) {
@@ -830,14 +844,7 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
             if (!ABaseOuverte) return;
             NoterReponses(*suivi, *ABaseOuverte, *reglages, true);
             // What had not left by the cut never will: the next start names it.
-            bool nonPartis = false;
-            TkEnvoiER plan;
-            {
-                QMutexLocker v(&suivi->Verrou);
-                nonPartis = !std::exchange(suivi->NonPartisNotes, true);
-                plan = suivi->Envoi;
-            }
-            if (nonPartis) NoterNonPartis(*ABaseOuverte, *reglages, plan, enCours);
+            NoterRetenus(*suivi, *ABaseOuverte, *reglages);
             if (enCours < 0) return;
             TkEnvoiER incertain = Extrait(suivi->Envoi, [enCours](int AElement, bool) { return AElement == enCours; });
             for (TkVenteAEnvoyer& v : incertain.Ventes) {
@@ -857,6 +864,11 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
             QMutexLocker v(&suivi->Verrou);
             if (suivi->EnCours < 0 || suivi->Arret) return QString();
             return FormatTraduit(QStringLiteral("%s part à %s"), {NomElement(suivi->Envoi, suivi->EnCours), nom});
+        },
+        // The closing is decided: what has not left never will, and is noted
+        // before its wait, which the process may not outlive.
+        [suivi, reglages](TkBase* ABaseOuverte) {
+            if (ABaseOuverte) NoterRetenus(*suivi, *ABaseOuverte, *reglages);
         });
 }
 

@@ -120,9 +120,9 @@ bool EnvoiIncertain(TkBase& ABase, qint64 AIdFlux) {
 QStringList EnvoisSansReponse(TkBase& ABase) {
     QList<std::pair<qint64, QString>> marques;
     {
-        TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME IS NULL "
-                                                   "AND ID IN (SELECT ID_OBJET FROM JOURNAL WHERE GENRE = 'ENVOI_EN_COURS' AND "
-                                                   "OBJET = 'FLUX') ORDER BY ID"));
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE FROM FLUX WHERE ID_PLATEFORME IS NULL AND SENS = 'EMIS' "
+                                                   "AND EXISTS (SELECT 1 FROM JOURNAL J WHERE J.GENRE = 'ENVOI_EN_COURS' AND "
+                                                   "J.OBJET = 'FLUX' AND J.ID_OBJET = FLUX.ID) ORDER BY ID"));
         while (q.Suivante()) marques.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("NUMERO_FACTURE"))});
     }
     QStringList r;

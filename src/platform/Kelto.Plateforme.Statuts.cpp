@@ -217,9 +217,11 @@ struct TkFluxIncertain {
 QList<TkFluxIncertain> FluxIncertains(TkBase& ABase) {
     QList<TkFluxIncertain> r;
     {
-        TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME IS NULL "
-                                                   "AND ID IN (SELECT ID_OBJET FROM JOURNAL WHERE GENRE IN ('ENVOI_INCERTAIN', "
-                                                   "'ENVOI_EN_COURS') AND OBJET = 'FLUX') ORDER BY ID"));
+        // From the files not delivered, each one's marks through the
+        // journal's index: never every mark of every upload ever made.
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT ID, NUMERO_FACTURE FROM FLUX WHERE ID_PLATEFORME IS NULL AND SENS = 'EMIS' "
+                                                   "AND EXISTS (SELECT 1 FROM JOURNAL J WHERE J.GENRE IN ('ENVOI_INCERTAIN', "
+                                                   "'ENVOI_EN_COURS') AND J.OBJET = 'FLUX' AND J.ID_OBJET = FLUX.ID) ORDER BY ID"));
         while (q.Suivante()) r.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("NUMERO_FACTURE")), QString()});
     }
     r.removeIf([&](const TkFluxIncertain& F) { return !EnvoiIncertain(ABase, F.Id); });

@@ -22,6 +22,7 @@ struct TkRemise {
     std::function<QString()> Decrire;  // its description, asked when the closing says it
     QString CheminBase;
     std::function<void(TkBase*)> Coupee;
+    std::function<void(TkBase*)> Decidee;
 };
 
 // Touched on the main thread only: launches and completions both run there.
@@ -76,9 +77,9 @@ void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std:
 
 void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std::function<void()> ATravail,
                        std::function<void(TkBase* ABase, const QString& AErreur)> ANoter, std::function<void(TkBase* ABase)> ACoupee,
-                       std::function<QString()> ADecrire) {
+                       std::function<QString()> ADecrire, std::function<void(TkBase*)> ADecidee) {
     const quint64 numero = ++Compteur;
-    EnCours.append({numero, 0, ALibelle, std::move(ADecrire), ACheminBase, std::move(ACoupee)});
+    EnCours.append({numero, 0, ALibelle, std::move(ADecrire), ACheminBase, std::move(ACoupee), std::move(ADecidee)});
     const quint64 travail = HorsDuFil(std::move(ATravail), [numero, ACheminBase, noter = std::move(ANoter)](const QString& AErreur) {
         for (qsizetype i = 0; i < EnCours.size(); ++i)
             if (EnCours[i].Numero == numero) {
@@ -118,10 +119,14 @@ bool AttendreRemises(int ADelaiMs) {
                            {static_cast<int>(avant)}));
         return true;
     }
-    QStringList libelles;
-    for (const TkRemise& r : std::as_const(EnCours)) libelles << r.Libelle;
-    Journaliser(Format(QStringLiteral("Fin du programme : sans réponse de la plateforme après %d ms, non noté : %s"),
-                       {ADelaiMs, libelles.join(QStringLiteral(" ; "))}));
+    // The end of the wait is one line; each work cut off says in its own
+    // what it recorded, and only those that record nothing are named here.
+    QStringList nonNotes;
+    for (const TkRemise& r : std::as_const(EnCours))
+        if (!r.Coupee) nonNotes << r.Libelle;
+    Journaliser(Format(QStringLiteral("Fin du programme : %d échange(s) avec la plateforme sans réponse après %d ms%s"),
+                       {static_cast<int>(EnCours.size()), ADelaiMs,
+                        nonNotes.isEmpty() ? QString() : QStringLiteral(", non noté : ") + nonNotes.join(QStringLiteral(" ; "))}));
     // Cut off: each says so now, once; an answer that comes all the same
     // (a later wait) is still noted.
     for (qsizetype i = 0; i < EnCours.size(); ++i) {
@@ -140,7 +145,20 @@ bool AttendreRemises(int ADelaiMs) {
     return false;
 }
 
-void DeciderFermeture(bool ADecidee) { Poser(&TkDeparts::Fermeture, ADecidee); }
+void DeciderFermeture(bool ADecidee) {
+    Poser(&TkDeparts::Fermeture, ADecidee);
+    if (!ADecidee) return;
+    for (qsizetype i = 0; i < EnCours.size(); ++i) {
+        const std::function<void(TkBase*)> decidee = std::exchange(EnCours[i].Decidee, {});
+        if (!decidee) continue;
+        const QString libelle = EnCours[i].Libelle;
+        try {
+            decidee(BaseDe(EnCours[i].CheminBase));
+        } catch (const std::exception& e) {
+            Journaliser(Format(QStringLiteral("%s : ce que la fermeture retient n'est pas noté : %s"), {libelle, QString::fromUtf8(e.what())}));
+        }
+    }
+}
 
 bool FermetureDecidee() { return Lire(&TkDeparts::Fermeture); }
 

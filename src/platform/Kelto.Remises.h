@@ -30,10 +30,14 @@ void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std:
                        std::function<void(TkBase* ABase, const QString& AErreur)> ANoter,
                        std::function<void(TkBase* ABase)> ACoupee = {}, const QString& ADescription = QString());
 // The same, its description asked each time the closing says it (empty: not
-// named): a send made of several items names the one on its way.
+// named): a send made of several items names the one on its way. ADecidee,
+// when set, is called once when the closing is decided while the work runs
+// (with the open base when it is the file ACheminBase): it records at once
+// what the closing keeps from leaving, so that a process ended during the
+// closing's wait still names it at the next start.
 void RemettreHorsDuFil(const QString& ACheminBase, const QString& ALibelle, std::function<void()> ATravail,
                        std::function<void(TkBase* ABase, const QString& AErreur)> ANoter, std::function<void(TkBase* ABase)> ACoupee,
-                       std::function<QString()> ADecrire);
+                       std::function<QString()> ADecrire, std::function<void(TkBase* ABase)> ADecidee = {});
 // Work started here whose completion has not run yet.
 int RemisesEnCours();
 // Runs the main thread's event loop until every such completion has run, at

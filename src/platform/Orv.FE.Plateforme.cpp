@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Hote.ArretDuFil.h"
 #include "Hote.Format.h"
 #include "Hote.FormatNombres.h"
 #include "Hote.Horloge.h"
@@ -264,7 +265,8 @@ QString TkPlateformeHttp::TexteErreurReponse(const QString& ACorps) {
 
 EPlateformeFe TkPlateformeHttp::ErreurInjoignable(const EkHttp& AErreur) {
     const QString message = TexteDuPair(AErreur.Message());
-    Journaliser(QStringLiteral("injoignable : ") + message);
+    // A read given up ended its own request: the platform did answer.
+    if (!ArretDuFilDemande()) Journaliser(QStringLiteral("injoignable : ") + message);
     return EPlateformeFe(QStringLiteral("%s ne répond pas : %s"), {Nom(), message});
 }
 

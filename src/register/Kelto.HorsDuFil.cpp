@@ -13,9 +13,9 @@
 #include <mutex>
 #include <utility>
 
+#include "Hote.ArretDuFil.h"
 #include "Hote.Exception.h"
 #include "Hote.Format.h"
-#include "Hote.Http.h"
 #include "Kelto.Outils.h"
 #include "Orv.Langue.h"
 
@@ -195,7 +195,13 @@ quint64 LectureHorsDuFil(std::function<void()> ATravail, std::function<void(cons
             struct TkFin {
                 ~TkFin() { PoserArretDuFil(nullptr); }
             } fin;
-            if (travail) travail();
+            try {
+                if (travail) travail();
+            } catch (...) {
+                // Given up: the failure is only the stop's echo, and nothing
+                // waits for it (the abandon is logged once, for every read).
+                if (!arret->load()) throw;
+            }
         },
         [arret, numero, fin = std::move(AFin)](const QString& AErreur) {
             {

@@ -437,10 +437,11 @@ void TkMiseAJour::Telecharger(const TkInfoVersion& AInfo, const QString& ADossie
                 QCoreApplication::instance(), [AProgres, AFait, ATotal] { Garder([&] { AProgres(AFait, ATotal); }); },
                 Qt::QueuedConnection);
         };
-    HorsDuFil([AInfo, ADossier, versFil, erreur] { Faire(AInfo, ADossier, versFil, *erreur); },
-              [erreur, AFin](const QString& AErreur) {
-                  if (AFin) AFin(AErreur.isEmpty() ? *erreur : AErreur);
-              });
+    // A read: the closing gives it up, and its partial file goes with it.
+    LectureHorsDuFil([AInfo, ADossier, versFil, erreur] { Faire(AInfo, ADossier, versFil, *erreur); },
+                     [erreur, AFin](const QString& AErreur) {
+                         if (AFin) AFin(AErreur.isEmpty() ? *erreur : AErreur);
+                     });
 }
 
 // ---------------------------------------------------------------- verdict

@@ -87,7 +87,8 @@ TEST_F(Remises, LAttenteDeSortieEstBornee) {
                       });
     EXPECT_FALSE(AttendreRemises(50));
     EXPECT_FALSE(fini);
-    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("sans réponse de la plateforme après 50 ms, non noté : envoi du fichier émis 7 (facture F-7)")));
+    EXPECT_TRUE(JournalDuJour().contains(
+        QStringLiteral("1 échange(s) avec la plateforme sans réponse après 50 ms, non noté : envoi du fichier émis 7 (facture F-7)")));
     feu.release();
     EXPECT_TRUE(AttendreRemises(20000));
     EXPECT_TRUE(fini);
@@ -106,6 +107,8 @@ TEST_F(Remises, UneRemiseCoupeeLeDitUneFois) {
                       [&](TkBase*, const QString&) { fini = true; }, [&](TkBase* ABase) { coupures << ABase; });
     EXPECT_FALSE(AttendreRemises(30));
     EXPECT_EQ(coupures, QList<TkBase*>{&base});
+    // Its handler says what it recorded: the wait's line does not call it unrecorded.
+    EXPECT_FALSE(JournalDuJour().contains(QStringLiteral("non noté"))) << JournalDuJour().toStdString();
     EXPECT_FALSE(AttendreRemises(30));
     EXPECT_EQ(coupures.size(), 1);
     EXPECT_FALSE(fini);

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Hote.ArretDuFil.h"
 #include "Hote.Exception.h"
 #include "Kelto.HorsDuFil.h"
 #include "Kelto.Outils.h"
@@ -199,4 +200,33 @@ TEST(HorsDuFilDeathTest, ALArretRienNeTournePlus) {
 TEST(HorsDuFilDeathTest, UnTravailSansFinNeRetientPasLArret) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ArretAvecTravailSansFin(), ::testing::ExitedWithCode(1), "");
+}
+
+// A read given up ends without a word: its completion does not run, and the
+// failure its stop caused is not logged as the read's; a read that fails on
+// its own is logged and completed as any work.
+TEST(HorsDuFil, UneLectureAbandonneeSeTait) {
+    for (const bool abandonnee : {true, false}) {
+        SCOPED_TRACE(abandonnee ? "abandonnée" : "en échec");
+        const QString erreur = abandonnee ? QStringLiteral("Lecture arrêtée par son abandon") : QStringLiteral("Lecture en échec d'elle-même");
+        std::atomic<bool> commencee{false};
+        bool livree = false;
+        LectureHorsDuFil(
+            [&commencee, abandonnee, erreur] {
+                commencee = true;
+                if (abandonnee) AttendreSansBoucle([] { return ArretDuFilDemande(); });
+                throw EkEssai(erreur);
+            },
+            [&livree](const QString&) { livree = true; });
+        if (abandonnee) {
+            ASSERT_TRUE(AttendreSansBoucle([&] { return commencee.load(); }));
+            AbandonnerLectures();
+        }
+        ASSERT_TRUE(TraiterJusquA([] { return TravauxHorsDuFil() == 0; }));
+        // A completion queued by then has run.
+        TraiterJusquA([] { return false; }, 50);
+        EXPECT_EQ(livree, !abandonnee);
+        EXPECT_EQ(JournalDuJour().contains(QStringLiteral("Hors du fil : ") + erreur), !abandonnee);
+    }
+    EXPECT_TRUE(JournalDuJour().contains(QStringLiteral("Hors du fil : 1 lecture(s) en cours abandonnée(s)")));
 }

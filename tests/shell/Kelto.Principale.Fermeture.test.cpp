@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -550,6 +552,54 @@ TEST_F(FermetureDesDeclarations, ApresLaDecisionRienDePlusNePart) {
     EXPECT_FALSE(message.contains(QStringLiteral("Sans réponse de"))) << message.toStdString();
 }
 
+// The program, in a child process of the test below: with the data folder
+// LEDRA_ESSAI_DONNEES, a period of three sales leaves; the first is
+// answered, the second held at the platform; the window closes, and once
+// its wait shows, the file "attente" of the folder says so, until the
+// parent kills the program.
+TEST_F(FermetureDesDeclarations, DISABLED_EnfantArreteDansLAttente) {
+    const QString donnees = qEnvironmentVariable("LEDRA_ESSAI_DONNEES");
+    if (donnees.isEmpty()) GTEST_SKIP() << "run by its parent test only";
+    DossierImpose = donnees;
+    Semer(1);
+    Demarrer(DelaiRemisesFermetureMs);
+    ER->SurEnvoyer();
+    ASSERT_TRUE(TraiterJusquA([] { return Compter("SELECT COUNT(*) FROM EREPORTING") == 1; }));
+    ASSERT_TRUE(TraiterJusquA([this] { return *VentesRecues == 2; }));
+    PendantLAttente([&](TkDialogue&) { QFile(donnees + QStringLiteral("/attente")).open(QIODevice::WriteOnly); },
+                    [&] { Fenetre->close(); });
+}
+
+// The program killed (SIGKILL) in the closing's wait: the next start names
+// the sale on its way and the one the closing kept from leaving, as after a
+// closing that ended.
+TEST_F(FermetureDesDeclarations, UnArretDansLAttenteNommeCeQuiNEstPasParti) {
+    PoserArguments({QStringLiteral("/sansreleve")});
+    QProcess enfant;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LEDRA_ESSAI_DONNEES"), DossierImpose);
+    enfant.setProcessEnvironment(env);
+    enfant.setProcessChannelMode(QProcess::ForwardedChannels);
+    enfant.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=FermetureDesDeclarations.DISABLED_EnfantArreteDansLAttente"),
+                  QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(enfant.waitForStarted(60000));
+    ASSERT_TRUE(TraiterJusquA([&] { return QFile::exists(DossierImpose + QStringLiteral("/attente")) || enfant.state() == QProcess::NotRunning; },
+                              300000));
+    ASSERT_EQ(enfant.state(), QProcess::Running);
+    enfant.kill();
+    ASSERT_TRUE(enfant.waitForFinished(60000));
+
+    Demarrer();
+    const QString periode = PeriodeDeDate(LireEntreprise(*BaseOuverte()).RegimeTva, Aujourdhui()).Libelle();
+    const QString message = Factures->Message();
+    EXPECT_TRUE(message.contains(QStringLiteral("Sans réponse de SUPER PDP (envoi coupé ou réponse perdue) : la vente "))) << message.toStdString();
+    EXPECT_TRUE(message.contains(Format(QStringLiteral("1 vente de la période %s n'est pas partie : « Envoyer à SUPER PDP », dans la page "
+                                                       "E-reporting, l'envoie."),
+                                        {periode})))
+        << message.toStdString();
+}
+
 // The program's end in a child process, as the program entry ends it: an
 // invoice send answered during the closing's wait starts no status fetch
 // (the platform would hold it longer than the end waits), so nothing is left
@@ -700,29 +750,49 @@ TEST(FermetureSansEnregistrer, ResterRedemandeEtUnSignalPendantLaQuestionFermeAv
 namespace {
 
 // The program's end in a child process, as the program entry ends it, with
-// a status fetch begun before the closing that the platform holds far longer
-// than the end waits: the fetch is given up at the decision, and the program
-// ends with status 0.
-[[noreturn]] void FinPendantUneReleve() {
+// a read begun before the closing (a status fetch, a draft's control) that
+// the platform holds far longer than the end waits: the read is given up at
+// the decision, its completion never runs, the day's log does not call the
+// platform unreachable, and the program ends with status 0.
+enum class TkLecture { lStatuts, lControle };
+
+[[noreturn]] void FinPendantUneLecture(TkLecture ALecture) {
     DossierImpose = NouveauDossier();
     PoserArguments({QStringLiteral("/sansreleve")});
     static TkFauxSuperPdp faux;
     ConfigurerPlateformeLocale({faux.Racine(), QString(), QString(), faux.Racine()});
-    EmiseSurLaPlateforme(faux);
+    const TkEmise emise = EmisesSurLaPlateforme(faux, 1).first();
     auto demandee = std::make_shared<std::atomic<bool>>(false);
-    faux.Serveur.Router("GET", "/v1.beta/invoice_events", [demandee](const TkRequeteRecue&) {
+    const auto retenir = [demandee](const TkRequeteRecue&) {
         *demandee = true;
         std::this_thread::sleep_for(std::chrono::seconds(60));
-        return TkReponseFausse(200, R"({"data":[],"has_after":false})");
-    });
+        return TkReponseFausse(200, R"({"data":[{"is_valid":true}],"has_after":false})");
+    };
+    faux.Serveur.Router("GET", "/v1.beta/invoice_events", retenir);
+    faux.Serveur.Router("POST", "/v1.beta/validation_reports", retenir);
     auto fenetre = std::make_unique<TkFormPrincipale>();
     fenetre->show();
     fenetre->MontrerPageParGenre(0);
     auto* page = fenetre->findChild<TkPageFactures*>(QStringLiteral("FFactures"));
     if (!page) std::_Exit(4);
-    page->Relever(false);
+    if (ALecture == TkLecture::lStatuts) {
+        page->Relever(false);
+    } else {
+        TkBase& base = *BaseOuverte();
+        TkFactureSaisie f = BrouillonDe(LireFacture(base, emise.Facture).IdClient, SerieDeLAnnee(base, Aujourdhui().VersQDate().year()),
+                                        Aujourdhui(), QString(), {LigneService(QStringLiteral("Pose"), 1, 90)});
+        page->OuvrirFacture(EnregistrerFacture(base, f));
+        page->SurControlerPdp();
+        if (!page->ControleEnCours()) std::_Exit(3);
+    }
     if (!TraiterJusquA([demandee] { return demandee->load(); })) std::_Exit(5);
     if (!fenetre->close()) std::_Exit(6);
+    // Its request ended at once; what it would have said is never said.
+    TraiterJusquA([] { return TravauxHorsDuFil() == 0; }, 10000);
+    TraiterJusquA([] { return false; }, 100);
+    if (ALecture == TkLecture::lControle && (!page->ControleEnCours() || page->Message().startsWith(QStringLiteral("Contrôlée"))))
+        std::_Exit(7);
+    if (LireJournal().contains(QStringLiteral("Transfert interrompu"))) std::_Exit(8);
     fenetre.reset();
     FermerEntreprise();
     ArreterHorsDuFil(DelaiArretHorsDuFilMs, 0);
@@ -731,13 +801,14 @@ namespace {
 
 }  // namespace
 
-TEST(FermeturePendantUneLectureDeathTest, UneReleveEnCoursFinitSansEchec) {
+TEST(FermeturePendantUneLectureDeathTest, UneLectureEnCoursFinitSansEchec) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(FinPendantUneReleve(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(FinPendantUneLecture(TkLecture::lStatuts), ::testing::ExitedWithCode(0), "") << "relève des statuts";
+    EXPECT_EXIT(FinPendantUneLecture(TkLecture::lControle), ::testing::ExitedWithCode(0), "") << "contrôle d'un brouillon";
 }
 
 // While the closing's question is open no status fetch starts; once the
-// user stays, one does.
+// user stays, the fetch held back starts at once.
 TEST(FermeturePendantUneLecture, AucuneReleveNeDemarrePendantLaQuestion) {
     const QString ancien = DossierImpose;
     DossierImpose = NouveauDossier();
@@ -775,7 +846,6 @@ TEST(FermeturePendantUneLecture, AucuneReleveNeDemarrePendantLaQuestion) {
     PoserRepondeur({});
     EXPECT_EQ(questions, 1);
     EXPECT_FALSE(pendant);
-    page->Relever(false);
     EXPECT_TRUE(page->ReleveEnCours());
     *porte = true;
     ASSERT_TRUE(TraiterJusquA([&] { return !page->ReleveEnCours() && RemisesEnCours() == 0 && TravauxHorsDuFil() == 0; }));

@@ -178,7 +178,7 @@ inline TkDocumentSix DessinerSeptiemeSerie(int AIndice) {
         ref(un({U("Numéro"), U("N° facture"), U("Facture n°")}), f.Numero);
         ref(U("Date"), date);
         if (genre == gNettoyage) {
-            const QDate debut(f.Date.year(), f.Date.month(), 1);
+            const QDate debut = QDate(f.Date.year(), f.Date.month(), 1).addMonths(-1);
             ref(U("Période"), de(0, 1) ? U(kMois[debut.month() - 1]) + u' ' + QString::number(debut.year())
                                          : U("du ") + DateSept(debut, 0) + U(" au ") + DateSept(debut.addMonths(1).addDays(-1), 0));
             ref(U("Contrat"), U("CT-") + QString::number(annee - de(1, 4)) + u'-' + chiffres(3));
@@ -408,7 +408,7 @@ inline TkDocumentSix DessinerSeptiemeSerie(int AIndice) {
         t.Entete = {{TexteSix(U("Désignation")), TexteSix(U("Unité")), TexteSix(U("Qté")), TexteSix(U("P.U. HT")), TexteSix(U("Montant HT"))}};
         static const char* const sites[] = {"Résidence Les Tilleuls - 14 rue Francis de Pressensé", "Agence Centre - 5 place Bellecour",
                                             "Entrepôt Sud - 120 route de Vienne", "Cabinet médical - 8 avenue Thiers", "Résidence Le Parc - bât. A et B"};
-        const QDate debut(f.Date.year(), f.Date.month(), 1);
+        const QDate debut = QDate(f.Date.year(), f.Date.month(), 1).addMonths(-1);  // the month past
         const bool totauxSites = de(0, 2) != 0;
         for (int s = 0, ns = de(2, 4); s < ns; ++s) {
             section(U("Site : ") + U(sites[size_t(AIndice + s) % std::size(sites)]));

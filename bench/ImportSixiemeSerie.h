@@ -849,27 +849,29 @@ inline bool ConvertirParLaSuiteSix(const QStringList& ADocx, const QString& ADos
     return suite.exitStatus() == QProcess::NormalExit;
 }
 
-// Writes the sixth set's documents of a format: AProducteur 1 the office suite's PDFs, 2 Qt's (and the scans made of
-// them). Empty, with a printed note, when the office suite cannot run.
-inline QStringList EcrireSixiemeSerie(const QString& AExtension, int AProducteur, int ANombre, const QString& ADossier) {
+// Writes the documents of a format of a set drawn as blocks (ASerie, its number, names the files): AProducteur 1 the
+// office suite's PDFs, 2 Qt's (and the scans made of them). Empty, with a printed note, when the office suite cannot run.
+inline QStringList EcrireSerieEnBlocs(int ASerie, TkDocumentSix (*ADessiner)(int), const QString& AExtension, int AProducteur, int ANombre,
+                                      const QString& ADossier) {
     ApplicationGraphiqueSix();
     QStringList fichiers;
+    const QString nom = QStringLiteral("/facture-%1-%2.%3");
     if (AExtension == u"pdf" && AProducteur == 1) {
-        const QString dossier = ADossier + QStringLiteral("/suite-6");
+        const QString dossier = ADossier + QStringLiteral("/suite-%1").arg(ASerie);
         QDir().mkpath(dossier);
         QStringList docx;
         for (int i = 0; i < ANombre; ++i) {
-            docx << dossier + QStringLiteral("/facture-6-%1.docx").arg(i);
-            EcrireDocxSix(docx.last(), DessinerSixiemeSerie(i));
+            docx << dossier + nom.arg(ASerie).arg(i).arg(QStringLiteral("docx"));
+            EcrireDocxSix(docx.last(), ADessiner(i));
         }
         if (!ConvertirParLaSuiteSix(docx, dossier)) {
-            std::printf("6e série : la suite bureautique (soffice) ne peut pas convertir les documents ; ses PDF sont laissés de côté\n");
+            std::printf("%de série : la suite bureautique (soffice) ne peut pas convertir les documents ; ses PDF sont laissés de côté\n", ASerie);
             return {};
         }
         for (int i = 0; i < ANombre; ++i) {
-            const QString pdf = dossier + QStringLiteral("/facture-6-%1.pdf").arg(i);
+            const QString pdf = dossier + nom.arg(ASerie).arg(i).arg(QStringLiteral("pdf"));
             if (!QFile::exists(pdf)) {
-                std::printf("6e série : la suite bureautique n'a pas écrit %s ; ses PDF sont laissés de côté\n", qPrintable(pdf));
+                std::printf("%de série : la suite bureautique n'a pas écrit %s ; ses PDF sont laissés de côté\n", ASerie, qPrintable(pdf));
                 return {};
             }
             fichiers << pdf;
@@ -877,8 +879,8 @@ inline QStringList EcrireSixiemeSerie(const QString& AExtension, int AProducteur
         return fichiers;
     }
     for (int i = 0; i < ANombre; ++i) {
-        const TkDocumentSix d = DessinerSixiemeSerie(i);
-        QString chemin = ADossier + QStringLiteral("/facture-6-%1.%2").arg(i).arg(AExtension);
+        const TkDocumentSix d = ADessiner(i);
+        QString chemin = ADossier + nom.arg(ASerie).arg(i).arg(AExtension);
         if (AExtension == u"xlsx") {
             EcrireXlsx(chemin, PageSix(d));
         } else if (AExtension == u"docx") {
@@ -889,7 +891,7 @@ inline QStringList EcrireSixiemeSerie(const QString& AExtension, int AProducteur
             if (AExtension == u"jpg") {
                 const int pages = PagesSix(pdf);
                 if (pages == 1) octets = ScanAbime(pdf, i);
-                else octets = ScanDePagesSix(pdf, i, pages), chemin = ADossier + QStringLiteral("/facture-6-%1-scan.pdf").arg(i);
+                else octets = ScanDePagesSix(pdf, i, pages), chemin = ADossier + QStringLiteral("/facture-%1-%2-scan.pdf").arg(ASerie).arg(i);
             }
             QFile f(chemin);
             if (!f.open(QIODevice::WriteOnly)) std::abort();
@@ -898,4 +900,8 @@ inline QStringList EcrireSixiemeSerie(const QString& AExtension, int AProducteur
         fichiers << chemin;
     }
     return fichiers;
+}
+
+inline QStringList EcrireSixiemeSerie(const QString& AExtension, int AProducteur, int ANombre, const QString& ADossier) {
+    return EcrireSerieEnBlocs(6, DessinerSixiemeSerie, AExtension, AProducteur, ANombre, ADossier);
 }

@@ -19,7 +19,8 @@
 // continued with a carried subtotal, prices with VAT, prices per hundred or thousand, section headings;
 // ImportSixiemeSerie.h the sixth, drawn from how small businesses' invoices look without looking at the reader, in a
 // workbook, a Word file, the office suite's PDF of that file, a PDF laid out by Qt and a scan of it, printed apart with
-// each header value and the kind; `--benchmark_filter=Sixieme` runs it alone). Last, the
+// each header value and the kind; `--benchmark_filter=Sixieme` runs it alone; ImportSeptiemeSerie.h the seventh, six other
+// trades drawn the same way and written by the same producers, `--benchmark_filter=Septieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -66,6 +67,7 @@ constexpr int kScans = 60;      // pictures: recognition takes seconds a page
 constexpr int kScansAbimes = 60;  // pictures as an office scanner or an e-mailed copy gives them
 constexpr int kSixieme = 40;      // each text format of the sixth set (five times each layout)
 constexpr int kSixiemeScans = 24;  // its scans (three times each layout: recognition takes seconds a page)
+constexpr int kSeptieme = 30;       // each format of the seventh set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -614,6 +616,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 }
 
 #include "ImportSixiemeSerie.h"
+#include "ImportSeptiemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -725,7 +728,7 @@ struct TkFormat {
     const char* Extension;
     int Nombre;
     int Serie = 1;  // the set of layouts
-    int Producteur = 0;  // the sixth set's PDFs: 1 the office suite's, 2 Qt's
+    int Producteur = 0;  // the sixth and seventh sets' PDFs: 1 the office suite's, 2 Qt's
     bool EstScan() const { return QLatin1String(Extension) == u"png" || QLatin1String(Extension) == u"jpg"; }
 };
 const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFactures}, {"PDF texte", "pdf", kFactures},
@@ -740,10 +743,14 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"5e PDF texte", "pdf", kFactures, 5}, {"5e scan abîmé", "jpg", kScansAbimes, 5},
                              {"6e xlsx", "xlsx", kSixieme, 6}, {"6e docx", "docx", kSixieme, 6},
                              {"6e PDF Qt", "pdf", kSixieme, 6, 2}, {"6e PDF suite", "pdf", kSixieme, 6, 1},
-                             {"6e scan abîmé", "jpg", kSixiemeScans, 6, 2}};
+                             {"6e scan abîmé", "jpg", kSixiemeScans, 6, 2},
+                             {"7e xlsx", "xlsx", kSeptieme, 7}, {"7e docx", "docx", kSeptieme, 7},
+                             {"7e PDF Qt", "pdf", kSeptieme, 7, 2}, {"7e PDF suite", "pdf", kSeptieme, 7, 1},
+                             {"7e scan abîmé", "jpg", kSeptieme, 7, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 7) return {DessinerSeptiemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -773,6 +780,8 @@ std::map<QString, TkScore>& Scores() {
 QStringList Ecrire(const TkFormat& AFormat) {
     if (AFormat.Serie == 6)
         return EcrireSixiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 7)
+        return EcrireSeptiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -869,6 +878,11 @@ void SixiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[22]); }
 void SixiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[23]); }
 void SixiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[24]); }
 void SixiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[25]); }
+void SeptiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[26]); }
+void SeptiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[27]); }
+void SeptiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[28]); }
+void SeptiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[29]); }
+void SeptiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[30]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -895,6 +909,11 @@ BENCHMARK(SixiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SixiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SixiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SixiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SeptiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SeptiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SeptiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SeptiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SeptiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -904,7 +923,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "TroisiemeScansAbimes", "QuatriemeXlsx", "QuatriemeDocx", "QuatriemePdfTexte",
                                         "QuatriemeScansAbimes", "CinquiemeXlsx", "CinquiemeDocx", "CinquiemePdfTexte",
                                         "CinquiemeScansAbimes", "SixiemeXlsx", "SixiemeDocx", "SixiemePdfQt", "SixiemePdfSuite",
-                                        "SixiemeScansAbimes"};
+                                        "SixiemeScansAbimes", "SeptiemeXlsx", "SeptiemeDocx", "SeptiemePdfQt", "SeptiemePdfSuite",
+                                        "SeptiemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -912,7 +932,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en six séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en sept séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -932,7 +952,7 @@ protected:
                     ">= 50 %% (scans abîmés)\n");
         for (const TkFormat& f : kFormats) {
             const auto s = Scores().find(QLatin1String(f.Nom));
-            if (s == Scores().end() || f.Serie == 6) continue;
+            if (s == Scores().end() || f.Serie >= 6) continue;
             const TkScore& c = s->second;
             const double faux = 100.0 * c.EnTete[iFaux] / std::max(1, c.Documents * 7);
             const double lignesFausses = 100.0 * c.Lignes[iFaux] / std::max(1, c.Documents);
@@ -948,24 +968,25 @@ protected:
                         champs.isEmpty() ? "" : " ; faux sans remarque : ", qPrintable(champs.join(QStringLiteral(", "))),
                         c.Echecs ? qPrintable(QStringLiteral(" ; %1 documents illisibles").arg(c.Echecs)) : "");
         }
-        ResumerSixieme();
+        ResumerSansVoir(6, kSixieme, kSixiemeScans, kMisesEnPageSix, std::size(kMisesEnPageSix));
+        ResumerSansVoir(7, kSeptieme, kSeptieme, kMisesEnPageSept, std::size(kMisesEnPageSept));
         ResumerParite();
         ResumerTemps();
     }
 
-    // The sixth set, drawn without looking at the reader: per format, the documents whose lines are all right, each
-    // header value found right, the kinds right and the values wrong without a remark, beside the goals; the scan
-    // beside the PDF it was made from.
-    void ResumerSixieme() {
+    // A set drawn without looking at the reader (the sixth, the seventh): per format, the documents whose lines are all
+    // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
+    // the scan beside the PDF it was made from.
+    void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {
         bool titre = false;
         double justesPdf = -1;
         for (const TkFormat& f : kFormats) {
-            if (f.Serie != 6) continue;
+            if (f.Serie != ASerie) continue;
             const auto s = Scores().find(QLatin1String(f.Nom));
             if (s == Scores().end()) continue;
             if (!titre)
-                std::printf("\n6e série, tirée sans voir la lecture (%d documents par format texte, %d scans)\n%-13s %5s | %7s | %7s %7s %7s %7s | %7s | %14s %14s\n",
-                            kSixieme, kSixiemeScans, "format", "docs", "lignes", "numéro", "date", "HT", "TTC", "nature", "en-tête FAUX", "lignes FAUSSES");
+                std::printf("\n%de série, tirée sans voir la lecture (%d documents par format texte, %d scans)\n%-13s %5s | %7s | %7s %7s %7s %7s | %7s | %14s %14s\n",
+                            ASerie, ADocuments, AScans, "format", "docs", "lignes", "numéro", "date", "HT", "TTC", "nature", "en-tête FAUX", "lignes FAUSSES");
             titre = true;
             const TkScore& c = s->second;
             const double docs = std::max(1, c.Documents) / 100.0;
@@ -986,17 +1007,17 @@ protected:
                         c.Echecs ? qPrintable(QStringLiteral(" ; %1 documents illisibles").arg(c.Echecs)) : "");
             // The documents whose lines are all right, layout by layout.
             QStringList parMiseEnPage;
-            for (size_t m = 0; m < std::size(kMisesEnPageSix); ++m) {
+            for (size_t m = 0; m < AMises; ++m) {
                 int justes = 0, n = 0;
-                for (size_t i = m; i < c.Rendus.size(); i += std::size(kMisesEnPageSix)) ++n, justes += c.Rendus[i].LignesJustes;
-                parMiseEnPage << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(kMisesEnPageSix[m])).arg(justes).arg(n);
+                for (size_t i = m; i < c.Rendus.size(); i += AMises) ++n, justes += c.Rendus[i].LignesJustes;
+                parMiseEnPage << QStringLiteral("%1 %2/%3").arg(QString::fromUtf8(AMisesEnPage[m])).arg(justes).arg(n);
             }
             std::printf("%-13s   lignes justes par mise en page : %s\n", "", qPrintable(parMiseEnPage.join(QStringLiteral(", "))));
         }
         if (titre)
             std::printf("objectifs (xlsx, docx, PDF) : toutes les lignes justes >= 70 %% des documents ; numéro, date, total HT, total TTC "
                         "justes >= 80 %% chacun ; valeurs d'en-tête fausses sans remarque <= 1 %% ; documents aux lignes fausses sans remarque "
-                        "<= 2 %% ; scan : lignes justes sur au moins la moitié des documents de son PDF (6e PDF Qt)\n");
+                        "<= 2 %% ; scan : lignes justes sur au moins la moitié des documents de son PDF (%de PDF Qt)\n", ASerie);
     }
 
     // The time per document of each text format (reading and guessing), and its ratio to the reference run's.

@@ -2,9 +2,11 @@
 // is on its way.
 #include "Kelto.EReporting.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QWaitCondition>
 #include <memory>
 #include <utility>
 
@@ -479,7 +481,49 @@ struct TkSuiviER {
     int Notees = 0;      // rows written since the last summary entry
     int NoteesEnTout = 0;
     bool ReponsesAttendues = false;  // the main thread is to write the answers come since
+    // Set by the window's thread once it has come back to its events after
+    // the launch: 1 when the sending's base is still the open one, -1 when
+    // another company is open. The first item waits for it.
+    int Lancement = 0;
+    QWaitCondition Reveil;  // Lancement set, or the cut
 };
+
+QString NomElement(const TkEnvoiER& AEnvoi, int AElement);
+
+// Before each item leaves, from the worker: false once the closing is
+// decided (nothing leaves then); EkBase when another company is open since
+// the launch, since the answers could not be written in the base of the
+// sending.
+bool PeutPartir(TkSuiviER& ASuivi, int AElement, quint64 AGeneration) {
+    {
+        QMutexLocker v(&ASuivi.Verrou);
+        // Past the closing's wait, the window's thread may never come back to it.
+        QDeadlineTimer limite(QDeadlineTimer::Forever);
+        while (ASuivi.Lancement == 0 && !ASuivi.Arret) {
+            if (limite.isForever() && FermetureDecidee()) limite = QDeadlineTimer(2 * DelaiRemisesMs);
+            if (limite.hasExpired()) return false;
+            ASuivi.Reveil.wait(&ASuivi.Verrou, QDeadlineTimer(100));
+        }
+        if (ASuivi.Arret) return false;
+    }
+    if (ASuivi.Lancement < 0 || GenerationEntreprise() != AGeneration)
+        throw EkBase(FormatTraduit(QStringLiteral("Une autre entreprise est ouverte : l'envoi s'arrête avant %s, et rien n'est écrit "
+                                                  "dans l'une ou l'autre base. De retour dans l'entreprise, « Envoyer » vous demandera "
+                                                  "d'abord ce que la plateforme a reçu."),
+                                   {NomElement(ASuivi.Envoi, AElement)}));
+    bool part = false;
+    const bool permis = AttendreDepart([&] {
+        QMutexLocker v(&ASuivi.Verrou);
+        if (ASuivi.Arret) return;
+        ASuivi.EnCours = AElement;
+        part = true;
+    });
+    if (!permis) {
+        QMutexLocker v(&ASuivi.Verrou);
+        ASuivi.Fermeture = true;
+    }
+    return part;
+}
 
 // The plan holding only the items AGarder keeps, with their marks.
 TkEnvoiER Extrait(const TkEnvoiER& AEnvoi, const std::function<bool(int AElement, bool AParti)>& AGarder) {
@@ -762,28 +806,22 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                                {suivi->Envoi.Periode.Code(), MessageDe(e)}));
         }
     };
+    // One trip through the window's thread before the first item leaves,
+    // none per item: the sending's base is still the one open.
+    SurFilPrincipal([suivi, baseDeLEnvoi] {
+        QMutexLocker v(&suivi->Verrou);
+        suivi->Lancement = baseDeLEnvoi() ? 1 : -1;
+        suivi->Reveil.wakeAll();
+    });
     RemettreHorsDuFil(
         chemin, Format(QStringLiteral("e-reporting de la période %s"), {envoi->Periode.Code()}),
-        [envoi, reglages, suivi, noterReponse] {
+        [envoi, reglages, suivi, noterReponse, generation = GenerationEntreprise()] {
             EnvoyerER(
                 *reglages, *envoi,
                 // While the closing's question is open no item leaves; once the
                 // closing is decided none does: the one on its way is answered
                 // or cut, and the rest is noted as not sent.
-                [suivi](int AElement) {
-                    bool part = false;
-                    const bool permis = AttendreDepart([&] {
-                        QMutexLocker v(&suivi->Verrou);
-                        if (suivi->Arret) return;
-                        suivi->EnCours = AElement;
-                        part = true;
-                    });
-                    if (!permis) {
-                        QMutexLocker v(&suivi->Verrou);
-                        suivi->Fermeture = true;
-                    }
-                    return part;
-                },
+                [suivi, generation](int AElement) { return PeutPartir(*suivi, AElement, generation); },
                 [envoi, suivi, noterReponse](int AElement) {
                     bool demander = false;
                     {
@@ -879,6 +917,7 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                 QMutexLocker v(&suivi->Verrou);
                 suivi->Arret = true;
                 enCours = suivi->EnCours;
+                suivi->Reveil.wakeAll();
             }
             liberer();
             QString nom;

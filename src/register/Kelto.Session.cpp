@@ -49,7 +49,8 @@ QString Refus;
 // The open company's generation: it moves at every opening, creation and
 // closing, so that the completion of a background work knows whether the
 // base it was launched for is still the open one.
-quint64 Generation = 0;
+// Read by the workers of sends, between two items.
+std::atomic<quint64> Generation{0};
 TkEtatVerification EtatVerif = TkEtatVerification::evAucune;
 // Set when the base whose check runs is closed: the check stops.
 std::shared_ptr<std::atomic<bool>> AbandonVerif;
@@ -78,7 +79,7 @@ TkBase* BaseOuverte() { return Ouverte.get(); }
 
 QString RefusBase() { return Refus; }
 
-quint64 GenerationEntreprise() { return Generation; }
+quint64 GenerationEntreprise() { return Generation.load(); }
 
 QList<int> NumerosEntreprises() {
     QList<int> numeros;
@@ -353,7 +354,7 @@ void FinVerification(const QString& AChemin, const TkVerification& AResultat, co
 
 void LancerVerification() {
     if (!Ouverte) return;
-    const quint64 ouverture = Generation;
+    const quint64 ouverture = Generation.load();
     const QString chemin = Ouverte->Chemin();
     const QString copies = DossierCopiesOuverte();
     EtatVerif = TkEtatVerification::evEnCours;

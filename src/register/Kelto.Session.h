@@ -27,7 +27,7 @@ QString RefusBase();
 // The generation of the open company: it moves at every opening, creation and
 // closing, so that a page or a background exchange tells "still the company I
 // showed" by this number, never by the base's address (a freed base and a new
-// one may share an address).
+// one may share an address). Any thread may read it.
 quint64 GenerationEntreprise();
 // Installed by the main window: shows a main page (0 invoices, 1 clients,
 // 2 company). Empty until then.

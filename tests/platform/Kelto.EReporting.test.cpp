@@ -840,8 +840,8 @@ TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
     // G left with its departure noted and no answer written: it is asked about, never sent again unseen.
     EXPECT_EQ(PreparerEnvoiER(base, suivante).Incertains, QStringList{QStringLiteral("la vente %1").arg(m.Numero(m.G))});
 
-    // Another company opened before the departure could be noted in the
-    // sending's base: nothing leaves, nothing is written to either base.
+    // Another company opened before the first item left: nothing leaves,
+    // nothing is written to either base.
     const QString g = m.Numero(m.G);
     const int recus = Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions");
     notes = -1;
@@ -852,8 +852,8 @@ TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
     EXPECT_EQ(notes, 0);
     EXPECT_EQ(fin.Partis(), 0);
     EXPECT_EQ(Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions"), recus);
-    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Le départ de la vente %1 n'a pas pu être noté dans la base : une autre entreprise "
-                                                     "est ouverte. Rien ne part")
+    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Une autre entreprise est ouverte : l'envoi s'arrête avant la vente %1, et rien "
+                                                     "n'est écrit")
                                           .arg(g)))
         << fin.Erreur.toStdString();
     EXPECT_EQ(BaseOuverte()->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
@@ -964,12 +964,13 @@ TEST_F(EnvoiOuvert, OnceTheClosingIsDecidedOnlyTheItemOnItsWayIsNamed) {
         return std::nullopt;
     });
     int notes = -1;
-    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, m.Periode), [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
+    const TkEnvoiER plan = PreparerEnvoiER(base, m.Periode);
+    EnvoyerEtNoterER(base, reglages, plan, [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
     EXPECT_EQ(RemisesDecrites(), QStringList{QStringLiteral("l'e-reporting de la période %1 part à SUPER PDP").arg(m.Periode.Libelle())});
     ASSERT_TRUE(TraiterJusquA([&] { return Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions") == 1; }));
-    // Its departure is marked; on its way in this very program, it is not
-    // said to have lost its answer.
-    EXPECT_EQ(m.Journal("EREPORTING_EN_ROUTE"), 1);
+    // Every item's departure is marked before the first leaves; on their
+    // way in this very program, none is said to have lost its answer.
+    EXPECT_EQ(m.Journal("EREPORTING_EN_ROUTE"), plan.Nombre());
     EXPECT_TRUE(IncertainsER(base, m.Periode).isEmpty());
     DeciderFermeture();
     EXPECT_EQ(RemisesDecrites(), QStringList{QStringLiteral("la vente %1 part à SUPER PDP").arg(m.Numero(m.A))});
@@ -1109,16 +1110,10 @@ TEST_F(EnvoiOuvert, AProgramKilledOnTheWayCostsAQuestionNeverASecondDeclaration)
         const TkReglagesPlateforme reglages = SuperPdp(*base);
         const QStringList incertains = IncertainsER(*base, periode);
         const QString coupes = ERCoupesNonPartis(*base, reglages.NomPlateforme()).join(QLatin1Char(' '));
-        if (c.Moment == TkMoment::Avant) {
-            // Nothing left: nothing to ask, the item waits in its period.
-            EXPECT_TRUE(incertains.isEmpty()) << incertains.join(QStringLiteral(", ")).toStdString();
-            EXPECT_EQ(coupes, QString());
-            EXPECT_TRUE(enAttente(PreparerEnvoiER(*base, periode)));
-        } else {
-            EXPECT_EQ(incertains, QStringList{nom});
-            EXPECT_TRUE(coupes.contains(nom)) << coupes.toStdString();
-            EXPECT_FALSE(enAttente(PreparerEnvoiER(*base, periode)));
-        }
+        // Marked before it left, it is asked about even when it never did.
+        EXPECT_EQ(incertains, QStringList{nom});
+        EXPECT_TRUE(coupes.contains(nom)) << coupes.toStdString();
+        EXPECT_FALSE(enAttente(PreparerEnvoiER(*base, periode)));
         // The user looks at the platform's portal: « Il y est » for what it
         // kept, « Il n'y est pas » otherwise, and the item leaves again.
         if (c.Moment == TkMoment::Tenu) {

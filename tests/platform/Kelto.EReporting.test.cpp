@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <atomic>
 #include <algorithm>
@@ -1224,3 +1225,75 @@ TEST(ApercuER, CompactDatesAndPointAmounts) {
 }
 
 }  // namespace
+
+// The base copied before a period's send, then put back (accepted as older,
+// not accepted yet, or on a workstation that never saw it): nothing it does
+// not record as declared leaves unasked. Each item is asked about once, with
+// the cause that holds; « Ils y sont » notes them, and the platform holds
+// each item once.
+TEST_F(EnvoiOuvert, ABasePutBackFromACopyDeclaresNothingTwice) {
+    enum class TkRetour { Acceptee, NonAcceptee, PosteNeuf };
+    const struct {
+        const char* Nom;
+        TkRetour Retour;
+        const char* Cause;
+    } cas[] = {
+        {"copie acceptée", TkRetour::Acceptee, "la base a été reprise d'une copie"},
+        {"copie pas encore acceptée", TkRetour::NonAcceptee, "la base a été reprise d'une copie"},
+        {"poste qui ne l'a jamais vue", TkRetour::PosteNeuf, "la base est ouverte pour la première fois sur ce poste"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+        Faux.Serveur.Oublier();
+        TkBase& base = CreerEntreprise();
+        const QString chemin = base.Chemin();
+        TkMonde m(&base);
+        Encaisser(m);
+        TkReglagesPlateforme avant = SuperPdp(base);
+        EnregistrerReglagesPlateforme(base, avant);
+        FermerEntreprise();
+        const QString copie = NouveauDossier(QStringLiteral("copie")) + QStringLiteral("/entreprise.sqlite");
+        ASSERT_TRUE(QFile::copy(chemin, copie));
+
+        OuvrirEntreprise();
+        const TkEnvoiER plan = PreparerEnvoiER(*BaseOuverte(), m.Periode);
+        int notes = -1;
+        EnvoyerEtNoterER(*BaseOuverte(), SuperPdp(*BaseOuverte()), plan, [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
+        ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
+        ASSERT_EQ(notes, plan.Nombre());
+        const auto declares = [&] {
+            return Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions") + Faux.Serveur.Nombre("POST", "/v1.beta/b2bint_invoices") +
+                   Faux.Serveur.Nombre("POST", "/v1.beta/b2c_payments") + Faux.Serveur.Nombre("POST", "/v1.beta/b2bint_payments");
+        };
+        ASSERT_EQ(declares(), plan.Nombre());
+        FermerEntreprise();
+
+        ASSERT_TRUE(QFile::remove(chemin));
+        ASSERT_TRUE(QFile::copy(copie, chemin));
+        if (c.Retour == TkRetour::PosteNeuf) ASSERT_TRUE(QFile::remove(FichierReglages()));
+        OuvrirEntreprise();
+        TkBase* b = BaseOuverte();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->BaseAncienne().isEmpty(), c.Retour == TkRetour::PosteNeuf);
+        if (c.Retour == TkRetour::Acceptee) AccepterBaseAncienne();
+        const TkReglagesPlateforme reglages = SuperPdp(*b);
+        const TkEnvoiER apres = PreparerEnvoiER(*b, m.Periode);
+        EXPECT_EQ(apres.Nombre(), 0);
+        EXPECT_EQ(apres.Incertains.size(), plan.Nombre());
+        EXPECT_EQ(apres.CauseIncertains, QString::fromUtf8(c.Cause));
+        QString cause;
+        EXPECT_EQ(IncertainsER(*b, m.Periode, &cause).size(), plan.Nombre());
+        EXPECT_EQ(cause, QString::fromUtf8(c.Cause));
+        // The user sees them on the portal: nothing leaves, nothing is asked again.
+        EXPECT_EQ(NoterIncertainsRecusER(*b, reglages, m.Periode), plan.Nombre());
+        EXPECT_TRUE(IncertainsER(*b, m.Periode).isEmpty());
+        EXPECT_EQ(PreparerEnvoiER(*b, m.Periode).Nombre(), 0);
+        EXPECT_EQ(declares(), plan.Nombre());
+        // A sale validated since is new: it leaves without a question.
+        if (c.Retour != TkRetour::NonAcceptee)
+            EXPECT_FALSE(RepriseDeLaBase(*b).Couvre(QStringLiteral("FACTURES"),
+                                                    b->Valeur(QStringLiteral("SELECT MAX(ID) FROM FACTURES")).Entier() + 1));
+        FermerEntreprise();
+    }
+}

@@ -431,7 +431,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     const bool refuseEnDouble = EnvoiRefuseEnDouble(ABase, AIdFlux);
     const bool rienTenu = RienTenuDit(ABase, AIdFlux);
     // An earlier send of this file is recorded: a file held under its number may be its own.
-    const bool dejaEnvoye = (demanderAvant || refuseEnDouble) && !rienTenu;
+    const bool dejaEnvoye = demanderAvant || refuseEnDouble || rienTenu;
     const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
     // A send that may deliver the file leaves its mark first; a check of a
     // send already uncertain leaves it as uncertain as it was if it ends here.

@@ -61,9 +61,10 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
     if (!client)
         throw EkBase(Traduire(QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer.")));
     const QString nom = client->Nom();
-    // An earlier send of this file is recorded (the user has not said since
-    // that the platform holds nothing of it): a held file may be its own.
-    const bool dejaEnvoye = (ADemanderAvant || ARefuseEnDouble) && !ARienTenu;
+    // An earlier send of this file is recorded (a lost answer, a cut, an
+    // older base, even where the user said since that the platform showed
+    // nothing): a held file may be its own.
+    const bool dejaEnvoye = ADemanderAvant || ARefuseEnDouble || ARienTenu;
     const QString empreinte = EmpreinteOctets(AOctets);
     const std::optional<TkFacture> facture = FactureDesOctets(AOctets);
     // A file another flow holds is not this one, whatever the platform says of it.

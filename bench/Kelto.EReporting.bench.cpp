@@ -38,7 +38,7 @@ namespace {
 int NombreVentes = 1000;
 std::unique_ptr<QTemporaryDir> Dossier;
 std::unique_ptr<TkFauxSuperPdp> Faux;
-const TkPeriodeER Periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), TkDate::Encoder(2026, 3, 15));
+TkPeriodeER Periode;  // March 2026
 QString Modele;  // the company's base, nothing declared
 QString Chemin;  // where the current company's base is put for each run
 
@@ -92,6 +92,9 @@ void Preparer() {
     FermerEntreprise();
     Modele = Dossier->path() + QStringLiteral("/modele.sqlite");
     QFile::copy(Chemin, Modele);
+    // What the workstation keeps of the base goes back with it: the copy is
+    // the base last seen, not an older one.
+    QFile::copy(FichierReglages(), Modele + QStringLiteral(".ini"));
 }
 
 // The page's send of the month, from a base where nothing is declared.
@@ -99,17 +102,24 @@ void Envoi(benchmark::State& AEtat) {
     for (auto _ : AEtat) {
         QFile::remove(Chemin);
         QFile::copy(Modele, Chemin);
+        QFile::remove(FichierReglages());
+        QFile::copy(Modele + QStringLiteral(".ini"), FichierReglages());
         OuvrirEntreprise();
         TkBase& base = *BaseOuverte();
         const TkEnvoiER plan = PreparerEnvoiER(base, Periode);
         const TkReglagesPlateforme reglages = Reglages(base);
         int notes = -1;
+        QString erreur;
         QElapsedTimer chrono;
         chrono.start();
-        EnvoyerEtNoterER(base, reglages, plan, [&notes](const TkEnvoiER&, int ANotes) { notes = ANotes; });
+        EnvoyerEtNoterER(base, reglages, plan, [&](const TkEnvoiER& AEnvoi, int ANotes) {
+            notes = ANotes;
+            erreur = AEnvoi.Erreur;
+        });
         while (notes < 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         AEtat.SetIterationTime(static_cast<double>(chrono.nsecsElapsed()) / 1e9);
-        if (notes != NombreVentes) AEtat.SkipWithError("the period was not recorded whole");
+        if (notes != NombreVentes)
+            AEtat.SkipWithError(QStringLiteral("%1 of %2 sales recorded: %3").arg(notes).arg(plan.Nombre()).arg(erreur).toStdString().c_str());
         FermerEntreprise();
     }
     AEtat.SetItemsProcessed(AEtat.iterations() * NombreVentes);
@@ -164,6 +174,7 @@ int main(int argc, char** argv) {
     Dossier = std::make_unique<QTemporaryDir>(qEnvironmentVariable("LEDRA_BENCH_DOSSIER", QDir::tempPath()) +
                                               QStringLiteral("/ledra-bench-XXXXXX"));
     DossierImpose = Dossier->path() + QStringLiteral("/donnees");
+    Periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), TkDate::Encoder(2026, 3, 15));
     Faux = std::make_unique<TkFauxSuperPdp>();
     ConfigurerPlateformeLocale({Faux->Racine(), QString(), QString(), Faux->Racine()});
     Preparer();

@@ -186,13 +186,10 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
             // listed without anything that tells it apart. With no send of
             // this file recorded before, it is another's.
             if (!dejaEnvoye) throw refuser(e.IdTenu, e.CodeHttp);
-            // An earlier send may have left it: the user is asked. A file
-            // the platform does not show is never offered as this one.
+            // An earlier send may have left it: the user is asked.
             TkEnvoiTenu tenu;
-            if (t != tenus.cend()) {
-                tenu = *t;
-                tenu.Id = e.IdTenu;
-            }
+            if (t != tenus.cend()) tenu = *t;
+            tenu.Id = e.IdTenu;
             throw indecis(tenu);
         } else {
             if (const QString tenu = lePropre(tenus); !tenu.isEmpty()) return adopter(tenu);

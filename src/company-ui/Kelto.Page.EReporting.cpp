@@ -358,12 +358,13 @@ void TkPageEReporting::Rafraichir() {
                 enRetard, {enRetard});
         lignes << illisibles;
         // A send cut off (the closing, a lost answer) is said until it is settled.
-        if (const QStringList incertains = IncertainsER(*base, FPeriode); !incertains.isEmpty())
-            lignes << FormatPluriel(QStringLiteral("Un élément est parti à %s sans réponse (envoi coupé ou réponse perdue) : %s. Le "
-                                                   "prochain envoi vous demande d'abord s'il y est, pour ne rien déclarer deux fois."),
-                                    QStringLiteral("Partis à %s sans réponse (envoi coupé ou réponse perdue) : %s. Le prochain envoi "
-                                                   "vous demande d'abord s'ils y sont, pour ne rien déclarer deux fois."),
-                                    int(incertains.size()), {nom, incertains.join(QStringLiteral(", "))});
+        QString cause;
+        if (const QStringList incertains = IncertainsER(*base, FPeriode, &cause); !incertains.isEmpty())
+            lignes << FormatPluriel(QStringLiteral("Peut-être déjà reçu par %s (%s) : %s. Le prochain envoi vous demande d'abord s'il "
+                                                   "y est, pour ne rien déclarer deux fois."),
+                                    QStringLiteral("Peut-être déjà reçus par %s (%s) : %s. Le prochain envoi vous demande d'abord "
+                                                   "s'ils y sont, pour ne rien déclarer deux fois."),
+                                    int(incertains.size()), {nom, cause, incertains.join(QStringLiteral(", "))});
         if (FRegime.isEmpty())
             lignes << ChoixSi(FReglages.SaitDeclarer(),
                               Traduire(QStringLiteral("Le régime de TVA de l'entreprise n'est pas dit : notez-le dans la page "
@@ -801,13 +802,11 @@ void TkPageEReporting::SurEnvoyer() {
         const int n = int(envoi.Incertains.size());
         const TkReponse r = ConfirmerOuRester(
             FormatPluriel(QStringLiteral("Déjà reçu par %s ?"), QStringLiteral("Déjà reçus par %s ?"), n, {nom}),
-            FormatPluriel(QStringLiteral("Un élément est parti à %s sans réponse (envoi coupé ou réponse perdue) : %s. %s l'a peut-être reçu : "
-                                         "regardez sur son portail. « Il y est » le note déclaré ; « Il n'y est pas » l'envoie avec "
-                                         "le reste de la période."),
-                          QStringLiteral("Partis à %s sans réponse (envoi coupé ou réponse perdue) : %s. %s les a peut-être reçus : "
-                                         "regardez sur son portail. « Ils y sont » les note déclarés ; « Ils n'y sont pas » les "
-                                         "envoie avec le reste de la période."),
-                          n, {nom, envoi.Incertains.join(QStringLiteral(", ")), nom}),
+            FormatPluriel(QStringLiteral("Peut-être déjà reçu par %s (%s) : %s. Regardez sur son portail. « Il y est » le note "
+                                         "déclaré ; « Il n'y est pas » l'envoie avec le reste de la période."),
+                          QStringLiteral("Peut-être déjà reçus par %s (%s) : %s. Regardez sur son portail. « Ils y sont » les "
+                                         "note déclarés ; « Ils n'y sont pas » les envoie avec le reste de la période."),
+                          n, {nom, envoi.CauseIncertains, envoi.Incertains.join(QStringLiteral(", "))}),
             TraduirePluriel(QStringLiteral("Il y est"), QStringLiteral("Ils y sont"), n),
             TraduirePluriel(QStringLiteral("Il n'y est pas"), QStringLiteral("Ils n'y sont pas"), n), false);
         if (r == TkReponse::rpAucune) return;

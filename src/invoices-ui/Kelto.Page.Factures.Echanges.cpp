@@ -392,8 +392,10 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
         Journaliser(QStringLiteral("Envois sans réponse illisibles : ") + e.Message());
     }
     QStringList encaissements;
+    QString causes;
     try {
         encaissements = FacturesAEncaissementIncertain(ABase);
+        if (!encaissements.isEmpty()) causes = CausesEncaissementsIncertains(ABase);
     } catch (const Exception& e) {
         Journaliser(QStringLiteral("Encaissements sans réponse illisibles : ") + e.Message());
     }
@@ -417,13 +419,12 @@ void TkPageFactures::SignalerEnvoisAbandonnes(TkBase& ABase) {
                                                 "demande d'abord ; un fichier ne repart que si elle ne l'a pas."),
                                  static_cast<int>(sansReponse.size()), {sansReponse.join(QStringLiteral(", ")), nom, nom});
     if (!encaissements.isEmpty())
-        phrases << FormatPluriel(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à %s sans réponse (envoi coupé à "
-                                                "la fermeture ou réponse perdue). « Déclarer un encaissement… », dans la facture, "
-                                                "vous demandera d'abord s'il y est."),
-                                 QStringLiteral("Les encaissements déclarés sur les factures %s sont partis à %s sans réponse (envois "
-                                                "coupés à la fermeture ou réponses perdues). « Déclarer un encaissement… », dans "
-                                                "chaque facture, vous demandera d'abord s'ils y sont."),
-                                 static_cast<int>(encaissements.size()), {encaissements.join(QStringLiteral(", ")), nom});
+        phrases << FormatPluriel(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à %s sans réponse (%s). "
+                                                "« Déclarer un encaissement… », dans la facture, vous demandera d'abord s'il y est."),
+                                 QStringLiteral("Les encaissements déclarés sur les factures %s sont partis à %s sans réponse (%s). "
+                                                "« Déclarer un encaissement… », dans chaque facture, vous demandera d'abord s'ils y "
+                                                "sont."),
+                                 static_cast<int>(encaissements.size()), {encaissements.join(QStringLiteral(", ")), nom, causes});
     if (!numeros.isEmpty()) {
         const int n = static_cast<int>(numeros.size());
         phrases << FormatPluriel(QStringLiteral("L'envoi de la facture %s à %s n'est pas parti : une autre entreprise a été ouverte "
@@ -459,9 +460,14 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
     // A status kept with the send that names a file: what the platform
     // holds, even while its search does not show it.
     QString indice;
+    // What left before, as it happened.
+    QString origine;
     try {
         if (!TenuIndecis(*base, AIdFlux, tenu)) return;
+        origine = OrigineEnvoiIncertain(*base, AIdFlux);
+        if (origine.isEmpty()) origine = Traduire(QStringLiteral("un envoi de ce fichier"));
         numero = base->Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
+        if (origine.isEmpty()) origine = Traduire(QStringLiteral("un envoi de ce fichier"));
         if (tenu.Id.isEmpty())
             if (const QList<TkFichierNomme> nommes = FichiersNommesParLesGardes(*base, AIdFlux); !nommes.isEmpty()) {
                 const TkFichierNomme& n = nommes.first();
@@ -479,9 +485,8 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
     if (!indice.isEmpty()) {
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
                               FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais %s : sa recherche peut "
-                                                           "être en retard sur ses dépôts, et l'envoi dont la réponse s'est perdue a "
-                                                           "pu lui laisser ce fichier."),
-                                            {nom, numero, indice}) +
+                                                           "être en retard sur ses dépôts, et %s a pu lui laisser ce fichier."),
+                                            {nom, numero, indice, origine}) +
                                   QStringLiteral("\n\n") +
                                   FormatTraduit(QStringLiteral("Oui : ce fichier devient celui de la facture, et ses statuts lui "
                                                                "reviennent. Non : il est noté comme celui d'une autre facture, et ce "
@@ -491,10 +496,9 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
     } else if (tenu.Id.isEmpty()) {
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("%s détient-elle la facture %s ?"), {nom, numero}),
                               FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais sa recherche peut être en "
-                                                           "retard sur ses dépôts, et l'envoi dont la réponse s'est perdue a pu "
-                                                           "lui laisser le fichier. Voyez sur le portail de %s ce qu'elle "
-                                                           "détient sous ce numéro."),
-                                            {nom, numero, nom}) +
+                                                           "retard sur ses dépôts, et %s a pu lui laisser le fichier. Voyez sur le "
+                                                           "portail de %s ce qu'elle détient sous ce numéro."),
+                                            {nom, numero, origine, nom}) +
                                   QStringLiteral("\n\n") +
                                   FormatTraduit(QStringLiteral("Si elle ne détient rien, le fichier lui est envoyé une fois. Si elle le "
                                                                "détient, l'envoi reste à vérifier : « Vérifier l'envoi à %s » reprendra "
@@ -507,9 +511,8 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
         if (!tenu.Nom.isEmpty()) dit << FormatTraduit(QStringLiteral("nommé « %s »"), {TexteExterieur(tenu.Nom)});
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
                               FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (%s) sans en dire assez pour "
-                                                           "savoir si c'est celui de cette facture, que l'envoi dont la réponse "
-                                                           "s'est perdue a pu lui laisser."),
-                                            {nom, numero, dit.join(QStringLiteral(", "))}) +
+                                                           "savoir si c'est celui de cette facture, que %s a pu lui laisser."),
+                                            {nom, numero, dit.join(QStringLiteral(", ")), origine}) +
                                   QStringLiteral("\n\n") +
                                   FormatTraduit(QStringLiteral("Oui : ce fichier devient celui de la facture, et ses statuts lui "
                                                                "reviennent. Non : il est noté comme celui d'une autre facture, et ce "
@@ -675,15 +678,24 @@ void TkPageFactures::SurEncaisser() {
     // A payment whose answer never came may be at the platform: the user,
     // who can see its portal, says so before anything is declared again.
     try {
-        const QString incertain = EncaissementIncertain(*base, flux.Id);
-        if (!incertain.isEmpty()) {
+        QString incertain = EncaissementIncertain(*base, flux.Id);
+        bool copie = false;
+        const bool repris = incertain.isEmpty() && EncaissementPeutEtreRepris(*base, flux.Id, copie);
+        if (!incertain.isEmpty() || repris) {
+            const QString pourquoi =
+                repris ? FormatTraduit(QStringLiteral("Un encaissement de la facture %s a pu être déclaré à %s sans que la base le note : "
+                                                      "%s. Regardez sur son portail ; son statut « Encaissée » revient alors à la "
+                                                      "relève."),
+                                       {numero, nom, CauseReprise(copie)})
+                       : FormatTraduit(QStringLiteral("Un encaissement de la facture %s (%s) est parti à %s sans que sa réponse arrive "
+                                                      "(%s). Il l'a peut-être reçu ; son statut « Encaissée » revient alors à la "
+                                                      "relève."),
+                                       {numero, incertain, nom, CauseEncaissementIncertain(*base, flux.Id)});
+            if (repris) incertain = CauseReprise(copie);
             const TkReponse r = ConfirmerOuRester(
                 FormatTraduit(QStringLiteral("Déjà reçu par %s ?"), {nom}),
-                FormatTraduit(QStringLiteral("Un encaissement de la facture %s (%s) est parti à %s sans que sa réponse arrive (envoi coupé "
-                                             "à la fermeture ou réponse perdue). Il l'a peut-être reçu ; son statut « Encaissée » "
-                                             "revient alors à la relève. « Il y est » n'envoie rien ; « Il n'y est pas » déclare un "
-                                             "encaissement."),
-                              {numero, incertain, nom}),
+                pourquoi + QLatin1Char(' ') +
+                    Traduire(QStringLiteral("« Il y est » n'envoie rien ; « Il n'y est pas » déclare un encaissement.")),
                 Traduire(QStringLiteral("Il y est")), Traduire(QStringLiteral("Il n'y est pas")), false);
             if (r == TkReponse::rpAucune) return;
             base = BaseOuverte();
@@ -746,6 +758,30 @@ void TkPageFactures::SurEncaisser() {
         return;
     }
     const QString enClair = encaissement.EnClair();
+    // The platform already shows this payment: declared again, it would count twice.
+    try {
+        if (EncaissementMontre(*base, flux.Id, encaissement.Total(), paiement.Date)) {
+            const TkReponse r = ConfirmerOuRester(
+                FormatTraduit(QStringLiteral("Déjà reçu par %s ?"), {nom}),
+                FormatTraduit(QStringLiteral("%s montre déjà sur la facture %s un statut « Encaissée » de %s du %s. Déclaré de nouveau, "
+                                             "ce paiement compterait deux fois. « Il y est » n'envoie rien ; « Il n'y est pas » "
+                                             "déclare cet encaissement."),
+                              {nom, numero, FormaterMontant(encaissement.Total()), FormaterDate(paiement.Date)}),
+                Traduire(QStringLiteral("Il y est")), Traduire(QStringLiteral("Il n'y est pas")), false);
+            if (r != TkReponse::rpNon) {
+                if (r == TkReponse::rpOui)
+                    Signaler(FormatTraduit(QStringLiteral("Rien n'est déclaré : %s montre déjà cet encaissement de la facture %s."),
+                                           {nom, numero}),
+                             false);
+                return;
+            }
+            base = BaseOuverte();
+            if (!base) return;
+        }
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+        return;
+    }
     if (!Confirmer(Traduire(QStringLiteral("Déclarer cet encaissement ?")),
                    FormatTraduit(QStringLiteral("%s reçus le %s, répartis par taux de TVA : %s."),
                                  {FormaterMontant(encaissement.Total()), FormaterDate(paiement.Date), enClair}) +
@@ -797,6 +833,11 @@ void TkPageFactures::SurEncaisser() {
             const bool incertain = !AErreur.isEmpty() && *perdue;
             if (incertain) {
                 Journaliser(Format(QStringLiteral("Encaissement de la facture %s sans réponse : %s (%s)"), {numero, enClair, AErreur}));
+                try {
+                    if (ABase) NoterEncaissementSansReponse(*ABase, idFlux, false);
+                } catch (const Exception& e) {
+                    Journaliser(Format(QStringLiteral("Réponse perdue de l'encaissement de la facture %s non notée : %s"), {numero, e.Message()}));
+                }
             } else {
                 try {
                     if (ABase)
@@ -827,8 +868,9 @@ void TkPageFactures::SurEncaisser() {
         },
         // Cut off by the closing: its mark stays, the platform may hold it,
         // and the next declaration on the file asks first.
-        [numero, enClair](TkBase*) {
+        [numero, enClair, idFlux](TkBase* ABase) {
             Journaliser(Format(QStringLiteral("Encaissement de la facture %s coupé par la fermeture, sans réponse : %s"), {numero, enClair}));
+            if (ABase) NoterEncaissementSansReponse(*ABase, idFlux, true);
         },
         FormatTraduit(QStringLiteral("l'encaissement de la facture %s part à %s"), {numero, nom}));
 }

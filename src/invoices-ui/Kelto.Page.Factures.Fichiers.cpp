@@ -89,6 +89,7 @@ void TkPageFactures::AfficherFichiers() {
     bool indecis = false;   // the last check could not tell what the platform holds
     TkEnvoiTenu tenuIndecis;
     QString tenu;  // the platform holds another file under the number
+    QString origine;  // how its send came to be uncertain
     FEnvoiAbandonne = false;
     bool aLaFermeture = false;  // dropped by the program's closing
     if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
@@ -97,6 +98,7 @@ void TkPageFactures::AfficherFichiers() {
             indecis = FEnvoiIncertain && TenuIndecis(*base, L.Id, tenuIndecis);
             enDouble = EnvoiRefuseEnDouble(*base, L.Id);
             tenu = EnvoiRefuse(*base, L.Id);
+            if (FEnvoiIncertain) origine = OrigineEnvoiIncertain(*base, L.Id);
         } catch (const Exception& e) {
             Journaliser(QStringLiteral("Envoi incertain illisible : ") + e.Message());
         }
@@ -153,12 +155,10 @@ void TkPageFactures::AfficherFichiers() {
                                          "le fichier ne lui est pas renvoyé."),
                           {N, N});
     } else if (dernier && FReglages.EstApi() && FEnvoiIncertain) {
-        p = FormatTraduit(QStringLiteral("Son envoi à %s est incertain : la plateforme a peut-être reçu son fichier sans que son "
-                                         "identifiant soit noté ici (réponse perdue, écriture refusée, programme arrêté pendant l'envoi, ou base "
-                                         "reprise d'une copie). « Vérifier l'envoi à "
-                                         "%s » lui demande d'abord si elle la détient : le fichier ne repart que si elle ne l'a "
-                                         "pas."),
-                          {N, N});
+        p = FormatTraduit(QStringLiteral("Son envoi à %s est incertain : %s a peut-être laissé son fichier à la plateforme sans que "
+                                         "son identifiant soit noté ici. « Vérifier l'envoi à %s » lui demande d'abord si elle la "
+                                         "détient : le fichier ne repart que si elle ne l'a pas."),
+                          {N, origine.isEmpty() ? Traduire(QStringLiteral("un envoi de ce fichier")) : origine, N});
     } else if (dernier && FReglages.EstApi() && !tenu.isEmpty()) {
         p = FormatTraduit(QStringLiteral("Pas remise à %s : elle détient déjà un autre fichier sous ce numéro (son identifiant %s) "
                                          "et refuse celui-ci. Pour corriger la facture, suivez la procédure de %s pour une facture "

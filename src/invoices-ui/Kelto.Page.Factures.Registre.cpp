@@ -197,8 +197,12 @@ void TkPageFactures::RemplirRegistre() {
              << Traduire(QStringLiteral("Vos factures sont au registre. Choisissez un dossier accessible dans la page Entreprise."));
         FAlerte->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("La copie de sûreté a échoué")), avis);
     } else if (!ecarts.isEmpty()) {
+        // An older copy put back is not a tampered register: said as what it is.
         FAlerte->Definir(TkGenreAvis::avAttention,
-                         Traduire(QStringLiteral("Le registre n'est plus protégé contre les modifications")), avis);
+                         ecarts.size() == 1 && !ancienne.isEmpty()
+                             ? Traduire(QStringLiteral("Une copie plus ancienne de la base a été remise en place"))
+                             : Traduire(QStringLiteral("Le registre n'est plus protégé contre les modifications")),
+                         avis);
     }
     FAlerte->setHidden(avis.isEmpty());
 }

@@ -57,26 +57,59 @@ QString CleElement(const QString& AChemin, const QString& AObjet, qint64 AId) {
 
 // An item is uncertain while its last mark is a departure or a lost answer:
 // its request may have reached the platform. An answer settles it (a row in
-// EREPORTING, or EREPORTING_REPONDU for a refusal); a departure mark without
-// an answer (the process ended on the way) is uncertain exactly as a lost
-// answer is.
-bool EstIncertain(TkBase& ABase, const QString& AObjet, qint64 AId) {
-    const TkValeurSql genre = ABase.Valeur(
-        QStringLiteral("SELECT GENRE FROM JOURNAL WHERE GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_EN_ROUTE', 'EREPORTING_REPONDU') "
-                       "AND OBJET = ? AND ID_OBJET = ? ORDER BY ID DESC LIMIT 1"),
+// EREPORTING, or EREPORTING_REPONDU for a refusal), and so does a note that
+// it never left; a departure mark without an answer (the process ended on
+// the way) is uncertain exactly as a lost answer is. An item the base held
+// when it was put back from a copy, or opened here for the first time, with
+// no mark since, may have left before: as uncertain.
+bool EstIncertain(TkBase& ABase, const QString& AObjet, qint64 AId, const TkReprise& AReprise) {
+    TkRequete q = ABase.Requete(
+        QStringLiteral("SELECT ID, GENRE FROM JOURNAL WHERE GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_EN_ROUTE', "
+                       "'EREPORTING_REPONDU', 'EREPORTING_NON_PARTI') AND OBJET = ? AND ID_OBJET = ? ORDER BY ID DESC LIMIT 1"),
         {AObjet, AId});
-    if (genre.EstNul() || genre.Texte() == QLatin1String("EREPORTING_REPONDU")) return false;
-    if (genre.Texte() != QLatin1String("EREPORTING_EN_ROUTE")) return true;
+    const bool marque = q.Suivante();
+    if (!marque || (AReprise.Posee && q.Colonne(0).Entier() <= AReprise.Depuis)) return AReprise.Couvre(AObjet, AId);
+    const QString genre = q.Colonne(1).Texte();
+    if (genre == QLatin1String("EREPORTING_REPONDU") || genre == QLatin1String("EREPORTING_NON_PARTI")) return false;
+    if (genre != QLatin1String("EREPORTING_EN_ROUTE")) return true;
     QMutexLocker v(&VerrouPeriodes);
     return !ElementsEnRoute.contains(CleElement(ABase.Chemin(), AObjet, AId));
 }
 
+// Whether the item's uncertainty comes of the base's restore alone: no mark
+// of its own since.
+bool IncertainParReprise(TkBase& ABase, const QString& AObjet, qint64 AId, const TkReprise& AReprise) {
+    if (!AReprise.Couvre(AObjet, AId)) return false;
+    const TkValeurSql id = ABase.Valeur(
+        QStringLiteral("SELECT MAX(ID) FROM JOURNAL WHERE GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_EN_ROUTE', "
+                       "'EREPORTING_REPONDU', 'EREPORTING_NON_PARTI') AND OBJET = ? AND ID_OBJET = ?"),
+        {AObjet, AId});
+    return id.EstNul() || id.Entier() <= AReprise.Depuis;
+}
+
 // A payment may have arrived when any of its parts may have: an earlier
 // version sent each part alone.
-bool PaiementIncertain(TkBase& ABase, const QList<TkPaiementER>& AParts) {
+bool PaiementIncertain(TkBase& ABase, const QList<TkPaiementER>& AParts, const TkReprise& AReprise) {
     for (const TkPaiementER& p : AParts)
-        if (EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement)) return true;
+        if (EstIncertain(ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement, AReprise)) return true;
     return false;
+}
+
+// Collects the causes of the items found uncertain, for what is said of them.
+struct TkCausesER {
+    bool Perdus = false;   // an answer lost, or a send cut off
+    bool Reprise = false;  // the base's restore
+};
+
+void NoterCause(TkCausesER& ACauses, TkBase& ABase, const QString& AObjet, qint64 AId, const TkReprise& AReprise) {
+    (IncertainParReprise(ABase, AObjet, AId, AReprise) ? ACauses.Reprise : ACauses.Perdus) = true;
+}
+
+QString DireCauses(const TkCausesER& ACauses, const TkReprise& AReprise) {
+    QStringList r;
+    if (ACauses.Perdus) r << Traduire(QStringLiteral("envoi coupé ou réponse perdue"));
+    if (ACauses.Reprise) r << CauseReprise(AReprise.Copie);
+    return r.join(QStringLiteral(" ; "));
 }
 
 // The payment of a plan made of those parts, marked sent.
@@ -213,11 +246,14 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvec
                                              "d'envoyer l'e-reporting. Il donne le rythme des déclarations.")));
     e.Debits = entreprise.OptionDebits;
     if (const QStringList illisibles = DatesIllisiblesER(ABase); !illisibles.isEmpty()) throw EkBase(illisibles.join(QLatin1Char('\n')));
+    const TkReprise reprise = RepriseDeLaBase(ABase);
+    TkCausesER causes;
     for (const TkVenteER& v : LireVentesER(ABase, APeriode)) {
         if (v.Declaree) continue;
         if (!v.Illisible.isEmpty()) throw EkBase(VenteIllisible(v));
-        if (!AAvecIncertains && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
+        if (!AAvecIncertains && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture, reprise)) {
             e.Incertains << FormatTraduit(QStringLiteral("la vente %s"), {v.Numero});
+            NoterCause(causes, ABase, QStringLiteral("FACTURES"), v.IdFacture, reprise);
             continue;
         }
         TkVenteAEnvoyer a;
@@ -234,8 +270,9 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvec
         for (const TkPaiementER& p : parts)
             if (!p.Illisible.isEmpty()) throw EkBase(PaiementIllisible(p));
         const TkPaiementER& p = parts.first();
-        if (!AAvecIncertains && PaiementIncertain(ABase, parts)) {
+        if (!AAvecIncertains && PaiementIncertain(ABase, parts, reprise)) {
             e.Incertains << p.Nom;
+            NoterCause(causes, ABase, QStringLiteral("ENCAISSEMENTS"), p.IdEncaissement, reprise);
             continue;
         }
         TkPaiementAEnvoyer a;
@@ -260,31 +297,41 @@ TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvec
         }
         e.Paiements.append(a);
     }
+    e.CauseIncertains = DireCauses(causes, reprise);
     return e;
 }
 
-QStringList IncertainsER(TkBase& ABase, const TkPeriodeER& APeriode) {
+QStringList IncertainsER(TkBase& ABase, const TkPeriodeER& APeriode, QString* ACause) {
+    const TkReprise reprise = RepriseDeLaBase(ABase);
+    TkCausesER causes;
     QStringList r;
     for (const TkVenteER& v : LireVentesER(ABase, APeriode))
-        if (!v.Declaree && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture))
+        if (!v.Declaree && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture, reprise)) {
             r << FormatTraduit(QStringLiteral("la vente %s"), {v.Numero});
+            NoterCause(causes, ABase, QStringLiteral("FACTURES"), v.IdFacture, reprise);
+        }
     for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode))
-        if (PaiementIncertain(ABase, parts)) r << parts.first().Nom;
+        if (PaiementIncertain(ABase, parts, reprise)) {
+            r << parts.first().Nom;
+            NoterCause(causes, ABase, QStringLiteral("ENCAISSEMENTS"), parts.first().IdEncaissement, reprise);
+        }
+    if (ACause) *ACause = DireCauses(causes, reprise);
     return r;
 }
 
 int NoterIncertainsRecusER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkPeriodeER& APeriode) {
     TkEnvoiER e;
     e.Periode = APeriode;
+    const TkReprise reprise = RepriseDeLaBase(ABase);
     for (const TkVenteER& v : LireVentesER(ABase, APeriode))
-        if (!v.Declaree && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture)) {
+        if (!v.Declaree && EstIncertain(ABase, QStringLiteral("FACTURES"), v.IdFacture, reprise)) {
             TkVenteAEnvoyer a;
             a.IdFacture = v.IdFacture;
             a.Partie = true;
             e.Ventes << a;
         }
     for (const QList<TkPaiementER>& parts : PaiementsNonDeclares(ABase, APeriode))
-        if (PaiementIncertain(ABase, parts)) e.Paiements << PaiementRecu(parts);
+        if (PaiementIncertain(ABase, parts, reprise)) e.Paiements << PaiementRecu(parts);
     return e.Nombre() == 0 ? 0 : NoterEnvoiER(ABase, AReglages, e);
 }
 
@@ -407,12 +454,50 @@ struct TkSuiviER {
     QList<bool> Notes;   // the items whose row is written, or whose fate is recorded
     int Notees = 0;      // rows written since the last summary entry
     int NoteesEnTout = 0;
-    // The departure marks, written by the main thread before each item
-    // leaves: 0 not asked or not written yet, 1 written, -1 refused.
-    QList<int> Marques;
-    QString RefusMarque;   // why the last mark could not be written
-    QWaitCondition Reveil;  // a mark written or refused, or the cut
+    bool ReponsesAttendues = false;  // the main thread is to write the answers come since
+    // Set by the window's thread once it has come back to its events after
+    // the launch: 1 when the sending's base is still the open one, -1 when
+    // another company is open. The first item waits for it.
+    int Lancement = 0;
+    QWaitCondition Reveil;  // Lancement set, or the cut
 };
+
+QString NomElement(const TkEnvoiER& AEnvoi, int AElement);
+
+// Before each item leaves, from the worker: false once the closing is
+// decided (nothing leaves then); EkBase when another company is open since
+// the launch, since the answers could not be written in the base of the
+// sending.
+bool PeutPartir(TkSuiviER& ASuivi, int AElement, quint64 AGeneration) {
+    {
+        QMutexLocker v(&ASuivi.Verrou);
+        // Past the closing's wait, the window's thread may never come back to it.
+        QDeadlineTimer limite(QDeadlineTimer::Forever);
+        while (ASuivi.Lancement == 0 && !ASuivi.Arret) {
+            if (limite.isForever() && FermetureDecidee()) limite = QDeadlineTimer(2 * DelaiRemisesMs);
+            if (limite.hasExpired()) return false;
+            ASuivi.Reveil.wait(&ASuivi.Verrou, QDeadlineTimer(100));
+        }
+        if (ASuivi.Arret) return false;
+    }
+    if (ASuivi.Lancement < 0 || GenerationEntreprise() != AGeneration)
+        throw EkBase(FormatTraduit(QStringLiteral("Une autre entreprise est ouverte : l'envoi s'arrête avant %s, et rien n'est écrit "
+                                                  "dans l'une ou l'autre base. De retour dans l'entreprise, « Envoyer » vous demandera "
+                                                  "d'abord ce que la plateforme a reçu."),
+                                   {NomElement(ASuivi.Envoi, AElement)}));
+    bool part = false;
+    const bool permis = AttendreDepart([&] {
+        QMutexLocker v(&ASuivi.Verrou);
+        if (ASuivi.Arret) return;
+        ASuivi.EnCours = AElement;
+        part = true;
+    });
+    if (!permis) {
+        QMutexLocker v(&ASuivi.Verrou);
+        ASuivi.Fermeture = true;
+    }
+    return part;
+}
 
 // The plan holding only the items AGarder keeps, with their marks.
 TkEnvoiER Extrait(const TkEnvoiER& AEnvoi, const std::function<bool(int AElement, bool AParti)>& AGarder) {
@@ -490,48 +575,21 @@ void FinirEnRoute(const QString& AChemin, const TkEnvoiER& AEnvoi) {
     }
 }
 
-// From the worker, before the item leaves: has the main thread write its
-// departure mark in the base of the sending, and waits for it. True once the
-// mark is written; false when the closing cut the sending off first (nothing
-// leaves then); EkBase when it could not be written: without its mark no
-// item leaves, since a process ended on its way could not tell it was sent.
-bool AttendreMarque(const std::shared_ptr<TkSuiviER>& ASuivi, const std::shared_ptr<const TkReglagesPlateforme>& AReglages,
-                    const std::function<TkBase*()>& ABaseDeLEnvoi, int AElement) {
-    SurFilPrincipal([ASuivi, AReglages, ABaseDeLEnvoi, AElement] {
-        QString refus;
-        TkEnvoiER plan;
-        {
-            QMutexLocker v(&ASuivi->Verrou);
-            plan = ASuivi->Envoi;
-        }
-        if (TkBase* base = ABaseDeLEnvoi()) {
-            try {
-                MarquerElement(*base, *AReglages, plan, AElement, QStringLiteral("EREPORTING_EN_ROUTE"));
-            } catch (const Exception& e) {
-                refus = MessageDe(e);
-            }
-        } else {
-            refus = Traduire(QStringLiteral("une autre entreprise est ouverte"));
-        }
-        QMutexLocker v(&ASuivi->Verrou);
-        ASuivi->Marques[AElement] = refus.isEmpty() ? 1 : -1;
-        ASuivi->RefusMarque = refus;
-        ASuivi->Reveil.wakeAll();
-    });
-    QMutexLocker v(&ASuivi->Verrou);
-    // Past the closing's wait, the main thread may never come back to it.
-    QDeadlineTimer limite(QDeadlineTimer::Forever);
-    while (ASuivi->Marques[AElement] == 0 && !ASuivi->Arret) {
-        if (limite.isForever() && FermetureDecidee()) limite = QDeadlineTimer(2 * DelaiRemisesMs);
-        if (limite.hasExpired()) return false;
-        ASuivi->Reveil.wait(&ASuivi->Verrou, QDeadlineTimer(100));
+// Before the first item leaves, the departure marks of all the plan's
+// items, in one transaction: a process ended on the way can tell what may
+// have left (at worst it asks later about an item that never did).
+void MarquerEnRoute(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi) {
+    const QString contenu = ContenuDeJournal({AReglages.Code, AEnvoi.Periode.Code(), HorodatageMaintenant()});
+    QList<QString> cles;
+    TkTransaction t(ABase);
+    for (int e = 0; e < AEnvoi.Nombre(); ++e) {
+        const auto [objet, id] = ObjetElement(AEnvoi, e);
+        ABase.Inscrire(QStringLiteral("EREPORTING_EN_ROUTE"), objet, id, contenu);
+        cles << CleElement(ABase.Chemin(), objet, id);
     }
-    if (ASuivi->Arret) return false;
-    if (ASuivi->Marques[AElement] == 1) return true;
-    ASuivi->EnCours = -1;
-    throw EkBase(FormatTraduit(QStringLiteral("Le départ %s n'a pas pu être noté dans la base : %s. Rien ne part sans cette "
-                                              "marque, qui dit à la prochaine ouverture ce qui était en route."),
-                               {DeNom(NomElement(ASuivi->Envoi, AElement)), SansPoint(ASuivi->RefusMarque)}));
+    t.Valider();
+    QMutexLocker v(&VerrouPeriodes);
+    for (const QString& c : std::as_const(cles)) ElementsEnRoute.insert(c);
 }
 
 // Notes each item of the plan that the closing kept from leaving (neither
@@ -611,6 +669,7 @@ QStringList ERCoupesNonPartis(TkBase& ABase, const QString& ANomPlateforme) {
     };
     QList<TkCoupe> coupes;
     QSet<QString> vus;
+    const TkReprise reprise = RepriseDeLaBase(ABase);
     TkRequete q = ABase.Requete(QStringLiteral(
         "SELECT J.GENRE, J.OBJET, J.ID_OBJET, J.CONTENU FROM JOURNAL J "
         "WHERE J.GENRE IN ('EREPORTING_INCERTAIN', 'EREPORTING_EN_ROUTE', 'EREPORTING_NON_PARTI') "
@@ -622,7 +681,7 @@ QStringList ERCoupesNonPartis(TkBase& ABase, const QString& ANomPlateforme) {
         const bool incertain = q.Colonne(0).Texte() != QLatin1String("EREPORTING_NON_PARTI");
         const QString objet = q.Colonne(1).Texte();
         const qint64 id = q.Colonne(2).Entier();
-        if (incertain && !EstIncertain(ABase, objet, id)) continue;
+        if (incertain && !EstIncertain(ABase, objet, id, reprise)) continue;
         // An item uncertain once stays so, whatever a later cut kept back.
         if (vus.contains(objet + QString::number(id))) continue;
         vus.insert(objet + QString::number(id));
@@ -703,14 +762,29 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
     };
     suivi->Envoi = AEnvoi;
     suivi->Notes = QList<bool>(AEnvoi.Nombre(), false);
-    suivi->Marques = QList<int>(AEnvoi.Nombre(), 0);
+    // Without its mark no item leaves.
+    try {
+        MarquerEnRoute(ABase, AReglages, AEnvoi);
+    } catch (const Exception& e) {
+        liberer();
+        throw EkBase(FormatTraduit(QStringLiteral("Le départ de l'e-reporting de la période %s n'a pas pu être noté dans la base : %s. "
+                                                  "Rien ne part sans cette marque, qui dit à la prochaine ouverture ce qui était en "
+                                                  "route."),
+                                   {AEnvoi.Periode.Libelle(), SansPoint(MessageDe(e))}));
+    }
     const QString chemin = ABase.Chemin();
     const auto baseDeLEnvoi = [chemin]() -> TkBase* {
         TkBase* base = BaseOuverte();
         return base && base->Chemin() == chemin ? base : nullptr;
     };
     // Each item answered is written at once: a cut keeps what was declared.
+    // Answers come together while the window's thread is busy: they are
+    // written together.
     const auto noterReponse = [suivi, reglages, baseDeLEnvoi] {
+        {
+            QMutexLocker v(&suivi->Verrou);
+            suivi->ReponsesAttendues = false;
+        }
         TkBase* base = baseDeLEnvoi();
         if (!base) return;  // the completion says it
         try {
@@ -720,30 +794,24 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                                {suivi->Envoi.Periode.Code(), MessageDe(e)}));
         }
     };
+    // One trip through the window's thread before the first item leaves,
+    // none per item: the sending's base is still the one open.
+    SurFilPrincipal([suivi, baseDeLEnvoi] {
+        QMutexLocker v(&suivi->Verrou);
+        suivi->Lancement = baseDeLEnvoi() ? 1 : -1;
+        suivi->Reveil.wakeAll();
+    });
     RemettreHorsDuFil(
         chemin, Format(QStringLiteral("e-reporting de la période %s"), {envoi->Periode.Code()}),
-        [envoi, reglages, suivi, noterReponse, baseDeLEnvoi] {
+        [envoi, reglages, suivi, noterReponse, generation = GenerationEntreprise()] {
             EnvoyerER(
                 *reglages, *envoi,
                 // While the closing's question is open no item leaves; once the
                 // closing is decided none does: the one on its way is answered
                 // or cut, and the rest is noted as not sent.
-                [suivi, reglages, baseDeLEnvoi](int AElement) {
-                    bool part = false;
-                    const bool permis = AttendreDepart([&] {
-                        QMutexLocker v(&suivi->Verrou);
-                        if (suivi->Arret) return;
-                        suivi->EnCours = AElement;
-                        part = true;
-                    });
-                    if (!permis) {
-                        QMutexLocker v(&suivi->Verrou);
-                        suivi->Fermeture = true;
-                    }
-                    // Its mark is in the base before the request leaves.
-                    return part && AttendreMarque(suivi, reglages, baseDeLEnvoi, AElement);
-                },
+                [suivi, generation](int AElement) { return PeutPartir(*suivi, AElement, generation); },
                 [envoi, suivi, noterReponse](int AElement) {
+                    bool demander = false;
                     {
                         QMutexLocker v(&suivi->Verrou);
                         suivi->EnCours = -1;
@@ -751,8 +819,9 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                             suivi->Envoi.Ventes[AElement] = envoi->Ventes[AElement];
                         else
                             suivi->Envoi.Paiements[AElement - envoi->Ventes.size()] = envoi->Paiements[AElement - envoi->Ventes.size()];
+                        demander = !std::exchange(suivi->ReponsesAttendues, true);
                     }
-                    SurFilPrincipal(noterReponse);
+                    if (demander) SurFilPrincipal(noterReponse);
                 });
         },
         [envoi, reglages, suivi, liberer, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
@@ -784,32 +853,33 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                                                      : envoi->Paiements[AElement - envoi->Ventes.size()].Incertain;
                                       }),
                                       false);
-                    // A refusal settles the departure mark of its item: the
-                    // platform holds nothing of it.
-                    QList<int> refuses;
-                    {
-                        QMutexLocker v(&suivi->Verrou);
-                        const TkEnvoiER& fini = *envoi;
-                        for (int e = 0; e < suivi->Marques.size(); ++e) {
-                            const bool parti = e < fini.Ventes.size() ? fini.Ventes[e].Partie : fini.Paiements[e - fini.Ventes.size()].Parti;
-                            const bool perdu =
-                                e < fini.Ventes.size() ? fini.Ventes[e].Incertaine : fini.Paiements[e - fini.Ventes.size()].Incertain;
-                            if (suivi->Marques[e] == 1 && !parti && !perdu) refuses << e;
-                        }
-                    }
-                    if (!refuses.isEmpty()) {
-                        TkTransaction t(*ABaseOuverte);
-                        for (const int e : std::as_const(refuses))
-                            MarquerElement(*ABaseOuverte, *reglages, *envoi, e, QStringLiteral("EREPORTING_REPONDU"));
-                        t.Valider();
-                    }
-                    // Stopped by the closing: the next start names what did not leave.
+                    // Stopped by the closing: the next start names what did
+                    // not leave. Else a refusal, or a stop before an item
+                    // left, settles its departure mark: the platform holds
+                    // nothing of it.
                     bool nonPartis = false;
                     {
                         QMutexLocker v(&suivi->Verrou);
                         nonPartis = suivi->Fermeture && !std::exchange(suivi->NonPartisNotes, true);
                     }
-                    if (nonPartis) NoterNonPartis(*ABaseOuverte, *reglages, *envoi, -1);
+                    if (nonPartis) {
+                        NoterNonPartis(*ABaseOuverte, *reglages, *envoi, -1);
+                    } else {
+                        const TkEnvoiER& fini = *envoi;
+                        QList<int> refuses;
+                        for (int e = 0; e < fini.Nombre(); ++e) {
+                            const bool parti = e < fini.Ventes.size() ? fini.Ventes[e].Partie : fini.Paiements[e - fini.Ventes.size()].Parti;
+                            const bool perdu =
+                                e < fini.Ventes.size() ? fini.Ventes[e].Incertaine : fini.Paiements[e - fini.Ventes.size()].Incertain;
+                            if (!parti && !perdu) refuses << e;
+                        }
+                        if (!refuses.isEmpty()) {
+                            TkTransaction t(*ABaseOuverte);
+                            for (const int e : std::as_const(refuses))
+                                MarquerElement(*ABaseOuverte, *reglages, *envoi, e, QStringLiteral("EREPORTING_REPONDU"));
+                            t.Valider();
+                        }
+                    }
                 } catch (const Exception& e) {
                     echec = FormatTraduit(QStringLiteral("Ce qui est parti n'a pas pu être noté : %s"), {MessageDe(e)});
                 }

@@ -264,6 +264,9 @@ struct TkEnvoiER {
     // theirs may have arrived ("la vente F-1", "le paiement de 120,00 € du
     // 12/03/2026 de F-1").
     QStringList Incertains;
+    // Why they may be there, as it happened: « envoi coupé ou réponse
+    // perdue », « la base a été reprise d'une copie »…
+    QString CauseIncertains;
 
     int Nombre() const;  // sales plus payments
     int Partis() const;  // those sent
@@ -294,9 +297,11 @@ QList<TkVenteDeclaree> VentesDeclarees(TkBase& ABase, const TkVenteER& AVente, b
 // platform does not hold them).
 TkEnvoiER PreparerEnvoiER(TkBase& ABase, const TkPeriodeER& APeriode, bool AAvecIncertains = false);
 // The sales and payments of the period, not yet declared, whose earlier send
-// may have arrived: its answer was lost, or the program ended while it was on
-// its way, named as in TkEnvoiER::Incertains.
-QStringList IncertainsER(TkBase& ABase, const TkPeriodeER& APeriode);
+// may have arrived: its answer was lost, the program ended while it was on
+// its way, or the base was put back from a copy (or opened here for the
+// first time) since; named as in TkEnvoiER::Incertains, ACause receiving
+// their causes as TkEnvoiER::CauseIncertains.
+QStringList IncertainsER(TkBase& ABase, const TkPeriodeER& APeriode, QString* ACause = nullptr);
 // Records those as received by the platform (the user saw them there),
 // through NoterEnvoiER; returns how many.
 int NoterIncertainsRecusER(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkPeriodeER& APeriode);

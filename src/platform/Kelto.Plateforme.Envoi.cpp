@@ -244,12 +244,18 @@ void OublierEnvoiAbandonne(const QString& ACheminBase, qint64 AIdFlux) {
 
 namespace {
 const QString RefusEnDouble = QStringLiteral("REFUS_DOUBLON");
+// Cut off by the program's closing while on its way.
+const QString MotifCoupe = QStringLiteral("COUPE");
 }  // namespace
 
 void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, bool ARefuseEnDouble) {
+    NoterEnvoiIncertainPar(ABase, AIdFlux, APlateforme, ARefuseEnDouble ? RefusEnDouble : QString());
+}
+
+void NoterEnvoiIncertainPar(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const QString& AMotif) {
     TkTransaction t(ABase);
     QStringList contenu = {APlateforme, HorodatageMaintenant()};
-    if (ARefuseEnDouble) contenu << RefusEnDouble;
+    if (!AMotif.isEmpty()) contenu << AMotif;
     ABase.Inscrire(QStringLiteral("ENVOI_INCERTAIN"), QStringLiteral("FLUX"), AIdFlux, ContenuDeJournal(contenu));
     t.Valider();
     Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain à %s, la plateforme a peut-être reçu le fichier"),
@@ -306,6 +312,21 @@ TkNoteEnvoi DerniereNoteDEnvoi(TkBase& ABase, qint64 AIdFlux) {
 }
 
 }  // namespace
+
+QString OrigineEnvoiIncertain(TkBase& ABase, qint64 AIdFlux) {
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? AND GENRE IN "
+                                               "('ENVOI_INCERTAIN', 'ENVOI_EN_COURS') ORDER BY ID DESC LIMIT 1"),
+                                {AIdFlux});
+    if (!q.Suivante()) return QString();
+    if (q.Texte(QStringLiteral("GENRE")) == EnCours)
+        return Traduire(QStringLiteral("l'envoi qui était en route quand Orv Ledra s'est arrêté"));
+    const QString motif = q.Texte(QStringLiteral("CONTENU")).section(QLatin1Char('\n'), 2, 2);
+    if (motif == MotifCopie) return Traduire(QStringLiteral("un envoi fait après la copie dont la base a été reprise"));
+    if (motif == MotifPosteNouveau)
+        return Traduire(QStringLiteral("un envoi fait ailleurs avant que la base soit ouverte sur ce poste"));
+    if (motif == MotifCoupe) return Traduire(QStringLiteral("l'envoi coupé à la fermeture d'Orv Ledra"));
+    return Traduire(QStringLiteral("l'envoi dont la réponse s'est perdue"));
+}
 
 void NoterTenuIndecis(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const TkEnvoiTenu& ATenu) {
     TkTransaction t(ABase);
@@ -405,10 +426,12 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     // A base older than the one last seen here, not accepted yet: the file
     // may have left after its copy was taken, as once it is accepted.
     if (!ABase.BaseAncienne().isEmpty() && !EnvoiIncertain(ABase, AIdFlux) && !RienTenuDit(ABase, AIdFlux))
-        NoterEnvoiIncertain(ABase, AIdFlux, reglages.Code);
+        NoterEnvoiIncertainPar(ABase, AIdFlux, reglages.Code, MotifCopie);
     const bool demanderAvant = EnvoiIncertain(ABase, AIdFlux);
     const bool refuseEnDouble = EnvoiRefuseEnDouble(ABase, AIdFlux);
     const bool rienTenu = RienTenuDit(ABase, AIdFlux);
+    // An earlier send of this file is recorded: a file held under its number may be its own.
+    const bool dejaEnvoye = demanderAvant || refuseEnDouble || rienTenu;
     const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
     // A send that may deliver the file leaves its mark first; a check of a
     // send already uncertain leaves it as uncertain as it was if it ends here.
@@ -425,7 +448,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     RemettreHorsDuFil(
         ABase.Chemin(), Format(QStringLiteral("envoi du fichier émis %d (facture %s)"), {AIdFlux, numero}),
         [reglages, octets, format, numero, idPlateforme, perdu, tenu, doublon, absent, indecis, demanderAvant, refuseEnDouble,
-         rienTenu, autres, AIdFlux] {
+         rienTenu, dejaEnvoye, autres, AIdFlux] {
             try {
                 *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant, autres, refuseEnDouble, absent.get(),
                                                rienTenu, indecis.get());
@@ -439,6 +462,13 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                 if (e.CodeHttp == 409 && e.IdTenu.isEmpty()) {
                     *perdu = true;
                     *doublon = true;
+                    if (!dejaEnvoye)
+                        throw EPlateformeFe(FormatTraduit(QStringLiteral("%s refuse la facture %s : elle détient déjà un fichier sous ce "
+                                                                         "numéro, sans dire lequel ni le montrer (HTTP 409). Aucun "
+                                                                         "envoi de ce fichier n'est noté avant celui-ci : ce fichier ne "
+                                                                         "lui est pas remis. « Vérifier l'envoi à %s » lui demandera "
+                                                                         "ce qu'elle détient, sans lui renvoyer le fichier."),
+                                                          {reglages.NomPlateforme(), numero, reglages.NomPlateforme()}));
                     throw EPlateformeFe(FormatTraduit(QStringLiteral("%s refuse la facture %s : elle détient déjà un fichier sous ce "
                                                                      "numéro, sans dire lequel (HTTP 409). Ce peut être celui-ci, "
                                                                      "reçu sans que sa réponse arrive, ou un autre : l'envoi est noté "
@@ -547,7 +577,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
                                {AIdFlux, numero}));
             if (ABaseOuverte) {
                 try {
-                    NoterEnvoiIncertain(*ABaseOuverte, AIdFlux, plateforme);
+                    NoterEnvoiIncertainPar(*ABaseOuverte, AIdFlux, plateforme, MotifCoupe);
                     return;
                 } catch (const Exception& e) {
                     Journaliser(Format(QStringLiteral("Fichier émis %d : envoi incertain non noté dans la base : %s"), {AIdFlux, e.Message()}));

@@ -675,6 +675,59 @@ void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AP
     ABase.Inscrire(QStringLiteral("ENCAISSEMENT_VERIFIE"), QStringLiteral("FLUX"), AIdFlux, APourquoi);
 }
 
+namespace {
+const QString EncaissementPerdu = QStringLiteral("ENCAISSEMENT_PERDU");
+const QString EncaissementCoupe = QStringLiteral("ENCAISSEMENT_COUPE");
+}  // namespace
+
+void NoterEncaissementSansReponse(TkBase& ABase, qint64 AIdFlux, bool ACoupe) {
+    ABase.Inscrire(ACoupe ? EncaissementCoupe : EncaissementPerdu, QStringLiteral("FLUX"), AIdFlux, HorodatageMaintenant());
+}
+
+QString CauseEncaissementIncertain(TkBase& ABase, qint64 AIdFlux) {
+    // What happened to the last payment left without an answer, after its mark.
+    const TkValeurSql genre = ABase.Valeur(
+        QStringLiteral("SELECT GENRE FROM JOURNAL WHERE GENRE IN ('ENCAISSEMENT_INCERTAIN', 'ENCAISSEMENT_PERDU', 'ENCAISSEMENT_COUPE') "
+                       "AND OBJET = 'FLUX' AND ID_OBJET = ? ORDER BY ID DESC LIMIT 1"),
+        {AIdFlux});
+    if (genre.Texte() == EncaissementPerdu) return Traduire(QStringLiteral("réponse perdue"));
+    if (genre.Texte() == EncaissementCoupe) return Traduire(QStringLiteral("envoi coupé à la fermeture"));
+    return Traduire(QStringLiteral("en route quand Orv Ledra s'est arrêté"));
+}
+
+QString CausesEncaissementsIncertains(TkBase& ABase) {
+    QList<qint64> flux;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT DISTINCT I.ID_OBJET FROM (") + RequeteEncaissementIncertain +
+                                        QStringLiteral(") I ORDER BY I.ID_OBJET"),
+                                    {});
+        while (q.Suivante()) flux << q.Colonne(0).Entier();
+    }
+    QStringList causes;
+    for (const qint64 f : std::as_const(flux))
+        if (const QString c = CauseEncaissementIncertain(ABase, f); !causes.contains(c)) causes << c;
+    return causes.join(QStringLiteral(" ; "));
+}
+
+bool EncaissementPeutEtreRepris(TkBase& ABase, qint64 AIdFlux, bool& ACopie) {
+    const TkReprise reprise = RepriseDeLaBase(ABase);
+    if (!reprise.Couvre(QStringLiteral("FLUX"), AIdFlux)) return false;
+    ACopie = reprise.Copie;
+    // Delivered then, and nothing said of its payments since.
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NOT NULL"), {AIdFlux}).Entier() > 0 &&
+           ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE IN ('ENCAISSEMENT_INCERTAIN', 'ENCAISSEMENT_VERIFIE', "
+                                       "'ENCAISSEMENT_CONFIRME') AND OBJET = 'FLUX' AND ID_OBJET = ? AND ID > ?"),
+                        {AIdFlux, reprise.Depuis})
+                   .Entier() == 0;
+}
+
+bool EncaissementMontre(TkBase& ABase, qint64 AIdFlux, TkMontant ATotal, TkDate ADate) {
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM STATUTS WHERE ID_FLUX = ? AND CODE = 212 AND MONTANT = ? AND "
+                                       "substr(DATE_STATUT, 1, 10) = ?"),
+                        {AIdFlux, EnCentimes(ATotal), DateEnTexte(ADate)})
+               .Entier() > 0;
+}
+
 QStringList FacturesAEncaissementIncertain(TkBase& ABase) {
     TkRequete q = ABase.Requete(QStringLiteral("SELECT DISTINCT F.NUMERO_FACTURE FROM (") + RequeteEncaissementIncertain +
                                     QStringLiteral(") I JOIN FLUX F ON F.ID = I.ID_OBJET ORDER BY F.NUMERO_FACTURE"),

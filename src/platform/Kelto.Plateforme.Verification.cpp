@@ -61,6 +61,10 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
     if (!client)
         throw EkBase(Traduire(QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer.")));
     const QString nom = client->Nom();
+    // An earlier send of this file is recorded (a lost answer, a cut, an
+    // older base, even where the user said since that the platform showed
+    // nothing): a held file may be its own.
+    const bool dejaEnvoye = ADemanderAvant || ARefuseEnDouble || ARienTenu;
     const QString empreinte = EmpreinteOctets(AOctets);
     const std::optional<TkFacture> facture = FactureDesOctets(AOctets);
     // A file another flow holds is not this one, whatever the platform says of it.
@@ -179,17 +183,18 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
             if (t != tenus.cend() && ceFichier(*t)) return adopter(e.IdTenu);
             if (t != tenus.cend() && !indiscernable(*t)) throw refuser(e.IdTenu, e.CodeHttp);
             // Not listed (a search behind its uploads, or unreadable), or
-            // listed without anything that tells it apart: it may be this
-            // very file, even on a first send (a base put back from a copy
-            // does not know what left after it), and is never called
-            // another's on a guess.
+            // listed without anything that tells it apart. With no send of
+            // this file recorded before, it is another's.
+            if (!dejaEnvoye) throw refuser(e.IdTenu, e.CodeHttp);
+            // An earlier send may have left it: the user is asked.
             TkEnvoiTenu tenu;
             if (t != tenus.cend()) tenu = *t;
             tenu.Id = e.IdTenu;
             throw indecis(tenu);
         } else {
             if (const QString tenu = lePropre(tenus); !tenu.isEmpty()) return adopter(tenu);
-            if (const std::optional<TkEnvoiTenu> douteux = leDouteux(tenus)) throw indecis(*douteux);
+            if (const std::optional<TkEnvoiTenu> douteux = leDouteux(tenus))
+                throw dejaEnvoye ? indecis(*douteux) : refuser(douteux->Id, e.CodeHttp);
             if (const QString autre = unAutre(tenus); !autre.isEmpty()) throw refuser(autre, e.CodeHttp);
         }
         // Whether the file held is this one is unknown: the caller notes the

@@ -181,6 +181,14 @@ void NoterEnvoi(TkBase& ABase, qint64 AIdFlux, const QString& AIdPlateforme);
 // ARefuseEnDouble the platform refused the file for one it holds under the
 // number without saying which: the check never sends it again.
 void NoterEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, bool ARefuseEnDouble = false);
+// The same, the cause a word of the entry's third line (the base's restore,
+// MotifCopie or MotifPosteNouveau; a cut at the closing).
+void NoterEnvoiIncertainPar(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const QString& AMotif);
+// How the flow's send came to be uncertain, as it happened: « l'envoi dont
+// la réponse s'est perdue », « l'envoi qui était en route quand Orv Ledra
+// s'est arrêté », « un envoi fait après la copie dont la base a été
+// reprise »…; empty when nothing records a send of it.
+QString OrigineEnvoiIncertain(TkBase& ABase, qint64 AIdFlux);
 // The flow's uncertain send was so refused as a second file.
 bool EnvoiRefuseEnDouble(TkBase& ABase, qint64 AIdFlux);
 // A check found that the platform holds nothing of the flow's file, and the
@@ -353,6 +361,22 @@ TkEncaissement PreparerEncaissement(TkBase& ABase, qint64 AIdFlux, TkMontant AMo
 void NoterEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& AEnClair, TkMontant ATotal = TkMontant());
 // The amounts of the file's payment left so, empty when none is unsettled.
 QString EncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
+// What became of it, noted after its mark: its answer lost, or (ACoupe)
+// cut off by the closing. Without either, the program ended on its way.
+void NoterEncaissementSansReponse(TkBase& ABase, qint64 AIdFlux, bool ACoupe);
+// That cause in words: « réponse perdue », « envoi coupé à la fermeture »,
+// « en route quand Orv Ledra s'est arrêté ».
+QString CauseEncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
+// Those of every file's payment left so, each once, joined by « ; ».
+QString CausesEncaissementsIncertains(TkBase& ABase);
+// A payment on the file may have been declared after the copy the base was
+// put back from (or before it came to this workstation): the file was
+// delivered then, and nothing was said of its payments since. ACopie tells
+// which cause (CauseReprise).
+bool EncaissementPeutEtreRepris(TkBase& ABase, qint64 AIdFlux, bool& ACopie);
+// The platform already shows the file paid ATotal on ADate: a status
+// « Encaissée » of that amount and day.
+bool EncaissementMontre(TkBase& ABase, qint64 AIdFlux, TkMontant ATotal, TkDate ADate);
 // The user said the platform does not hold it, or the platform answered the
 // declaration (APourquoi says which): it is settled.
 void LeverEncaissementIncertain(TkBase& ABase, qint64 AIdFlux, const QString& APourquoi = QStringLiteral("vu par l'utilisateur"));

@@ -112,7 +112,13 @@ public:
     // place): the sentence that says so, which refuses every validation
     // until the user accepts the base as it is. Empty otherwise.
     const QString& BaseAncienne() const { return FBaseAncienne; }
-    void PoserBaseAncienne(const QString& APhrase) { FBaseAncienne = APhrase; }
+    // ATete: the id of the journal's last entry when the base was found
+    // older; the marks written after it are this workstation's own.
+    void PoserBaseAncienne(const QString& APhrase, qint64 ATete = 0) {
+        FBaseAncienne = APhrase;
+        FTeteAncienne = ATete;
+    }
+    qint64 TeteAncienne() const { return FTeteAncienne; }
 
     // One statement whose "?" markers are bound in order to AValeurs; returns
     // the rows changed. A freezing trigger raises EkFige; every other engine
@@ -196,6 +202,7 @@ private:
     std::unique_ptr<TkConnexion> FCo;
     QStringList FEcartsDeSchema;
     QString FBaseAncienne;
+    qint64 FTeteAncienne = 0;
     QString FChemin;
     QString FDossier;
     int FProfondeur = 0;  // open transaction levels

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -48,7 +49,8 @@ QString Refus;
 // The open company's generation: it moves at every opening, creation and
 // closing, so that the completion of a background work knows whether the
 // base it was launched for is still the open one.
-quint64 Generation = 0;
+// Read by the workers of sends, between two items.
+std::atomic<quint64> Generation{0};
 TkEtatVerification EtatVerif = TkEtatVerification::evAucune;
 // Set when the base whose check runs is closed: the check stops.
 std::shared_ptr<std::atomic<bool>> AbandonVerif;
@@ -77,7 +79,7 @@ TkBase* BaseOuverte() { return Ouverte.get(); }
 
 QString RefusBase() { return Refus; }
 
-quint64 GenerationEntreprise() { return Generation; }
+quint64 GenerationEntreprise() { return Generation.load(); }
 
 QList<int> NumerosEntreprises() {
     QList<int> numeros;
@@ -126,8 +128,15 @@ void OuvrirEntreprise() {
     try {
         auto base = TkBase::Ouvrir(chemin, false);
         const int version = base->VersionSchema();
-        base->PoserBaseAncienne(ControlerAnciennete(*base));
+        base->PoserBaseAncienne(ControlerAnciennete(*base), base->DerniereEntree().Id);
         if (!base->BaseAncienne().isEmpty()) Journaliser(Format(QStringLiteral("Base %s : %s"), {chemin, base->BaseAncienne()}));
+        else
+            try {
+                if (InconnueDuPoste(*base)) NoterReprise(*base, false);
+            } catch (...) {
+                Journaliser(Format(QStringLiteral("Base %s : sa reprise sur ce poste n'a pas pu être notée : %s"),
+                                   {chemin, MessageDe(std::current_exception())}));
+            }
         Ouverte = std::move(base);
         ++Generation;
         if (reglage != QString::number(numero))
@@ -175,13 +184,31 @@ void RetenirTeteDuJournal(TkBase& ABase) {
         const QString section = SectionDeBase(ABase.Chemin());
         EcrireReglage(section, QStringLiteral("Chemin"), ABase.Chemin());
         EcrireReglage(section, QStringLiteral("Tete"), QString::number(tete.Id) + QLatin1Char(' ') + tete.Empreinte);
+        // The first entry tells this base from another one put at its path.
+        if (tete.Id > 0)
+            EcrireReglage(section, QStringLiteral("Premiere"),
+                          ABase.Valeur(QStringLiteral("SELECT EMPREINTE FROM JOURNAL WHERE ID = 1")).Texte());
     } catch (...) {
         Journaliser(Format(QStringLiteral("Base %s : la dernière entrée du journal n'a pas pu être retenue : %s"),
                            {ABase.Chemin(), MessageDe(std::current_exception())}));
     }
 }
 
+namespace {
+
+// Another base put at the path of the one this workstation kept: its
+// journal does not begin with the entry kept.
+bool AutreBase(TkBase& ABase) {
+    const QString premiere = LireReglage(SectionDeBase(ABase.Chemin()), QStringLiteral("Premiere"));
+    if (premiere.isEmpty()) return false;
+    const TkValeurSql vue = ABase.Valeur(QStringLiteral("SELECT EMPREINTE FROM JOURNAL WHERE ID = 1"));
+    return vue.EstNul() || vue.Texte() != premiere;
+}
+
+}  // namespace
+
 QString ControlerAnciennete(TkBase& ABase) {
+    if (AutreBase(ABase)) return QString();
     const QStringList tete = LireReglage(SectionDeBase(ABase.Chemin()), QStringLiteral("Tete")).split(QLatin1Char(' '));
     bool lu = false;
     const qint64 id = tete.value(0).toLongLong(&lu);
@@ -200,30 +227,93 @@ QString ControlerAnciennete(TkBase& ABase) {
     return QString();
 }
 
-void AccepterBaseAncienne() {
-    if (!Ouverte || Ouverte->BaseAncienne().isEmpty()) return;
-    const qint64 tete = Ouverte->DerniereEntree().Id;
+bool InconnueDuPoste(TkBase& ABase) {
+    if (!LireReglage(SectionDeBase(ABase.Chemin()), QStringLiteral("Tete")).isEmpty() && !AutreBase(ABase)) return false;
+    // Nothing of it can be at a platform: a base without a platform, or
+    // with nothing in its journal yet.
+    const TkValeurSql code = ABase.Valeur(QStringLiteral("SELECT CODE FROM PLATEFORME WHERE ID = 1"));
+    return !code.EstNul() && code.Texte() != QLatin1String("MANUEL") && ABase.DerniereEntree().Id > 0;
+}
+
+void NoterReprise(TkBase& ABase, bool ACopie) {
+    // Marks written since the older base was opened (a check, an answer)
+    // are this workstation's: they still settle their item.
+    const qint64 depuis = ACopie && ABase.TeteAncienne() > 0 ? ABase.TeteAncienne() : ABase.DerniereEntree().Id;
+    const QString cause = ACopie ? MotifCopie : MotifPosteNouveau;
     // Each issued file the base does not record as delivered may have left
     // after the copy was taken: its send is uncertain, so that the next one
     // asks the platform first what it holds under the number.
     QList<std::pair<qint64, QString>> peutEtrePartis;
     {
-        TkRequete q = Ouverte->Requete(QStringLiteral("SELECT ID, PLATEFORME FROM FLUX WHERE SENS = 'EMIS' AND ID_PLATEFORME IS NULL "
-                                                      "AND PLATEFORME <> 'MANUEL' ORDER BY ID"));
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT F.ID, F.PLATEFORME FROM FLUX F WHERE F.SENS = 'EMIS' AND F.ID_PLATEFORME IS NULL "
+                                                   "AND F.PLATEFORME <> 'MANUEL' AND NOT EXISTS (SELECT 1 FROM JOURNAL J WHERE J.OBJET = "
+                                                   "'FLUX' AND J.ID_OBJET = F.ID AND J.ID > ? AND J.GENRE LIKE 'ENVOI%') ORDER BY F.ID"),
+                                    {depuis});
         while (q.Suivante()) peutEtrePartis.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("PLATEFORME"))});
     }
-    if (!peutEtrePartis.isEmpty()) {
-        TkTransaction t(*Ouverte);
-        for (const auto& [flux, plateforme] : peutEtrePartis)
-            Ouverte->Inscrire(QStringLiteral("ENVOI_INCERTAIN"), QStringLiteral("FLUX"), flux,
-                              ContenuDeJournal({plateforme, HorodatageMaintenant(), QStringLiteral("BASE_ANCIENNE")}));
-        t.Valider();
+    const auto plusGrand = [&ABase](const QString& ATable) {
+        return ABase.Valeur(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM ") + ATable).Entier();
+    };
+    const QString moment = HorodatageMaintenant();
+    TkTransaction t(ABase);
+    for (const auto& [flux, plateforme] : peutEtrePartis)
+        ABase.Inscrire(QStringLiteral("ENVOI_INCERTAIN"), QStringLiteral("FLUX"), flux, ContenuDeJournal({plateforme, moment, cause}));
+    // The other sends (a period's items, a payment) are named by no mark of
+    // their own: this entry says which items the base held then.
+    ABase.Inscrire(QStringLiteral("BASE_REPRISE"), QStringLiteral("BASE"), 0,
+                   ContenuDeJournal({cause, moment, QString::number(depuis), QString::number(plusGrand(QStringLiteral("FLUX"))),
+                                     QString::number(plusGrand(QStringLiteral("FACTURES"))),
+                                     QString::number(plusGrand(QStringLiteral("ENCAISSEMENTS")))}));
+    t.Valider();
+    Journaliser(Format(ACopie ? QStringLiteral("Base %s acceptée telle qu'elle est, à l'entrée %d du journal ; %d fichier(s) émis non "
+                                               "remis à vérifier avant tout envoi, et ce qui n'est pas noté déclaré demandé avant de "
+                                               "partir")
+                              : QStringLiteral("Base %s jamais vue sur ce poste, ouverte à l'entrée %d du journal ; %d fichier(s) émis "
+                                               "non remis à vérifier avant tout envoi, et ce qui n'est pas noté déclaré demandé avant "
+                                               "de partir"),
+                       {ABase.Chemin(), depuis, static_cast<int>(peutEtrePartis.size())}));
+    ABase.PoserBaseAncienne(QString());
+    RetenirTeteDuJournal(ABase);
+}
+
+TkReprise RepriseDeLaBase(TkBase& ABase) {
+    TkReprise r;
+    if (!ABase.BaseAncienne().isEmpty()) {
+        // Not accepted yet: everything it holds may have left after the copy.
+        r.Posee = true;
+        r.Copie = true;
+        r.Depuis = ABase.TeteAncienne();
+        r.MaxFlux = r.MaxFacture = r.MaxEncaissement = std::numeric_limits<qint64>::max();
+        return r;
     }
-    Journaliser(Format(QStringLiteral("Base %s acceptée telle qu'elle est, à l'entrée %d du journal ; %d fichier(s) émis non "
-                                      "remis à vérifier avant tout envoi"),
-                       {Ouverte->Chemin(), tete, static_cast<int>(peutEtrePartis.size())}));
-    Ouverte->PoserBaseAncienne(QString());
-    RetenirTeteDuJournal(*Ouverte);
+    const TkValeurSql contenu = ABase.Valeur(
+        QStringLiteral("SELECT CONTENU FROM JOURNAL WHERE GENRE = 'BASE_REPRISE' AND OBJET = 'BASE' AND ID_OBJET = 0 ORDER BY ID DESC LIMIT 1"));
+    if (contenu.EstNul()) return r;
+    const QStringList l = contenu.Texte().split(QLatin1Char('\n'));
+    r.Posee = true;
+    r.Copie = l.value(0) != MotifPosteNouveau;
+    r.Depuis = l.value(2).toLongLong();
+    r.MaxFlux = l.value(3).toLongLong();
+    r.MaxFacture = l.value(4).toLongLong();
+    r.MaxEncaissement = l.value(5).toLongLong();
+    return r;
+}
+
+bool TkReprise::Couvre(const QString& AObjet, qint64 AId) const {
+    if (!Posee) return false;
+    if (AObjet == QLatin1String("FLUX")) return AId <= MaxFlux;
+    if (AObjet == QLatin1String("FACTURES")) return AId <= MaxFacture;
+    return AObjet == QLatin1String("ENCAISSEMENTS") && AId <= MaxEncaissement;
+}
+
+QString CauseReprise(bool ACopie) {
+    return ACopie ? Traduire(QStringLiteral("la base a été reprise d'une copie"))
+                  : Traduire(QStringLiteral("la base est ouverte pour la première fois sur ce poste"));
+}
+
+void AccepterBaseAncienne() {
+    if (!Ouverte || Ouverte->BaseAncienne().isEmpty()) return;
+    NoterReprise(*Ouverte, true);
 }
 
 // ---------------------------------------------------------------- integrity check of the open base
@@ -264,7 +354,7 @@ void FinVerification(const QString& AChemin, const TkVerification& AResultat, co
 
 void LancerVerification() {
     if (!Ouverte) return;
-    const quint64 ouverture = Generation;
+    const quint64 ouverture = Generation.load();
     const QString chemin = Ouverte->Chemin();
     const QString copies = DossierCopiesOuverte();
     EtatVerif = TkEtatVerification::evEnCours;

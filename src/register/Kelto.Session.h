@@ -27,7 +27,7 @@ QString RefusBase();
 // The generation of the open company: it moves at every opening, creation and
 // closing, so that a page or a background exchange tells "still the company I
 // showed" by this number, never by the base's address (a freed base and a new
-// one may share an address).
+// one may share an address). Any thread may read it.
 quint64 GenerationEntreprise();
 // Installed by the main window: shows a main page (0 invoices, 1 clients,
 // 2 company). Empty until then.
@@ -81,6 +81,46 @@ QString ControlerAnciennete(TkBase& ABase);
 // send is noted uncertain ("ENVOI_INCERTAIN"), in one transaction, so that
 // its next send asks the platform what it holds first.
 void AccepterBaseAncienne();
+
+// ---------------------------------------------------------------- a base put back
+
+// A base that may be older than what a platform has seen: an older copy put
+// back (accepted or not yet), or a base this workstation never opened (a
+// restore onto another computer). Every request that changes a platform's
+// state and that the base does not record as answered may then have reached
+// it already, exactly as after a lost answer.
+struct TkReprise {
+    bool Posee = false;
+    bool Copie = false;  // an older copy put back; else a base new to this workstation
+    // The journal's entry after which a mark on an item (a check, an
+    // answer, the user's word) settles it.
+    qint64 Depuis = 0;
+    // The highest ids the base held then: items of a higher id are new.
+    qint64 MaxFlux = 0;
+    qint64 MaxFacture = 0;
+    qint64 MaxEncaissement = 0;
+    // Whether the row AId of the table AObjet (FLUX, FACTURES, ENCAISSEMENTS)
+    // was in the base then.
+    bool Couvre(const QString& AObjet, qint64 AId) const;
+};
+// The word that the journal's marks of a send carry for that cause.
+inline const QString MotifCopie = QStringLiteral("BASE_ANCIENNE");
+inline const QString MotifPosteNouveau = QStringLiteral("POSTE_NOUVEAU");
+// The last one of the base: an older base not accepted yet covers
+// everything; else its last entry "BASE_REPRISE"; not Posee without one.
+TkReprise RepriseDeLaBase(TkBase& ABase);
+// « la base a été reprise d'une copie », or « la base est ouverte pour la
+// première fois sur ce poste ».
+QString CauseReprise(bool ACopie);
+// The base was never opened on this workstation (nothing kept of it, or
+// another base was kept at its path) and may hold sends: it has a platform
+// and a journal.
+bool InconnueDuPoste(TkBase& ABase);
+// The base is taken as it is (ACopie: an older copy accepted; else a base
+// new to this workstation): each issued file not recorded delivered is
+// noted uncertain ("ENVOI_INCERTAIN"), and one entry "BASE_REPRISE" names
+// the items the base held, in one transaction; its head is then kept.
+void NoterReprise(TkBase& ABase, bool ACopie);
 
 // ---------------------------------------------------------------- backup policy
 

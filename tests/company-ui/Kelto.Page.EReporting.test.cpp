@@ -624,9 +624,8 @@ TEST_F(EnvoiPageER, AnotherCompanyOpenedDuringTheSending) {
     ASSERT_TRUE(page->EnvoiEnCours());
     TkBase& autre = CreerEntreprise();
     ASSERT_TRUE(TraiterJusquA([&] { return !page->EnvoiEnCours(); }));
-    // No departure can be noted in the sending's base: nothing leaves.
-    EXPECT_TRUE(page->Message().contains(QStringLiteral("n'a pas pu être noté dans la base : une autre entreprise est ouverte. Rien ne "
-                                                        "part sans cette marque")))
+    // Its answers could not be written in the sending's base: nothing leaves.
+    EXPECT_TRUE(page->Message().contains(QStringLiteral("Une autre entreprise est ouverte : l'envoi s'arrête avant ")))
         << page->Message().toStdString();
     EXPECT_TRUE(page->MessageErreur());
     EXPECT_EQ(Requetes("/v1.beta/b2c_transactions"), 0);

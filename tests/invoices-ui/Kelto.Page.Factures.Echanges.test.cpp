@@ -613,10 +613,10 @@ TEST_F(PageEchanges, UneReleveEnCoursNeFaitPasEchouerLaFinDuProgramme) {
     OuvrirEntreprise();
 }
 
-// A base put back from a copy taken before the send, accepted or not yet:
-// the file the platform holds is not sent a second time, and never called
-// another's. Described, it is taken at once; otherwise the user, who sees it
-// on the portal, says it is this invoice's.
+// A base put back from a copy taken before the send, accepted or not yet, or
+// on a workstation that never saw it: the file the platform holds is not sent
+// a second time, and never called another's. Described, it is taken at once;
+// otherwise the user, who sees it on the portal, says it is this invoice's.
 TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
     Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
     enum Second { Prend, RefuseEnNommant, RefuseSansNommer };
@@ -627,11 +627,14 @@ TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
     for (const bool estAfnor : {false, true})
         for (const bool decrit : {true, false})
             for (const Second second : {Prend, RefuseEnNommant, RefuseSansNommer})
-                for (const bool accepter : {true, false}) {
+                for (const int retour : {0, 1, 2}) {
+                    const bool accepter = retour == 0;
+                    const bool posteNeuf = retour == 2;
+                    const char* const retours[] = {"base acceptée", "base pas encore acceptée", "poste qui ne l'a jamais vue"};
                     SCOPED_TRACE(Format(QStringLiteral("%s, %s, %s, %s"),
                                         {estAfnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPER PDP"),
                                          decrit ? QStringLiteral("décrit") : QStringLiteral("sans description"), QString::fromUtf8(noms[second]),
-                                         accepter ? QStringLiteral("base acceptée") : QStringLiteral("base pas encore acceptée")})
+                                         QString::fromUtf8(retours[retour])})
                                      .toStdString());
                     if (estAfnor) {
                         ReglerAfnor(afnor);
@@ -663,21 +666,20 @@ TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
                     FermerEntreprise();
                     ASSERT_TRUE(QFile::remove(chemin));
                     ASSERT_TRUE(QFile::rename(copie, chemin));
+                    if (posteNeuf) ASSERT_TRUE(QFile::remove(FichierReglages()));
                     EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
                     OuvrirEntreprise();
-                    ASSERT_FALSE(BaseOuverte()->BaseAncienne().isEmpty());
+                    ASSERT_EQ(BaseOuverte()->BaseAncienne().isEmpty(), posteNeuf);
                     Ouvrir();
-                    if (accepter) {
-                        ::Cliquer(W("FAccepterBase"));
-                        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
-                    }
+                    if (accepter) ::Cliquer(W("FAccepterBase"));
+                    if (accepter || posteNeuf) EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
                     QStringList questions;
                     PoserRepondeur([&](TkQuestion& Q) {
                         questions << Q.Titre;
                         return Q.Oui == QStringLiteral("Oui");
                     });
                     Page->OuvrirFacture(facture);
-                    if (accepter)
+                    if (accepter || posteNeuf)
                         EXPECT_EQ(W("FEnvoyer")->Texte(), estAfnor ? QStringLiteral("Vérifier l'envoi à Plateforme Essai")
                                                                   : QStringLiteral("Vérifier l'envoi à SUPER PDP"));
                     Cliquer("FEnvoyer");
@@ -1209,11 +1211,13 @@ TEST_F(PageEchanges, UneVerificationOuUnRefusSansDetailLaisseLEnvoiAVerifier) {
         {"SUPER PDP, vérification en échec", false, true, {500, R"({"message":"Panne interne"})"},
          "La vérification de l'envoi de la facture {N} à {P} n'a pas abouti ("},
         {"SUPER PDP, refus 409 sans identifiant", false, false, {409, R"({"message":"external_id already used"})"},
-         "{P} refuse la facture {N} : elle détient déjà un fichier sous ce numéro, sans dire lequel (HTTP 409)."},
+         "{P} refuse la facture {N} : elle détient déjà un fichier sous ce numéro, sans dire lequel ni le montrer (HTTP 409). Aucun "
+         "envoi de ce fichier n'est noté avant celui-ci"},
         {"AFNOR, vérification en échec", true, true, {500, R"({"message":"Panne interne"})"},
          "La vérification de l'envoi de la facture {N} à {P} n'a pas abouti ("},
         {"AFNOR, refus 409 sans identifiant", true, false, {409, R"({"message":"trackingId already used"})"},
-         "{P} refuse la facture {N} : elle détient déjà un fichier sous ce numéro, sans dire lequel (HTTP 409)."},
+         "{P} refuse la facture {N} : elle détient déjà un fichier sous ce numéro, sans dire lequel ni le montrer (HTTP 409). Aucun "
+         "envoi de ce fichier n'est noté avant celui-ci"},
     };
     Faux.TenirFactures();
     Ouvrir();
@@ -1248,6 +1252,8 @@ TEST_F(PageEchanges, UneVerificationOuUnRefusSansDetailLaisseLEnvoiAVerifier) {
         EXPECT_TRUE(IdPlateforme(flux).isEmpty());
         const QString dit = QString::fromUtf8(c.Dit).replace(QStringLiteral("{N}"), numero).replace(QStringLiteral("{P}"), nom);
         EXPECT_TRUE(Page->Message().contains(dit)) << Page->Message().toStdString();
+        // A first send has no lost answer to speak of.
+        if (!c.Incertain) EXPECT_FALSE(Page->Message().contains(QStringLiteral("réponse"))) << Page->Message().toStdString();
         EXPECT_TRUE(Page->Message().contains(FormatTraduit(QStringLiteral("Vérifier l'envoi à %s"), {nom})));
         EXPECT_FALSE(Page->Message().contains(QStringLiteral("la remettra")));
         EXPECT_TRUE(Page->MessageErreur());
@@ -1379,10 +1385,9 @@ TEST_F(PageEchanges, LeFichierDUneAutreBaseSousLeMemeNumeroNEstJamaisAdopte) {
         if (c.Verification) NoterEnvoiIncertain(Base(), flux, LireReglagesPlateforme(Base()).Code);
         Ouvrir().OuvrirFacture(facture);
         const size_t avant = Depots(a);
-        // A held file the platform says nothing of is not taken for another's
-        // either, on a first send too: the user, asked, says it is not this
-        // invoice's. A platform refusing second files then refuses this one
-        // once more, on the user's word.
+        // A held file the platform says nothing of: after a send that may have
+        // left it, the user, asked, says it is not this invoice's; on a first
+        // send, nothing recorded could have left it, and it is another's at once.
         QStringList questions;
         PoserRepondeur([&](TkQuestion& Q) {
             questions << Q.Titre;
@@ -1391,9 +1396,9 @@ TEST_F(PageEchanges, LeFichierDUneAutreBaseSousLeMemeNumeroNEstJamaisAdopte) {
         Cliquer("FEnvoyer");
         Attendre();
         PoserRepondeur({});
-        EXPECT_EQ(questions.size(), c.Afnor ? 1 : 0);
+        EXPECT_EQ(questions.size(), c.Afnor && c.Verification ? 1 : 0);
         EXPECT_NE(IdPlateforme(flux), idAutre);
-        EXPECT_EQ(Depots(a), avant + (c.Afnor && !c.Verification ? 2 : 1)) << "nothing adopted: the file goes up";
+        EXPECT_EQ(Depots(a), avant + 1) << "nothing adopted: the file goes up";
         if (c.RefuseDoublons) {
             EXPECT_TRUE(IdPlateforme(flux).isEmpty());
             EXPECT_TRUE(Page->Message().endsWith(RefusDuNumero(nom, numero, idAutre))) << Page->Message().toStdString();

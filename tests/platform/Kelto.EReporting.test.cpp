@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <atomic>
 #include <algorithm>
@@ -840,8 +841,8 @@ TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
     // G left with its departure noted and no answer written: it is asked about, never sent again unseen.
     EXPECT_EQ(PreparerEnvoiER(base, suivante).Incertains, QStringList{QStringLiteral("la vente %1").arg(m.Numero(m.G))});
 
-    // Another company opened before the departure could be noted in the
-    // sending's base: nothing leaves, nothing is written to either base.
+    // Another company opened before the first item left: nothing leaves,
+    // nothing is written to either base.
     const QString g = m.Numero(m.G);
     const int recus = Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions");
     notes = -1;
@@ -852,8 +853,8 @@ TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
     EXPECT_EQ(notes, 0);
     EXPECT_EQ(fin.Partis(), 0);
     EXPECT_EQ(Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions"), recus);
-    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Le départ de la vente %1 n'a pas pu être noté dans la base : une autre entreprise "
-                                                     "est ouverte. Rien ne part")
+    EXPECT_TRUE(fin.Erreur.startsWith(QStringLiteral("Une autre entreprise est ouverte : l'envoi s'arrête avant la vente %1, et rien "
+                                                     "n'est écrit")
                                           .arg(g)))
         << fin.Erreur.toStdString();
     EXPECT_EQ(BaseOuverte()->Valeur(QStringLiteral("SELECT COUNT(*) FROM EREPORTING")).Entier(), 0);
@@ -964,12 +965,13 @@ TEST_F(EnvoiOuvert, OnceTheClosingIsDecidedOnlyTheItemOnItsWayIsNamed) {
         return std::nullopt;
     });
     int notes = -1;
-    EnvoyerEtNoterER(base, reglages, PreparerEnvoiER(base, m.Periode), [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
+    const TkEnvoiER plan = PreparerEnvoiER(base, m.Periode);
+    EnvoyerEtNoterER(base, reglages, plan, [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
     EXPECT_EQ(RemisesDecrites(), QStringList{QStringLiteral("l'e-reporting de la période %1 part à SUPER PDP").arg(m.Periode.Libelle())});
     ASSERT_TRUE(TraiterJusquA([&] { return Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions") == 1; }));
-    // Its departure is marked; on its way in this very program, it is not
-    // said to have lost its answer.
-    EXPECT_EQ(m.Journal("EREPORTING_EN_ROUTE"), 1);
+    // Every item's departure is marked before the first leaves; on their
+    // way in this very program, none is said to have lost its answer.
+    EXPECT_EQ(m.Journal("EREPORTING_EN_ROUTE"), plan.Nombre());
     EXPECT_TRUE(IncertainsER(base, m.Periode).isEmpty());
     DeciderFermeture();
     EXPECT_EQ(RemisesDecrites(), QStringList{QStringLiteral("la vente %1 part à SUPER PDP").arg(m.Numero(m.A))});
@@ -1109,16 +1111,10 @@ TEST_F(EnvoiOuvert, AProgramKilledOnTheWayCostsAQuestionNeverASecondDeclaration)
         const TkReglagesPlateforme reglages = SuperPdp(*base);
         const QStringList incertains = IncertainsER(*base, periode);
         const QString coupes = ERCoupesNonPartis(*base, reglages.NomPlateforme()).join(QLatin1Char(' '));
-        if (c.Moment == TkMoment::Avant) {
-            // Nothing left: nothing to ask, the item waits in its period.
-            EXPECT_TRUE(incertains.isEmpty()) << incertains.join(QStringLiteral(", ")).toStdString();
-            EXPECT_EQ(coupes, QString());
-            EXPECT_TRUE(enAttente(PreparerEnvoiER(*base, periode)));
-        } else {
-            EXPECT_EQ(incertains, QStringList{nom});
-            EXPECT_TRUE(coupes.contains(nom)) << coupes.toStdString();
-            EXPECT_FALSE(enAttente(PreparerEnvoiER(*base, periode)));
-        }
+        // Marked before it left, it is asked about even when it never did.
+        EXPECT_EQ(incertains, QStringList{nom});
+        EXPECT_TRUE(coupes.contains(nom)) << coupes.toStdString();
+        EXPECT_FALSE(enAttente(PreparerEnvoiER(*base, periode)));
         // The user looks at the platform's portal: « Il y est » for what it
         // kept, « Il n'y est pas » otherwise, and the item leaves again.
         if (c.Moment == TkMoment::Tenu) {
@@ -1229,3 +1225,75 @@ TEST(ApercuER, CompactDatesAndPointAmounts) {
 }
 
 }  // namespace
+
+// The base copied before a period's send, then put back (accepted as older,
+// not accepted yet, or on a workstation that never saw it): nothing it does
+// not record as declared leaves unasked. Each item is asked about once, with
+// the cause that holds; « Ils y sont » notes them, and the platform holds
+// each item once.
+TEST_F(EnvoiOuvert, ABasePutBackFromACopyDeclaresNothingTwice) {
+    enum class TkRetour { Acceptee, NonAcceptee, PosteNeuf };
+    const struct {
+        const char* Nom;
+        TkRetour Retour;
+        const char* Cause;
+    } cas[] = {
+        {"copie acceptée", TkRetour::Acceptee, "la base a été reprise d'une copie"},
+        {"copie pas encore acceptée", TkRetour::NonAcceptee, "la base a été reprise d'une copie"},
+        {"poste qui ne l'a jamais vue", TkRetour::PosteNeuf, "la base est ouverte pour la première fois sur ce poste"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+        Faux.Serveur.Oublier();
+        TkBase& base = CreerEntreprise();
+        const QString chemin = base.Chemin();
+        TkMonde m(&base);
+        Encaisser(m);
+        TkReglagesPlateforme avant = SuperPdp(base);
+        EnregistrerReglagesPlateforme(base, avant);
+        FermerEntreprise();
+        const QString copie = NouveauDossier(QStringLiteral("copie")) + QStringLiteral("/entreprise.sqlite");
+        ASSERT_TRUE(QFile::copy(chemin, copie));
+
+        OuvrirEntreprise();
+        const TkEnvoiER plan = PreparerEnvoiER(*BaseOuverte(), m.Periode);
+        int notes = -1;
+        EnvoyerEtNoterER(*BaseOuverte(), SuperPdp(*BaseOuverte()), plan, [&](const TkEnvoiER&, int ANotes) { notes = ANotes; });
+        ASSERT_TRUE(TraiterJusquA([&] { return notes >= 0; }));
+        ASSERT_EQ(notes, plan.Nombre());
+        const auto declares = [&] {
+            return Faux.Serveur.Nombre("POST", "/v1.beta/b2c_transactions") + Faux.Serveur.Nombre("POST", "/v1.beta/b2bint_invoices") +
+                   Faux.Serveur.Nombre("POST", "/v1.beta/b2c_payments") + Faux.Serveur.Nombre("POST", "/v1.beta/b2bint_payments");
+        };
+        ASSERT_EQ(declares(), plan.Nombre());
+        FermerEntreprise();
+
+        ASSERT_TRUE(QFile::remove(chemin));
+        ASSERT_TRUE(QFile::copy(copie, chemin));
+        if (c.Retour == TkRetour::PosteNeuf) ASSERT_TRUE(QFile::remove(FichierReglages()));
+        OuvrirEntreprise();
+        TkBase* b = BaseOuverte();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->BaseAncienne().isEmpty(), c.Retour == TkRetour::PosteNeuf);
+        if (c.Retour == TkRetour::Acceptee) AccepterBaseAncienne();
+        const TkReglagesPlateforme reglages = SuperPdp(*b);
+        const TkEnvoiER apres = PreparerEnvoiER(*b, m.Periode);
+        EXPECT_EQ(apres.Nombre(), 0);
+        EXPECT_EQ(apres.Incertains.size(), plan.Nombre());
+        EXPECT_EQ(apres.CauseIncertains, QString::fromUtf8(c.Cause));
+        QString cause;
+        EXPECT_EQ(IncertainsER(*b, m.Periode, &cause).size(), plan.Nombre());
+        EXPECT_EQ(cause, QString::fromUtf8(c.Cause));
+        // The user sees them on the portal: nothing leaves, nothing is asked again.
+        EXPECT_EQ(NoterIncertainsRecusER(*b, reglages, m.Periode), plan.Nombre());
+        EXPECT_TRUE(IncertainsER(*b, m.Periode).isEmpty());
+        EXPECT_EQ(PreparerEnvoiER(*b, m.Periode).Nombre(), 0);
+        EXPECT_EQ(declares(), plan.Nombre());
+        // A sale validated since is new: it leaves without a question.
+        if (c.Retour != TkRetour::NonAcceptee)
+            EXPECT_FALSE(RepriseDeLaBase(*b).Couvre(QStringLiteral("FACTURES"),
+                                                    b->Valeur(QStringLiteral("SELECT MAX(ID) FROM FACTURES")).Entier() + 1));
+        FermerEntreprise();
+    }
+}

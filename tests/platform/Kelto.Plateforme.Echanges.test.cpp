@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QTimeZone>
 #include <algorithm>
 #include <atomic>
@@ -1066,6 +1067,66 @@ TEST_F(Echanges, UnEncaissementSansReponseCompteUneFois) {
             statut((std::string("p3-") + c.IdFacture).c_str(), c.IdFacture, 50);
             EXPECT_EQ(ResteAEncaisserFlux(Base(), flux), M(134.16));
         }
+    }
+}
+
+// A payment declared after the copy a base was put back from (accepted as
+// older, not yet, or on a workstation that never saw it) is not recorded:
+// the next declaration on a file delivered before the copy asks first, once,
+// with that cause; a file issued since asks nothing. A payment the platform
+// already shows (its status « Encaissée » of that day and amount) is known.
+TEST_F(Echanges, UnEncaissementApresLaCopieDemandeUneFois) {
+    RegerSuperPdp();
+    const auto M = [](double AEuros) { return TkMontant::DeDouble(AEuros); };
+    const struct {
+        const char* Cas;
+        int Retour;  // 0 accepted, 1 not yet, 2 a workstation that never saw it
+        bool IlYEst;
+        const char* Id;  // the file's at the platform
+    } cas[] = {
+        {"copie acceptée, il y est", 0, true, "4711"},
+        {"copie pas encore acceptée, il n'y est pas", 1, false, "4712"},
+        {"poste qui ne l'a jamais vue, il y est", 2, true, "4713"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        const qint64 flux = Emis();
+        NoterEnvoi(Base(), flux, QString::fromLatin1(c.Id));
+        FermerEntreprise();
+        const QString copie = NouveauDossier(QStringLiteral("copie")) + QStringLiteral("/entreprise.sqlite");
+        ASSERT_TRUE(QFile::copy(Chemin, copie));
+        OuvrirEntreprise();
+        // The payment leaves and is answered: the copy knows nothing of it.
+        NoterEncaissementIncertain(Base(), flux, QStringLiteral("50,00 à 20 %"), M(50));
+        LeverEncaissementIncertain(Base(), flux, QStringLiteral("déclaré"));
+        FermerEntreprise();
+        ASSERT_TRUE(QFile::remove(Chemin));
+        ASSERT_TRUE(QFile::copy(copie, Chemin));
+        if (c.Retour == 2) ASSERT_TRUE(QFile::remove(FichierReglages()));
+        OuvrirEntreprise();
+        ASSERT_NE(BaseOuverte(), nullptr);
+        if (c.Retour == 0) AccepterBaseAncienne();
+        bool copieDite = false;
+        EXPECT_TRUE(EncaissementIncertain(Base(), flux).isEmpty());
+        EXPECT_TRUE(EncaissementPeutEtreRepris(Base(), flux, copieDite));
+        EXPECT_EQ(copieDite, c.Retour != 2);
+        if (c.IlYEst) ConfirmerEncaissementIncertain(Base(), flux);
+        else LeverEncaissementIncertain(Base(), flux);
+        EXPECT_FALSE(EncaissementPeutEtreRepris(Base(), flux, copieDite)) << "asked once";
+        if (c.Retour != 1) {
+            const qint64 nouveau = Emis();
+            NoterEnvoi(Base(), nouveau, QString::fromLatin1(c.Id) + QStringLiteral("-n"));
+            EXPECT_FALSE(EncaissementPeutEtreRepris(Base(), nouveau, copieDite)) << "issued since";
+        }
+        // Its status fetched: the same day and amount is known, another is not.
+        TkEvenementPlateforme e = Evenement((std::string("p-") + c.Id).c_str(), c.Id, "", "fr:212");
+        e.Montant = M(50);
+        EnregistrerEvenements(Base(), {e}, 0, LireReglagesPlateforme(Base()).VersionLigne);
+        const TkDate jour = TkDate::DeQDateTime(Instant);
+        EXPECT_TRUE(EncaissementMontre(Base(), flux, M(50), jour));
+        EXPECT_FALSE(EncaissementMontre(Base(), flux, M(30), jour));
+        EXPECT_FALSE(EncaissementMontre(Base(), flux, M(50), TkDate::Encoder(2025, 1, 2)));
+        if (c.Retour == 1) AccepterBaseAncienne();
     }
 }
 

@@ -407,3 +407,60 @@ TEST_F(Session, ABaseOlderThanTheOneLastSeenValidatesNothingUntilAccepted) {
         FermerEntreprise();
     }
 }
+
+// A base this workstation never saw (its settings lost, or another company's
+// base put at the path of the one it kept) is not called older: nothing of
+// it was seen here. With a platform, it may hold sends made elsewhere: it is
+// taken as put back, once.
+TEST_F(Session, ABaseNeverSeenHereIsTakenAsPutBackOnceAndNeverCalledOlder) {
+    const struct {
+        const char* Nom;
+        bool AutreBase;  // else the workstation's settings are lost
+        bool Plateforme;
+    } cas[] = {
+        {"réglages perdus, avec plateforme", false, true},
+        {"réglages perdus, sans plateforme", false, false},
+        {"autre base au même chemin, avec plateforme", true, true},
+        {"autre base au même chemin, sans plateforme", true, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        DossierImpose = NouveauDossier(QStringLiteral("donnees"));
+        const auto plateforme = [&](TkBase& ABase) {
+            if (c.Plateforme)
+                ABase.Executer(QStringLiteral("INSERT OR REPLACE INTO PLATEFORME (ID, CODE, MODIFIE_LE) VALUES (1, 'SUPERPDP', ?)"),
+                               {HorodatageMaintenant()});
+        };
+        TkBase& base = CreerEntreprise();
+        const QString chemin = base.Chemin();
+        plateforme(base);
+        for (int i = 0; i < 3; ++i) Valider(base);
+        FermerEntreprise();
+        if (c.AutreBase) {
+            const QString autre = NouvelleBaseEntreprise(NouveauDossier(QStringLiteral("ailleurs")));
+            {
+                auto b = TkBase::Ouvrir(autre, false);
+                plateforme(*b);
+                Valider(*b);
+            }
+            ASSERT_TRUE(QFile::remove(chemin));
+            ASSERT_TRUE(QFile::copy(autre, chemin));
+        } else {
+            ASSERT_TRUE(QFile::remove(FichierReglages()));
+        }
+
+        for (int ouverture = 0; ouverture < 2; ++ouverture) {
+            OuvrirEntreprise();
+            ASSERT_NE(BaseOuverte(), nullptr) << RefusBase().toStdString();
+            EXPECT_EQ(BaseOuverte()->BaseAncienne(), QString());
+            const TkReprise r = RepriseDeLaBase(*BaseOuverte());
+            EXPECT_EQ(r.Posee, c.Plateforme);
+            EXPECT_FALSE(r.Copie);
+            EXPECT_EQ(r.Couvre(QStringLiteral("FACTURES"), 1), c.Plateforme);
+            EXPECT_FALSE(r.Couvre(QStringLiteral("FACTURES"), 1000));
+            EXPECT_EQ(BaseOuverte()->Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = 'BASE_REPRISE'")).Entier(),
+                      c.Plateforme ? 1 : 0);
+            FermerEntreprise();
+        }
+    }
+}

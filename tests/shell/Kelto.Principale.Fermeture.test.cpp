@@ -424,7 +424,7 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
                {Ventes[1], periode, periode})))
         << Factures->Message().toStdString();
     const QString avis = ER->Avis()->Lignes().join(QLatin1Char('\n'));
-    EXPECT_TRUE(avis.contains(Format(QStringLiteral("Un élément est parti à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : "
+    EXPECT_TRUE(avis.contains(Format(QStringLiteral("Peut-être déjà reçu par SUPER PDP (envoi coupé ou réponse perdue) : "
                                                     "la vente %s. Le prochain envoi vous demande d'abord s'il y est,"),
                                      {Ventes[1]})))
         << avis.toStdString();
@@ -437,7 +437,7 @@ TEST_F(FermetureDesDeclarations, UneDeclarationCoupeeNeSeDeclarePasDeuxFois) {
     EXPECT_EQ(Questions[0].Titre, QStringLiteral("Déjà reçu par SUPER PDP ?"));
     EXPECT_EQ(Questions[0].Oui, QStringLiteral("Il y est"));
     EXPECT_TRUE(Questions[0].Message.startsWith(
-        Format(QStringLiteral("Un élément est parti à SUPER PDP sans réponse (envoi coupé ou réponse perdue) : la vente %s. "),
+        Format(QStringLiteral("Peut-être déjà reçu par SUPER PDP (envoi coupé ou réponse perdue) : la vente %s. "),
                {Ventes[1]})))
         << Questions[0].Message.toStdString();
     EXPECT_TRUE(Questions[1].Message.startsWith(Format(QStringLiteral("1 vente de la période %s part à SUPER PDP."), {periode})))

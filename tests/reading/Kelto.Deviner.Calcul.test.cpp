@@ -13,7 +13,7 @@
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
 #include "Kelto.Modeles.h"
-#include "PagesEnFormats.h"
+#include "CasEnFormats.h"
 
 using namespace pages;
 
@@ -44,12 +44,7 @@ QList<TkCel> Totaux(int ALigne, int ACol, const char* AHt, const char* ATva, con
                         {ALigne + 2, ACol - 1, QStringLiteral("Total TTC")}, {ALigne + 2, ACol, QString::fromUtf8(ATtc)}};
 }
 
-struct TkCas {
-    const char* Nom;
-    TkPage Page;
-    QList<TkFormat> Formats;
-    std::string Vrai;
-};
+using TkCas = TkCasEnFormats<std::string>;
 
 QList<TkCas> Cas() {
     QList<TkCas> cas;
@@ -61,9 +56,8 @@ QList<TkCas> Cas() {
                      Ligne(8, {"", "", "unitaire", "", ""}) +
                      Ligne(9, {"Nougat de l'Abbaye 250g", "20 Unit(s)", "4,55 €", "10%", "81,90 €"}) +
                      Ligne(10, {"Calissons d'Aix 200g", "12 Unit(s)", "6,20 €", "", "74,40 €"}) + Totaux(12, 5, "156,30", "8,60", "164,90");
-        p.TableauDebut = 7, p.TableauFin = 10;
-        p.X = {40, 250, 320, 380, 440};
-        cas.append({"une remise entre le prix et un montant sans nom connu", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 10, {40, 250, 320, 380, 440});
+        cas.append({"une remise entre le prix et un montant sans nom connu", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Nougat de l'Abbaye 250g 20 Unit(s)x4.095=81.9 (4.55 -10%)|Calissons d'Aix 200g 12 Unit(s)x6.2=74.4"});
     }
     // The quantity and its unit in one cell, under a heading the lists know.
@@ -72,9 +66,8 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-312") + Ligne(7, {"Désignation", "Quantité", "PU HT", "Montant HT"}) +
                      Ligne(8, {"Gruyère AOP", "12,500 kg", "18,40", "230,00"}) + Ligne(9, {"Découpe et emballage", "3 h", "45,00", "135,00"}) +
                      Totaux(11, 4, "365,00", "73,00", "438,00");
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 250, 320, 400};
-        cas.append({"la quantité et son unité dans une case", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 9, {40, 250, 320, 400});
+        cas.append({"la quantité et son unité dans une case", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Gruyère AOP 12.5 kgx18.4=230|Découpe et emballage 3 hx45=135"});
     }
     // Each line over two rows: its code and designation, then its figures; a detail under a line of one row.
@@ -85,9 +78,8 @@ QList<TkCas> Cas() {
                      Ligne(10, {"CA200", "Calissons d'Aix 200g"}) + Ligne(11, {"", "", "12", "6,20", "74,40"}) +
                      Ligne(12, {"LIV", "Livraison", "1", "15,00", "15,00"}) + Ligne(13, {"", "en express sous 24 heures"}) +
                      Totaux(15, 5, "180,40", "36,08", "216,48");
-        p.TableauDebut = 7, p.TableauFin = 13;
-        p.X = {40, 100, 300, 360, 440};
-        cas.append({"une ligne sur deux rangées et un détail", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 13, {40, 100, 300, 360, 440});
+        cas.append({"une ligne sur deux rangées et un détail", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Nougat de l'Abbaye 250g 20x4.55=91|Calissons d'Aix 200g 12x6.2=74.4|Livraison en express sous 24 heures 1x15=15"});
     }
     // A table continued under its repeated header, with its carried subtotal at the foot and the head of the next page.
@@ -99,9 +91,8 @@ QList<TkCas> Cas() {
                      Ligne(12, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(13, {"Report HT page précédente", "", "", "552,00"}) +
                      Ligne(14, {"Joints", "5", "6,00", "30,00"}) + Ligne(15, {"Nettoyage de chantier", "1", "80,00", "80,00"}) +
                      Totaux(17, 4, "662,00", "132,40", "794,40");
-        p.TableauDebut = 7, p.TableauFin = 15;
-        p.X = {40, 250, 310, 400};
-        cas.append({"un tableau continué sous son en-tête répété", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 15, {40, 250, 310, 400});
+        cas.append({"un tableau continué sous son en-tête répété", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Pose de carrelage 10x45=450|Plinthes 12x8.5=102|Joints 5x6=30|Nettoyage de chantier 1x80=80"});
     }
     // Prices per thousand and per hundred, their base in a column of its own.
@@ -110,9 +101,8 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-315") + Ligne(7, {"Désignation", "Qté", "Prix", "Base prix", "Montant HT"}) +
                      Ligne(8, {"Étiquettes adhésives", "5000", "32,82", "/1000", "164,10"}) +
                      Ligne(9, {"Enveloppes C5", "250", "12,40", "/100", "31,00"}) + Totaux(11, 5, "195,10", "39,02", "234,12");
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 250, 310, 370, 440};
-        cas.append({"un prix au mille", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 9, {40, 250, 310, 370, 440});
+        cas.append({"un prix au mille", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Étiquettes adhésives 5000x0.03282=164.1|Enveloppes C5 250x0.124=31"});
     }
     // Each line over two rows on a laid-out page whose code stands so close to its designation that the two make one
@@ -125,9 +115,8 @@ QList<TkCas> Cas() {
                      Ligne(10, {"PEC", "Pâté en croûte"}) + Ligne(11, {"", "", "9", "51,43", "462,87"}) +
                      Ligne(12, {"", "Livraison", "1", "15,00", "15,00"}) + Ligne(14, {"Détail de la TVA"}) +
                      Ligne(15, {"20 %", "3 089,33", "617,87"}) + Totaux(17, 5, "3 089,33", "617,87", "3 707,20");
-        p.TableauDebut = 7, p.TableauFin = 12;
-        p.X = {40, 75, 300, 360, 440};
-        cas.append({"une ligne sur deux rangées, son code collé à sa désignation", p, {fPdf},
+        PoserTableau(p, 7, 12, {40, 75, 300, 360, 440});
+        cas.append({"une ligne sur deux rangées, son code collé à sa désignation", p, {fPdf}, LignesLues,
                     "Boulon HM 10x60 37x70.58=2611.46|Pâté en croûte 9x51.43=462.87|Livraison 1x15=15"});
     }
     // A table under headings no list knows, and one under no heading: found by the arithmetic of its figures.
@@ -136,14 +125,13 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-322") + Ligne(7, {"Vos achats", "Combien", "Chacun", "Ensemble"}) +
                      Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "91,00"}) + Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "74,40"}) +
                      Totaux(11, 4, "165,40", "33,08", "198,48");
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 250, 320, 400};
-        cas.append({"des en-têtes qu'aucune liste ne connaît", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 9, {40, 250, 320, 400});
+        cas.append({"des en-têtes qu'aucune liste ne connaît", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Nougat de l'Abbaye 250g 20x4.55=91|Calissons d'Aix 200g 12x6.2=74.4"});
         p.Cellules = Tete("FACTURE N° F-2025-323") + Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "91,00"}) +
                      Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "74,40"}) + Totaux(11, 4, "165,40", "33,08", "198,48");
         p.TableauDebut = 8;
-        cas.append({"aucun en-tête", p, {fClasseur, fPdf}, "Nougat de l'Abbaye 250g 20x4.55=91|Calissons d'Aix 200g 12x6.2=74.4"});
+        cas.append({"aucun en-tête", p, {fClasseur, fPdf}, LignesLues, "Nougat de l'Abbaye 250g 20x4.55=91|Calissons d'Aix 200g 12x6.2=74.4"});
     }
     // Sections and their subtotals inside the table, one subtotal under a label no list knows.
     {
@@ -153,9 +141,8 @@ QList<TkCas> Cas() {
                      Ligne(11, {"Famille : Visserie"}) + Ligne(12, {"Vis inox", "100", "0,12", "12,00"}) +
                      Ligne(13, {"Chevilles", "50", "0,08", "4,00"}) + Ligne(14, {"Visserie", "", "", "16,00"}) +
                      Ligne(15, {"Sous-total", "", "", "119,00"}) + Totaux(17, 4, "119,00", "23,80", "142,80");
-        p.TableauDebut = 7, p.TableauFin = 15;
-        p.X = {40, 250, 310, 400};
-        cas.append({"des sections et leurs sous-totaux", p, {fClasseur, fWord, fPdf}, "Entrecôte 2x24.5=49|Bavette 3x18=54|Vis inox 100x0.12=12|Chevilles 50x0.08=4"});
+        PoserTableau(p, 7, 15, {40, 250, 310, 400});
+        cas.append({"des sections et leurs sous-totaux", p, {fClasseur, fWord, fPdf}, LignesLues, "Entrecôte 2x24.5=49|Bavette 3x18=54|Vis inox 100x0.12=12|Chevilles 50x0.08=4"});
         // Sections named in words no list holds, told by their place above a line of their own text.
         p.Cellules = Tete("FACTURE N° F-2025-325") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
                      Ligne(8, {"Travaux d'atelier"}) + Ligne(9, {"Démontage de la boîte", "2", "60,00", "120,00"}) +
@@ -163,7 +150,7 @@ QList<TkCas> Cas() {
                      Ligne(12, {"Joint spi", "2", "8,00", "16,00"}) + Ligne(13, {"Kit embrayage", "1", "240,00", "240,00"}) +
                      Ligne(14, {"Pièces", "", "", "256,00"}) + Totaux(16, 4, "556,00", "111,20", "667,20");
         p.TableauDebut = 7, p.TableauFin = 14;
-        cas.append({"des sections nommées en mots quelconques", p, {fClasseur, fWord, fPdf},
+        cas.append({"des sections nommées en mots quelconques", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Démontage de la boîte 2x60=120|Remontage 3x60=180|Joint spi 2x8=16|Kit embrayage 1x240=240"});
     }
     // A heading of one word, then of two, between two lines of a laid-out page: neither the end of the designation above nor a
@@ -173,14 +160,13 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-318") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
                      Ligne(8, {"Abonnement du 01/12/2025 au 31/01/2026", "2", "15,00", "30,00"}) + Ligne(9, {"Consommation"}) +
                      Ligne(10, {"Eau froide", "12", "2,50", "30,00"}) + Totaux(12, 4, "60,00", "12,00", "72,00");
-        p.TableauDebut = 7, p.TableauFin = 10;
-        p.X = {40, 250, 310, 400};
-        cas.append({"un titre de section d'un mot", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 10, {40, 250, 310, 400});
+        cas.append({"un titre de section d'un mot", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Abonnement du 01/12/2025 au 31/01/2026 2x15=30|Eau froide 12x2.5=30"});
         p.Cellules = Tete("FACTURE N° F-2025-324") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
                      Ligne(8, {"Vidange moteur", "1", "89,00", "89,00"}) + Ligne(9, {"Pièces détachées"}) +
                      Ligne(10, {"Filtre à huile", "2", "12,50", "25,00"}) + Totaux(12, 4, "114,00", "22,80", "136,80");
-        cas.append({"un titre de section de deux mots", p, {fClasseur, fWord, fPdf}, "Vidange moteur 1x89=89|Filtre à huile 2x12.5=25"});
+        cas.append({"un titre de section de deux mots", p, {fClasseur, fWord, fPdf}, LignesLues, "Vidange moteur 1x89=89|Filtre à huile 2x12.5=25"});
     }
     // A designation whose last word, digits alone, a text PDF wraps onto the next row at its left edge.
     {
@@ -188,10 +174,9 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-326") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
                      Ligne(8, {"Livraison au dépôt de Saint-Priest 69800", "1", "45,00", "45,00"}) +
                      Ligne(10, {"Palette consignée", "2", "12,00", "24,00"}) + Totaux(12, 4, "69,00", "13,80", "82,80");
-        p.TableauDebut = 7, p.TableauFin = 10;
-        p.X = {40, 250, 310, 400};
+        PoserTableau(p, 7, 10, {40, 250, 310, 400});
         p.EnPdf = Ligne(8, {"Livraison au dépôt de Saint-Priest", "1", "45,00", "45,00"}) + Ligne(9, {"69800"});
-        cas.append({"le dernier mot de chiffres d'une désignation passé à la ligne", p, {fClasseur, fWord, fPdf},
+        cas.append({"le dernier mot de chiffres d'une désignation passé à la ligne", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Livraison au dépôt de Saint-Priest 69800 1x45=45|Palette consignée 2x12=24"});
     }
     // The amount under a heading no list knows, without a quantity: each line's amount is its price.
@@ -200,9 +185,8 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-319") + Ligne(7, {"Désignation", "Prix unitaire", "Valeur"}) +
                      Ligne(8, {"Conseil en organisation", "450,00", "450,00"}) + Ligne(9, {"Audit des stocks", "1 200,00", "1 200,00"}) +
                      Totaux(11, 3, "1 650,00", "330,00", "1 980,00");
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 300, 420};
-        cas.append({"un montant sous un en-tête inconnu, sans quantité", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 9, {40, 300, 420});
+        cas.append({"un montant sous un en-tête inconnu, sans quantité", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Conseil en organisation 1x450=450|Audit des stocks 1x1200=1200"});
     }
     // Quantities ordered, delivered and invoiced, and two discounts in cascade: the quantity billed is the one whose
@@ -216,9 +200,8 @@ QList<TkCas> Cas() {
                      Ligne(10, {"EQ60", "Équerres acier 60 mm", "12", "12", "10", "7,20", "10 %", "5 %", "61,56"}) +
                      Ligne(11, {"TC12", "Tube cuivre 12 mm", "8", "8", "6", "12,40", "", "", "74,40"}) +
                      Totaux(13, 9, "567,19", "113,44", "680,63");
-        p.TableauDebut = 7, p.TableauFin = 11;
-        p.X = {30, 70, 200, 250, 300, 350, 400, 445, 500};
-        cas.append({"trois quantités et deux remises en cascade", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 11, {30, 70, 200, 250, 300, 350, 400, 445, 500});
+        cas.append({"trois quantités et deux remises en cascade", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Vis inox 4x40 (boîte) 3x13.55=40.65|Chevilles nylon 8 mm 25x15.623=390.58 (18.38 -15%)|"
                     "Équerres acier 60 mm 10x6.156=61.56 (7.2 -14.5%)|Tube cuivre 12 mm 6x12.4=74.4"});
     }
@@ -230,8 +213,7 @@ QList<TkCas> Cas() {
                      Ligne(8, {"", "reprise", "mouvement", ""}) + Ligne(9, {"Location benne 15 m3", "1", "640,00", "640,00"}) +
                      Ligne(10, {"Retour palettes consignées", "6", "300,00", "1 800,00"}) +
                      Ligne(11, {"Transport aller-retour", "2", "95,00", "190,00"}) + Totaux(13, 4, "2 630,00", "526,00", "3 156,00");
-        p.TableauDebut = 7, p.TableauFin = 11;
-        p.X = {40, 250, 320, 420};
+        PoserTableau(p, 7, 11, {40, 250, 320, 420});
         // Flush right: each figure ends where its column's heading ends.
         p.EnPdf = Ligne(7, {"Désignation", "Qté livrée ou", "PU HT", "Montant HT"}) + Ligne(8, {"", "reprise", "mouvement", ""});
         for (const auto& [ligne, texte, quantite, prix, montant] :
@@ -241,7 +223,7 @@ QList<TkCas> Cas() {
                                     {ligne, 2, QString::fromUtf8(quantite), 300 - 5.0 * qstrlen(quantite)},
                                     {ligne, 3, QString::fromUtf8(prix), 370 - 5.0 * qstrlen(prix)},
                                     {ligne, 4, QString::fromUtf8(montant), 470 - 5.0 * qstrlen(montant)}};
-        cas.append({"des en-têtes sur deux rangées au-dessus des quantités et des prix", p, {fClasseur, fWord, fPdf},
+        cas.append({"des en-têtes sur deux rangées au-dessus des quantités et des prix", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Location benne 15 m3 1x640=640|Retour palettes consignées 6x300=1800|Transport aller-retour 2x95=190"});
     }
     // Designations that hold a percentage, a measure, a reference wrapped onto the next row and a reference cut at its
@@ -255,11 +237,10 @@ QList<TkCas> Cas() {
                      Ligne(11, {"", "Acompte de 30 % sur la réservation de printemps n° R2408115", "1", "150,00", "150,00"}) +
                      Ligne(13, {"", "Reprise selon bon de retour BR2025-0412", "1", "60,00", "60,00"}) +
                      Totaux(15, 5, "997,00", "199,40", "1 196,40");
-        p.TableauDebut = 7, p.TableauFin = 13;
-        p.X = {40, 75, 350, 410, 480};
+        PoserTableau(p, 7, 13, {40, 75, 350, 410, 480});
         p.EnPdf = Ligne(11, {"", "Acompte de 30 % sur la réservation de", "1", "150,00", "150,00"}) + Ligne(12, {"", "printemps n° R2408115"}) +
                   Ligne(13, {"", "Reprise selon bon de retour BR2025-", "1", "60,00", "60,00"}) + Ligne(14, {"", "0412"});
-        cas.append({"des désignations entières", p, {fClasseur, fWord, fPdf},
+        cas.append({"des désignations entières", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Heures de nuit majorées à 25 % 6x42.5=255|Chape ciment ép. 5 cm 18x24=432|Acompte versé 1x100=100|"
                     "Acompte de 30 % sur la réservation de printemps n° R2408115 1x150=150|Reprise selon bon de retour BR2025-0412 1x60=60"});
     }
@@ -270,11 +251,10 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-331") + Ligne(7, {"Désignation", "Unité", "Qté", "PU HT", "Montant HT"}) +
                      Ligne(8, {"Heures de nuit majorées à 40 %", "h", "6", "47,60", "285,60"}) +
                      Ligne(9, {"Chape ciment ép. 5 cm", "m2", "18", "24,00", "432,00"}) + Totaux(11, 5, "717,60", "143,52", "861,12");
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 280, 320, 370, 440};
+        PoserTableau(p, 7, 9, {40, 280, 320, 370, 440});
         p.EnPdf = QList<TkCel>{{8, 1, QStringLiteral("Heures de nuit majorées à")}, {8, 1, QStringLiteral("40 %"), 180}} + Ligne(8, {"", "h", "6", "47,60", "285,60"}) +
                   QList<TkCel>{{9, 1, QStringLiteral("Chape ciment ép.")}, {9, 1, QStringLiteral("5 cm"), 150}} + Ligne(9, {"", "m2", "18", "24,00", "432,00"});
-        cas.append({"un pourcentage et une mesure écartés de leurs mots", p, {fClasseur, fWord, fPdf},
+        cas.append({"un pourcentage et une mesure écartés de leurs mots", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Heures de nuit majorées à 40 % 6 hx47.6=285.6|Chape ciment ép. 5 cm 18 m2x24=432"});
     }
     return cas;
@@ -288,7 +268,7 @@ TEST(LignesParLeCalcul, LuesJustesOuSignaleesDansChaqueFormat) {
             const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("facture")));
             ASSERT_TRUE(document);
             const TkLecture l = DevinerFeuille(*document, -1);
-            const std::string lues = LignesLues(l);
+            const std::string lues = c.Lire(l);
             // Read right, or flagged and said; never no line.
             EXPECT_FALSE(l.Lignes.isEmpty()) << S(l.Remarques.join(u'|')) << S(l.RangeesSansLigne.join(u'|'));
             EXPECT_TRUE(lues == c.Vrai || l.LignesDouteuses()) << lues << "\n" << S(l.Remarques.join(u'|'));
@@ -378,8 +358,7 @@ TEST(LignesParLeCalcul, UneRangeeQueLeCalculContreditEstSignalee) {
     p.Cellules = Tete("FACTURE N° F-2025-324") + Ligne(7, {"Vos achats", "Combien", "Chacun", "Ensemble"}) +
                  Ligne(8, {"Nougat de l'Abbaye 250g", "20", "4,55", "91,00"}) + Ligne(9, {"Calissons d'Aix 200g", "12", "6,20", "74,40"}) +
                  Ligne(10, {"Pâtes de fruits", "5", "3,10", "18,50"}) + Totaux(12, 4, "183,90", "36,78", "220,68");
-    p.TableauDebut = 7, p.TableauFin = 10;
-    p.X = {40, 250, 320, 400};
+    PoserTableau(p, 7, 10, {40, 250, 320, 400});
     for (const TkFormat format : {fClasseur, fPdf}) {
         SCOPED_TRACE(NomDuFormat(format));
         const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("contredit")));
@@ -403,8 +382,7 @@ TEST(LignesParLeCalcul, UnEnTeteQueLesChiffresContredisentEstSignale) {
                                              : QStringList{"Désignation", "Prix unitaire", "Quantité", "Montant HT"};
         p.Cellules = Tete("FACTURE N° F-2025-330") + Ligne(7, enTete) + Ligne(8, {"Location benne 15 m3", "640,00", "1", "640,00"}) +
                      Ligne(9, {"Retour palettes consignées", "300,00", "6", "1 800,00"}) + Totaux(11, 4, "2 440,00", "488,00", "2 928,00");
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 250, 320, 420};
+        PoserTableau(p, 7, 9, {40, 250, 320, 420});
         for (const TkFormat format : {fWord, fPdf}) {
             SCOPED_TRACE(NomDuFormat(format));
             const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("contredit")));

@@ -11,7 +11,7 @@
 
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
-#include "PagesEnFormats.h"
+#include "CasEnFormats.h"
 
 using namespace pages;
 
@@ -32,16 +32,9 @@ QList<TkCel> Totaux(int ALigne, const char* AHt = "Total HT", const char* ATva =
 TkPage Page(const QList<TkCel>& ATete, int ATableau = 8) {
     TkPage p;
     p.Cellules = ATete + Corps(ATableau) + Totaux(ATableau + 3);
-    p.TableauDebut = ATableau, p.TableauFin = ATableau + 1;
-    p.X = {40, 250, 310, 370, 430};
+    PoserTableau(p, ATableau, ATableau + 1);
     return p;
 }
-
-// What a case reads of its field: the value, and whether the reading flags it.
-struct TkLu {
-    std::string Valeur;
-    bool Signale = false;
-};
 
 TkLu Numero(const TkLecture& l) { return {S(l.Numero), l.EstDouteux(TkChampDoc::cdNumero)}; }
 TkLu DateLue(const TkLecture& l) { return {S(l.DateFacture.EnTexteIso()), l.EstDouteux(TkChampDoc::cdDate)}; }
@@ -60,14 +53,8 @@ TkLu TotauxLus(const TkLecture& l) {
 }  // namespace
 
 TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
-    struct Cas {
-        const char* Nom;
-        TkPage Page;
-        QList<TkFormat> Formats;
-        std::function<TkLu(const TkLecture&)> Lire;
-        std::string Vrai;
-    };
-    const QList<TkFormat> tous = {fClasseur, fWord, fPdf};
+    using Cas = TkCasEnFormats<>;
+    const QList<TkFormat>& tous = TousLesFormats;
     QList<Cas> cas;
 
     // A header in sentences.
@@ -274,7 +261,7 @@ TEST(EnTeteParLaForme, LaRangeeDuTotalNEstJamaisUneLigne) {
         p.Cellules += Ligne(r + 1, {"", "", "", "Montant hors taxes", "270,00"}) +
                       Ligne(r + 2, {"", "", "", "Montant TVA (20 %)", "54,00"}) +
                       Ligne(r + 3, {"", "", "", QString::fromUtf8(totalTtc), "324,00"});
-        for (const TkFormat format : {fClasseur, fWord, fPdf}) {
+        for (const TkFormat format : TousLesFormats) {
             SCOPED_TRACE(NomDuFormat(format));
             const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("blocs")));
             ASSERT_TRUE(document);

@@ -8,7 +8,7 @@
 
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
-#include "PagesEnFormats.h"
+#include "CasEnFormats.h"
 
 using namespace pages;
 
@@ -62,8 +62,7 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-401") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
                      Ligne(8, {"Pose de parquet chêne", "20", "35,00", "700,00"}) + Ligne(9, {"Plinthes assorties", "30", "6,50", "195,00"}) +
                      Totaux(11, {{"Total HT", "895,00"}, {"TVA 20 %", "179,00"}, {"Total TTC", "1 074,00"}});
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = x;
+        PoserTableau(p, 7, 9, x);
         cas.append({"un seul taux, dans les totaux", p, "20|20"});
         // The same rate, but the lines do not make its VAT: one of them bears none, or another rate.
         p.Cellules = Tete("FACTURE N° F-2025-402") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
@@ -76,8 +75,7 @@ QList<TkCas> Cas() {
         TkPage p;
         p.Cellules = Tete("FACTURE N° F-2025-403") + LignesCodees(7) + Ligne(11, {"A : TVA 20 % - B : TVA 5,5 %"}) +
                      Totaux(13, {{"Total HT", "40,00"}, {"TVA", "6,55"}, {"Total TTC", "46,55"}});
-        p.TableauDebut = 7, p.TableauFin = 10;
-        p.X = x;
+        PoserTableau(p, 7, 10, x);
         cas.append({"des codes et leur légende écrite", p, "20|5.5|20"});
         // The legend swapped: the VAT stated is not what its rates make.
         p.Cellules = Tete("FACTURE N° F-2025-404") + LignesCodees(7) + Ligne(11, {"A : TVA 5,5 % - B : TVA 20 %"}) +
@@ -94,8 +92,7 @@ QList<TkCas> Cas() {
                      Ligne(9, {"Fournitures de rénovation", "1", "230,00", "230,00", "2"}) +
                      Totaux(11, {{"Total HT", "365,00"}, {"TVA 20 %", "27,00"}, {"TVA 10 %", "23,00"}, {"Total TTC", "415,00"}}) +
                      Ligne(16, {"Code TVA 1 = 20,00 % ; 2 = 10,00 %"});
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = x;
+        PoserTableau(p, 7, 9, x);
         cas.append({nom, p, "20|10"});
     }
     // Rates under a heading that names a reference: a rate is a rate whatever its heading.
@@ -105,8 +102,7 @@ QList<TkCas> Cas() {
                      Ligne(8, {"Cahiers grand format", "10", "2,00", "20,00", "20 %"}) +
                      Ligne(9, {"Manuel de lecture", "2", "5,00", "10,00", "5,5 %"}) +
                      Totaux(11, {{"Total HT", "30,00"}, {"TVA", "4,55"}, {"Total TTC", "34,55"}});
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = x;
+        PoserTableau(p, 7, 9, x);
         cas.append({"des taux sous l'en-tête d'une référence", p, "20|5.5"});
     }
     // The legend as a small table of code and rate.
@@ -115,8 +111,7 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-406") + LignesCodees(7) +
                      Totaux(12, {{"Total HT", "40,00"}, {"TVA", "6,55"}, {"Total TTC", "46,55"}}) + Ligne(16, {"Code", "Taux"}) +
                      Ligne(17, {"A", "20 %"}) + Ligne(18, {"B", "5,5 %"});
-        p.TableauDebut = 7, p.TableauFin = 10;
-        p.X = x;
+        PoserTableau(p, 7, 10, x);
         cas.append({"une légende en tableau", p, "20|5.5|20"});
     }
     // A VAT breakdown by code: each code's lines make its base; a base of 10,00 is no rate of 10 %.
@@ -125,8 +120,7 @@ QList<TkCas> Cas() {
         p.Cellules = Tete("FACTURE N° F-2025-407") + LignesCodees(7) + Ligne(12, {"Code", "Base HT", "Taux", "Montant TVA"}) +
                      Ligne(13, {"A", "30,00", "20 %", "6,00"}) + Ligne(14, {"B", "10,00", "5,5 %", "0,55"}) +
                      Totaux(16, {{"Total HT", "40,00"}, {"Total TVA", "6,55"}, {"Total TTC", "46,55"}});
-        p.TableauDebut = 7, p.TableauFin = 10;
-        p.X = x;
+        PoserTableau(p, 7, 10, x);
         cas.append({"un tableau de TVA par code", p, "20|5.5|20"});
     }
     return cas;
@@ -135,7 +129,7 @@ QList<TkCas> Cas() {
 
 TEST(TauxParLesSommes, LusJustesOuLaissesEtDitsDansChaqueFormat) {
     for (const TkCas& c : Cas())
-        for (const TkFormat format : {fClasseur, fWord, fPdf}) {
+        for (const TkFormat format : TousLesFormats) {
             SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
             const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("facture")));
             ASSERT_TRUE(document);

@@ -14,7 +14,7 @@
 
 #include "Kelto.Deviner.h"
 #include "Kelto.Import.h"
-#include "PagesEnFormats.h"
+#include "CasEnFormats.h"
 
 using namespace pages;
 
@@ -67,12 +67,6 @@ QString TableauHtml(const QList<int>& ALargeurs, const QStringList& AEnTetes, co
     }
     return h + QStringLiteral("</tbody></table>");
 }
-
-// What a case reads of its field: the value, and whether the reading flags it.
-struct TkLu {
-    std::string Valeur;
-    bool Signale = false;
-};
 }  // namespace
 
 TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
@@ -85,13 +79,7 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
         return TkLu{S(QString(l.Client).section(u'\n', 0, 0)), l.EstDouteux(TkChampDoc::cdClient)};
     };
     const auto date = [](const TkLecture& l) { return TkLu{S(l.DateFacture.EnTexteIso()), l.EstDouteux(TkChampDoc::cdDate)}; };
-    struct Cas {
-        const char* Nom;
-        TkPage Page;
-        QList<TkFormat> Formats;
-        std::function<TkLu(const TkLecture&)> Lire;
-        std::string Vrai;
-    };
+    using Cas = TkCasEnFormats<>;
     QList<Cas> cas;
 
     // Quantity, unit and price written as one run of the text layer, standing under three headings.
@@ -101,8 +89,7 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
                      Ligne(7, {"Code produit", "Désignation", "Colis", "UM", "Prix unitaire HT", "TVA", "total HT"}) +
                      Ligne(8, {"PAI316", "Pain de campagne 1 kg", "2", "u", "4,74", "5,5 %", "9,48"}) +
                      Ligne(9, {"CRO102", "Croissants", "12", "u", "0,95", "5,5 %", "11,40"}) + Totaux(11, 7, "20,88", "1,15", "22,03", "TVA 5,5 %");
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 100, 235, 275, 305, 395, 440};
+        PoserTableau(p, 7, 9, {40, 100, 235, 275, 305, 395, 440});
         p.EnPdf = Ligne(8, {"PAI316", "Pain de campagne 1 kg", "2            u          4,74", "", "", "5,5 %", "9,48"}) +
                   Ligne(9, {"CRO102", "Croissants", "12          u          0,95", "", "", "5,5 %", "11,40"});
         cas.append({"une case sous trois en-têtes", p, {fClasseur, fPdf}, lignes,
@@ -118,8 +105,7 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
                      Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"Pose de carrelage", "10", "45,00", "450,00"}) +
                      Totaux(11, 4, "450,00", "90,00", "540,00") +
                      Ligne(15, {"Les Rénovation de Plateau – capital de 1 000 € – SIRET 894 197 920 00016 – RCS Caen"});
-        p.TableauDebut = 8, p.TableauFin = 9;
-        p.X = {40, 250, 310, 370, 430};
+        PoserTableau(p, 8, 9);
         cas.append({"le bloc du vendeur n'est pas le client", p, {fClasseur, fWord, fPdf}, client, "EURL Bâtiment Dubois & Fils"});
     }
     // A deposit invoice by its title, its number read from a plain invoice label below it.
@@ -130,8 +116,7 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
                      Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
                      Ligne(9, {"Travaux de plâtrerie, 40 % du devis n° D2024-0185", "1", "480,00", "480,00"}) +
                      Totaux(11, 4, "480,00", "96,00", "576,00");
-        p.TableauDebut = 8, p.TableauFin = 9;
-        p.X = {40, 250, 310, 370, 430};
+        PoserTableau(p, 8, 9);
         cas.append({"facture d'acompte par son titre", p, {fClasseur, fWord, fPdf},
                     [](const TkLecture& l) {
                         return TkLu{S(l.TypeCode), std::any_of(l.Remarques.cbegin(), l.Remarques.cend(),
@@ -146,8 +131,7 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
                      QList<TkCel>{{4, 5, QStringLiteral("SARL Dupont")}, {5, 5, QStringLiteral("4 avenue Foch")}, {6, 5, QStringLiteral("75008 Paris")}} +
                      Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"Pose de carrelage", "10", "45,00", "450,00"}) +
                      Totaux(11, 4, "450,00", "90,00", "540,00");
-        p.TableauDebut = 8, p.TableauFin = 9;
-        p.X = {40, 250, 310, 370, 430};
+        PoserTableau(p, 8, 9);
         cas.append({"un devis qui se dit offre", p, {fClasseur, fWord, fPdf},
                     [](const TkLecture& l) { return TkLu{l.EstDevis ? "devis" : "facture", false}; }, "devis"});
     }
@@ -158,8 +142,7 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
                      QList<TkCel>{{3, 5, QStringLiteral("SARL Dupont")}, {4, 5, QStringLiteral("4 avenue Foch")}, {5, 5, QStringLiteral("75008 Paris")}} +
                      Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(8, {"Pose de carrelage", "10", "45,00", "450,00"}) +
                      Totaux(10, 4, "450,00", "90,00", "540,00") + Ligne(14, {"À Reims, le 24 février 2024"});
-        p.TableauDebut = 7, p.TableauFin = 8;
-        p.X = {40, 250, 310, 370, 430};
+        PoserTableau(p, 7, 8);
         cas.append({"une date à payer n'est pas la date de facture", p, {fClasseur, fWord, fPdf}, date, "2024-02-24"});
     }
     // The issue date and the due date side by side in one block, their labels above them.
@@ -187,8 +170,7 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
                      Ligne(7, {"Date : 05/03/2024"}) + Ligne(8, {"Objet de la facture : Repas de fin d'année"}) +
                      Ligne(10, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(11, {"Repas", "40", "45,00", "1 800,00"}) +
                      Totaux(13, 4, "1 800,00", "360,00", "2 160,00");
-        p.TableauDebut = 10, p.TableauFin = 11;
-        p.X = {40, 250, 310, 370, 330};
+        PoserTableau(p, 10, 11, {40, 250, 310, 370, 330});
         cas.append({"un nom coupé sous le libellé de son bloc", p, {fClasseur, fWord, fPdf}, client, "SASU Fournitures Thomas & Fils"});
         cas.append({"l'objet sans la fin de son libellé", p, {fClasseur, fWord, fPdf},
                     [](const TkLecture& l) { return TkLu{S(l.Objet), false}; }, "Repas de fin d'année"});
@@ -199,8 +181,7 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
         p.Cellules = tete("FACTURE N° F-2024-077", "Date : 05/03/2024") +
                      Ligne(7, {"Désignation", "Qté", "PU HT", "% Remise", "VAT rate / TVA en %", "Montant HT"}) +
                      Ligne(8, {"Pose de carrelage", "10", "45,00", "0 %", "20 %", "450,00"}) + Totaux(10, 6, "450,00", "90,00", "540,00");
-        p.TableauDebut = 7, p.TableauFin = 8;
-        p.X = {40, 200, 250, 310, 370, 480};
+        PoserTableau(p, 7, 8, {40, 200, 250, 310, 370, 480});
         cas.append({"une remise n'est pas un taux de TVA", p, {fClasseur, fWord, fPdf},
                     [](const TkLecture& l) {
                         // The notice never says the document lacks the rates a column of it holds.
@@ -235,9 +216,8 @@ TEST(Formats, LeNomDuClientSeulSurSaLigne) {
                               {4, 5, QStringLiteral("12 rue Cérès")}, {5, 5, QStringLiteral("51100 Reims")}} +
                  Ligne(7, {"Date : 05/03/2024"}) + Ligne(9, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
                  Ligne(10, {"Repas", "40", "45,00", "1 800,00"}) + Totaux(12, 4, "1 800,00", "360,00", "2 160,00");
-    p.TableauDebut = 9, p.TableauFin = 10;
-    p.X = {40, 250, 310, 370, 330};
-    for (const TkFormat format : {fClasseur, fWord, fPdf}) {
+    PoserTableau(p, 9, 10, {40, 250, 310, 370, 330});
+    for (const TkFormat format : TousLesFormats) {
         SCOPED_TRACE(NomDuFormat(format));
         const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(p, format, QStringLiteral("client")));
         ASSERT_TRUE(document);
@@ -257,12 +237,7 @@ TEST(Formats, CeQueDisentLesCasesDansChaqueFormat) {
         return Ligne(ALigne, {"Désignation", "Qté", "PU HT", "TVA", "Montant HT"}) +
                Ligne(ALigne + 1, {"Plateaux de fromages", "4", "25,00", "20 %", "100,00"});
     };
-    struct Cas {
-        const char* Nom;
-        TkPage Page;
-        std::function<std::string(const TkLecture&)> Lire;
-        std::string Vrai;
-    };
+    using Cas = TkCasEnFormats<std::string>;
     QList<Cas> cas;
     {
         TkPage p;
@@ -271,9 +246,8 @@ TEST(Formats, CeQueDisentLesCasesDansChaqueFormat) {
                                   {5, 5, QStringLiteral("14000 Caen")}} +
                      table(7) + Ligne(9, {"Débours péage", "1", "24,00", "0 % exo.", "24,00"}) +
                      Totaux(11, 5, "124,00", "20,00", "144,00") + Ligne(15, {motif});
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 250, 300, 350, 420};
-        cas.append({"une ligne hors champ", p,
+        PoserTableau(p, 7, 9, {40, 250, 300, 350, 420});
+        cas.append({"une ligne hors champ", p, TousLesFormats,
                     [](const TkLecture& l) { return S(l.Lignes.isEmpty() ? QString() : QString::number(l.Lignes.last().TauxTva) + u' ' + l.MotifExoneration); },
                     S(QStringLiteral("0 ") + motif)});
     }
@@ -284,9 +258,8 @@ TEST(Formats, CeQueDisentLesCasesDansChaqueFormat) {
                      Ligne(4, {"Restaurant Le Port", "", "", "SAS Marée Gestion"}) +
                      Ligne(5, {"3 rue du Port", "", "", "RCS Caen 415630433"}) + Ligne(6, {"14000 Caen", "", "", "18 rue Écuyère"}) +
                      Ligne(7, {"", "", "", "14000 Caen"}) + table(9) + Totaux(12, 5, "100,00", "20,00", "120,00");
-        p.TableauDebut = 9, p.TableauFin = 10;
-        p.X = {40, 250, 300, 350, 420};
-        cas.append({"le bloc du payeur", p,
+        PoserTableau(p, 9, 10, {40, 250, 300, 350, 420});
+        cas.append({"le bloc du payeur", p, TousLesFormats,
                     [](const TkLecture& l) { return S(ProposerClient(l).Nom + u' ' + ProposerClient(l).Adresse1 + u' ' + l.SirenClient); },
                     "SAS Marée Gestion 18 rue Écuyère 415630433"});
     }
@@ -295,9 +268,8 @@ TEST(Formats, CeQueDisentLesCasesDansChaqueFormat) {
         p.Cellules = Ligne(1, {"Document n° 2026-0412"}) + Ligne(2, {"Date : 12/06/2026"}) +
                      Ligne(4, {"", "", "", "Acquéreur : Mme Christophe Roussel 14 rue des Écoles 14000 CAEN"}) + table(7) +
                      Totaux(10, 5, "100,00", "20,00", "120,00");
-        p.TableauDebut = 7, p.TableauFin = 8;
-        p.X = {40, 250, 300, 350, 420};
-        cas.append({"un libellé et sa valeur dans une case", p,
+        PoserTableau(p, 7, 8, {40, 250, 300, 350, 420});
+        cas.append({"un libellé et sa valeur dans une case", p, TousLesFormats,
                     [](const TkLecture& l) {
                         const TkClient c = ProposerClient(l);
                         return S(l.Numero + u'|' + c.Nom + u'|' + c.Adresse1 + u'|' + c.CodePostal + u' ' + c.Ville);
@@ -305,7 +277,7 @@ TEST(Formats, CeQueDisentLesCasesDansChaqueFormat) {
                     "2026-0412|Mme Christophe Roussel|14 rue des Écoles|14000 CAEN"});
     }
     for (const Cas& c : cas)
-        for (const TkFormat format : {fClasseur, fWord, fPdf}) {
+        for (const TkFormat format : c.Formats) {
             SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
             const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("facture")));
             ASSERT_TRUE(document);
@@ -435,12 +407,7 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         return Ligne(1, {QString::fromUtf8(ANumero)}) + Ligne(2, {QStringLiteral("Date : 12/05/2025")}) +
                QList<TkCel>{{3, 5, QStringLiteral("SARL Dupont")}, {4, 5, QStringLiteral("4 avenue Foch")}, {5, 5, QStringLiteral("75008 Paris")}};
     };
-    struct Cas {
-        const char* Nom;
-        TkPage Page;
-        QList<TkFormat> Formats;
-        std::string Vrai;
-    };
+    using Cas = TkCasEnFormats<std::string>;
     QList<Cas> cas;
     // Headings wrapped over three rows: in one cell with its line breaks in a workbook or a table, on rows of their own
     // in a text PDF, where the second row holds « TVA » and the third « HT » alone.
@@ -450,11 +417,10 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(9, {"Code\ngrossiste", "Désignation", "Qté", "Prix\nunitaire\nHT", "Taux\nTVA", "Montant\nHT"}) +
                      Ligne(10, {"VIS440", "Vis inox 4x40", "100", "0,12", "20 %", "12,00"}) +
                      Ligne(11, {"CHE8", "Chevilles nylon 8 mm", "50", "0,30", "20 %", "15,00"}) + Totaux(13, 6, "27,00", "5,40", "32,40");
-        p.TableauDebut = 9, p.TableauFin = 11;
-        p.X = {40, 100, 250, 300, 360, 420};
+        PoserTableau(p, 9, 11, {40, 100, 250, 300, 360, 420});
         p.EnPdf = Ligne(7, {"Code", "Désignation", "Qté", "Prix", "Taux", "Montant"}) +
                   Ligne(8, {"grossiste", "", "", "unitaire", "TVA", "HT"}) + Ligne(9, {"", "", "", "HT"});
-        cas.append({"des intitulés sur trois rangées", p, {fClasseur, fWord, fPdf},
+        cas.append({"des intitulés sur trois rangées", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Vis inox 4x40 100x0.12=12 20%|Chevilles nylon 8 mm 50x0.3=15 20%"});
     }
     // A heading over two rows whose upper row holds fewer headings than the lower one.
@@ -463,10 +429,9 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         p.Cellules = tete("FACTURE N° F-2025-106") + Ligne(8, {"Désignation", "Quant.", "Prix unitaire HT", "Taux TVA", "Montant HT"}) +
                      Ligne(9, {"Audit de sécurité", "20", "641,79", "20 %", "12 835,80"}) +
                      Ligne(10, {"Déplacement", "22", "782,00", "20 %", "17 204,00"}) + Totaux(12, 5, "30 039,80", "6 007,96", "36 047,76");
-        p.TableauDebut = 8, p.TableauFin = 10;
-        p.X = {40, 250, 310, 400, 470};
+        PoserTableau(p, 8, 10, {40, 250, 310, 400, 470});
         p.EnPdf = Ligne(7, {"", "", "Prix unitaire", "Taux", "Montant"}) + Ligne(8, {"Désignation", "Quant.", "HT", "TVA", "HT"});
-        cas.append({"un en-tête sur deux rangées, la plus large en bas", p, {fPdf},
+        cas.append({"un en-tête sur deux rangées, la plus large en bas", p, {fPdf}, LignesLues,
                     "Audit de sécurité 20x641.79=12835.8 20%|Déplacement 22x782=17204 20%"});
     }
     // A heading over two rows printed again further down, as at the head of a next page: its short words under the
@@ -479,9 +444,8 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(10, {"CR12", "Crayons graphite HB", "10", "0,80", "", "8,00", "20 %"}) +
                      Ligne(11, {"GM05", "Gommes blanches", "4", "1,50", "", "6,00", "20 %"}) + Ligne(12, haut) + Ligne(13, bas) +
                      Ligne(14, {"SU30", "Surligneurs jaunes", "5", "2,00", "", "10,00", "20 %"}) + Totaux(16, 6, "24,00", "4,80", "28,80");
-        p.TableauDebut = 8, p.TableauFin = 14;
-        p.X = {40, 90, 250, 300, 360, 420, 480};
-        cas.append({"un en-tête sur deux rangées répété plus bas", p, {fPdf},
+        PoserTableau(p, 8, 14, {40, 90, 250, 300, 360, 420, 480});
+        cas.append({"un en-tête sur deux rangées répété plus bas", p, {fPdf}, LignesLues,
                     "Crayons graphite HB 10x0.8=8 20%|Gommes blanches 4x1.5=6 20%|Surligneurs jaunes 5x2=10 20%"});
     }
     // Supplies and labour that add up to the line's amount, under headings wrapped at a hyphen.
@@ -492,11 +456,10 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(10, {"Salle de bain : dépose de la baignoire", "120,00", "380,00", "10 %", "500,00"}) +
                      Ligne(11, {"Cuisine : pose de la crédence", "240,00", "160,00", "10 %", "400,00"}) +
                      Totaux(13, 5, "900,00", "90,00", "990,00", "TVA 10 %");
-        p.TableauDebut = 9, p.TableauFin = 11;
-        p.X = {40, 250, 320, 390, 450};
+        PoserTableau(p, 9, 11, {40, 250, 320, 390, 450});
         p.EnPdf = Ligne(7, {"Désignation", "Fournitures", "Main-", "Taux", "Total HT"}) + Ligne(8, {"", "", "d'oeuvre", "TVA"}) +
                   Ligne(9, {"", "HT", "HT"});
-        cas.append({"fournitures et main-d'oeuvre", p, {fClasseur, fWord, fPdf},
+        cas.append({"fournitures et main-d'oeuvre", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Salle de bain : dépose de la baignoire 1x500=500 10%|Cuisine : pose de la crédence 1x400=400 10%"});
     }
     // A deposit's line whose words open like a deposit already paid: its quantity × its price make its amount, so it is
@@ -506,9 +469,8 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         p.Cellules = tete("FACTURE D'ACOMPTE N° AC-2025-107") + Ligne(7, {"Désignation", "Qté", "Prix unitaire HT", "Montant HT"}) +
                      Ligne(8, {"Acompte de 40 % sur la commande du 2 mai", "1", "800,00", "800,00"}) +
                      Totaux(10, 4, "800,00", "160,00", "960,00");
-        p.TableauDebut = 7, p.TableauFin = 8;
-        p.X = {40, 300, 350, 430};
-        cas.append({"un acompte sur commande", p, {fClasseur, fWord},
+        PoserTableau(p, 7, 8, {40, 300, 350, 430});
+        cas.append({"un acompte sur commande", p, {fClasseur, fWord}, LignesLues,
                     "Acompte de 40 % sur la commande du 2 mai 1x800=800 20%"});
     }
     // Supplies and labour by quantity, one line of labour alone; in a text PDF a designation wrapped before its last
@@ -520,10 +482,9 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(8, {"Dépose du carrelage existant", "1", "", "150,00", "10 %", "150,00"}) +
                      Ligne(9, {"Radiateur acier type 22", "2", "600,00", "240,00", "10 %", "840,00"}) +
                      Totaux(12, 6, "990,00", "99,00", "1 089,00", "TVA 10 %");
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 250, 300, 370, 440, 490};
+        PoserTableau(p, 7, 9, {40, 250, 300, 370, 440, 490});
         p.EnPdf = Ligne(9, {"Radiateur acier type", "2", "600,00", "240,00", "10 %", "840,00"}) + Ligne(10, {"22"});
-        cas.append({"fournitures et main-d'oeuvre par quantité", p, {fClasseur, fWord, fPdf},
+        cas.append({"fournitures et main-d'oeuvre par quantité", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Dépose du carrelage existant 1x150=150 10%|Radiateur acier type 22 2x420=840 10%"});
     }
     // The company's own invoice: a code and its designation on one row, a detail under it, the figures on the next row;
@@ -535,9 +496,8 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(10, {"", "", "2", "450,00", "900,00"}) + Ligne(11, {"FOR-02", "Formation des utilisateurs"}) +
                      Ligne(12, {"", "session d'une demi-journée"}) + Ligne(13, {"", "", "1", "350,00", "350,00"}) +
                      Totaux(15, 5, "1 250,00", "250,00", "1 500,00");
-        p.TableauDebut = 7, p.TableauFin = 13;
-        p.X = {40, 100, 300, 360, 430};
-        cas.append({"code et désignation, détail, puis les chiffres", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 13, {40, 100, 300, 360, 430});
+        cas.append({"code et désignation, détail, puis les chiffres", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Audit informatique sur site, deux jours 2x450=900 20%|"
                     "Formation des utilisateurs session d'une demi-journée 1x350=350 20%"});
     }
@@ -548,9 +508,8 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(8, {"Disjoncteur phase + neutre 16 A", "2", "88,54", "177,08"}) +
                      Ligne(9, {"Interrupteur différentiel 30 mA 40 A type", "1", "221,93", "221,93"}) + Ligne(10, {"AC"}) +
                      Totaux(12, 4, "399,01", "79,80", "478,81");
-        p.TableauDebut = 7, p.TableauFin = 10;
-        p.X = {40, 300, 360, 430};
-        cas.append({"une désignation finie en capitales sous ses chiffres", p, {fPdf},
+        PoserTableau(p, 7, 10, {40, 300, 360, 430});
+        cas.append({"une désignation finie en capitales sous ses chiffres", p, {fPdf}, LignesLues,
                     "Disjoncteur phase + neutre 16 A 2x88.54=177.08 20%|Interrupteur différentiel 30 mA 40 A type AC 1x221.93=221.93 20%"});
     }
     // Amounts alone under headings no list holds: they make the total the page prints, under words no list holds either.
@@ -561,9 +520,8 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(9, {"Recette et mise en production", "du 16 au 31 mars 2025", "1 600,00"}) +
                      Ligne(11, {"Montant des prestations hors taxes", "", "4 000,00"}) + Ligne(12, {"", "TVA 20 %", "800,00"}) +
                      Ligne(13, {"", "Net à payer", "4 800,00"});
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 250, 430};
-        cas.append({"des montants qui font le total", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 9, {40, 250, 430});
+        cas.append({"des montants qui font le total", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Développement de l'application 1x2400=2400 20%|Recette et mise en production 1x1600=1600 20%"});
     }
     // A line's number, its date and its rate beside its designation, under a heading no list holds.
@@ -573,9 +531,8 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(8, {"1", "10/05/2025", "Villefranche-sur-Saône - Dijon", "1", "180,00", "10 %", "180,00"}) +
                      Ligne(9, {"2", "11/05/2025", "Dijon - Besançon", "1", "150,00", "10 %", "150,00"}) +
                      Totaux(11, 7, "330,00", "33,00", "363,00", "TVA 10 %");
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 60, 120, 300, 340, 400, 450};
-        cas.append({"numéro, date et taux à côté de la désignation", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 7, 9, {40, 60, 120, 300, 340, 400, 450});
+        cas.append({"numéro, date et taux à côté de la désignation", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Villefranche-sur-Saône - Dijon 1x180=180 10%|Dijon - Besançon 1x150=150 10%"});
     }
     // Work billed by period: hours of halves under a heading no list holds, beside a whole hourly rate the heading names,
@@ -587,11 +544,10 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(8, {"du 03/03/2025 au 16/03/2025", "Refonte du site vitrine - tranche 2", "12,5", "80,00", "1 000,00"}) +
                      Ligne(9, {"du 17/03/2025 au 31/03/2025", "Maintenance des serveurs", "6,5", "80,00", "520,00"}) +
                      Totaux(13, 5, "1 520,00", "304,00", "1 824,00");
-        p.TableauDebut = 7, p.TableauFin = 9;
-        p.X = {40, 130, 300, 350, 430};
+        PoserTableau(p, 7, 9, {40, 130, 300, 350, 430});
         p.EnPdf = Ligne(8, {"du 03/03/2025 au", "Refonte du site vitrine", "12,5", "80,00", "1 000,00"}) + Ligne(9, {"16/03/2025", "- tranche 2"}) +
                   Ligne(10, {"du 17/03/2025 au", "Maintenance des serveurs", "6,5", "80,00", "520,00"}) + Ligne(11, {"31/03/2025"});
-        cas.append({"des heures par période", p, {fClasseur, fWord, fPdf},
+        cas.append({"des heures par période", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Refonte du site vitrine - tranche 2 12.5x80=1000 20%|Maintenance des serveurs 6.5x80=520 20%"});
     }
     // A deposit whose words read like a deposit already paid (« … du 02/04/2025 »), its figures set flush right past
@@ -601,13 +557,12 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         p.Cellules = tete("FACTURE D'ACOMPTE N° AC-2025-110") + Ligne(7, {"Désignation", "Qté", "Prix unitaire HT", "Montant HT", "TVA"}) +
                      Ligne(8, {"Acompte de 30 % sur le devis D-118 du 02/04/2025", "1", "800,00", "800,00", "20 %"}) +
                      Totaux(11, 5, "800,00", "160,00", "960,00");
-        p.TableauDebut = 7, p.TableauFin = 8;
-        p.X = {40, 250, 285, 360, 425};
+        PoserTableau(p, 7, 8, {40, 250, 285, 360, 425});
         p.EnPdf = QList<TkCel>{{8, 1, QStringLiteral("Acompte de 30 % sur le devis D-118 du")}, {8, 2, QStringLiteral("1"), 277},
                                {8, 3, QStringLiteral("800,00"), 329.5}, {8, 4, QStringLiteral("800,00"), 394.5},
                                {8, 5, QStringLiteral("20 %"), 449.5}} +
                   Ligne(9, {"02/04/2025"});
-        cas.append({"un acompte sur devis aux chiffres calés à droite", p, {fPdf},
+        cas.append({"un acompte sur devis aux chiffres calés à droite", p, {fPdf}, LignesLues,
                     "Acompte de 30 % sur le devis D-118 du 02/04/2025 1x800=800 20%"});
     }
     // No table: each line a block, its designation after its label, then its labelled figures on one row, each label and
@@ -620,7 +575,7 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(11, {"Nombre : 3 Tarif HT : 45,00 Taux TVA : 10 % Total HT : 135,00"}) +
                      Totaux(13, 4, "455,00", "45,50", "500,50", "TVA 10 %");
         p.X = {40, 150, 270, 380};
-        cas.append({"des blocs de valeurs sur une rangée", p, {fClasseur, fWord, fPdf},
+        cas.append({"des blocs de valeurs sur une rangée", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Élagage d'un chêne 1x320=320 10%|Évacuation des déchets verts 3x45=135 10%"});
     }
     // The same with each labelled value on a row of its own, the label in one cell and its value in the next.
@@ -631,7 +586,7 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(13, {"Article :", "Gants de jardinage renforcés"}) + Ligne(14, {"Qté :", "4"}) + Ligne(15, {"PU HT :", "8,50"}) +
                      Ligne(16, {"TVA :", "20 %"}) + Ligne(17, {"Montant :", "34,00"}) + Totaux(19, 4, "293,80", "58,76", "352,56");
         p.X = {40, 110, 300, 380};
-        cas.append({"des blocs d'une valeur par rangée", p, {fClasseur, fWord, fPdf},
+        cas.append({"des blocs d'une valeur par rangée", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Souffleur de feuilles 2x129.9=259.8 20%|Gants de jardinage renforcés 4x8.5=34 20%"});
     }
     // Each block on one row, its designation labelled beside its figures, its quantity written with its unit.
@@ -642,7 +597,7 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                      Ligne(8, {"Article : Ramassage des feuilles", "Quantité : 2 h", "Taux horaire HT : 30,00", "TVA : 20 %", "Total HT : 60,00"}) +
                      Totaux(10, 5, "165,00", "33,00", "198,00");
         p.X = {40, 190, 260, 370, 430};
-        cas.append({"des blocs d'une rangée, la désignation à côté des chiffres", p, {fClasseur, fWord, fPdf},
+        cas.append({"des blocs d'une rangée, la désignation à côté des chiffres", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Tonte de pelouse 3x35=105 20%|Ramassage des feuilles 2x30=60 20%"});
     }
     // Labelled values over a table that reads make no line of their own, though their figures make a product and the total.
@@ -651,9 +606,8 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         p.Cellules = tete("FACTURE N° F-2025-111") + Ligne(6, {"Quantité totale : 3", "Prix moyen HT : 50,00", "Montant HT : 150,00"}) +
                      Ligne(8, {"Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"Nettoyage de gouttières", "1", "100,00", "100,00"}) +
                      Ligne(10, {"Remplacement de tuiles", "2", "25,00", "50,00"}) + Totaux(12, 4, "150,00", "30,00", "180,00");
-        p.TableauDebut = 8, p.TableauFin = 10;
-        p.X = {40, 300, 360, 430};
-        cas.append({"des valeurs libellées au-dessus d'un tableau", p, {fClasseur, fWord, fPdf},
+        PoserTableau(p, 8, 10, {40, 300, 360, 430});
+        cas.append({"des valeurs libellées au-dessus d'un tableau", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Nettoyage de gouttières 1x100=100 20%|Remplacement de tuiles 2x25=50 20%"});
     }
     for (const Cas& c : cas)
@@ -662,6 +616,6 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
             const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("facture")));
             ASSERT_TRUE(document);
             const TkLecture l = DevinerFeuille(*document, -1);
-            EXPECT_EQ(LignesLues(l), c.Vrai) << S(l.RangeesSansLigne.join(u'|')) << "\n" << S(l.Remarques.join(u'|'));
+            EXPECT_EQ(c.Lire(l), c.Vrai) << S(l.RangeesSansLigne.join(u'|')) << "\n" << S(l.Remarques.join(u'|'));
         }
 }

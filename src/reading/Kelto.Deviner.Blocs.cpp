@@ -452,21 +452,12 @@ bool LireLignesEnBlocs(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 std::none_of(blocs.cbegin(), blocs.cend(), [&](const TBlocLu& b) { return l.Ligne >= b.Premiere && l.Ligne <= b.Derniere; }))
                 return false;
     }
-    ALecture.Lignes.clear();
-    for (const TBlocLu& b : blocs) ALecture.Lignes.append(b.Ligne);
+    QList<TkLigneLue> lignes;
+    for (const TBlocLu& b : blocs) lignes.append(b.Ligne);
     // On a recognised page a block's words are running text that no column nor its neighbours confirm, whatever the
     // engine's confidence: each designation is to be checked.
     if (AFeuille.Reconnue)
-        for (TkLigneLue& l : ALecture.Lignes) l.MotsDouteux = true;
-    ALecture.RangeesSansLigne.clear();
-    ALecture.TextesEcartes.clear();
-    ALecture.LignesEcartees = 0;
-    ALecture.ColonnesSansRole.clear();
-    // No column holds the lines: the blocks stand where a table's heading and rows would, so that the totals are read
-    // under the last of them and the header's values above the first.
-    TkColonnesLignes c;
-    c.PremiereLigneEnTete = blocs.front().Premiere;
-    c.LigneEnTete = blocs.last().Derniere;
-    ALecture.Colonnes = c;
+        for (TkLigneLue& l : lignes) l.MotsDouteux = true;
+    PoserLignesHorsTableau(ALecture, std::move(lignes), blocs.front().Premiere, blocs.last().Derniere);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "Kelto.Deviner.h"
 #include "Kelto.Deviner.Interne.h"
@@ -213,14 +214,18 @@ bool LireLignesEnPhrases(const TkFeuille& AFeuille, TkLecture& ALecture) {
         }
     }
     if (!imprimee) return false;
-    ALecture.Lignes = lignes;
+    PoserLignesHorsTableau(ALecture, lignes, lignes.front().Ligne, lignes.last().Ligne);
+    return true;
+}
+
+void PoserLignesHorsTableau(TkLecture& ALecture, QList<TkLigneLue> ALignes, int APremiere, int ADerniere) {
+    ALecture.Lignes = std::move(ALignes);
     ALecture.RangeesSansLigne.clear();
     ALecture.TextesEcartes.clear();
     ALecture.LignesEcartees = 0;
     ALecture.ColonnesSansRole.clear();
     TkColonnesLignes c;
-    c.PremiereLigneEnTete = lignes.front().Ligne;
-    c.LigneEnTete = lignes.last().Ligne;
+    c.PremiereLigneEnTete = APremiere;
+    c.LigneEnTete = ADerniere;
     ALecture.Colonnes = c;
-    return true;
 }

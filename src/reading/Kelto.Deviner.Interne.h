@@ -127,3 +127,9 @@ void LireLaFactureCitee(const TkFeuille& AFeuille, TkLecture& ALecture);
 // A text cited in a remark: on one line (its lines parted by " · "), cut at 60 characters.
 QString CiteEnUneLigne(QString ATexte);
 void EcarterLesGroupesIncertains(const TkDocumentLu& ADocument, const TkFeuille& AFeuille, TkLecture& ALecture);
+
+// Kelto.Deviner.Figures.cpp
+// Lines that no column holds (blocks, sentences) take the place of a table's: what the table's reading set aside is
+// cleared, and its heading and rows stand where they are, from APremiere to ADerniere, so that the totals are read under
+// them and the header's values above.
+void PoserLignesHorsTableau(TkLecture& ALecture, QList<TkLigneLue> ALignes, int APremiere, int ADerniere);

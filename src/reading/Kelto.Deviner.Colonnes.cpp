@@ -877,8 +877,7 @@ QString SignatureDeLaFeuille(const TkFeuille& AFeuille, const TkColonnesLignes& 
     if (!AAvecLeNom) {
         // The empty columns right of the header (a page's layout makes more or fewer of them) do not count.
         while (s.endsWith(u'|')) s.chop(1);
-        // A table without a heading has only its sheet's name to be known by, as its templates always were.
-        if (s.isEmpty()) return AFeuille.Nom.trimmed().isEmpty() ? QString() : SignatureDeLaFeuille(AFeuille, AColonnes, true);
+        if (s.isEmpty()) return QString();
     }
     return EmpreinteTexte(s).left(32);
 }

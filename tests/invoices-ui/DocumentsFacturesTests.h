@@ -38,10 +38,6 @@
 #include "SaisieTests.h"
 #include "ZipTests.h"
 
-inline void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
-
-inline std::string S(const QString& ATexte) { return ATexte.toStdString(); }
-
 // One invoice on one sheet, for a client without SIREN (read, not created).
 inline QByteArray FeuilleFacture() {
     return "<sheetData>" + Rangee(1, Cellule("A1", "Atelier Dupré")) + Rangee(4, Cellule("E4", "Client :")) +

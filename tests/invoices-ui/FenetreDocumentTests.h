@@ -34,11 +34,10 @@
 #include "Orv.FE.CII.h"
 #include "Orv.Langue.h"
 #include "OutilsTests.h"
+#include "PageFacturesTests.h"
 #include "SaisieTests.h"
 #include "PeinturesTests.h"
 #include "ZipTests.h"
-
-inline std::string S(const QString& ATexte) { return ATexte.toStdString(); }
 
 // A builder's invoice (or quote) on one sheet: letterhead, client block, title,
 // date, a lines table of two lines and the totals.

@@ -33,8 +33,6 @@
 #include "PlateformeLocale.h"
 #include "SaisieTests.h"
 
-inline void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
-
 inline const QColor Orange(0xF9, 0x73, 0x16);
 inline const QString Renumerotation = QStringLiteral(
     "Un numéro ne se réemploie pas : gardez la trace de ce qui l'explique, votre comptable vous la demandera.");
@@ -46,8 +44,6 @@ inline bool Contient(const QImage& AImage, const QRect& ARegion, const QColor& A
             if (CouleursProches(AImage.pixelColor(x, y), ACouleur, 12)) return true;
     return false;
 }
-
-inline TkDate Juin(int AJour) { return TkDate::Encoder(2026, 6, AJour); }
 
 class PageFactures : public TkEssaiPageFactures {
 protected:

@@ -3,7 +3,9 @@
 // data folder of the test's own, no arguments on the command line, and the
 // company of the examples with its client, open; at the end, once the work
 // off the window's thread is done, the page the test opened closes before the
-// company, and the clock and data folder are given back.
+// company, and the clock and data folder are given back. Beside it, what the
+// tests of the folder's windows all use: texts printed as texts, and the days
+// of the month the clock stands in.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,6 +19,12 @@
 #include "Kelto.Session.h"
 #include "OutilsTests.h"
 #include "SaisieTests.h"
+
+inline void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+
+inline std::string S(const QString& ATexte) { return ATexte.toStdString(); }
+
+inline TkDate Juin(int AJour) { return TkDate::Encoder(2026, 6, AJour); }
 
 class TkEssaiPageFactures : public ::testing::Test {
 public:

@@ -41,11 +41,7 @@
 #include "PlateformeLocale.h"
 #include "SaisieTests.h"
 
-inline void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
-
 inline const QString Depot = QStringLiteral(". « Enregistrer le fichier… », puis déposez-le sur le portail de votre plateforme.");
-
-inline TkDate Juin(int AJour) { return TkDate::Encoder(2026, 6, AJour); }
 
 class SaisieFactures : public TkEssaiPageFactures {
 protected:

@@ -1,0 +1,266 @@
+// What the invoices page takes back after an interruption: an exchange cut by
+// the program's death, checked at the next start, a status fetch under way at
+// the end, and a base put back from a copy taken before a send.
+#include "PageEchangesTests.h"
+
+// ---------------------------------------------------------------- a process ended while a send is on its way
+
+// The program that sends, run as a child of the test below by this same test
+// program: it opens the company of the parent's data folder, sends the flow
+// (or declares a payment on it) through the page and waits to be killed.
+TEST(EnvoiDUnProcessus, EnvoieEtAttendSaFin) {
+    const QString donnees = qEnvironmentVariable("LEDRA_ENFANT_DONNEES");
+    if (donnees.isEmpty()) GTEST_SKIP() << "the child of PageEchanges.UnEchangeCoupeParLaMortDuProgrammeSeVerifieAuDemarrage";
+    PoserHorloge([] { return TkEssaiPageFactures::Instant; });
+    DossierImpose = donnees;
+    PoserFichierCleDuPoste(qEnvironmentVariable("LEDRA_ENFANT_CLE"));
+    const QString racine = qEnvironmentVariable("LEDRA_ENFANT_RACINE");
+    ConfigurerPlateformeLocale({racine, QString(), QString(), racine}, 10000, 60000);
+    OuvrirEntreprise();
+    ASSERT_NE(BaseOuverte(), nullptr);
+    std::unique_ptr<TkPageFactures> page = OuvrirPageFactures(QSize(1300, 800));
+    if (qEnvironmentVariableIsSet("LEDRA_ENFANT_RELEVE")) {
+        // A status fetch under way, then the program's end.
+        page->Relever(true);
+        EXPECT_TRUE(page->ReleveEnCours());
+        TraiterJusquA([] { return false; }, 300);
+        ArreterHorsDuFil(200, 0);
+        std::_Exit(3);  // never reached while the fetch runs
+    }
+    page->OuvrirFacture(qEnvironmentVariable("LEDRA_ENFANT_FACTURE").toLongLong());
+    if (qEnvironmentVariableIsSet("LEDRA_ENFANT_ENCAISSER")) {
+        // What is left, today, confirmed.
+        PoserRepondeur([](TkQuestion&) { return true; });
+        ::Cliquer(Enfant<TkBouton>(*page, "FEncaisser"));
+        EXPECT_TRUE(page->EncaissementEnCours()) << page->Message().toStdString();
+    } else {
+        page->Envoyer(qEnvironmentVariable("LEDRA_ENFANT_FLUX").toLongLong(), QString());
+        EXPECT_TRUE(page->EnvoiEnCours()) << page->Message().toStdString();
+    }
+    TraiterJusquA([] { return false; }, 60000);
+}
+
+// The program killed (SIGKILL) before its request leaves, while it is on its
+// way, and once the platform kept what it carried but before its answer is
+// recorded, for an invoice's upload and a payment's declaration: the next
+// start names it, checks or asks before anything leaves again, and the
+// platform ends up holding it once.
+TEST_F(PageEchanges, UnEchangeCoupeParLaMortDuProgrammeSeVerifieAuDemarrage) {
+    enum Moment { AvantDepart, EnRoute, TenuSansReponse };
+    const char* const moments[] = {"avant le départ", "en route", "tenu, réponse non notée"};
+    Faux.TenirFactures();
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    const int entreprise = NumerosEntreprises().first();
+    for (const bool encaisser : {false, true})
+        for (const Moment quand : {AvantDepart, EnRoute, TenuSansReponse}) {
+            SCOPED_TRACE(std::string(encaisser ? "encaissement, " : "envoi, ") + moments[quand]);
+            qint64 facture = 0;
+            const qint64 flux = Emis(facture);
+            const QString numero = Numero(facture);
+            if (encaisser) NoterEnvoi(Base(), flux, QStringLiteral("4711"));
+            const int declarationsAvant = Nombre("POST", Evenements);
+            // The request the child is killed on holds until then; then it
+            // answers, the platform keeping nothing but a payment killed
+            // once kept.
+            auto arrivee = std::make_shared<std::atomic<bool>>(false);
+            auto lachee = std::make_shared<std::atomic<bool>>(false);
+            const std::string retenue = quand == AvantDepart ? "/oauth2/token"
+                                        : encaisser          ? Evenements
+                                        : quand == EnRoute   ? Factures
+                                                             : "";
+            const bool garde = quand == TenuSansReponse;
+            Faux.Serveur.PoserGarde([arrivee, lachee, retenue, garde](const TkRequeteRecue& Q) -> std::optional<TkReponseFausse> {
+                if (Q.Chemin != retenue || Q.Methode == "GET" || *lachee) return std::nullopt;
+                *arrivee = true;
+                for (int i = 0; i < 6000 && !*lachee; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return garde ? TkReponseFausse(201, R"({"id":88})") : TkReponseFausse(503);
+            });
+            Faux.RetarderDepots(!encaisser && quand == TenuSansReponse ? 4000 : 0);
+            const size_t tenuesAvant = Faux.Factures().size();
+            FermerEntreprise();
+
+            QProcess enfant;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LEDRA_ENFANT_DONNEES"), DossierImpose);
+            env.insert(QStringLiteral("LEDRA_ENFANT_CLE"), FichierCleDuPoste());
+            env.insert(QStringLiteral("LEDRA_ENFANT_RACINE"), Faux.Racine());
+            env.insert(QStringLiteral("LEDRA_ENFANT_FACTURE"), QString::number(facture));
+            env.insert(QStringLiteral("LEDRA_ENFANT_FLUX"), QString::number(flux));
+            if (encaisser) env.insert(QStringLiteral("LEDRA_ENFANT_ENCAISSER"), QStringLiteral("1"));
+            enfant.setProcessEnvironment(env);
+            enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            enfant.setStandardOutputFile(QProcess::nullDevice());
+            enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EnvoiDUnProcessus.EnvoieEtAttendSaFin")});
+            ASSERT_TRUE(enfant.waitForStarted());
+            const bool atteint = TraiterJusquA(
+                [&] { return !encaisser && quand == TenuSansReponse ? Faux.Factures().size() > tenuesAvant : arrivee->load(); }, 60000);
+            enfant.kill();  // SIGKILL
+            ASSERT_TRUE(enfant.waitForFinished());
+            *lachee = true;
+            ASSERT_TRUE(atteint);
+            EXPECT_EQ(enfant.exitStatus(), QProcess::CrashExit);
+            Faux.RetarderDepots(0);
+
+            // The next start.
+            EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+            OuvrirEntreprise();
+            ASSERT_NE(BaseOuverte(), nullptr);
+            Ouvrir();
+            EXPECT_TRUE(Page->MessageErreur());
+            const QString dit = encaisser ? FormatTraduit(QStringLiteral("L'encaissement déclaré sur la facture %s est parti à SUPER PDP "
+                                                                         "sans réponse"),
+                                                          {numero})
+                                          : FormatTraduit(QStringLiteral("L'envoi de la facture %s à SUPER PDP était en route quand Orv "
+                                                                         "Ledra s'est arrêté"),
+                                                          {numero});
+            EXPECT_TRUE(Page->Message().startsWith(dit)) << Page->Message().toStdString();
+            if (!encaisser) EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+            Page->OuvrirFacture(facture);
+            if (!encaisser) EXPECT_EQ(W("FEnvoyer")->Texte(), QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+            // The user, who sees the portal, says what it holds.
+            QStringList questions;
+            PoserRepondeur([&](TkQuestion& Q) {
+                if (Q.Oui == QStringLiteral("Elle ne détient rien") || Q.Oui == QStringLiteral("Il y est")) questions << Q.Oui;
+                return Q.Oui == QStringLiteral("Il y est") ? quand == TenuSansReponse : true;
+            });
+            Cliquer(encaisser ? "FEncaisser" : "FEnvoyer");
+            Attendre();
+            PoserRepondeur({});
+            if (encaisser) {
+                EXPECT_EQ(questions, QStringList{QStringLiteral("Il y est")});
+                EXPECT_EQ(Nombre("POST", Evenements) - declarationsAvant - (quand == EnRoute ? 1 : 0), 1) << "one declaration held";
+            } else {
+                EXPECT_EQ(questions, quand == TenuSansReponse ? QStringList() : QStringList{QStringLiteral("Elle ne détient rien")});
+                QString id;
+                EXPECT_EQ(Tenus(numero.toStdString(), nullptr, &id), 1);
+                EXPECT_EQ(IdPlateforme(flux), id);
+                EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
+            }
+            Faux.Serveur.PoserGarde({});
+            Page.reset();
+        }
+}
+
+// A status fetch changes nothing at the platform: one under way when the
+// program ends does not make its end a failure, and none starts while the
+// closing's question is open.
+TEST_F(PageEchanges, UneReleveEnCoursNeFaitPasEchouerLaFinDuProgramme) {
+    Ouvrir();
+    SuspendreDeparts(true);
+    Page->Relever(true);
+    EXPECT_FALSE(Page->ReleveEnCours());
+    SuspendreDeparts(false);
+    EXPECT_EQ(Nombre("GET", Evenements), 0);
+    Page.reset();
+
+    auto lachee = std::make_shared<std::atomic<bool>>(false);
+    Faux.Serveur.PoserGarde([lachee](const TkRequeteRecue& Q) -> std::optional<TkReponseFausse> {
+        if (Q.Chemin != Evenements || *lachee) return std::nullopt;
+        for (int i = 0; i < 6000 && !*lachee; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TkReponseFausse(503);
+    });
+    const int entreprise = NumerosEntreprises().first();
+    FermerEntreprise();
+    QProcess enfant;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LEDRA_ENFANT_DONNEES"), DossierImpose);
+    env.insert(QStringLiteral("LEDRA_ENFANT_CLE"), FichierCleDuPoste());
+    env.insert(QStringLiteral("LEDRA_ENFANT_RACINE"), Faux.Racine());
+    env.insert(QStringLiteral("LEDRA_ENFANT_RELEVE"), QStringLiteral("1"));
+    enfant.setProcessEnvironment(env);
+    enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    enfant.setStandardOutputFile(QProcess::nullDevice());
+    enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EnvoiDUnProcessus.EnvoieEtAttendSaFin")});
+    ASSERT_TRUE(enfant.waitForStarted());
+    const bool fini = enfant.waitForFinished(60000);
+    *lachee = true;
+    ASSERT_TRUE(fini);
+    EXPECT_EQ(Nombre("GET", Evenements), 1);
+    EXPECT_EQ(enfant.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(enfant.exitCode(), 0);
+    Faux.Serveur.PoserGarde({});
+    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+    OuvrirEntreprise();
+}
+
+// A base put back from a copy taken before the send, accepted or not yet, or
+// on a workstation that never saw it: the file the platform holds is not sent
+// a second time, and never called another's. Described, it is taken at once;
+// otherwise the user, who sees it on the portal, says it is this invoice's.
+TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    enum Second { Prend, RefuseEnNommant, RefuseSansNommer };
+    const char* const noms[] = {"prend un second fichier", "refuse en nommant", "refuse sans nommer"};
+    TkFauxAfnor afnor;
+    afnor.PoserFlux({});
+    const int entreprise = NumerosEntreprises().first();
+    for (const bool estAfnor : {false, true})
+        for (const bool decrit : {true, false})
+            for (const Second second : {Prend, RefuseEnNommant, RefuseSansNommer})
+                for (const int retour : {0, 1, 2}) {
+                    const bool accepter = retour == 0;
+                    const bool posteNeuf = retour == 2;
+                    const char* const retours[] = {"base acceptée", "base pas encore acceptée", "poste qui ne l'a jamais vue"};
+                    SCOPED_TRACE(Format(QStringLiteral("%s, %s, %s, %s"),
+                                        {estAfnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPER PDP"),
+                                         decrit ? QStringLiteral("décrit") : QStringLiteral("sans description"), QString::fromUtf8(noms[second]),
+                                         QString::fromUtf8(retours[retour])})
+                                     .toStdString());
+                    if (estAfnor) {
+                        ReglerAfnor(afnor);
+                        afnor.DonnerEmpreintes(decrit);
+                        afnor.RefuserDoublons(second != Prend, second == RefuseEnNommant);
+                    } else {
+                        Regler(QStringLiteral("SUPERPDP"));
+                        Faux.TenirFactures(second != Prend, second == RefuseEnNommant);
+                        Faux.DecrireFactures(decrit);
+                    }
+                    qint64 facture = 0;
+                    const qint64 flux = Emis(facture);
+                    const std::string numero = Numero(facture).toStdString();
+                    const auto tenus = [&](QString* AId = nullptr) { return Tenus(numero, estAfnor ? &afnor : nullptr, AId); };
+                    const QString chemin = Base().Chemin();
+                    const QString copie = chemin + QStringLiteral(".copie");
+                    FermerEntreprise();
+                    QFile::remove(copie);
+                    ASSERT_TRUE(QFile::copy(chemin, copie));
+                    OuvrirEntreprise();
+                    Ouvrir().OuvrirFacture(facture);
+                    Cliquer("FEnvoyer");
+                    Attendre();
+                    QString id;
+                    ASSERT_EQ(tenus(&id), 1);
+                    ASSERT_EQ(IdPlateforme(flux), id);
+                    Page.reset();
+
+                    FermerEntreprise();
+                    ASSERT_TRUE(QFile::remove(chemin));
+                    ASSERT_TRUE(QFile::rename(copie, chemin));
+                    if (posteNeuf) ASSERT_TRUE(QFile::remove(FichierReglages()));
+                    EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+                    OuvrirEntreprise();
+                    ASSERT_EQ(BaseOuverte()->BaseAncienne().isEmpty(), posteNeuf);
+                    Ouvrir();
+                    if (accepter) ::Cliquer(W("FAccepterBase"));
+                    if (accepter || posteNeuf) EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+                    QStringList questions;
+                    PoserRepondeur([&](TkQuestion& Q) {
+                        questions << Q.Titre;
+                        return Q.Oui == QStringLiteral("Oui");
+                    });
+                    Page->OuvrirFacture(facture);
+                    if (accepter || posteNeuf)
+                        EXPECT_EQ(W("FEnvoyer")->Texte(), estAfnor ? QStringLiteral("Vérifier l'envoi à Plateforme Essai")
+                                                                  : QStringLiteral("Vérifier l'envoi à SUPER PDP"));
+                    Cliquer("FEnvoyer");
+                    Attendre();
+                    PoserRepondeur({});
+                    EXPECT_EQ(tenus(), 1) << "one file of the invoice at the platform";
+                    EXPECT_EQ(IdPlateforme(flux), id);
+                    EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Remise"));
+                    EXPECT_EQ(questions.size(), decrit ? 0 : 1) << questions.join(QLatin1Char('|')).toStdString();
+                    Page.reset();
+                    // The next invoices are validated.
+                    AccepterBaseAncienne();
+                }
+}

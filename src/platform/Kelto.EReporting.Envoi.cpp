@@ -51,6 +51,11 @@ QString ClePeriode(const QString& AChemin, const TkPeriodeER& APeriode) { return
 // by base file, object and id: their answer is still to come, not lost.
 QSet<QString> ElementsEnRoute;
 
+// The items a send of this process stopped before they left, while another
+// company was open and nothing could be written in their base: their
+// departure mark is no question for the rest of the process.
+QSet<QString> ElementsNonPartis;
+
 QString CleElement(const QString& AChemin, const QString& AObjet, qint64 AId) {
     return AChemin + QLatin1Char('|') + AObjet + QLatin1Char('|') + QString::number(AId);
 }
@@ -73,7 +78,8 @@ bool EstIncertain(TkBase& ABase, const QString& AObjet, qint64 AId, const TkRepr
     if (genre == QLatin1String("EREPORTING_REPONDU") || genre == QLatin1String("EREPORTING_NON_PARTI")) return false;
     if (genre != QLatin1String("EREPORTING_EN_ROUTE")) return true;
     QMutexLocker v(&VerrouPeriodes);
-    return !ElementsEnRoute.contains(CleElement(ABase.Chemin(), AObjet, AId));
+    const QString cle = CleElement(ABase.Chemin(), AObjet, AId);
+    return !ElementsEnRoute.contains(cle) && !ElementsNonPartis.contains(cle);
 }
 
 // Whether the item's uncertainty comes of the base's restore alone: no mark
@@ -578,6 +584,20 @@ void FinirEnRoute(const QString& AChemin, const TkEnvoiER& AEnvoi) {
 // Before the first item leaves, the departure marks of all the plan's
 // items, in one transaction: a process ended on the way can tell what may
 // have left (at worst it asks later about an item that never did).
+// The items of a finished send that neither left nor may have (refused, or
+// stopped before they left).
+QList<int> NonPartis(const TkEnvoiER& AEnvoi) {
+    QList<int> r;
+    for (int e = 0; e < AEnvoi.Nombre(); ++e) {
+        const bool vente = e < AEnvoi.Ventes.size();
+        const qsizetype p = e - AEnvoi.Ventes.size();
+        const bool parti = vente ? AEnvoi.Ventes[e].Partie : AEnvoi.Paiements[p].Parti;
+        const bool perdu = vente ? AEnvoi.Ventes[e].Incertaine : AEnvoi.Paiements[p].Incertain;
+        if (!parti && !perdu) r << e;
+    }
+    return r;
+}
+
 void MarquerEnRoute(TkBase& ABase, const TkReglagesPlateforme& AReglages, const TkEnvoiER& AEnvoi) {
     const QString contenu = ContenuDeJournal({AReglages.Code, AEnvoi.Periode.Code(), HorodatageMaintenant()});
     QList<QString> cles;
@@ -589,7 +609,10 @@ void MarquerEnRoute(TkBase& ABase, const TkReglagesPlateforme& AReglages, const 
     }
     t.Valider();
     QMutexLocker v(&VerrouPeriodes);
-    for (const QString& c : std::as_const(cles)) ElementsEnRoute.insert(c);
+    for (const QString& c : std::as_const(cles)) {
+        ElementsEnRoute.insert(c);
+        ElementsNonPartis.remove(c);
+    }
 }
 
 // Notes each item of the plan that the closing kept from leaving (neither
@@ -824,7 +847,7 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                     if (demander) SurFilPrincipal(noterReponse);
                 });
         },
-        [envoi, reglages, suivi, liberer, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
+        [envoi, reglages, suivi, liberer, chemin, fin = std::move(AFin)](TkBase* ABaseOuverte, const QString& AErreur) {
             liberer();
             if (!AErreur.isEmpty()) AjouterErreur(*envoi, AErreur);
             bool incertain = false;
@@ -832,6 +855,13 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
             for (const TkPaiementAEnvoyer& p : envoi->Paiements) incertain = incertain || p.Incertain;
             QString echec;
             if (!ABaseOuverte) {
+                {
+                    QMutexLocker v(&VerrouPeriodes);
+                    for (const int e : NonPartis(*envoi)) {
+                        const auto [objet, id] = ObjetElement(*envoi, e);
+                        ElementsNonPartis.insert(CleElement(chemin, objet, id));
+                    }
+                }
                 QMutexLocker v(&suivi->Verrou);
                 if (envoi->Partis() > suivi->NoteesEnTout || incertain)
                     echec = Traduire(QStringLiteral("Une autre entreprise est ouverte depuis le départ de l'envoi : ce qui est parti "
@@ -865,14 +895,7 @@ void EnvoyerEtNoterER(TkBase& ABase, const TkReglagesPlateforme& AReglages, cons
                     if (nonPartis) {
                         NoterNonPartis(*ABaseOuverte, *reglages, *envoi, -1);
                     } else {
-                        const TkEnvoiER& fini = *envoi;
-                        QList<int> refuses;
-                        for (int e = 0; e < fini.Nombre(); ++e) {
-                            const bool parti = e < fini.Ventes.size() ? fini.Ventes[e].Partie : fini.Paiements[e - fini.Ventes.size()].Parti;
-                            const bool perdu =
-                                e < fini.Ventes.size() ? fini.Ventes[e].Incertaine : fini.Paiements[e - fini.Ventes.size()].Incertain;
-                            if (!parti && !perdu) refuses << e;
-                        }
+                        const QList<int> refuses = NonPartis(*envoi);
                         if (!refuses.isEmpty()) {
                             TkTransaction t(*ABaseOuverte);
                             for (const int e : std::as_const(refuses))

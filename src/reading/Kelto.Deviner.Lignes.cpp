@@ -82,6 +82,15 @@ void JoindreALaDesignation(const TkFeuille& AFeuille, const TkCellule& ASuite, T
     ALigne.MotsDouteux = ALigne.MotsDouteux || ASuite.Douteuse;
 }
 
+// Quantities written as prices and prices as counts say a column's headings may be the other way round only where they
+// are the table's way of writing: one line of a few square metres at a whole price is no such sign.
+void DouterDesColonnesContredites(QList<TkLigneLue>& ALignes) {
+    const auto lues = std::count_if(ALignes.cbegin(), ALignes.cend(), [](const TkLigneLue& l) { return l.QuantiteLue && l.PrixLu; });
+    const auto contredites = std::count_if(ALignes.cbegin(), ALignes.cend(), [](const TkLigneLue& l) { return l.QuantiteEtPrixSupposes; });
+    if (contredites * 2 < lues)
+        for (TkLigneLue& l : ALignes) l.QuantiteEtPrixSupposes = false;
+}
+
 // The designations of one table are written alike. On a recognised sheet, the one designation of its table that
 // begins on a small letter, or ends on a stop, is doubtful: the engine reads a capital for its small letter
 // ("intervention sur le réseau" for "Intervention…"), and a speck of the paper after the last word as a stop glued
@@ -1065,6 +1074,7 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
     for (TkLigneLue& l : ALecture.Lignes)
         if (QString d = SansSignesAuxBouts(l.Designation); !d.isEmpty()) l.Designation = std::move(d);
     if (AFeuille.Reconnue) DouterDesBoutsSinguliers(ALecture.Lignes);
+    DouterDesColonnesContredites(ALecture.Lignes);
     return fin;
 }
 }  // namespace

@@ -349,12 +349,13 @@ TEST_F(FenetreDocument, UnAutreVendeurEstSignale) {
     }
 }
 
-// A text PDF whose header reads and whose lines do not (each line printed as one run, its columns joined in one
-// cell): the notice says which rows were seen under the header and why none made a line, and what the user can do
-// next; nothing is offered to learn and no draft to create.
+// A text PDF whose header reads and whose lines are each printed as one run, its columns joined in one cell. Where
+// each run's figures make its amount and the amounts the printed total, the runs are the lines; where they do not, the
+// notice says which rows were seen under the header and why none made a line, and what the user can do next; nothing
+// is offered to learn and no draft to create.
 TEST_F(FenetreDocument, DesLignesQuiNeSeLisentPasSousLEnTete) {
-    const QString pdf = Fichier(QStringLiteral("jardins.pdf"),
-                                PdfDeTextes({{50, 740, "Jardins du Val"},
+    const auto jardins = [&](const QString& ANom, const char* AHaie, const char* ATonte) {
+        return Fichier(ANom, PdfDeTextes({{50, 740, "Jardins du Val"},
                                              {350, 680, "Client :"},
                                              {350, 665, "SARL Dupont"},
                                              {350, 650, "4 avenue Foch"},
@@ -365,12 +366,27 @@ TEST_F(FenetreDocument, DesLignesQuiNeSeLisentPasSousLEnTete) {
                                              {300, 540, "Qte"},
                                              {360, 540, "Prix unitaire"},
                                              {460, 540, "Montant HT"},
-                                             {50, 520, "Taille de haie          3        45,00        135,00"},
-                                             {50, 505, "Tonte de pelouse        2        30,00         60,00"},
+                                             {50, 520, AHaie},
+                                             {50, 505, ATonte},
                                              {460, 470, "Total HT"},
                                              {540, 470, "195,00"}}));
+    };
     {
-        Ouverte f(*B, pdf);
+        Ouverte f(*B, jardins(QStringLiteral("jardins-phrases.pdf"), "Taille de haie          3        45,00        135,00",
+                              "Tonte de pelouse        2        30,00         60,00"));
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
+        const QList<TkLigneLue>& lignes = f->Lecture().Lignes;
+        ASSERT_EQ(lignes.size(), 2);
+        EXPECT_EQ(S(lignes[0].Designation), "Taille de haie");
+        EXPECT_EQ(lignes[0].Quantite, 3);
+        EXPECT_EQ(lignes[0].Montant, 135);
+        EXPECT_EQ(S(lignes[1].Designation), "Tonte de pelouse");
+        EXPECT_EQ(lignes[1].Montant, 60);
+    }
+    {
+        Ouverte f(*B, jardins(QStringLiteral("jardins.pdf"), "Taille de haie                   45,00        135,00",
+                              "Tonte de pelouse                 30,00         60,00"));
         f->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.F.get()));
         const TkColonnesLignes cols = f->Lecture().Colonnes;
@@ -379,7 +395,7 @@ TEST_F(FenetreDocument, DesLignesQuiNeSeLisentPasSousLEnTete) {
         const QString avis = f->Avis()->Lignes().join(u'|');
         EXPECT_TRUE(avis.contains(FormatTraduit(QStringLiteral("Aucune ligne n'a été lue sous l'en-tête de la rangée %d : rangée %d "),
                                                 {cols.LigneEnTete, cols.LigneEnTete + 1}) +
-                                  QStringLiteral("(« Taille de haie 3 45,00 135,00 ») : une case joint plusieurs colonnes (la "
+                                  QStringLiteral("(« Taille de haie 45,00 135,00 ») : une case joint plusieurs colonnes (la "
                                                  "case A12 porte à la fois le texte et les nombres)")))
             << S(avis);
         EXPECT_TRUE(avis.contains(QStringLiteral("Pour lire les lignes : choisissez un rôle dans « Une colonne mal lue »"))) << S(avis);

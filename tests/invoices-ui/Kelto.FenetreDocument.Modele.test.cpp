@@ -41,7 +41,7 @@ TEST(FenetreDocumentModele, LaFactureSuivanteSeLitSansRienDesigner) {
             w.F->SurDesigner(TkChampDoc::cdClient);
             const TkSource client = w.F->Lecture().SourceClient;
             if (client.Trouvee()) w.F->SurCellule(client.Ligne, client.Colonne);
-            EXPECT_EQ(S(w.F->RaisonDeNePasRetenir()), "");
+            EXPECT_EQ(S(w.F->RaisonDeNePasRetenir()), "") << S(w.F->ValeursNonConfirmees());
             w.F->CreerBrouillons();
             ASSERT_EQ(w.F->Resultat().Ids.size(), 1) << S(w.F->Message());
         }

@@ -55,28 +55,16 @@ inline TkLigne Ligne(double APrix, double ATaux, const char* ANature) {
     return l;
 }
 
-// A company with ten-day periods, a private person and a client abroad, and
-// in the decade of 11 to 20 March 2026, validated in date order:
-//   A 380 to the person on the 12th: services 3000 and goods 1000 at 20 %
-//     (base plus VAT at 20 % is 75 % services);
-//   B 386 to the person on the 12th;
-//   D 381 to the person on the 12th, citing A: services 50 at 20 %;
-//   C 386 abroad on the 13th;
-//   E 380 to the person on the 14th: goods only, 30 at 20 %;
-//   F 380 to the person on the 15th: goods 10 at 5.5 %, services 20 at 10 %
-//     and 40 at 20 %, lines in that order;
-//   G 380 to the person on the 21st, the next decade.
-struct TkMonde {
+// A company with ten-day periods, a private person and a client abroad, in a
+// base of its own or in the one given (the session's open company).
+struct TkEntrepriseER {
     std::unique_ptr<TkBase> Propre;
     TkBase* Base;
     qint64 Particulier = 0;
     qint64 Etranger = 0;
     qint64 Serie = 0;
-    qint64 A = 0, B = 0, C = 0, D = 0, E = 0, F = 0, G = 0;
-    TkPeriodeER Periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 15));
 
-    // In a base of its own, or in the one given (the session's open company).
-    explicit TkMonde(TkBase* ABase = nullptr)
+    explicit TkEntrepriseER(TkBase* ABase = nullptr)
         : Propre(ABase ? nullptr : TkBase::Ouvrir(NouveauDossier(QStringLiteral("ereporting")) + QStringLiteral("/base.sqlite"), true)),
           Base(ABase ? ABase : Propre.get()) {
         TkEntreprise e = LireEntreprise(*Base);
@@ -102,14 +90,6 @@ struct TkMonde {
         x.Ville = QStringLiteral("Berlin");
         Etranger = EnregistrerClient(*Base, x);
         Serie = SerieDeLAnnee(*Base, 2026);
-
-        A = Valider("380", Particulier, J(2026, 3, 12), {Ligne(3000, 20, "SERVICE"), Ligne(1000, 20, "BIEN")});
-        B = Valider("386", Particulier, J(2026, 3, 12), {Ligne(200, 20, "SERVICE")});
-        D = Valider("381", Particulier, J(2026, 3, 12), {Ligne(50, 20, "SERVICE")}, A);
-        C = Valider("386", Etranger, J(2026, 3, 13), {Ligne(500, 20, "SERVICE")});
-        E = Valider("380", Particulier, J(2026, 3, 14), {Ligne(30, 20, "BIEN")});
-        F = Valider("380", Particulier, J(2026, 3, 15), {Ligne(10, 5.5, "BIEN"), Ligne(20, 10, "SERVICE"), Ligne(40, 20, "SERVICE")});
-        G = Valider("380", Particulier, J(2026, 3, 21), {Ligne(70, 20, "SERVICE")});
     }
 
     qint64 Valider(const char* AType, qint64 AClient, TkDate ADate, const QList<TkLigne>& ALignes, qint64 ACitee = 0) {
@@ -130,6 +110,32 @@ struct TkMonde {
     qint64 Entier(const QString& ASql, const TkValeursSql& AValeurs = {}) { return Base->Valeur(ASql, AValeurs).Entier(); }
     qint64 Journal(const char* AGenre) {
         return Entier(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = ?"), {QString::fromLatin1(AGenre)});
+    }
+};
+
+// A company with ten-day periods, a private person and a client abroad, and
+// in the decade of 11 to 20 March 2026, validated in date order:
+//   A 380 to the person on the 12th: services 3000 and goods 1000 at 20 %
+//     (base plus VAT at 20 % is 75 % services);
+//   B 386 to the person on the 12th;
+//   D 381 to the person on the 12th, citing A: services 50 at 20 %;
+//   C 386 abroad on the 13th;
+//   E 380 to the person on the 14th: goods only, 30 at 20 %;
+//   F 380 to the person on the 15th: goods 10 at 5.5 %, services 20 at 10 %
+//     and 40 at 20 %, lines in that order;
+//   G 380 to the person on the 21st, the next decade.
+struct TkMonde : TkEntrepriseER {
+    qint64 A = 0, B = 0, C = 0, D = 0, E = 0, F = 0, G = 0;
+    TkPeriodeER Periode = PeriodeDeDate(QStringLiteral("REEL_MENSUEL"), J(2026, 3, 15));
+
+    explicit TkMonde(TkBase* ABase = nullptr) : TkEntrepriseER(ABase) {
+        A = Valider("380", Particulier, J(2026, 3, 12), {Ligne(3000, 20, "SERVICE"), Ligne(1000, 20, "BIEN")});
+        B = Valider("386", Particulier, J(2026, 3, 12), {Ligne(200, 20, "SERVICE")});
+        D = Valider("381", Particulier, J(2026, 3, 12), {Ligne(50, 20, "SERVICE")}, A);
+        C = Valider("386", Etranger, J(2026, 3, 13), {Ligne(500, 20, "SERVICE")});
+        E = Valider("380", Particulier, J(2026, 3, 14), {Ligne(30, 20, "BIEN")});
+        F = Valider("380", Particulier, J(2026, 3, 15), {Ligne(10, 5.5, "BIEN"), Ligne(20, 10, "SERVICE"), Ligne(40, 20, "SERVICE")});
+        G = Valider("380", Particulier, J(2026, 3, 21), {Ligne(70, 20, "SERVICE")});
     }
 };
 

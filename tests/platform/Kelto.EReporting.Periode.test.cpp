@@ -1,88 +1,32 @@
 // What a period has to declare, counted one way everywhere, and what the
 // register says becomes of each sale, a deposit invoice to a private person
 // included.
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <memory>
-#include <ostream>
 
-#include "Hote.Horloge.h"
-#include "Kelto.Clients.h"
-#include "Kelto.EReporting.h"
-#include "Kelto.Entreprise.h"
-#include "Kelto.Outils.h"
-#include "Kelto.Registre.h"
-#include "OutilsTests.h"
-
-void PrintTo(const QString& ATexte, std::ostream* AFlux) { *AFlux << '"' << ATexte.toStdString() << '"'; }
+#include "EReportingTests.h"
 
 namespace {
 
-TkDate J(int AAnnee, int AMois, int AJour) { return TkDate::Encoder(AAnnee, AMois, AJour); }
-TkMontant M(double AEuros) { return TkMontant::DeDouble(AEuros); }
 const QString Mensuel = QStringLiteral("REEL_MENSUEL");
 
-TkLigne Ligne(double APrix, double ATaux, const char* ANature) {
-    TkLigne l;
-    l.Designation = QStringLiteral("Prestation");
-    l.Quantite = 1;
-    l.PrixNet = APrix;
-    l.TauxTva = ATaux;
-    l.Nature = QString::fromLatin1(ANature);
-    return l;
-}
-
-// A company with ten-day periods, a private person and a client abroad;
-// "today" is 25 March 2026.
-class PeriodeER : public ::testing::Test {
+// The company of the e-reporting's tests, with no sale yet; "today" is
+// 25 March 2026.
+class PeriodeER : public EReporting {
 protected:
     void SetUp() override {
-        PoserHorloge([] { return QDateTime(QDate(2026, 3, 25), QTime(10, 30)); });
-        Propre = TkBase::Ouvrir(NouveauDossier(QStringLiteral("periode")) + QStringLiteral("/base.sqlite"), true);
-        TkEntreprise e = LireEntreprise(B());
-        e.RegimeTva = Mensuel;
-        e.RaisonSociale = QStringLiteral("Atelier Orv");
-        e.Siren = QStringLiteral("732829320");
-        e.TvaIntra = QStringLiteral("FR44732829320");
-        EnregistrerEntreprise(B(), e);
-        TkClient p;
-        p.Genre = QStringLiteral("PARTICULIER");
-        p.Nom = QStringLiteral("Jeanne Martin");
-        p.Adresse1 = QStringLiteral("8 rue Haute");
-        p.CodePostal = QStringLiteral("35000");
-        p.Ville = QStringLiteral("Rennes");
-        Particulier = EnregistrerClient(B(), p);
-        TkClient x;
-        x.Genre = QStringLiteral("ETRANGER");
-        x.Nom = QStringLiteral("Holzbau GmbH");
-        x.Pays = QStringLiteral("DE");
-        x.TvaIntra = QStringLiteral("DE123456789");
-        x.Adresse1 = QStringLiteral("Hauptstraße 1");
-        x.CodePostal = QStringLiteral("10115");
-        x.Ville = QStringLiteral("Berlin");
-        Etranger = EnregistrerClient(B(), x);
+        EReporting::SetUp();
+        Entreprise = std::make_unique<TkEntrepriseER>();
+        Particulier = Entreprise->Particulier;
+        Etranger = Entreprise->Etranger;
     }
-    void TearDown() override { PoserHorloge({}); }
 
-    TkBase& B() { return *Propre; }
+    TkBase& B() { return *Entreprise->Base; }
     qint64 Valider(const char* AType, qint64 AClient, TkDate ADate, const QList<TkLigne>& ALignes, qint64 ACitee = 0) {
-        TkFactureSaisie f = NouvelleFacture(QString::fromLatin1(AType));
-        f.IdClient = AClient;
-        f.IdSerie = SerieDeLAnnee(B(), 2026);
-        f.DateFacture = ADate;
-        f.Lignes = ALignes;
-        if (ACitee != 0) {
-            const TkFactureSaisie citee = LireFacture(B(), ACitee);
-            f.References.append({citee.Numero, citee.DateFacture, ACitee});
-        }
-        EnregistrerFacture(B(), f);
-        ValiderFacture(B(), f);
-        return f.Id;
+        return Entreprise->Valider(AType, AClient, ADate, ALignes, ACitee);
     }
     qint64 Lignes(const char* ASql) { return B().Valeur(QString::fromLatin1(ASql)).Entier(); }
 
-    std::unique_ptr<TkBase> Propre;
+    std::unique_ptr<TkEntrepriseER> Entreprise;
     qint64 Particulier = 0, Etranger = 0;
 };
 

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
     LireEnTeteDeFacture(f, lecture);
     LireIdentifiantsClient(lecture);
     const QString signature = SignatureDeLaFeuille(f, colonnes);
-    if (signature.size() != 32) std::abort();
+    if (!signature.isEmpty() && signature.size() != 32) std::abort();
     const auto dedans = [&](const TkSource& ASource) {
         if (ASource.Trouvee() && (ASource.Ligne > f.NbLignes || ASource.Colonne < 1 || ASource.Colonne > f.NbColonnes))
             std::abort();

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
                 (s.Ligne > f.NbLignes || s.Colonne < 1 || s.Colonne > f.NbColonnes))
                 std::abort();
         }
-        // What no field reading and no lines reading touches stays as guessed.
+        // What no field reading and no lines reading touches stays as guessed. A template's columns read the sheet anew,
+        // its lines' checks with them: the remarks and the signature are the new reading's.
         TkLecture reste = l;
         reste.Feuille = devinee.Feuille;
         reste.NomFeuille = devinee.NomFeuille;
@@ -49,9 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AOctets, size_t ATaille) {
         reste.Lignes = devinee.Lignes;
         reste.LignesEcartees = devinee.LignesEcartees;
         reste.TextesEcartes = devinee.TextesEcartes;
-        if (reste.Remarques != devinee.Remarques || reste.Signature != devinee.Signature ||
-            reste.FranchiseTva != devinee.FranchiseTva || reste.TypeCode != devinee.TypeCode ||
-            reste.EstDevis != devinee.EstDevis)
+        if (reste.FranchiseTva != devinee.FranchiseTva || reste.TypeCode != devinee.TypeCode || reste.EstDevis != devinee.EstDevis)
             std::abort();
     }
     return 0;

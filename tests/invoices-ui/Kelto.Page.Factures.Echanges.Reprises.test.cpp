@@ -206,15 +206,7 @@ TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
                                          decrit ? QStringLiteral("décrit") : QStringLiteral("sans description"), QString::fromUtf8(noms[second]),
                                          QString::fromUtf8(retours[retour])})
                                      .toStdString());
-                    if (estAfnor) {
-                        ReglerAfnor(afnor);
-                        afnor.DonnerEmpreintes(decrit);
-                        afnor.RefuserDoublons(second != Prend, second == RefuseEnNommant);
-                    } else {
-                        Regler(QStringLiteral("SUPERPDP"));
-                        Faux.TenirFactures(second != Prend, second == RefuseEnNommant);
-                        Faux.DecrireFactures(decrit);
-                    }
+                    ReglerTenantLesNumeros(estAfnor ? &afnor : nullptr, decrit, second != Prend, second == RefuseEnNommant);
                     qint64 facture = 0;
                     const qint64 flux = Emis(facture);
                     const std::string numero = Numero(facture).toStdString();

@@ -148,15 +148,7 @@ TEST_F(PageEchanges, UnFichierQueLaPlateformeNeDistinguePasNeRepartNiNEstRefuse)
                             if (estAfnor) afnor.RetarderRecherche(ARetard);
                             else Faux.RetarderListe(ARetard);
                         };
-                        if (estAfnor) {
-                            ReglerAfnor(afnor);
-                            afnor.DonnerEmpreintes(decrit);
-                            afnor.RefuserDoublons(second != Prend, second == RefuseEnNommant);
-                        } else {
-                            Regler(QStringLiteral("SUPERPDP"));
-                            Faux.TenirFactures(second != Prend, second == RefuseEnNommant);
-                            Faux.DecrireFactures(decrit);
-                        }
+                        ReglerTenantLesNumeros(estAfnor ? &afnor : nullptr, decrit, second != Prend, second == RefuseEnNommant);
                         retarder(retard);
                         qint64 facture = 0;
                         const qint64 flux = Emis(facture);

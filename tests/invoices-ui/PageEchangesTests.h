@@ -151,6 +151,20 @@ protected:
         r.UrlJeton = AFaux.UrlJeton();
         EnregistrerReglagesPlateforme(Base(), r);
     }
+    // The company sends to the fake AFNOR platform when one is given, to SUPER PDP's otherwise, which holds a file
+    // under each number it took (refusing a second one, or taking it; naming the holder in its refusal or not) and
+    // describes the files it lists or not.
+    void ReglerTenantLesNumeros(TkFauxAfnor* AAfnor, bool ADecrit, bool ARefuse, bool ANomme) {
+        if (AAfnor) {
+            ReglerAfnor(*AAfnor);
+            AAfnor->DonnerEmpreintes(ADecrit);
+            AAfnor->RefuserDoublons(ARefuse, ANomme);
+        } else {
+            Regler(QStringLiteral("SUPERPDP"));
+            Faux.TenirFactures(ARefuse, ANomme);
+            Faux.DecrireFactures(ADecrit);
+        }
+    }
     // The uploads of files the platform received, kept or not.
     size_t Depots(const TkFauxAfnor* AAfnor) {
         if (!AAfnor) return Recus().size();

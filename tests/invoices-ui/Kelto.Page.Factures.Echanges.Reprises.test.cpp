@@ -2,6 +2,7 @@
 // the program's death, checked at the next start, a status fetch under way at
 // the end, and a base put back from a copy taken before a send.
 #include "PageEchangesTests.h"
+#include "Kelto.Schema.h"
 
 // ---------------------------------------------------------------- a process ended while a send is on its way
 
@@ -183,8 +184,9 @@ TEST_F(PageEchanges, UneReleveEnCoursNeFaitPasEchouerLaFinDuProgramme) {
     OuvrirEntreprise();
 }
 
-// A base put back from a copy taken before the send, accepted or not yet, or
-// on a workstation that never saw it: the file the platform holds is not sent
+// A base put back from a copy taken before the send, accepted or not yet, on
+// a workstation that never saw it, or a copy of the schema before, upgraded
+// at the opening and accepted: the file the platform holds is not sent
 // a second time, and never called another's. Described, it is taken at once;
 // otherwise the user, who sees it on the portal, says it is this invoice's.
 TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
@@ -197,10 +199,12 @@ TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
     for (const bool estAfnor : {false, true})
         for (const bool decrit : {true, false})
             for (const Second second : {Prend, RefuseEnNommant, RefuseSansNommer})
-                for (const int retour : {0, 1, 2}) {
-                    const bool accepter = retour == 0;
+                for (const int retour : {0, 1, 2, 3}) {
+                    const bool schemaPrecedent = retour == 3;
+                    const bool accepter = retour == 0 || schemaPrecedent;
                     const bool posteNeuf = retour == 2;
-                    const char* const retours[] = {"base acceptée", "base pas encore acceptée", "poste qui ne l'a jamais vue"};
+                    const char* const retours[] = {"base acceptée", "base pas encore acceptée", "poste qui ne l'a jamais vue",
+                                                   "copie du schéma précédent, acceptée"};
                     SCOPED_TRACE(Format(QStringLiteral("%s, %s, %s, %s"),
                                         {estAfnor ? QStringLiteral("AFNOR") : QStringLiteral("SUPER PDP"),
                                          decrit ? QStringLiteral("décrit") : QStringLiteral("sans description"), QString::fromUtf8(noms[second]),
@@ -215,7 +219,8 @@ TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
                     const QString copie = chemin + QStringLiteral(".copie");
                     FermerEntreprise();
                     QFile::remove(copie);
-                    ASSERT_TRUE(QFile::copy(chemin, copie));
+                    if (schemaPrecedent) CopierAuSchemaPrecedent(chemin, copie);
+                    else ASSERT_TRUE(QFile::copy(chemin, copie));
                     OuvrirEntreprise();
                     Ouvrir().OuvrirFacture(facture);
                     Cliquer("FEnvoyer");
@@ -232,6 +237,7 @@ TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
                     EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
                     OuvrirEntreprise();
                     ASSERT_EQ(BaseOuverte()->BaseAncienne().isEmpty(), posteNeuf);
+                    EXPECT_EQ(BaseOuverte()->VersionSchema(), DerniereVersionSchema);
                     Ouvrir();
                     if (accepter) ::Cliquer(W("FAccepterBase"));
                     if (accepter || posteNeuf) EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));

@@ -2,6 +2,7 @@
 // next start takes back: a lost answer, the closing, a program killed on the
 // way, and a base put back from a copy.
 #include "EReportingTests.h"
+#include "Kelto.Schema.h"
 
 TEST_F(EnvoiOuvert, RecordedWhileTheSameBaseIsOpenWhateverBecameOfThePage) {
     TkBase& base = CreerEntreprise();
@@ -338,12 +339,13 @@ TEST_F(EnvoiOuvert, AProgramKilledOnTheWayCostsAQuestionNeverASecondDeclaration)
 
 
 // The base copied before a period's send, then put back (accepted as older,
-// not accepted yet, or on a workstation that never saw it): nothing it does
+// not accepted yet, on a workstation that never saw it, or a copy kept by
+// the program of the schema before, upgraded at the opening): nothing it does
 // not record as declared leaves unasked. Each item is asked about once, with
 // the cause that holds; « Ils y sont » notes them, and the platform holds
 // each item once.
 TEST_F(EnvoiOuvert, ABasePutBackFromACopyDeclaresNothingTwice) {
-    enum class TkRetour { Acceptee, NonAcceptee, PosteNeuf };
+    enum class TkRetour { Acceptee, NonAcceptee, PosteNeuf, SchemaPrecedent };
     const struct {
         const char* Nom;
         TkRetour Retour;
@@ -352,6 +354,7 @@ TEST_F(EnvoiOuvert, ABasePutBackFromACopyDeclaresNothingTwice) {
         {"copie acceptée", TkRetour::Acceptee, "la base a été reprise d'une copie"},
         {"copie pas encore acceptée", TkRetour::NonAcceptee, "la base a été reprise d'une copie"},
         {"poste qui ne l'a jamais vue", TkRetour::PosteNeuf, "la base est ouverte pour la première fois sur ce poste"},
+        {"copie du schéma précédent, acceptée", TkRetour::SchemaPrecedent, "la base a été reprise d'une copie"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -365,7 +368,8 @@ TEST_F(EnvoiOuvert, ABasePutBackFromACopyDeclaresNothingTwice) {
         EnregistrerReglagesPlateforme(base, avant);
         FermerEntreprise();
         const QString copie = NouveauDossier(QStringLiteral("copie")) + QStringLiteral("/entreprise.sqlite");
-        ASSERT_TRUE(QFile::copy(chemin, copie));
+        if (c.Retour == TkRetour::SchemaPrecedent) CopierAuSchemaPrecedent(chemin, copie);
+        else ASSERT_TRUE(QFile::copy(chemin, copie));
 
         OuvrirEntreprise();
         const TkEnvoiER plan = PreparerEnvoiER(*BaseOuverte(), m.Periode);
@@ -387,7 +391,8 @@ TEST_F(EnvoiOuvert, ABasePutBackFromACopyDeclaresNothingTwice) {
         TkBase* b = BaseOuverte();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->BaseAncienne().isEmpty(), c.Retour == TkRetour::PosteNeuf);
-        if (c.Retour == TkRetour::Acceptee) AccepterBaseAncienne();
+        EXPECT_EQ(b->VersionSchema(), DerniereVersionSchema);
+        if (c.Retour == TkRetour::Acceptee || c.Retour == TkRetour::SchemaPrecedent) AccepterBaseAncienne();
         const TkReglagesPlateforme reglages = SuperPdp(*b);
         const TkEnvoiER apres = PreparerEnvoiER(*b, m.Periode);
         EXPECT_EQ(apres.Nombre(), 0);

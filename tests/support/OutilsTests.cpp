@@ -14,6 +14,9 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
+#include "Kelto.Base.h"
+#include "Kelto.Schema.h"
+
 QTemporaryDir& RacineTemporaire() {
     static QTemporaryDir dossier(QDir::tempPath() + QStringLiteral("/ledra-test-XXXXXX"));
     return dossier;
@@ -96,6 +99,49 @@ void Falsifier(const QString& ABase, const QString& ASql) {
     Executer(base, ASql);
     for (const auto& d : declencheurs) Executer(base, d.second);
     Executer(base, QStringLiteral("COMMIT"));
+    sqlite3_close(base);
+}
+
+void CopierAuSchemaPrecedent(const QString& ASource, const QString& ADestination) {
+    const int version = DerniereVersionSchema - 1;
+    QFile::remove(ADestination);
+    sqlite3* base = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(ADestination).constData(), &base, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(base);
+        throw std::runtime_error("sqlite3: cannot create " + ADestination.toStdString());
+    }
+    Executer(base, QStringLiteral("ATTACH DATABASE '%1' AS source").arg(QString(ASource).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    Executer(base, QStringLiteral("BEGIN"));
+    // The triggers come after the rows, which they would refuse as changes.
+    QStringList declencheurs;
+    for (int v = 1; v <= version; ++v)
+        for (const QString& s : ScriptDuSchema(v)) {
+            if (s.startsWith(QLatin1String("CREATE TRIGGER"))) declencheurs << s;
+            else Executer(base, s);
+        }
+    QList<std::pair<QString, QString>> tables;
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(base,
+                       "SELECT m.name, group_concat('\"' || c.name || '\"') FROM main.sqlite_master m, pragma_table_info(m.name, 'main') c "
+                       "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' GROUP BY m.name",
+                       -1, &q, nullptr);
+    while (sqlite3_step(q) == SQLITE_ROW)
+        tables.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))),
+                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)))});
+    sqlite3_finalize(q);
+    // The scripts' own rows (the legal mentions) are in ASource as it holds them.
+    for (const auto& [table, colonnes] : tables) {
+        Executer(base, QStringLiteral("DELETE FROM main.\"%1\"").arg(table));
+        Executer(base, QStringLiteral("INSERT INTO main.\"%1\" (%2) SELECT %2 FROM source.\"%1\"%3")
+                           .arg(table, colonnes,
+                                table == QLatin1String("BASE_VERSIONS") ? QStringLiteral(" WHERE VERSION <= %1").arg(version) : QString()));
+    }
+    for (const QString& d : std::as_const(declencheurs)) Executer(base, d);
+    Executer(base, QStringLiteral("PRAGMA application_id = %1").arg(IdentifiantApplication));
+    Executer(base, QStringLiteral("PRAGMA user_version = %1").arg(version));
+    Executer(base, QStringLiteral("COMMIT"));
+    Executer(base, QStringLiteral("DETACH DATABASE source"));
     sqlite3_close(base);
 }
 

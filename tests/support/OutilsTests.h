@@ -40,6 +40,10 @@ QString Fixture(const QString& ANomRelatif);
 void Falsifier(const QString& ABase, const QString& ASql);
 // Runs ASql on the base file ABase with the raw engine, nothing restored.
 void AltererBrut(const QString& ABase, const QString& ASql);
+// Writes at ADestination the company base ASource as the program of the
+// schema before the last would hold it: the tables of the earlier versions'
+// scripts, every row of ASource in the columns they know.
+void CopierAuSchemaPrecedent(const QString& ASource, const QString& ADestination);
 // Runs Debian's python3 (not whatever python3 comes first on PATH) on a
 // script; its standard output, or an exception when it fails.
 QByteArray LancerPython(const QString& AScript, const QStringList& AArguments = {});

@@ -709,16 +709,29 @@ QString CausesEncaissementsIncertains(TkBase& ABase) {
     return causes.join(QStringLiteral(" ; "));
 }
 
+namespace {
+const QString EncaissementsRepris = QStringLiteral("ENCAISSEMENTS_REPRIS");
+}  // namespace
+
 bool EncaissementPeutEtreRepris(TkBase& ABase, qint64 AIdFlux, bool& ACopie) {
     const TkReprise reprise = RepriseDeLaBase(ABase);
     if (!reprise.Couvre(QStringLiteral("FLUX"), AIdFlux)) return false;
     ACopie = reprise.Copie;
-    // Delivered then, and nothing said of its payments since.
-    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NOT NULL"), {AIdFlux}).Entier() > 0 &&
+    // The user's one answer since settles every file; else a file delivered
+    // then, with nothing said of its payments since.
+    return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE = ? AND OBJET = 'BASE' AND ID_OBJET = 0 AND ID > ?"),
+                        {EncaissementsRepris, reprise.Depuis})
+                   .Entier() == 0 &&
+           ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NOT NULL"), {AIdFlux}).Entier() > 0 &&
            ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM JOURNAL WHERE GENRE IN ('ENCAISSEMENT_INCERTAIN', 'ENCAISSEMENT_VERIFIE', "
                                        "'ENCAISSEMENT_CONFIRME') AND OBJET = 'FLUX' AND ID_OBJET = ? AND ID > ?"),
                         {AIdFlux, reprise.Depuis})
                    .Entier() == 0;
+}
+
+void RepondreEncaissementsRepris(TkBase& ABase, bool ARecus) {
+    ABase.Inscrire(EncaissementsRepris, QStringLiteral("BASE"), 0,
+                   ARecus ? QStringLiteral("vus à la plateforme par l'utilisateur") : QStringLiteral("absents de la plateforme selon l'utilisateur"));
 }
 
 bool EncaissementMontre(TkBase& ABase, qint64 AIdFlux, TkMontant ATotal, TkDate ADate) {

@@ -371,9 +371,14 @@ QString CauseEncaissementIncertain(TkBase& ABase, qint64 AIdFlux);
 QString CausesEncaissementsIncertains(TkBase& ABase);
 // A payment on the file may have been declared after the copy the base was
 // put back from (or before it came to this workstation): the file was
-// delivered then, and nothing was said of its payments since. ACopie tells
-// which cause (CauseReprise).
+// delivered then, nothing was said of its payments since, and the user has
+// not answered for all of them yet. ACopie tells which cause (CauseReprise).
 bool EncaissementPeutEtreRepris(TkBase& ABase, qint64 AIdFlux, bool& ACopie);
+// The user's one answer, once per restore, for the payments of every file
+// delivered then: ARecus, those declared since are at the platform (their
+// statuses come back at the fetch); else none left. Nothing is asked again,
+// but a payment the platform shows (EncaissementMontre).
+void RepondreEncaissementsRepris(TkBase& ABase, bool ARecus);
 // The platform already shows the file paid ATotal on ADate: a status
 // « Encaissée » of that amount and day.
 bool EncaissementMontre(TkBase& ABase, qint64 AIdFlux, TkMontant ATotal, TkDate ADate);

@@ -262,3 +262,104 @@ TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
                     AccepterBaseAncienne();
                 }
 }
+
+// A base put back from a copy taken before a payment was declared on each of
+// two invoices (accepted, not yet, on a workstation that never saw it, or a
+// copy of the schema before, upgraded and accepted): the first declaration
+// asks once for both, with the cause that holds; after the fetch, the same
+// payment (its day and amount) that the platform shows is asked before it
+// leaves again, and the platform holds each payment once.
+TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRedeclarePasSesEncaissements) {
+    const int entreprise = NumerosEntreprises().first();
+    const struct {
+        const char* Cas;
+        int Retour;  // 0 accepted, 1 not yet, 2 a workstation that never saw it, 3 the schema before, accepted
+        bool IlsYSont;
+        const char* Cause;
+    } cas[] = {
+        {"base acceptée, ils y sont", 0, true, "la base a été reprise d'une copie"},
+        {"base pas encore acceptée, ils n'y sont pas", 1, false, "la base a été reprise d'une copie"},
+        {"poste qui ne l'a jamais vue, ils y sont", 2, true, "la base est ouverte pour la première fois sur ce poste"},
+        {"copie du schéma précédent, acceptée, ils n'y sont pas", 3, false, "la base a été reprise d'une copie"},
+    };
+    int n = 0;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        qint64 factures[2] = {};
+        std::string ids[2];
+        for (int i = 0; i < 2; ++i) {
+            const qint64 flux = Emis(factures[i]);
+            ids[i] = std::to_string(9200 + 2 * n + i);
+            NoterEnvoi(Base(), flux, QString::fromStdString(ids[i]));
+        }
+        ++n;
+        Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+        const QString chemin = Base().Chemin();
+        const QString copie = chemin + QStringLiteral(".copie");
+        FermerEntreprise();
+        QFile::remove(copie);
+        if (c.Retour == 3) CopierAuSchemaPrecedent(chemin, copie);
+        else ASSERT_TRUE(QFile::copy(chemin, copie));
+        OuvrirEntreprise();
+        // 50,00 € today on each, declared and answered: the copy knows nothing of them.
+        const auto cinquante = [](TkQuestion& Q) {
+            if (Q.Sorte == TkSorteQuestion::sqSaisirTextes) Q.Valeurs[0] = QStringLiteral("50");
+        };
+        PoserRepondeur([&](TkQuestion& Q) {
+            cinquante(Q);
+            return true;
+        });
+        Ouvrir();
+        const int avant = Nombre("POST", Evenements);
+        for (const qint64 f : factures) {
+            Page->OuvrirFacture(f);
+            Cliquer("FEncaisser");
+            Attendre();
+        }
+        ASSERT_EQ(Nombre("POST", Evenements) - avant, 2);
+        Page.reset();
+
+        FermerEntreprise();
+        ASSERT_TRUE(QFile::remove(chemin));
+        ASSERT_TRUE(QFile::rename(copie, chemin));
+        if (c.Retour == 2) ASSERT_TRUE(QFile::remove(FichierReglages()));
+        EcrireReglage(QStringLiteral("Poste"), QStringLiteral("Entreprise"), QString::number(entreprise));
+        OuvrirEntreprise();
+        ASSERT_NE(BaseOuverte(), nullptr);
+        EXPECT_EQ(Base().VersionSchema(), DerniereVersionSchema);
+        if (c.Retour == 0 || c.Retour == 3) AccepterBaseAncienne();
+        // The platform's statuses of both payments come with a fetch.
+        Faux.Serveur.Router("GET", Evenements, [ids](const TkRequeteRecue&) {
+            std::string data;
+            for (const std::string& id : ids)
+                data += std::string(data.empty() ? "" : ",") + R"({"id":)" + id + R"(1,"invoice_id":)" + id +
+                        R"(,"status_code":"fr:212","created_at":"2026-06-15T09:00:00Z",)"
+                        R"("details":[{"reported_data":[{"type_code":"MEN","amount":"50.00","value_percent":"20"}]}]})";
+            return TkReponseFausse(200, R"({"data":[)" + data + R"(],"has_after":false})");
+        });
+        QStringList questions;
+        PoserRepondeur([&](TkQuestion& Q) {
+            cinquante(Q);
+            if (Q.Sorte != TkSorteQuestion::sqSaisirTextes && Q.Oui != QStringLiteral("Déclarer")) questions << Q.Titre + QLatin1Char('|') + Q.Message;
+            if (Q.Oui == QStringLiteral("Ils y sont")) return c.IlsYSont;
+            return true;  // « Il y est » for a payment the platform shows
+        });
+        Ouvrir();
+        Page->Relever(true);
+        Attendre();
+        for (const qint64 f : factures) {
+            Page->OuvrirFacture(f);
+            Cliquer("FEncaisser");
+            Attendre();
+        }
+        PoserRepondeur({});
+        EXPECT_EQ(Nombre("POST", Evenements) - avant, 2) << "each payment once at the platform";
+        ASSERT_EQ(questions.size(), c.IlsYSont ? 2 : 3) << questions.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Déjà reçus par SUPER PDP ?|"))) << questions[0].toStdString();
+        EXPECT_TRUE(questions[0].contains(QString::fromUtf8(c.Cause))) << questions[0].toStdString();
+        for (int i = 1; i < questions.size(); ++i)
+            EXPECT_TRUE(questions[i].contains(QStringLiteral("montre déjà"))) << questions[i].toStdString();
+        Page.reset();
+        AccepterBaseAncienne();
+    }
+}

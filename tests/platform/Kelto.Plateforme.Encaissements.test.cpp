@@ -1,6 +1,7 @@
 // The payments declared to the platform: prepared, counted once when their
 // answer was lost, and asked about once after a base put back from a copy.
 #include "PlateformeEchangesTests.h"
+#include "Kelto.Schema.h"
 
 // ---------------------------------------------------------------- payments
 
@@ -117,30 +118,37 @@ TEST_F(Echanges, UnEncaissementSansReponseCompteUneFois) {
 }
 
 // A payment declared after the copy a base was put back from (accepted as
-// older, not yet, or on a workstation that never saw it) is not recorded:
-// the next declaration on a file delivered before the copy asks first, once,
-// with that cause; a file issued since asks nothing. A payment the platform
+// older, not yet, on a workstation that never saw it, or a copy of the schema
+// before, upgraded at the opening and accepted) is not recorded: the next
+// declaration on a file delivered before the copy asks first, with that
+// cause, and the one answer settles every such file, before the acceptance
+// or after it; a file issued since asks nothing. A payment the platform
 // already shows (its status « Encaissée » of that day and amount) is known.
 TEST_F(Echanges, UnEncaissementApresLaCopieDemandeUneFois) {
     RegerSuperPdp();
     const auto M = [](double AEuros) { return TkMontant::DeDouble(AEuros); };
+    enum Retour { Acceptee, NonAcceptee, PosteNeuf, SchemaPrecedent };
     const struct {
         const char* Cas;
-        int Retour;  // 0 accepted, 1 not yet, 2 a workstation that never saw it
+        Retour Comment;
         bool IlYEst;
         const char* Id;  // the file's at the platform
     } cas[] = {
-        {"copie acceptée, il y est", 0, true, "4711"},
-        {"copie pas encore acceptée, il n'y est pas", 1, false, "4712"},
-        {"poste qui ne l'a jamais vue, il y est", 2, true, "4713"},
+        {"copie acceptée, il y est", Acceptee, true, "4711"},
+        {"copie pas encore acceptée, il n'y est pas", NonAcceptee, false, "4712"},
+        {"poste qui ne l'a jamais vue, il y est", PosteNeuf, true, "4713"},
+        {"copie du schéma précédent, acceptée, il n'y est pas", SchemaPrecedent, false, "4714"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.Cas);
         const qint64 flux = Emis();
         NoterEnvoi(Base(), flux, QString::fromLatin1(c.Id));
+        const qint64 autre = Emis();
+        NoterEnvoi(Base(), autre, QString::fromLatin1(c.Id) + QStringLiteral("-b"));
         FermerEntreprise();
         const QString copie = NouveauDossier(QStringLiteral("copie")) + QStringLiteral("/entreprise.sqlite");
-        ASSERT_TRUE(QFile::copy(Chemin, copie));
+        if (c.Comment == SchemaPrecedent) CopierAuSchemaPrecedent(Chemin, copie);
+        else ASSERT_TRUE(QFile::copy(Chemin, copie));
         OuvrirEntreprise();
         // The payment leaves and is answered: the copy knows nothing of it.
         NoterEncaissementIncertain(Base(), flux, QStringLiteral("50,00 à 20 %"), M(50));
@@ -148,18 +156,20 @@ TEST_F(Echanges, UnEncaissementApresLaCopieDemandeUneFois) {
         FermerEntreprise();
         ASSERT_TRUE(QFile::remove(Chemin));
         ASSERT_TRUE(QFile::copy(copie, Chemin));
-        if (c.Retour == 2) ASSERT_TRUE(QFile::remove(FichierReglages()));
+        if (c.Comment == PosteNeuf) ASSERT_TRUE(QFile::remove(FichierReglages()));
         OuvrirEntreprise();
         ASSERT_NE(BaseOuverte(), nullptr);
-        if (c.Retour == 0) AccepterBaseAncienne();
+        EXPECT_EQ(Base().VersionSchema(), DerniereVersionSchema);
+        if (c.Comment == Acceptee || c.Comment == SchemaPrecedent) AccepterBaseAncienne();
         bool copieDite = false;
         EXPECT_TRUE(EncaissementIncertain(Base(), flux).isEmpty());
-        EXPECT_TRUE(EncaissementPeutEtreRepris(Base(), flux, copieDite));
-        EXPECT_EQ(copieDite, c.Retour != 2);
-        if (c.IlYEst) ConfirmerEncaissementIncertain(Base(), flux);
-        else LeverEncaissementIncertain(Base(), flux);
-        EXPECT_FALSE(EncaissementPeutEtreRepris(Base(), flux, copieDite)) << "asked once";
-        if (c.Retour != 1) {
+        for (const qint64 f : {flux, autre}) {
+            EXPECT_TRUE(EncaissementPeutEtreRepris(Base(), f, copieDite));
+            EXPECT_EQ(copieDite, c.Comment != PosteNeuf);
+        }
+        RepondreEncaissementsRepris(Base(), c.IlYEst);
+        for (const qint64 f : {flux, autre}) EXPECT_FALSE(EncaissementPeutEtreRepris(Base(), f, copieDite)) << "asked once for all";
+        if (c.Comment != NonAcceptee) {
             const qint64 nouveau = Emis();
             NoterEnvoi(Base(), nouveau, QString::fromLatin1(c.Id) + QStringLiteral("-n"));
             EXPECT_FALSE(EncaissementPeutEtreRepris(Base(), nouveau, copieDite)) << "issued since";
@@ -172,6 +182,9 @@ TEST_F(Echanges, UnEncaissementApresLaCopieDemandeUneFois) {
         EXPECT_TRUE(EncaissementMontre(Base(), flux, M(50), jour));
         EXPECT_FALSE(EncaissementMontre(Base(), flux, M(30), jour));
         EXPECT_FALSE(EncaissementMontre(Base(), flux, M(50), TkDate::Encoder(2025, 1, 2)));
-        if (c.Retour == 1) AccepterBaseAncienne();
+        if (c.Comment == NonAcceptee) {
+            AccepterBaseAncienne();
+            EXPECT_FALSE(EncaissementPeutEtreRepris(Base(), autre, copieDite)) << "answered before the acceptance";
+        }
     }
 }

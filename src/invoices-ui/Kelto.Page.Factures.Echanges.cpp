@@ -682,28 +682,27 @@ void TkPageFactures::SurEncaisser() {
         bool copie = false;
         const bool repris = incertain.isEmpty() && EncaissementPeutEtreRepris(*base, flux.Id, copie);
         if (!incertain.isEmpty() || repris) {
+            const QString pourquoi =
+                repris ? FormatTraduit(QStringLiteral("Des encaissements ont pu être déclarés à %s sans que la base le note : %s. Regardez "
+                                                      "sur son portail ceux des factures qui lui étaient remises, dont la facture %s ; "
+                                                      "leurs statuts « Encaissée » reviennent alors à la relève, et un encaissement qu'il "
+                                                      "montre ne se déclare plus sans question. La réponse vaut pour toutes : « Ils y "
+                                                      "sont » n'envoie rien ; « Ils n'y sont pas » déclare celui de la facture %s."),
+                                       {nom, CauseReprise(copie), numero, numero})
+                       : FormatTraduit(QStringLiteral("Un encaissement de la facture %s (%s) est parti à %s sans que sa réponse arrive "
+                                                      "(%s). Il l'a peut-être reçu ; son statut « Encaissée » revient alors à la "
+                                                      "relève."),
+                                       {numero, incertain, nom, CauseEncaissementIncertain(*base, flux.Id)});
             // After a restore, one answer for the payments of every file
             // delivered then: each asked apart would be one question per invoice.
             const TkReponse r =
-                repris ? ConfirmerOuRester(
-                             FormatTraduit(QStringLiteral("Déjà reçus par %s ?"), {nom}),
-                             FormatTraduit(QStringLiteral("Des encaissements ont pu être déclarés à %s sans que la base le note : %s. "
-                                                          "Regardez sur son portail ceux des factures qui lui étaient remises, dont la "
-                                                          "facture %s ; leurs statuts « Encaissée » reviennent alors à la relève, et un "
-                                                          "encaissement qu'il montre ne se déclare plus sans question. La réponse vaut "
-                                                          "pour toutes : « Ils y sont » n'envoie rien ; « Ils n'y sont pas » déclare "
-                                                          "celui de la facture %s."),
-                                           {nom, CauseReprise(copie), numero, numero}),
-                             Traduire(QStringLiteral("Ils y sont")), Traduire(QStringLiteral("Ils n'y sont pas")), false)
-                       : ConfirmerOuRester(
-                             FormatTraduit(QStringLiteral("Déjà reçu par %s ?"), {nom}),
-                             FormatTraduit(QStringLiteral("Un encaissement de la facture %s (%s) est parti à %s sans que sa réponse "
-                                                          "arrive (%s). Il l'a peut-être reçu ; son statut « Encaissée » revient alors "
-                                                          "à la relève."),
-                                           {numero, incertain, nom, CauseEncaissementIncertain(*base, flux.Id)}) +
-                                 QLatin1Char(' ') +
-                                 Traduire(QStringLiteral("« Il y est » n'envoie rien ; « Il n'y est pas » déclare un encaissement.")),
-                             Traduire(QStringLiteral("Il y est")), Traduire(QStringLiteral("Il n'y est pas")), false);
+                repris ? ConfirmerOuRester(FormatTraduit(QStringLiteral("Déjà reçus par %s ?"), {nom}), pourquoi,
+                                           Traduire(QStringLiteral("Ils y sont")), Traduire(QStringLiteral("Ils n'y sont pas")), false)
+                       : ConfirmerOuRester(FormatTraduit(QStringLiteral("Déjà reçu par %s ?"), {nom}),
+                                           pourquoi + QLatin1Char(' ') +
+                                               Traduire(QStringLiteral("« Il y est » n'envoie rien ; « Il n'y est pas » déclare un "
+                                                                       "encaissement.")),
+                                           Traduire(QStringLiteral("Il y est")), Traduire(QStringLiteral("Il n'y est pas")), false);
             if (r == TkReponse::rpAucune) return;
             base = BaseOuverte();
             if (!base) return;

@@ -352,12 +352,14 @@ QString Valider(TkBase& ABase) {
 }  // namespace
 
 // A copy of the base put back in its place hands out again numbers already
-// given: it opens with a warning and validates nothing until it is accepted.
+// given: it opens with a warning and validates nothing until it is accepted,
+// a copy of the schema before too, once upgraded at the opening.
 TEST_F(Session, ABaseOlderThanTheOneLastSeenValidatesNothingUntilAccepted) {
     struct TkCas {
         const char* Nom;
         bool AllongeeAilleurs;  // the copy was used elsewhere meanwhile
         QString Avertissement;
+        bool SchemaPrecedent = false;
     };
     const QString suite = QStringLiteral(" Aucune facture ne se valide tant que vous ne l'acceptez pas telle qu'elle est : ses numéros suivants "
                                          "ont peut-être déjà été donnés.");
@@ -367,6 +369,10 @@ TEST_F(Session, ABaseOlderThanTheOneLastSeenValidatesNothingUntilAccepted) {
         {"copie d'avant, allongée ailleurs", true,
          QStringLiteral("La base est plus ancienne que la dernière vue sur ce poste : son entrée 5 du journal n'est pas celle que ce poste a vue.") +
              suite},
+        // The upgrade's own entry lengthens it by one.
+        {"copie du schéma précédent", false,
+         QStringLiteral("La base est plus ancienne que la dernière vue sur ce poste : son journal s'arrête à l'entrée 3, ce poste en a vu 5.") + suite,
+         true},
     };
     for (const TkCas& c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -375,7 +381,8 @@ TEST_F(Session, ABaseOlderThanTheOneLastSeenValidatesNothingUntilAccepted) {
         EXPECT_EQ(Valider(base), QStringLiteral("F2025-0001"));
         FermerEntreprise();
         const QString copie = NouveauDossier(QStringLiteral("ancienne")) + QStringLiteral("/entreprise.sqlite");
-        ASSERT_TRUE(QFile::copy(chemin, copie));
+        if (c.SchemaPrecedent) CopierAuSchemaPrecedent(chemin, copie);
+        else ASSERT_TRUE(QFile::copy(chemin, copie));
         OuvrirEntreprise();
         for (int i = 0; i < 3; ++i) Valider(*BaseOuverte());
         FermerEntreprise();
@@ -388,6 +395,7 @@ TEST_F(Session, ABaseOlderThanTheOneLastSeenValidatesNothingUntilAccepted) {
 
         OuvrirEntreprise();
         ASSERT_NE(BaseOuverte(), nullptr);
+        EXPECT_EQ(BaseOuverte()->VersionSchema(), DerniereVersionSchema);
         EXPECT_EQ(BaseOuverte()->BaseAncienne(), c.Avertissement);
         EXPECT_TRUE(Journal().contains(QStringLiteral("Base %1 : %2").arg(chemin, c.Avertissement)));
         TkFactureSaisie f = FactureValidable(*BaseOuverte());

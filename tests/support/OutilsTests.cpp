@@ -68,13 +68,25 @@ void Executer(sqlite3* ABase, const QString& ASql) {
     }
 }
 
-sqlite3* OuvrirBrut(const QString& ABase) {
+sqlite3* OuvrirBrut(const QString& ABase, int AManiere = SQLITE_OPEN_READWRITE) {
     sqlite3* base = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(ABase).constData(), &base, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(ABase).constData(), &base, AManiere, nullptr) != SQLITE_OK) {
         sqlite3_close(base);
         throw std::runtime_error("sqlite3: cannot open " + ABase.toStdString());
     }
     return base;
+}
+
+// The rows of the two text columns of ASql.
+QList<std::pair<QString, QString>> Paires(sqlite3* ABase, const char* ASql) {
+    QList<std::pair<QString, QString>> r;
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(ABase, ASql, -1, &q, nullptr);
+    while (sqlite3_step(q) == SQLITE_ROW)
+        r.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))),
+                  QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)))});
+    sqlite3_finalize(q);
+    return r;
 }
 
 }  // namespace
@@ -87,13 +99,7 @@ void AltererBrut(const QString& ABase, const QString& ASql) {
 
 void Falsifier(const QString& ABase, const QString& ASql) {
     sqlite3* base = OuvrirBrut(ABase);
-    QList<std::pair<QString, QString>> declencheurs;
-    sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(base, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger'", -1, &q, nullptr);
-    while (sqlite3_step(q) == SQLITE_ROW)
-        declencheurs.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))),
-                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)))});
-    sqlite3_finalize(q);
+    const QList<std::pair<QString, QString>> declencheurs = Paires(base, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
     Executer(base, QStringLiteral("BEGIN"));
     for (const auto& d : declencheurs) Executer(base, QStringLiteral("DROP TRIGGER \"%1\"").arg(d.first));
     Executer(base, ASql);
@@ -105,12 +111,7 @@ void Falsifier(const QString& ABase, const QString& ASql) {
 void CopierAuSchemaPrecedent(const QString& ASource, const QString& ADestination) {
     const int version = DerniereVersionSchema - 1;
     QFile::remove(ADestination);
-    sqlite3* base = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(ADestination).constData(), &base, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(base);
-        throw std::runtime_error("sqlite3: cannot create " + ADestination.toStdString());
-    }
+    sqlite3* base = OuvrirBrut(ADestination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     Executer(base, QStringLiteral("ATTACH DATABASE '%1' AS source").arg(QString(ASource).replace(QLatin1Char('\''), QStringLiteral("''"))));
     Executer(base, QStringLiteral("BEGIN"));
     // The triggers come after the rows, which they would refuse as changes.
@@ -120,16 +121,9 @@ void CopierAuSchemaPrecedent(const QString& ASource, const QString& ADestination
             if (s.startsWith(QLatin1String("CREATE TRIGGER"))) declencheurs << s;
             else Executer(base, s);
         }
-    QList<std::pair<QString, QString>> tables;
-    sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(base,
-                       "SELECT m.name, group_concat('\"' || c.name || '\"') FROM main.sqlite_master m, pragma_table_info(m.name, 'main') c "
-                       "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' GROUP BY m.name",
-                       -1, &q, nullptr);
-    while (sqlite3_step(q) == SQLITE_ROW)
-        tables.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))),
-                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)))});
-    sqlite3_finalize(q);
+    const QList<std::pair<QString, QString>> tables =
+        Paires(base, "SELECT m.name, group_concat('\"' || c.name || '\"') FROM main.sqlite_master m, pragma_table_info(m.name, 'main') c "
+                     "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' GROUP BY m.name");
     // The scripts' own rows (the legal mentions) are in ASource as it holds them.
     for (const auto& [table, colonnes] : tables) {
         Executer(base, QStringLiteral("DELETE FROM main.\"%1\"").arg(table));

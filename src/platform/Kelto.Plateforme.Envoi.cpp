@@ -476,7 +476,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     {
         TkEnvoiTenu t;
         bool cache = false;
-        if (TenuIndecis(ABase, AIdFlux, t, &cache) && cache) tenuNonMontre = t.Id;
+        if (demanderAvant && TenuIndecis(ABase, AIdFlux, t, &cache) && cache) tenuNonMontre = t.Id;
     }
     const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
     // A send that may deliver the file leaves its mark first; a check of a

@@ -460,29 +460,55 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
     // A status kept with the send that names a file: what the platform
     // holds, even while its search does not show it.
     QString indice;
-    // What left before, as it happened.
+    // What left before, as it happened: empty when the base records no send.
     QString origine;
+    // Only a refusal named the held file: the platform's search does not show it.
+    bool nonMontre = false;
     try {
-        if (!TenuIndecis(*base, AIdFlux, tenu)) return;
+        if (!TenuIndecis(*base, AIdFlux, tenu, &nonMontre)) return;
         origine = OrigineEnvoiIncertain(*base, AIdFlux);
-        if (origine.isEmpty()) origine = Traduire(QStringLiteral("un envoi de ce fichier"));
         numero = base->Valeur(QStringLiteral("SELECT NUMERO_FACTURE FROM FLUX WHERE ID = ?"), {AIdFlux}).Texte();
-        if (origine.isEmpty()) origine = Traduire(QStringLiteral("un envoi de ce fichier"));
-        if (tenu.Id.isEmpty())
-            if (const QList<TkFichierNomme> nommes = FichiersNommesParLesGardes(*base, AIdFlux); !nommes.isEmpty()) {
-                const TkFichierNomme& n = nommes.first();
+        // A status kept with the send that names the file shows it (the
+        // refusal's holder only when it is that one).
+        if (tenu.Id.isEmpty() || nonMontre)
+            for (const TkFichierNomme& n : FichiersNommesParLesGardes(*base, AIdFlux)) {
+                if (nonMontre && n.IdFichier != tenu.Id) continue;
                 tenu.Id = n.IdFichier;
+                nonMontre = false;
                 indice = n.Date.isEmpty()
                              ? FormatTraduit(QStringLiteral("un statut relevé nomme le fichier %s"), {TexteExterieur(n.IdFichier)})
                              : FormatTraduit(QStringLiteral("un statut relevé %s nomme le fichier %s"),
                                              {MomentLisible(n.Date), TexteExterieur(n.IdFichier)});
+                break;
             }
     } catch (const Exception& e) {
         Signaler(e.Message(), true);
         return;
     }
+    // What the base records of an earlier send, in its own words.
+    const QString envoiNote = origine.isEmpty() ? Traduire(QStringLiteral("Aucun envoi de ce fichier n'est noté dans la base."))
+                                                : FormatTraduit(QStringLiteral("La base note un envoi antérieur de ce fichier : %s."),
+                                                                {origine});
+    if (origine.isEmpty()) origine = Traduire(QStringLiteral("un envoi de ce fichier"));
     TkReponse r = TkReponse::rpAucune;
-    if (!indice.isEmpty()) {
+    if (nonMontre) {
+        // Nothing shows the holder: it cannot become this invoice's file,
+        // and asking again only looks at the platform again.
+        r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Quel fichier %s détient-elle sous le numéro %s ?"), {nom, numero}),
+                              FormatTraduit(QStringLiteral("%s a refusé la facture %s pour un fichier qu'elle détient sous ce numéro "
+                                                           "(identifiant %s), mais sa recherche ne le montre pas : rien ne dit si "
+                                                           "c'est celui de cette facture."),
+                                            {nom, numero, TexteExterieur(tenu.Id)}) +
+                                  QLatin1Char(' ') + envoiNote + QStringLiteral("\n\n") +
+                                  FormatTraduit(QStringLiteral("Vérifier plus tard : l'envoi reste à vérifier, et « Vérifier l'envoi à "
+                                                               "%s » la consultera de nouveau sans lui renvoyer le fichier ; s'il est "
+                                                               "celui de la facture, il le deviendra quand elle le montrera. Celui "
+                                                               "d'une autre facture : il est noté comme tel, et ce fichier-ci part à "
+                                                               "%s."),
+                                                {nom, nom}),
+                              Traduire(QStringLiteral("Vérifier plus tard")), Traduire(QStringLiteral("Celui d'une autre facture")),
+                              false);
+    } else if (!indice.isEmpty()) {
         r = ConfirmerOuRester(FormatTraduit(QStringLiteral("Est-ce le fichier de la facture %s ?"), {numero}),
                               FormatTraduit(QStringLiteral("%s ne montre aucun fichier sous le numéro %s, mais %s : sa recherche peut "
                                                            "être en retard sur ses dépôts, et %s a pu lui laisser ce fichier."),
@@ -525,7 +551,12 @@ void TkPageFactures::DemanderTenu(qint64 AIdFlux) {
     base = BaseOuverte();
     if (!base || base->Chemin() != chemin) return;
     try {
-        if (tenu.Id.isEmpty() && r == TkReponse::rpNon) {
+        if (nonMontre && r == TkReponse::rpOui) {
+            Signaler(FormatTraduit(QStringLiteral("L'envoi de la facture %s reste à vérifier : %s ne montre pas le fichier %s. "
+                                                  "« Vérifier l'envoi à %s » la consultera de nouveau."),
+                                   {numero, nom, TexteExterieur(tenu.Id), nom}),
+                     false);
+        } else if (tenu.Id.isEmpty() && r == TkReponse::rpNon) {
             Signaler(FormatTraduit(QStringLiteral("L'envoi de la facture %s reste à vérifier : « Vérifier l'envoi à %s » reprendra son "
                                                   "identifiant dès que sa recherche le montrera."),
                                    {numero, nom}),

@@ -28,6 +28,19 @@ QString PhraseStatutAVerifier(const TkStatutAVerifier& AStatut, const QString& A
                          {ANomPlateforme, libelle, evenement, AStatut.Numero, ANomPlateforme});
 }
 
+QString PhraseEnvoiIncertain(const QString& ANomPlateforme, const QString& AOrigine, const QStringList& ANumeros) {
+    const QString origine = AOrigine.isEmpty() ? Traduire(QStringLiteral("un envoi de ce fichier")) : AOrigine;
+    if (ANumeros.isEmpty())
+        return FormatTraduit(QStringLiteral("Son envoi à %s est incertain : %s a peut-être laissé son fichier à la plateforme sans que "
+                                            "son identifiant soit noté ici."),
+                             {ANomPlateforme, origine});
+    return FormatPluriel(QStringLiteral("L'envoi de la facture %s à %s est incertain : %s a peut-être laissé son fichier à la "
+                                        "plateforme sans que son identifiant soit noté ici."),
+                         QStringLiteral("Les envois des factures %s à %s sont incertains : %s a peut-être laissé leur fichier à la "
+                                        "plateforme sans que leur identifiant soit noté ici."),
+                         static_cast<int>(ANumeros.size()), {ANumeros.join(QStringLiteral(", ")), ANomPlateforme, origine});
+}
+
 void TkPageFactures::AfficherFichiers() {
     TkBase* base = BaseOuverte();
     const qsizetype n = FFlux.size();
@@ -87,6 +100,7 @@ void TkPageFactures::AfficherFichiers() {
     FEnvoiIncertain = false;
     bool enDouble = false;  // refused as a second file, the holder unknown
     bool indecis = false;   // the last check could not tell what the platform holds
+    bool nonMontre = false;  // only a refusal named the file it holds
     TkEnvoiTenu tenuIndecis;
     QString tenu;  // the platform holds another file under the number
     QString origine;  // how its send came to be uncertain
@@ -95,7 +109,7 @@ void TkPageFactures::AfficherFichiers() {
     if (dernier && base && L.IdPlateforme.isEmpty() && L.Plateforme != Manuel) {
         try {
             FEnvoiIncertain = EnvoiIncertain(*base, L.Id);
-            indecis = FEnvoiIncertain && TenuIndecis(*base, L.Id, tenuIndecis);
+            indecis = FEnvoiIncertain && TenuIndecis(*base, L.Id, tenuIndecis, &nonMontre);
             enDouble = EnvoiRefuseEnDouble(*base, L.Id);
             tenu = EnvoiRefuse(*base, L.Id);
             if (FEnvoiIncertain) origine = OrigineEnvoiIncertain(*base, L.Id);
@@ -144,6 +158,11 @@ void TkPageFactures::AfficherFichiers() {
                                          "nouveau, puis vous demande ce que montre son portail : le fichier ne repart que si vous "
                                          "dites qu'elle ne détient rien."),
                           {N, N});
+    } else if (dernier && FReglages.EstApi() && FEnvoiIncertain && indecis && nonMontre) {
+        p = FormatTraduit(QStringLiteral("Son envoi à %s est à vérifier : elle a refusé ce fichier pour le fichier %s qu'elle détient "
+                                         "sous ce numéro, que sa recherche ne montre pas. « Vérifier l'envoi à %s » la consulte à "
+                                         "nouveau : ce fichier-là ne devient celui de la facture que si elle le montre."),
+                          {N, TexteExterieur(tenuIndecis.Id), N});
     } else if (dernier && FReglages.EstApi() && FEnvoiIncertain && indecis) {
         p = FormatTraduit(QStringLiteral("Son envoi à %s est à vérifier : elle détient sous ce numéro le fichier %s sans en dire assez "
                                          "pour savoir si c'est celui-ci. « Vérifier l'envoi à %s » vous demande si c'est lui : le "
@@ -155,10 +174,10 @@ void TkPageFactures::AfficherFichiers() {
                                          "le fichier ne lui est pas renvoyé."),
                           {N, N});
     } else if (dernier && FReglages.EstApi() && FEnvoiIncertain) {
-        p = FormatTraduit(QStringLiteral("Son envoi à %s est incertain : %s a peut-être laissé son fichier à la plateforme sans que "
-                                         "son identifiant soit noté ici. « Vérifier l'envoi à %s » lui demande d'abord si elle la "
-                                         "détient : le fichier ne repart que si elle ne l'a pas."),
-                          {N, origine.isEmpty() ? Traduire(QStringLiteral("un envoi de ce fichier")) : origine, N});
+        p = PhraseEnvoiIncertain(N, origine) + QLatin1Char(' ') +
+            FormatTraduit(QStringLiteral("« Vérifier l'envoi à %s » lui demande d'abord si elle la détient : le fichier ne repart que "
+                                         "si elle ne l'a pas."),
+                          {N});
     } else if (dernier && FReglages.EstApi() && !tenu.isEmpty()) {
         p = FormatTraduit(QStringLiteral("Pas remise à %s : elle détient déjà un autre fichier sous ce numéro (son identifiant %s) "
                                          "et refuse celui-ci. Pour corriger la facture, suivez la procédure de %s pour une facture "

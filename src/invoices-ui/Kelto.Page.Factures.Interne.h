@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 #include "Kelto.Choix.h"
@@ -35,6 +36,10 @@ inline void Refaire(TkChoix* AChoix, const QList<std::pair<QString, QString>>& A
 // What a status to check is, on the file it is shown on and on the message
 // line: the event, its date, and that it may concern the corrected file.
 QString PhraseStatutAVerifier(const TkStatutAVerifier& AStatut, const QString& ANomPlateforme);
+// Why an issued file's send is uncertain (AOrigine, as OrigineEnvoiIncertain
+// says it), in one sentence: of the invoice shown, or of the invoices
+// ANumeros in the register.
+QString PhraseEnvoiIncertain(const QString& ANomPlateforme, const QString& AOrigine, const QStringList& ANumeros = {});
 
 inline void Natures(TkChoix* AChoix) {
     Refaire(AChoix, {{QStringLiteral("SERVICE"), Traduire(QStringLiteral("Prestation"))},

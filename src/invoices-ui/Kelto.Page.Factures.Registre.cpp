@@ -4,6 +4,7 @@
 // and the next number; and the way back to it from the editor.
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "Hote.Exception.h"
 #include "Hote.Horloge.h"
@@ -36,6 +37,8 @@ void TkPageFactures::RemplirRegistre() {
     FProchain.clear();
     QList<TkRangee> rangees;
     QStringList lignes;
+    QStringList repris;  // why sends are to check since the base's restore
+    bool copie = true;   // the restore was of a copy, not a base new to this workstation
     if (TkBase* base = BaseOuverte()) {
         try {
             const QList<TkFactureResume> factures = ListerFactures(*base);
@@ -44,7 +47,12 @@ void TkPageFactures::RemplirRegistre() {
             for (const TkStatutAVerifier& a : StatutsAVerifier(*base, 0)) aVerifier.insert(a.IdFlux, a);
             // What becomes of each sale in the e-reporting, whichever way it is declared.
             const QHash<qint64, QString> etatsER = EtatsERDuRegistre(*base);
+            // The sends the base's restore left uncertain, by their cause as
+            // the invoice says it: said above the register before any send.
+            QList<std::pair<QString, QStringList>> reprises;
+            const QString plateforme = LireReglagesPlateforme(*base).NomPlateforme();
             for (const TkFactureResume& f : factures) {
+                QString cause;  // why the file's send is uncertain
                 const bool validee = EstValidee(f.Etat);
                 QString statut;
                 QColor couleur;
@@ -81,6 +89,14 @@ void TkPageFactures::RemplirRegistre() {
                     if (!manuel && !f.Remis && f.IdFlux != 0) {
                         if (EnvoiIncertain(*base, f.IdFlux)) {
                             statut = Traduire(QStringLiteral("Envoi à vérifier"));
+                            bool parReprise = false;
+                            const QString origine = OrigineEnvoiIncertain(*base, f.IdFlux, &parReprise);
+                            cause = PhraseEnvoiIncertain(plateforme, origine, {f.Numero});
+                            if (parReprise) {
+                                auto g = std::find_if(reprises.begin(), reprises.end(), [&](const auto& G) { return G.first == origine; });
+                                if (g == reprises.end()) g = reprises.insert(reprises.end(), {origine, QStringList()});
+                                g->second << f.Numero;
+                            }
                         } else if (!EnvoiRefuse(*base, f.IdFlux).isEmpty()) {
                             // Its number is held at the platform by another file: no send helps.
                             statut = Traduire(QStringLiteral("Refusée, numéro déjà tenu"));
@@ -107,6 +123,7 @@ void TkPageFactures::RemplirRegistre() {
                 }
                 if (const auto a = aVerifier.constFind(f.IdFlux); validee && f.IdFlux != 0 && a != aVerifier.constEnd()) {
                     // A status of the platform that may concern this file or the one before: the user decides.
+                    cause.clear();
                     statut = a->Date.isEmpty() ? FormatTraduit(QStringLiteral("À vérifier : %s"), {LibelleStatut(a->Code)})
                                                : FormatTraduit(QStringLiteral("À vérifier : %s du %s"),
                                                                {LibelleStatut(a->Code), FormaterDateHeureIso(a->Date).section(u' ', 0, 0)});
@@ -144,7 +161,7 @@ void TkPageFactures::RemplirRegistre() {
                                                                                "brouillon pour le choisir ou le créer."),
                                                                 {clientLu}),
                              validee ? QString() : f.PhraseEcart, QString(), QString(),
-                             validee ? QString() : f.PhraseEcart};
+                             validee ? cause : f.PhraseEcart};
                 r.Discrete = !validee;
                 // What a narrow register says in place of its type column, ahead
                 // of the client: an invoice goes without saying, and a draft
@@ -167,6 +184,8 @@ void TkPageFactures::RemplirRegistre() {
                     lignes << FormatTraduit(QStringLiteral("Série %s : il manque %s."), {s.Prefixe, items.join(QStringLiteral(", "))});
                 if (s.Prefixe == prefixe) FProchain = ProchainNumero(*base, s.Id);
             }
+            for (const auto& [origine, numeros] : std::as_const(reprises)) repris << PhraseEnvoiIncertain(plateforme, origine, numeros);
+            if (!repris.isEmpty()) copie = RepriseDeLaBase(*base).Copie;
         } catch (const Exception& e) {
             Signaler(e.Message(), true);
         }
@@ -191,10 +210,12 @@ void TkPageFactures::RemplirRegistre() {
              << Traduire(QStringLiteral("Un numéro ne se réemploie pas : gardez la trace de ce qui l'explique, votre "
                                         "comptable vous la demandera."));
         if (!echec.isEmpty()) avis << echec;
+        avis << repris;
         FAlerte->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("Des numéros manquent dans la numérotation")), avis);
     } else if (!echec.isEmpty()) {
         avis << echec
-             << Traduire(QStringLiteral("Vos factures sont au registre. Choisissez un dossier accessible dans la page Entreprise."));
+             << Traduire(QStringLiteral("Vos factures sont au registre. Choisissez un dossier accessible dans la page Entreprise."))
+             << repris;
         FAlerte->Definir(TkGenreAvis::avAttention, Traduire(QStringLiteral("La copie de sûreté a échoué")), avis);
     } else if (!ecarts.isEmpty()) {
         // An older copy put back is not a tampered register: said as what it is.
@@ -202,7 +223,10 @@ void TkPageFactures::RemplirRegistre() {
                          ecarts.size() == 1 && !ancienne.isEmpty()
                              ? Traduire(QStringLiteral("Une copie plus ancienne de la base a été remise en place"))
                              : Traduire(QStringLiteral("Le registre n'est plus protégé contre les modifications")),
-                         avis);
+                         avis << repris);
+    } else if (!repris.isEmpty()) {
+        const QString cause = CauseReprise(copie);
+        FAlerte->Definir(TkGenreAvis::avAttention, cause.left(1).toUpper() + cause.mid(1), avis << repris);
     }
     FAlerte->setHidden(avis.isEmpty());
 }

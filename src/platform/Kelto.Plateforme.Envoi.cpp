@@ -7,6 +7,7 @@
 
 #include "Hote.Format.h"
 #include "Hote.Horloge.h"
+#include "Hote.TexteExterieur.h"
 #include "Hote.FormatNombres.h"
 #include "Kelto.Clients.h"
 #include "Kelto.Colonnes.h"
@@ -96,6 +97,22 @@ std::pair<QString, QString> DernierEnvoiNote(TkBase& ABase, qint64 AIdFlux) {
     return {q.Texte(QStringLiteral("GENRE")), q.Texte(QStringLiteral("CONTENU"))};
 }
 
+// The latest entry of the flow's sends, checks and the user's answers on
+// them: its kind, content and journal id.
+struct TkNoteEnvoi {
+    QString Genre;
+    QString Contenu;
+};
+TkNoteEnvoi DerniereNoteDEnvoi(TkBase& ABase, qint64 AIdFlux) {
+    TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? AND GENRE IN "
+                                               "('ENVOI_INCERTAIN', 'ENVOI_REFUSE', 'ENVOI_VERIFIE', 'ENVOI_INDECIS', "
+                                               "'ENVOI_TENU_AUTRE', 'ENVOI_RIEN_TENU', 'ENVOI_EN_COURS', 'ENVOI_NON_REMIS') "
+                                               "ORDER BY ID DESC LIMIT 1"),
+                                {AIdFlux});
+    if (!q.Suivante()) return {};
+    return {q.Texte(QStringLiteral("GENRE")), q.Texte(QStringLiteral("CONTENU"))};
+}
+
 bool SansIdentifiant(TkBase& ABase, qint64 AIdFlux) {
     return ABase.Valeur(QStringLiteral("SELECT COUNT(*) FROM FLUX WHERE ID = ? AND ID_PLATEFORME IS NULL"), {AIdFlux}).Entier() > 0;
 }
@@ -126,8 +143,10 @@ QStringList EnvoisSansReponse(TkBase& ABase) {
         while (q.Suivante()) marques.append({q.Entier(QStringLiteral("ID")), q.Texte(QStringLiteral("NUMERO_FACTURE"))});
     }
     QStringList r;
+    // A mark the user's answers or a check came after was answered or is
+    // asked about on its invoice: not on its way when the program ended.
     for (const auto& [flux, numero] : marques)
-        if (DernierEnvoiNote(ABase, flux).first == EnCours && !EnVolIci(ABase.Chemin(), flux)) r << numero;
+        if (DerniereNoteDEnvoi(ABase, flux).Genre == EnCours && !EnVolIci(ABase.Chemin(), flux)) r << numero;
     return r;
 }
 
@@ -293,34 +312,36 @@ QString EnvoiRefuse(TkBase& ABase, qint64 AIdFlux) {
     return contenu.section(QLatin1Char('\n'), 1, 1);
 }
 
-namespace {
 
-// The latest entry of the flow's sends, checks and the user's answers on
-// them: its kind, content and journal id.
-struct TkNoteEnvoi {
-    QString Genre;
-    QString Contenu;
-};
-TkNoteEnvoi DerniereNoteDEnvoi(TkBase& ABase, qint64 AIdFlux) {
-    TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? AND GENRE IN "
-                                               "('ENVOI_INCERTAIN', 'ENVOI_REFUSE', 'ENVOI_VERIFIE', 'ENVOI_INDECIS', "
-                                               "'ENVOI_TENU_AUTRE', 'ENVOI_RIEN_TENU', 'ENVOI_EN_COURS', 'ENVOI_NON_REMIS') "
-                                               "ORDER BY ID DESC LIMIT 1"),
-                                {AIdFlux});
-    if (!q.Suivante()) return {};
-    return {q.Texte(QStringLiteral("GENRE")), q.Texte(QStringLiteral("CONTENU"))};
-}
-
-}  // namespace
-
-QString OrigineEnvoiIncertain(TkBase& ABase, qint64 AIdFlux) {
-    TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? AND GENRE IN "
-                                               "('ENVOI_INCERTAIN', 'ENVOI_EN_COURS') ORDER BY ID DESC LIMIT 1"),
-                                {AIdFlux});
-    if (!q.Suivante()) return QString();
-    if (q.Texte(QStringLiteral("GENRE")) == EnCours)
-        return Traduire(QStringLiteral("l'envoi qui était en route quand Orv Ledra s'est arrêté"));
-    const QString motif = q.Texte(QStringLiteral("CONTENU")).section(QLatin1Char('\n'), 2, 2);
+QString OrigineEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, bool* AParReprise) {
+    if (AParReprise) *AParReprise = false;
+    // Newest first: the marks, the user's word that nothing was held, and
+    // the checks left undecided.
+    QList<std::pair<QString, QString>> notes;
+    {
+        TkRequete q = ABase.Requete(QStringLiteral("SELECT GENRE, CONTENU FROM JOURNAL WHERE OBJET = 'FLUX' AND ID_OBJET = ? AND GENRE IN "
+                                                   "('ENVOI_INCERTAIN', 'ENVOI_EN_COURS', 'ENVOI_RIEN_TENU', 'ENVOI_INDECIS') "
+                                                   "ORDER BY ID DESC"),
+                                    {AIdFlux});
+        while (q.Suivante()) notes.append({q.Texte(QStringLiteral("GENRE")), q.Texte(QStringLiteral("CONTENU"))});
+    }
+    qsizetype i = 0;
+    for (; i < notes.size(); ++i) {
+        const QString& genre = notes[i].first;
+        // The upload the user let go after saying the platform held nothing
+        // was answered (refused for a holder the check could not settle):
+        // the send is uncertain by what came before it.
+        if (genre == QLatin1String("ENVOI_INDECIS") && notes.value(i + 1).first == EnCours &&
+            notes.value(i + 2).first == QLatin1String("ENVOI_RIEN_TENU")) {
+            i += 2;
+            continue;
+        }
+        if (genre == EnCours || genre == QLatin1String("ENVOI_INCERTAIN")) break;
+    }
+    if (i >= notes.size()) return QString();
+    if (notes[i].first == EnCours) return Traduire(QStringLiteral("l'envoi qui était en route quand Orv Ledra s'est arrêté"));
+    const QString motif = notes[i].second.section(QLatin1Char('\n'), 2, 2);
+    if (AParReprise) *AParReprise = motif == MotifCopie || motif == MotifPosteNouveau;
     if (motif == MotifCopie) return Traduire(QStringLiteral("un envoi fait après la copie dont la base a été reprise"));
     if (motif == MotifPosteNouveau)
         return Traduire(QStringLiteral("un envoi fait ailleurs avant que la base soit ouverte sur ce poste"));
@@ -328,17 +349,23 @@ QString OrigineEnvoiIncertain(TkBase& ABase, qint64 AIdFlux) {
     return Traduire(QStringLiteral("l'envoi dont la réponse s'est perdue"));
 }
 
-void NoterTenuIndecis(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const TkEnvoiTenu& ATenu) {
+namespace {
+// The last word of an undecided check whose holder the search did not show.
+const QString NonMontre = QStringLiteral("NON_MONTRE");
+}  // namespace
+
+void NoterTenuIndecis(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const TkEnvoiTenu& ATenu, bool ANonMontre) {
     TkTransaction t(ABase);
-    ABase.Inscrire(QStringLiteral("ENVOI_INDECIS"), QStringLiteral("FLUX"), AIdFlux,
-                   ContenuDeJournal({APlateforme, ATenu.Id, ATenu.Moment, ATenu.Nom, HorodatageMaintenant()}));
+    QStringList contenu = {APlateforme, ATenu.Id, ATenu.Moment, ATenu.Nom, HorodatageMaintenant()};
+    if (ANonMontre) contenu << NonMontre;
+    ABase.Inscrire(QStringLiteral("ENVOI_INDECIS"), QStringLiteral("FLUX"), AIdFlux, ContenuDeJournal(contenu));
     t.Valider();
     Journaliser(Format(QStringLiteral("Fichier émis %d : ce que %s tient sous son numéro (%s) ne se distingue pas de ce fichier, "
                                       "l'utilisateur décide"),
                        {AIdFlux, APlateforme, ATenu.Id.isEmpty() ? QStringLiteral("rien de montré") : ATenu.Id}));
 }
 
-bool TenuIndecis(TkBase& ABase, qint64 AIdFlux, TkEnvoiTenu& ATenu) {
+bool TenuIndecis(TkBase& ABase, qint64 AIdFlux, TkEnvoiTenu& ATenu, bool* ANonMontre) {
     if (!SansIdentifiant(ABase, AIdFlux) || !EnvoiIncertain(ABase, AIdFlux)) return false;
     const TkNoteEnvoi n = DerniereNoteDEnvoi(ABase, AIdFlux);
     if (n.Genre != QLatin1String("ENVOI_INDECIS")) return false;
@@ -347,11 +374,23 @@ bool TenuIndecis(TkBase& ABase, qint64 AIdFlux, TkEnvoiTenu& ATenu) {
     ATenu.Id = l.value(1);
     ATenu.Moment = l.value(2);
     ATenu.Nom = l.value(3);
+    if (ANonMontre) *ANonMontre = !ATenu.Id.isEmpty() && l.value(5) == NonMontre;
     return true;
 }
 
 void AdopterTenu(TkBase& ABase, qint64 AIdFlux, const QString& AIdTenu) {
     if (AIdTenu.trimmed().isEmpty()) throw EkBase(Traduire(QStringLiteral("La plateforme n'a donné aucun identifiant de ce fichier.")));
+    // A holder only a refusal named is not the invoice's file until the
+    // platform shows it: in its listing, or by a status kept with the send.
+    TkEnvoiTenu indecis;
+    bool cache = false;
+    if (TenuIndecis(ABase, AIdFlux, indecis, &cache) && cache && indecis.Id == AIdTenu) {
+        const QList<TkFichierNomme> nommes = FichiersNommesParLesGardes(ABase, AIdFlux);
+        if (std::none_of(nommes.cbegin(), nommes.cend(), [&](const TkFichierNomme& N) { return N.IdFichier == AIdTenu; }))
+            throw EkBase(FormatTraduit(QStringLiteral("La plateforme ne montre pas le fichier %s : il ne devient pas celui de la "
+                                                      "facture tant qu'elle ne le montre pas."),
+                                       {TexteExterieur(AIdTenu)}));
+    }
     if (IdentifiantsDesAutresFlux(ABase, AIdFlux).contains(AIdTenu))
         throw EkBase(FormatTraduit(QStringLiteral("Le fichier %s de la plateforme est déjà celui d'un autre fichier émis."), {AIdTenu}));
     Journaliser(Format(QStringLiteral("Fichier émis %d : l'utilisateur reconnaît le fichier %s de la plateforme comme le sien"),
@@ -432,6 +471,13 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     const bool rienTenu = RienTenuDit(ABase, AIdFlux);
     // An earlier send of this file is recorded: a file held under its number may be its own.
     const bool dejaEnvoye = demanderAvant || refuseEnDouble || rienTenu;
+    // The holder a refusal named that the search did not show: the check looks for it again.
+    QString tenuNonMontre;
+    {
+        TkEnvoiTenu t;
+        bool cache = false;
+        if (demanderAvant && TenuIndecis(ABase, AIdFlux, t, &cache) && cache) tenuNonMontre = t.Id;
+    }
     const QStringList autres = IdentifiantsDesAutresFlux(ABase, AIdFlux);
     // A send that may deliver the file leaves its mark first; a check of a
     // send already uncertain leaves it as uncertain as it was if it ends here.
@@ -448,10 +494,10 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
     RemettreHorsDuFil(
         ABase.Chemin(), Format(QStringLiteral("envoi du fichier émis %d (facture %s)"), {AIdFlux, numero}),
         [reglages, octets, format, numero, idPlateforme, perdu, tenu, doublon, absent, indecis, demanderAvant, refuseEnDouble,
-         rienTenu, dejaEnvoye, autres, AIdFlux] {
+         rienTenu, dejaEnvoye, autres, tenuNonMontre, AIdFlux] {
             try {
                 *idPlateforme = EnvoyerFichier(reglages, octets, format, numero, demanderAvant, autres, refuseEnDouble, absent.get(),
-                                               rienTenu, indecis.get());
+                                               rienTenu, indecis.get(), tenuNonMontre);
             } catch (const EPlateformeFe& e) {
                 // Nothing left: the send stays to check, and the user decides.
                 if (indecis->Pose) throw;
@@ -496,7 +542,7 @@ void EnvoyerEtNoter(TkBase& ABase, qint64 AIdFlux, TkFinEnvoi AFin) {
             if (indecis->Pose) {
                 if (ABaseOuverte) {
                     try {
-                        NoterTenuIndecis(*ABaseOuverte, AIdFlux, plateforme, indecis->Tenu);
+                        NoterTenuIndecis(*ABaseOuverte, AIdFlux, plateforme, indecis->Tenu, indecis->NonMontre);
                     } catch (const Exception& e) {
                         Journaliser(Format(QStringLiteral("Fichier émis %d : vérification indécise non notée : %s"), {AIdFlux, e.Message()}));
                     }

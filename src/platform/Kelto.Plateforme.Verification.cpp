@@ -56,7 +56,7 @@ bool TenuConcorde(const TkEnvoiTenu& ATenu, const QString& AEmpreinte, const std
 
 QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
                        const QString& AReference, bool ADemanderAvant, const QStringList& AAutres, bool ARefuseEnDouble,
-                       bool* AAbsent, bool ARienTenu, TkTenuIndecis* AIndecis) {
+                       bool* AAbsent, bool ARienTenu, TkTenuIndecis* AIndecis, const QString& ATenuNonMontre) {
     const std::unique_ptr<TkPlateformeFe> client = CreerPlateforme(AReglages);
     if (!client)
         throw EkBase(Traduire(QStringLiteral("L'entreprise est réglée pour le dépôt à la main : aucune plateforme à qui envoyer.")));
@@ -115,16 +115,22 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
         return refus;
     };
     // Whether what the platform holds is this file cannot be told: nothing
-    // leaves and nothing is called refused; the user is asked.
-    const auto indecis = [&](const TkEnvoiTenu& ATenu) {
+    // leaves and nothing is called refused; the user is asked. A holder
+    // only a refusal named (ANonMontre) is said as such: it is not shown.
+    const auto indecis = [&](const TkEnvoiTenu& ATenu, bool ANonMontre = false) {
         if (AIndecis) {
             AIndecis->Pose = true;
             AIndecis->Tenu = ATenu;
+            AIndecis->NonMontre = ANonMontre;
         }
         Journaliser(ATenu.Id.isEmpty()
                         ? Format(QStringLiteral("Facture %s : la plateforme ne montre aucun fichier sous ce numéro ; rien n'est renvoyé "
                                                 "sans l'utilisateur"),
                                  {AReference})
+                    : ANonMontre
+                        ? Format(QStringLiteral("Facture %s : la plateforme tient sous ce numéro le fichier %s, que sa recherche ne "
+                                                "montre pas ; rien n'est renvoyé ni adopté"),
+                                 {AReference, TexteExterieur(ATenu.Id)})
                         : Format(QStringLiteral("Facture %s : la plateforme tient sous ce numéro le fichier %s sans rien en dire qui "
                                                 "le distingue de celui-ci ; rien n'est renvoyé sans l'utilisateur"),
                                  {AReference, TexteExterieur(ATenu.Id)}));
@@ -133,12 +139,23 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
                                                                "retard sur ses dépôts : l'envoi reste à vérifier, et le fichier ne lui "
                                                                "est pas renvoyé sans votre accord."),
                                                 {nom, AReference})
+                            : ANonMontre
+                                ? FormatTraduit(QStringLiteral("%s détient sous le numéro %s un fichier (son identifiant %s) que sa "
+                                                               "recherche ne montre pas : rien ne dit si c'est celui de cette facture. "
+                                                               "L'envoi reste à vérifier, et le fichier ne lui est pas renvoyé sans "
+                                                               "votre accord."),
+                                                {nom, AReference, TexteExterieur(ATenu.Id)})
                                 : FormatTraduit(QStringLiteral("%s détient un fichier sous le numéro %s (son identifiant %s) sans en dire "
                                                                "assez pour savoir si c'est celui de cette facture : l'envoi reste à "
                                                                "vérifier, et le fichier ne lui est pas renvoyé sans votre accord."),
                                                 {nom, AReference, TexteExterieur(ATenu.Id)}));
         doute.Incertain = true;
         return doute;
+    };
+    const auto nonMontre = [&](const QString& AId) {
+        TkEnvoiTenu t;
+        t.Id = AId;
+        return indecis(t, true);
     };
     if ((ADemanderAvant || ARefuseEnDouble) && !ARienTenu) {
         QList<TkEnvoiTenu> tenus;
@@ -152,6 +169,14 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
                                               {AReference, AReglages.NomPlateforme(), SansPoint(e.Message()), AReglages.NomPlateforme()}));
         }
         if (const QString tenu = lePropre(tenus); !tenu.isEmpty()) return adopter(tenu);
+        // The holder a refusal named before: still not shown, nothing more
+        // is learnt, and an upload would only be refused for it again.
+        if (!ATenuNonMontre.isEmpty()) {
+            const auto t = std::find_if(tenus.cbegin(), tenus.cend(), [&](const TkEnvoiTenu& T) { return T.Id == ATenuNonMontre; });
+            if (t == tenus.cend()) throw nonMontre(ATenuNonMontre);
+            if (!indiscernable(*t)) throw refuser(t->Id, 409);
+            throw indecis(*t);
+        }
         if (const std::optional<TkEnvoiTenu> douteux = leDouteux(tenus)) throw indecis(*douteux);
         // Nothing at all under the number: a search may lag behind the
         // uploads, and the lost answer may have left the file there.
@@ -186,11 +211,10 @@ QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& 
             // listed without anything that tells it apart. With no send of
             // this file recorded before, it is another's.
             if (!dejaEnvoye) throw refuser(e.IdTenu, e.CodeHttp);
-            // An earlier send may have left it: the user is asked.
-            TkEnvoiTenu tenu;
-            if (t != tenus.cend()) tenu = *t;
-            tenu.Id = e.IdTenu;
-            throw indecis(tenu);
+            // An earlier send may have left it: the user is asked, and a
+            // holder the listing does not show cannot be taken for it.
+            if (t == tenus.cend()) throw nonMontre(e.IdTenu);
+            throw indecis(*t);
         } else {
             if (const QString tenu = lePropre(tenus); !tenu.isEmpty()) return adopter(tenu);
             if (const std::optional<TkEnvoiTenu> douteux = leDouteux(tenus))

@@ -141,6 +141,10 @@ void PreparerEnvoi(TkBase& ABase, qint64 AIdFlux, QByteArray& AOctets, QString& 
 struct TkTenuIndecis {
     bool Pose = false;
     TkEnvoiTenu Tenu;
+    // The held file is known only from the refusal that named it: the
+    // platform's search does not show it, so it can never be taken as this
+    // flow's file until it does.
+    bool NonMontre = false;
 };
 // Worker thread: sends the file and returns the platform's identifier of it.
 // With ADemanderAvant (a send whose answer was lost), the platform is first
@@ -158,8 +162,12 @@ struct TkTenuIndecis {
 // file because it holds another one under AReference, EPlateformeFe says so
 // with IdTenu set: the file is not delivered. A refusal naming a holder that
 // cannot be told apart (its listing says nothing of it, or does not show
-// it) is undecided in the same way, on a first send too: a base put back
-// from a copy does not know what left after it. With ARefuseEnDouble (refused before as a
+// it) is undecided in the same way when an earlier send of this file is
+// recorded, and another's otherwise; a holder the listing does not show
+// sets AIndecis->NonMontre. ATenuNonMontre is such a holder an earlier check
+// met: while the search still does not show it, the check stops there
+// (nothing is uploaded to be refused again); shown, it is judged as any
+// listed file. With ARefuseEnDouble (refused before as a
 // second file, the holder unknown) the file is never sent again on its own.
 // With ARienTenu the user said the platform holds nothing of the invoice:
 // the file is sent once, without asking first. A refusal for a file held
@@ -168,7 +176,7 @@ struct TkTenuIndecis {
 QString EnvoyerFichier(const TkReglagesPlateforme& AReglages, const QByteArray& AOctets, const QString& ASyntaxe,
                        const QString& AReference, bool ADemanderAvant = false, const QStringList& AAutres = {},
                        bool ARefuseEnDouble = false, bool* AAbsent = nullptr, bool ARienTenu = false,
-                       TkTenuIndecis* AIndecis = nullptr);
+                       TkTenuIndecis* AIndecis = nullptr, const QString& ATenuNonMontre = QString());
 // The platform identifiers held by the other flows of AIdFlux's invoice (or
 // of its number), and those the user named another's for it.
 QStringList IdentifiantsDesAutresFlux(TkBase& ABase, qint64 AIdFlux);
@@ -187,8 +195,10 @@ void NoterEnvoiIncertainPar(TkBase& ABase, qint64 AIdFlux, const QString& APlate
 // How the flow's send came to be uncertain, as it happened: « l'envoi dont
 // la réponse s'est perdue », « l'envoi qui était en route quand Orv Ledra
 // s'est arrêté », « un envoi fait après la copie dont la base a été
-// reprise »…; empty when nothing records a send of it.
-QString OrigineEnvoiIncertain(TkBase& ABase, qint64 AIdFlux);
+// reprise »…; empty when nothing records a send of it. AParReprise tells
+// that the cause is the base's restore (a copy put back, a base new to this
+// workstation).
+QString OrigineEnvoiIncertain(TkBase& ABase, qint64 AIdFlux, bool* AParReprise = nullptr);
 // The flow's uncertain send was so refused as a second file.
 bool EnvoiRefuseEnDouble(TkBase& ABase, qint64 AIdFlux);
 // A check found that the platform holds nothing of the flow's file, and the
@@ -211,12 +221,15 @@ void NoterEnvoiRefuse(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme,
 // empty otherwise.
 QString EnvoiRefuse(TkBase& ABase, qint64 AIdFlux);
 // A check could not tell whether the file the platform holds under the
-// number is the flow's own (ATenu, an empty Id when it shows nothing): noted
-// in the journal ("ENVOI_INDECIS"); the send stays uncertain.
-void NoterTenuIndecis(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const TkEnvoiTenu& ATenu);
+// number is the flow's own (ATenu, an empty Id when it shows nothing;
+// ANonMontre when only a refusal named it): noted in the journal
+// ("ENVOI_INDECIS"); the send stays uncertain.
+void NoterTenuIndecis(TkBase& ABase, qint64 AIdFlux, const QString& APlateforme, const TkEnvoiTenu& ATenu,
+                      bool ANonMontre = false);
 // The held file of the flow's last check, when the check could not tell and
-// the user has not answered since; false otherwise.
-bool TenuIndecis(TkBase& ABase, qint64 AIdFlux, TkEnvoiTenu& ATenu);
+// the user has not answered since; false otherwise. ANonMontre receives
+// whether the platform's search did not show it.
+bool TenuIndecis(TkBase& ABase, qint64 AIdFlux, TkEnvoiTenu& ATenu, bool* ANonMontre = nullptr);
 // The user's answers to that question. The held file is the flow's own: its
 // identifier is noted as the flow's (NoterEnvoi). It is another's: noted
 // ("ENVOI_TENU_AUTRE"), it is never taken for the flow's file again, and the

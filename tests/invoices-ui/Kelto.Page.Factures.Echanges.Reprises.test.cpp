@@ -240,7 +240,19 @@ TEST_F(PageEchanges, UneBaseRemiseDUneCopieNeRenvoiePasCeQuiEstParti) {
                     EXPECT_EQ(BaseOuverte()->VersionSchema(), DerniereVersionSchema);
                     Ouvrir();
                     if (accepter) ::Cliquer(W("FAccepterBase"));
-                    if (accepter || posteNeuf) EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+                    if (accepter || posteNeuf) {
+                        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+                        // Above the register, before any send: why, as the base records it.
+                        const auto* alerte = W<TkAvis>("FAlerte");
+                        EXPECT_TRUE(alerte->isVisible());
+                        EXPECT_EQ(alerte->Titre(), posteNeuf ? QStringLiteral("La base est ouverte pour la première fois sur ce poste")
+                                                             : QStringLiteral("La base a été reprise d'une copie"));
+                        const QString ligne = alerte->Lignes().join(QLatin1Char(' '));
+                        EXPECT_TRUE(ligne.contains(QStringLiteral("L'envoi de la facture ") + Numero(facture)) &&
+                                    ligne.contains(posteNeuf ? QStringLiteral("un envoi fait ailleurs avant que la base soit ouverte sur ce poste")
+                                                             : QStringLiteral("un envoi fait après la copie dont la base a été reprise")))
+                            << ligne.toStdString();
+                    }
                     QStringList questions;
                     PoserRepondeur([&](TkQuestion& Q) {
                         questions << Q.Titre;

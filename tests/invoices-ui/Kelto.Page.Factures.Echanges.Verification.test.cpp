@@ -421,3 +421,90 @@ TEST_F(PageEchanges, LeFichierTenuSeDitDansLOrdreQuelQueSoitSonNom) {
     else qputenv("TZ", tz);
     tzset();
 }
+
+// ---- a holder the platform does not show
+
+// An earlier send of the file is recorded; the platform's search shows
+// nothing under the number, the user says it holds nothing, and the upload
+// is refused for a file (another base's) that the search does not list. The
+// question names the send the base records as it happened and what the
+// platform showed; it cannot make that file the invoice's, whichever button
+// is pressed first. Asked again, the check looks at the platform once more,
+// uploads nothing and asks the same; named another's, the file is refused.
+TEST_F(PageEchanges, UnFichierQueLaPlateformeNeMontrePasNeDevientJamaisCeluiDeLaFacture) {
+    Faux.Serveur.Router("GET", Evenements, [](const TkRequeteRecue&) { return TkReponseFausse(200, R"({"data":[],"has_after":false})"); });
+    const struct {
+        const char* Nom;
+        bool Afnor;
+        bool Copie;         // the base's restore, else a lost answer
+        const char* Cause;  // how the base says the earlier send
+    } cas[] = {
+        {"SUPER PDP, réponse perdue", false, false, "la réponse s'est perdue"},
+        {"SUPER PDP, base reprise", false, true, "après la copie dont la base a été reprise"},
+        {"AFNOR, réponse perdue", true, false, "la réponse s'est perdue"},
+        {"AFNOR, base reprise", true, true, "après la copie dont la base a été reprise"},
+    };
+    Ouvrir();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFauxAfnor afnor;
+        afnor.PoserFlux({});
+        TkFauxAfnor* a = c.Afnor ? &afnor : nullptr;
+        ReglerTenantLesNumeros(a, true, true, true);
+        const TkReglagesPlateforme reglages = LireReglagesPlateforme(Base());
+        const QString nom = reglages.NomPlateforme();
+        qint64 facture = 0;
+        const qint64 flux = Emis(facture);
+        const QString numero = Numero(facture);
+        // Another base's file under the number, which the search lags behind.
+        if (c.Afnor) afnor.RetarderRecherche(true);
+        else Faux.RetarderListe(true);
+        const QString etranger = EnvoyerFichier(reglages, "<Invoice>autre</Invoice>", QStringLiteral("CII"), numero);
+        NoterEnvoiIncertainPar(Base(), flux, reglages.Code, c.Copie ? MotifCopie : QString());
+        Page->OuvrirFacture(facture);
+
+        QList<TkQuestion> questions;
+        bool autre = false;
+        PoserRepondeur([&](TkQuestion& Q) {
+            questions << Q;
+            return Q.Oui == QStringLiteral("Elle ne détient rien") || !autre;
+        });
+        Cliquer("FEnvoyer");
+        Attendre();
+        ASSERT_EQ(questions.size(), 2);
+        const size_t depots = Depots(a);
+        for (int fois = 0; fois < 2; ++fois) {
+            const TkQuestion& q = questions.last();
+            EXPECT_NE(q.Oui, QStringLiteral("Oui"));
+            EXPECT_TRUE(q.Message.contains(FormatTraduit(QStringLiteral("(identifiant %s), mais sa recherche ne le montre pas"), {etranger})))
+                << q.Message.toStdString();
+            EXPECT_TRUE(q.Message.contains(QString::fromUtf8(c.Cause))) << q.Message.toStdString();
+            EXPECT_FALSE(q.Message.contains(QStringLiteral("en route"))) << q.Message.toStdString();
+            EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+            EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Envoi à vérifier"));
+            EXPECT_THROW(AdopterTenu(Base(), flux, etranger), Exception);
+            if (fois == 0) {
+                Page->OuvrirFacture(facture);
+                EXPECT_TRUE(W<TkValeur>("FInfoPlateforme")->Texte().contains(QStringLiteral("que sa recherche ne montre pas")));
+                Cliquer("FEnvoyer");
+                Attendre();
+                ASSERT_EQ(questions.size(), 3) << "one question, no loop";
+                EXPECT_EQ(Depots(a), depots) << "nothing uploaded to be refused again";
+            }
+        }
+        // The user names it another's: the search still shows nothing, the
+        // user says the platform holds nothing else, and this file leaves
+        // once, refused for that one.
+        autre = true;
+        Page->OuvrirFacture(facture);
+        Cliquer("FEnvoyer");
+        Attendre();
+        PoserRepondeur({});
+        EXPECT_EQ(questions.size(), 5);
+        EXPECT_EQ(Depots(a), depots + 1);
+        EXPECT_TRUE(IdPlateforme(flux).isEmpty());
+        EXPECT_EQ(StatutAuRegistre(facture), QStringLiteral("Refusée, numéro déjà tenu"));
+        if (c.Afnor) afnor.RetarderRecherche(false);
+        else Faux.RetarderListe(false);
+    }
+}

@@ -570,6 +570,9 @@ TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
         bool Ecart;
         // Beyond the cents of rounding: the totals the draft and the register show are the document's, said in that sentence.
         const char* Phrase = "";
+        // A final invoice deducting a deposit; its TTC read is then the net to pay, which no line makes.
+        TkMontant DejaPaye = {};
+        bool TtcEstLeNet = false;
     } cas[] = {
         {"sans totaux lus", rien, rien, rien, false, false},
         {"les mêmes", M("110"), M("20.55"), M("130.55"), false, false},
@@ -585,6 +588,11 @@ TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
         {"TTC hors de l'arrondi", M("110"), rien, M("130.58"), false, true,
          "Les lignes lues font 130,55 TTC, le document dit 130,58 TTC (écart de 0,03) : vérifiez les lignes."},
         {"autre, accepté", M("100"), rien, M("120"), true, false},
+        {"TTC net des acomptes", M("110"), rien, M("100.55"), false, true, "", M("30"), true},
+        {"TTC net des acomptes, HT autre", M("100"), rien, M("100.55"), false, true,
+         "Les lignes lues font 110,00 HT, le document dit 100,00 HT (écart de 10,00) : vérifiez les lignes.", M("30"), true},
+        {"acompte, TTC ni le total ni le net", M("110"), rien, M("120"), false, true,
+         "Les lignes lues font 130,55 TTC, le document dit 120,00 TTC (écart de 10,55) : vérifiez les lignes.", M("30")},
     };
     QMap<qint64, int> ids;
     for (int i = 0; i < int(std::size(cas)); ++i) {
@@ -598,6 +606,7 @@ TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
         f.ATvaLue = c.Tva.has_value();
         f.TotalTvaLu = c.Tva.value_or(TkMontant());
         f.EcartAccepte = c.Accepte;
+        f.DejaPaye = c.DejaPaye;
         ids.insert(EnregistrerFacture(*base, f), i);
         EXPECT_EQ(f.Ecart() && !f.EcartAccepte, c.Ecart) << c.Nom;
     }
@@ -612,9 +621,10 @@ TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
         const TkFactureSaisie f = LireFacture(*base, r.Id);
         EXPECT_EQ(f.EcartOuvert(), *c.Phrase != 0);
         if (*c.Phrase != 0) EXPECT_EQ(f.PhraseEcart().toStdString(), c.Phrase);
+        EXPECT_EQ(f.TtcDuDocument(), c.TtcEstLeNet ? rien : c.Ttc);
         if (!c.Ecart) continue;
         EXPECT_EQ(r.HtDuDocument, c.Ht);
-        EXPECT_EQ(r.TtcDuDocument, c.Ttc);
+        EXPECT_EQ(r.TtcDuDocument, c.TtcEstLeNet ? rien : c.Ttc);
         EXPECT_EQ(r.TotalHt, M("110"));
     }
     PoserReglagesFormat(ReglagesFrancais());

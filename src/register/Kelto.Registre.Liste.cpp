@@ -247,6 +247,23 @@ QList<TkFactureResume> FacturesValideesDuClient(TkBase& ABase, qint64 AIdClient,
     return liste;
 }
 
+void LierFacturesCitees(TkBase& ABase, TkFactureSaisie& AFacture) {
+    const QStringList types = AFacture.EstAvoir()                       ? QStringList{QStringLiteral("380"), QStringLiteral("386")}
+                              : AFacture.TypeCode == QLatin1String("380") ? QStringList{QStringLiteral("386")}
+                                                                          : QStringList();
+    QList<TkFactureResume> citables;
+    if (AFacture.IdClient != 0 && !types.isEmpty() && !AFacture.References.isEmpty())
+        citables = FacturesValideesDuClient(ABase, AFacture.IdClient, types);
+    for (TkReference& r : AFacture.References) {
+        r.IdCitee = 0;
+        const QString numero = r.Numero.trimmed();
+        for (const TkFactureResume& c : citables)
+            if (c.Numero.trimmed() == numero &&
+                (r.DateFacture.EstVide() || (!c.DateIllisible && c.DateFacture.Jours() == r.DateFacture.Jours())))
+                r.IdCitee = c.Id;
+    }
+}
+
 QList<qint64> AcomptesDejaCites(TkBase& ABase, qint64 AIdFacture) {
     QList<qint64> ids;
     TkRequete q = ABase.Requete(Sql("SELECT DISTINCT R.ID_CITEE FROM FACTURES_REFERENCES R JOIN FACTURES F ON F.ID = R.ID_FACTURE "

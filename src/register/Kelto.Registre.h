@@ -229,6 +229,13 @@ QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat = QStr
 // The client's validated invoices whose type code is one of ATypes, newest
 // first; their file fields are empty.
 QList<TkFactureResume> FacturesValideesDuClient(TkBase& ABase, qint64 AIdClient, const QStringList& ATypes);
+// Links each reference of AFacture to the invoice of the register it names,
+// from its number and, when it gives one, its date: a validated invoice of
+// AFacture's client of a kind it may cite (an invoice or a deposit invoice
+// for a credit note, a deposit invoice for a final invoice). A number the
+// register does not hold so, another client's or another kind's, links to
+// nothing (IdCitee 0), the reference kept as it is.
+void LierFacturesCitees(TkBase& ABase, TkFactureSaisie& AFacture);
 // The advance invoices ("386") already cited by a validated invoice other
 // than AIdFacture, each once.
 QList<qint64> AcomptesDejaCites(TkBase& ABase, qint64 AIdFacture);

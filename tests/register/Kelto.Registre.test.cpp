@@ -655,6 +655,53 @@ TEST(Registre, AdvanceInvoicesCitedByAnotherValidatedInvoice) {
     EXPECT_TRUE(AcomptesDejaCites(*base, finale).isEmpty());
 }
 
+// A reference is linked to the validated invoice of the citing document's client that bears its number (and its date
+// when it gives one), of a kind that document may cite; any other one of that number links to nothing.
+TEST(Registre, ReferencesLinkedToTheInvoiceTheyName) {
+    auto base = NouvelleBase();
+    const qint64 client = ClientBrut(*base, QStringLiteral("Dupont")), autreClient = ClientBrut(*base, QStringLiteral("Martin"));
+    const qint64 facture = ValideeBrute(*base, QStringLiteral("F-1"), QStringLiteral("2025-01-02"), client);
+    const qint64 acompte = ValideeBrute(*base, QStringLiteral("A-1"), QStringLiteral("2025-01-03"), client, QStringLiteral("386"));
+    ValideeBrute(*base, QStringLiteral("F-2"), QStringLiteral("2025-01-04"), autreClient);
+    ValideeBrute(*base, QStringLiteral("AV-1"), QStringLiteral("2025-01-05"), client, QStringLiteral("381"));
+    TkFactureSaisie brouillonF3 = Brouillon(client);
+    brouillonF3.Numero = QStringLiteral("F-3");
+    EnregistrerFacture(*base, brouillonF3);
+    const TkDate rien;
+    const struct {
+        const char* Nom;
+        const char* Type;
+        qint64 Client;
+        const char* Numero;
+        TkDate Date;
+        qint64 Citee;
+    } cas[] = {
+        {"avoir : la facture, sa date", "381", client, " F-1 ", TkDate::Encoder(2025, 1, 2), facture},
+        {"avoir : la facture sans date", "381", client, "F-1", rien, facture},
+        {"avoir : une facture d'acompte", "381", client, "A-1", rien, acompte},
+        {"avoir : une autre date", "381", client, "F-1", TkDate::Encoder(2025, 1, 3), 0},
+        {"avoir : la facture d'un autre client", "381", client, "F-2", rien, 0},
+        {"avoir : un avoir", "381", client, "AV-1", rien, 0},
+        {"avoir : un brouillon", "381", client, "F-3", rien, 0},
+        {"avoir : un numéro inconnu", "381", client, "F-9", TkDate::Encoder(2025, 1, 2), 0},
+        {"avoir sans client", "381", 0, "F-1", rien, 0},
+        {"facture finale : son acompte", "380", client, "A-1", rien, acompte},
+        {"facture finale : une facture", "380", client, "F-1", rien, 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFactureSaisie f = NouvelleFacture(QString::fromLatin1(c.Type));
+        f.IdClient = c.Client;
+        f.References = {TkReference{QString::fromUtf8(c.Numero), c.Date, 12345}};
+        LierFacturesCitees(*base, f);
+        ASSERT_EQ(f.References.size(), 1);
+        EXPECT_EQ(f.References[0].IdCitee, c.Citee);
+        // Linked or not, the reference says what the document cites.
+        EXPECT_EQ(f.References[0].Numero, QString::fromUtf8(c.Numero));
+        EXPECT_EQ(f.References[0].DateFacture, c.Date);
+    }
+}
+
 // ---------------------------------------------------------------- series in the base
 
 // The characters the number of an e-invoice admits: letters, digits and "+ - _ /".

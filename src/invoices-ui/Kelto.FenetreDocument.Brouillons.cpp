@@ -141,6 +141,8 @@ void TkFenetreDocument::CreerBrouillons() {
                 if (!FCsv) throw;
                 throw EkMontant(FormatTraduit(QStringLiteral("Facture %s du fichier : %s"), {lecture.Numero, e.Message()}));
             }
+            // The reading knows the invoice it cites by its number only: the register tells which one it is.
+            LierFacturesCitees(FB, brouillon);
             if (!ecart.isEmpty()) GarderTotauxDuDocument(lecture, brouillon);
             // The notice of the reading, another seller first, stays with the draft until the user settles it.
             brouillon.Doutes.Remarques.clear();
@@ -334,6 +336,7 @@ void TkFenetreDocument::CreerBrouillonFe() {
         TkFactureSaisie brouillon = FLu.Saisie;
         brouillon.IdDocument = idDocument;
         brouillon.IdClient = idClient;
+        LierFacturesCitees(FB, brouillon);
         const QString numero = brouillon.Numero.trimmed();
         const bool efface = RegerNumero(FB, brouillon);
         r.Ids << EnregistrerFacture(FB, brouillon);

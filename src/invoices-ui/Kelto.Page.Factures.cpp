@@ -152,9 +152,12 @@ QList<TkLigneTotal> TkPageFactures::LignesTotaux() const {
                                     {FormaterMontant(ALignes), FormaterMontant((ADocument - ALignes).Abs())});
         return l;
     };
+    // A net to pay the document prints as its total is no total of its lines.
+    const std::optional<TkMontant> ttcLu = f.TtcDuDocument();
     QList<TkLigneTotal> r{total(Traduire(QStringLiteral("Total HT")), !f.SansHtLu, f.TotalHtLu, f.TotalHt, false)};
-    if (document && (f.ATvaLue || (!f.SansHtLu && !f.SansTtcLu))) {
-        r << total(Traduire(QStringLiteral("TVA")), true, f.ATvaLue ? f.TotalTvaLu : f.TotalTtcLu - f.TotalHtLu, f.TotalTva, false);
+    if (document && (f.ATvaLue || (!f.SansHtLu && ttcLu))) {
+        r << total(Traduire(QStringLiteral("TVA")), true, f.ATvaLue ? f.TotalTvaLu : ttcLu.value_or(TkMontant()) - f.TotalHtLu, f.TotalTva,
+                   false);
     } else {
         const QList<TkTvaFacture>& tva = f.Tva;
         for (qsizetype i = 0; i < tva.size(); ++i) {
@@ -178,7 +181,7 @@ QList<TkLigneTotal> TkPageFactures::LignesTotaux() const {
         }
         if (tva.isEmpty()) r << TkLigneTotal{Traduire(QStringLiteral("TVA")), TkMontant(), false, false, QString()};
     }
-    TkLigneTotal ttc = total(Traduire(QStringLiteral("Total TTC")), !f.SansTtcLu, f.TotalTtcLu, f.TotalTtc, true);
+    TkLigneTotal ttc = total(Traduire(QStringLiteral("Total TTC")), ttcLu.has_value(), ttcLu.value_or(TkMontant()), f.TotalTtc, true);
     ttc.Filet = true;
     r << ttc;
     if (f.DejaPaye != TkMontant()) {

@@ -245,15 +245,8 @@ TkLectureFE LireFichierFe(TkBase& ABase, const QString& AFichier) {
             ++notesLaissees;
     }
 
-    for (const TkFeFactureAnterieure& a : fe.FacturesAnterieures) {
-        TkReference ref;
-        ref.Numero = a.Numero;
-        ref.DateFacture = a.Date;
-        const TkValeurSql id =
-            ABase.Valeur(QStringLiteral("SELECT ID FROM FACTURES WHERE NUMERO = ? AND ETAT = 'VALIDEE'"), {a.Numero});
-        ref.IdCitee = id.EstNul() ? 0 : id.Entier();
-        s.References.append(ref);
-    }
+    // Linked to the register's invoices with the draft, once its client is known.
+    for (const TkFeFactureAnterieure& a : fe.FacturesAnterieures) s.References.append(TkReference{a.Numero, a.Date, 0});
 
     int prixDerives = 0;
     int unitesInconnues = 0;

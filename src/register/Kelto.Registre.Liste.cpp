@@ -27,7 +27,7 @@ const char* const ColonnesResume =
     "(F.TOTAL_HT_LU <> F.TOTAL_HT OR F.TOTAL_TTC_LU <> F.TOTAL_TTC OR F.TOTAL_TVA_LU <> F.TOTAL_TVA), "
     "F.TOTAL_HT_LU, F.TOTAL_TTC_LU, F.TOTAL_HT, F.TOTAL_TVA_LU, F.TOTAL_TVA, "
     "CASE WHEN F.TOTAL_HT_LU IS NOT NULL OR F.TOTAL_TTC_LU IS NOT NULL THEN "
-    "(SELECT COUNT(*) FROM FACTURES_LIGNES L WHERE L.ID_FACTURE = F.ID) END";
+    "(SELECT COUNT(*) FROM FACTURES_LIGNES L WHERE L.ID_FACTURE = F.ID) END, F.DEJA_PAYE, F.NET_A_PAYER";
 const char* const OrdreRegistre = " ORDER BY F.DATE_FACTURE DESC, F.ID DESC";
 
 // Repeated texts of a long list (states, types, circuits, client names,
@@ -115,13 +115,14 @@ void LireResume(const TkRequete& AQ, TkTextesPartages& APartages, TkFactureResum
     AR.Ecart = AQ.Colonne(9).Entier() != 0;
     if (AR.Ecart) {
         AR.HtDuDocument = MontantDeColonne(AQ.Colonne(10));
-        AR.TtcDuDocument = MontantDeColonne(AQ.Colonne(11));
+        const qint64 lignes = AQ.Colonne(15).Entier();
+        AR.TtcDuDocument = TotalTtcDuDocument(MontantDeColonne(AQ.Colonne(11)), MontantDeColonne(AQ.Colonne(16)).value_or(TkMontant()),
+                                              MontantDeColonne(AQ.Colonne(17)).value_or(TkMontant()), lignes);
         AR.TotalHt = MontantDeColonne(AQ.Colonne(12)).value_or(TkMontant());
         // Its lines miss the document's totals beyond rounding: the register shows the document's.
         if (!AR.TotalIllisible)
             AR.PhraseEcart = PhraseEcart(AR.HtDuDocument, MontantDeColonne(AQ.Colonne(13)), AR.TtcDuDocument, AR.TotalHt,
-                                         MontantDeColonne(AQ.Colonne(14)).value_or(TkMontant()), AR.TotalTtc,
-                                         AQ.Colonne(15).Entier());
+                                         MontantDeColonne(AQ.Colonne(14)).value_or(TkMontant()), AR.TotalTtc, lignes);
         AR.EcartOuvert = !AR.PhraseEcart.isEmpty();
     }
 }
@@ -244,6 +245,23 @@ QList<TkFactureResume> FacturesValideesDuClient(TkBase& ABase, qint64 AIdClient,
         LireResume(q, partages, liste.emplaceBack());
     }
     return liste;
+}
+
+void LierFacturesCitees(TkBase& ABase, TkFactureSaisie& AFacture) {
+    const QStringList types = AFacture.EstAvoir()                       ? QStringList{QStringLiteral("380"), QStringLiteral("386")}
+                              : AFacture.TypeCode == QLatin1String("380") ? QStringList{QStringLiteral("386")}
+                                                                          : QStringList();
+    QList<TkFactureResume> citables;
+    if (AFacture.IdClient != 0 && !types.isEmpty() && !AFacture.References.isEmpty())
+        citables = FacturesValideesDuClient(ABase, AFacture.IdClient, types);
+    for (TkReference& r : AFacture.References) {
+        r.IdCitee = 0;
+        const QString numero = r.Numero.trimmed();
+        for (const TkFactureResume& c : citables)
+            if (c.Numero.trimmed() == numero &&
+                (r.DateFacture.EstVide() || (!c.DateIllisible && c.DateFacture.Jours() == r.DateFacture.Jours())))
+                r.IdCitee = c.Id;
+    }
 }
 
 QList<qint64> AcomptesDejaCites(TkBase& ABase, qint64 AIdFacture) {

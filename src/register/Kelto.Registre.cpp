@@ -154,15 +154,24 @@ QString PhraseEcart(const std::optional<TkMontant>& AHtDuDocument, const std::op
     return QString();
 }
 
+std::optional<TkMontant> TotalTtcDuDocument(const std::optional<TkMontant>& ATtcLu, TkMontant ADejaPaye, TkMontant ANetAPayer,
+                                            qsizetype ALignes) {
+    if (ATtcLu && ADejaPaye != TkMontant() &&
+        ::PhraseEcart(std::nullopt, std::nullopt, ATtcLu, TkMontant(), TkMontant(), ANetAPayer, ALignes).isEmpty())
+        return std::nullopt;
+    return ATtcLu;
+}
+
+std::optional<TkMontant> TkFactureSaisie::TtcDuDocument() const {
+    if (!ATotauxLus || SansTtcLu) return std::nullopt;
+    return TotalTtcDuDocument(TotalTtcLu, DejaPaye, NetAPayer, Lignes.size());
+}
+
 QString TkFactureSaisie::PhraseEcart() const {
     if (!ATotauxLus) return QString();
     const auto lu = [](bool ALu, TkMontant AMontant) { return ALu ? std::optional<TkMontant>(AMontant) : std::nullopt; };
-    std::optional<TkMontant> ttc = lu(!SansTtcLu, TotalTtcLu);
-    // A document may state the amount to pay, its deposits deducted, as its total with VAT.
-    if (ttc && DejaPaye != TkMontant() &&
-        ::PhraseEcart(std::nullopt, std::nullopt, ttc, TkMontant(), TkMontant(), NetAPayer, Lignes.size()).isEmpty())
-        ttc.reset();
-    return ::PhraseEcart(lu(!SansHtLu, TotalHtLu), lu(ATvaLue, TotalTvaLu), ttc, TotalHt, TotalTva, TotalTtc, Lignes.size());
+    return ::PhraseEcart(lu(!SansHtLu, TotalHtLu), lu(ATvaLue, TotalTvaLu), TtcDuDocument(), TotalHt, TotalTva, TotalTtc,
+                         Lignes.size());
 }
 
 bool TkFactureSaisie::EcartHorsArrondi() const { return !PhraseEcart().isEmpty(); }

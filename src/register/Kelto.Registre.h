@@ -105,6 +105,9 @@ struct TkFactureSaisie {
     bool EcartOuvert() const;
     // PhraseEcart of its totals; empty without a gap beyond rounding.
     QString PhraseEcart() const;
+    // TotalTtcDuDocument of its totals: the document's total with VAT its
+    // lines are to make; none when it stated none, or stated the net to pay.
+    std::optional<TkMontant> TtcDuDocument() const;
     // Derives every amount from the lines: categories (in a normal sale, a
     // line at 0 % is exempt when the invoice states the reason), natures, line
     // amounts, the VAT breakdown (rounded once per rate), totals, the amount
@@ -135,6 +138,12 @@ bool EcartHorsArrondi(const std::optional<TkMontant>& AHtDuDocument, const std::
 QString PhraseEcart(const std::optional<TkMontant>& AHtDuDocument, const std::optional<TkMontant>& ATvaDuDocument,
                     const std::optional<TkMontant>& ATtcDuDocument, TkMontant AHt, TkMontant ATva, TkMontant ATtc,
                     qsizetype ALignes);
+// The total with VAT a document states, as one its lines are to make: none
+// when it stated none, or when it is the amount left to pay once the deposits
+// the invoice deducts are taken off (within the cents of rounding), which a
+// final invoice may print as its total.
+std::optional<TkMontant> TotalTtcDuDocument(const std::optional<TkMontant>& ATtcLu, TkMontant ADejaPaye, TkMontant ANetAPayer,
+                                            qsizetype ALignes);
 
 // The sentence naming the first total of the invoice (HT, a rate's base or
 // VAT, VAT, TTC, already paid, net to pay) beyond TkMontant::Plafond(), as
@@ -196,7 +205,8 @@ struct TkFactureResume {
     bool DoutesLus = false;  // a draft that keeps what the reading of its document left in doubt (Kelto.Doutes)
     // A draft whose lines do not make the totals its source document states,
     // not yet accepted (TkFactureSaisie::Ecart): those totals, the one the
-    // document did not state as nothing, and the lines' total without VAT.
+    // document did not state as nothing (its total with VAT also when it is
+    // the net to pay, TotalTtcDuDocument), and the lines' total without VAT.
     bool Ecart = false;
     std::optional<TkMontant> HtDuDocument;
     std::optional<TkMontant> TtcDuDocument;
@@ -219,6 +229,13 @@ QList<TkFactureResume> ListerFactures(TkBase& ABase, const QString& AEtat = QStr
 // The client's validated invoices whose type code is one of ATypes, newest
 // first; their file fields are empty.
 QList<TkFactureResume> FacturesValideesDuClient(TkBase& ABase, qint64 AIdClient, const QStringList& ATypes);
+// Links each reference of AFacture to the invoice of the register it names,
+// from its number and, when it gives one, its date: a validated invoice of
+// AFacture's client of a kind it may cite (an invoice or a deposit invoice
+// for a credit note, a deposit invoice for a final invoice). A number the
+// register does not hold so, another client's or another kind's, links to
+// nothing (IdCitee 0), the reference kept as it is.
+void LierFacturesCitees(TkBase& ABase, TkFactureSaisie& AFacture);
 // The advance invoices ("386") already cited by a validated invoice other
 // than AIdFacture, each once.
 QList<qint64> AcomptesDejaCites(TkBase& ABase, qint64 AIdFacture);

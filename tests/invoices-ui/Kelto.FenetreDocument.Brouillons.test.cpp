@@ -244,6 +244,68 @@ TEST_F(FenetreDocument, ImporterUneFacture) {
     EXPECT_FALSE(montree);
 }
 
+// A credit note's draft is linked to the invoice of the register its document cites, whether read from a page or
+// from an e-invoice file: the validated invoice of its client of that number. Another client's invoice of that number,
+// or a number the register does not hold, links to nothing, and the draft keeps the number and date read.
+TEST_F(FenetreDocument, UnAvoirLuCiteLaFactureDuRegistre) {
+    TkClient dupont = ClientExemple();
+    dupont.Nom = QStringLiteral("SARL Dupont");
+    dupont.Siren = QStringLiteral("552100554");
+    const qint64 idDupont = EnregistrerClient(*B, dupont);
+    TkClient ouest = ClientExemple();
+    const qint64 idOuest = EnregistrerClient(*B, ouest);
+    const auto validee = [&](const char* ANumero, qint64 AClient) {
+        B->Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, TYPE_CODE, DATE_FACTURE, ID_CLIENT, CIRCUIT, TOTAL_TTC, "
+                                   "VALIDEE_LE, CREE_LE, MODIFIE_LE) VALUES ('VALIDEE', ?, '380', '2024-03-01', ?, "
+                                   "'FACTURE_ELECTRONIQUE', 3360000, 'x', 'x', 'x')"),
+                    {QString::fromLatin1(ANumero), AClient});
+        return B->DernierId();
+    };
+    const qint64 deDupont = validee("F-2024-001", idDupont), deOuest = validee("F-2024-002", idOuest);
+    int n = 0;
+    // SARL Dupont's credit note, as a workbook.
+    const auto page = [&](const char* ACitee) {
+        QByteArray feuille = FeuilleFacture("AVOIR N° AV-2024-010");
+        const QByteArray phrase = QByteArray("Cet avoir porte sur la facture ") + ACitee + " du 01/03/2024.";
+        feuille.replace("</sheetData>", Rangee(20, Cellule("A20", phrase.constData())) + "</sheetData>");
+        return Classeur(QStringLiteral("avoir-%1.xlsx").arg(++n), {feuille});
+    };
+    // Menuiserie Ouest's credit note, as an e-invoice file.
+    const auto fichierFe = [&](const char* ACitee) {
+        TkFacture f = FactureFe(QStringLiteral("AV-2024-011"));
+        f.TypeCode = QStringLiteral("381");
+        f.AjouterFactureAnterieure(QString::fromLatin1(ACitee), TkDate::Encoder(2024, 3, 1));
+        return Fichier(QStringLiteral("avoir-%1.xml").arg(++n), EcrireCii(f));
+    };
+    const struct {
+        const char* Nom;
+        QString Fichier;
+        qint64 Client;
+        const char* Citee;
+        qint64 IdCitee;
+    } cas[] = {
+        {"page : la facture du client", page("F-2024-001"), idDupont, "F-2024-001", deDupont},
+        {"page : la facture d'un autre client", page("F-2024-002"), idDupont, "F-2024-002", 0},
+        {"page : un numéro inconnu", page("F-2024-999"), idDupont, "F-2024-999", 0},
+        {"fichier : la facture du client", fichierFe("F-2024-002"), idOuest, "F-2024-002", deOuest},
+        {"fichier : la facture d'un autre client", fichierFe("F-2024-001"), idOuest, "F-2024-001", 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkBrouillonsLus r;
+        QString erreur;
+        ASSERT_TRUE(Importer(*B, c.Fichier, r, erreur, Creer)) << S(erreur);
+        ASSERT_EQ(r.Ids.size(), 1);
+        const TkFactureSaisie avoir = LireFacture(*B, r.Ids[0]);
+        EXPECT_EQ(S(avoir.TypeCode), "381");
+        EXPECT_EQ(avoir.IdClient, c.Client);
+        ASSERT_EQ(avoir.References.size(), 1);
+        EXPECT_EQ(S(avoir.References[0].Numero), c.Citee);
+        EXPECT_EQ(avoir.References[0].DateFacture, TkDate::Encoder(2024, 3, 1));
+        EXPECT_EQ(avoir.References[0].IdCitee, c.IdCitee);
+    }
+}
+
 // "Créer le brouillon" asks before a draft whose lines do not make the document's total; "Revenir à la
 // lecture" creates nothing, "Créer quand même" creates it with the totals the document states, kept
 // until the user settles them; lines that make the total are not asked about. A reading whose lines do

@@ -305,3 +305,45 @@ TEST_F(PageFactures, UneListeQuiEchoueSeMontreUneFoisEnAvisRouge) {
     EXPECT_EQ(Registre()->Nombre(), 0);
     EXPECT_TRUE(Contient(Image(), avis->geometry(), CouleurErreur));
 }
+
+// A final invoice whose page prints the net to pay, its deposit deducted, under the total its lines make: that net is
+// no total of the lines. The register and the draft show the lines' total with VAT, and a gap only where a total the
+// document states misses the lines'.
+TEST_F(PageFactures, UnNetAPayerSousLeTotalNEstPasUnEcart) {
+    // 100 HT and 120 TTC from the lines, a deposit of 30 it cites: 90 to pay, printed as the document's total.
+    const TkReference acompte = Ref(ValideDe(QStringLiteral("386"), 25));
+    const auto lu = [&](int AHtDuDocument) {
+        TkFactureSaisie f = Brouillon(Juin(10));
+        f.References = {acompte};
+        f.DejaPaye = TkMontant::DeEntier(30);
+        f.ATotauxLus = true;
+        f.TotalHtLu = TkMontant::DeEntier(AHtDuDocument);
+        f.TotalTtcLu = TkMontant::DeEntier(90);
+        return EnregistrerFacture(Base(), f);
+    };
+    const qint64 juste = lu(100), ecart = lu(80);
+    const QString phrase = QStringLiteral("Les lignes lues font 100,00 HT, le document dit 80,00 HT (écart de 20,00) : vérifiez les lignes.");
+    Ouvrir();
+    const struct {
+        qint64 Id;
+        const char* Statut;
+        QString Indice;
+    } cas[] = {{juste, "", QString()}, {ecart, "lignes : 100,00 € HT, écart de 20,00 €", phrase}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Statut);
+        TkRangee r;
+        for (int i = 0; i < Registre()->Nombre(); ++i)
+            if (Registre()->Rangee(i).Id == c.Id) r = Registre()->Rangee(i);
+        ASSERT_EQ(r.Id, c.Id);
+        EXPECT_EQ(S(r.Cellules.value(4)), "120,00 €");
+        EXPECT_EQ(S(r.Cellules.value(7)), c.Statut);
+        EXPECT_EQ(r.Indices.value(4), c.Indice);
+    }
+    Page->OuvrirFacture(ecart);
+    QStringList totaux;
+    for (const TkLigneTotal& l : Page->LignesTotaux())
+        totaux << l.Libelle + QStringLiteral(" ") + FormaterMontant(l.Montant) + (l.Ecart.isEmpty() ? QString() : QStringLiteral(" / ") + l.Ecart);
+    EXPECT_EQ(totaux, (QStringList{QStringLiteral("Total HT 80,00 € / lignes : 100,00 € · écart de 20,00 €"), QStringLiteral("TVA 20 % 20,00 €"),
+                                   QStringLiteral("Total TTC 120,00 €"), QStringLiteral("Acomptes déduits -30,00 €"),
+                                   QStringLiteral("Net à payer 90,00 €")}));
+}

@@ -233,11 +233,6 @@ TEST(LectureFE, EstFichierFeEtLimites) {
 
 TEST(LectureFE, CasDeLecture) {
     auto base = BaseEntreprise();
-    // A validated invoice the file cites.
-    base->Executer(QStringLiteral("INSERT INTO FACTURES (ETAT, NUMERO, TYPE_CODE, DATE_FACTURE, CIRCUIT, TOTAL_TTC, VALIDEE_LE, "
-                                  "CREE_LE, MODIFIE_LE) VALUES ('VALIDEE', 'FA-2024-0090', '380', '2024-02-01', "
-                                  "'FACTURE_ELECTRONIQUE', 1200, 'x', 'x', 'x')"));
-    const qint64 citee = base->DernierId();
 
     struct TkCas {
         const char* Nom;
@@ -439,11 +434,11 @@ TEST(LectureFE, CasDeLecture) {
              f.CalculerTotaux();
          },
          {},
-         [&](const TkLectureFE& l) {
+         [](const TkLectureFE& l) {
              EXPECT_EQ(l.Saisie.DejaPaye, M(100));
              EXPECT_EQ(l.Saisie.NetAPayer, M(980));
              ASSERT_EQ(l.Saisie.References.size(), 1);
-             EXPECT_EQ(l.Saisie.References[0].IdCitee, citee);
+             EXPECT_EQ(S(l.Saisie.References[0].Numero), "FA-2024-0090");
              EXPECT_EQ(l.Saisie.References[0].DateFacture, TkDate::Encoder(2024, 2, 1));
              EXPECT_EQ(S(l.Remarques),
                        S(QStringList{Prestations, QStringLiteral("Le fichier déduit un acompte : vérifiez dans la facture les acomptes "

@@ -570,6 +570,9 @@ TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
         bool Ecart;
         // Beyond the cents of rounding: the totals the draft and the register show are the document's, said in that sentence.
         const char* Phrase = "";
+        // A final invoice deducting a deposit; its TTC read is then the net to pay, which no line makes.
+        TkMontant DejaPaye = {};
+        bool TtcEstLeNet = false;
     } cas[] = {
         {"sans totaux lus", rien, rien, rien, false, false},
         {"les mêmes", M("110"), M("20.55"), M("130.55"), false, false},
@@ -585,6 +588,11 @@ TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
         {"TTC hors de l'arrondi", M("110"), rien, M("130.58"), false, true,
          "Les lignes lues font 130,55 TTC, le document dit 130,58 TTC (écart de 0,03) : vérifiez les lignes."},
         {"autre, accepté", M("100"), rien, M("120"), true, false},
+        {"TTC net des acomptes", M("110"), rien, M("100.55"), false, true, "", M("30"), true},
+        {"TTC net des acomptes, HT autre", M("100"), rien, M("100.55"), false, true,
+         "Les lignes lues font 110,00 HT, le document dit 100,00 HT (écart de 10,00) : vérifiez les lignes.", M("30"), true},
+        {"acompte, TTC ni le total ni le net", M("110"), rien, M("120"), false, true,
+         "Les lignes lues font 130,55 TTC, le document dit 120,00 TTC (écart de 10,55) : vérifiez les lignes.", M("30")},
     };
     QMap<qint64, int> ids;
     for (int i = 0; i < int(std::size(cas)); ++i) {
@@ -598,6 +606,7 @@ TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
         f.ATvaLue = c.Tva.has_value();
         f.TotalTvaLu = c.Tva.value_or(TkMontant());
         f.EcartAccepte = c.Accepte;
+        f.DejaPaye = c.DejaPaye;
         ids.insert(EnregistrerFacture(*base, f), i);
         EXPECT_EQ(f.Ecart() && !f.EcartAccepte, c.Ecart) << c.Nom;
     }
@@ -612,9 +621,10 @@ TEST(Registre, ADraftMissingItsDocumentsTotalsIsMarked) {
         const TkFactureSaisie f = LireFacture(*base, r.Id);
         EXPECT_EQ(f.EcartOuvert(), *c.Phrase != 0);
         if (*c.Phrase != 0) EXPECT_EQ(f.PhraseEcart().toStdString(), c.Phrase);
+        EXPECT_EQ(f.TtcDuDocument(), c.TtcEstLeNet ? rien : c.Ttc);
         if (!c.Ecart) continue;
         EXPECT_EQ(r.HtDuDocument, c.Ht);
-        EXPECT_EQ(r.TtcDuDocument, c.Ttc);
+        EXPECT_EQ(r.TtcDuDocument, c.TtcEstLeNet ? rien : c.Ttc);
         EXPECT_EQ(r.TotalHt, M("110"));
     }
     PoserReglagesFormat(ReglagesFrancais());
@@ -643,6 +653,53 @@ TEST(Registre, AdvanceInvoicesCitedByAnotherValidatedInvoice) {
                    {finale});
     EXPECT_EQ(AcomptesDejaCites(*base, 0), (QList<qint64>{acompte}));
     EXPECT_TRUE(AcomptesDejaCites(*base, finale).isEmpty());
+}
+
+// A reference is linked to the validated invoice of the citing document's client that bears its number (and its date
+// when it gives one), of a kind that document may cite; any other one of that number links to nothing.
+TEST(Registre, ReferencesLinkedToTheInvoiceTheyName) {
+    auto base = NouvelleBase();
+    const qint64 client = ClientBrut(*base, QStringLiteral("Dupont")), autreClient = ClientBrut(*base, QStringLiteral("Martin"));
+    const qint64 facture = ValideeBrute(*base, QStringLiteral("F-1"), QStringLiteral("2025-01-02"), client);
+    const qint64 acompte = ValideeBrute(*base, QStringLiteral("A-1"), QStringLiteral("2025-01-03"), client, QStringLiteral("386"));
+    ValideeBrute(*base, QStringLiteral("F-2"), QStringLiteral("2025-01-04"), autreClient);
+    ValideeBrute(*base, QStringLiteral("AV-1"), QStringLiteral("2025-01-05"), client, QStringLiteral("381"));
+    TkFactureSaisie brouillonF3 = Brouillon(client);
+    brouillonF3.Numero = QStringLiteral("F-3");
+    EnregistrerFacture(*base, brouillonF3);
+    const TkDate rien;
+    const struct {
+        const char* Nom;
+        const char* Type;
+        qint64 Client;
+        const char* Numero;
+        TkDate Date;
+        qint64 Citee;
+    } cas[] = {
+        {"avoir : la facture, sa date", "381", client, " F-1 ", TkDate::Encoder(2025, 1, 2), facture},
+        {"avoir : la facture sans date", "381", client, "F-1", rien, facture},
+        {"avoir : une facture d'acompte", "381", client, "A-1", rien, acompte},
+        {"avoir : une autre date", "381", client, "F-1", TkDate::Encoder(2025, 1, 3), 0},
+        {"avoir : la facture d'un autre client", "381", client, "F-2", rien, 0},
+        {"avoir : un avoir", "381", client, "AV-1", rien, 0},
+        {"avoir : un brouillon", "381", client, "F-3", rien, 0},
+        {"avoir : un numéro inconnu", "381", client, "F-9", TkDate::Encoder(2025, 1, 2), 0},
+        {"avoir sans client", "381", 0, "F-1", rien, 0},
+        {"facture finale : son acompte", "380", client, "A-1", rien, acompte},
+        {"facture finale : une facture", "380", client, "F-1", rien, 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkFactureSaisie f = NouvelleFacture(QString::fromLatin1(c.Type));
+        f.IdClient = c.Client;
+        f.References = {TkReference{QString::fromUtf8(c.Numero), c.Date, 12345}};
+        LierFacturesCitees(*base, f);
+        ASSERT_EQ(f.References.size(), 1);
+        EXPECT_EQ(f.References[0].IdCitee, c.Citee);
+        // Linked or not, the reference says what the document cites.
+        EXPECT_EQ(f.References[0].Numero, QString::fromUtf8(c.Numero));
+        EXPECT_EQ(f.References[0].DateFacture, c.Date);
+    }
 }
 
 // ---------------------------------------------------------------- series in the base

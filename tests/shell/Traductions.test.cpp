@@ -218,6 +218,79 @@ QStringList TextesDuChamp(const QString& ASource, const TkFonction& AFonction, c
     return ColonneDuTableau(corps, d.capturedEnd() - 1, position);
 }
 
+// The C++ sources, by their path from the project's folder.
+QMap<QString, QString> Sources() {
+    QMap<QString, QString> sources;
+    QDirIterator it(QStringLiteral(LEDRA_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString chemin = it.next();
+        sources.insert(chemin.mid(chemin.indexOf(QStringLiteral("/src/")) + 1), Lire(chemin));
+    }
+    return sources;
+}
+
+// Every text the sources write: each run of string literals with nothing but
+// blanks and comments between them, joined as the compiler joins them (raw
+// literals as they stand); character literals, comments and numbers are read
+// past so that no quote in them is taken for a string's.
+QSet<QString> TextesEcrits() {
+    QSet<QString> r;
+    for (const QString& s : Sources()) {
+        std::optional<QString> suite;
+        const auto finir = [&] {
+            if (suite) r.insert(*suite);
+            suite.reset();
+        };
+        const auto fin = [&](qsizetype AFin) { return AFin < 0 ? s.size() : AFin; };
+        for (qsizetype i = 0; i < s.size();) {
+            const QChar c = s[i];
+            if (s.mid(i, 2) == QLatin1String("//")) {
+                i = fin(s.indexOf(QLatin1Char('\n'), i));
+            } else if (s.mid(i, 2) == QLatin1String("/*")) {
+                const qsizetype j = s.indexOf(QLatin1String("*/"), i + 2);
+                i = j < 0 ? s.size() : j + 2;
+            } else if (c.isSpace()) {
+                ++i;
+            } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+                // A word, a number (its digits' separators too), or a literal's prefix.
+                qsizetype j = i;
+                while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_') ||
+                                        (s[j] == QLatin1Char('\'') && c.isDigit() && j + 1 < s.size() && s[j + 1].isLetterOrNumber())))
+                    ++j;
+                const QString mot = s.mid(i, j - i);
+                static const QStringList brutes{QStringLiteral("R"), QStringLiteral("u8R"), QStringLiteral("uR"), QStringLiteral("UR"),
+                                                QStringLiteral("LR")};
+                static const QStringList prefixes{QStringLiteral("u8"), QStringLiteral("u"), QStringLiteral("U"), QStringLiteral("L")};
+                const bool litteral = j < s.size() && s[j] == QLatin1Char('"');
+                if (litteral && brutes.contains(mot)) {
+                    const qsizetype ouverture = fin(s.indexOf(QLatin1Char('('), j));
+                    const QString fermeture = u')' + s.mid(j + 1, ouverture - j - 1) + u'"';
+                    const qsizetype k = fin(s.indexOf(fermeture, ouverture));
+                    suite = suite.value_or(QString()) + s.mid(ouverture + 1, k - ouverture - 1);
+                    i = k + fermeture.size();
+                } else {
+                    if (!(litteral && prefixes.contains(mot))) finir();
+                    i = j;
+                }
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                qsizetype j = i + 1;
+                while (j < s.size() && s[j] != c) j += s[j] == QLatin1Char('\\') ? 2 : 1;
+                if (c == QLatin1Char('"'))
+                    suite = suite.value_or(QString()) + TexteDesLitteraux(s.mid(i, j - i + 1));
+                else
+                    finir();
+                i = j + 1;
+            } else {
+                finir();
+                ++i;
+            }
+        }
+        finir();
+    }
+    return r;
+}
+
 // Every text the sources hand to the translation, with its file: the literals
 // written in the calls of Traduire, TraduirePluriel, FormatTraduit and
 // FormatPluriel (both forms of a plural), and those that reach them through
@@ -228,13 +301,7 @@ QStringList TextesDuChamp(const QString& ASource, const TkFonction& AFonction, c
 // A text from elsewhere (a member, a table of another function) is the
 // windows' pass's.
 QMap<QString, QString> TextesDesAppels() {
-    QMap<QString, QString> sources;
-    QDirIterator it(QStringLiteral(LEDRA_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString chemin = it.next();
-        sources.insert(chemin.mid(chemin.indexOf(QStringLiteral("/src/")) + 1), Lire(chemin));
-    }
+    const QMap<QString, QString> sources = Sources();
     // (name, file; empty for every file) -> the positions of its texts.
     QMap<std::pair<QString, QString>, QSet<int>> puits{{{QStringLiteral("Traduire"), QString()}, {0}},
                                                        {{QStringLiteral("TraduirePluriel"), QString()}, {0, 1}},
@@ -349,6 +416,14 @@ TEST(Traductions, LaReferenceTientChaqueTexteEcritDansLesAppels) {
         EXPECT_TRUE(textes.contains(QString::fromUtf8(connu))) << connu;
     const QStringList cles = textes.keys();
     EXPECT_EQ(Manquants(QSet<QString>(cles.begin(), cles.end()), ClesDeLaReference(), textes), "");
+}
+
+// Nor does the reference keep a text no source writes any more: a translator
+// would translate it for nothing (its own notes, "_…", apart).
+TEST(Traductions, LaReferenceNeTientQueDesTextesEcrits) {
+    QSet<QString> cles = ClesDeLaReference();
+    cles.removeIf([](const QString& ACle) { return ACle.startsWith(u'_'); });
+    EXPECT_EQ(Manquants(cles, TextesEcrits()), "");
 }
 
 // The main window on every page, with a company that fills them: what the

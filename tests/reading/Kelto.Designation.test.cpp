@@ -19,14 +19,6 @@ using namespace chantier;
 namespace {
 std::string S(const QString& ATexte) { return ATexte.toStdString(); }
 
-// The first cell of the sheet whose trimmed text is ATexte.
-TkSource CaseDuTexte(const TkFeuille& AFeuille, const QString& ATexte) {
-    for (const int l : AFeuille.LignesPlacees())
-        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(l))
-            if (c.Texte.trimmed() == ATexte) return SourceEn(l, c.Colonne);
-    return {};
-}
-
 // Each line as "designation | quantity unit x price rate % = amount".
 std::string Lignes(const TkLecture& ALecture) {
     QStringList r;

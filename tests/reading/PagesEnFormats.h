@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <map>
 
+#include "Kelto.Deviner.Lecture.h"
+#include "Kelto.Document.h"
 #include "OutilsTests.h"
 #include "PdfsTests.h"
 #include "ZipTests.h"
@@ -131,6 +133,14 @@ inline QString Ecrire(const TkPage& APage, TkFormat AFormat, const QString& ANom
     if (!f.open(QIODevice::WriteOnly)) return QString();
     f.write(PdfDePages({TkPageDeTest(595, 842, 0, contenu)}));
     return chemin + QStringLiteral(".pdf");
+}
+
+// The first cell of the sheet whose trimmed text is ATexte; none when no cell holds it.
+inline TkSource CaseDuTexte(const TkFeuille& AFeuille, const QString& ATexte) {
+    for (const int l : AFeuille.LignesPlacees())
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(l))
+            if (c.Texte.trimmed() == ATexte) return SourceEn(l, c.Colonne);
+    return {};
 }
 
 }  // namespace pages

@@ -397,7 +397,10 @@ TkModele ReconnaitreModeleLecture(TkBase& ABase, const QString& AGenre, const Tk
         if (m.Genre != AGenre || m.Signature.isEmpty()) continue;
         const std::optional<TkJson> json = EssayerLireJson(m.Regles.toUtf8());
         const TkJson* entete = json && json->is_object() ? JsonMembre(*json, "entete") : nullptr;
-        if (entete != nullptr && entete->is_object() && SignatureDuVendeur(vendeur, ColonnesDesRegles(*entete)) == m.Signature) return m;
+        if (entete == nullptr || !entete->is_object() || SignatureDuVendeur(vendeur, ColonnesDesRegles(*entete)) != m.Signature) continue;
+        // No heading tells where the guess's table stands: the template's rows are the table's.
+        ALecture.Colonnes.LigneEnTete = ALecture.Colonnes.PremiereLigneEnTete = 0;
+        return m;
     }
     return TkModele();
 }

@@ -706,6 +706,22 @@ TkFactureModele SurDeuxRangees(const QString& ANumero, const QString& ADate, con
                    },
                    5, {40, 85, 300, 360, 440});
 }
+// Each line on two rows under headings no list knows: its code and text, then its amount alone. Nothing reads its lines
+// until its amount and its designation are designated; each is then one of its amount.
+TkFactureModele MontantsSousLeursTextes(const QString& ANumero, const QString& ADate, const QList<TkLigneEcrite>& ALignes) {
+    TkFactureModele f = Facture(ANumero, ADate, ALignes, {{QStringLiteral("Art."), QStringLiteral("Texte"), QString(), QString(), QStringLiteral("Valeur")}},
+                                [](const TkLigneEcrite& l, int i) {
+                                    return QList<QStringList>{{QStringLiteral("ART%1").arg(i + 11), Q(l.Texte)},
+                                                              {QString(), QString(), QString(), QString(), chantier::EnEuros(MontantEcrit(l))}};
+                                },
+                                5, {40, 85, 300, 360, 440});
+    QList<TkLigneEcrite> uniques;
+    QList<QByteArray> prix;
+    for (const TkLigneEcrite& l : ALignes) prix.append(chantier::EnEuros(MontantEcrit(l)).toUtf8());
+    for (qsizetype i = 0; i < ALignes.size(); ++i) uniques.append({ALignes[i].Texte, "1", prix[i].constData()});
+    f.Attendues = LignesEcrites(uniques);
+    return f;
+}
 }  // namespace
 
 // A document of each layout the reading may miss reads right, by itself or once its first line's amount and designation
@@ -724,7 +740,8 @@ TEST(Modeles, ChaqueMiseEnPageManqueeSeLitPuisSeReconnait) {
                {"tableau sans en-tête", SansEnTete},
                {"tableau en sections", EnSections},
                {"en-tête sur trois rangées", EnTeteSurTroisRangees},
-               {"ligne sur deux rangées", SurDeuxRangees}};
+               {"ligne sur deux rangées", SurDeuxRangees},
+               {"montants sous leurs textes", MontantsSousLeursTextes}};
     for (const auto& c : cas)
         for (const pages::TkFormat format : {pages::fClasseur, pages::fWord, pages::fPdf}) {
             SCOPED_TRACE(std::string(c.Nom) + " " + pages::NomDuFormat(format));

@@ -362,17 +362,21 @@ TkModele ReconnaitreModeleLecture(TkBase& ABase, const QString& AGenre, const Tk
         if (const QString ancienne = SignatureDeLaFeuille(feuille, ALecture.Colonnes, avecLeNom); !ancienne.isEmpty() && ancienne != ALecture.Signature)
             if (TkModele m = ChercherModeleLecture(ABase, AGenre, ancienne); m.Id != 0) return m;
     // The header that the template names, found near its row (a longer address above moves it), whatever header the guess
-    // took: a table the guess missed is still the template's.
+    // took: a table the guess missed is still the template's. Else, for a table without a heading, the template of the
+    // seller's identifiers the page prints.
+    const QStringList vendeur = SirensDuVendeur(feuille, ALecture);
+    TkModele duVendeur;
     constexpr int kEcart = 12;
     for (const TkModele& m : ListerModelesLecture(ABase)) {
         if (m.Genre != AGenre || m.Signature.isEmpty()) continue;
         const std::optional<TkJson> json = EssayerLireJson(m.Regles.toUtf8());
         const TkJson* entete = json && json->is_object() ? JsonMembre(*json, "entete") : nullptr;
         if (entete == nullptr || !entete->is_object()) continue;
+        const TkColonnesLignes c = ColonnesDesRegles(*entete);
+        if (duVendeur.Id == 0 && SignatureDuVendeur(vendeur, c) == m.Signature) duVendeur = m;
         const int index = FeuilleDesRegles(*json, ADocument, ALecture.Feuille);
         if (index < 0 || static_cast<size_t>(index) >= ADocument.Feuilles.size()) continue;
         const TkFeuille& f = *ADocument.Feuilles[static_cast<size_t>(index)];
-        const TkColonnesLignes c = ColonnesDesRegles(*entete);
         if (c.LigneEnTete <= 0) continue;
         const int hauteur = c.PremiereLigneEnTete > 0 ? std::max(0, c.LigneEnTete - c.PremiereLigneEnTete) : 0;
         for (int ecart = 0; ecart <= kEcart; ++ecart)
@@ -390,19 +394,9 @@ TkModele ReconnaitreModeleLecture(TkBase& ABase, const QString& AGenre, const Tk
                 return m;
             }
     }
-    // A table without a heading: the template of the seller's identifiers the page prints, whatever table the guess took.
-    const QStringList vendeur = SirensDuVendeur(feuille, ALecture);
-    if (vendeur.isEmpty()) return TkModele();
-    for (const TkModele& m : ListerModelesLecture(ABase)) {
-        if (m.Genre != AGenre || m.Signature.isEmpty()) continue;
-        const std::optional<TkJson> json = EssayerLireJson(m.Regles.toUtf8());
-        const TkJson* entete = json && json->is_object() ? JsonMembre(*json, "entete") : nullptr;
-        if (entete == nullptr || !entete->is_object() || SignatureDuVendeur(vendeur, ColonnesDesRegles(*entete)) != m.Signature) continue;
-        // No heading tells where the guess's table stands: the template's rows are the table's.
-        ALecture.Colonnes.LigneEnTete = ALecture.Colonnes.PremiereLigneEnTete = 0;
-        return m;
-    }
-    return TkModele();
+    // No heading tells where the guess's table stands: the template's rows are the table's.
+    if (duVendeur.Id != 0) ALecture.Colonnes.LigneEnTete = ALecture.Colonnes.PremiereLigneEnTete = 0;
+    return duVendeur;
 }
 
 void AppliquerModeleLecture(TkBase& ABase, const TkModele& AModele, const TkDocumentLu& ADocument,

@@ -363,8 +363,10 @@ TkModele ReconnaitreModeleLecture(TkBase& ABase, const QString& AGenre, const Tk
             if (TkModele m = ChercherModeleLecture(ABase, AGenre, ancienne); m.Id != 0) return m;
     // The header that the template names, found near its row (a longer address above moves it), whatever header the guess
     // took: a table the guess missed is still the template's. Else, for a table without a heading, the template of the
-    // seller's identifiers the page prints.
-    const QStringList vendeur = SirensDuVendeur(feuille, ALecture);
+    // seller's identifiers the page prints, where the guess read no line or none under a heading: a seller's other layouts
+    // keep their own reading.
+    const QStringList vendeur =
+        ALecture.Lignes.isEmpty() || !AUnEnTete(feuille, ALecture.Colonnes) ? SirensDuVendeur(feuille, ALecture) : QStringList();
     TkModele duVendeur;
     constexpr int kEcart = 12;
     for (const TkModele& m : ListerModelesLecture(ABase)) {

@@ -735,13 +735,13 @@ TEST(Modeles, ChaqueMiseEnPageManqueeSeLitPuisSeReconnait) {
     const QList<TkLigneEcrite> suivantes = {{"Escalier quart tournant hêtre", "1", "3 480,00"}, {"Main courante murale", "4,5", "62,00"}};
     const struct {
         const char* Nom;
-        TkMiseEnPage Page;
-    } cas[] = {{"lignes en phrases", EnPhrases},
-               {"tableau sans en-tête", SansEnTete},
-               {"tableau en sections", EnSections},
-               {"en-tête sur trois rangées", EnTeteSurTroisRangees},
-               {"ligne sur deux rangées", SurDeuxRangees},
-               {"montants sous leurs textes", MontantsSousLeursTextes}};
+        TkMiseEnPage Page, Autre;  // the layout, and another of the seller's under a heading
+    } cas[] = {{"lignes en phrases", EnPhrases, EnSections},
+               {"tableau sans en-tête", SansEnTete, EnSections},
+               {"tableau en sections", EnSections, SurDeuxRangees},
+               {"en-tête sur trois rangées", EnTeteSurTroisRangees, EnSections},
+               {"ligne sur deux rangées", SurDeuxRangees, EnSections},
+               {"montants sous leurs textes", MontantsSousLeursTextes, EnSections}};
     for (const auto& c : cas)
         for (const pages::TkFormat format : {pages::fClasseur, pages::fWord, pages::fPdf}) {
             SCOPED_TRACE(std::string(c.Nom) + " " + pages::NomDuFormat(format));
@@ -778,5 +778,12 @@ TEST(Modeles, ChaqueMiseEnPageManqueeSeLitPuisSeReconnait) {
             EXPECT_EQ(LignesSansUnite(lues[0]), suivante.Attendues) << S(lues[0].Remarques.join(u'|'));
             EXPECT_EQ(S(lues[0].Numero), "2026-061");
             EXPECT_EQ(lues[0].DateFacture, TkDate::Encoder(2026, 6, 17));
+
+            // The seller's invoice of another layout, under a heading, keeps its own reading.
+            const TkFactureModele ailleurs = c.Autre(QStringLiteral("2026-075"), QStringLiteral("30/06/2026"), suivantes);
+            lues = DevinerDocument(*base, *LireDocument(pages::Ecrire(ailleurs.Page, format, QStringLiteral("ailleurs"))), idModele);
+            ASSERT_EQ(lues.size(), 1);
+            EXPECT_NE(idModele, id);
+            EXPECT_EQ(LignesSansUnite(lues[0]), ailleurs.Attendues) << S(lues[0].Remarques.join(u'|'));
         }
 }

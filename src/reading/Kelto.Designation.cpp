@@ -6,6 +6,7 @@
 
 #include "Kelto.Deviner.h"
 #include "Kelto.Deviner.Interne.h"
+#include "Kelto.Modeles.h"
 #include "Orv.Langue.h"
 
 namespace {
@@ -213,7 +214,7 @@ TkDesignation DesignerColonne(const TkFeuille& AFeuille, int ARole, int ALigne, 
     }
     // The user's columns are no longer the arithmetic's choice.
     if (ARole == 1 || ARole == 3) ALecture.Doutes.removeAll(RemarqueDesColonnesParLeCalcul());
-    ALecture.Signature = SignatureDeLaFeuille(AFeuille, ALecture.Colonnes);
+    ALecture.Signature = SignatureDeLaLecture(AFeuille, ALecture);
     DonnerLesTauxParLesSommes(AFeuille, ALecture);
     OterLaTvaDesPrix(AFeuille, ALecture);
     VerifierLecture(ALecture);

@@ -951,12 +951,16 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
         }
         d = DesignationSurUneLigne(d);
         // The figures of a line whose designation stands alone on the row above: their row has no text but the
-        // line's reference code, its unit (under its heading or of a usual one) and its rate (a label beside an amount
-        // makes a totals row).
+        // line's reference code, its unit (under its heading or of a usual one, or after its quantity in one run) and
+        // its rate (a label beside an amount makes a totals row).
         const auto code = [](const QString& ATexte) { return !ATexte.contains(u' ') && ContientUnChiffre(ATexte); };
         const bool quedesFigures = std::all_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
+            double quantite = 0;
+            QString unite;
             return c.EstNombre || c.EstDate || c.Colonne == AColonnes.Reference || c.Colonne == AColonnes.Unite ||
-                   c.Colonne == AColonnes.Tva || code(Rogner(c.Texte)) || (c.Colonne > AColonnes.Designation && EstUniteConnue(Rogner(c.Texte)));
+                   c.Colonne == AColonnes.Tva || code(Rogner(c.Texte)) ||
+                   (c.Colonne > AColonnes.Designation &&
+                    (EstUniteConnue(Rogner(c.Texte)) || QuantiteEtUniteDuTexte(c.Texte, quantite, unite)));
         });
         if (mLu && rangeeDesignationSeule != 0 && rangeeDesignationSeule == rangeePrecedente && quedesFigures &&
             (d.isEmpty() || code(d))) {

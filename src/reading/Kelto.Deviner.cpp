@@ -21,6 +21,7 @@
 #include "Kelto.Deviner.Blocs.h"
 #include "Kelto.Deviner.Figures.h"
 #include "Kelto.Deviner.Interne.h"
+#include "Kelto.Modeles.h"
 
 int NoteDeFeuille(const TkFeuille& AFeuille) {
     if (AFeuille.Cachee || AFeuille.NbCellules() == 0) return -1;
@@ -117,7 +118,7 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille, const
     LireIdentifiantsSousLeClient(f, l);
     ConfirmerEnTete(f, l);
     l.SansAucuneDate = l.DateFacture.EstVide() && !PorteUneDate(f);
-    l.Signature = SignatureDeLaFeuille(f, l.Colonnes);
+    l.Signature = SignatureDeLaLecture(f, l);
     VerifierLecture(l);
     return l;
 }

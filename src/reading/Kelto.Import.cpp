@@ -71,7 +71,11 @@ QList<TkLecture> DevinerDocument(TkBase& ABase, const TkDocumentLu& ADocument, q
             lecture.SansConfirmation &= quint16(~client);
             verifier = true;
         }
-        if (verifier) VerifierLecture(lecture);
+        if (!verifier) continue;
+        VerifierLecture(lecture);
+        // A client set aside leaves its identifiers to the seller, whose identifiers may key the layout.
+        if (!csv && lecture.Feuille >= 0 && static_cast<size_t>(lecture.Feuille) < ADocument.Feuilles.size())
+            lecture.Signature = SignatureDeLaLecture(*ADocument.Feuilles[static_cast<size_t>(lecture.Feuille)], lecture);
     }
     if (lectures.isEmpty()) return lectures;
     // A delimited text's template is named by its signature alone.

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "Kelto.Base.h"
+#include "Kelto.Deviner.Libelles.h"
+#include "Kelto.Import.h"
 
 namespace {
 const QString kSqlChercher = QStringLiteral("SELECT * FROM MODELES WHERE GENRE = :G AND SIGNATURE = :S");
@@ -72,6 +74,37 @@ bool AppliquerChamp(const QString& AGenre, const TkFeuille& AFeuille, TkChampDoc
     return LireRefA1(JsonTexte(AValeur, "ref"), ligne, colonne) && LireDecale(AFeuille, AChamp, ligne, colonne, ALecture);
 }
 }  // namespace
+
+namespace {
+// A heading names a column's role in one of its cells; sentences' rows, or the row above a table found by its sums
+// (an address, an object), name none and change from one document to the next.
+bool AUnEnTete(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes) {
+    if (AColonnes.LigneEnTete <= 0 || (AColonnes.Designation == 0 && AColonnes.Montant == 0)) return false;
+    const int premiere = AColonnes.PremiereLigneEnTete > 0 ? AColonnes.PremiereLigneEnTete : AColonnes.LigneEnTete;
+    const int n = std::min(AFeuille.NbColonnes, kColonnesMax);
+    for (int c = 1; c <= n; ++c)
+        if (RoleDEnTete(TexteDEnTete(AFeuille, premiere, AColonnes.LigneEnTete, c)) != kRoleAucun) return true;
+    return false;
+}
+
+// The key of a table without a heading: the seller's identifiers, sorted, and the table's columns by role.
+QString SignatureDuVendeur(QStringList AIdentifiants, const TkColonnesLignes& AColonnes) {
+    if (AIdentifiants.isEmpty()) return QString();
+    AIdentifiants.sort();
+    const TkColonnesLignes& c = AColonnes;
+    QString s = QStringLiteral("vendeur|") + AIdentifiants.join(u',');
+    for (const int colonne : {c.Designation, c.Quantite, c.Unite, c.PrixUnitaire, c.Montant, c.Tva, c.Reference, c.Remise,
+                              c.SecondeRemise, c.BasePrix})
+        s += u'|' + QString::number(colonne);
+    return EmpreinteTexte(s).left(32);
+}
+}  // namespace
+
+QString SignatureDeLaLecture(const TkFeuille& AFeuille, const TkLecture& ALecture) {
+    if (AUnEnTete(AFeuille, ALecture.Colonnes)) return SignatureDeLaFeuille(AFeuille, ALecture.Colonnes);
+    if (ALecture.Lignes.isEmpty()) return QString();
+    return SignatureDuVendeur(SirensDuVendeur(AFeuille, ALecture), ALecture.Colonnes);
+}
 
 TkModele ModeleDeLaRequete(const TkRequete& ARequete) {
     TkModele m;
@@ -322,21 +355,30 @@ TkModele ReconnaitreModeleLecture(TkBase& ABase, const QString& AGenre, const Tk
     if (ALecture.Feuille < 0 || static_cast<size_t>(ALecture.Feuille) >= ADocument.Feuilles.size()) return TkModele();
     if (!ALecture.Signature.isEmpty())
         if (TkModele m = ChercherModeleLecture(ABase, AGenre, ALecture.Signature); m.Id != 0) return m;
-    // A template filed under the signature that began with the sheet's name.
-    const QString ancienne = SignatureDeLaFeuille(*ADocument.Feuilles[static_cast<size_t>(ALecture.Feuille)], ALecture.Colonnes, true);
-    if (TkModele m = ChercherModeleLecture(ABase, AGenre, ancienne); m.Id != 0) return m;
+    const TkFeuille& feuille = *ADocument.Feuilles[static_cast<size_t>(ALecture.Feuille)];
+    // A template filed under an older signature: the one that began with the sheet's name, or the texts of the row above a
+    // table that has no heading.
+    for (const bool avecLeNom : {true, false})
+        if (const QString ancienne = SignatureDeLaFeuille(feuille, ALecture.Colonnes, avecLeNom); !ancienne.isEmpty() && ancienne != ALecture.Signature)
+            if (TkModele m = ChercherModeleLecture(ABase, AGenre, ancienne); m.Id != 0) return m;
     // The header that the template names, found near its row (a longer address above moves it), whatever header the guess
-    // took: a table the guess missed is still the template's.
+    // took: a table the guess missed is still the template's. Else, for a table without a heading, the template of the
+    // seller's identifiers the page prints, where the guess read no line or none under a heading: a seller's other layouts
+    // keep their own reading.
+    const QStringList vendeur =
+        ALecture.Lignes.isEmpty() || !AUnEnTete(feuille, ALecture.Colonnes) ? SirensDuVendeur(feuille, ALecture) : QStringList();
+    TkModele duVendeur;
     constexpr int kEcart = 12;
     for (const TkModele& m : ListerModelesLecture(ABase)) {
         if (m.Genre != AGenre || m.Signature.isEmpty()) continue;
         const std::optional<TkJson> json = EssayerLireJson(m.Regles.toUtf8());
         const TkJson* entete = json && json->is_object() ? JsonMembre(*json, "entete") : nullptr;
         if (entete == nullptr || !entete->is_object()) continue;
+        const TkColonnesLignes c = ColonnesDesRegles(*entete);
+        if (duVendeur.Id == 0 && SignatureDuVendeur(vendeur, c) == m.Signature) duVendeur = m;
         const int index = FeuilleDesRegles(*json, ADocument, ALecture.Feuille);
         if (index < 0 || static_cast<size_t>(index) >= ADocument.Feuilles.size()) continue;
         const TkFeuille& f = *ADocument.Feuilles[static_cast<size_t>(index)];
-        const TkColonnesLignes c = ColonnesDesRegles(*entete);
         if (c.LigneEnTete <= 0) continue;
         const int hauteur = c.PremiereLigneEnTete > 0 ? std::max(0, c.LigneEnTete - c.PremiereLigneEnTete) : 0;
         for (int ecart = 0; ecart <= kEcart; ++ecart)
@@ -354,7 +396,9 @@ TkModele ReconnaitreModeleLecture(TkBase& ABase, const QString& AGenre, const Tk
                 return m;
             }
     }
-    return TkModele();
+    // No heading tells where the guess's table stands: the template's rows are the table's.
+    if (duVendeur.Id != 0) ALecture.Colonnes.LigneEnTete = ALecture.Colonnes.PremiereLigneEnTete = 0;
+    return duVendeur;
 }
 
 void AppliquerModeleLecture(TkBase& ABase, const TkModele& AModele, const TkDocumentLu& ADocument,

@@ -27,6 +27,11 @@ struct TkModele {
     int NbUtilisations = 0;
 };
 
+// The key a reading's layout files its template under: its heading's texts by place, where the heading names the role of
+// a column; a table without one (lines as sentences, rows under no heading) is known by the seller's identifiers printed
+// on the page and the places of its columns by role, never by a sheet's name. Empty when neither is there.
+QString SignatureDeLaLecture(const TkFeuille& AFeuille, const TkLecture& ALecture);
+
 // The template of that genre and signature (exact comparison), or an empty record.
 TkModele ChercherModeleLecture(TkBase& ABase, const QString& AGenre, const QString& ASignature);
 // Every template, the most recently used first, never-used ones last (newer first).

@@ -11,6 +11,7 @@
 
 #include "FeuillesExemple.h"
 #include "Kelto.Deviner.h"
+#include "Kelto.Modeles.h"
 #include "Kelto.Disposition.h"
 #include "Kelto.Import.h"
 
@@ -139,7 +140,7 @@ inline TkLecture Deviner(const TkFeuille& AFeuille) {
     LireTotaux(AFeuille, l);
     LireEnTeteDeFacture(AFeuille, l);
     LireIdentifiantsClient(l);
-    l.Signature = SignatureDeLaFeuille(AFeuille, l.Colonnes);
+    l.Signature = SignatureDeLaLecture(AFeuille, l);
     return l;
 }
 

@@ -19,14 +19,6 @@ using namespace chantier;
 namespace {
 std::string S(const QString& ATexte) { return ATexte.toStdString(); }
 
-// The first cell of the sheet whose trimmed text is ATexte.
-TkSource CaseDuTexte(const TkFeuille& AFeuille, const QString& ATexte) {
-    for (const int l : AFeuille.LignesPlacees())
-        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(l))
-            if (c.Texte.trimmed() == ATexte) return SourceEn(l, c.Colonne);
-    return {};
-}
-
 // Each line as "designation | quantity unit x price rate % = amount".
 std::string Lignes(const TkLecture& ALecture) {
     QStringList r;
@@ -60,13 +52,14 @@ bool UneDesignationDeChiffres(const TkLecture& ALecture) {
 }
 }  // namespace
 
-// Each line printed on two rows (its code and designation, then its figures under them) reads whole in every format:
-// as first read, and after the amount's column then the designation's are designated on the first line.
+// Each line printed on two rows (its code and designation, then its figures under them) reads whole in every format,
+// a PDF of Qt's layout among them (the quantity set flush right runs into its unit): as first read, and after the
+// amount's column then the designation's are designated on the first line.
 TEST(Designation, LignesSurDeuxRangeesDansChaqueFormat) {
     TkFactureDeChantier facture;
     facture.Lignes = LignesDuPremierChantier();
     const std::string attendues = LignesAttendues(facture.Lignes);
-    for (const TkFormat format : {fClasseur, fWord, fPdf}) {
+    for (const TkFormat format : {fClasseur, fWord, fPdf, fPdfQt}) {
         SCOPED_TRACE(NomDuFormat(format));
         const auto document = LireDocument(Ecrire(PageDeChantier(facture), format, QStringLiteral("chantier")));
         TkLecture l = DevinerFeuille(*document, -1);

@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QFont>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QTextDocument>
 #include <functional>
 #include <map>
 #include <string>
@@ -33,20 +29,6 @@ QList<TkCel> Totaux(int ALigne, int ACol, const char* AHt, const char* ATva, con
     return QList<TkCel>{{ALigne, ACol - 1, QStringLiteral("Total HT")},           {ALigne, ACol, QString::fromUtf8(AHt)},
                         {ALigne + 1, ACol - 1, QString::fromUtf8(ALibelleTva)}, {ALigne + 1, ACol, QString::fromUtf8(ATva)},
                         {ALigne + 2, ACol - 1, QStringLiteral("Total TTC")},      {ALigne + 2, ACol, QString::fromUtf8(ATtc)}};
-}
-
-// A page laid out by Qt's text engine from AHtml (9-point Liberation Sans, A4, Qt's own margins) and printed through
-// its PDF writer into a file of the test's folder.
-QString PdfDuMoteurDeQt(const QString& AHtml, const QString& ANom = QStringLiteral("facture")) {
-    const QString chemin = NouveauDossier(QStringLiteral("qt")) + u'/' + ANom + QStringLiteral(".pdf");
-    QTextDocument page;
-    page.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 9));
-    page.setHtml(AHtml);
-    QPdfWriter ecrivain(chemin);
-    ecrivain.setPageSize(QPageSize(QPageSize::A4));
-    ecrivain.setResolution(300);
-    page.print(&ecrivain);
-    return chemin;
 }
 
 // A lines table in HTML as office programs write one: the share of the width of each column, the headings on the

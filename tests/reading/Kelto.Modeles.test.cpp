@@ -549,3 +549,241 @@ TEST(Modeles, LesColonnesDuModeleNeSontPasChoisiesParLeCalcul) {
     EXPECT_FALSE(lues[0].LignesDouteuses());
     EXPECT_EQ(lues[0].Tva.size(), 1);
 }
+
+namespace {
+// One line of an invoice of the kinds below: its words, its quantity and its price as printed ("117,4", "94,18").
+struct TkLigneEcrite {
+    const char* Texte;
+    const char* Quantite;
+    const char* Prix;
+};
+
+qint64 MontantEcrit(const TkLigneEcrite& ALigne) { return chantier::Centimes(chantier::Lu(ALigne.Quantite) * chantier::Lu(ALigne.Prix)); }
+
+// A joiner's letterhead, its client on the right, the number and date under them: rows 1 to 8.
+QList<pages::TkCel> EnTeteDeMenuisier(const QString& ANumero, const QString& ADate) {
+    using pages::Ligne;
+    return Ligne(1, {QStringLiteral("Menuiserie Roussel")}) + Ligne(2, {QStringLiteral("3 chemin du Moulin, 21000 Dijon")}) +
+           Ligne(3, {QStringLiteral("SIRET 732 829 320 00015 - TVA FR52 732829320")}) +
+           Ligne(4, {QString(), QString(), QString(), QStringLiteral("M. et Mme Garnier")}) +
+           Ligne(5, {QString(), QString(), QString(), QStringLiteral("18 rue Berbisey")}) +
+           Ligne(6, {QString(), QString(), QString(), QStringLiteral("21000 Dijon")}) +
+           Ligne(7, {QStringLiteral("FACTURE N° ") + ANumero}) + Ligne(8, {QStringLiteral("Date : ") + ADate});
+}
+
+// Total HT, its VAT at 20 % and the total with VAT, from ALigne, their labels in the column left of the amounts'.
+QList<pages::TkCel> TotauxA20(int ALigne, int AColonne, qint64 AHt) {
+    const qint64 tva = chantier::Centimes(double(AHt) / 500.0);
+    return QList<pages::TkCel>{{ALigne, AColonne - 1, QStringLiteral("Total HT")},
+                               {ALigne, AColonne, chantier::EnEuros(AHt)},
+                               {ALigne + 1, AColonne - 1, QStringLiteral("TVA 20 %")},
+                               {ALigne + 1, AColonne, chantier::EnEuros(tva)},
+                               {ALigne + 2, AColonne - 1, QStringLiteral("Total TTC")},
+                               {ALigne + 2, AColonne, chantier::EnEuros(AHt + tva)}};
+}
+
+// An invoice of one of the layouts the reading may miss, with the lines it must give and the texts of its first line's
+// amount and designation, where the user clicks them.
+struct TkFactureModele {
+    pages::TkPage Page;
+    std::string Attendues;
+    QString Montant, Texte;
+};
+
+std::string LignesEcrites(const QList<TkLigneEcrite>& ALignes) {
+    QStringList r;
+    for (const TkLigneEcrite& l : ALignes)
+        r.append(QStringLiteral("%1 | %2 x %3 = %4")
+                     .arg(QString::fromUtf8(l.Texte))
+                     .arg(chantier::Lu(l.Quantite))
+                     .arg(chantier::Lu(l.Prix))
+                     .arg(double(MontantEcrit(l)) / 100, 0, 'f', 2));
+    return S(r.join(u'\n'));
+}
+
+std::string LignesSansUnite(const TkLecture& ALecture) {
+    QStringList r;
+    for (const TkLigneLue& l : ALecture.Lignes)
+        r.append(QStringLiteral("%1 | %2 x %3 = %4").arg(l.Designation).arg(l.Quantite).arg(l.PrixUnitaire).arg(l.Montant, 0, 'f', 2));
+    return S(r.join(u'\n'));
+}
+
+// The cell that prints ATexte, or, in a workbook, the number cell of the amount it writes.
+TkSource CaseDuMontantOuTexte(const TkFeuille& AFeuille, const QString& ATexte) {
+    if (const TkSource s = pages::CaseDuTexte(AFeuille, ATexte); s.Trouvee()) return s;
+    double v = 0;
+    if (!pages::EstMontantEcrit(ATexte, v)) return {};
+    for (const int l : AFeuille.LignesPlacees())
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(l))
+            if (c.EstNombre && std::fabs(c.Nombre - v) < 0.001) return SourceEn(l, c.Colonne);
+    return {};
+}
+
+using TkMiseEnPage = std::function<TkFactureModele(const QString& ANumero, const QString& ADate, const QList<TkLigneEcrite>& ALignes)>;
+
+// The page of a layout: the letterhead, then the rows the layout writes for each line from row 10 (ATable gives the
+// cells of its heading first), the totals under them in the amounts' column; the lines as printed, the text and the
+// amount of the first line where the user clicks them.
+TkFactureModele Facture(const QString& ANumero, const QString& ADate, const QList<TkLigneEcrite>& ALignes,
+                        const QList<QStringList>& AEnTete, const std::function<QList<QStringList>(const TkLigneEcrite&, int)>& ARangees,
+                        int AColonneMontant, const QList<double>& AX) {
+    TkFactureModele f;
+    f.Page.Cellules = EnTeteDeMenuisier(ANumero, ADate);
+    int r = 10;
+    for (const QStringList& rangee : AEnTete) f.Page.Cellules += pages::Ligne(r++, rangee);
+    f.Page.TableauDebut = AEnTete.isEmpty() ? r : 10;
+    qint64 ht = 0;
+    for (qsizetype i = 0; i < ALignes.size(); ++i) {
+        ht += MontantEcrit(ALignes[i]);
+        for (const QStringList& rangee : ARangees(ALignes[i], int(i))) f.Page.Cellules += pages::Ligne(r++, rangee);
+    }
+    f.Page.TableauFin = r - 1;
+    f.Page.Cellules += TotauxA20(r + 1, AColonneMontant, ht);
+    f.Page.X = AX;
+    f.Montant = chantier::EnEuros(MontantEcrit(ALignes[0]));
+    f.Texte = QString::fromUtf8(ALignes[0].Texte);
+    f.Attendues = LignesEcrites(ALignes);
+    return f;
+}
+
+QString Q(const char* ATexte) { return QString::fromUtf8(ATexte); }
+
+// Each line a sentence that gives its quantity, price and amount; no heading, no column.
+TkFactureModele EnPhrases(const QString& ANumero, const QString& ADate, const QList<TkLigneEcrite>& ALignes) {
+    TkFactureModele f = Facture(ANumero, ADate, ALignes, {}, [](const TkLigneEcrite& l, int) {
+        return QList<QStringList>{{QStringLiteral("%1 : %2 u à %3 € HT, soit %4 €").arg(Q(l.Texte), Q(l.Quantite), Q(l.Prix), chantier::EnEuros(MontantEcrit(l)))}};
+    }, 4, {40, 300, 360, 440});
+    f.Page.TableauDebut = 0, f.Page.TableauFin = -1;
+    return f;
+}
+
+// Rows of a text and its figures under no heading.
+TkFactureModele SansEnTete(const QString& ANumero, const QString& ADate, const QList<TkLigneEcrite>& ALignes) {
+    return Facture(ANumero, ADate, ALignes, {}, [](const TkLigneEcrite& l, int) {
+        return QList<QStringList>{{Q(l.Texte), Q(l.Quantite), Q(l.Prix), chantier::EnEuros(MontantEcrit(l))}};
+    }, 4, {40, 300, 360, 440});
+}
+
+// A heading, then the lines in two sections, each under its title and over its sub-total.
+TkFactureModele EnSections(const QString& ANumero, const QString& ADate, const QList<TkLigneEcrite>& ALignes) {
+    const qsizetype moitie = (ALignes.size() + 1) / 2;
+    qint64 premiere = 0;
+    for (qsizetype i = 0; i < moitie; ++i) premiere += MontantEcrit(ALignes[i]);
+    qint64 seconde = 0;
+    for (qsizetype i = moitie; i < ALignes.size(); ++i) seconde += MontantEcrit(ALignes[i]);
+    return Facture(ANumero, ADate, ALignes, {{QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("PU HT"), QStringLiteral("Montant HT")}},
+                   [=](const TkLigneEcrite& l, int i) {
+                       QList<QStringList> r;
+                       if (i == 0) r.append({QStringLiteral("Lot 1 : menuiseries")});
+                       if (i == moitie) r.append({QStringLiteral("Lot 2 : finitions")});
+                       r.append({Q(l.Texte), Q(l.Quantite), Q(l.Prix), chantier::EnEuros(MontantEcrit(l))});
+                       if (i == moitie - 1) r.append({QStringLiteral("Sous-total lot 1"), QString(), QString(), chantier::EnEuros(premiere)});
+                       if (i == ALignes.size() - 1) r.append({QStringLiteral("Sous-total lot 2"), QString(), QString(), chantier::EnEuros(seconde)});
+                       return r;
+                   },
+                   4, {40, 300, 360, 440});
+}
+
+// A heading whose words are wrapped over three rows.
+TkFactureModele EnTeteSurTroisRangees(const QString& ANumero, const QString& ADate, const QList<TkLigneEcrite>& ALignes) {
+    return Facture(ANumero, ADate, ALignes,
+                   {{QStringLiteral("Article"), QStringLiteral("Nombre"), QStringLiteral("Prix"), QStringLiteral("Valeur")},
+                    {QString(), QStringLiteral("livré"), QStringLiteral("net"), QStringLiteral("nette")},
+                    {QString(), QString(), QStringLiteral("HT"), QStringLiteral("HT")}},
+                   [](const TkLigneEcrite& l, int) {
+                       return QList<QStringList>{{Q(l.Texte), Q(l.Quantite), Q(l.Prix), chantier::EnEuros(MontantEcrit(l))}};
+                   },
+                   4, {40, 300, 360, 440});
+}
+
+// Each line on two rows: its code and text, then its figures under them.
+TkFactureModele SurDeuxRangees(const QString& ANumero, const QString& ADate, const QList<TkLigneEcrite>& ALignes) {
+    return Facture(ANumero, ADate, ALignes,
+                   {{QStringLiteral("Réf."), QStringLiteral("Description"), QStringLiteral("Qté"), QStringLiteral("Prix unit. HT"), QStringLiteral("Montant HT")}},
+                   [](const TkLigneEcrite& l, int i) {
+                       return QList<QStringList>{{QStringLiteral("ART%1").arg(i + 11), Q(l.Texte)},
+                                                 {QString(), QString(), Q(l.Quantite), Q(l.Prix), chantier::EnEuros(MontantEcrit(l))}};
+                   },
+                   5, {40, 85, 300, 360, 440});
+}
+// Each line on two rows under headings no list knows: its code and text, then its amount alone. Nothing reads its lines
+// until its amount and its designation are designated; each is then one of its amount.
+TkFactureModele MontantsSousLeursTextes(const QString& ANumero, const QString& ADate, const QList<TkLigneEcrite>& ALignes) {
+    TkFactureModele f = Facture(ANumero, ADate, ALignes, {{QStringLiteral("Art."), QStringLiteral("Texte"), QString(), QString(), QStringLiteral("Valeur")}},
+                                [](const TkLigneEcrite& l, int i) {
+                                    return QList<QStringList>{{QStringLiteral("ART%1").arg(i + 11), Q(l.Texte)},
+                                                              {QString(), QString(), QString(), QString(), chantier::EnEuros(MontantEcrit(l))}};
+                                },
+                                5, {40, 85, 300, 360, 440});
+    QList<TkLigneEcrite> uniques;
+    QList<QByteArray> prix;
+    for (const TkLigneEcrite& l : ALignes) prix.append(chantier::EnEuros(MontantEcrit(l)).toUtf8());
+    for (qsizetype i = 0; i < ALignes.size(); ++i) uniques.append({ALignes[i].Texte, "1", prix[i].constData()});
+    f.Attendues = LignesEcrites(uniques);
+    return f;
+}
+}  // namespace
+
+// A document of each layout the reading may miss reads right, by itself or once its first line's amount and designation
+// are designated; its draft holds its lines, its reading is kept as a template, and the next document of that layout,
+// its sheet named otherwise, is recognised and read right with nothing designated: a table without a heading by its
+// seller's identifiers.
+TEST(Modeles, ChaqueMiseEnPageManqueeSeLitPuisSeReconnait) {
+    const QList<TkLigneEcrite> premieres = {{"Pose d'une porte d'entrée chêne", "1", "1 250,00"},
+                                            {"Fourniture de plinthes sapin", "24", "6,80"},
+                                            {"Réglage des fenêtres du séjour", "3", "45,00"}};
+    const QList<TkLigneEcrite> suivantes = {{"Escalier quart tournant hêtre", "1", "3 480,00"}, {"Main courante murale", "4,5", "62,00"}};
+    const struct {
+        const char* Nom;
+        TkMiseEnPage Page, Autre;  // the layout, and another of the seller's under a heading
+    } cas[] = {{"lignes en phrases", EnPhrases, EnSections},
+               {"tableau sans en-tête", SansEnTete, EnSections},
+               {"tableau en sections", EnSections, SurDeuxRangees},
+               {"en-tête sur trois rangées", EnTeteSurTroisRangees, EnSections},
+               {"ligne sur deux rangées", SurDeuxRangees, EnSections},
+               {"montants sous leurs textes", MontantsSousLeursTextes, EnSections}};
+    for (const auto& c : cas)
+        for (const pages::TkFormat format : {pages::fClasseur, pages::fWord, pages::fPdf}) {
+            SCOPED_TRACE(std::string(c.Nom) + " " + pages::NomDuFormat(format));
+            auto base = NouvelleBase();
+            TkFactureModele premiere = c.Page(QStringLiteral("2026-048"), QStringLiteral("03/06/2026"), premieres);
+            premiere.Page.NomFeuille = QStringLiteral("Facture");
+            const auto document = LireDocument(pages::Ecrire(premiere.Page, format, QStringLiteral("premiere")));
+            qint64 idModele = -1;
+            QList<TkLecture> lues = DevinerDocument(*base, *document, idModele);
+            ASSERT_EQ(lues.size(), 1);
+            TkLecture& l = lues.first();
+            ASSERT_GE(l.Feuille, 0);
+            const TkFeuille& f = *document->Feuilles[size_t(l.Feuille)];
+            if (LignesSansUnite(l) != premiere.Attendues)
+                for (const auto& [role, texte] : {std::pair{4, premiere.Montant}, std::pair{0, premiere.Texte}}) {
+                    const TkSource s = CaseDuMontantOuTexte(f, texte);
+                    ASSERT_TRUE(s.Trouvee()) << S(texte);
+                    EXPECT_TRUE(DesignerColonne(f, role, s.Ligne, s.Colonne, l).Retenue);
+                }
+            EXPECT_EQ(LignesSansUnite(l), premiere.Attendues) << S(l.Remarques.join(u'|'));
+            // The draft made of it holds its lines, and they make the document's totals.
+            const TkFactureSaisie brouillon = PreparerBrouillonLu(l, TkAttachesBrouillon(), false);
+            EXPECT_EQ(brouillon.Lignes.size(), premieres.size());
+            EXPECT_EQ(S(brouillon.PhraseEcart()), "");
+            ASSERT_FALSE(l.Signature.isEmpty());
+            const qint64 id = EnregistrerModeleLecture(*base, GenreDuDocument(*document), QStringLiteral("premiere"), f, l);
+
+            TkFactureModele suivante = c.Page(QStringLiteral("2026-061"), QStringLiteral("17/06/2026"), suivantes);
+            suivante.Page.NomFeuille = QStringLiteral("2026-061");
+            const auto autre = LireDocument(pages::Ecrire(suivante.Page, format, QStringLiteral("suivante")));
+            lues = DevinerDocument(*base, *autre, idModele);
+            ASSERT_EQ(lues.size(), 1);
+            EXPECT_EQ(idModele, id);
+            EXPECT_EQ(LignesSansUnite(lues[0]), suivante.Attendues) << S(lues[0].Remarques.join(u'|'));
+            EXPECT_EQ(S(lues[0].Numero), "2026-061");
+            EXPECT_EQ(lues[0].DateFacture, TkDate::Encoder(2026, 6, 17));
+
+            // The seller's invoice of another layout, under a heading, keeps its own reading.
+            const TkFactureModele ailleurs = c.Autre(QStringLiteral("2026-075"), QStringLiteral("30/06/2026"), suivantes);
+            lues = DevinerDocument(*base, *LireDocument(pages::Ecrire(ailleurs.Page, format, QStringLiteral("ailleurs"))), idModele);
+            ASSERT_EQ(lues.size(), 1);
+            EXPECT_NE(idModele, id);
+            EXPECT_EQ(LignesSansUnite(lues[0]), ailleurs.Attendues) << S(lues[0].Remarques.join(u'|'));
+        }
+}

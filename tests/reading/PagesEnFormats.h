@@ -2,19 +2,43 @@
 // A small invoice page written as a workbook, a word-processing document or a text PDF, so that a test reads it through
 // the import's own door in each format.
 #include <QFile>
+#include <QFont>
 #include <QList>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 #include <algorithm>
 #include <map>
 
+#include "Kelto.Deviner.Lecture.h"
+#include "Kelto.Document.h"
 #include "OutilsTests.h"
 #include "PdfsTests.h"
 #include "ZipTests.h"
 
 namespace pages {
-enum TkFormat { fClasseur, fWord, fPdf };
-inline const char* NomDuFormat(TkFormat AFormat) { return AFormat == fClasseur ? "xlsx" : AFormat == fWord ? "docx" : "PDF texte"; }
+// fPdf writes each cell as one run at its column's edge; fPdfQt has Qt's text engine lay the page out and print it
+// through Qt's PDF writer (embedded subset fonts, glyphs mapped back to their text).
+enum TkFormat { fClasseur, fWord, fPdf, fPdfQt };
+inline const char* NomDuFormat(TkFormat AFormat) {
+    return AFormat == fClasseur ? "xlsx" : AFormat == fWord ? "docx" : AFormat == fPdf ? "PDF texte" : "PDF de Qt";
+}
+
+// A page laid out by Qt's text engine from AHtml (9-point Liberation Sans, A4, Qt's own margins) and printed through
+// its PDF writer into a file of the test's folder.
+inline QString PdfDuMoteurDeQt(const QString& AHtml, const QString& ANom = QStringLiteral("facture")) {
+    const QString chemin = NouveauDossier(QStringLiteral("qt")) + u'/' + ANom + QStringLiteral(".pdf");
+    QTextDocument page;
+    page.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    page.setHtml(AHtml);
+    QPdfWriter ecrivain(chemin);
+    ecrivain.setPageSize(QPageSize(QPageSize::A4));
+    ecrivain.setResolution(300);
+    page.print(&ecrivain);
+    return chemin;
+}
 
 // One cell of the page: its row and column from 1.
 struct TkCel {
@@ -109,6 +133,42 @@ inline QString Ecrire(const TkPage& APage, TkFormat AFormat, const QString& ANom
         EcrireDocumentWord(chemin + QStringLiteral(".docx"), corps);
         return chemin + QStringLiteral(".docx");
     }
+    if (AFormat == fPdfQt) {
+        // The rows above the lines table are paragraphs set at their first cell's column; the table and the rows under it
+        // one HTML table, each column as wide as the PDF's columns set it, the figures flush right.
+        const int colonnes = int(APage.X.size());
+        const double largeur = 560.0 - APage.X[0];
+        QString h;
+        const int derniere = grille.empty() ? 0 : grille.rbegin()->first;
+        for (int ligne = 1; ligne <= derniere; ++ligne) {
+            const auto cases = grille.find(ligne);
+            if (ligne < APage.TableauDebut) {
+                const bool vide = cases == grille.end();
+                const int colonne = vide ? 1 : cases->second.begin()->first;
+                QStringList textes;
+                if (!vide)
+                    for (const auto& [c, texte] : cases->second) textes.append(texte.toHtmlEscaped());
+                h += QStringLiteral("<p style=\"margin:0px; margin-left:%1px\">%2</p>")
+                         .arg(int(APage.X.value(colonne - 1, APage.X[0]) - APage.X[0]))
+                         .arg(vide ? QStringLiteral("&nbsp;") : textes.join(QStringLiteral(" ")));
+                continue;
+            }
+            if (ligne == APage.TableauDebut)
+                h += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\" style=\"font-size:7pt\">");
+            h += QStringLiteral("<tr>");
+            for (int c = 1; c <= colonnes; ++c) {
+                const QString texte = cases != grille.end() && cases->second.count(c) ? cases->second.at(c) : QString();
+                double v = 0;
+                const double droite = c < colonnes ? APage.X[c] : 560.0;
+                h += QStringLiteral("<td%1%2>%3</td>")
+                         .arg(ligne == APage.TableauDebut ? QStringLiteral(" width=\"%1%\"").arg(int(100 * (droite - APage.X[c - 1]) / largeur)) : QString())
+                         .arg(EstMontantEcrit(texte, v) ? QStringLiteral(" align=\"right\"") : QString())
+                         .arg(texte.isEmpty() ? QStringLiteral("&nbsp;") : texte.toHtmlEscaped());
+            }
+            h += QStringLiteral("</tr>");
+        }
+        return PdfDuMoteurDeQt(h + QStringLiteral("</table>"), ANom);
+    }
     // The text PDF: each cell one run at its column's left edge, 9 points, one row every 14 points; the PDF's own runs
     // replace the cells of their rows.
     QList<TkCel> cellules;
@@ -131,6 +191,14 @@ inline QString Ecrire(const TkPage& APage, TkFormat AFormat, const QString& ANom
     if (!f.open(QIODevice::WriteOnly)) return QString();
     f.write(PdfDePages({TkPageDeTest(595, 842, 0, contenu)}));
     return chemin + QStringLiteral(".pdf");
+}
+
+// The first cell of the sheet whose trimmed text is ATexte; none when no cell holds it.
+inline TkSource CaseDuTexte(const TkFeuille& AFeuille, const QString& ATexte) {
+    for (const int l : AFeuille.LignesPlacees())
+        for (const TkCellule& c : AFeuille.CellulesDeLaLigne(l))
+            if (c.Texte.trimmed() == ATexte) return SourceEn(l, c.Colonne);
+    return {};
 }
 
 }  // namespace pages

@@ -179,6 +179,32 @@ QList<TkCas> Cas() {
         cas.append({"le dernier mot de chiffres d'une désignation passé à la ligne", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Livraison au dépôt de Saint-Priest 69800 1x45=45|Palette consignée 2x12=24"});
     }
+    // Designations wrapped inside their cell by a word processor's PDF: the second row of words begins anew with a capital
+    // and stands right under its line, a little closer than the next line's row stands under it (the cell's padding). It
+    // ends the designation above; it names no section of the lines below.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-332") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Coussin de banquette 120 x 45 cm Mousse haute résilience, housse lin lavé", "2", "85,00", "170,00"}) +
+                     Ligne(9, {"Rideau double largeur Doublure occultante, ourlets plombés", "1", "240,00", "240,00"}) +
+                     Ligne(10, {"Pose sur tringle existante", "1", "60,00", "60,00"}) + Totaux(12, 4, "470,00", "94,00", "564,00");
+        PoserTableau(p, 7, 10, {40, 250, 310, 400});
+        // A wrap steps by the font's leading (10 points), a new row by the leading and the cell's padding (10,6).
+        double y = 8;
+        const auto rangee = [&](int ALigne, const QStringList& ATextes, double APas) {
+            y += APas / 14;
+            QList<TkCel> r = Ligne(ALigne, ATextes);
+            for (TkCel& c : r) c.Rangee = y;
+            return r;
+        };
+        p.EnPdf = rangee(8, {"Coussin de banquette 120 x 45 cm", "2", "85,00", "170,00"}, 0) +
+                  rangee(8, {"Mousse haute résilience, housse lin lavé"}, 10) +
+                  rangee(9, {"Rideau double largeur", "1", "240,00", "240,00"}, 10.6) + rangee(9, {"Doublure occultante, ourlets plombés"}, 10) +
+                  rangee(10, {"Pose sur tringle existante", "1", "60,00", "60,00"}, 10.6);
+        cas.append({"une désignation repliée dans sa case, serrée sous sa ligne", p, {fClasseur, fWord, fPdf}, LignesLues,
+                    "Coussin de banquette 120 x 45 cm Mousse haute résilience, housse lin lavé 2x85=170|"
+                    "Rideau double largeur Doublure occultante, ourlets plombés 1x240=240|Pose sur tringle existante 1x60=60"});
+    }
     // The amount under a heading no list knows, without a quantity: each line's amount is its price.
     {
         TkPage p;

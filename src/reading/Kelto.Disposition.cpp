@@ -561,10 +561,11 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
     const qsizetype n = tetes.size();
     if (n < 2) return;
 
-    // The body: down to the next header, another table or a totals label; it
-    // ends with its last line of at least two numbers. The rows of words above
-    // its first line of values are the header's, wrapped («Montant» over «net
-    // HT»): a total's words there name a column and end nothing.
+    // The body: down to the next header, another table or a totals label (a
+    // total's word alone too, « Total » over its amount); it ends with its last
+    // line of at least two numbers. The rows of words above its first line of
+    // values are the header's, wrapped («Montant» over «net HT»): a total's
+    // words there name a column and end nothing.
     std::vector<TkMorceau> reserve;
     std::vector<qsizetype> lignesDeValeurs;
     qsizetype dernier = -1;
@@ -574,7 +575,8 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         if (l.EnTete || l.Tableau != e.Tableau) break;
         const qsizetype nombres = std::count_if(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; });
         if ((dernier >= 0 || nombres > 0) &&
-            std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }) &&
+            std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(),
+                        [](const TkMorceau& p) { return EstLibelleTotal(p.Texte) || EgalAUnDe(NormaliserPourComparer(p.Texte), LibellesTotal); }) &&
             !FaitUnProduit(l))
             break;
         morceauxDuCorps += l.Morceaux.size();

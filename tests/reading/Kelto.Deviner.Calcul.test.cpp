@@ -205,6 +205,27 @@ QList<TkCas> Cas() {
                     "Coussin de banquette 120 x 45 cm Mousse haute résilience, housse lin lavé 2x85=170|"
                     "Rideau double largeur Doublure occultante, ourlets plombés 1x240=240|Pose sur tringle existante 1x60=60"});
     }
+    // Prices and amounts with their currency set flush right far past their headings' ends, the totals' labels and
+    // amounts likewise, under a VAT exemption.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-333") + Ligne(7, {"Intervention", "Durée", "Unité", "Tarif HT", "Total HT"}) +
+                     Ligne(8, {"Relecture du rapport annuel", "6", "h", "45,00 EUR", "270,00 EUR"}) +
+                     Ligne(9, {"Mise en page des annexes", "12", "page", "7,50 EUR", "90,00 EUR"}) +
+                     Ligne(11, {"", "", "", "Total", "Montant dû"}) + Ligne(12, {"", "", "", "360,00 EUR", "360,00 EUR"}) +
+                     Ligne(14, {"TVA non applicable, art. 293 B du CGI."});
+        PoserTableau(p, 7, 12, {40, 275, 329, 371, 431});
+        for (const auto& [ligne, texte, duree, unite, tarif, total] :
+             {std::tuple{8, "Relecture du rapport annuel", "6", "h", "45,00 EUR", "270,00 EUR"},
+              std::tuple{9, "Mise en page des annexes", "12", "page", "7,50 EUR", "90,00 EUR"}})
+            p.EnPdf += QList<TkCel>{{ligne, 1, QString::fromUtf8(texte)}, {ligne, 2, QString::fromUtf8(duree), 324 - 5.0 * qstrlen(duree)},
+                                    {ligne, 3, QString::fromUtf8(unite)}, {ligne, 4, QString::fromUtf8(tarif), 425 - 5.0 * qstrlen(tarif)},
+                                    {ligne, 5, QString::fromUtf8(total), 499 - 5.0 * qstrlen(total)}};
+        p.EnPdf += QList<TkCel>{{11, 4, QStringLiteral("Total"), 397}, {11, 5, QStringLiteral("Montant dû"), 476},
+                                {12, 4, QStringLiteral("360,00 EUR"), 421}, {12, 5, QStringLiteral("360,00 EUR"), 501}};
+        cas.append({"des montants et leur devise poussés à droite, en franchise", p, {fClasseur, fWord, fPdf}, LignesLues,
+                    "Relecture du rapport annuel 6 hx45=270|Mise en page des annexes 12 pagex7.5=90"});
+    }
     // The amount under a heading no list knows, without a quantity: each line's amount is its price.
     {
         TkPage p;

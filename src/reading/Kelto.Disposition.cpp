@@ -155,7 +155,8 @@ void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, doub
         // such boundary and are joined by the gap alone.
         const bool aPart = (m.CoucheTexte && !ALigne.Morceaux.isEmpty() &&
                             m.X - ALigne.Morceaux.last().X2 > 0.12 * h && EstNombreCourt(Rogner(m.Texte))) ||
-                           (!m.CoucheTexte && !ALigne.Morceaux.isEmpty() && SuitUnMontantFini(ALigne.Morceaux.last().Texte, m.Texte));
+                           (!m.CoucheTexte && !ALigne.Morceaux.isEmpty() &&
+                            (m.ApresUnTrait || SuitUnMontantFini(ALigne.Morceaux.last().Texte, m.Texte)));
         if (!ALigne.Morceaux.isEmpty() && !aPart && AEspacement * h >= m.X - ALigne.Morceaux.last().X2) {
             TkMorceau& p = ALigne.Morceaux.last();
             // Two recognised words are two words, however close the engine drew their boxes.

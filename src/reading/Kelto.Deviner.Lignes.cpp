@@ -180,6 +180,19 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
            std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
 }
 
+// A row of words that a laid-out page sets closer under the row ADessus than the row ADessous stands under it: the
+// font's leading alone, where a row of its own adds its cell's padding. It is the text above wrapped in its cell, never
+// a heading of what follows.
+bool RepliDansLaCase(const TkFeuille& AFeuille, int ADessus, int ALigne, int ADessous, int AColonne) {
+    if (ADessus == 0 || AColonne == 0) return false;
+    const TkCellule dessus = AFeuille.Cellule(ADessus, AColonne), ici = AFeuille.Cellule(ALigne, AColonne),
+                    dessous = AFeuille.Cellule(ADessous, AColonne);
+    if (dessus.Zone.Vide() || ici.Zone.Vide() || dessous.Zone.Vide() || dessus.Page != ici.Page || dessous.Page != ici.Page) return false;
+    const double pasDessus = double(ici.Zone.Haut) - double(dessus.Zone.Haut), pasDessous = double(dessous.Zone.Haut) - double(ici.Zone.Haut);
+    // A few hundredths of a point are the producer's rounding; the padding is tenths.
+    return pasDessus > 0 && pasDessus < 0.97 * pasDessous && pasDessous - pasDessus >= 0.2;
+}
+
 // A row of text alone at the head of a page, under the table's header printed again there, in the designation's
 // column and at the left edge of the designation of the line ALigneDessus on a page before: the end of that
 // designation, whose row the page break cut. Only a laid-out page has the pages that tell it.
@@ -889,6 +902,8 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), r);
             double montant = 0;
             if (suivante == rangees.cend() || !NombreDeLaCase(AFeuille, *suivante, AColonnes.Montant, montant)) return false;
+            if (RepliDansLaCase(AFeuille, derniereRangee == rangeePrecedente ? derniereRangee : 0, r, *suivante, AColonnes.Designation))
+                return false;
             // Its own text: words, not a code alone.
             const QString texte = Rogner(AFeuille.Texte(*suivante, AColonnes.Designation));
             return !texte.isEmpty() && (texte.contains(u' ') || !ContientUnChiffre(texte));

@@ -155,7 +155,8 @@ void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, doub
         // such boundary and are joined by the gap alone.
         const bool aPart = (m.CoucheTexte && !ALigne.Morceaux.isEmpty() &&
                             m.X - ALigne.Morceaux.last().X2 > 0.12 * h && EstNombreCourt(Rogner(m.Texte))) ||
-                           (!m.CoucheTexte && !ALigne.Morceaux.isEmpty() && SuitUnMontantFini(ALigne.Morceaux.last().Texte, m.Texte));
+                           (!m.CoucheTexte && !ALigne.Morceaux.isEmpty() &&
+                            (m.ApresUnTrait || SuitUnMontantFini(ALigne.Morceaux.last().Texte, m.Texte)));
         if (!ALigne.Morceaux.isEmpty() && !aPart && AEspacement * h >= m.X - ALigne.Morceaux.last().X2) {
             TkMorceau& p = ALigne.Morceaux.last();
             // Two recognised words are two words, however close the engine drew their boxes.
@@ -561,10 +562,11 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
     const qsizetype n = tetes.size();
     if (n < 2) return;
 
-    // The body: down to the next header, another table or a totals label; it
-    // ends with its last line of at least two numbers. The rows of words above
-    // its first line of values are the header's, wrapped («Montant» over «net
-    // HT»): a total's words there name a column and end nothing.
+    // The body: down to the next header, another table or a totals label (a
+    // total's word alone too, « Total » over its amount); it ends with its last
+    // line of at least two numbers. The rows of words above its first line of
+    // values are the header's, wrapped («Montant» over «net HT»): a total's
+    // words there name a column and end nothing.
     std::vector<TkMorceau> reserve;
     std::vector<qsizetype> lignesDeValeurs;
     qsizetype dernier = -1;
@@ -574,7 +576,8 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         if (l.EnTete || l.Tableau != e.Tableau) break;
         const qsizetype nombres = std::count_if(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return p.Nombre; });
         if ((dernier >= 0 || nombres > 0) &&
-            std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(), [](const TkMorceau& p) { return EstLibelleTotal(p.Texte); }) &&
+            std::any_of(l.Morceaux.cbegin(), l.Morceaux.cend(),
+                        [](const TkMorceau& p) { return EstLibelleTotal(p.Texte) || EgalAUnDe(NormaliserPourComparer(p.Texte), LibellesTotal); }) &&
             !FaitUnProduit(l))
             break;
         morceauxDuCorps += l.Morceaux.size();

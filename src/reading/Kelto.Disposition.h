@@ -29,6 +29,8 @@ struct TkMotPose {
     bool CoucheTexte = false;
     // A recognised word the engine was unsure of: its cell is marked doubtful (TkCellule::Douteuse).
     bool Douteux = false;
+    // A recognised word whose left edge a table's rule drew: a cell begins there, however close the word before.
+    bool ApresUnTrait = false;
 };
 Q_DECLARE_TYPEINFO(TkMotPose, Q_RELOCATABLE_TYPE);
 

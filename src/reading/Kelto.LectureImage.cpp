@@ -368,6 +368,18 @@ QList<TkMotPose> MotsDeLaPageLue(const TkPageLue& ALue, int APage, double AEchel
             const double dx = r.X + largeur / 2 - cx, dy = r.Y + hauteur / 2 - cy;
             const double x = cx + dx * cosinus + dy * sinus - largeur / 2;
             const double y = cy - dx * sinus + dy * cosinus - hauteur / 2;
+            // A figure and a word the engine read as one across the rule between their cells ("153|Pièce": a
+            // quantity and the designation beside it) are two cells, each its share of the box.
+            static const QRegularExpression deuxCases(QStringLiteral("^([0-9][0-9.,]*)[|\\[\\]](\\p{L}.*)$"));
+            if (const auto d = deuxCases.match(texte); d.hasMatch() && !joint) {
+                const double parCaractere = largeur / double(texte.size());
+                const double figure = parCaractere * double(d.capturedLength(1)), mot = parCaractere * double(d.capturedLength(2));
+                const bool douteux = EstDouteux(m);
+                mots.append({APage, x * AEchelle, y * AEchelle, figure * AEchelle, hauteur * AEchelle, CorrigerTexteOcr(d.captured(1)), false, douteux});
+                mots.append({APage, (x + largeur - mot) * AEchelle, y * AEchelle, mot * AEchelle, hauteur * AEchelle,
+                             CorrigerTexteOcr(d.captured(2), parentheses[i].Ouverte, parentheses[i].Fermee), false, douteux, true});
+                continue;
+            }
             const QString corrige = CorrigerTexteOcr(texte, parentheses[i].Ouverte, parentheses[i].Fermee);
             mots.append({APage, x * AEchelle, y * AEchelle, largeur * AEchelle, hauteur * AEchelle, corrige, false,
                          EstDouteux(m) || PorteUneMarqueEgaree(corrige)});

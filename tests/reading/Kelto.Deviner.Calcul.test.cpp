@@ -179,6 +179,53 @@ QList<TkCas> Cas() {
         cas.append({"le dernier mot de chiffres d'une désignation passé à la ligne", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Livraison au dépôt de Saint-Priest 69800 1x45=45|Palette consignée 2x12=24"});
     }
+    // Designations wrapped inside their cell by a word processor's PDF: the second row of words begins anew with a capital
+    // and stands right under its line, a little closer than the next line's row stands under it (the cell's padding). It
+    // ends the designation above; it names no section of the lines below.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-332") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Coussin de banquette 120 x 45 cm Mousse haute résilience, housse lin lavé", "2", "85,00", "170,00"}) +
+                     Ligne(9, {"Rideau double largeur Doublure occultante, ourlets plombés", "1", "240,00", "240,00"}) +
+                     Ligne(10, {"Pose sur tringle existante", "1", "60,00", "60,00"}) + Totaux(12, 4, "470,00", "94,00", "564,00");
+        PoserTableau(p, 7, 10, {40, 250, 310, 400});
+        // A wrap steps by the font's leading (10 points), a new row by the leading and the cell's padding (10,6).
+        double y = 8;
+        const auto rangee = [&](int ALigne, const QStringList& ATextes, double APas) {
+            y += APas / 14;
+            QList<TkCel> r = Ligne(ALigne, ATextes);
+            for (TkCel& c : r) c.Rangee = y;
+            return r;
+        };
+        p.EnPdf = rangee(8, {"Coussin de banquette 120 x 45 cm", "2", "85,00", "170,00"}, 0) +
+                  rangee(8, {"Mousse haute résilience, housse lin lavé"}, 10) +
+                  rangee(9, {"Rideau double largeur", "1", "240,00", "240,00"}, 10.6) + rangee(9, {"Doublure occultante, ourlets plombés"}, 10) +
+                  rangee(10, {"Pose sur tringle existante", "1", "60,00", "60,00"}, 10.6);
+        cas.append({"une désignation repliée dans sa case, serrée sous sa ligne", p, {fClasseur, fWord, fPdf}, LignesLues,
+                    "Coussin de banquette 120 x 45 cm Mousse haute résilience, housse lin lavé 2x85=170|"
+                    "Rideau double largeur Doublure occultante, ourlets plombés 1x240=240|Pose sur tringle existante 1x60=60"});
+    }
+    // Prices and amounts with their currency set flush right far past their headings' ends, the totals' labels and
+    // amounts likewise, under a VAT exemption.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-333") + Ligne(7, {"Intervention", "Durée", "Unité", "Tarif HT", "Total HT"}) +
+                     Ligne(8, {"Relecture du rapport annuel", "6", "h", "45,00 EUR", "270,00 EUR"}) +
+                     Ligne(9, {"Mise en page des annexes", "12", "page", "7,50 EUR", "90,00 EUR"}) +
+                     Ligne(11, {"", "", "", "Total", "Montant dû"}) + Ligne(12, {"", "", "", "360,00 EUR", "360,00 EUR"}) +
+                     Ligne(14, {"TVA non applicable, art. 293 B du CGI."});
+        PoserTableau(p, 7, 12, {40, 275, 329, 371, 431});
+        for (const auto& [ligne, texte, duree, unite, tarif, total] :
+             {std::tuple{8, "Relecture du rapport annuel", "6", "h", "45,00 EUR", "270,00 EUR"},
+              std::tuple{9, "Mise en page des annexes", "12", "page", "7,50 EUR", "90,00 EUR"}})
+            p.EnPdf += QList<TkCel>{{ligne, 1, QString::fromUtf8(texte)}, {ligne, 2, QString::fromUtf8(duree), 324 - 5.0 * qstrlen(duree)},
+                                    {ligne, 3, QString::fromUtf8(unite)}, {ligne, 4, QString::fromUtf8(tarif), 425 - 5.0 * qstrlen(tarif)},
+                                    {ligne, 5, QString::fromUtf8(total), 499 - 5.0 * qstrlen(total)}};
+        p.EnPdf += QList<TkCel>{{11, 4, QStringLiteral("Total"), 397}, {11, 5, QStringLiteral("Montant dû"), 476},
+                                {12, 4, QStringLiteral("360,00 EUR"), 421}, {12, 5, QStringLiteral("360,00 EUR"), 501}};
+        cas.append({"des montants et leur devise poussés à droite, en franchise", p, {fClasseur, fWord, fPdf}, LignesLues,
+                    "Relecture du rapport annuel 6 hx45=270|Mise en page des annexes 12 pagex7.5=90"});
+    }
     // The amount under a heading no list knows, without a quantity: each line's amount is its price.
     {
         TkPage p;

@@ -327,6 +327,38 @@ TEST(CorrectionOcr, DesignationRepliee) {
     EXPECT_EQ(l.Lignes[1].Designation, "Élagage");
 }
 
+// The quantity in the first column, the designation right after it past the
+// table's rule: the engine reads the figure, the rule and the first word as one
+// word ("12|Plateau"). They are two cells, the quantity's and the designation's.
+TEST(CorrectionOcr, QuantiteEtDesignationDePartEtDAutreDUnTrait) {
+    TkPageLue lue;
+    lue.Largeur = 1400, lue.Hauteur = 1000;
+    // One engine line per row: its words 11 pixels a character, 9 apart, from AX.
+    const auto rangee = [&](double AY, const QList<std::pair<double, QString>>& ATextes) {
+        TkLigneOcr ligne;
+        for (auto [x, texte] : ATextes)
+            for (const QString& m : texte.split(u' ')) {
+                ligne.Mots.push_back({m, {float(x), float(AY), float(11.0 * m.size()), 22}});
+                x += 11.0 * m.size() + 9;
+            }
+        lue.Lignes.push_back(ligne);
+    };
+    rangee(600, {{150, QStringLiteral("Qté")}, {260, QStringLiteral("Désignation")}, {900, QStringLiteral("P.U. HT")}, {1150, QStringLiteral("Montant HT")}});
+    rangee(640, {{205, QStringLiteral("12|Plateau de fromages affinés")}, {930, QStringLiteral("18,50")}, {1190, QStringLiteral("222,00")}});
+    rangee(680, {{216, QStringLiteral("4|Corbeille de fruits")}, {930, QStringLiteral("35,00")}, {1190, QStringLiteral("140,00")}});
+    rangee(740, {{950, QStringLiteral("Total HT")}, {1190, QStringLiteral("362,00")}});
+    TkDocumentLu document;
+    TkFeuille& feuille = document.AjouterFeuille(QStringLiteral("Document"));
+    kDisposer(feuille, MotsDeLaPageLue(lue, 0, 1), kEspacementOcr);
+    feuille.Reconnue = true;
+    const TkLecture l = DevinerFeuille(document, 0);
+    ASSERT_EQ(l.Lignes.size(), 2) << Textes(document).join(u'|').toStdString();
+    for (const auto& [i, designation, quantite] : {std::tuple{0, "Plateau de fromages affinés", 12.0}, std::tuple{1, "Corbeille de fruits", 4.0}}) {
+        EXPECT_EQ(l.Lignes[i].Designation.toStdString(), designation);
+        EXPECT_EQ(l.Lignes[i].Quantite, quantite);
+    }
+}
+
 // Two headings the engine set as close as the words of one ("Tarif HT" and
 // "Montant HT" a space apart) are two headings when a column of figures
 // stands under each; two words whose boxes the engine drew overlapping are

@@ -45,6 +45,7 @@ struct TkCel {
     int Ligne = 0, Colonne = 0;
     QString Texte;
     double X = -1;  // the PDF run's left edge in points where it is not its column's (a figure set flush right)
+    double Rangee = -1;  // the PDF run's row, in rows, where it is not its cell's (a text wrapped in its cell, closer than a row)
 };
 
 // A page: its cells, the rows of its lines table (a Word table), the left edge in points of each column on the PDF, and
@@ -184,7 +185,8 @@ inline QString Ecrire(const TkPage& APage, TkFormat AFormat, const QString& ANom
         QByteArray latin = QString(c.Texte).replace(QStringLiteral("€"), QStringLiteral("EUR")).replace(u'–', u'-').toLatin1();
         latin.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
         const double x = c.X >= 0 ? c.X : APage.X.value(c.Colonne - 1, 40 + 60 * (c.Colonne - 1));
-        contenu += "BT /F1 9 Tf 1 0 0 1 " + QByteArray::number(x, 'f', 2) + ' ' + QByteArray::number(800 - c.Ligne * 14.0, 'f', 2) +
+        const double rangee = c.Rangee >= 0 ? c.Rangee : c.Ligne;
+        contenu += "BT /F1 9 Tf 1 0 0 1 " + QByteArray::number(x, 'f', 2) + ' ' + QByteArray::number(800 - rangee * 14.0, 'f', 2) +
                    " Tm (" + latin + ") Tj ET\n";
     }
     QFile f(chemin + QStringLiteral(".pdf"));

@@ -4,10 +4,11 @@
 // A company of LEDRA_BENCH_VENTES sales to private persons in one month
 // (default 1,000) is built once; each run puts a copy of it in place, opens
 // it as the current company and sends the month through the page's own way
-// (EnvoyerEtNoterER), each sale in a request of its own, the marks and
-// answers written in the base as they come. Measured per sale, against its
-// peer: the same requests to the same fake with nothing written, the floor
-// any send must pay. The ratio is what the marks and the answers cost.
+// (EnvoyerEtNoterER), each sale in a request of its own, with its mark and
+// its answer written in the base. Measured per sale, against its peer: the
+// same requests to the same fake with nothing written, the floor any send
+// must pay. The two run in turns (LEDRA_BENCH_TOURS); the median of the
+// turns' ratios is what the marks and the answers cost.
 //
 // The fake lives in the tests' folder: this benchmark is built with the
 // tests (LEDRA_TESTS=ON), and says so otherwise.
@@ -41,6 +42,10 @@ std::unique_ptr<TkFauxSuperPdp> Faux;
 TkPeriodeER Periode;  // March 2026
 QString Modele;  // the company's base, nothing declared
 QString Chemin;  // where the current company's base is put for each run
+// A send that notes its answers alone takes about 1.4× its bare requests
+// (1.1 to 1.8 on a loaded machine, in memory or on disk); the marks written
+// before the items leave may add a fifth at most.
+constexpr double ObjectifEnvoi = 1.7;
 
 TkReglagesPlateforme Reglages(TkBase& ABase) {
     TkReglagesPlateforme r = LireReglagesPlateforme(ABase);
@@ -105,6 +110,8 @@ void Envoi(benchmark::State& AEtat) {
         QFile::remove(FichierReglages());
         QFile::copy(Modele + QStringLiteral(".ini"), FichierReglages());
         OuvrirEntreprise();
+        // The integrity check that an opening starts is the start's, not the send's.
+        while (EtatVerification() == TkEtatVerification::evEnCours) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         TkBase& base = *BaseOuverte();
         const TkEnvoiER plan = PreparerEnvoiER(base, Periode);
         const TkReglagesPlateforme reglages = Reglages(base);
@@ -152,16 +159,14 @@ void Requetes(benchmark::State& AEtat) {
     AEtat.SetItemsProcessed(AEtat.iterations() * NombreVentes);
 }
 
-BENCHMARK(Envoi)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(Requetes)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
-
 class TkRapport : public TkRapportTemps {
     void Resumer() override {
-        const double envoi = Temps("Envoi");
-        const double requetes = Temps("Requetes");
-        if (envoi > 0 && requetes > 0)
-            std::printf("\nE-reporting of %d sales   send %.3f ms per sale   requests alone %.3f ms per sale   send / requests %.2f\n",
-                        NombreVentes, envoi / NombreVentes, requetes / NombreVentes, envoi / requetes);
+        const QString envoi = QStringLiteral("Envoi/iterations:1/manual_time");
+        const QString requetes = QStringLiteral("Requetes/iterations:1/manual_time");
+        if (TempsMedian(envoi) > 0 && TempsMedian(requetes) > 0)
+            std::printf("\nE-reporting of %d sales (median of the turns)   send %.3f ms per sale   requests alone %.3f ms per sale\n",
+                        NombreVentes, TempsMedian(envoi) / NombreVentes, TempsMedian(requetes) / NombreVentes);
+        RatioObjectif("send / requests alone, per sale", envoi, requetes, ObjectifEnvoi);
     }
 };
 
@@ -178,6 +183,9 @@ int main(int argc, char** argv) {
     Faux = std::make_unique<TkFauxSuperPdp>();
     ConfigurerPlateformeLocale({Faux->Racine(), QString(), QString(), Faux->Racine()});
     Preparer();
+    // The send and its peer in turns: a shared machine's load weighs on both alike.
+    EnAlternance(ToursObjectif(), {{"Envoi", Envoi}, {"Requetes", Requetes}},
+                 [](benchmark::internal::Benchmark* B) { B->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime(); });
     TkRapport rapport;
     benchmark::RunSpecifiedBenchmarks(&rapport);
     benchmark::Shutdown();

@@ -74,13 +74,27 @@ public:
         }
         std::sort(ratios.begin(), ratios.end());
         const qsizetype n = ratios.size();
-        const double mediane = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+        const double mediane = Mediane(ratios);
         std::printf("%s = %.2f (min %.2f / médiane %.2f / max %.2f sur %d tours ; objectif <= %.2f : %s)\n", ALibelle, mediane,
                     ratios.first(), mediane, ratios.last(), int(n), AObjectif, mediane <= AObjectif ? "atteint" : "NON ATTEINT");
     }
 
+    // The median time of a run measured in turns; its time when it ran once.
+    double TempsMedian(const QString& ANom) const {
+        QList<double> tours = FTours.value(ANom);
+        if (tours.size() < 2) return Temps(ANom);
+        std::sort(tours.begin(), tours.end());
+        return Mediane(tours);
+    }
+
 protected:
     virtual void Resumer() = 0;
+
+    // The median of sorted values.
+    static double Mediane(const QList<double>& ATries) {
+        const qsizetype n = ATries.size();
+        return n % 2 ? ATries[n / 2] : (ATries[n / 2 - 1] + ATries[n / 2]) / 2;
+    }
 
 private:
     QMap<QString, double> FTemps;

@@ -3,6 +3,8 @@
 // invoice, the heading, the route, the number to come, the remark on the due
 // date and the e-reporting note; and a client created from the company
 // directory, or named by the document read.
+#include <algorithm>
+
 #include "Hote.Exception.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Entreprise.h"
@@ -64,6 +66,8 @@ void TkPageFactures::RemplirReferences() {
     qDeleteAll(FAcomptes);
     FAcomptes.clear();
     FAcomptesDispo.clear();
+    FReferencesHorsListe.clear();
+    FAcompteHorsListe = FFacture.TypeCode == QLatin1String("380") ? FFacture.DejaPaye : TkMontant();
     const bool valide = FFacture.EstValidee();
     TkBase* base = BaseOuverte();
     if (base && client != 0) {
@@ -86,6 +90,7 @@ void TkPageFactures::RemplirReferences() {
                         if (r.IdCitee == a.Id) citee = true;
                     if (valide && !citee) continue;
                     FAcomptesDispo << a;
+                    if (citee) FAcompteHorsListe -= a.TotalTtc;
                     auto* c = new TkCase(FDefil->Surface());
                     c->setObjectName(QStringLiteral("Acompte"));
                     c->SetSurCarte(true);
@@ -112,8 +117,44 @@ void TkPageFactures::RemplirReferences() {
             Signaler(e.Message(), true);
         }
     }
+    if (FFacture.TypeCode == QLatin1String("380"))
+        for (const TkReference& r : FFacture.References)
+            if (std::none_of(FAcomptesDispo.cbegin(), FAcomptesDispo.cend(), [&r](const TkFactureResume& a) { return a.Id == r.IdCitee; }))
+                FReferencesHorsListe << r;
     FCorrigee->SetLectureSeule(valide);
     FRemplissage = avant;
+}
+
+void TkPageFactures::GarderReferencesLues() {
+    // The references and deposits as the previous client's lists leave them.
+    QString erreur;
+    LireFormulaire(erreur);
+    const auto lue = [this](const TkReference& AReference) {
+        return std::any_of(FReferencesLues.cbegin(), FReferencesLues.cend(), [&AReference](const TkReference& r) {
+            return r.Numero.trimmed() == AReference.Numero.trimmed() && r.DateFacture.Jours() == AReference.DateFacture.Jours();
+        });
+    };
+    QList<qint64> offertes;
+    for (const TkFactureResume& c : FCorrigeables) offertes << c.Id;
+    for (const TkFactureResume& a : FAcomptesDispo) offertes << a.Id;
+    FFacture.References.removeIf(
+        [&](const TkReference& r) { return r.IdCitee != 0 && offertes.contains(r.IdCitee) && !lue(r); });
+    // The deposits that go take their amounts with them.
+    if (FFacture.TypeCode == QLatin1String("380")) {
+        TkMontant restant = FAcompteHorsListe;
+        for (const TkFactureResume& a : FAcomptesDispo)
+            if (std::any_of(FFacture.References.cbegin(), FFacture.References.cend(),
+                            [&a](const TkReference& r) { return r.IdCitee == a.Id; }))
+                restant += a.TotalTtc;
+        FFacture.DejaPaye = std::max(restant, TkMontant());
+    }
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    try {
+        LierFacturesCitees(*base, FFacture);
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+    }
 }
 
 void TkPageFactures::RemplirChamps() {
@@ -337,7 +378,7 @@ void TkPageFactures::NouveauClientParAnnuaire() {
     FClientAvant = FClient->Code();
     FRemplissage = false;
     FModifie = true;
-    FFacture.References.clear();
+    GarderReferencesLues();
     RemplirReferences();
     RecalculerTotaux();
     RemplirEditeur();
@@ -359,7 +400,7 @@ void TkPageFactures::SurClient() {
     FClient->SetTexteForce(QString());
     FModifie = true;
     FFacture.IdClient = FClient->Code().toLongLong();
-    FFacture.References.clear();
+    GarderReferencesLues();
     RemplirReferences();
     RecalculerTotaux();
     RemplirEditeur();

@@ -67,7 +67,7 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
     } else if (f.TypeCode != QLatin1String("380")) {
         f.References.clear();
     } else {
-        f.References.clear();
+        f.References = FReferencesHorsListe;
         QList<TkFactureResume> cochees;
         for (qsizetype i = 0; i < FAcomptes.size() && i < FAcomptesDispo.size(); ++i) {
             if (!FAcomptes[i]->Coche()) continue;
@@ -77,7 +77,7 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
         }
         // The register sums them within the money's bound, or says why not.
         try {
-            f.DejaPaye = SommeDesAcomptes(cochees);
+            f.DejaPaye = std::max(FAcompteHorsListe + SommeDesAcomptes(cochees), TkMontant());
         } catch (const EkMontant& e) {
             f.DejaPaye = TkMontant();
             calcul = e.Message();

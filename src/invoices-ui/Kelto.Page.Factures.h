@@ -282,6 +282,9 @@ private:
     void RemplirClients();
     void RemplirSeries();
     void RemplirReferences();
+    // On a change of client: the references chosen from the previous client's invoices go, with the deposits they
+    // deducted; those the draft's document gave stay, linked to the new client's invoices that answer them.
+    void GarderReferencesLues();
     void RemplirChamps();
     void RemplirLignes();
     void AfficherEcheance();
@@ -367,6 +370,12 @@ private:
     QList<TkFactureResume> FCorrigeables;
     QList<TkCase*> FAcomptes;
     QList<TkFactureResume> FAcomptesDispo;
+    // What a final invoice deducts beside the deposits offered here (read from its document, a deposit invoice
+    // outside the register or already deducted elsewhere): kept as it is, whatever is ticked.
+    QList<TkReference> FReferencesHorsListe;
+    TkMontant FAcompteHorsListe;
+    // The references a draft read from a document held when it was opened.
+    QList<TkReference> FReferencesLues;
     TkValeur* FNumero = nullptr;
     std::vector<std::unique_ptr<TkLigneSaisie>> FLignes;
     TkBouton* FAjouterLigne = nullptr;

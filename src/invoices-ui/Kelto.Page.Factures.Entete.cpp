@@ -57,6 +57,12 @@ void TkPageFactures::RemplirSeries() {
     FRemplissage = avant;
 }
 
+namespace {
+bool Cite(const QList<TkReference>& AReferences, qint64 AId) {
+    return std::any_of(AReferences.cbegin(), AReferences.cend(), [AId](const TkReference& r) { return r.IdCitee == AId; });
+}
+}  // namespace
+
 void TkPageFactures::RemplirReferences() {
     const bool avant = FRemplissage;
     FRemplissage = true;
@@ -85,9 +91,7 @@ void TkPageFactures::RemplirReferences() {
                 for (const TkFactureResume& a : FacturesValideesDuClient(*base, client, {QStringLiteral("386")})) {
                     // An advance whose stored total does not read cannot be deducted.
                     if (cites.contains(a.Id) || a.TotalIllisible) continue;
-                    bool citee = false;
-                    for (const TkReference& r : FFacture.References)
-                        if (r.IdCitee == a.Id) citee = true;
+                    const bool citee = Cite(FFacture.References, a.Id);
                     if (valide && !citee) continue;
                     FAcomptesDispo << a;
                     if (citee) FAcompteHorsListe -= a.TotalTtc;
@@ -143,9 +147,7 @@ void TkPageFactures::GarderReferencesLues() {
     if (FFacture.TypeCode == QLatin1String("380")) {
         TkMontant restant = FAcompteHorsListe;
         for (const TkFactureResume& a : FAcomptesDispo)
-            if (std::any_of(FFacture.References.cbegin(), FFacture.References.cend(),
-                            [&a](const TkReference& r) { return r.IdCitee == a.Id; }))
-                restant += a.TotalTtc;
+            if (Cite(FFacture.References, a.Id)) restant += a.TotalTtc;
         FFacture.DejaPaye = std::max(restant, TkMontant());
     }
     TkBase* base = BaseOuverte();

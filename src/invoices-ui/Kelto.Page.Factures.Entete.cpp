@@ -121,10 +121,20 @@ void TkPageFactures::RemplirReferences() {
             Signaler(e.Message(), true);
         }
     }
-    if (FFacture.TypeCode == QLatin1String("380"))
+    const QList<TkFactureResume>& offertes = FFacture.EstAvoir() ? FCorrigeables : FAcomptesDispo;
+    if (FFacture.EstAvoir() || FFacture.TypeCode == QLatin1String("380"))
         for (const TkReference& r : FFacture.References)
-            if (std::none_of(FAcomptesDispo.cbegin(), FAcomptesDispo.cend(), [&r](const TkFactureResume& a) { return a.Id == r.IdCitee; }))
+            if (std::none_of(offertes.cbegin(), offertes.cend(), [&r](const TkFactureResume& a) { return a.Id == r.IdCitee; }))
                 FReferencesHorsListe << r;
+    // The invoice a credit note cites that is not among the client's is offered as its document gives it.
+    if (FFacture.EstAvoir() && !FReferencesHorsListe.isEmpty()) {
+        const TkReference& r = FReferencesHorsListe.first();
+        const QString citee =
+            r.DateFacture.EstVide() ? r.Numero.trimmed() : Format(QStringLiteral("%s du %s"), {r.Numero.trimmed(), FormaterDate(r.DateFacture)});
+        FCorrigee->Ajouter(CodeFactureCiteeLue,
+                           FormatTraduit(QStringLiteral("%s · lue dans le document, hors de vos factures validées"), {citee}));
+        if (FCorrigee->Code().isEmpty()) FCorrigee->SetCode(CodeFactureCiteeLue);
+    }
     FCorrigee->SetLectureSeule(valide);
     FRemplissage = avant;
 }

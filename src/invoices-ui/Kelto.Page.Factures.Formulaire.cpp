@@ -62,6 +62,7 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
     QString calcul;
     if (f.EstAvoir()) {
         const qint64 id = FCorrigee->Code().toLongLong();
+        if (FCorrigee->Code() == CodeFactureCiteeLue) f.References = FReferencesHorsListe;
         for (const TkFactureResume& c : FCorrigeables)
             if (id != 0 && c.Id == id) f.References = {TkReference{c.Numero, c.DateFacture, c.Id}};
     } else if (f.TypeCode != QLatin1String("380")) {

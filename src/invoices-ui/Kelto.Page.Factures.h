@@ -370,10 +370,12 @@ private:
     QList<TkFactureResume> FCorrigeables;
     QList<TkCase*> FAcomptes;
     QList<TkFactureResume> FAcomptesDispo;
-    // What a final invoice deducts beside the deposits offered here (read from its document, a deposit invoice
-    // outside the register or already deducted elsewhere): kept as it is, whatever is ticked.
+    // What a final invoice deducts beside the deposits offered here, or the invoice a credit note cites outside the
+    // client's list (read from its document, outside the register, already deducted elsewhere): kept as it is.
     QList<TkReference> FReferencesHorsListe;
     TkMontant FAcompteHorsListe;
+    // The row of a credit note's cited invoices that stands for those outside the list, as they were read.
+    static inline const QString CodeFactureCiteeLue = QStringLiteral("LUE");
     // The references a draft read from a document held when it was opened.
     QList<TkReference> FReferencesLues;
     TkValeur* FNumero = nullptr;

@@ -173,7 +173,8 @@ TEST_F(PageFactures, LesFacturesCiteesSuiventLeTypeEtLaValidation) {
     avoir.References = {{QStringLiteral("ANCIEN-12"), Juin(1), 0}};
     const qint64 idAvoir = EnregistrerFacture(Base(), avoir);
     Page->OuvrirFacture(idAvoir);
-    EXPECT_EQ(W<TkChoix>("FCorrigee")->Nombre(), 0);
+    EXPECT_EQ(W<TkChoix>("FCorrigee")->Nombre(), 1);
+    EXPECT_EQ(W<TkChoix>("FCorrigee")->Texte(), QStringLiteral("ANCIEN-12 du 01/06/2026 · lue dans le document, hors de vos factures validées"));
     EXPECT_TRUE(Page->LireFormulaire(erreur));
     ASSERT_EQ(Page->Facture().References.size(), 1);
     EXPECT_EQ(Page->Facture().References[0].Numero, QStringLiteral("ANCIEN-12"));
@@ -288,7 +289,9 @@ TEST_F(PageFactures, ChoisirLeClientGardeLaFactureCiteeLue) {
         // Linked, it carries the date of the register's invoice.
         EXPECT_EQ(r.DateFacture.Jours(), (c.Liee ? lue : c.Citee).DateFacture.Jours());
         EXPECT_EQ(r.IdCitee, c.Liee);
-        EXPECT_EQ(citee->Code(), c.Liee ? QString::number(c.Liee) : QString());
+        // Unlinked, it shows as it was read.
+        EXPECT_EQ(citee->Code(), c.Liee ? QString::number(c.Liee) : QStringLiteral("LUE"));
+        EXPECT_TRUE(citee->Texte().startsWith(c.Citee.Numero)) << citee->Texte().toStdString();
     }
 
     // Chosen by the user among the client's invoices over the one read, it goes when the client changes.

@@ -145,7 +145,9 @@ void TkPageFactures::GarderReferencesLues() {
     LireFormulaire(erreur);
     const auto lue = [this](const TkReference& AReference) {
         return std::any_of(FReferencesLues.cbegin(), FReferencesLues.cend(), [&AReference](const TkReference& r) {
-            return r.Numero.trimmed() == AReference.Numero.trimmed() && r.DateFacture.Jours() == AReference.DateFacture.Jours();
+            // Linked, a reference read without its date carries the register's.
+            return r.Numero.trimmed() == AReference.Numero.trimmed() &&
+                   (r.DateFacture.EstVide() || r.DateFacture.Jours() == AReference.DateFacture.Jours());
         });
     };
     QList<qint64> offertes;

@@ -109,6 +109,8 @@ void TkPageFactures::OuvrirEditeur() {
             Signaler(e.Message(), true);
         }
     }
+    FReferencesLues = FFacture.Origine == QLatin1String("DOCUMENT") && !FFacture.EstValidee() ? FFacture.References
+                                                                                                : QList<TkReference>();
     FClient->SetCode(QString());
     RemplirClients();
     RemplirSeries();

@@ -3,6 +3,8 @@
 // invoice, the heading, the route, the number to come, the remark on the due
 // date and the e-reporting note; and a client created from the company
 // directory, or named by the document read.
+#include <algorithm>
+
 #include "Hote.Exception.h"
 #include "Kelto.EReporting.h"
 #include "Kelto.Entreprise.h"
@@ -55,6 +57,12 @@ void TkPageFactures::RemplirSeries() {
     FRemplissage = avant;
 }
 
+namespace {
+bool Cite(const QList<TkReference>& AReferences, qint64 AId) {
+    return std::any_of(AReferences.cbegin(), AReferences.cend(), [AId](const TkReference& r) { return r.IdCitee == AId; });
+}
+}  // namespace
+
 void TkPageFactures::RemplirReferences() {
     const bool avant = FRemplissage;
     FRemplissage = true;
@@ -64,6 +72,8 @@ void TkPageFactures::RemplirReferences() {
     qDeleteAll(FAcomptes);
     FAcomptes.clear();
     FAcomptesDispo.clear();
+    FReferencesHorsListe.clear();
+    FAcompteHorsListe = FFacture.TypeCode == QLatin1String("380") ? FFacture.DejaPaye : TkMontant();
     const bool valide = FFacture.EstValidee();
     TkBase* base = BaseOuverte();
     if (base && client != 0) {
@@ -81,11 +91,10 @@ void TkPageFactures::RemplirReferences() {
                 for (const TkFactureResume& a : FacturesValideesDuClient(*base, client, {QStringLiteral("386")})) {
                     // An advance whose stored total does not read cannot be deducted.
                     if (cites.contains(a.Id) || a.TotalIllisible) continue;
-                    bool citee = false;
-                    for (const TkReference& r : FFacture.References)
-                        if (r.IdCitee == a.Id) citee = true;
+                    const bool citee = Cite(FFacture.References, a.Id);
                     if (valide && !citee) continue;
                     FAcomptesDispo << a;
+                    if (citee) FAcompteHorsListe -= a.TotalTtc;
                     auto* c = new TkCase(FDefil->Surface());
                     c->setObjectName(QStringLiteral("Acompte"));
                     c->SetSurCarte(true);
@@ -112,8 +121,54 @@ void TkPageFactures::RemplirReferences() {
             Signaler(e.Message(), true);
         }
     }
+    const QList<TkFactureResume>& offertes = FFacture.EstAvoir() ? FCorrigeables : FAcomptesDispo;
+    if (FFacture.EstAvoir() || FFacture.TypeCode == QLatin1String("380"))
+        for (const TkReference& r : FFacture.References)
+            if (std::none_of(offertes.cbegin(), offertes.cend(), [&r](const TkFactureResume& a) { return a.Id == r.IdCitee; }))
+                FReferencesHorsListe << r;
+    // The invoice a credit note cites that is not among the client's is offered as its document gives it.
+    if (FFacture.EstAvoir() && !FReferencesHorsListe.isEmpty()) {
+        const TkReference& r = FReferencesHorsListe.first();
+        const QString citee =
+            r.DateFacture.EstVide() ? r.Numero.trimmed() : Format(QStringLiteral("%s du %s"), {r.Numero.trimmed(), FormaterDate(r.DateFacture)});
+        FCorrigee->Ajouter(CodeFactureCiteeLue,
+                           FormatTraduit(QStringLiteral("%s · lue dans le document, hors de vos factures validées"), {citee}));
+        if (FCorrigee->Code().isEmpty()) FCorrigee->SetCode(CodeFactureCiteeLue);
+    }
     FCorrigee->SetLectureSeule(valide);
     FRemplissage = avant;
+}
+
+void TkPageFactures::GarderReferencesLues() {
+    // The references and deposits as the previous client's lists leave them.
+    QString erreur;
+    LireFormulaire(erreur);
+    const auto lue = [this](const TkReference& AReference) {
+        return std::any_of(FReferencesLues.cbegin(), FReferencesLues.cend(), [&AReference](const TkReference& r) {
+            // Linked, a reference read without its date carries the register's.
+            return r.Numero.trimmed() == AReference.Numero.trimmed() &&
+                   (r.DateFacture.EstVide() || r.DateFacture.Jours() == AReference.DateFacture.Jours());
+        });
+    };
+    QList<qint64> offertes;
+    for (const TkFactureResume& c : FCorrigeables) offertes << c.Id;
+    for (const TkFactureResume& a : FAcomptesDispo) offertes << a.Id;
+    FFacture.References.removeIf(
+        [&](const TkReference& r) { return r.IdCitee != 0 && offertes.contains(r.IdCitee) && !lue(r); });
+    // The deposits that go take their amounts with them.
+    if (FFacture.TypeCode == QLatin1String("380")) {
+        TkMontant restant = FAcompteHorsListe;
+        for (const TkFactureResume& a : FAcomptesDispo)
+            if (Cite(FFacture.References, a.Id)) restant += a.TotalTtc;
+        FFacture.DejaPaye = std::max(restant, TkMontant());
+    }
+    TkBase* base = BaseOuverte();
+    if (!base) return;
+    try {
+        LierFacturesCitees(*base, FFacture);
+    } catch (const Exception& e) {
+        Signaler(e.Message(), true);
+    }
 }
 
 void TkPageFactures::RemplirChamps() {
@@ -337,7 +392,7 @@ void TkPageFactures::NouveauClientParAnnuaire() {
     FClientAvant = FClient->Code();
     FRemplissage = false;
     FModifie = true;
-    FFacture.References.clear();
+    GarderReferencesLues();
     RemplirReferences();
     RecalculerTotaux();
     RemplirEditeur();
@@ -359,7 +414,7 @@ void TkPageFactures::SurClient() {
     FClient->SetTexteForce(QString());
     FModifie = true;
     FFacture.IdClient = FClient->Code().toLongLong();
-    FFacture.References.clear();
+    GarderReferencesLues();
     RemplirReferences();
     RecalculerTotaux();
     RemplirEditeur();

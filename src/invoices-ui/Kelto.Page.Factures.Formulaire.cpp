@@ -62,12 +62,13 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
     QString calcul;
     if (f.EstAvoir()) {
         const qint64 id = FCorrigee->Code().toLongLong();
+        if (FCorrigee->Code() == CodeFactureCiteeLue) f.References = FReferencesHorsListe;
         for (const TkFactureResume& c : FCorrigeables)
             if (id != 0 && c.Id == id) f.References = {TkReference{c.Numero, c.DateFacture, c.Id}};
     } else if (f.TypeCode != QLatin1String("380")) {
         f.References.clear();
     } else {
-        f.References.clear();
+        f.References = FReferencesHorsListe;
         QList<TkFactureResume> cochees;
         for (qsizetype i = 0; i < FAcomptes.size() && i < FAcomptesDispo.size(); ++i) {
             if (!FAcomptes[i]->Coche()) continue;
@@ -77,7 +78,7 @@ bool TkPageFactures::LireFormulaire(QString& AErreur) {
         }
         // The register sums them within the money's bound, or says why not.
         try {
-            f.DejaPaye = SommeDesAcomptes(cochees);
+            f.DejaPaye = std::max(FAcompteHorsListe + SommeDesAcomptes(cochees), TkMontant());
         } catch (const EkMontant& e) {
             f.DejaPaye = TkMontant();
             calcul = e.Message();

@@ -282,6 +282,9 @@ private:
     void RemplirClients();
     void RemplirSeries();
     void RemplirReferences();
+    // On a change of client: the references chosen from the previous client's invoices go, with the deposits they
+    // deducted; those the draft's document gave stay, linked to the new client's invoices that answer them.
+    void GarderReferencesLues();
     void RemplirChamps();
     void RemplirLignes();
     void AfficherEcheance();
@@ -367,6 +370,14 @@ private:
     QList<TkFactureResume> FCorrigeables;
     QList<TkCase*> FAcomptes;
     QList<TkFactureResume> FAcomptesDispo;
+    // What a final invoice deducts beside the deposits offered here, or the invoice a credit note cites outside the
+    // client's list (read from its document, outside the register, already deducted elsewhere): kept as it is.
+    QList<TkReference> FReferencesHorsListe;
+    TkMontant FAcompteHorsListe;
+    // The row of a credit note's cited invoices that stands for those outside the list, as they were read.
+    static inline const QString CodeFactureCiteeLue = QStringLiteral("LUE");
+    // The references a draft read from a document held when it was opened.
+    QList<TkReference> FReferencesLues;
     TkValeur* FNumero = nullptr;
     std::vector<std::unique_ptr<TkLigneSaisie>> FLignes;
     TkBouton* FAjouterLigne = nullptr;

@@ -173,10 +173,135 @@ TEST_F(PageFactures, LesFacturesCiteesSuiventLeTypeEtLaValidation) {
     avoir.References = {{QStringLiteral("ANCIEN-12"), Juin(1), 0}};
     const qint64 idAvoir = EnregistrerFacture(Base(), avoir);
     Page->OuvrirFacture(idAvoir);
-    EXPECT_EQ(W<TkChoix>("FCorrigee")->Nombre(), 0);
+    EXPECT_EQ(W<TkChoix>("FCorrigee")->Nombre(), 1);
+    EXPECT_EQ(W<TkChoix>("FCorrigee")->Texte(), QStringLiteral("ANCIEN-12 du 01/06/2026 · lue dans le document, hors de vos factures validées"));
     EXPECT_TRUE(Page->LireFormulaire(erreur));
     ASSERT_EQ(Page->Facture().References.size(), 1);
     EXPECT_EQ(Page->Facture().References[0].Numero, QStringLiteral("ANCIEN-12"));
+}
+
+// A draft keeps the deposit and the cited invoice its document gave: the
+// editor changes them only when the user does.
+TEST_F(PageFactures, LeBrouillonGardeLAcompteEtLaFactureCiteeLus) {
+    const qint64 a120 = ValideDe(QStringLiteral("386"), 100);
+    const qint64 a60 = ValideDe(QStringLiteral("386"), 50);
+    Ouvrir();
+    auto coches = [this] {
+        QStringList r;
+        for (TkCase* c : W<TkDefilement>("FDefil")->Surface()->findChildren<TkCase*>(QStringLiteral("Acompte")))
+            if (c->Coche()) r << c->Texte().section(QLatin1Char(' '), 0, 0);
+        return r;
+    };
+    const TkReference horsRegistre{QStringLiteral("AC-2025-7"), Juin(1), 0};
+    const struct {
+        const char* Cas;
+        int Deduit;
+        QList<TkReference> Citees;
+        QStringList Coches;
+    } cas[] = {
+        {"a deposit invoice outside the register", 50, {horsRegistre}, {}},
+        {"no deposit invoice named", 40, {}, {}},
+        {"a deposit invoice of the register", 60, {Ref(a60)}, {Ref(a60).Numero}},
+        {"the register's one and another", 110, {Ref(a60), horsRegistre}, {Ref(a60).Numero}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        TkFactureSaisie f = Brouillon(Juin(5));
+        f.Origine = QStringLiteral("DOCUMENT");
+        f.DejaPaye = TkMontant::DeEntier(c.Deduit);
+        f.References = c.Citees;
+        Page->OuvrirFacture(EnregistrerFacture(Base(), f));
+        EXPECT_EQ(coches(), c.Coches);
+        QString erreur;
+        ASSERT_TRUE(Page->LireFormulaire(erreur)) << erreur.toStdString();
+        EXPECT_EQ(Page->Facture().DejaPaye, TkMontant::DeEntier(c.Deduit));
+        EXPECT_EQ(Page->Facture().References.size(), c.Citees.size());
+        for (const TkReference& r : c.Citees)
+            EXPECT_TRUE(std::any_of(Page->Facture().References.cbegin(), Page->Facture().References.cend(), [&r](const TkReference& l) {
+                return l.Numero == r.Numero && l.DateFacture.Jours() == r.DateFacture.Jours() && l.IdCitee == r.IdCitee;
+            }));
+        EXPECT_FALSE(Page->AChangements());
+    }
+
+    // The user's ticks add to what the document deducted, and take off only their own.
+    TkCase* cent20 = nullptr;
+    for (TkCase* c : W<TkDefilement>("FDefil")->Surface()->findChildren<TkCase*>(QStringLiteral("Acompte")))
+        if (c->Texte().startsWith(Ref(a120).Numero)) cent20 = c;
+    ASSERT_NE(cent20, nullptr);
+    QTest::mouseClick(cent20, Qt::LeftButton);
+    QString erreur;
+    ASSERT_TRUE(Page->LireFormulaire(erreur));
+    EXPECT_EQ(Page->Facture().DejaPaye, TkMontant::DeEntier(230));
+    EXPECT_EQ(Page->Facture().References.size(), 3);
+    QTest::mouseClick(cent20, Qt::LeftButton);
+    ASSERT_TRUE(Page->LireFormulaire(erreur));
+    EXPECT_EQ(Page->Facture().DejaPaye, TkMontant::DeEntier(110));
+    EXPECT_EQ(Page->Facture().References.size(), 2);
+}
+
+// A credit note read without its client keeps the invoice it cites when the
+// user chooses the client, linked to it when that client has it; what the
+// user chose among the previous client's invoices goes with that client.
+TEST_F(PageFactures, ChoisirLeClientGardeLaFactureCiteeLue) {
+    const qint64 corrigee = ValideDe(QStringLiteral("380"), 100);
+    TkClient autre = ClientExemple();
+    autre.Nom = QStringLiteral("Boulangerie Le Goff");
+    autre.Siren = QStringLiteral("552100554");
+    autre.Siret.clear();
+    autre.TvaIntra = TvaIntraDe(autre.Siren);
+    const qint64 idAutre = EnregistrerClient(Base(), autre);
+    const TkReference lue = Ref(corrigee);
+    const struct {
+        const char* Cas;
+        TkReference Citee;
+        qint64 Client;
+        qint64 Liee;
+    } cas[] = {
+        {"the client holds it", {lue.Numero, lue.DateFacture, 0}, IdClient, corrigee},
+        {"no date read", {lue.Numero, TkDate(), 0}, IdClient, corrigee},
+        {"another date", {lue.Numero, Juin(20), 0}, IdClient, 0},
+        {"another client's", {lue.Numero, lue.DateFacture, 0}, idAutre, 0},
+        {"outside the register", {QStringLiteral("F2305439"), Juin(1), 0}, IdClient, 0},
+    };
+    Ouvrir();
+    auto* client = W<TkChoix>("FClient");
+    auto* citee = W<TkChoix>("FCorrigee");
+    const auto choisirClient = [&](qint64 AId) {
+        client->SetCode(QString::number(AId));
+        const int i = client->Index();
+        client->SetIndex(-1);
+        Choisir(client, i);
+        ASSERT_EQ(client->Code(), QString::number(AId));
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.Cas);
+        TkFactureSaisie avoir = Brouillon(Juin(6), 0, QStringLiteral("381"));
+        avoir.IdClient = 0;
+        avoir.Origine = QStringLiteral("DOCUMENT");
+        avoir.References = {c.Citee};
+        Page->OuvrirFacture(EnregistrerFacture(Base(), avoir));
+        choisirClient(c.Client);
+        QString erreur;
+        ASSERT_TRUE(Page->LireFormulaire(erreur)) << erreur.toStdString();
+        ASSERT_EQ(Page->Facture().References.size(), 1);
+        const TkReference& r = Page->Facture().References[0];
+        EXPECT_EQ(r.Numero, c.Citee.Numero);
+        // Linked, it carries the date of the register's invoice.
+        EXPECT_EQ(r.DateFacture.Jours(), (c.Liee ? lue : c.Citee).DateFacture.Jours());
+        EXPECT_EQ(r.IdCitee, c.Liee);
+        // Unlinked, it shows as it was read.
+        EXPECT_EQ(citee->Code(), c.Liee ? QString::number(c.Liee) : QStringLiteral("LUE"));
+        EXPECT_TRUE(citee->Texte().startsWith(c.Citee.Numero)) << citee->Texte().toStdString();
+    }
+
+    // Chosen by the user among the client's invoices over the one read, it goes when the client changes.
+    ASSERT_EQ(Page->Facture().References[0].Numero, QStringLiteral("F2305439"));
+    Choisir(citee, 0);
+    ASSERT_EQ(citee->Code(), QString::number(corrigee));
+    choisirClient(idAutre);
+    QString erreur;
+    ASSERT_TRUE(Page->LireFormulaire(erreur));
+    EXPECT_TRUE(Page->Facture().References.isEmpty());
 }
 
 class PageFacturesAnnuaire : public PageFactures {

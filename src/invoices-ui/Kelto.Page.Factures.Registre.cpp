@@ -50,7 +50,7 @@ void TkPageFactures::RemplirRegistre() {
             // The sends the base's restore left uncertain, by their cause as
             // the invoice says it: said above the register before any send.
             QList<std::pair<QString, QStringList>> reprises;
-            const QString plateforme = LireReglagesPlateforme(*base).NomPlateforme();
+            const QString plateforme = FReglages.NomPlateforme();
             for (const TkFactureResume& f : factures) {
                 QString cause;  // why the file's send is uncertain
                 const bool validee = EstValidee(f.Etat);

@@ -20,7 +20,8 @@
 // ImportSixiemeSerie.h the sixth, drawn from how small businesses' invoices look without looking at the reader, in a
 // workbook, a Word file, the office suite's PDF of that file, a PDF laid out by Qt and a scan of it, printed apart with
 // each header value and the kind; `--benchmark_filter=Sixieme` runs it alone; ImportSeptiemeSerie.h the seventh, six other
-// trades drawn the same way and written by the same producers, `--benchmark_filter=Septieme`). Last, the
+// trades drawn the same way and written by the same producers, `--benchmark_filter=Septieme`; ImportHuitiemeSerie.h the
+// eighth, six more trades, `--benchmark_filter=Huitieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -68,6 +69,7 @@ constexpr int kScansAbimes = 60;  // pictures as an office scanner or an e-maile
 constexpr int kSixieme = 40;      // each text format of the sixth set (five times each layout)
 constexpr int kSixiemeScans = 24;  // its scans (three times each layout: recognition takes seconds a page)
 constexpr int kSeptieme = 30;       // each format of the seventh set, its scans too (five times each layout)
+constexpr int kHuitieme = 30;       // each format of the eighth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -617,6 +619,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 
 #include "ImportSixiemeSerie.h"
 #include "ImportSeptiemeSerie.h"
+#include "ImportHuitiemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -746,11 +749,15 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"6e scan abîmé", "jpg", kSixiemeScans, 6, 2},
                              {"7e xlsx", "xlsx", kSeptieme, 7}, {"7e docx", "docx", kSeptieme, 7},
                              {"7e PDF Qt", "pdf", kSeptieme, 7, 2}, {"7e PDF suite", "pdf", kSeptieme, 7, 1},
-                             {"7e scan abîmé", "jpg", kSeptieme, 7, 2}};
+                             {"7e scan abîmé", "jpg", kSeptieme, 7, 2},
+                             {"8e xlsx", "xlsx", kHuitieme, 8}, {"8e docx", "docx", kHuitieme, 8},
+                             {"8e PDF Qt", "pdf", kHuitieme, 8, 2}, {"8e PDF suite", "pdf", kHuitieme, 8, 1},
+                             {"8e scan abîmé", "jpg", kHuitieme, 8, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 7) return {DessinerSeptiemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 8) return {DessinerHuitiemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -782,6 +789,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireSixiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 7)
         return EcrireSeptiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 8)
+        return EcrireHuitiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -883,6 +892,11 @@ void SeptiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[27]); }
 void SeptiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[28]); }
 void SeptiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[29]); }
 void SeptiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[30]); }
+void HuitiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[31]); }
+void HuitiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[32]); }
+void HuitiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[33]); }
+void HuitiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[34]); }
+void HuitiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[35]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -914,6 +928,11 @@ BENCHMARK(SeptiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SeptiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SeptiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SeptiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(HuitiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(HuitiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(HuitiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(HuitiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(HuitiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -924,7 +943,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "QuatriemeScansAbimes", "CinquiemeXlsx", "CinquiemeDocx", "CinquiemePdfTexte",
                                         "CinquiemeScansAbimes", "SixiemeXlsx", "SixiemeDocx", "SixiemePdfQt", "SixiemePdfSuite",
                                         "SixiemeScansAbimes", "SeptiemeXlsx", "SeptiemeDocx", "SeptiemePdfQt", "SeptiemePdfSuite",
-                                        "SeptiemeScansAbimes"};
+                                        "SeptiemeScansAbimes", "HuitiemeXlsx", "HuitiemeDocx", "HuitiemePdfQt", "HuitiemePdfSuite",
+                                        "HuitiemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -932,7 +952,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en sept séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en huit séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -970,11 +990,12 @@ protected:
         }
         ResumerSansVoir(6, kSixieme, kSixiemeScans, kMisesEnPageSix, std::size(kMisesEnPageSix));
         ResumerSansVoir(7, kSeptieme, kSeptieme, kMisesEnPageSept, std::size(kMisesEnPageSept));
+        ResumerSansVoir(8, kHuitieme, kHuitieme, kMisesEnPageHuit, std::size(kMisesEnPageHuit));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth, the seventh): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth, the seventh, the eighth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

@@ -1,6 +1,18 @@
 // The invoice editor: opening an invoice and reading its form, the client from the directory, and what it shows as the draft changes.
 #include "PageFacturesEcranTests.h"
 
+namespace {
+// A second client, with no invoice of its own.
+TkClient ClientLeGoff() {
+    TkClient c = ClientExemple();
+    c.Nom = QStringLiteral("Boulangerie Le Goff");
+    c.Siren = QStringLiteral("552100554");
+    c.Siret.clear();
+    c.TvaIntra = TvaIntraDe(c.Siren);
+    return c;
+}
+}  // namespace
+
 TEST_F(PageFactures, UneNouvelleFactureSOuvreSelonSonTypeEtLaFranchise) {
     Serie();
     Ouvrir();
@@ -163,11 +175,7 @@ TEST_F(PageFactures, LesFacturesCiteesSuiventLeTypeEtLaValidation) {
     EXPECT_FALSE(offerts[0]->isEnabled());
 
     // A credit note of a client without validated invoice keeps its reference.
-    TkClient autre = ClientExemple();
-    autre.Nom = QStringLiteral("Boulangerie Le Goff");
-    autre.Siren = QStringLiteral("552100554");
-    autre.Siret.clear();
-    autre.TvaIntra = TvaIntraDe(autre.Siren);
+    TkClient autre = ClientLeGoff();
     const qint64 idAutre = EnregistrerClient(Base(), autre);
     TkFactureSaisie avoir = Brouillon(Juin(6), idAutre, QStringLiteral("381"));
     avoir.References = {{QStringLiteral("ANCIEN-12"), Juin(1), 0}};
@@ -244,11 +252,7 @@ TEST_F(PageFactures, LeBrouillonGardeLAcompteEtLaFactureCiteeLus) {
 // user chose among the previous client's invoices goes with that client.
 TEST_F(PageFactures, ChoisirLeClientGardeLaFactureCiteeLue) {
     const qint64 corrigee = ValideDe(QStringLiteral("380"), 100);
-    TkClient autre = ClientExemple();
-    autre.Nom = QStringLiteral("Boulangerie Le Goff");
-    autre.Siren = QStringLiteral("552100554");
-    autre.Siret.clear();
-    autre.TvaIntra = TvaIntraDe(autre.Siren);
+    TkClient autre = ClientLeGoff();
     const qint64 idAutre = EnregistrerClient(Base(), autre);
     const TkReference lue = Ref(corrigee);
     const struct {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Kelto.Deviner.Calcul.h"
 #include "Kelto.Deviner.h"
 #include "Kelto.Deviner.Interne.h"
 
@@ -112,11 +113,14 @@ QString SansSignesDePhrase(const QString& ATexte) {
     return t;
 }
 
+// A small word that joins a name to the figure after it or a figure to its price ("de", "à", "au").
+bool EstMotDeLiaison(const QString& AMot) { return !AMot.isEmpty() && AMot.size() <= 3 && AMot.front().isLower(); }
+
 // The words between a quantity and its price, without the small words that join them ("robinets thermostatiques à",
 // "heures de pose au prix de").
 QString SansMotsDeLiaison(const QString& ATexte) {
     QStringList mots = SansSignesDePhrase(ATexte).split(u' ', Qt::SkipEmptyParts);
-    while (!mots.isEmpty() && mots.last().size() <= 3 && mots.last().front().isLower()) mots.removeLast();
+    while (!mots.isEmpty() && EstMotDeLiaison(mots.last())) mots.removeLast();
     return SansSignesDePhrase(mots.join(u' '));
 }
 }  // namespace
@@ -145,30 +149,42 @@ QList<TkChiffreDePhrase> ChiffresDeLaPhrase(const QString& ATexte) {
     return r;
 }
 
-bool LigneDeLaPhrase(const QString& ATexte, TkLigneLue& ALigne) {
+bool LigneDeLaPhrase(const QString& ATexte, TkLigneLue& ALigne, std::optional<double> AMontant) {
     if (!ContientUneLettre(ATexte)) return false;
     const QList<TkChiffreDePhrase> chiffres = ChiffresDeLaPhrase(ATexte);
-    for (qsizetype i = 0; i + 2 < chiffres.size(); ++i) {
+    for (qsizetype i = 0; i < chiffres.size(); ++i) {
         const TkChiffreDePhrase& q = chiffres[i];
         if (q.Pourcent || q.Valeur <= 0) continue;
-        for (qsizetype j = i + 1; j + 1 < chiffres.size(); ++j) {
+        for (qsizetype j = i + 1; j < chiffres.size(); ++j) {
             const TkChiffreDePhrase& p = chiffres[j];
             if (!p.Montant) continue;
-            for (qsizetype k = j + 1; k < chiffres.size(); ++k) {
-                const TkChiffreDePhrase& m = chiffres[k];
-                if (!m.Montant || !AuCentime(q.Valeur * p.Valeur, m.Valeur)) continue;
-                QString designation = SansSignesDePhrase(ATexte.left(q.Debut));
-                if (!ContientUneLettre(designation)) designation = SansMotsDeLiaison(ATexte.mid(q.Fin, p.Debut - q.Fin));
-                if (!ContientUneLettre(designation)) return false;
-                ALigne = TkLigneLue();
-                ALigne.Designation = designation.simplified();
-                ALigne.Quantite = q.Valeur;
-                ALigne.PrixUnitaire = p.Valeur;
-                ALigne.Montant = m.Valeur;
-                ALigne.TauxTva = -1;
-                ALigne.MontantLu = ALigne.PrixLu = ALigne.QuantiteLue = true;
-                return true;
+            // The amount given apart is made with the rounding a line's figures allow; one of the sentence to the cent.
+            std::optional<double> montant;
+            if (AMontant) {
+                if (ProduitAuCentime(q.Valeur, p.Valeur, *AMontant)) montant = AMontant;
+            } else {
+                for (qsizetype k = j + 1; k < chiffres.size() && !montant; ++k)
+                    if (chiffres[k].Montant && AuCentime(q.Valeur * p.Valeur, chiffres[k].Valeur)) montant = chiffres[k].Valeur;
             }
+            if (!montant) continue;
+            // The words before the quantity, carried on by those up to the price where a small word joins them to the
+            // quantity ("Pose de 4 robinets à" names "Pose de robinets"); the words up to the price alone where none
+            // stand before it.
+            const QString avant = ATexte.left(q.Debut);
+            const QString entre = SansMotsDeLiaison(ATexte.mid(q.Fin, p.Debut - q.Fin));
+            QString designation = SansSignesDePhrase(avant);
+            if (!ContientUneLettre(designation)) designation = entre;
+            else if (EstMotDeLiaison(Rogner(avant).split(u' ', Qt::SkipEmptyParts).last()) && ContientUneLettre(entre))
+                designation += u' ' + entre;
+            if (!ContientUneLettre(designation)) return false;
+            ALigne = TkLigneLue();
+            ALigne.Designation = designation.simplified();
+            ALigne.Quantite = q.Valeur;
+            ALigne.PrixUnitaire = p.Valeur;
+            ALigne.Montant = *montant;
+            ALigne.TauxTva = -1;
+            ALigne.MontantLu = ALigne.PrixLu = ALigne.QuantiteLue = true;
+            return true;
         }
     }
     return false;

@@ -5,6 +5,7 @@
 // sentences that give a page's lines where no table holds them.
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "Kelto.Deviner.Lecture.h"
 #include "Kelto.Document.h"
@@ -30,9 +31,11 @@ struct TkChiffreDePhrase {
 // slashes); none in a text longer than a few sentences.
 QList<TkChiffreDePhrase> ChiffresDeLaPhrase(const QString& ATexte);
 // The line a sentence gives by its figures: a quantity, then a price and an amount written as amounts, the quantity ×
-// the price making the amount to the cent; its designation the words before the quantity, else those between the
-// quantity and the price. False for any other text.
-bool LigneDeLaPhrase(const QString& ATexte, TkLigneLue& ALigne);
+// the price making the amount to the cent; or, with AMontant (the amount its row gives in a cell of its own), a quantity
+// and a price whose product makes AMontant as a line's figures make its amount. Its designation the words before the
+// quantity (with those up to the price where a small word joins them to it: "Pose de 4 robinets à" names "Pose de
+// robinets"), else those between the quantity and the price. False for any other text.
+bool LigneDeLaPhrase(const QString& ATexte, TkLigneLue& ALigne, std::optional<double> AMontant = std::nullopt);
 // The lines of a page written as sentences where no table holds them: the rows whose text is a line's sentence, kept when
 // they add up to an amount the page prints under them. They replace nothing: ALecture's lines must be none. Sets its
 // Colonnes to the rows they span (no column: the totals are read under them, the header above); false, ALecture

@@ -147,6 +147,7 @@ TEST(SommesDuDocument, PhrasesDeLigne) {
         const char* Ligne;  // empty: no line
     } cas[] = {
         {"– 4 robinets thermostatiques à 81,00 € HT, soit 324,00 €.", "robinets thermostatiques 4x81=324"},
+        {"Pose de 4 robinets thermostatiques à 81,00 € HT, soit 324,00 €.", "Pose de robinets thermostatiques 4x81=324"},
         {"Nettoyage de fin de chantier : 1 forfait de 180,00 €, soit 180,00 € HT", "Nettoyage de fin de chantier 1x180=180"},
         {"Intervention du 12/03/2025 : 2 techniciens, 3 heures, 120,00 € HT", ""},
         {"Réf. A12-3 : 4 x 2,50 = 10,01 €", ""},

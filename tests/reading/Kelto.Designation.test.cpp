@@ -77,7 +77,8 @@ TEST(Designation, LignesSurDeuxRangeesDansChaqueFormat) {
 }
 
 // Designating on documents the reading does not know how to read: lines written as sentences, headings wrapped over
-// three rows. Each gives its lines, or a notice that says why no line reads; no line is ever named by its figures.
+// three rows, sentences that hold their quantity and price with their amount in a column of its own. Each gives its lines,
+// or a notice that says why no line reads; no line is ever named by its figures.
 TEST(Designation, JamaisDeDesignationFaiteDeChiffres) {
     TkPage phrases;
     phrases.Cellules = Ligne(1, {QStringLiteral("Atelier Perrin, ébénisterie")}) + Ligne(3, {QStringLiteral("FACTURE N° 2026-48")}) +
@@ -103,13 +104,38 @@ TEST(Designation, JamaisDeDesignationFaiteDeChiffres) {
         Ligne(14, {QString(), QString(), QString(), QString(), QStringLiteral("Total TTC"), QStringLiteral("32,40")});
     troisRangees.TableauDebut = 6, troisRangees.TableauFin = 10;
     troisRangees.X = {40, 100, 260, 320, 380, 440};
+    // Sentences that hold their quantity and price, their amount in a column of its own (a price of many units rounded to
+    // the cent); a sentence whose figures do not make its amount (a price granted below them), one whose only pair is a
+    // number and the amount.
+    TkPage montantAPart;
+    montantAPart.Cellules =
+        Ligne(1, {QStringLiteral("Thermique Bastide SARL")}) + Ligne(3, {QStringLiteral("FACTURE N° 2026-131")}) +
+        Ligne(4, {QStringLiteral("Date : 14/09/2026")}) + Ligne(6, {QStringLiteral("Désignation des travaux"), QString(), QStringLiteral("Montant HT")}) +
+        Ligne(7, {QStringLiteral("Pose de 4 robinets thermostatiques à 81,00 € HT l'unité"), QString(), QStringLiteral("324,00")}) +
+        Ligne(8, {QStringLiteral("Plinthes bois posées et peintes : 32 mètres linéaires à 13,33 € HT le mètre"), QString(), QStringLiteral("426,56")}) +
+        Ligne(9, {QStringLiteral("Nettoyage de fin de chantier : 3 passages à 40,00 € HT, remisé"), QString(), QStringLiteral("100,00")}) +
+        Ligne(10, {QStringLiteral("Lot 1 : dépose de l'ancienne chaudière, forfait 150,00 € HT"), QString(), QStringLiteral("150,00")}) +
+        Ligne(11, {QStringLiteral("Chevilles à frapper : 150 pièces à 0,0833 € HT"), QString(), QStringLiteral("12,50")}) +
+        Ligne(13, {QString(), QStringLiteral("Total HT"), QStringLiteral("1 013,06")}) +
+        Ligne(14, {QString(), QStringLiteral("TVA 10 %"), QStringLiteral("101,31")}) +
+        Ligne(15, {QString(), QStringLiteral("Total TTC"), QStringLiteral("1 114,37")});
+    montantAPart.TableauDebut = 6, montantAPart.TableauFin = 11;
+    montantAPart.X = {40, 400, 480};
     const struct {
         const char* Nom;
         TkPage Page;
         const char* Montant;
         const char* Texte;
-    } cas[] = {{"lignes en phrases", phrases, "640,00", "Restauration d'une commode Louis XV, 1 pièce à 640,00 €"},
-               {"en-tête sur trois rangées", troisRangees, "12,00", "Vis inox 4x40"}};
+        double Total;
+        const char* Lignes;  // null: any lines that make the total
+    } cas[] = {{"lignes en phrases", phrases, "640,00", "Restauration d'une commode Louis XV, 1 pièce à 640,00 €", 895, nullptr},
+               {"en-tête sur trois rangées", troisRangees, "12,00", "Vis inox 4x40", 27, nullptr},
+               {"phrases au montant à part", montantAPart, "324,00", "Pose de 4 robinets thermostatiques à 81,00 € HT l'unité", 1013.06,
+                "Pose de robinets thermostatiques | 4  x 81 10 % = 324.00\n"
+                "Plinthes bois posées et peintes | 32  x 13.33 10 % = 426.56\n"
+                "Nettoyage de fin de chantier : 3 passages à 40,00 € HT, remisé | 1  x 100 10 % = 100.00\n"
+                "Lot 1 : dépose de l'ancienne chaudière, forfait 150,00 € HT | 1  x 150 10 % = 150.00\n"
+                "Chevilles à frapper | 150  x 0.0833 10 % = 12.50"}};
     for (const auto& c : cas)
         for (const TkFormat format : {fClasseur, fWord, fPdf}) {
             SCOPED_TRACE(std::string(c.Nom) + " " + NomDuFormat(format));
@@ -133,7 +159,9 @@ TEST(Designation, JamaisDeDesignationFaiteDeChiffres) {
             } else {
                 double somme = 0;
                 for (const TkLigneLue& x : l.Lignes) somme += x.Montant;
-                EXPECT_NEAR(somme, c.Nom[0] == 'l' ? 895 : 27, 0.005) << Lignes(l);
+                EXPECT_NEAR(somme, c.Total, 0.005) << Lignes(l);
+                // A PDF writes the euro sign in letters.
+                if (c.Lignes) EXPECT_EQ(S(QString::fromStdString(Lignes(l)).replace(QStringLiteral(" EUR"), QStringLiteral(" €"))), c.Lignes);
             }
         }
 }

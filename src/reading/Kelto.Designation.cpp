@@ -3,7 +3,6 @@
 #include "Kelto.Designation.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Kelto.Deviner.Figures.h"
 #include "Kelto.Deviner.h"
@@ -61,24 +60,6 @@ void DonnerLesDesignationsDuDessus(const TkFeuille& AFeuille, TkLecture& ALectur
                                                            {l.Ligne}));
     }
     ALecture.Lignes = gardees;
-}
-
-// The lines read with their amount alone whose text is a sentence that holds their quantity and their price: the figures
-// of the sentence whose product makes the amount are theirs, and the sentence names them as the reading names a line
-// written as a sentence. A sentence whose figures make no such pair, or only 1 × the amount (a number that tells nothing:
-// "Lot 1 : forfait 150,00 €"), leaves its line its whole text, at 1 × the amount.
-void DonnerLesFiguresDesPhrases(TkLecture& ALecture) {
-    for (TkLigneLue& l : ALecture.Lignes) {
-        TkLigneLue phrase;
-        if (!l.MontantLu || l.QuantiteLue || l.PrixLu || !LigneDeLaPhrase(l.Designation, phrase, l.Montant) ||
-            std::fabs(phrase.Quantite - 1) < 0.005)
-            continue;
-        l.Designation = phrase.Designation;
-        l.Quantite = phrase.Quantite;
-        l.PrixUnitaire = phrase.PrixUnitaire;
-        l.QuantiteLue = l.PrixLu = true;
-        l.QuantiteNonLue = l.QuantiteDeduite = l.PrixDuMontant = l.PrixNonLu = false;
-    }
 }
 
 // The row above the header's guess for a cell clicked on the first line, where no header was found above it: the row

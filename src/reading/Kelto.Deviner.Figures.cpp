@@ -245,3 +245,17 @@ void PoserLignesHorsTableau(TkLecture& ALecture, QList<TkLigneLue> ALignes, int 
     c.LigneEnTete = ADerniere;
     ALecture.Colonnes = c;
 }
+
+void DonnerLesFiguresDesPhrases(TkLecture& ALecture) {
+    for (TkLigneLue& l : ALecture.Lignes) {
+        TkLigneLue phrase;
+        if (!l.MontantLu || l.QuantiteLue || l.PrixLu || !LigneDeLaPhrase(l.Designation, phrase, l.Montant) ||
+            std::fabs(phrase.Quantite - 1) < 0.005)
+            continue;
+        l.Designation = phrase.Designation;
+        l.Quantite = phrase.Quantite;
+        l.PrixUnitaire = phrase.PrixUnitaire;
+        l.QuantiteLue = l.PrixLu = true;
+        l.QuantiteNonLue = l.QuantiteDeduite = l.PrixDuMontant = l.PrixNonLu = false;
+    }
+}

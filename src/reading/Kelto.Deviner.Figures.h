@@ -36,6 +36,11 @@ QList<TkChiffreDePhrase> ChiffresDeLaPhrase(const QString& ATexte);
 // quantity (with those up to the price where a small word joins them to it: "Pose de 4 robinets à" names "Pose de
 // robinets"), else those between the quantity and the price. False for any other text.
 bool LigneDeLaPhrase(const QString& ATexte, TkLigneLue& ALigne, std::optional<double> AMontant = std::nullopt);
+// The lines read with their amount alone whose text is a sentence that holds their quantity and their price: the figures
+// of the sentence whose product makes the amount are theirs, and the sentence names them as the reading names a line
+// written as a sentence. A sentence whose figures make no such pair, or only 1 × the amount (a number that tells nothing:
+// "Lot 1 : forfait 150,00 €"), leaves its line its whole text, at 1 × the amount.
+void DonnerLesFiguresDesPhrases(TkLecture& ALecture);
 // The lines of a page written as sentences where no table holds them: the rows whose text is a line's sentence, kept when
 // they add up to an amount the page prints under them. They replace nothing: ALecture's lines must be none. Sets its
 // Colonnes to the rows they span (no column: the totals are read under them, the header above); false, ALecture

@@ -99,6 +99,8 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille, const
         else if (const TkColonnesLignes sommes = ChercherTableauParLesSommes(f); sommes.LigneEnTete != 0) colonnes = sommes;
     }
     LireLignesDuTableau(f, colonnes, l);
+    // A template's amount beside a sentence: the sentence's figures that make it, as when the column was designated.
+    if (AColonnes) DonnerLesFiguresDesPhrases(l);
     // The lines may be blocks of labelled values: where no table gives one, or its table lies among them or under them.
     LireLignesEnBlocs(f, l);
     // Or sentences whose figures make each other, where nothing else gives one.

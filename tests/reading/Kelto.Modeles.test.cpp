@@ -722,6 +722,28 @@ TkFactureModele MontantsSousLeursTextes(const QString& ANumero, const QString& A
     f.Attendues = LignesEcrites(uniques);
     return f;
 }
+
+// Lines written as sentences that hold their quantity and price, each amount in a cell of its own beside its sentence.
+QString Phrase(const TkLigneEcrite& ALigne) {
+    return QStringLiteral("%1 : %2 u à %3 HT l'unité").arg(Q(ALigne.Texte), Q(ALigne.Quantite), Q(ALigne.Prix));
+}
+TkFactureModele PhrasesEtMontants(const QString& ANumero, const QString& ADate, const QList<TkLigneEcrite>& ALignes) {
+    TkFactureModele f = Facture(ANumero, ADate, ALignes, {}, [](const TkLigneEcrite& l, int) {
+        return QList<QStringList>{{Phrase(l), QString(), QString(), chantier::EnEuros(MontantEcrit(l))}};
+    }, 4, {40, 420, 450, 480});
+    // A sentence of one piece keeps its whole text at 1 × its amount: its figures tell nothing more.
+    QList<TkLigneEcrite> attendues;
+    QList<QByteArray> textes, prix;
+    for (const TkLigneEcrite& l : ALignes) {
+        textes.append(Phrase(l).toUtf8());
+        prix.append(chantier::EnEuros(MontantEcrit(l)).toUtf8());
+    }
+    for (qsizetype i = 0; i < ALignes.size(); ++i)
+        attendues.append(QByteArray(ALignes[i].Quantite) == "1" ? TkLigneEcrite{textes[i].constData(), "1", prix[i].constData()} : ALignes[i]);
+    f.Attendues = LignesEcrites(attendues);
+    f.Texte = Phrase(ALignes[0]);
+    return f;
+}
 }  // namespace
 
 // A document of each layout the reading may miss reads right, by itself or once its first line's amount and designation
@@ -741,7 +763,8 @@ TEST(Modeles, ChaqueMiseEnPageManqueeSeLitPuisSeReconnait) {
                {"tableau en sections", EnSections, SurDeuxRangees},
                {"en-tête sur trois rangées", EnTeteSurTroisRangees, EnSections},
                {"ligne sur deux rangées", SurDeuxRangees, EnSections},
-               {"montants sous leurs textes", MontantsSousLeursTextes, EnSections}};
+               {"montants sous leurs textes", MontantsSousLeursTextes, EnSections},
+               {"phrases à côté de leurs montants", PhrasesEtMontants, EnSections}};
     for (const auto& c : cas)
         for (const pages::TkFormat format : {pages::fClasseur, pages::fWord, pages::fPdf}) {
             SCOPED_TRACE(std::string(c.Nom) + " " + pages::NomDuFormat(format));

@@ -664,7 +664,9 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool 
         if (i == iFaux) ++AScore.FauxParChamp[QString::fromUtf8(AChamp)];
         if (i == iFaux && qEnvironmentVariableIsSet("LEDRA_BANC_DETAIL"))
         {
-            const QStringList lu = {AL.Numero, AL.DateFacture.EnTexteIso(), AL.DateEcheance.EnTexteIso(), QString(AL.Client).replace(u'\n', u'/')};
+            const QStringList lu = {AL.Numero, AL.DateFacture.EnTexteIso(), AL.DateEcheance.EnTexteIso(), QString(AL.Client).replace(u'\n', u'/'),
+                                    QStringLiteral("HT %1 (vrai %2)").arg(AL.TotalHt).arg(AV.Ht),
+                                    QStringLiteral("TTC %1 (vrai %2)").arg(AL.TotalTtc).arg(AV.Ttc)};
             std::printf("%s %s faux : %s\n", qPrintable(AV.Numero), AChamp, qPrintable(lu.join(u'|')));
         }
     };

@@ -372,6 +372,24 @@ void RecueillirLesMots(tesseract::TessBaseAPI& AMoteur, TkPageLue& APage, const 
     } while (it->Next(tesseract::RIL_WORD));
 }
 
+// What the first reading leaves of a page is mostly its paper's grain and the fringes of the words blanked out:
+// faint greys that the engine, choosing its own threshold on a page with so little ink, takes for thousands of specks
+// of text, and then spends far past any deadline laying them out. Only ink is kept (what is lighter than
+// kEncreReste is paper); the count of ink pixels is returned. With less ink than a figure's, nothing is left to read.
+constexpr int kEncreReste = 176;
+constexpr qint64 kEncreMinReste = 60;
+qint64 GarderLEncre(QImage& AGris) {
+    qint64 encre = 0;
+    for (int y = 0; y < AGris.height(); ++y) {
+        uchar* ligne = AGris.scanLine(y);
+        for (int x = 0; x < AGris.width(); ++x) {
+            if (ligne[x] >= kEncreReste) ligne[x] = 255;
+            else ++encre;
+        }
+    }
+    return encre;
+}
+
 // Recognises the picture: its lines and words go to APage, boxes in the
 // pixels of the picture the engine read (Echelle tells its enlargement or
 // reduction). Before the engine sees it, the picture is prepared: its paper
@@ -441,6 +459,7 @@ TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkR
         QPainter peintre(&reste);
         for (const TkRectLu& r : vus) peintre.fillRect(QRectF(r.X, r.Y, r.Largeur, r.Hauteur), Qt::white);
     }
+    if (GarderLEncre(reste) < kEncreMinReste) return TkIssue::iOk;
     poserImage(reste);
     moteur.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     const int codeEpars = moteur.Recognize(&moniteur);

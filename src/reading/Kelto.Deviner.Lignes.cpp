@@ -211,6 +211,54 @@ bool ContinueLaDesignationDeLaPage(const TkFeuille& AFeuille, const QList<TkCell
 
 bool ProduitJuste(double AQuantite, double APrix, double AMontant) { return ProduitAuCentime(AQuantite, APrix, AMontant); }
 
+// Whether the lines of the table, in its rows ARangees up to ADerniere, print their designation over two rows of its
+// cell, the second a row of text alone in the designation's column right under the line's figures (a product then
+// its bar code, a title then the sentence that describes it), and whether the table sets headings above its lines.
+// It is the table's way when two lines or more, and at least half of them, show such a row (one row of text under
+// one line may be a heading or a note as well), and, where a row of text stands above the first line (a section's
+// heading), the last line shows one too: a heading never closes a table, while the sections of a table of one line
+// each set their headings between the lines alone.
+struct TSecondesRangees {
+    bool Oui = false;
+    bool TitresDessus = false;
+};
+
+TSecondesRangees SecondesRangeesDesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, const QList<int>& ARangees,
+                                          int ADerniere) {
+    TSecondesRangees r;
+    if (AColonnes.Designation == 0 || AColonnes.Montant == 0) return r;
+    enum TSorte { sAutre, sLigne, sTexte };
+    std::vector<TSorte> sortes;
+    for (const int rangee : ARangees) {
+        if (rangee > ADerniere) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(rangee);
+        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
+        // A line's figures: a quantity or a price, an amount where the table has neither column (an amount alone is a
+        // subtotal's where it has one).
+        const bool sansQuantiteNiPrix = AColonnes.Quantite == 0 && AColonnes.PrixUnitaire == 0;
+        const bool figures = std::any_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
+            return c.EstNombre && c.Colonne != 0 &&
+                   (c.Colonne == AColonnes.Quantite || c.Colonne == AColonnes.PrixUnitaire || (sansQuantiteNiPrix && c.Colonne == AColonnes.Montant));
+        });
+        const bool texteSeul = !cellules.isEmpty() && std::all_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
+            return c.Colonne == AColonnes.Designation && !c.EstNombre && !c.EstDate && ContientUneLettre(c.Texte);
+        });
+        sortes.push_back(figures ? sLigne : texteSeul ? sTexte : sAutre);
+    }
+    int lignes = 0, suivies = 0;
+    bool derniereSuivie = false, ligneVue = false;
+    for (size_t i = 0; i < sortes.size(); ++i) {
+        if (sortes[i] == sTexte && !ligneVue) r.TitresDessus = true;
+        if (sortes[i] != sLigne) continue;
+        ligneVue = true;
+        ++lignes;
+        derniereSuivie = i + 1 < sortes.size() && sortes[i + 1] == sTexte;
+        if (derniereSuivie) ++suivies;
+    }
+    r.Oui = suivies >= 2 && 2 * suivies >= lignes && (!r.TitresDessus || derniereSuivie);
+    return r;
+}
+
 // A row that carries a subtotal from one page to the next, or that heads the next page of the table: "Total HT à
 // reporter", "Report HT page précédente", "Facture F-12 – suite (page 2/2)". Never a line, never the table's end.
 bool EstRangeeDeReport(const QString& AForme) {
@@ -849,6 +897,8 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
     int textesDessous = 0, textesDessus = 0;
     bool sousLEnTeteRepete = false;  // the row before was the header printed again
     const QList<int> rangees = LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete);
+    const TSecondesRangees secondesRangees = SecondesRangeesDesLignes(AFeuille, AColonnes, rangees, derniere);
+    int rangeeDeFigures = 0;  // the row of the last line's figures
     for (const int r : rangees) {
         if (r > derniere) break;
         if (r <= reprise) continue;
@@ -908,6 +958,21 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             const QString texte = Rogner(AFeuille.Texte(*suivante, AColonnes.Designation));
             return !texte.isEmpty() && (texte.contains(u' ') || !ContientUnChiffre(texte));
         };
+        // The second row of the designation's cell, where the table's lines print one: the row of text alone right under
+        // the line's figures. Only its first row: a row after it is what it is (a heading of the lines under it). Where
+        // headings stand above the lines, a heading's form keeps it one.
+        if (secondesRangees.Oui && !qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() && rangeeDeFigures != 0 &&
+            rangeeDeFigures == rangeePrecedente && derniereRangee == rangeeDeFigures) {
+            const QList<TkCellule> texte = dansLeTableau(cellules);
+            const QString t = texte.size() == 1 ? Rogner(texte.front().Texte) : QString();
+            if (!t.isEmpty() && texte.front().Colonne == AColonnes.Designation && !texte.front().EstNombre && !texte.front().EstDate &&
+                ContientUneLettre(t) && !t.endsWith(u':') && !(secondesRangees.TitresDessus && EstTitreDeSection(t))) {
+                JoindreALaDesignation(AFeuille, texte.front(), ALecture.Lignes.last());
+                derniereRangee = r;
+                ++textesDessous;
+                continue;
+            }
+        }
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
             ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, rangee, AColonnes.Designation, pasUsuel) &&
             !nommeLaSuite()) {
@@ -1023,7 +1088,9 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
                        (ContientUnChiffre(c.Texte) || c.Douteuse);
             });
         if (chiffresIncertains && m == 0 && pLu) m = p * (qLue && q != 0 ? q : 1);
-        if (!chiffresIncertains && (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0)))) {
+        // Goods given free: a quantity at a price and an amount of 0,00, printed as such, make a line of amount 0.
+        const bool gratuite = qLue && pLu && mLu && q != 0 && p == 0 && m == 0 && ContientUneLettre(d);
+        if (!chiffresIncertains && !gratuite && (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0)))) {
             const bool texteSeul = ContientUneLettre(d) && !qLue && !pLu && !mLu;
             // A section's heading: neither a line nor a designation of the row under it.
             if (texteSeul && (EstTitreDeSection(d) || nommeLaSuite())) {
@@ -1083,6 +1150,7 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
         // Nothing continues a designation printed above its figures from under them: the rows after its figures are the
         // next line's.
         derniereRangee = jointe ? 0 : r;
+        rangeeDeFigures = jointe ? 0 : r;
     }
     // A column its heading names as the unit price, that reads no number on any line: its figures stand in another
     // column's cell, and no line's price is read.

@@ -592,6 +592,51 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"des valeurs libellées au-dessus d'un tableau", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Nettoyage de gouttières 1x100=100 20%|Remplacement de tuiles 2x25=50 20%"});
     }
+    // A supplier's lines, each designation over two rows of its cell (the product, then its bar code and its pack) on a
+    // row of its own under the figures; a pack given free at 0,00 and the carriage have no second row. The second row
+    // belongs to the line above it, a row in capitals and figures too; the free pack is a line of amount 0.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-120") + Ligne(7, {"Réf.", "Désignation", "Qté", "PU HT", "Total HT"}) +
+                     Ligne(8, {"RP-80", "Ramette papier A4 80 g", "10", "4,50", "45,00"}) +
+                     Ligne(9, {"", "GTIN 3012345678901 - paquet de 5"}) +
+                     Ligne(10, {"RP-80", "Offert : Ramette papier A4 80 g", "2", "0,00", "0,00"}) +
+                     Ligne(11, {"AG-24", "Agrafeuse de bureau 24/6", "1", "12,00", "12,00"}) + Ligne(12, {"", "GTIN 3012345678918"}) +
+                     Ligne(13, {"PORT", "Frais d'expédition", "1", "9,00", "9,00"}) + Totaux(15, 5, "66,00", "13,20", "79,20");
+        PoserTableau(p, 7, 13, {40, 100, 300, 360, 430});
+        cas.append({"une désignation sur deux rangées de sa case et un article offert", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
+                    "Ramette papier A4 80 g GTIN 3012345678901 - paquet de 5 10x4.5=45 20%|Offert : Ramette papier A4 80 g 2x0=0 20%|"
+                    "Agrafeuse de bureau 24/6 GTIN 3012345678918 1x12=12 20%|Frais d'expédition 1x9=9 20%"});
+    }
+    // Phases as sections, each line a title and the sentence that describes it under its figures: the sentence is the
+    // line's, the phase's name above the lines under it stays a heading, the last line's sentence closes the table.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-121") + Ligne(7, {"Prestation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Phase 1 - Étude"}) + Ligne(9, {"Relevé du jardin", "1", "300,00", "300,00"}) +
+                     Ligne(10, {"Mesures, photographies et plan de l'existant"}) + Ligne(11, {"Esquisse paysagère", "1", "500,00", "500,00"}) +
+                     Ligne(12, {"Deux propositions de plantation en couleurs"}) + Ligne(13, {"Phase 2 - Chantier"}) +
+                     Ligne(14, {"Suivi des plantations", "2", "250,00", "500,00"}) + Ligne(15, {"Une visite par semaine sur place"}) +
+                     Totaux(17, 4, "1 300,00", "260,00", "1 560,00");
+        PoserTableau(p, 7, 15, {40, 300, 360, 430});
+        cas.append({"un titre et sa phrase par ligne, sous des sections", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
+                    "Relevé du jardin Mesures, photographies et plan de l'existant 1x300=300 20%|"
+                    "Esquisse paysagère Deux propositions de plantation en couleurs 1x500=500 20%|"
+                    "Suivi des plantations Une visite par semaine sur place 2x250=500 20%"});
+    }
+    // One line per delivery under its heading: each heading, between two lines, names the line under it and is no
+    // second row of the line above.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-122") + Ligne(7, {"Article", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Tournée du lundi 3 mars"}) + Ligne(9, {"Fromage blanc 5 kg", "2", "18,00", "36,00"}) +
+                     Ligne(10, {"Tournée du lundi 10 mars"}) + Ligne(11, {"Yaourts nature (carton de 48)", "1", "21,60", "21,60"}) +
+                     Ligne(12, {"Tournée du lundi 17 mars"}) + Ligne(13, {"Beurre doux 1 kg", "4", "9,10", "36,40"}) +
+                     Totaux(15, 4, "94,00", "18,80", "112,80");
+        PoserTableau(p, 7, 13, {40, 300, 360, 430});
+        cas.append({"une ligne par section", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
+                    "Fromage blanc 5 kg 2x18=36 20%|Yaourts nature (carton de 48) 1x21.6=21.6 20%|Beurre doux 1 kg 4x9.1=36.4 20%"});
+    }
     for (const Cas& c : cas)
         for (const TkFormat format : c.Formats) {
             SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));

@@ -66,6 +66,14 @@ bool EstLibelleDeNumeroConfirmant(const QString& AForme, bool ADevis) {
     return true;
 }
 
+// A value that is a rate or a sum of money ("11 %", "225 000,00 € HT"), never a document's number, whatever its label
+// says ("taux d'honoraires : 11 %").
+bool EstTauxOuSomme(const QString& AValeur) {
+    static const QRegularExpression forme(QStringLiteral("^[0-9][0-9\\s.,\\x{00A0}\\x{202F}]*(?:%|€|eur\\b|euros?\\b)"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return forme.match(Rogner(AValeur)).hasMatch();
+}
+
 bool EstLibelleDEcheanceConfirmant(const QString& AForme);
 
 bool EstLibelleDeDateConfirmant(const QString& AForme) {
@@ -192,7 +200,7 @@ void LireLesChainesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& AL
                 if (deuxPoints <= 0) continue;
                 const QString l = LibelleDuMorceau(m, deuxPoints);
                 const QString numero = ExtraireTexteNumero(m.mid(deuxPoints + 1));
-                if (EstLibelleDeNumeroConfirmant(l, false) && ContientUnChiffre(numero) &&
+                if (EstLibelleDeNumeroConfirmant(l, false) && ContientUnChiffre(numero) && !EstTauxOuSomme(m.mid(deuxPoints + 1)) &&
                     (ALecture.Numero.isEmpty() || ALecture.SourceNumero == ici)) {
                     ALecture.Numero = numero;
                     ALecture.SourceNumero = ici;

@@ -342,6 +342,35 @@ void LireLesRangeesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& AL
     }
 }
 
+// The document's title written as the subject of a letter ("Objet : Facture d'honoraires n° H-12"): the raw text after
+// the subject's label when it begins with a title of an invoice or a credit note; empty otherwise. A quote named there is
+// the one the invoice follows, not the document's title.
+QString TitreApresLObjet(const QString& ATexte) {
+    const qsizetype deuxPoints = ATexte.indexOf(u':');
+    if (deuxPoints <= 0 || NormaliserPourComparer(ATexte.left(deuxPoints)) != u"objet") return QString();
+    const QString apres = Rogner(ATexte.mid(deuxPoints + 1));
+    const QString forme = NormaliserPourComparer(apres.section(u'\n', 0, 0));
+    return CommenceParUnDe(forme, TitresDeDocument) && !forme.startsWith(u"devis") ? apres : QString();
+}
+
+// A heading of a table of header values: a short text without a digit in a row of three such headings or more, over
+// a row of as many values or more, one under it ("Numéro | Date d'émission | Devis | Projet" over "F-12 | 24/10/2023 |
+// D-7 | Site"). A quote named there is the one the invoice follows, never the document's title.
+bool EstTeteDUnTableauDEnTete(const TkFeuille& AFeuille, const TkCellule& ACellule) {
+    const auto tete = [](const TkCellule& c) {
+        return !c.EstNombre && !c.EstDate && !c.Texte.contains(u'\n') && Rogner(c.Texte).size() <= 30 && ContientUneLettre(c.Texte) &&
+               !ContientUnChiffre(c.Texte);
+    };
+    if (!tete(ACellule)) return false;
+    const QList<TkCellule> rangee = AFeuille.CellulesDeLaLigne(ACellule.Ligne);
+    if (rangee.size() < 3 || !std::all_of(rangee.cbegin(), rangee.cend(), tete)) return false;
+    const QList<int> dessous = LignesPlaceesApres(AFeuille, ACellule.Ligne);
+    if (dessous.isEmpty() || dessous.front() != ACellule.Ligne + 1) return false;
+    const QList<TkCellule> valeurs = AFeuille.CellulesDeLaLigne(dessous.front());
+    return valeurs.size() >= rangee.size() &&
+           std::any_of(valeurs.cbegin(), valeurs.cend(), [&](const TkCellule& v) { return v.Colonne == ACellule.Colonne; });
+}
+
 // The flags of one header scan.
 struct TkEtatEnTete {
     // The number read is one the page gives as the document's own (its title, a label naming the piece): no other
@@ -763,7 +792,8 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
             const QString T = NormaliserPourComparer(QString(C.Texte).replace(QChar(0x00BA), QChar(0x00B0)));
             const bool titreFacture = EstFactureEnTitre(T);
             if (titreFacture) etat.TitreFacture = true;
-            if (EstDevisEnTitre(T) || ((premiere == 0 || r < premiere) && EstDevisAuTitreEtendu(T))) etat.TitreDevis = true;
+            const bool devisCite = T.startsWith(u"devis") && EstTeteDUnTableauDEnTete(AFeuille, C);
+            if (!devisCite && (EstDevisEnTitre(T) || ((premiere == 0 || r < premiere) && EstDevisAuTitreEtendu(T)))) etat.TitreDevis = true;
             // The kind by the title, wherever the number is read.
             if (titreFacture && (premiere == 0 || r < premiere)) PrendreLeType(TypeDuTitre(T), ALecture);
 
@@ -777,7 +807,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 etat.NumeroDeDevis = false;
             }
 
-            if ((ALecture.Numero.isEmpty() || !etat.NumeroPropre) &&
+            if ((ALecture.Numero.isEmpty() || !etat.NumeroPropre) && !devisCite &&
                 (CommenceParUnDe(T, TitresDeDocument) || T.contains(u"facture n") || T.contains(u"n facture")))
                 LireTitre(AFeuille, C, T, etat, ALecture);
 
@@ -824,6 +854,11 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
         for (const TkCellule& C : AFeuille.CellulesDeLaLigne(r)) {
             if (C.EstNombre && !C.EstDate) continue;
             lire(C);
+            if (const QString titre = TitreApresLObjet(C.Texte); !titre.isEmpty()) {
+                TkCellule c = C;
+                c.Texte = titre;
+                lire(c);
+            }
             // A label wrapped over the rows below it is read whole too, its value beside its last row or its first; in
             // the header's first rows only, where no lines table bounds it.
             if (premiere == 0 && rangees > kRangeesDEnTete) continue;

@@ -59,12 +59,18 @@ TkColonnesLignes ChercherTableauParLesSommes(const TkFeuille& AFeuille) {
     for (const int ligne : AFeuille.LignesPlacees()) {
         if (++vues > kRangeesVues || ligne > AFeuille.NbLignes) break;
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ligne);
-        // A number of the row that some run's amounts add up to is its total: the run is the table.
+        // A number of the row that some run's amounts add up to is its total: the run is the table. So is the amount
+        // that ends a label's own text ("Total HT     8 662,50 €"), wherever the label stands.
         for (int c = 1; c <= n; ++c) {
             const TSuite& s = suites[size_t(c)];
             if (s.Lignes < 2 || s.Somme <= 0) continue;
+            const auto total = [&](const TkCellule& k) {
+                double v = 0;
+                if (k.EstNombre) return k.Colonne >= c - 1 && AuCentime(k.Nombre, s.Somme);
+                return !k.EstDate && ContientUneLettre(k.Texte) && MontantEnFinDeTexte(k.Texte, v) && AuCentime(v, s.Somme);
+            };
             for (const TkCellule& k : cellules)
-                if (k.EstNombre && k.Colonne >= c - 1 && AuCentime(k.Nombre, s.Somme) && s.Premiere > 1) {
+                if (total(k) && s.Premiere > 1) {
                     r.LigneEnTete = r.PremiereLigneEnTete = s.Premiere - 1;
                     r.Montant = c;
                     r.Designation = ColonneDesTextesDeLaSuite(AFeuille, s.Premiere, ligne, c);

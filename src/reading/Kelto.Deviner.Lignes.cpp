@@ -1071,8 +1071,18 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             const QList<TkCellule> dessous = AFeuille.CellulesDeLaLigne(suivantes.front());
             return std::any_of(dessous.cbegin(), dessous.cend(), EstLibelleDeFin);
         };
+        // A row whose amount, with all the lines above it, makes the total without VAT printed under it (the next totals
+        // row, or the one its VAT confirms) is a line, whatever its amount adds up to: 605 + 1 210 + 1 815 = 3 630.
+        const auto faitLeTotal = [&] {
+            double tout = m, ht = 0;
+            for (const TkLigneLue& l : ALecture.Lignes) tout += l.Montant;
+            const QList<int> suivantes = LignesPlaceesApres(AFeuille, r);
+            if (!suivantes.isEmpty() && suivantes.front() <= derniere && RangeeImprime(AFeuille.CellulesDeLaLigne(suivantes.front()), tout))
+                return true;
+            return TotalHtConfirmeSous(AFeuille, r, ht) != 0 && std::fabs(ht - tout) < 0.005;
+        };
         if (mLu && !qLue && !pLu && lignesDeSection >= 2 && std::fabs(m - sommeDeSection) < 0.005 * lignesDeSection &&
-            (AColonnes.Quantite != 0 || AColonnes.PrixUnitaire != 0 || suiviDesTotaux())) {
+            (AColonnes.Quantite != 0 || AColonnes.PrixUnitaire != 0 || suiviDesTotaux()) && !faitLeTotal()) {
             ecarter(d);
             sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un sous-total : son montant est la somme des lignes au-dessus")));
             sommeDeSection = 0, lignesDeSection = 0;

@@ -254,7 +254,15 @@ struct TGroupe {
 }  // namespace
 
 void DonnerLesTauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
-    if (ALecture.FranchiseTva || ALecture.Lignes.isEmpty() || std::none_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), SansTauxSur))
+    // Under the VAT franchise no line bears VAT: a line without a rate of its own is at 0 %, unless the totals state a
+    // VAT after all (the mention is then another's).
+    if (ALecture.FranchiseTva) {
+        if (std::none_of(ALecture.Tva.cbegin(), ALecture.Tva.cend(), [](const TkTvaLue& t) { return t.Montant > 0.005 || t.Taux > 0; }))
+            for (TkLigneLue& l : ALecture.Lignes)
+                if (l.TauxTva < 0) l.TauxTva = 0;
+        return;
+    }
+    if (ALecture.Lignes.isEmpty() || std::none_of(ALecture.Lignes.cbegin(), ALecture.Lignes.cend(), SansTauxSur))
         return;
 
     // The rates the totals state, each with its base and its VAT; the one rate when they state one only.

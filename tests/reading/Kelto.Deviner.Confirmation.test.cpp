@@ -43,6 +43,10 @@ TEST(Entree, ConfirmerOuSignaler) {
                                   T(2, 1, QStringLiteral("Réf. : F-00395 – Facturé le : 10/07/2023 – À régler le : 09/08/2023 – Client n° : CL7837"))} +
                     bloc),
          Numero, "F-00395"},
+        {"valeurs chaînées sur une ligne : un taux n'est pas un numéro",
+         avecEnTete(QList<TkCase>{T(1, 1, QStringLiteral("FACTURE")),
+                                  T(2, 1, QStringLiteral("Coût des travaux : 80 000,00 € HT – taux d'honoraires : 9 %"))} + bloc),
+         Numero, ""},
         {"valeurs chaînées sur une ligne : date",
          avecEnTete(QList<TkCase>{T(2, 1, QStringLiteral("Réf. : F-00395 – À régler le : 09/08/2023 – Facturé le : 10/07/2023"))} + bloc),
          Date, "2023-07-10"},

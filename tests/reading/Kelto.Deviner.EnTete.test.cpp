@@ -64,6 +64,18 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         cas.append({"la date d'une phrase", p, tous, DateLue, "2023-04-06"});
         cas.append({"un avoir par sa phrase", p, tous, Sorte, "381"});
     }
+    // A letter whose subject is its title, over the basis of its fees in figures: a rate is never the number.
+    {
+        const TkPage p = Page(Ligne(1, {"Bordeaux, le 12 mai 2025"}) + Ligne(2, {"Objet : Facture d'honoraires n° HN-2025-014"}) +
+                              Ligne(3, {"Coût prévisionnel des travaux : 80 000,00 € HT - taux d'honoraires : 9 %"}));
+        cas.append({"le numéro de l'objet d'une lettre", p, tous, Numero, "HN-2025-014"});
+        cas.append({"une facture nommée par l'objet d'une lettre", p, tous, Sorte, "380"});
+    }
+    // A table of header values whose quote column names the quote the invoice follows.
+    cas.append({"le numéro d'un tableau d'en-tête qui cite son devis",
+                Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"Numéro", "Date d'émission", "Devis", "Projet"}) +
+                     Ligne(3, {"WB-2024-115", "05/03/2024", "DV-2024-020", "Refonte du site"})),
+                tous, Numero, "WB-2024-115"});
     // A credit note that cites the invoice it corrects: the cited number and its date are that invoice's.
     {
         const TkPage p = Page(Ligne(1, {"Facture d'avoir n° AV-2024-031 du 14 juin 2024"}) +

@@ -4,6 +4,7 @@
 // invoice is written in the formats where it is met and read through the import's own door.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Kelto.Deviner.Figures.h"
@@ -91,6 +92,37 @@ QList<TkCas> Cas() {
         cas.append({"une franchise de TVA", p, {fClasseur, fWord, fPdf}, "Cours de guitare 4x35=140|Location d'instrument 1x25=25",
                     "165.00/-/165.00"});
     }
+    // A fees letter: the phases under headings no list knows, their amount alone; the last phase's amount is the sum of
+    // the two above it, and all three make the total without VAT.
+    {
+        TkPage p;
+        p.Cellules = Tete("Objet : Facture d'honoraires n° HN-2025-015") + Ligne(7, {"Mission", "Montant HT"}) +
+                     Ligne(8, {"ESQ - Esquisse (5 % des honoraires)", "450,00"}) +
+                     Ligne(9, {"APS - Avant-projet sommaire (10 % des honoraires)", "900,00"}) +
+                     Ligne(10, {"APD - Avant-projet définitif (15 % des honoraires)", "1 350,00"}) + Ligne(12, {"Total HT", "2 700,00"}) +
+                     Ligne(13, {"TVA 20 %", "540,00"}) + Ligne(14, {"Total TTC", "3 240,00"});
+        p.TableauDebut = 7, p.TableauFin = 10;
+        p.X = {40, 400};
+        cas.append({"une ligne qui fait la somme de celles au-dessus", p, {fClasseur, fWord, fPdf},
+                    "ESQ - Esquisse (5 % des honoraires) 1x450=450|APS - Avant-projet sommaire (10 % des honoraires) 1x900=900|"
+                    "APD - Avant-projet définitif (15 % des honoraires) 1x1350=1350",
+                    "2700.00/540.00/3240.00"});
+    }
+    // The same table under the franchise, its totals written with their label in one text.
+    {
+        TkPage p;
+        p.Cellules = Tete("Objet : Facture d'honoraires n° HN-2025-016") + Ligne(7, {"Mission", "Montant HT"}) +
+                     Ligne(8, {"APD - Avant-projet définitif (15 % des honoraires)", "810,00"}) +
+                     Ligne(9, {"PC - Dossier de permis de construire (10 % des honoraires)", "540,00"}) +
+                     Ligne(11, {"", "Total honoraires     1 350,00 €"}) + Ligne(12, {"", "Total net     1 350,00 €"}) +
+                     Ligne(14, {"TVA non applicable, art. 293 B du CGI."});
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 400};
+        cas.append({"des totaux écrits avec leur libellé", p, {fClasseur, fWord, fPdf},
+                    "APD - Avant-projet définitif (15 % des honoraires) 1x810=810|"
+                    "PC - Dossier de permis de construire (10 % des honoraires) 1x540=540",
+                    "1350.00/-/1350.00"});
+    }
     // Lines and totals written as sentences, no table.
     {
         TkPage p;
@@ -115,6 +147,21 @@ TEST(SommesDuDocument, LignesEtTotauxParLeurCalculDansChaqueFormat) {
             EXPECT_EQ(LignesLues(l), c.Lignes) << S(l.Remarques.join(u'|')) << "\n" << S(l.RangeesSansLigne.join(u'|'));
             EXPECT_FALSE(l.LignesDouteuses()) << S(l.Remarques.join(u'|'));
             EXPECT_EQ(TotauxLus(l), c.Totaux) << S(l.Remarques.join(u'|'));
+        }
+}
+
+// Under the VAT franchise no line bears VAT: the lines without a rate column are at 0 %.
+TEST(SommesDuDocument, LignesSansTvaSousLaFranchise) {
+    for (const TkCas& c : Cas())
+        for (const TkFormat format : c.Formats) {
+            if (std::none_of(c.Page.Cellules.cbegin(), c.Page.Cellules.cend(), [](const TkCel& k) { return k.Texte.contains(u"293 B"); }))
+                continue;
+            SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("franchise")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            ASSERT_FALSE(l.Lignes.isEmpty());
+            for (const TkLigneLue& ligne : l.Lignes) EXPECT_EQ(ligne.TauxTva, 0) << S(ligne.Designation);
         }
 }
 

@@ -1023,7 +1023,9 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
                        (ContientUnChiffre(c.Texte) || c.Douteuse);
             });
         if (chiffresIncertains && m == 0 && pLu) m = p * (qLue && q != 0 ? q : 1);
-        if (!chiffresIncertains && (d.isEmpty() || !(m != 0 || (qLue && pLu && q != 0 && p != 0)))) {
+        // A line given free prints its quantity with a price and an amount of nothing: it is a line all the same.
+        const bool gratuite = qLue && pLu && mLu && q > 0 && p == 0 && m == 0 && ContientUneLettre(d);
+        if (!chiffresIncertains && (d.isEmpty() || !(m != 0 || gratuite || (qLue && pLu && q != 0 && p != 0)))) {
             const bool texteSeul = ContientUneLettre(d) && !qLue && !pLu && !mLu;
             // A section's heading: neither a line nor a designation of the row under it.
             if (texteSeul && (EstTitreDeSection(d) || nommeLaSuite())) {

@@ -28,7 +28,8 @@ bool LireColonneDeVentilation(const TkFeuille& AFeuille, int ALigneEnTete, int A
     for (qint64 l = qint64(ALigneEnTete) + 1; l <= fin; ++l) {
         const int r = static_cast<int>(l);
         const TkCellule c = AFeuille.Cellule(r, AColonne);
-        if (c.EstNombre) {
+        // A figure printed with "%" is a rate, never a base or a VAT amount.
+        if (c.EstNombre && !c.Texte.contains(u'%')) {
             lu = true;
             ASource = SourceEn(r, AColonne);
             if (NormaliserPourComparer(AFeuille.Texte(r, 1)).startsWith(u"total")) {
@@ -309,6 +310,8 @@ bool MontantEnFinDeTexte(const QString& ATexte, double& AMontant) {
         if (!EstChiffre(c) && c != u' ' && c != u',' && c != u'-' && c != u'.') break;
         --debut;
     }
+    // The point that ends an abbreviated label ("Total H.T. 1 598,96") is the label's.
+    while (debut < t.size() && (t[debut] == u'.' || t[debut] == u',' || t[debut] == u' ')) ++debut;
     const QString montant = Rogner(t.mid(debut));
     if (montant.isEmpty() || debut == 0) return false;
     if (!monnaie) {
@@ -366,6 +369,8 @@ bool LireMontantDuLibelle(const TkFeuille& AFeuille, const TkCellule& ALibelle, 
         if (!AFeuille.Visible(r, c)) continue;
         const TkCellule cellule = AFeuille.Cellule(r, c);
         if (cellule.Vide() || cellule.EstDate) continue;
+        // A rate beside the label ("20 %") is no amount of it.
+        if (cellule.EstNombre && cellule.Texte.contains(u'%')) continue;
         if (cellule.EstNombre) {
             AMontant = cellule.Nombre;
             ASource = SourceEn(r, c);
@@ -385,7 +390,8 @@ bool LireMontantDuLibelle(const TkFeuille& AFeuille, const TkCellule& ALibelle, 
     }
     if (nombre) return true;
 
-    if (r < AFeuille.NbLignes && NombreDeLaCase(AFeuille, r + 1, ALibelle.Colonne, v)) {
+    if (r < AFeuille.NbLignes && NombreDeLaCase(AFeuille, r + 1, ALibelle.Colonne, v) &&
+        !AFeuille.Cellule(r + 1, ALibelle.Colonne).Texte.contains(u'%')) {
         AMontant = v;
         ASource = SourceEn(r + 1, ALibelle.Colonne);
         return true;
@@ -425,6 +431,21 @@ QString LibelleSansMontant(const QString& AForme) {
         if (t.endsWith(mot)) t = Rogner(t.chopped(mot.size()));
     return t;
 }
+
+namespace {
+// The text of a cell from its first word on, when only figures come before it ("18,96 1,04 Total H.T. 1 598,96": a VAT
+// summary's base and VAT laid out in one cell with a totals frame's label beside it); the text itself otherwise.
+QString TexteDepuisLeLibelle(const QString& ATexte) {
+    qsizetype i = 0;
+    bool chiffre = false;
+    for (; i < ATexte.size() && !ATexte[i].isLetter(); ++i) {
+        const QChar c = ATexte[i];
+        if (EstChiffre(c)) chiffre = true;
+        else if (!c.isSpace() && c != u',' && c != u'.' && c != u'%' && c != u'-' && c != u'€') return ATexte;
+    }
+    return chiffre && i < ATexte.size() ? ATexte.mid(i) : ATexte;
+}
+}  // namespace
 
 bool DetecterFranchise(const TkFeuille& AFeuille) {
     for (const int r : AFeuille.LignesPlacees())
@@ -475,10 +496,12 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
         if (MemesTextes(cellules, enTete) || EstRangeeDEnTetes(cellules) || ventilation.Rangees.contains(r)) continue;
         for (const TkCellule& c : cellules) {
             if (c.EstNombre || c.EstDate || EstMentionDIdentite(c.Texte)) continue;
-            const QString forme = NormaliserPourComparer(c.Texte);
+            // The label of a cell is what follows the figures of another table printed before it on its row.
+            const QString texte = TexteDepuisLeLibelle(c.Texte);
+            const QString forme = NormaliserPourComparer(texte);
             // The subtotal a page carries to the next is the sum of that page's lines, never the invoice's total.
             if (EstSousTotalReporte(forme)) continue;
-            const QString t0 = LibelleSansMontant(LibelleTotalSansPrefixe(c.Texte, forme));
+            const QString t0 = LibelleSansMontant(LibelleTotalSansPrefixe(texte, forme));
             // Under a total with VAT, "dont HT" and "dont TVA 20 %" give the parts it holds.
             const bool dont = t0.startsWith(u"dont ");
             const QString t = dont ? t0.mid(5) : t0;
@@ -519,7 +542,8 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
             } else if (EstLibelleTotalOuTva(t) && (CommencePar(t, DebutsDeLibelleTva) || EgalAUnDe(t, LibellesTaxes)) &&
                        montantDuLibelle()) {
                 TkTvaLue tva;
-                tva.Taux = TauxAvantPourcent(c.Texte);
+                tva.Taux = TauxAvantPourcent(texte);
+                if (tva.Taux < 0) tva.Taux = TauxAvantPourcent(c.Texte);
                 tva.Montant = montant;
                 tva.Source = source;
                 ALecture.Tva.append(tva);

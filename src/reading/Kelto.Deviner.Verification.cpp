@@ -386,7 +386,8 @@ quint16 TotauxNonConfirmes(const TkLecture& ALecture, const QList<TkTvaLue>& ATv
         return std::fabs(AAttendu - ALecture.TotalTtc) <= ATolerance || (deja != 0 && std::fabs(AAttendu - deja - ALecture.TotalTtc) <= ATolerance);
     };
     const bool somme = baseConnue && ttc && tvaLue && estLeTtc(base + tva, 0.015);
-    if (ht && !somme && ALecture.Lignes.isEmpty()) r |= Bit(TkChampDoc::cdTotalHt);
+    // Without lines, or against lines that make another sum, only HT + VAT = TTC confirms the total without VAT.
+    if (ht && !somme && (ALecture.Lignes.isEmpty() || ALecture.TotalHtContredit)) r |= Bit(TkChampDoc::cdTotalHt);
     // A total without VAT that the lines miss: the VAT and the total with VAT that the lines make confirm themselves,
     // and leave it in doubt.
     const bool parLesLignes =

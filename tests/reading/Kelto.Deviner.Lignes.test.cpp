@@ -43,6 +43,23 @@ TEST(Lignes, FinDuTableauEtRangeesEcartees) {
     EXPECT_TRUE(l.TextesEcartes.isEmpty());
 }
 
+// A line given free (its quantity, a price and an amount of nothing) is a line of the invoice; an amount of nothing
+// alone is not.
+TEST(Lignes, UneLigneOfferteResteUneLigne) {
+    TkFeuille f;
+    Rangee(f, 1, {QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("Prix"), QStringLiteral("Montant")});
+    Texte(f, 2, 1, QStringLiteral("Pose de cloison"));
+    Nombres(f, 2, 2, {2, 50, 100});
+    Texte(f, 3, 1, QStringLiteral("Cartouche de joint offerte"));
+    Nombres(f, 3, 2, {3, 0, 0});
+    Texte(f, 4, 1, QStringLiteral("Geste commercial"));
+    Nombre(f, 4, 4, 0);
+    const TkLecture l = Lire(f);
+    ExpectLignes(l.Lignes, {Ligne(2, QStringLiteral("Pose de cloison"), 2, QString(), 50, 100, -1),
+                            Ligne(3, QStringLiteral("Cartouche de joint offerte"), 3, QString(), 0, 0, -1)});
+    EXPECT_EQ(l.TextesEcartes, QStringList({QStringLiteral("Geste commercial")}));
+}
+
 // A header found under which no line reads: the rows seen under it each say why they made no line, and the
 // check of the reading says so for the user, who then sees which column to designate.
 TEST(Lignes, PourquoiAucuneLigneSousLEnTete) {

@@ -16,6 +16,7 @@ TEST(Totaux, MontantsEcritsDansLeTexte) {
         {QStringLiteral("Total 12 EUR"), true, 12},
         {QStringLiteral("Net\u00A01\u202F250,00\u00A0€ TTC"), true, 1250},
         {QStringLiteral("Total 99.90 H.T."), true, 99.9},
+        {QStringLiteral("Total H.T. 2 450,10"), true, 2450.1},  // the abbreviation's point is the label's
         {QStringLiteral("Acompte -300,00 euros"), true, -300},
         {QStringLiteral("1 200,00 €"), false, 0},  // no label before it
         {QStringLiteral("Total\n1 200,00 €"), false, 0},
@@ -148,6 +149,21 @@ TEST(Totaux, Lecture) {
           T(3, 1, QStringLiteral("5,5 %")), N(3, 2, 500), N(3, 3, 27.5), T(4, 1, QStringLiteral("Total")),
           N(4, 2, 1600), N(4, 3, 247.5), N(5, 2, 999), N(5, 3, 99)},
          0, false, m(1600, "B4"), {}, {}, "20:200@C2 5.5:27.5@C3 ", 227.5},
+        // A VAT summary printed on the rows of the totals frame: its base and VAT share the frame's cells, before their
+        // labels, and its rates stand under "Base HT". The labels carry their amounts; the rates are no base.
+        {QStringLiteral("résumé de TVA sur les rangées du cadre des totaux"),
+         {T(1, 1, QStringLiteral("Taux")), T(1, 2, QStringLiteral("Base HT")), T(1, 3, QStringLiteral("TVA")),
+          N(2, 2, 10, QStringLiteral("10 %")), T(2, 3, QStringLiteral("84,00 8,40 Total H.T. 1 284,00")),
+          N(3, 2, 20, QStringLiteral("20 %")), T(3, 3, QStringLiteral("1 200,00 240,00 TVA à 10 % 8,40")),
+          T(4, 3, QStringLiteral("TVA à 20 % 240,00")), T(5, 3, QStringLiteral("Total TTC 1 532,40"))},
+         0, false, m(1284, "C2"), m(1532.4, "C5"), {}, "10:8.4@C3 20:240@C4 ", 248.4},
+        {QStringLiteral("des taux seuls sous Base HT ne font pas de base"),
+         {T(1, 1, QStringLiteral("Base HT")), T(1, 2, QStringLiteral("Montant TVA")), N(2, 1, 10, QStringLiteral("10 %")),
+          N(2, 2, 8.4), N(3, 1, 20, QStringLiteral("20 %")), N(3, 2, 240)},
+         0, false, {}, {}, {}, "-1:8.4@B2 ", 8.4},
+        {QStringLiteral("un taux à droite du libellé n'en est pas le montant"),
+         {T(1, 1, QStringLiteral("TVA")), N(1, 2, 200), N(1, 3, 20, QStringLiteral("20 %"))},
+         0, false, {}, {}, {}, "-1:200@B1 ", 200},
         {QStringLiteral("Montant TVA est un libellé"),
          {T(1, 1, QStringLiteral("Base hors taxes")), T(1, 2, QStringLiteral("Montant TVA")), N(2, 1, 1000),
           N(2, 2, 200), N(3, 1, 500), N(3, 2, 27.5)},

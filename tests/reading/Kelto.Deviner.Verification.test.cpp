@@ -111,3 +111,37 @@ TEST(PhrasesVraies, LeClientSansVilleEstEnDouteEtLeClientCiteEstGarde) {
     EXPECT_TRUE(cite.Client.startsWith(QStringLiteral("SA Atelier Laurent"))) << S(cite.Client) << S(cite.Remarques.join(u'|'));
     EXPECT_EQ(S(cite.SirenClient), "552100554");
 }
+
+// A total without VAT that the lines contradict is in doubt as a field unless the VAT and the total with VAT confirm it;
+// where they confirm it, the lines are what is in doubt.
+TEST(PhrasesVraies, LeTotalHtQueLesLignesContredisentEstEnDouteSiRienNeLeConfirme) {
+    const struct Cas {
+        const char* Nom;
+        double Ht;
+        double Tva;  // 0: no VAT row read
+        double Ttc;
+        bool Douteux;
+    } cas[] = {
+        {"la TVA et le TTC s'accordent avec les lignes", 30, 200, 1200, true},
+        {"aucune TVA lue", 30, 0, 1200, true},
+        {"la TVA et le TTC confirment le total HT lu", 30, 6, 36, false},
+        {"les lignes font le total HT", 1000, 200, 1200, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkLecture l;
+        l.Colonnes.LigneEnTete = 3;
+        TkLigneLue ligne;
+        ligne.Ligne = 4, ligne.Designation = QStringLiteral("Pièces"), ligne.Quantite = 4, ligne.PrixUnitaire = 250, ligne.Montant = 1000;
+        ligne.TauxTva = -1, ligne.MontantLu = ligne.PrixLu = ligne.QuantiteLue = true;
+        l.Lignes = {ligne};
+        l.Numero = QStringLiteral("F1"), l.DateFacture = TkDate::Encoder(2025, 3, 5), l.Client = QStringLiteral("SARL Dupont");
+        l.TotalHt = c.Ht, l.SourceTotalHt = SourceEn(8, 4);
+        if (c.Tva != 0) l.Tva = {TkTvaLue{20, c.Tva, SourceEn(9, 4)}}, l.TotalTva = c.Tva;
+        l.TotalTtc = c.Ttc, l.SourceTotalTtc = SourceEn(10, 4);
+        VerifierLecture(l);
+        SCOPED_TRACE(S(l.Remarques.join(u'|')));
+        EXPECT_EQ(l.EstDouteux(TkChampDoc::cdTotalHt), c.Douteux);
+        EXPECT_EQ(l.Remarques.join(u'|').contains(QStringLiteral("Le total HT lu")), c.Douteux);
+    }
+}

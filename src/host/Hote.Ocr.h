@@ -109,7 +109,9 @@ private:
     std::unique_ptr<TkInterne> F;
 };
 
-// A recognition engine; one reader serves any number of recognitions.
+// A recognition engine, in a process of its own that the reader starts (again
+// after a recognition it had to stop) and ends; one reader serves any number
+// of recognitions, one at a time.
 class TkLecteurOcr {
 public:
     // An empty ALangue (what the system always passes) means French alone:
@@ -140,6 +142,10 @@ public:
     static int MoteursCrees();
     // Tests lower the engine's largest side (0 restores it).
     static void PoserCoteMaxMoteur(int ACote);
+    // Tests: the engine's process waits AAttenteMs before it recognises (an
+    // engine that does not return), or with AFin ends without answering (a
+    // crash); (0, false) restores it.
+    static void PoserPanneMoteur(int AAttenteMs, bool AFin = false);
 
 private:
     struct TkInterne;

@@ -25,7 +25,7 @@ std::atomic<int> GDelai{0};
 std::atomic<int> GCoteMaxMoteur{0};
 std::atomic<int> GMoteursCrees{0};
 std::atomic<int> GAttenteMoteur{0};
-std::atomic<bool> GPanneMoteur{false};
+std::atomic<int> GPanneMoteur{0};
 
 // What a failing library says when it gives no reason of its own in French.
 const QString RaisonInconnue = QStringLiteral("le document ne se lit pas (abîmé, protégé ou d'un format inconnu)");
@@ -228,7 +228,7 @@ struct TkLecteurOcr::TkInterne {
     }
 
     module_ocr::TkReglages Reglages() const {
-        return {GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur, DelaiOcr(), Suivi, GAttenteMoteur, GPanneMoteur};
+        return {GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur, DelaiOcr(), Suivi, GAttenteMoteur, module_ocr::TkPanne(int(GPanneMoteur))};
     }
     // Raises a failed recognition; else puts the boxes in the picture's own pixels.
     TkPageLue Finir(module_ocr::TkIssue AIssue, TkPageLue APage) const;
@@ -238,9 +238,11 @@ int TkLecteurOcr::MoteursCrees() { return GMoteursCrees; }
 
 void TkLecteurOcr::PoserCoteMaxMoteur(int ACote) { GCoteMaxMoteur = std::max(0, ACote); }
 
-void TkLecteurOcr::PoserPanneMoteur(int AAttenteMs, bool AFin) {
+static_assert(int(TkLecteurOcr::TkPanneMoteur::pIllisible) == int(module_ocr::TkPanne::pIllisible));
+
+void TkLecteurOcr::PoserPanneMoteur(int AAttenteMs, TkPanneMoteur APanne) {
     GAttenteMoteur = std::max(0, AAttenteMs);
-    GPanneMoteur = AFin;
+    GPanneMoteur = int(APanne);
 }
 
 TkLecteurOcr::TkLecteurOcr(const QString& ALangue) : F(std::make_unique<TkInterne>()) {

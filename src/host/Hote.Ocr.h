@@ -143,9 +143,9 @@ public:
     // Tests lower the engine's largest side (0 restores it).
     static void PoserCoteMaxMoteur(int ACote);
     // Tests: the engine's process waits AAttenteMs before it recognises (an
-    // engine that does not return), or with AFin ends without answering (a
-    // crash); (0, false) restores it.
-    static void PoserPanneMoteur(int AAttenteMs, bool AFin = false);
+    // engine that does not return), or fails as APanne says; 0 restores it.
+    enum class TkPanneMoteur { pAucune, pFin, pTailleDemesuree, pIllisible };
+    static void PoserPanneMoteur(int AAttenteMs, TkPanneMoteur APanne = TkPanneMoteur::pAucune);
 
 private:
     struct TkInterne;

@@ -771,7 +771,7 @@ TkIssue Demander(TkMoteur& AMoteur, QImage AGris, int AResolution, const TkRegla
     const TkSansSigpipe sansSigpipe;
     const int largeur = AGris.width(), hauteur = AGris.height();
     const qint32 champs[kChampsDemande] = {largeur,          hauteur,           AResolution,         AReglages.CoteMax,
-                                           AReglages.DelaiMs, AReglages.AttenteMs, AReglages.Panne ? 1 : 0};
+                                           AReglages.DelaiMs, AReglages.AttenteMs, qint32(AReglages.Panne)};
     QByteArray entete(kMarqueDemande, sizeof kMarqueDemande);
     entete.append(reinterpret_cast<const char*>(champs), sizeof champs);
     const qint64 limite = qint64(std::max(0, AReglages.DelaiMs)) + kMargeMs;
@@ -979,13 +979,17 @@ int ServirMoteur(int AArgc, char** AArgv) {
         for (int y = 0; y < hauteur; ++y)
             if (!LireTout(STDIN_FILENO, reinterpret_cast<char*>(gris.scanLine(y)), size_t(largeur))) return 2;
         const qint64 recu = MaintenantMs();
-        if (champs[6] != 0) kill(getpid(), SIGKILL);
+        const auto panne = TkPanne(champs[6]);
+        if (panne == TkPanne::pFin) kill(getpid(), SIGKILL);
         TkPageLue page;
         const TkIssue issue = ReconnaitreGris(*moteur, std::move(gris), champs[2], champs[3], champs[4], champs[5], recu, page);
         TkEcriture corps;
         EcrirePage(corps, issue, page);
+        // A page whose count of lines is past what its bytes hold.
+        if (panne == TkPanne::pIllisible) corps.Octets.truncate(sizeof(qint32) + 2 * sizeof(double) + 1);
+        if (panne == TkPanne::pIllisible) corps.Valeur<quint32>(1u << 30);
         QByteArray reponse(kMarqueReponse, sizeof kMarqueReponse);
-        const quint32 taille = quint32(corps.Octets.size());
+        const quint32 taille = panne == TkPanne::pTailleDemesuree ? ~0u : quint32(corps.Octets.size());
         reponse.append(reinterpret_cast<const char*>(&taille), sizeof taille);
         reponse.append(corps.Octets);
         if (!EcrireTout(sortie, reponse.constData(), size_t(reponse.size()))) return 2;

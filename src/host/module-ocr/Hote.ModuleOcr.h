@@ -24,6 +24,14 @@ struct TkMoteur;  // an engine: the handle on its process
 
 enum class TkIssue { iOk, iDelai, iEchec, iEcriture, iTropGrande, iArret };
 
+// Tests: how the engine's process fails instead of answering.
+enum class TkPanne : qint32 {
+    pAucune,
+    pFin,             // it ends at once (a crash)
+    pTailleDemesuree, // it announces an answer far larger than any page's
+    pIllisible,       // it answers bytes that are no page
+};
+
 // A page picture: its size in pixels, its resolutions, the steady-clock
 // count past which its rendering stops, and the reading that may stop it
 // sooner (none: only the clock does).
@@ -43,9 +51,9 @@ struct TkReglages {
     int DelaiMs = 0;
     TkSuiviLecture* Suivi = nullptr;
     // Tests: the engine's process waits this long before it recognises (an
-    // engine that does not return), or ends at once without answering (a crash).
+    // engine that does not return), or fails as APanne says.
     int AttenteMs = 0;
-    bool Panne = false;
+    TkPanne Panne = TkPanne::pAucune;
 };
 
 struct TkTable {

@@ -228,7 +228,8 @@ struct TkLecteurOcr::TkInterne {
     }
 
     module_ocr::TkReglages Reglages() const {
-        return {GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur, DelaiOcr(), Suivi, GAttenteMoteur, module_ocr::TkPanne(int(GPanneMoteur))};
+        return {GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur, DelaiOcr(), Suivi, GAttenteMoteur,
+                module_ocr::TkPanne(int(GPanneMoteur))};
     }
     // Raises a failed recognition; else puts the boxes in the picture's own pixels.
     TkPageLue Finir(module_ocr::TkIssue AIssue, TkPageLue APage) const;

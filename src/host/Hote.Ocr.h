@@ -26,7 +26,7 @@ struct TkSuiviLecture {
     std::atomic<int> Etape{seOuverture};
     std::atomic<int> Page{0};        // the page at that step, from 1; 0 for a picture
     std::atomic<int> Pages{0};       // the pages to recognise
-    std::atomic<bool> Arret{false};  // asked by the user: the reading ends at its next step or word
+    std::atomic<bool> Arret{false};  // asked by the user: the reading ends at its next step, a recognition within a tenth of a second
     void Passer(TkEtape AEtape, int APage = 0) {
         Page = APage;
         Etape = AEtape;

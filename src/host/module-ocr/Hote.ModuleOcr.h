@@ -27,9 +27,9 @@ enum class TkIssue { iOk, iDelai, iEchec, iEcriture, iTropGrande, iArret };
 // Tests: how the engine's process fails instead of answering.
 enum class TkPanne : qint32 {
     pAucune,
-    pFin,             // it ends at once (a crash)
-    pTailleDemesuree, // it announces an answer far larger than any page's
-    pIllisible,       // it answers bytes that are no page
+    pFin,              // it ends at once (a crash)
+    pTailleDemesuree,  // it announces an answer far larger than any page's
+    pIllisible,        // it answers bytes that are no page
 };
 
 // A page picture: its size in pixels, its resolutions, the steady-clock

@@ -24,6 +24,8 @@ constexpr int DelaiDefaut = 60000;
 std::atomic<int> GDelai{0};
 std::atomic<int> GCoteMaxMoteur{0};
 std::atomic<int> GMoteursCrees{0};
+std::atomic<int> GAttenteMoteur{0};
+std::atomic<int> GPanneMoteur{0};
 
 // What a failing library says when it gives no reason of its own in French.
 const QString RaisonInconnue = QStringLiteral("le document ne se lit pas (abîmé, protégé ou d'un format inconnu)");
@@ -77,10 +79,6 @@ const module_ocr::TkTable& Module() {
 // off the terminal (every failure reaches the user through EOcr), and the
 // picture decoder may take the room of a 100-megapixel picture in 32 bits.
 void PreparerBibliotheques() { Module().Preparer(TkLecteurOcr::PixelsMaxImage); }
-
-// Once per thread: the recognition engine keeps to the thread that calls it
-// (every reading runs on a thread of its own).
-void GarderLeMoteurSurCeFil() { Module().GarderSurCeFil(); }
 
 // The data files of the recognition engine.
 QString DossierDonneesOcr() {
@@ -230,7 +228,8 @@ struct TkLecteurOcr::TkInterne {
     }
 
     module_ocr::TkReglages Reglages() const {
-        return {GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur, DelaiOcr(), Suivi};
+        return {GCoteMaxMoteur > 0 ? int(GCoteMaxMoteur) : CoteMaxMoteur, DelaiOcr(), Suivi, GAttenteMoteur,
+                module_ocr::TkPanne(int(GPanneMoteur))};
     }
     // Raises a failed recognition; else puts the boxes in the picture's own pixels.
     TkPageLue Finir(module_ocr::TkIssue AIssue, TkPageLue APage) const;
@@ -240,9 +239,15 @@ int TkLecteurOcr::MoteursCrees() { return GMoteursCrees; }
 
 void TkLecteurOcr::PoserCoteMaxMoteur(int ACote) { GCoteMaxMoteur = std::max(0, ACote); }
 
+static_assert(int(TkLecteurOcr::TkPanneMoteur::pIllisible) == int(module_ocr::TkPanne::pIllisible));
+
+void TkLecteurOcr::PoserPanneMoteur(int AAttenteMs, TkPanneMoteur APanne) {
+    GAttenteMoteur = std::max(0, AAttenteMs);
+    GPanneMoteur = int(APanne);
+}
+
 TkLecteurOcr::TkLecteurOcr(const QString& ALangue) : F(std::make_unique<TkInterne>()) {
     PreparerBibliotheques();
-    GarderLeMoteurSurCeFil();
     const QString dossier = DossierDonneesOcr();
     QStringList codes;
     if (ALangue.trimmed().isEmpty()) {
@@ -279,9 +284,6 @@ void TkLecteurOcr::Suivre(TkSuiviLecture* ASuivi) { F->Suivi = ASuivi; }
 TkPageLue TkLecteurOcr::LireImage(const QByteArray& AOctets, int AResolution) {
     if (AOctets.isEmpty()) throw EOcr(QStringLiteral("L'image est vide."));
     VerifierArret(F->Suivi);
-    // The thread that recognises keeps the engine's inner threads waiting
-    // for work off the machine's cores, whichever thread made the reader.
-    GarderLeMoteurSurCeFil();
     TkPageLue page;
     QSize taille;
     int etape = 0;
@@ -306,7 +308,6 @@ TkPageLue TkLecteurOcr::LireFichierImage(const QString& AFichier) {
 
 TkPageLue TkLecteurOcr::LirePagePdf(TkPdf& APdf, int AIndex, int ADpi, QByteArray& APng) {
     APng.clear();
-    GarderLeMoteurSurCeFil();
     VerifierArret(F->Suivi);
     module_ocr::TkRendu rendu = APdf.F->Rendu(AIndex, APdf.LargeurPourDpi(AIndex, ADpi));
     rendu.Suivi = F->Suivi;

@@ -26,7 +26,7 @@ struct TkSuiviLecture {
     std::atomic<int> Etape{seOuverture};
     std::atomic<int> Page{0};        // the page at that step, from 1; 0 for a picture
     std::atomic<int> Pages{0};       // the pages to recognise
-    std::atomic<bool> Arret{false};  // asked by the user: the reading ends at its next step or word
+    std::atomic<bool> Arret{false};  // asked by the user: the reading ends at its next step, a recognition within a tenth of a second
     void Passer(TkEtape AEtape, int APage = 0) {
         Page = APage;
         Etape = AEtape;
@@ -109,7 +109,9 @@ private:
     std::unique_ptr<TkInterne> F;
 };
 
-// A recognition engine; one reader serves any number of recognitions.
+// A recognition engine, in a process of its own that the reader starts (again
+// after a recognition it had to stop) and ends; one reader serves any number
+// of recognitions, one at a time.
 class TkLecteurOcr {
 public:
     // An empty ALangue (what the system always passes) means French alone:
@@ -140,6 +142,10 @@ public:
     static int MoteursCrees();
     // Tests lower the engine's largest side (0 restores it).
     static void PoserCoteMaxMoteur(int ACote);
+    // Tests: the engine's process waits AAttenteMs before it recognises (an
+    // engine that does not return), or fails as APanne says; 0 restores it.
+    enum class TkPanneMoteur { pAucune, pFin, pTailleDemesuree, pIllisible };
+    static void PoserPanneMoteur(int AAttenteMs, TkPanneMoteur APanne = TkPanneMoteur::pAucune);
 
 private:
     struct TkInterne;

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QtEndian>
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -70,11 +76,35 @@ QByteArray JpegOrientation6(const QImage& AStockee) {
     return jpeg.left(2) + app1 + exif + jpeg.mid(2);
 }
 
+// The processes this one started that are still there, the ended ones not yet
+// reaped among them: their ids and states ('Z' once ended).
+std::vector<std::pair<pid_t, char>> ProcessusEnfants() {
+    const QByteArray moi = QByteArray::number(qint64(getpid()));
+    std::vector<std::pair<pid_t, char>> enfants;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray ligne = stat.readAll();
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QList<QByteArray> champs = ligne.mid(ligne.lastIndexOf(')') + 2).split(' ');
+        if (champs.size() > 1 && champs[1] == moi && !champs[0].isEmpty())
+            enfants.emplace_back(pid_t(pid.toLongLong()), champs[0][0]);
+    }
+    return enfants;
+}
+
+int Enfants() { return int(ProcessusEnfants().size()); }
+
+int DescripteursOuverts() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
 class Ocr : public ::testing::Test {
 protected:
     void TearDown() override {
         PoserDelaiOcr(kDelaiOcrTests);
         TkLecteurOcr::PoserCoteMaxMoteur(0);
+        TkLecteurOcr::PoserPanneMoteur(0);
     }
 };
 
@@ -259,6 +289,95 @@ TEST_F(Ocr, DelaiDeReconnaissance) {
     const std::string message =
         ErreurOcr([&] { lecteur.LireImage(Encoder(ImageDeTexte({2000, 3000}, lignes, 50, 50, 40), "PNG")); });
     EXPECT_EQ(message, "Reconnaître le texte : la lecture n'a pas abouti en 1 secondes.");
+}
+
+TEST_F(Ocr, MoteurQuiNeRendPasLaMain) {
+    using namespace std::chrono_literals;
+    const QByteArray facture = Encoder(ImageDeTexte({1400, 500}, Facture), "PNG");
+    const std::string echec =
+        "Reconnaître le texte : le document ne se lit pas (abîmé, protégé ou d'un format inconnu).";
+    const auto avant = ProcessusEnfants();
+    const int enfants = int(avant.size());
+    const int descripteurs = DescripteursOuverts();
+    {
+        TkLecteurOcr lecteur{QString()};
+        EXPECT_EQ(Enfants(), enfants + 1);
+
+        // An engine that never returns is given up a few seconds past its deadline, its process killed.
+        PoserDelaiOcr(1000);
+        TkLecteurOcr::PoserPanneMoteur(600000);
+        const auto debut = std::chrono::steady_clock::now();
+        EXPECT_EQ(ErreurOcr([&] { lecteur.LireImage(facture); }),
+                  "Reconnaître le texte : la lecture n'a pas abouti en 1 secondes.");
+        const auto duree = std::chrono::steady_clock::now() - debut;
+        EXPECT_GE(duree, 1s);
+        EXPECT_LT(duree, 20s);
+        EXPECT_EQ(Enfants(), enfants);
+
+        // An engine that crashes or answers what is no page: the usual failure, not the program's end, and
+        // no wait for an answer that will not come.
+        PoserDelaiOcr(kDelaiOcrTests);
+        for (const auto panne : {TkLecteurOcr::TkPanneMoteur::pFin, TkLecteurOcr::TkPanneMoteur::pTailleDemesuree,
+                                 TkLecteurOcr::TkPanneMoteur::pIllisible}) {
+            TkLecteurOcr::PoserPanneMoteur(0, panne);
+            EXPECT_EQ(ErreurOcr([&] { lecteur.LireImage(facture); }), echec) << int(panne);
+            EXPECT_EQ(Enfants(), enfants) << int(panne);
+        }
+
+        // The same reader reads the next picture in a new process.
+        TkLecteurOcr::PoserPanneMoteur(0);
+        EXPECT_EQ(Mots(lecteur.LireImage(facture)).join(' ').toStdString(), Facture.join(' ').toStdString());
+        EXPECT_EQ(Enfants(), enfants + 1);
+
+        // A process that ended while it waited for a page (killed from outside) is replaced unseen.
+        pid_t moteur = 0;
+        for (const auto& enfant : ProcessusEnfants())
+            if (std::none_of(avant.begin(), avant.end(), [&](const auto& AAvant) { return AAvant.first == enfant.first; }))
+                moteur = enfant.first;
+        ASSERT_GT(moteur, 0);
+        kill(moteur, SIGKILL);
+        const auto fini = [&] {
+            const auto maintenant = ProcessusEnfants();
+            return std::any_of(maintenant.begin(), maintenant.end(),
+                               [&](const auto& AEnfant) { return AEnfant.first == moteur && AEnfant.second == 'Z'; });
+        };
+        for (int i = 0; i < 500 && !fini(); ++i) std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(lecteur.LireImage(facture).Lignes.size(), 3u);
+        EXPECT_EQ(Enfants(), enfants + 1);
+    }
+    EXPECT_EQ(Enfants(), enfants);
+    EXPECT_EQ(DescripteursOuverts(), descripteurs);
+}
+
+TEST_F(Ocr, ArretPendantLaReconnaissance) {
+    using namespace std::chrono_literals;
+    const QByteArray facture = Encoder(ImageDeTexte({1400, 500}, Facture), "PNG");
+    const int enfants = Enfants();
+    TkLecteurOcr lecteur{QString()};
+    TkSuiviLecture suivi;
+    lecteur.Suivre(&suivi);
+    TkLecteurOcr::PoserPanneMoteur(600000);
+    std::chrono::steady_clock::time_point demande;
+    std::thread utilisateur([&] {
+        std::this_thread::sleep_for(300ms);
+        demande = std::chrono::steady_clock::now();
+        suivi.Arret = true;
+    });
+    bool arretee = false;
+    try {
+        lecteur.LireImage(facture);
+    } catch (const EOcrArretee&) {
+        arretee = true;
+    }
+    const auto fin = std::chrono::steady_clock::now();
+    utilisateur.join();
+    EXPECT_TRUE(arretee);
+    EXPECT_LT(fin - demande, 1s);
+    EXPECT_EQ(Enfants(), enfants);
+
+    suivi.Arret = false;
+    TkLecteurOcr::PoserPanneMoteur(0);
+    EXPECT_EQ(lecteur.LireImage(facture).Lignes.size(), 3u);
 }
 
 TEST_F(Ocr, ImagesRefusees) {

@@ -13,13 +13,27 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "Hote.EchangeMoteur.h"
 #include "Hote.Ocr.h"
 
 namespace module_ocr {
@@ -28,8 +42,13 @@ struct TkPdf {
     std::unique_ptr<Poppler::Document> Document;
 };
 
+// The engine's process as its parent holds it: none (Pid 0) before the
+// first recognition that needs it once the last one was killed.
 struct TkMoteur {
-    tesseract::TessBaseAPI Moteur;
+    QByteArray Dossier, Langues;
+    pid_t Pid = 0;
+    int Demandes = -1;  // the process's standard input
+    int Reponses = -1;  // its standard output
 };
 
 namespace {
@@ -50,9 +69,6 @@ bool RenduAAbandonner(const QVariant& ARendu) {
     return Maintenant() > rendu->Echeance || Arrete(rendu->Suivi);
 }
 
-// The engine's question, word after word: give up? Once the reading is stopped.
-bool MoteurAArreter(void* ASuivi, int) { return Arrete(static_cast<const TkSuiviLecture*>(ASuivi)); }
-
 // The engine's library as it was loaded with this module; through it, its own dependencies (null when not found).
 void* BibliothequeMoteur() {
     static void* const moteur = []() -> void* {
@@ -63,14 +79,17 @@ void* BibliothequeMoteur() {
     return moteur;
 }
 
+// The engine's picture library, loaded with the engine, complains of the empty stretches of a page.
+void FaireTaireLeMoteur() {
+    using TkSeverite = int (*)(int);
+    if (void* moteur = BibliothequeMoteur())
+        if (const auto severite = reinterpret_cast<TkSeverite>(dlsym(moteur, "setMsgSeverity"))) severite(L_SEVERITY_NONE);
+}
+
 void Preparer(qint64 APixelsMax) {
     static std::once_flag fait;
     std::call_once(fait, [APixelsMax] {
         Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
-        // The engine's picture library, loaded with the engine, complains of the empty stretches of a page.
-        using TkSeverite = int (*)(int);
-        if (void* moteur = BibliothequeMoteur())
-            if (const auto severite = reinterpret_cast<TkSeverite>(dlsym(moteur, "setMsgSeverity"))) severite(L_SEVERITY_NONE);
         QImageReader::setAllocationLimit(static_cast<int>(APixelsMax * 4 / (1024 * 1024)) + 64);
     });
 }
@@ -111,7 +130,7 @@ bool EncoderPng(const QImage& AImage, QByteArray& APng) {
 // set in the OpenMP runtime that the engine's library was built with, which
 // need not be the one of this module's compiler (a runtime only rules the
 // regions it runs), and belongs to the calling thread (a new thread starts
-// without it): each thread that creates or runs an engine sets it.
+// without it): the engine's process sets it on the one thread that runs it.
 void GarderSurCeFil() {
     using TkReglage = void (*)(int);
     static const std::pair<TkReglage, TkReglage> reglages = []() -> std::pair<TkReglage, TkReglage> {
@@ -184,21 +203,20 @@ TkIssue RendrePng(TkPdf* APdf, int AIndex, const TkRendu& ARendu, QByteArray& AP
     return EncoderPng(image, APng) ? TkIssue::iOk : TkIssue::iEcriture;
 }
 
-TkMoteur* CreerMoteur(const QByteArray& ADossier, const QByteArray& ALangues) {
+// The engine, in its process; null when it does not start with those data and languages.
+std::unique_ptr<tesseract::TessBaseAPI> DemarrerMoteur(const char* ADossier, const char* ALangues) {
     GarderSurCeFil();
-    auto moteur = std::make_unique<TkMoteur>();
+    auto moteur = std::make_unique<tesseract::TessBaseAPI>();
     // The engine's notes (estimated resolution, empty pages) stay off the terminal.
-    moteur->Moteur.SetVariable("debug_file", "/dev/null");
-    if (moteur->Moteur.Init(ADossier.constData(), ALangues.constData(), tesseract::OEM_DEFAULT) != 0) return nullptr;
-    moteur->Moteur.SetVariable("debug_file", "/dev/null");
+    moteur->SetVariable("debug_file", "/dev/null");
+    if (moteur->Init(ADossier, ALangues, tesseract::OEM_DEFAULT) != 0) return nullptr;
+    moteur->SetVariable("debug_file", "/dev/null");
     // The page is cut into blocks and lines as it is laid out: read as one
     // uniform block (the interface's default), a table loses the short cells
     // that stand alone in their columns (a quantity, a unit, a rate).
-    moteur->Moteur.SetPageSegMode(tesseract::PSM_AUTO);
-    return moteur.release();
+    moteur->SetPageSegMode(tesseract::PSM_AUTO);
+    return moteur;
 }
-
-void DetruireMoteur(TkMoteur* AMoteur) { delete AMoteur; }
 
 QString TexteUtf8(char* ATexte) {
     const QString texte = QString::fromUtf8(ATexte).trimmed();
@@ -390,33 +408,341 @@ qint64 GarderLEncre(QImage& AGris) {
     return encre;
 }
 
+// ---------------------------------------------------------------------------
+// The engine's process and what it says with the program
+
+// Past the engine's own deadline, the time its process has to answer before it is killed.
+constexpr int kMargeMs = 3000;
+// The engine starts in about a second (its language data read); far more on a loaded machine.
+constexpr int kDemarrageMaxMs = 120000;
+// How often a wait looks at the user's stop.
+constexpr int kPasMs = 100;
+// How long a process whose input was closed has to end before it is killed.
+constexpr int kFinMs = 500;
+
+qint64 MaintenantMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Blocking and whole, in the engine's process: false at the end of the input or on an error.
+bool LireTout(int AFd, char* AOctets, size_t ATaille) {
+    while (ATaille > 0) {
+        const ssize_t n = read(AFd, AOctets, ATaille);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        AOctets += n;
+        ATaille -= size_t(n);
+    }
+    return true;
+}
+
+bool EcrireTout(int AFd, const char* AOctets, size_t ATaille) {
+    while (ATaille > 0) {
+        const ssize_t n = write(AFd, AOctets, ATaille);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        AOctets += n;
+        ATaille -= size_t(n);
+    }
+    return true;
+}
+
+// How an exchange with the engine's process went, seen from the program.
+enum class TkEchange { eOk, eDelai, eArret, eRompu };
+
+// Waits until AFd is ready for AEvenements (or closed), the reading is
+// stopped, or the steady clock passes AEcheanceMs, looking at the stop each kPasMs.
+TkEchange Attendre(int AFd, short AEvenements, qint64 AEcheanceMs, const TkSuiviLecture* ASuivi) {
+    for (;;) {
+        if (Arrete(ASuivi)) return TkEchange::eArret;
+        const qint64 reste = AEcheanceMs - MaintenantMs();
+        if (reste <= 0) return TkEchange::eDelai;
+        pollfd attente{AFd, AEvenements, 0};
+        const int n = poll(&attente, 1, int(std::min<qint64>(reste, kPasMs)));
+        if (n > 0) return TkEchange::eOk;
+        if (n < 0 && errno != EINTR) return TkEchange::eRompu;
+    }
+}
+
+// Writes all on a descriptor that does not block, within the same bounds.
+TkEchange Envoyer(int AFd, const char* AOctets, size_t ATaille, qint64 AEcheanceMs, const TkSuiviLecture* ASuivi) {
+    while (ATaille > 0) {
+        const ssize_t n = write(AFd, AOctets, ATaille);
+        if (n > 0) {
+            AOctets += n;
+            ATaille -= size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || errno != EAGAIN) return TkEchange::eRompu;  // EPIPE: the process is gone
+        if (const TkEchange e = Attendre(AFd, POLLOUT, AEcheanceMs, ASuivi); e != TkEchange::eOk) return e;
+    }
+    return TkEchange::eOk;
+}
+
+// Reads exactly ATaille bytes on a descriptor that does not block, within the same bounds.
+TkEchange Recevoir(int AFd, char* AOctets, size_t ATaille, qint64 AEcheanceMs, const TkSuiviLecture* ASuivi) {
+    while (ATaille > 0) {
+        const ssize_t n = read(AFd, AOctets, ATaille);
+        if (n > 0) {
+            AOctets += n;
+            ATaille -= size_t(n);
+            continue;
+        }
+        if (n == 0) return TkEchange::eRompu;  // the process ended
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return TkEchange::eRompu;
+        if (const TkEchange e = Attendre(AFd, POLLIN, AEcheanceMs, ASuivi); e != TkEchange::eOk) return e;
+    }
+    return TkEchange::eOk;
+}
+
+// Writing to a process that is gone raises SIGPIPE, which would end the
+// program: the signal is held back on this thread while it writes, and the
+// one such a write raised is taken off before it is let through again.
+class TkSansSigpipe {
+public:
+    TkSansSigpipe() {
+        sigemptyset(&FSigpipe);
+        sigaddset(&FSigpipe, SIGPIPE);
+        sigset_t enAttente;
+        sigpending(&enAttente);
+        FDejaEnAttente = sigismember(&enAttente, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &FSigpipe, &FAvant);
+    }
+    ~TkSansSigpipe() {
+        sigset_t enAttente;
+        sigpending(&enAttente);
+        if (!FDejaEnAttente && sigismember(&enAttente, SIGPIPE) == 1) {
+            const timespec aucune{};
+            sigtimedwait(&FSigpipe, nullptr, &aucune);
+        }
+        pthread_sigmask(SIG_SETMASK, &FAvant, nullptr);
+    }
+    TkSansSigpipe(const TkSansSigpipe&) = delete;
+    TkSansSigpipe& operator=(const TkSansSigpipe&) = delete;
+
+private:
+    sigset_t FSigpipe, FAvant;
+    bool FDejaEnAttente = false;
+};
+
+// The engine's program, beside the module this code was loaded from.
+std::string CheminMoteur() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&CheminMoteur), &info) || !info.dli_fname) return std::string();
+    const std::string module = info.dli_fname;
+    const size_t barre = module.rfind('/');
+    return (barre == std::string::npos ? std::string(".") : module.substr(0, barre)) + "/ledra-ocr-moteur";
+}
+
+void Fermer(int& AFd) {
+    if (AFd >= 0) close(AFd);
+    AFd = -1;
+}
+
+// A pipe's descriptor above the standard three (a program started with one
+// of those closed would hand it out), kept from the processes started later.
+bool AuDessusDesStandards(int& AFd) {
+    if (AFd > STDERR_FILENO) return true;
+    const int autre = fcntl(AFd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(AFd);
+    AFd = autre;
+    return autre >= 0;
+}
+
+// Kills the process, if any, reaps it, and closes its pipes.
+void Tuer(TkMoteur& AMoteur) {
+    Fermer(AMoteur.Demandes);
+    Fermer(AMoteur.Reponses);
+    if (AMoteur.Pid > 0) {
+        kill(AMoteur.Pid, SIGKILL);
+        int etat = 0;
+        while (waitpid(AMoteur.Pid, &etat, 0) < 0 && errno == EINTR) {
+        }
+    }
+    AMoteur.Pid = 0;
+}
+
+// Starts the engine's process and waits until it says that its engine started.
+TkEchange Lancer(TkMoteur& AMoteur, const TkSuiviLecture* ASuivi) {
+    Tuer(AMoteur);
+    const std::string chemin = CheminMoteur();
+    int demandes[2] = {-1, -1}, reponses[2] = {-1, -1};
+    const auto fermer = [&] {
+        for (int* fd : {&demandes[0], &demandes[1], &reponses[0], &reponses[1]}) Fermer(*fd);
+    };
+    if (chemin.empty() || pipe2(demandes, O_CLOEXEC) != 0) return TkEchange::eRompu;
+    if (pipe2(reponses, O_CLOEXEC) != 0) {
+        fermer();
+        return TkEchange::eRompu;
+    }
+    if (!std::all_of(std::begin(demandes), std::end(demandes), [](int& AFd) { return AuDessusDesStandards(AFd); }) ||
+        !std::all_of(std::begin(reponses), std::end(reponses), [](int& AFd) { return AuDessusDesStandards(AFd); })) {
+        fermer();
+        return TkEchange::eRompu;
+    }
+    // The process reads its requests on its input and answers on its output;
+    // it inherits the error output and nothing else, no blocked signal, and
+    // SIGPIPE as it is by default.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, demandes[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, reponses[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributs;
+    posix_spawnattr_init(&attributs);
+    sigset_t aucun, parDefaut;
+    sigemptyset(&aucun);
+    sigemptyset(&parDefaut);
+    sigaddset(&parDefaut, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributs, &aucun);
+    posix_spawnattr_setsigdefault(&attributs, &parDefaut);
+    posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const std::string parent = std::to_string(getpid());
+    std::string dossier = AMoteur.Dossier.toStdString(), langues = AMoteur.Langues.toStdString();
+    char* arguments[] = {const_cast<char*>(chemin.c_str()), dossier.data(), langues.data(), const_cast<char*>(parent.c_str()),
+                         nullptr};
+    pid_t pid = 0;
+    const int erreur = posix_spawn(&pid, chemin.c_str(), &actions, &attributs, arguments, environ);
+    posix_spawnattr_destroy(&attributs);
+    posix_spawn_file_actions_destroy(&actions);
+    Fermer(demandes[0]);
+    Fermer(reponses[1]);
+    if (erreur != 0) {
+        fermer();
+        return TkEchange::eRompu;
+    }
+    AMoteur.Pid = pid;
+    AMoteur.Demandes = demandes[1];
+    AMoteur.Reponses = reponses[0];
+    fcntl(AMoteur.Demandes, F_SETFL, O_NONBLOCK);
+    fcntl(AMoteur.Reponses, F_SETFL, O_NONBLOCK);
+    // A page's pixels go through in larger steps (a refusal leaves the usual size).
+    fcntl(AMoteur.Demandes, F_SETPIPE_SZ, 1 << 20);
+    char pret = 0;
+    TkEchange e = Recevoir(AMoteur.Reponses, &pret, 1, MaintenantMs() + kDemarrageMaxMs, ASuivi);
+    if (e == TkEchange::eOk && pret != kMoteurPret) e = TkEchange::eRompu;
+    if (e != TkEchange::eOk) Tuer(AMoteur);
+    return e;
+}
+
+TkMoteur* CreerMoteur(const QByteArray& ADossier, const QByteArray& ALangues) {
+    auto moteur = std::make_unique<TkMoteur>();
+    moteur->Dossier = ADossier;
+    moteur->Langues = ALangues;
+    if (Lancer(*moteur, nullptr) != TkEchange::eOk) return nullptr;
+    return moteur.release();
+}
+
+// The process's input closed, it ends by itself when idle; given kFinMs, it
+// is killed, and reaped either way.
+void DetruireMoteur(TkMoteur* AMoteur) {
+    if (!AMoteur) return;
+    Fermer(AMoteur->Demandes);
+    if (AMoteur->Reponses >= 0) {
+        // Its output closes as it ends.
+        char reste[64];
+        const qint64 echeance = MaintenantMs() + kFinMs;
+        while (Recevoir(AMoteur->Reponses, reste, sizeof reste, echeance, nullptr) == TkEchange::eOk) {
+        }
+    }
+    Tuer(*AMoteur);
+    delete AMoteur;
+}
+
+// The picture recognised in the engine's process (started anew if the last
+// one was killed or ended). The process is killed when the reading is stopped
+// (iArret), when it gives no answer kMargeMs past the engine's own deadline
+// (iDelai), and when it ends or answers what is no page (iEchec).
+TkIssue Demander(TkMoteur& AMoteur, QImage AGris, int AResolution, const TkReglages& AReglages, TkPageLue& APage) {
+    if (AMoteur.Pid > 0) {
+        int etat = 0;
+        if (waitpid(AMoteur.Pid, &etat, WNOHANG) == AMoteur.Pid) {
+            AMoteur.Pid = 0;
+            Tuer(AMoteur);
+        }
+    }
+    if (AMoteur.Pid <= 0) {
+        const TkEchange e = Lancer(AMoteur, AReglages.Suivi);
+        if (e == TkEchange::eArret) return TkIssue::iArret;
+        if (e != TkEchange::eOk) return TkIssue::iEchec;
+    }
+    const TkSansSigpipe sansSigpipe;
+    const int largeur = AGris.width(), hauteur = AGris.height();
+    const qint32 champs[kChampsDemande] = {largeur,          hauteur,           AResolution,         AReglages.CoteMax,
+                                           AReglages.DelaiMs, AReglages.AttenteMs, qint32(AReglages.Panne)};
+    QByteArray entete(kMarqueDemande, sizeof kMarqueDemande);
+    entete.append(reinterpret_cast<const char*>(champs), sizeof champs);
+    const qint64 limite = qint64(std::max(0, AReglages.DelaiMs)) + kMargeMs;
+    qint64 echeance = MaintenantMs() + limite;
+    TkEchange e = Envoyer(AMoteur.Demandes, entete.constData(), size_t(entete.size()), echeance, AReglages.Suivi);
+    for (int y = 0; y < hauteur && e == TkEchange::eOk; ++y)
+        e = Envoyer(AMoteur.Demandes, reinterpret_cast<const char*>(AGris.constScanLine(y)), size_t(largeur), echeance,
+                    AReglages.Suivi);
+    AGris = QImage();
+    // The process read the whole request before it recognises: its deadline starts now.
+    echeance = MaintenantMs() + limite;
+    char tete[sizeof kMarqueReponse + sizeof(quint32)];
+    if (e == TkEchange::eOk) e = Recevoir(AMoteur.Reponses, tete, sizeof tete, echeance, AReglages.Suivi);
+    QByteArray corps;
+    if (e == TkEchange::eOk) {
+        quint32 taille = 0;
+        std::memcpy(&taille, tete + sizeof kMarqueReponse, sizeof taille);
+        if (std::memcmp(tete, kMarqueReponse, sizeof kMarqueReponse) != 0 || taille > kOctetsMaxReponse) {
+            e = TkEchange::eRompu;
+        } else {
+            corps.resize(qsizetype(taille));
+            e = Recevoir(AMoteur.Reponses, corps.data(), size_t(taille), echeance, AReglages.Suivi);
+        }
+    }
+    TkIssue issue = TkIssue::iEchec;
+    if (e == TkEchange::eOk) {
+        TkLecture lecture(corps.constData(), size_t(corps.size()));
+        if (LirePage(lecture, issue, APage)) return issue;
+    }
+    Tuer(AMoteur);
+    if (e == TkEchange::eArret) return TkIssue::iArret;
+    if (e == TkEchange::eDelai) return TkIssue::iDelai;
+    return TkIssue::iEchec;
+}
+
 // Recognises the picture: its lines and words go to APage, boxes in the
 // pixels of the picture the engine read (Echelle tells its enlargement or
-// reduction). Before the engine sees it, the picture is prepared: its paper
-// made white, its lines made level (a page scanned askew by up to a few
-// degrees; the boxes are then those of the page turned level about its
-// middle), and a picture of a known low resolution enlarged, since the
-// engine misreads characters only a few pixels high.
+// reduction). The picture is made grey here, then recognised in the engine's
+// process, which prepares it before the engine sees it (see ReconnaitreGris).
 TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkReglages& AReglages, TkPageLue& APage) {
-    GarderSurCeFil();
     if (AReglages.Suivi) AReglages.Suivi->Passer(TkSuiviLecture::seReconnaissance, AReglages.Suivi->Page);
     APage.Largeur = AImage.width();
     APage.Hauteur = AImage.height();
     QImage gris = SurFondBlanc(AImage).convertToFormat(QImage::Format_Grayscale8);
     AImage = QImage();
+    if (Arrete(AReglages.Suivi)) return TkIssue::iArret;
+    return Demander(*AMoteur, std::move(gris), AResolution, AReglages, APage);
+}
+
+// In the engine's process: the grey picture recognised by the engine. Before
+// the engine sees it, the picture is prepared: its paper made white, its
+// lines made level (a page scanned askew by up to a few degrees; the boxes
+// are then those of the page turned level about its middle), and a picture
+// of a known low resolution enlarged, since the engine misreads characters
+// only a few pixels high. The deadline counts from ARecuMs, when the request
+// was read.
+TkIssue ReconnaitreGris(tesseract::TessBaseAPI& AMoteur, QImage AGris, int AResolution, int ACoteMax, int ADelaiMs,
+                        int AAttenteMs, qint64 ARecuMs, TkPageLue& APage) {
+    QImage gris = std::move(AGris);
     // Tiles of about a tenth of an inch: smaller than a shaded row, larger than a stroke of ink.
     BlanchirLeFond(gris, AResolution > 0 ? AResolution / 10 : std::max(gris.width(), gris.height()) / 120);
     const double angle = AngleDesLignes(gris);
     double echelle = AResolution >= kResolutionMinAgrandie && AResolution < kResolutionLue ? double(kResolutionLue) / AResolution : 1;
     const int plusGrand = std::max(gris.width(), gris.height());
-    if (plusGrand * echelle > AReglages.CoteMax) echelle = double(AReglages.CoteMax) / plusGrand;
+    if (plusGrand * echelle > ACoteMax) echelle = double(ACoteMax) / plusGrand;
     if (std::abs(angle) >= 0.2 || echelle != 1) {
         APage.Echelle = echelle;
         gris = RedresserEtAgrandir(gris, std::abs(angle) >= 0.2 ? angle : 0, echelle);
     }
-    if (Arrete(AReglages.Suivi)) return TkIssue::iArret;
     const int resolution = AResolution > 0 ? std::max(70, qRound(AResolution * APage.Echelle)) : 0;
-    tesseract::TessBaseAPI& moteur = AMoteur->Moteur;
+    tesseract::TessBaseAPI& moteur = AMoteur;
     struct TkNettoyage {
         tesseract::TessBaseAPI& Moteur;
         ~TkNettoyage() { Moteur.Clear(); }
@@ -426,12 +752,12 @@ TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkR
         if (resolution > 0) moteur.SetSourceResolution(resolution);
     };
     poserImage(gris);
+    if (AAttenteMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(AAttenteMs));
+    const qint64 reste = ARecuMs + ADelaiMs - MaintenantMs();
+    if (reste <= 0) return TkIssue::iDelai;
     tesseract::ETEXT_DESC moniteur;
-    moniteur.set_deadline_msecs(AReglages.DelaiMs);
-    moniteur.cancel = &MoteurAArreter;
-    moniteur.cancel_this = AReglages.Suivi;
+    moniteur.set_deadline_msecs(int(reste));
     const int code = moteur.Recognize(&moniteur);
-    if (Arrete(AReglages.Suivi)) return TkIssue::iArret;
     if (moniteur.deadline_exceeded()) return TkIssue::iDelai;
     if (code != 0) return TkIssue::iEchec;
     {
@@ -453,18 +779,17 @@ TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkR
     std::vector<TkRectLu> vus;
     for (const TkLigneOcr& ligne : APage.Lignes)
         for (const TkMotLu& mot : ligne.Mots) vus.push_back(mot.Rect);
-    QImage reste = gris.copy();
+    QImage restant = gris.copy();
     gris = QImage();
     {
-        QPainter peintre(&reste);
+        QPainter peintre(&restant);
         for (const TkRectLu& r : vus) peintre.fillRect(QRectF(r.X, r.Y, r.Largeur, r.Hauteur), Qt::white);
     }
-    if (GarderLEncre(reste) < kEncreMinReste) return TkIssue::iOk;
-    poserImage(reste);
+    if (GarderLEncre(restant) < kEncreMinReste) return TkIssue::iOk;
+    poserImage(restant);
     moteur.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     const int codeEpars = moteur.Recognize(&moniteur);
     moteur.SetPageSegMode(tesseract::PSM_AUTO);
-    if (Arrete(AReglages.Suivi)) return TkIssue::iArret;
     if (codeEpars == 0 && !moniteur.deadline_exceeded()) RecueillirLesMots(moteur, APage, &vus);
     return TkIssue::iOk;
 }
@@ -520,10 +845,58 @@ TkIssue LireImage(TkMoteur* AMoteur, const QByteArray& AOctets, int AResolution,
     return Reconnaitre(AMoteur, std::move(image), resolution, AReglages, APage);
 }
 
-const TkTable kTable = {kVersion,   &Preparer,    &GarderSurCeFil, &OuvrirPdf,   &FermerPdf, &NombrePages,
-                        &TaillePage, &RendrePng,  &CreerMoteur,    &DetruireMoteur, &LirePagePdf, &LireImage};
+const TkTable kTable = {kVersion,    &Preparer,    &OuvrirPdf,      &FermerPdf,   &NombrePages, &TaillePage,
+                        &RendrePng,  &CreerMoteur, &DetruireMoteur, &LirePagePdf, &LireImage};
 
 }  // namespace
+
+int ServirMoteur(int AArgc, char** AArgv) {
+    // Killed when the program's thread that started it ends: never left running alone.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (AArgc != 4 || getppid() != pid_t(std::atoll(AArgv[3]))) return 2;
+    // The answers go out on a descriptor of their own: what a library prints goes to the error output.
+    const int sortie = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (sortie < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 2;
+    // The engine allocates and frees buffers of a few megabytes for each line: kept in the heap rather than
+    // mapped anew each time, they cost no fresh page faults (a tenth of a page's time in a new process).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    FaireTaireLeMoteur();
+    const std::unique_ptr<tesseract::TessBaseAPI> moteur = DemarrerMoteur(AArgv[1], AArgv[2]);
+    const char pret = moteur ? kMoteurPret : kMoteurAbsent;
+    if (!EcrireTout(sortie, &pret, 1) || !moteur) return 1;
+    for (;;) {
+        char marque[sizeof kMarqueDemande];
+        qint32 champs[kChampsDemande];
+        // The program closed the input: done.
+        if (!LireTout(STDIN_FILENO, marque, sizeof marque)) return 0;
+        if (std::memcmp(marque, kMarqueDemande, sizeof marque) != 0 ||
+            !LireTout(STDIN_FILENO, reinterpret_cast<char*>(champs), sizeof champs))
+            return 2;
+        const int largeur = champs[0], hauteur = champs[1];
+        if (largeur < 1 || hauteur < 1 || qint64(largeur) * hauteur > kPixelsMaxDemande) return 2;
+        QImage gris(largeur, hauteur, QImage::Format_Grayscale8);
+        if (gris.isNull()) return 2;
+        for (int y = 0; y < hauteur; ++y)
+            if (!LireTout(STDIN_FILENO, reinterpret_cast<char*>(gris.scanLine(y)), size_t(largeur))) return 2;
+        const qint64 recu = MaintenantMs();
+        const auto panne = TkPanne(champs[6]);
+        if (panne == TkPanne::pFin) kill(getpid(), SIGKILL);
+        TkPageLue page;
+        const TkIssue issue = ReconnaitreGris(*moteur, std::move(gris), champs[2], champs[3], champs[4], champs[5], recu, page);
+        TkEcriture corps;
+        EcrirePage(corps, issue, page);
+        // A page whose count of lines is past what its bytes hold.
+        if (panne == TkPanne::pIllisible) corps.Octets.truncate(sizeof(qint32) + 2 * sizeof(double) + 1);
+        if (panne == TkPanne::pIllisible) corps.Valeur<quint32>(1u << 30);
+        QByteArray reponse(kMarqueReponse, sizeof kMarqueReponse);
+        const quint32 taille = panne == TkPanne::pTailleDemesuree ? ~0u : quint32(corps.Octets.size());
+        reponse.append(reinterpret_cast<const char*>(&taille), sizeof taille);
+        reponse.append(corps.Octets);
+        if (!EcrireTout(sortie, reponse.constData(), size_t(reponse.size()))) return 2;
+    }
+}
+
 }  // namespace module_ocr
 
 extern "C" __attribute__((visibility("default"))) const module_ocr::TkTable* ledra_module_ocr() { return &module_ocr::kTable; }

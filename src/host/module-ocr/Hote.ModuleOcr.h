@@ -5,6 +5,11 @@
 // recognition: a program that never renders nor recognises loads neither
 // those libraries nor Qt's picture library at start-up. Nothing raises
 // across the boundary: each call says how it went.
+// The engine itself runs in a process of its own, ledra-ocr-moteur, built
+// from this module's sources and found beside it: a page the engine does not
+// give back in time, or that the user stops, costs that process (killed, and
+// started anew for the next page), and a crash of the engine on a hostile
+// picture is a failed reading, not the program's end.
 #include <QByteArray>
 #include <QSize>
 #include <QSizeF>
@@ -15,9 +20,17 @@ struct TkSuiviLecture;
 namespace module_ocr {
 
 struct TkPdf;     // an open document
-struct TkMoteur;  // an engine
+struct TkMoteur;  // an engine: the handle on its process
 
 enum class TkIssue { iOk, iDelai, iEchec, iEcriture, iTropGrande, iArret };
+
+// Tests: how the engine's process fails instead of answering.
+enum class TkPanne : qint32 {
+    pAucune,
+    pFin,              // it ends at once (a crash)
+    pTailleDemesuree,  // it announces an answer far larger than any page's
+    pIllisible,        // it answers bytes that are no page
+};
 
 // A page picture: its size in pixels, its resolutions, the steady-clock
 // count past which its rendering stops, and the reading that may stop it
@@ -30,12 +43,17 @@ struct TkRendu {
 };
 
 // The engine's largest picture side (a larger one is reduced once), its
-// longest wait, and the reading it serves: told each step, and stopped
-// (iArret) when asked, at the next word.
+// longest wait (iDelai: its own, else a few seconds later its process is
+// killed), and the reading it serves: told each step, and stopped (iArret)
+// within a tenth of a second when asked.
 struct TkReglages {
     int CoteMax = 0;
     int DelaiMs = 0;
     TkSuiviLecture* Suivi = nullptr;
+    // Tests: the engine's process waits this long before it recognises (an
+    // engine that does not return), or fails as APanne says.
+    int AttenteMs = 0;
+    TkPanne Panne = TkPanne::pAucune;
 };
 
 struct TkTable {
@@ -43,8 +61,6 @@ struct TkTable {
     // Once per process: the libraries' complaints stay off the terminal, and
     // pictures of up to APixelsMax pixels in 32 bits decode.
     void (*Preparer)(qint64 APixelsMax);
-    // Once per thread that creates or runs an engine: the engine keeps to it.
-    void (*GarderSurCeFil)();
     // nullptr when the document does not open (damaged, or locked by a user password).
     TkPdf* (*OuvrirPdf)(const QByteArray& AOctets);
     void (*FermerPdf)(TkPdf* APdf);
@@ -53,7 +69,8 @@ struct TkTable {
     bool (*TaillePage)(TkPdf* APdf, int AIndex, QSizeF& ATaille);
     // The page as an opaque PNG on white of exactly the size asked.
     TkIssue (*RendrePng)(TkPdf* APdf, int AIndex, const TkRendu& ARendu, QByteArray& APng);
-    // nullptr when the engine does not start with those data and languages ("fra", "fra+eng").
+    // Starts the engine's process; nullptr when the engine does not start with
+    // those data and languages ("fra", "fra+eng"). A handle serves one thread at a time.
     TkMoteur* (*CreerMoteur)(const QByteArray& ADossier, const QByteArray& ALangues);
     void (*DetruireMoteur)(TkMoteur* AMoteur);
     // Renders the page (its PNG to APng), then recognises it at AResolution
@@ -67,7 +84,12 @@ struct TkTable {
                          const TkReglages& AReglages, TkPageLue& APage, QSize& ATaille, int& AEtape);
 };
 
-inline constexpr int kVersion = 4;
+inline constexpr int kVersion = 5;
+
+// The main of the engine's process: argv holds the data folder, the
+// languages and the parent's process id; it answers requests on its standard
+// input and output until the input ends.
+int ServirMoteur(int AArgc, char** AArgv);
 
 }  // namespace module_ocr
 

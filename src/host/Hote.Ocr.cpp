@@ -240,6 +240,7 @@ int TkLecteurOcr::MoteursCrees() { return GMoteursCrees; }
 void TkLecteurOcr::PoserCoteMaxMoteur(int ACote) { GCoteMaxMoteur = std::max(0, ACote); }
 
 static_assert(int(TkLecteurOcr::TkPanneMoteur::pIllisible) == int(module_ocr::TkPanne::pIllisible));
+static_assert(int(TkLecteurOcr::TkPanneMoteur::pSecondeBloquee) == int(module_ocr::TkPanne::pSecondeBloquee));
 
 void TkLecteurOcr::PoserPanneMoteur(int AAttenteMs, TkPanneMoteur APanne) {
     GAttenteMoteur = std::max(0, AAttenteMs);

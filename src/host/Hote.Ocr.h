@@ -143,8 +143,9 @@ public:
     // Tests lower the engine's largest side (0 restores it).
     static void PoserCoteMaxMoteur(int ACote);
     // Tests: the engine's process waits AAttenteMs before it recognises (an
-    // engine that does not return), or fails as APanne says; 0 restores it.
-    enum class TkPanneMoteur { pAucune, pFin, pTailleDemesuree, pIllisible };
+    // engine that does not return; with pSecondeBloquee, before its second
+    // reading of the page), or fails as APanne says; 0 restores it.
+    enum class TkPanneMoteur { pAucune, pFin, pTailleDemesuree, pIllisible, pSecondeBloquee };
     static void PoserPanneMoteur(int AAttenteMs, TkPanneMoteur APanne = TkPanneMoteur::pAucune);
 
 private:

@@ -95,8 +95,13 @@ std::vector<std::pair<pid_t, char>> ProcessusEnfants() {
 
 int Enfants() { return int(ProcessusEnfants().size()); }
 
-int DescripteursOuverts() {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+// The pipes this process holds open: the engine's process speaks through two. (Other descriptors come and go on
+// their own: Qt's pooled threads close their event descriptors when they expire.)
+int TuyauxOuverts() {
+    int tuyaux = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        tuyaux += fd.symLinkTarget().contains(QLatin1String("pipe:"));
+    return tuyaux;
 }
 
 class Ocr : public ::testing::Test {
@@ -298,7 +303,7 @@ TEST_F(Ocr, MoteurQuiNeRendPasLaMain) {
         "Reconnaître le texte : le document ne se lit pas (abîmé, protégé ou d'un format inconnu).";
     const auto avant = ProcessusEnfants();
     const int enfants = int(avant.size());
-    const int descripteurs = DescripteursOuverts();
+    const int tuyaux = TuyauxOuverts();
     {
         TkLecteurOcr lecteur{QString()};
         EXPECT_EQ(Enfants(), enfants + 1);
@@ -346,7 +351,36 @@ TEST_F(Ocr, MoteurQuiNeRendPasLaMain) {
         EXPECT_EQ(Enfants(), enfants + 1);
     }
     EXPECT_EQ(Enfants(), enfants);
-    EXPECT_EQ(DescripteursOuverts(), descripteurs);
+    EXPECT_EQ(TuyauxOuverts(), tuyaux);
+}
+
+// A page's second reading (the scattered words the first left) that overruns its time loses nothing of the first:
+// the words the first read stand, the engine's process is killed, and the next page reads in a new one.
+TEST_F(Ocr, SecondeLectureQuiNeRendPasLaMain) {
+    using namespace std::chrono_literals;
+    // A block of ink the page's layout reads as no word leaves the second reading something to look at.
+    QImage image = ImageDeTexte({1400, 700}, Facture);
+    {
+        QPainter peintre(&image);
+        peintre.fillRect(QRect(1250, 600, 40, 40), Qt::black);
+    }
+    const QByteArray facture = Encoder(image, "PNG");
+    const int enfants = Enfants();
+    TkLecteurOcr lecteur{QString()};
+    PoserDelaiOcr(1000);
+    TkLecteurOcr::PoserPanneMoteur(600000, TkLecteurOcr::TkPanneMoteur::pSecondeBloquee);
+    const auto debut = std::chrono::steady_clock::now();
+    const TkPageLue page = lecteur.LireImage(facture);
+    const auto duree = std::chrono::steady_clock::now() - debut;
+    // It waited for the second reading until its deadline, no longer.
+    EXPECT_GE(duree, 1s);
+    EXPECT_LT(duree, 20s);
+    EXPECT_EQ(Mots(page).join(' ').toStdString(), Facture.join(' ').toStdString());
+    EXPECT_EQ(Enfants(), enfants);
+    PoserDelaiOcr(kDelaiOcrTests);
+    TkLecteurOcr::PoserPanneMoteur(0);
+    EXPECT_EQ(Mots(lecteur.LireImage(facture)).join(' ').toStdString(), Facture.join(' ').toStdString());
+    EXPECT_EQ(Enfants(), enfants + 1);
 }
 
 TEST_F(Ocr, ArretPendantLaReconnaissance) {

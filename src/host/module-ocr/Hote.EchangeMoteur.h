@@ -21,9 +21,12 @@ namespace module_ocr {
 // and height, its resolution, the engine's largest side, its longest wait,
 // and the tests' wait and crash), then the grey pixels row after row. An
 // answer: kMarqueReponse, the size of what follows, then the issue and the
-// page read. Both processes are of one build: numbers go in the machine's order.
+// page read. Before a page's second reading, an answer of the same form under
+// kMarquePremiere gives what the first read, which stands if the second does
+// not end in time. Both processes are of one build: numbers go in the machine's order.
 constexpr char kMarqueDemande[4] = {'L', 'O', 'D', '1'};
 constexpr char kMarqueReponse[4] = {'L', 'O', 'R', '1'};
+constexpr char kMarquePremiere[4] = {'L', 'O', 'P', '1'};
 constexpr int kChampsDemande = 7;
 // The process's first byte: whether its engine started.
 constexpr char kMoteurPret = 'O', kMoteurAbsent = 'E';

@@ -18,8 +18,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -683,26 +685,42 @@ TkIssue Demander(TkMoteur& AMoteur, QImage AGris, int AResolution, const TkRegla
     AGris = QImage();
     // The process read the whole request before it recognises: its deadline starts now.
     echeance = MaintenantMs() + limite;
-    char tete[sizeof kMarqueReponse + sizeof(quint32)];
-    if (e == TkEchange::eOk) e = Recevoir(AMoteur.Reponses, tete, sizeof tete, echeance, AReglages.Suivi);
-    QByteArray corps;
-    if (e == TkEchange::eOk) {
+    // What the first reading read, when the process gave it before its second reading.
+    std::optional<TkPageLue> premiere;
+    TkIssue issue = TkIssue::iEchec;
+    while (e == TkEchange::eOk) {
+        char tete[sizeof kMarqueReponse + sizeof(quint32)];
+        e = Recevoir(AMoteur.Reponses, tete, sizeof tete, echeance, AReglages.Suivi);
+        if (e != TkEchange::eOk) break;
         quint32 taille = 0;
         std::memcpy(&taille, tete + sizeof kMarqueReponse, sizeof taille);
-        if (std::memcmp(tete, kMarqueReponse, sizeof kMarqueReponse) != 0 || taille > kOctetsMaxReponse) {
+        const bool estPremiere = !premiere && std::memcmp(tete, kMarquePremiere, sizeof kMarquePremiere) == 0;
+        if ((!estPremiere && std::memcmp(tete, kMarqueReponse, sizeof kMarqueReponse) != 0) || taille > kOctetsMaxReponse) {
             e = TkEchange::eRompu;
-        } else {
-            corps.resize(qsizetype(taille));
-            e = Recevoir(AMoteur.Reponses, corps.data(), size_t(taille), echeance, AReglages.Suivi);
+            break;
         }
-    }
-    TkIssue issue = TkIssue::iEchec;
-    if (e == TkEchange::eOk) {
+        QByteArray corps(qsizetype(taille), Qt::Uninitialized);
+        e = Recevoir(AMoteur.Reponses, corps.data(), size_t(taille), echeance, AReglages.Suivi);
+        if (e != TkEchange::eOk) break;
         TkLecture lecture(corps.constData(), size_t(corps.size()));
-        if (LirePage(lecture, issue, APage)) return issue;
+        TkPageLue page = APage;
+        if (!LirePage(lecture, issue, page) || (estPremiere && issue != TkIssue::iOk)) {
+            e = TkEchange::eRompu;
+            break;
+        }
+        if (!estPremiere) {
+            APage = std::move(page);
+            return issue;
+        }
+        premiere = std::move(page);
     }
     Tuer(AMoteur);
     if (e == TkEchange::eArret) return TkIssue::iArret;
+    // The second reading overran: the first stands alone.
+    if (e == TkEchange::eDelai && premiere) {
+        APage = std::move(*premiere);
+        return TkIssue::iOk;
+    }
     if (e == TkEchange::eDelai) return TkIssue::iDelai;
     return TkIssue::iEchec;
 }
@@ -727,9 +745,10 @@ TkIssue Reconnaitre(TkMoteur* AMoteur, QImage AImage, int AResolution, const TkR
 // are then those of the page turned level about its middle), and a picture
 // of a known low resolution enlarged, since the engine misreads characters
 // only a few pixels high. The deadline counts from ARecuMs, when the request
-// was read.
+// was read. APremiere is given what the first reading read, before the second.
 TkIssue ReconnaitreGris(tesseract::TessBaseAPI& AMoteur, QImage AGris, int AResolution, int ACoteMax, int ADelaiMs,
-                        int AAttenteMs, qint64 ARecuMs, TkPageLue& APage) {
+                        int AAttenteMs, TkPanne APanne, qint64 ARecuMs, TkPageLue& APage,
+                        const std::function<void(const TkPageLue&)>& APremiere) {
     QImage gris = std::move(AGris);
     // Tiles of about a tenth of an inch: smaller than a shaded row, larger than a stroke of ink.
     BlanchirLeFond(gris, AResolution > 0 ? AResolution / 10 : std::max(gris.width(), gris.height()) / 120);
@@ -752,7 +771,7 @@ TkIssue ReconnaitreGris(tesseract::TessBaseAPI& AMoteur, QImage AGris, int AReso
         if (resolution > 0) moteur.SetSourceResolution(resolution);
     };
     poserImage(gris);
-    if (AAttenteMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(AAttenteMs));
+    if (AAttenteMs > 0 && APanne != TkPanne::pSecondeBloquee) std::this_thread::sleep_for(std::chrono::milliseconds(AAttenteMs));
     const qint64 reste = ARecuMs + ADelaiMs - MaintenantMs();
     if (reste <= 0) return TkIssue::iDelai;
     tesseract::ETEXT_DESC moniteur;
@@ -786,6 +805,10 @@ TkIssue ReconnaitreGris(tesseract::TessBaseAPI& AMoteur, QImage AGris, int AReso
         for (const TkRectLu& r : vus) peintre.fillRect(QRectF(r.X, r.Y, r.Largeur, r.Hauteur), Qt::white);
     }
     if (GarderLEncre(restant) < kEncreMinReste) return TkIssue::iOk;
+    // The engine may spend past any deadline laying out what it finds (a page of specks): the first reading is
+    // the program's already, and stands if the second does not end in time.
+    APremiere(APage);
+    if (AAttenteMs > 0 && APanne == TkPanne::pSecondeBloquee) std::this_thread::sleep_for(std::chrono::milliseconds(AAttenteMs));
     poserImage(restant);
     moteur.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     const int codeEpars = moteur.Recognize(&moniteur);
@@ -883,7 +906,19 @@ int ServirMoteur(int AArgc, char** AArgv) {
         const auto panne = TkPanne(champs[6]);
         if (panne == TkPanne::pFin) kill(getpid(), SIGKILL);
         TkPageLue page;
-        const TkIssue issue = ReconnaitreGris(*moteur, std::move(gris), champs[2], champs[3], champs[4], champs[5], recu, page);
+        bool ecrite = true;
+        const auto premiere = [&](const TkPageLue& APremiere) {
+            TkEcriture corps;
+            EcrirePage(corps, TkIssue::iOk, APremiere);
+            QByteArray reponse(kMarquePremiere, sizeof kMarquePremiere);
+            const quint32 taille = quint32(corps.Octets.size());
+            reponse.append(reinterpret_cast<const char*>(&taille), sizeof taille);
+            reponse.append(corps.Octets);
+            ecrite = EcrireTout(sortie, reponse.constData(), size_t(reponse.size()));
+        };
+        const TkIssue issue = ReconnaitreGris(*moteur, std::move(gris), champs[2], champs[3], champs[4], champs[5], panne, recu,
+                                              page, premiere);
+        if (!ecrite) return 2;
         TkEcriture corps;
         EcrirePage(corps, issue, page);
         // A page whose count of lines is past what its bytes hold.

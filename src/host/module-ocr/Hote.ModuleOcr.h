@@ -30,6 +30,7 @@ enum class TkPanne : qint32 {
     pFin,              // it ends at once (a crash)
     pTailleDemesuree,  // it announces an answer far larger than any page's
     pIllisible,        // it answers bytes that are no page
+    pSecondeBloquee,   // its second reading of the page waits instead of the first
 };
 
 // A page picture: its size in pixels, its resolutions, the steady-clock

@@ -21,7 +21,8 @@
 // workbook, a Word file, the office suite's PDF of that file, a PDF laid out by Qt and a scan of it, printed apart with
 // each header value and the kind; `--benchmark_filter=Sixieme` runs it alone; ImportSeptiemeSerie.h the seventh, six other
 // trades drawn the same way and written by the same producers, `--benchmark_filter=Septieme`; ImportHuitiemeSerie.h the
-// eighth, six more trades, `--benchmark_filter=Huitieme`). Last, the
+// eighth, six more trades, `--benchmark_filter=Huitieme`; ImportNeuviemeSerie.h the ninth, six trades again,
+// `--benchmark_filter=Neuvieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -70,6 +71,7 @@ constexpr int kSixieme = 40;      // each text format of the sixth set (five tim
 constexpr int kSixiemeScans = 24;  // its scans (three times each layout: recognition takes seconds a page)
 constexpr int kSeptieme = 30;       // each format of the seventh set, its scans too (five times each layout)
 constexpr int kHuitieme = 30;       // each format of the eighth set, its scans too (five times each layout)
+constexpr int kNeuvieme = 30;       // each format of the ninth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -620,6 +622,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportSixiemeSerie.h"
 #include "ImportSeptiemeSerie.h"
 #include "ImportHuitiemeSerie.h"
+#include "ImportNeuviemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -733,7 +736,7 @@ struct TkFormat {
     const char* Extension;
     int Nombre;
     int Serie = 1;  // the set of layouts
-    int Producteur = 0;  // the sixth and seventh sets' PDFs: 1 the office suite's, 2 Qt's
+    int Producteur = 0;  // the sixth to ninth sets' PDFs: 1 the office suite's, 2 Qt's
     bool EstScan() const { return QLatin1String(Extension) == u"png" || QLatin1String(Extension) == u"jpg"; }
 };
 const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFactures}, {"PDF texte", "pdf", kFactures},
@@ -754,12 +757,16 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"7e scan abîmé", "jpg", kSeptieme, 7, 2},
                              {"8e xlsx", "xlsx", kHuitieme, 8}, {"8e docx", "docx", kHuitieme, 8},
                              {"8e PDF Qt", "pdf", kHuitieme, 8, 2}, {"8e PDF suite", "pdf", kHuitieme, 8, 1},
-                             {"8e scan abîmé", "jpg", kHuitieme, 8, 2}};
+                             {"8e scan abîmé", "jpg", kHuitieme, 8, 2},
+                             {"9e xlsx", "xlsx", kNeuvieme, 9}, {"9e docx", "docx", kNeuvieme, 9},
+                             {"9e PDF Qt", "pdf", kNeuvieme, 9, 2}, {"9e PDF suite", "pdf", kNeuvieme, 9, 1},
+                             {"9e scan abîmé", "jpg", kNeuvieme, 9, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 7) return {DessinerSeptiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 8) return {DessinerHuitiemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 9) return {DessinerNeuviemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -793,6 +800,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireSeptiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 8)
         return EcrireHuitiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 9)
+        return EcrireNeuviemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -899,6 +908,11 @@ void HuitiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[32]); }
 void HuitiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[33]); }
 void HuitiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[34]); }
 void HuitiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[35]); }
+void NeuviemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[36]); }
+void NeuviemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[37]); }
+void NeuviemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[38]); }
+void NeuviemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[39]); }
+void NeuviemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[40]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -935,6 +949,11 @@ BENCHMARK(HuitiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(HuitiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(HuitiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(HuitiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(NeuviemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(NeuviemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(NeuviemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(NeuviemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(NeuviemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -946,7 +965,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "CinquiemeScansAbimes", "SixiemeXlsx", "SixiemeDocx", "SixiemePdfQt", "SixiemePdfSuite",
                                         "SixiemeScansAbimes", "SeptiemeXlsx", "SeptiemeDocx", "SeptiemePdfQt", "SeptiemePdfSuite",
                                         "SeptiemeScansAbimes", "HuitiemeXlsx", "HuitiemeDocx", "HuitiemePdfQt", "HuitiemePdfSuite",
-                                        "HuitiemeScansAbimes"};
+                                        "HuitiemeScansAbimes", "NeuviemeXlsx", "NeuviemeDocx", "NeuviemePdfQt", "NeuviemePdfSuite",
+                                        "NeuviemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -954,7 +974,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en huit séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en neuf séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -993,11 +1013,12 @@ protected:
         ResumerSansVoir(6, kSixieme, kSixiemeScans, kMisesEnPageSix, std::size(kMisesEnPageSix));
         ResumerSansVoir(7, kSeptieme, kSeptieme, kMisesEnPageSept, std::size(kMisesEnPageSept));
         ResumerSansVoir(8, kHuitieme, kHuitieme, kMisesEnPageHuit, std::size(kMisesEnPageHuit));
+        ResumerSansVoir(9, kNeuvieme, kNeuvieme, kMisesEnPageNeuf, std::size(kMisesEnPageNeuf));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth, the seventh, the eighth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the ninth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

@@ -676,7 +676,7 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool 
     noter("numéro", !AL.Numero.isEmpty(), AL.Numero == AV.Numero);
     noter("date", AL.DateFacture.EnTexteIso() != QString(), AL.DateFacture.EnTexteIso() == AV.Date.toString(Qt::ISODate));
     noter("échéance", AL.DateEcheance.EnTexteIso() != QString(), AL.DateEcheance.EnTexteIso() == AV.Echeance.toString(Qt::ISODate));
-    noter("client", !AL.Client.trimmed().isEmpty(), Simple(PremiereLigne(AL.Client)) == AV.Client);
+    noter("client", !AL.Client.trimmed().isEmpty(), Simple(PremiereLigne(AL.Client)) == Simple(AV.Client));
     noter("total HT", AL.TotalHtTrouve(), Proche(AL.TotalHt, AV.Ht));
     double tva = 0;
     for (const TkTvaLue& t : AL.Tva) tva += t.Montant;
@@ -708,7 +708,7 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool 
     for (qsizetype i = 0; !fausses && i < AL.Lignes.size(); ++i) {
         const TkLigneLue& l = AL.Lignes[i];
         const TkLigneVraie& v = AV.Lignes[i];
-        fausses = Simple(l.Designation) != v.Designation || !Proche(l.Quantite, v.Quantite) || !Proche(l.PrixUnitaire, v.Prix) ||
+        fausses = Simple(l.Designation) != Simple(v.Designation) || !Proche(l.Quantite, v.Quantite) || !Proche(l.PrixUnitaire, v.Prix) ||
                   !Proche(l.Montant, v.Montant) || (l.TauxTva >= 0 && std::abs(l.TauxTva - v.Taux) >= 0.01);
         incompletes = incompletes || l.TauxTva < 0;
     }

@@ -708,7 +708,7 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool 
     for (qsizetype i = 0; !fausses && i < AL.Lignes.size(); ++i) {
         const TkLigneLue& l = AL.Lignes[i];
         const TkLigneVraie& v = AV.Lignes[i];
-        fausses = Simple(l.Designation) != Simple(v.Designation) || !Proche(l.Quantite, v.Quantite) || !Proche(l.PrixUnitaire, v.Prix) ||
+        fausses = Simple(l.Designation) != Simple(v.Designation) || !Proche(l.Quantite, v.Quantite) || !(Proche(l.PrixUnitaire, v.Prix) || (l.PrixBrut != 0 && Proche(l.PrixBrut, v.Prix))) ||
                   !Proche(l.Montant, v.Montant) || (l.TauxTva >= 0 && std::abs(l.TauxTva - v.Taux) >= 0.01);
         incompletes = incompletes || l.TauxTva < 0;
     }

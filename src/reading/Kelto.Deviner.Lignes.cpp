@@ -597,7 +597,10 @@ TkLigneLue FaireLaLigne(const TkFeuille& AFeuille, const TkColonnesLignes& AColo
     }
     ligne.PrixLu = pLu && p != 0 && !prixDuMontant;
     ligne.PrixDuMontant = prixDuMontant;
-    if (!prixDuMontant && mLu && pLu && p != 0 && std::fabs(ligne.Quantite * p - m) >= 0.005) {
+    // A discounted line's amount is its gross product less the discount, rounded to the cent: the net price gives it
+    // within half a cent, as the discount's check found.
+    const bool produitFaux = f.PrixBrut != 0 ? !ProduitJuste(ligne.Quantite, p, m) : std::fabs(ligne.Quantite * p - m) >= 0.005;
+    if (!prixDuMontant && mLu && pLu && p != 0 && produitFaux) {
         ligne.PrixUnitaire = m / ligne.Quantite;
         ligne.PrixDuMontant = true;
         ligne.PrixLu = false;
@@ -608,7 +611,9 @@ TkLigneLue FaireLaLigne(const TkFeuille& AFeuille, const TkColonnesLignes& AColo
         (AColonnes.Designation != 0 && CelluleEclatee(AFeuille.Cellule(r, AColonnes.Designation)));
     // Numbers under no role on a row that its own quantity × price read does not confirm: they may be its
     // quantity or its price; unless they are the parts its amount adds up (supplies and labour).
-    ligne.NombresSansRole = !(ligne.QuantiteLue && ligne.PrixLu && ligne.MontantLu) &&
+    // A free line (a price of 0 for an amount of 0: a bottle given) is confirmed as well.
+    const bool gratuite = pLu && p == 0 && mLu && m == 0;
+    ligne.NombresSansRole = !(ligne.QuantiteLue && (ligne.PrixLu || gratuite) && ligne.MontantLu) &&
                             std::any_of(ACellules.cbegin(), ACellules.cend(), [&](const TkCellule& c) {
                                 return c.EstNombre && AColonnesSansRole.contains(c.Colonne);
                             }) &&

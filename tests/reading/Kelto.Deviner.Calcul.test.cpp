@@ -304,6 +304,20 @@ QList<TkCas> Cas() {
         cas.append({"un pourcentage et une mesure écartés de leurs mots", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Heures de nuit majorées à 40 % 6 hx47.6=285.6|Chape ciment ép. 5 cm 18 m2x24=432"});
     }
+    // A discount column of plain figures beside a year and a case size: a discount's amount rounded from its half cent
+    // (3 x 34,50 less 3 % = 100,395), a line without discount, a bottle given at 0.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° V-2025-044") + Ligne(7, {"Désignation", "Millésime", "Carton", "Qté", "PU HT", "Rem. %", "Montant HT"}) +
+                     Ligne(8, {"Anjou rouge", "2021", "6", "12", "9,90", "5", "112,86"}) +
+                     Ligne(9, {"Vin de table en outre 10 L", "2022", "1", "3", "34,50", "3", "100,40"}) +
+                     Ligne(10, {"Bouteille offerte", "2022", "1", "1", "0,00", "", "0,00"}) +
+                     Ligne(11, {"Sancerre blanc", "2019", "6", "6", "18,00", "", "108,00"}) + Totaux(13, 7, "321,26", "64,25", "385,51");
+        PoserTableau(p, 7, 11, {40, 230, 290, 340, 380, 430, 490});
+        cas.append({"une remise en chiffres à côté d'un millésime et d'un carton", p, {fClasseur, fWord, fPdf}, LignesLues,
+                    "Anjou rouge 12x9.405=112.86 (9.9 -5%)|Vin de table en outre 10 L 3x33.465=100.4 (34.5 -3%)|"
+                    "Bouteille offerte 1x0=0|Sancerre blanc 6x18=108"});
+    }
     return cas;
 }
 }  // namespace
@@ -321,6 +335,21 @@ TEST(LignesParLeCalcul, LuesJustesOuSignaleesDansChaqueFormat) {
             EXPECT_TRUE(lues == c.Vrai || l.LignesDouteuses()) << lues << "\n" << S(l.Remarques.join(u'|'));
             EXPECT_EQ(lues, c.Vrai) << S(l.Remarques.join(u'|')) << "\n" << S(l.RangeesSansLigne.join(u'|'));
         }
+}
+
+// The wine merchant's lines are all confirmed by their arithmetic, the bottle given at 0 too: the year and the case size
+// beside them, under headings no list knows, raise no doubt.
+TEST(LignesParLeCalcul, UneRemiseConfirmeeNeLaissePasDeDoute) {
+    for (const TkCas& c : Cas()) {
+        if (std::string(c.Nom).find("millésime") == std::string::npos) continue;
+        for (const TkFormat format : c.Formats) {
+            SCOPED_TRACE(NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("facture")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            EXPECT_FALSE(l.LignesDouteuses()) << S(l.Remarques.join(u'|'));
+        }
+    }
 }
 
 namespace {

@@ -127,6 +127,17 @@ bool SuitUnMontantFini(const QString& APrecedent, const QString& AMot) {
            EstNombreCourt(Rogner(QString(APrecedent).remove(signe)));
 }
 
+// A group of three digits a space's width after a run of one to three
+// digits (« 1 » then « 985,80 € ») is the rest of one amount whose thousands
+// the producer drew apart, never a value of its own: no table sets two
+// columns a space apart.
+bool SuitUnGroupeDeChiffres(const TkMorceau& APrecedent, const TkMotPose& AMot, double AHauteur) {
+    static const QRegularExpression debut(QStringLiteral("^[-+]?[0-9]{1,3}(?: [0-9]{3})*$"));
+    static const QRegularExpression groupe(QStringLiteral("^\\s*[0-9]{3}(?![0-9])"));
+    return AMot.X - APrecedent.X2 <= 0.4 * AHauteur && debut.match(Rogner(APrecedent.Texte)).hasMatch() &&
+           groupe.match(AMot.Texte).hasMatch();
+}
+
 // A line cut into pieces at the gaps wider than AEspacement x its median
 // height. AHauteurs is room reused from line to line.
 void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, double AEspacement, QList<double>& AHauteurs) {
@@ -154,7 +165,8 @@ void Couper(TkLigneDisposee& ALigne, std::vector<const TkMotPose*>& AOrdre, doub
         // designation), however narrow the gap; recognised words carry no
         // such boundary and are joined by the gap alone.
         const bool aPart = (m.CoucheTexte && !ALigne.Morceaux.isEmpty() &&
-                            m.X - ALigne.Morceaux.last().X2 > 0.12 * h && EstNombreCourt(Rogner(m.Texte))) ||
+                            m.X - ALigne.Morceaux.last().X2 > 0.12 * h && EstNombreCourt(Rogner(m.Texte)) &&
+                            !SuitUnGroupeDeChiffres(ALigne.Morceaux.last(), m, h)) ||
                            (!m.CoucheTexte && !ALigne.Morceaux.isEmpty() &&
                             (m.ApresUnTrait || SuitUnMontantFini(ALigne.Morceaux.last().Texte, m.Texte)));
         if (!ALigne.Morceaux.isEmpty() && !aPart && AEspacement * h >= m.X - ALigne.Morceaux.last().X2) {

@@ -227,6 +227,34 @@ TEST(Disposition, NombreDUnePassePdfGardeSaCellule) {
     EXPECT_EQ(Disposer(ocr, 0.8), QStringList{QStringLiteral("A1=Total TTC 1234,56")});
 }
 
+// A producer that draws an amount's thousands as runs of their own (« 1 » then « 985,80 » a space apart) gives one
+// amount, though a gap that wide sets a number run apart as a cell of its own: read as two values, the lone « 1 »
+// makes a column of its own that shifts the table's figures under the wrong headings.
+TEST(Disposition, GroupeDeMilliersDUnePassePdf) {
+    const auto rangee = [](double AY, const QList<std::pair<double, QString>>& AMots) {
+        QList<TkMotPose> r;
+        for (const auto& [x, texte] : AMots) r.append(Mot(x, AY, 4.1 * texte.size(), texte, 8));
+        return r;
+    };
+    const double ecart = 2.2;  // a space at this height
+    QList<TkMotPose> mots = rangee(0, {{40, QStringLiteral("Désignation")}, {250, QStringLiteral("U")}, {285, QStringLiteral("Qté")},
+                                       {325, QStringLiteral("PU HT")}, {390, QStringLiteral("Total HT")}, {465, QStringLiteral("TVA")}});
+    mots += rangee(10, {{40, QStringLiteral("Haie champêtre")}, {250, QStringLiteral("ml")}, {311, QStringLiteral("40")},
+                        {363, QStringLiteral("12,50")}, {386, QStringLiteral("€")}, {428, QStringLiteral("500,00")},
+                        {455, QStringLiteral("€")}, {485, QStringLiteral("10%")}});
+    mots += rangee(20, {{40, QStringLiteral("Arrosage")}, {250, QStringLiteral("h")}, {311, QStringLiteral("35")},
+                        {363, QStringLiteral("42,00")}, {386, QStringLiteral("€")}, {421, QStringLiteral("1")},
+                        {425.1 + ecart, QStringLiteral("470,00")}, {455, QStringLiteral("€")}, {485, QStringLiteral("20%")}});
+    mots += rangee(30, {{300, QStringLiteral("Sous-total haies")}, {421, QStringLiteral("1")},
+                        {425.1 + ecart, QStringLiteral("970,00")}, {455, QStringLiteral("€")}});
+    for (TkMotPose& m : mots) m.CoucheTexte = true;
+    const QStringList r = Disposer(mots);
+    ASSERT_GE(r.size(), 4);
+    EXPECT_EQ(S(r[1]), "A2=Haie champêtre | B2=ml | C2=40 | D2=12,50 € | E2=500,00 € | F2=10%");
+    EXPECT_EQ(S(r[2]), "A3=Arrosage | B3=h | C3=35 | D3=42,00 € | E3=1 470,00 € | F3=20%");
+    EXPECT_TRUE(r[3].endsWith(QStringLiteral("=1 970,00 €"))) << S(r[3]);
+}
+
 TEST(Disposition, MotsDansLaLigneOuSurUneAutre) {
     // A line "a" of height 10 at the top left; "b" far to the right.
     const struct Cas {

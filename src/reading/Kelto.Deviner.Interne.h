@@ -27,6 +27,12 @@ inline bool CommencePar(const QString& ATexte, TkMots AMots) {
     return std::any_of(AMots.begin(), AMots.end(), [&](QStringView AMot) { return ATexte.startsWith(AMot); });
 }
 
+// A text in comparison form whose first word is AMot, whole: "report ht" and "total" begin with "report" and "total",
+// "reportage photo" and "totalite des travaux" do not.
+inline bool CommenceParLeMot(const QString& AForme, QStringView AMot) {
+    return AForme.startsWith(AMot) && (AForme.size() == AMot.size() || !AForme[AMot.size()].isLetterOrNumber());
+}
+
 inline bool ContientUneLettre(const QString& ATexte) {
     return std::any_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c.isLetter(); });
 }

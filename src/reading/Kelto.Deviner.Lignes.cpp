@@ -263,7 +263,7 @@ TSecondesRangees SecondesRangeesDesLignes(const TkFeuille& AFeuille, const TkCol
 // reporter", "Report HT page précédente", "Facture F-12 – suite (page 2/2)". Never a line, never the table's end.
 bool EstRangeeDeReport(const QString& AForme) {
     const QString e = Entoure(AForme);
-    return e.contains(u" a reporter ") || e.contains(u" reporte ") || e.contains(u" report ") || AForme.startsWith(u"report") ||
+    return e.contains(u" a reporter ") || e.contains(u" reporte ") || e.contains(u" report ") || CommenceParLeMot(AForme, u"report") ||
            e.contains(u" page precedente ") || (e.contains(u" suite ") && e.contains(u" page "));
 }
 
@@ -1060,7 +1060,10 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
 
         if (d.isEmpty() && !qLue && !pLu && !mLu) continue;
         const QString forme = NormaliserPourComparer(d);
-        if (forme.startsWith(u"total") || forme.startsWith(u"sous total") || forme.startsWith(u"report")) {
+        // A row labelled as a total, with or without the tax it counts ("Montant total" where no VAT is charged), is
+        // never a line.
+        if (CommenceParLeMot(forme, u"total") || CommenceParLeMot(forme, u"sous total") || CommenceParLeMot(forme, u"report") ||
+            EgalAUnDe(forme, LibellesTotal)) {
             ecarter(d);
             sansLigne(r, cellules, Traduire(QStringLiteral("prise pour un total")));
             sommeDeSection = 0, lignesDeSection = 0;

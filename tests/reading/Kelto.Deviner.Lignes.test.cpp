@@ -60,6 +60,27 @@ TEST(Lignes, UneLigneOfferteResteUneLigne) {
     EXPECT_EQ(l.TextesEcartes, QStringList({QStringLiteral("Geste commercial")}));
 }
 
+// A total's word must be the row's first word, whole: a designation that only begins with its letters ("Reportage…",
+// "Totalité…") is a line, even the first one under the header; a row labelled as a total with no tax named
+// ("Montant total", where no VAT is charged) never is.
+TEST(Lignes, LibellesDeTotalEtMotsQuiEnCommencentPareil) {
+    TkFeuille f;
+    Rangee(f, 1, {QStringLiteral("Description"), QStringLiteral("Qté"), QStringLiteral("Prix unitaire"), QStringLiteral("Total")});
+    Texte(f, 2, 1, QStringLiteral("Reportage baptême formule « Découverte » : église et repas"));
+    Nombres(f, 2, 2, {1, 950, 950});
+    Texte(f, 3, 1, QStringLiteral("Totalité des tirages sur papier mat"));
+    Nombres(f, 3, 2, {40, 2.5, 100});
+    Texte(f, 4, 1, QStringLiteral("Reports de séance"));
+    Nombres(f, 4, 2, {2, 30, 60});
+    Texte(f, 5, 1, QStringLiteral("Montant total"));
+    Nombre(f, 5, 4, 1110);
+    const TkLecture l = Lire(f);
+    ExpectLignes(l.Lignes, {Ligne(2, QStringLiteral("Reportage baptême formule « Découverte » : église et repas"), 1, QString(), 950, 950, -1),
+                            Ligne(3, QStringLiteral("Totalité des tirages sur papier mat"), 40, QString(), 2.5, 100, -1),
+                            Ligne(4, QStringLiteral("Reports de séance"), 2, QString(), 30, 60, -1)});
+    EXPECT_EQ(l.TextesEcartes, QStringList({QStringLiteral("Montant total")}));
+}
+
 // A header found under which no line reads: the rows seen under it each say why they made no line, and the
 // check of the reading says so for the user, who then sees which column to designate.
 TEST(Lignes, PourquoiAucuneLigneSousLEnTete) {

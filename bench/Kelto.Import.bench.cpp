@@ -22,7 +22,7 @@
 // each header value and the kind; `--benchmark_filter=Sixieme` runs it alone; ImportSeptiemeSerie.h the seventh, six other
 // trades drawn the same way and written by the same producers, `--benchmark_filter=Septieme`; ImportHuitiemeSerie.h the
 // eighth, six more trades, `--benchmark_filter=Huitieme`; ImportNeuviemeSerie.h the ninth, six trades again,
-// `--benchmark_filter=Neuvieme`). Last, the
+// `--benchmark_filter=Neuvieme`; ImportDixiemeSerie.h the tenth, six trades again, `--benchmark_filter=Dixieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -72,6 +72,7 @@ constexpr int kSixiemeScans = 24;  // its scans (three times each layout: recogn
 constexpr int kSeptieme = 30;       // each format of the seventh set, its scans too (five times each layout)
 constexpr int kHuitieme = 30;       // each format of the eighth set, its scans too (five times each layout)
 constexpr int kNeuvieme = 30;       // each format of the ninth set, its scans too (five times each layout)
+constexpr int kDixieme = 30;        // each format of the tenth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -623,6 +624,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportSeptiemeSerie.h"
 #include "ImportHuitiemeSerie.h"
 #include "ImportNeuviemeSerie.h"
+#include "ImportDixiemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -736,7 +738,7 @@ struct TkFormat {
     const char* Extension;
     int Nombre;
     int Serie = 1;  // the set of layouts
-    int Producteur = 0;  // the sixth to ninth sets' PDFs: 1 the office suite's, 2 Qt's
+    int Producteur = 0;  // the sixth to tenth sets' PDFs: 1 the office suite's, 2 Qt's
     bool EstScan() const { return QLatin1String(Extension) == u"png" || QLatin1String(Extension) == u"jpg"; }
 };
 const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFactures}, {"PDF texte", "pdf", kFactures},
@@ -760,13 +762,17 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"8e scan abîmé", "jpg", kHuitieme, 8, 2},
                              {"9e xlsx", "xlsx", kNeuvieme, 9}, {"9e docx", "docx", kNeuvieme, 9},
                              {"9e PDF Qt", "pdf", kNeuvieme, 9, 2}, {"9e PDF suite", "pdf", kNeuvieme, 9, 1},
-                             {"9e scan abîmé", "jpg", kNeuvieme, 9, 2}};
+                             {"9e scan abîmé", "jpg", kNeuvieme, 9, 2},
+                             {"10e xlsx", "xlsx", kDixieme, 10}, {"10e docx", "docx", kDixieme, 10},
+                             {"10e PDF Qt", "pdf", kDixieme, 10, 2}, {"10e PDF suite", "pdf", kDixieme, 10, 1},
+                             {"10e scan abîmé", "jpg", kDixieme, 10, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 7) return {DessinerSeptiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 8) return {DessinerHuitiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 9) return {DessinerNeuviemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 10) return {DessinerDixiemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -802,6 +808,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireHuitiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 9)
         return EcrireNeuviemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 10)
+        return EcrireDixiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -913,6 +921,11 @@ void NeuviemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[37]); }
 void NeuviemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[38]); }
 void NeuviemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[39]); }
 void NeuviemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[40]); }
+void DixiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[41]); }
+void DixiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[42]); }
+void DixiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[43]); }
+void DixiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[44]); }
+void DixiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[45]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -954,6 +967,11 @@ BENCHMARK(NeuviemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(NeuviemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(NeuviemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(NeuviemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -966,7 +984,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "SixiemeScansAbimes", "SeptiemeXlsx", "SeptiemeDocx", "SeptiemePdfQt", "SeptiemePdfSuite",
                                         "SeptiemeScansAbimes", "HuitiemeXlsx", "HuitiemeDocx", "HuitiemePdfQt", "HuitiemePdfSuite",
                                         "HuitiemeScansAbimes", "NeuviemeXlsx", "NeuviemeDocx", "NeuviemePdfQt", "NeuviemePdfSuite",
-                                        "NeuviemeScansAbimes"};
+                                        "NeuviemeScansAbimes", "DixiemeXlsx", "DixiemeDocx", "DixiemePdfQt", "DixiemePdfSuite",
+                                        "DixiemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -974,7 +993,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en neuf séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en dix séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -1014,11 +1033,12 @@ protected:
         ResumerSansVoir(7, kSeptieme, kSeptieme, kMisesEnPageSept, std::size(kMisesEnPageSept));
         ResumerSansVoir(8, kHuitieme, kHuitieme, kMisesEnPageHuit, std::size(kMisesEnPageHuit));
         ResumerSansVoir(9, kNeuvieme, kNeuvieme, kMisesEnPageNeuf, std::size(kMisesEnPageNeuf));
+        ResumerSansVoir(10, kDixieme, kDixieme, kMisesEnPageDix, std::size(kMisesEnPageDix));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the ninth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the tenth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

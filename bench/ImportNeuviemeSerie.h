@@ -218,7 +218,7 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
     } else if (genre == gFormation) {
         const QDate debut = f.Date.addDays(-de(3, 30));
         autres << U("Convention de formation n° CF") + QString::number(annee) + u'-' + chiffres(3)
-               << U("Formation : ") + un({U("Sauveteur secouriste du travail (SST)"), U("Management d'équipe - niveau 1"), U("Excel perfectionnement")})
+               << U("Formation : ") + un({U("Sauveteur secouriste du travail (SST)"), U("Management d'équipe - niveau 1"), U("Tableur perfectionnement")})
                << U("Dates : du ") + DateHuit(debut, 0) + U(" au ") + DateHuit(debut.addDays(1), 0) + U(" (14 heures)")
                << U("Stagiaires : ") + un({U("M. Karim Haddad, Mme Lucie Perrin"), U("Mme Sandrine Jégou"), U("M. Paul Riou, M. Éric Nédélec, Mme Zoé Martin")});
     } else if (!franchise || de(0, 1)) {

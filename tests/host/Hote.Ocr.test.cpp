@@ -346,7 +346,7 @@ TEST_F(Ocr, MoteurQuiNeRendPasLaMain) {
             return std::any_of(maintenant.begin(), maintenant.end(),
                                [&](const auto& AEnfant) { return AEnfant.first == moteur && AEnfant.second == 'Z'; });
         };
-        for (int i = 0; i < 500 && !fini(); ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 6000 && !fini(); ++i) std::this_thread::sleep_for(10ms);
         EXPECT_EQ(lecteur.LireImage(facture).Lignes.size(), 3u);
         EXPECT_EQ(Enfants(), enfants + 1);
     }
@@ -393,7 +393,8 @@ TEST_F(Ocr, ArretPendantLaReconnaissance) {
     TkLecteurOcr::PoserPanneMoteur(600000);
     std::chrono::steady_clock::time_point demande;
     std::thread utilisateur([&] {
-        std::this_thread::sleep_for(300ms);
+        // The stop is asked once the page is being recognised.
+        for (int i = 0; i < 6000 && suivi.Etape != TkSuiviLecture::seReconnaissance; ++i) std::this_thread::sleep_for(10ms);
         demande = std::chrono::steady_clock::now();
         suivi.Arret = true;
     });

@@ -1,6 +1,6 @@
 // The client of an invoice: the block after a client label, the address
 // blocks found by their postcode line (the letterhead being the seller's),
-// the lines a client block never holds (contact, invoice labels, amounts, the
+// the lines a client block never holds (contact, trade details, invoice labels, amounts, the
 // seller's name), and the SIREN and VAT number written in the block.
 #include "Kelto.Deviner.h"
 
@@ -56,6 +56,17 @@ bool EstDebutDeLibelleDeClient(const QString& AForme) {
                        [&](QStringView ALibelle) { return ALibelle == AForme || ALibelle.startsWith(suivie); });
 }
 
+// A line of a business's trade details, never a name nor a line of an address: its insurance ("Assurance décennale X
+// contrat n° 123", "Garantie décennale", "RC Pro"), a contract's or a policy's number, or its activity code ("NAF 7510C",
+// "Code APE : 43.22A"). A name that merely holds the word ("Cabinet Martin Assurances") is none.
+bool EstMentionDAssuranceOuDActivite(const QString& AForme) {
+    const QString e = Entoure(AForme);
+    for (const QStringView mot : {u" decennale ", u" assureur ", u" rc pro ", u" responsabilite civile "})
+        if (e.contains(mot)) return true;
+    static const QRegularExpression numero(QStringLiteral(" (?:contrat|police|naf|ape)(?: n| no| numero)? [0-9]"));
+    return numero.match(e).hasMatch();
+}
+
 // A line that no client block holds: a contact line, a label of the invoice (its title, number, dates,
 // totals, the client's own label), an amount, or the seller's name (ANomVendeur in comparison form, empty when unknown).
 bool EstLigneEtrangereAuClient(const QString& ATexte, const QString& ANomVendeur) {
@@ -68,6 +79,7 @@ bool EstLigneEtrangereAuClient(const QString& ATexte, const QString& ANomVendeur
     if (EstMentionDIdentite(t) || (chiffres >= 9 && (forme.startsWith(u"tva") || forme.startsWith(u"n tva") ||
                                                      forme.startsWith(u"siret") || forme.startsWith(u"siren"))))
         return false;
+    if (EstMentionDAssuranceOuDActivite(forme)) return true;
     for (const QStringView contact : {u"tel", u"telephone", u"fax", u"mail", u"email", u"e mail", u"courriel", u"portable",
                                       u"mobile", u"site", u"web"})
         if (CommenceParUnDe(forme, TkMots(&contact, 1))) return true;
@@ -110,7 +122,10 @@ TBloc BlocAuDessus(const TkFeuille& AFeuille, const TkCellule& ACodePostal) {
     for (int r = ACodePostal.Ligne - 1; r >= 1 && r >= ACodePostal.Ligne - kRemonteeDuBloc; --r) {
         const TkCellule c = AFeuille.Cellule(r, b.Colonne);
         if (c.Vide()) {
-            if (++vides > 2) break;
+            // An empty row ends a block that already holds its name over its street or its postcode line: what lies
+            // above it belongs to another block (the letterhead's last lines). A postcode line or a street printed
+            // apart still reaches the name above it.
+            if (++vides > 2 || (lignes > 1 && EstNomDeClient(b.Texte.section(u'\n', 0, 0)))) break;
             continue;
         }
         if (ArreteLeBloc(c, derniere) || EstLibelleDuBloc(c.Texte, b.Texte.split(u'\n'))) break;
@@ -474,7 +489,7 @@ bool EstLigneCodePostal(const QString& ATexte) {
 }
 
 bool EstLigneHorsAdresse(const QString& AForme) {
-    return ContientUnDe(AForme, MotsHorsAdresse) || CommencePar(AForme, DebutsHorsAdresse);
+    return ContientUnDe(AForme, MotsHorsAdresse) || CommencePar(AForme, DebutsHorsAdresse) || EstMentionDAssuranceOuDActivite(AForme);
 }
 
 bool SansLettre(const QString& ATexte) {

@@ -39,7 +39,71 @@ void Facture(TkDocumentLu& d, const QStringList& AClient) {
     Texte(f, 21, 3, QStringLiteral("Total TTC"));
     Nombre(f, 21, 4, 360);
 }
+
+// A chimney sweep's invoice whose client block stands under the seller's letterhead in the same column: the
+// letterhead's rows (column A from row 1), the client's after them, the place and date of the letter, then the title,
+// one line and its totals.
+void FactureSousLEnTete(TkDocumentLu& d, const QStringList& AEnTete, const QStringList& AClient) {
+    TkFeuille& f = d.AjouterFeuille(QStringLiteral("Facture"));
+    const QStringList rangees = AEnTete + AClient;
+    for (int i = 0; i < rangees.size(); ++i)
+        if (!rangees[i].isEmpty()) Texte(f, 1 + i, 1, rangees[i]);
+    Texte(f, int(rangees.size()) + 2, 1, QStringLiteral("Briançon, le 12/06/2026"));
+    const int r = int(rangees.size()) + 4;
+    Texte(f, r, 1, QStringLiteral("FACTURE N° R-2026-014"));
+    Texte(f, r + 3, 1, QStringLiteral("Désignation"));
+    Texte(f, r + 3, 2, QStringLiteral("Qté"));
+    Texte(f, r + 3, 3, QStringLiteral("PU HT"));
+    Texte(f, r + 3, 4, QStringLiteral("Montant HT"));
+    Texte(f, r + 4, 1, QStringLiteral("Ramonage conduit de cheminée"));
+    Nombre(f, r + 4, 2, 1);
+    Nombre(f, r + 4, 3, 80);
+    Nombre(f, r + 4, 4, 80);
+    Texte(f, r + 6, 3, QStringLiteral("Total HT"));
+    Nombre(f, r + 6, 4, 80);
+    Texte(f, r + 7, 3, QStringLiteral("TVA 10 %"));
+    Nombre(f, r + 7, 4, 8);
+    Texte(f, r + 8, 3, QStringLiteral("Total TTC"));
+    Nombre(f, r + 8, 4, 88);
+}
 }  // namespace
+
+// The letterhead's last rows (its insurance, its activity code, any line of its own) are never the client's name nor a
+// line of its address: an empty row ends the client's block once it holds its name, and a line of trade details ends
+// it wherever it stands. A postcode line set apart from the street above it still belongs to the block.
+TEST(ClientImprime, LesDernieresLignesDeLEnTeteNeSontPasLeClient) {
+    const QStringList enTete = {QStringLiteral("Ramonage des Cimes - L. Perrin"), QStringLiteral("Le Bourg - 05100 Briançon"),
+                                QStringLiteral("Tél. 04 92 00 11 22")};
+    const QStringList client = {QStringLiteral("M. Hugo Mercier"), QStringLiteral("15 rue Carnot"), QStringLiteral("38000 Grenoble")};
+    const QString attendu = QStringLiteral("M. Hugo Mercier\n15 rue Carnot\n38000 Grenoble");
+    const struct Cas {
+        const char* Nom;
+        QStringList Dernieres, Client;
+        QString Attendu;
+    } cas[] = {
+        {"assurance et son contrat, puis une rangée vide",
+         {QStringLiteral("Assurance décennale Orsane Pro contrat n° 55512345"), QString()}, client, attendu},
+        {"assurance et son contrat collés au nom", {QStringLiteral("Assurance décennale Orsane Pro contrat n° 55512345")}, client, attendu},
+        {"garantie décennale collée au nom", {QStringLiteral("Garantie décennale : Orsane, police 7781-22")}, client, attendu},
+        {"code d'activité collé au nom", {QStringLiteral("Code APE : 43.22A")}, client, attendu},
+        {"une ligne du vendeur sans mot connu, puis une rangée vide", {QStringLiteral("Artisan qualifié, fumiste depuis 1998"), QString()},
+         client, attendu},
+        // A client's name may hold the word of an insurance: it stays the name.
+        {"un client assureur", {QString()},
+         {QStringLiteral("Cabinet Mercier Assurances"), QStringLiteral("15 rue Carnot"), QStringLiteral("38000 Grenoble")},
+         QStringLiteral("Cabinet Mercier Assurances\n15 rue Carnot\n38000 Grenoble")},
+        {"la ville écartée de sa rue", {QString()},
+         {QStringLiteral("M. Hugo Mercier"), QStringLiteral("15 rue Carnot"), QString(), QStringLiteral("38000 Grenoble")}, attendu},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        TkDocumentLu d;
+        FactureSousLEnTete(d, enTete + c.Dernieres, c.Client);
+        const TkLecture l = DevinerFeuille(d, 0);
+        EXPECT_EQ(S(l.Client), S(c.Attendu));
+        EXPECT_EQ(l.SourceClient, SourceEn(int(enTete.size() + c.Dernieres.size()) + 1, 1));
+    }
+}
 
 // Each client block gives the client its document names, or leaves it in doubt: never a client whose name or
 // address carries a label or an identifier.

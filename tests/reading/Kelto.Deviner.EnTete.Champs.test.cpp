@@ -107,6 +107,12 @@ TEST(EnTeteFacture, MotsDuTitreEtDesLignes) {
         {"Tél. 04 78 00 00 00", false, false, true},
         {"E-mail : contact@exemple.fr", false, false, true},
         {"Capital de 10 000 €", false, false, true},
+        {"Assurance décennale Orsane Pro contrat n° 55512345", false, false, true},
+        {"Garantie décennale : Orsane", false, false, true},
+        {"NAF 4322B", false, false, true},
+        {"Code APE : 43.22A", false, false, true},
+        {"Cabinet Mercier Assurances", false, false, false},
+        {"Résidence du Contrat Social", false, false, false},
     };
     for (const auto& c : cas) {
         const QString t = QString::fromUtf8(c.Texte);

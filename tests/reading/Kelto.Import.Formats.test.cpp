@@ -90,6 +90,22 @@ TEST(Formats, LuJusteOuSignaleDansChaqueFormat) {
         PoserTableau(p, 8, 9);
         cas.append({"le bloc du vendeur n'est pas le client", p, {fClasseur, fWord, fPdf}, client, "EURL Bâtiment Dubois & Fils"});
     }
+    // The client's block under the letterhead, in its column, past an empty row: the letterhead's insurance line above
+    // that row is no part of it.
+    {
+        TkPage p;
+        p.Cellules = Ligne(1, {"Ramonage des Cimes - L. Perrin"}) + Ligne(2, {"Le Bourg - 05100 Briançon"}) +
+                     Ligne(3, {"SIRET 894 197 920 00016 - NAF 4322B"}) +
+                     Ligne(4, {"Assurance décennale Orsane Pro contrat n° 55512345"}) + Ligne(6, {"M. Hugo Mercier"}) +
+                     Ligne(7, {"15 rue Carnot"}) + Ligne(8, {"38000 Grenoble"}) + Ligne(10, {"Briançon, le 12/06/2026"}) +
+                     Ligne(12, {"FACTURE N° R-2026-014"}) + Ligne(14, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(15, {"Ramonage conduit de cheminée", "1", "80,00", "80,00"}) +
+                     Totaux(17, 4, "80,00", "8,00", "88,00", "TVA 10 %");
+        PoserTableau(p, 14, 15);
+        cas.append({"l'assurance de l'en-tête n'est pas le client", p, {fClasseur, fWord, fPdf},
+                    [](const TkLecture& l) { return TkLu{S(QString(l.Client).replace(u'\n', u'|')), l.EstDouteux(TkChampDoc::cdClient)}; },
+                    "M. Hugo Mercier|15 rue Carnot|38000 Grenoble"});
+    }
     // A deposit invoice by its title, its number read from a plain invoice label below it.
     {
         TkPage p;

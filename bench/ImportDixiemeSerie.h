@@ -76,35 +76,18 @@ struct TkGroupeDix {
 
 // Draws the invoice AIndice of the tenth set.
 inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
-    std::mt19937 h(uint32_t(AIndice) * 3266489917u + 374761393u);
-    const auto de = [&](int AMin, int AMax) { return std::uniform_int_distribution<int>(AMin, AMax)(h); };
-    const auto un = [&](const std::vector<QString>& AChoix) { return Un(h, AChoix); };
-    const auto chiffres = [&](int AN) { return QString::number(de(1, int(std::pow(10, AN)) - 1)).rightJustified(AN, u'0'); };
     enum { gLocation, gMenuisier, gElectricien, gToiletteur, gCycles, gRamoneur, kGenres };
     static_assert(kGenres == std::size(kMisesEnPageDix));
     const int genre = AIndice % kGenres, tour = AIndice / kGenres;
     TkDocumentSix d;
     TkFactureVraie& f = d.Vraie;
     QList<TkBlocSix>& b = d.Blocs;
+    // The draws, and how this document writes its figures (drawn first).
+    TkTirageSix tirage(uint32_t(AIndice) * 3266489917u + 374761393u, b);
 
-    // How this document writes its figures.
-    const int formeMontant = de(0, 3), formeTaux = de(0, 2), formeDate = de(0, 5);
-    const auto argent = [&](double AV) {
-        QString t = Montant(AV, formeMontant != 1);
-        if (formeMontant == 3) t.replace(u' ', QChar(0x00A0));
-        return formeMontant == 0 ? t : t + (formeMontant == 3 ? QString(QChar(0x00A0)) : U(" ")) + U("€");
-    };
-    const auto qte = [](double AQ) { return QString::number(AQ).replace(u'.', u','); };
-    const auto texte = [&](const QString& AT, bool AGras = false, int ATaille = 9, bool ADroite = false) {
-        TkBlocSix p;
-        p.Texte = AT, p.Gras = AGras, p.Taille = ATaille, p.ADroite = ADroite;
-        b.append(p);
-    };
-    const auto nombre = [&](double AV) { return NombreSix(argent(AV), AV); };
-
-    f.Date = QDate(2023, 3, 6).addDays(de(0, 1000));
+    f.Date = QDate(2023, 3, 6).addDays(tirage.De(0, 1000));
     const int annee = f.Date.year();
-    const QString date = DateHuit(f.Date, formeDate);
+    const QString date = DateHuit(f.Date, tirage.FormeDate);
 
     // The kind: credit notes among the electrician's and the hire firm's, a deposit invoice among the joiner's;
     // the small-business exemption.
@@ -114,12 +97,12 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
     const bool franchise = (genre == gToiletteur && tour != 2) || (genre == gRamoneur && tour == 4);
 
     switch (genre) {
-    case gLocation: f.Numero = (avoir ? U("AVL") : U("LOC")) + QString::number(annee % 100) + u'-' + chiffres(5); break;
-    case gMenuisier: f.Numero = (acompte ? U("FA") : U("F")) + QString::number(annee) + u'-' + chiffres(3); break;
-    case gElectricien: f.Numero = (avoir ? U("AV") : U("FE")) + f.Date.toString(QStringLiteral("yyMM")) + chiffres(3); break;
-    case gToiletteur: f.Numero = QString::number(de(12, 980)); break;
-    case gCycles: f.Numero = U("ATL-") + chiffres(5); break;
-    default: f.Numero = U("R") + QString::number(annee % 100) + u'/' + chiffres(4);
+    case gLocation: f.Numero = (avoir ? U("AVL") : U("LOC")) + QString::number(annee % 100) + u'-' + tirage.Chiffres(5); break;
+    case gMenuisier: f.Numero = (acompte ? U("FA") : U("F")) + QString::number(annee) + u'-' + tirage.Chiffres(3); break;
+    case gElectricien: f.Numero = (avoir ? U("AV") : U("FE")) + f.Date.toString(QStringLiteral("yyMM")) + tirage.Chiffres(3); break;
+    case gToiletteur: f.Numero = QString::number(tirage.De(12, 980)); break;
+    case gCycles: f.Numero = U("ATL-") + tirage.Chiffres(5); break;
+    default: f.Numero = U("R") + QString::number(annee % 100) + u'/' + tirage.Chiffres(4);
     }
 
     // The seller.
@@ -143,18 +126,18 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
         {{"Ramonage Savoyard - P. Duchêne", "Ramonage, débistrage, entretien de poêles", "Chef-lieu", "73700 Bourg-Saint-Maurice"},
          {"Les Ramoneurs du Limousin", "Ramonage tous conduits - Tubage", "24 avenue Garibaldi", "87000 Limoges"}},
     };
-    const TkVendeurDix& v = Un(h, vendeurs[genre]);
+    const TkVendeurDix& v = tirage.Un(vendeurs[genre]);
     const QString ville = U(v.Ville).section(u' ', 1, -1);
-    const QString siren = chiffres(3) + u' ' + chiffres(3) + u' ' + chiffres(3);
-    QStringList entete = {U(v.Activite), U(v.Rue) + un({U(" - "), U(", ")}) + U(v.Ville),
-                          un({U("Tél. "), U("Tél : "), U("Téléphone : ")}) + U("0") + QString::number(de(1, 7)) + u' ' + chiffres(2) + u' ' + chiffres(2) + u' ' +
-                              chiffres(2) + u' ' + chiffres(2)};
+    const QString siren = tirage.Chiffres(3) + u' ' + tirage.Chiffres(3) + u' ' + tirage.Chiffres(3);
+    QStringList entete = {U(v.Activite), U(v.Rue) + tirage.Un({U(" - "), U(", ")}) + U(v.Ville),
+                          tirage.Un({U("Tél. "), U("Tél : "), U("Téléphone : ")}) + U("0") + QString::number(tirage.De(1, 7)) + u' ' + tirage.Chiffres(2) + u' ' + tirage.Chiffres(2) + u' ' +
+                              tirage.Chiffres(2) + u' ' + tirage.Chiffres(2)};
     if (genre == gLocation || genre == gElectricien)
-        entete << U("Société au capital de ") + QString::number(de(1, 20) * 5000) + U(" € - RCS ") + ville + u' ' + siren;
-    entete << U("SIRET ") + siren + u' ' + chiffres(5) + un({U(" - APE "), U(" - NAF ")}) + chiffres(4) + QChar(u'A' + de(0, 25));
-    if (!franchise) entete << un({U("N° TVA FR"), U("TVA intracom. : FR")}) + chiffres(2) + QString(siren).remove(u' ');
+        entete << U("Société au capital de ") + QString::number(tirage.De(1, 20) * 5000) + U(" € - RCS ") + ville + u' ' + siren;
+    entete << U("SIRET ") + siren + u' ' + tirage.Chiffres(5) + tirage.Un({U(" - APE "), U(" - NAF ")}) + tirage.Chiffres(4) + QChar(u'A' + tirage.De(0, 25));
+    if (!franchise) entete << tirage.Un({U("N° TVA FR"), U("TVA intracom. : FR")}) + tirage.Chiffres(2) + QString(siren).remove(u' ');
     if (genre == gMenuisier || genre == gElectricien || genre == gRamoneur)
-        entete << U("Assurance décennale ") + un({U("MAAF Pro"), U("SMABTP"), U("AXA Entreprises")}) + U(" contrat n° ") + chiffres(8);
+        entete << U("Assurance décennale ") + tirage.Un({U("MAAF Pro"), U("SMABTP"), U("AXA Entreprises")}) + U(" contrat n° ") + tirage.Chiffres(8);
 
     // The client.
     static const std::vector<std::vector<const char*>> clients[kGenres] = {
@@ -171,107 +154,107 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
         {{"M. et Mme Favre", "Le Chantel", "73700 Séez"}, {"Restaurant La Taverne Savoyarde", "1 place de la Gare", "73700 Bourg-Saint-Maurice"},
          {"M. Didier Lamy", "9 rue Turgot", "87000 Limoges"}, {"Boulangerie du Pont Neuf", "2 rue du Pont Neuf", "87000 Limoges"}},
     };
-    const auto& c = clients[genre][size_t(tour + de(0, 2)) % 4];
+    const auto& c = clients[genre][size_t(tour + tirage.De(0, 2)) % 4];
     f.Client = U(c[0]);
     const bool professionnel = !f.Client.startsWith(U("M. ")) && !f.Client.startsWith(U("Mme "));
     QStringList blocClient;
-    const QString motClient = genre == gToiletteur ? un({U("Propriétaire :"), QString()})
-                                                   : un({U("Client"), U("Facturé à :"), U("Doit :"), QString()});
+    const QString motClient = genre == gToiletteur ? tirage.Un({U("Propriétaire :"), QString()})
+                                                   : tirage.Un({U("Client"), U("Facturé à :"), U("Doit :"), QString()});
     if (!motClient.isEmpty()) blocClient << motClient;
     blocClient << U(c[0]) << U(c[1]) << U(c[2]);
-    if (professionnel && de(0, 1)) blocClient << un({U("Code client : "), U("Compte : ")}) + U("C") + chiffres(5);
+    if (professionnel && tirage.De(0, 1)) blocClient << tirage.Un({U("Code client : "), U("Compte : ")}) + U("C") + tirage.Chiffres(5);
 
     // The groomer and the repair shop are paid at the counter; the others within a term.
     const bool auComptoir = genre == gToiletteur || (genre == gCycles && !professionnel);
-    const bool echeance = !avoir && !auComptoir && de(0, 3) != 0;
-    if (echeance) f.Echeance = f.Date.addDays(Un(h, std::vector<int>{10, 30, 30, 45}));
-    const QString motEcheance = un({U("Échéance : "), U("Date d'échéance : "), U("Payable au plus tard le "), U("À régler avant le ")});
-    const QString titre = avoir      ? un({U("AVOIR"), U("Avoir")})
-                          : acompte  ? un({U("FACTURE D'ACOMPTE"), U("Facture d'acompte")})
-                          : genre == gCycles && de(0, 2) == 0 ? U("Facture - Ordre de réparation")
-                          : genre == gToiletteur && de(0, 2) == 0 ? U("Note")
-                                                                 : un({U("FACTURE"), U("Facture")});
-    const QString motNumero = avoir ? U("Avoir n° ") : un({U("Facture n° "), U("N° de facture : "), U("Pièce n° "), U("Réf. facture : "), U("N° : ")});
-    const QString motDate = avoir ? un({U("Date : "), U("Date de l'avoir : "), U("Établi le ")}) : un({U("Date : "), U("Date de facture : "), U("Facturé le "), U("Du ")});
+    const bool echeance = !avoir && !auComptoir && tirage.De(0, 3) != 0;
+    if (echeance) f.Echeance = f.Date.addDays(tirage.Un(std::vector<int>{10, 30, 30, 45}));
+    const QString motEcheance = tirage.Un({U("Échéance : "), U("Date d'échéance : "), U("Payable au plus tard le "), U("À régler avant le ")});
+    const QString titre = avoir      ? tirage.Un({U("AVOIR"), U("Avoir")})
+                          : acompte  ? tirage.Un({U("FACTURE D'ACOMPTE"), U("Facture d'acompte")})
+                          : genre == gCycles && tirage.De(0, 2) == 0 ? U("Facture - Ordre de réparation")
+                          : genre == gToiletteur && tirage.De(0, 2) == 0 ? U("Note")
+                                                                 : tirage.Un({U("FACTURE"), U("Facture")});
+    const QString motNumero = avoir ? U("Avoir n° ") : tirage.Un({U("Facture n° "), U("N° de facture : "), U("Pièce n° "), U("Réf. facture : "), U("N° : ")});
+    const QString motDate = avoir ? tirage.Un({U("Date : "), U("Date de l'avoir : "), U("Établi le ")}) : tirage.Un({U("Date : "), U("Date de facture : "), U("Facturé le "), U("Du ")});
 
-    const QString devis = U("D") + QString::number(annee) + u'-' + chiffres(3);
-    const QString contrat = U("CL") + chiffres(6);
+    const QString devis = U("D") + QString::number(annee) + u'-' + tirage.Chiffres(3);
+    const QString contrat = U("CL") + tirage.Chiffres(6);
 
     // References above the table that are not the invoice's own.
     QStringList autres;
     if (genre == gLocation) {
         if (avoir)
-            autres << U("Avoir sur notre facture n° LOC") + QString::number(annee % 100) + u'-' + chiffres(5) + U(" du ") +
-                          DateHuit(f.Date.addDays(-de(3, 20)), formeDate)
+            autres << U("Avoir sur notre facture n° LOC") + QString::number(annee % 100) + u'-' + tirage.Chiffres(5) + U(" du ") +
+                          DateHuit(f.Date.addDays(-tirage.De(3, 20)), tirage.FormeDate)
                    << U("Motif : restitution anticipée du matériel");
-        autres << U("Contrat de location n° ") + contrat + U(" - Chantier : ") + un({U("rue Jean Jaurès"), U("ZAC des Grands Champs"), U("lotissement Les Coteaux")});
-        if (!avoir && de(0, 1))
-            autres << U("Dépôt de garantie encaissé : ") + argent(Un(h, std::vector<double>{500, 1500, 3000})) + U(" (restitué au retour du matériel)");
+        autres << U("Contrat de location n° ") + contrat + U(" - Chantier : ") + tirage.Un({U("rue Jean Jaurès"), U("ZAC des Grands Champs"), U("lotissement Les Coteaux")});
+        if (!avoir && tirage.De(0, 1))
+            autres << U("Dépôt de garantie encaissé : ") + tirage.Argent(tirage.Un(std::vector<double>{500, 1500, 3000})) + U(" (restitué au retour du matériel)");
     } else if (genre == gMenuisier) {
         autres << U("Chantier : ") + U(c[1]) + U(", ") + U(c[2]);
-        autres << U("Selon devis n° ") + devis + U(" accepté le ") + DateHuit(f.Date.addDays(-de(20, 70)), formeDate);
-        if (!acompte) autres << U("Travaux réalisés du ") + DateHuit(f.Date.addDays(-de(8, 15)), 0) + U(" au ") + DateHuit(f.Date.addDays(-de(1, 6)), 0);
+        autres << U("Selon devis n° ") + devis + U(" accepté le ") + DateHuit(f.Date.addDays(-tirage.De(20, 70)), tirage.FormeDate);
+        if (!acompte) autres << U("Travaux réalisés du ") + DateHuit(f.Date.addDays(-tirage.De(8, 15)), 0) + U(" au ") + DateHuit(f.Date.addDays(-tirage.De(1, 6)), 0);
     } else if (genre == gElectricien) {
         if (avoir)
-            autres << U("Avoir sur facture n° FE") + f.Date.addDays(-20).toString(QStringLiteral("yyMM")) + chiffres(3) + U(" du ") +
-                          DateHuit(f.Date.addDays(-de(5, 30)), formeDate)
-                   << U("Motif : ") + un({U("retour de matériel non posé"), U("heure de main d'œuvre facturée en trop")});
+            autres << U("Avoir sur facture n° FE") + f.Date.addDays(-20).toString(QStringLiteral("yyMM")) + tirage.Chiffres(3) + U(" du ") +
+                          DateHuit(f.Date.addDays(-tirage.De(5, 30)), tirage.FormeDate)
+                   << U("Motif : ") + tirage.Un({U("retour de matériel non posé"), U("heure de main d'œuvre facturée en trop")});
         else
-            autres << U("Intervention du ") + DateHuit(f.Date.addDays(-de(0, 9)), formeDate) + U(" - Bon d'intervention n° BI") + chiffres(5)
+            autres << U("Intervention du ") + DateHuit(f.Date.addDays(-tirage.De(0, 9)), tirage.FormeDate) + U(" - Bon d'intervention n° BI") + tirage.Chiffres(5)
                    << U("Adresse d'intervention : ") + U(c[1]) + U(", ") + U(c[2]);
     } else if (genre == gToiletteur) {
-        autres << un({U("Animal : "), U("Chien : ")}) +
-                      un({U("Filou, bichon maltais, 6 kg"), U("Ulysse, caniche moyen, 11 kg"), U("Noisette, westie, 8 kg"), U("Rocky, golden retriever, 32 kg")})
-               << U("Rendez-vous du ") + DateHuit(f.Date, 4) + U(" à ") + QString::number(de(9, 17)) + U("h") + un({U("00"), U("30")});
+        autres << tirage.Un({U("Animal : "), U("Chien : ")}) +
+                      tirage.Un({U("Filou, bichon maltais, 6 kg"), U("Ulysse, caniche moyen, 11 kg"), U("Noisette, westie, 8 kg"), U("Rocky, golden retriever, 32 kg")})
+               << U("Rendez-vous du ") + DateHuit(f.Date, 4) + U(" à ") + QString::number(tirage.De(9, 17)) + U("h") + tirage.Un({U("00"), U("30")});
     } else if (genre == gCycles) {
-        autres << U("Ordre de réparation n° OR") + chiffres(5) + U(" - Déposé le ") + DateHuit(f.Date.addDays(-de(1, 6)), formeDate) + U(", restitué le ") +
-                      DateHuit(f.Date, formeDate);
+        autres << U("Ordre de réparation n° OR") + tirage.Chiffres(5) + U(" - Déposé le ") + DateHuit(f.Date.addDays(-tirage.De(1, 6)), tirage.FormeDate) + U(", restitué le ") +
+                      DateHuit(f.Date, tirage.FormeDate);
         if (!professionnel)
-            autres << U("Vélo : ") + un({U("VTC 28 pouces gris"), U("Vélo de route alu taille 54"), U("VAE urbain 500 Wh")}) + U(" - N° de cadre ") +
-                          un({U("WTU"), U("SN"), U("FR")}) + chiffres(7) + QChar(u'A' + de(0, 25));
+            autres << U("Vélo : ") + tirage.Un({U("VTC 28 pouces gris"), U("Vélo de route alu taille 54"), U("VAE urbain 500 Wh")}) + U(" - N° de cadre ") +
+                          tirage.Un({U("WTU"), U("SN"), U("FR")}) + tirage.Chiffres(7) + QChar(u'A' + tirage.De(0, 25));
     } else {
-        autres << U("Intervention du ") + DateHuit(f.Date.addDays(-de(0, 5)), formeDate) + U(" à ") + QString::number(de(8, 17)) + U(" h ") +
-                      un({U("00"), U("15"), U("30")})
+        autres << U("Intervention du ") + DateHuit(f.Date.addDays(-tirage.De(0, 5)), tirage.FormeDate) + U(" à ") + QString::number(tirage.De(8, 17)) + U(" h ") +
+                      tirage.Un({U("00"), U("15"), U("30")})
                << U("Adresse : ") + U(c[1]) + U(", ") + U(c[2])
-               << U("Certificat de ramonage n° ") + chiffres(6) + U(" remis au client");
+               << U("Certificat de ramonage n° ") + tirage.Chiffres(6) + U(" remis au client");
     }
     // The header.
-    const int formeEnTete = franchise || genre == gToiletteur ? Un(h, std::vector<int>{3, 3, 0}) : genre == gRamoneur ? de(0, 3) : de(0, 2);
+    const int formeEnTete = franchise || genre == gToiletteur ? tirage.Un(std::vector<int>{3, 3, 0}) : genre == gRamoneur ? tirage.De(0, 3) : tirage.De(0, 2);
     const auto lignesTitre = [&] {
         QStringList l;
-        if (!avoir && motNumero == U("Facture n° ") && de(0, 1)) l << titre + U(" n° ") + f.Numero;
+        if (!avoir && motNumero == U("Facture n° ") && tirage.De(0, 1)) l << titre + U(" n° ") + f.Numero;
         else l << titre << motNumero + f.Numero;
         l << motDate + date;
-        if (echeance) l << motEcheance + DateHuit(f.Echeance, formeDate);
+        if (echeance) l << motEcheance + DateHuit(f.Echeance, tirage.FormeDate);
         return l;
     };
     if (formeEnTete == 0) {
         // The letterhead, the client on the right, then the title.
-        texte(U(v.Nom), true, 13);
-        texte(entete.join(u'\n'), false, 8);
-        texte(QString());
-        texte(blocClient.join(u'\n'), false, 10, true);
-        texte(QString());
+        tirage.Texte(U(v.Nom), true, 13);
+        tirage.Texte(entete.join(u'\n'), false, 8);
+        tirage.Texte(QString());
+        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
+        tirage.Texte(QString());
         const QStringList l = lignesTitre();
-        texte(l.first(), true, 14);
-        texte(l.mid(1).join(u'\n'));
+        tirage.Texte(l.first(), true, 14);
+        tirage.Texte(l.mid(1).join(u'\n'));
     } else if (formeEnTete == 1) {
         // The letterhead and the title side by side, then the client on the right.
         TkBlocSix cadre;
         cadre.Tableau = true, cadre.Bordures = false, cadre.Largeurs = {9.5, 8.0};
         cadre.Corps = {{TexteSix(U(v.Nom) + u'\n' + entete.join(u'\n')), TexteSix(lignesTitre().join(u'\n'), true)}};
         b.append(cadre);
-        texte(QString());
-        texte(blocClient.join(u'\n'), false, 10, true);
+        tirage.Texte(QString());
+        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
     } else if (formeEnTete == 2) {
         // The title first, then the seller and the client side by side, then a table of references.
-        texte(titre, true, 16);
-        texte(QString());
+        tirage.Texte(titre, true, 16);
+        tirage.Texte(QString());
         TkBlocSix parties;
         parties.Tableau = true, parties.Bordures = false, parties.Largeurs = {8.5, 8.5};
         QStringList client = blocClient;
         if (!motClient.isEmpty()) client.removeFirst();
-        parties.Entete = {{TexteSix(un({U("Émetteur"), U("Entreprise")}), true), TexteSix(U("Client"), true)}};
+        parties.Entete = {{TexteSix(tirage.Un({U("Émetteur"), U("Entreprise")}), true), TexteSix(U("Client"), true)}};
         parties.Corps = {{TexteSix(U(v.Nom) + u'\n' + entete.join(u'\n')), TexteSix(client.join(u'\n'))}};
         b.append(parties);
         TkBlocSix refs;
@@ -279,27 +262,27 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
         refs.Entete = {{TexteSix(avoir ? U("Avoir n°") : U("Numéro"), true), TexteSix(U("Date d'émission"), true)}};
         refs.Corps = {{TexteSix(f.Numero), TexteSix(date)}};
         refs.Largeurs = {3.4, 3.2};
-        if (echeance) refs.Entete[0].append(TexteSix(U("Échéance"), true)), refs.Corps[0].append(TexteSix(DateHuit(f.Echeance, formeDate))), refs.Largeurs.append(3.0);
+        if (echeance) refs.Entete[0].append(TexteSix(U("Échéance"), true)), refs.Corps[0].append(TexteSix(DateHuit(f.Echeance, tirage.FormeDate))), refs.Largeurs.append(3.0);
         if (genre == gMenuisier)
             refs.Entete[0].append(TexteSix(U("Devis"), true)), refs.Corps[0].append(TexteSix(devis)), refs.Largeurs.append(2.8);
         else if (genre == gLocation)
             refs.Entete[0].append(TexteSix(U("Contrat"), true)), refs.Corps[0].append(TexteSix(contrat)), refs.Largeurs.append(2.8);
-        texte(QString());
+        tirage.Texte(QString());
         b.append(refs);
     } else {
         // A short letter: the letterhead, the client on the right, the place and date, then the number.
-        texte(U(v.Nom), true, 12);
-        texte(entete.join(u'\n'), false, 8);
-        texte(QString());
-        texte(blocClient.join(u'\n'), false, 10, true);
-        texte(QString());
-        texte(ville + U(", le ") + DateHuit(f.Date, Un(h, std::vector<int>{0, 1, 1})), false, 10, true);
-        texte(QString());
-        if (de(0, 1)) texte(titre + U(" n° ") + f.Numero, true, 11);
-        else texte(titre.toUpper() + U("\nN° ") + f.Numero, true, 11);
-        if (echeance) texte(motEcheance + DateHuit(f.Echeance, formeDate));
+        tirage.Texte(U(v.Nom), true, 12);
+        tirage.Texte(entete.join(u'\n'), false, 8);
+        tirage.Texte(QString());
+        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
+        tirage.Texte(QString());
+        tirage.Texte(ville + U(", le ") + DateHuit(f.Date, tirage.Un(std::vector<int>{0, 1, 1})), false, 10, true);
+        tirage.Texte(QString());
+        if (tirage.De(0, 1)) tirage.Texte(titre + U(" n° ") + f.Numero, true, 11);
+        else tirage.Texte(titre.toUpper() + U("\nN° ") + f.Numero, true, 11);
+        if (echeance) tirage.Texte(motEcheance + DateHuit(f.Echeance, tirage.FormeDate));
     }
-    texte(QString());
+    tirage.Texte(QString());
 
     // The lines, by trade.
     QList<TkGroupeDix> groupes;
@@ -330,15 +313,15 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
             {"MP15", "Mini-pelle 1,5 t avec godets 30 et 60 cm", 165}, {"NC08", "Nacelle ciseaux électrique 8 m", 140},
             {"BT16", "Bétonnière électrique 160 L", 18.5}, {"ER06", "Échafaudage roulant alu, hauteur de travail 6 m", 35},
             {"PV90", "Plaque vibrante 90 kg", 45}, {"MP22", "Marteau-piqueur électrique 22 kg", 38.9}, {"DU01", "Dumper 1 t, chargement frontal", 95}};
-        const bool remises = professionnel && !avoir && de(0, 1);
-        const QDate debut = f.Date.addDays(-de(8, 25));
+        const bool remises = professionnel && !avoir && tirage.De(0, 1);
+        const QDate debut = f.Date.addDays(-tirage.De(8, 25));
         double location = 0;
-        for (int i = 0, n = avoir ? 1 : de(1, 3); i < n; ++i) {
+        for (int i = 0, n = avoir ? 1 : tirage.De(1, 3); i < n; ++i) {
             const auto& [ref, nom, prix] = engins[size_t(AIndice + i * 3) % engins.size()];
-            const int jours = avoir ? de(1, 3) : de(1, 10);
-            const QDate du = avoir ? f.Date.addDays(-de(1, 4)) : debut.addDays(de(0, 3));
+            const int jours = avoir ? tirage.De(1, 3) : tirage.De(1, 10);
+            const QDate du = avoir ? f.Date.addDays(-tirage.De(1, 4)) : debut.addDays(tirage.De(0, 3));
             TkArticleDix a = article(avoir ? U(nom) + U("\nJours non utilisés (restitution anticipée)") : U(nom), U("j"), jours, prix, 20,
-                                     remises && de(0, 1) ? Un(h, std::vector<double>{10, 15}) : 0);
+                                     remises && tirage.De(0, 1) ? tirage.Un(std::vector<double>{10, 15}) : 0);
             a.Ref = U(ref), a.Du = DateHuit(du, 3), a.Au = DateHuit(du.addDays(jours - 1), 3);
             g.Articles.append(a);
             location += Centimes(a.Quantite * a.Prix * (1 - a.Remise / 100));
@@ -347,21 +330,21 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
             TkArticleDix assurance = article(U("Garantie casse et vol (8 % du montant de la location)"), U("forfait"), 1, Centimes(location * 0.08), 20);
             assurance.Ref = U("GAR");
             g.Articles.append(assurance);
-            if (de(0, 1)) {
-                TkArticleDix transport = article(U("Livraison et reprise sur chantier"), U("forfait"), 1, Un(h, std::vector<double>{65, 90, 120}), 20);
+            if (tirage.De(0, 1)) {
+                TkArticleDix transport = article(U("Livraison et reprise sur chantier"), U("forfait"), 1, tirage.Un(std::vector<double>{65, 90, 120}), 20);
                 transport.Ref = U("TRP");
                 g.Articles.append(transport);
             }
-            if (de(0, 1)) {
-                TkArticleDix carburant = article(U("Carburant : gazole non routier consommé"), U("l"), de(10, 60) / 2.0, 1.85, 20);
+            if (tirage.De(0, 1)) {
+                TkArticleDix carburant = article(U("Carburant : gazole non routier consommé"), U("l"), tirage.De(10, 60) / 2.0, 1.85, 20);
                 carburant.Ref = U("GNR");
                 g.Articles.append(carburant);
             }
         }
-        const bool dates = de(0, 2) != 0;
+        const bool dates = tirage.De(0, 2) != 0;
         colonnes = dates ? std::vector<int>{cRef, cDes, cDu, cAu, cQte, cPu, cMontant} : std::vector<int>{cRef, cDes, cUnite, cQte, cPu, cMontant};
         if (remises) colonnes.insert(colonnes.end() - 1, cRemise);
-        titres = {{cRef, U("Réf.")}, {cDes, un({U("Matériel"), U("Désignation")})}, {cDu, U("Du")}, {cAu, U("Au")}, {cUnite, U("U")},
+        titres = {{cRef, U("Réf.")}, {cDes, tirage.Un({U("Matériel"), U("Désignation")})}, {cDu, U("Du")}, {cAu, U("Au")}, {cUnite, U("U")},
                   {cQte, dates ? U("Jours") : U("Qté")}, {cPu, dates ? U("Prix/jour HT") : U("PU HT")}, {cRemise, U("Rem. %")}, {cMontant, U("Montant HT")}};
         largeurs[cDes] = dates ? (remises ? 4.4 : 5.9) : (remises ? 6.3 : 7.8);
         if (!avoir)
@@ -369,16 +352,16 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
                           "nettoyage sont facturés au retour.");
     } else if (genre == gMenuisier) {
         const double taux = professionnel ? 20 : 10;
-        const bool sousTotaux = de(0, 1);
+        const bool sousTotaux = tirage.De(0, 1);
         if (acompte) {
             TkGroupeDix& g = groupe();
-            const double montantDevis = de(30, 160) * 50;
-            const double part = Un(h, std::vector<double>{30, 30, 40});
-            g.Articles.append(article(U("Acompte de ") + qte(part) + U(" % à la commande selon devis n° ") + devis + U("\nMontant du devis : ") +
-                                          argent(montantDevis) + U(" HT"),
+            const double montantDevis = tirage.De(30, 160) * 50;
+            const double part = tirage.Un(std::vector<double>{30, 30, 40});
+            g.Articles.append(article(U("Acompte de ") + tirage.Qte(part) + U(" % à la commande selon devis n° ") + devis + U("\nMontant du devis : ") +
+                                          tirage.Argent(montantDevis) + U(" HT"),
                                       {}, 1, Centimes(montantDevis * part / 100), taux));
         } else {
-            const bool parPiece = de(0, 1);
+            const bool parPiece = tirage.De(0, 1);
             TkGroupeDix& g1 = groupe(parPiece ? U("Séjour") : U("Fourniture"), sousTotaux ? (parPiece ? U("Sous-total séjour") : U("Sous-total fourniture")) : QString());
             static const std::vector<std::tuple<const char*, const char*, const char*, double, int>> pieces = {
                 {"Fenêtre PVC 2 vantaux, double vitrage 4/16/4 argon", "Dimensions 1250 x 1400 mm, blanc, oscillo-battant", "u", 485, 3},
@@ -387,20 +370,20 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
                 {"Parquet chêne massif 14 mm, choix rustique", "Lames 90 mm, verni mat", "m²", 62.5, 0},
                 {"Placard sur mesure, 2 portes coulissantes", "Largeur 1800 mm, aménagement penderie et étagères", "u", 1240, 1},
                 {"Plinthes chêne 70 mm", "Fixation par collage, angles coupés d'onglet", "ml", 9.8, 0}};
-            for (int i = 0, n = de(2, 3); i < n; ++i) {
+            for (int i = 0, n = tirage.De(2, 3); i < n; ++i) {
                 const auto& [nom, detail, unite, prix, nb] = pieces[size_t(AIndice + i * 2) % pieces.size()];
-                const double q = nb == 0 ? de(30, 120) / 2.0 : de(1, nb);
+                const double q = nb == 0 ? tirage.De(30, 120) / 2.0 : tirage.De(1, nb);
                 g1.Articles.append(article(U(nom) + u'\n' + U(detail), U(unite), q, prix, taux));
             }
             TkGroupeDix& g2 = groupe(parPiece ? U("Chambres et finitions") : U("Pose"), sousTotaux ? (parPiece ? U("Sous-total chambres") : U("Sous-total pose")) : QString());
-            if (de(0, 1)) g2.Articles.append(article(U("Dépose et évacuation des anciennes menuiseries"), U("u"), de(1, 4), 35, taux));
-            g2.Articles.append(article(U("Pose et ajustage, main d'œuvre compagnon"), U("h"), de(6, 30) / 2.0, 46, taux));
-            if (de(0, 1)) g2.Articles.append(article(U("Fournitures de pose : mousse, visserie, joints"), U("forfait"), 1, Un(h, std::vector<double>{45, 60, 85}), taux));
-            if (tour != 4) motDejaRegle = un({U("Acompte versé le "), U("Déduction acompte du ")}) + DateHuit(f.Date.addDays(-de(30, 80)), 0);
+            if (tirage.De(0, 1)) g2.Articles.append(article(U("Dépose et évacuation des anciennes menuiseries"), U("u"), tirage.De(1, 4), 35, taux));
+            g2.Articles.append(article(U("Pose et ajustage, main d'œuvre compagnon"), U("h"), tirage.De(6, 30) / 2.0, 46, taux));
+            if (tirage.De(0, 1)) g2.Articles.append(article(U("Fournitures de pose : mousse, visserie, joints"), U("forfait"), 1, tirage.Un(std::vector<double>{45, 60, 85}), taux));
+            if (tour != 4) motDejaRegle = tirage.Un({U("Acompte versé le "), U("Déduction acompte du ")}) + DateHuit(f.Date.addDays(-tirage.De(30, 80)), 0);
         }
         colonnes = {cDes, cUnite, cQte, cPu, cMontant};
-        if (de(0, 1)) colonnes.push_back(cTaux);
-        titres = {{cDes, U("Désignation")}, {cUnite, U("U")}, {cQte, U("Qté")}, {cPu, un({U("PU HT"), U("Prix unitaire HT")})},
+        if (tirage.De(0, 1)) colonnes.push_back(cTaux);
+        titres = {{cDes, U("Désignation")}, {cUnite, U("U")}, {cQte, U("Qté")}, {cPu, tirage.Un({U("PU HT"), U("Prix unitaire HT")})},
                   {cMontant, U("Total HT")}, {cTaux, U("TVA")}};
         largeurs[cDes] = colonnes.size() == 6 ? 7.4 : 8.9;
         if (!professionnel)
@@ -412,23 +395,23 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
         if (avoir) {
             TkGroupeDix& g = groupe();
             g.Articles.append(article(U("Retour : interrupteur différentiel 40 A 30 mA type A"), U("u"), 1, 54, taux));
-            if (de(0, 1)) g.Articles.append(article(U("Main d'œuvre facturée en trop"), U("h"), 1, 48, taux));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Main d'œuvre facturée en trop"), U("h"), 1, 48, taux));
         } else {
-            const bool sousTotaux = de(0, 2) != 0;
+            const bool sousTotaux = tirage.De(0, 2) != 0;
             TkGroupeDix& g1 = groupe(U("Fournitures"), sousTotaux ? U("Total fournitures") : QString());
             static const std::vector<std::tuple<const char*, const char*, double, int>> materiel = {
                 {"Tableau électrique 3 rangées pré-équipé", "u", 185, 1}, {"Disjoncteur divisionnaire 16 A", "u", 8.9, 8},
                 {"Interrupteur différentiel 40 A 30 mA type A", "u", 54, 2}, {"Prise de courant 2P+T encastrée, blanche", "u", 7.8, 10},
                 {"Câble R2V 3G2,5 mm²", "m", 1.35, 60}, {"Spot LED encastrable 5 W, blanc chaud", "u", 14.5, 8},
                 {"Gaine ICTA 20 mm", "m", 0.62, 80}, {"Détecteur de fumée autonome NF", "u", 24, 2}};
-            const bool remises = de(0, 1);
-            for (int i = 0, n = de(3, 5); i < n; ++i) {
+            const bool remises = tirage.De(0, 1);
+            for (int i = 0, n = tirage.De(3, 5); i < n; ++i) {
                 const auto& [nom, unite, prix, nb] = materiel[size_t(AIndice + i * 3) % materiel.size()];
-                g1.Articles.append(article(U(nom), U(unite), nb == 1 ? 1 : de(1, nb), prix, taux, remises && de(0, 1) ? Un(h, std::vector<double>{5, 10}) : 0));
+                g1.Articles.append(article(U(nom), U(unite), nb == 1 ? 1 : tirage.De(1, nb), prix, taux, remises && tirage.De(0, 1) ? tirage.Un(std::vector<double>{5, 10}) : 0));
             }
             TkGroupeDix& g2 = groupe(U("Main d'œuvre"), sousTotaux ? U("Total main d'œuvre") : QString());
-            g2.Articles.append(article(U("Main d'œuvre électricien qualifié"), U("h"), de(2, 16) / 2.0, Un(h, std::vector<double>{45, 48, 52}), taux));
-            if (de(0, 1)) g2.Articles.append(article(U("Déplacement"), U("forfait"), 1, 35, taux));
+            g2.Articles.append(article(U("Main d'œuvre électricien qualifié"), U("h"), tirage.De(2, 16) / 2.0, tirage.Un(std::vector<double>{45, 48, 52}), taux));
+            if (tirage.De(0, 1)) g2.Articles.append(article(U("Déplacement"), U("forfait"), 1, 35, taux));
         }
         const bool avecRemise = std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeDix& AG) {
             return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleDix& a) { return a.Remise != 0; });
@@ -442,16 +425,16 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
     } else if (genre == gToiletteur) {
         TkGroupeDix& g = groupe();
         const double taux = franchise ? 0 : 20;
-        const int chiens = de(0, 3) == 0 ? 2 : 1;  // two dogs of the same owner, now and then
-        g.Articles.append(article(un({U("Toilettage complet (bain, coupe, séchage, brushing)"), U("Forfait toilettage petit chien - coupe ciseaux")}), {},
-                                  chiens, Un(h, std::vector<double>{42, 48, 55}), taux));
-        if (de(0, 1)) g.Articles.append(article(U("Coupe des griffes"), {}, chiens, 8, taux));
-        if (de(0, 1)) g.Articles.append(article(U("Nettoyage des oreilles"), {}, chiens, 5, taux));
-        if (de(0, 1)) g.Articles.append(article(U("Démêlage (par quart d'heure)"), {}, de(1, 4), 6, taux));
-        if (de(0, 1)) g.Articles.append(article(U("Shampooing spécial pelage blanc 250 ml"), {}, 1, 12.9, taux));
-        if (de(0, 1)) g.Articles.append(article(U("Nœud offert"), {}, 1, 0, taux));
+        const int chiens = tirage.De(0, 3) == 0 ? 2 : 1;  // two dogs of the same owner, now and then
+        g.Articles.append(article(tirage.Un({U("Toilettage complet (bain, coupe, séchage, brushing)"), U("Forfait toilettage petit chien - coupe ciseaux")}), {},
+                                  chiens, tirage.Un(std::vector<double>{42, 48, 55}), taux));
+        if (tirage.De(0, 1)) g.Articles.append(article(U("Coupe des griffes"), {}, chiens, 8, taux));
+        if (tirage.De(0, 1)) g.Articles.append(article(U("Nettoyage des oreilles"), {}, chiens, 5, taux));
+        if (tirage.De(0, 1)) g.Articles.append(article(U("Démêlage (par quart d'heure)"), {}, tirage.De(1, 4), 6, taux));
+        if (tirage.De(0, 1)) g.Articles.append(article(U("Shampooing spécial pelage blanc 250 ml"), {}, 1, 12.9, taux));
+        if (tirage.De(0, 1)) g.Articles.append(article(U("Nœud offert"), {}, 1, 0, taux));
         colonnes = {cDes, cQte, cPu, cMontant};
-        if (!franchise && de(0, 1)) colonnes.push_back(cTaux);
+        if (!franchise && tirage.De(0, 1)) colonnes.push_back(cTaux);
         titres = {{cDes, U("Prestation")}, {cQte, U("Qté")}, {cPu, U("Prix")}, {cMontant, U("Total")}, {cTaux, U("TVA")}};
         largeurs[cDes] = colonnes.size() == 5 ? 8.6 : 10.0;
         if (franchise) {
@@ -459,30 +442,30 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
             motsTtc = {U("Net à payer"), U("Total à payer")};
             mentions << U("TVA non applicable, art. 293 B du CGI.");
         }
-        mentions << U("Payée le ") + DateHuit(f.Date, 0) + un({U(" par carte bancaire."), U(" en espèces."), U(" par chèque.")});
+        mentions << U("Payée le ") + DateHuit(f.Date, 0) + tirage.Un({U(" par carte bancaire."), U(" en espèces."), U(" par chèque.")});
     } else if (genre == gCycles) {
         static const std::vector<std::tuple<const char*, const char*, double>> pieces = {
             {"CH9-116", "Chaîne 9 vitesses 116 maillons", 24.9}, {"PN735", "Pneu 700 x 35C renfort anti-crevaison", 29.9},
             {"CA735", "Chambre à air 700 x 35 valve Presta", 6.5}, {"PAT-VB", "Patins de frein V-brake (paire)", 8.9},
             {"CAB-FR", "Câble et gaine de frein", 9.5}, {"PLQ-DS", "Plaquettes de frein à disque, organiques", 19.9},
             {"CAS-9", "Cassette 9 vitesses 11-32", 34.9}};
-        const bool remises = de(0, 1);
-        const int velos = professionnel ? de(2, 3) : 1;
+        const bool remises = tirage.De(0, 1);
+        const int velos = professionnel ? tirage.De(2, 3) : 1;
         for (int k = 0; k < velos; ++k) {
-            TkGroupeDix& g = velos > 1 ? groupe(U("Vélo n° ") + QString::number(k + 1) + U(" - cadre ") + chiffres(6)) : groupe();
-            TkArticleDix revision = article(un({U("Forfait révision complète"), U("Révision standard : réglages freins et dérailleurs, graissage")}), {}, 1,
-                                            Un(h, std::vector<double>{49, 59, 69}), 20);
+            TkGroupeDix& g = velos > 1 ? groupe(U("Vélo n° ") + QString::number(k + 1) + U(" - cadre ") + tirage.Chiffres(6)) : groupe();
+            TkArticleDix revision = article(tirage.Un({U("Forfait révision complète"), U("Révision standard : réglages freins et dérailleurs, graissage")}), {}, 1,
+                                            tirage.Un(std::vector<double>{49, 59, 69}), 20);
             revision.Ref = U("MO-REV");
             g.Articles.append(revision);
-            for (int i = 0, n = de(1, 3); i < n; ++i) {
+            for (int i = 0, n = tirage.De(1, 3); i < n; ++i) {
                 const auto& [ref, nom, prix] = pieces[size_t(AIndice + k + i * 2) % pieces.size()];
-                TkArticleDix a = article(U(nom), {}, QString(U(ref)).startsWith(U("PN")) || QString(U(ref)).startsWith(U("CA")) ? de(1, 2) : 1, prix, 20,
+                TkArticleDix a = article(U(nom), {}, QString(U(ref)).startsWith(U("PN")) || QString(U(ref)).startsWith(U("CA")) ? tirage.De(1, 2) : 1, prix, 20,
                                          remises ? 10 : 0);
                 a.Ref = U(ref);
                 g.Articles.append(a);
             }
-            if (de(0, 1)) {
-                TkArticleDix mo = article(U("Main d'œuvre atelier"), {}, de(1, 3) / 2.0, 50, 20);
+            if (tirage.De(0, 1)) {
+                TkArticleDix mo = article(U("Main d'œuvre atelier"), {}, tirage.De(1, 3) / 2.0, 50, 20);
                 mo.Ref = U("MO-H");
                 g.Articles.append(mo);
             }
@@ -499,14 +482,14 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
         static const std::vector<std::tuple<const char*, double>> conduits = {
             {"Ramonage conduit de cheminée à foyer ouvert", 65}, {"Ramonage conduit de poêle à bois ou insert", 70},
             {"Ramonage chaudière fioul et conduit", 85}, {"Entretien annuel poêle à granulés avec ramonage", 115}, {"Ramonage conduit de four à bois", 95}};
-        const int n = de(1, 2);
+        const int n = tirage.De(1, 2);
         for (int i = 0; i < n; ++i) {
             const auto& [nom, prix] = conduits[size_t(AIndice + i * 2 + (professionnel ? 4 : 0)) % conduits.size()];
             g.Articles.append(article(U(nom), {}, 1, prix, taux));
         }
-        if (de(0, 2) == 0) g.Articles.append(article(U("Débistrage mécanique"), {}, de(1, 4) / 2.0, 58, taux));
-        if (de(0, 2) == 0) g.Articles.append(article(U("Inspection vidéo du conduit avec rapport"), {}, 1, 90, taux));
-        if (de(0, 1)) g.Articles.append(article(U("Frais de déplacement hors zone"), {}, 1, 15, taux));
+        if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Débistrage mécanique"), {}, tirage.De(1, 4) / 2.0, 58, taux));
+        if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Inspection vidéo du conduit avec rapport"), {}, 1, 90, taux));
+        if (tirage.De(0, 1)) g.Articles.append(article(U("Frais de déplacement hors zone"), {}, 1, 15, taux));
         colonnes = {cDes, cQte, cPu, cMontant};
         if (!franchise) colonnes.push_back(cTaux);
         titres = {{cDes, U("Désignation")}, {cQte, U("Qté")}, {cPu, U("PU HT")}, {cMontant, U("Montant HT")}, {cTaux, U("TVA")}};
@@ -523,7 +506,7 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
     // The lines table.
     TkBlocSix t;
     t.Tableau = true, t.Lignes = true;
-    t.Bordures = de(0, 4) != 0;
+    t.Bordures = tirage.De(0, 4) != 0;
     for (const int k : colonnes) {
         t.Largeurs.append(largeurs[k]);
         if (t.Entete.isEmpty()) t.Entete.append(QList<TkCelluleSix>());
@@ -536,13 +519,13 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
         TkCelluleSix l = TexteSix(ALibelle, AGras);
         l.Etendue = colMontant, l.Droite = true;
         r.append(l);
-        TkCelluleSix m = nombre(AV);
+        TkCelluleSix m = tirage.Nombre(AV);
         m.Gras = AGras;
         r.append(m);
         for (int k = colMontant + 1; k < n; ++k) r.append(TexteSix(QString()));
         return r;
     };
-    const bool remiseEnTexte = de(0, 1);
+    const bool remiseEnTexte = tirage.De(0, 1);
     for (const TkGroupeDix& g : groupes) {
         if (!g.Titre.isEmpty()) {
             TkCelluleSix s = TexteSix(g.Titre, true);
@@ -566,14 +549,14 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
                 case cDu: r.append(TexteSix(a.Du)); break;
                 case cAu: r.append(TexteSix(a.Au)); break;
                 case cUnite: r.append(TexteSix(a.Unite)); break;
-                case cQte: r.append(NombreSix(qte(a.Quantite), a.Quantite)); break;
-                case cPu: r.append(nombre(a.Prix)); break;
+                case cQte: r.append(NombreSix(tirage.Qte(a.Quantite), a.Quantite)); break;
+                case cPu: r.append(tirage.Nombre(a.Prix)); break;
                 case cRemise:
                     if (a.Remise == 0) r.append(TexteSix(QString()));
-                    else r.append(NombreSix(remiseEnTexte ? qte(a.Remise) + U(" %") : qte(a.Remise), a.Remise));
+                    else r.append(NombreSix(remiseEnTexte ? tirage.Qte(a.Remise) + U(" %") : tirage.Qte(a.Remise), a.Remise));
                     break;
-                case cMontant: r.append(nombre(l.Montant)); break;
-                default: r.append(NombreSix(Taux(a.Taux, formeTaux), a.Taux / 100));
+                case cMontant: r.append(tirage.Nombre(l.Montant)); break;
+                default: r.append(NombreSix(Taux(a.Taux, tirage.FormeTaux), a.Taux / 100));
                 }
             }
             t.Corps.append(r);
@@ -585,70 +568,70 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
     // The totals' rows: before VAT, the VAT, with VAT, then what was already paid and what is left.
     const bool sansTva = franchise;
     if (!motDejaRegle.isEmpty() && motsTtc.size() > 1) std::erase(motsTtc, U("Net à payer"));
-    QList<std::pair<QString, double>> totaux = {{Un(h, motsHt), f.Ht}};
+    QList<std::pair<QString, double>> totaux = {{tirage.Un(motsHt), f.Ht}};
     if (!sansTva && f.ParTaux.size() > 1)
-        for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i) totaux.append({un({U("TVA "), U("TVA à ")}) + Taux(i.key(), formeTaux), i->second});
+        for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i) totaux.append({tirage.Un({U("TVA "), U("TVA à ")}) + Taux(i.key(), tirage.FormeTaux), i->second});
     else if (!sansTva)
-        totaux.append({un({U("TVA "), U("T.V.A. "), U("Montant TVA ")}) + Taux(f.ParTaux.firstKey(), formeTaux), f.Tva});
-    if (!sansTva || de(0, 1)) totaux.append({Un(h, motsTtc), f.Ttc});
+        totaux.append({tirage.Un({U("TVA "), U("T.V.A. "), U("Montant TVA ")}) + Taux(f.ParTaux.firstKey(), tirage.FormeTaux), f.Tva});
+    if (!sansTva || tirage.De(0, 1)) totaux.append({tirage.Un(motsTtc), f.Ttc});
     if (!motDejaRegle.isEmpty()) {
-        dejaRegle = Centimes(f.Ttc * Un(h, std::vector<double>{0.3, 0.3, 0.4, 0.5}));
+        dejaRegle = Centimes(f.Ttc * tirage.Un(std::vector<double>{0.3, 0.3, 0.4, 0.5}));
         totaux.append({motDejaRegle, -dejaRegle});
-        totaux.append({un({U("Solde à régler"), U("Reste à payer"), U("Net à payer")}), Centimes(f.Ttc - dejaRegle)});
+        totaux.append({tirage.Un({U("Solde à régler"), U("Reste à payer"), U("Net à payer")}), Centimes(f.Ttc - dejaRegle)});
     }
 
     if (!autres.isEmpty()) {
-        texte(autres.join(u'\n'));
-        texte(QString());
+        tirage.Texte(autres.join(u'\n'));
+        tirage.Texte(QString());
     }
-    const int formeTotaux = sansTva ? de(0, 2) : de(0, 3);
+    const int formeTotaux = sansTva ? tirage.De(0, 2) : tirage.De(0, 3);
     if (formeTotaux == 0) {
         // Under the lines, in the table itself.
         for (qsizetype i = 0; i < totaux.size(); ++i) t.Corps.append(cellulesMontant(totaux[i].first, totaux[i].second, i == 0 || i == totaux.size() - 1));
     }
     b.append(t);
-    texte(QString());
+    tirage.Texte(QString());
     if (formeTotaux == 1) {
         TkBlocSix cadre;
-        cadre.Tableau = true, cadre.ADroite = true, cadre.Bordures = de(0, 1), cadre.Largeurs = {4.8, 3.0};
-        for (const auto& [libelle, montant] : totaux) cadre.Corps.append({TexteSix(libelle), nombre(montant)});
+        cadre.Tableau = true, cadre.ADroite = true, cadre.Bordures = tirage.De(0, 1), cadre.Largeurs = {4.8, 3.0};
+        for (const auto& [libelle, montant] : totaux) cadre.Corps.append({TexteSix(libelle), tirage.Nombre(montant)});
         b.append(cadre);
     } else if (formeTotaux == 2) {
         QStringList rangees;
-        for (const auto& [libelle, montant] : totaux) rangees << libelle + u'\t' + argent(montant);
-        texte(rangees.join(u'\n'), false, 10, true);
+        for (const auto& [libelle, montant] : totaux) rangees << libelle + u'\t' + tirage.Argent(montant);
+        tirage.Texte(rangees.join(u'\n'), false, 10, true);
     } else if (formeTotaux == 3) {
         // The VAT summed by rate on the left, the totals on the right of the same rows.
         TkBlocSix recap;
-        recap.Tableau = true, recap.Bordures = de(0, 1);
+        recap.Tableau = true, recap.Bordures = tirage.De(0, 1);
         recap.Largeurs = {1.8, 2.6, 2.4, 1.6, 4.8, 3.0};
         recap.Entete = {{TexteSix(U("Taux TVA"), true), TexteSix(U("Base HT"), true), TexteSix(U("Montant TVA"), true), TexteSix(QString()),
                          TexteSix(QString()), TexteSix(QString())}};
         QList<QList<TkCelluleSix>> gauche;
         for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i)
-            gauche.append({NombreSix(Taux(i.key(), formeTaux), i.key() / 100), nombre(i->first), nombre(i->second)});
+            gauche.append({NombreSix(Taux(i.key(), tirage.FormeTaux), i.key() / 100), tirage.Nombre(i->first), tirage.Nombre(i->second)});
         for (qsizetype r = 0; r < std::max(gauche.size(), totaux.size()); ++r) {
             QList<TkCelluleSix> rangee = r < gauche.size() ? gauche[r] : QList<TkCelluleSix>{TexteSix(QString()), TexteSix(QString()), TexteSix(QString())};
             rangee.append(TexteSix(QString()));
-            if (r < totaux.size()) rangee << TexteSix(totaux[r].first, r == totaux.size() - 1) << nombre(totaux[r].second);
+            if (r < totaux.size()) rangee << TexteSix(totaux[r].first, r == totaux.size() - 1) << tirage.Nombre(totaux[r].second);
             else rangee << TexteSix(QString()) << TexteSix(QString());
             recap.Corps.append(rangee);
         }
         b.append(recap);
     }
-    texte(QString());
+    tirage.Texte(QString());
 
     QStringList pied = mentions;
-    if (avoir) pied << un({U("Montant remboursé par virement sous 15 jours."), U("Cet avoir sera déduit de votre prochain règlement.")});
+    if (avoir) pied << tirage.Un({U("Montant remboursé par virement sous 15 jours."), U("Cet avoir sera déduit de votre prochain règlement.")});
     else if (auComptoir)
         pied << U("Merci de votre visite !");
     else
-        pied << un({U("Paiement par virement - IBAN FR76 "), U("RIB : IBAN FR76 ")}) + chiffres(4) + u' ' + chiffres(4) + u' ' + chiffres(4) + u' ' +
-                    chiffres(4) + u' ' + chiffres(4) + U(" 0") + chiffres(2) + U(" - BIC ") + un({U("CMCIFR2A"), U("AGRIFRPP879"), U("CCBPFRPPNAN")})
+        pied << tirage.Un({U("Paiement par virement - IBAN FR76 "), U("RIB : IBAN FR76 ")}) + tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + u' ' +
+                    tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + U(" 0") + tirage.Chiffres(2) + U(" - BIC ") + tirage.Un({U("CMCIFR2A"), U("AGRIFRPP879"), U("CCBPFRPPNAN")})
              << (professionnel ? U("En cas de retard de paiement : pénalités au taux de trois fois l'intérêt légal et indemnité forfaitaire de 40 € "
                                    "pour frais de recouvrement.")
                                : U("Pas d'escompte pour paiement anticipé."));
-    texte(pied.join(u'\n'), false, 7);
+    tirage.Texte(pied.join(u'\n'), false, 7);
     return d;
 }
 

@@ -82,35 +82,18 @@ struct TkGroupeHuit {
 
 // Draws the invoice AIndice of the eighth set.
 inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
-    std::mt19937 h(uint32_t(AIndice) * 3266489917u + 104729u);
-    const auto de = [&](int AMin, int AMax) { return std::uniform_int_distribution<int>(AMin, AMax)(h); };
-    const auto un = [&](const std::vector<QString>& AChoix) { return Un(h, AChoix); };
-    const auto chiffres = [&](int AN) { return QString::number(de(1, int(std::pow(10, AN)) - 1)).rightJustified(AN, u'0'); };
     enum { gPlombier, gCoiffure, gBoulangerie, gArchitecte, gAutoEcole, gAgenceWeb, kGenres };
     static_assert(kGenres == std::size(kMisesEnPageHuit));
     const int genre = AIndice % kGenres, tour = AIndice / kGenres;
     TkDocumentSix d;
     TkFactureVraie& f = d.Vraie;
     QList<TkBlocSix>& b = d.Blocs;
+    // The draws, and how this document writes its figures (drawn first).
+    TkTirageSix tirage(uint32_t(AIndice) * 3266489917u + 104729u, b);
 
-    // How this document writes its figures.
-    const int formeMontant = de(0, 3), formeTaux = de(0, 2), formeDate = de(0, 5);
-    const auto argent = [&](double AV) {
-        QString t = Montant(AV, formeMontant != 1);
-        if (formeMontant == 3) t.replace(u' ', QChar(0x00A0));
-        return formeMontant == 0 ? t : t + (formeMontant == 3 ? QString(QChar(0x00A0)) : U(" ")) + U("€");
-    };
-    const auto qte = [](double AQ) { return QString::number(AQ).replace(u'.', u','); };
-    const auto texte = [&](const QString& AT, bool AGras = false, int ATaille = 9, bool ADroite = false) {
-        TkBlocSix p;
-        p.Texte = AT, p.Gras = AGras, p.Taille = ATaille, p.ADroite = ADroite;
-        b.append(p);
-    };
-    const auto nombre = [&](double AV) { return NombreSix(argent(AV), AV); };
-
-    f.Date = QDate(2023, 3, 6).addDays(de(0, 1000));
+    f.Date = QDate(2023, 3, 6).addDays(tirage.De(0, 1000));
     const int annee = f.Date.year();
-    const QString date = DateHuit(f.Date, formeDate);
+    const QString date = DateHuit(f.Date, tirage.FormeDate);
 
     // The kind: a credit note among the supplier's, a deposit invoice among the agency's.
     const bool avoir = genre == gCoiffure && tour == 3;
@@ -119,12 +102,12 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
     const bool franchise = genre == gArchitecte && tour % 2 == 1;
 
     switch (genre) {
-    case gPlombier: f.Numero = QString::number(annee) + u'-' + chiffres(4); break;
-    case gCoiffure: f.Numero = (avoir ? U("AV") : U("FV")) + chiffres(7); break;
-    case gBoulangerie: f.Numero = U("B-") + f.Date.toString(QStringLiteral("yyMM")) + u'-' + chiffres(3); break;
-    case gArchitecte: f.Numero = U("H") + QString::number(annee) + u'-' + chiffres(3); break;
-    case gAutoEcole: f.Numero = QString::number(annee) + U("-A-") + chiffres(4); break;
-    default: f.Numero = (acompte ? U("FA-") : U("F-")) + QString::number(annee) + u'-' + chiffres(3);
+    case gPlombier: f.Numero = QString::number(annee) + u'-' + tirage.Chiffres(4); break;
+    case gCoiffure: f.Numero = (avoir ? U("AV") : U("FV")) + tirage.Chiffres(7); break;
+    case gBoulangerie: f.Numero = U("B-") + f.Date.toString(QStringLiteral("yyMM")) + u'-' + tirage.Chiffres(3); break;
+    case gArchitecte: f.Numero = U("H") + QString::number(annee) + u'-' + tirage.Chiffres(3); break;
+    case gAutoEcole: f.Numero = QString::number(annee) + U("-A-") + tirage.Chiffres(4); break;
+    default: f.Numero = (acompte ? U("FA-") : U("F-")) + QString::number(annee) + u'-' + tirage.Chiffres(3);
     }
 
     // The seller.
@@ -148,16 +131,16 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
         {{"Pixel & Sens", "Agence web et communication", "6 rue des Olivettes", "44000 Nantes"},
          {"Studio Numérique Arbaud SAS", "Création de sites et applications", "Pépinière d'entreprises, 30 rue Brossolette", "76600 Le Havre"}},
     };
-    const TkVendeurHuit& v = Un(h, vendeurs[genre]);
+    const TkVendeurHuit& v = tirage.Un(vendeurs[genre]);
     const QString ville = U(v.Ville).section(u' ', 1, -1);
-    const QString siren = chiffres(3) + u' ' + chiffres(3) + u' ' + chiffres(3);
+    const QString siren = tirage.Chiffres(3) + u' ' + tirage.Chiffres(3) + u' ' + tirage.Chiffres(3);
     QStringList entete = {U(v.Activite), U(v.Rue) + U(" - ") + U(v.Ville),
-                          un({U("Tél. "), U("Tél : "), U("T. ")}) + U("0") + QString::number(de(1, 5)) + u'.' + chiffres(2) + u'.' + chiffres(2) + u'.' +
-                              chiffres(2) + u'.' + chiffres(2)};
-    if (genre == gArchitecte) entete << U("Inscrit au tableau de l'Ordre des architectes sous le n° S") + chiffres(5);
-    if (genre == gAutoEcole) entete << U("Agrément préfectoral n° E ") + chiffres(2) + u' ' + chiffres(3) + u' ' + chiffres(4) + U(" 0");
-    entete << U("SIRET ") + siren + u' ' + chiffres(5) + U(" - APE ") + chiffres(4) + QChar(u'A' + de(0, 25));
-    if (!franchise) entete << U("TVA intracommunautaire FR") + chiffres(2) + QString(siren).remove(u' ');
+                          tirage.Un({U("Tél. "), U("Tél : "), U("T. ")}) + U("0") + QString::number(tirage.De(1, 5)) + u'.' + tirage.Chiffres(2) + u'.' + tirage.Chiffres(2) + u'.' +
+                              tirage.Chiffres(2) + u'.' + tirage.Chiffres(2)};
+    if (genre == gArchitecte) entete << U("Inscrit au tableau de l'Ordre des architectes sous le n° S") + tirage.Chiffres(5);
+    if (genre == gAutoEcole) entete << U("Agrément préfectoral n° E ") + tirage.Chiffres(2) + u' ' + tirage.Chiffres(3) + u' ' + tirage.Chiffres(4) + U(" 0");
+    entete << U("SIRET ") + siren + u' ' + tirage.Chiffres(5) + U(" - APE ") + tirage.Chiffres(4) + QChar(u'A' + tirage.De(0, 25));
+    if (!franchise) entete << U("TVA intracommunautaire FR") + tirage.Chiffres(2) + QString(siren).remove(u' ');
 
     // The client.
     static const std::vector<std::vector<const char*>> clients[kGenres] = {
@@ -174,25 +157,25 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
         {{"Fromagerie Girard SAS", "ZA du Bocage", "14100 Lisieux"}, {"Cabinet Kiné Sport Santé", "17 rue Crébillon", "44000 Nantes"},
          {"Office de tourisme du Pays d'Auge", "11 rue d'Alençon", "14100 Lisieux"}, {"Les Jardins de Lucie EURL", "La Basse Cour", "44240 Sucé-sur-Erdre"}},
     };
-    const auto& c = clients[genre][size_t(de(0, 3))];
+    const auto& c = clients[genre][size_t(tirage.De(0, 3))];
     f.Client = U(c[0]);
     QStringList blocClient;
-    const QString motClient = genre == gAutoEcole ? un({U("Élève :"), QString()}) : un({U("Client"), U("Adresse de facturation :"), U("Facturer à :"), QString()});
+    const QString motClient = genre == gAutoEcole ? tirage.Un({U("Élève :"), QString()}) : tirage.Un({U("Client"), U("Adresse de facturation :"), U("Facturer à :"), QString()});
     if (!motClient.isEmpty()) blocClient << motClient;
     blocClient << U(c[0]) << U(c[1]) << U(c[2]);
     const bool professionnel = !f.Client.startsWith(U("M. ")) && !f.Client.startsWith(U("Mme "));
-    if (professionnel && genre != gArchitecte && de(0, 1)) blocClient << U("Code client : CL") + chiffres(4);
+    if (professionnel && genre != gArchitecte && tirage.De(0, 1)) blocClient << U("Code client : CL") + tirage.Chiffres(4);
 
-    const bool echeance = genre != gAutoEcole && !avoir && de(0, 3) != 0;
-    if (echeance) f.Echeance = f.Date.addDays(Un(h, std::vector<int>{10, 30, 30, 45}));
-    const QString motEcheance = un({U("Échéance : "), U("Date limite de règlement : "), U("Payable le "), U("À régler au plus tard le ")});
-    const QString titre = avoir ? un({U("AVOIR"), U("Avoir")}) : acompte ? U("FACTURE D'ACOMPTE")
-                          : genre == gBoulangerie && de(0, 1) ? U("Relevé-facture")
-                                                              : un({U("FACTURE"), U("Facture")});
-    const QString motNumero = avoir ? U("Avoir n° ") : un({U("Facture n° "), U("N° de facture : "), U("Facture numéro "), U("Notre facture n° "), U("Pièce n° ")});
-    const QString motDate = un({U("Date : "), U("Date de facture : "), U("Facturé le "), U("Date d'édition : "), U("En date du ")});
+    const bool echeance = genre != gAutoEcole && !avoir && tirage.De(0, 3) != 0;
+    if (echeance) f.Echeance = f.Date.addDays(tirage.Un(std::vector<int>{10, 30, 30, 45}));
+    const QString motEcheance = tirage.Un({U("Échéance : "), U("Date limite de règlement : "), U("Payable le "), U("À régler au plus tard le ")});
+    const QString titre = avoir ? tirage.Un({U("AVOIR"), U("Avoir")}) : acompte ? U("FACTURE D'ACOMPTE")
+                          : genre == gBoulangerie && tirage.De(0, 1) ? U("Relevé-facture")
+                                                              : tirage.Un({U("FACTURE"), U("Facture")});
+    const QString motNumero = avoir ? U("Avoir n° ") : tirage.Un({U("Facture n° "), U("N° de facture : "), U("Facture numéro "), U("Notre facture n° "), U("Pièce n° ")});
+    const QString motDate = tirage.Un({U("Date : "), U("Date de facture : "), U("Facturé le "), U("Date d'édition : "), U("En date du ")});
 
-    const QString devis = U("D-") + QString::number(annee) + u'-' + chiffres(3);  // the agency's quote
+    const QString devis = U("D-") + QString::number(annee) + u'-' + tirage.Chiffres(3);  // the agency's quote
 
     // References above the table that are not the invoice's own.
     QStringList autres;
@@ -201,59 +184,59 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
     QString motDejaRegle;
     if (genre == gPlombier) {
         autres << U("Adresse d'intervention : ") + U(c[1]) + U(", ") + U(c[2])
-               << U("Intervention du ") + DateHuit(f.Date.addDays(-de(1, 12)), formeDate) + U(" - Technicien : ") + un({U("Kévin"), U("Mathieu"), U("Sébastien")});
-        if (de(0, 1)) autres << U("Suivant devis n° DV") + QString::number(annee % 100) + chiffres(3) + U(" accepté le ") + DateHuit(f.Date.addDays(-de(20, 60)), 0);
+               << U("Intervention du ") + DateHuit(f.Date.addDays(-tirage.De(1, 12)), tirage.FormeDate) + U(" - Technicien : ") + tirage.Un({U("Kévin"), U("Mathieu"), U("Sébastien")});
+        if (tirage.De(0, 1)) autres << U("Suivant devis n° DV") + QString::number(annee % 100) + tirage.Chiffres(3) + U(" accepté le ") + DateHuit(f.Date.addDays(-tirage.De(20, 60)), 0);
     } else if (genre == gCoiffure) {
         if (avoir)
-            autres << U("Avoir sur facture n° FV") + chiffres(7) + U(" du ") + DateHuit(f.Date.addDays(-de(4, 30)), formeDate)
+            autres << U("Avoir sur facture n° FV") + tirage.Chiffres(7) + U(" du ") + DateHuit(f.Date.addDays(-tirage.De(4, 30)), tirage.FormeDate)
                    << U("Motif : produits endommagés au transport, retour accepté");
         else
-            autres << U("Votre commande du ") + DateHuit(f.Date.addDays(-de(1, 6)), formeDate) + U(" - Représentant : ") + un({U("Nadia"), U("Thierry")})
-                   << U("Bon de livraison n° BL") + chiffres(6);
+            autres << U("Votre commande du ") + DateHuit(f.Date.addDays(-tirage.De(1, 6)), tirage.FormeDate) + U(" - Représentant : ") + tirage.Un({U("Nadia"), U("Thierry")})
+                   << U("Bon de livraison n° BL") + tirage.Chiffres(6);
     } else if (genre == gBoulangerie) {
         const QDate debut(f.Date.year(), f.Date.month(), 1);
         const QDate mois = debut.addMonths(-1);
-        autres << (de(0, 1) ? U("Période : du ") + DateHuit(mois, 0) + U(" au ") + DateHuit(debut.addDays(-1), 0)
+        autres << (tirage.De(0, 1) ? U("Période : du ") + DateHuit(mois, 0) + U(" au ") + DateHuit(debut.addDays(-1), 0)
                             : U("Livraisons du mois de ") + U(kMois[mois.month() - 1]) + u' ' + QString::number(mois.year()));
     } else if (genre == gAutoEcole) {
-        autres << U("Né(e) le ") + DateHuit(f.Date.addYears(-de(17, 24)).addDays(-de(0, 300)), 0) + U(" - Dossier n° ") + chiffres(5)
-               << U("N° NEPH : ") + chiffres(6) + chiffres(6) << U("Formation : permis B, ") + un({U("boîte manuelle"), U("boîte automatique")});
+        autres << U("Né(e) le ") + DateHuit(f.Date.addYears(-tirage.De(17, 24)).addDays(-tirage.De(0, 300)), 0) + U(" - Dossier n° ") + tirage.Chiffres(5)
+               << U("N° NEPH : ") + tirage.Chiffres(6) + tirage.Chiffres(6) << U("Formation : permis B, ") + tirage.Un({U("boîte manuelle"), U("boîte automatique")});
     } else if (genre == gAgenceWeb && !acompte) {
-        autres << U("Suivant notre devis n° ") + devis + U(" accepté le ") + DateHuit(f.Date.addDays(-de(30, 120)), formeDate);
+        autres << U("Suivant notre devis n° ") + devis + U(" accepté le ") + DateHuit(f.Date.addDays(-tirage.De(30, 120)), tirage.FormeDate);
     }
 
     // The header.
-    const int formeEnTete = genre == gArchitecte ? 3 : genre == gAgenceWeb ? Un(h, std::vector<int>{2, 2, 1}) : de(0, 2);
+    const int formeEnTete = genre == gArchitecte ? 3 : genre == gAgenceWeb ? tirage.Un(std::vector<int>{2, 2, 1}) : tirage.De(0, 2);
     const auto lignesTitre = [&] {
         QStringList l;
-        if (!avoir && motNumero == U("Facture n° ") && de(0, 1)) l << titre + U(" n° ") + f.Numero;
+        if (!avoir && motNumero == U("Facture n° ") && tirage.De(0, 1)) l << titre + U(" n° ") + f.Numero;
         else l << titre << motNumero + f.Numero;
         l << motDate + date;
-        if (echeance) l << motEcheance + DateHuit(f.Echeance, formeDate);
+        if (echeance) l << motEcheance + DateHuit(f.Echeance, tirage.FormeDate);
         return l;
     };
     if (formeEnTete == 0) {
         // The letterhead, the client on the right, then the title.
-        texte(U(v.Nom), true, 13);
-        texte(entete.join(u'\n'), false, 8);
-        texte(QString());
-        texte(blocClient.join(u'\n'), false, 10, true);
-        texte(QString());
+        tirage.Texte(U(v.Nom), true, 13);
+        tirage.Texte(entete.join(u'\n'), false, 8);
+        tirage.Texte(QString());
+        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
+        tirage.Texte(QString());
         const QStringList l = lignesTitre();
-        texte(l.first(), true, 14);
-        texte(l.mid(1).join(u'\n'));
+        tirage.Texte(l.first(), true, 14);
+        tirage.Texte(l.mid(1).join(u'\n'));
     } else if (formeEnTete == 1) {
         // The letterhead and the title side by side, then the client on the right.
         TkBlocSix cadre;
         cadre.Tableau = true, cadre.Bordures = false, cadre.Largeurs = {9.5, 8.0};
         cadre.Corps = {{TexteSix(U(v.Nom) + u'\n' + entete.join(u'\n')), TexteSix(lignesTitre().join(u'\n'), true)}};
         b.append(cadre);
-        texte(QString());
-        texte(blocClient.join(u'\n'), false, 10, true);
+        tirage.Texte(QString());
+        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
     } else if (formeEnTete == 2) {
         // The title first, then the seller and the client side by side under their headings, then a table of references.
-        texte(titre, true, 16);
-        texte(QString());
+        tirage.Texte(titre, true, 16);
+        tirage.Texte(QString());
         TkBlocSix parties;
         parties.Tableau = true, parties.Bordures = false, parties.Largeurs = {8.5, 8.5};
         QStringList client = blocClient;
@@ -266,31 +249,31 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
         refs.Entete = {{TexteSix(U("Numéro"), true), TexteSix(U("Date d'émission"), true)}};
         refs.Corps = {{TexteSix(f.Numero), TexteSix(date)}};
         refs.Largeurs = {3.0, 3.2};
-        if (echeance) refs.Entete[0].append(TexteSix(U("Échéance"), true)), refs.Corps[0].append(TexteSix(DateHuit(f.Echeance, formeDate))), refs.Largeurs.append(3.0);
+        if (echeance) refs.Entete[0].append(TexteSix(U("Échéance"), true)), refs.Corps[0].append(TexteSix(DateHuit(f.Echeance, tirage.FormeDate))), refs.Largeurs.append(3.0);
         if (genre == gAgenceWeb) {
             refs.Entete[0].append(TexteSix(U("Devis"), true)), refs.Corps[0].append(TexteSix(devis)), refs.Largeurs.append(2.6);
             refs.Entete[0].append(TexteSix(U("Projet"), true));
-            refs.Corps[0].append(TexteSix(un({U("Refonte du site vitrine"), U("Boutique en ligne"), U("Site et réservation")})));
+            refs.Corps[0].append(TexteSix(tirage.Un({U("Refonte du site vitrine"), U("Boutique en ligne"), U("Site et réservation")})));
             refs.Largeurs.append(5.0);
         }
-        texte(QString());
+        tirage.Texte(QString());
         b.append(refs);
     } else {
         // A letter: the letterhead, the client on the right, the place and date, then the subject.
-        texte(U(v.Nom), true, 12);
-        texte(entete.join(u'\n'), false, 8);
-        texte(QString());
-        texte(blocClient.join(u'\n'), false, 10, true);
-        texte(QString());
-        texte(ville + U(", le ") + DateHuit(f.Date, Un(h, std::vector<int>{0, 1, 1})), false, 10, true);
-        texte(QString());
-        const int forme = de(0, 2);
-        if (forme == 0) texte(U("Objet : Facture d'honoraires n° ") + f.Numero, true, 10);
-        else if (forme == 1) texte(U("Objet : honoraires de maîtrise d'œuvre\nFacture n° ") + f.Numero, true, 10);
-        else texte(U("FACTURE D'HONORAIRES\nN° ") + f.Numero, true, 11);
-        if (echeance) texte(motEcheance + DateHuit(f.Echeance, formeDate));
+        tirage.Texte(U(v.Nom), true, 12);
+        tirage.Texte(entete.join(u'\n'), false, 8);
+        tirage.Texte(QString());
+        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
+        tirage.Texte(QString());
+        tirage.Texte(ville + U(", le ") + DateHuit(f.Date, tirage.Un(std::vector<int>{0, 1, 1})), false, 10, true);
+        tirage.Texte(QString());
+        const int forme = tirage.De(0, 2);
+        if (forme == 0) tirage.Texte(U("Objet : Facture d'honoraires n° ") + f.Numero, true, 10);
+        else if (forme == 1) tirage.Texte(U("Objet : honoraires de maîtrise d'œuvre\nFacture n° ") + f.Numero, true, 10);
+        else tirage.Texte(U("FACTURE D'HONORAIRES\nN° ") + f.Numero, true, 11);
+        if (echeance) tirage.Texte(motEcheance + DateHuit(f.Echeance, tirage.FormeDate));
     }
-    texte(QString());
+    tirage.Texte(QString());
 
     // The lines, by trade.
     QList<TkGroupeHuit> groupes;
@@ -328,25 +311,25 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
             {"Siphon, joints et petites fournitures", "forfait", 14}};
         if (sorte == 2 && logement) {
             g.Articles.append(article({}, U("Pompe à chaleur air/eau 8 kW, module hydraulique, pose et mise en service"), U("u"), 1,
-                                      Un(h, std::vector<double>{6890, 7450, 8120}), 5.5));
-            g.Articles.append(article({}, U("Calorifugeage des canalisations en chaufferie"), U("ml"), de(4, 18), 12.4, 5.5));
+                                      tirage.Un(std::vector<double>{6890, 7450, 8120}), 5.5));
+            g.Articles.append(article({}, U("Calorifugeage des canalisations en chaufferie"), U("ml"), tirage.De(4, 18), 12.4, 5.5));
         }
-        for (int i = 0, n = de(1, 4); i < n; ++i) {
+        for (int i = 0, n = tirage.De(1, 4); i < n; ++i) {
             const auto& [des, unite, prix] = fournitures[size_t(AIndice * 3 + i * 2) % fournitures.size()];
-            const double q = QString(U(unite)) == u"ml" ? de(2, 24) : QString(U(unite)) == u"u" ? de(1, 3) : 1;
+            const double q = QString(U(unite)) == u"ml" ? tirage.De(2, 24) : QString(U(unite)) == u"u" ? tirage.De(1, 3) : 1;
             g.Articles.append(article({}, U(des), U(unite), q, prix, taux));
         }
-        g.Articles.append(article({}, un({U("Main-d'œuvre plombier"), U("Main d'oeuvre chauffagiste qualifié")}), U("h"), de(1, 12) / 2.0,
-                                  Un(h, std::vector<double>{52, 55, 58.5}), taux));
-        if (de(0, 1)) g.Articles.append(article({}, U("Déplacement zone 2"), U("forfait"), 1, 35, taux));
+        g.Articles.append(article({}, tirage.Un({U("Main-d'œuvre plombier"), U("Main d'oeuvre chauffagiste qualifié")}), U("h"), tirage.De(1, 12) / 2.0,
+                                  tirage.Un(std::vector<double>{52, 55, 58.5}), taux));
+        if (tirage.De(0, 1)) g.Articles.append(article({}, U("Déplacement zone 2"), U("forfait"), 1, 35, taux));
         if (logement)
             mentions << U("Taux réduit de TVA applicable aux travaux d'amélioration dans un logement achevé depuis plus de deux ans "
                           "(attestation remise par le client).");
-        if (tour % 2 == 1) motDejaRegle = U("Acompte versé le ") + DateHuit(f.Date.addDays(-de(15, 50)), 0);
-        const bool avecTaux = de(0, 2) == 0 || (sorte == 2 && logement);
+        if (tour % 2 == 1) motDejaRegle = U("Acompte versé le ") + DateHuit(f.Date.addDays(-tirage.De(15, 50)), 0);
+        const bool avecTaux = tirage.De(0, 2) == 0 || (sorte == 2 && logement);
         colonnes = {cDes, cUnite, cQte, cPu, cMontant};
         if (avecTaux) colonnes.push_back(cTaux);
-        titres = {{cDes, U("Désignation")}, {cUnite, un({U("Unité"), U("U.")})}, {cQte, U("Qté")}, {cPu, un({U("PU HT"), U("Prix unitaire HT")})},
+        titres = {{cDes, U("Désignation")}, {cUnite, tirage.Un({U("Unité"), U("U.")})}, {cQte, U("Qté")}, {cPu, tirage.Un({U("PU HT"), U("Prix unitaire HT")})},
                   {cMontant, U("Montant HT")}, {cTaux, U("TVA")}};
         largeurs[cDes] = avecTaux ? 7.4 : 9.0;
         motsTtc = {U("Total TTC"), U("Montant TTC")};
@@ -357,20 +340,20 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
             {"OX-20V", "Oxydant crème 20 volumes 1000 ml", 3.9, 6}, {"MA-R500", "Masque réparateur cheveux abîmés 500 ml", 11.4, 6},
             {"LQ-FF5", "Laque fixation forte 500 ml", 5.6, 12}, {"PJ-100", "Peignoirs jetables non tissés (carton de 100)", 28.9, 1},
             {"CI-60M", "Ciseaux à effiler 6 pouces, lame micro-dentée", 64, 1}, {"SC-2200", "Sèche-cheveux professionnel 2200 W", 79, 1}};
-        const bool ean = de(0, 1);
-        const int n = avoir ? de(1, 2) : de(2, 6);
+        const bool ean = tirage.De(0, 1);
+        const int n = avoir ? tirage.De(1, 2) : tirage.De(2, 6);
         for (int i = 0; i < n; ++i) {
             const auto& [ref, des, prix, carton] = produits[size_t(AIndice + i * 3) % produits.size()];
             QString designation = U(des);
-            if (ean) designation += U("\nEAN 376") + chiffres(5) + chiffres(5) + (carton > 1 ? U(" - carton de ") + QString::number(carton) : QString());
-            const double q = carton > 1 ? carton * de(1, 4) : de(1, 3);
+            if (ean) designation += U("\nEAN 376") + tirage.Chiffres(5) + tirage.Chiffres(5) + (carton > 1 ? U(" - carton de ") + QString::number(carton) : QString());
+            const double q = carton > 1 ? carton * tirage.De(1, 4) : tirage.De(1, 3);
             g.Articles.append(article(U(ref), designation, {}, q, prix, 20));
-            if (!avoir && carton == 12 && de(0, 1))
+            if (!avoir && carton == 12 && tirage.De(0, 1))
                 g.Articles.append(article(U(ref), U("Gratuité promotion 10 + 2 : ") + U(des), {}, 2 * (q / 12), 0, 20));
         }
-        if (!avoir && de(0, 1)) g.Articles.append(article(U("PORT"), U("Participation aux frais de port"), {}, 1, 12.5, 20));
+        if (!avoir && tirage.De(0, 1)) g.Articles.append(article(U("PORT"), U("Participation aux frais de port"), {}, 1, 12.5, 20));
         colonnes = {cRef, cDes, cQte, cPu, cMontant};
-        titres = {{cRef, U("Réf.")}, {cDes, U("Désignation")}, {cQte, U("Qté")}, {cPu, un({U("P.U. HT"), U("Prix HT")})}, {cMontant, U("Total HT")}};
+        titres = {{cRef, U("Réf.")}, {cDes, U("Désignation")}, {cQte, U("Qté")}, {cPu, tirage.Un({U("P.U. HT"), U("Prix HT")})}, {cMontant, U("Total HT")}};
         largeurs[cDes] = 8.4;
         if (!avoir) mentions << U("Escompte de 2 % pour règlement sous 8 jours. Marchandises voyageant aux risques du destinataire.");
     } else if (genre == gBoulangerie) {
@@ -378,46 +361,46 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
             {"Baguette tradition", 0.89, 5.5, 60}, {"Pain de campagne 500 g", 2.1, 5.5, 10}, {"Pain de mie tranché 1 kg", 3.95, 5.5, 4},
             {"Croissant pur beurre", 0.78, 5.5, 40}, {"Pain au chocolat", 0.85, 5.5, 40}, {"Pains burger sésame (sachet de 6)", 2.4, 5.5, 8},
             {"Quiche lorraine 8 parts", 14.5, 10, 2}, {"Plateau de 24 mini-sandwichs", 26.9, 10, 1}, {"Tarte aux pommes 8 parts", 16.8, 5.5, 2}};
-        const bool totaux = de(0, 2) != 0;
-        QDate jour = QDate(f.Date.year(), f.Date.month(), 1).addMonths(-1).addDays(de(0, 4));
-        int bl = de(1000, 8000);
-        for (int l = 0, n = de(2, 4); l < n; ++l) {
-            TkGroupeHuit& g = groupe(U("Livraison du ") + DateHuit(jour, Un(h, std::vector<int>{4, 0})) + U(" - BL n° ") + QString::number(bl),
+        const bool totaux = tirage.De(0, 2) != 0;
+        QDate jour = QDate(f.Date.year(), f.Date.month(), 1).addMonths(-1).addDays(tirage.De(0, 4));
+        int bl = tirage.De(1000, 8000);
+        for (int l = 0, n = tirage.De(2, 4); l < n; ++l) {
+            TkGroupeHuit& g = groupe(U("Livraison du ") + DateHuit(jour, tirage.Un(std::vector<int>{4, 0})) + U(" - BL n° ") + QString::number(bl),
                                      totaux ? U("Total livraison HT") : QString());
-            for (int i = 0, m = de(2, 4); i < m; ++i) {
+            for (int i = 0, m = tirage.De(2, 4); i < m; ++i) {
                 const auto& [des, prix, taux, quantite] = articles[size_t(AIndice + l * 3 + i * 2) % articles.size()];
-                g.Articles.append(article({}, U(des), {}, quantite * de(1, 3), prix, taux));
+                g.Articles.append(article({}, U(des), {}, quantite * tirage.De(1, 3), prix, taux));
             }
-            jour = jour.addDays(de(5, 8));
-            bl += de(20, 90);
+            jour = jour.addDays(tirage.De(5, 8));
+            bl += tirage.De(20, 90);
         }
         colonnes = {cDes, cQte, cPu, cMontant, cTaux};
         titres = {{cDes, U("Article")}, {cQte, U("Qté")}, {cPu, U("Prix U. HT")}, {cMontant, U("Montant HT")}, {cTaux, U("TVA")}};
         largeurs[cDes] = 8.0;
-        prixTroisDecimales = de(0, 1);
+        prixTroisDecimales = tirage.De(0, 1);
         motsTtc = {U("Total TTC"), U("Net à payer"), U("Total à payer TTC")};
     } else if (genre == gArchitecte) {
         static const std::vector<std::tuple<const char*, const char*, int>> phases = {
             {"ESQ", "Esquisse", 5}, {"APS", "Avant-projet sommaire", 10}, {"APD", "Avant-projet définitif", 15}, {"PC", "Dossier de permis de construire", 10},
             {"PRO", "Études de projet", 15}, {"DCE", "Dossier de consultation des entreprises", 5}, {"ACT", "Assistance aux contrats de travaux", 5},
             {"DET", "Direction de l'exécution des travaux", 30}, {"AOR", "Assistance aux opérations de réception", 5}};
-        const double travaux = de(12, 90) * 5000;
-        const double tauxHonoraires = Un(h, std::vector<double>{8, 9.5, 11, 12});
+        const double travaux = tirage.De(12, 90) * 5000;
+        const double tauxHonoraires = tirage.Un(std::vector<double>{8, 9.5, 11, 12});
         const double honoraires = Centimes(travaux * tauxHonoraires / 100);
-        autres << U("Contrat de maîtrise d'œuvre du ") + DateHuit(f.Date.addDays(-de(90, 500)), 0)
-               << U("Opération : ") + un({U("construction d'une maison individuelle"), U("extension et surélévation"), U("réhabilitation d'un chai")})
-               << U("Montant prévisionnel des travaux : ") + argent(travaux) + U(" HT - taux d'honoraires : ") + qte(tauxHonoraires) + U(" %")
-               << U("Honoraires totaux : ") + argent(honoraires) + U(" HT");
+        autres << U("Contrat de maîtrise d'œuvre du ") + DateHuit(f.Date.addDays(-tirage.De(90, 500)), 0)
+               << U("Opération : ") + tirage.Un({U("construction d'une maison individuelle"), U("extension et surélévation"), U("réhabilitation d'un chai")})
+               << U("Montant prévisionnel des travaux : ") + tirage.Argent(travaux) + U(" HT - taux d'honoraires : ") + tirage.Qte(tauxHonoraires) + U(" %")
+               << U("Honoraires totaux : ") + tirage.Argent(honoraires) + U(" HT");
         TkGroupeHuit& g = groupe();
         const int premiere = (AIndice / kGenres * 2) % 7;
-        for (int i = 0, n = de(1, 3); i < n; ++i) {
+        for (int i = 0, n = tirage.De(1, 3); i < n; ++i) {
             const auto& [code, nom, part] = phases[size_t(premiere + i)];
             g.Articles.append(article(U(code), U(code) + U(" - ") + U(nom) + U(" (") + QString::number(part) + U(" % des honoraires)"), {}, 1,
                                       Centimes(honoraires * part / 100), franchise ? 0 : 20));
         }
-        if (de(0, 2) == 0) g.Articles.append(article({}, U("Frais de reprographie des dossiers"), {}, 1, de(60, 240), franchise ? 0 : 20));
+        if (tirage.De(0, 2) == 0) g.Articles.append(article({}, U("Frais de reprographie des dossiers"), {}, 1, tirage.De(60, 240), franchise ? 0 : 20));
         colonnes = {cDes, cMontant};
-        titres = {{cDes, un({U("Mission"), U("Éléments de mission")})}, {cMontant, U("Montant HT")}};
+        titres = {{cDes, tirage.Un({U("Mission"), U("Éléments de mission")})}, {cMontant, U("Montant HT")}};
         largeurs[cDes] = 12.0, largeurs[cMontant] = 3.4;
         motsHt = franchise ? std::vector<QString>{U("Total honoraires"), U("Total")} : std::vector<QString>{U("Total honoraires HT"), U("Total HT")};
         motsTtc = franchise ? std::vector<QString>{U("Montant total"), U("Total net")} : std::vector<QString>{U("Total TTC"), U("Montant TTC")};
@@ -427,12 +410,12 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
         TkGroupeHuit& g = groupe();
         const bool forfait = tour % 2 == 0;
         if (forfait) g.Articles.append(article({}, U("Forfait permis B : évaluation de départ, code en salle et en ligne, 20 leçons de conduite"), {}, 1,
-                                               Un(h, std::vector<double>{1125, 1249, 1390}), 20));
+                                               tirage.Un(std::vector<double>{1125, 1249, 1390}), 20));
         else g.Articles.append(article({}, U("Évaluation de départ (1 h)"), {}, 1, 40, 20));
-        g.Articles.append(article({}, U("Leçon de conduite individuelle (1 h)"), {}, de(2, 12), Un(h, std::vector<double>{45, 48.5, 52}), 20));
-        if (de(0, 1)) g.Articles.append(article({}, U("Frais d'inscription et constitution du dossier"), {}, 1, 50, 20));
-        if (de(0, 1)) g.Articles.append(article({}, U("Accompagnement à l'examen pratique du permis de conduire"), {}, 1, Un(h, std::vector<double>{45, 60}), 20));
-        const bool livre = de(0, 1);
+        g.Articles.append(article({}, U("Leçon de conduite individuelle (1 h)"), {}, tirage.De(2, 12), tirage.Un(std::vector<double>{45, 48.5, 52}), 20));
+        if (tirage.De(0, 1)) g.Articles.append(article({}, U("Frais d'inscription et constitution du dossier"), {}, 1, 50, 20));
+        if (tirage.De(0, 1)) g.Articles.append(article({}, U("Accompagnement à l'examen pratique du permis de conduire"), {}, 1, tirage.Un(std::vector<double>{45, 60}), 20));
+        const bool livre = tirage.De(0, 1);
         if (livre) g.Articles.append(article({}, U("Livre de code de la route, édition ") + QString::number(annee), {}, 1, 18.96, 5.5));
         colonnes = {cDes, cQte, cPu, cMontant};
         if (livre) colonnes.push_back(cTaux);
@@ -452,22 +435,22 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
             {4, "Nom de domaine", "Réservation et renouvellement - 1 an", "an", 12}};
         static const char* const lots[] = {"", "Lot 1 - Conception", "Lot 2 - Développement", "Lot 3 - Mise en ligne et formation", "Services récurrents"};
         if (acompte) {
-            const double montantDevis = de(40, 180) * 50;
-            const double part = Un(h, std::vector<double>{30, 40});
-            groupe().Articles.append(article({}, U("Acompte de ") + qte(part) + U(" % à la commande\nDevis n° ") + devis +
-                                                     U(" du ") + DateHuit(f.Date.addDays(-de(3, 20)), 0) + U(", montant HT ") + argent(montantDevis),
+            const double montantDevis = tirage.De(40, 180) * 50;
+            const double part = tirage.Un(std::vector<double>{30, 40});
+            groupe().Articles.append(article({}, U("Acompte de ") + tirage.Qte(part) + U(" % à la commande\nDevis n° ") + devis +
+                                                     U(" du ") + DateHuit(f.Date.addDays(-tirage.De(3, 20)), 0) + U(", montant HT ") + tirage.Argent(montantDevis),
                                              {}, 1, Centimes(montantDevis * part / 100), 20));
         } else {
-            const bool sousTotaux = de(0, 1);
+            const bool sousTotaux = tirage.De(0, 1);
             int lot = 0;
             for (size_t i = 0; i < prestations.size(); ++i) {
                 const auto& [lotPrestation, nom, detail, unite, tarif] = prestations[i];
-                if (lotPrestation != 1 && de(0, 2) == 0) continue;
+                if (lotPrestation != 1 && tirage.De(0, 2) == 0) continue;
                 if (lotPrestation != lot) {
                     lot = lotPrestation;
                     groupe(U(lots[lot]), sousTotaux ? U("Sous-total ") + U(lots[lot]).section(U(" - "), 0, 0).toLower() : QString());
                 }
-                const double q = QString(U(unite)) == u"jour" ? de(2, 16) / 2.0 : 1;
+                const double q = QString(U(unite)) == u"jour" ? tirage.De(2, 16) / 2.0 : 1;
                 groupes.last().Articles.append(article({}, U(nom) + u'\n' + U(detail), U(unite), q, tarif, 20));
                 if (i == 2 && tour == 3)
                     groupes.last().Articles.append(article({}, U("Remise commerciale 10 % sur le développement"), {}, 1, -Centimes(q * tarif * 0.1), 20));
@@ -483,7 +466,7 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
     // The lines table.
     TkBlocSix t;
     t.Tableau = true, t.Lignes = true;
-    t.Bordures = de(0, 4) != 0;
+    t.Bordures = tirage.De(0, 4) != 0;
     for (const int k : colonnes) {
         t.Largeurs.append(largeurs[k]);
         if (t.Entete.isEmpty()) t.Entete.append(QList<TkCelluleSix>());
@@ -493,14 +476,14 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
     const int colMontant = int(std::find(colonnes.begin(), colonnes.end(), int(cMontant)) - colonnes.begin());
     const auto prix = [&](double AP) {
         if (prixTroisDecimales && AP < 10) return QString::number(AP, 'f', 3).replace(u'.', u',');
-        return argent(AP);
+        return tirage.Argent(AP);
     };
     const auto cellulesMontant = [&](const QString& ALibelle, double AV, bool AGras) {
         QList<TkCelluleSix> r;
         TkCelluleSix l = TexteSix(ALibelle, AGras);
         l.Etendue = colMontant, l.Droite = true;
         r.append(l);
-        TkCelluleSix m = nombre(AV);
+        TkCelluleSix m = tirage.Nombre(AV);
         m.Gras = AGras;
         r.append(m);
         for (int k = colMontant + 1; k < n; ++k) r.append(TexteSix(QString()));
@@ -526,10 +509,10 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
                 case cRef: r.append(TexteSix(a.Ref)); break;
                 case cDes: r.append(TexteSix(a.Designation)); break;
                 case cUnite: r.append(TexteSix(a.Unite)); break;
-                case cQte: r.append(NombreSix(qte(a.Quantite), a.Quantite)); break;
+                case cQte: r.append(NombreSix(tirage.Qte(a.Quantite), a.Quantite)); break;
                 case cPu: r.append(NombreSix(prix(a.Prix), a.Prix)); break;
-                case cMontant: r.append(nombre(l.Montant)); break;
-                default: r.append(NombreSix(Taux(a.Taux, formeTaux), a.Taux / 100));
+                case cMontant: r.append(tirage.Nombre(l.Montant)); break;
+                default: r.append(NombreSix(Taux(a.Taux, tirage.FormeTaux), a.Taux / 100));
                 }
             }
             t.Corps.append(r);
@@ -541,85 +524,85 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
     // The totals' rows: before VAT, the VAT, with VAT, then what was already paid and what is left.
     // With a deduction below it, the total with VAT is not yet what is to pay.
     if (!motDejaRegle.isEmpty() && motsTtc.size() > 1) std::erase(motsTtc, U("Net à payer"));
-    QList<std::pair<QString, double>> totaux = {{Un(h, motsHt), f.Ht}};
+    QList<std::pair<QString, double>> totaux = {{tirage.Un(motsHt), f.Ht}};
     if (!franchise && f.ParTaux.size() > 1)
-        for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i) totaux.append({un({U("TVA "), U("TVA à ")}) + Taux(i.key(), formeTaux), i->second});
+        for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i) totaux.append({tirage.Un({U("TVA "), U("TVA à ")}) + Taux(i.key(), tirage.FormeTaux), i->second});
     else if (!franchise)
-        totaux.append({un({U("TVA "), U("T.V.A. "), U("Total TVA ")}) + Taux(f.ParTaux.firstKey(), formeTaux), f.Tva});
-    totaux.append({Un(h, motsTtc), f.Ttc});
+        totaux.append({tirage.Un({U("TVA "), U("T.V.A. "), U("Total TVA ")}) + Taux(f.ParTaux.firstKey(), tirage.FormeTaux), f.Tva});
+    totaux.append({tirage.Un(motsTtc), f.Ttc});
     if (!motDejaRegle.isEmpty()) {
         if (genre == gAutoEcole) {
             reglements.Tableau = true;
             reglements.Largeurs = {2.6, 4.4, 2.6};
             reglements.Entete = {{TexteSix(U("Règlement du"), true), TexteSix(U("Mode"), true), TexteSix(U("Montant"), true)}};
-            for (int i = 0, m = de(1, 3); i < m; ++i) {
+            for (int i = 0, m = tirage.De(1, 3); i < m; ++i) {
                 const double versement = Centimes(std::floor(f.Ttc / (m + 1) / 10) * 10);
                 dejaRegle += versement;
                 reglements.Corps.append({TexteSix(DateHuit(f.Date.addDays(-30 * (m - i)), 0)),
-                                         TexteSix(un({U("Chèque n° ") + chiffres(7), U("Carte bancaire"), U("Espèces"), U("Virement")})), nombre(versement)});
+                                         TexteSix(tirage.Un({U("Chèque n° ") + tirage.Chiffres(7), U("Carte bancaire"), U("Espèces"), U("Virement")})), tirage.Nombre(versement)});
             }
         } else {
-            dejaRegle = Centimes(f.Ttc * Un(h, std::vector<double>{0.3, 0.3, 0.4}));
+            dejaRegle = Centimes(f.Ttc * tirage.Un(std::vector<double>{0.3, 0.3, 0.4}));
         }
         totaux.append({motDejaRegle, -dejaRegle});
-        totaux.append({un({U("Reste à payer"), U("Solde dû"), U("Net à payer")}), Centimes(f.Ttc - dejaRegle)});
+        totaux.append({tirage.Un({U("Reste à payer"), U("Solde dû"), U("Net à payer")}), Centimes(f.Ttc - dejaRegle)});
     }
 
     if (!autres.isEmpty()) {
-        texte(autres.join(u'\n'));
-        texte(QString());
+        tirage.Texte(autres.join(u'\n'));
+        tirage.Texte(QString());
     }
-    const int formeTotaux = franchise ? de(0, 2) : de(0, 3);
+    const int formeTotaux = franchise ? tirage.De(0, 2) : tirage.De(0, 3);
     if (formeTotaux == 0) {
         // Under the lines, in the table itself.
         for (qsizetype i = 0; i < totaux.size(); ++i) t.Corps.append(cellulesMontant(totaux[i].first, totaux[i].second, i == 0 || i == totaux.size() - 1));
     }
     b.append(t);
-    texte(QString());
+    tirage.Texte(QString());
     if (formeTotaux == 1) {
         TkBlocSix cadre;
-        cadre.Tableau = true, cadre.ADroite = true, cadre.Bordures = de(0, 1), cadre.Largeurs = {4.8, 3.0};
-        for (const auto& [libelle, montant] : totaux) cadre.Corps.append({TexteSix(libelle), nombre(montant)});
+        cadre.Tableau = true, cadre.ADroite = true, cadre.Bordures = tirage.De(0, 1), cadre.Largeurs = {4.8, 3.0};
+        for (const auto& [libelle, montant] : totaux) cadre.Corps.append({TexteSix(libelle), tirage.Nombre(montant)});
         b.append(cadre);
     } else if (formeTotaux == 2) {
         QStringList rangees;
-        for (const auto& [libelle, montant] : totaux) rangees << libelle + u'\t' + argent(montant);
-        texte(rangees.join(u'\n'), false, 10, true);
+        for (const auto& [libelle, montant] : totaux) rangees << libelle + u'\t' + tirage.Argent(montant);
+        tirage.Texte(rangees.join(u'\n'), false, 10, true);
     } else if (formeTotaux == 3) {
         // The VAT summed by rate on the left, the totals on the right of the same rows.
         TkBlocSix recap;
-        recap.Tableau = true, recap.Bordures = de(0, 1);
+        recap.Tableau = true, recap.Bordures = tirage.De(0, 1);
         recap.Largeurs = {1.8, 2.6, 2.4, 1.6, 4.8, 3.0};
         recap.Entete = {{TexteSix(U("Taux"), true), TexteSix(U("Base HT"), true), TexteSix(U("TVA"), true), TexteSix(QString()), TexteSix(QString()),
                          TexteSix(QString())}};
         QList<QList<TkCelluleSix>> gauche;
         for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i)
-                gauche.append({NombreSix(Taux(i.key(), formeTaux), i.key() / 100), nombre(i->first), nombre(i->second)});
+                gauche.append({NombreSix(Taux(i.key(), tirage.FormeTaux), i.key() / 100), tirage.Nombre(i->first), tirage.Nombre(i->second)});
         for (qsizetype r = 0; r < std::max(gauche.size(), totaux.size()); ++r) {
             QList<TkCelluleSix> rangee = r < gauche.size() ? gauche[r] : QList<TkCelluleSix>{TexteSix(QString()), TexteSix(QString()), TexteSix(QString())};
             rangee.append(TexteSix(QString()));
-            if (r < totaux.size()) rangee << TexteSix(totaux[r].first, r == totaux.size() - 1) << nombre(totaux[r].second);
+            if (r < totaux.size()) rangee << TexteSix(totaux[r].first, r == totaux.size() - 1) << tirage.Nombre(totaux[r].second);
             else rangee << TexteSix(QString()) << TexteSix(QString());
             recap.Corps.append(rangee);
         }
         b.append(recap);
     }
-    texte(QString());
+    tirage.Texte(QString());
     if (reglements.Tableau) {
-        texte(U("Règlements reçus"), true);
+        tirage.Texte(U("Règlements reçus"), true);
         b.append(reglements);
-        texte(QString());
+        tirage.Texte(QString());
     }
 
     QStringList pied = mentions;
     if (avoir) pied << U("Cet avoir sera déduit de votre prochaine facture.");
     else
-        pied << un({U("Règlement par virement - IBAN FR76 "), U("Coordonnées bancaires : IBAN FR76 ")}) + chiffres(4) + u' ' + chiffres(4) + u' ' + chiffres(4) +
-                    u' ' + chiffres(4) + u' ' + chiffres(4) + U(" 0") + chiffres(2)
+        pied << tirage.Un({U("Règlement par virement - IBAN FR76 "), U("Coordonnées bancaires : IBAN FR76 ")}) + tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) +
+                    u' ' + tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + U(" 0") + tirage.Chiffres(2)
              << U("Tout retard de paiement entraîne des pénalités au taux de trois fois l'intérêt légal et une indemnité forfaitaire de 40 € pour frais de "
                   "recouvrement.");
     if (genre == gAgenceWeb) pied << U("Les sources restent la propriété de l'agence jusqu'au paiement complet.");
-    texte(pied.join(u'\n'), false, 7);
+    tirage.Texte(pied.join(u'\n'), false, 7);
     return d;
 }
 

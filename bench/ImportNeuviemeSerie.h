@@ -74,35 +74,18 @@ struct TkGroupeNeuf {
 
 // Draws the invoice AIndice of the ninth set.
 inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
-    std::mt19937 h(uint32_t(AIndice) * 2246822519u + 15485863u);
-    const auto de = [&](int AMin, int AMax) { return std::uniform_int_distribution<int>(AMin, AMax)(h); };
-    const auto un = [&](const std::vector<QString>& AChoix) { return Un(h, AChoix); };
-    const auto chiffres = [&](int AN) { return QString::number(de(1, int(std::pow(10, AN)) - 1)).rightJustified(AN, u'0'); };
     enum { gPaysagiste, gFleuriste, gDemenagement, gCaviste, gFormation, gPhotographe, kGenres };
     static_assert(kGenres == std::size(kMisesEnPageNeuf));
     const int genre = AIndice % kGenres, tour = AIndice / kGenres;
     TkDocumentSix d;
     TkFactureVraie& f = d.Vraie;
     QList<TkBlocSix>& b = d.Blocs;
+    // The draws, and how this document writes its figures (drawn first).
+    TkTirageSix tirage(uint32_t(AIndice) * 2246822519u + 15485863u, b);
 
-    // How this document writes its figures.
-    const int formeMontant = de(0, 3), formeTaux = de(0, 2), formeDate = de(0, 5);
-    const auto argent = [&](double AV) {
-        QString t = Montant(AV, formeMontant != 1);
-        if (formeMontant == 3) t.replace(u' ', QChar(0x00A0));
-        return formeMontant == 0 ? t : t + (formeMontant == 3 ? QString(QChar(0x00A0)) : U(" ")) + U("€");
-    };
-    const auto qte = [](double AQ) { return QString::number(AQ).replace(u'.', u','); };
-    const auto texte = [&](const QString& AT, bool AGras = false, int ATaille = 9, bool ADroite = false) {
-        TkBlocSix p;
-        p.Texte = AT, p.Gras = AGras, p.Taille = ATaille, p.ADroite = ADroite;
-        b.append(p);
-    };
-    const auto nombre = [&](double AV) { return NombreSix(argent(AV), AV); };
-
-    f.Date = QDate(2023, 2, 13).addDays(de(0, 1000));
+    f.Date = QDate(2023, 2, 13).addDays(tirage.De(0, 1000));
     const int annee = f.Date.year();
-    const QString date = DateHuit(f.Date, formeDate);
+    const QString date = DateHuit(f.Date, tirage.FormeDate);
 
     // The kind: a credit note among the removals firm's, a deposit invoice among the florist's; exemptions.
     const bool avoir = genre == gDemenagement && tour == 3;
@@ -112,12 +95,12 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
     const bool exoneree = genre == gFormation && tour != 2;
 
     switch (genre) {
-    case gPaysagiste: f.Numero = U("FP") + QString::number(annee % 100) + chiffres(4); break;
-    case gFleuriste: f.Numero = (acompte ? U("AC-") : U("F")) + f.Date.toString(QStringLiteral("yyyyMM")) + u'-' + chiffres(2); break;
-    case gDemenagement: f.Numero = (avoir ? U("AV-") : U("FD-")) + QString::number(annee) + u'/' + chiffres(4); break;
-    case gCaviste: f.Numero = U("C") + chiffres(6); break;
-    case gFormation: f.Numero = U("FORM-") + QString::number(annee) + u'-' + chiffres(3); break;
-    default: f.Numero = QString::number(annee) + u'-' + chiffres(3);
+    case gPaysagiste: f.Numero = U("FP") + QString::number(annee % 100) + tirage.Chiffres(4); break;
+    case gFleuriste: f.Numero = (acompte ? U("AC-") : U("F")) + f.Date.toString(QStringLiteral("yyyyMM")) + u'-' + tirage.Chiffres(2); break;
+    case gDemenagement: f.Numero = (avoir ? U("AV-") : U("FD-")) + QString::number(annee) + u'/' + tirage.Chiffres(4); break;
+    case gCaviste: f.Numero = U("C") + tirage.Chiffres(6); break;
+    case gFormation: f.Numero = U("FORM-") + QString::number(annee) + u'-' + tirage.Chiffres(3); break;
+    default: f.Numero = QString::number(annee) + u'-' + tirage.Chiffres(3);
     }
 
     // The seller.
@@ -141,17 +124,17 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
         {{"Lumière d'Argile - Sophie Caradec", "Photographe - Mariages, portraits, entreprises", "6 impasse des Lilas", "35000 Rennes"},
          {"Studio Antoine Vidal", "Photographie professionnelle et reportage", "31 rue Paradis", "13001 Marseille"}},
     };
-    const TkVendeurNeuf& v = Un(h, vendeurs[genre]);
+    const TkVendeurNeuf& v = tirage.Un(vendeurs[genre]);
     const QString ville = U(v.Ville).section(u' ', 1, -1);
-    const QString siren = chiffres(3) + u' ' + chiffres(3) + u' ' + chiffres(3);
+    const QString siren = tirage.Chiffres(3) + u' ' + tirage.Chiffres(3) + u' ' + tirage.Chiffres(3);
     QStringList entete = {U(v.Activite), U(v.Rue) + U(" - ") + U(v.Ville),
-                          un({U("Tél. "), U("Tél : "), U("Port. ")}) + U("0") + QString::number(de(1, 7)) + u' ' + chiffres(2) + u' ' + chiffres(2) + u' ' +
-                              chiffres(2) + u' ' + chiffres(2)};
+                          tirage.Un({U("Tél. "), U("Tél : "), U("Port. ")}) + U("0") + QString::number(tirage.De(1, 7)) + u' ' + tirage.Chiffres(2) + u' ' + tirage.Chiffres(2) + u' ' +
+                              tirage.Chiffres(2) + u' ' + tirage.Chiffres(2)};
     if (genre == gFormation)
-        entete << U("Déclaration d'activité enregistrée sous le n° ") + chiffres(2) + u' ' + chiffres(2) + u' ' + chiffres(5) + u' ' + chiffres(2) +
+        entete << U("Déclaration d'activité enregistrée sous le n° ") + tirage.Chiffres(2) + u' ' + tirage.Chiffres(2) + u' ' + tirage.Chiffres(5) + u' ' + tirage.Chiffres(2) +
                       U(" auprès du préfet de région");
-    entete << U("SIRET ") + siren + u' ' + chiffres(5) + U(" - Code APE ") + chiffres(4) + QChar(u'A' + de(0, 25));
-    if (!franchise) entete << U("N° TVA FR") + chiffres(2) + QString(siren).remove(u' ');
+    entete << U("SIRET ") + siren + u' ' + tirage.Chiffres(5) + U(" - Code APE ") + tirage.Chiffres(4) + QChar(u'A' + tirage.De(0, 25));
+    if (!franchise) entete << U("N° TVA FR") + tirage.Chiffres(2) + QString(siren).remove(u' ');
 
     // The client.
     static const std::vector<std::vector<const char*>> clients[kGenres] = {
@@ -168,96 +151,96 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
         {{"Mme Laura Guillou et M. Kevin Baron", "9 rue de Brest", "35000 Rennes"}, {"Crêperie Ty Breizh", "4 place Sainte-Anne", "35000 Rennes"},
          {"Agence immobilière Prado Conseil", "120 avenue du Prado", "13008 Marseille"}, {"M. Julien Roche", "17 boulevard Longchamp", "13001 Marseille"}},
     };
-    const auto& c = clients[genre][size_t(tour + de(0, 2)) % 4];
+    const auto& c = clients[genre][size_t(tour + tirage.De(0, 2)) % 4];
     f.Client = U(c[0]);
     QStringList blocClient;
-    const QString motClient = genre == gFormation ? un({U("Entreprise :"), U("Client :"), QString()})
-                                                  : un({U("Client"), U("Destinataire :"), U("Adressé à :"), QString()});
+    const QString motClient = genre == gFormation ? tirage.Un({U("Entreprise :"), U("Client :"), QString()})
+                                                  : tirage.Un({U("Client"), U("Destinataire :"), U("Adressé à :"), QString()});
     if (!motClient.isEmpty()) blocClient << motClient;
     blocClient << U(c[0]) << U(c[1]) << U(c[2]);
     const bool professionnel = !f.Client.startsWith(U("M. ")) && !f.Client.startsWith(U("Mme "));
-    if (professionnel && de(0, 1)) blocClient << un({U("Code client : "), U("Compte n° ")}) + U("41") + chiffres(5);
+    if (professionnel && tirage.De(0, 1)) blocClient << tirage.Un({U("Code client : "), U("Compte n° ")}) + U("41") + tirage.Chiffres(5);
 
-    const bool echeance = !avoir && de(0, 3) != 0;
-    if (echeance) f.Echeance = f.Date.addDays(Un(h, std::vector<int>{15, 30, 30, 45}));
-    const QString motEcheance = un({U("Échéance : "), U("Date d'échéance : "), U("À payer avant le "), U("Règlement au plus tard le ")});
-    const QString titre = avoir      ? un({U("AVOIR"), U("Avoir")})
-                          : acompte  ? un({U("FACTURE D'ACOMPTE"), U("Facture d'acompte")})
-                          : genre == gFormation && de(0, 2) == 0 ? U("Facture de formation")
-                                                                 : un({U("FACTURE"), U("Facture")});
-    const QString motNumero = avoir ? U("Avoir n° ") : un({U("Facture n° "), U("N° facture : "), U("Référence : "), U("Notre référence : "), U("N° : ")});
-    const QString motDate = avoir ? un({U("Date : "), U("Date de l'avoir : "), U("Établi le ")}) : un({U("Date : "), U("Date de la facture : "), U("Émise le "), U("Le ")});
+    const bool echeance = !avoir && tirage.De(0, 3) != 0;
+    if (echeance) f.Echeance = f.Date.addDays(tirage.Un(std::vector<int>{15, 30, 30, 45}));
+    const QString motEcheance = tirage.Un({U("Échéance : "), U("Date d'échéance : "), U("À payer avant le "), U("Règlement au plus tard le ")});
+    const QString titre = avoir      ? tirage.Un({U("AVOIR"), U("Avoir")})
+                          : acompte  ? tirage.Un({U("FACTURE D'ACOMPTE"), U("Facture d'acompte")})
+                          : genre == gFormation && tirage.De(0, 2) == 0 ? U("Facture de formation")
+                                                                 : tirage.Un({U("FACTURE"), U("Facture")});
+    const QString motNumero = avoir ? U("Avoir n° ") : tirage.Un({U("Facture n° "), U("N° facture : "), U("Référence : "), U("Notre référence : "), U("N° : ")});
+    const QString motDate = avoir ? tirage.Un({U("Date : "), U("Date de l'avoir : "), U("Établi le ")}) : tirage.Un({U("Date : "), U("Date de la facture : "), U("Émise le "), U("Le ")});
 
-    const QString devis = U("DEV") + QString::number(annee % 100) + u'-' + chiffres(4);
-    const int volume = de(12, 60);  // the removal's volume in m³, priced by the cubic metre
+    const QString devis = U("DEV") + QString::number(annee % 100) + u'-' + tirage.Chiffres(4);
+    const int volume = tirage.De(12, 60);  // the removal's volume in m³, priced by the cubic metre
 
     // References above the table that are not the invoice's own.
     QStringList autres;
     if (genre == gPaysagiste) {
         autres << U("Lieu des travaux : ") + U(c[1]) + U(", ") + U(c[2])
-               << U("Travaux réalisés du ") + DateHuit(f.Date.addDays(-de(10, 25)), formeDate) + U(" au ") + DateHuit(f.Date.addDays(-de(1, 8)), formeDate);
-        if (tour != 4 && de(0, 1)) autres << U("Selon devis n° ") + devis + U(" signé le ") + DateHuit(f.Date.addDays(-de(40, 90)), 0);
+               << U("Travaux réalisés du ") + DateHuit(f.Date.addDays(-tirage.De(10, 25)), tirage.FormeDate) + U(" au ") + DateHuit(f.Date.addDays(-tirage.De(1, 8)), tirage.FormeDate);
+        if (tour != 4 && tirage.De(0, 1)) autres << U("Selon devis n° ") + devis + U(" signé le ") + DateHuit(f.Date.addDays(-tirage.De(40, 90)), 0);
     } else if (genre == gFleuriste) {
-        const QDate evenement = acompte ? f.Date.addDays(de(30, 120)) : f.Date.addDays(-de(1, 10));
+        const QDate evenement = acompte ? f.Date.addDays(tirage.De(30, 120)) : f.Date.addDays(-tirage.De(1, 10));
         const bool particulier = f.Client.startsWith(U("M. ")) || f.Client.startsWith(U("Mme "));
-        autres << U("Événement : ") + (particulier ? U("mariage") : un({U("mariage"), U("séminaire d'entreprise"), U("soirée de gala")})) + U(" du ") + DateHuit(evenement, 4)
-               << U("Lieu de réception : ") + un({U("Domaine de Valmont"), U("Salle des fêtes de Fontaines"), U("Mas de la Chapelle")});
+        autres << U("Événement : ") + (particulier ? U("mariage") : tirage.Un({U("mariage"), U("séminaire d'entreprise"), U("soirée de gala")})) + U(" du ") + DateHuit(evenement, 4)
+               << U("Lieu de réception : ") + tirage.Un({U("Domaine de Valmont"), U("Salle des fêtes de Fontaines"), U("Mas de la Chapelle")});
     } else if (genre == gDemenagement) {
-        const QDate chargement = f.Date.addDays(-de(3, 20));
+        const QDate chargement = f.Date.addDays(-tirage.De(3, 20));
         if (avoir)
-            autres << U("Avoir sur notre facture n° FD-") + QString::number(annee) + u'/' + chiffres(4) + U(" du ") + DateHuit(f.Date.addDays(-de(5, 40)), formeDate)
-                   << U("Motif : ") + un({U("monte-meubles commandé non utilisé"), U("retard de livraison, geste commercial")});
+            autres << U("Avoir sur notre facture n° FD-") + QString::number(annee) + u'/' + tirage.Chiffres(4) + U(" du ") + DateHuit(f.Date.addDays(-tirage.De(5, 40)), tirage.FormeDate)
+                   << U("Motif : ") + tirage.Un({U("monte-meubles commandé non utilisé"), U("retard de livraison, geste commercial")});
         else
-            autres << U("Chargement le ") + DateHuit(chargement, formeDate) + U(" : ") + U(c[1]) + U(", ") + U(c[2])
-                   << U("Livraison le ") + DateHuit(chargement.addDays(de(0, 2)), formeDate) + U(" : ") +
-                          un({U("12 rue des Carmes, 45000 Orléans"), U("3 avenue Foch, 54000 Nancy"), U("27 rue Sainte-Catherine, 33000 Bordeaux")})
-                   << U("Lettre de voiture n° LV") + chiffres(6) + U(" - Volume : ") + QString::number(volume) + U(" m³");
+            autres << U("Chargement le ") + DateHuit(chargement, tirage.FormeDate) + U(" : ") + U(c[1]) + U(", ") + U(c[2])
+                   << U("Livraison le ") + DateHuit(chargement.addDays(tirage.De(0, 2)), tirage.FormeDate) + U(" : ") +
+                          tirage.Un({U("12 rue des Carmes, 45000 Orléans"), U("3 avenue Foch, 54000 Nancy"), U("27 rue Sainte-Catherine, 33000 Bordeaux")})
+                   << U("Lettre de voiture n° LV") + tirage.Chiffres(6) + U(" - Volume : ") + QString::number(volume) + U(" m³");
     } else if (genre == gCaviste) {
-        autres << U("Commande n° ") + chiffres(5) + U(" du ") + DateHuit(f.Date.addDays(-de(2, 8)), formeDate) + U(" - Livrée le ") +
-                      DateHuit(f.Date.addDays(-de(0, 1)), formeDate);
+        autres << U("Commande n° ") + tirage.Chiffres(5) + U(" du ") + DateHuit(f.Date.addDays(-tirage.De(2, 8)), tirage.FormeDate) + U(" - Livrée le ") +
+                      DateHuit(f.Date.addDays(-tirage.De(0, 1)), tirage.FormeDate);
     } else if (genre == gFormation) {
-        const QDate debut = f.Date.addDays(-de(3, 30));
-        autres << U("Convention de formation n° CF") + QString::number(annee) + u'-' + chiffres(3)
-               << U("Formation : ") + un({U("Sauveteur secouriste du travail (SST)"), U("Management d'équipe - niveau 1"), U("Tableur perfectionnement")})
+        const QDate debut = f.Date.addDays(-tirage.De(3, 30));
+        autres << U("Convention de formation n° CF") + QString::number(annee) + u'-' + tirage.Chiffres(3)
+               << U("Formation : ") + tirage.Un({U("Sauveteur secouriste du travail (SST)"), U("Management d'équipe - niveau 1"), U("Tableur perfectionnement")})
                << U("Dates : du ") + DateHuit(debut, 0) + U(" au ") + DateHuit(debut.addDays(1), 0) + U(" (14 heures)")
-               << U("Stagiaires : ") + un({U("M. Karim Haddad, Mme Lucie Perrin"), U("Mme Sandrine Jégou"), U("M. Paul Riou, M. Éric Nédélec, Mme Zoé Martin")});
-    } else if (!franchise || de(0, 1)) {
-        autres << U("Prise de vue du ") + DateHuit(f.Date.addDays(-de(7, 40)), formeDate) + U(" - ") +
-                      un({U("reportage de mariage"), U("photographies d'entreprise"), U("portraits de l'équipe")});
+               << U("Stagiaires : ") + tirage.Un({U("M. Karim Haddad, Mme Lucie Perrin"), U("Mme Sandrine Jégou"), U("M. Paul Riou, M. Éric Nédélec, Mme Zoé Martin")});
+    } else if (!franchise || tirage.De(0, 1)) {
+        autres << U("Prise de vue du ") + DateHuit(f.Date.addDays(-tirage.De(7, 40)), tirage.FormeDate) + U(" - ") +
+                      tirage.Un({U("reportage de mariage"), U("photographies d'entreprise"), U("portraits de l'équipe")});
     }
 
     // The header.
-    const int formeEnTete = genre == gPhotographe && franchise ? 3 : genre == gFormation ? Un(h, std::vector<int>{2, 0, 1}) : de(0, 2);
+    const int formeEnTete = genre == gPhotographe && franchise ? 3 : genre == gFormation ? tirage.Un(std::vector<int>{2, 0, 1}) : tirage.De(0, 2);
     const auto lignesTitre = [&] {
         QStringList l;
-        if (!avoir && motNumero == U("Facture n° ") && de(0, 1)) l << titre + U(" n° ") + f.Numero;
+        if (!avoir && motNumero == U("Facture n° ") && tirage.De(0, 1)) l << titre + U(" n° ") + f.Numero;
         else l << titre << motNumero + f.Numero;
         l << motDate + date;
-        if (echeance) l << motEcheance + DateHuit(f.Echeance, formeDate);
+        if (echeance) l << motEcheance + DateHuit(f.Echeance, tirage.FormeDate);
         return l;
     };
     if (formeEnTete == 0) {
         // The letterhead, the client on the right, then the title.
-        texte(U(v.Nom), true, 13);
-        texte(entete.join(u'\n'), false, 8);
-        texte(QString());
-        texte(blocClient.join(u'\n'), false, 10, true);
-        texte(QString());
+        tirage.Texte(U(v.Nom), true, 13);
+        tirage.Texte(entete.join(u'\n'), false, 8);
+        tirage.Texte(QString());
+        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
+        tirage.Texte(QString());
         const QStringList l = lignesTitre();
-        texte(l.first(), true, 14);
-        texte(l.mid(1).join(u'\n'));
+        tirage.Texte(l.first(), true, 14);
+        tirage.Texte(l.mid(1).join(u'\n'));
     } else if (formeEnTete == 1) {
         // The letterhead and the title side by side, then the client on the right.
         TkBlocSix cadre;
         cadre.Tableau = true, cadre.Bordures = false, cadre.Largeurs = {9.5, 8.0};
         cadre.Corps = {{TexteSix(U(v.Nom) + u'\n' + entete.join(u'\n')), TexteSix(lignesTitre().join(u'\n'), true)}};
         b.append(cadre);
-        texte(QString());
-        texte(blocClient.join(u'\n'), false, 10, true);
+        tirage.Texte(QString());
+        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
     } else if (formeEnTete == 2) {
         // The title first, then the seller and the client side by side, then a table of references.
-        texte(titre, true, 16);
-        texte(QString());
+        tirage.Texte(titre, true, 16);
+        tirage.Texte(QString());
         TkBlocSix parties;
         parties.Tableau = true, parties.Bordures = false, parties.Largeurs = {8.5, 8.5};
         QStringList client = blocClient;
@@ -271,25 +254,25 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
         refs.Entete = {{TexteSix(avoir ? U("Avoir n°") : U("Numéro"), true), TexteSix(U("Date d'émission"), true)}};
         refs.Corps = {{TexteSix(f.Numero), TexteSix(date)}};
         refs.Largeurs = {3.4, 3.2};
-        if (echeance) refs.Entete[0].append(TexteSix(U("Échéance"), true)), refs.Corps[0].append(TexteSix(DateHuit(f.Echeance, formeDate))), refs.Largeurs.append(3.0);
+        if (echeance) refs.Entete[0].append(TexteSix(U("Échéance"), true)), refs.Corps[0].append(TexteSix(DateHuit(f.Echeance, tirage.FormeDate))), refs.Largeurs.append(3.0);
         if (acompte || (genre == gPaysagiste && tour != 4))
             refs.Entete[0].append(TexteSix(U("Devis"), true)), refs.Corps[0].append(TexteSix(devis)), refs.Largeurs.append(2.8);
-        texte(QString());
+        tirage.Texte(QString());
         b.append(refs);
     } else {
         // A short letter: the letterhead, the client on the right, the place and date, then the number.
-        texte(U(v.Nom), true, 12);
-        texte(entete.join(u'\n'), false, 8);
-        texte(QString());
-        texte(blocClient.join(u'\n'), false, 10, true);
-        texte(QString());
-        texte(ville + U(", le ") + DateHuit(f.Date, Un(h, std::vector<int>{0, 1, 1})), false, 10, true);
-        texte(QString());
-        if (de(0, 1)) texte(U("Facture n° ") + f.Numero, true, 11);
-        else texte(U("FACTURE\nN° ") + f.Numero, true, 11);
-        if (echeance) texte(motEcheance + DateHuit(f.Echeance, formeDate));
+        tirage.Texte(U(v.Nom), true, 12);
+        tirage.Texte(entete.join(u'\n'), false, 8);
+        tirage.Texte(QString());
+        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
+        tirage.Texte(QString());
+        tirage.Texte(ville + U(", le ") + DateHuit(f.Date, tirage.Un(std::vector<int>{0, 1, 1})), false, 10, true);
+        tirage.Texte(QString());
+        if (tirage.De(0, 1)) tirage.Texte(U("Facture n° ") + f.Numero, true, 11);
+        else tirage.Texte(U("FACTURE\nN° ") + f.Numero, true, 11);
+        if (echeance) tirage.Texte(motEcheance + DateHuit(f.Echeance, tirage.FormeDate));
     }
-    texte(QString());
+    tirage.Texte(QString());
 
     // The lines, by trade.
     QList<TkGroupeNeuf> groupes;
@@ -315,53 +298,53 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
 
     if (genre == gPaysagiste) {
         const bool entretien = tour == 4;  // garden maintenance, without a quote
-        const bool sousTotaux = de(0, 1);
+        const bool sousTotaux = tirage.De(0, 1);
         if (entretien) {
             TkGroupeNeuf& g = groupe();
-            g.Articles.append(article(U("Tonte de la pelouse et ramassage"), U("h"), de(2, 8) / 2.0, 38, 20));
-            g.Articles.append(article(U("Taille des haies, évacuation des déchets verts en déchetterie"), U("h"), de(2, 10) / 2.0, 38, 20));
-            if (de(0, 1)) g.Articles.append(article(U("Désherbage manuel des massifs"), U("h"), de(1, 6) / 2.0, 38, 20));
-            if (de(0, 1)) g.Articles.append(article(U("Forfait déplacement"), U("forfait"), 1, 15, 20));
+            g.Articles.append(article(U("Tonte de la pelouse et ramassage"), U("h"), tirage.De(2, 8) / 2.0, 38, 20));
+            g.Articles.append(article(U("Taille des haies, évacuation des déchets verts en déchetterie"), U("h"), tirage.De(2, 10) / 2.0, 38, 20));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Désherbage manuel des massifs"), U("h"), tirage.De(1, 6) / 2.0, 38, 20));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Forfait déplacement"), U("forfait"), 1, 15, 20));
             if (!professionnel)
                 mentions << U("Prestation de services à la personne : cette facture ouvre droit à un crédit d'impôt de 50 % des sommes versées "
                               "(une attestation fiscale annuelle vous sera adressée).");
         } else {
             TkGroupeNeuf& g1 = groupe(U("Préparation du terrain"), sousTotaux ? U("Sous-total préparation") : QString());
-            g1.Articles.append(article(U("Décapage de la terre végétale et évacuation, mini-pelle avec chauffeur"), U("m²"), de(20, 160) / 2.0, 6.5, 20));
-            if (de(0, 1)) g1.Articles.append(article(U("Apport de terre végétale criblée"), U("m³"), de(2, 12), 42, 20));
+            g1.Articles.append(article(U("Décapage de la terre végétale et évacuation, mini-pelle avec chauffeur"), U("m²"), tirage.De(20, 160) / 2.0, 6.5, 20));
+            if (tirage.De(0, 1)) g1.Articles.append(article(U("Apport de terre végétale criblée"), U("m³"), tirage.De(2, 12), 42, 20));
             TkGroupeNeuf& g2 = groupe(U("Plantations"), sousTotaux ? U("Sous-total plantations") : QString());
             static const std::vector<std::tuple<const char*, double>> plantes = {
                 {"Photinia 'Red Robin', conteneur 10 L, 60/80 cm", 24.9}, {"Lavande vraie, godet 9 cm", 3.6},
                 {"Érable du Japon 'Bloodgood', conteneur 25 L", 89}, {"Charme commun en racines nues, 80/100 cm", 2.85},
                 {"Graminée Miscanthus sinensis, conteneur 3 L", 9.5}, {"Olivier tige, tronc 20/25 cm", 245}};
-            for (int i = 0, n = de(2, 4); i < n; ++i) {
+            for (int i = 0, n = tirage.De(2, 4); i < n; ++i) {
                 const auto& [des, prix] = plantes[size_t(AIndice + i * 2) % plantes.size()];
-                g2.Articles.append(article(U(des), U("u"), prix > 80 ? de(1, 2) : de(3, 40), prix, 10));
+                g2.Articles.append(article(U(des), U("u"), prix > 80 ? tirage.De(1, 2) : tirage.De(3, 40), prix, 10));
             }
-            g2.Articles.append(article(U("Plantation des végétaux, paillage en écorces de pin et arrosage de reprise"), U("h"), de(4, 16) / 2.0, 42, 20));
-            if (de(0, 1)) {
+            g2.Articles.append(article(U("Plantation des végétaux, paillage en écorces de pin et arrosage de reprise"), U("h"), tirage.De(4, 16) / 2.0, 42, 20));
+            if (tirage.De(0, 1)) {
                 TkGroupeNeuf& g3 = groupe(U("Engazonnement"), sousTotaux ? U("Sous-total engazonnement") : QString());
-                g3.Articles.append(article(U("Préparation du sol, semis de gazon rustique, roulage"), U("m²"), de(40, 300), 4.2, 20));
+                g3.Articles.append(article(U("Préparation du sol, semis de gazon rustique, roulage"), U("m²"), tirage.De(40, 300), 4.2, 20));
             }
-            if (de(0, 1)) {
+            if (tirage.De(0, 1)) {
                 TkGroupeNeuf& g4 = groupe(U("Bordures et allées"), sousTotaux ? U("Sous-total bordures") : QString());
-                g4.Articles.append(article(U("Bordure acier galvanisé posée"), U("ml"), de(10, 80) / 2.0, 18.5, 20));
+                g4.Articles.append(article(U("Bordure acier galvanisé posée"), U("ml"), tirage.De(10, 80) / 2.0, 18.5, 20));
             }
-            if (tour % 2 == 0) motDejaRegle = un({U("Acompte reçu le "), U("Acompte versé le ")}) + DateHuit(f.Date.addDays(-de(30, 80)), 0);
+            if (tour % 2 == 0) motDejaRegle = tirage.Un({U("Acompte reçu le "), U("Acompte versé le ")}) + DateHuit(f.Date.addDays(-tirage.De(30, 80)), 0);
         }
         colonnes = {cDes, cUnite, cQte, cPu, cMontant};
-        if (!entretien && de(0, 1)) colonnes.push_back(cTaux);
-        titres = {{cDes, U("Désignation")}, {cUnite, U("U")}, {cQte, U("Qté")}, {cPu, un({U("PU HT"), U("Prix unitaire HT")})},
+        if (!entretien && tirage.De(0, 1)) colonnes.push_back(cTaux);
+        titres = {{cDes, U("Désignation")}, {cUnite, U("U")}, {cQte, U("Qté")}, {cPu, tirage.Un({U("PU HT"), U("Prix unitaire HT")})},
                   {cMontant, U("Total HT")}, {cTaux, U("TVA")}};
         largeurs[cDes] = colonnes.size() == 6 ? 7.4 : 8.9;
         motsTtc = {U("Total TTC"), U("Montant TTC")};
     } else if (genre == gFleuriste) {
         TkGroupeNeuf& g = groupe();
         if (acompte) {
-            const double montantDevis = de(24, 120) * 50;
-            const double part = Un(h, std::vector<double>{30, 40, 50});
-            g.Articles.append(article(U("Acompte de ") + qte(part) + U(" % sur devis n° ") + devis + U(" du ") + DateHuit(f.Date.addDays(-de(2, 15)), 0) +
-                                          U("\nMontant du devis : ") + argent(montantDevis) + U(" HT"),
+            const double montantDevis = tirage.De(24, 120) * 50;
+            const double part = tirage.Un(std::vector<double>{30, 40, 50});
+            g.Articles.append(article(U("Acompte de ") + tirage.Qte(part) + U(" % sur devis n° ") + devis + U(" du ") + DateHuit(f.Date.addDays(-tirage.De(2, 15)), 0) +
+                                          U("\nMontant du devis : ") + tirage.Argent(montantDevis) + U(" HT"),
                                       {}, 1, Centimes(montantDevis * part / 100), 20));
         } else {
             static const std::vector<std::tuple<const char*, const char*, double, double, int>> pieces = {
@@ -372,15 +355,15 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
                 {"Composition d'accueil", "Grand vase, branches de cerisier et amaryllis", 120, 10, 2},
                 {"Location de vases en verre", "Vases cylindriques 30 cm, retour sous 48 h", 4.5, 20, 12},
                 {"Location de photophores", "Photophores et bougies LED", 2.8, 20, 20}};
-            const bool remises = de(0, 1);
-            for (int i = 0, n = de(3, 5); i < n; ++i) {
+            const bool remises = tirage.De(0, 1);
+            for (int i = 0, n = tirage.De(3, 5); i < n; ++i) {
                 const auto& [nom, detail, prix, taux, nb] = pieces[size_t(AIndice + i * 3) % pieces.size()];
-                const double q = nb == 1 ? 1 : nb * de(1, 2);
-                const double remise = remises && de(0, 2) == 0 ? Un(h, std::vector<double>{5, 10, 15}) : 0;
+                const double q = nb == 1 ? 1 : nb * tirage.De(1, 2);
+                const double remise = remises && tirage.De(0, 2) == 0 ? tirage.Un(std::vector<double>{5, 10, 15}) : 0;
                 g.Articles.append(article(U(nom) + u'\n' + U(detail), {}, q, prix, taux, remise));
             }
-            if (de(0, 1)) g.Articles.append(article(U("Offert : boutonnière du marié"), {}, 1, 0, 10));
-            g.Articles.append(article(U("Livraison, installation et reprise le lendemain"), {}, 1, Un(h, std::vector<double>{90, 120, 150}), 20));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Offert : boutonnière du marié"), {}, 1, 0, 10));
+            g.Articles.append(article(U("Livraison, installation et reprise le lendemain"), {}, 1, tirage.Un(std::vector<double>{90, 120, 150}), 20));
             mentions << U("Les végétaux sont des produits vivants : leur aspect peut légèrement différer des photographies du devis.");
         }
         const bool avecRemise = std::any_of(g.Articles.cbegin(), g.Articles.cend(), [](const TkArticleNeuf& a) { return a.Remise != 0; });
@@ -393,18 +376,18 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
     } else if (genre == gDemenagement) {
         TkGroupeNeuf& g = groupe();
         if (avoir) {
-            g.Articles.append(article(U("Monte-meubles avec opérateur non utilisé (demi-journée)"), {}, 1, Un(h, std::vector<double>{180, 220}), 20));
-            if (de(0, 1)) g.Articles.append(article(U("Geste commercial : retard à la livraison"), {}, 1, Un(h, std::vector<double>{100, 150}), 20));
+            g.Articles.append(article(U("Monte-meubles avec opérateur non utilisé (demi-journée)"), {}, 1, tirage.Un(std::vector<double>{180, 220}), 20));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Geste commercial : retard à la livraison"), {}, 1, tirage.Un(std::vector<double>{100, 150}), 20));
         } else {
-            g.Articles.append(article(un({U("Déménagement formule économique : chargement, transport, déchargement (prix au m³)"),
+            g.Articles.append(article(tirage.Un({U("Déménagement formule économique : chargement, transport, déchargement (prix au m³)"),
                                           U("Déménagement formule standard : emballage du fragile, démontage et remontage du mobilier, au m³")}),
-                                      {}, volume, Un(h, std::vector<double>{38, 45, 52}), 20));
-            if (de(0, 1)) g.Articles.append(article(U("Monte-meubles avec opérateur (demi-journée)"), {}, de(1, 2), 220, 20));
-            if (de(0, 1)) g.Articles.append(article(U("Cartons standard 55 x 35 x 30 cm"), {}, de(2, 8) * 10, 2.4, 20));
-            if (de(0, 1)) g.Articles.append(article(U("Penderies cartonnées"), {}, de(2, 6), 9.5, 20));
-            const double valeur = de(10, 60) * 1000;
-            g.Articles.append(article(U("Assurance ad valorem, valeur déclarée ") + argent(valeur) + U(" (taux 0,4 %)"), {}, 1, Centimes(valeur * 0.004), 20));
-            if (de(0, 1)) g.Articles.append(article(U("Frais de stationnement et autorisation de voirie"), {}, 1, 65, 20));
+                                      {}, volume, tirage.Un(std::vector<double>{38, 45, 52}), 20));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Monte-meubles avec opérateur (demi-journée)"), {}, tirage.De(1, 2), 220, 20));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Cartons standard 55 x 35 x 30 cm"), {}, tirage.De(2, 8) * 10, 2.4, 20));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Penderies cartonnées"), {}, tirage.De(2, 6), 9.5, 20));
+            const double valeur = tirage.De(10, 60) * 1000;
+            g.Articles.append(article(U("Assurance ad valorem, valeur déclarée ") + tirage.Argent(valeur) + U(" (taux 0,4 %)"), {}, 1, Centimes(valeur * 0.004), 20));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Frais de stationnement et autorisation de voirie"), {}, 1, 65, 20));
         }
         colonnes = {cDes, cQte, cPu, cMontant};
         titres = {{cDes, U("Prestation")}, {cQte, U("Quantité")}, {cPu, U("P.U. HT")}, {cMontant, U("Montant HT")}};
@@ -421,21 +404,21 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
             {"CHB-1C", "Chablis Premier Cru Montmains", "AOP Chablis 1er Cru - blanc 75 cl", 2020, 24.9},
             {"CRE-BR", "Crémant de Loire brut", "AOP Crémant de Loire - méthode traditionnelle 75 cl", 0, 8.2},
             {"BIB-CR", "Côtes du Rhône rouge en BIB", "AOP Côtes du Rhône - outre de 10 L", 2022, 34.5}};
-        const bool remises = de(0, 1);
-        for (int i = 0, n = de(3, 7); i < n; ++i) {
+        const bool remises = tirage.De(0, 1);
+        for (int i = 0, n = tirage.De(3, 7); i < n; ++i) {
             const auto& [ref, nom, appellation, millesime, prix] = vins[size_t(AIndice + i * 5) % vins.size()];
             const bool bib = QString(U(ref)) == u"BIB-CR";
-            TkArticleNeuf a = article(U(nom) + u'\n' + U(appellation), {}, bib ? de(1, 4) : 6 * de(1, 5), prix, 20,
-                                      remises && de(0, 1) ? Un(h, std::vector<double>{3, 5, 8}) : 0);
+            TkArticleNeuf a = article(U(nom) + u'\n' + U(appellation), {}, bib ? tirage.De(1, 4) : 6 * tirage.De(1, 5), prix, 20,
+                                      remises && tirage.De(0, 1) ? tirage.Un(std::vector<double>{3, 5, 8}) : 0);
             a.Ref = U(ref), a.Millesime = millesime ? QString::number(millesime) : QString(), a.Conditionnement = bib ? U("BIB 10 L") : U("carton 6");
             g.Articles.append(a);
-            if (!bib && a.Quantite >= 24 && de(0, 1)) {
+            if (!bib && a.Quantite >= 24 && tirage.De(0, 1)) {
                 TkArticleNeuf gratuit = article(U("Gratuité : 1 bouteille offerte par 24 - ") + U(nom), {}, std::floor(a.Quantite / 24), 0, 20);
                 gratuit.Ref = U(ref), gratuit.Millesime = a.Millesime;
                 g.Articles.append(gratuit);
             }
         }
-        if (de(0, 2) == 0) {
+        if (tirage.De(0, 2) == 0) {
             TkArticleNeuf port = article(U("Frais de livraison hors tournée"), {}, 1, 15, 20);
             port.Ref = U("PORT");
             g.Articles.append(port);
@@ -443,21 +426,21 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
         colonnes = {cRef, cDes, cMill, cCond, cQte, cPu, cMontant};
         if (remises) colonnes.insert(colonnes.begin() + 6, cRemise);
         titres = {{cRef, U("Réf.")}, {cDes, U("Désignation")}, {cMill, U("Mill.")}, {cCond, U("Cond.")}, {cQte, U("Qté")},
-                  {cPu, un({U("PU HT"), U("Prix HT")})}, {cRemise, U("Rem. %")}, {cMontant, U("Montant HT")}};
+                  {cPu, tirage.Un({U("PU HT"), U("Prix HT")})}, {cRemise, U("Rem. %")}, {cMontant, U("Montant HT")}};
         largeurs[cDes] = remises ? 5.4 : 6.9;
         mentions << U("Droits d'accises et cotisation sécurité sociale inclus dans les prix.")
                  << U("Pas d'escompte pour paiement anticipé. L'abus d'alcool est dangereux pour la santé, à consommer avec modération.");
     } else if (genre == gFormation) {
         TkGroupeNeuf& g = groupe();
         const double taux = exoneree ? 0 : 20;
-        const int stagiaires = de(1, 6);
-        if (de(0, 1))
-            g.Articles.append(article(U("Formation inter-entreprises, 2 jours (14 h)\nTarif par stagiaire"), {}, stagiaires, Un(h, std::vector<double>{390, 480, 620}), taux));
+        const int stagiaires = tirage.De(1, 6);
+        if (tirage.De(0, 1))
+            g.Articles.append(article(U("Formation inter-entreprises, 2 jours (14 h)\nTarif par stagiaire"), {}, stagiaires, tirage.Un(std::vector<double>{390, 480, 620}), taux));
         else
             g.Articles.append(article(U("Formation intra-entreprise dans vos locaux\nForfait groupe jusqu'à 8 stagiaires, par journée"), {}, 2,
-                                      Un(h, std::vector<double>{1150, 1290, 1400}), taux));
-        if (de(0, 1)) g.Articles.append(article(U("Supports pédagogiques et livret du stagiaire"), {}, stagiaires, 25, taux));
-        if (de(0, 2) == 0) g.Articles.append(article(U("Frais de déplacement du formateur"), {}, 1, Un(h, std::vector<double>{85, 140.6}), taux));
+                                      tirage.Un(std::vector<double>{1150, 1290, 1400}), taux));
+        if (tirage.De(0, 1)) g.Articles.append(article(U("Supports pédagogiques et livret du stagiaire"), {}, stagiaires, 25, taux));
+        if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Frais de déplacement du formateur"), {}, 1, tirage.Un(std::vector<double>{85, 140.6}), taux));
         colonnes = {cDes, cQte, cPu, cMontant};
         titres = {{cDes, U("Intitulé")}, {cQte, U("Nombre")}, {cPu, U("Tarif HT")}, {cMontant, U("Montant HT")}};
         if (exoneree) titres[cPu] = U("Tarif"), titres[cMontant] = U("Montant");
@@ -465,26 +448,26 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
         if (exoneree) {
             motsHt = {U("Total net"), U("Montant total")};
             motsTtc = {U("Net à payer"), U("Total à payer")};
-            mentions << un({U("Exonération de TVA, article 261-4-4° a du CGI."), U("TVA non applicable - article 261.4.4° a du Code général des impôts.")});
+            mentions << tirage.Un({U("Exonération de TVA, article 261-4-4° a du CGI."), U("TVA non applicable - article 261.4.4° a du Code général des impôts.")});
         }
         mentions << U("Attestations de fin de formation et feuilles d'émargement jointes à la présente facture.");
     } else {
         TkGroupeNeuf& g = groupe();
         const double taux = franchise ? 0 : 20;
         if (professionnel) {
-            g.Articles.append(article(U("Prise de vue en entreprise, demi-journée"), {}, de(1, 2), Un(h, std::vector<double>{350, 420}), taux));
-            g.Articles.append(article(U("Post-production et retouche des images livrées"), {}, de(10, 40), 6.5, taux));
+            g.Articles.append(article(U("Prise de vue en entreprise, demi-journée"), {}, tirage.De(1, 2), tirage.Un(std::vector<double>{350, 420}), taux));
+            g.Articles.append(article(U("Post-production et retouche des images livrées"), {}, tirage.De(10, 40), 6.5, taux));
             g.Articles.append(article(U("Cession de droits d'exploitation : web et réseaux sociaux, 3 ans, France"), {}, 1,
-                                      Un(h, std::vector<double>{250, 400, 600}), franchise ? 0 : 10));
+                                      tirage.Un(std::vector<double>{250, 400, 600}), franchise ? 0 : 10));
         } else {
-            g.Articles.append(article(un({U("Reportage mariage formule « Journée » : préparatifs, cérémonie, vin d'honneur, soirée"),
+            g.Articles.append(article(tirage.Un({U("Reportage mariage formule « Journée » : préparatifs, cérémonie, vin d'honneur, soirée"),
                                           U("Reportage mariage formule « Essentielle » : cérémonie et vin d'honneur")}),
-                                      {}, 1, Un(h, std::vector<double>{1450, 1890, 2200}), taux));
-            if (de(0, 1)) g.Articles.append(article(U("Séance photo de couple avant le mariage"), {}, 1, 180, taux));
-            if (de(0, 1)) g.Articles.append(article(U("Album photo 30 x 30 cm, 40 pages"), {}, 1, 390, taux));
-            if (de(0, 1)) g.Articles.append(article(U("Tirages d'art 20 x 30 cm"), {}, de(5, 20), 8, taux));
+                                      {}, 1, tirage.Un(std::vector<double>{1450, 1890, 2200}), taux));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Séance photo de couple avant le mariage"), {}, 1, 180, taux));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Album photo 30 x 30 cm, 40 pages"), {}, 1, 390, taux));
+            if (tirage.De(0, 1)) g.Articles.append(article(U("Tirages d'art 20 x 30 cm"), {}, tirage.De(5, 20), 8, taux));
         }
-        if (de(0, 1)) g.Articles.append(article(U("Frais kilométriques"), {}, de(40, 260), 0.6, taux));
+        if (tirage.De(0, 1)) g.Articles.append(article(U("Frais kilométriques"), {}, tirage.De(40, 260), 0.6, taux));
         colonnes = {cDes, cQte, cPu, cMontant};
         if (!franchise && professionnel) colonnes.push_back(cTaux);
         titres = {{cDes, U("Description")}, {cQte, U("Qté")}, {cPu, U("Prix unitaire")}, {cMontant, U("Total")}, {cTaux, U("TVA")}};
@@ -500,7 +483,7 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
     // The lines table.
     TkBlocSix t;
     t.Tableau = true, t.Lignes = true;
-    t.Bordures = de(0, 4) != 0;
+    t.Bordures = tirage.De(0, 4) != 0;
     for (const int k : colonnes) {
         t.Largeurs.append(largeurs[k]);
         if (t.Entete.isEmpty()) t.Entete.append(QList<TkCelluleSix>());
@@ -513,13 +496,13 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
         TkCelluleSix l = TexteSix(ALibelle, AGras);
         l.Etendue = colMontant, l.Droite = true;
         r.append(l);
-        TkCelluleSix m = nombre(AV);
+        TkCelluleSix m = tirage.Nombre(AV);
         m.Gras = AGras;
         r.append(m);
         for (int k = colMontant + 1; k < n; ++k) r.append(TexteSix(QString()));
         return r;
     };
-    const bool remiseEnTexte = de(0, 1);
+    const bool remiseEnTexte = tirage.De(0, 1);
     for (const TkGroupeNeuf& g : groupes) {
         if (!g.Titre.isEmpty()) {
             TkCelluleSix s = TexteSix(g.Titre, true);
@@ -543,14 +526,14 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
                 case cMill: r.append(a.Millesime.isEmpty() ? TexteSix(U("NM")) : NombreSix(a.Millesime, a.Millesime.toDouble())); break;
                 case cCond: r.append(TexteSix(a.Conditionnement)); break;
                 case cUnite: r.append(TexteSix(a.Unite)); break;
-                case cQte: r.append(NombreSix(qte(a.Quantite), a.Quantite)); break;
-                case cPu: r.append(nombre(a.Prix)); break;
+                case cQte: r.append(NombreSix(tirage.Qte(a.Quantite), a.Quantite)); break;
+                case cPu: r.append(tirage.Nombre(a.Prix)); break;
                 case cRemise:
                     if (a.Remise == 0) r.append(TexteSix(QString()));
-                    else r.append(NombreSix(remiseEnTexte ? qte(a.Remise) + U(" %") : qte(a.Remise), a.Remise));
+                    else r.append(NombreSix(remiseEnTexte ? tirage.Qte(a.Remise) + U(" %") : tirage.Qte(a.Remise), a.Remise));
                     break;
-                case cMontant: r.append(nombre(l.Montant)); break;
-                default: r.append(NombreSix(Taux(a.Taux, formeTaux), a.Taux / 100));
+                case cMontant: r.append(tirage.Nombre(l.Montant)); break;
+                default: r.append(NombreSix(Taux(a.Taux, tirage.FormeTaux), a.Taux / 100));
                 }
             }
             t.Corps.append(r);
@@ -562,68 +545,68 @@ inline TkDocumentSix DessinerNeuviemeSerie(int AIndice) {
     // The totals' rows: before VAT, the VAT, with VAT, then what was already paid and what is left.
     const bool sansTva = franchise || exoneree;
     if (!motDejaRegle.isEmpty() && motsTtc.size() > 1) std::erase(motsTtc, U("Net à payer"));
-    QList<std::pair<QString, double>> totaux = {{Un(h, motsHt), f.Ht}};
+    QList<std::pair<QString, double>> totaux = {{tirage.Un(motsHt), f.Ht}};
     if (!sansTva && f.ParTaux.size() > 1)
-        for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i) totaux.append({un({U("TVA "), U("TVA à ")}) + Taux(i.key(), formeTaux), i->second});
+        for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i) totaux.append({tirage.Un({U("TVA "), U("TVA à ")}) + Taux(i.key(), tirage.FormeTaux), i->second});
     else if (!sansTva)
-        totaux.append({un({U("TVA "), U("T.V.A. "), U("Montant TVA ")}) + Taux(f.ParTaux.firstKey(), formeTaux), f.Tva});
-    if (!sansTva || de(0, 1)) totaux.append({Un(h, motsTtc), f.Ttc});
+        totaux.append({tirage.Un({U("TVA "), U("T.V.A. "), U("Montant TVA ")}) + Taux(f.ParTaux.firstKey(), tirage.FormeTaux), f.Tva});
+    if (!sansTva || tirage.De(0, 1)) totaux.append({tirage.Un(motsTtc), f.Ttc});
     if (!motDejaRegle.isEmpty()) {
-        dejaRegle = Centimes(f.Ttc * Un(h, std::vector<double>{0.3, 0.3, 0.4, 0.5}));
+        dejaRegle = Centimes(f.Ttc * tirage.Un(std::vector<double>{0.3, 0.3, 0.4, 0.5}));
         totaux.append({motDejaRegle, -dejaRegle});
-        totaux.append({un({U("Solde à régler"), U("Reste dû"), U("Net à payer")}), Centimes(f.Ttc - dejaRegle)});
+        totaux.append({tirage.Un({U("Solde à régler"), U("Reste dû"), U("Net à payer")}), Centimes(f.Ttc - dejaRegle)});
     }
 
     if (!autres.isEmpty()) {
-        texte(autres.join(u'\n'));
-        texte(QString());
+        tirage.Texte(autres.join(u'\n'));
+        tirage.Texte(QString());
     }
-    const int formeTotaux = sansTva ? de(0, 2) : de(0, 3);
+    const int formeTotaux = sansTva ? tirage.De(0, 2) : tirage.De(0, 3);
     if (formeTotaux == 0) {
         // Under the lines, in the table itself.
         for (qsizetype i = 0; i < totaux.size(); ++i) t.Corps.append(cellulesMontant(totaux[i].first, totaux[i].second, i == 0 || i == totaux.size() - 1));
     }
     b.append(t);
-    texte(QString());
+    tirage.Texte(QString());
     if (formeTotaux == 1) {
         TkBlocSix cadre;
-        cadre.Tableau = true, cadre.ADroite = true, cadre.Bordures = de(0, 1), cadre.Largeurs = {4.8, 3.0};
-        for (const auto& [libelle, montant] : totaux) cadre.Corps.append({TexteSix(libelle), nombre(montant)});
+        cadre.Tableau = true, cadre.ADroite = true, cadre.Bordures = tirage.De(0, 1), cadre.Largeurs = {4.8, 3.0};
+        for (const auto& [libelle, montant] : totaux) cadre.Corps.append({TexteSix(libelle), tirage.Nombre(montant)});
         b.append(cadre);
     } else if (formeTotaux == 2) {
         QStringList rangees;
-        for (const auto& [libelle, montant] : totaux) rangees << libelle + u'\t' + argent(montant);
-        texte(rangees.join(u'\n'), false, 10, true);
+        for (const auto& [libelle, montant] : totaux) rangees << libelle + u'\t' + tirage.Argent(montant);
+        tirage.Texte(rangees.join(u'\n'), false, 10, true);
     } else if (formeTotaux == 3) {
         // The VAT summed by rate on the left, the totals on the right of the same rows.
         TkBlocSix recap;
-        recap.Tableau = true, recap.Bordures = de(0, 1);
+        recap.Tableau = true, recap.Bordures = tirage.De(0, 1);
         recap.Largeurs = {1.8, 2.6, 2.4, 1.6, 4.8, 3.0};
         recap.Entete = {{TexteSix(U("Taux TVA"), true), TexteSix(U("Base HT"), true), TexteSix(U("Montant TVA"), true), TexteSix(QString()),
                          TexteSix(QString()), TexteSix(QString())}};
         QList<QList<TkCelluleSix>> gauche;
         for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i)
-            gauche.append({NombreSix(Taux(i.key(), formeTaux), i.key() / 100), nombre(i->first), nombre(i->second)});
+            gauche.append({NombreSix(Taux(i.key(), tirage.FormeTaux), i.key() / 100), tirage.Nombre(i->first), tirage.Nombre(i->second)});
         for (qsizetype r = 0; r < std::max(gauche.size(), totaux.size()); ++r) {
             QList<TkCelluleSix> rangee = r < gauche.size() ? gauche[r] : QList<TkCelluleSix>{TexteSix(QString()), TexteSix(QString()), TexteSix(QString())};
             rangee.append(TexteSix(QString()));
-            if (r < totaux.size()) rangee << TexteSix(totaux[r].first, r == totaux.size() - 1) << nombre(totaux[r].second);
+            if (r < totaux.size()) rangee << TexteSix(totaux[r].first, r == totaux.size() - 1) << tirage.Nombre(totaux[r].second);
             else rangee << TexteSix(QString()) << TexteSix(QString());
             recap.Corps.append(rangee);
         }
         b.append(recap);
     }
-    texte(QString());
+    tirage.Texte(QString());
 
     QStringList pied = mentions;
-    if (avoir) pied << un({U("Montant remboursé par virement sous 15 jours."), U("Cet avoir sera déduit de votre prochain règlement.")});
+    if (avoir) pied << tirage.Un({U("Montant remboursé par virement sous 15 jours."), U("Cet avoir sera déduit de votre prochain règlement.")});
     else
-        pied << un({U("Paiement par virement - IBAN FR76 "), U("RIB : IBAN FR76 ")}) + chiffres(4) + u' ' + chiffres(4) + u' ' + chiffres(4) + u' ' +
-                    chiffres(4) + u' ' + chiffres(4) + U(" 0") + chiffres(2) + U(" - BIC ") + un({U("CMCIFR2A"), U("AGRIFRPP879"), U("CCBPFRPPNAN")})
+        pied << tirage.Un({U("Paiement par virement - IBAN FR76 "), U("RIB : IBAN FR76 ")}) + tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + u' ' +
+                    tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + U(" 0") + tirage.Chiffres(2) + U(" - BIC ") + tirage.Un({U("CMCIFR2A"), U("AGRIFRPP879"), U("CCBPFRPPNAN")})
              << (professionnel ? U("En cas de retard de paiement : pénalités au taux de trois fois l'intérêt légal et indemnité forfaitaire de 40 € "
                                    "pour frais de recouvrement.")
                                : U("Pas d'escompte pour paiement anticipé."));
-    texte(pied.join(u'\n'), false, 7);
+    tirage.Texte(pied.join(u'\n'), false, 7);
     return d;
 }
 

@@ -849,6 +849,50 @@ inline bool ConvertirParLaSuiteSix(const QStringList& ADocx, const QString& ADos
     return suite.exitStatus() == QProcess::NormalExit;
 }
 
+// How a document of the eighth set and after is drawn: one random sequence from the seed the set gives it, the forms
+// of its figures drawn first (amounts, VAT rates, dates, in that order), and the blocks its paragraphs are added to.
+struct TkTirageSix {
+    std::mt19937 Hasard;
+    QList<TkBlocSix>& Blocs;
+    int FormeMontant = 0;  // 0 « 1 234,56 », 1 « 1234,56 € », 2 « 1 234,56 € », 3 the same with no-break spaces
+    int FormeTaux = 0;     // for Taux()
+    int FormeDate = 0;     // for the set's date writer
+
+    TkTirageSix(uint32_t AGraine, QList<TkBlocSix>& ABlocs) : Hasard(AGraine), Blocs(ABlocs) {
+        FormeMontant = De(0, 3);
+        FormeTaux = De(0, 2);
+        FormeDate = De(0, 5);
+    }
+
+    // A whole number from AMin to AMax, both included.
+    int De(int AMin, int AMax) { return std::uniform_int_distribution<int>(AMin, AMax)(Hasard); }
+    // One of the choices (a copy: the choices may be a temporary list).
+    QString Un(const std::vector<QString>& AChoix) { return ::Un(Hasard, AChoix); }
+    template <class T>
+    T Un(const std::vector<T>& AChoix) {
+        return ::Un(Hasard, AChoix);
+    }
+    // AN digits, zeros in front, never all zeros.
+    QString Chiffres(int AN) { return QString::number(De(1, int(std::pow(10, AN)) - 1)).rightJustified(AN, u'0'); }
+
+    // An amount as this document writes it.
+    QString Argent(double AV) const {
+        QString t = Montant(AV, FormeMontant != 1);
+        if (FormeMontant == 3) t.replace(u' ', QChar(0x00A0));
+        return FormeMontant == 0 ? t : t + (FormeMontant == 3 ? QString(QChar(0x00A0)) : U(" ")) + U("€");
+    }
+    // A quantity: its decimals after a comma, none when whole.
+    static QString Qte(double AQ) { return QString::number(AQ).replace(u'.', u','); }
+    // A table's cell holding an amount.
+    TkCelluleSix Nombre(double AV) const { return NombreSix(Argent(AV), AV); }
+    // Adds a paragraph.
+    void Texte(const QString& AT, bool AGras = false, int ATaille = 9, bool ADroite = false) {
+        TkBlocSix p;
+        p.Texte = AT, p.Gras = AGras, p.Taille = ATaille, p.ADroite = ADroite;
+        Blocs.append(p);
+    }
+};
+
 // Writes the documents of a format of a set drawn as blocks (ASerie, its number, names the files): AProducteur 1 the
 // office suite's PDFs, 2 Qt's (and the scans made of them). Empty, with a printed note, when the office suite cannot run.
 inline QStringList EcrireSerieEnBlocs(int ASerie, TkDocumentSix (*ADessiner)(int), const QString& AExtension, int AProducteur, int ANombre,

@@ -449,6 +449,16 @@ bool EcrireTout(int AFd, const char* AOctets, size_t ATaille) {
     return true;
 }
 
+// Writes one answer of the engine's process: its marker, the size of its body, then the body. With
+// ATailleDemesuree, the size announced is ~0, far past any page's: a failure the tests ask for.
+bool Repondre(int AFd, const char (&AMarque)[sizeof kMarqueReponse], const QByteArray& ACorps, bool ATailleDemesuree = false) {
+    QByteArray reponse(AMarque, sizeof AMarque);
+    const quint32 taille = ATailleDemesuree ? ~0u : quint32(ACorps.size());
+    reponse.append(reinterpret_cast<const char*>(&taille), sizeof taille);
+    reponse.append(ACorps);
+    return EcrireTout(AFd, reponse.constData(), size_t(reponse.size()));
+}
+
 // How an exchange with the engine's process went, seen from the program.
 enum class TkEchange { eOk, eDelai, eArret, eRompu };
 
@@ -910,11 +920,7 @@ int ServirMoteur(int AArgc, char** AArgv) {
         const auto premiere = [&](const TkPageLue& APremiere) {
             TkEcriture corps;
             EcrirePage(corps, TkIssue::iOk, APremiere);
-            QByteArray reponse(kMarquePremiere, sizeof kMarquePremiere);
-            const quint32 taille = quint32(corps.Octets.size());
-            reponse.append(reinterpret_cast<const char*>(&taille), sizeof taille);
-            reponse.append(corps.Octets);
-            ecrite = EcrireTout(sortie, reponse.constData(), size_t(reponse.size()));
+            ecrite = Repondre(sortie, kMarquePremiere, corps.Octets);
         };
         const TkIssue issue = ReconnaitreGris(*moteur, std::move(gris), champs[2], champs[3], champs[4], champs[5], panne, recu,
                                               page, premiere);
@@ -924,11 +930,7 @@ int ServirMoteur(int AArgc, char** AArgv) {
         // A page whose count of lines is past what its bytes hold.
         if (panne == TkPanne::pIllisible) corps.Octets.truncate(sizeof(qint32) + 2 * sizeof(double) + 1);
         if (panne == TkPanne::pIllisible) corps.Valeur<quint32>(1u << 30);
-        QByteArray reponse(kMarqueReponse, sizeof kMarqueReponse);
-        const quint32 taille = panne == TkPanne::pTailleDemesuree ? ~0u : quint32(corps.Octets.size());
-        reponse.append(reinterpret_cast<const char*>(&taille), sizeof taille);
-        reponse.append(corps.Octets);
-        if (!EcrireTout(sortie, reponse.constData(), size_t(reponse.size()))) return 2;
+        if (!Repondre(sortie, kMarqueReponse, corps.Octets, panne == TkPanne::pTailleDemesuree)) return 2;
     }
 }
 

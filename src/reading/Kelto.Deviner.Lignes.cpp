@@ -153,6 +153,17 @@ double PasUsuelDesRangees(const TkFeuille& AFeuille, int ADebut, int AFin) {
     return pas[pas.size() / 2];
 }
 
+// The cell ACellule set under ADessus as the next line of one paragraph: at its left edge, with no more gap than between
+// two lines of one paragraph, or than the table's usual step between rows (APasUsuel, 0 when unknown).
+bool AuPasDuParagraphe(const TkCellule& ADessus, const TkCellule& ACellule, double APasUsuel) {
+    // Measured from top to top against the taller of the two: recognised boxes are as tight as their glyphs, a row
+    // without descenders ends higher than its height says.
+    const double h = std::max<double>({1, ACellule.Zone.Bas - ACellule.Zone.Haut, ADessus.Zone.Bas - ADessus.Zone.Haut});
+    const double pas = double(ACellule.Zone.Haut) - double(ADessus.Zone.Haut);
+    return (pas <= 1.8 * h || (APasUsuel > 0 && pas <= 1.25 * APasUsuel && pas <= 2.5 * h)) &&
+           std::fabs(double(ACellule.Zone.Gauche) - double(ADessus.Zone.Gauche)) <= 1.5 * h;
+}
+
 // A row of text alone right under a line, in the designation's column and at its left edge, with no more gap
 // than between two lines of one paragraph, or than the table's usual step between rows (APasUsuel, 0 when
 // unknown): the designation wrapped onto a second line. Only a laid-out page has the positions that tell it
@@ -172,12 +183,7 @@ bool ContinueLaDesignation(const TkFeuille& AFeuille, const QList<TkCellule>& AC
     // Capitals alone may head a section; two letters ("AC", "HT") are the end of a designation cut before them.
     if (t.isEmpty() || t.endsWith(u':') || (t == t.toUpper() && t != t.toLower() && t.size() > 2) || EstTitreDeSection(t))
         return false;
-    // Measured from top to top against the taller of the two: recognised boxes are as tight as their glyphs, a row
-    // without descenders ends higher than its height says.
-    const double h = std::max<double>({1, c.Zone.Bas - c.Zone.Haut, dessus.Zone.Bas - dessus.Zone.Haut});
-    const double pas = double(c.Zone.Haut) - double(dessus.Zone.Haut);
-    return (pas <= 1.8 * h || (APasUsuel > 0 && pas <= 1.25 * APasUsuel && pas <= 2.5 * h)) &&
-           std::fabs(double(c.Zone.Gauche) - double(dessus.Zone.Gauche)) <= 1.5 * h;
+    return AuPasDuParagraphe(dessus, c, APasUsuel);
 }
 
 // A row of words that a laid-out page sets closer under the row ADessus than the row ADessous stands under it: the
@@ -211,6 +217,30 @@ bool ContinueLaDesignationDeLaPage(const TkFeuille& AFeuille, const QList<TkCell
 
 bool ProduitJuste(double AQuantite, double APrix, double AMontant) { return ProduitAuCentime(AQuantite, APrix, AMontant); }
 
+// Whether a row carries a line's figures: a quantity or a price, an amount where the table has neither column (an
+// amount alone is a subtotal's where it has one).
+bool PorteLesFiguresDUneLigne(const QList<TkCellule>& ACellules, const TkColonnesLignes& AColonnes) {
+    const bool sansQuantiteNiPrix = AColonnes.Quantite == 0 && AColonnes.PrixUnitaire == 0;
+    return std::any_of(ACellules.cbegin(), ACellules.cend(), [&](const TkCellule& c) {
+        return c.EstNombre && c.Colonne != 0 &&
+               (c.Colonne == AColonnes.Quantite || c.Colonne == AColonnes.PrixUnitaire || (sansQuantiteNiPrix && c.Colonne == AColonnes.Montant));
+    });
+}
+
+// A text that begins with a measure ("930 x 2150 mm, …", "90 mm de large", "12x40"): the size of the thing the line
+// above names, never a heading's name.
+bool CommenceParUneMesure(const QString& ATexte) {
+    static const QRegularExpression fois(QStringLiteral("^[0-9]+(?:[.,][0-9]+)?\\s*[x\\x{00D7}]\\s*[0-9]"));
+    static const QRegularExpression nombrePuisMot(QStringLiteral("^[0-9]+(?:[.,][0-9]+)?\\s+([^\\s,;.]+)"));
+    const QString t = Rogner(ATexte);
+    if (fois.match(t).hasMatch()) return true;
+    const QRegularExpressionMatch m = nombrePuisMot.match(t);
+    if (!m.hasMatch()) return false;
+    // A letter alone is a unit only for the metre: "3 j", "2 a" may be the start of any sentence.
+    const QString unite = m.captured(1);
+    return (unite.size() >= 2 || unite == u"m") && EstUniteConnue(unite);
+}
+
 // Whether the lines of the table, in its rows ARangees up to ADerniere, print their designation over two rows of its
 // cell, the second a row of text alone in the designation's column right under the line's figures (a product then
 // its bar code, a title then the sentence that describes it), and whether the table sets headings above its lines.
@@ -233,13 +263,7 @@ TSecondesRangees SecondesRangeesDesLignes(const TkFeuille& AFeuille, const TkCol
         if (rangee > ADerniere) break;
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(rangee);
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
-        // A line's figures: a quantity or a price, an amount where the table has neither column (an amount alone is a
-        // subtotal's where it has one).
-        const bool sansQuantiteNiPrix = AColonnes.Quantite == 0 && AColonnes.PrixUnitaire == 0;
-        const bool figures = std::any_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
-            return c.EstNombre && c.Colonne != 0 &&
-                   (c.Colonne == AColonnes.Quantite || c.Colonne == AColonnes.PrixUnitaire || (sansQuantiteNiPrix && c.Colonne == AColonnes.Montant));
-        });
+        const bool figures = PorteLesFiguresDUneLigne(cellules, AColonnes);
         const bool texteSeul = !cellules.isEmpty() && std::all_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
             return c.Colonne == AColonnes.Designation && !c.EstNombre && !c.EstDate && ContientUneLettre(c.Texte);
         });
@@ -972,6 +996,43 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             const QString t = texte.size() == 1 ? Rogner(texte.front().Texte) : QString();
             if (!t.isEmpty() && texte.front().Colonne == AColonnes.Designation && !texte.front().EstNombre && !texte.front().EstDate &&
                 ContientUneLettre(t) && !t.endsWith(u':') && !(secondesRangees.TitresDessus && EstTitreDeSection(t))) {
+                JoindreALaDesignation(AFeuille, texte.front(), ALecture.Lignes.last());
+                derniereRangee = r;
+                ++textesDessous;
+                continue;
+            }
+        }
+        // A row of text alone in the designation's column under a line's figures, or under the rows of text already
+        // joined to it, at the line's own leading on a laid-out page: where no line follows it, it heads nothing and closes
+        // the line above ("Lames 90 mm, verni mat" before a heading, a quote's number before the totals). Where a line
+        // follows, only a measure right under the figures is told for the line's ("930 x 2150 mm, …"): another text may
+        // name the lines under it. A heading's form keeps a row one, but for a reference's code ("CMD-2025-77"): a word of
+        // capitals and digits names no group.
+        if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() && rangeeDeFigures != 0 && ALecture.Lignes.last().Ligne == rangeeDeFigures &&
+            derniereRangee == rangeePrecedente && derniereRangee >= rangeeDeFigures) {
+            const QList<TkCellule> texte = dansLeTableau(cellules);
+            const QString t = texte.size() == 1 ? Rogner(texte.front().Texte) : QString();
+            const auto suivieDUneLigne = [&] {
+                const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), r);
+                if (suivante == rangees.cend() || *suivante > derniere) return false;
+                const QList<TkCellule> dessous = AFeuille.CellulesDeLaLigne(*suivante);
+                return !std::any_of(dessous.cbegin(), dessous.cend(), EstLibelleDeFin) && PorteLesFiguresDUneLigne(dessous, AColonnes);
+            };
+            const auto auPas = [&] {
+                const TkCellule dessus = AFeuille.Cellule(derniereRangee, AColonnes.Designation), ici = texte.front();
+                if (dessus.Zone.Vide() || ici.Zone.Vide()) return !AFeuille.Reconnue && dessus.Zone.Vide() && ici.Zone.Vide();
+                return dessus.Page == ici.Page && AuPasDuParagraphe(dessus, ici, pasUsuel);
+            };
+            // Under the table's last line, a block of the page may follow ("Récapitulatif TVA", "Conditions particulières",
+            // a total in words): only a row that reads as the rest of a designation, a figure or a clause in it, goes on it.
+            const auto completeLaLigne = [&] {
+                const QString forme = NormaliserPourComparer(t);
+                return (ContientUnChiffre(t) || t.contains(u',')) && !EstLibelleDeFin(texte.front()) && !CommenceParLeMot(forme, u"total") &&
+                       !CommenceParLeMot(forme, u"sous total") && !EgalAUnDe(forme, LibellesTotal);
+            };
+            if (!t.isEmpty() && texte.front().Colonne == AColonnes.Designation && !texte.front().EstNombre && !texte.front().EstDate &&
+                ContientUneLettre(t) && !t.endsWith(u':') && (!EstTitreDeSection(t) || EstCodeDeLigne(t)) && auPas() &&
+                (suivieDUneLigne() ? derniereRangee == rangeeDeFigures && CommenceParUneMesure(t) : completeLaLigne())) {
                 JoindreALaDesignation(AFeuille, texte.front(), ALecture.Lignes.last());
                 derniereRangee = r;
                 ++textesDessous;

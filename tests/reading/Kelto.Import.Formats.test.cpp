@@ -653,6 +653,34 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"une ligne par section", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
                     "Fromage blanc 5 kg 2x18=36 20%|Yaourts nature (carton de 48) 1x21.6=21.6 20%|Beurre doux 1 kg 4x9.1=36.4 20%"});
     }
+    // Rooms as sections, a room's name above the first line too; two lines carry a second row of text and the others
+    // none. The measure under the first line is its own though a line follows it; the finish under the second line is
+    // followed by the next room's name: it closes its line and heads nothing. The rooms' names stay headings.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-123") + Ligne(7, {"Ouvrage", "U", "Qté", "PU HT", "Montant HT"}) + Ligne(8, {"Cuisine"}) +
+                     Ligne(9, {"Plan de travail stratifié, chant droit", "u", "1", "420,00", "420,00"}) +
+                     Ligne(10, {"3000 x 650 mm, coloris noyer"}) + Ligne(11, {"Crédence en verre trempé", "m²", "2,50", "96,00", "240,00"}) +
+                     Ligne(12, {"Teinte gris anthracite, pose collée"}) + Ligne(13, {"Salle d'eau"}) +
+                     Ligne(14, {"Meuble vasque suspendu", "u", "1", "310,00", "310,00"}) +
+                     Ligne(15, {"Pose et réglages", "h", "6", "45,00", "270,00"}) + Totaux(17, 5, "1 240,00", "248,00", "1 488,00");
+        PoserTableau(p, 7, 15, {40, 260, 300, 360, 430});
+        cas.append({"une seconde rangée sous deux lignes des sections", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
+                    "Plan de travail stratifié, chant droit 3000 x 650 mm, coloris noyer 1x420=420 20%|"
+                    "Crédence en verre trempé Teinte gris anthracite, pose collée 2.5x96=240 20%|Meuble vasque suspendu 1x310=310 20%|"
+                    "Pose et réglages 6x45=270 20%"});
+    }
+    // A single line whose designation runs over three rows, the last two a reference and a sentence, then the totals:
+    // both rows close the line.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-124") + Ligne(7, {"Désignation", "Qté", "PU HT", "Total HT"}) +
+                     Ligne(8, {"Avance de 40 % sur la commande n°", "1", "800,00", "800,00"}) + Ligne(9, {"CMD-2025-77"}) +
+                     Ligne(10, {"Commande signée le 3 février : 2 000,00 HT"}) + Totaux(12, 4, "800,00", "160,00", "960,00");
+        PoserTableau(p, 7, 10, {40, 300, 360, 430});
+        cas.append({"une ligne seule sur trois rangées", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
+                    "Avance de 40 % sur la commande n° CMD-2025-77 Commande signée le 3 février : 2 000,00 HT 1x800=800 20%"});
+    }
     for (const Cas& c : cas)
         for (const TkFormat format : c.Formats) {
             SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));

@@ -726,7 +726,11 @@ void Noter(TkScore& AScore, const TkFactureVraie& AV, const TkLecture& AL, bool 
     if ((issue == iFaux && !detail.isEmpty()) || (issue == iSignale && detail == "2")) {
         QString t;
         for (const TkLigneVraie& v : AV.Lignes) t += QStringLiteral("  attendu %1 | %2 x %3 | %4 % | %5\n").arg(v.Designation).arg(v.Quantite).arg(v.Prix).arg(v.Taux).arg(v.Montant);
-        for (const TkLigneLue& l : AL.Lignes) t += QStringLiteral("  lu      %1 | %2 x %3 | %4 % | %5\n").arg(l.Designation).arg(l.Quantite).arg(l.PrixUnitaire).arg(l.TauxTva).arg(l.Montant);
+        // A discounted line shows its printed price and its discount, as the score compares them.
+        for (const TkLigneLue& l : AL.Lignes) {
+            const QString prix = l.PrixBrut != 0 ? QStringLiteral("%1 - %2 %").arg(l.PrixBrut).arg(l.Remise) : QString::number(l.PrixUnitaire);
+            t += QStringLiteral("  lu      %1 | %2 x %3 | %4 % | %5\n").arg(l.Designation).arg(l.Quantite).arg(prix).arg(l.TauxTva).arg(l.Montant);
+        }
         std::printf("%s %s\n%s", qPrintable(AV.Numero), qPrintable(AL.Remarques.join(u'/')), qPrintable(t));
     }
 }

@@ -149,7 +149,8 @@ Json EnJson(const TkLecture& L) {
     for (const TkLigneLue& l : L.Lignes)
         lignes.push_back({{"Ligne", l.Ligne}, {"Designation", U8(l.Designation)}, {"Quantite", l.Quantite},
                           {"Unite", U8(l.Unite)}, {"PrixUnitaire", l.PrixUnitaire}, {"Montant", l.Montant},
-                          {"TauxTva", l.TauxTva}, {"MontantLu", l.MontantLu}, {"PrixDuMontant", l.PrixDuMontant}});
+                          {"TauxTva", l.TauxTva}, {"MontantLu", l.MontantLu}, {"PrixDuMontant", l.PrixDuMontant},
+                          {"PrixBrut", l.PrixBrut}, {"Remise", l.Remise}});
     Json tva = Json::array();
     for (const TkTvaLue& t : L.Tva) tva.push_back({{"Taux", t.Taux}, {"Montant", t.Montant}, {"Source", U8(t.Source.Ref())}});
     Json ecartes = Json::array();
@@ -176,7 +177,8 @@ Json EnJson(const TkLecture& L) {
             {"Colonnes",
              {{"LigneEnTete", c.LigneEnTete}, {"PremiereLigneEnTete", c.PremiereLigneEnTete},
               {"Designation", c.Designation}, {"Quantite", c.Quantite}, {"Unite", c.Unite},
-              {"PrixUnitaire", c.PrixUnitaire}, {"Montant", c.Montant}, {"Tva", c.Tva}, {"Reference", c.Reference}}},
+              {"PrixUnitaire", c.PrixUnitaire}, {"Montant", c.Montant}, {"Tva", c.Tva}, {"Reference", c.Reference},
+              {"Remise", c.Remise}, {"SecondeRemise", c.SecondeRemise}, {"BasePrix", c.BasePrix}}},
             {"Lignes", lignes},
             {"LignesEcartees", L.LignesEcartees},
             {"TextesEcartes", ecartes},
@@ -293,9 +295,10 @@ const char* const kAide =
     "SourceDate, DateEcheance, SourceEcheance, Client (lignes jointes par \\n),\n"
     "SourceClient, SirenClient, TvaClient, Objet, SourceObjet, Colonnes (objet :\n"
     "LigneEnTete, PremiereLigneEnTete, Designation, Quantite, Unite, PrixUnitaire,\n"
-    "Montant, Tva, Reference ; numéros depuis 1, 0 pour aucune), Lignes (tableau\n"
-    "d'objets : Ligne, Designation, Quantite, Unite, PrixUnitaire, Montant, TauxTva,\n"
-    "MontantLu, PrixDuMontant), LignesEcartees, TextesEcartes, TotalHt,\n"
+    "Montant, Tva, Reference, Remise, SecondeRemise, BasePrix ; numéros depuis 1,\n"
+    "0 pour aucune), Lignes (tableau d'objets : Ligne, Designation, Quantite, Unite,\n"
+    "PrixUnitaire, Montant, TauxTva, MontantLu, PrixDuMontant, PrixBrut (0 sans\n"
+    "remise ni base), Remise), LignesEcartees, TextesEcartes, TotalHt,\n"
     "SourceTotalHt, Tva (tableau d'objets : Taux, -1 sans taux, Montant, Source),\n"
     "TotalTva, TotalTtc, SourceTotalTtc, DejaPaye, SourceDejaPaye, FranchiseTva,\n"
     "Remarques (tableau de textes), Signature.\n"

@@ -1,5 +1,6 @@
 #include "Kelto.Disposition.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cfloat>
@@ -671,6 +672,28 @@ QString Enchainer(const QString& AHaut, const QString& ABas) {
     return AHaut + u' ' + ABas;
 }
 
+// Whether the row AHaut was ended on purpose rather than wrapped onto ABas: some piece of words in it, with the piece
+// of its column under it starting where it starts, leaves room before APortees' reach of its column (the furthest a
+// text of that column goes on the table's lines of figures) for the first word of that piece. A wrap only breaks a
+// text whose next word would not fit: a section's heading set over its first line ends far short of the column.
+bool FinieSurSaRangee(const TkLigneDisposee& AHaut, const TkLigneDisposee& ABas, const QHash<int, double>& APortees) {
+    for (const TkMorceau& p : AHaut.Morceaux) {
+        if (p.Nombre) continue;
+        const auto q = std::find_if(ABas.Morceaux.cbegin(), ABas.Morceaux.cend(),
+                                    [&](const TkMorceau& m) { return m.Colonne == p.Colonne && !m.Nombre; });
+        const auto portee = APortees.constFind(p.Colonne);
+        const QString texte = Rogner(q == ABas.Morceaux.cend() ? QString() : q->Texte);
+        if (texte.isEmpty() || portee == APortees.cend()) continue;
+        // The next word's width, by its share of its piece's characters; a character's width stands for the space.
+        const double caractere = (q->X2 - q->X1) / double(texte.size());
+        const qsizetype espace = texte.indexOf(u' ');
+        const double mot = caractere * double(espace < 0 ? texte.size() : espace);
+        // Measures from a character's share are rough: the word has to fit with half of it again to spare.
+        if (std::abs(q->X1 - p.X1) <= caractere && p.X2 + 2 * caractere + 1.5 * mot < *portee) return true;
+    }
+    return false;
+}
+
 // One word that holds a digit: a reference or a code, never the wrapped part of a text. A date is none: it ends a
 // text cut before it ("du 01/12/2024 au" over "31/12/2024").
 bool EstCode(const QString& ATexte) {
@@ -696,6 +719,12 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
             debut = fin;
             continue;
         }
+        // How far the texts of each column go on the lines of figures, where the next cell bounds them.
+        QHash<int, double> portees;
+        for (qsizetype i = debut; i < fin; ++i)
+            if (chiffres(ALignes[i]) >= 2)
+                for (const TkMorceau& p : std::as_const(ALignes[i].Morceaux))
+                    if (!p.Nombre) portees[p.Colonne] = std::max(portees.value(p.Colonne, p.X2), p.X2);
         // Joined rows only where some gap is wider than a leading: rows all set alike show no cell.
         bool ecarts = false;
         for (qsizetype i = debut + 1; i < fin && !ecarts; ++i)
@@ -747,6 +776,14 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
             };
             for (qsizetype i = a; cible >= 0 && i < b; ++i)
                 if (i != cible && aPart(i)) cible = -1;
+            // Rows of words over the line's figures join it up to the nearest one that ends on purpose: that one and
+            // those above it (a section's heading) stay rows of their own.
+            qsizetype premiere = a;
+            for (qsizetype i = cible - 1; !enTete && cible >= 0 && i >= a; --i)
+                if (FinieSurSaRangee(ALignes[i], ALignes[i + 1], portees)) {
+                    premiere = i + 1;
+                    break;
+                }
             if (cible >= 0) {
                 TkLigneDisposee& c = ALignes[cible];
                 double haut = c.Haut, plusBas = bas(c);
@@ -774,7 +811,7 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
                     retiree[size_t(i)] = true;
                     aRetirer = true;
                 };
-                for (qsizetype i = cible - 1; i >= a; --i) joindre(i, true);
+                for (qsizetype i = cible - 1; i >= premiere; --i) joindre(i, true);
                 for (qsizetype i = cible + 1; i < b; ++i) joindre(i, false);
                 c.Haut = haut;
                 c.Bas = plusBas;

@@ -98,7 +98,10 @@ void RattacherLigneDessus(QList<TkLigneDisposee>& ALignes, int AEnTete);
 // table. When those rows hold one line of figures, the rows of words alone
 // join it, column by column (a wrapped designation whose figures stand on its
 // first, last or middle row); when they hold the table's header and no figure,
-// they join the header (a wrapped heading). Lines whose gaps are all alike say
+// they join the header (a wrapped heading). A row of words over the figures
+// that left room in its column for the next row's first word was ended on
+// purpose, not wrapped (a section's heading over its first line): it and the
+// rows above it stay rows of their own. Lines whose gaps are all alike say
 // nothing of their cells and are kept as they are.
 void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes);
 

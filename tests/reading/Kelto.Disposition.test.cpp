@@ -541,6 +541,40 @@ TEST(Disposition, RangeesDUneCelluleRepliee) {
     }
 }
 
+// A text wraps only before a word that would not fit in its cell: a short row of words over a line whose figures stand
+// on its own row (a section's heading) ends there on purpose and stays a row of its own, while a row that the next
+// word would have overrun joins the line, however short it is beside the table's widest designation.
+TEST(Disposition, IntituleDeSectionSurUneLigneALInterligne) {
+    const auto mot = [](double AX, double AY, double ALargeur, const char* ATexte) {
+        TkMotPose m = Mot(AX, AY, ALargeur, QString::fromUtf8(ATexte));
+        m.CoucheTexte = true;
+        return m;
+    };
+    const struct Cas {
+        const char* Nom;
+        TkMotPose Haut, Bas;  // the row of words alone, then the line's designation beside its figures
+        const char* Attendu;  // rows 3 and 4
+    } cas[] = {
+        {"un intitulé court", mot(0, 32, 30, "Freins"), mot(0, 43.5, 108, "Disques et plaquettes avant"),
+         "A3=Freins / A4=Disques et plaquettes avant | B4=2 | C4=35,00 | D4=70,00"},
+        {"une désignation coupée avant un mot trop long", mot(0, 32, 132, "Plaquettes de frein avant haute"),
+         mot(0, 43.5, 44, "performance"),
+         "A3=Plaquettes de frein avant haute performance | B3=2 | C3=35,00 | D3=70,00 / A4=Pose | B4=1 | C4=60,00 | D4=60,00"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        const QList<TkMotPose> mots = {
+            mot(0, 0, 80, "Désignation"), mot(200, 0, 20, "Qté"), mot(250, 0, 40, "PU HT"), mot(320, 0, 60, "Montant HT"),
+            mot(0, 16, 150, "Remplacement du kit de distribution"), mot(210, 16, 5, "1"), mot(255, 16, 35, "420,00"),
+            mot(335, 16, 35, "420,00"), k.Haut, k.Bas, mot(210, 43.5, 5, "2"), mot(260, 43.5, 30, "35,00"),
+            mot(340, 43.5, 30, "70,00"), mot(0, 59.5, 30, "Pose"), mot(210, 59.5, 5, "1"), mot(260, 59.5, 30, "60,00"),
+            mot(340, 59.5, 30, "60,00")};
+        const QStringList r = Disposer(mots);
+        ASSERT_GE(r.size(), 4);
+        EXPECT_EQ(S(r.mid(2, 2).join(QStringLiteral(" / "))), k.Attendu);
+    }
+}
+
 // Headings wrapped in their cells, right-aligned ("Prix" over "unitaire", wider and starting left of it): the rows of
 // the header are one header, each part under the heading it overlaps, and the table's lines keep their columns.
 TEST(Disposition, EnTeteReplieDansSesCellules) {

@@ -693,6 +693,16 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"une seconde rangée sous la première ligne, sans titre au-dessus", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
                     "Séance en studio, deux heures Prix par demi-journée 2x180=360 20%|Tirages d'art sur papier baryté 12x15=180 20%|"
                     "Frais de route du photographe 1x40=40 20%"});
+        // The same table, but a subtotal closes the lines under the row of text: the row heads their group.
+        p.Cellules = tete("FACTURE N° F-2025-126") + Ligne(7, {"Prestation", "Nombre", "Prix", "Montant"}) +
+                     Ligne(8, {"Déplacement et mise en service", "1", "60,00", "60,00"}) + Ligne(9, {"Travaux de la cuisine équipée"}) +
+                     Ligne(10, {"Pose des meubles hauts", "4", "35,00", "140,00"}) +
+                     Ligne(11, {"Raccordement de l'évier", "1", "80,00", "80,00"}) +
+                     Ligne(12, {"Sous-total cuisine", "", "", "220,00"}) + Totaux(14, 4, "280,00", "56,00", "336,00");
+        PoserTableau(p, 7, 12, {40, 300, 360, 430});
+        cas.append({"un titre que ferme un sous-total, sans titre au-dessus de la première ligne", p, {fClasseur, fWord, fPdf, fPdfQt},
+                    LignesLues,
+                    "Déplacement et mise en service 1x60=60 20%|Pose des meubles hauts 4x35=140 20%|Raccordement de l'évier 1x80=80 20%"});
     }
     for (const Cas& c : cas)
         for (const TkFormat format : c.Formats) {

@@ -24,6 +24,32 @@ bool EstPhraseDExoneration(const QString& AForme) {
 }
 }  // namespace
 
+void ExonererParLaMention(const TkFeuille& AFeuille, TkLecture& ALecture) {
+    // A document that says why it bears no VAT (an exemption's article) and states none: its lines are at 0 %, and its
+    // one total is the total with VAT as well as the one without. A rate of a line's own, a VAT the totals state or a
+    // total with VAT above the one without say the sentence concerns some lines only.
+    if (ALecture.FranchiseTva || ALecture.Lignes.isEmpty() ||
+        std::ranges::any_of(ALecture.Lignes, [](const TkLigneLue& l) { return l.TauxTva >= 0; }) ||
+        std::ranges::any_of(ALecture.Tva, [](const TkTvaLue& t) { return t.Montant > 0.005 || t.Taux > 0; }) ||
+        (ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve() && std::fabs(ALecture.TotalTtc - ALecture.TotalHt) > 0.005))
+        return;
+    const auto phrase = [&] {
+        for (const int r : AFeuille.LignesPlacees())
+            for (const TkCellule& c : AFeuille.CellulesDeLaLigne(r))
+                if (!c.EstNombre && !c.EstDate && EstPhraseDExoneration(NormaliserPourComparer(c.Texte))) return true;
+        return false;
+    };
+    if (!phrase()) return;
+    for (TkLigneLue& l : ALecture.Lignes) l.TauxTva = 0;
+    if (ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
+        ALecture.TotalTtc = ALecture.TotalHt;
+        ALecture.SourceTotalTtc = ALecture.SourceTotalHt;
+    } else if (!ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve()) {
+        ALecture.TotalHt = ALecture.TotalTtc;
+        ALecture.SourceTotalHt = ALecture.SourceTotalTtc;
+    }
+}
+
 void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture) {
     ALecture.MotifExoneration.clear();
     ALecture.MotifSuppose = false;

@@ -928,6 +928,30 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
     const QList<int> rangees = LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete);
     const TSecondesRangees secondesRangees = SecondesRangeesDesLignes(AFeuille, AColonnes, rangees, derniere);
     int rangeeDeFigures = 0;  // the row of the last line's figures
+    // A table in sections names a section before its first line: where the first line stands right under the column
+    // headings, no row of text heads the lines, and a row of text alone under a line's figures is that line's.
+    const bool sansTitreDessus = [&] {
+        const auto premiere = std::find_if(rangees.cbegin(), rangees.cend(), [&](int AR) { return AR <= derniere; });
+        if (premiere == rangees.cend() || AColonnes.Designation == 0) return false;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(*premiere);
+        return PorteLesFiguresDUneLigne(cellules, AColonnes) && ContientUneLettre(AFeuille.Texte(*premiere, AColonnes.Designation));
+    }();
+    // A row of one or two words without a figure is a group's name ("Consommation", "Pièces détachées"); the end of a
+    // designation reads as a phrase of its terms ("Tarif par stagiaire").
+    const auto nomDeGroupe = [](const QString& ATexte) {
+        return !ContientUnChiffre(ATexte) && ATexte.split(u' ', Qt::SkipEmptyParts).size() <= 2;
+    };
+    // Whether a subtotal closes the lines under the row ARangee before another row of text alone: the row heads a group.
+    const auto fermeParUnSousTotal = [&](int ARangee) {
+        for (auto it = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee); it != rangees.cend() && *it <= derniere; ++it) {
+            const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(*it);
+            if (PorteLesFiguresDUneLigne(cellules, AColonnes)) continue;
+            return std::any_of(cellules.cbegin(), cellules.cend(), [](const TkCellule& c) {
+                return !c.EstNombre && CommenceParLeMot(NormaliserPourComparer(c.Texte), u"sous total");
+            });
+        }
+        return false;
+    };
     for (const int r : rangees) {
         if (r > derniere) break;
         if (r <= reprise) continue;
@@ -1005,9 +1029,10 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
         // A row of text alone in the designation's column under a line's figures, or under the rows of text already
         // joined to it, at the line's own leading on a laid-out page: where no line follows it, it heads nothing and closes
         // the line above ("Lames 90 mm, verni mat" before a heading, a quote's number before the totals). Where a line
-        // follows, only a measure right under the figures is told for the line's ("930 x 2150 mm, …"): another text may
-        // name the lines under it. A heading's form keeps a row one, but for a reference's code ("CMD-2025-77"): a word of
-        // capitals and digits names no group.
+        // follows, only a measure right under the figures is told for the line's ("930 x 2150 mm, …"), or a phrase where
+        // the table's first line stands right under its headings and no subtotal closes the lines under it: another text
+        // may name the lines under it. A heading's form keeps a row one, but for a reference's code ("CMD-2025-77"): a word
+        // of capitals and digits names no group.
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() && rangeeDeFigures != 0 && ALecture.Lignes.last().Ligne == rangeeDeFigures &&
             derniereRangee == rangeePrecedente && derniereRangee >= rangeeDeFigures) {
             const QList<TkCellule> texte = dansLeTableau(cellules);
@@ -1032,7 +1057,10 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             };
             if (!t.isEmpty() && texte.front().Colonne == AColonnes.Designation && !texte.front().EstNombre && !texte.front().EstDate &&
                 ContientUneLettre(t) && !t.endsWith(u':') && (!EstTitreDeSection(t) || EstCodeDeLigne(t)) && auPas() &&
-                (suivieDUneLigne() ? derniereRangee == rangeeDeFigures && CommenceParUneMesure(t) : completeLaLigne())) {
+                (suivieDUneLigne()
+                     ? derniereRangee == rangeeDeFigures &&
+                           (CommenceParUneMesure(t) || (sansTitreDessus && !nomDeGroupe(t) && !fermeParUnSousTotal(r)))
+                     : completeLaLigne())) {
                 JoindreALaDesignation(AFeuille, texte.front(), ALecture.Lignes.last());
                 derniereRangee = r;
                 ++textesDessous;

@@ -109,9 +109,10 @@ TkLecture DevinerFeuille(const TkDocumentLu& ADocument, int AIndexFeuille, const
     // Columns given (a template's) are not the arithmetic's choice.
     if (const QString calcul = AColonnes ? QString() : ColonnesChoisiesParCalcul(f, l); !calcul.isEmpty()) l.Doutes.append(calcul);
     l.FranchiseTva = DetecterFranchise(f);
-    LireMotifExoneration(f, l);
     LireTotaux(f, l);
     LireTotauxParLesSommes(f, l);
+    ExonererParLaMention(f, l);
+    LireMotifExoneration(f, l);
     EcarterLesGroupesIncertains(ADocument, f, l);
     DonnerLesTauxParLesSommes(f, l);
     OterLaTvaDesPrix(f, l);

@@ -68,6 +68,8 @@ QString LibelleTotalSansPrefixe(const QString& ATexte, const QString& AForme);
 // trailing currency word.
 QString LibelleSansMontant(const QString& AForme);
 bool DetecterFranchise(const TkFeuille& AFeuille);
+// The lines of a document that states an exemption and no VAT: at 0 %, its one total both without and with VAT.
+void ExonererParLaMention(const TkFeuille& AFeuille, TkLecture& ALecture);
 // The reason of the lines read at 0 %: the sentence of the sheet that gives an exemption or an out-of-scope article
 // of VAT (not the franchise's), else the words of their rate cell ("Hors champ de TVA", "Exonération de TVA").
 void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture);

@@ -270,6 +270,41 @@ TEST(Entree, UneLigneSansTvaGardeSonMotif) {
     }
 }
 
+// A document that says in its foot why it bears no VAT, without a rate column nor a VAT row: its lines are at 0 % with
+// that reason, and its one total, whatever its words, is the total with VAT as well. A VAT the totals state says the
+// sentence is about some lines only; without a sentence nothing tells the rate.
+TEST(Entree, UnDocumentExonereParSaMention) {
+    const QList<TkCase> total = {T(10, 3, QStringLiteral("Montant total")), N(10, 4, 720)};
+    const QList<TkCase> avecTva = {T(10, 3, QStringLiteral("Total HT")), N(10, 4, 720), T(11, 3, QStringLiteral("TVA 20 %")),
+                                   N(11, 4, 144), T(12, 3, QStringLiteral("Total TTC")), N(12, 4, 864)};
+    const struct {
+        const char* Pied;
+        QList<TkCase> Totaux;
+        const char* Taux;  // of both lines
+        const char* Lus;  // the totals without VAT, of VAT, with VAT
+        bool Motif;  // the sentence is the lines' reason
+    } cas[] = {
+        {"Exonération de TVA, article 261-4-4° a du CGI.", total, "0", "720 - 720", true},
+        {"Exonéré de TVA en application de l'article 261 4 4° du CGI", total, "0", "720 - 720", true},
+        {"Exonération de TVA – article 132 de la directive 2006/112/CE", total, "0", "720 - 720", true},
+        {"TVA non applicable, art. 261-4-4° a du Code général des impôts", total, "0", "720 - 720", false},
+        {"Règlement à réception de facture.", total, "-1", "720 - -", false},
+        {"Exonération de TVA, article 261-4-4° a du CGI.", avecTva, "20", "720 144 864", false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.Pied) + (c.Totaux.size() > 2 ? " (avec TVA)" : ""));
+        TkDocumentLu d;
+        Feuille(d, QStringLiteral("Facture"),
+                Facture({"Intitulé", "Nombre", "Tarif", "Montant"}, {"Atelier d'écriture, une journée", 3, 200, 600},
+                        {"Recueil des textes imprimé", 3, 40, 120}, c.Totaux + QList<TkCase>{T(15, 1, QString::fromUtf8(c.Pied))}));
+        const TkLecture l = DevinerFeuille(d, 0);
+        ASSERT_EQ(l.Lignes.size(), 2);
+        for (const TkLigneLue& ligne : l.Lignes) EXPECT_EQ(QString::number(ligne.TauxTva).toStdString(), c.Taux);
+        EXPECT_EQ(TotauxLus(l), c.Lus);
+        EXPECT_EQ(S(l.MotifExoneration), c.Motif ? std::string(c.Pied) : std::string());
+    }
+}
+
 // The client is whom the invoice is billed to, with the identifiers printed in its block; a label and its value in
 // one cell give the value.
 TEST(Entree, LeClientEtLeNumeroDansLeursCases) {

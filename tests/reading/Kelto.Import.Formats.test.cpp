@@ -681,6 +681,29 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"une ligne seule sur trois rangées", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
                     "Avance de 40 % sur la commande n° CMD-2025-77 Commande signée le 3 février : 2 000,00 HT 1x800=800 20%"});
     }
+    // The first line right under the column headings: no heading names the lines, and the row of text under the first
+    // line's figures is its designation's end though a line follows it.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-125") + Ligne(7, {"Prestation", "Nombre", "Prix", "Montant"}) +
+                     Ligne(8, {"Séance en studio, deux heures", "2", "180,00", "360,00"}) + Ligne(9, {"Prix par demi-journée"}) +
+                     Ligne(10, {"Tirages d'art sur papier baryté", "12", "15,00", "180,00"}) +
+                     Ligne(11, {"Frais de route du photographe", "1", "40,00", "40,00"}) + Totaux(13, 4, "580,00", "116,00", "696,00");
+        PoserTableau(p, 7, 11, {40, 300, 360, 430});
+        cas.append({"une seconde rangée sous la première ligne, sans titre au-dessus", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
+                    "Séance en studio, deux heures Prix par demi-journée 2x180=360 20%|Tirages d'art sur papier baryté 12x15=180 20%|"
+                    "Frais de route du photographe 1x40=40 20%"});
+        // The same table, but a subtotal closes the lines under the row of text: the row heads their group.
+        p.Cellules = tete("FACTURE N° F-2025-126") + Ligne(7, {"Prestation", "Nombre", "Prix", "Montant"}) +
+                     Ligne(8, {"Déplacement et mise en service", "1", "60,00", "60,00"}) + Ligne(9, {"Travaux de la cuisine équipée"}) +
+                     Ligne(10, {"Pose des meubles hauts", "4", "35,00", "140,00"}) +
+                     Ligne(11, {"Raccordement de l'évier", "1", "80,00", "80,00"}) +
+                     Ligne(12, {"Sous-total cuisine", "", "", "220,00"}) + Totaux(14, 4, "280,00", "56,00", "336,00");
+        PoserTableau(p, 7, 12, {40, 300, 360, 430});
+        cas.append({"un titre que ferme un sous-total, sans titre au-dessus de la première ligne", p, {fClasseur, fWord, fPdf, fPdfQt},
+                    LignesLues,
+                    "Déplacement et mise en service 1x60=60 20%|Pose des meubles hauts 4x35=140 20%|Raccordement de l'évier 1x80=80 20%"});
+    }
     for (const Cas& c : cas)
         for (const TkFormat format : c.Formats) {
             SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));

@@ -22,7 +22,8 @@
 // each header value and the kind; `--benchmark_filter=Sixieme` runs it alone; ImportSeptiemeSerie.h the seventh, six other
 // trades drawn the same way and written by the same producers, `--benchmark_filter=Septieme`; ImportHuitiemeSerie.h the
 // eighth, six more trades, `--benchmark_filter=Huitieme`; ImportNeuviemeSerie.h the ninth, six trades again,
-// `--benchmark_filter=Neuvieme`; ImportDixiemeSerie.h the tenth, six trades again, `--benchmark_filter=Dixieme`). Last, the
+// `--benchmark_filter=Neuvieme`; ImportDixiemeSerie.h the tenth, six trades again, `--benchmark_filter=Dixieme`;
+// ImportOnziemeSerie.h the eleventh, six trades again, `--benchmark_filter=Onzieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -73,6 +74,7 @@ constexpr int kSeptieme = 30;       // each format of the seventh set, its scans
 constexpr int kHuitieme = 30;       // each format of the eighth set, its scans too (five times each layout)
 constexpr int kNeuvieme = 30;       // each format of the ninth set, its scans too (five times each layout)
 constexpr int kDixieme = 30;        // each format of the tenth set, its scans too (five times each layout)
+constexpr int kOnzieme = 30;        // each format of the eleventh set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -625,6 +627,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportHuitiemeSerie.h"
 #include "ImportNeuviemeSerie.h"
 #include "ImportDixiemeSerie.h"
+#include "ImportOnziemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -742,7 +745,7 @@ struct TkFormat {
     const char* Extension;
     int Nombre;
     int Serie = 1;  // the set of layouts
-    int Producteur = 0;  // the sixth to tenth sets' PDFs: 1 the office suite's, 2 Qt's
+    int Producteur = 0;  // the sixth to eleventh sets' PDFs: 1 the office suite's, 2 Qt's
     bool EstScan() const { return QLatin1String(Extension) == u"png" || QLatin1String(Extension) == u"jpg"; }
 };
 const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFactures}, {"PDF texte", "pdf", kFactures},
@@ -769,7 +772,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"9e scan abîmé", "jpg", kNeuvieme, 9, 2},
                              {"10e xlsx", "xlsx", kDixieme, 10}, {"10e docx", "docx", kDixieme, 10},
                              {"10e PDF Qt", "pdf", kDixieme, 10, 2}, {"10e PDF suite", "pdf", kDixieme, 10, 1},
-                             {"10e scan abîmé", "jpg", kDixieme, 10, 2}};
+                             {"10e scan abîmé", "jpg", kDixieme, 10, 2},
+                             {"11e xlsx", "xlsx", kOnzieme, 11}, {"11e docx", "docx", kOnzieme, 11},
+                             {"11e PDF Qt", "pdf", kOnzieme, 11, 2}, {"11e PDF suite", "pdf", kOnzieme, 11, 1},
+                             {"11e scan abîmé", "jpg", kOnzieme, 11, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -777,6 +783,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 8) return {DessinerHuitiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 9) return {DessinerNeuviemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 10) return {DessinerDixiemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 11) return {DessinerOnziemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -814,6 +821,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireNeuviemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 10)
         return EcrireDixiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 11)
+        return EcrireOnziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -930,6 +939,11 @@ void DixiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[42]); }
 void DixiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[43]); }
 void DixiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[44]); }
 void DixiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[45]); }
+void OnziemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[46]); }
+void OnziemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[47]); }
+void OnziemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[48]); }
+void OnziemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[49]); }
+void OnziemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[50]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -976,6 +990,11 @@ BENCHMARK(DixiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DixiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DixiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DixiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(OnziemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(OnziemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(OnziemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(OnziemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(OnziemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -989,7 +1008,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "SeptiemeScansAbimes", "HuitiemeXlsx", "HuitiemeDocx", "HuitiemePdfQt", "HuitiemePdfSuite",
                                         "HuitiemeScansAbimes", "NeuviemeXlsx", "NeuviemeDocx", "NeuviemePdfQt", "NeuviemePdfSuite",
                                         "NeuviemeScansAbimes", "DixiemeXlsx", "DixiemeDocx", "DixiemePdfQt", "DixiemePdfSuite",
-                                        "DixiemeScansAbimes"};
+                                        "DixiemeScansAbimes", "OnziemeXlsx", "OnziemeDocx", "OnziemePdfQt", "OnziemePdfSuite",
+                                        "OnziemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -997,7 +1017,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en dix séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en onze séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -1038,11 +1058,12 @@ protected:
         ResumerSansVoir(8, kHuitieme, kHuitieme, kMisesEnPageHuit, std::size(kMisesEnPageHuit));
         ResumerSansVoir(9, kNeuvieme, kNeuvieme, kMisesEnPageNeuf, std::size(kMisesEnPageNeuf));
         ResumerSansVoir(10, kDixieme, kDixieme, kMisesEnPageDix, std::size(kMisesEnPageDix));
+        ResumerSansVoir(11, kOnzieme, kOnzieme, kMisesEnPageOnze, std::size(kMisesEnPageOnze));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the tenth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the eleventh): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

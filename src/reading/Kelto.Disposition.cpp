@@ -629,9 +629,31 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         celluleParCellule = morceaux.size() == n;
         for (qsizetype k = 0; celluleParCellule && k < n; ++k) celluleParCellule = dans(morceaux[k], bandes[size_t(k)]);
     }
+    // Headings written at the start of their columns: a column runs from its heading to the next one, and its
+    // figures, set to its right edge, may stand well past the heading's last letter, nearer the next heading than
+    // their own. When every band lies between the start of one heading and the start of the next, each under a
+    // heading of its own and of its kind (figures under no designation, words under no quantity, price or amount),
+    // that is the table read as a person reads it.
+    const auto sousLesDebuts = [&]() {
+        std::vector<int> colonnes;
+        qsizetype precedente = -1;
+        for (const TkBande& b : bandes) {
+            qsizetype h = -1;
+            for (qsizetype k = 0; k < n; ++k)
+                if (b.X1 >= tetes[k].X1 - 0.25 * s && (k + 1 == n || b.X2 < tetes[k + 1].X1)) h = k;
+            if (h < 0 || h <= precedente) return false;
+            const int sorte = SorteDeColonne(tetes[h].Texte);
+            if ((sorte == 1 && b.Nombres >= 3 * b.Textes && b.Nombres > 0) || (sorte == 2 && b.Textes >= 3 * b.Nombres && b.Textes > 0))
+                return false;
+            precedente = h;
+            colonnes.push_back(tetes[h].Colonne);
+        }
+        for (size_t i = 0; i < bandes.size(); ++i) bandes[i].Colonne = colonnes[i];
+        return true;
+    };
     if (celluleParCellule) {
         for (qsizetype k = 0; k < n; ++k) bandes[size_t(k)].Colonne = tetes[k].Colonne;
-    } else {
+    } else if (!sousLesDebuts()) {
         AlignerLesBandes(bandes, tetes, s);
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -637,6 +638,36 @@ TEST(Disposition, ChiffresADroiteSousDesTitresRepliesAGauche) {
                       "\nA3=PL204 | B3=Raccord laiton | C3=1 | D3=25 | E3=4,60 | G3=4,60 | H3=115,00 | I3=2"
                       "\nA4=PL204 | B4=Raccord laiton | C4=3 | D4=150 | E4=0,50 | F4=20 | G4=0,40 | H4=60,00 | I4=1");
     }
+}
+
+TEST(Disposition, ChiffresAuBordDroitDeColonnesTitreesAGauche) {
+    // Headings set at the start of their columns, figures at the columns' right edges: each quantity stands nearer the
+    // price's heading than its own, each price nearer the amount's. A row without a pack size keeps the table from
+    // being read cell by cell. Every figure stays under the heading its column starts with.
+    const auto mot = [](double AX, double AY, double ALargeur, const char* ATexte) {
+        TkMotPose m = Mot(AX, AY, ALargeur, QString::fromUtf8(ATexte), 8);
+        m.CoucheTexte = true;
+        return m;
+    };
+    QList<TkMotPose> mots = {mot(69, 0, 15, "Code"),     mot(119, 0, 45, "Article"), mot(274, 0, 22, "Colis."),
+                             mot(315, 0, 13, "Qté"),     mot(352, 0, 24, "PU HT"),   mot(416, 0, 44, "Montant HT"),
+                             mot(484, 0, 15, "TVA")};
+    const auto ligne = [&](double AY, const char* AColis, const char* AQuantite, const char* APrix, const char* AMontant,
+                           const char* ATaux) {
+        mots += {mot(69, AY, 30, "CF12"), mot(119, AY, 100, "Confiture de myrtilles, 340 g")};
+        if (*AColis) mots.append(mot(274, AY, 15, AColis));
+        const double q = 4.4 * double(std::strlen(AQuantite)), m = 5.5 * double(std::strlen(AMontant));
+        mots += {mot(348 - q, AY, q, AQuantite), mot(390, AY, 22, APrix), mot(480 - m, AY, m, AMontant),
+                 mot(501, AY, 20, ATaux)};
+    };
+    ligne(13, "x 12", "24", "5,10 €", "122,40 €", "5,5 %");
+    ligne(26, "x 6", "18", "6,50 €", "117,00 €", "20 %");
+    ligne(39, "", "1", "0,00 €", "0,00 €", "20 %");
+    EXPECT_EQ(S(Disposer(mots).join(QStringLiteral("\n"))),
+              "A1=Code | B1=Article | C1=Colis. | D1=Qté | E1=PU HT | F1=Montant HT | G1=TVA"
+              "\nA2=CF12 | B2=Confiture de myrtilles, 340 g | C2=x 12 | D2=24 | E2=5,10 € | F2=122,40 € | G2=5,5 %"
+              "\nA3=CF12 | B3=Confiture de myrtilles, 340 g | C3=x 6 | D3=18 | E3=6,50 € | F3=117,00 € | G3=20 %"
+              "\nA4=CF12 | B4=Confiture de myrtilles, 340 g | D4=1 | E4=0,00 € | F4=0,00 € | G4=20 %");
 }
 
 TEST(Disposition, LigneSousLEnTeteQuiLeContinue) {

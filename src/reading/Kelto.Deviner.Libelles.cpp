@@ -34,12 +34,14 @@ bool EgalAUnDe(QStringView ATexte, TkMots ATable) {
 }
 
 // The line of a deposit invoice ("Acompte de 30 % sur devis n° D-1"), not a deposit already paid
-// ("Acompte versé", "Acompte du 12/01").
+// ("Acompte versé", "Acompte du 12/01"). A "du" that dates nothing ("Montant du devis : 4 400,00") tells no payment.
 bool EstLigneDAcompte(const QString& AForme) {
     if (!AForme.startsWith(u"acompte ")) return false;
     const QString entoure = Entoure(AForme);
-    for (const QStringView mot : {u" verse ", u" versee ", u" regle ", u" recu ", u" deja ", u" paye ", u" du ", u" le "})
+    for (const QStringView mot : {u" verse ", u" versee ", u" regle ", u" recu ", u" deja ", u" paye ", u" le "})
         if (entoure.contains(mot)) return false;
+    for (qsizetype i = entoure.indexOf(u" du "); i >= 0; i = entoure.indexOf(u" du ", i + 1))
+        if (i + 4 >= entoure.size() || EstChiffre(entoure[i + 4])) return false;
     for (const QStringView mot : {u" sur ", u" de commande ", u" a la commande ", u" a la signature "})
         if (entoure.contains(mot)) return true;
     return false;

@@ -754,12 +754,28 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
         for (qsizetype a = debut; ecarts && a < fin;) {
             qsizetype b = a + 1;
             while (b < fin && ALignes[b].Haut - bas(ALignes[b - 1]) <= kInterligne * std::max(ALignes[b].Hauteur, ALignes[b - 1].Hauteur)) ++b;
+            // A row of one number alone, set where the text of its column on the row above starts, that this text
+            // could not take in before its column's reach ("… 200 mm, R =" over "6,25"): the text wrapped there, and
+            // the number is the end of that text, not a figure of its own.
+            const auto nombreReplie = [&](qsizetype i) {
+                if (i <= a || ALignes[i].Morceaux.size() != 1 || !ALignes[i].Morceaux[0].Nombre) return false;
+                const TkMorceau& p = ALignes[i].Morceaux[0];
+                const auto portee = portees.constFind(p.Colonne);
+                const qsizetype longueur = Rogner(p.Texte).size();
+                if (portee == portees.cend() || longueur == 0) return false;
+                const double caractere = (p.X2 - p.X1) / double(longueur);
+                return std::any_of(ALignes[i - 1].Morceaux.cbegin(), ALignes[i - 1].Morceaux.cend(), [&](const TkMorceau& t) {
+                    return !t.Nombre && t.Colonne == p.Colonne && std::abs(p.X1 - t.X1) <= caractere &&
+                           t.X2 + caractere + (p.X2 - p.X1) > *portee;
+                });
+            };
             // The rows [a, b) are one row of the table: the line they join, if any.
             qsizetype cible = -1;
             int lignesDeChiffres = 0;
             bool enTete = false, nombreSeul = false;
             for (qsizetype i = a; i < b; ++i) {
                 const qsizetype n = chiffres(ALignes[i]);
+                if (nombreReplie(i)) continue;
                 if (ALignes[i].EnTete) {
                     enTete = true;
                     cible = i;
@@ -789,6 +805,7 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
             for (qsizetype i = a; i < b; ++i) morceaux += ALignes[i].Morceaux.size();
             if (cible >= 0 && (travail += morceaux * morceaux) > kTravailAlignementMax) cible = -1;
             const auto aPart = [&](qsizetype i) {
+                if (nombreReplie(i)) return false;
                 for (const TkMorceau& p : std::as_const(ALignes[i].Morceaux)) {
                     if (EstCode(p.Texte)) return true;
                     for (const TkMorceau& q : std::as_const(ALignes[cible].Morceaux))

@@ -268,6 +268,14 @@ TEST(Entree, PetitsDocumentsAuxValeursPiegees) {
          exoneree({{"TVA 20 %", 200}, {"TVA 0 %", 0}, {"Total TVA", 200}, {"Total TTC", 1400}}), "2 - 200 1400 -", {}},
         {"la ligne d'une facture d'acompte n'est pas un acompte versé",
          tableau(QStringLiteral("Acompte de 30 % sur devis n° D-1"), 1, 300) + totaux(300, 60, 360), "1 300 60 360 -", {}},
+        {"la ligne d'acompte qui cite le montant du devis n'est pas un acompte versé",
+         tableau(QStringLiteral("Acompte de 30 % à la commande sur devis n° D-1 Montant du devis : 1 000,00 HT"), 1, 300) +
+             totaux(300, 60, 360),
+         "1 300 60 360 -", {}},
+        {"un acompte daté sous les lignes reste un acompte",
+         tableau(QStringLiteral("Pose"), 2, 150) + totaux(300, 60, 360) +
+             QList<TkCase>{T(10, 3, QStringLiteral("Acompte du 12/01 sur devis n° D-1")), N(10, 4, 100)},
+         "1 300 60 360 100", {}},
         {"un acompte versé sous les lignes reste un acompte",
          tableau(QStringLiteral("Pose"), 2, 150) + totaux(300, 60, 360) + QList<TkCase>{T(10, 3, QStringLiteral("Acompte versé")), N(10, 4, 100)},
          "1 300 60 360 100", {}},

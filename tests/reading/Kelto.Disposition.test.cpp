@@ -542,6 +542,43 @@ TEST(Disposition, RangeesDUneCelluleRepliee) {
     }
 }
 
+// A number that ends a designation and did not fit on its row wraps onto a row of its own, left-aligned under the
+// text: it is the end of that text, with the rows of words under it. A number the text had room for was set apart on
+// purpose and keeps its row.
+TEST(Disposition, NombreQuiFinitUneDesignationRepliee) {
+    const auto mot = [](double AX, double AY, double ALargeur, const char* ATexte) {
+        TkMotPose m = Mot(AX, AY, ALargeur, QString::fromUtf8(ATexte));
+        m.CoucheTexte = true;
+        return m;
+    };
+    const struct Cas {
+        const char* Nom;
+        QList<TkMotPose> Rangees;  // the rows of words beside and under the line's figures (at 32)
+        const char* Attendu;       // rows 3 and 4
+    } cas[] = {
+        {"le texte n'avait pas la place du nombre",
+         {mot(0, 32, 150, "Disques ventilés diamètre 280 mm, ép. ="), mot(0, 43.5, 20, "22,5"), mot(0, 55, 90, "Visserie comprise")},
+         "A3=Disques ventilés diamètre 280 mm, ép. = 22,5 Visserie comprise | B3=2 | C3=35,00 | D3=70,00 / A4=Pose | B4=1 | "
+         "C4=60,00 | D4=60,00"},
+        {"le texte avait la place du nombre", {mot(0, 32, 70, "Disques ventilés"), mot(0, 43.5, 20, "22,5")},
+         "A3=Disques ventilés | B3=2 | C3=35,00 | D3=70,00 / A4=22,5"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        QList<TkMotPose> mots = {mot(0, 0, 80, "Désignation"), mot(200, 0, 20, "Qté"), mot(250, 0, 40, "PU HT"), mot(320, 0, 60, "Montant HT"),
+                                 mot(0, 16, 150, "Remplacement du kit de distribution"), mot(210, 16, 5, "1"), mot(255, 16, 35, "420,00"),
+                                 mot(335, 16, 35, "420,00"), mot(210, 32, 5, "2"), mot(260, 32, 30, "35,00"), mot(340, 32, 30, "70,00"),
+                                 mot(0, 75, 30, "Pose"), mot(210, 75, 5, "1"), mot(260, 75, 30, "60,00"), mot(340, 75, 30, "60,00")};
+        mots += k.Rangees;
+        const QStringList r = Disposer(mots);
+        ASSERT_GE(r.size(), 4);
+        QStringList pleines;
+        for (const QString& rangee : r.mid(2))
+            if (!rangee.isEmpty()) pleines.append(rangee);
+        EXPECT_EQ(S(pleines.mid(0, 2).join(QStringLiteral(" / "))), k.Attendu);
+    }
+}
+
 // A text wraps only before a word that would not fit in its cell: a short row of words over a line whose figures stand
 // on its own row (a section's heading) ends there on purpose and stays a row of its own, while a row that the next
 // word would have overrun joins the line, however short it is beside the table's widest designation.

@@ -215,6 +215,32 @@ void NumeroDuCadre(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
     }
 }
 
+// The number of a title that names the document in words of its own ("Avis de cotisation n° 2025-T2-480"): a row of
+// one text above the lines, a few words without a figure begun by a capital, the mark of a number and the number;
+// never a person's or another piece's number ("Adhérent n° 4352", "Commande n° 88"), nor an identifier or a date.
+void NumeroDuTitreEnMots(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
+    static const QRegularExpression titre(QStringLiteral("^(\\p{Lu}[^\\d:]{2,40}?)\\s+(?:n°|nº|no\\.?|numéro)\\s*:?\\s*(\\S+)$"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    constexpr int kMotsDuTitre = 4;
+    for (const int r : AFeuille.LignesPlacees()) {
+        if (r >= AFin) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
+        if (cellules.size() != 1 || cellules.front().EstNombre || cellules.front().EstDate) continue;
+        const QString t = Rogner(cellules.front().Texte);
+        const QRegularExpressionMatch m = titre.match(t);
+        if (!m.hasMatch() || !m.captured(1).at(0).isUpper()) continue;
+        const QString mots = m.captured(1);
+        const QString numero = ExtraireTexteNumero(m.captured(2));
+        TkDate d;
+        if (mots.split(u' ', Qt::SkipEmptyParts).size() > kMotsDuTitre || NommeUnAutreNumero(NormaliserPourComparer(mots)) ||
+            !ContientUnChiffre(numero) || EstDateLue(numero, d) || EstIdentifiantOuCoordonnee(numero))
+            continue;
+        ALecture.Numero = numero;
+        ALecture.SourceNumero = SourceEn(r, cellules.front().Colonne);
+        return;
+    }
+}
+
 // The whole text of a label whose words go on in the rows below it in its column (a narrow cell wraps "Réf. de la /
 // présente facture", "Document daté / du"): each row that continues it holds a short text without a digit that
 // begins in lower case (or follows a word cut at its hyphen). A label ended by its colon goes on in no row. ADerniere
@@ -876,6 +902,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
 
     LireLesRangeesDeLibelles(AFeuille, premiere > 0 ? premiere : fin + 1, ALecture);
     if (ALecture.Numero.isEmpty()) NumeroDuCadre(AFeuille, premiere > 0 ? premiere : fin + 1, ALecture);
+    if (ALecture.Numero.isEmpty()) NumeroDuTitreEnMots(AFeuille, premiere > 0 ? premiere : fin + 1, ALecture);
     if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateACoteDuNumero(AFeuille, ALecture);
     if (ALecture.DateFacture.EstVide() && ALecture.SourceNumero.Trouvee()) DateSousLeNumero(AFeuille, ALecture);
     if (ALecture.DateFacture.EstVide()) DateDeLettre(AFeuille, fin, ALecture);

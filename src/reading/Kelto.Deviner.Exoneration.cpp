@@ -13,13 +13,14 @@
 namespace {
 constexpr int kLongueurDuMotif = 300;
 
-// A sentence that puts sales out of VAT: an exemption or out-of-scope wording beside "TVA" or an article of the
-// tax code; never the small business's franchise, which is its own mention.
+// A sentence that puts sales out of VAT: an exemption, out-of-scope or not-liable wording ("non assujettie à la
+// TVA") beside "TVA" or an article of the tax code; never the small business's franchise, which is its own mention.
 bool EstPhraseDExoneration(const QString& AForme) {
     if (AForme.size() < 12 || AForme.contains(u"293 b") || AForme.contains(u"non applicable")) return false;
     const QString e = Entoure(AForme);
     const bool exoneration = e.contains(u" hors champ ") || e.contains(u" exonere") || e.contains(u" exoneration") ||
-                             e.contains(u" non soumis") || e.contains(u" exempte");
+                             e.contains(u" non soumis") || e.contains(u" non assujetti") ||
+                             e.contains(u" exempte");
     return exoneration && (e.contains(u" tva ") || e.contains(u" cgi "));
 }
 }  // namespace

@@ -840,6 +840,13 @@ TBord RangeeDeBord(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes,
 }  // namespace
 
 namespace {
+// A text that names a total, with or without the tax it counts: "Total", "Montant total", "Net à payer", "Total TTC".
+bool NommeUnTotal(const QString& ATexte) {
+    const QString forme = NormaliserPourComparer(ATexte);
+    return CommenceParLeMot(forme, u"total") || CommenceParLeMot(forme, u"montant total") || CommenceParLeMot(forme, u"net a payer") ||
+           EstLibelleTotalOuTva(forme);
+}
+
 // A row that prints AMontant, in a number cell or at the end of a label's text ("Total fournitures HT 312,40").
 bool RangeeImprime(const QList<TkCellule>& ACellules, double AMontant) {
     return std::any_of(ACellules.cbegin(), ACellules.cend(), [&](const TkCellule& c) {
@@ -928,6 +935,9 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
     const QList<int> rangees = LignesPlaceesApres(AFeuille, AColonnes.LigneEnTete);
     const TSecondesRangees secondesRangees = SecondesRangeesDesLignes(AFeuille, AColonnes, rangees, derniere);
     int rangeeDeFigures = 0;  // the row of the last line's figures
+    // A row that names a total and prints the sum of all the lines read closes them: under it, a figure without words
+    // of its row nor a quantity and a price (a page's number at its foot) makes no line of the text above it.
+    bool sousLeTotalDesLignes = false;
     // A table in sections names a section before its first line: where the first line stands right under the column
     // headings, no row of text heads the lines, and a row of text alone under a line's figures is that line's.
     const bool sansTitreDessus = [&] {
@@ -994,6 +1004,12 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
         TFigures f = LireFigures(AFeuille, AColonnes, r, cellules, enTetesPoses);
         double &q = f.Q, &p = f.P, &m = f.M;
         const bool &qLue = f.QLue, &pLu = f.PLu, &mLu = f.MLu;
+        if (!sousLeTotalDesLignes && !ALecture.Lignes.isEmpty() && !(qLue && pLu) &&
+            std::any_of(cellules.cbegin(), cellules.cend(), [](const TkCellule& c) { return !c.EstNombre && NommeUnTotal(c.Texte); })) {
+            double somme = 0;
+            for (const TkLigneLue& l : ALecture.Lignes) somme += l.Montant;
+            sousLeTotalDesLignes = RangeeImprime(cellules, somme);
+        }
         // A section's name between figures rows is neither a line nor part of one: a word begun anew (a capital, then small
         // letters) under the heading or a designation that ends whole, right above a line of its own text (words, not a
         // code alone), names the lines under it.
@@ -1090,6 +1106,12 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             continue;
         }
 
+        if (sousLeTotalDesLignes && mLu && !(qLue && pLu) &&
+            std::none_of(cellules.cbegin(), cellules.cend(), [](const TkCellule& c) { return !c.EstNombre && ContientUneLettre(c.Texte); })) {
+            sansLigne(r, cellules, Traduire(QStringLiteral("prise pour une figure sous le total des lignes")));
+            rangeeDesignationSeule = 0;
+            continue;
+        }
         if (d.isEmpty() && mLu && (qLue || pLu)) {
             QStringList morceaux;
             for (const TkCellule& c : cellules) {

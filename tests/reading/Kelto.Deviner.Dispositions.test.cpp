@@ -275,6 +275,7 @@ TEST(Entree, UneLigneSansTvaGardeSonMotif) {
 // sentence is about some lines only; without a sentence nothing tells the rate.
 TEST(Entree, UnDocumentExonereParSaMention) {
     const QList<TkCase> total = {T(10, 3, QStringLiteral("Montant total")), N(10, 4, 720)};
+    const QList<TkCase> netAPayer = {T(10, 3, QStringLiteral("Net à payer")), N(10, 4, 720)};
     const QList<TkCase> avecTva = {T(10, 3, QStringLiteral("Total HT")), N(10, 4, 720), T(11, 3, QStringLiteral("TVA 20 %")),
                                    N(11, 4, 144), T(12, 3, QStringLiteral("Total TTC")), N(12, 4, 864)};
     const struct {
@@ -290,6 +291,10 @@ TEST(Entree, UnDocumentExonereParSaMention) {
         {"TVA non applicable, art. 261-4-4° a du Code général des impôts", total, "0", "720 - 720", false},
         {"Règlement à réception de facture.", total, "-1", "720 - -", false},
         {"Exonération de TVA, article 261-4-4° a du CGI.", avecTva, "20", "720 144 864", false},
+        {"Association non assujettie à la TVA (art. 261-7-1° du CGI).", total, "0", "720 - 720", true},
+        {"Association non assujettie à la TVA (art. 261-7-1° du CGI).", netAPayer, "0", "720 - 720", true},
+        {"Organisme non soumis à la TVA, article 256 B du CGI", total, "0", "720 - 720", true},
+        {"Association non assujettie à la TVA (art. 261-7-1° du CGI).", avecTva, "20", "720 144 864", false},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(std::string(c.Pied) + (c.Totaux.size() > 2 ? " (avec TVA)" : ""));

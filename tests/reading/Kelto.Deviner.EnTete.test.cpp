@@ -173,6 +173,14 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
     // A number without a label: in the title's line, or alone in a box at the top right with the date under it.
     cas.append({"le numéro de la ligne du titre", Page(Ligne(1, {"Avoir sur retours AV25/0318"}) + Ligne(2, {"Date : 05/03/2025"})),
                 tous, Numero, "AV25/0318"});
+    // A title that names the document in words of its own, its number after the mark; a member's number under it or above
+    // it is not the document's.
+    cas.append({"le numéro d'un titre en mots propres, le numéro d'adhérent dessous",
+                Page(Ligne(1, {"Avis de cotisation n° C-2025-017"}) + Ligne(2, {"Adhérent n° 4352"}) + Ligne(3, {"Date : 05/03/2025"})), tous,
+                Numero, "C-2025-017"});
+    cas.append({"le numéro d'un titre en mots propres, le numéro d'adhérent dessus",
+                Page(Ligne(1, {"Adhérent n° 4352"}) + Ligne(2, {"Appel de cotisation n° 2025-118"}) + Ligne(3, {"Date : 05/03/2025"})), tous,
+                Numero, "2025-118"});
     for (const auto& [numero, date] : {std::pair{"JT 25-310427", "14.03.2025"}, std::pair{"R2503.118", "7 mars 2025"}}) {
         const TkPage p = Page(Ligne(1, {"Jardinerie des Tilleuls", "", "", "", numero}) + Ligne(2, {"12 chemin des Prés", "", "", "", date}) +
                               Ligne(3, {"FACTURE"}));

@@ -704,6 +704,19 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                     LignesLues,
                     "Déplacement et mise en service 1x60=60 20%|Pose des meubles hauts 4x35=140 20%|Raccordement de l'évier 1x80=80 20%"});
     }
+    // Under the lines' one total, the sentences of the foot, then the page's number at its bottom under the amounts: the
+    // number makes no line of the sentences above it.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-127") + Ligne(7, {"Désignation", "Qté", "Prix", "Montant"}) +
+                     Ligne(8, {"Cours de piano, une heure", "10", "32,00", "320,00"}) +
+                     Ligne(9, {"Location de partitions", "1", "15,50", "15,50"}) + Ligne(11, {"", "", "Total", "335,50"}) +
+                     Ligne(13, {"Association non assujettie à la TVA, article 261-7-1° du CGI."}) +
+                     Ligne(14, {"Paiement par chèque à l'ordre de l'association."}) + Ligne(55, {"", "", "", "1"});
+        PoserTableau(p, 7, 9, {40, 300, 360, 430});
+        cas.append({"le numéro de la page sous le total des lignes", p, {fClasseur, fPdf}, LignesLues,
+                    "Cours de piano, une heure 10x32=320 0%|Location de partitions 1x15.5=15.5 0%"});
+    }
     for (const Cas& c : cas)
         for (const TkFormat format : c.Formats) {
             SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));

@@ -362,6 +362,71 @@ TEST(Formats, UnTableauEtroitMisEnPageParQt) {
     EXPECT_EQ(l.TotalTtc, 326.96);
 }
 
+// Short headings set at the start of wide cells over figures set at their right edge, with a narrow discount column of
+// bare figures (« 10 », no « % ») left blank on the lines without one: each column's figures end nearer the next
+// heading than their own. Each figure is read under its own heading and the discount taken off quantity × price makes
+// the amount, with a unit's column beside the quantity or without.
+TEST(Formats, UneColonneDeRemiseEtroiteSousDesTitresEnDebutDeCellule) {
+    struct Cas {
+        QList<int> Largeurs;
+        QStringList EnTetes;
+        QList<QStringList> Lignes;
+        QString Totaux, Attendu;
+        double TotalHt;
+    };
+    const QList<Cas> cas = {
+        {{44, 13, 15, 12, 16},
+         {QString::fromUtf8("Désignation"), QString::fromUtf8("Qté"), QStringLiteral("PU HT"), QStringLiteral("Rem."), QStringLiteral("Montant HT")},
+         {{QString::fromUtf8("Taille de haie de thuyas, évacuation"), "1", "240,00", "10", "216,00"},
+          {"Tonte de pelouse, forfait mensuel", "2", "55,00", "10", "99,00"},
+          {QString::fromUtf8("Déplacement"), "1", "25,00", "", "25,00"}},
+         QString::fromUtf8("<p>Total HT : 340,00 €</p><p>TVA 20 % : 68,00 €</p><p>Total TTC : 408,00 €</p>"),
+         QString::fromUtf8("Taille de haie de thuyas, évacuation 1x216=216 10%|Tonte de pelouse, forfait mensuel 2x49.5=99 10%|"
+                           "Déplacement 1x25=25 0%"),
+         340},
+        {{38, 9, 10, 14, 12, 17},
+         {QString::fromUtf8("Désignation"), QString::fromUtf8("Qté"), QStringLiteral("U"), QStringLiteral("PU HT"), QStringLiteral("Rem."),
+          QStringLiteral("Total HT")},
+         {{QString::fromUtf8("Panneau dibond imprimé 1200 x 800"), "4", "u", "85,00", "5", "323,00"},
+          {QString::fromUtf8("Pose en façade"), "3,5", "h", "52,00", "", "182,00"},
+          {"Fourniture de visserie inox", "1", "forfait", "18,00", "", "18,00"}},
+         QString::fromUtf8("<p>Total HT : 523,00 €</p><p>TVA 20 % : 104,60 €</p><p>Total TTC : 627,60 €</p>"),
+         QString::fromUtf8("Panneau dibond imprimé 1200 x 800 4x80.75=323 5%|Pose en façade 3.5x52=182 0%|"
+                           "Fourniture de visserie inox 1x18=18 0%"),
+         523},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(S(c.EnTetes.join(u'|')));
+        // Headings at the start of their cells, figures at the right edge, the unit's words at the left.
+        QString table = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><tr>");
+        for (qsizetype i = 0; i < c.EnTetes.size(); ++i)
+            table += QStringLiteral("<td width=\"%1%\">%2</td>").arg(c.Largeurs[i]).arg(c.EnTetes[i].toHtmlEscaped());
+        table += QStringLiteral("</tr>");
+        for (const QStringList& ligne : c.Lignes) {
+            table += QStringLiteral("<tr>");
+            for (qsizetype i = 0; i < ligne.size(); ++i) {
+                const bool mots = i == 0 || c.EnTetes[i] == QStringLiteral("U");
+                table += QStringLiteral("<td%1>%2</td>").arg(mots ? QString() : QStringLiteral(" align=\"right\""), ligne[i].toHtmlEscaped());
+            }
+            table += QStringLiteral("</tr>");
+        }
+        const QString html = QString::fromUtf8("<p>Jardins et Enseignes Morel</p><p>Facture n° JM-2025-0311</p><p>Date : 18/09/2025</p><p>&nbsp;</p>") +
+                             table + QStringLiteral("</table><p>&nbsp;</p>") + c.Totaux;
+        const std::unique_ptr<TkDocumentLu> document = LireDocument(PdfDuMoteurDeQt(html));
+        ASSERT_TRUE(document);
+        const TkLecture l = DevinerFeuille(*document, -1);
+        QStringList lignes;
+        for (const TkLigneLue& ligne : l.Lignes) {
+            const double net = ligne.PrixBrut != 0 ? ligne.PrixBrut * (1 - ligne.Remise / 100) : ligne.PrixUnitaire;
+            lignes.append(QStringLiteral("%1 %2x%3=%4 %5%").arg(ligne.Designation).arg(ligne.Quantite).arg(net).arg(ligne.Montant).arg(ligne.Remise));
+            EXPECT_FALSE(ligne.PrixDuMontant || ligne.NonConfirmee) << S(ligne.Designation);
+        }
+        EXPECT_EQ(S(lignes.join(u'|')), S(c.Attendu)) << S(l.Remarques.join(u'|'));
+        EXPECT_EQ(l.TotalHt, c.TotalHt);
+        EXPECT_FALSE(l.TotalHtContredit) << S(l.Remarques.join(u'|'));
+    }
+}
+
 // A table continued on a second page under its headings printed again, its designations wrapped over two rows: Qt cuts
 // the row the page ends in, and the rest of its designation heads the next page, under the headings, above the next
 // line. Wherever the break falls (the table set lower by a few empty paragraphs), each line keeps its whole designation.

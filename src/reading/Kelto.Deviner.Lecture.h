@@ -95,11 +95,14 @@ struct TkLigneLue {
     // Read with VAT, they could not be taken out of it so that the lines of its rate make the base the document states
     // to the cent (a rate unknown, lines lost, an amount that no price of four decimals makes).
     bool TtcNonReparti = false;
+    // The row of text alone under its figures that its designation takes for its end, where the table names groups of
+    // lines above them and a line follows that row: it may as well be the heading of the lines under it. Empty when none.
+    QString SuiteOuTitre;
     // Something of the line is in doubt.
     bool Douteuse() const {
         return NonConfirmee || PrixDuMontant || QuantiteNonLue || QuantiteDeduite || UniteDouteuse || NombresSansRole ||
                DesignationDouteuse || MotsDouteux || TauxDouteux || QuantiteEtPrixSupposes || PrixNonLu || CasesJointes ||
-               TtcNonReparti;
+               TtcNonReparti || !SuiteOuTitre.isEmpty();
     }
     // Read at 0 % (not a rate left unread).
     bool SansTva() const { return TauxTva >= 0 && TauxTva < 0.001; }

@@ -1027,9 +1027,19 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             const QString texte = Rogner(AFeuille.Texte(*suivante, AColonnes.Designation));
             return !texte.isEmpty() && (texte.contains(u' ') || !ContientUnChiffre(texte));
         };
+        // Whether the row after ARangee, within the table, carries a line's figures.
+        const auto suivieDUneLigne = [&](int ARangee) {
+            const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee);
+            if (suivante == rangees.cend() || *suivante > derniere) return false;
+            const QList<TkCellule> dessous = AFeuille.CellulesDeLaLigne(*suivante);
+            return !std::any_of(dessous.cbegin(), dessous.cend(), EstLibelleDeFin) && PorteLesFiguresDUneLigne(dessous, AColonnes);
+        };
         // The second row of the designation's cell, where the table's lines print one: the row of text alone right under
         // the line's figures. Only its first row: a row after it is what it is (a heading of the lines under it). Where
-        // headings stand above the lines, a heading's form keeps it one.
+        // headings stand above the lines, a heading's form keeps it one; a row in other words is taken for the line's
+        // end, but where a line follows it, it may as well name the lines under it as a heading: unless a figure or a
+        // clause reads it as a designation's end ("1er choix, crochets inox") or it begins as a detail, the line is
+        // flagged.
         if (secondesRangees.Oui && !qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() && rangeeDeFigures != 0 &&
             rangeeDeFigures == rangeePrecedente && derniereRangee == rangeeDeFigures) {
             const QList<TkCellule> texte = dansLeTableau(cellules);
@@ -1037,6 +1047,9 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             if (!t.isEmpty() && texte.front().Colonne == AColonnes.Designation && !texte.front().EstNombre && !texte.front().EstDate &&
                 ContientUneLettre(t) && !t.endsWith(u':') && !(secondesRangees.TitresDessus && EstTitreDeSection(t))) {
                 JoindreALaDesignation(AFeuille, texte.front(), ALecture.Lignes.last());
+                if (secondesRangees.TitresDessus && suivieDUneLigne(r) && !ContientUnChiffre(t) && !t.contains(u',') &&
+                    !EstRangeeDeDetail(t))
+                    ALecture.Lignes.last().SuiteOuTitre = t;
                 derniereRangee = r;
                 ++textesDessous;
                 continue;
@@ -1053,12 +1066,6 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             derniereRangee == rangeePrecedente && derniereRangee >= rangeeDeFigures) {
             const QList<TkCellule> texte = dansLeTableau(cellules);
             const QString t = texte.size() == 1 ? Rogner(texte.front().Texte) : QString();
-            const auto suivieDUneLigne = [&] {
-                const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), r);
-                if (suivante == rangees.cend() || *suivante > derniere) return false;
-                const QList<TkCellule> dessous = AFeuille.CellulesDeLaLigne(*suivante);
-                return !std::any_of(dessous.cbegin(), dessous.cend(), EstLibelleDeFin) && PorteLesFiguresDUneLigne(dessous, AColonnes);
-            };
             const auto auPas = [&] {
                 const TkCellule dessus = AFeuille.Cellule(derniereRangee, AColonnes.Designation), ici = texte.front();
                 if (dessus.Zone.Vide() || ici.Zone.Vide()) return !AFeuille.Reconnue && dessus.Zone.Vide() && ici.Zone.Vide();
@@ -1073,7 +1080,7 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             };
             if (!t.isEmpty() && texte.front().Colonne == AColonnes.Designation && !texte.front().EstNombre && !texte.front().EstDate &&
                 ContientUneLettre(t) && !t.endsWith(u':') && (!EstTitreDeSection(t) || EstCodeDeLigne(t)) && auPas() &&
-                (suivieDUneLigne()
+                (suivieDUneLigne(r)
                      ? derniereRangee == rangeeDeFigures &&
                            (CommenceParUneMesure(t) || (sansTitreDessus && !nomDeGroupe(t) && !fermeParUnSousTotal(r)))
                      : completeLaLigne())) {

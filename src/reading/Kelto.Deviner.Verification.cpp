@@ -348,6 +348,21 @@ QString DesignationsDouteuses(const TkLecture& ALecture) {
                        "éloignés sur leur rangée (un cadre voisin du tableau ?) : vérifiez-les."));
 }
 
+// Each line whose designation ends on a row that may be the heading of the lines under it, named by its own text.
+QStringList SuitesOuTitres(const TkLecture& ALecture) {
+    QStringList r;
+    for (const TkLigneLue& l : ALecture.Lignes) {
+        if (l.SuiteOuTitre.isEmpty()) continue;
+        TkLigneLue avant = l;
+        if (avant.Designation.endsWith(l.SuiteOuTitre) && avant.Designation.size() > l.SuiteOuTitre.size())
+            avant.Designation = avant.Designation.chopped(l.SuiteOuTitre.size()).trimmed();
+        r.append(FormatTraduit(QStringLiteral("La ligne %s prend la rangée « %s » pour la suite de sa désignation : vérifiez que ce "
+                                              "n'est pas le titre des lignes suivantes."),
+                               {CiteLaLigne(avant), l.SuiteOuTitre}));
+    }
+    return r;
+}
+
 // The lines whose rate read is none of the rates in use; empty when there is none.
 QString TauxDouteux(const TkLecture& ALecture) {
     return RemarqueDesLignes(
@@ -595,6 +610,7 @@ void VerifierLecture(TkLecture& ALecture) {
     if (const QString prix = PrixTiresDuMontant(ALecture); !prix.isEmpty()) ALecture.Remarques.append(prix);
     if (const QString sansRole = NombresSansRole(ALecture); !sansRole.isEmpty()) ALecture.Remarques.append(sansRole);
     if (const QString designations = DesignationsDouteuses(ALecture); !designations.isEmpty()) ALecture.Remarques.append(designations);
+    ALecture.Remarques += SuitesOuTitres(ALecture);
     if (const QString taux = TauxDouteux(ALecture); !taux.isEmpty()) ALecture.Remarques.append(taux);
     if (const QString lignes = ConfirmerLesLignes(ALecture); !lignes.isEmpty()) ALecture.Remarques.append(lignes);
     for (int i = 0; i < kNbChampsDoc; ++i)

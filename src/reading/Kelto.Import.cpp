@@ -319,6 +319,8 @@ QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose) {
     if (ALigne.DesignationDouteuse)
         motifs << Traduire(QStringLiteral("sa désignation est peut-être coupée ou mêlée aux mots d'un cadre voisin"));
     if (ALigne.MotsDouteux) motifs << Traduire(QStringLiteral("des mots de sa désignation sont mal reconnus"));
+    if (!ALigne.SuiteOuTitre.isEmpty())
+        motifs << Traduire(QStringLiteral("la fin de sa désignation est peut-être le titre des lignes suivantes"));
     return motifs.join(QStringLiteral(", "));
 }
 

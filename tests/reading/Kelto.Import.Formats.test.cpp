@@ -791,3 +791,62 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
             EXPECT_EQ(c.Lire(l), c.Vrai) << S(l.RangeesSansLigne.join(u'|')) << "\n" << S(l.Remarques.join(u'|'));
         }
 }
+
+// A table in sections, its lines printing their designation over two rows: a row of words alone under a line's figures is
+// taken for the end of its designation, but where a line follows it, it may as well be the heading of the lines under it.
+// The line is then flagged naming that row; a row that heads nothing (a heading, a subtotal or the totals follow it), or
+// one whose figure or clause reads as a designation's end, leaves it unflagged.
+TEST(Formats, UneSecondeRangeeQuiPeutTitrerLesLignesSuivantes) {
+    const auto tete = [](const char* ANumero) {
+        return Ligne(1, {QString::fromUtf8(ANumero)}) + Ligne(2, {QStringLiteral("Date : 12/05/2025")}) +
+               QList<TkCel>{{3, 5, QStringLiteral("SARL Dupont")}, {4, 5, QStringLiteral("4 avenue Foch")}, {5, 5, QStringLiteral("75008 Paris")}};
+    };
+    // The lines read, each followed by « ? » where flagged, then the remarks that name a heading.
+    const auto lu = [](const TkLecture& ALecture) {
+        QStringList r;
+        for (const TkLigneLue& l : ALecture.Lignes) r.append(l.Designation + (l.SuiteOuTitre.isEmpty() ? QString() : QStringLiteral(" ?")));
+        for (const QString& remarque : ALecture.Remarques)
+            if (remarque.contains(QStringLiteral("titre des lignes suivantes"))) r.append(remarque);
+        return S(r.join(u'|'));
+    };
+    using Cas = TkCasEnFormats<std::string>;
+    QList<Cas> cas;
+    // « Peinture » under the last line of the first section, right above the next line: joined, flagged. The row under the
+    // first line reads as a designation's end by its clause; the one under the last line is followed by the totals.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-130") + Ligne(7, {"Ouvrage", "U", "Qté", "PU HT", "Montant HT"}) + Ligne(8, {"Préparation"}) +
+                     Ligne(9, {"Lessivage des murs du séjour", "m²", "40", "6,00", "240,00"}) + Ligne(10, {"Produit sans phosphate, rinçage"}) +
+                     Ligne(11, {"Rebouchage des fissures", "m²", "12", "9,50", "114,00"}) + Ligne(12, {"Peinture"}) +
+                     Ligne(13, {"Deux couches de finition satinée", "m²", "40", "14,00", "560,00"}) +
+                     Ligne(14, {"Teinte au choix du client"}) + Totaux(16, 5, "914,00", "182,80", "1 096,80");
+        PoserTableau(p, 7, 14, {40, 260, 300, 360, 430});
+        cas.append({"une rangée entre deux lignes", p, {fClasseur, fWord, fPdf, fPdfQt}, lu,
+                    "Lessivage des murs du séjour Produit sans phosphate, rinçage|Rebouchage des fissures Peinture ?|"
+                    "Deux couches de finition satinée Teinte au choix du client|"
+                    "La ligne « Rebouchage des fissures » prend la rangée « Peinture » pour la suite de sa désignation : "
+                    "vérifiez que ce n'est pas le titre des lignes suivantes."});
+    }
+    // The same sections, each line's second row followed by a heading, a subtotal or the totals, or read as a
+    // designation's end by its clause: no flag.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-131") + Ligne(7, {"Ouvrage", "U", "Qté", "PU HT", "Montant HT"}) + Ligne(8, {"Préparation"}) +
+                     Ligne(9, {"Lessivage des murs du séjour", "m²", "40", "6,00", "240,00"}) + Ligne(10, {"Produit sans phosphate, rinçage"}) +
+                     Ligne(11, {"Rebouchage des fissures", "m²", "12", "9,50", "114,00"}) + Ligne(12, {"Enduit de rebouchage"}) +
+                     Ligne(13, {"Peinture"}) + Ligne(14, {"Deux couches de finition satinée", "m²", "40", "14,00", "560,00"}) +
+                     Ligne(15, {"Teinte au choix du client"}) + Totaux(17, 5, "914,00", "182,80", "1 096,80");
+        PoserTableau(p, 7, 15, {40, 260, 300, 360, 430});
+        cas.append({"des rangées qui ne titrent rien", p, {fClasseur, fWord, fPdf, fPdfQt}, lu,
+                    "Lessivage des murs du séjour Produit sans phosphate, rinçage|Rebouchage des fissures Enduit de rebouchage|"
+                    "Deux couches de finition satinée Teinte au choix du client"});
+    }
+    for (const Cas& c : cas)
+        for (const TkFormat format : c.Formats) {
+            SCOPED_TRACE(std::string(c.Nom) + " — " + NomDuFormat(format));
+            const std::unique_ptr<TkDocumentLu> document = LireDocument(Ecrire(c.Page, format, QStringLiteral("facture")));
+            ASSERT_TRUE(document);
+            const TkLecture l = DevinerFeuille(*document, -1);
+            EXPECT_EQ(c.Lire(l), c.Vrai) << S(l.Remarques.join(u'|'));
+        }
+}

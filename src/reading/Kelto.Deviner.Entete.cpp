@@ -397,6 +397,13 @@ bool EstTeteDUnTableauDEnTete(const TkFeuille& AFeuille, const TkCellule& ACellu
            std::any_of(valeurs.cbegin(), valeurs.cend(), [&](const TkCellule& v) { return v.Colonne == ACellule.Colonne; });
 }
 
+// A quote the invoice follows, cited with its number and its acceptance ("Devis n° D24-42 signé le 22/12/2023", "Devis
+// n° 118 accepté le 3 mars"): the quote's number, never the document's title nor its number.
+bool CiteUnDevisAccepte(const QString& AForme) {
+    static const QRegularExpression accepte(QStringLiteral("^devis (?:n|no|numero|num) \\S+ (?:signe|accepte|valide|approuve)(?: |$)"));
+    return accepte.match(AForme).hasMatch();
+}
+
 // The flags of one header scan.
 struct TkEtatEnTete {
     // The number read is one the page gives as the document's own (its title, a label naming the piece): no other
@@ -818,7 +825,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
             const QString T = NormaliserPourComparer(QString(C.Texte).replace(QChar(0x00BA), QChar(0x00B0)));
             const bool titreFacture = EstFactureEnTitre(T);
             if (titreFacture) etat.TitreFacture = true;
-            const bool devisCite = T.startsWith(u"devis") && EstTeteDUnTableauDEnTete(AFeuille, C);
+            const bool devisCite = T.startsWith(u"devis") && (EstTeteDUnTableauDEnTete(AFeuille, C) || CiteUnDevisAccepte(T));
             if (!devisCite && (EstDevisEnTitre(T) || ((premiere == 0 || r < premiere) && EstDevisAuTitreEtendu(T)))) etat.TitreDevis = true;
             // The kind by the title, wherever the number is read.
             if (titreFacture && (premiere == 0 || r < premiere)) PrendreLeType(TypeDuTitre(T), ALecture);

@@ -87,7 +87,7 @@ inline constexpr QStringView MotsDeFranchise[] = {u"293 b", u"tva non applicable
 // Keyword tables of the header, in comparison form unless said raw.
 inline constexpr QStringView TitresDeFacture[] = {u"facture",         u"avoir",
                                                   u"facture d acompte", u"facture d avoir",
-                                                  u"facture rectificative", u"note d honoraires"};
+                                                  u"facture rectificative", u"facture de solde", u"note d honoraires"};
 inline constexpr QStringView DebutsDeTitreDeFacture[] = {u"n facture", u"n de facture", u"numero de facture"};
 // The titles a quote gives itself, in French and in the English a French business receives.
 inline constexpr QStringView TitresDeDevis[] = {

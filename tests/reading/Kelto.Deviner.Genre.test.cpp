@@ -69,6 +69,10 @@ TEST(GenreParLaFormulation, ChaqueDocumentLuCommeCeQuIlSeNomme) {
          Page(Ligne(1, {"FACTURE N° F-2025-0310"}) + Ligne(2, {"Date : 05/03/2025"}),
               Ligne(15, {"Suite à notre proposition valable deux mois, acceptée le 12/02/2025."})),
          "380", false},
+        {"une facture de solde qui cite le devis signé",
+         Page(Ligne(1, {"Facture de solde"}) + Ligne(2, {"N° : FS-2025-014"}) + Ligne(3, {"Date : 05/03/2025"}) +
+              Ligne(4, {"Devis n° DV-2025-77 signé le 12/02/2025"})),
+         "380", false},
         {"un document sans aucun nom", Page(Ligne(1, {"Référence : R-2025-7"}) + Ligne(2, {"Date : 05/03/2025"})), "", true},
         {"un relevé", Page(Ligne(1, {"Relevé de prestations"}) + Ligne(2, {"Date : 05/03/2025"})), "", true},
         {"un acompte déduit n'est pas un titre",

@@ -271,13 +271,7 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
         b.append(refs);
     } else {
         // A short letter: the letterhead, the client on the right, the place and date, then the number.
-        tirage.Texte(U(v.Nom), true, 12);
-        tirage.Texte(entete.join(u'\n'), false, 8);
-        tirage.Texte(QString());
-        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
-        tirage.Texte(QString());
-        tirage.Texte(ville + U(", le ") + DateHuit(f.Date, tirage.Un(std::vector<int>{0, 1, 1})), false, 10, true);
-        tirage.Texte(QString());
+        LettreSix(tirage, U(v.Nom), entete, blocClient, ville + U(", le ") + DateHuit(f.Date, tirage.Un(std::vector<int>{0, 1, 1})));
         if (tirage.De(0, 1)) tirage.Texte(titre + U(" n° ") + f.Numero, true, 11);
         else tirage.Texte(titre.toUpper() + U("\nN° ") + f.Numero, true, 11);
         if (echeance) tirage.Texte(motEcheance + DateHuit(f.Echeance, tirage.FormeDate));
@@ -303,7 +297,6 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
     std::vector<QString> motsHt = {U("Total HT"), U("Montant HT"), U("Total H.T.")};
     std::vector<QString> motsTtc = {U("Total TTC"), U("Montant TTC"), U("Net à payer")};
     QStringList mentions;
-    double dejaRegle = 0;
     QString motDejaRegle;
 
 
@@ -504,27 +497,9 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
     }
 
     // The lines table.
-    TkBlocSix t;
-    t.Tableau = true, t.Lignes = true;
-    t.Bordures = tirage.De(0, 4) != 0;
-    for (const int k : colonnes) {
-        t.Largeurs.append(largeurs[k]);
-        if (t.Entete.isEmpty()) t.Entete.append(QList<TkCelluleSix>());
-        t.Entete[0].append(TexteSix(titres[k]));
-    }
-    const int n = int(colonnes.size());
-    const int colMontant = int(std::find(colonnes.begin(), colonnes.end(), int(cMontant)) - colonnes.begin());
-    const auto cellulesMontant = [&](const QString& ALibelle, double AV, bool AGras) {
-        QList<TkCelluleSix> r;
-        TkCelluleSix l = TexteSix(ALibelle, AGras);
-        l.Etendue = colMontant, l.Droite = true;
-        r.append(l);
-        TkCelluleSix m = tirage.Nombre(AV);
-        m.Gras = AGras;
-        r.append(m);
-        for (int k = colMontant + 1; k < n; ++k) r.append(TexteSix(QString()));
-        return r;
-    };
+    TkTableauLignesSix lignes(tirage, colonnes, cMontant, titres, largeurs);
+    TkBlocSix& t = lignes.Bloc;
+    const int n = lignes.Colonnes;
     const bool remiseEnTexte = tirage.De(0, 1);
     for (const TkGroupeDix& g : groupes) {
         if (!g.Titre.isEmpty()) {
@@ -561,73 +536,21 @@ inline TkDocumentSix DessinerDixiemeSerie(int AIndice) {
             }
             t.Corps.append(r);
         }
-        if (!g.SousTotal.isEmpty()) t.Corps.append(cellulesMontant(g.SousTotal, Centimes(somme), true));
+        if (!g.SousTotal.isEmpty()) t.Corps.append(lignes.RangeeMontant(g.SousTotal, Centimes(somme), true));
     }
     Totaliser(f);
 
-    // The totals' rows: before VAT, the VAT, with VAT, then what was already paid and what is left.
     const bool sansTva = franchise;
-    if (!motDejaRegle.isEmpty() && motsTtc.size() > 1) std::erase(motsTtc, U("Net à payer"));
-    QList<std::pair<QString, double>> totaux = {{tirage.Un(motsHt), f.Ht}};
-    if (!sansTva && f.ParTaux.size() > 1)
-        for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i) totaux.append({tirage.Un({U("TVA "), U("TVA à ")}) + Taux(i.key(), tirage.FormeTaux), i->second});
-    else if (!sansTva)
-        totaux.append({tirage.Un({U("TVA "), U("T.V.A. "), U("Montant TVA ")}) + Taux(f.ParTaux.firstKey(), tirage.FormeTaux), f.Tva});
-    if (!sansTva || tirage.De(0, 1)) totaux.append({tirage.Un(motsTtc), f.Ttc});
-    if (!motDejaRegle.isEmpty()) {
-        dejaRegle = Centimes(f.Ttc * tirage.Un(std::vector<double>{0.3, 0.3, 0.4, 0.5}));
-        totaux.append({motDejaRegle, -dejaRegle});
-        totaux.append({tirage.Un({U("Solde à régler"), U("Reste à payer"), U("Net à payer")}), Centimes(f.Ttc - dejaRegle)});
-    }
-
-    if (!autres.isEmpty()) {
-        tirage.Texte(autres.join(u'\n'));
-        tirage.Texte(QString());
-    }
-    const int formeTotaux = sansTva ? tirage.De(0, 2) : tirage.De(0, 3);
-    if (formeTotaux == 0) {
-        // Under the lines, in the table itself.
-        for (qsizetype i = 0; i < totaux.size(); ++i) t.Corps.append(cellulesMontant(totaux[i].first, totaux[i].second, i == 0 || i == totaux.size() - 1));
-    }
-    b.append(t);
-    tirage.Texte(QString());
-    if (formeTotaux == 1) {
-        TkBlocSix cadre;
-        cadre.Tableau = true, cadre.ADroite = true, cadre.Bordures = tirage.De(0, 1), cadre.Largeurs = {4.8, 3.0};
-        for (const auto& [libelle, montant] : totaux) cadre.Corps.append({TexteSix(libelle), tirage.Nombre(montant)});
-        b.append(cadre);
-    } else if (formeTotaux == 2) {
-        QStringList rangees;
-        for (const auto& [libelle, montant] : totaux) rangees << libelle + u'\t' + tirage.Argent(montant);
-        tirage.Texte(rangees.join(u'\n'), false, 10, true);
-    } else if (formeTotaux == 3) {
-        // The VAT summed by rate on the left, the totals on the right of the same rows.
-        TkBlocSix recap;
-        recap.Tableau = true, recap.Bordures = tirage.De(0, 1);
-        recap.Largeurs = {1.8, 2.6, 2.4, 1.6, 4.8, 3.0};
-        recap.Entete = {{TexteSix(U("Taux TVA"), true), TexteSix(U("Base HT"), true), TexteSix(U("Montant TVA"), true), TexteSix(QString()),
-                         TexteSix(QString()), TexteSix(QString())}};
-        QList<QList<TkCelluleSix>> gauche;
-        for (auto i = f.ParTaux.cbegin(); i != f.ParTaux.cend(); ++i)
-            gauche.append({NombreSix(Taux(i.key(), tirage.FormeTaux), i.key() / 100), tirage.Nombre(i->first), tirage.Nombre(i->second)});
-        for (qsizetype r = 0; r < std::max(gauche.size(), totaux.size()); ++r) {
-            QList<TkCelluleSix> rangee = r < gauche.size() ? gauche[r] : QList<TkCelluleSix>{TexteSix(QString()), TexteSix(QString()), TexteSix(QString())};
-            rangee.append(TexteSix(QString()));
-            if (r < totaux.size()) rangee << TexteSix(totaux[r].first, r == totaux.size() - 1) << tirage.Nombre(totaux[r].second);
-            else rangee << TexteSix(QString()) << TexteSix(QString());
-            recap.Corps.append(rangee);
-        }
-        b.append(recap);
-    }
-    tirage.Texte(QString());
+    const QList<std::pair<QString, double>> totaux =
+        TotauxSix(tirage, f, sansTva, motsHt, motsTtc, motDejaRegle, {U("Solde à régler"), U("Reste à payer"), U("Net à payer")}, false);
+    PoserTotauxSix(tirage, lignes, f, totaux, sansTva, autres, false);
 
     QStringList pied = mentions;
     if (avoir) pied << tirage.Un({U("Montant remboursé par virement sous 15 jours."), U("Cet avoir sera déduit de votre prochain règlement.")});
     else if (auComptoir)
         pied << U("Merci de votre visite !");
     else
-        pied << tirage.Un({U("Paiement par virement - IBAN FR76 "), U("RIB : IBAN FR76 ")}) + tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + u' ' +
-                    tirage.Chiffres(4) + u' ' + tirage.Chiffres(4) + U(" 0") + tirage.Chiffres(2) + U(" - BIC ") + tirage.Un({U("CMCIFR2A"), U("AGRIFRPP879"), U("CCBPFRPPNAN")})
+        pied << VirementSix(tirage, {U("Paiement par virement - IBAN FR76 "), U("RIB : IBAN FR76 ")}, {U("CMCIFR2A"), U("AGRIFRPP879"), U("CCBPFRPPNAN")})
              << (professionnel ? U("En cas de retard de paiement : pénalités au taux de trois fois l'intérêt légal et indemnité forfaitaire de 40 € "
                                    "pour frais de recouvrement.")
                                : U("Pas d'escompte pour paiement anticipé."));

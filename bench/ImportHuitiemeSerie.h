@@ -260,13 +260,7 @@ inline TkDocumentSix DessinerHuitiemeSerie(int AIndice) {
         b.append(refs);
     } else {
         // A letter: the letterhead, the client on the right, the place and date, then the subject.
-        tirage.Texte(U(v.Nom), true, 12);
-        tirage.Texte(entete.join(u'\n'), false, 8);
-        tirage.Texte(QString());
-        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
-        tirage.Texte(QString());
-        tirage.Texte(ville + U(", le ") + DateHuit(f.Date, tirage.Un(std::vector<int>{0, 1, 1})), false, 10, true);
-        tirage.Texte(QString());
+        LettreSix(tirage, U(v.Nom), entete, blocClient, ville + U(", le ") + DateHuit(f.Date, tirage.Un(std::vector<int>{0, 1, 1})));
         const int forme = tirage.De(0, 2);
         if (forme == 0) tirage.Texte(U("Objet : Facture d'honoraires n° ") + f.Numero, true, 10);
         else if (forme == 1) tirage.Texte(U("Objet : honoraires de maîtrise d'œuvre\nFacture n° ") + f.Numero, true, 10);

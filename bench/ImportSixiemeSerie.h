@@ -893,6 +893,137 @@ struct TkTirageSix {
     }
 };
 
+// The opening of a short letter: the letterhead, the client on the right, then the place and date (AVilleEtDate, drawn
+// by the caller) on the right.
+inline void LettreSix(TkTirageSix& ATirage, const QString& ANom, const QStringList& AEntete, const QStringList& AClient, const QString& AVilleEtDate) {
+    ATirage.Texte(ANom, true, 12);
+    ATirage.Texte(AEntete.join(u'\n'), false, 8);
+    ATirage.Texte(QString());
+    ATirage.Texte(AClient.join(u'\n'), false, 10, true);
+    ATirage.Texte(QString());
+    ATirage.Texte(AVilleEtDate, false, 10, true);
+    ATirage.Texte(QString());
+}
+
+// The lines table of a document drawn as blocks, its columns given by the set's own codes: one heading row, and the
+// rows that set a label across the columns left of the amount's (subtotals, totals).
+struct TkTableauLignesSix {
+    TkTirageSix& Tirage;
+    TkBlocSix Bloc;
+    int Colonnes = 0;
+    int ColMontant = 0;  // the amount's column
+
+    // Draws whether the table has borders.
+    TkTableauLignesSix(TkTirageSix& ATirage, const std::vector<int>& AColonnes, int AMontant, const std::map<int, QString>& ATitres,
+                       const std::map<int, double>& ALargeurs)
+        : Tirage(ATirage) {
+        Bloc.Tableau = true, Bloc.Lignes = true;
+        Bloc.Bordures = Tirage.De(0, 4) != 0;
+        for (const int k : AColonnes) {
+            const auto l = ALargeurs.find(k);
+            const auto t = ATitres.find(k);
+            Bloc.Largeurs.append(l == ALargeurs.end() ? 0.0 : l->second);
+            if (Bloc.Entete.isEmpty()) Bloc.Entete.append(QList<TkCelluleSix>());
+            Bloc.Entete[0].append(TexteSix(t == ATitres.end() ? QString() : t->second));
+        }
+        Colonnes = int(AColonnes.size());
+        ColMontant = int(std::find(AColonnes.begin(), AColonnes.end(), AMontant) - AColonnes.begin());
+    }
+
+    // A label spanning the columns left of the amount's, the amount, empty cells after it.
+    QList<TkCelluleSix> RangeeMontant(const QString& ALibelle, double AV, bool AGras) const {
+        QList<TkCelluleSix> r;
+        TkCelluleSix l = TexteSix(ALibelle, AGras);
+        l.Etendue = ColMontant, l.Droite = true;
+        r.append(l);
+        TkCelluleSix m = Tirage.Nombre(AV);
+        m.Gras = AGras;
+        r.append(m);
+        for (int k = ColMontant + 1; k < Colonnes; ++k) r.append(TexteSix(QString()));
+        return r;
+    }
+};
+
+// The totals' rows: before VAT, the VAT (one row per taxed rate when there are several), with VAT, then what was
+// already paid (when AMotDejaRegle is given) and what is left, ATitresReste naming it. AMotsTtc loses « Net à payer »
+// when something was already paid. With ASansTauxNul, the rate 0 (untaxed disbursements) gets no VAT row and does not
+// count among the rates.
+inline QList<std::pair<QString, double>> TotauxSix(TkTirageSix& ATirage, const TkFactureVraie& AF, bool ASansTva, const std::vector<QString>& AMotsHt,
+                                                   std::vector<QString> AMotsTtc, const QString& AMotDejaRegle,
+                                                   const std::vector<QString>& ATitresReste, bool ASansTauxNul) {
+    if (!AMotDejaRegle.isEmpty() && AMotsTtc.size() > 1) std::erase(AMotsTtc, U("Net à payer"));
+    QList<std::pair<QString, double>> totaux = {{ATirage.Un(AMotsHt), AF.Ht}};
+    int tauxTaxes = 0;
+    for (auto i = AF.ParTaux.cbegin(); i != AF.ParTaux.cend(); ++i) tauxTaxes += !ASansTauxNul || i.key() != 0;
+    if (!ASansTva && tauxTaxes > 1) {
+        for (auto i = AF.ParTaux.cbegin(); i != AF.ParTaux.cend(); ++i)
+            if (!ASansTauxNul || i.key() != 0) totaux.append({ATirage.Un({U("TVA "), U("TVA à ")}) + Taux(i.key(), ATirage.FormeTaux), i->second});
+    } else if (!ASansTva) {
+        totaux.append({ATirage.Un({U("TVA "), U("T.V.A. "), U("Montant TVA ")}) + Taux(AF.ParTaux.lastKey(), ATirage.FormeTaux), AF.Tva});
+    }
+    if (!ASansTva || ATirage.De(0, 1)) totaux.append({ATirage.Un(AMotsTtc), AF.Ttc});
+    if (!AMotDejaRegle.isEmpty()) {
+        const double dejaRegle = Centimes(AF.Ttc * ATirage.Un(std::vector<double>{0.3, 0.3, 0.4, 0.5}));
+        totaux.append({AMotDejaRegle, -dejaRegle});
+        totaux.append({ATirage.Un(ATitresReste), Centimes(AF.Ttc - dejaRegle)});
+    }
+    return totaux;
+}
+
+// Sets the lines table and the totals after it, in one of four forms drawn (three without VAT): rows under the lines
+// in the table itself, a frame on the right, tab-separated rows on the right, or beside a summary of the VAT by rate.
+// AAutres, when given, is a paragraph before them; with ATitreTauxAuChoix the summary's first heading is drawn.
+inline void PoserTotauxSix(TkTirageSix& ATirage, TkTableauLignesSix& ALignes, const TkFactureVraie& AF, const QList<std::pair<QString, double>>& ATotaux,
+                           bool ASansTva, const QStringList& AAutres, bool ATitreTauxAuChoix) {
+    if (!AAutres.isEmpty()) {
+        ATirage.Texte(AAutres.join(u'\n'));
+        ATirage.Texte(QString());
+    }
+    const int formeTotaux = ASansTva ? ATirage.De(0, 2) : ATirage.De(0, 3);
+    if (formeTotaux == 0) {
+        for (qsizetype i = 0; i < ATotaux.size(); ++i)
+            ALignes.Bloc.Corps.append(ALignes.RangeeMontant(ATotaux[i].first, ATotaux[i].second, i == 0 || i == ATotaux.size() - 1));
+    }
+    ATirage.Blocs.append(ALignes.Bloc);
+    ATirage.Texte(QString());
+    if (formeTotaux == 1) {
+        TkBlocSix cadre;
+        cadre.Tableau = true, cadre.ADroite = true, cadre.Bordures = ATirage.De(0, 1), cadre.Largeurs = {4.8, 3.0};
+        for (const auto& [libelle, montant] : ATotaux) cadre.Corps.append({TexteSix(libelle), ATirage.Nombre(montant)});
+        ATirage.Blocs.append(cadre);
+    } else if (formeTotaux == 2) {
+        QStringList rangees;
+        for (const auto& [libelle, montant] : ATotaux) rangees << libelle + u'\t' + ATirage.Argent(montant);
+        ATirage.Texte(rangees.join(u'\n'), false, 10, true);
+    } else if (formeTotaux == 3) {
+        // The VAT summed by rate on the left (an untaxed rate 0 % among them), the totals on the right of the same rows.
+        TkBlocSix recap;
+        recap.Tableau = true, recap.Bordures = ATirage.De(0, 1);
+        recap.Largeurs = {1.8, 2.6, 2.4, 1.6, 4.8, 3.0};
+        const QString titreTaux = ATitreTauxAuChoix ? ATirage.Un({U("Taux TVA"), U("Taux")}) : U("Taux TVA");
+        recap.Entete = {{TexteSix(titreTaux, true), TexteSix(U("Base HT"), true), TexteSix(U("Montant TVA"), true), TexteSix(QString()), TexteSix(QString()),
+                         TexteSix(QString())}};
+        QList<QList<TkCelluleSix>> gauche;
+        for (auto i = AF.ParTaux.cbegin(); i != AF.ParTaux.cend(); ++i)
+            gauche.append({NombreSix(Taux(i.key(), ATirage.FormeTaux), i.key() / 100), ATirage.Nombre(i->first), ATirage.Nombre(i->second)});
+        for (qsizetype r = 0; r < std::max(gauche.size(), ATotaux.size()); ++r) {
+            QList<TkCelluleSix> rangee = r < gauche.size() ? gauche[r] : QList<TkCelluleSix>{TexteSix(QString()), TexteSix(QString()), TexteSix(QString())};
+            rangee.append(TexteSix(QString()));
+            if (r < ATotaux.size()) rangee << TexteSix(ATotaux[r].first, r == ATotaux.size() - 1) << ATirage.Nombre(ATotaux[r].second);
+            else rangee << TexteSix(QString()) << TexteSix(QString());
+            recap.Corps.append(rangee);
+        }
+        ATirage.Blocs.append(recap);
+    }
+    ATirage.Texte(QString());
+}
+
+// The bank line of a foot: one of AIntro, an IBAN drawn, « - BIC » and one of ABic.
+inline QString VirementSix(TkTirageSix& ATirage, const std::vector<QString>& AIntro, const std::vector<QString>& ABic) {
+    return ATirage.Un(AIntro) + ATirage.Chiffres(4) + u' ' + ATirage.Chiffres(4) + u' ' + ATirage.Chiffres(4) + u' ' + ATirage.Chiffres(4) + u' ' +
+           ATirage.Chiffres(4) + U(" 0") + ATirage.Chiffres(2) + U(" - BIC ") + ATirage.Un(ABic);
+}
+
 // Writes the documents of a format of a set drawn as blocks (ASerie, its number, names the files): AProducteur 1 the
 // office suite's PDFs, 2 Qt's (and the scans made of them). Empty, with a printed note, when the office suite cannot run.
 inline QStringList EcrireSerieEnBlocs(int ASerie, TkDocumentSix (*ADessiner)(int), const QString& AExtension, int AProducteur, int ANombre,

@@ -42,13 +42,7 @@ void ExonererParLaMention(const TkFeuille& AFeuille, TkLecture& ALecture) {
     };
     if (!phrase()) return;
     for (TkLigneLue& l : ALecture.Lignes) l.TauxTva = 0;
-    if (ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
-        ALecture.TotalTtc = ALecture.TotalHt;
-        ALecture.SourceTotalTtc = ALecture.SourceTotalHt;
-    } else if (!ALecture.TotalHtTrouve() && ALecture.TotalTtcTrouve()) {
-        ALecture.TotalHt = ALecture.TotalTtc;
-        ALecture.SourceTotalHt = ALecture.SourceTotalTtc;
-    }
+    UnSeulTotalSansTva(ALecture);
 }
 
 void LireMotifExoneration(const TkFeuille& AFeuille, TkLecture& ALecture) {

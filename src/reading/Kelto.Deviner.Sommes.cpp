@@ -290,6 +290,10 @@ void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
     // Under the VAT franchise the one total the page prints, whatever its words, is the total with VAT; without VAT it is
     // the total without VAT as well.
     if (!ALecture.FranchiseTva || !ALecture.Tva.isEmpty()) return;
+    UnSeulTotalSansTva(ALecture);
+}
+
+void UnSeulTotalSansTva(TkLecture& ALecture) {
     if (ALecture.TotalHtTrouve() && !ALecture.TotalTtcTrouve()) {
         ALecture.TotalTtc = ALecture.TotalHt;
         ALecture.SourceTotalTtc = ALecture.SourceTotalHt;

@@ -80,6 +80,9 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture);
 // lines add up to (the total without VAT, or with VAT where another amount plus the VAT makes it), the total without
 // VAT plus the VAT read. After LireTotaux.
 void LireTotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture);
+// The one total of a document that bears no VAT is its total before VAT and its total with VAT: the one found is
+// given to the other.
+void UnSeulTotalSansTva(TkLecture& ALecture);
 // The lines read without a VAT rate (or with a code read as one) take the rate the document's sums confirm: the one
 // rate of its totals, or the rate its legend gives their VAT code; a rate the sums contradict stays unread and a doubt
 // says so. After LireTotaux, before OterLaTvaDesPrix.

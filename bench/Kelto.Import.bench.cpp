@@ -24,7 +24,8 @@
 // eighth, six more trades, `--benchmark_filter=Huitieme`; ImportNeuviemeSerie.h the ninth, six trades again,
 // `--benchmark_filter=Neuvieme`; ImportDixiemeSerie.h the tenth, six trades again, `--benchmark_filter=Dixieme`;
 // ImportOnziemeSerie.h the eleventh, six trades again, `--benchmark_filter=Onzieme`; ImportDouziemeSerie.h the twelfth,
-// six trades again, `--benchmark_filter=Douzieme`). Last, the
+// six trades again, `--benchmark_filter=Douzieme`; ImportTreiziemeSerie.h the thirteenth, six trades again,
+// `--benchmark_filter=Treizieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -77,6 +78,7 @@ constexpr int kNeuvieme = 30;       // each format of the ninth set, its scans t
 constexpr int kDixieme = 30;        // each format of the tenth set, its scans too (five times each layout)
 constexpr int kOnzieme = 30;        // each format of the eleventh set, its scans too (five times each layout)
 constexpr int kDouzieme = 30;       // each format of the twelfth set, its scans too (five times each layout)
+constexpr int kTreizieme = 30;      // each format of the thirteenth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -631,6 +633,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportDixiemeSerie.h"
 #include "ImportOnziemeSerie.h"
 #include "ImportDouziemeSerie.h"
+#include "ImportTreiziemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -748,7 +751,7 @@ struct TkFormat {
     const char* Extension;
     int Nombre;
     int Serie = 1;  // the set of layouts
-    int Producteur = 0;  // the sixth to twelfth sets' PDFs: 1 the office suite's, 2 Qt's
+    int Producteur = 0;  // the sixth to thirteenth sets' PDFs: 1 the office suite's, 2 Qt's
     bool EstScan() const { return QLatin1String(Extension) == u"png" || QLatin1String(Extension) == u"jpg"; }
 };
 const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFactures}, {"PDF texte", "pdf", kFactures},
@@ -781,7 +784,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"11e scan abîmé", "jpg", kOnzieme, 11, 2},
                              {"12e xlsx", "xlsx", kDouzieme, 12}, {"12e docx", "docx", kDouzieme, 12},
                              {"12e PDF Qt", "pdf", kDouzieme, 12, 2}, {"12e PDF suite", "pdf", kDouzieme, 12, 1},
-                             {"12e scan abîmé", "jpg", kDouzieme, 12, 2}};
+                             {"12e scan abîmé", "jpg", kDouzieme, 12, 2},
+                             {"13e xlsx", "xlsx", kTreizieme, 13}, {"13e docx", "docx", kTreizieme, 13},
+                             {"13e PDF Qt", "pdf", kTreizieme, 13, 2}, {"13e PDF suite", "pdf", kTreizieme, 13, 1},
+                             {"13e scan abîmé", "jpg", kTreizieme, 13, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -791,6 +797,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 10) return {DessinerDixiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 11) return {DessinerOnziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 12) return {DessinerDouziemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 13) return {DessinerTreiziemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -832,6 +839,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireOnziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 12)
         return EcrireDouziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 13)
+        return EcrireTreiziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -958,6 +967,11 @@ void DouziemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[52]); }
 void DouziemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[53]); }
 void DouziemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[54]); }
 void DouziemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[55]); }
+void TreiziemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[56]); }
+void TreiziemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[57]); }
+void TreiziemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[58]); }
+void TreiziemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[59]); }
+void TreiziemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[60]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1014,6 +1028,11 @@ BENCHMARK(DouziemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DouziemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DouziemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DouziemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TreiziemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TreiziemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TreiziemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TreiziemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(TreiziemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1029,7 +1048,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "NeuviemeScansAbimes", "DixiemeXlsx", "DixiemeDocx", "DixiemePdfQt", "DixiemePdfSuite",
                                         "DixiemeScansAbimes", "OnziemeXlsx", "OnziemeDocx", "OnziemePdfQt", "OnziemePdfSuite",
                                         "OnziemeScansAbimes", "DouziemeXlsx", "DouziemeDocx", "DouziemePdfQt", "DouziemePdfSuite",
-                                        "DouziemeScansAbimes"};
+                                        "DouziemeScansAbimes", "TreiziemeXlsx", "TreiziemeDocx", "TreiziemePdfQt", "TreiziemePdfSuite",
+                                        "TreiziemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1037,7 +1057,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en douze séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en treize séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -1080,11 +1100,12 @@ protected:
         ResumerSansVoir(10, kDixieme, kDixieme, kMisesEnPageDix, std::size(kMisesEnPageDix));
         ResumerSansVoir(11, kOnzieme, kOnzieme, kMisesEnPageOnze, std::size(kMisesEnPageOnze));
         ResumerSansVoir(12, kDouzieme, kDouzieme, kMisesEnPageDouze, std::size(kMisesEnPageDouze));
+        ResumerSansVoir(13, kTreizieme, kTreizieme, kMisesEnPageTreize, std::size(kMisesEnPageTreize));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the twelfth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the thirteenth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

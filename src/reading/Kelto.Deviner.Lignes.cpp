@@ -241,6 +241,15 @@ bool CommenceParUneMesure(const QString& ATexte) {
     return (unite.size() >= 2 || unite == u"m") && EstUniteConnue(unite);
 }
 
+// A text between parentheses ("(DSN)", "(hors fournitures)"), a recognised page's stray mark before it allowed: the
+// gloss of what the line above names, never a heading's name nor a block of the page.
+bool EntreParentheses(const QString& ATexte) {
+    const QString t = Rogner(ATexte);
+    const qsizetype ouvre = t.indexOf(u'(');
+    return ouvre >= 0 && ouvre <= 1 && t.size() > ouvre + 2 && t.endsWith(u')') && t.count(u'(') == t.count(u')') &&
+           ContientUneLettre(t);
+}
+
 // Whether the lines of the table, in its rows ARangees up to ADerniere, print their designation over two rows of its
 // cell, the second a row of text alone in the designation's column right under the line's figures (a product then
 // its bar code, a title then the sentence that describes it), and whether the table sets headings above its lines.
@@ -1061,7 +1070,7 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
         // follows, only a measure right under the figures is told for the line's ("930 x 2150 mm, …"), or a phrase where
         // the table's first line stands right under its headings and no subtotal closes the lines under it: another text
         // may name the lines under it. A heading's form keeps a row one, but for a reference's code ("CMD-2025-77"): a word
-        // of capitals and digits names no group.
+        // of capitals and digits names no group. A gloss between parentheses ("(DSN)") is the line's wherever it stands.
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() && rangeeDeFigures != 0 && ALecture.Lignes.last().Ligne == rangeeDeFigures &&
             derniereRangee == rangeePrecedente && derniereRangee >= rangeeDeFigures) {
             const QList<TkCellule> texte = dansLeTableau(cellules);
@@ -1079,11 +1088,11 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
                        !CommenceParLeMot(forme, u"sous total") && !EgalAUnDe(forme, LibellesTotal);
             };
             if (!t.isEmpty() && texte.front().Colonne == AColonnes.Designation && !texte.front().EstNombre && !texte.front().EstDate &&
-                ContientUneLettre(t) && !t.endsWith(u':') && (!EstTitreDeSection(t) || EstCodeDeLigne(t)) && auPas() &&
+                ContientUneLettre(t) && !t.endsWith(u':') && (!EstTitreDeSection(t) || EstCodeDeLigne(t) || EntreParentheses(t)) && auPas() &&
                 (suivieDUneLigne(r)
                      ? derniereRangee == rangeeDeFigures &&
-                           (CommenceParUneMesure(t) || (sansTitreDessus && !nomDeGroupe(t) && !fermeParUnSousTotal(r)))
-                     : completeLaLigne())) {
+                           (CommenceParUneMesure(t) || EntreParentheses(t) || (sansTitreDessus && !nomDeGroupe(t) && !fermeParUnSousTotal(r)))
+                     : completeLaLigne() || EntreParentheses(t))) {
                 JoindreALaDesignation(AFeuille, texte.front(), ALecture.Lignes.last());
                 derniereRangee = r;
                 ++textesDessous;

@@ -203,6 +203,20 @@ TEST(Entree, DispositionsJamaisVues) {
                                           Pose(40, 132, "FINITIONS"), Pose(40, 144, "Plinthes"), PoseADroite(318, 144, "10"),
                                           PoseADroite(385, 144, "8,50"), PoseADroite(490, 144, "85,00")}),
          lignes, "Pose de parquet 12x45=540 -1%|Plinthes 10x8.5=85 -1%", {}},
+        {"une glose entre parenthèses sous une ligne qu'une autre suit en est la fin",
+         Pdf(EnTetePdf() + QList<TkMotPose>{Pose(40, 120, "Bulletins de paie et déclarations"), PoseADroite(318, 120, "12"),
+                                          PoseADroite(385, 120, "25,00"), PoseADroite(490, 120, "300,00"), Pose(40, 132, "(URSSAF)"),
+                                          Pose(40, 144, "Tenue du journal"), PoseADroite(318, 144, "1"),
+                                          PoseADroite(385, 144, "80,00"), PoseADroite(490, 144, "80,00"),
+                                          Pose(360, 200, "Total HT"), PoseADroite(490, 200, "380,00")}),
+         lignes, "Bulletins de paie et déclarations (URSSAF) 12x25=300 -1%|Tenue du journal 1x80=80 -1%", {}},
+        {"une glose entre parenthèses sous la dernière ligne en est la fin",
+         Pdf(EnTetePdf() + QList<TkMotPose>{Pose(40, 120, "Tenue du journal"), PoseADroite(318, 120, "1"),
+                                          PoseADroite(385, 120, "80,00"), PoseADroite(490, 120, "80,00"),
+                                          Pose(40, 132, "Frais de greffe"), PoseADroite(318, 132, "1"),
+                                          PoseADroite(385, 132, "12,50"), PoseADroite(490, 132, "12,50"), Pose(40, 144, "(débours)"),
+                                          Pose(360, 200, "Total HT"), PoseADroite(490, 200, "92,50")}),
+         lignes, "Tenue du journal 1x80=80 -1%|Frais de greffe (débours) 1x12.5=12.5 -1%", {}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.Nom);

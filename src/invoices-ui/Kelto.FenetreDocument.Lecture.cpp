@@ -114,7 +114,8 @@ void TkFenetreDocument::AfficherLecture() {
         if (!MotifDeLaLigne(l, tauxSuppose).isEmpty()) {
             const bool sansRole = l.NombresSansRole && (l.QuantiteLue == l.PrixLu);
             r.Couleurs = QList<QColor>(r.Cellules.size());
-            if (l.DesignationDouteuse || l.MotsDouteux || !l.SuiteOuTitre.isEmpty()) r.Couleurs[0] = CouleurAttention;
+            if (l.DesignationDouteuse || l.MotsDouteux || !l.SuiteOuTitre.isEmpty() || !l.TitreOuSuite.isEmpty())
+                r.Couleurs[0] = CouleurAttention;
             if (l.QuantiteNonLue || l.QuantiteDeduite || (l.NombresSansRole && !l.QuantiteLue) || sansRole || l.QuantiteEtPrixSupposes)
                 r.Couleurs[1] = CouleurAttention;
             if (l.UniteDouteuse) r.Couleurs[2] = CouleurAttention;

@@ -98,11 +98,14 @@ struct TkLigneLue {
     // The row of text alone under its figures that its designation takes for its end, where the table names groups of
     // lines above them and a line follows that row: it may as well be the heading of the lines under it. Empty when none.
     QString SuiteOuTitre;
+    // The row of text alone under its figures, over another line, taken for the heading of the lines under it, in a table
+    // that sets the rest of another line's designation on such a row: it may as well be this line's end. Empty when none.
+    QString TitreOuSuite;
     // Something of the line is in doubt.
     bool Douteuse() const {
         return NonConfirmee || PrixDuMontant || QuantiteNonLue || QuantiteDeduite || UniteDouteuse || NombresSansRole ||
                DesignationDouteuse || MotsDouteux || TauxDouteux || QuantiteEtPrixSupposes || PrixNonLu || CasesJointes ||
-               TtcNonReparti || !SuiteOuTitre.isEmpty();
+               TtcNonReparti || !SuiteOuTitre.isEmpty() || !TitreOuSuite.isEmpty();
     }
     // Read at 0 % (not a rate left unread).
     bool SansTva() const { return TauxTva >= 0 && TauxTva < 0.001; }

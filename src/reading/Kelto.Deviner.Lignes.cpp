@@ -960,17 +960,49 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
     const auto nomDeGroupe = [](const QString& ATexte) {
         return !ContientUnChiffre(ATexte) && ATexte.split(u' ', Qt::SkipEmptyParts).size() <= 2;
     };
+    // Whether the row ARangee is a subtotal's.
+    const auto sousTotal = [&](int ARangee) {
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ARangee);
+        return std::any_of(cellules.cbegin(), cellules.cend(), [](const TkCellule& c) {
+            return !c.EstNombre && CommenceParLeMot(NormaliserPourComparer(c.Texte), u"sous total");
+        });
+    };
     // Whether a subtotal closes the lines under the row ARangee before another row of text alone: the row heads a group.
     const auto fermeParUnSousTotal = [&](int ARangee) {
-        for (auto it = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee); it != rangees.cend() && *it <= derniere; ++it) {
-            const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(*it);
-            if (PorteLesFiguresDUneLigne(cellules, AColonnes)) continue;
-            return std::any_of(cellules.cbegin(), cellules.cend(), [](const TkCellule& c) {
-                return !c.EstNombre && CommenceParLeMot(NormaliserPourComparer(c.Texte), u"sous total");
-            });
-        }
+        for (auto it = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee); it != rangees.cend() && *it <= derniere; ++it)
+            if (!PorteLesFiguresDUneLigne(AFeuille.CellulesDeLaLigne(*it), AColonnes)) return sousTotal(*it);
         return false;
     };
+    // Whether the row ARangee stands inside a group that a row of text names above its first line and that no
+    // subtotal has closed yet, in a table that closes its groups by subtotals before it names the next (one follows the
+    // row): a group's name heads its lines and never stands between two of them.
+    // The table shows that way where a subtotal closes a group and a row of text names the next one over its first line.
+    const bool groupesFermes = [&] {
+        for (qsizetype i = 0; i + 2 < rangees.size() && rangees[i + 2] <= derniere; ++i)
+            if (sousTotal(rangees[i]) && !PorteLesFiguresDUneLigne(AFeuille.CellulesDeLaLigne(rangees[i + 1]), AColonnes) &&
+                ContientUneLettre(AFeuille.Texte(rangees[i + 1], AColonnes.Designation)) &&
+                PorteLesFiguresDUneLigne(AFeuille.CellulesDeLaLigne(rangees[i + 2]), AColonnes))
+                return true;
+        return false;
+    }();
+    const auto dansUnGroupeOuvert = [&](int ARangee) {
+        if (!groupesFermes) return false;
+        const auto ici = std::lower_bound(rangees.cbegin(), rangees.cend(), ARangee);
+        bool nomme = false;
+        for (auto it = ici; it != rangees.cbegin() && !nomme;) {
+            --it;
+            if (sousTotal(*it)) return false;
+            const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(*it);
+            nomme = !PorteLesFiguresDUneLigne(cellules, AColonnes) && std::next(it) != ici &&
+                    PorteLesFiguresDUneLigne(AFeuille.CellulesDeLaLigne(*std::next(it)), AColonnes) &&
+                    ContientUneLettre(AFeuille.Texte(*it, AColonnes.Designation));
+        }
+        if (!nomme) return false;
+        for (auto it = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee); it != rangees.cend() && *it <= derniere; ++it)
+            if (sousTotal(*it)) return true;
+        return false;
+    };
+    int suitesSuivies = 0;  // rows of text joined under a line's figures though another line follows them
     for (const int r : rangees) {
         if (r > derniere) break;
         if (r <= reprise) continue;
@@ -1087,17 +1119,31 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
                 return (ContientUnChiffre(t) || t.contains(u',')) && !EstLibelleDeFin(texte.front()) && !CommenceParLeMot(forme, u"total") &&
                        !CommenceParLeMot(forme, u"sous total") && !EgalAUnDe(forme, LibellesTotal);
             };
-            if (!t.isEmpty() && texte.front().Colonne == AColonnes.Designation && !texte.front().EstNombre && !texte.front().EstDate &&
-                ContientUneLettre(t) && !t.endsWith(u':') && (!EstTitreDeSection(t) || EstCodeDeLigne(t) || EntreParentheses(t)) && auPas() &&
-                (suivieDUneLigne(r)
-                     ? derniereRangee == rangeeDeFigures &&
-                           (CommenceParUneMesure(t) || EntreParentheses(t) || (sansTitreDessus && !nomDeGroupe(t) && !fermeParUnSousTotal(r)))
-                     : completeLaLigne() || EntreParentheses(t))) {
+            const bool seule = !t.isEmpty() && texte.front().Colonne == AColonnes.Designation && !texte.front().EstNombre &&
+                               !texte.front().EstDate && ContientUneLettre(t) && !t.endsWith(u':') &&
+                               (!EstTitreDeSection(t) || EstCodeDeLigne(t) || EntreParentheses(t)) && auPas();
+            const bool suivie = seule && suivieDUneLigne(r), sousLesFigures = derniereRangee == rangeeDeFigures;
+            // A phrase of terms (« Cuvette étanche, capiton satin ») is the rest of a designation, and so is a phrase
+            // inside a group that a row names above its lines and a subtotal closes: a group's name never stands
+            // between two of its lines.
+            const bool dansSonGroupe = !nomDeGroupe(t) && (t.contains(u',') || dansUnGroupeOuvert(r));
+            if (seule && (suivie ? sousLesFigures && (CommenceParUneMesure(t) || EntreParentheses(t) ||
+                                                      (sansTitreDessus && !nomDeGroupe(t) && !fermeParUnSousTotal(r)) || dansSonGroupe)
+                                 : completeLaLigne() || EntreParentheses(t))) {
                 JoindreALaDesignation(AFeuille, texte.front(), ALecture.Lignes.last());
+                // Inside a named group, a phrase without a figure or a clause may still name a group of its own.
+                if (suivie && !sansTitreDessus && !CommenceParUneMesure(t) && !EntreParentheses(t) && !ContientUnChiffre(t) &&
+                    !t.contains(u',') && !EstRangeeDeDetail(t))
+                    ALecture.Lignes.last().SuiteOuTitre = t;
+                if (suivie) ++suitesSuivies;
                 derniereRangee = r;
                 ++textesDessous;
                 continue;
             }
+            // A phrase right under a line's figures and over another line, taken for the heading of the lines under it:
+            // where the table sets the rest of another line's designation on such a row, it may be this line's (kept
+            // below when the table shows one).
+            if (suivie && sousLesFigures && !nomDeGroupe(t) && !EstTitreDeSection(t)) ALecture.Lignes.last().TitreOuSuite = t;
         }
         if (!qLue && !pLu && !mLu && !ALecture.Lignes.isEmpty() &&
             ContinueLaDesignation(AFeuille, dansLeTableau(cellules), derniereRangee, rangee, AColonnes.Designation, pasUsuel) &&
@@ -1297,6 +1343,8 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
         derniereRangee = jointe ? 0 : r;
         rangeeDeFigures = jointe ? 0 : r;
     }
+    for (TkLigneLue& l : ALecture.Lignes)
+        if (suitesSuivies == 0 || l.Designation.endsWith(l.TitreOuSuite)) l.TitreOuSuite.clear();
     // A column its heading names as the unit price, that reads no number on any line: its figures stand in another
     // column's cell, and no line's price is read.
     if (!unPrixLu && AColonnes.PrixUnitaire != 0 &&

@@ -348,7 +348,8 @@ QString DesignationsDouteuses(const TkLecture& ALecture) {
                        "éloignés sur leur rangée (un cadre voisin du tableau ?) : vérifiez-les."));
 }
 
-// Each line whose designation ends on a row that may be the heading of the lines under it, named by its own text.
+// Each line whose designation ends on a row that may be the heading of the lines under it, and each line under which a
+// row taken for such a heading may be the end of its designation, named by their own texts.
 QStringList SuitesOuTitres(const TkLecture& ALecture) {
     QStringList r;
     for (const TkLigneLue& l : ALecture.Lignes) {
@@ -360,6 +361,11 @@ QStringList SuitesOuTitres(const TkLecture& ALecture) {
                                               "n'est pas le titre des lignes suivantes."),
                                {CiteLaLigne(avant), l.SuiteOuTitre}));
     }
+    for (const TkLigneLue& l : ALecture.Lignes)
+        if (!l.TitreOuSuite.isEmpty())
+            r.append(FormatTraduit(QStringLiteral("La rangée « %s » sous la ligne %s est prise pour le titre des lignes suivantes : "
+                                                  "vérifiez que ce n'est pas la suite de sa désignation."),
+                                   {l.TitreOuSuite, CiteLaLigne(l)}));
     return r;
 }
 

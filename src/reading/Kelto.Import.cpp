@@ -321,6 +321,8 @@ QString MotifDeLaLigne(const TkLigneLue& ALigne, bool ATauxSuppose) {
     if (ALigne.MotsDouteux) motifs << Traduire(QStringLiteral("des mots de sa désignation sont mal reconnus"));
     if (!ALigne.SuiteOuTitre.isEmpty())
         motifs << Traduire(QStringLiteral("la fin de sa désignation est peut-être le titre des lignes suivantes"));
+    if (!ALigne.TitreOuSuite.isEmpty())
+        motifs << Traduire(QStringLiteral("la rangée sous sa désignation, prise pour un titre, en est peut-être la suite"));
     return motifs.join(QStringLiteral(", "));
 }
 

@@ -795,7 +795,8 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
 // A table in sections, its lines printing their designation over two rows: a row of words alone under a line's figures is
 // taken for the end of its designation, but where a line follows it, it may as well be the heading of the lines under it.
 // The line is then flagged naming that row; a row that heads nothing (a heading, a subtotal or the totals follow it), or
-// one whose figure or clause reads as a designation's end, leaves it unflagged.
+// one whose figure or clause reads as a designation's end, leaves it unflagged. A row taken for a heading where another
+// such row was joined is flagged too.
 TEST(Formats, UneSecondeRangeeQuiPeutTitrerLesLignesSuivantes) {
     const auto tete = [](const char* ANumero) {
         return Ligne(1, {QString::fromUtf8(ANumero)}) + Ligne(2, {QStringLiteral("Date : 12/05/2025")}) +
@@ -840,6 +841,37 @@ TEST(Formats, UneSecondeRangeeQuiPeutTitrerLesLignesSuivantes) {
         cas.append({"des rangées qui ne titrent rien", p, {fClasseur, fWord, fPdf, fPdfQt}, lu,
                     "Lessivage des murs du séjour Produit sans phosphate, rinçage|Rebouchage des fissures Enduit de rebouchage|"
                     "Deux couches de finition satinée Teinte au choix du client"});
+    }
+    // Few lines print a second row. Inside a group named above its lines that a subtotal closes, a phrase between two
+    // lines is the first one's, flagged; a phrase of terms is a designation's end wherever it stands. A phrase taken for
+    // the next lines' heading, in a table that joins such a row elsewhere, is flagged under the line above it.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-132") + Ligne(7, {"Ouvrage", "U", "Qté", "PU HT", "Montant HT"}) + Ligne(8, {"Chauffage"}) +
+                     Ligne(9, {"Pose d'un radiateur acier", "u", "2", "180,00", "360,00"}) + Ligne(10, {"Raccordement sur le réseau existant"}) +
+                     Ligne(11, {"Mise en service de l'installation", "u", "1", "90,00", "90,00"}) +
+                     Ligne(12, {"Sous-total chauffage", "", "", "", "450,00"}) + Ligne(13, {"Prestations annexes"}) +
+                     Ligne(14, {"Désembouage du circuit", "u", "1", "120,00", "120,00"}) +
+                     Ligne(15, {"Sous-total annexes", "", "", "", "120,00"}) + Totaux(17, 5, "570,00", "114,00", "684,00");
+        PoserTableau(p, 7, 15, {40, 260, 300, 360, 430});
+        cas.append({"une rangée dans un groupe qu'un sous-total ferme", p, {fClasseur, fWord, fPdf, fPdfQt}, lu,
+                    "Pose d'un radiateur acier Raccordement sur le réseau existant ?|Mise en service de l'installation|"
+                    "Désembouage du circuit|La ligne « Pose d'un radiateur acier » prend la rangée « Raccordement sur le réseau "
+                    "existant » pour la suite de sa désignation : vérifiez que ce n'est pas le titre des lignes suivantes."});
+    }
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-133") + Ligne(7, {"Ouvrage", "U", "Qté", "PU HT", "Montant HT"}) + Ligne(8, {"Chauffage"}) +
+                     Ligne(9, {"Pose d'un radiateur acier", "u", "2", "180,00", "360,00"}) + Ligne(10, {"Robinet thermostatique, té de réglage"}) +
+                     Ligne(11, {"Mise en service de l'installation", "u", "1", "90,00", "90,00"}) +
+                     Ligne(12, {"Prestations annexes du chantier"}) + Ligne(13, {"Désembouage du circuit", "u", "1", "120,00", "120,00"}) +
+                     Totaux(15, 5, "570,00", "114,00", "684,00");
+        PoserTableau(p, 7, 13, {40, 260, 300, 360, 430});
+        cas.append({"une rangée prise pour un titre là où une autre est une fin de désignation", p, {fClasseur, fWord, fPdf, fPdfQt}, lu,
+                    "Pose d'un radiateur acier Robinet thermostatique, té de réglage|Mise en service de l'installation|"
+                    "Désembouage du circuit|La rangée « Prestations annexes du chantier » sous la ligne « Mise en service de "
+                    "l'installation » est prise pour le titre des lignes suivantes : vérifiez que ce n'est pas la suite de sa "
+                    "désignation."});
     }
     for (const Cas& c : cas)
         for (const TkFormat format : c.Formats) {

@@ -72,7 +72,31 @@ double Recouvrement(double AX1, double AX2, double BX1, double BX2) { return std
 
 bool EstToutBlanc(const QString& ATexte) { return std::all_of(ATexte.cbegin(), ATexte.cend(), EstBlanc); }
 
-// Words into lines: the middle rule, or the small word inside the line. A
+// A word whose box the engine drew taller than its row's (down into the next
+// row) has its middle below theirs, and may miss the middle rule: it is still
+// the row's word when its top is where their tops are (within a third of
+// their median height) and it sits in a gap between two of their words,
+// overlapping none. The words of the line are AOrdre[Premier, AFin); a line
+// of more words than any row holds is left as it is.
+bool DansUnIntervalle(const TkMotPose& AMot, const std::vector<const TkMotPose*>& AOrdre, const TkLigneDisposee& ALigne,
+                      qsizetype AFin) {
+    if (AFin - ALigne.Premier > 256) return false;
+    QList<double> hauts, hauteurs;
+    bool gauche = false, droite = false;
+    const double x2 = AMot.X + AMot.Largeur;
+    for (qsizetype k = ALigne.Premier; k < AFin; ++k) {
+        const TkMotPose& w = *AOrdre[size_t(k)];
+        if (Recouvrement(w.X, w.X + w.Largeur, AMot.X, x2) > kTolerance) return false;
+        gauche = gauche || w.X + w.Largeur <= AMot.X + kTolerance;
+        droite = droite || w.X >= x2 - kTolerance;
+        hauts.append(w.Y);
+        hauteurs.append(w.Hauteur);
+    }
+    return gauche && droite && std::abs(AMot.Y - Mediane(hauts)) <= Mediane(hauteurs) / 3;
+}
+
+// Words into lines: the middle rule, the small word inside the line, or the
+// tall word in a gap of the line (DansUnIntervalle). A
 // line's middle is the mean of its words' middles: recognised boxes are as
 // tight as their glyphs, and a first word raised by its capitals or its
 // apostrophe must not leave the figures of its row out of it. AMots receives
@@ -94,7 +118,7 @@ QList<TkLigneDisposee> Grouper(const QList<TkMotPose>& AMots, std::vector<const 
             const bool parLeMilieu = std::abs(Milieu(m) - l.Milieu) <= 0.5 * std::min(m.Hauteur, l.Hauteur);
             const bool petitDedans = m.Hauteur < 0.7 * l.Hauteur && m.Y >= l.Haut - kTolerance &&
                                      m.Y + m.Hauteur <= l.Haut + l.Hauteur + kTolerance;
-            if (l.Page == m.Page && (parLeMilieu || petitDedans)) {
+            if (l.Page == m.Page && (parLeMilieu || petitDedans || DansUnIntervalle(m, AOrdre, l, i))) {
                 l.Fin = i + 1;
                 if (parLeMilieu) {
                     sommeDesMilieux += Milieu(m);

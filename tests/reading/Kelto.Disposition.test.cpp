@@ -275,6 +275,39 @@ TEST(Disposition, MotsDansLaLigneOuSurUneAutre) {
     }
 }
 
+// A recognised word drawn taller than its row's words (down into the next
+// row) whose top is where theirs are and that fills a gap between them is
+// that row's word, in its place; one that overlaps a word of the row, or
+// starts clearly lower, stays on a row of its own.
+TEST(Disposition, MotReconnuPlusHautQueSaRangee) {
+    const QList<TkMotPose> rangees = {
+        Mot(0, 100, 60, QStringLiteral("Envoi"), 20),   Mot(70, 101, 40, QStringLiteral("des"), 20),
+        Mot(120, 100, 60, QStringLiteral("fiches"), 20), Mot(310, 102, 25, QStringLiteral("de"), 18),
+        Mot(345, 100, 45, QStringLiteral("paie"), 22),   Mot(700, 99, 60, QStringLiteral("12,00"), 20),
+        Mot(0, 135, 80, QStringLiteral("(urgent)"), 20)};
+    const QString seul = QStringLiteral("mensuelles");
+    const struct Cas {
+        const char* Nom;
+        TkMotPose Mot;
+        bool DansLaRangee;
+    } cas[] = {
+        {"dans l'intervalle, haut aligné", Mot(190, 101, 110, seul, 44), true},
+        {"sur un mot de la rangée", Mot(170, 101, 110, seul, 44), false},
+        {"haut entre deux rangées", Mot(190, 110, 110, seul, 44), false},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        const QStringList r = Disposer(rangees + QList<TkMotPose>{k.Mot}, 0.8);
+        ASSERT_FALSE(r.isEmpty());
+        if (k.DansLaRangee) {
+            EXPECT_EQ(S(r.join(u'/')), "A1=Envoi des fiches mensuelles de paie | B1=12,00/A2=(urgent)");
+        } else {
+            EXPECT_FALSE(r.first().contains(seul)) << r.join(u'/').toStdString();
+            EXPECT_EQ(r.filter(seul).size(), 1) << r.join(u'/').toStdString();
+        }
+    }
+}
+
 TEST(Disposition, RangeeVideAuGrandEcartVertical) {
     // The gap between two lines is compared with 1.25 x the larger height.
     const struct Cas {

@@ -251,6 +251,133 @@ struct TGroupe {
         return std::fabs(TvaUneFois() - ATva) < 0.005 + 1e-9 || std::fabs(AuCentime(TvaParLigne) - ATva) < 0.005 + 1e-9;
     }
 };
+// A line the document names as a disbursement, re-invoiced outside VAT (« débours », « frais de greffe », « hors champ »).
+bool EstUnDebours(const TkLigneLue& ALigne) {
+    const QString e = Entoure(NormaliserPourComparer(ALigne.Designation));
+    return e.contains(u" debours ") || e.contains(u" frais de greffe ") || e.contains(u" hors champ ");
+}
+
+// The assignments tried to share the lines among the rates: beyond them, only the disbursements' share is tried.
+constexpr double kEssaisDuPartage = 1 << 16;
+
+// The lines without a rate of their own shared among the rates the totals state, by the bases (or the VAT) each rate
+// states, the rest of the total before VAT standing at 0 % when no rate says it: each line takes the rate whose base
+// its amount belongs to, where one sharing only makes every base and the lines make the total before VAT. The lines
+// named as disbursements are the 0 % share first when the lines are too many to try every sharing. False, nothing
+// given, when no sharing or more than one does.
+bool PartagerParLesBases(const TkFeuille& AFeuille, TkLecture& ALecture, const QList<TTauxDit>& ADits) {
+    if (!ALecture.TotalHtTrouve()) return false;
+    // Each share: its rate and what checks it (its base, else its VAT; the rest of the total when neither).
+    struct TPart {
+        double Taux = 0;
+        double Base = -1;
+        double Tva = -1;
+    };
+    QList<TPart> parts;
+    double somme = 0;
+    for (const TkLigneLue& l : std::as_const(ALecture.Lignes)) somme += l.Montant;
+    if (std::fabs(somme - ALecture.TotalHt) >= kDemiCentime) return false;
+    bool zero = false;  // a rate of 0 % stated
+    double basesDites = 0;
+    for (const TTauxDit& d : ADits) {
+        if (d.Base < -1 || d.Tva < -1) return false;
+        if (d.Base >= 0) {
+            parts.append({d.Taux, d.Base, -1});
+            basesDites += d.Base;
+        } else if (d.Tva >= 0 && d.Taux > 0) {
+            parts.append({d.Taux, -1, d.Tva});
+            basesDites += d.Tva * 100 / d.Taux;
+        } else if (d.Taux < 0.001) {
+            parts.append({0, -1, -1});
+        } else {
+            return false;
+        }
+        zero = zero || d.Taux < 0.001;
+    }
+    // The rest of the total before VAT, at 0 %, when the stated bases leave some.
+    if (!zero) {
+        const double reste = ALecture.TotalHt - basesDites;
+        if (reste < -0.05) return false;
+        if (reste >= 0.05) parts.append({0, -1, -1});
+    }
+    if (parts.size() < 2) return false;
+
+    QList<qsizetype> libres;
+    QList<qsizetype> choix(ALecture.Lignes.size(), -1);
+    for (qsizetype i = 0; i < ALecture.Lignes.size(); ++i) {
+        const TkLigneLue& l = ALecture.Lignes[i];
+        if (SansTauxSur(l)) {
+            // A rate cell that says something not read as a rate is the document's word, not the sums' to replace.
+            if (ALecture.Colonnes.Tva > 0 && !AFeuille.Cellule(l.Ligne, ALecture.Colonnes.Tva).Vide()) return false;
+            libres.append(i);
+            continue;
+        }
+        const auto p = std::find_if(parts.cbegin(), parts.cend(), [&](const TPart& AP) { return MemeTaux(AP.Taux, l.TauxTva); });
+        if (p == parts.cend()) return false;
+        choix[i] = p - parts.cbegin();
+    }
+    if (libres.isEmpty()) return false;
+    const auto juste = [&](const QList<qsizetype>& AChoix) {
+        for (qsizetype k = 0; k < parts.size(); ++k) {
+            TGroupe g;
+            g.Taux = parts[k].Taux;
+            for (qsizetype i = 0; i < AChoix.size(); ++i) {
+                if (AChoix[i] != k) continue;
+                g.Somme += ALecture.Lignes[i].Montant;
+                g.TvaParLigne += AuCentime(ALecture.Lignes[i].Montant * g.Taux / 100);
+                g.Lignes.append(i);
+            }
+            // Every share holds a line: a rate stated is a rate some line bears.
+            if (g.Lignes.isEmpty()) return false;
+            if (parts[k].Base >= 0 && std::fabs(g.Somme - parts[k].Base) >= kDemiCentime) return false;
+            if (parts[k].Tva >= 0 && !g.FaitLaTva(parts[k].Tva)) return false;
+        }
+        return true;
+    };
+
+    QList<qsizetype> retenu;
+    if (std::pow(double(parts.size()), double(libres.size())) <= kEssaisDuPartage) {
+        // Every sharing, counted in base parts.size(): the one that makes every base, if it is the only one.
+        int trouves = 0;
+        QList<qsizetype> essai = choix;
+        QList<qsizetype> compteur(libres.size(), 0);
+        for (;;) {
+            for (qsizetype j = 0; j < libres.size(); ++j) essai[libres[j]] = compteur[j];
+            if (juste(essai)) {
+                if (++trouves > 1) return false;
+                retenu = essai;
+            }
+            qsizetype j = 0;
+            while (j < compteur.size() && ++compteur[j] == parts.size()) compteur[j++] = 0;
+            if (j == compteur.size()) break;
+        }
+    } else if (parts.size() == 2) {
+        // Too many lines: the disbursements named are the 0 % share, the others the rate stated.
+        const qsizetype kZero = std::find_if(parts.cbegin(), parts.cend(), [](const TPart& AP) { return AP.Taux < 0.001; }) - parts.cbegin();
+        QList<qsizetype> essai = choix;
+        for (const qsizetype i : std::as_const(libres)) essai[i] = EstUnDebours(ALecture.Lignes[i]) ? kZero : 1 - kZero;
+        if (juste(essai)) retenu = essai;
+    }
+    if (retenu.isEmpty()) return false;
+    const QList<TkLigneLue> avant = ALecture.Lignes;
+    bool aZero = false, debours = true;
+    for (const qsizetype i : std::as_const(libres)) {
+        TkLigneLue& l = ALecture.Lignes[i];
+        l.TauxTva = parts[retenu[i]].Taux;
+        l.TauxDouteux = false;
+        if (!l.SansTva()) continue;
+        aZero = true;
+        debours = debours && EstUnDebours(l);
+    }
+    if (!aZero) return true;
+    // The lines at 0 % take the document's sentence as their reason. A rest at 0 % that no base states is no more than
+    // arithmetic: its lines are named as disbursements, or the page says why some bear no VAT; else nothing is given.
+    LireMotifExoneration(AFeuille, ALecture);
+    if (zero || debours || !ALecture.MotifSuppose) return true;
+    ALecture.Lignes = avant;
+    LireMotifExoneration(AFeuille, ALecture);
+    return false;
+}
 }  // namespace
 
 void DonnerLesTauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
@@ -370,6 +497,9 @@ void DonnerLesTauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
     // after this.
     const bool lignesDuHt = !ALecture.TotalHtTrouve() || std::fabs(somme - ALecture.TotalHt) < kDemiCentime;
     const bool lignesTtc = ALecture.TotalTtcTrouve() && std::fabs(somme - ALecture.TotalTtc) < kDemiCentime;
+    // The one rate's base is part of the lines only: the rest of them stand at 0 % where one sharing only makes it.
+    if (!nonConfirmes.isEmpty() && colonneCodes == 0 && lignesDuHt && !lignesTtc && PartagerParLesBases(AFeuille, ALecture, dits))
+        return;
     if (!nonConfirmes.isEmpty() && lignesDuHt && !lignesTtc) {
         const QString doute = FormatTraduit(QStringLiteral("Les lignes sans taux de TVA lu ne font ni la base ni la TVA du taux que le "
                                                            "document leur donne (%s) : leur taux n'est pas lu, vérifiez-le."),

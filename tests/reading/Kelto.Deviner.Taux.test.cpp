@@ -51,6 +51,7 @@ struct TkCas {
     TkPage Page;
     std::string Taux;
     bool Dit = false;  // a remark says that a rate the document gives is not confirmed
+    const char* Motif = "";  // words of the reason the lines at 0 % take
 };
 
 QList<TkCas> Cas() {
@@ -69,6 +70,26 @@ QList<TkCas> Cas() {
                      Ligne(8, {"Pose de parquet chêne", "20", "35,00", "700,00"}) + Ligne(9, {"Plinthes assorties", "30", "6,50", "195,00"}) +
                      Totaux(11, {{"Total HT", "895,00"}, {"TVA 20 %", "140,00"}, {"Total TTC", "1 035,00"}});
         cas.append({"un seul taux que les lignes ne font pas", p, "-1|-1", true});
+    }
+    // One rate in the totals whose VAT four lines only make: the fifth, a disbursement, is the rest of the total before
+    // VAT, at 0 %, for the reason the page gives. Where two lines could be that rest, neither is chosen.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-409") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Audit des stocks", "1", "300,00", "300,00"}) + Ligne(9, {"Conseil fiscal", "1", "125,00", "125,00"}) +
+                     Ligne(10, {"Droits d'enregistrement avancés (débours)", "1", "32,18", "32,18"}) +
+                     Ligne(11, {"Déplacements", "2", "40,00", "80,00"}) +
+                     Totaux(13, {{"Total HT", "537,18"}, {"TVA 20 %", "101,00"}, {"Total TTC", "638,18"}}) +
+                     Ligne(17, {"Les droits avancés pour le client sont hors champ de la TVA."});
+        PoserTableau(p, 7, 11, x);
+        cas.append({"un débours à 0 % hors de la base du taux", p, "20|20|0|20", false, "hors champ"});
+        p.Cellules = Tete("FACTURE N° F-2025-410") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Audit des stocks", "1", "100,00", "100,00"}) + Ligne(9, {"Conseil fiscal", "1", "100,00", "100,00"}) +
+                     Ligne(10, {"Déplacements", "1", "250,00", "250,00"}) +
+                     Totaux(12, {{"Total HT", "450,00"}, {"TVA 20 %", "70,00"}, {"Total TTC", "520,00"}}) +
+                     Ligne(16, {"Les droits avancés pour le client sont hors champ de la TVA."});
+        PoserTableau(p, 7, 10, x);
+        cas.append({"une part à 0 % que deux lignes pourraient faire", p, "-1|-1|-1", true});
     }
     // Codes whose legend is written as text under the table; the lines of each code make the total VAT.
     {
@@ -137,5 +158,6 @@ TEST(TauxParLesSommes, LusJustesOuLaissesEtDitsDansChaqueFormat) {
             const QString remarques = l.Remarques.join(u'|');
             EXPECT_EQ(TauxLus(l), c.Taux) << S(remarques);
             EXPECT_EQ(remarques.contains(QStringLiteral("leur taux n'est pas lu")), c.Dit) << S(remarques);
+            if (*c.Motif) EXPECT_TRUE(l.MotifExoneration.contains(QString::fromUtf8(c.Motif))) << S(l.MotifExoneration);
         }
 }

@@ -270,7 +270,14 @@ TSecondesRangees SecondesRangeesDesLignes(const TkFeuille& AFeuille, const TkCol
     std::vector<TSorte> sortes;
     for (const int rangee : ARangees) {
         if (rangee > ADerniere) break;
-        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(rangee);
+        QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(rangee);
+        // A recognised page's specks ("-", "'") are no part of a row.
+        if (AFeuille.Reconnue)
+            cellules.removeIf([](const TkCellule& c) {
+                const QString t = Rogner(c.Texte);
+                return !c.EstNombre && !c.EstDate && t.size() <= 2 && !ContientUneLettre(t) && !ContientUnChiffre(t);
+            });
+        if (cellules.isEmpty()) continue;
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
         const bool figures = PorteLesFiguresDUneLigne(cellules, AColonnes);
         const bool texteSeul = !cellules.isEmpty() && std::all_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
@@ -917,13 +924,14 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             if (c.Colonne >= premiereColonne && c.Colonne <= derniereColonne) r.append(c);
         return r;
     };
-    // A speck of a laid-out page read as a letter or two in a column of figures ("Ê", "oo"): no part of its row, and
-    // a row of such specks alone is no row, between a designation and its second row.
+    // A speck of a laid-out page read as a letter or two in a column of figures ("Ê", "oo"), or as a mark without a
+    // letter anywhere on a recognised page ("-"): no part of its row, and a row of such specks alone is no row, between a
+    // designation and its second row.
     const auto poussiere = [&](const TkCellule& ACellule) {
         const QString t = Rogner(ACellule.Texte);
         return !ACellule.Zone.Vide() && !ACellule.EstNombre && !ACellule.EstDate && t.size() <= 2 && !ContientUnChiffre(t) && !EstUniteConnue(t) &&
-               ACellule.Colonne != AColonnes.Designation && ACellule.Colonne != AColonnes.Unite &&
-               ACellule.Colonne != AColonnes.Tva && ACellule.Colonne != AColonnes.Reference &&
+               (ACellule.Colonne != AColonnes.Designation || (AFeuille.Reconnue && !ContientUneLettre(t))) &&
+               ACellule.Colonne != AColonnes.Unite && ACellule.Colonne != AColonnes.Tva && ACellule.Colonne != AColonnes.Reference &&
                ACellule.Colonne >= premiereColonne && ACellule.Colonne <= derniereColonne;
     };
     int rangeesDePoussiere = 0;  // rows of specks alone since the row before

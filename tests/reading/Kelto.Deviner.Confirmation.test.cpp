@@ -254,6 +254,22 @@ TEST(Entree, CeQuUneSuppositionNeConfirmePas) {
                                      Reconnu(PoseADroite(385, 166, "482,00")), Reconnu(PoseADroite(490, 166, "482,00")),
                                      Reconnu(Pose(360, 210, "Total HT")), Reconnu(PoseADroite(490, 210, "1 739,34"))}),
                 Lignes, "Intervention sur le réseau informatique de l'accueil 2x628.67=1257.34 -1%|Vidange 1x482=482 -1%"});
+    // A mark without a letter read from a speck beside a group's heading is no part of its row: the heading still names
+    // the group above its lines, and a phrase between two lines is not taken for the first one's end.
+    cas.append({"une marque sans lettre sur la rangée d'un titre de groupe reconnu",
+                Pdf(QList<TkMotPose>{Reconnu(Pose(40, 20, "FACTURE N° F-7")), Reconnu(Pose(40, 100, "Désignation")), Reconnu(Pose(300, 100, "Qté")),
+                                     Reconnu(Pose(360, 100, "PU HT")), Reconnu(Pose(440, 100, "Montant HT")), Reconnu(Pose(40, 124, "Chauffage")), Reconnu(Pose(420, 127, "-"), 3),
+                                     Reconnu(Pose(40, 166, "Pose d'un radiateur acier")),
+                                     Reconnu(PoseADroite(318, 166, "2")), Reconnu(PoseADroite(385, 166, "180,00")),
+                                     Reconnu(PoseADroite(490, 166, "360,00")), Reconnu(Pose(40, 188, "Robinet thermostatique, té de réglage")),
+                                     Reconnu(Pose(40, 210, "Mise en service de l'installation")), Reconnu(PoseADroite(318, 210, "1")),
+                                     Reconnu(PoseADroite(385, 210, "90,00")), Reconnu(PoseADroite(490, 210, "90,00")),
+                                     Reconnu(Pose(40, 232, "Prestations annexes du chantier")), Reconnu(Pose(40, 254, "Désembouage du circuit")),
+                                     Reconnu(PoseADroite(318, 254, "1")), Reconnu(PoseADroite(385, 254, "120,00")),
+                                     Reconnu(PoseADroite(490, 254, "120,00")), Reconnu(Pose(360, 298, "Total HT")),
+                                     Reconnu(PoseADroite(490, 298, "570,00"))}),
+                Lignes, "Pose d'un radiateur acier Robinet thermostatique, té de réglage 2x180=360 -1%|"
+                        "Mise en service de l'installation 1x90=90 -1%|Désembouage du circuit 1x120=120 -1%"});
     // A recognised table of three lines: each row's designation, quantity, price and amount.
     const auto reconnues = [](const std::array<std::array<const char*, 4>, 3>& ARangees, const char* ATotal) {
         QList<TkMotPose> mots = {Reconnu(Pose(40, 20, "FACTURE N° F-9")), Reconnu(Pose(40, 100, "Désignation")),

@@ -209,7 +209,7 @@ inline TkDocumentSix DessinerDouziemeSerie(int AIndice) {
                    << U("Motif : cylindre commandé non posé, retourné au fournisseur");
         else
             autres << U("Intervention n° ") + appel + U(" du ") + DateHuit(f.Date.addDays(-tirage.De(0, 3)), tirage.FormeDate) + U(" à ") + QString::number(tirage.De(6, 23)) + U(" h ") +
-                          tirage.Chiffres(1) + U("0")
+                          QString::number(tirage.De(0, 5)) + U("0")
                    << U("Adresse d'intervention : ") + U(c[1]) + U(", ") + U(c[2]) + U(" - Technicien : ") + tirage.Un({U("Kévin"), U("Yann"), U("Mehdi")});
     } else if (genre == gProthese) {
         motReference = tirage.Un({U("Période"), U("Relevé")}), reference = moisTravaux.toString(QStringLiteral("MM/yyyy"));

@@ -404,9 +404,10 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
                 }
             }
             if (tirage.De(0, 1)) {
-                TkArticleQuatorze a = article(U("Aliment croquettes chien adulte, sac de 15 kg"), U("sac"), professionnel ? tirage.De(2, 6) : 1, 64.9, 20, remiseAliment);
+                TkArticleQuatorze a = article(U("Aliment croquettes adulte, sac de 15 kg"), U("sac"), professionnel ? tirage.De(2, 6) : 1, 64.9, 20, remiseAliment);
                 a.Ref = U("ALIM");
-                groupes.last().Articles.append(a);
+                // The food has a section of its own, or ends the last animal's when there is one animal.
+                (animaux > 1 ? groupe(tirage.Un({U("Aliments"), U("Alimentation et produits d'hygiène")})) : groupes.last()).Articles.append(a);
             }
         }
         const bool rem = avecRemise();

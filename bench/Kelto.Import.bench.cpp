@@ -25,7 +25,8 @@
 // `--benchmark_filter=Neuvieme`; ImportDixiemeSerie.h the tenth, six trades again, `--benchmark_filter=Dixieme`;
 // ImportOnziemeSerie.h the eleventh, six trades again, `--benchmark_filter=Onzieme`; ImportDouziemeSerie.h the twelfth,
 // six trades again, `--benchmark_filter=Douzieme`; ImportTreiziemeSerie.h the thirteenth, six trades again,
-// `--benchmark_filter=Treizieme`). Last, the
+// `--benchmark_filter=Treizieme`; ImportQuatorziemeSerie.h the fourteenth, six trades again,
+// `--benchmark_filter=Quatorzieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -79,6 +80,7 @@ constexpr int kDixieme = 30;        // each format of the tenth set, its scans t
 constexpr int kOnzieme = 30;        // each format of the eleventh set, its scans too (five times each layout)
 constexpr int kDouzieme = 30;       // each format of the twelfth set, its scans too (five times each layout)
 constexpr int kTreizieme = 30;      // each format of the thirteenth set, its scans too (five times each layout)
+constexpr int kQuatorzieme = 30;    // each format of the fourteenth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -634,6 +636,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportOnziemeSerie.h"
 #include "ImportDouziemeSerie.h"
 #include "ImportTreiziemeSerie.h"
+#include "ImportQuatorziemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -787,7 +790,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"12e scan abîmé", "jpg", kDouzieme, 12, 2},
                              {"13e xlsx", "xlsx", kTreizieme, 13}, {"13e docx", "docx", kTreizieme, 13},
                              {"13e PDF Qt", "pdf", kTreizieme, 13, 2}, {"13e PDF suite", "pdf", kTreizieme, 13, 1},
-                             {"13e scan abîmé", "jpg", kTreizieme, 13, 2}};
+                             {"13e scan abîmé", "jpg", kTreizieme, 13, 2},
+                             {"14e xlsx", "xlsx", kQuatorzieme, 14}, {"14e docx", "docx", kQuatorzieme, 14},
+                             {"14e PDF Qt", "pdf", kQuatorzieme, 14, 2}, {"14e PDF suite", "pdf", kQuatorzieme, 14, 1},
+                             {"14e scan abîmé", "jpg", kQuatorzieme, 14, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -798,6 +804,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 11) return {DessinerOnziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 12) return {DessinerDouziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 13) return {DessinerTreiziemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 14) return {DessinerQuatorziemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -841,6 +848,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireDouziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 13)
         return EcrireTreiziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 14)
+        return EcrireQuatorziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -972,6 +981,11 @@ void TreiziemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[57]); }
 void TreiziemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[58]); }
 void TreiziemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[59]); }
 void TreiziemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[60]); }
+void QuatorziemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[61]); }
+void QuatorziemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[62]); }
+void QuatorziemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[63]); }
+void QuatorziemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[64]); }
+void QuatorziemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[65]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1033,6 +1047,11 @@ BENCHMARK(TreiziemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime()
 BENCHMARK(TreiziemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(TreiziemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(TreiziemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuatorziemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuatorziemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuatorziemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuatorziemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuatorziemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1049,7 +1068,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "DixiemeScansAbimes", "OnziemeXlsx", "OnziemeDocx", "OnziemePdfQt", "OnziemePdfSuite",
                                         "OnziemeScansAbimes", "DouziemeXlsx", "DouziemeDocx", "DouziemePdfQt", "DouziemePdfSuite",
                                         "DouziemeScansAbimes", "TreiziemeXlsx", "TreiziemeDocx", "TreiziemePdfQt", "TreiziemePdfSuite",
-                                        "TreiziemeScansAbimes"};
+                                        "TreiziemeScansAbimes", "QuatorziemeXlsx", "QuatorziemeDocx", "QuatorziemePdfQt",
+                                        "QuatorziemePdfSuite", "QuatorziemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1057,7 +1077,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en treize séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en quatorze séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -1101,11 +1121,12 @@ protected:
         ResumerSansVoir(11, kOnzieme, kOnzieme, kMisesEnPageOnze, std::size(kMisesEnPageOnze));
         ResumerSansVoir(12, kDouzieme, kDouzieme, kMisesEnPageDouze, std::size(kMisesEnPageDouze));
         ResumerSansVoir(13, kTreizieme, kTreizieme, kMisesEnPageTreize, std::size(kMisesEnPageTreize));
+        ResumerSansVoir(14, kQuatorzieme, kQuatorzieme, kMisesEnPageQuatorze, std::size(kMisesEnPageQuatorze));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the thirteenth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the fourteenth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

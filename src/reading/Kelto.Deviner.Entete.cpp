@@ -418,7 +418,8 @@ struct TkEtatEnTete {
 // The kind a title gives its document, whatever its case and apostrophes (the comparison form): a credit note, a
 // deposit invoice, else an invoice.
 QString TypeDuTitre(const QString& T) {
-    if (T.startsWith(u"avoir") || T.contains(u"facture d avoir") || T.startsWith(u"note de credit") || T.startsWith(u"credit note"))
+    if (T.startsWith(u"avoir") || T.contains(u"facture d avoir") || T.startsWith(u"note d avoir") || T.startsWith(u"note de credit") ||
+        T.startsWith(u"credit note"))
         return QStringLiteral("381");
     if (T.contains(u"acompte")) return QStringLiteral("386");
     return QStringLiteral("380");

@@ -17,7 +17,7 @@ enum class TGenre { gAucun, gFacture, gAvoir, gAcompte, gDevis, gAutre };
 
 // The first words a title names its document with, in comparison form, for each kind.
 constexpr QStringView NomsDAcompte[] = {u"facture d acompte", u"facture d acomptes", u"acompte", u"appel d acompte"};
-constexpr QStringView NomsDAvoir[] = {u"avoir", u"facture d avoir", u"note de credit", u"credit note"};
+constexpr QStringView NomsDAvoir[] = {u"avoir", u"facture d avoir", u"note d avoir", u"note de credit", u"credit note"};
 constexpr QStringView NomsDeFacture[] = {u"facture", u"note d honoraires", u"proforma", u"invoice"};
 constexpr QStringView NomsDeDevis[] = {u"devis",     u"offre",   u"proposition", u"estimation", u"estimatif", u"chiffrage",
                                        u"quotation", u"quote",   u"estimate",    u"proposal",   u"soumission"};

@@ -87,7 +87,8 @@ inline constexpr QStringView MotsDeFranchise[] = {u"293 b", u"tva non applicable
 // Keyword tables of the header, in comparison form unless said raw.
 inline constexpr QStringView TitresDeFacture[] = {u"facture",         u"avoir",
                                                   u"facture d acompte", u"facture d avoir",
-                                                  u"facture rectificative", u"facture de solde", u"note d honoraires"};
+                                                  u"facture rectificative", u"facture de solde", u"note d honoraires",
+                                                  u"note d avoir"};
 inline constexpr QStringView DebutsDeTitreDeFacture[] = {u"n facture", u"n de facture", u"numero de facture"};
 // The titles a quote gives itself, in French and in the English a French business receives.
 inline constexpr QStringView TitresDeDevis[] = {
@@ -109,12 +110,12 @@ inline constexpr QStringView MotsDeNumeroApresTitre[] = {u"n ",          u"no ",
                                                          u"portant numero "};
 inline constexpr QStringView TitresDeDocument[] = {
     u"facture",           u"avoir", u"devis",    u"note d honoraires", u"n facture", u"numero de facture",
-    u"facture n",         u"n de facture", u"proforma", u"facture proforma",  u"invoice"};
+    u"facture n",         u"n de facture", u"proforma", u"facture proforma",  u"invoice", u"note d avoir"};
 // Raw.
 inline constexpr QStringView LibellesAvantNumeroDeTitre[] = {u"facture d'acompte", u"facture d’acompte", u"facture d'avoir",
                                                              u"facture d’avoir",   u"facture",
                                                              u"avoir",    u"devis",     u"note d'honoraires",
-                                                             u"proforma", u"invoice"};
+                                                             u"note d'avoir", u"note d’avoir", u"proforma", u"invoice"};
 inline constexpr QStringView LibellesDeNumero[] = {u"n", u"no", u"numero", u"num", u"ref", u"reference", u"number", u"nr"};
 // Words of a number label that say the number is another document's, the client's or an identifier.
 inline constexpr QStringView MotsDeNumeroDAutrePiece[] = {
@@ -124,7 +125,7 @@ inline constexpr QStringView MotsDeNumeroDAutrePiece[] = {
     u"serie",    u"pdl",     u"pce",      u"prm",    u"intracommunautaire", u"identification", u"agrement", u"licence", u"immatriculation",
     u"order",    u"account", u"customer", u"vat",    u"tracking", u"colis",   u"suivi",   u"mandat",    u"rum",     u"ticket",
     u"convention", u"douane", u"douanier", u"douaniere", u"eori", u"mrn",   u"dae",     u"bic",       u"swift",   u"rib",
-    u"banque",   u"bancaire", u"portable", u"mobile",  u"marche"};
+    u"banque",   u"bancaire", u"portable", u"mobile",  u"marche", u"accise", u"entrepositaire"};
 // The number of the invoice under the name of the accounting piece it is ("Document n°", "Pièce comptable n°").
 inline constexpr QStringView LibellesDeNumeroDePiece[] = {u"document n",        u"document no",        u"document numero",
                                                           u"piece comptable n", u"piece comptable no", u"piece comptable numero",

@@ -117,6 +117,10 @@ TEST(GenreParLaFormulation, LAvoirCiteLaFactureQuIlCorrige) {
          Page(Ligne(1, {"AVOIR N° AV-2025-018"}) + Ligne(2, {"Date : 05/05/2025"}) +
               Ligne(3, {"Ce geste commercial porte sur la facture F2305439 du 12/04/2025."})),
          "AV-2025-018", "F2305439", "2025-04-12"},
+        {"une note d'avoir sous le numéro d'entrepositaire du vendeur",
+         Page(Ligne(1, {"Entrepositaire agréé n° FR12345E6789"}) + Ligne(3, {"Note d'avoir n° AV2503-118"}) +
+              Ligne(4, {"Date : 05/05/2025"}) + Ligne(5, {"Avoir sur facture n° FC2502-901"})),
+         "AV2503-118", "FC2502-901", ""},
     };
     for (const Cas& c : cas)
         for (const TkFormat format : {fClasseur, fWord, fPdf}) {

@@ -26,7 +26,7 @@
 // ImportOnziemeSerie.h the eleventh, six trades again, `--benchmark_filter=Onzieme`; ImportDouziemeSerie.h the twelfth,
 // six trades again, `--benchmark_filter=Douzieme`; ImportTreiziemeSerie.h the thirteenth, six trades again,
 // `--benchmark_filter=Treizieme`; ImportQuatorziemeSerie.h the fourteenth, six trades again,
-// `--benchmark_filter=Quatorzieme`). Last, the
+// `--benchmark_filter=Quatorzieme`; ImportQuinziemeSerie.h the fifteenth, six trades again, `--benchmark_filter=Quinzieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -81,6 +81,7 @@ constexpr int kOnzieme = 30;        // each format of the eleventh set, its scan
 constexpr int kDouzieme = 30;       // each format of the twelfth set, its scans too (five times each layout)
 constexpr int kTreizieme = 30;      // each format of the thirteenth set, its scans too (five times each layout)
 constexpr int kQuatorzieme = 30;    // each format of the fourteenth set, its scans too (five times each layout)
+constexpr int kQuinzieme = 30;      // each format of the fifteenth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -637,6 +638,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportDouziemeSerie.h"
 #include "ImportTreiziemeSerie.h"
 #include "ImportQuatorziemeSerie.h"
+#include "ImportQuinziemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -793,7 +795,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"13e scan abîmé", "jpg", kTreizieme, 13, 2},
                              {"14e xlsx", "xlsx", kQuatorzieme, 14}, {"14e docx", "docx", kQuatorzieme, 14},
                              {"14e PDF Qt", "pdf", kQuatorzieme, 14, 2}, {"14e PDF suite", "pdf", kQuatorzieme, 14, 1},
-                             {"14e scan abîmé", "jpg", kQuatorzieme, 14, 2}};
+                             {"14e scan abîmé", "jpg", kQuatorzieme, 14, 2},
+                             {"15e xlsx", "xlsx", kQuinzieme, 15}, {"15e docx", "docx", kQuinzieme, 15},
+                             {"15e PDF Qt", "pdf", kQuinzieme, 15, 2}, {"15e PDF suite", "pdf", kQuinzieme, 15, 1},
+                             {"15e scan abîmé", "jpg", kQuinzieme, 15, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -805,6 +810,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 12) return {DessinerDouziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 13) return {DessinerTreiziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 14) return {DessinerQuatorziemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 15) return {DessinerQuinziemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -850,6 +856,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireTreiziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 14)
         return EcrireQuatorziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 15)
+        return EcrireQuinziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -986,6 +994,11 @@ void QuatorziemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[62]); }
 void QuatorziemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[63]); }
 void QuatorziemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[64]); }
 void QuatorziemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[65]); }
+void QuinziemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[66]); }
+void QuinziemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[67]); }
+void QuinziemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[68]); }
+void QuinziemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[69]); }
+void QuinziemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[70]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1052,6 +1065,11 @@ BENCHMARK(QuatorziemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime
 BENCHMARK(QuatorziemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(QuatorziemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(QuatorziemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuinziemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuinziemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuinziemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuinziemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(QuinziemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1069,7 +1087,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "OnziemeScansAbimes", "DouziemeXlsx", "DouziemeDocx", "DouziemePdfQt", "DouziemePdfSuite",
                                         "DouziemeScansAbimes", "TreiziemeXlsx", "TreiziemeDocx", "TreiziemePdfQt", "TreiziemePdfSuite",
                                         "TreiziemeScansAbimes", "QuatorziemeXlsx", "QuatorziemeDocx", "QuatorziemePdfQt",
-                                        "QuatorziemePdfSuite", "QuatorziemeScansAbimes"};
+                                        "QuatorziemePdfSuite", "QuatorziemeScansAbimes", "QuinziemeXlsx", "QuinziemeDocx",
+                                        "QuinziemePdfQt", "QuinziemePdfSuite", "QuinziemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1077,7 +1096,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en quatorze séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en quinze séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -1122,11 +1141,12 @@ protected:
         ResumerSansVoir(12, kDouzieme, kDouzieme, kMisesEnPageDouze, std::size(kMisesEnPageDouze));
         ResumerSansVoir(13, kTreizieme, kTreizieme, kMisesEnPageTreize, std::size(kMisesEnPageTreize));
         ResumerSansVoir(14, kQuatorzieme, kQuatorzieme, kMisesEnPageQuatorze, std::size(kMisesEnPageQuatorze));
+        ResumerSansVoir(15, kQuinzieme, kQuinzieme, kMisesEnPageQuinze, std::size(kMisesEnPageQuinze));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the fourteenth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the fifteenth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

@@ -372,7 +372,7 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
                 if (tirage.De(0, 1)) g.Articles.append(article(U("Dépose de l'ancien revêtement et évacuation des gravats"), U("m²"), m2, 18, taux));
                 if (tirage.De(0, 1)) g.Articles.append(article(U("Ragréage autolissant P3, épaisseur 5 mm"), U("m²"), m2, 14.5, taux));
                 if (piece == U("Salle de bain")) {
-                    g.Articles.append(article(U("Système d'étanchéité sous carrelage (SPEC), zones humides"), U("m²"), surface(3, 8), 32, taux));
+                    g.Articles.append(article(U("Système d'étanchéité liquide sous carrelage (SEL), zones humides"), U("m²"), surface(3, 8), 32, taux));
                     g.Articles.append(article(U("Fourniture et pose de faïence murale 30 x 60 blanc mat\nColle C2, joints époxy blancs"), U("m²"), surface(8, 22), 74, taux));
                 } else if (piece == U("Terrasse")) {
                     g.Articles.append(article(U("Fourniture et pose de dalles grès cérame 20 mm sur plots\nPlots réglables, finition antidérapante R11"), U("m²"), m2, 96, taux));

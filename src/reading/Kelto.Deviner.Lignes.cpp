@@ -250,6 +250,12 @@ bool EntreParentheses(const QString& ATexte) {
            ContientUneLettre(t);
 }
 
+// A recognised page's mark without a letter nor a digit ("-", "'"), read from a speck: no part of its row.
+bool EstMarqueSansLettre(const TkCellule& ACellule) {
+    const QString t = Rogner(ACellule.Texte);
+    return !ACellule.EstNombre && !ACellule.EstDate && t.size() <= 2 && !ContientUneLettre(t) && !ContientUnChiffre(t);
+}
+
 // Whether the lines of the table, in its rows ARangees up to ADerniere, print their designation over two rows of its
 // cell, the second a row of text alone in the designation's column right under the line's figures (a product then
 // its bar code, a title then the sentence that describes it), and whether the table sets headings above its lines.
@@ -271,16 +277,11 @@ TSecondesRangees SecondesRangeesDesLignes(const TkFeuille& AFeuille, const TkCol
     for (const int rangee : ARangees) {
         if (rangee > ADerniere) break;
         QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(rangee);
-        // A recognised page's specks ("-", "'") are no part of a row.
-        if (AFeuille.Reconnue)
-            cellules.removeIf([](const TkCellule& c) {
-                const QString t = Rogner(c.Texte);
-                return !c.EstNombre && !c.EstDate && t.size() <= 2 && !ContientUneLettre(t) && !ContientUnChiffre(t);
-            });
+        if (AFeuille.Reconnue) cellules.removeIf(EstMarqueSansLettre);
         if (cellules.isEmpty()) continue;
         if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
         const bool figures = PorteLesFiguresDUneLigne(cellules, AColonnes);
-        const bool texteSeul = !cellules.isEmpty() && std::all_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
+        const bool texteSeul = std::all_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
             return c.Colonne == AColonnes.Designation && !c.EstNombre && !c.EstDate && ContientUneLettre(c.Texte);
         });
         sortes.push_back(figures ? sLigne : texteSeul ? sTexte : sAutre);
@@ -930,7 +931,7 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
     const auto poussiere = [&](const TkCellule& ACellule) {
         const QString t = Rogner(ACellule.Texte);
         return !ACellule.Zone.Vide() && !ACellule.EstNombre && !ACellule.EstDate && t.size() <= 2 && !ContientUnChiffre(t) && !EstUniteConnue(t) &&
-               (ACellule.Colonne != AColonnes.Designation || (AFeuille.Reconnue && !ContientUneLettre(t))) &&
+               (ACellule.Colonne != AColonnes.Designation || (AFeuille.Reconnue && EstMarqueSansLettre(ACellule))) &&
                ACellule.Colonne != AColonnes.Unite && ACellule.Colonne != AColonnes.Tva && ACellule.Colonne != AColonnes.Reference &&
                ACellule.Colonne >= premiereColonne && ACellule.Colonne <= derniereColonne;
     };
@@ -981,10 +982,8 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             if (!PorteLesFiguresDUneLigne(AFeuille.CellulesDeLaLigne(*it), AColonnes)) return sousTotal(*it);
         return false;
     };
-    // Whether the row ARangee stands inside a group that a row of text names above its first line and that no
-    // subtotal has closed yet, in a table that closes its groups by subtotals before it names the next (one follows the
-    // row): a group's name heads its lines and never stands between two of them.
-    // The table shows that way where a subtotal closes a group and a row of text names the next one over its first line.
+    // Whether the table closes its groups by subtotals before it names the next: a subtotal, then a row of text over a
+    // line's figures.
     const bool groupesFermes = [&] {
         for (qsizetype i = 0; i + 2 < rangees.size() && rangees[i + 2] <= derniere; ++i)
             if (sousTotal(rangees[i]) && !PorteLesFiguresDUneLigne(AFeuille.CellulesDeLaLigne(rangees[i + 1]), AColonnes) &&
@@ -993,6 +992,9 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
                 return true;
         return false;
     }();
+    // Whether the row ARangee stands inside a group that a row of text names above its first line and that no subtotal
+    // has closed yet, in such a table (a subtotal follows the row): a group's name heads its lines and never stands
+    // between two of them.
     const auto dansUnGroupeOuvert = [&](int ARangee) {
         if (!groupesFermes) return false;
         const auto ici = std::lower_bound(rangees.cbegin(), rangees.cend(), ARangee);

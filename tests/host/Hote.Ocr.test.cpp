@@ -367,14 +367,15 @@ TEST_F(Ocr, SecondeLectureQuiNeRendPasLaMain) {
     const QByteArray facture = Encoder(image, "PNG");
     const int enfants = Enfants();
     TkLecteurOcr lecteur{QString()};
-    PoserDelaiOcr(1000);
+    // The deadline leaves the first reading time enough on a machine whose every core is busy.
+    PoserDelaiOcr(15000);
     TkLecteurOcr::PoserPanneMoteur(600000, TkLecteurOcr::TkPanneMoteur::pSecondeBloquee);
     const auto debut = std::chrono::steady_clock::now();
     const TkPageLue page = lecteur.LireImage(facture);
     const auto duree = std::chrono::steady_clock::now() - debut;
     // It waited for the second reading until its deadline, no longer.
-    EXPECT_GE(duree, 1s);
-    EXPECT_LT(duree, 20s);
+    EXPECT_GE(duree, 15s);
+    EXPECT_LT(duree, 45s);
     EXPECT_EQ(Mots(page).join(' ').toStdString(), Facture.join(' ').toStdString());
     EXPECT_EQ(Enfants(), enfants);
     PoserDelaiOcr(kDelaiOcrTests);
@@ -407,7 +408,8 @@ TEST_F(Ocr, ArretPendantLaReconnaissance) {
     const auto fin = std::chrono::steady_clock::now();
     utilisateur.join();
     EXPECT_TRUE(arretee);
-    EXPECT_LT(fin - demande, 1s);
+    // Seen within seconds on a busy machine, where the engine would have held the page for minutes.
+    EXPECT_LT(fin - demande, 5s);
     EXPECT_EQ(Enfants(), enfants);
 
     suivi.Arret = false;

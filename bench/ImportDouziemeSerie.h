@@ -62,22 +62,6 @@
 
 const char* const kMisesEnPageDouze[] = {"serrurier", "prothèse", "autocar", "graines", "piano", "obsèques"};
 
-// One line of a twelfth-set invoice before it is laid out; Ref (a reference, or the patient in the dental
-// laboratory's), Unite and Colis (a packaging, or the teeth and shade) are left empty where the trade has none; Remise
-// is a discount in per cent.
-struct TkArticleDouze {
-    QString Ref, Designation, Unite, Colis;
-    double Quantite = 1, Prix = 0, Taux = 20, Remise = 0;
-};
-
-// A section of the lines table: its title row (none when empty), its lines, the label of its subtotal (none when
-// empty).
-struct TkGroupeDouze {
-    QString Titre;
-    QList<TkArticleDouze> Articles;
-    QString SousTotal;
-};
-
 // Draws the invoice AIndice of the twelfth set.
 inline TkDocumentSix DessinerDouziemeSerie(int AIndice) {
     enum { gSerrurier, gProthese, gAutocar, gGraines, gPiano, gObseques, kGenres };
@@ -320,42 +304,33 @@ inline TkDocumentSix DessinerDouziemeSerie(int AIndice) {
     tirage.Texte(QString());
 
     // The lines, by trade.
-    QList<TkGroupeDouze> groupes;
-    const auto groupe = [&](const QString& ATitre = QString(), const QString& ASousTotal = QString()) -> TkGroupeDouze& {
-        groupes.append({ATitre, {}, ASousTotal});
-        return groupes.last();
-    };
-    const auto article = [](const QString& ADes, const QString& AUnite, double AQ, double AP, double ATaux, double ARemise = 0) {
-        TkArticleDouze a;
-        a.Designation = ADes, a.Unite = AUnite, a.Quantite = AQ, a.Prix = AP, a.Taux = ATaux, a.Remise = ARemise;
-        return a;
-    };
-    enum { cRef, cDes, cColis, cUnite, cQte, cPu, cRemise, cMontant, cTaux };
+    QList<TkGroupeLignes> groupes;
+    using namespace colonnes_en_groupes;
     std::vector<int> colonnes;
     std::map<int, QString> titres;
-    std::map<int, double> largeurs = {{cRef, 1.9}, {cColis, 1.5}, {cUnite, 1.2}, {cQte, 1.4}, {cPu, 2.3}, {cRemise, 1.5}, {cMontant, 2.6}, {cTaux, 1.5}};
+    std::map<int, double> largeurs = {{cRef, 1.9}, {cComplement, 1.5}, {cUnite, 1.2}, {cQte, 1.4}, {cPu, 2.3}, {cRemise, 1.5}, {cMontant, 2.6}, {cTaux, 1.5}};
     std::vector<QString> motsHt = {U("Total HT"), U("Montant HT"), U("Total H.T.")};
     std::vector<QString> motsTtc = avoir ? std::vector<QString>{U("Total TTC"), U("Montant de l'avoir TTC"), U("Total avoir TTC")}
                                          : std::vector<QString>{U("Total TTC"), U("Montant TTC"), U("Net à payer")};
     QStringList mentions;
     QString motDejaRegle;
     const auto avecRemise = [&] {
-        return std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeDouze& AG) {
-            return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleDouze& a) { return a.Remise != 0; });
+        return std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeLignes& AG) {
+            return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleGroupe& a) { return a.Remise != 0; });
         });
     };
 
 
     if (genre == gSerrurier) {
         const double taux = professionnel ? 20 : 10;
-        TkGroupeDouze& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         if (avoir) {
-            g.Articles.append(article(U("Cylindre européen haute sécurité ") + tirage.Un({U("30 x 40"), U("35 x 45")}) + U(", 5 clés\nRetourné au fournisseur, non posé"), {}, 1,
-                                      tirage.Un(std::vector<double>{89, 145, 189}), taux));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Second déplacement pour la pose (annulé)"), {}, 1, 45, taux));
+            g.Articles.append(ArticleGroupe(U("Cylindre européen haute sécurité ") + tirage.Un({U("30 x 40"), U("35 x 45")}) + U(", 5 clés\nRetourné au fournisseur, non posé"), {}, 1,
+                                            tirage.Un(std::vector<double>{89, 145, 189}), taux));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Second déplacement pour la pose (annulé)"), {}, 1, 45, taux));
         } else {
-            g.Articles.append(article(tirage.Un({U("Déplacement et diagnostic"), U("Forfait déplacement"), U("Frais de déplacement zone 1")}), {}, 1,
-                                      tirage.Un(std::vector<double>{45, 59, 69}), taux));
+            g.Articles.append(ArticleGroupe(tirage.Un({U("Déplacement et diagnostic"), U("Forfait déplacement"), U("Frais de déplacement zone 1")}), {}, 1,
+                                            tirage.Un(std::vector<double>{45, 59, 69}), taux));
             static const std::vector<std::tuple<const char*, double, int>> prestations = {
                 {"Ouverture de porte claquée sans dégradation", 89, 1},
                 {"Ouverture de porte fermée à clé, perçage et extraction du cylindre", 129, 1},
@@ -367,11 +342,11 @@ inline TkDocumentSix DessinerDouziemeSerie(int AIndice) {
             for (int i = 0, n = tirage.De(2, 3); i < n; ++i) {
                 const auto& [nom, prix, nb] = prestations[size_t(AIndice + i * 3) % prestations.size()];
                 // Labour by the half hour.
-                g.Articles.append(article(U(nom), {}, nb == 0 ? tirage.De(1, 6) / 2.0 : nb == 1 ? 1 : tirage.De(2, nb), prix, taux));
+                g.Articles.append(ArticleGroupe(U(nom), {}, nb == 0 ? tirage.De(1, 6) / 2.0 : nb == 1 ? 1 : tirage.De(2, nb), prix, taux));
             }
             if (tirage.De(0, 1))
-                g.Articles.append(article(U("Majoration ") + tirage.Un({U("intervention de nuit (20 h - 7 h)"), U("dimanche et jour férié")}), {}, 1,
-                                          tirage.Un(std::vector<double>{50, 75}), taux));
+                g.Articles.append(ArticleGroupe(U("Majoration ") + tirage.Un({U("intervention de nuit (20 h - 7 h)"), U("dimanche et jour férié")}), {}, 1,
+                                                tirage.Un(std::vector<double>{50, 75}), taux));
         }
         colonnes = {cDes, cQte, cPu, cMontant};
         if (tirage.De(0, 1)) colonnes.push_back(cTaux);
@@ -381,7 +356,7 @@ inline TkDocumentSix DessinerDouziemeSerie(int AIndice) {
             mentions << U("TVA à 10 % : travaux dans un local d'habitation achevé depuis plus de deux ans (attestation remise par le client).");
         mentions << U("Garantie des pièces fournies : 2 ans ; main-d'œuvre : 6 mois.");
     } else if (genre == gProthese) {
-        TkGroupeDouze& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         static const std::vector<std::tuple<const char*, double, int>> actes = {
             {"Couronne céramo-métallique", 165, 1}, {"Couronne zircone monolithique", 189, 1}, {"Inlay-core métallique", 62, 1},
             {"Bridge céramo-métallique, par élément", 158, 3}, {"Prothèse amovible complète résine", 310, 0}, {"Gouttière de bruxisme thermoformée", 85, 0},
@@ -398,43 +373,43 @@ inline TkDocumentSix DessinerDouziemeSerie(int AIndice) {
         for (int i = 0; i < n; ++i) {
             // A credit note takes back a crown.
             const auto& [nom, prix, el] = actes[avoir ? size_t(AIndice % 2) : size_t(AIndice + i * 3) % actes.size()];
-            TkArticleDouze a = article(U(nom) + (avoir ? U(" retournée") : QString()), {}, el == 3 ? 3 : 1, prix, 0);
+            TkArticleGroupe a = ArticleGroupe(U(nom) + (avoir ? U(" retournée") : QString()), {}, el == 3 ? 3 : 1, prix, 0);
             a.Ref = U(patients[size_t(AIndice + i) % std::size(patients)]);
-            a.Colis = dents(el == 3 ? 3 : el);
+            a.Complement = dents(el == 3 ? 3 : el);
             g.Articles.append(a);
         }
         if (!avoir && tirage.De(0, 2) == 0) {
-            TkArticleDouze r = article(U("Couronne refaite (reprise de teinte, à titre gracieux)"), {}, 1, 0, 0);
-            r.Ref = g.Articles.first().Ref, r.Colis = g.Articles.first().Colis;
+            TkArticleGroupe r = ArticleGroupe(U("Couronne refaite (reprise de teinte, à titre gracieux)"), {}, 1, 0, 0);
+            r.Ref = g.Articles.first().Ref, r.Complement = g.Articles.first().Complement;
             g.Articles.append(r);
         }
-        colonnes = {cRef, cDes, cColis, cQte, cPu, cMontant};
-        titres = {{cRef, tirage.Un({U("Patient"), U("Réf. patient")})}, {cDes, U("Désignation")}, {cColis, tirage.Un({U("Dent / Teinte"), U("Dents")})}, {cQte, U("Qté")},
+        colonnes = {cRef, cDes, cComplement, cQte, cPu, cMontant};
+        titres = {{cRef, tirage.Un({U("Patient"), U("Réf. patient")})}, {cDes, U("Désignation")}, {cComplement, tirage.Un({U("Dent / Teinte"), U("Dents")})}, {cQte, U("Qté")},
                   {cPu, tirage.Un({U("PU"), U("Prix unit.")})}, {cMontant, U("Montant")}};
-        largeurs[cRef] = 2.4, largeurs[cColis] = 2.0;
+        largeurs[cRef] = 2.4, largeurs[cComplement] = 2.0;
         largeurs[cDes] = 5.8;
         motsHt = {U("Total"), U("Montant total")};
         motsTtc = {U("Net à payer"), U("Total à régler")};
         mentions << U("Exonération de TVA, art. 261-4-1° du CGI (prothèses dentaires).");
     } else if (genre == gAutocar) {
-        TkGroupeDouze& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         if (acompte) {
             const double montantDevis = tirage.De(16, 90) * 50;
             const double part = tirage.Un(std::vector<double>{30, 30, 40});
-            g.Articles.append(article(U("Acompte de ") + tirage.Qte(part) + U(" % à la réservation, devis n° ") + devis + U("\nMontant du devis : ") +
-                                          tirage.Argent(montantDevis) + U(" HT"),
-                                      U("forfait"), 1, Centimes(montantDevis * part / 100), 10));
+            g.Articles.append(ArticleGroupe(U("Acompte de ") + tirage.Qte(part) + U(" % à la réservation, devis n° ") + devis + U("\nMontant du devis : ") +
+                                            tirage.Argent(montantDevis) + U(" HT"),
+                                            U("forfait"), 1, Centimes(montantDevis * part / 100), 10));
         } else {
             const int jours = tirage.De(1, 3);
-            g.Articles.append(article(U("Mise à disposition d'un autocar grand tourisme ") + tirage.Un({U("49"), U("57")}) + U(" places avec conducteur"), U("jour"), jours,
-                                      tirage.Un(std::vector<double>{690, 780, 850}), 10));
+            g.Articles.append(ArticleGroupe(U("Mise à disposition d'un autocar grand tourisme ") + tirage.Un({U("49"), U("57")}) + U(" places avec conducteur"), U("jour"), jours,
+                                            tirage.Un(std::vector<double>{690, 780, 850}), 10));
             if (tirage.De(0, 1))
-                g.Articles.append(article(U("Kilomètres au-delà du forfait de ") + QString::number(jours * 300) + U(" km"), U("km"), tirage.De(20, 180), 1.85, 10));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Heures de conduite au-delà de l'amplitude prévue"), U("h"), tirage.De(1, 6) / 2.0, 42, 10));
-            if (jours > 1) g.Articles.append(article(U("Hébergement et repas du conducteur"), U("nuit"), jours - 1, 95, 10));
-            else if (tirage.De(0, 1)) g.Articles.append(article(U("Repas du conducteur"), U("u"), 1, 18.5, 10));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Péages et stationnement"), U("forfait"), 1, tirage.Un(std::vector<double>{36.4, 52.8, 71.2}), 10));
-            if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Accompagnatrice"), U("jour"), jours, 160, 20));
+                g.Articles.append(ArticleGroupe(U("Kilomètres au-delà du forfait de ") + QString::number(jours * 300) + U(" km"), U("km"), tirage.De(20, 180), 1.85, 10));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Heures de conduite au-delà de l'amplitude prévue"), U("h"), tirage.De(1, 6) / 2.0, 42, 10));
+            if (jours > 1) g.Articles.append(ArticleGroupe(U("Hébergement et repas du conducteur"), U("nuit"), jours - 1, 95, 10));
+            else if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Repas du conducteur"), U("u"), 1, 18.5, 10));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Péages et stationnement"), U("forfait"), 1, tirage.Un(std::vector<double>{36.4, 52.8, 71.2}), 10));
+            if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Accompagnatrice"), U("jour"), jours, 160, 20));
             if (tour != 4) motDejaRegle = tirage.Un({U("Acompte versé le "), U("Déduction de l'acompte du ")}) + DateHuit(verse, 0);
         }
         colonnes = {cDes, cQte, cUnite, cPu, cMontant, cTaux};
@@ -442,7 +417,7 @@ inline TkDocumentSix DessinerDouziemeSerie(int AIndice) {
         largeurs[cDes] = 7.5;
         mentions << U("Transport de voyageurs : TVA à 10 %.") << U("Location d'autocar avec conducteur régie par le contrat type de la profession.");
     } else if (genre == gGraines) {
-        TkGroupeDouze& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         static const std::vector<std::tuple<const char*, const char*, const char*, double, double, int>> produits = {
             {"SMA260", "Semence maïs grain FAO 260, traitée", "dose 50 000 gr.", 98, 10, 40},
             {"AVL18", "Aliment vache laitière VL 18 granulés", "vrac (q)", 34.5, 10, 0},
@@ -457,31 +432,31 @@ inline TkDocumentSix DessinerDouziemeSerie(int AIndice) {
             const auto& [ref, nom, cond, prix, taux, nb] = produits[size_t(AIndice + i * 3) % produits.size()];
             // Bulk feed by the hundredweight, with its half.
             const double q = nb == 0 ? tirage.De(20, 80) / 2.0 : tirage.De(1, nb);
-            TkArticleDouze a = article(U(nom), {}, q, prix, taux, remises && q >= 10 ? tirage.Un(std::vector<double>{3, 5}) : 0);
-            a.Ref = U(ref), a.Colis = U(cond);
+            TkArticleGroupe a = ArticleGroupe(U(nom), {}, q, prix, taux, remises && q >= 10 ? tirage.Un(std::vector<double>{3, 5}) : 0);
+            a.Ref = U(ref), a.Complement = U(cond);
             g.Articles.append(a);
         }
         const bool rem = avecRemise();
-        colonnes = {cRef, cDes, cColis, cQte, cPu, cMontant, cTaux};
+        colonnes = {cRef, cDes, cComplement, cQte, cPu, cMontant, cTaux};
         if (rem) colonnes.insert(colonnes.begin() + 5, cRemise);
-        titres = {{cRef, U("Réf.")}, {cDes, U("Désignation")}, {cColis, tirage.Un({U("Cond."), U("Condit.")})}, {cQte, U("Qté")}, {cPu, U("PU HT")},
+        titres = {{cRef, U("Réf.")}, {cDes, U("Désignation")}, {cComplement, tirage.Un({U("Cond."), U("Condit.")})}, {cQte, U("Qté")}, {cPu, U("PU HT")},
                   {cRemise, U("Rem. %")}, {cMontant, U("Montant HT")}, {cTaux, U("TVA")}};
-        largeurs[cColis] = 2.2;
+        largeurs[cComplement] = 2.2;
         largeurs[cDes] = 16.5 - 1.9 - 2.2 - 1.4 - 2.3 - 2.6 - 1.5 - (rem ? 1.5 : 0);
         if (rem) mentions << U("Remise quantitative accordée à partir de 10 unités.");
         mentions << U("Semences certifiées : étiquettes officielles sur chaque sac. Marchandise voyageant aux risques du destinataire.");
     } else if (genre == gPiano) {
         const double taux = franchise ? 0 : 20;
-        TkGroupeDouze& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         const bool contrat = professionnel && tirage.De(0, 1);
-        g.Articles.append(article(contrat ? U("Accord sous contrat d'entretien annuel, passage ") + QString::number(tirage.De(1, 4)) + U(" sur 4")
-                                          : U("Accord du piano au diapason ") + tirage.Un({U("440"), U("442")}) + U(" Hz"),
-                                  {}, 1, tirage.Un(std::vector<double>{75, 85, 95}), taux));
-        if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Second accord de stabilisation (piano non accordé depuis plusieurs années)"), {}, 1, 55, taux));
-        if (tirage.De(0, 1)) g.Articles.append(article(U("Réglage de la mécanique et des étouffoirs, l'heure"), {}, tirage.De(1, 4) / 2.0, 60, taux));
-        if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Remplacement de corde filée (basses)"), {}, tirage.De(1, 3), 28, taux));
-        if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Harmonisation des marteaux (piquage des feutres)"), {}, 1, 120, taux));
-        g.Articles.append(article(U("Déplacement zone ") + QString::number(tirage.De(1, 3)), {}, 1, tirage.Un(std::vector<double>{15, 25, 35}), taux));
+        g.Articles.append(ArticleGroupe(contrat ? U("Accord sous contrat d'entretien annuel, passage ") + QString::number(tirage.De(1, 4)) + U(" sur 4")
+                                        : U("Accord du piano au diapason ") + tirage.Un({U("440"), U("442")}) + U(" Hz"),
+                                        {}, 1, tirage.Un(std::vector<double>{75, 85, 95}), taux));
+        if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Second accord de stabilisation (piano non accordé depuis plusieurs années)"), {}, 1, 55, taux));
+        if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Réglage de la mécanique et des étouffoirs, l'heure"), {}, tirage.De(1, 4) / 2.0, 60, taux));
+        if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Remplacement de corde filée (basses)"), {}, tirage.De(1, 3), 28, taux));
+        if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Harmonisation des marteaux (piquage des feutres)"), {}, 1, 120, taux));
+        g.Articles.append(ArticleGroupe(U("Déplacement zone ") + QString::number(tirage.De(1, 3)), {}, 1, tirage.Un(std::vector<double>{15, 25, 35}), taux));
         colonnes = {cDes, cQte, cPu, cMontant};
         if (!franchise) colonnes.push_back(cTaux);
         titres = {{cDes, tirage.Un({U("Prestation"), U("Désignation")})}, {cQte, U("Qté")}, {cPu, U("Prix")}, {cMontant, U("Montant")}, {cTaux, U("TVA")}};
@@ -496,31 +471,31 @@ inline TkDocumentSix DessinerDouziemeSerie(int AIndice) {
         mentions << U("Un accord par an au minimum est conseillé ; éviter la proximité d'un radiateur.");
     } else {
         if (acompte) {
-            TkGroupeDouze& g = groupe();
+            TkGroupeLignes& g = OuvrirGroupe(groupes);
             const double montantDevis = tirage.De(60, 140) * 25;
-            g.Articles.append(article(U("Acompte à la signature du devis n° ") + devis + U("\nMontant des prestations du devis : ") + tirage.Argent(montantDevis) + U(" HT"), {}, 1,
-                                      Centimes(montantDevis * 0.3), 20));
+            g.Articles.append(ArticleGroupe(U("Acompte à la signature du devis n° ") + devis + U("\nMontant des prestations du devis : ") + tirage.Argent(montantDevis) + U(" HT"), {}, 1,
+                                            Centimes(montantDevis * 0.3), 20));
         } else {
             const bool sousTotaux = tirage.De(0, 1);
-            TkGroupeDouze& g1 = groupe(U("Prestations courantes"), sousTotaux ? U("Sous-total prestations courantes") : QString());
+            TkGroupeLignes& g1 = OuvrirGroupe(groupes, U("Prestations courantes"), sousTotaux ? U("Sous-total prestations courantes") : QString());
             static const std::vector<std::pair<const char*, double>> cercueils = {
                 {"Cercueil chêne massif 22 mm, 4 poignées laiton\nCuvette étanche, capiton satin, plaque gravée", 1650},
                 {"Cercueil pin verni 18 mm, 4 poignées\nCuvette étanche, capiton coton", 1090},
                 {"Cercueil crémation peuplier, 4 poignées\nCapiton coton, plaque d'identité", 890}};
             const auto& [cercueil, prixCercueil] = cercueils[size_t(AIndice / 6) % cercueils.size()];
-            g1.Articles.append(article(U(cercueil), {}, 1, prixCercueil, 20));
-            g1.Articles.append(article(U("Porteurs pour la cérémonie"), {}, 4, 95, 20));
-            g1.Articles.append(article(U("Corbillard avec chauffeur\nTransport du défunt après mise en bière"), {}, 1, tirage.Un(std::vector<double>{290, 340}), 10));
-            g1.Articles.append(article(U("Démarches et formalités administratives"), {}, 1, 180, 20));
+            g1.Articles.append(ArticleGroupe(U(cercueil), {}, 1, prixCercueil, 20));
+            g1.Articles.append(ArticleGroupe(U("Porteurs pour la cérémonie"), {}, 4, 95, 20));
+            g1.Articles.append(ArticleGroupe(U("Corbillard avec chauffeur\nTransport du défunt après mise en bière"), {}, 1, tirage.Un(std::vector<double>{290, 340}), 10));
+            g1.Articles.append(ArticleGroupe(U("Démarches et formalités administratives"), {}, 1, 180, 20));
             if (tirage.De(0, 1)) {
-                TkGroupeDouze& g2 = groupe(U("Prestations complémentaires optionnelles"), sousTotaux ? U("Sous-total prestations optionnelles") : QString());
-                g2.Articles.append(article(U("Soins de conservation (thanatopraxie)"), {}, 1, 420, 20));
-                g2.Articles.append(article(U("Séjour en chambre funéraire, par jour"), {}, tirage.De(2, 5), 85, 20));
-                if (tirage.De(0, 1)) g2.Articles.append(article(U("Plaque funéraire granit gravée"), {}, 1, 145, 20));
+                TkGroupeLignes& g2 = OuvrirGroupe(groupes, U("Prestations complémentaires optionnelles"), sousTotaux ? U("Sous-total prestations optionnelles") : QString());
+                g2.Articles.append(ArticleGroupe(U("Soins de conservation (thanatopraxie)"), {}, 1, 420, 20));
+                g2.Articles.append(ArticleGroupe(U("Séjour en chambre funéraire, par jour"), {}, tirage.De(2, 5), 85, 20));
+                if (tirage.De(0, 1)) g2.Articles.append(ArticleGroupe(U("Plaque funéraire granit gravée"), {}, 1, 145, 20));
             }
-            TkGroupeDouze& g3 = groupe(U("Frais avancés pour le compte de la famille"), sousTotaux ? U("Sous-total frais avancés") : QString());
-            g3.Articles.append(article(U("Taxe d'inhumation, mairie de ") + U(c[2]).section(u' ', 1, -1) + U(" (débours)"), {}, 1, tirage.Un(std::vector<double>{25, 40, 60}), 0));
-            if (tirage.De(0, 1)) g3.Articles.append(article(U("Avis de décès dans la presse locale (débours)"), {}, 1, tirage.Un(std::vector<double>{148.8, 212.4}), 0));
+            TkGroupeLignes& g3 = OuvrirGroupe(groupes, U("Frais avancés pour le compte de la famille"), sousTotaux ? U("Sous-total frais avancés") : QString());
+            g3.Articles.append(ArticleGroupe(U("Taxe d'inhumation, mairie de ") + U(c[2]).section(u' ', 1, -1) + U(" (débours)"), {}, 1, tirage.Un(std::vector<double>{25, 40, 60}), 0));
+            if (tirage.De(0, 1)) g3.Articles.append(ArticleGroupe(U("Avis de décès dans la presse locale (débours)"), {}, 1, tirage.Un(std::vector<double>{148.8, 212.4}), 0));
             if (tour == 4) motDejaRegle = U("Versement de l'assureur (contrat obsèques) reçu le ") + DateHuit(verse, 0);
             else if (tour != 1) motDejaRegle = tirage.Un({U("Acompte versé le "), U("Acompte reçu le ")}) + DateHuit(verse, 0);
         }
@@ -534,45 +509,7 @@ inline TkDocumentSix DessinerDouziemeSerie(int AIndice) {
 
     // The lines table.
     TkTableauLignesSix lignes(tirage, colonnes, cMontant, titres, largeurs);
-    TkBlocSix& t = lignes.Bloc;
-    const int n = lignes.Colonnes;
-    const bool remiseEnTexte = tirage.De(0, 1);
-    for (const TkGroupeDouze& g : groupes) {
-        if (!g.Titre.isEmpty()) {
-            TkCelluleSix s = TexteSix(g.Titre, true);
-            s.Etendue = n;
-            t.Corps.append({s});
-        }
-        double somme = 0;
-        for (const TkArticleDouze& a : g.Articles) {
-            TkLigneVraie l;
-            l.Designation = QString(a.Designation).replace(u'\n', u' ');
-            l.Quantite = a.Quantite, l.Prix = a.Prix, l.Taux = a.Taux;
-            l.Montant = Centimes(a.Quantite * a.Prix * (1 - a.Remise / 100));
-            f.Lignes.append(l);
-            f.ParTaux[a.Taux].first += l.Montant;
-            somme += l.Montant;
-            QList<TkCelluleSix> r;
-            for (const int k : colonnes) {
-                switch (k) {
-                case cRef: r.append(TexteSix(a.Ref)); break;
-                case cDes: r.append(TexteSix(a.Designation)); break;
-                case cColis: r.append(TexteSix(a.Colis)); break;
-                case cUnite: r.append(TexteSix(a.Unite)); break;
-                case cQte: r.append(NombreSix(tirage.Qte(a.Quantite), a.Quantite)); break;
-                case cPu: r.append(tirage.Nombre(a.Prix)); break;
-                case cRemise:
-                    if (a.Remise == 0) r.append(TexteSix(QString()));
-                    else r.append(NombreSix(remiseEnTexte ? tirage.Qte(a.Remise) + U(" %") : tirage.Qte(a.Remise), a.Remise));
-                    break;
-                case cMontant: r.append(tirage.Nombre(l.Montant)); break;
-                default: r.append(NombreSix(Taux(a.Taux, tirage.FormeTaux), a.Taux / 100));
-                }
-            }
-            t.Corps.append(r);
-        }
-        if (!g.SousTotal.isEmpty()) t.Corps.append(lignes.RangeeMontant(g.SousTotal, Centimes(somme), true));
-    }
+    PoserGroupes(tirage, lignes, colonnes, groupes, f);
     Totaliser(f);
 
     const bool sansTva = franchise;

@@ -64,21 +64,6 @@
 
 const char* const kMisesEnPageOnze[] = {"nuisibles", "enseignes", "musique", "toiture", "miel", "géomètre"};
 
-// One line of an eleventh-set invoice before it is laid out; Ref (a reference, or the pupil in the music school's) and
-// Unite and Colis are left empty where the trade has none; Remise is a discount in per cent.
-struct TkArticleOnze {
-    QString Ref, Designation, Unite, Colis;
-    double Quantite = 1, Prix = 0, Taux = 20, Remise = 0;
-};
-
-// A section of the lines table: its title row (none when empty), its lines, the label of its subtotal (none when
-// empty).
-struct TkGroupeOnze {
-    QString Titre;
-    QList<TkArticleOnze> Articles;
-    QString SousTotal;
-};
-
 // Draws the invoice AIndice of the eleventh set.
 inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
     enum { gNuisibles, gEnseignes, gMusique, gToiture, gMiel, gGeometre, kGenres };
@@ -317,36 +302,27 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
     tirage.Texte(QString());
 
     // The lines, by trade.
-    QList<TkGroupeOnze> groupes;
-    const auto groupe = [&](const QString& ATitre = QString(), const QString& ASousTotal = QString()) -> TkGroupeOnze& {
-        groupes.append({ATitre, {}, ASousTotal});
-        return groupes.last();
-    };
-    const auto article = [](const QString& ADes, const QString& AUnite, double AQ, double AP, double ATaux, double ARemise = 0) {
-        TkArticleOnze a;
-        a.Designation = ADes, a.Unite = AUnite, a.Quantite = AQ, a.Prix = AP, a.Taux = ATaux, a.Remise = ARemise;
-        return a;
-    };
-    enum { cRef, cDes, cColis, cUnite, cQte, cPu, cRemise, cMontant, cTaux };
+    QList<TkGroupeLignes> groupes;
+    using namespace colonnes_en_groupes;
     std::vector<int> colonnes;
     std::map<int, QString> titres;
-    std::map<int, double> largeurs = {{cRef, 1.9}, {cColis, 1.5}, {cUnite, 1.2}, {cQte, 1.4}, {cPu, 2.3}, {cRemise, 1.5}, {cMontant, 2.6}, {cTaux, 1.5}};
+    std::map<int, double> largeurs = {{cRef, 1.9}, {cComplement, 1.5}, {cUnite, 1.2}, {cQte, 1.4}, {cPu, 2.3}, {cRemise, 1.5}, {cMontant, 2.6}, {cTaux, 1.5}};
     std::vector<QString> motsHt = {U("Total HT"), U("Montant HT"), U("Total H.T.")};
     std::vector<QString> motsTtc = avoir ? std::vector<QString>{U("Total TTC"), U("Montant de l'avoir TTC"), U("Total avoir TTC")}
                                          : std::vector<QString>{U("Total TTC"), U("Montant TTC"), U("Net à payer")};
     QStringList mentions;
     QString motDejaRegle;
     const auto avecRemise = [&] {
-        return std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeOnze& AG) {
-            return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleOnze& a) { return a.Remise != 0; });
+        return std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeLignes& AG) {
+            return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleGroupe& a) { return a.Remise != 0; });
         });
     };
 
     if (genre == gNuisibles) {
-        TkGroupeOnze& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         if (avoir) {
-            g.Articles.append(article(U("Passage de contrôle dératisation non effectué"), {}, 1, tirage.Un(std::vector<double>{75, 85, 95}), 20));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Déplacement"), {}, 1, 25, 20));
+            g.Articles.append(ArticleGroupe(U("Passage de contrôle dératisation non effectué"), {}, 1, tirage.Un(std::vector<double>{75, 85, 95}), 20));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Déplacement"), {}, 1, 25, 20));
         } else {
             const bool remises = professionnel && tirage.De(0, 1);
             static const std::vector<std::tuple<const char*, double, int>> prestations = {
@@ -356,9 +332,9 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
                 {"Rebouchage des points d'entrée (laine d'acier, mousse)", 38, 3}};
             for (int i = 0, n = tirage.De(2, 4); i < n; ++i) {
                 const auto& [nom, prix, nb] = prestations[size_t(AIndice + i * 3) % prestations.size()];
-                g.Articles.append(article(U(nom), {}, nb == 1 ? 1 : tirage.De(1, nb), prix, 20, remises && tirage.De(0, 1) ? 10 : 0));
+                g.Articles.append(ArticleGroupe(U(nom), {}, nb == 1 ? 1 : tirage.De(1, nb), prix, 20, remises && tirage.De(0, 1) ? 10 : 0));
             }
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Frais de déplacement"), {}, 1, tirage.Un(std::vector<double>{25, 30, 35}), 20));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Frais de déplacement"), {}, 1, tirage.Un(std::vector<double>{25, 30, 35}), 20));
         }
         const bool rem = avecRemise();
         colonnes = {cDes, cQte, cPu, cMontant};
@@ -371,15 +347,15 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
                                   "disponibles sur demande.");
     } else if (genre == gEnseignes) {
         if (acompte) {
-            TkGroupeOnze& g = groupe();
+            TkGroupeLignes& g = OuvrirGroupe(groupes);
             const double montantDevis = tirage.De(24, 140) * 50;
             const double part = tirage.Un(std::vector<double>{30, 40, 50});
-            g.Articles.append(article(U("Acompte de ") + tirage.Qte(part) + U(" % à la commande sur devis n° ") + devis + U("\nMontant du devis : ") +
-                                          tirage.Argent(montantDevis) + U(" HT"),
-                                      {}, 1, Centimes(montantDevis * part / 100), 20));
+            g.Articles.append(ArticleGroupe(U("Acompte de ") + tirage.Qte(part) + U(" % à la commande sur devis n° ") + devis + U("\nMontant du devis : ") +
+                                            tirage.Argent(montantDevis) + U(" HT"),
+                                            {}, 1, Centimes(montantDevis * part / 100), 20));
         } else {
             const bool sousTotaux = tirage.De(0, 1);
-            TkGroupeOnze& g1 = groupe(U("Fabrication"), sousTotaux ? U("Sous-total fabrication") : QString());
+            TkGroupeLignes& g1 = OuvrirGroupe(groupes, U("Fabrication"), sousTotaux ? U("Sous-total fabrication") : QString());
             static const std::vector<std::tuple<const char*, const char*, const char*, double, int>> pieces = {
                 {"Enseigne drapeau double face lumineuse LED", "600 x 600 mm, caisson aluminium laqué RAL 7016", "u", 1180, 1},
                 {"Lettres découpées PVC 10 mm, peintes", "Hauteur 250 mm, fixation sur entretoises", "u", 38, 14},
@@ -391,13 +367,13 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
             for (int i = 0, n = tirage.De(2, 3); i < n; ++i) {
                 const auto& [nom, detail, unite, prix, nb] = pieces[size_t(AIndice + i * 2) % pieces.size()];
                 const double q = nb == 0 ? tirage.De(8, 40) / 4.0 : nb == 1 ? 1 : tirage.De(2, nb);
-                g1.Articles.append(article(U(nom) + u'\n' + U(detail), U(unite), q, prix, 20, remises && i == 0 ? tirage.Un(std::vector<double>{5, 10}) : 0));
+                g1.Articles.append(ArticleGroupe(U(nom) + u'\n' + U(detail), U(unite), q, prix, 20, remises && i == 0 ? tirage.Un(std::vector<double>{5, 10}) : 0));
             }
-            if (tirage.De(0, 1)) g1.Articles.append(article(U("Création graphique de la maquette (offerte)"), U("forfait"), 1, 0, 20));
-            TkGroupeOnze& g2 = groupe(U("Pose"), sousTotaux ? U("Sous-total pose") : QString());
-            g2.Articles.append(article(U("Pose par deux techniciens"), U("h"), tirage.De(2, 12) / 2.0, 58, 20));
-            if (tirage.De(0, 1)) g2.Articles.append(article(U("Location nacelle avec opérateur, demi-journée"), U("u"), 1, 240, 20));
-            if (tirage.De(0, 1)) g2.Articles.append(article(U("Déplacement zone 2"), U("forfait"), 1, 45, 20));
+            if (tirage.De(0, 1)) g1.Articles.append(ArticleGroupe(U("Création graphique de la maquette (offerte)"), U("forfait"), 1, 0, 20));
+            TkGroupeLignes& g2 = OuvrirGroupe(groupes, U("Pose"), sousTotaux ? U("Sous-total pose") : QString());
+            g2.Articles.append(ArticleGroupe(U("Pose par deux techniciens"), U("h"), tirage.De(2, 12) / 2.0, 58, 20));
+            if (tirage.De(0, 1)) g2.Articles.append(ArticleGroupe(U("Location nacelle avec opérateur, demi-journée"), U("u"), 1, 240, 20));
+            if (tirage.De(0, 1)) g2.Articles.append(ArticleGroupe(U("Déplacement zone 2"), U("forfait"), 1, 45, 20));
             if (tour != 4) motDejaRegle = tirage.Un({U("Acompte versé le "), U("Déduction de l'acompte du ")}) + DateHuit(f.Date.addDays(-tirage.De(25, 60)), 0);
         }
         const bool rem = avecRemise();
@@ -413,29 +389,29 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
         const int nEleves = tirage.De(0, 2) == 0 ? 2 : 1;
         const QString nom = U(c[0]).section(u' ', -1);
         double somme = 0;
-        TkGroupeOnze& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         for (int k = 0; k < nEleves; ++k) {
             const auto& [prenom, instrument] = eleves[size_t(AIndice + k * 2) % eleves.size()];
             const QString eleve = U(prenom) + u' ' + nom;
             const int seances = tirage.De(10, 12);
-            TkArticleOnze cours = article(U("Cours individuel de ") + U(instrument) + tirage.Un({U(" 30 min"), U(" 45 min")}) + U(", ") + nomTrimestre + U(" (") + QString::number(seances) + U(" séances)"),
-                                          {}, seances, tirage.Un(std::vector<double>{16.5, 18.5, 21}), taux);
+            TkArticleGroupe cours = ArticleGroupe(U("Cours individuel de ") + U(instrument) + tirage.Un({U(" 30 min"), U(" 45 min")}) + U(", ") + nomTrimestre + U(" (") + QString::number(seances) + U(" séances)"),
+                                                  {}, seances, tirage.Un(std::vector<double>{16.5, 18.5, 21}), taux);
             cours.Ref = eleve;
             g.Articles.append(cours);
             if (tirage.De(0, 1)) {
-                TkArticleOnze fm = article(U("Formation musicale cycle 1, forfait trimestriel"), {}, 1, tirage.Un(std::vector<double>{55, 62}), taux);
+                TkArticleGroupe fm = ArticleGroupe(U("Formation musicale cycle 1, forfait trimestriel"), {}, 1, tirage.Un(std::vector<double>{55, 62}), taux);
                 fm.Ref = eleve;
                 g.Articles.append(fm);
             }
             if (tirage.De(0, 2) == 0) {
-                TkArticleOnze loc = article(U("Location d'instrument (") + U(instrument) + U("), trimestre"), {}, 1, 45, taux);
+                TkArticleGroupe loc = ArticleGroupe(U("Location d'instrument (") + U(instrument) + U("), trimestre"), {}, 1, 45, taux);
                 loc.Ref = eleve;
                 g.Articles.append(loc);
             }
         }
-        for (const TkArticleOnze& a : g.Articles) somme += Centimes(a.Quantite * a.Prix);
-        if (association && trimestre == 1) g.Articles.prepend(article(U("Adhésion annuelle à l'association (famille)"), {}, 1, tirage.Un(std::vector<double>{15, 20, 25}), taux));
-        if (nEleves == 2) g.Articles.append(article(U("Réduction famille 10 %"), {}, 1, -Centimes(somme * 0.10), taux));
+        for (const TkArticleGroupe& a : g.Articles) somme += Centimes(a.Quantite * a.Prix);
+        if (association && trimestre == 1) g.Articles.prepend(ArticleGroupe(U("Adhésion annuelle à l'association (famille)"), {}, 1, tirage.Un(std::vector<double>{15, 20, 25}), taux));
+        if (nEleves == 2) g.Articles.append(ArticleGroupe(U("Réduction famille 10 %"), {}, 1, -Centimes(somme * 0.10), taux));
         colonnes = {cDes, cQte, cPu, cMontant};
         if (nEleves == 2 || tirage.De(0, 1)) colonnes.insert(colonnes.begin(), cRef);
         if (!franchise) colonnes.push_back(cTaux);
@@ -456,10 +432,10 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
         const double taux = professionnel ? 20 : 10;
         const bool sousTotaux = tirage.De(0, 1);
         const auto sousTotal = [&](const char* AQuoi) { return sousTotaux ? U("Sous-total ") + U(AQuoi) : QString(); };
-        TkGroupeOnze& g1 = groupe(U("Dépose"), sousTotal("dépose"));
-        g1.Articles.append(article(U("Dépose de la couverture existante en tuiles mécaniques\nÉvacuation en décharge agréée"), U("m²"), tirage.De(120, 480) / 4.0, 18.5, taux));
-        if (tirage.De(0, 1)) g1.Articles.append(article(U("Benne 10 m³, location et mise en décharge"), U("u"), 1, 390, taux));
-        TkGroupeOnze& g2 = groupe(U("Couverture"), sousTotal("couverture"));
+        TkGroupeLignes& g1 = OuvrirGroupe(groupes, U("Dépose"), sousTotal("dépose"));
+        g1.Articles.append(ArticleGroupe(U("Dépose de la couverture existante en tuiles mécaniques\nÉvacuation en décharge agréée"), U("m²"), tirage.De(120, 480) / 4.0, 18.5, taux));
+        if (tirage.De(0, 1)) g1.Articles.append(ArticleGroupe(U("Benne 10 m³, location et mise en décharge"), U("u"), 1, 390, taux));
+        TkGroupeLignes& g2 = OuvrirGroupe(groupes, U("Couverture"), sousTotal("couverture"));
         static const std::vector<std::tuple<const char*, const char*, const char*, double, int>> couverture = {
             {"Écran sous-toiture HPV", "Pose sur chevrons, contre-lattage 27 x 40", "m²", 11.2, 0},
             {"Ardoises naturelles 32 x 22, pose au crochet", "Ardoise d'Espagne 1er choix, crochets inox", "m²", 74, 0},
@@ -470,16 +446,16 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
             const auto& [nom, detail, unite, prix, nb] = couverture[size_t(AIndice + i * 2) % couverture.size()];
             // Areas by the quarter of a square metre, ridges by the half metre.
             const double q = nb == 0 ? (U(unite) == U("ml") ? tirage.De(16, 44) / 2.0 : tirage.De(60, 400) / 4.0) : tirage.De(1, nb);
-            g2.Articles.append(article(U(nom) + u'\n' + U(detail), U(unite), q, prix, taux));
+            g2.Articles.append(ArticleGroupe(U(nom) + u'\n' + U(detail), U(unite), q, prix, taux));
         }
         if (tirage.De(0, 1)) {
-            TkGroupeOnze& g3 = groupe(U("Zinguerie"), sousTotal("zinguerie"));
-            g3.Articles.append(article(U("Gouttière demi-ronde zinc de 25"), U("ml"), tirage.De(16, 60) / 2.0, 42, taux));
-            g3.Articles.append(article(U("Descente EP zinc Ø 80 avec dauphin fonte"), U("u"), tirage.De(1, 3), 165, taux));
+            TkGroupeLignes& g3 = OuvrirGroupe(groupes, U("Zinguerie"), sousTotal("zinguerie"));
+            g3.Articles.append(ArticleGroupe(U("Gouttière demi-ronde zinc de 25"), U("ml"), tirage.De(16, 60) / 2.0, 42, taux));
+            g3.Articles.append(ArticleGroupe(U("Descente EP zinc Ø 80 avec dauphin fonte"), U("u"), tirage.De(1, 3), 165, taux));
         }
         if (!professionnel && tirage.De(0, 1)) {
-            TkGroupeOnze& g4 = groupe(U("Isolation des combles"), sousTotal("isolation"));
-            g4.Articles.append(article(U("Isolation sous rampants laine de verre 200 mm, R = 6,25\nPare-vapeur et adhésifs compris"), U("m²"), tirage.De(120, 360) / 4.0, 46, 5.5));
+            TkGroupeLignes& g4 = OuvrirGroupe(groupes, U("Isolation des combles"), sousTotal("isolation"));
+            g4.Articles.append(ArticleGroupe(U("Isolation sous rampants laine de verre 200 mm, R = 6,25\nPare-vapeur et adhésifs compris"), U("m²"), tirage.De(120, 360) / 4.0, 46, 5.5));
             mentions << U("TVA à 5,5 % : travaux d'amélioration de la performance énergétique d'un logement achevé depuis plus de deux ans, "
                           "attestation signée par le client.");
         }
@@ -493,7 +469,7 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
         if (tour == 0 || tour == 2) motDejaRegle = tirage.Un({U("Acompte reçu le "), U("Acompte versé le ")}) + DateHuit(f.Date.addDays(-tirage.De(30, 90)), 0);
         mentions << U("Garantie décennale : voir en-tête. Travaux conformes au DTU 40.");
     } else if (genre == gMiel) {
-        TkGroupeOnze& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         static const std::vector<std::tuple<const char*, const char*, double, double, int>> produits = {
             {"MLA500", "Miel de lavande IGP Provence, pot verre 500 g", 6.9, 5.5, 12}, {"MTF250", "Miel toutes fleurs crémeux, pot 250 g", 3.8, 5.5, 12},
             {"MCH1K", "Miel de châtaignier, pot 1 kg", 11.5, 5.5, 6}, {"MSA500", "Miel de sapin AOP, pot 500 g", 9.6, 5.5, 12},
@@ -502,26 +478,26 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
         if (avoir) {
             for (int i = 0, n = tirage.De(1, 2); i < n; ++i) {
                 const auto& [ref, nom, prix, taux, colis] = produits[size_t(AIndice + i) % 4];
-                TkArticleOnze a = article(U(nom) + U(" - pot cassé"), {}, tirage.De(1, 4), prix, franchise ? 0 : taux);
+                TkArticleGroupe a = ArticleGroupe(U(nom) + U(" - pot cassé"), {}, tirage.De(1, 4), prix, franchise ? 0 : taux);
                 a.Ref = U(ref);
                 g.Articles.append(a);
             }
         } else {
             for (int i = 0, n = tirage.De(3, 5); i < n; ++i) {
                 const auto& [ref, nom, prix, taux, colis] = produits[size_t(AIndice + i * 2) % produits.size()];
-                TkArticleOnze a = article(U(nom), {}, colis * tirage.De(1, 4), prix, franchise ? 0 : taux);
-                a.Ref = U(ref), a.Colis = U("x ") + QString::number(colis);
+                TkArticleGroupe a = ArticleGroupe(U(nom), {}, colis * tirage.De(1, 4), prix, franchise ? 0 : taux);
+                a.Ref = U(ref), a.Complement = U("x ") + QString::number(colis);
                 g.Articles.append(a);
             }
             if (tirage.De(0, 2) == 0) {
-                TkArticleOnze p = article(U("Présentoir de comptoir en bois (offert)"), {}, 1, 0, franchise ? 0 : 20);
+                TkArticleGroupe p = ArticleGroupe(U("Présentoir de comptoir en bois (offert)"), {}, 1, 0, franchise ? 0 : 20);
                 p.Ref = U("PRES");
                 g.Articles.append(p);
             }
         }
-        colonnes = avoir ? std::vector<int>{cRef, cDes, cQte, cPu, cMontant} : std::vector<int>{cRef, cDes, cColis, cQte, cPu, cMontant};
+        colonnes = avoir ? std::vector<int>{cRef, cDes, cQte, cPu, cMontant} : std::vector<int>{cRef, cDes, cComplement, cQte, cPu, cMontant};
         if (!franchise) colonnes.push_back(cTaux);
-        titres = {{cRef, U("Réf.")}, {cDes, U("Désignation")}, {cColis, U("Colis.")}, {cQte, tirage.Un({U("Qté"), U("Nb")})}, {cPu, U("PU HT")}, {cMontant, U("Montant HT")}, {cTaux, U("TVA")}};
+        titres = {{cRef, U("Réf.")}, {cDes, U("Désignation")}, {cComplement, U("Colis.")}, {cQte, tirage.Un({U("Qté"), U("Nb")})}, {cPu, U("PU HT")}, {cMontant, U("Montant HT")}, {cTaux, U("TVA")}};
         largeurs[cDes] = 8.7 - (avoir ? 0 : 1.5) - (franchise ? 0 : 1.5);
         if (franchise) {
             titres[cPu] = U("Prix unit."), titres[cMontant] = U("Montant");
@@ -532,11 +508,11 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
         mentions << U("Produits de notre exploitation, récoltés et mis en pot par nos soins. Pots en verre non consignés.");
     } else {
         const bool debours = !acompte && tirage.De(0, 2) != 0;
-        TkGroupeOnze& g = groupe(debours && tirage.De(0, 1) ? U("Honoraires") : QString());
+        TkGroupeLignes& g = OuvrirGroupe(groupes, debours && tirage.De(0, 1) ? U("Honoraires") : QString());
         if (acompte) {
             const double estimation = tirage.De(12, 60) * 50;
-            g.Articles.append(article(U("Provision sur honoraires, ") + tirage.Qte(30) + U(" % de l'estimation de ") + tirage.Argent(estimation) + U(" HT"), {}, 1,
-                                      Centimes(estimation * 0.3), 20));
+            g.Articles.append(ArticleGroupe(U("Provision sur honoraires, ") + tirage.Qte(30) + U(" % de l'estimation de ") + tirage.Argent(estimation) + U(" HT"), {}, 1,
+                                            Centimes(estimation * 0.3), 20));
         } else {
             static const std::vector<std::tuple<const char*, double>> missions = {
                 {"Bornage contradictoire : recherche des limites, réunion sur site, procès-verbal", 850},
@@ -546,13 +522,13 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
                 {"Certificat de mesurage de la surface privative", 180}};
             for (int i = 0, n = tirage.De(1, 2); i < n; ++i) {
                 const auto& [nom, prix] = missions[size_t(AIndice + i * 3) % missions.size()];
-                g.Articles.append(article(U(nom), {}, 1, prix, 20));
+                g.Articles.append(ArticleGroupe(U(nom), {}, 1, prix, 20));
             }
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Vacation de géomètre sur le terrain"), {}, tirage.De(2, 8) / 2.0, 95, 20));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Vacation de géomètre sur le terrain"), {}, tirage.De(2, 8) / 2.0, 95, 20));
             if (debours) {
-                TkGroupeOnze& d2 = groupe(groupes.first().Titre.isEmpty() ? QString() : U("Débours"));
-                d2.Articles.append(article(U("Frais de publicité foncière (débours, non soumis à TVA)"), {}, 1, tirage.Un(std::vector<double>{15, 25, 40}), 0));
-                if (tirage.De(0, 1)) d2.Articles.append(article(U("Extraits cadastraux et copies d'actes (débours)"), {}, tirage.De(1, 4), 12, 0));
+                TkGroupeLignes& d2 = OuvrirGroupe(groupes, groupes.first().Titre.isEmpty() ? QString() : U("Débours"));
+                d2.Articles.append(ArticleGroupe(U("Frais de publicité foncière (débours, non soumis à TVA)"), {}, 1, tirage.Un(std::vector<double>{15, 25, 40}), 0));
+                if (tirage.De(0, 1)) d2.Articles.append(ArticleGroupe(U("Extraits cadastraux et copies d'actes (débours)"), {}, tirage.De(1, 4), 12, 0));
             }
         }
         colonnes = {cDes, cQte, cPu, cMontant, cTaux};
@@ -564,45 +540,7 @@ inline TkDocumentSix DessinerOnziemeSerie(int AIndice) {
 
     // The lines table.
     TkTableauLignesSix lignes(tirage, colonnes, cMontant, titres, largeurs);
-    TkBlocSix& t = lignes.Bloc;
-    const int n = lignes.Colonnes;
-    const bool remiseEnTexte = tirage.De(0, 1);
-    for (const TkGroupeOnze& g : groupes) {
-        if (!g.Titre.isEmpty()) {
-            TkCelluleSix s = TexteSix(g.Titre, true);
-            s.Etendue = n;
-            t.Corps.append({s});
-        }
-        double somme = 0;
-        for (const TkArticleOnze& a : g.Articles) {
-            TkLigneVraie l;
-            l.Designation = QString(a.Designation).replace(u'\n', u' ');
-            l.Quantite = a.Quantite, l.Prix = a.Prix, l.Taux = a.Taux;
-            l.Montant = Centimes(a.Quantite * a.Prix * (1 - a.Remise / 100));
-            f.Lignes.append(l);
-            f.ParTaux[a.Taux].first += l.Montant;
-            somme += l.Montant;
-            QList<TkCelluleSix> r;
-            for (const int k : colonnes) {
-                switch (k) {
-                case cRef: r.append(TexteSix(a.Ref)); break;
-                case cDes: r.append(TexteSix(a.Designation)); break;
-                case cColis: r.append(TexteSix(a.Colis)); break;
-                case cUnite: r.append(TexteSix(a.Unite)); break;
-                case cQte: r.append(NombreSix(tirage.Qte(a.Quantite), a.Quantite)); break;
-                case cPu: r.append(tirage.Nombre(a.Prix)); break;
-                case cRemise:
-                    if (a.Remise == 0) r.append(TexteSix(QString()));
-                    else r.append(NombreSix(remiseEnTexte ? tirage.Qte(a.Remise) + U(" %") : tirage.Qte(a.Remise), a.Remise));
-                    break;
-                case cMontant: r.append(tirage.Nombre(l.Montant)); break;
-                default: r.append(NombreSix(Taux(a.Taux, tirage.FormeTaux), a.Taux / 100));
-                }
-            }
-            t.Corps.append(r);
-        }
-        if (!g.SousTotal.isEmpty()) t.Corps.append(lignes.RangeeMontant(g.SousTotal, Centimes(somme), true));
-    }
+    PoserGroupes(tirage, lignes, colonnes, groupes, f);
     Totaliser(f);
 
     const bool sansTva = franchise;

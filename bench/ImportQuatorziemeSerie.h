@@ -57,21 +57,6 @@
 
 const char* const kMisesEnPageQuatorze[] = {"tapissier", "veterinaire", "marechal", "brasserie", "naval", "forage"};
 
-// One line of a fourteenth-set invoice before it is laid out; Ref (a reference) and Unite are left empty where the trade
-// has none; Remise is a discount in per cent.
-struct TkArticleQuatorze {
-    QString Ref, Designation, Unite;
-    double Quantite = 1, Prix = 0, Taux = 20, Remise = 0;
-};
-
-// A section of the lines table: its title row (none when empty), its lines, the label of its subtotal (none when
-// empty).
-struct TkGroupeQuatorze {
-    QString Titre;
-    QList<TkArticleQuatorze> Articles;
-    QString SousTotal;
-};
-
 // Draws the invoice AIndice of the fourteenth set.
 inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
     enum { gTapissier, gVeterinaire, gMarechal, gBrasserie, gNaval, gForage, kGenres };
@@ -311,17 +296,8 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
 
 
     // The lines, by trade.
-    QList<TkGroupeQuatorze> groupes;
-    const auto groupe = [&](const QString& ATitre = QString(), const QString& ASousTotal = QString()) -> TkGroupeQuatorze& {
-        groupes.append({ATitre, {}, ASousTotal});
-        return groupes.last();
-    };
-    const auto article = [](const QString& ADes, const QString& AUnite, double AQ, double AP, double ATaux, double ARemise = 0) {
-        TkArticleQuatorze a;
-        a.Designation = ADes, a.Unite = AUnite, a.Quantite = AQ, a.Prix = AP, a.Taux = ATaux, a.Remise = ARemise;
-        return a;
-    };
-    enum { cRef, cDes, cUnite, cQte, cPu, cRemise, cMontant, cTaux };
+    QList<TkGroupeLignes> groupes;
+    using namespace colonnes_en_groupes;
     std::vector<int> colonnes;
     std::map<int, QString> titres;
     std::map<int, double> largeurs = {{cRef, 1.8}, {cUnite, 1.2}, {cQte, 1.4}, {cPu, 2.3}, {cRemise, 1.5}, {cMontant, 2.6}, {cTaux, 1.5}};
@@ -331,17 +307,17 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
     QStringList mentions;
     QString motDejaRegle;
     const auto avecRemise = [&] {
-        return std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeQuatorze& AG) {
-            return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleQuatorze& a) { return a.Remise != 0; });
+        return std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeLignes& AG) {
+            return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleGroupe& a) { return a.Remise != 0; });
         });
     };
 
     if (genre == gTapissier) {
-        TkGroupeQuatorze& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         if (acompte) {
             const double montantDevis = tirage.De(24, 160) * 25;
-            g.Articles.append(article(U("Acompte de 40 % à la commande\nDevis n° ") + devis + U(" d'un montant de ") + tirage.Argent(montantDevis) + U(" HT"), U("forfait"), 1,
-                                      Centimes(montantDevis * 0.4), 20));
+            g.Articles.append(ArticleGroupe(U("Acompte de 40 % à la commande\nDevis n° ") + devis + U(" d'un montant de ") + tirage.Argent(montantDevis) + U(" HT"), U("forfait"), 1,
+                                            Centimes(montantDevis * 0.4), 20));
         } else {
             static const std::vector<std::tuple<const char*, const char*, double, double>> sieges = {
                 {"Réfection complète d'un fauteuil Voltaire", "Sanglage, ressorts guindés à 8 nœuds, crin animal, mise en blanc", 480, 2.8},
@@ -354,16 +330,16 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
             for (int i = 0; i < n; ++i) {
                 const auto& [nom, detail, prix, tissu] = sieges[size_t(AIndice + i * 2) % sieges.size()];
                 const int nb = professionnel ? tirage.De(2, 8) : tirage.De(1, 2);
-                g.Articles.append(article(U(nom) + u'\n' + U(detail), U("u"), nb, prix, 20));
+                g.Articles.append(ArticleGroupe(U(nom) + u'\n' + U(detail), U("u"), nb, prix, 20));
                 metrage += tissu * nb;
             }
             // The cloth, to the ten centimetres.
-            g.Articles.append(article(tirage.Un({U("Fourniture tissu velours côtelé, laize 140 cm"), U("Fourniture tissu lin lavé, laize 140 cm"),
-                                                 U("Fourniture tissu d'éditeur, toile de Jouy")}),
-                                      U("ml"), std::round(metrage * 10) / 10, tirage.Un(std::vector<double>{48, 62.5, 89}), 20));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Galon de finition, pose collée et cloutée"), U("ml"), tirage.De(30, 140) / 10.0, 6.8, 20));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Enlèvement et livraison à domicile"), U("forfait"), 1, tirage.Un(std::vector<double>{45, 60}), 20));
-            if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Housse de protection offerte"), U("u"), 1, 0, 20));
+            g.Articles.append(ArticleGroupe(tirage.Un({U("Fourniture tissu velours côtelé, laize 140 cm"), U("Fourniture tissu lin lavé, laize 140 cm"),
+                                                      U("Fourniture tissu d'éditeur, toile de Jouy")}),
+                                                      U("ml"), std::round(metrage * 10) / 10, tirage.Un(std::vector<double>{48, 62.5, 89}), 20));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Galon de finition, pose collée et cloutée"), U("ml"), tirage.De(30, 140) / 10.0, 6.8, 20));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Enlèvement et livraison à domicile"), U("forfait"), 1, tirage.Un(std::vector<double>{45, 60}), 20));
+            if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Housse de protection offerte"), U("u"), 1, 0, 20));
             if (solde) motDejaRegle = tirage.Un({U("Acompte versé le "), U("Acompte du ")}) + DateHuit(verse, 0);
         }
         colonnes = {cDes, cQte, cUnite, cPu, cMontant};
@@ -385,9 +361,9 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
         const bool sousTotaux = tirage.De(0, 1);
         const double remiseAliment = professionnel && tirage.De(0, 1) ? 15 : 0;
         if (avoir) {
-            TkGroupeQuatorze& g = groupe();
-            TkArticleQuatorze a = article(U("Aliment diététique ") + tirage.Un({U("rénal"), U("digestif"), U("hypoallergénique")}) + U(", sac de 12 kg (retour)"), U("sac"),
-                                          tirage.De(1, 2), tirage.Un(std::vector<double>{79.9, 86.5}), 20, remiseAliment);
+            TkGroupeLignes& g = OuvrirGroupe(groupes);
+            TkArticleGroupe a = ArticleGroupe(U("Aliment diététique ") + tirage.Un({U("rénal"), U("digestif"), U("hypoallergénique")}) + U(", sac de 12 kg (retour)"), U("sac"),
+                                              tirage.De(1, 2), tirage.Un(std::vector<double>{79.9, 86.5}), 20, remiseAliment);
             a.Ref = U("ALIM");
             g.Articles.append(a);
         } else {
@@ -395,19 +371,19 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
             for (int k = 0; k < animaux; ++k) {
                 const QString animal = U(chiens[size_t(AIndice + k) % std::size(chiens)]);
                 const QString puce = U("250 26") + tirage.Chiffres(1) + u' ' + tirage.Chiffres(3) + u' ' + tirage.Chiffres(3) + u' ' + tirage.Chiffres(3);
-                TkGroupeQuatorze& g = groupe(animal + U(" - puce ") + puce, sousTotaux && animaux > 1 ? U("Sous-total ") + animal.section(u',', 0, 0) : QString());
+                TkGroupeLignes& g = OuvrirGroupe(groupes, animal + U(" - puce ") + puce, sousTotaux && animaux > 1 ? U("Sous-total ") + animal.section(u',', 0, 0) : QString());
                 for (int i = 0, n = tirage.De(2, 4); i < n; ++i) {
                     const auto& [ref, nom, unite, prix] = actes[size_t(AIndice + k * 3 + i * 2) % actes.size()];
-                    TkArticleQuatorze a = article(U(nom), U(unite), U(ref) == U("MED") ? tirage.De(1, 6) : 1, prix, 20);
+                    TkArticleGroupe a = ArticleGroupe(U(nom), U(unite), U(ref) == U("MED") ? tirage.De(1, 6) : 1, prix, 20);
                     a.Ref = U(ref);
                     g.Articles.append(a);
                 }
             }
             if (tirage.De(0, 1)) {
-                TkArticleQuatorze a = article(U("Aliment croquettes adulte, sac de 15 kg"), U("sac"), professionnel ? tirage.De(2, 6) : 1, 64.9, 20, remiseAliment);
+                TkArticleGroupe a = ArticleGroupe(U("Aliment croquettes adulte, sac de 15 kg"), U("sac"), professionnel ? tirage.De(2, 6) : 1, 64.9, 20, remiseAliment);
                 a.Ref = U("ALIM");
                 // The food has a section of its own, or ends the last animal's when there is one animal.
-                (animaux > 1 ? groupe(tirage.Un({U("Aliments"), U("Alimentation et produits d'hygiène")})) : groupes.last()).Articles.append(a);
+                (animaux > 1 ? OuvrirGroupe(groupes, tirage.Un({U("Aliments"), U("Alimentation et produits d'hygiène")})) : groupes.last()).Articles.append(a);
             }
         }
         const bool rem = avecRemise();
@@ -428,14 +404,14 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
         for (int k = 0; k < n; ++k) {
             const QString cheval = U(chevaux[size_t(AIndice + k) % std::size(chevaux)]);
             const QDate visite = f.Date.addDays(-tirage.De(0, 20));
-            TkGroupeQuatorze& g = groupe(cheval + tirage.Un({U(" - visite du "), U(", le ")}) + DateHuit(visite, 3),
-                                         sousTotaux && n > 1 ? U("Total ") + cheval : QString());
+            TkGroupeLignes& g = OuvrirGroupe(groupes, cheval + tirage.Un({U(" - visite du "), U(", le ")}) + DateHuit(visite, 3),
+                                             sousTotaux && n > 1 ? U("Total ") + cheval : QString());
             const auto& [nom, prix] = soins[size_t(AIndice + k * 2) % soins.size()];
-            g.Articles.append(article(U(nom), {}, 1, prix, taux));
-            if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Mortaises pour crampons"), {}, tirage.Un(std::vector<int>{2, 4}), 6, taux));
-            if (tirage.De(0, 3) == 0) g.Articles.append(article(U("Contrôle d'un fer déferré, offert"), {}, 1, 0, taux));
+            g.Articles.append(ArticleGroupe(U(nom), {}, 1, prix, taux));
+            if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Mortaises pour crampons"), {}, tirage.Un(std::vector<int>{2, 4}), 6, taux));
+            if (tirage.De(0, 3) == 0) g.Articles.append(ArticleGroupe(U("Contrôle d'un fer déferré, offert"), {}, 1, 0, taux));
         }
-        if (!professionnel || tirage.De(0, 1)) groupes.last().Articles.append(article(U("Frais de déplacement"), {}, 1, tirage.Un(std::vector<double>{15, 20, 25}), taux));
+        if (!professionnel || tirage.De(0, 1)) groupes.last().Articles.append(ArticleGroupe(U("Frais de déplacement"), {}, 1, tirage.Un(std::vector<double>{15, 20, 25}), taux));
         colonnes = {cDes, cQte, cPu, cMontant};
         titres = {{cDes, tirage.Un({U("Prestation"), U("Désignation")})}, {cQte, U("Qté")}, {cPu, tirage.Un({U("Prix"), U("Tarif")})}, {cMontant, U("Total")}};
         largeurs[cDes] = 16.5 - 1.4 - 2.3 - 2.6;
@@ -460,13 +436,13 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
         const int livraisons = avoir ? 1 : tirage.De(1, 2);
         for (int l = 0; l < livraisons; ++l) {
             const QString bl = U("BL") + tirage.Chiffres(5);
-            TkGroupeQuatorze& g = groupe(avoir ? QString() : tirage.Un({U("Bon de livraison "), U("Livraison ")}) + bl + U(" du ") +
+            TkGroupeLignes& g = OuvrirGroupe(groupes, avoir ? QString() : tirage.Un({U("Bon de livraison "), U("Livraison ")}) + bl + U(" du ") +
                                                                   DateHuit(f.Date.addDays(-tirage.De(0, 12) - 14 * l), tirage.FormeDate),
-                                         !avoir && livraisons > 1 && tirage.De(0, 1) ? U("Sous-total ") + bl : QString());
+                                             !avoir && livraisons > 1 && tirage.De(0, 1) ? U("Sous-total ") + bl : QString());
             int futs = 0;
             if (avoir) {
                 const auto& [ref, nom, unite, prix, taux, nb] = produits[size_t(AIndice) % 3];
-                TkArticleQuatorze a = article(U(nom) + U(" (retour, bière trouble)"), U(unite), 1, prix, taux);
+                TkArticleGroupe a = ArticleGroupe(U(nom) + U(" (retour, bière trouble)"), U(unite), 1, prix, taux);
                 a.Ref = U(ref);
                 g.Articles.append(a);
                 futs = 1;
@@ -474,7 +450,7 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
                 for (int i = 0, n = tirage.De(2, 4); i < n; ++i) {
                     const auto& [ref, nom, unite, prix, taux, nb] = produits[size_t(AIndice + l * 3 + i * 2) % produits.size()];
                     const int q = tirage.De(1, nb);
-                    TkArticleQuatorze a = article(U(nom), U(unite), q, prix, taux);
+                    TkArticleGroupe a = ArticleGroupe(U(nom), U(unite), q, prix, taux);
                     a.Ref = U(ref);
                     g.Articles.append(a);
                     if (U(unite) == U("fût")) futs += q;
@@ -482,7 +458,7 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
             }
             // The kegs' deposit: outside the scope of VAT, refunded when the empty kegs come back.
             if (futs > 0) {
-                TkArticleQuatorze a = article(avoir ? U("Consigne fût remboursée") : U("Consigne fût inox"), U("fût"), futs, 30, 0);
+                TkArticleGroupe a = ArticleGroupe(avoir ? U("Consigne fût remboursée") : U("Consigne fût inox"), U("fût"), futs, 30, 0);
                 a.Ref = U("CONS");
                 g.Articles.append(a);
             }
@@ -497,21 +473,21 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
     } else if (genre == gNaval) {
         const double remise = professionnel ? tirage.Un(std::vector<double>{5, 10}) : 0;
         const bool sousTotaux = tirage.De(0, 1);
-        TkGroupeQuatorze& m = groupe(U("Manutention"), sousTotaux ? U("Sous-total manutention") : QString());
-        m.Articles.append(article(U("Grutage aller et retour, calage sur ber"), U("forfait"), 1, longueur < 8 ? 240 : 320, 20));
-        if (tirage.De(0, 1)) m.Articles.append(article(U("Gardiennage à terre (hivernage)"), U("mois"), tirage.De(2, 6), Centimes(longueur * 11), 20));
-        TkGroupeQuatorze& k = groupe(U("Carénage"), sousTotaux ? U("Sous-total carénage") : QString());
-        k.Articles.append(article(U("Nettoyage de la coque au nettoyeur haute pression"), U("m"), longueur, 9.5, 20));
-        k.Articles.append(article(U("Antifouling érodable ") + tirage.Un({U("bleu marine"), U("noir"), U("rouge")}) + U(", pot de 2,5 L"), U("pot"), tirage.De(1, 4),
-                                  tirage.Un(std::vector<double>{119, 142.5}), 20, remise));
-        k.Articles.append(article(U("Application antifouling deux couches, main-d'œuvre"), U("h"), tirage.De(4, 12) / 2.0, 58, 20));
-        if (tirage.De(0, 1)) k.Articles.append(article(U("Remplacement des anodes zinc (arbre et safran)"), U("u"), tirage.De(2, 3), 27.4, 20, remise));
+        TkGroupeLignes& m = OuvrirGroupe(groupes, U("Manutention"), sousTotaux ? U("Sous-total manutention") : QString());
+        m.Articles.append(ArticleGroupe(U("Grutage aller et retour, calage sur ber"), U("forfait"), 1, longueur < 8 ? 240 : 320, 20));
+        if (tirage.De(0, 1)) m.Articles.append(ArticleGroupe(U("Gardiennage à terre (hivernage)"), U("mois"), tirage.De(2, 6), Centimes(longueur * 11), 20));
+        TkGroupeLignes& k = OuvrirGroupe(groupes, U("Carénage"), sousTotaux ? U("Sous-total carénage") : QString());
+        k.Articles.append(ArticleGroupe(U("Nettoyage de la coque au nettoyeur haute pression"), U("m"), longueur, 9.5, 20));
+        k.Articles.append(ArticleGroupe(U("Antifouling érodable ") + tirage.Un({U("bleu marine"), U("noir"), U("rouge")}) + U(", pot de 2,5 L"), U("pot"), tirage.De(1, 4),
+                                        tirage.Un(std::vector<double>{119, 142.5}), 20, remise));
+        k.Articles.append(ArticleGroupe(U("Application antifouling deux couches, main-d'œuvre"), U("h"), tirage.De(4, 12) / 2.0, 58, 20));
+        if (tirage.De(0, 1)) k.Articles.append(ArticleGroupe(U("Remplacement des anodes zinc (arbre et safran)"), U("u"), tirage.De(2, 3), 27.4, 20, remise));
         if (tirage.De(0, 1)) {
-            TkGroupeQuatorze& o = groupe(U("Moteur"), sousTotaux ? U("Sous-total moteur") : QString());
-            o.Articles.append(article(U("Révision annuelle moteur ") + tirage.Un({U("Volvo D1-20"), U("Yanmar 2YM15"), U("Nanni N3.21")}) +
-                                          U("\nVidange, filtres à huile et gasoil, turbine de pompe à eau"),
-                                      U("forfait"), 1, tirage.Un(std::vector<double>{285, 320}), 20));
-            o.Articles.append(article(U("Kit filtres et turbine"), U("u"), 1, 86.3, 20, remise));
+            TkGroupeLignes& o = OuvrirGroupe(groupes, U("Moteur"), sousTotaux ? U("Sous-total moteur") : QString());
+            o.Articles.append(ArticleGroupe(U("Révision annuelle moteur ") + tirage.Un({U("Volvo D1-20"), U("Yanmar 2YM15"), U("Nanni N3.21")}) +
+                                            U("\nVidange, filtres à huile et gasoil, turbine de pompe à eau"),
+                                            U("forfait"), 1, tirage.Un(std::vector<double>{285, 320}), 20));
+            o.Articles.append(ArticleGroupe(U("Kit filtres et turbine"), U("u"), 1, 86.3, 20, remise));
         }
         const bool rem = avecRemise();
         colonnes = {cDes, cQte, cUnite, cPu, cMontant};
@@ -523,22 +499,22 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
         mentions << U("Le bateau reste sous la garde du propriétaire pendant les travaux ; les pièces remplacées sont tenues à sa disposition.");
     } else {
         const double taux = professionnel ? 20 : 10;
-        TkGroupeQuatorze& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         if (acompte) {
             const double montantDevis = tirage.De(120, 480) * 25;
-            g.Articles.append(article(U("Acompte de 30 % à la commande\nDevis n° ") + devis + U(" : ") + tirage.Argent(montantDevis) + U(" HT"), U("forfait"), 1,
-                                      Centimes(montantDevis * 0.3), taux));
+            g.Articles.append(ArticleGroupe(U("Acompte de 30 % à la commande\nDevis n° ") + devis + U(" : ") + tirage.Argent(montantDevis) + U(" HT"), U("forfait"), 1,
+                                            Centimes(montantDevis * 0.3), taux));
         } else {
-            g.Articles.append(article(U("Amenée et repli de l'atelier de forage"), U("forfait"), 1, tirage.Un(std::vector<double>{450, 600}), taux));
-            g.Articles.append(article(U("Foration au marteau fond de trou, diamètre 165 mm"), U("ml"), profondeur, tirage.Un(std::vector<double>{68, 75, 85}), taux));
-            g.Articles.append(article(U("Tubage PVC 125 mm, crépiné en partie basse"), U("ml"), profondeur, 24.5, taux));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Massif filtrant gravier roulé et bouchon d'argile"), U("ml"), tirage.De(6, 20), 12, taux));
-            g.Articles.append(article(U("Développement et essai de débit"), U("h"), tirage.De(2, 5), 95, taux));
+            g.Articles.append(ArticleGroupe(U("Amenée et repli de l'atelier de forage"), U("forfait"), 1, tirage.Un(std::vector<double>{450, 600}), taux));
+            g.Articles.append(ArticleGroupe(U("Foration au marteau fond de trou, diamètre 165 mm"), U("ml"), profondeur, tirage.Un(std::vector<double>{68, 75, 85}), taux));
+            g.Articles.append(ArticleGroupe(U("Tubage PVC 125 mm, crépiné en partie basse"), U("ml"), profondeur, 24.5, taux));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Massif filtrant gravier roulé et bouchon d'argile"), U("ml"), tirage.De(6, 20), 12, taux));
+            g.Articles.append(ArticleGroupe(U("Développement et essai de débit"), U("h"), tirage.De(2, 5), 95, taux));
             if (tirage.De(0, 1))
-                g.Articles.append(article(U("Fourniture et pose d'une pompe immergée ") + tirage.Un({U("4\" 1,1 kW"), U("4\" 0,75 kW")}) +
-                                              U("\nCâble, colonne d'exhaustion PE, coffret de protection"),
-                                          U("u"), 1, tirage.Un(std::vector<double>{1180, 1340}), taux));
-            if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Déclaration de l'ouvrage en mairie, offerte"), U("forfait"), 1, 0, taux));
+                g.Articles.append(ArticleGroupe(U("Fourniture et pose d'une pompe immergée ") + tirage.Un({U("4\" 1,1 kW"), U("4\" 0,75 kW")}) +
+                                                U("\nCâble, colonne d'exhaustion PE, coffret de protection"),
+                                                U("u"), 1, tirage.Un(std::vector<double>{1180, 1340}), taux));
+            if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Déclaration de l'ouvrage en mairie, offerte"), U("forfait"), 1, 0, taux));
             if (solde) motDejaRegle = tirage.Un({U("Acompte versé le "), U("Déduction de l'acompte du ")}) + DateHuit(verse, 0);
         }
         colonnes = {cDes, cUnite, cQte, cPu, cMontant};
@@ -552,44 +528,7 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
 
     // The lines table.
     TkTableauLignesSix lignes(tirage, colonnes, cMontant, titres, largeurs);
-    TkBlocSix& t = lignes.Bloc;
-    const int n = lignes.Colonnes;
-    const bool remiseEnTexte = tirage.De(0, 1);
-    for (const TkGroupeQuatorze& g : groupes) {
-        if (!g.Titre.isEmpty()) {
-            TkCelluleSix s = TexteSix(g.Titre, true);
-            s.Etendue = n;
-            t.Corps.append({s});
-        }
-        double somme = 0;
-        for (const TkArticleQuatorze& a : g.Articles) {
-            TkLigneVraie l;
-            l.Designation = QString(a.Designation).replace(u'\n', u' ');
-            l.Quantite = a.Quantite, l.Prix = a.Prix, l.Taux = a.Taux;
-            l.Montant = Centimes(a.Quantite * a.Prix * (1 - a.Remise / 100));
-            f.Lignes.append(l);
-            f.ParTaux[a.Taux].first += l.Montant;
-            somme += l.Montant;
-            QList<TkCelluleSix> r;
-            for (const int k : colonnes) {
-                switch (k) {
-                case cRef: r.append(TexteSix(a.Ref)); break;
-                case cDes: r.append(TexteSix(a.Designation)); break;
-                case cUnite: r.append(TexteSix(a.Unite)); break;
-                case cQte: r.append(NombreSix(tirage.Qte(a.Quantite), a.Quantite)); break;
-                case cPu: r.append(tirage.Nombre(a.Prix)); break;
-                case cRemise:
-                    if (a.Remise == 0) r.append(TexteSix(QString()));
-                    else r.append(NombreSix(remiseEnTexte ? tirage.Qte(a.Remise) + U(" %") : tirage.Qte(a.Remise), a.Remise));
-                    break;
-                case cMontant: r.append(tirage.Nombre(l.Montant)); break;
-                default: r.append(NombreSix(Taux(a.Taux, tirage.FormeTaux), a.Taux / 100));
-                }
-            }
-            t.Corps.append(r);
-        }
-        if (!g.SousTotal.isEmpty()) t.Corps.append(lignes.RangeeMontant(g.SousTotal, Centimes(somme), true));
-    }
+    PoserGroupes(tirage, lignes, colonnes, groupes, f);
     Totaliser(f);
 
     const QList<std::pair<QString, double>> totaux =

@@ -63,21 +63,6 @@
 
 const char* const kMisesEnPageQuinze[] = {"peintre", "informatique", "gardiennage", "ski", "reliure", "equitation"};
 
-// One line of a fifteenth-set invoice before it is laid out; Ref (a reference, a line number or a date) and Unite are
-// left empty where the trade has none; Remise is a discount in per cent.
-struct TkArticleQuinze {
-    QString Ref, Designation, Unite;
-    double Quantite = 1, Prix = 0, Taux = 20, Remise = 0;
-};
-
-// A section of the lines table: its title row (none when empty), its lines, the label of its subtotal (none when
-// empty).
-struct TkGroupeQuinze {
-    QString Titre;
-    QList<TkArticleQuinze> Articles;
-    QString SousTotal;
-};
-
 // Draws the invoice AIndice of the fifteenth set.
 inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
     enum { gPeintre, gInformatique, gGardiennage, gSki, gReliure, gEquitation, kGenres };
@@ -323,17 +308,8 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
 
 
     // The lines, by trade.
-    QList<TkGroupeQuinze> groupes;
-    const auto groupe = [&](const QString& ATitre = QString(), const QString& ASousTotal = QString()) -> TkGroupeQuinze& {
-        groupes.append({ATitre, {}, ASousTotal});
-        return groupes.last();
-    };
-    const auto article = [](const QString& ADes, const QString& AUnite, double AQ, double AP, double ATaux, double ARemise = 0) {
-        TkArticleQuinze a;
-        a.Designation = ADes, a.Unite = AUnite, a.Quantite = AQ, a.Prix = AP, a.Taux = ATaux, a.Remise = ARemise;
-        return a;
-    };
-    enum { cRef, cDes, cUnite, cQte, cPu, cRemise, cMontant, cTaux };
+    QList<TkGroupeLignes> groupes;
+    using namespace colonnes_en_groupes;
     std::vector<int> colonnes;
     std::map<int, QString> titres;
     std::map<int, double> largeurs = {{cRef, 1.8}, {cUnite, 1.2}, {cQte, 1.4}, {cPu, 2.3}, {cRemise, 1.5}, {cMontant, 2.6}, {cTaux, 1.5}};
@@ -343,8 +319,8 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
     QStringList mentions;
     QString motDejaRegle;
     const auto avecRemise = [&] {
-        return std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeQuinze& AG) {
-            return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleQuinze& a) { return a.Remise != 0; });
+        return std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeLignes& AG) {
+            return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleGroupe& a) { return a.Remise != 0; });
         });
     };
     // A surface in square metres, to the centimetre squared.
@@ -354,10 +330,10 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
         const double taux = professionnel ? 20 : 10;
         if (acompte) {
             const double montantDevis = tirage.De(60, 400) * 25;
-            TkArticleQuinze a = article(U("Acompte de 30 % à la signature du devis\nDevis n° ") + devis + U(" d'un montant de ") + tirage.Argent(montantDevis) + U(" HT"),
-                                        U("forfait"), 1, Centimes(montantDevis * 0.3), taux);
+            TkArticleGroupe a = ArticleGroupe(U("Acompte de 30 % à la signature du devis\nDevis n° ") + devis + U(" d'un montant de ") + tirage.Argent(montantDevis) + U(" HT"),
+                                              U("forfait"), 1, Centimes(montantDevis * 0.3), taux);
             a.Ref = U("1");
-            groupe().Articles.append(a);
+            OuvrirGroupe(groupes).Articles.append(a);
         } else {
             static const char* const logement[] = {"Séjour", "Chambre 1", "Chambre 2", "Cuisine", "Couloir et entrée", "Salle de bains"};
             static const char* const bureaux[] = {"Salle d'attente", "Cabinet 1", "Cabinet 2", "Accueil", "Sanitaires", "Bureau de direction"};
@@ -365,20 +341,20 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
             const int pieces = tirage.De(1, 4);
             for (int p = 0; p < pieces; ++p) {
                 const QString piece = U((professionnel ? bureaux : logement)[size_t(AIndice + p) % 6]);
-                TkGroupeQuinze& g = groupe(QString::number(p + 1) + U(" - ") + piece, sousTotaux && pieces > 1 ? U("Sous-total ") + piece.toLower() : QString());
+                TkGroupeLignes& g = OuvrirGroupe(groupes, QString::number(p + 1) + U(" - ") + piece, sousTotaux && pieces > 1 ? U("Sous-total ") + piece.toLower() : QString());
                 const double murs = surface(18, 60), plafond = surface(8, 28);
-                if (tirage.De(0, 1)) g.Articles.append(article(U("Protection des sols et du mobilier, bâchage"), U("forfait"), 1, tirage.Un(std::vector<double>{45, 60, 80}), taux));
-                g.Articles.append(article(U("Préparation des murs : lessivage, rebouchage, ponçage"), U("m²"), murs, tirage.Un(std::vector<double>{6.5, 8, 9.2}), taux));
+                if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Protection des sols et du mobilier, bâchage"), U("forfait"), 1, tirage.Un(std::vector<double>{45, 60, 80}), taux));
+                g.Articles.append(ArticleGroupe(U("Préparation des murs : lessivage, rebouchage, ponçage"), U("m²"), murs, tirage.Un(std::vector<double>{6.5, 8, 9.2}), taux));
                 if (tirage.De(0, 2) == 0)
-                    g.Articles.append(article(U("Pose de papier peint intissé à peindre\nFourniture comprise, raccords droits"), U("m²"), murs, 21.5, taux));
+                    g.Articles.append(ArticleGroupe(U("Pose de papier peint intissé à peindre\nFourniture comprise, raccords droits"), U("m²"), murs, 21.5, taux));
                 else
-                    g.Articles.append(article(U("Peinture des murs, deux couches\nImpression, acrylique velours ") + tirage.Un({U("blanc cassé"), U("gris perle"), U("lin")}),
-                                              U("m²"), murs, tirage.Un(std::vector<double>{14.5, 16.8, 19}), taux));
-                g.Articles.append(article(U("Peinture plafond, deux couches mat"), U("m²"), plafond, tirage.Un(std::vector<double>{15, 17.5}), taux));
-                if (tirage.De(0, 1)) g.Articles.append(article(U("Laque satinée des plinthes"), U("ml"), tirage.De(80, 260) / 10.0, 7.4, taux));
-                if (tirage.De(0, 1)) g.Articles.append(article(U("Laque des portes deux faces, huisseries comprises"), U("u"), tirage.De(1, 3), 95, taux));
+                    g.Articles.append(ArticleGroupe(U("Peinture des murs, deux couches\nImpression, acrylique velours ") + tirage.Un({U("blanc cassé"), U("gris perle"), U("lin")}),
+                                                    U("m²"), murs, tirage.Un(std::vector<double>{14.5, 16.8, 19}), taux));
+                g.Articles.append(ArticleGroupe(U("Peinture plafond, deux couches mat"), U("m²"), plafond, tirage.Un(std::vector<double>{15, 17.5}), taux));
+                if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Laque satinée des plinthes"), U("ml"), tirage.De(80, 260) / 10.0, 7.4, taux));
+                if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Laque des portes deux faces, huisseries comprises"), U("u"), tirage.De(1, 3), 95, taux));
             }
-            if (tirage.De(0, 2) == 0) groupes.last().Articles.append(article(U("Retouches après emménagement, offertes"), U("forfait"), 1, 0, taux));
+            if (tirage.De(0, 2) == 0) groupes.last().Articles.append(ArticleGroupe(U("Retouches après emménagement, offertes"), U("forfait"), 1, 0, taux));
             if (solde) motDejaRegle = tirage.Un({U("Acompte versé le "), U("Déduction acompte du ")}) + DateHuit(verse, 0);
             // The lines numbered within their room.
             for (qsizetype p = 0; p < groupes.size(); ++p)
@@ -401,48 +377,48 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
             {"CHARG", "Chargeur secteur 65 W compatible", "u", 39.9},
             {"CLAV", "Clavier de remplacement AZERTY", "u", 54}};
         const double remise = professionnel && tirage.De(0, 1) ? 10 : 0;
-        const auto travaux = [&](TkGroupeQuinze& AG, int AK) {
+        const auto travaux = [&](TkGroupeLignes& AG, int AK) {
             const bool diagnosticOffert = tirage.De(0, 1);
-            TkArticleQuinze a = article(diagnosticOffert ? U("Diagnostic offert (réparation acceptée)") : U("Diagnostic matériel et logiciel"), U("forfait"), 1,
-                                        diagnosticOffert ? 0 : 35, 20);
+            TkArticleGroupe a = ArticleGroupe(diagnosticOffert ? U("Diagnostic offert (réparation acceptée)") : U("Diagnostic matériel et logiciel"), U("forfait"), 1,
+                                              diagnosticOffert ? 0 : 35, 20);
             a.Ref = U("DIAG");
             AG.Articles.append(a);
             for (int i = 0, n = tirage.De(1, 2); i < n; ++i) {
                 const auto& [ref, nom, unite, prix] = pieces[size_t(AIndice + AK * 2 + i * 3) % pieces.size()];
-                TkArticleQuinze p = article(U(nom), U(unite), 1, prix, 20, remise);
+                TkArticleGroupe p = ArticleGroupe(U(nom), U(unite), 1, prix, 20, remise);
                 p.Ref = U(ref);
                 AG.Articles.append(p);
             }
-            TkArticleQuinze m = article(U("Main-d'œuvre atelier"), U("h"), tirage.De(1, 6) / 2.0, tirage.Un(std::vector<double>{50, 55, 60}), 20);
+            TkArticleGroupe m = ArticleGroupe(U("Main-d'œuvre atelier"), U("h"), tirage.De(1, 6) / 2.0, tirage.Un(std::vector<double>{50, 55, 60}), 20);
             m.Ref = U("MO");
             AG.Articles.append(m);
             if (tirage.De(0, 2) == 0) {
-                TkArticleQuinze s = article(U("Sauvegarde et transfert des données\nCopie des documents, messagerie et favoris vers le nouveau disque"), U("forfait"), 1, 45, 20);
+                TkArticleGroupe s = ArticleGroupe(U("Sauvegarde et transfert des données\nCopie des documents, messagerie et favoris vers le nouveau disque"), U("forfait"), 1, 45, 20);
                 s.Ref = U("DATA");
                 AG.Articles.append(s);
             }
         };
         if (avoir) {
             const auto& [ref, nom, unite, prix] = pieces[size_t(AIndice) % 3];
-            TkArticleQuinze a = article(U(nom) + U(" (retour, défectueux)"), U(unite), 1, prix, 20, remise);
+            TkArticleGroupe a = ArticleGroupe(U(nom) + U(" (retour, défectueux)"), U(unite), 1, prix, 20, remise);
             a.Ref = U(ref);
-            TkGroupeQuinze& g = groupe();
+            TkGroupeLignes& g = OuvrirGroupe(groupes);
             g.Articles.append(a);
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Main-d'œuvre de pose, remboursée"), U("h"), 0.5, 55, 20));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Main-d'œuvre de pose, remboursée"), U("h"), 0.5, 55, 20));
         } else if (professionnel) {
             const bool sousTotaux = tirage.De(0, 1);
             const int postes = tirage.De(2, 3);
             for (int k = 0; k < postes; ++k) {
                 const QString poste = tirage.Un({U("Poste accueil"), U("Poste comptabilité"), U("Poste direction"), U("Poste ")}) + u' ' + QString::number(k + 1);
-                travaux(groupe(poste + U(" - ") + U(appareils[size_t(AIndice + k) % std::size(appareils)]), sousTotaux ? U("Sous-total ") + poste : QString()), k);
+                travaux(OuvrirGroupe(groupes, poste + U(" - ") + U(appareils[size_t(AIndice + k) % std::size(appareils)]), sousTotaux ? U("Sous-total ") + poste : QString()), k);
             }
             if (tirage.De(0, 1)) {
-                TkArticleQuinze dep = article(U("Déplacement sur site"), U("forfait"), 1, tirage.Un(std::vector<double>{30, 40}), 20);
+                TkArticleGroupe dep = ArticleGroupe(U("Déplacement sur site"), U("forfait"), 1, tirage.Un(std::vector<double>{30, 40}), 20);
                 dep.Ref = U("DEPL");
                 groupes.last().Articles.append(dep);
             }
         } else {
-            travaux(groupe(), 0);
+            travaux(OuvrirGroupe(groupes), 0);
         }
         const bool rem = avecRemise();
         colonnes = {cRef, cDes, cQte, cPu, cMontant};
@@ -459,7 +435,7 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
         const double ssiap = tirage.Un(std::vector<double>{27.4, 28.6});
         if (avoir) {
             const QDate nuitDouble = mois.addDays(tirage.De(0, 27));
-            groupe().Articles.append(article(U("Heures de nuit du ") + DateHuit(nuitDouble, 0) + U(" facturées en double"), U("h"), tirage.Un(std::vector<double>{10, 11, 12}), nuit, 20));
+            OuvrirGroupe(groupes).Articles.append(ArticleGroupe(U("Heures de nuit du ") + DateHuit(nuitDouble, 0) + U(" facturées en double"), U("h"), tirage.Un(std::vector<double>{10, 11, 12}), nuit, 20));
         } else {
             const bool sousTotaux = tirage.De(0, 1);
             const bool evenement = iClient == 1 || iClient == 3;
@@ -470,19 +446,19 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
                 const QDate fin = std::min(debut.addDays(7 - debut.dayOfWeek()), mois.addMonths(1).addDays(-1));
                 if (!evenement || tirage.De(0, 1) || semaines == 0) {
                     const QString titreSemaine = U("Semaine du ") + DateHuit(debut, 3) + U(" au ") + DateHuit(fin, 3);
-                    TkGroupeQuinze& g = groupe(titreSemaine, sousTotaux ? U("Total semaine ") + QString::number(debut.weekNumber()) : QString());
+                    TkGroupeLignes& g = OuvrirGroupe(groupes, titreSemaine, sousTotaux ? U("Total semaine ") + QString::number(debut.weekNumber()) : QString());
                     const int jours = int(debut.daysTo(fin)) + 1;
-                    g.Articles.append(article(U("Agent de sécurité - heures de jour"), U("h"), jours * tirage.De(0, 2) * 4 + tirage.De(1, 4) * 0.25 + jours * 4, jour, 20));
-                    g.Articles.append(article(U("Agent de sécurité - heures de nuit (21 h - 6 h)"), U("h"), jours * 9 - tirage.De(0, 3) * 0.25, nuit, 20));
-                    if (fin.dayOfWeek() == 7) g.Articles.append(article(U("Heures de jour du dimanche (majorées 10 %)"), U("h"), 12, dimanche, 20));
-                    if (tirage.De(0, 4) == 0) g.Articles.append(article(U("Heures jour férié (majoration 100 %)"), U("h"), 12, ferie, 20));
-                    if (tirage.De(0, 1)) g.Articles.append(article(U("Agent SSIAP 1 - sécurité incendie"), U("h"), tirage.De(16, 60) / 2.0, ssiap, 20));
-                    if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Intervention sur déclenchement d'alarme"), U("u"), tirage.De(1, 3), tirage.Un(std::vector<double>{45, 55}), 20));
+                    g.Articles.append(ArticleGroupe(U("Agent de sécurité - heures de jour"), U("h"), jours * tirage.De(0, 2) * 4 + tirage.De(1, 4) * 0.25 + jours * 4, jour, 20));
+                    g.Articles.append(ArticleGroupe(U("Agent de sécurité - heures de nuit (21 h - 6 h)"), U("h"), jours * 9 - tirage.De(0, 3) * 0.25, nuit, 20));
+                    if (fin.dayOfWeek() == 7) g.Articles.append(ArticleGroupe(U("Heures de jour du dimanche (majorées 10 %)"), U("h"), 12, dimanche, 20));
+                    if (tirage.De(0, 4) == 0) g.Articles.append(ArticleGroupe(U("Heures jour férié (majoration 100 %)"), U("h"), 12, ferie, 20));
+                    if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Agent SSIAP 1 - sécurité incendie"), U("h"), tirage.De(16, 60) / 2.0, ssiap, 20));
+                    if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Intervention sur déclenchement d'alarme"), U("u"), tirage.De(1, 3), tirage.Un(std::vector<double>{45, 55}), 20));
                 }
                 debut = fin.addDays(1);
                 ++semaines;
             }
-            if (tirage.De(0, 3) == 0) groupes.last().Articles.append(article(U("Ronde de fermeture supplémentaire, offerte"), U("u"), 1, 0, 20));
+            if (tirage.De(0, 3) == 0) groupes.last().Articles.append(ArticleGroupe(U("Ronde de fermeture supplémentaire, offerte"), U("u"), 1, 0, 20));
         }
         colonnes = {cDes, cUnite, cQte, cPu, cMontant};
         titres = {{cDes, U("Prestation")}, {cUnite, U("U")}, {cQte, tirage.Un({U("Qté"), U("Nb heures")})}, {cPu, tirage.Un({U("Taux horaire HT"), U("PU HT")})},
@@ -499,15 +475,15 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
             static const std::vector<std::pair<const char*, double>> cours = {
                 {"Cours particulier ski alpin, 2 h (1 à 2 pers.)", 110}, {"Cours particulier ski alpin, 3 h (1 à 4 pers.)", 160},
                 {"Journée hors-piste encadrée (6 h)", 390}, {"Cours particulier snowboard, 2 h", 110}, {"Demi-journée ski de randonnée", 220}};
-            TkGroupeQuinze& g = groupe();
+            TkGroupeLignes& g = OuvrirGroupe(groupes);
             for (int k = 0; k < n; ++k) {
                 const auto& [nom, prix] = cours[size_t(AIndice + k * 3) % cours.size()];
-                TkArticleQuinze a = article(U(nom), {}, tirage.De(0, 3) == 0 ? 2 : 1, prix, taux);
+                TkArticleGroupe a = ArticleGroupe(U(nom), {}, tirage.De(0, 3) == 0 ? 2 : 1, prix, taux);
                 a.Ref = jour.toString(QStringLiteral("dd/MM"));
                 g.Articles.append(a);
                 jour = jour.addDays(tirage.De(1, 2));
             }
-            if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Passage de l'Étoile, offert"), {}, 1, 0, taux));
+            if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Passage de l'Étoile, offert"), {}, 1, 0, taux));
             colonnes = {cRef, cDes, cQte, cPu, cMontant};
             titres = {{cRef, U("Date")}, {cDes, tirage.Un({U("Cours"), U("Prestation")})}, {cQte, U("Nb")}, {cPu, U("Prix")}, {cMontant, U("Total")}};
             largeurs[cRef] = 1.4;
@@ -521,11 +497,11 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
             static const char* const niveaux[] = {"débutants", "Flocon", "1re Étoile", "2e Étoile", "3e Étoile"};
             for (int k = 0; k < groupesEleves; ++k) {
                 const QString nom = U("Groupe ") + QString::number(k + 1) + U(" - niveau ") + U(niveaux[size_t(AIndice + k) % std::size(niveaux)]);
-                TkGroupeQuinze& g = groupe(nom, sousTotaux ? U("Sous-total groupe ") + QString::number(k + 1) : QString());
-                g.Articles.append(article(U("Cours collectif 5 demi-journées, par élève"), U("élève"), tirage.De(6, 12), tirage.Un(std::vector<double>{96, 118}), taux));
-                if (tirage.De(0, 1)) g.Articles.append(article(U("Test de fin de stage et médaille"), U("élève"), g.Articles.first().Quantite, 9.5, taux));
+                TkGroupeLignes& g = OuvrirGroupe(groupes, nom, sousTotaux ? U("Sous-total groupe ") + QString::number(k + 1) : QString());
+                g.Articles.append(ArticleGroupe(U("Cours collectif 5 demi-journées, par élève"), U("élève"), tirage.De(6, 12), tirage.Un(std::vector<double>{96, 118}), taux));
+                if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Test de fin de stage et médaille"), U("élève"), g.Articles.first().Quantite, 9.5, taux));
             }
-            if (tirage.De(0, 1)) groupe().Articles.append(article(U("Moniteur supplémentaire pour l'encadrement, journée"), U("jour"), tirage.De(1, 3), 280, taux));
+            if (tirage.De(0, 1)) OuvrirGroupe(groupes).Articles.append(ArticleGroupe(U("Moniteur supplémentaire pour l'encadrement, journée"), U("jour"), tirage.De(1, 3), 280, taux));
             colonnes = {cDes, cUnite, cQte, cPu, cMontant};
             titres = {{cDes, U("Désignation")}, {cUnite, U("U")}, {cQte, U("Qté")}, {cPu, U("PU HT")}, {cMontant, U("Montant HT")}};
             largeurs[cUnite] = 1.4;
@@ -537,7 +513,7 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
         const double remise = collectivite ? tirage.Un(std::vector<double>{5, 10}) : 0;
         if (acompte) {
             const double montantDevis = tirage.De(16, 240) * 10;
-            groupe().Articles.append(article(U("Acompte de 50 % à la commande\nSelon devis n° ") + devis + U(" : ") + tirage.Argent(montantDevis) + U(" HT"), {}, 1,
+            OuvrirGroupe(groupes).Articles.append(ArticleGroupe(U("Acompte de 50 % à la commande\nSelon devis n° ") + devis + U(" : ") + tirage.Argent(montantDevis) + U(" HT"), {}, 1,
                                              Centimes(montantDevis * 0.5), 20));
         } else {
             static const std::vector<std::tuple<const char*, const char*, double>> reliures = {
@@ -549,17 +525,17 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
             const bool sousTotaux = collectivite && tirage.De(0, 1);
             const int lots = collectivite ? tirage.De(1, 2) : 1;
             for (int l = 0; l < lots; ++l) {
-                TkGroupeQuinze& g = groupe(collectivite && lots > 1 ? U("Lot ") + QString::number(l + 1) + tirage.Un({U(" - fonds ancien"), U(" - périodiques"), U(" - thèses")})
+                TkGroupeLignes& g = OuvrirGroupe(groupes, collectivite && lots > 1 ? U("Lot ") + QString::number(l + 1) + tirage.Un({U(" - fonds ancien"), U(" - périodiques"), U(" - thèses")})
                                                                     : QString(),
-                                           sousTotaux && lots > 1 ? U("Sous-total lot ") + QString::number(l + 1) : QString());
+                                                 sousTotaux && lots > 1 ? U("Sous-total lot ") + QString::number(l + 1) : QString());
                 for (int i = 0, n = tirage.De(1, 3); i < n; ++i) {
                     const auto& [nom, detail, prix] = reliures[size_t(AIndice + l * 2 + i) % reliures.size()];
-                    g.Articles.append(article(U(nom) + u'\n' + U(detail), {}, collectivite ? tirage.De(2, 8) : tirage.De(1, 3), prix, 20, remise));
+                    g.Articles.append(ArticleGroupe(U(nom) + u'\n' + U(detail), {}, collectivite ? tirage.De(2, 8) : tirage.De(1, 3), prix, 20, remise));
                 }
                 if (iClient == 2 || tirage.De(0, 2) == 0)
-                    g.Articles.append(article(U("Reliure de thèse, cartonnage toilé, titre doré"), {}, tirage.De(3, 8), 32, 20, remise));
-                if (tirage.De(0, 1)) g.Articles.append(article(U("Boîte de conservation sur mesure, carton neutre"), {}, tirage.De(1, 3), 58, 20));
-                if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Dorure du nom sur le premier plat, offerte"), {}, 1, 0, 20));
+                    g.Articles.append(ArticleGroupe(U("Reliure de thèse, cartonnage toilé, titre doré"), {}, tirage.De(3, 8), 32, 20, remise));
+                if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Boîte de conservation sur mesure, carton neutre"), {}, tirage.De(1, 3), 58, 20));
+                if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Dorure du nom sur le premier plat, offerte"), {}, 1, 0, 20));
             }
             if (solde) motDejaRegle = tirage.Un({U("Acompte reçu le "), U("Moins acompte du ")}) + DateHuit(verse, 0);
         }
@@ -575,26 +551,26 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
         // Teaching and the camps at 5,5 %, livery and membership at 20 %, the federation's licence passed on untaxed.
         if (professionnel) {
             const double remise = tirage.Un(std::vector<double>{0, 10});
-            TkGroupeQuinze& g = groupe(tirage.Un({U("Journée comité d'entreprise du "), U("Arbre de Noël du ")}) + DateHuit(f.Date.addDays(-tirage.De(3, 20)), 0));
-            g.Articles.append(article(U("Baptêmes à poney, 20 minutes, par enfant"), U("enf."), tirage.De(15, 60), 9, 5.5, remise));
-            g.Articles.append(article(U("Promenade accompagnée 1 h, par adulte"), U("pers."), tirage.De(6, 20), 24, 5.5, remise));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Location de la salle du club-house, goûter"), U("forfait"), 1, tirage.Un(std::vector<double>{120, 150}), 20));
-            if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Photo souvenir de chaque enfant, offerte"), U("forfait"), 1, 0, 5.5));
+            TkGroupeLignes& g = OuvrirGroupe(groupes, tirage.Un({U("Journée comité d'entreprise du "), U("Arbre de Noël du ")}) + DateHuit(f.Date.addDays(-tirage.De(3, 20)), 0));
+            g.Articles.append(ArticleGroupe(U("Baptêmes à poney, 20 minutes, par enfant"), U("enf."), tirage.De(15, 60), 9, 5.5, remise));
+            g.Articles.append(ArticleGroupe(U("Promenade accompagnée 1 h, par adulte"), U("pers."), tirage.De(6, 20), 24, 5.5, remise));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Location de la salle du club-house, goûter"), U("forfait"), 1, tirage.Un(std::vector<double>{120, 150}), 20));
+            if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Photo souvenir de chaque enfant, offerte"), U("forfait"), 1, 0, 5.5));
         } else {
             const int enfants = tirage.De(1, 2);
             for (int k = 0; k < enfants; ++k) {
                 const QString prenom = U(cavaliers[size_t(AIndice + k) % std::size(cavaliers)]);
                 const QString nom = f.Client.section(u' ', -1);
-                TkGroupeQuinze& g = groupe(U("Cavalier : ") + prenom + u' ' + nom + U(" - licence n° ") + tirage.Chiffres(7) + QChar(u'A' + tirage.De(0, 25)));
-                g.Articles.append(article(U("Forfait trimestriel, cours collectif 1 h par semaine (12 séances)"), U("trim."), 1, tirage.Un(std::vector<double>{264, 285, 312}), 5.5));
-                if (tirage.De(0, 1)) g.Articles.append(article(U("Stage vacances, 5 demi-journées"), U("stage"), 1, 165, 5.5));
-                if (tirage.De(0, 1)) g.Articles.append(article(U("Adhésion annuelle au club"), U("an"), 1, 60, 20));
-                if (tirage.De(0, 1)) g.Articles.append(article(tirage.Un({U("Licence fédérale -18 ans"), U("Licence fédérale pratiquant")}), U("an"), 1, 25, 0));
+                TkGroupeLignes& g = OuvrirGroupe(groupes, U("Cavalier : ") + prenom + u' ' + nom + U(" - licence n° ") + tirage.Chiffres(7) + QChar(u'A' + tirage.De(0, 25)));
+                g.Articles.append(ArticleGroupe(U("Forfait trimestriel, cours collectif 1 h par semaine (12 séances)"), U("trim."), 1, tirage.Un(std::vector<double>{264, 285, 312}), 5.5));
+                if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Stage vacances, 5 demi-journées"), U("stage"), 1, 165, 5.5));
+                if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Adhésion annuelle au club"), U("an"), 1, 60, 20));
+                if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(tirage.Un({U("Licence fédérale -18 ans"), U("Licence fédérale pratiquant")}), U("an"), 1, 25, 0));
             }
             if (tirage.De(0, 1)) {
-                TkGroupeQuinze& p = groupe(U("Pension"));
-                p.Articles.append(article(U("Pension au box, paille et foin, ") + U(kMois[f.Date.month() - 1]), U("mois"), 1, tirage.Un(std::vector<double>{390, 420, 455}), 20));
-                if (tirage.De(0, 1)) p.Articles.append(article(U("Vermifuge administré"), U("u"), 1, 18.5, 20));
+                TkGroupeLignes& p = OuvrirGroupe(groupes, U("Pension"));
+                p.Articles.append(ArticleGroupe(U("Pension au box, paille et foin, ") + U(kMois[f.Date.month() - 1]), U("mois"), 1, tirage.Un(std::vector<double>{390, 420, 455}), 20));
+                if (tirage.De(0, 1)) p.Articles.append(ArticleGroupe(U("Vermifuge administré"), U("u"), 1, 18.5, 20));
             }
         }
         const bool rem = avecRemise();
@@ -609,44 +585,7 @@ inline TkDocumentSix DessinerQuinziemeSerie(int AIndice) {
 
     // The lines table.
     TkTableauLignesSix lignes(tirage, colonnes, cMontant, titres, largeurs);
-    TkBlocSix& t = lignes.Bloc;
-    const int n = lignes.Colonnes;
-    const bool remiseEnTexte = tirage.De(0, 1);
-    for (const TkGroupeQuinze& g : groupes) {
-        if (!g.Titre.isEmpty()) {
-            TkCelluleSix s = TexteSix(g.Titre, true);
-            s.Etendue = n;
-            t.Corps.append({s});
-        }
-        double somme = 0;
-        for (const TkArticleQuinze& a : g.Articles) {
-            TkLigneVraie l;
-            l.Designation = QString(a.Designation).replace(u'\n', u' ');
-            l.Quantite = a.Quantite, l.Prix = a.Prix, l.Taux = a.Taux;
-            l.Montant = Centimes(a.Quantite * a.Prix * (1 - a.Remise / 100));
-            f.Lignes.append(l);
-            f.ParTaux[a.Taux].first += l.Montant;
-            somme += l.Montant;
-            QList<TkCelluleSix> r;
-            for (const int k : colonnes) {
-                switch (k) {
-                case cRef: r.append(TexteSix(a.Ref)); break;
-                case cDes: r.append(TexteSix(a.Designation)); break;
-                case cUnite: r.append(TexteSix(a.Unite)); break;
-                case cQte: r.append(NombreSix(tirage.Qte(a.Quantite), a.Quantite)); break;
-                case cPu: r.append(tirage.Nombre(a.Prix)); break;
-                case cRemise:
-                    if (a.Remise == 0) r.append(TexteSix(QString()));
-                    else r.append(NombreSix(remiseEnTexte ? tirage.Qte(a.Remise) + U(" %") : tirage.Qte(a.Remise), a.Remise));
-                    break;
-                case cMontant: r.append(tirage.Nombre(l.Montant)); break;
-                default: r.append(NombreSix(Taux(a.Taux, tirage.FormeTaux), a.Taux / 100));
-                }
-            }
-            t.Corps.append(r);
-        }
-        if (!g.SousTotal.isEmpty()) t.Corps.append(lignes.RangeeMontant(g.SousTotal, Centimes(somme), true));
-    }
+    PoserGroupes(tirage, lignes, colonnes, groupes, f);
     Totaliser(f);
 
     const QList<std::pair<QString, double>> totaux =

@@ -944,6 +944,85 @@ struct TkTableauLignesSix {
     }
 };
 
+// The columns of a lines table in sections (the sets from the eleventh on): each set lists those it shows, in their
+// order; cComplement is a column of the trade's own (parcels, teeth and shade, the period a fee covers).
+namespace colonnes_en_groupes {
+enum : int { cRef, cDes, cComplement, cUnite, cQte, cPu, cRemise, cMontant, cTaux };
+}
+
+// One line of a table in sections before it is laid out; Ref, Unite and Complement are left empty where the trade has
+// none; Remise is a discount in per cent.
+struct TkArticleGroupe {
+    QString Ref, Designation, Unite, Complement;
+    double Quantite = 1, Prix = 0, Taux = 20, Remise = 0;
+};
+
+inline TkArticleGroupe ArticleGroupe(const QString& ADes, const QString& AUnite, double AQ, double AP, double ATaux, double ARemise = 0) {
+    TkArticleGroupe a;
+    a.Designation = ADes, a.Unite = AUnite, a.Quantite = AQ, a.Prix = AP, a.Taux = ATaux, a.Remise = ARemise;
+    return a;
+}
+
+// A section of the lines table: its title row (none when empty), its lines, the label of its subtotal (none when
+// empty).
+struct TkGroupeLignes {
+    QString Titre;
+    QList<TkArticleGroupe> Articles;
+    QString SousTotal;
+};
+
+// Opens a section at the end of AGroupes.
+inline TkGroupeLignes& OuvrirGroupe(QList<TkGroupeLignes>& AGroupes, const QString& ATitre = QString(), const QString& ASousTotal = QString()) {
+    AGroupes.append({ATitre, {}, ASousTotal});
+    return AGroupes.last();
+}
+
+// Lays the sections out in ALignes' table, AColonnes (of colonnes_en_groupes) in their order: each one's title row
+// across the table, its lines, its subtotal; each line's amount is its quantity times its price less its discount, to
+// the cent, added to the truth's lines and to its rate's base. Draws whether discounts are written with « % ».
+inline void PoserGroupes(TkTirageSix& ATirage, TkTableauLignesSix& ALignes, const std::vector<int>& AColonnes, const QList<TkGroupeLignes>& AGroupes,
+                         TkFactureVraie& AF) {
+    using namespace colonnes_en_groupes;
+    TkBlocSix& t = ALignes.Bloc;
+    const bool remiseEnTexte = ATirage.De(0, 1);
+    for (const TkGroupeLignes& g : AGroupes) {
+        if (!g.Titre.isEmpty()) {
+            TkCelluleSix s = TexteSix(g.Titre, true);
+            s.Etendue = ALignes.Colonnes;
+            t.Corps.append({s});
+        }
+        double somme = 0;
+        for (const TkArticleGroupe& a : g.Articles) {
+            TkLigneVraie l;
+            l.Designation = QString(a.Designation).replace(u'\n', u' ');
+            l.Quantite = a.Quantite, l.Prix = a.Prix, l.Taux = a.Taux;
+            l.Montant = Centimes(a.Quantite * a.Prix * (1 - a.Remise / 100));
+            AF.Lignes.append(l);
+            AF.ParTaux[a.Taux].first += l.Montant;
+            somme += l.Montant;
+            QList<TkCelluleSix> r;
+            for (const int k : AColonnes) {
+                switch (k) {
+                case cRef: r.append(TexteSix(a.Ref)); break;
+                case cDes: r.append(TexteSix(a.Designation)); break;
+                case cComplement: r.append(TexteSix(a.Complement)); break;
+                case cUnite: r.append(TexteSix(a.Unite)); break;
+                case cQte: r.append(NombreSix(ATirage.Qte(a.Quantite), a.Quantite)); break;
+                case cPu: r.append(ATirage.Nombre(a.Prix)); break;
+                case cRemise:
+                    if (a.Remise == 0) r.append(TexteSix(QString()));
+                    else r.append(NombreSix(remiseEnTexte ? ATirage.Qte(a.Remise) + U(" %") : ATirage.Qte(a.Remise), a.Remise));
+                    break;
+                case cMontant: r.append(ATirage.Nombre(l.Montant)); break;
+                default: r.append(NombreSix(Taux(a.Taux, ATirage.FormeTaux), a.Taux / 100));
+                }
+            }
+            t.Corps.append(r);
+        }
+        if (!g.SousTotal.isEmpty()) t.Corps.append(ALignes.RangeeMontant(g.SousTotal, Centimes(somme), true));
+    }
+}
+
 // The totals' rows: before VAT, the VAT (one row per taxed rate when there are several), with VAT, then what was
 // already paid (when AMotDejaRegle is given) and what is left, ATitresReste naming it. AMotsTtc loses « Net à payer »
 // when something was already paid. With ASansTauxNul, the rate 0 (untaxed disbursements) gets no VAT row and does not

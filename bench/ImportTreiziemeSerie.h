@@ -62,21 +62,6 @@
 
 const char* const kMisesEnPageTreize[] = {"carreleur", "comptable", "coach", "vitrier", "ferme", "tailleur"};
 
-// One line of a thirteenth-set invoice before it is laid out; Ref (a reference), Unite and Periode (the period a fee
-// covers) are left empty where the trade has none; Remise is a discount in per cent.
-struct TkArticleTreize {
-    QString Ref, Designation, Unite, Periode;
-    double Quantite = 1, Prix = 0, Taux = 20, Remise = 0;
-};
-
-// A section of the lines table: its title row (none when empty), its lines, the label of its subtotal (none when
-// empty).
-struct TkGroupeTreize {
-    QString Titre;
-    QList<TkArticleTreize> Articles;
-    QString SousTotal;
-};
-
 // Draws the invoice AIndice of the thirteenth set.
 inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
     enum { gCarreleur, gComptable, gCoach, gVitrier, gFerme, gTailleur, kGenres };
@@ -326,28 +311,19 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
     tirage.Texte(QString());
 
     // The lines, by trade.
-    QList<TkGroupeTreize> groupes;
-    const auto groupe = [&](const QString& ATitre = QString(), const QString& ASousTotal = QString()) -> TkGroupeTreize& {
-        groupes.append({ATitre, {}, ASousTotal});
-        return groupes.last();
-    };
-    const auto article = [](const QString& ADes, const QString& AUnite, double AQ, double AP, double ATaux, double ARemise = 0) {
-        TkArticleTreize a;
-        a.Designation = ADes, a.Unite = AUnite, a.Quantite = AQ, a.Prix = AP, a.Taux = ATaux, a.Remise = ARemise;
-        return a;
-    };
-    enum { cRef, cDes, cPeriode, cUnite, cQte, cPu, cRemise, cMontant, cTaux };
+    QList<TkGroupeLignes> groupes;
+    using namespace colonnes_en_groupes;
     std::vector<int> colonnes;
     std::map<int, QString> titres;
-    std::map<int, double> largeurs = {{cRef, 1.8}, {cPeriode, 2.2}, {cUnite, 1.2}, {cQte, 1.4}, {cPu, 2.3}, {cRemise, 1.5}, {cMontant, 2.6}, {cTaux, 1.5}};
+    std::map<int, double> largeurs = {{cRef, 1.8}, {cComplement, 2.2}, {cUnite, 1.2}, {cQte, 1.4}, {cPu, 2.3}, {cRemise, 1.5}, {cMontant, 2.6}, {cTaux, 1.5}};
     std::vector<QString> motsHt = {U("Total HT"), U("Montant HT"), U("Total H.T.")};
     std::vector<QString> motsTtc = avoir ? std::vector<QString>{U("Total TTC"), U("Montant de l'avoir TTC"), U("Total avoir TTC")}
                                          : std::vector<QString>{U("Total TTC"), U("Montant TTC"), U("Net à payer")};
     QStringList mentions;
     QString motDejaRegle;
     const auto avecRemise = [&] {
-        return std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeTreize& AG) {
-            return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleTreize& a) { return a.Remise != 0; });
+        return std::any_of(groupes.cbegin(), groupes.cend(), [](const TkGroupeLignes& AG) {
+            return std::any_of(AG.Articles.cbegin(), AG.Articles.cend(), [](const TkArticleGroupe& a) { return a.Remise != 0; });
         });
     };
     // A surface in m², to the hundredth.
@@ -356,33 +332,33 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
     if (genre == gCarreleur) {
         const double taux = professionnel ? 20 : 10;
         if (acompte) {
-            TkGroupeTreize& g = groupe();
+            TkGroupeLignes& g = OuvrirGroupe(groupes);
             const double montantDevis = tirage.De(40, 260) * 25;
             const double part = tirage.Un(std::vector<double>{30, 30, 40});
-            g.Articles.append(article(U("Acompte de ") + tirage.Qte(part) + U(" % à la commande\nDevis n° ") + devis + U(" d'un montant de ") + tirage.Argent(montantDevis) + U(" HT"),
-                                      U("forfait"), 1, Centimes(montantDevis * part / 100), taux));
+            g.Articles.append(ArticleGroupe(U("Acompte de ") + tirage.Qte(part) + U(" % à la commande\nDevis n° ") + devis + U(" d'un montant de ") + tirage.Argent(montantDevis) + U(" HT"),
+                                            U("forfait"), 1, Centimes(montantDevis * part / 100), taux));
         } else {
             const bool sousTotaux = tirage.De(0, 1);
             static const char* const pieces[] = {"Salle de bain", "Cuisine", "Entrée et couloir", "Terrasse"};
             const int nPieces = tirage.De(1, 3);
             for (int p = 0; p < nPieces; ++p) {
                 const QString piece = U(pieces[size_t(AIndice + p) % std::size(pieces)]);
-                TkGroupeTreize& g = groupe(nPieces > 1 || tirage.De(0, 1) ? piece : QString(), nPieces > 1 && sousTotaux ? U("Sous-total ") + piece.toLower() : QString());
+                TkGroupeLignes& g = OuvrirGroupe(groupes, nPieces > 1 || tirage.De(0, 1) ? piece : QString(), nPieces > 1 && sousTotaux ? U("Sous-total ") + piece.toLower() : QString());
                 const double m2 = surface(4, 28);
-                if (tirage.De(0, 1)) g.Articles.append(article(U("Dépose de l'ancien revêtement et évacuation des gravats"), U("m²"), m2, 18, taux));
-                if (tirage.De(0, 1)) g.Articles.append(article(U("Ragréage autolissant P3, épaisseur 5 mm"), U("m²"), m2, 14.5, taux));
+                if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Dépose de l'ancien revêtement et évacuation des gravats"), U("m²"), m2, 18, taux));
+                if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Ragréage autolissant P3, épaisseur 5 mm"), U("m²"), m2, 14.5, taux));
                 if (piece == U("Salle de bain")) {
-                    g.Articles.append(article(U("Système d'étanchéité liquide sous carrelage (SEL), zones humides"), U("m²"), surface(3, 8), 32, taux));
-                    g.Articles.append(article(U("Fourniture et pose de faïence murale 30 x 60 blanc mat\nColle C2, joints époxy blancs"), U("m²"), surface(8, 22), 74, taux));
+                    g.Articles.append(ArticleGroupe(U("Système d'étanchéité liquide sous carrelage (SEL), zones humides"), U("m²"), surface(3, 8), 32, taux));
+                    g.Articles.append(ArticleGroupe(U("Fourniture et pose de faïence murale 30 x 60 blanc mat\nColle C2, joints époxy blancs"), U("m²"), surface(8, 22), 74, taux));
                 } else if (piece == U("Terrasse")) {
-                    g.Articles.append(article(U("Fourniture et pose de dalles grès cérame 20 mm sur plots\nPlots réglables, finition antidérapante R11"), U("m²"), m2, 96, taux));
+                    g.Articles.append(ArticleGroupe(U("Fourniture et pose de dalles grès cérame 20 mm sur plots\nPlots réglables, finition antidérapante R11"), U("m²"), m2, 96, taux));
                 } else {
-                    g.Articles.append(article(U("Fourniture et pose de carrelage grès cérame rectifié ") + tirage.Un({U("60 x 60"), U("45 x 90")}) +
-                                                  U("\nColle flex C2S1, joints gris ciment"),
-                                              U("m²"), m2, tirage.Un(std::vector<double>{62, 68, 79}), taux));
-                    g.Articles.append(article(U("Plinthes assorties, pose collée"), U("ml"), tirage.De(60, 320) / 10.0, 16.5, taux));
+                    g.Articles.append(ArticleGroupe(U("Fourniture et pose de carrelage grès cérame rectifié ") + tirage.Un({U("60 x 60"), U("45 x 90")}) +
+                                                    U("\nColle flex C2S1, joints gris ciment"),
+                                                    U("m²"), m2, tirage.Un(std::vector<double>{62, 68, 79}), taux));
+                    g.Articles.append(ArticleGroupe(U("Plinthes assorties, pose collée"), U("ml"), tirage.De(60, 320) / 10.0, 16.5, taux));
                 }
-                if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Seuil de porte en inox"), U("u"), tirage.De(1, 3), 38, taux));
+                if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Seuil de porte en inox"), U("u"), tirage.De(1, 3), 38, taux));
             }
             if (tour != 4) motDejaRegle = tirage.Un({U("Acompte versé le "), U("Déduction acompte du ")}) + DateHuit(verse, 0);
         }
@@ -396,53 +372,53 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
             mentions << U("TVA à 10 % : travaux d'amélioration dans un logement achevé depuis plus de deux ans (attestation du client jointe).");
         mentions << U("Garantie décennale : voir assurance ci-dessus. Les chutes de carrelage restent la propriété du client.");
     } else if (genre == gComptable) {
-        TkGroupeTreize& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         const int trimestre = (f.Date.month() - 1) / 3;
         const QString periode = U("T") + QString::number(trimestre == 0 ? 4 : trimestre) + u' ' + QString::number(trimestre == 0 ? annee - 1 : annee);
         const QString exercice = U("Ex. ") + QString::number(annee - 1);
         if (avoir) {
-            TkArticleTreize a = article(U("Établissement des bulletins de paie (facturés en double)"), {}, tirage.De(2, 6), 28, 20);
-            a.Periode = periode;
+            TkArticleGroupe a = ArticleGroupe(U("Établissement des bulletins de paie (facturés en double)"), {}, tirage.De(2, 6), 28, 20);
+            a.Complement = periode;
             g.Articles.append(a);
         } else {
-            TkArticleTreize a = article(U("Tenue de la comptabilité, forfait mensuel"), {}, 3, tirage.Un(std::vector<double>{150, 180, 225}), 20);
-            a.Periode = periode;
+            TkArticleGroupe a = ArticleGroupe(U("Tenue de la comptabilité, forfait mensuel"), {}, 3, tirage.Un(std::vector<double>{150, 180, 225}), 20);
+            a.Complement = periode;
             g.Articles.append(a);
             if (tirage.De(0, 2) != 0) {
-                a = article(U("Établissement des bulletins de paie et déclarations sociales (DSN)"), {}, tirage.De(3, 24), 28, 20);
-                a.Periode = periode;
+                a = ArticleGroupe(U("Établissement des bulletins de paie et déclarations sociales (DSN)"), {}, tirage.De(3, 24), 28, 20);
+                a.Complement = periode;
                 g.Articles.append(a);
             }
             if (tirage.De(0, 1)) {
-                a = article(U("Déclarations de TVA mensuelles (CA3)"), {}, 3, 45, 20);
-                a.Periode = periode;
+                a = ArticleGroupe(U("Déclarations de TVA mensuelles (CA3)"), {}, 3, 45, 20);
+                a.Complement = periode;
                 g.Articles.append(a);
             }
             if (tour % 2 == 0) {
-                a = article(U("Établissement des comptes annuels et de la liasse fiscale\nExercice clos le 31/12/") + QString::number(annee - 1), {}, 1,
-                            tirage.Un(std::vector<double>{950, 1200, 1450}), 20);
-                a.Periode = exercice;
+                a = ArticleGroupe(U("Établissement des comptes annuels et de la liasse fiscale\nExercice clos le 31/12/") + QString::number(annee - 1), {}, 1,
+                                  tirage.Un(std::vector<double>{950, 1200, 1450}), 20);
+                a.Complement = exercice;
                 g.Articles.append(a);
                 if (tirage.De(0, 1)) {
-                    a = article(U("Secrétariat juridique annuel (approbation des comptes)"), {}, 1, 380, 20);
-                    a.Periode = exercice;
+                    a = ArticleGroupe(U("Secrétariat juridique annuel (approbation des comptes)"), {}, 1, 380, 20);
+                    a.Complement = exercice;
                     g.Articles.append(a);
-                    a = article(U("Frais de dépôt des comptes au greffe (débours)"), {}, 1, tirage.Un(std::vector<double>{45.56, 47.47}), 0);
-                    a.Periode = exercice;
+                    a = ArticleGroupe(U("Frais de dépôt des comptes au greffe (débours)"), {}, 1, tirage.Un(std::vector<double>{45.56, 47.47}), 0);
+                    a.Complement = exercice;
                     g.Articles.append(a);
                 }
             }
         }
-        colonnes = {cDes, cPeriode, cQte, cPu, cMontant};
-        titres = {{cDes, tirage.Un({U("Désignation"), U("Nature des travaux")})}, {cPeriode, tirage.Un({U("Période"), U("Période / exercice")})}, {cQte, U("Qté")},
+        colonnes = {cDes, cComplement, cQte, cPu, cMontant};
+        titres = {{cDes, tirage.Un({U("Désignation"), U("Nature des travaux")})}, {cComplement, tirage.Un({U("Période"), U("Période / exercice")})}, {cQte, U("Qté")},
                   {cPu, tirage.Un({U("PU HT"), U("Prix unitaire")})}, {cMontant, U("Montant HT")}};
         largeurs[cDes] = 16.5 - 2.2 - 1.4 - 2.3 - 2.6;
         motsHt = avoir ? std::vector<QString>{U("Total HT"), U("Montant HT")} : std::vector<QString>{U("Total honoraires HT"), U("Total HT"), U("Honoraires HT")};
-        if (std::any_of(g.Articles.cbegin(), g.Articles.cend(), [](const TkArticleTreize& a) { return a.Taux == 0; }))
+        if (std::any_of(g.Articles.cbegin(), g.Articles.cend(), [](const TkArticleGroupe& a) { return a.Taux == 0; }))
             mentions << U("Les débours (frais de greffe) sont refacturés à l'euro près et hors champ de la TVA.");
     } else if (genre == gCoach) {
         const double taux = franchise ? 0 : 20;
-        TkGroupeTreize& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         const QDate mois = QDate(f.Date.year(), f.Date.month(), 1).addMonths(-1);
         const auto seances = [&](int AN) {
             QStringList jours;
@@ -452,18 +428,18 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
         };
         if (professionnel) {
             const int n = tirage.De(3, 4);
-            g.Articles.append(article(U("Cours collectif de renforcement musculaire (1 h, 12 pers. max)\nSéances des ") + seances(n), {}, n, tirage.Un(std::vector<double>{80, 90}), taux));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Atelier prévention du mal de dos (2 h)"), {}, 1, 180, taux));
+            g.Articles.append(ArticleGroupe(U("Cours collectif de renforcement musculaire (1 h, 12 pers. max)\nSéances des ") + seances(n), {}, n, tirage.Un(std::vector<double>{80, 90}), taux));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Atelier prévention du mal de dos (2 h)"), {}, 1, 180, taux));
         } else {
             if (tirage.De(0, 2) == 0) {
-                g.Articles.append(article(U("Carnet de 10 séances individuelles à domicile"), {}, 1, tirage.Un(std::vector<double>{380, 420}), taux));
+                g.Articles.append(ArticleGroupe(U("Carnet de 10 séances individuelles à domicile"), {}, 1, tirage.Un(std::vector<double>{380, 420}), taux));
             } else {
                 const int n = tirage.De(2, 4);
-                g.Articles.append(article(U("Séance de coaching individuel à domicile (1 h)\nSéances des ") + seances(n), {}, n, tirage.Un(std::vector<double>{40, 45, 50}), taux));
+                g.Articles.append(ArticleGroupe(U("Séance de coaching individuel à domicile (1 h)\nSéances des ") + seances(n), {}, n, tirage.Un(std::vector<double>{40, 45, 50}), taux));
             }
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Bilan forme et programme personnalisé"), {}, 1, 60, taux));
-            if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Séance d'essai (offerte)"), {}, 1, 0, taux));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Frais de déplacement hors Lyon"), {}, tirage.De(2, 5), 8, taux));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Bilan forme et programme personnalisé"), {}, 1, 60, taux));
+            if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Séance d'essai (offerte)"), {}, 1, 0, taux));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Frais de déplacement hors Lyon"), {}, tirage.De(2, 5), 8, taux));
         }
         colonnes = {cDes, cQte, cPu, cMontant};
         if (!franchise) colonnes.push_back(cTaux);
@@ -482,7 +458,7 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
                           "Une attestation fiscale annuelle vous sera adressée.");
     } else if (genre == gVitrier) {
         const double taux = professionnel ? 20 : 10;
-        TkGroupeTreize& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         const int largeur = tirage.De(40, 160) * 10, hauteur = tirage.De(40, 200) * 10;
         // The glass is billed by the m², to the hundredth, from its size in mm.
         const double m2 = std::max(0.5, std::round(largeur * hauteur / 10000.0) / 100);
@@ -492,15 +468,15 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
         const double prixM2 = vitrage.startsWith(U("Vitrage simple")) ? 95 : vitrage.contains(U("feuilleté")) ? 245 : 168;
         const double remise = professionnel && tirage.De(0, 1) ? 10 : 0;
         if (avoir) {
-            g.Articles.append(article(vitrage + U(" (cotes erronées, repris)"), U("m²"), m2, prixM2, taux, remise));
+            g.Articles.append(ArticleGroupe(vitrage + U(" (cotes erronées, repris)"), U("m²"), m2, prixM2, taux, remise));
         } else {
-            g.Articles.append(article(tirage.Un({U("Déplacement urgence"), U("Forfait déplacement"), U("Intervention de dépannage")}), U("forfait"), 1,
-                                      tirage.Un(std::vector<double>{49, 65, 80}), taux));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Mise en sécurité provisoire (panneau contreplaqué)"), U("u"), 1, 85, taux));
-            g.Articles.append(article(U("Dépose du vitrage brisé et mise en décharge"), U("u"), 1, 35, taux));
-            g.Articles.append(article(vitrage, U("m²"), m2, prixM2, taux, remise));
-            g.Articles.append(article(U("Main-d'œuvre de pose, mastic et parcloses"), U("h"), tirage.De(2, 6) / 2.0, 52, taux));
-            if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Miroir argenté 5 mm, chants polis, sur mesure"), U("u"), 1, tirage.Un(std::vector<double>{120, 165}), taux, remise));
+            g.Articles.append(ArticleGroupe(tirage.Un({U("Déplacement urgence"), U("Forfait déplacement"), U("Intervention de dépannage")}), U("forfait"), 1,
+                                            tirage.Un(std::vector<double>{49, 65, 80}), taux));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Mise en sécurité provisoire (panneau contreplaqué)"), U("u"), 1, 85, taux));
+            g.Articles.append(ArticleGroupe(U("Dépose du vitrage brisé et mise en décharge"), U("u"), 1, 35, taux));
+            g.Articles.append(ArticleGroupe(vitrage, U("m²"), m2, prixM2, taux, remise));
+            g.Articles.append(ArticleGroupe(U("Main-d'œuvre de pose, mastic et parcloses"), U("h"), tirage.De(2, 6) / 2.0, 52, taux));
+            if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Miroir argenté 5 mm, chants polis, sur mesure"), U("u"), 1, tirage.Un(std::vector<double>{120, 165}), taux, remise));
         }
         const bool rem = avecRemise();
         colonnes = {cDes, cQte, cUnite, cPu, cMontant};
@@ -524,13 +500,13 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
         for (int l = 0; l < livraisons; ++l) {
             const QDate jour = moisLivre.addDays(l * 9 + tirage.De(1, 7));
             const QString bl = U("BL ") + tirage.Chiffres(4);
-            TkGroupeTreize& g = groupe(tirage.Un({U("Livraison du "), U("Livré le ")}) + DateHuit(jour, tirage.FormeDate) + U(" - ") + bl,
-                                        sousTotaux ? U("Sous-total ") + bl : QString());
+            TkGroupeLignes& g = OuvrirGroupe(groupes, tirage.Un({U("Livraison du "), U("Livré le ")}) + DateHuit(jour, tirage.FormeDate) + U(" - ") + bl,
+                                             sousTotaux ? U("Sous-total ") + bl : QString());
             for (int i = 0, n = tirage.De(2, 4); i < n; ++i) {
                 const auto& [ref, nom, unite, prix, taux, nb] = produits[size_t(AIndice + l * 2 + i * 3) % produits.size()];
                 // Cheese by the kilogram, weighed to the gram.
                 const double q = nb == 0 ? tirage.De(1200, 6500) / 1000.0 : tirage.De(2, nb);
-                TkArticleTreize a = article(U(nom), U(unite), q, prix, taux);
+                TkArticleGroupe a = ArticleGroupe(U(nom), U(unite), q, prix, taux);
                 a.Ref = U(ref);
                 g.Articles.append(a);
             }
@@ -541,20 +517,20 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
         largeurs[cDes] = 16.5 - 1.8 - 1.4 - 1.2 - 2.3 - 2.6 - 1.5;
         mentions << U("Produits fermiers au lait cru : à conserver entre 0 et 4 °C.");
     } else {
-        TkGroupeTreize& g = groupe();
+        TkGroupeLignes& g = OuvrirGroupe(groupes);
         const double fidelite = !professionnel && tirage.De(0, 1) ? 10 : 0;
         if (acompte) {
             const double prixCostume = tirage.Un(std::vector<double>{1150, 1390, 1650});
-            g.Articles.append(article(U("Acompte de 50 % à la commande d'un costume sur mesure\nPrix convenu : ") + tirage.Argent(prixCostume) + U(" HT"), {}, 1,
-                                      Centimes(prixCostume / 2), 20));
+            g.Articles.append(ArticleGroupe(U("Acompte de 50 % à la commande d'un costume sur mesure\nPrix convenu : ") + tirage.Argent(prixCostume) + U(" HT"), {}, 1,
+                                            Centimes(prixCostume / 2), 20));
         } else if (costume) {
             static const char* const tissus[] = {"laine Super 120's bleu marine", "flanelle grise", "laine et mohair anthracite"};
-            g.Articles.append(article(U("Costume deux pièces sur mesure, ") + U(tissus[size_t(AIndice / 6) % std::size(tissus)]) +
-                                          U("\nVeste droite deux boutons, pantalon à pinces, deux essayages"),
-                                      {}, 1, tirage.Un(std::vector<double>{1150, 1390, 1650}), 20));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Gilet assorti"), {}, 1, 240, 20, fidelite));
-            if (tirage.De(0, 1)) g.Articles.append(article(U("Chemise sur mesure popeline"), {}, tirage.De(1, 3), 135, 20, fidelite));
-            g.Articles.append(article(U("Pose de boutons en corne (offerte)"), {}, 1, 0, 20));
+            g.Articles.append(ArticleGroupe(U("Costume deux pièces sur mesure, ") + U(tissus[size_t(AIndice / 6) % std::size(tissus)]) +
+                                            U("\nVeste droite deux boutons, pantalon à pinces, deux essayages"),
+                                            {}, 1, tirage.Un(std::vector<double>{1150, 1390, 1650}), 20));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Gilet assorti"), {}, 1, 240, 20, fidelite));
+            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Chemise sur mesure popeline"), {}, tirage.De(1, 3), 135, 20, fidelite));
+            g.Articles.append(ArticleGroupe(U("Pose de boutons en corne (offerte)"), {}, 1, 0, 20));
             motDejaRegle = tirage.Un({U("Acompte versé le "), U("Acompte reçu le ")}) + DateHuit(verse, 0);
         } else {
             static const std::vector<std::pair<const char*, double>> retouches = {
@@ -563,9 +539,9 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
                 {"Ajustement de la taille d'un pantalon", 22}};
             for (int i = 0, n = tirage.De(2, 5); i < n; ++i) {
                 const auto& [nom, prix] = retouches[size_t(AIndice + i * 2) % retouches.size()];
-                g.Articles.append(article(U(nom), {}, professionnel ? tirage.De(2, 12) : tirage.De(1, 2), prix, 20, fidelite));
+                g.Articles.append(ArticleGroupe(U(nom), {}, professionnel ? tirage.De(2, 12) : tirage.De(1, 2), prix, 20, fidelite));
             }
-            if (tirage.De(0, 2) == 0) g.Articles.append(article(U("Recoudre un bouton (offert)"), {}, 1, 0, 20));
+            if (tirage.De(0, 2) == 0) g.Articles.append(ArticleGroupe(U("Recoudre un bouton (offert)"), {}, 1, 0, 20));
         }
         const bool rem = avecRemise();
         colonnes = {cDes, cQte, cPu, cMontant, cTaux};
@@ -579,45 +555,7 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
 
     // The lines table.
     TkTableauLignesSix lignes(tirage, colonnes, cMontant, titres, largeurs);
-    TkBlocSix& t = lignes.Bloc;
-    const int n = lignes.Colonnes;
-    const bool remiseEnTexte = tirage.De(0, 1);
-    for (const TkGroupeTreize& g : groupes) {
-        if (!g.Titre.isEmpty()) {
-            TkCelluleSix s = TexteSix(g.Titre, true);
-            s.Etendue = n;
-            t.Corps.append({s});
-        }
-        double somme = 0;
-        for (const TkArticleTreize& a : g.Articles) {
-            TkLigneVraie l;
-            l.Designation = QString(a.Designation).replace(u'\n', u' ');
-            l.Quantite = a.Quantite, l.Prix = a.Prix, l.Taux = a.Taux;
-            l.Montant = Centimes(a.Quantite * a.Prix * (1 - a.Remise / 100));
-            f.Lignes.append(l);
-            f.ParTaux[a.Taux].first += l.Montant;
-            somme += l.Montant;
-            QList<TkCelluleSix> r;
-            for (const int k : colonnes) {
-                switch (k) {
-                case cRef: r.append(TexteSix(a.Ref)); break;
-                case cDes: r.append(TexteSix(a.Designation)); break;
-                case cPeriode: r.append(TexteSix(a.Periode)); break;
-                case cUnite: r.append(TexteSix(a.Unite)); break;
-                case cQte: r.append(NombreSix(tirage.Qte(a.Quantite), a.Quantite)); break;
-                case cPu: r.append(tirage.Nombre(a.Prix)); break;
-                case cRemise:
-                    if (a.Remise == 0) r.append(TexteSix(QString()));
-                    else r.append(NombreSix(remiseEnTexte ? tirage.Qte(a.Remise) + U(" %") : tirage.Qte(a.Remise), a.Remise));
-                    break;
-                case cMontant: r.append(tirage.Nombre(l.Montant)); break;
-                default: r.append(NombreSix(Taux(a.Taux, tirage.FormeTaux), a.Taux / 100));
-                }
-            }
-            t.Corps.append(r);
-        }
-        if (!g.SousTotal.isEmpty()) t.Corps.append(lignes.RangeeMontant(g.SousTotal, Centimes(somme), true));
-    }
+    PoserGroupes(tirage, lignes, colonnes, groupes, f);
     Totaliser(f);
 
     const QList<std::pair<QString, double>> totaux =

@@ -155,12 +155,18 @@ bool SuitUnMontantFini(const QString& APrecedent, const QString& AMot) {
 // A group of three digits a space's width after a run of one to three
 // digits (« 1 » then « 985,80 € ») is the rest of one amount whose thousands
 // the producer drew apart, never a value of its own: no table sets two
-// columns a space apart.
+// columns a space apart. The run may end a sentence (« d'un montant de 8 »
+// then « 625,00 € HT »): the amount the sentence cites goes on in it, when
+// the group carries its cents as an amount does.
 bool SuitUnGroupeDeChiffres(const TkMorceau& APrecedent, const TkMotPose& AMot, double AHauteur) {
     static const QRegularExpression debut(QStringLiteral("^[-+]?[0-9]{1,3}(?: [0-9]{3})*$"));
+    static const QRegularExpression finDePhrase(QStringLiteral("\\s[0-9]{1,3}(?: [0-9]{3})*$"));
     static const QRegularExpression groupe(QStringLiteral("^\\s*[0-9]{3}(?![0-9])"));
-    return AMot.X - APrecedent.X2 <= 0.4 * AHauteur && debut.match(Rogner(APrecedent.Texte)).hasMatch() &&
-           groupe.match(AMot.Texte).hasMatch();
+    static const QRegularExpression groupeAvecCentimes(QStringLiteral("^\\s*[0-9]{3}[.,][0-9]{2}(?![0-9])"));
+    if (AMot.X - APrecedent.X2 > 0.4 * AHauteur) return false;
+    const QString precedent = Rogner(APrecedent.Texte);
+    if (debut.match(precedent).hasMatch()) return groupe.match(AMot.Texte).hasMatch();
+    return finDePhrase.match(precedent).hasMatch() && groupeAvecCentimes.match(AMot.Texte).hasMatch();
 }
 
 // A line cut into pieces at the gaps wider than AEspacement x its median

@@ -256,6 +256,33 @@ TEST(Disposition, GroupeDeMilliersDUnePassePdf) {
     EXPECT_TRUE(r[3].endsWith(QStringLiteral("=1 970,00 €"))) << S(r[3]);
 }
 
+// A sentence that cites an amount (« d'un montant de 8 » then « 625,00 € HT » a space apart) keeps it whole in one
+// cell; a group without cents, a gap wider than a space or digits stuck to a word leave the number run a cell of its own.
+TEST(Disposition, MontantCiteDansUnePhraseDUnePassePdf) {
+    const struct Cas {
+        const char* Gauche;
+        double Ecart;
+        const char* Droite;
+        const char* Attendu;
+    } cas[] = {
+        {"Devis D-41 d'un montant de 8", 2.2, "625,00 €", "A1=Devis D-41 d'un montant de 8 625,00 €"},
+        {"Devis D-41 d'un montant de 12", 2.2, "040,50 €", "A1=Devis D-41 d'un montant de 12 040,50 €"},
+        {"Devis D-41 d'un montant de 8", 2.2, "625", "A1=Devis D-41 d'un montant de 8 | B1=625"},
+        {"Devis D-41 d'un montant de 8", 5, "625,00 €", "A1=Devis D-41 d'un montant de 8 | B1=625,00 €"},
+        {"Plaques BA13", 2.2, "625,00", "A1=Plaques BA13 | B1=625,00"},
+        {"Lot de 1250", 2.2, "625,00", "A1=Lot de 1250 | B1=625,00"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Gauche);
+        SCOPED_TRACE(k.Droite);
+        const QString gauche = QString::fromUtf8(k.Gauche), droite = QString::fromUtf8(k.Droite);
+        TkMotPose a = Mot(40, 0, 4.1 * gauche.size(), gauche, 8);
+        TkMotPose b = Mot(a.X + a.Largeur + k.Ecart, 0, 4.1 * droite.size(), droite, 8);
+        a.CoucheTexte = b.CoucheTexte = true;
+        EXPECT_EQ(S(Disposer({a, b}).value(0)), k.Attendu);
+    }
+}
+
 TEST(Disposition, MotsDansLaLigneOuSurUneAutre) {
     // A line "a" of height 10 at the top left; "b" far to the right.
     const struct Cas {

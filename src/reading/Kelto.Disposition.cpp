@@ -728,16 +728,23 @@ QString Enchainer(const QString& AHaut, const QString& ABas) {
 // of its column under it starting where it starts, leaves room before APortees' reach of its column (the furthest a
 // text of that column goes on the table's lines of figures) for the first word of that piece. A wrap only breaks a
 // text whose next word would not fit: a section's heading set over its first line ends far short of the column.
-bool FinieSurSaRangee(const TkLigneDisposee& AHaut, const TkLigneDisposee& ABas, const QHash<int, double>& APortees) {
+// The rows of a wrapped cell all start at its margin: a piece that starts left of its column's margin (ADebuts: where
+// the texts of that column start on the table's lines of figures) and of the text under it, out of the cell, as a
+// group's heading set from an earlier column's edge, is a row of its own.
+bool FinieSurSaRangee(const TkLigneDisposee& AHaut, const TkLigneDisposee& ABas, const QHash<int, double>& APortees,
+                      const QHash<int, double>& ADebuts) {
     for (const TkMorceau& p : AHaut.Morceaux) {
         if (p.Nombre) continue;
         const auto q = std::find_if(ABas.Morceaux.cbegin(), ABas.Morceaux.cend(),
                                     [&](const TkMorceau& m) { return m.Colonne == p.Colonne && !m.Nombre; });
-        const auto portee = APortees.constFind(p.Colonne);
         const QString texte = Rogner(q == ABas.Morceaux.cend() ? QString() : q->Texte);
-        if (texte.isEmpty() || portee == APortees.cend()) continue;
+        if (texte.isEmpty()) continue;
         // The next word's width, by its share of its piece's characters; a character's width stands for the space.
         const double caractere = (q->X2 - q->X1) / double(texte.size());
+        const auto debut = ADebuts.constFind(p.Colonne);
+        if (debut != ADebuts.cend() && p.X1 + 2 * caractere < std::min(*debut, q->X1)) return true;
+        const auto portee = APortees.constFind(p.Colonne);
+        if (portee == APortees.cend()) continue;
         const qsizetype espace = texte.indexOf(u' ');
         const double mot = caractere * double(espace < 0 ? texte.size() : espace);
         // Measures from a character's share are rough: the word has to fit with half of it again to spare.
@@ -771,12 +778,15 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
             debut = fin;
             continue;
         }
-        // How far the texts of each column go on the lines of figures, where the next cell bounds them.
-        QHash<int, double> portees;
+        // Where the texts of each column start and how far they go on the lines of figures, where the next cell bounds them.
+        QHash<int, double> portees, debuts;
         for (qsizetype i = debut; i < fin; ++i)
             if (chiffres(ALignes[i]) >= 2)
                 for (const TkMorceau& p : std::as_const(ALignes[i].Morceaux))
-                    if (!p.Nombre) portees[p.Colonne] = std::max(portees.value(p.Colonne, p.X2), p.X2);
+                    if (!p.Nombre) {
+                        portees[p.Colonne] = std::max(portees.value(p.Colonne, p.X2), p.X2);
+                        debuts[p.Colonne] = std::min(debuts.value(p.Colonne, p.X1), p.X1);
+                    }
         // Joined rows only where some gap is wider than a leading: rows all set alike show no cell.
         bool ecarts = false;
         for (qsizetype i = debut + 1; i < fin && !ecarts; ++i)
@@ -849,7 +859,7 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
             // those above it (a section's heading) stay rows of their own.
             qsizetype premiere = a;
             for (qsizetype i = cible - 1; !enTete && cible >= 0 && i >= a; --i)
-                if (FinieSurSaRangee(ALignes[i], ALignes[i + 1], portees)) {
+                if (FinieSurSaRangee(ALignes[i], ALignes[i + 1], portees, debuts)) {
                     premiere = i + 1;
                     break;
                 }

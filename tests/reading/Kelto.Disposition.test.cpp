@@ -673,6 +673,46 @@ TEST(Disposition, IntituleDeSectionSurUneLigneALInterligne) {
     }
 }
 
+// The rows of a wrapped cell start at its margin: a group's heading set from the code column's edge and running into
+// the designation's column, at the leading over a line's code, designation and figures, is a row of its own, not that
+// designation's first row; a designation wrapped at its margin, or a glyph left of it (an opening quote), is one cell.
+TEST(Disposition, IntituleDeGroupeDepuisLaColonneDesCodes) {
+    const auto mot = [](double AX, double AY, double ALargeur, const char* ATexte) {
+        TkMotPose m = Mot(AX, AY, ALargeur, QString::fromUtf8(ATexte));
+        m.CoucheTexte = true;
+        return m;
+    };
+    const struct Cas {
+        const char* Nom;
+        TkMotPose Haut, Bas;  // the row of words alone, then the line's designation beside its code and figures
+        const char* Attendu;  // rows 3 and 4
+    } cas[] = {
+        {"un intitulé depuis le bord des codes", mot(0, 32, 150, "Atelier 2 - Fourgon utilitaire long"),
+         mot(40, 43.5, 150, "Contrôle offert (travaux acceptés)"),
+         "B3=Atelier 2 - Fourgon utilitaire long / A4=CTRL | B4=Contrôle offert (travaux acceptés) | C4=2 | D4=35,00 | E4=70,00"},
+        {"une désignation repliée à sa marge", mot(40, 32, 150, "Filtre à particules, nettoyage"),
+         mot(40, 43.5, 50, "complet"),
+         "A3=CTRL | B3=Filtre à particules, nettoyage complet | C3=2 | D3=35,00 | E3=70,00 / A4=POSE | B4=Pose | C4=1 | D4=60,00 | "
+         "E4=60,00"},
+        {"une désignation ouverte d'un guillemet", mot(36, 32, 154, "« Filtre à particules, nettoyage"),
+         mot(40, 43.5, 50, "complet »"),
+         "A3=CTRL | B3=« Filtre à particules, nettoyage complet » | C3=2 | D3=35,00 | E3=70,00 / A4=POSE | B4=Pose | C4=1 | "
+         "D4=60,00 | E4=60,00"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        const QList<TkMotPose> mots = {
+            mot(0, 0, 25, "Code"), mot(40, 0, 80, "Désignation"), mot(200, 0, 20, "Qté"), mot(250, 0, 40, "PU HT"),
+            mot(320, 0, 60, "Montant HT"), mot(0, 16, 25, "VID"), mot(40, 16, 150, "Vidange et remplacement du filtre"),
+            mot(210, 16, 5, "1"), mot(255, 16, 35, "120,00"), mot(335, 16, 35, "120,00"), k.Haut, mot(0, 43.5, 25, "CTRL"), k.Bas,
+            mot(210, 43.5, 5, "2"), mot(260, 43.5, 30, "35,00"), mot(340, 43.5, 30, "70,00"), mot(0, 59.5, 25, "POSE"),
+            mot(40, 59.5, 30, "Pose"), mot(210, 59.5, 5, "1"), mot(260, 59.5, 30, "60,00"), mot(340, 59.5, 30, "60,00")};
+        const QStringList r = Disposer(mots);
+        ASSERT_GE(r.size(), 4);
+        EXPECT_EQ(S(r.mid(2, 2).join(QStringLiteral(" / "))), k.Attendu);
+    }
+}
+
 // Headings wrapped in their cells, right-aligned ("Prix" over "unitaire", wider and starting left of it): the rows of
 // the header are one header, each part under the heading it overlaps, and the table's lines keep their columns.
 TEST(Disposition, EnTeteReplieDansSesCellules) {

@@ -1012,6 +1012,65 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             if (sousTotal(*it)) return true;
         return false;
     };
+    // The one text of a row of words alone, wherever the page set it (a section's number and name may stand under the
+    // lines' numbers, left of the designations); an empty cell when the row holds figures or more than one text.
+    const auto texteSeulDeLaRangee = [&](int ARangee) {
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ARangee);
+        if (PorteLesFiguresDUneLigne(cellules, AColonnes)) return TkCellule();
+        TkCellule seul;
+        for (const TkCellule& c : cellules) {
+            if (Rogner(c.Texte).isEmpty()) continue;
+            if (c.EstNombre || c.EstDate || !seul.Texte.isEmpty() || !ContientUneLettre(c.Texte)) return TkCellule();
+            seul = c;
+        }
+        return seul;
+    };
+    // Whether the row after ARangee, within the table, carries a line's figures; that row's placed cells.
+    const auto ligneSuivante = [&](int ARangee, QList<TkCellule>& ACellules) {
+        const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee);
+        if (suivante == rangees.cend() || *suivante > derniere) return false;
+        ACellules = AFeuille.CellulesDeLaLigne(*suivante);
+        return !std::any_of(ACellules.cbegin(), ACellules.cend(), EstLibelleDeFin) && PorteLesFiguresDUneLigne(ACellules, AColonnes);
+    };
+    // The table's first group heading: the row of words alone right under the column headings, over the first line's
+    // figures, set apart from the lines' designations (left of them on the page, or in a column of its own).
+    const TkCellule premierTitre = [&] {
+        const auto premiere = std::find_if(rangees.cbegin(), rangees.cend(), [&](int AR) { return AR > AColonnes.LigneEnTete; });
+        QList<TkCellule> dessous;
+        if (premiere == rangees.cend() || *premiere > derniere || AColonnes.Designation == 0 || !ligneSuivante(*premiere, dessous))
+            return TkCellule();
+        const TkCellule titre = texteSeulDeLaRangee(*premiere);
+        const auto designation = std::find_if(dessous.cbegin(), dessous.cend(), [&](const TkCellule& c) { return c.Colonne == AColonnes.Designation; });
+        if (titre.Texte.isEmpty() || designation == dessous.cend()) return TkCellule();
+        const double h = std::max<double>(1, double(titre.Zone.Bas) - double(titre.Zone.Haut));
+        const bool aPart = titre.Zone.Vide() || designation->Zone.Vide()
+                               ? titre.Colonne != AColonnes.Designation
+                               : std::fabs(double(titre.Zone.Gauche) - double(designation->Zone.Gauche)) > h;
+        return aPart ? titre : TkCellule();
+    }();
+    // A row of words alone over a line's figures that heads the lines under it, never the end of the designation above:
+    // its leading number begins the next line's number ("2 - Bureau" over "2.1"), or it stands where the table's first
+    // group heading stood, apart from the designations.
+    const auto titreDesLignesSuivantes = [&](int ARangee) {
+        const TkCellule titre = texteSeulDeLaRangee(ARangee);
+        QList<TkCellule> dessous;
+        if (titre.Texte.isEmpty() || !ligneSuivante(ARangee, dessous)) return false;
+        static const QRegularExpression numero(QStringLiteral("^([0-9]{1,3}(?:\\.[0-9]{1,3})*)(?:\\s*[-\\x{2013}\\x{2014}.):]\\s*|\\s+)\\p{L}"));
+        if (const QRegularExpressionMatch m = numero.match(Rogner(titre.Texte)); m.hasMatch() && !dessous.isEmpty()) {
+            const QString numeroDeLaLigne = Rogner(dessous.front().Texte), prefixe = m.captured(1);
+            if (numeroDeLaLigne.size() > prefixe.size() + 1 && numeroDeLaLigne.startsWith(prefixe) &&
+                (numeroDeLaLigne[prefixe.size()] == u'.' || numeroDeLaLigne[prefixe.size()] == u',') &&
+                numeroDeLaLigne[prefixe.size() + 1].isDigit())
+                return true;
+        }
+        if (premierTitre.Texte.isEmpty()) return false;
+        if (titre.Zone.Vide() || premierTitre.Zone.Vide()) return titre.Colonne == premierTitre.Colonne && titre.Colonne != AColonnes.Designation;
+        const double h = std::max<double>(1, double(titre.Zone.Bas) - double(titre.Zone.Haut));
+        const auto designation = std::find_if(dessous.cbegin(), dessous.cend(), [&](const TkCellule& c) { return c.Colonne == AColonnes.Designation; });
+        return titre.Page == premierTitre.Page && std::fabs(double(titre.Zone.Gauche) - double(premierTitre.Zone.Gauche)) < 0.5 * h &&
+               designation != dessous.cend() && !designation->Zone.Vide() &&
+               std::fabs(double(titre.Zone.Gauche) - double(designation->Zone.Gauche)) > h;
+    };
     int suitesSuivies = 0;  // rows of text joined under a line's figures though another line follows them
     for (const int r : rangees) {
         if (r > derniere) break;
@@ -1060,6 +1119,13 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             double somme = 0;
             for (const TkLigneLue& l : ALecture.Lignes) somme += l.Montant;
             sousLeTotalDesLignes = RangeeImprime(cellules, somme);
+        }
+        if (!qLue && !pLu && !mLu && titreDesLignesSuivantes(r)) {
+            ecarter(Rogner(texteSeulDeLaRangee(r).Texte));
+            sansLigne(r, cellules, Traduire(QStringLiteral("prise pour le titre d'une section")));
+            sommeDeSection = 0, lignesDeSection = 0;
+            rangeeDesignationSeule = 0;
+            continue;
         }
         // A section's name between figures rows is neither a line nor part of one: a word begun anew (a capital, then small
         // letters) under the heading or a designation that ends whole, right above a line of its own text (words, not a

@@ -735,6 +735,23 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                     "Crédence en verre trempé Teinte gris anthracite, pose collée 2.5x96=240 20%|Meuble vasque suspendu 1x310=310 20%|"
                     "Pose et réglages 6x45=270 20%"});
     }
+    // Numbered sections over numbered lines, each section's number and name alone on its row at the numbers' edge: a
+    // heading between two lines names the lines under it (its number begins theirs) and ends no designation; the row
+    // under the first line's figures at the designations' edge is that line's second row.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-128") + Ligne(7, {"N°", "Désignation", "U", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"1 - Entrée"}) + Ligne(9, {"1.1", "Lessivage des murs et plafonds", "m²", "12", "4,00", "48,00"}) +
+                     Ligne(10, {"", "sur fonds farinants, à l'eau chaude"}) +
+                     Ligne(11, {"1.2", "Enduit de lissage", "m²", "12", "9,00", "108,00"}) + Ligne(12, {"2 - Bureau de la direction"}) +
+                     Ligne(13, {"2.1", "Toile de verre posée collée", "m²", "20", "11,00", "220,00"}) +
+                     Ligne(14, {"2.2", "Vitrification du parquet", "m²", "15", "18,00", "270,00"}) + Ligne(15, {"3 - Couloir et dégagements"}) +
+                     Ligne(16, {"3.1", "Laque des plinthes", "ml", "14", "6,00", "84,00"}) + Totaux(18, 6, "730,00", "146,00", "876,00");
+        PoserTableau(p, 7, 16, {40, 70, 300, 330, 380, 440});
+        cas.append({"des sections numérotées au-dessus de lignes numérotées", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
+                    "Lessivage des murs et plafonds sur fonds farinants, à l'eau chaude 12x4=48 20%|Enduit de lissage 12x9=108 20%|"
+                    "Toile de verre posée collée 20x11=220 20%|Vitrification du parquet 15x18=270 20%|Laque des plinthes 14x6=84 20%"});
+    }
     // A single line whose designation runs over three rows, the last two a reference and a sentence, then the totals:
     // both rows close the line.
     {

@@ -26,7 +26,8 @@
 // ImportOnziemeSerie.h the eleventh, six trades again, `--benchmark_filter=Onzieme`; ImportDouziemeSerie.h the twelfth,
 // six trades again, `--benchmark_filter=Douzieme`; ImportTreiziemeSerie.h the thirteenth, six trades again,
 // `--benchmark_filter=Treizieme`; ImportQuatorziemeSerie.h the fourteenth, six trades again,
-// `--benchmark_filter=Quatorzieme`; ImportQuinziemeSerie.h the fifteenth, six trades again, `--benchmark_filter=Quinzieme`). Last, the
+// `--benchmark_filter=Quatorzieme`; ImportQuinziemeSerie.h the fifteenth, six trades again, `--benchmark_filter=Quinzieme`;
+// ImportSeiziemeSerie.h the sixteenth, six trades again, `--benchmark_filter=Seizieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -82,6 +83,7 @@ constexpr int kDouzieme = 30;       // each format of the twelfth set, its scans
 constexpr int kTreizieme = 30;      // each format of the thirteenth set, its scans too (five times each layout)
 constexpr int kQuatorzieme = 30;    // each format of the fourteenth set, its scans too (five times each layout)
 constexpr int kQuinzieme = 30;      // each format of the fifteenth set, its scans too (five times each layout)
+constexpr int kSeizieme = 30;       // each format of the sixteenth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -639,6 +641,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportTreiziemeSerie.h"
 #include "ImportQuatorziemeSerie.h"
 #include "ImportQuinziemeSerie.h"
+#include "ImportSeiziemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -798,7 +801,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"14e scan abîmé", "jpg", kQuatorzieme, 14, 2},
                              {"15e xlsx", "xlsx", kQuinzieme, 15}, {"15e docx", "docx", kQuinzieme, 15},
                              {"15e PDF Qt", "pdf", kQuinzieme, 15, 2}, {"15e PDF suite", "pdf", kQuinzieme, 15, 1},
-                             {"15e scan abîmé", "jpg", kQuinzieme, 15, 2}};
+                             {"15e scan abîmé", "jpg", kQuinzieme, 15, 2},
+                             {"16e xlsx", "xlsx", kSeizieme, 16}, {"16e docx", "docx", kSeizieme, 16},
+                             {"16e PDF Qt", "pdf", kSeizieme, 16, 2}, {"16e PDF suite", "pdf", kSeizieme, 16, 1},
+                             {"16e scan abîmé", "jpg", kSeizieme, 16, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -811,6 +817,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 13) return {DessinerTreiziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 14) return {DessinerQuatorziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 15) return {DessinerQuinziemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 16) return {DessinerSeiziemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -858,6 +865,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireQuatorziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 15)
         return EcrireQuinziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 16)
+        return EcrireSeiziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -999,6 +1008,11 @@ void QuinziemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[67]); }
 void QuinziemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[68]); }
 void QuinziemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[69]); }
 void QuinziemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[70]); }
+void SeiziemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[71]); }
+void SeiziemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[72]); }
+void SeiziemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[73]); }
+void SeiziemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[74]); }
+void SeiziemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[75]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1070,6 +1084,11 @@ BENCHMARK(QuinziemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime()
 BENCHMARK(QuinziemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(QuinziemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(QuinziemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SeiziemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SeiziemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SeiziemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SeiziemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SeiziemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1088,7 +1107,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "DouziemeScansAbimes", "TreiziemeXlsx", "TreiziemeDocx", "TreiziemePdfQt", "TreiziemePdfSuite",
                                         "TreiziemeScansAbimes", "QuatorziemeXlsx", "QuatorziemeDocx", "QuatorziemePdfQt",
                                         "QuatorziemePdfSuite", "QuatorziemeScansAbimes", "QuinziemeXlsx", "QuinziemeDocx",
-                                        "QuinziemePdfQt", "QuinziemePdfSuite", "QuinziemeScansAbimes"};
+                                        "QuinziemePdfQt", "QuinziemePdfSuite", "QuinziemeScansAbimes", "SeiziemeXlsx",
+                                        "SeiziemeDocx", "SeiziemePdfQt", "SeiziemePdfSuite", "SeiziemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1142,11 +1162,12 @@ protected:
         ResumerSansVoir(13, kTreizieme, kTreizieme, kMisesEnPageTreize, std::size(kMisesEnPageTreize));
         ResumerSansVoir(14, kQuatorzieme, kQuatorzieme, kMisesEnPageQuatorze, std::size(kMisesEnPageQuatorze));
         ResumerSansVoir(15, kQuinzieme, kQuinzieme, kMisesEnPageQuinze, std::size(kMisesEnPageQuinze));
+        ResumerSansVoir(16, kSeizieme, kSeizieme, kMisesEnPageSeize, std::size(kMisesEnPageSeize));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the fifteenth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the sixteenth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

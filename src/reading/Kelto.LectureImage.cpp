@@ -218,11 +218,13 @@ bool PorteUneMarqueEgaree(const QString& ATexte) {
     return ouvrants != fermants || droits % 2 != 0;
 }
 
-// Signs that mean something standing alone on an invoice; any other word
+// Signs that mean something standing alone on an invoice, with the comma or
+// the full stop of the sentence they end (« 70 %, bidon »); any other word
 // without a letter or a digit ('.', ';', '‘', '©', '|') is a speck of dust, a
 // fleck of the grain or a table's rule that the engine read as a character.
 bool EstSigneSeul(const QString& ATexte) {
     static const QString signes = QStringLiteral("%€$£:&+=#/*()-–—");
+    if (ATexte.size() == 2 && (ATexte[1] == u',' || ATexte[1] == u'.') && QStringLiteral("%€$£)").contains(ATexte[0])) return true;
     return ATexte.size() <= 2 && std::all_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return signes.contains(c); });
 }
 

@@ -121,12 +121,13 @@ TEST(CorrectionOcr, MotsDeLaPageLue) {
     EXPECT_DOUBLE_EQ(levees[1].Largeur, 20);
 
     // Specks read as marks, a dot read as a letter and a column of short cells
-    // smeared into one tall word are no words; signs that mean something stay.
+    // smeared into one tall word are no words; signs that mean something stay,
+    // with the comma that ends their phrase.
     TkPageLue poussiereuse;
     TkLigneOcr texte, poussieres;
     texte.Mots = {{QStringLiteral("Total"), {100, 100, 90, 30}}, {QStringLiteral("20"), {300, 100, 30, 30}},
                   {QStringLiteral("%"), {335, 100, 20, 30}}, {QStringLiteral("€"), {400, 100, 20, 30}},
-                  {QStringLiteral("1"), {500, 100, 12, 30}}};
+                  {QStringLiteral("1"), {500, 100, 12, 30}}, {QStringLiteral("%,"), {540, 100, 26, 30}}};
     poussieres.Mots = {{QStringLiteral("."), {100, 300, 5, 5}},  {QStringLiteral(";"), {200, 300, 6, 14}},
                        {QStringLiteral("‘"), {300, 300, 6, 8}},  {QStringLiteral("©"), {400, 300, 20, 20}},
                        {QStringLiteral("i"), {500, 300, 6, 8}},  {QStringLiteral("ONE"), {600, 200, 24, 160}},
@@ -134,7 +135,7 @@ TEST(CorrectionOcr, MotsDeLaPageLue) {
     poussiereuse.Lignes = {texte, poussieres};
     QStringList restes;
     for (const TkMotPose& m : MotsDeLaPageLue(poussiereuse, 0, 1)) restes << m.Texte;
-    EXPECT_EQ(restes.join(u' ').toStdString(), "Total 20 % € 1 —");
+    EXPECT_EQ(restes.join(u' ').toStdString(), "Total 20 % € 1 %, —");
 
     // A colon set apart just after a label ends that label; one far from the word before it stays a word.
     TkPageLue etiquettes;

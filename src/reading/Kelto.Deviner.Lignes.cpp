@@ -250,6 +250,15 @@ bool EntreParentheses(const QString& ATexte) {
            ContientUneLettre(t);
 }
 
+// Whether two lines' numbers follow each other inside one section ("1.1" then "1.2", "2.3.4" then "2.3.5"): no section
+// opens between them.
+bool NumerosALaSuite(const QString& AAvant, const QString& AApres) {
+    static const QRegularExpression numero(QStringLiteral("^((?:[0-9]{1,3}\\.)+)([0-9]{1,3})$"));
+    const QRegularExpressionMatch avant = numero.match(Rogner(AAvant)), apres = numero.match(Rogner(AApres));
+    return avant.hasMatch() && apres.hasMatch() && avant.captured(1) == apres.captured(1) &&
+           apres.captured(2).toInt() == avant.captured(2).toInt() + 1;
+}
+
 // A recognised page's mark without a letter nor a digit ("-", "'"), read from a speck: no part of its row.
 bool EstMarqueSansLettre(const TkCellule& ACellule) {
     const QString t = Rogner(ACellule.Texte);
@@ -1012,6 +1021,14 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             if (sousTotal(*it)) return true;
         return false;
     };
+    // Whether the row ARangee stands between the line of the row ALigne and the next line, their numbers following each
+    // other inside one section (the number in the row's first cell): a section's name never stands there.
+    const auto entreDeuxNumerosALaSuite = [&](int ARangee, int ALigne) {
+        const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee);
+        if (suivante == rangees.cend() || *suivante > derniere) return false;
+        const QList<TkCellule> dessus = AFeuille.CellulesDeLaLigne(ALigne), dessous = AFeuille.CellulesDeLaLigne(*suivante);
+        return !dessus.isEmpty() && !dessous.isEmpty() && NumerosALaSuite(dessus.front().Texte, dessous.front().Texte);
+    };
     // The one text of a row of words alone, wherever the page set it (a section's number and name may stand under the
     // lines' numbers, left of the designations); an empty cell when the row holds figures or more than one text.
     const auto texteSeulDeLaRangee = [&](int ARangee) {
@@ -1202,14 +1219,15 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             // A phrase of terms (« Cuvette étanche, capiton satin ») is the rest of a designation, and so is a phrase
             // inside a group that a row names above its lines and a subtotal closes: a group's name never stands
             // between two of its lines.
-            const bool dansSonGroupe = !nomDeGroupe(t) && (t.contains(u',') || dansUnGroupeOuvert(r));
+            const bool entreNumeros = suivie && entreDeuxNumerosALaSuite(r, rangeeDeFigures);
+            const bool dansSonGroupe = !nomDeGroupe(t) && (t.contains(u',') || dansUnGroupeOuvert(r) || entreNumeros);
             if (seule && (suivie ? sousLesFigures && (CommenceParUneMesure(t) || EntreParentheses(t) ||
                                                       (sansTitreDessus && !nomDeGroupe(t) && !fermeParUnSousTotal(r)) || dansSonGroupe)
                                  : completeLaLigne() || EntreParentheses(t))) {
                 JoindreALaDesignation(AFeuille, texte.front(), ALecture.Lignes.last());
                 // Inside a named group, a phrase without a figure or a clause may still name a group of its own.
-                if (suivie && !sansTitreDessus && !CommenceParUneMesure(t) && !EntreParentheses(t) && !ContientUnChiffre(t) &&
-                    !t.contains(u',') && !EstRangeeDeDetail(t))
+                if (suivie && !sansTitreDessus && !entreNumeros && !CommenceParUneMesure(t) && !EntreParentheses(t) &&
+                    !ContientUnChiffre(t) && !t.contains(u',') && !EstRangeeDeDetail(t))
                     ALecture.Lignes.last().SuiteOuTitre = t;
                 if (suivie) ++suitesSuivies;
                 derniereRangee = r;

@@ -752,6 +752,20 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                     "Lessivage des murs et plafonds sur fonds farinants, à l'eau chaude 12x4=48 20%|Enduit de lissage 12x9=108 20%|"
                     "Toile de verre posée collée 20x11=220 20%|Vitrification du parquet 15x18=270 20%|Laque des plinthes 14x6=84 20%"});
     }
+    // Sections named in the numbers' column: a row of words in the designations' column between two lines numbered in
+    // sequence (2.1, then 2.2) is the first one's second row, whatever its form; no section opens between them.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-131") + Ligne(7, {"N°", "Désignation", "U", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"1. GROS ŒUVRE"}) + Ligne(9, {"1.1", "Chape de ragréage fibrée", "m²", "30", "14,00", "420,00"}) +
+                     Ligne(10, {"2. REVÊTEMENTS"}) + Ligne(11, {"2.1", "Toile de verre posée collée", "m²", "20", "11,00", "220,00"}) +
+                     Ligne(12, {"", "Marouflage soigné des raccords"}) +
+                     Ligne(13, {"2.2", "Vitrification du parquet", "m²", "15", "18,00", "270,00"}) + Totaux(15, 6, "910,00", "182,00", "1 092,00");
+        PoserTableau(p, 7, 13, {40, 70, 300, 330, 380, 440});
+        cas.append({"une rangée entre deux lignes numérotées à la suite", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
+                    "Chape de ragréage fibrée 30x14=420 20%|Toile de verre posée collée Marouflage soigné des raccords 20x11=220 20%|"
+                    "Vitrification du parquet 15x18=270 20%"});
+    }
     // A single line whose designation runs over three rows, the last two a reference and a sentence, then the totals:
     // both rows close the line.
     {

@@ -343,7 +343,16 @@ struct TRangee {
     // Per column, the discount's percent (0 when none is read) and the base of a price (1 when none).
     std::array<double, kColonnesTrio + 1> R{};
     std::array<double, kColonnesTrio + 1> B{};
+    // Per column, whether the number is written with the currency ("9,20 €", "12,50 EUR").
+    std::array<bool, kColonnesTrio + 1> M{};
 };
+
+// Whether a figure's text carries the currency: a price or an amount may, a count never does.
+bool PorteLaMonnaie(const QString& ATexte) {
+    if (ATexte.contains(u'€')) return true;
+    const QString e = Entoure(NormaliserPourComparer(ATexte));
+    return ContientMot(e, u"eur") || ContientMot(e, u"euro") || ContientMot(e, u"euros");
+}
 
 using TMarques = std::array<bool, kColonnesTrio + 1>;
 
@@ -363,6 +372,7 @@ TRangee FiguresDeLaRangee(const TkFeuille& AFeuille, int ALigne, int AColonnes, 
         if (QuantiteDeLaCellule(cellule, v, unite)) {
             g.A[c] = true;
             g.V[c] = v;
+            g.M[c] = PorteLaMonnaie(cellule.Texte);
             ++ANombres;
         }
         const bool remise = RemiseDeLaCellule(cellule, g.R[c]);
@@ -470,6 +480,13 @@ int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int
     int t = 0, m = 0, u = 0, e = 0, j = 0;
     CompterTrio(ARangees, AA, AB, AC, AF, t, m, u, e, j);
     if (m == 0 || 10 * m < 6 * t) return 0;
+    // A count is never written with the currency: where the product agrees and only one factor carries it, that
+    // factor is the price. The product being the same both ways, only this and the headings tell them apart, and a
+    // heading may be cut or set askew where the figures' own form is not.
+    int monnaieA = 0, monnaieB = 0;
+    for (const TRangee& g : ARangees)
+        if (g.M[AA] != g.M[AB] && TrioAccorde(g, AA, AB, AC, AF)) ++(g.M[AA] ? monnaieA : monnaieB);
+    if (monnaieA > monnaieB) return 0;
     // Whole numbers never gainsay the headings: a column named the price ("Taux horaire HT" over 65,00) is the price
     // beside hours of 4,5 and 20,5. A heading that holds the other's words too (two rows of headings set askew,
     // "Prix unitaire" over "Qté.") names neither.

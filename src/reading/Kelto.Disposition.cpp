@@ -295,7 +295,10 @@ void SeparerSurLesChiffres(TkLigneDisposee& AEnTete, const QList<TkLigneDisposee
                 // The cut is placed by the share of the characters: a figure is across it only past half a word's height.
                 const double marge = (p.Y2 - p.Y1) / 2;
                 for (const TkMorceau& q : ALignes[j].Morceaux) {
-                    if (!q.Nombre || Recouvrement(q.X1, q.X2, p.X1, p.X2) <= 0) continue;
+                    // Figures are set to their column's right edge: one that starts left of the piece with less than
+                    // half of it under the piece is the column before's, reaching in, and tells nothing of this one.
+                    const double dessous = Recouvrement(q.X1, q.X2, p.X1, p.X2);
+                    if (!q.Nombre || dessous <= 0 || (q.X1 < p.X1 - marge && 2 * dessous < q.X2 - q.X1)) continue;
                     aTravers = aTravers || (q.X1 < coupure - marge && q.X2 > coupure + marge);
                     gauche = gauche || q.X1 + q.X2 < 2 * coupure;
                     droite = droite || q.X1 + q.X2 >= 2 * coupure;

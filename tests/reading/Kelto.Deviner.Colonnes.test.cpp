@@ -200,6 +200,42 @@ TEST(Affiner, LaQuantiteEstLaColonneDesNombresEntiers) {
     }
 }
 
+TEST(Affiner, LaMonnaieDesigneLePrix) {
+    // Headings one column left of their figures (a heading cut in two, figures set to their columns' right edges):
+    // "Prix" stands over the quantities and "unitaire" over the prices. The product is the same both ways; the
+    // prices written with the currency tell them apart, as a count never carries it, where the whole-number vote
+    // alone would take the whole price (15,00 €) beside a measured quantity (13,3) for the count. The figures are
+    // number cells that keep their printed text, as a laid-out page gives them.
+    const auto chiffre = [](TkFeuille& AFeuille, int ALigne, int AColonne, double AValeur, const QString& ATexte) {
+        TkCellule c;
+        c.Ligne = ALigne;
+        c.Colonne = AColonne;
+        c.EstNombre = true;
+        c.Nombre = AValeur;
+        c.Texte = ATexte;
+        AFeuille.Poser(c);
+    };
+    const QList<QList<double>> rangees = {{37.83, 9.2, 348.04}, {13.3, 15, 199.5}, {1, 285, 285}};
+    for (const QString& monnaie : {QStringLiteral(" €"), QStringLiteral(" EUR")}) {
+        SCOPED_TRACE(S(monnaie));
+        TkFeuille f;
+        Rangee(f, 1, {QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("Prix"), QStringLiteral("unitaire"),
+                      QStringLiteral("Montant HT")});
+        for (int i = 0; i < rangees.size(); ++i) {
+            const QList<double>& r = rangees[i];
+            const auto ecrit = [](double AValeur) { return QString::number(AValeur, 'f', 2).replace(u'.', u','); };
+            Texte(f, i + 2, 1, QStringLiteral("Peinture des plafonds %1").arg(i));
+            chiffre(f, i + 2, 3, r[0], QString::number(r[0]).replace(u'.', u','));
+            chiffre(f, i + 2, 4, r[1], ecrit(r[1]) + monnaie);
+            chiffre(f, i + 2, 5, r[2], ecrit(r[2]) + monnaie);
+        }
+        const TkColonnesLignes c = ChercherEnTete(f);
+        EXPECT_EQ(c.Quantite, 3);
+        EXPECT_EQ(c.PrixUnitaire, 4);
+        EXPECT_EQ(c.Montant, 5);
+    }
+}
+
 TEST(Affiner, SoixantePourCentDesRangees) {
     // Neutral headers over three numbers: the trio is taken only when at
     // least 60 % of the rows holding all three agree.

@@ -807,6 +807,39 @@ TEST(Disposition, ChiffresAuBordDroitDeColonnesTitreesAGauche) {
               "\nA4=CF12 | B4=Confiture de myrtilles, 340 g | D4=1 | E4=0,00 € | F4=0,00 € | G4=20 %");
 }
 
+TEST(Disposition, TitreReconnuCoupeSeulementSurSesPropresChiffres) {
+    // Recognised headings a space apart come as one piece. Two headings set close ("Tarif HT Montant HT") are cut where
+    // a figure stands under each; one heading of two words ("Prix unitaire") stays whole when the figure under its
+    // first word is the quantity's, set to its column's right edge and reaching in from the left.
+    const auto ligne = [](double AY, const QList<std::pair<double, const char*>>& AMots) {
+        QList<TkMotPose> m;
+        for (const auto& [x, texte] : AMots) m.append(Mot(x, AY, 5.5 * double(QString::fromUtf8(texte).size()), QString::fromUtf8(texte)));
+        return m;
+    };
+    const struct Cas {
+        const char* Nom;
+        QList<std::pair<double, const char*>> Titres, Chiffres;
+        const char* Attendu;
+    } cas[] = {
+        {"un titre de deux mots",
+         {{0, "Désignation"}, {150, "Qté"}, {200, "Prix"}, {225, "unitaire"}, {300, "Montant"}, {341, "HT"}},
+         {{180, "37,83"}, {262, "9,20 €"}, {330, "348,04 €"}},
+         "A1=Désignation | B1=Qté | C1=Prix unitaire | D1=Montant HT\n"
+         "A2=Peinture des murs | B2=37,83 | C2=9,20 € | D2=348,04 €"},
+        {"deux titres serrés",
+         {{0, "Désignation"}, {150, "Qté"}, {200, "Tarif"}, {231, "HT"}, {245, "Montant"}, {286, "HT"}},
+         {{160, "3"}, {205, "12,50"}, {265, "37,50"}},
+         "A1=Désignation | B1=Qté | C1=Tarif HT | D1=Montant HT\n"
+         "A2=Peinture des murs | B2=3 | C2=12,50 | D2=37,50"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.Nom);
+        QList<TkMotPose> mots = ligne(0, k.Titres) + ligne(20, k.Chiffres);
+        mots += {Mot(0, 20, 45, QStringLiteral("Peinture")), Mot(48, 20, 17, QStringLiteral("des")), Mot(68, 20, 27, QStringLiteral("murs"))};
+        EXPECT_EQ(S(Disposer(mots).join(u'\n')), k.Attendu);
+    }
+}
+
 TEST(Disposition, LigneSousLEnTeteQuiLeContinue) {
     // A header line whose headings wrap onto the line right under it ("Code" over "grossiste", "Prix" over "unitaire",
     // "Taux" over "TVA"): that line, though it reads as a header of fewer pieces, lays its words in the header's columns,

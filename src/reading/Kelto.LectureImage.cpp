@@ -199,7 +199,7 @@ bool PorteLettreOuChiffre(const QString& ATexte) {
 }
 
 // A mark kept in a recognised word where typography never sets it: between two
-// letters ("le‘réseau"), a question mark right after a letter ("mm?"), or a
+// letters ("le‘réseau", "costume:sur"), a question mark right after a letter ("mm?"), or a
 // quotation mark without its partner ("Mercier’", "“Les"): a speck of the scan
 // or an unread sign read as a mark, that may hide a letter too.
 bool PorteUneMarqueEgaree(const QString& ATexte) {
@@ -209,6 +209,8 @@ bool PorteUneMarqueEgaree(const QString& ATexte) {
         const QChar c = ATexte[i];
         const bool entreLettres = i > 0 && i + 1 < ATexte.size() && ATexte[i - 1].isLetter() && ATexte[i + 1].isLetter();
         if (entreLettres && dedans.contains(c)) return true;
+        // A colon or a semicolon glued between two letters, where French sets a space before it ("costume:sur").
+        if (entreLettres && (c == u':' || c == u';')) return true;
         // A question mark glued to a letter, where French sets a space: a sign the engine could not read ("mm?" for "mm²").
         if (c == u'?' && i > 0 && ATexte[i - 1].isLetter()) return true;
         if (c == u'“' || c == u'«' || c == u'‘') ++ouvrants;

@@ -193,7 +193,8 @@ TEST(CorrectionOcr, MarquesEgarees) {
         bool Douteux;
     } cas[] = {{"le‘réseau", true}, {"Mercier’", true},   {"“Les", true},      {"Bâti|ment", true}, {"\"Premium", true},
                {"d’oeuvre", false}, {"d'oeuvre", false}, {"“Premium”", false}, {"«Eco»", false},    {"‘Plinthes", false},
-               {"mm?", true},       {"Quoi ?", false}};
+               {"mm?", true},       {"Quoi ?", false},    {"costume:sur", true}, {"EURL;Atelier", true}, {"Réf.:", false},
+               {"12:30", false}};
     for (const auto& k : cas) {
         TkPageLue lue;
         TkLigneOcr ligne;

@@ -223,77 +223,11 @@ inline TkDocumentSix DessinerQuatorziemeSerie(int AIndice) {
                           U(", profondeur atteinte ") + QString::number(profondeur) + U(" m");
     }
     // The header.
-    const int formeEnTete = franchise ? tirage.Un(std::vector<int>{3, 3, 0, 4}) : tirage.De(0, 4);
-    const auto lignesTitre = [&] {
-        QStringList l;
-        if (!avoir && motNumero == U("Facture n° ") && tirage.De(0, 1)) l << titre + U(" n° ") + f.Numero;
-        else l << titre << motNumero + f.Numero;
-        l << motDate + date;
-        if (echeance) l << motEcheance + DateHuit(f.Echeance, tirage.FormeDate);
-        return l;
-    };
-    if (formeEnTete == 0) {
-        // The letterhead, the client on the right, then the title.
-        tirage.Texte(U(v.Nom), true, 13);
-        tirage.Texte(entete.join(u'\n'), false, 8);
-        tirage.Texte(QString());
-        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
-        tirage.Texte(QString());
-        const QStringList l = lignesTitre();
-        tirage.Texte(l.first(), true, 14);
-        tirage.Texte(l.mid(1).join(u'\n'));
-    } else if (formeEnTete == 1) {
-        // The title and its references on the left, the letterhead on the right, then the client on the right.
-        TkBlocSix cadre;
-        cadre.Tableau = true, cadre.Bordures = false, cadre.Largeurs = {8.0, 9.5};
-        cadre.Corps = {{TexteSix(lignesTitre().join(u'\n'), true), TexteSix(U(v.Nom) + u'\n' + entete.join(u'\n'))}};
-        b.append(cadre);
-        tirage.Texte(QString());
-        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
-    } else if (formeEnTete == 2) {
-        // The title first, then the seller and the client side by side, then a table of references.
-        tirage.Texte(titre, true, 16);
-        tirage.Texte(QString());
-        TkBlocSix parties;
-        parties.Tableau = true, parties.Bordures = false, parties.Largeurs = {8.5, 8.5};
-        QStringList client = blocClient;
-        if (!motClient.isEmpty()) client.removeFirst();
-        parties.Entete = {{TexteSix(tirage.Un({U("Vendeur"), U("Émetteur")}), true), TexteSix(tirage.Un({U("Client"), U("Facturé à")}), true)}};
-        parties.Corps = {{TexteSix(U(v.Nom) + u'\n' + entete.join(u'\n')), TexteSix(client.join(u'\n'))}};
-        b.append(parties);
-        TkBlocSix refs;
-        refs.Tableau = true;
-        refs.Entete = {{TexteSix(avoir ? U("Avoir n°") : U("Numéro"), true), TexteSix(U("Date d'émission"), true)}};
-        refs.Corps = {{TexteSix(f.Numero), TexteSix(date)}};
-        refs.Largeurs = {3.4, 3.2};
-        refs.Entete[0].append(TexteSix(motReference, true)), refs.Corps[0].append(TexteSix(reference)), refs.Largeurs.append(3.4);
-        if (echeance) refs.Entete[0].append(TexteSix(U("Échéance"), true)), refs.Corps[0].append(TexteSix(DateHuit(f.Echeance, tirage.FormeDate))), refs.Largeurs.append(3.0);
-        tirage.Texte(QString());
-        b.append(refs);
-    } else if (formeEnTete == 3) {
-        // A short letter: the letterhead, the client on the right, the place and date, then the number.
-        LettreSix(tirage, U(v.Nom), entete, blocClient, ville + U(", le ") + DateHuit(f.Date, tirage.Un(std::vector<int>{0, 1, 1})));
-        if (tirage.De(0, 1)) tirage.Texte(titre + U(" n° ") + f.Numero, true, 11);
-        else tirage.Texte(titre.toUpper() + U("\nN° ") + f.Numero, true, 11);
-        if (echeance) tirage.Texte(motEcheance + DateHuit(f.Echeance, tirage.FormeDate));
-    } else {
-        // The letterhead on the left, the title and a frame of references on the right, the client under them.
-        tirage.Texte(U(v.Nom), true, 13);
-        tirage.Texte(entete.join(u'\n'), false, 8);
-        tirage.Texte(QString());
-        tirage.Texte(titre, true, 15, true);
-        TkBlocSix refs;
-        refs.Tableau = true, refs.ADroite = true, refs.Bordures = tirage.De(0, 1), refs.Largeurs = {3.6, 3.8};
-        if (tirage.De(0, 1)) refs.Corps.append({TexteSix(motReference), TexteSix(reference)});
-        refs.Corps.append({TexteSix(avoir ? U("Avoir n°") : tirage.Un({U("Facture n°"), U("N° pièce"), U("Numéro")})), TexteSix(f.Numero)});
-        refs.Corps.append({TexteSix(avoir ? U("Date") : tirage.Un({U("Date"), U("Date de facture"), U("Établie le")})), TexteSix(date)});
-        if (echeance) refs.Corps.append({TexteSix(U("Échéance")), TexteSix(DateHuit(f.Echeance, tirage.FormeDate))});
-        b.append(refs);
-        tirage.Texte(QString());
-        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
-    }
-    tirage.Texte(QString());
-
+    TkEnTeteGroupes e;
+    e.Nom = U(v.Nom), e.Entete = entete, e.Client = blocClient, e.MotClient = motClient, e.Titre = titre;
+    e.MotNumero = motNumero, e.MotDate = motDate, e.Date = date, e.MotEcheance = motEcheance, e.Ville = ville;
+    e.MotReference = motReference, e.Reference = reference, e.Avoir = avoir, e.Echeance = echeance;
+    PoserEnTeteGroupes(tirage, b, f, e, franchise ? tirage.Un(std::vector<int>{3, 3, 0, 4}) : tirage.De(0, 4));
 
     // The lines, by trade.
     QList<TkGroupeLignes> groupes;

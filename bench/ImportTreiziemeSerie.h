@@ -62,6 +62,92 @@
 
 const char* const kMisesEnPageTreize[] = {"carreleur", "comptable", "coach", "vitrier", "ferme", "tailleur"};
 
+// What a document's header shows, for the header arrangements the sets from the thirteenth on share: the seller's
+// name and letterhead, the client's block (its first line the label MotClient when there is one), the title, the
+// labels and values of the number, the date, the due date and one reference of the document's own.
+struct TkEnTeteGroupes {
+    QString Nom, Titre, MotClient, MotNumero, MotDate, Date, MotEcheance, MotReference, Reference, Ville;
+    QStringList Entete, Client;
+    bool Avoir = false, Echeance = false;
+    QString MotNumeroDuCadre;  // the number's label in a frame of references, drawn among the usual ones when empty
+};
+
+// Lays a header out in the arrangement AForme: 0 the letterhead, the client on the right, then the title; 1 the title
+// and its references beside the letterhead, then the client; 2 the title, the seller and the client side by side,
+// then a table of references; 3 a short letter; 4 the letterhead, the title and a frame of references on the right,
+// the client under them. Ends with an empty paragraph.
+inline void PoserEnTeteGroupes(TkTirageSix& ATirage, QList<TkBlocSix>& AB, const TkFactureVraie& AF, const TkEnTeteGroupes& AE, int AForme) {
+    const auto lignesTitre = [&] {
+        QStringList l;
+        if (!AE.Avoir && AE.MotNumero == U("Facture n° ") && ATirage.De(0, 1)) l << AE.Titre + U(" n° ") + AF.Numero;
+        else l << AE.Titre << AE.MotNumero + AF.Numero;
+        l << AE.MotDate + AE.Date;
+        if (AE.Echeance) l << AE.MotEcheance + DateHuit(AF.Echeance, ATirage.FormeDate);
+        return l;
+    };
+    if (AForme == 0) {
+        ATirage.Texte(AE.Nom, true, 13);
+        ATirage.Texte(AE.Entete.join(u'\n'), false, 8);
+        ATirage.Texte(QString());
+        ATirage.Texte(AE.Client.join(u'\n'), false, 10, true);
+        ATirage.Texte(QString());
+        const QStringList l = lignesTitre();
+        ATirage.Texte(l.first(), true, 14);
+        ATirage.Texte(l.mid(1).join(u'\n'));
+    } else if (AForme == 1) {
+        TkBlocSix cadre;
+        cadre.Tableau = true, cadre.Bordures = false, cadre.Largeurs = {8.0, 9.5};
+        cadre.Corps = {{TexteSix(lignesTitre().join(u'\n'), true), TexteSix(AE.Nom + u'\n' + AE.Entete.join(u'\n'))}};
+        AB.append(cadre);
+        ATirage.Texte(QString());
+        ATirage.Texte(AE.Client.join(u'\n'), false, 10, true);
+    } else if (AForme == 2) {
+        ATirage.Texte(AE.Titre, true, 16);
+        ATirage.Texte(QString());
+        TkBlocSix parties;
+        parties.Tableau = true, parties.Bordures = false, parties.Largeurs = {8.5, 8.5};
+        QStringList client = AE.Client;
+        if (!AE.MotClient.isEmpty()) client.removeFirst();
+        parties.Entete = {{TexteSix(ATirage.Un({U("Vendeur"), U("Émetteur")}), true), TexteSix(ATirage.Un({U("Client"), U("Facturé à")}), true)}};
+        parties.Corps = {{TexteSix(AE.Nom + u'\n' + AE.Entete.join(u'\n')), TexteSix(client.join(u'\n'))}};
+        AB.append(parties);
+        TkBlocSix refs;
+        refs.Tableau = true;
+        refs.Entete = {{TexteSix(AE.Avoir ? U("Avoir n°") : U("Numéro"), true), TexteSix(U("Date d'émission"), true)}};
+        refs.Corps = {{TexteSix(AF.Numero), TexteSix(AE.Date)}};
+        refs.Largeurs = {3.4, 3.2};
+        refs.Entete[0].append(TexteSix(AE.MotReference, true)), refs.Corps[0].append(TexteSix(AE.Reference)), refs.Largeurs.append(3.4);
+        if (AE.Echeance)
+            refs.Entete[0].append(TexteSix(U("Échéance"), true)), refs.Corps[0].append(TexteSix(DateHuit(AF.Echeance, ATirage.FormeDate))),
+                refs.Largeurs.append(3.0);
+        ATirage.Texte(QString());
+        AB.append(refs);
+    } else if (AForme == 3) {
+        LettreSix(ATirage, AE.Nom, AE.Entete, AE.Client, AE.Ville + U(", le ") + DateHuit(AF.Date, ATirage.Un(std::vector<int>{0, 1, 1})));
+        if (ATirage.De(0, 1)) ATirage.Texte(AE.Titre + U(" n° ") + AF.Numero, true, 11);
+        else ATirage.Texte(AE.Titre.toUpper() + U("\nN° ") + AF.Numero, true, 11);
+        if (AE.Echeance) ATirage.Texte(AE.MotEcheance + DateHuit(AF.Echeance, ATirage.FormeDate));
+    } else {
+        ATirage.Texte(AE.Nom, true, 13);
+        ATirage.Texte(AE.Entete.join(u'\n'), false, 8);
+        ATirage.Texte(QString());
+        ATirage.Texte(AE.Titre, true, 15, true);
+        TkBlocSix refs;
+        refs.Tableau = true, refs.ADroite = true, refs.Bordures = ATirage.De(0, 1), refs.Largeurs = {3.6, 3.8};
+        if (ATirage.De(0, 1)) refs.Corps.append({TexteSix(AE.MotReference), TexteSix(AE.Reference)});
+        const QString motNumero = AE.Avoir                       ? U("Avoir n°")
+                                  : !AE.MotNumeroDuCadre.isEmpty() ? AE.MotNumeroDuCadre
+                                                                   : ATirage.Un({U("Facture n°"), U("N° pièce"), U("Numéro")});
+        refs.Corps.append({TexteSix(motNumero), TexteSix(AF.Numero)});
+        refs.Corps.append({TexteSix(AE.Avoir ? U("Date") : ATirage.Un({U("Date"), U("Date de facture"), U("Établie le")})), TexteSix(AE.Date)});
+        if (AE.Echeance) refs.Corps.append({TexteSix(U("Échéance")), TexteSix(DateHuit(AF.Echeance, ATirage.FormeDate))});
+        AB.append(refs);
+        ATirage.Texte(QString());
+        ATirage.Texte(AE.Client.join(u'\n'), false, 10, true);
+    }
+    ATirage.Texte(QString());
+}
+
 // Draws the invoice AIndice of the thirteenth set.
 inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
     enum { gCarreleur, gComptable, gCoach, gVitrier, gFerme, gTailleur, kGenres };
@@ -239,76 +325,12 @@ inline TkDocumentSix DessinerTreiziemeSerie(int AIndice) {
     }
 
     // The header.
-    const int formeEnTete = franchise ? tirage.Un(std::vector<int>{3, 3, 0, 4}) : tirage.De(0, 4);
-    const auto lignesTitre = [&] {
-        QStringList l;
-        if (!avoir && motNumero == U("Facture n° ") && tirage.De(0, 1)) l << titre + U(" n° ") + f.Numero;
-        else l << titre << motNumero + f.Numero;
-        l << motDate + date;
-        if (echeance) l << motEcheance + DateHuit(f.Echeance, tirage.FormeDate);
-        return l;
-    };
-    if (formeEnTete == 0) {
-        // The letterhead, the client on the right, then the title.
-        tirage.Texte(U(v.Nom), true, 13);
-        tirage.Texte(entete.join(u'\n'), false, 8);
-        tirage.Texte(QString());
-        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
-        tirage.Texte(QString());
-        const QStringList l = lignesTitre();
-        tirage.Texte(l.first(), true, 14);
-        tirage.Texte(l.mid(1).join(u'\n'));
-    } else if (formeEnTete == 1) {
-        // The title and its references on the left, the letterhead on the right, then the client on the right.
-        TkBlocSix cadre;
-        cadre.Tableau = true, cadre.Bordures = false, cadre.Largeurs = {8.0, 9.5};
-        cadre.Corps = {{TexteSix(lignesTitre().join(u'\n'), true), TexteSix(U(v.Nom) + u'\n' + entete.join(u'\n'))}};
-        b.append(cadre);
-        tirage.Texte(QString());
-        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
-    } else if (formeEnTete == 2) {
-        // The title first, then the seller and the client side by side, then a table of references.
-        tirage.Texte(titre, true, 16);
-        tirage.Texte(QString());
-        TkBlocSix parties;
-        parties.Tableau = true, parties.Bordures = false, parties.Largeurs = {8.5, 8.5};
-        QStringList client = blocClient;
-        if (!motClient.isEmpty()) client.removeFirst();
-        parties.Entete = {{TexteSix(tirage.Un({U("Vendeur"), U("Émetteur")}), true), TexteSix(tirage.Un({U("Client"), U("Facturé à")}), true)}};
-        parties.Corps = {{TexteSix(U(v.Nom) + u'\n' + entete.join(u'\n')), TexteSix(client.join(u'\n'))}};
-        b.append(parties);
-        TkBlocSix refs;
-        refs.Tableau = true;
-        refs.Entete = {{TexteSix(avoir ? U("Avoir n°") : U("Numéro"), true), TexteSix(U("Date d'émission"), true)}};
-        refs.Corps = {{TexteSix(f.Numero), TexteSix(date)}};
-        refs.Largeurs = {3.4, 3.2};
-        refs.Entete[0].append(TexteSix(motReference, true)), refs.Corps[0].append(TexteSix(reference)), refs.Largeurs.append(3.4);
-        if (echeance) refs.Entete[0].append(TexteSix(U("Échéance"), true)), refs.Corps[0].append(TexteSix(DateHuit(f.Echeance, tirage.FormeDate))), refs.Largeurs.append(3.0);
-        tirage.Texte(QString());
-        b.append(refs);
-    } else if (formeEnTete == 3) {
-        // A short letter: the letterhead, the client on the right, the place and date, then the number.
-        LettreSix(tirage, U(v.Nom), entete, blocClient, ville + U(", le ") + DateHuit(f.Date, tirage.Un(std::vector<int>{0, 1, 1})));
-        if (tirage.De(0, 1)) tirage.Texte(titre + U(" n° ") + f.Numero, true, 11);
-        else tirage.Texte(titre.toUpper() + U("\nN° ") + f.Numero, true, 11);
-        if (echeance) tirage.Texte(motEcheance + DateHuit(f.Echeance, tirage.FormeDate));
-    } else {
-        // The letterhead on the left, the title and a frame of references on the right, the client under them.
-        tirage.Texte(U(v.Nom), true, 13);
-        tirage.Texte(entete.join(u'\n'), false, 8);
-        tirage.Texte(QString());
-        tirage.Texte(titre, true, 15, true);
-        TkBlocSix refs;
-        refs.Tableau = true, refs.ADroite = true, refs.Bordures = tirage.De(0, 1), refs.Largeurs = {3.6, 3.8};
-        if (tirage.De(0, 1)) refs.Corps.append({TexteSix(motReference), TexteSix(reference)});
-        refs.Corps.append({TexteSix(avoir ? U("Avoir n°") : genre == gComptable ? U("Note n°") : tirage.Un({U("Facture n°"), U("N° pièce"), U("Numéro")})), TexteSix(f.Numero)});
-        refs.Corps.append({TexteSix(avoir ? U("Date") : tirage.Un({U("Date"), U("Date de facture"), U("Établie le")})), TexteSix(date)});
-        if (echeance) refs.Corps.append({TexteSix(U("Échéance")), TexteSix(DateHuit(f.Echeance, tirage.FormeDate))});
-        b.append(refs);
-        tirage.Texte(QString());
-        tirage.Texte(blocClient.join(u'\n'), false, 10, true);
-    }
-    tirage.Texte(QString());
+    TkEnTeteGroupes e;
+    e.Nom = U(v.Nom), e.Entete = entete, e.Client = blocClient, e.MotClient = motClient, e.Titre = titre;
+    e.MotNumero = motNumero, e.MotDate = motDate, e.Date = date, e.MotEcheance = motEcheance, e.Ville = ville;
+    e.MotReference = motReference, e.Reference = reference, e.Avoir = avoir, e.Echeance = echeance;
+    if (genre == gComptable) e.MotNumeroDuCadre = U("Note n°");
+    PoserEnTeteGroupes(tirage, b, f, e, franchise ? tirage.Un(std::vector<int>{3, 3, 0, 4}) : tirage.De(0, 4));
 
     // The lines, by trade.
     QList<TkGroupeLignes> groupes;

@@ -190,21 +190,28 @@ inline TkDocumentSix DessinerDixSeptiemeSerie(int AIndice) {
     QString motReference, reference;
     const QDate commande = f.Date.addDays(acompte ? -tirage.De(1, 6) : -tirage.De(20, 60));
     const QDate verse = commande.addDays(tirage.De(0, 5));
-    // The month the cheese maker's deliveries and the tutor's lessons cover: the invoice's own or the one before.
-    const QDate mois = QDate(f.Date.year(), f.Date.month(), 1).addMonths(f.Date.day() < 10 ? -1 : 0);
-    // The diving days: a weekend after the booking.
+    // The month the cheese maker's deliveries and the tutor's lessons cover: the one before the invoice's.
+    const QDate mois = QDate(f.Date.year(), f.Date.month(), 1).addMonths(-1);
+    // « du mois de mars », « du mois d'avril ».
+    const auto duMoisDe = [](const QDate& AMois) {
+        const QString nom = U(kMois[AMois.month() - 1]);
+        return (nom.startsWith(u'a') || nom.startsWith(u'o') ? U("du mois d'") : U("du mois de ")) + nom + u' ' + QString::number(AMois.year());
+    };
+    // The horse transporter's first journey, before the invoice.
+    const QDate transport = f.Date.addDays(-tirage.De(1, 8));
+    // The two diving days, after the booking.
     const QDate plongee = commande.addDays(acompte ? tirage.De(40, 90) : tirage.De(5, 15));
     if (genre == gPoelier) {
         motReference = U("Devis"), reference = devis;
-        autres << U("Objet : ") + tirage.Un({U("installation d'un poêle à bois"), U("fourniture et pose d'un poêle et de son conduit")})
+        autres << U("Nature des travaux : ") + tirage.Un({U("installation d'un poêle à bois"), U("fourniture et pose d'un poêle et de son conduit")})
                << U("Lieu d'intervention : ") + U(c[1]) + U(", ") + U(c[2]) << U("Devis n° ") + devis + U(" signé le ") + DateHuit(commande, tirage.FormeDate);
         if (!acompte) autres << U("Pose réalisée le ") + DateHuit(f.Date.addDays(-tirage.De(0, 5)), 1);
     } else if (genre == gInterprete) {
         motReference = U("Dossier"), reference = U("INT-") + tirage.Chiffres(4);
-        autres << U("Prestations d'interprétation du mois de ") + U(kMois[commande.month() - 1]) + u' ' + QString::number(commande.year())
+        autres << U("Prestations d'interprétation ") + duMoisDe(commande)
                << U("Bon de commande client n° ") + tirage.Chiffres(6);
     } else if (genre == gChevaux) {
-        motReference = U("Transport du"), reference = DateHuit(f.Date.addDays(-tirage.De(1, 8)), 0);
+        motReference = U("Transport du"), reference = DateHuit(transport, 0);
         autres << U("Chevaux : ") + tirage.Un({U("Quiet Storm"), U("Ulysse du Val"), U("Belle de Loire")}) + U(" (UELN 250") + tirage.Chiffres(6) + tirage.Chiffres(6) + U(")")
                << U("Date du transport : ") + reference;
         if (avoir)
@@ -216,12 +223,12 @@ inline TkDocumentSix DessinerDixSeptiemeSerie(int AIndice) {
                << U("Responsable du groupe : ") + tirage.Un({U("M. Patrick Roux"), U("Mme Anne Leroy"), U("M. Karim Haddad")});
     } else if (genre == gFromager) {
         motReference = U("Période"), reference = U(kMois[mois.month() - 1]) + u' ' + QString::number(mois.year());
-        autres << tirage.Un({U("Livraisons du mois de "), U("Relevé des livraisons - ")}) + reference;
-        if (avoir)
+        if (!avoir) autres << tirage.Un({U("Livraisons ") + duMoisDe(mois), U("Relevé des livraisons - ") + reference});
+        else
             autres << U("Avoir sur facture n° F") + tirage.Chiffres(7) << U("Motif : meule retournée, croûte non conforme");
     } else {
         motReference = U("Mois"), reference = U(kMois[mois.month() - 1]) + u' ' + QString::number(mois.year());
-        autres << U("Cours du mois de ") + reference + (apprenant.isEmpty() ? QString() : U(" - apprenant : ") + apprenant)
+        autres << U("Cours ") + duMoisDe(mois) + (apprenant.isEmpty() ? QString() : U(" - apprenant : ") + apprenant)
                << U("Dossier apprenant n° ") + tirage.Chiffres(4) + U(" - niveau ") + tirage.Un({U("A2"), U("B1"), U("B2")});
     }
 
@@ -391,7 +398,8 @@ inline TkDocumentSix DessinerDixSeptiemeSerie(int AIndice) {
             {"Saumur - Deauville", 320}, {"Saumur - Lamotte-Beuvron", 250}, {"Pont-l'Évêque - Fontainebleau", 230},
             {"Saumur - Pau", 520}, {"Pont-l'Évêque - Compiègne", 260}};
         const double prixKm = tirage.Un(std::vector<double>{1.35, 1.6, 1.85});
-        QDate jour = f.Date.addDays(-tirage.De(2, 15));
+        // The first journey is the one the header names.
+        QDate jour = transport;
         if (avoir) {
             const auto& [trajet, km] = trajets[size_t(AIndice) % trajets.size()];
             TkArticleGroupe a = ArticleGroupe(U("Trajet retour non effectué ") + U(trajet) + U("\nRemboursement au kilomètre"), {}, km, prixKm, 20);
@@ -410,15 +418,17 @@ inline TkDocumentSix DessinerDixSeptiemeSerie(int AIndice) {
             }
             g.Articles.append(ArticleGroupe(U("Forfait chargement et déchargement"), {}, 1, tirage.Un(std::vector<double>{40, 55}), 20));
             if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Attente sur site (heure)"), {}, tirage.De(1, 4), 28, 20));
-            if (tirage.De(0, 1)) g.Articles.append(ArticleGroupe(U("Péages autoroute (débours, sur justificatif)"), {}, 1, tirage.De(1800, 9500) / 100.0, 0));
+            if (tirage.De(0, 1)) {
+                g.Articles.append(ArticleGroupe(U("Péages autoroute (débours, sur justificatif)"), {}, 1, tirage.De(1800, 9500) / 100.0, 0));
+                mentions << U("Débours refacturés à l'euro près, hors champ de la TVA.");
+            }
             if (tirage.De(0, 3) == 0) g.Articles.append(ArticleGroupe(U("Foin et eau pendant le trajet, offerts"), {}, 1, 0, 20));
         }
         colonnes = {cRef, cDes, cQte, cPu, cMontant};
         titres = {{cRef, U("Date")}, {cDes, U("Désignation")}, {cQte, tirage.Un({U("Km"), U("Qté")})}, {cPu, U("Prix HT")}, {cMontant, U("Montant HT")}};
         largeurs[cRef] = 1.6;
         largeurs[cDes] = 16.5 - 1.6 - 1.4 - 2.3 - 2.6;
-        mentions << U("Débours refacturés à l'euro près, hors champ de la TVA.")
-                 << U("Les chevaux voyagent sous la responsabilité de leur propriétaire, assurance mortalité à sa charge.");
+        mentions << U("Les chevaux voyagent sous la responsabilité de leur propriétaire, assurance mortalité à sa charge.");
     } else if (genre == gPlongee) {
         if (acompte) {
             const double montantSejour = tirage.De(60, 300) * 20;
@@ -464,11 +474,14 @@ inline TkDocumentSix DessinerDixSeptiemeSerie(int AIndice) {
             {"TOM", "Tomme de chèvre fermière", "kg", 19.6, 5.5},          {"PEL", "Pélardon frais, la pièce", "pce", 1.45, 5.5},
             {"FAI", "Faisselle de chèvre 500 g", "pce", 2.8, 5.5},          {"BLE", "Bleu fermier au lait cru", "kg", 17.2, 5.5}};
         const auto quantite = [&](const char* AUnite) { return U(AUnite) == U("kg") ? tirage.De(900, 12000) / 1000.0 : tirage.De(6, 48); };
-        const auto lot = [&](const QDate& AJour) { return U("L") + AJour.toString(QStringLiteral("yyMMdd")) + U(" DLC ") + AJour.addDays(tirage.De(20, 60)).toString(QStringLiteral("dd/MM")); };
+        // A lot: the day it was made, and its use-by date some weeks after the delivery ALivre.
+        const auto lot = [&](const QDate& AFait, const QDate& ALivre) {
+            return U("L") + AFait.toString(QStringLiteral("yyMMdd")) + U(" DLC ") + ALivre.addDays(tirage.De(15, 60)).toString(QStringLiteral("dd/MM"));
+        };
         if (avoir) {
             const auto& [code, nom, unite, prix, taux] = produits[size_t(AIndice) % 3];
             TkArticleGroupe a = ArticleGroupe(U(nom) + U(" - retour, croûte abîmée"), U(unite), quantite(unite), prix, taux);
-            a.Ref = U(code), a.Complement = lot(f.Date.addDays(-tirage.De(10, 30)));
+            a.Ref = U(code), a.Complement = lot(f.Date.addDays(-tirage.De(40, 90)), f.Date.addDays(-tirage.De(10, 30)));
             OuvrirGroupe(groupes).Articles.append(a);
         } else {
             const bool sousTotaux = tirage.De(0, 1);
@@ -479,7 +492,7 @@ inline TkDocumentSix DessinerDixSeptiemeSerie(int AIndice) {
                 for (int i = 0, m = tirage.De(2, 4); i < m; ++i) {
                     const auto& [code, nom, unite, prix, taux] = produits[size_t(AIndice + k * 2 + i) % produits.size()];
                     TkArticleGroupe a = ArticleGroupe(U(nom), U(unite), quantite(unite), prix, taux);
-                    a.Ref = U(code), a.Complement = lot(jour.addDays(-tirage.De(30, 90)));
+                    a.Ref = U(code), a.Complement = lot(jour.addDays(-tirage.De(30, 90)), jour);
                     g.Articles.append(a);
                 }
                 jour = jour.addDays(tirage.De(6, 9));
@@ -504,12 +517,13 @@ inline TkDocumentSix DessinerDixSeptiemeSerie(int AIndice) {
         const double tarif = tirage.Un(std::vector<double>{28, 32, 35, 40});
         TkGroupeLignes& g = OuvrirGroupe(groupes);
         QDate jour = mois.addDays(tirage.De(0, 3));
+        const int formeJour = tirage.Un(std::vector<int>{0, 3});
         for (int k = 0, n = tirage.De(3, 7); k < n && jour.month() == mois.month(); ++k) {
             const int forme = tirage.De(0, 7);
             TkArticleGroupe a = forme == 0   ? ArticleGroupe(U("Préparation DELF ") + tirage.Un({U("B1"), U("B2")}) + U(", épreuve écrite blanche et correction"), {}, 2, tarif, taux)
                                 : forme == 1 ? ArticleGroupe(U("Séance annulée moins de 24 h avant, due"), {}, 1, tarif, taux)
                                              : ArticleGroupe(U("Cours particulier de français langue étrangère"), {}, tirage.De(2, 4) / 2.0, tarif, taux);
-            a.Ref = DateHuit(jour, tirage.Un(std::vector<int>{0, 3}));
+            a.Ref = DateHuit(jour, formeJour);
             g.Articles.append(a);
             jour = jour.addDays(tirage.De(3, 8));
         }

@@ -27,7 +27,8 @@
 // six trades again, `--benchmark_filter=Douzieme`; ImportTreiziemeSerie.h the thirteenth, six trades again,
 // `--benchmark_filter=Treizieme`; ImportQuatorziemeSerie.h the fourteenth, six trades again,
 // `--benchmark_filter=Quatorzieme`; ImportQuinziemeSerie.h the fifteenth, six trades again, `--benchmark_filter=Quinzieme`;
-// ImportSeiziemeSerie.h the sixteenth, six trades again, `--benchmark_filter=Seizieme`). Last, the
+// ImportSeiziemeSerie.h the sixteenth, six trades again, `--benchmark_filter=Seizieme`; ImportDixSeptiemeSerie.h the
+// seventeenth, six trades again, `--benchmark_filter=DixSeptieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -84,6 +85,7 @@ constexpr int kTreizieme = 30;      // each format of the thirteenth set, its sc
 constexpr int kQuatorzieme = 30;    // each format of the fourteenth set, its scans too (five times each layout)
 constexpr int kQuinzieme = 30;      // each format of the fifteenth set, its scans too (five times each layout)
 constexpr int kSeizieme = 30;       // each format of the sixteenth set, its scans too (five times each layout)
+constexpr int kDixSeptieme = 30;    // each format of the seventeenth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -642,6 +644,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportQuatorziemeSerie.h"
 #include "ImportQuinziemeSerie.h"
 #include "ImportSeiziemeSerie.h"
+#include "ImportDixSeptiemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -804,7 +807,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"15e scan abîmé", "jpg", kQuinzieme, 15, 2},
                              {"16e xlsx", "xlsx", kSeizieme, 16}, {"16e docx", "docx", kSeizieme, 16},
                              {"16e PDF Qt", "pdf", kSeizieme, 16, 2}, {"16e PDF suite", "pdf", kSeizieme, 16, 1},
-                             {"16e scan abîmé", "jpg", kSeizieme, 16, 2}};
+                             {"16e scan abîmé", "jpg", kSeizieme, 16, 2},
+                             {"17e xlsx", "xlsx", kDixSeptieme, 17}, {"17e docx", "docx", kDixSeptieme, 17},
+                             {"17e PDF Qt", "pdf", kDixSeptieme, 17, 2}, {"17e PDF suite", "pdf", kDixSeptieme, 17, 1},
+                             {"17e scan abîmé", "jpg", kDixSeptieme, 17, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -818,6 +824,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 14) return {DessinerQuatorziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 15) return {DessinerQuinziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 16) return {DessinerSeiziemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 17) return {DessinerDixSeptiemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -867,6 +874,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireQuinziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 16)
         return EcrireSeiziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 17)
+        return EcrireDixSeptiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -1013,6 +1022,11 @@ void SeiziemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[72]); }
 void SeiziemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[73]); }
 void SeiziemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[74]); }
 void SeiziemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[75]); }
+void DixSeptiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[76]); }
+void DixSeptiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[77]); }
+void DixSeptiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[78]); }
+void DixSeptiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[79]); }
+void DixSeptiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[80]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1089,6 +1103,11 @@ BENCHMARK(SeiziemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SeiziemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SeiziemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SeiziemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixSeptiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixSeptiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixSeptiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixSeptiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixSeptiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1108,7 +1127,9 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "TreiziemeScansAbimes", "QuatorziemeXlsx", "QuatorziemeDocx", "QuatorziemePdfQt",
                                         "QuatorziemePdfSuite", "QuatorziemeScansAbimes", "QuinziemeXlsx", "QuinziemeDocx",
                                         "QuinziemePdfQt", "QuinziemePdfSuite", "QuinziemeScansAbimes", "SeiziemeXlsx",
-                                        "SeiziemeDocx", "SeiziemePdfQt", "SeiziemePdfSuite", "SeiziemeScansAbimes"};
+                                        "SeiziemeDocx", "SeiziemePdfQt", "SeiziemePdfSuite", "SeiziemeScansAbimes",
+                                        "DixSeptiemeXlsx", "DixSeptiemeDocx", "DixSeptiemePdfQt", "DixSeptiemePdfSuite",
+                                        "DixSeptiemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1163,11 +1184,12 @@ protected:
         ResumerSansVoir(14, kQuatorzieme, kQuatorzieme, kMisesEnPageQuatorze, std::size(kMisesEnPageQuatorze));
         ResumerSansVoir(15, kQuinzieme, kQuinzieme, kMisesEnPageQuinze, std::size(kMisesEnPageQuinze));
         ResumerSansVoir(16, kSeizieme, kSeizieme, kMisesEnPageSeize, std::size(kMisesEnPageSeize));
+        ResumerSansVoir(17, kDixSeptieme, kDixSeptieme, kMisesEnPageDixSept, std::size(kMisesEnPageDixSept));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the sixteenth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the seventeenth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

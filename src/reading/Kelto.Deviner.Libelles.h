@@ -18,8 +18,8 @@ inline constexpr QStringView MotsPrixUnitaire[] = {u"pu",     u"p u",   u"prix u
                                                    u"pu ht",  u"prix ht", u"tarif",       u"prix",
                                                    u"px unit", u"px u",  u"px",          u"taux horaire",
                                                    u"taux journalier", u"taux jour", u"tarif horaire", u"tjm"};
-inline constexpr QStringView MotsQuantite[] = {u"qte", u"qt",     u"quantite", u"quantites", u"qty", u"qtite",
-                                               u"nb",  u"nombre", u"quant",    u"qtt",       u"qtte"};
+inline constexpr QStringView MotsQuantite[] = {u"qte", u"qt",     u"quantite", u"quantites", u"qty",    u"qtite", u"nb",
+                                               u"nombre", u"quant", u"qtt",   u"qtte",      u"duree", u"heures", u"nb heures"};
 inline constexpr QStringView MotsUniteExacts[] = {u"u", u"un", u"unite", u"unit", u"unites", u"units"};
 inline constexpr QStringView MotsUnite[] = {u"unite"};
 inline constexpr QStringView MotsTva[] = {u"tva", u"taux tva", u"taux", u"t v a", u"taxe", u"taxes", u"tx", u"%", u"% tva", u"vat"};
@@ -28,7 +28,7 @@ inline constexpr QStringView MotsDeRemise[] = {u"remise", u"remises", u"rabais",
                                                u"discount", u"rem"};
 inline constexpr QStringView MotsDesignation[] = {
     u"designation", u"description", u"libelle", u"libelles", u"article",  u"articles", u"prestation", u"prestations",
-    u"produit",     u"produits",    u"detail",  u"intitule", u"ouvrage",  u"travaux",  u"nature"};
+    u"produit",     u"produits",    u"detail",  u"intitule", u"ouvrage",  u"travaux",  u"nature",   u"cours"};
 inline constexpr QStringView MotsReference[] = {u"ref", u"reference", u"code", u"references"};
 inline constexpr QStringView MotsPositionExacts[] = {u"pos", u"n", u"no", u"item", u"num"};
 // The strong designation words (EstMotDeDesignation).

@@ -752,6 +752,16 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                     "Lessivage des murs et plafonds sur fonds farinants, à l'eau chaude 12x4=48 20%|Enduit de lissage 12x9=108 20%|"
                     "Toile de verre posée collée 20x11=220 20%|Vitrification du parquet 15x18=270 20%|Laque des plinthes 14x6=84 20%"});
     }
+    // Lessons billed by the hour under the words a tutor uses: the course, its length in hours, the rate.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° T-2025-014") + Ligne(7, {"Date", "Cours", "Durée (h)", "Tarif", "Montant"}) +
+                     Ligne(8, {"03/03/25", "Atelier de conversation en allemand", "1,5", "32,00", "48,00"}) +
+                     Ligne(9, {"10/03/25", "Préparation à l'examen oral", "2", "35,00", "70,00"}) + Totaux(11, 5, "118,00", "23,60", "141,60");
+        PoserTableau(p, 7, 9, {40, 100, 330, 390, 450});
+        cas.append({"des cours à l'heure", p, {fClasseur, fWord, fPdf, fPdfQt}, LignesLues,
+                    "Atelier de conversation en allemand 1.5x32=48 20%|Préparation à l'examen oral 2x35=70 20%"});
+    }
     // Sections named in the numbers' column: a row of words in the designations' column between two lines numbered in
     // sequence (2.1, then 2.2) is the first one's second row, whatever its form; no section opens between them.
     {

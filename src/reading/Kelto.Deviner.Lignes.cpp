@@ -1021,12 +1021,17 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             if (sousTotal(*it)) return true;
         return false;
     };
+    // The table's row after ARangee, -1 past the table's last.
+    const auto rangeeSuivante = [&](int ARangee) {
+        const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee);
+        return suivante == rangees.cend() || *suivante > derniere ? -1 : *suivante;
+    };
     // Whether the row ARangee stands between the line of the row ALigne and the next line, their numbers following each
     // other inside one section (the number in the row's first cell): a section's name never stands there.
     const auto entreDeuxNumerosALaSuite = [&](int ARangee, int ALigne) {
-        const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee);
-        if (suivante == rangees.cend() || *suivante > derniere) return false;
-        const QList<TkCellule> dessus = AFeuille.CellulesDeLaLigne(ALigne), dessous = AFeuille.CellulesDeLaLigne(*suivante);
+        const int suivante = rangeeSuivante(ARangee);
+        if (suivante < 0) return false;
+        const QList<TkCellule> dessus = AFeuille.CellulesDeLaLigne(ALigne), dessous = AFeuille.CellulesDeLaLigne(suivante);
         return !dessus.isEmpty() && !dessous.isEmpty() && NumerosALaSuite(dessus.front().Texte, dessous.front().Texte);
     };
     // The one text of a row of words alone, wherever the page set it (a section's number and name may stand under the
@@ -1044,10 +1049,14 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
     };
     // Whether the row after ARangee, within the table, carries a line's figures; that row's placed cells.
     const auto ligneSuivante = [&](int ARangee, QList<TkCellule>& ACellules) {
-        const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee);
-        if (suivante == rangees.cend() || *suivante > derniere) return false;
-        ACellules = AFeuille.CellulesDeLaLigne(*suivante);
+        const int suivante = rangeeSuivante(ARangee);
+        if (suivante < 0) return false;
+        ACellules = AFeuille.CellulesDeLaLigne(suivante);
         return !std::any_of(ACellules.cbegin(), ACellules.cend(), EstLibelleDeFin) && PorteLesFiguresDUneLigne(ACellules, AColonnes);
+    };
+    const auto suivieDUneLigne = [&](int ARangee) {
+        QList<TkCellule> dessous;
+        return ligneSuivante(ARangee, dessous);
     };
     // The table's first group heading: the row of words alone right under the column headings, over the first line's
     // figures, set apart from the lines' designations (left of them on the page, or in a column of its own).
@@ -1160,13 +1169,6 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             // Its own text: words, not a code alone.
             const QString texte = Rogner(AFeuille.Texte(*suivante, AColonnes.Designation));
             return !texte.isEmpty() && (texte.contains(u' ') || !ContientUnChiffre(texte));
-        };
-        // Whether the row after ARangee, within the table, carries a line's figures.
-        const auto suivieDUneLigne = [&](int ARangee) {
-            const auto suivante = std::upper_bound(rangees.cbegin(), rangees.cend(), ARangee);
-            if (suivante == rangees.cend() || *suivante > derniere) return false;
-            const QList<TkCellule> dessous = AFeuille.CellulesDeLaLigne(*suivante);
-            return !std::any_of(dessous.cbegin(), dessous.cend(), EstLibelleDeFin) && PorteLesFiguresDUneLigne(dessous, AColonnes);
         };
         // The second row of the designation's cell, where the table's lines print one: the row of text alone right under
         // the line's figures. Only its first row: a row after it is what it is (a heading of the lines under it). Where

@@ -111,8 +111,10 @@ inline TkDocumentSix DessinerDixHuitiemeSerie(int AIndice) {
     const TkVendeurDixHuit& v = vendeurs[genre][iVendeur];
     const QString ville = U(v.Ville).section(u' ', 1, -1);
     const QString siren = tirage.Chiffres(3) + u' ' + tirage.Chiffres(3) + u' ' + tirage.Chiffres(3);
+    // A mobile number starts with 06 or 07, a land line with 01 to 05.
+    const bool mobile = tirage.De(0, 2) == 0;
     QStringList entete = {U(v.Activite), U(v.Rue) + tirage.Un({U(", "), U(" - "), U(" • ")}) + U(v.Ville),
-                          tirage.Un({U("Tél. "), U("Téléphone : "), U("Mobile ")}) + U("0") + QString::number(tirage.De(1, 7)) + u' ' + tirage.Chiffres(2) + u' ' +
+                          (mobile ? U("Mobile ") : tirage.Un({U("Tél. "), U("Téléphone : ")})) + U("0") + QString::number(mobile ? tirage.De(6, 7) : tirage.De(1, 5)) + u' ' + tirage.Chiffres(2) + u' ' +
                               tirage.Chiffres(2) + u' ' + tirage.Chiffres(2) + u' ' + tirage.Chiffres(2)};
     if (franchise) entete << U("Entrepreneur individuel - SIRET ") + siren + u' ' + tirage.Chiffres(5);
     else {
@@ -257,7 +259,7 @@ inline TkDocumentSix DessinerDixHuitiemeSerie(int AIndice) {
         deux.Corps = {{TexteSix(U(v.Nom) + u'\n' + entete.join(u'\n')), TexteSix(client.join(u'\n'))}};
         b.append(deux);
         tirage.Texte(QString());
-        tirage.Texte((avoir ? U("Avoir n° ") : acompte ? U("Facture d'acompte n° ") : U("Facture n° ")) + f.Numero + U(" établie le ") + date, true, 13);
+        tirage.Texte((avoir ? U("Avoir n° ") + f.Numero + U(" établi le ") : (acompte ? U("Facture d'acompte n° ") : U("Facture n° ")) + f.Numero + U(" établie le ")) + date, true, 13);
         if (echeance) tirage.Texte(motEcheance + DateHuit(f.Echeance, tirage.FormeDate));
     }
     tirage.Texte(QString());
@@ -297,7 +299,8 @@ inline TkDocumentSix DessinerDixHuitiemeSerie(int AIndice) {
                 {"Selle mixte sur mesure", "Cuir de vache pleine fleur, arçon 17 pouces", 2450},
                 {"Selle de dressage sur mesure", "Quartier long, taquets amovibles, cuir gras", 2980},
                 {"Bridon anglais muserolle combinée", "Cuir havane, rênes caoutchoutées", 245}};
-            const auto& [nom, detail, prix] = selles[size_t(tour) % selles.size()];
+            // A balance follows a deposit on a saddle.
+            const auto& [nom, detail, prix] = selles[size_t(tour) % (solde ? 2 : selles.size())];
             TkGroupeLignes& fab = OuvrirGroupe(groupes, U("FABRICATION"), sousTotaux ? U("Sous-total fabrication") : QString());
             fab.Articles.append(avecRef(U("F01"), ArticleGroupe(U(nom) + u'\n' + U(detail), {}, 1, prix, 20)));
             if (tirage.De(0, 1)) fab.Articles.append(avecRef(U("F02"), ArticleGroupe(U("Sangle bavette cuir doublée"), {}, 1, tirage.Un(std::vector<double>{89, 112.5}), 20)));

@@ -28,7 +28,8 @@
 // `--benchmark_filter=Treizieme`; ImportQuatorziemeSerie.h the fourteenth, six trades again,
 // `--benchmark_filter=Quatorzieme`; ImportQuinziemeSerie.h the fifteenth, six trades again, `--benchmark_filter=Quinzieme`;
 // ImportSeiziemeSerie.h the sixteenth, six trades again, `--benchmark_filter=Seizieme`; ImportDixSeptiemeSerie.h the
-// seventeenth, six trades again, `--benchmark_filter=DixSeptieme`). Last, the
+// seventeenth, six trades again, `--benchmark_filter=DixSeptieme`; ImportDixHuitiemeSerie.h the eighteenth, six trades
+// again, `--benchmark_filter=DixHuitieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -86,6 +87,7 @@ constexpr int kQuatorzieme = 30;    // each format of the fourteenth set, its sc
 constexpr int kQuinzieme = 30;      // each format of the fifteenth set, its scans too (five times each layout)
 constexpr int kSeizieme = 30;       // each format of the sixteenth set, its scans too (five times each layout)
 constexpr int kDixSeptieme = 30;    // each format of the seventeenth set, its scans too (five times each layout)
+constexpr int kDixHuitieme = 30;    // each format of the eighteenth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -645,6 +647,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportQuinziemeSerie.h"
 #include "ImportSeiziemeSerie.h"
 #include "ImportDixSeptiemeSerie.h"
+#include "ImportDixHuitiemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -810,7 +813,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"16e scan abîmé", "jpg", kSeizieme, 16, 2},
                              {"17e xlsx", "xlsx", kDixSeptieme, 17}, {"17e docx", "docx", kDixSeptieme, 17},
                              {"17e PDF Qt", "pdf", kDixSeptieme, 17, 2}, {"17e PDF suite", "pdf", kDixSeptieme, 17, 1},
-                             {"17e scan abîmé", "jpg", kDixSeptieme, 17, 2}};
+                             {"17e scan abîmé", "jpg", kDixSeptieme, 17, 2},
+                             {"18e xlsx", "xlsx", kDixHuitieme, 18}, {"18e docx", "docx", kDixHuitieme, 18},
+                             {"18e PDF Qt", "pdf", kDixHuitieme, 18, 2}, {"18e PDF suite", "pdf", kDixHuitieme, 18, 1},
+                             {"18e scan abîmé", "jpg", kDixHuitieme, 18, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -825,6 +831,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 15) return {DessinerQuinziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 16) return {DessinerSeiziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 17) return {DessinerDixSeptiemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 18) return {DessinerDixHuitiemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -876,6 +883,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireSeiziemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 17)
         return EcrireDixSeptiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 18)
+        return EcrireDixHuitiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -1027,6 +1036,11 @@ void DixSeptiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[77]); }
 void DixSeptiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[78]); }
 void DixSeptiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[79]); }
 void DixSeptiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[80]); }
+void DixHuitiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[81]); }
+void DixHuitiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[82]); }
+void DixHuitiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[83]); }
+void DixHuitiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[84]); }
+void DixHuitiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[85]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1108,6 +1122,11 @@ BENCHMARK(DixSeptiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime
 BENCHMARK(DixSeptiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DixSeptiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DixSeptiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixHuitiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixHuitiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixHuitiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixHuitiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixHuitiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1129,7 +1148,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "QuinziemePdfQt", "QuinziemePdfSuite", "QuinziemeScansAbimes", "SeiziemeXlsx",
                                         "SeiziemeDocx", "SeiziemePdfQt", "SeiziemePdfSuite", "SeiziemeScansAbimes",
                                         "DixSeptiemeXlsx", "DixSeptiemeDocx", "DixSeptiemePdfQt", "DixSeptiemePdfSuite",
-                                        "DixSeptiemeScansAbimes"};
+                                        "DixSeptiemeScansAbimes", "DixHuitiemeXlsx", "DixHuitiemeDocx", "DixHuitiemePdfQt",
+                                        "DixHuitiemePdfSuite", "DixHuitiemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1185,11 +1205,12 @@ protected:
         ResumerSansVoir(15, kQuinzieme, kQuinzieme, kMisesEnPageQuinze, std::size(kMisesEnPageQuinze));
         ResumerSansVoir(16, kSeizieme, kSeizieme, kMisesEnPageSeize, std::size(kMisesEnPageSeize));
         ResumerSansVoir(17, kDixSeptieme, kDixSeptieme, kMisesEnPageDixSept, std::size(kMisesEnPageDixSept));
+        ResumerSansVoir(18, kDixHuitieme, kDixHuitieme, kMisesEnPageDixHuit, std::size(kMisesEnPageDixHuit));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the seventeenth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the eighteenth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

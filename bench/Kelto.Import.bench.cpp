@@ -29,7 +29,8 @@
 // `--benchmark_filter=Quatorzieme`; ImportQuinziemeSerie.h the fifteenth, six trades again, `--benchmark_filter=Quinzieme`;
 // ImportSeiziemeSerie.h the sixteenth, six trades again, `--benchmark_filter=Seizieme`; ImportDixSeptiemeSerie.h the
 // seventeenth, six trades again, `--benchmark_filter=DixSeptieme`; ImportDixHuitiemeSerie.h the eighteenth, six trades
-// again, `--benchmark_filter=DixHuitieme`). Last, the
+// again, `--benchmark_filter=DixHuitieme`; ImportDixNeuviemeSerie.h the nineteenth, six trades again,
+// `--benchmark_filter=DixNeuvieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -88,6 +89,7 @@ constexpr int kQuinzieme = 30;      // each format of the fifteenth set, its sca
 constexpr int kSeizieme = 30;       // each format of the sixteenth set, its scans too (five times each layout)
 constexpr int kDixSeptieme = 30;    // each format of the seventeenth set, its scans too (five times each layout)
 constexpr int kDixHuitieme = 30;    // each format of the eighteenth set, its scans too (five times each layout)
+constexpr int kDixNeuvieme = 30;    // each format of the nineteenth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -648,6 +650,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportSeiziemeSerie.h"
 #include "ImportDixSeptiemeSerie.h"
 #include "ImportDixHuitiemeSerie.h"
+#include "ImportDixNeuviemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -816,7 +819,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"17e scan abîmé", "jpg", kDixSeptieme, 17, 2},
                              {"18e xlsx", "xlsx", kDixHuitieme, 18}, {"18e docx", "docx", kDixHuitieme, 18},
                              {"18e PDF Qt", "pdf", kDixHuitieme, 18, 2}, {"18e PDF suite", "pdf", kDixHuitieme, 18, 1},
-                             {"18e scan abîmé", "jpg", kDixHuitieme, 18, 2}};
+                             {"18e scan abîmé", "jpg", kDixHuitieme, 18, 2},
+                             {"19e xlsx", "xlsx", kDixNeuvieme, 19}, {"19e docx", "docx", kDixNeuvieme, 19},
+                             {"19e PDF Qt", "pdf", kDixNeuvieme, 19, 2}, {"19e PDF suite", "pdf", kDixNeuvieme, 19, 1},
+                             {"19e scan abîmé", "jpg", kDixNeuvieme, 19, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -832,6 +838,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 16) return {DessinerSeiziemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 17) return {DessinerDixSeptiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 18) return {DessinerDixHuitiemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 19) return {DessinerDixNeuviemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -885,6 +892,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireDixSeptiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 18)
         return EcrireDixHuitiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 19)
+        return EcrireDixNeuviemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -1041,6 +1050,11 @@ void DixHuitiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[82]); }
 void DixHuitiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[83]); }
 void DixHuitiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[84]); }
 void DixHuitiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[85]); }
+void DixNeuviemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[86]); }
+void DixNeuviemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[87]); }
+void DixNeuviemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[88]); }
+void DixNeuviemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[89]); }
+void DixNeuviemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[90]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1127,6 +1141,11 @@ BENCHMARK(DixHuitiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime
 BENCHMARK(DixHuitiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DixHuitiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DixHuitiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixNeuviemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixNeuviemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixNeuviemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixNeuviemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(DixNeuviemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1149,7 +1168,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "SeiziemeDocx", "SeiziemePdfQt", "SeiziemePdfSuite", "SeiziemeScansAbimes",
                                         "DixSeptiemeXlsx", "DixSeptiemeDocx", "DixSeptiemePdfQt", "DixSeptiemePdfSuite",
                                         "DixSeptiemeScansAbimes", "DixHuitiemeXlsx", "DixHuitiemeDocx", "DixHuitiemePdfQt",
-                                        "DixHuitiemePdfSuite", "DixHuitiemeScansAbimes"};
+                                        "DixHuitiemePdfSuite", "DixHuitiemeScansAbimes", "DixNeuviemeXlsx", "DixNeuviemeDocx",
+                                        "DixNeuviemePdfQt", "DixNeuviemePdfSuite", "DixNeuviemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1206,11 +1226,12 @@ protected:
         ResumerSansVoir(16, kSeizieme, kSeizieme, kMisesEnPageSeize, std::size(kMisesEnPageSeize));
         ResumerSansVoir(17, kDixSeptieme, kDixSeptieme, kMisesEnPageDixSept, std::size(kMisesEnPageDixSept));
         ResumerSansVoir(18, kDixHuitieme, kDixHuitieme, kMisesEnPageDixHuit, std::size(kMisesEnPageDixHuit));
+        ResumerSansVoir(19, kDixNeuvieme, kDixNeuvieme, kMisesEnPageDixNeuf, std::size(kMisesEnPageDixNeuf));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the eighteenth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the nineteenth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

@@ -559,6 +559,40 @@ bool EstMotDeDesignation(const QString& ATexte) {
     return CommenceParUnDe(NormaliserPourComparer(ATexte), MotsDeDesignationForts);
 }
 
+namespace {
+// Under a heading that names the price and the amount but neither the count nor the designation ("Passagers",
+// "Sortie"), the count is the column whose figure times the price makes the amount on every row under it that holds
+// the three, up to the totals: one row at least, a count other than 1 on one of them.
+int QuantiteParLeCalcul(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes) {
+    const int n = std::min(AFeuille.NbColonnes, kColonnesTrio);
+    const int prix = AColonnes.PrixUnitaire, montant = AColonnes.Montant;
+    if (prix == 0 || montant == 0 || prix > n || montant > n) return 0;
+    std::array<int, kColonnesTrio + 1> accords{}, desaccords{};
+    TMarques autreQueUn{}, bases{};
+    int vues = 0;
+    for (const int ligne : LignesPlaceesDes(AFeuille, AColonnes.LigneEnTete + 1)) {
+        if (++vues > kLignesTextes) break;
+        const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(ligne);
+        if (std::any_of(cellules.cbegin(), cellules.cend(), EstLibelleDeFin)) break;
+        int nombres = 0;
+        const TRangee g = FiguresDeLaRangee(AFeuille, ligne, n, nullptr, bases, nombres);
+        if (!g.A[size_t(prix)] || !g.A[size_t(montant)] || g.V[size_t(montant)] == 0) continue;
+        for (int c = 1; c <= n; ++c) {
+            if (c == prix || c == montant || !g.A[size_t(c)]) continue;
+            if (!TrioAccorde(g, c, prix, montant, TFacteurs{})) {
+                ++desaccords[size_t(c)];
+                continue;
+            }
+            ++accords[size_t(c)];
+            if (g.V[size_t(c)] != 1) autreQueUn[size_t(c)] = true;
+        }
+    }
+    for (int c = 1; c <= n; ++c)
+        if (accords[size_t(c)] > 0 && desaccords[size_t(c)] == 0 && autreQueUn[size_t(c)]) return c;
+    return 0;
+}
+}  // namespace
+
 QString TexteDEnTete(const TkFeuille& AFeuille, int ALigneHaute, int ALigne, int AColonne) {
     return TexteDEnTeteParmi(AFeuille, AFeuille.Fusions, ALigneHaute, ALigne, AColonne);
 }
@@ -583,10 +617,18 @@ TkColonnesLignes ChercherEnTete(const TkFeuille& AFeuille) {
     TkColonnesLignes meilleur;
     int meilleureNote = 0;
     const auto juger = [&](const TkCandidat& ACandidat) {
-        const int note = ACandidat.Note();
+        int note = ACandidat.Note();
         if (note > meilleureNote && ACandidat.Acceptable()) {
             meilleureNote = note;
             meilleur = ACandidat.Colonnes;
+        } else if (note + 2 > meilleureNote && ACandidat.A(kRoleMontant) && ACandidat.A(kRolePrixUnitaire) &&
+                   !ACandidat.Acceptable()) {
+            // The price and the amount named, the count told by the figures under them.
+            TkColonnesLignes colonnes = ACandidat.Colonnes;
+            if ((colonnes.Quantite = QuantiteParLeCalcul(AFeuille, colonnes)) != 0) {
+                meilleureNote = note + 2;
+                meilleur = colonnes;
+            }
         }
     };
     for (const int r : lignes) {
@@ -654,25 +696,35 @@ int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<in
         QList<int> textes;
         bool fin = false;
         for (const int c : AFeuille.ColonnesPlacees(r)) {
-            if (AExclues.contains(c) || !AFeuille.Visible(r, c)) continue;
+            if (!AFeuille.Visible(r, c)) continue;
             const TkCellule cellule = AFeuille.Cellule(r, c);
-            if (cellule.Vide() || cellule.EstNombre || cellule.EstDate || Rogner(cellule.Texte).size() < 6) continue;
-            // The table ends at its totals: the labels under it are no line's text.
+            if (cellule.Vide() || cellule.EstNombre || cellule.EstDate) continue;
+            // The table ends at its totals, whichever column holds their label ("Total 192,50" under the quantities):
+            // the texts under it are no line's.
             if (EstLibelleDeFin(cellule)) {
                 fin = true;
                 break;
             }
-            textes.append(c);
+            // Only a designation is words: a date or a code written as text is not one.
+            if (!AExclues.contains(c) && Rogner(cellule.Texte).size() >= 6 && ContientUneLettre(cellule.Texte)) textes.append(c);
         }
         if (fin) break;
         for (const int c : textes) ++comptes[c];
     }
+    // A line's words stand left of its figures: a column of texts right of every figure's column holds remarks
+    // ("Bon d'intervention n° …" beside the rate), taken only where no column left of them holds a text.
+    const int figures = AExclues.isEmpty() ? 0 : *std::max_element(AExclues.cbegin(), AExclues.cend());
     int colonne = 0, meilleur = 0;
-    for (auto it = comptes.cbegin(); it != comptes.cend(); ++it)
-        if (it.value() > meilleur || (it.value() == meilleur && it.key() < colonne)) {
+    bool aGauche = false;
+    for (auto it = comptes.cbegin(); it != comptes.cend(); ++it) {
+        const bool gauche = it.key() < figures;
+        if ((gauche && !aGauche) ||
+            (gauche == aGauche && (it.value() > meilleur || (it.value() == meilleur && it.key() < colonne)))) {
             meilleur = it.value();
             colonne = it.key();
+            aGauche = gauche;
         }
+    }
     return colonne;
 }
 

@@ -199,13 +199,14 @@ bool EstDevisEnTitre(const QString& AForme) {
 bool ContientUnChiffre(const QString& ATexte) { return std::any_of(ATexte.cbegin(), ATexte.cend(), EstChiffre); }
 
 namespace {
-// A document named after a preposition or a verb that points at it: "à la facture", "sur facture", "au devis",
-// "annulant l'avoir". "De la facture" stays the document's own ("Numéro de la facture", "Date de la facture").
+// A document named after a preposition or a verb that points at it, an adverb between them: "à la facture", "sur
+// facture", "au devis", "annulant l'avoir", "remplace partiellement notre facture". "De la facture" stays the
+// document's own ("Numéro de la facture", "Date de la facture").
 const QString kCitation = QStringLiteral(
     "(?:^|[^\\p{L}\\p{N}])"
     "(?:(?:relatif|relative|relatifs|relatives|se\\s+rapportant|faisant\\s+suite|suite|en\\s+référence|en\\s+reference)\\s+)?"
     "(?:à|a|au|aux|sur|selon|suivant|concernant|annule|annulant|rectifie|rectifiant|remplace|remplaçant|remplacant|corrige|"
-    "corrigeant)\\s+(?:la\\s+|le\\s+|les\\s+|votre\\s+|notre\\s+|cette\\s+|l['’]\\s*)?"
+    "corrigeant)(?:\\s+\\p{L}+ment)?\\s+(?:la\\s+|le\\s+|les\\s+|votre\\s+|notre\\s+|cette\\s+|l['’]\\s*)?"
     "(?:factures?|avoirs?|devis|commandes?|proforma|bon|bl|contrat|offre)(?![\\p{L}\\p{N}])");
 }  // namespace
 

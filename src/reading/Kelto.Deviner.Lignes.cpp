@@ -1058,6 +1058,15 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
         QList<TkCellule> dessous;
         return ligneSuivante(ARangee, dessous);
     };
+    // Whether the table goes on right under the row ARangee without a line: a subtotal closes the group, or a section's
+    // heading opens the next lines. A row of text there heads nothing and ends no table.
+    const auto leTableauContinue = [&](int ARangee) {
+        const int suivante = rangeeSuivante(ARangee);
+        if (suivante < 0) return false;
+        if (sousTotal(suivante)) return true;
+        const TkCellule titre = texteSeulDeLaRangee(suivante);
+        return !titre.Texte.isEmpty() && EstTitreDeSection(titre.Texte) && suivieDUneLigne(suivante);
+    };
     // The table's first group heading: the row of words alone right under the column headings, over the first line's
     // figures, set apart from the lines' designations (left of them on the page, or in a column of its own).
     const TkCellule premierTitre = [&] {
@@ -1209,6 +1218,7 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             };
             // Under the table's last line, a block of the page may follow ("Récapitulatif TVA", "Conditions particulières",
             // a total in words): only a row that reads as the rest of a designation, a figure or a clause in it, goes on it.
+            // Where a subtotal or the next section's heading follows the row, the table goes on: the row is the line's.
             const auto completeLaLigne = [&] {
                 const QString forme = NormaliserPourComparer(t);
                 return (ContientUnChiffre(t) || t.contains(u',')) && !EstLibelleDeFin(texte.front()) && !CommenceParLeMot(forme, u"total") &&
@@ -1225,7 +1235,7 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
             const bool dansSonGroupe = !nomDeGroupe(t) && (t.contains(u',') || dansUnGroupeOuvert(r) || entreNumeros);
             if (seule && (suivie ? sousLesFigures && (CommenceParUneMesure(t) || EntreParentheses(t) ||
                                                       (sansTitreDessus && !nomDeGroupe(t) && !fermeParUnSousTotal(r)) || dansSonGroupe)
-                                 : completeLaLigne() || EntreParentheses(t))) {
+                                 : completeLaLigne() || EntreParentheses(t) || leTableauContinue(r))) {
                 JoindreALaDesignation(AFeuille, texte.front(), ALecture.Lignes.last());
                 // Inside a named group, a phrase without a figure or a clause may still name a group of its own.
                 if (suivie && !sansTitreDessus && !entreNumeros && !CommenceParUneMesure(t) && !EntreParentheses(t) &&

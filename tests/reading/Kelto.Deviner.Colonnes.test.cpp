@@ -146,6 +146,56 @@ TEST(EnTete, DesignationParLeContenu) {
     EXPECT_EQ(ColonneDesTextes(loin, 3, {}), 2);
 }
 
+TEST(EnTete, DesignationDesMotsAGaucheDesFigures) {
+    // Under headings that name no designation: dates written as text, the totals' label in the quantities' column and
+    // the foot's mentions under the first column, a remark right of the figures on two rows. The designation is the
+    // column of words on the lines, left of their figures.
+    TkFeuille f;
+    Rangee(f, 1, {QStringLiteral("Jour"), QStringLiteral("Séance"), QStringLiteral("Qté"), QStringLiteral("Prix"),
+                  QStringLiteral("Montant")});
+    for (int l = 2; l <= 3; ++l) {
+        Rangee(f, l, {QStringLiteral("1%1/03/2024").arg(l), QStringLiteral("Atelier d'écriture en groupe")});
+        Nombres(f, l, 3, {2, 30, 60});
+    }
+    Texte(f, 2, 7, QStringLiteral("Groupe du mardi soir"));
+    Texte(f, 3, 7, QStringLiteral("Groupe du jeudi matin"));
+    Texte(f, 4, 7, QStringLiteral("Salle municipale"));
+    Rangee(f, 6, {QString(), QString(), QStringLiteral("Total"), QString(), QStringLiteral("120,00")});
+    Texte(f, 8, 1, QStringLiteral("TVA non applicable, art. 293 B du CGI."));
+    Texte(f, 9, 1, QStringLiteral("Paiement à réception de la facture."));
+    Texte(f, 10, 1, QStringLiteral("Règlement par chèque à l'ordre de l'atelier."));
+    Texte(f, 11, 1, QStringLiteral("Merci de votre confiance."));
+    const TkColonnesLignes c = ChercherEnTete(f);
+    EXPECT_EQ(c.Designation, 2);
+    EXPECT_EQ(c.Quantite, 3);
+    EXPECT_EQ(c.Montant, 5);
+}
+
+TEST(EnTete, QuantiteParLeCalculSousLePrixEtLeMontant) {
+    // The headings name the price and the amount only: the column whose figure times the price makes the amount on
+    // every line is the count; where no column does, there is no table.
+    const struct Cas {
+        QList<double> Figures;  // count, price, amount, rate
+        int Quantite;
+    } cas[] = {
+        {{36, 18.5, 666, 10}, 3},
+        {{36, 18.5, 660, 10}, 0},  // nothing makes the amount
+        {{1, 660, 660, 10}, 0},    // a count of 1 tells nothing
+    };
+    for (const Cas& k : cas) {
+        TkFeuille f;
+        Rangee(f, 1, {QStringLiteral("Jour"), QStringLiteral("Traversée"), QStringLiteral("Voyageurs"), QStringLiteral("Prix HT"),
+                      QStringLiteral("Montant HT"), QStringLiteral("TVA")});
+        Rangee(f, 2, {QStringLiteral("12/07/25"), QStringLiteral("Traversée vers l'île, aller et retour")});
+        Nombres(f, 2, 3, k.Figures);
+        Rangee(f, 4, {QString(), QString(), QString(), QStringLiteral("Total HT"), QStringLiteral("666,00")});
+        const TkColonnesLignes c = ChercherEnTete(f);
+        EXPECT_EQ(c.Quantite, k.Quantite) << k.Figures[2];
+        EXPECT_EQ(c.LigneEnTete, k.Quantite ? 1 : 0) << k.Figures[2];
+        if (k.Quantite) EXPECT_EQ(c.Designation, 2);
+    }
+}
+
 // ---- Arithmetic refinement ----
 
 TEST(Affiner, JoursDevientLaQuantite) {

@@ -121,6 +121,10 @@ TEST(GenreParLaFormulation, LAvoirCiteLaFactureQuIlCorrige) {
          Page(Ligne(1, {"Entrepositaire agréé n° FR12345E6789"}) + Ligne(3, {"Note d'avoir n° AV2503-118"}) +
               Ligne(4, {"Date : 05/05/2025"}) + Ligne(5, {"Avoir sur facture n° FC2502-901"})),
          "AV2503-118", "FC2502-901", ""},
+        {"la facture que l'avoir remplace en partie, sous le titre",
+         Page(Ligne(1, {"Avoir n° AV-2025-019 du vendredi 6 juin 2025"}) +
+              Ligne(3, {"Annule et remplace partiellement notre facture n° FC2505-212"})),
+         "AV-2025-019", "FC2505-212", ""},
     };
     for (const Cas& c : cas)
         for (const TkFormat format : {fClasseur, fWord, fPdf}) {
@@ -131,6 +135,8 @@ TEST(GenreParLaFormulation, LAvoirCiteLaFactureQuIlCorrige) {
             SCOPED_TRACE(S(l.Remarques.join(u'|')));
             EXPECT_EQ(S(l.TypeCode), "381");
             EXPECT_EQ(S(l.Numero), c.Numero);
+            // The cited invoice's number is no other number of the title: the credit note's own stands confirmed.
+            EXPECT_EQ(l.SansConfirmation & (1u << unsigned(TkChampDoc::cdNumero)), 0u);
             EXPECT_EQ(S(l.FactureCitee), c.Citee);
             EXPECT_EQ(S(l.DateFactureCitee.EnTexteIso()), c.DateCitee);
             const TkFactureSaisie brouillon = PreparerBrouillonLu(l, {}, false);

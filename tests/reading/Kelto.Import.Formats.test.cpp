@@ -883,6 +883,20 @@ TEST(Formats, UneSecondeRangeeQuiPeutTitrerLesLignesSuivantes) {
                     "Lessivage des murs du séjour Produit sans phosphate, rinçage|Rebouchage des fissures Enduit de rebouchage|"
                     "Deux couches de finition satinée Teinte au choix du client"});
     }
+    // One line of the table prints a second row, between it and the subtotal that closes its section: the row heads
+    // nothing.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-134") + Ligne(7, {"Ouvrage", "U", "Qté", "PU HT", "Montant HT"}) + Ligne(8, {"MAÇONNERIE"}) +
+                     Ligne(9, {"Ouverture d'un mur porteur", "u", "1", "850,00", "850,00"}) + Ligne(10, {"Pose d'un linteau béton"}) +
+                     Ligne(11, {"Sous-total maçonnerie", "", "", "", "850,00"}) + Ligne(12, {"PLÂTRERIE"}) +
+                     Ligne(13, {"Doublage des murs du garage", "m²", "20", "35,00", "700,00"}) +
+                     Ligne(14, {"Bandes et enduit des joints", "m²", "20", "8,00", "160,00"}) +
+                     Ligne(15, {"Sous-total plâtrerie", "", "", "", "860,00"}) + Totaux(17, 5, "1 710,00", "342,00", "2 052,00");
+        PoserTableau(p, 7, 15, {40, 260, 300, 360, 430});
+        cas.append({"une seconde rangée au-dessus du sous-total", p, {fClasseur, fWord, fPdf, fPdfQt}, lu,
+                    "Ouverture d'un mur porteur Pose d'un linteau béton|Doublage des murs du garage|Bandes et enduit des joints"});
+    }
     // Few lines print a second row. Inside a group named above its lines that a subtotal closes, a phrase between two
     // lines is the first one's, flagged; a phrase of terms is a designation's end wherever it stands. A phrase taken for
     // the next lines' heading, in a table that joins such a row elsewhere, is flagged under the line above it.

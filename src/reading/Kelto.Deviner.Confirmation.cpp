@@ -587,6 +587,9 @@ void ConfirmerEnTete(const TkFeuille& AFeuille, TkLecture& ALecture) {
     // A title that gives another number than the one read: two candidates, the user chooses.
     if (!ALecture.Numero.isEmpty() && AutreNumeroDeTitre(AFeuille, pied > 0 ? pied : AFeuille.NbLignes + 1, ALecture))
         sans |= Bit(TkChampDoc::cdNumero);
+    // On a credit note, the number a text gives after the word "facture" is the corrected invoice's, unless shown
+    // otherwise.
+    if (ALecture.TypeCode == u"381" && NumeroDUneFacture(AFeuille, ALecture)) sans |= Bit(TkChampDoc::cdNumero);
     // A number holds a digit: a word given as the number ("Voir" of "Voir pied de page") is none.
     if (!ALecture.Numero.isEmpty() && !ContientUnChiffre(ALecture.Numero)) sans |= Bit(TkChampDoc::cdNumero);
     const bool date = !ALecture.DateFacture.EstVide() && ALecture.SourceDate.Trouvee();

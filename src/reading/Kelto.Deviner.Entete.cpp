@@ -419,7 +419,7 @@ struct TkEtatEnTete {
 // deposit invoice, else an invoice.
 QString TypeDuTitre(const QString& T) {
     if (T.startsWith(u"avoir") || T.contains(u"facture d avoir") || T.startsWith(u"note d avoir") || T.startsWith(u"note de credit") ||
-        T.startsWith(u"credit note"))
+        T.startsWith(u"credit note") || NommeUnAvoirApresLaFacture(T))
         return QStringLiteral("381");
     if (T.contains(u"acompte")) return QStringLiteral("386");
     return QStringLiteral("380");

@@ -62,8 +62,10 @@ TGenre GenreDuTitre(const TkFeuille& AFeuille, const TkCellule& ACellule) {
     const QString texte = Rogner(ACellule.Texte);
     const QString forme = NormaliserPourComparer(texte);
     qsizetype longueur = 0;
-    const TGenre genre = GenreNomme(forme, longueur);
+    TGenre genre = GenreNomme(forme, longueur);
     if (genre == TGenre::gAucun || forme.count(u' ') > 14) return TGenre::gAucun;
+    // An invoice's name that a credit note's follows titles a credit note ("Facture rectificative - avoir").
+    if (genre == TGenre::gFacture && NommeUnAvoirApresLaFacture(forme)) genre = TGenre::gAvoir;
     // The name followed by a colon is a label: the colon stands after as many words as the name has.
     const qsizetype mots = forme.left(longueur).count(u' ') + 1;
     static const QRegularExpression mot(QStringLiteral("[\\p{L}\\p{N}]+"), QRegularExpression::UseUnicodePropertiesOption);
@@ -175,6 +177,19 @@ bool FactureApresLeMot(const QString& ATexte, qsizetype APosition, QString& ANum
     return false;
 }
 }  // namespace
+
+bool NumeroDUneFacture(const TkFeuille& AFeuille, const TkLecture& ALecture) {
+    if (ALecture.Numero.isEmpty() || !ALecture.SourceNumero.Trouvee()) return false;
+    const TkCellule c = AFeuille.Cellule(ALecture.SourceNumero.Ligne, ALecture.SourceNumero.Colonne);
+    const QString bas = c.Texte.toLower();
+    if (c.EstNombre || c.Texte.size() > 600 || bas.size() != c.Texte.size()) return false;
+    for (qsizetype p = MotFacture(bas, 0); p >= 0; p = MotFacture(bas, p)) {
+        QString numero;
+        TkDate date;
+        if (FactureApresLeMot(c.Texte, p, numero, date) && numero.compare(ALecture.Numero, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
 
 void LireLaFactureCitee(const TkFeuille& AFeuille, TkLecture& ALecture) {
     if (ALecture.TypeCode != u"381" || !ALecture.FactureCitee.isEmpty()) return;

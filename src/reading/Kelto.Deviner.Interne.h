@@ -74,6 +74,9 @@ bool EstLibelleDeFin(const TkCellule& ACellule);
 bool EstTauxUsuel(double ATaux);
 bool EstLigneDAcompte(const QString& AForme);
 bool EstDateReconnue(const QString& ATexte);
+// Whether a title in comparison form names an invoice, then a credit note ("facture rectificative avoir", "facture
+// avoir"): the credit note that corrects it.
+bool NommeUnAvoirApresLaFacture(const QString& AForme);
 bool EstPhraseDEcheance(const QString& AForme);
 // A label that names the date of another event than the invoice's issue: an order, a delivery, works, a
 // period, a quote (whole words of the comparison form).
@@ -128,6 +131,9 @@ void LireLeGenre(const TkFeuille& AFeuille, int APremiere, bool ATitreFacture, b
 // The invoice a credit note (TypeCode "381") cites: the first number after the word "facture" of any text of the
 // sheet, other than its own.
 void LireLaFactureCitee(const TkFeuille& AFeuille, TkLecture& ALecture);
+// Whether the number read is the one a text names after the word "facture" (a credit note's page names so the invoice
+// it corrects).
+bool NumeroDUneFacture(const TkFeuille& AFeuille, const TkLecture& ALecture);
 
 // Kelto.Deviner.Verification.cpp
 // A text cited in a remark: on one line (its lines parted by " · "), cut at 60 characters.

@@ -105,6 +105,16 @@ bool EstDateReconnue(const QString& ATexte) {
     return EstDateLue(ATexte, d);
 }
 
+bool NommeUnAvoirApresLaFacture(const QString& AForme) {
+    for (const QStringView debut : {u"facture rectificative ", u"facture "})
+        if (AForme.startsWith(debut)) {
+            const QString reste = AForme.mid(debut.size());
+            for (const QStringView avoir : {u"avoir", u"note d avoir", u"note de credit"})
+                if (reste.startsWith(avoir) && (reste.size() == avoir.size() || reste[avoir.size()] == u' ')) return true;
+        }
+    return false;
+}
+
 bool EstPhraseDEcheance(const QString& AForme) { return ContientUnDe(AForme, PhrasesDEcheance); }
 
 namespace {

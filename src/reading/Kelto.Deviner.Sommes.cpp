@@ -210,6 +210,15 @@ void TotauxParLesSommes(const TkFeuille& AFeuille, TkLecture& ALecture) {
         const bool ttc = ALecture.TotalTtcTrouve();
         if (ttc ? !Egaux(ALecture.TotalHt + tva, ALecture.TotalTtc, 0.015) : taux > 0 && !FaitLaTva(ALecture.TotalHt, taux, tva)) {
             const QList<TMontantSousLesLignes> montants = MontantsSousLesLignes(AFeuille, ALecture, ALecture.SourceTotalHt.Ligne + 1);
+            // The net to pay read for the total with VAT, a deposit deducted from it: the amount printed under the total
+            // without VAT that the VAT makes up to is the total with VAT.
+            if (ttc && ALecture.SourceDejaPaye.Trouvee() && Egaux(ALecture.TotalHt + tva - ALecture.DejaPaye, ALecture.TotalTtc, 0.015))
+                for (const TMontantSousLesLignes& m : montants)
+                    if (Egaux(m.Valeur, ALecture.TotalHt + tva, 0.015)) {
+                        ALecture.TotalTtc = m.Valeur;
+                        ALecture.SourceTotalTtc = m.Source;
+                        return;
+                    }
             if (!ttc) {
                 if (TotauxParLaTva(montants, tva, taux, ALecture)) return;
             } else {

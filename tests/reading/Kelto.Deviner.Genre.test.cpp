@@ -73,6 +73,9 @@ TEST(GenreParLaFormulation, ChaqueDocumentLuCommeCeQuIlSeNomme) {
          Page(Ligne(1, {"Facture de solde"}) + Ligne(2, {"N° : FS-2025-014"}) + Ligne(3, {"Date : 05/03/2025"}) +
               Ligne(4, {"Devis n° DV-2025-77 signé le 12/02/2025"})),
          "380", false},
+        {"une facture rectificative qui se dit avoir",
+         Page(Ligne(1, {"Facture rectificative - avoir"}) + Ligne(2, {"N° AV-2025-031"}) + Ligne(3, {"Date : 05/03/2025"})), "381",
+         false},
         {"un document sans aucun nom", Page(Ligne(1, {"Référence : R-2025-7"}) + Ligne(2, {"Date : 05/03/2025"})), "", true},
         {"un relevé", Page(Ligne(1, {"Relevé de prestations"}) + Ligne(2, {"Date : 05/03/2025"})), "", true},
         {"un acompte déduit n'est pas un titre",
@@ -143,6 +146,15 @@ TEST(GenreParLaFormulation, LAvoirCiteLaFactureQuIlCorrige) {
             ASSERT_EQ(brouillon.References.size(), 1);
             EXPECT_EQ(S(brouillon.References.first().Numero), c.Citee);
         }
+    // A credit note whose only number the page gives after the word « facture »: that number is the corrected
+    // invoice's as likely as its own, and stands in doubt.
+    const std::unique_ptr<TkDocumentLu> avoir = LireDocument(Ecrire(
+        Page(Ligne(1, {"AVOIR"}) + Ligne(2, {"Date : 05/05/2025"}) + Ligne(3, {"Annulation de la commande, facture n° FC2505-301"})),
+        fClasseur, QStringLiteral("avoir")));
+    const TkLecture a = DevinerFeuille(*avoir, -1);
+    EXPECT_EQ(S(a.TypeCode), "381");
+    EXPECT_EQ(S(a.Numero), "FC2505-301");
+    EXPECT_NE(a.SansConfirmation & (1u << unsigned(TkChampDoc::cdNumero)), 0u);
     // An invoice that cites its quote cites no invoice.
     const std::unique_ptr<TkDocumentLu> facture = LireDocument(
         Ecrire(Page(Ligne(1, {"FACTURE N° F-2025-0311"}) + Ligne(2, {"Date : 05/05/2025"}) + Ligne(3, {"Selon devis D-2025-40"})), fClasseur,

@@ -123,6 +123,20 @@ QList<TkCas> Cas() {
                     "PC - Dossier de permis de construire (10 % des honoraires) 1x540=540",
                     "1350.00/-/1350.00"});
     }
+    // The total with VAT under « À payer », a deposit deducted under it and the net to pay labelled as a total with VAT:
+    // the total is the one the VAT makes up to, the net is what is left of it.
+    {
+        TkPage p;
+        p.Cellules = Tete("FACTURE N° F-2025-404") + Ligne(7, {"Désignation", "Qté", "PU HT", "Montant HT"}) +
+                     Ligne(8, {"Tonte et ramassage", "6", "45,00", "270,00"}) + Ligne(9, {"Taille des haies", "8", "40,00", "320,00"}) +
+                     Ligne(11, {"", "Total hors taxes", "", "590,00"}) + Ligne(12, {"", "TVA 20 %", "", "118,00"}) +
+                     Ligne(13, {"", "À payer", "", "708,00"}) + Ligne(14, {"", "Acompte réglé le 02/04/2025", "", "-200,00"}) +
+                     Ligne(15, {"", "Reste à payer", "", "508,00"});
+        p.TableauDebut = 7, p.TableauFin = 9;
+        p.X = {40, 250, 310, 400};
+        cas.append({"un acompte déduit du total à payer", p, {fClasseur, fWord, fPdf},
+                    "Tonte et ramassage 6x45=270|Taille des haies 8x40=320", "590.00/118.00/708.00"});
+    }
     // Lines and totals written as sentences, no table.
     {
         TkPage p;

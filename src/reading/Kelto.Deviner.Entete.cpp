@@ -400,7 +400,9 @@ bool EstTeteDUnTableauDEnTete(const TkFeuille& AFeuille, const TkCellule& ACellu
 // A quote the invoice follows, cited with its number and its acceptance ("Devis n° D24-42 signé le 22/12/2023", "Devis
 // n° 118 accepté le 3 mars"): the quote's number, never the document's title nor its number.
 bool CiteUnDevisAccepte(const QString& AForme) {
-    static const QRegularExpression accepte(QStringLiteral("^devis (?:n|no|numero|num) \\S+ (?:signe|accepte|valide|approuve)(?: |$)"));
+    // The quote's number may read as several words ("DV2025-275" compares as "dv2025 275").
+    static const QRegularExpression accepte(
+        QStringLiteral("^devis (?:n|no|numero|num) (?:\\S+ ){1,3}(?:signe|accepte|valide|approuve)(?: |$)"));
     return accepte.match(AForme).hasMatch();
 }
 
@@ -826,7 +828,9 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
             const QString T = NormaliserPourComparer(QString(C.Texte).replace(QChar(0x00BA), QChar(0x00B0)));
             const bool titreFacture = EstFactureEnTitre(T);
             if (titreFacture) etat.TitreFacture = true;
-            const bool devisCite = T.startsWith(u"devis") && (EstTeteDUnTableauDEnTete(AFeuille, C) || CiteUnDevisAccepte(T));
+            // Under an invoice's title and its number, a quote named is the one the invoice follows.
+            const bool devisCite = T.startsWith(u"devis") && (EstTeteDUnTableauDEnTete(AFeuille, C) || CiteUnDevisAccepte(T) ||
+                                                              (etat.TitreFacture && !ALecture.Numero.isEmpty()));
             if (!devisCite && (EstDevisEnTitre(T) || ((premiere == 0 || r < premiere) && EstDevisAuTitreEtendu(T)))) etat.TitreDevis = true;
             // The kind by the title, wherever the number is read.
             if (titreFacture && (premiere == 0 || r < premiere)) PrendreLeType(TypeDuTitre(T), ALecture);

@@ -171,6 +171,10 @@ TEST(EnTeteFacture, Lecture) {
         {q("facture sans numéro après le devis"),
          {T(1, 1, q("DEVIS N° D-12 du 02/02/2024")), T(3, 1, q("FACTURE"))}, 0, q("380"), false, {}},
         {q("facture avant le devis"), {T(1, 1, q("FACTURE")), T(3, 1, q("DEVIS N° D-12"))}, 0, q("380"), false, {}},
+        // The quote an invoice follows, named under the invoice's number: never the invoice's number.
+        {q("facture numérotée puis le devis qu'elle suit"),
+         {T(1, 1, q("FACTURE")), T(3, 1, q("Piscines du Midi")), T(3, 4, q("Numéro : PI250088")), T(9, 1, q("Devis n° DV2025-275"))}, 0,
+         q("380"), false, q("PI250088@D3")},
         {q("acompte"), {T(1, 1, q("Facture d'acompte n° 5"))}, 0, q("386"), false, q("5@A1")},
         {q("avoir"), {T(1, 1, q("AVOIR N° 3"))}, 0, q("381"), false, q("3@A1")},
         {q("proforma"), {T(1, 1, q("Proforma n° 88"))}, 0, q("380"), false, q("88@A1")},

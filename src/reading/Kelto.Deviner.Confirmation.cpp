@@ -148,14 +148,17 @@ bool DateSousUnLibelleDeDeux(const TkFeuille& AFeuille, const TkSource& ASource)
 QString LibelleDeLaDate(const TkFeuille& AFeuille, const TkSource& ASource, TkDate ADate) {
     // Looked for in a cell read as a date too: a workbook may mark so a text that holds its label.
     const TkCellule c = AFeuille.Cellule(ASource.Ligne, ASource.Colonne);
+    // The date may end on the row under its cell, wrapped there ("Lyon, le mardi 5" over "novembre 2024").
+    const QString dessous = Rogner(AFeuille.Texte(ASource.Ligne + 1, ASource.Colonne));
     if (!c.EstNombre)
-        for (const QString& m : Morceaux(c.Texte)) {
-            TkDate d;
-            const int p = ReconnaitreDate(m, d);
-            if (p <= 0 || d != ADate) continue;
-            if (const QString l = LibelleDuMorceau(m, p - 1); !l.isEmpty()) return l;
-            break;
-        }
+        for (const QString& texte : {c.Texte, dessous.size() <= 20 ? Rogner(c.Texte) + u' ' + dessous : QString()})
+            for (const QString& m : Morceaux(texte)) {
+                TkDate d;
+                const int p = ReconnaitreDate(m, d);
+                if (p <= 0 || d != ADate) continue;
+                if (const QString l = LibelleDuMorceau(m, p - 1); !l.isEmpty()) return l;
+                break;
+            }
     return LibelleVoisin(AFeuille, ASource);
 }
 

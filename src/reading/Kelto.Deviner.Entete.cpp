@@ -586,9 +586,16 @@ void DateDeLettre(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
             const QString entouree = Entoure(forme);
             TkDate d;
             if (!entouree.contains(u" le ") || entouree.size() > 60 || EstDateDuPaiement(forme) ||
-                ContientUnDe(entouree, MotsHorsDateDeLettre) || !EstDateLue(c.Texte, d) ||
-                ParleDUneAutreDate(LibelleAvantLaDate(c.Texte)))
+                ContientUnDe(entouree, MotsHorsDateDeLettre))
                 continue;
+            QString texte = c.Texte;
+            // A letter's date wrapped onto the row under it ("Lyon, le mardi 5" over "novembre 2024").
+            if (!EstDateLue(texte, d)) {
+                const QString dessous = r < AFeuille.NbLignes ? Rogner(AFeuille.Texte(r + 1, c.Colonne)) : QString();
+                texte = Rogner(texte) + u' ' + dessous;
+                if (dessous.isEmpty() || dessous.size() > 20 || !EstDateLue(texte, d)) continue;
+            }
+            if (ParleDUneAutreDate(LibelleAvantLaDate(texte))) continue;
             ALecture.DateFacture = d;
             ALecture.SourceDate = SourceEn(r, c.Colonne);
             return;

@@ -192,6 +192,9 @@ TEST(EnTeteFacture, Lecture) {
          false, q("77@A2")},
         {q("sans en-tête, toute la feuille"), {T(40, 1, q("N° 77"))}, 0, {}, false, q("77@A40")},
         {q("échéance"), {T(1, 1, q("Date d'échéance : 15/04/2024"))}, 0, {}, false, {}, {}, q("2024-04-15@A1")},
+        // A letter's date wrapped onto the next row.
+        {q("date de lettre sur deux rangées"), {T(1, 1, q("Auxerre, le mardi 5")), T(2, 1, q("novembre 2024"))}, 0, {}, false, {},
+         q("2024-11-05@A1")},
         // The validity of an offer makes a quote; its date is neither the nor a due date.
         {q("validité"), {T(1, 1, q("Validité de l'offre : 30/04/2024"))}, 0, {}, true, {}, {}, {}},
         {q("livraison"),

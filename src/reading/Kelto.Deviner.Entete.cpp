@@ -731,8 +731,9 @@ QString ExtraireTexteNumero(const QString& ATexte) {
                 change = true;
             }
     }
-    const qsizetype espace = t.indexOf(u' ');
-    if (espace >= 0) t.truncate(espace);
+    // The number ends at its first space or line break ("FLE2508/31" then "Date : …" in the cell's next row).
+    const auto espace = std::find_if(t.cbegin(), t.cend(), [](QChar c) { return c.isSpace(); });
+    t.truncate(espace - t.cbegin());
     // The full stop or comma of the sentence the number ends.
     while (!t.isEmpty() && (t.back() == u'.' || t.back() == u',' || t.back() == u';')) t.chop(1);
     return t;
@@ -829,6 +830,20 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
     const int fin = premiere > 0 ? premiere + 1 : AFeuille.NbLignes;
     TkEtatEnTete etat;
 
+    // A cell of labels and their values on rows of their own ("Numéro : F-12\nDate : 7 août 2025\nÉchéance : …"): the
+    // date of the row whose label ALibelle (its comparison form, its text) accepts.
+    const auto dateDeSaRangee = [](const TkCellule& ACellule, const auto& ALibelle, TkDate& ADate) {
+        if (!ACellule.Texte.contains(u'\n') || ACellule.Texte.size() > 600) return false;
+        for (const QString& rangee : ACellule.Texte.split(u'\n')) {
+            TkDate d;
+            if (ALibelle(NormaliserPourComparer(rangee), rangee) && EstDateLue(rangee, d)) {
+                ADate = d;
+                return true;
+            }
+        }
+        return false;
+    };
+
     const auto lire = [&](const TkCellule& C) {
             const int r = C.Ligne;
             // The ordinal sign of "Nº" is the degree sign of "N°": the mark of a number.
@@ -876,11 +891,20 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
                     ALecture.SourceDate = s;
                 }
             }
+            if (ALecture.DateFacture.EstVide() && (premiere == 0 || r < premiere) &&
+                dateDeSaRangee(C, [](const QString& AForme, const QString& ARangee) {
+                    return CommenceParUnDe(AForme, LibellesDeDate) && !EstDateDuPaiement(AForme) &&
+                           !ContientUnDe(AForme, MotsHorsDateDeFacture) && !ParleDUneAutreDate(LibelleAvantLaDate(ARangee));
+                }, ALecture.DateFacture))
+                ALecture.SourceDate = SourceEn(r, C.Colonne);
 
             if (ALecture.DateEcheance.EstVide() && EstLibelleEcheance(T)) {
                 TkDate d;
                 TkSource s;
-                if (DateDuLibelle(AFeuille, C, d, s)) {
+                if (dateDeSaRangee(C, [](const QString& AForme, const QString&) { return EstLibelleEcheance(AForme); }, d)) {
+                    ALecture.DateEcheance = d;
+                    ALecture.SourceEcheance = SourceEn(r, C.Colonne);
+                } else if (DateDuLibelle(AFeuille, C, d, s)) {
                     ALecture.DateEcheance = d;
                     ALecture.SourceEcheance = s;
                 }

@@ -192,6 +192,9 @@ TEST(EnTeteFacture, Lecture) {
          false, q("77@A2")},
         {q("sans en-tête, toute la feuille"), {T(40, 1, q("N° 77"))}, 0, {}, false, q("77@A40")},
         {q("échéance"), {T(1, 1, q("Date d'échéance : 15/04/2024"))}, 0, {}, false, {}, {}, q("2024-04-15@A1")},
+        // Labels and values on rows of one cell: each value ends with its row.
+        {q("numéro et date dans une case de plusieurs rangées"), {T(1, 1, q("FACTURE")), T(2, 1, q("Numéro : CP2508/31\nDate : jeudi 7 août 2025\nÉchéance : jeudi 21 août 2025"))},
+         0, q("380"), false, q("CP2508/31@A2"), q("2025-08-07@A2"), q("2025-08-21@A2")},
         // A letter's date wrapped onto the next row.
         {q("date de lettre sur deux rangées"), {T(1, 1, q("Auxerre, le mardi 5")), T(2, 1, q("novembre 2024"))}, 0, {}, false, {},
          q("2024-11-05@A1")},

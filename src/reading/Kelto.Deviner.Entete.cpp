@@ -589,11 +589,14 @@ void DateDeLettre(const TkFeuille& AFeuille, int AFin, TkLecture& ALecture) {
                 ContientUnDe(entouree, MotsHorsDateDeLettre))
                 continue;
             QString texte = c.Texte;
-            // A letter's date wrapped onto the row under it ("Lyon, le mardi 5" over "novembre 2024").
+            // A letter's date wrapped onto the row under it after its day ("Lyon, le mardi 5" over "novembre 2024"); a
+            // date whole under a heading ("Le" over "07/04/25") is a line's.
             if (!EstDateLue(texte, d)) {
                 const QString dessous = r < AFeuille.NbLignes ? Rogner(AFeuille.Texte(r + 1, c.Colonne)) : QString();
+                TkDate seule;
+                if (!ContientUnChiffre(texte) || dessous.isEmpty() || dessous.size() > 20 || EstDateLue(dessous, seule)) continue;
                 texte = Rogner(texte) + u' ' + dessous;
-                if (dessous.isEmpty() || dessous.size() > 20 || !EstDateLue(texte, d)) continue;
+                if (!EstDateLue(texte, d)) continue;
             }
             if (ParleDUneAutreDate(LibelleAvantLaDate(texte))) continue;
             ALecture.DateFacture = d;
@@ -734,8 +737,8 @@ QString ExtraireTexteNumero(const QString& ATexte) {
     // The number ends at its first space or line break ("FLE2508/31" then "Date : …" in the cell's next row).
     const auto espace = std::find_if(t.cbegin(), t.cend(), [](QChar c) { return c.isSpace(); });
     t.truncate(espace - t.cbegin());
-    // The full stop or comma of the sentence the number ends.
-    while (!t.isEmpty() && (t.back() == u'.' || t.back() == u',' || t.back() == u';')) t.chop(1);
+    // The full stop or comma of the sentence the number ends; the dash before the next label ("F-12 - Date : …").
+    while (!t.isEmpty() && (t.back() == u'.' || t.back() == u',' || t.back() == u';' || t.back() == u'-')) t.chop(1);
     return t;
 }
 

@@ -198,6 +198,8 @@ TEST(EnTeteFacture, Lecture) {
         // A letter's date wrapped onto the next row.
         {q("date de lettre sur deux rangées"), {T(1, 1, q("Auxerre, le mardi 5")), T(2, 1, q("novembre 2024"))}, 0, {}, false, {},
          q("2024-11-05@A1")},
+        {q("numéro, tiret puis la date"), {T(1, 1, q("Réf. : F-86057 - Date : 8 avril 2025"))}, 0, {}, false, q("F-86057@A1"),
+         q("2025-04-08@A1")},
         // The validity of an offer makes a quote; its date is neither the nor a due date.
         {q("validité"), {T(1, 1, q("Validité de l'offre : 30/04/2024"))}, 0, {}, true, {}, {}, {}},
         {q("livraison"),

@@ -30,7 +30,8 @@
 // ImportSeiziemeSerie.h the sixteenth, six trades again, `--benchmark_filter=Seizieme`; ImportDixSeptiemeSerie.h the
 // seventeenth, six trades again, `--benchmark_filter=DixSeptieme`; ImportDixHuitiemeSerie.h the eighteenth, six trades
 // again, `--benchmark_filter=DixHuitieme`; ImportDixNeuviemeSerie.h the nineteenth, six trades again,
-// `--benchmark_filter=DixNeuvieme`). Last, the
+// `--benchmark_filter=DixNeuvieme`; ImportVingtiemeSerie.h the twentieth, six trades again,
+// `--benchmark_filter=Vingtieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -90,6 +91,7 @@ constexpr int kSeizieme = 30;       // each format of the sixteenth set, its sca
 constexpr int kDixSeptieme = 30;    // each format of the seventeenth set, its scans too (five times each layout)
 constexpr int kDixHuitieme = 30;    // each format of the eighteenth set, its scans too (five times each layout)
 constexpr int kDixNeuvieme = 30;    // each format of the nineteenth set, its scans too (five times each layout)
+constexpr int kVingtieme = 30;      // each format of the twentieth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -651,6 +653,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportDixSeptiemeSerie.h"
 #include "ImportDixHuitiemeSerie.h"
 #include "ImportDixNeuviemeSerie.h"
+#include "ImportVingtiemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -822,7 +825,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"18e scan abîmé", "jpg", kDixHuitieme, 18, 2},
                              {"19e xlsx", "xlsx", kDixNeuvieme, 19}, {"19e docx", "docx", kDixNeuvieme, 19},
                              {"19e PDF Qt", "pdf", kDixNeuvieme, 19, 2}, {"19e PDF suite", "pdf", kDixNeuvieme, 19, 1},
-                             {"19e scan abîmé", "jpg", kDixNeuvieme, 19, 2}};
+                             {"19e scan abîmé", "jpg", kDixNeuvieme, 19, 2},
+                             {"20e xlsx", "xlsx", kVingtieme, 20}, {"20e docx", "docx", kVingtieme, 20},
+                             {"20e PDF Qt", "pdf", kVingtieme, 20, 2}, {"20e PDF suite", "pdf", kVingtieme, 20, 1},
+                             {"20e scan abîmé", "jpg", kVingtieme, 20, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -839,6 +845,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 17) return {DessinerDixSeptiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 18) return {DessinerDixHuitiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 19) return {DessinerDixNeuviemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 20) return {DessinerVingtiemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -894,6 +901,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireDixHuitiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 19)
         return EcrireDixNeuviemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 20)
+        return EcrireVingtiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -1055,6 +1064,11 @@ void DixNeuviemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[87]); }
 void DixNeuviemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[88]); }
 void DixNeuviemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[89]); }
 void DixNeuviemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[90]); }
+void VingtiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[91]); }
+void VingtiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[92]); }
+void VingtiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[93]); }
+void VingtiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[94]); }
+void VingtiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[95]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1146,6 +1160,11 @@ BENCHMARK(DixNeuviemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime
 BENCHMARK(DixNeuviemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DixNeuviemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(DixNeuviemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1169,7 +1188,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "DixSeptiemeXlsx", "DixSeptiemeDocx", "DixSeptiemePdfQt", "DixSeptiemePdfSuite",
                                         "DixSeptiemeScansAbimes", "DixHuitiemeXlsx", "DixHuitiemeDocx", "DixHuitiemePdfQt",
                                         "DixHuitiemePdfSuite", "DixHuitiemeScansAbimes", "DixNeuviemeXlsx", "DixNeuviemeDocx",
-                                        "DixNeuviemePdfQt", "DixNeuviemePdfSuite", "DixNeuviemeScansAbimes"};
+                                        "DixNeuviemePdfQt", "DixNeuviemePdfSuite", "DixNeuviemeScansAbimes", "VingtiemeXlsx",
+                                        "VingtiemeDocx", "VingtiemePdfQt", "VingtiemePdfSuite", "VingtiemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1227,11 +1247,12 @@ protected:
         ResumerSansVoir(17, kDixSeptieme, kDixSeptieme, kMisesEnPageDixSept, std::size(kMisesEnPageDixSept));
         ResumerSansVoir(18, kDixHuitieme, kDixHuitieme, kMisesEnPageDixHuit, std::size(kMisesEnPageDixHuit));
         ResumerSansVoir(19, kDixNeuvieme, kDixNeuvieme, kMisesEnPageDixNeuf, std::size(kMisesEnPageDixNeuf));
+        ResumerSansVoir(20, kVingtieme, kVingtieme, kMisesEnPageVingt, std::size(kMisesEnPageVingt));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the nineteenth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the twentieth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

@@ -444,6 +444,8 @@ void CompterTrio(const QList<TRangee>& ARangees, int AA, int AB, int AC, const T
     AT = AM = AU = AE = AJ = 0;
     for (const TRangee& g : ARangees) {
         if (!g.A[AA] || !g.A[AB] || !g.A[AC]) continue;
+        // A free line (no amount, a factor of nought) agrees with any trio: it tells nothing.
+        if (g.V[AC] == 0 && g.V[AA] * g.V[AB] == 0) continue;
         ++AT;
         if (!TrioAccorde(g, AA, AB, AC, AF)) continue;
         ++AM;

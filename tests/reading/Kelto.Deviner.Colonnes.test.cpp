@@ -210,6 +210,22 @@ TEST(Affiner, JoursDevientLaQuantite) {
     EXPECT_EQ(ChercherEnTete(f), Colonnes(1, 1, 1, 2, 0, 3, 4, 0, 0));
 }
 
+TEST(Affiner, UneLigneOfferteNeDementPasLaRemise) {
+    // One line discounted by its « Remise » column, then a free line: the free line agrees with any reading and makes
+    // the discount column no less the line's.
+    TkFeuille f;
+    Rangee(f, 1, {QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("PU HT"), QStringLiteral("Remise"),
+                  QStringLiteral("Montant HT")});
+    Texte(f, 2, 1, QStringLiteral("Révision du mouvement"));
+    Nombres(f, 2, 2, {1, 180, 10, 162});
+    Texte(f, 3, 1, QStringLiteral("Contrôle de la marche, offert"));
+    Nombres(f, 3, 2, {1, 0});
+    Nombre(f, 3, 5, 0);
+    const TkColonnesLignes c = ChercherEnTete(f);
+    EXPECT_EQ(c.Remise, 4);
+    EXPECT_EQ(c.Montant, 5);
+}
+
 TEST(Affiner, LaQuantiteEstLaColonneDesNombresEntiers) {
     // Quantity x price = amount cannot tell the two factors apart: the quantity is the mostly whole column,
     // whatever the order of the columns and whether the headers name them.

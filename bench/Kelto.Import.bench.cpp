@@ -31,7 +31,8 @@
 // seventeenth, six trades again, `--benchmark_filter=DixSeptieme`; ImportDixHuitiemeSerie.h the eighteenth, six trades
 // again, `--benchmark_filter=DixHuitieme`; ImportDixNeuviemeSerie.h the nineteenth, six trades again,
 // `--benchmark_filter=DixNeuvieme`; ImportVingtiemeSerie.h the twentieth, six trades again,
-// `--benchmark_filter=Vingtieme`). Last, the
+// `--benchmark_filter=Vingtieme`; ImportVingtEtUniemeSerie.h the twenty-first, six trades again,
+// `--benchmark_filter=VingtEtUnieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -92,6 +93,7 @@ constexpr int kDixSeptieme = 30;    // each format of the seventeenth set, its s
 constexpr int kDixHuitieme = 30;    // each format of the eighteenth set, its scans too (five times each layout)
 constexpr int kDixNeuvieme = 30;    // each format of the nineteenth set, its scans too (five times each layout)
 constexpr int kVingtieme = 30;      // each format of the twentieth set, its scans too (five times each layout)
+constexpr int kVingtEtUnieme = 30;  // each format of the twenty-first set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -654,6 +656,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportDixHuitiemeSerie.h"
 #include "ImportDixNeuviemeSerie.h"
 #include "ImportVingtiemeSerie.h"
+#include "ImportVingtEtUniemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -828,7 +831,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"19e scan abîmé", "jpg", kDixNeuvieme, 19, 2},
                              {"20e xlsx", "xlsx", kVingtieme, 20}, {"20e docx", "docx", kVingtieme, 20},
                              {"20e PDF Qt", "pdf", kVingtieme, 20, 2}, {"20e PDF suite", "pdf", kVingtieme, 20, 1},
-                             {"20e scan abîmé", "jpg", kVingtieme, 20, 2}};
+                             {"20e scan abîmé", "jpg", kVingtieme, 20, 2},
+                             {"21e xlsx", "xlsx", kVingtEtUnieme, 21}, {"21e docx", "docx", kVingtEtUnieme, 21},
+                             {"21e PDF Qt", "pdf", kVingtEtUnieme, 21, 2}, {"21e PDF suite", "pdf", kVingtEtUnieme, 21, 1},
+                             {"21e scan abîmé", "jpg", kVingtEtUnieme, 21, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -846,6 +852,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 18) return {DessinerDixHuitiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 19) return {DessinerDixNeuviemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 20) return {DessinerVingtiemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 21) return {DessinerVingtEtUniemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -903,6 +910,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireDixNeuviemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 20)
         return EcrireVingtiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 21)
+        return EcrireVingtEtUniemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -1069,6 +1078,11 @@ void VingtiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[92]); }
 void VingtiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[93]); }
 void VingtiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[94]); }
 void VingtiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[95]); }
+void VingtEtUniemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[96]); }
+void VingtEtUniemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[97]); }
+void VingtEtUniemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[98]); }
+void VingtEtUniemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[99]); }
+void VingtEtUniemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[100]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1165,6 +1179,11 @@ BENCHMARK(VingtiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime()
 BENCHMARK(VingtiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(VingtiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(VingtiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtEtUniemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtEtUniemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtEtUniemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtEtUniemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtEtUniemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1189,7 +1208,9 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "DixSeptiemeScansAbimes", "DixHuitiemeXlsx", "DixHuitiemeDocx", "DixHuitiemePdfQt",
                                         "DixHuitiemePdfSuite", "DixHuitiemeScansAbimes", "DixNeuviemeXlsx", "DixNeuviemeDocx",
                                         "DixNeuviemePdfQt", "DixNeuviemePdfSuite", "DixNeuviemeScansAbimes", "VingtiemeXlsx",
-                                        "VingtiemeDocx", "VingtiemePdfQt", "VingtiemePdfSuite", "VingtiemeScansAbimes"};
+                                        "VingtiemeDocx", "VingtiemePdfQt", "VingtiemePdfSuite", "VingtiemeScansAbimes",
+                                        "VingtEtUniemeXlsx", "VingtEtUniemeDocx", "VingtEtUniemePdfQt", "VingtEtUniemePdfSuite",
+                                        "VingtEtUniemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1248,11 +1269,12 @@ protected:
         ResumerSansVoir(18, kDixHuitieme, kDixHuitieme, kMisesEnPageDixHuit, std::size(kMisesEnPageDixHuit));
         ResumerSansVoir(19, kDixNeuvieme, kDixNeuvieme, kMisesEnPageDixNeuf, std::size(kMisesEnPageDixNeuf));
         ResumerSansVoir(20, kVingtieme, kVingtieme, kMisesEnPageVingt, std::size(kMisesEnPageVingt));
+        ResumerSansVoir(21, kVingtEtUnieme, kVingtEtUnieme, kMisesEnPageVingtEtUn, std::size(kMisesEnPageVingtEtUn));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the twentieth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the twenty-first): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

@@ -367,6 +367,9 @@ inline TkDocumentSix DessinerVingtEtUniemeSerie(int AIndice) {
                 const bool deuxRangs = tirage.De(0, 2) != 0;
                 cof.Articles.append(avecRef(U(a.Ref), ArticleGroupe(deuxRangs ? U(a.Nom) + u'\n' + U(a.Detail) : U(a.Nom), {}, nb, a.Prix, a.Taux, nb >= 50 ? 5 : 0)));
             }
+            // Read before the next sections are opened: opening one may move the list's sections.
+            const bool remiseCoffrets =
+                std::any_of(cof.Articles.cbegin(), cof.Articles.cend(), [](const TkArticleGroupe& a) { return a.Remise != 0; });
             if (tirage.De(0, 3) != 0) {
                 TkGroupeLignes& tab = OuvrirGroupe(groupes, U("TABLETTES"), sousTotaux ? U("Sous-total tablettes") : QString());
                 for (int k = 0, n = tirage.De(1, 2); k < n; ++k) {
@@ -381,7 +384,7 @@ inline TkDocumentSix DessinerVingtEtUniemeSerie(int AIndice) {
             }
             per.Articles.append(avecRef(U("LIV"), ArticleGroupe(tirage.Un({U("Livraison Tours et agglomération"), U("Livraison en un point")}), {}, 1,
                                                                  professionnel ? 25 : 9.5, 20)));
-            if (std::any_of(cof.Articles.cbegin(), cof.Articles.cend(), [](const TkArticleGroupe& a) { return a.Remise != 0; }))
+            if (remiseCoffrets)
                 mentions << U("Remise de 5 % à partir de cinquante coffrets d'une même référence.");
         }
         const bool rem = avecRemise();

@@ -545,6 +545,7 @@ int NoterTrio(const QList<TRangee>& ARangees, const TkEnTetesTrio& AEnTetes, int
 quint8 RoleDEnTete(const QString& ATexte) { return RoleDeLaForme(NormaliserPourComparer(ATexte)); }
 
 bool EstLibelleEnTete(const QString& ATexte) { return RoleDEnTete(ATexte) != kRoleAucun; }
+bool NommeUneRemiseEnTete(const QString& ATexte) { return NommeUneRemise(NormaliserPourComparer(ATexte)); }
 
 int SorteDeColonne(const QString& ATexte) {
     switch (RoleDEnTete(ATexte)) {
@@ -691,11 +692,15 @@ TkColonnesLignes ChercherEnTete(const TkFeuille& AFeuille) {
 
 int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<int>& AExclues) {
     const qint64 fin = std::min<qint64>(AFeuille.NbLignes, qint64(ALigneEnTete) + kLignesTextes);
-    QHash<int, int> comptes;
+    struct TComptes {
+        int Rangees = 0;
+        qint64 Lettres = 0;
+    };
+    QHash<int, TComptes> comptes;
     for (qint64 l = qint64(ALigneEnTete) + 1; l <= fin; ++l) {
         const int r = static_cast<int>(l);
         if (r < 1) continue;
-        QList<int> textes;
+        QList<std::pair<int, int>> textes;  // column, length
         bool fin = false;
         for (const int c : AFeuille.ColonnesPlacees(r)) {
             if (!AFeuille.Visible(r, c)) continue;
@@ -708,21 +713,31 @@ int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<in
                 break;
             }
             // Only a designation is words: a date or a code written as text is not one.
-            if (!AExclues.contains(c) && Rogner(cellule.Texte).size() >= 6 && ContientUneLettre(cellule.Texte)) textes.append(c);
+            if (!AExclues.contains(c) && Rogner(cellule.Texte).size() >= 6 && ContientUneLettre(cellule.Texte))
+                textes.append({c, int(std::min<qsizetype>(Rogner(cellule.Texte).size(), 1000))});
         }
         if (fin) break;
-        for (const int c : textes) ++comptes[c];
+        for (const auto& [c, longueur] : textes) {
+            ++comptes[c].Rangees;
+            comptes[c].Lettres += longueur;
+        }
     }
     // A line's words stand left of its figures: a column of texts right of every figure's column holds remarks
-    // ("Bon d'intervention n° …" beside the rate), taken only where no column left of them holds a text.
+    // ("Bon d'intervention n° …" beside the rate), taken only where no column left of them holds a text. Of two
+    // columns of texts on as many rows, the designation is the one that says more: the object a line works on
+    // ("Fauteuil Louis XV") or its place stands beside the words of the work done.
     const int figures = AExclues.isEmpty() ? 0 : *std::max_element(AExclues.cbegin(), AExclues.cend());
-    int colonne = 0, meilleur = 0;
+    int colonne = 0;
+    TComptes meilleur;
     bool aGauche = false;
     for (auto it = comptes.cbegin(); it != comptes.cend(); ++it) {
         const bool gauche = it.key() < figures;
+        const TComptes& n = it.value();
         if ((gauche && !aGauche) ||
-            (gauche == aGauche && (it.value() > meilleur || (it.value() == meilleur && it.key() < colonne)))) {
-            meilleur = it.value();
+            (gauche == aGauche && (n.Rangees > meilleur.Rangees ||
+                                   (n.Rangees == meilleur.Rangees &&
+                                    (n.Lettres > meilleur.Lettres || (n.Lettres == meilleur.Lettres && it.key() < colonne)))))) {
+            meilleur = n;
             colonne = it.key();
             aGauche = gauche;
         }

@@ -281,7 +281,7 @@ TSecondesRangees SecondesRangeesDesLignes(const TkFeuille& AFeuille, const TkCol
                                           int ADerniere) {
     TSecondesRangees r;
     if (AColonnes.Designation == 0 || AColonnes.Montant == 0) return r;
-    enum TSorte { sAutre, sLigne, sTexte };
+    enum TSorte { sAutre, sLigne, sTexte, sTitre };
     std::vector<TSorte> sortes;
     for (const int rangee : ARangees) {
         if (rangee > ADerniere) break;
@@ -293,12 +293,15 @@ TSecondesRangees SecondesRangeesDesLignes(const TkFeuille& AFeuille, const TkCol
         const bool texteSeul = std::all_of(cellules.cbegin(), cellules.cend(), [&](const TkCellule& c) {
             return c.Colonne == AColonnes.Designation && !c.EstNombre && !c.EstDate && ContientUneLettre(c.Texte);
         });
-        sortes.push_back(figures ? sLigne : texteSeul ? sTexte : sAutre);
+        // Words alone on their row in another column (a section's name set from the codes' column) head lines too.
+        const bool motsSeuls = cellules.size() == 1 && !cellules.front().EstNombre && !cellules.front().EstDate &&
+                               ContientUneLettre(cellules.front().Texte);
+        sortes.push_back(figures ? sLigne : texteSeul ? sTexte : motsSeuls ? sTitre : sAutre);
     }
     int lignes = 0, suivies = 0;
     bool derniereSuivie = false, ligneVue = false;
     for (size_t i = 0; i < sortes.size(); ++i) {
-        if (sortes[i] == sTexte && !ligneVue) r.TitresDessus = true;
+        if ((sortes[i] == sTexte || sortes[i] == sTitre) && !ligneVue) r.TitresDessus = true;
         if (sortes[i] != sLigne) continue;
         ligneVue = true;
         ++lignes;

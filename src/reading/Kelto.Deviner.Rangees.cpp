@@ -35,12 +35,20 @@ int DerniereRangeeDEnTete(const TkFeuille& AFeuille, const TkColonnesLignes& ACo
             if (enTete.isEmpty() || !ContinueUnEnTete(enTete, c.Texte)) return derniere;
         }
         // A text alone on its row is the table's first line printed over its figures ("Forfait"), unless it goes on a
-        // word cut at its hyphen, begins in lower case or is an abbreviation or a sign ("HT", "TTC", "(€)").
+        // word cut at its hyphen, begins in lower case or is an abbreviation or a sign ("HT", "TTC", "(€)"). A word in
+        // capitals under the heading of the designations or their codes written in small letters ("FOURNITURES" under
+        // "Désignation" or "Réf.") is the first section's name: it goes on that heading only where the heading too is
+        // in capitals; over a column of figures, it may name their unit ("HTVA").
         if (cellules.size() == 1) {
             const QString t = Rogner(cellules.front().Texte);
-            const bool sansMinuscule = std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLower(); });
-            continue_ = t.front().isLower() || sansMinuscule ||
-                        Rogner(TexteDEnTete(AFeuille, premiere, derniere, cellules.front().Colonne)).endsWith(u'-');
+            const QString enTete = Rogner(TexteDEnTete(AFeuille, premiere, derniere, cellules.front().Colonne));
+            const auto sansMinuscule = [](const QString& ATexte) {
+                return std::none_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c.isLower(); });
+            };
+            const auto lettres = std::count_if(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); });
+            const int colonne = cellules.front().Colonne;
+            const bool desTextes = colonne == AColonnes.Designation || colonne == AColonnes.Reference || colonne < AColonnes.Designation;
+            continue_ = t.front().isLower() || enTete.endsWith(u'-') || (sansMinuscule(t) && (lettres <= 3 || sansMinuscule(enTete) || !desTextes));
         }
         if (!continue_) break;
         derniere = r;

@@ -517,10 +517,21 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                            return !d.EstNombre && !d.EstDate && ContientUneLettre(d.Texte) && !EstLibelleTotal(d.Texte);
                        });
             };
+            // Under a deposit already paid, what is left to pay (« Reste à payer », « Net à payer ») is the total above
+            // less that deposit, never the invoice's total.
+            const auto resteApresAcompte = [&] {
+                if (!ALecture.SourceDejaPaye.Trouvee() || ALecture.SourceDejaPaye.Ligne >= source.Ligne ||
+                    !(t.endsWith(u"a payer") || t.endsWith(u"a regler")))
+                    return false;
+                const auto laisse = [&](double ATotal) { return std::fabs(ATotal - ALecture.DejaPaye - montant) < 0.005; };
+                return (general && laisse(totalGeneral)) || (ALecture.TotalHtTrouve() && laisse(ALecture.TotalHt + SommeTva(ALecture.Tva)));
+            };
             if (!dont && EgalAUnDe(t, LibellesTotal) && montantDuLibelle()) {
-                general = true;
-                totalGeneral = montant;
-                sourceGenerale = source;
+                if (!general || !resteApresAcompte()) {
+                    general = true;
+                    totalGeneral = montant;
+                    sourceGenerale = source;
+                }
             } else if ((!ALecture.TotalHtTrouve() || htDesBases || htDUnSousTotal) &&
                        (CommenceParUnDe(t, LibellesTotalHt) ||
                         (dont && (t == u"ht" || t == u"h t" || t == u"hors taxe" || t == u"hors taxes" || t == u"total hors taxes"))) &&
@@ -533,8 +544,10 @@ void LireTotaux(const TkFeuille& AFeuille, TkLecture& ALecture) {
                 htDUnSousTotal = t.startsWith(u"sous total");
             } else if (!dont && !ALecture.TotalTtcTrouve() && CommenceParUnDe(t, LibellesTotalTtc) &&
                        montantDuLibelle()) {
-                ALecture.TotalTtc = montant;
-                ALecture.SourceTotalTtc = source;
+                if (!resteApresAcompte()) {
+                    ALecture.TotalTtc = montant;
+                    ALecture.SourceTotalTtc = source;
+                }
             } else if (!ALecture.SourceDejaPaye.Trouvee() && CommenceParUnDe(t, LibellesAcompte) && !EstLigneDAcompte(t) &&
                        montantDuLibelle()) {
                 ALecture.DejaPaye = std::fabs(montant);

@@ -22,6 +22,8 @@
 // The role (kRole…) of a column under a header cell of any text.
 quint8 RoleDEnTete(const QString& ATexte);
 bool EstLibelleEnTete(const QString& ATexte);
+// Whether a header cell names a discount ("Remise %", "Rem.", "% remise").
+bool NommeUneRemiseEnTete(const QString& ATexte);
 // 1 text (designation), 2 number (quantity, unit price, amount), 0 other (a code, a reference, a rate).
 int SorteDeColonne(const QString& ATexte);
 bool EstMotDeDesignation(const QString& ATexte);

@@ -272,11 +272,13 @@ void SeparerLesTitres(TkLigneDisposee& ALigne) {
     }
 }
 
-// A recognised heading piece that is two headings set close ("Tarif jour HT
-// Montant HT") stands over two columns of figures: it is cut at the boundary
-// between its words that has a heading on each side and, on the lines of
-// figures among the next ones of its page, a figure under it on each side
-// and none across. Headings are short: a piece of more than 8 words is left whole.
+// A heading piece that is two headings set close (recognised words one
+// space apart, "Tarif jour HT Montant HT"; a text layer's narrow cell whose
+// heading ends a few points before the next, "Remise % Total HT") stands over
+// two columns of figures: it is cut at the boundary between its words that has
+// a heading on each side and, on the lines of figures among the next ones of
+// its page, a figure under it on each side and none across. Headings are
+// short: a piece of more than 8 words is left whole.
 void SeparerSurLesChiffres(TkLigneDisposee& AEnTete, const QList<TkLigneDisposee>& ALignes, qsizetype ASuivante) {
     for (qsizetype i = 0; i < AEnTete.Morceaux.size(); ++i) {
         const TkMorceau p = AEnTete.Morceaux[i];
@@ -284,12 +286,16 @@ void SeparerSurLesChiffres(TkLigneDisposee& AEnTete, const QList<TkLigneDisposee
         if (mots.size() > 8) continue;
         int meilleur = 0;
         qsizetype retenu = 0;
-        double coupureRetenue = 0;
+        double coupureRetenue = 0, ecartRetenu = 0;
         for (qsizetype k = 1; k < mots.size(); ++k) {
             const QString avant = mots.mid(0, k).join(u' '), apres = mots.mid(k).join(u' ');
-            if (RoleDEnTete(avant) == kRoleAucun || RoleDEnTete(apres) == kRoleAucun) continue;
+            const auto titre = [](const QString& AMots) { return RoleDEnTete(AMots) != kRoleAucun || NommeUneRemiseEnTete(AMots); };
+            if (!titre(avant) || !titre(apres)) continue;
             const double coupure = p.X1 + (p.X2 - p.X1) * double(avant.size() + 1) / double(p.Texte.size() + 1);
             int deuxCotes = 0, travers = 0;
+            // The room between the cut and the nearest figure's edge: of two cuts with figures on each side ("Remise" |
+            // "% Total HT", "Remise %" | "Total HT"), the one in the gap between the columns.
+            double ecart = DBL_MAX;
             for (qsizetype j = ASuivante; j < ALignes.size() && j < ASuivante + 12 && ALignes[j].Page == p.Page; ++j) {
                 bool gauche = false, droite = false, aTravers = false;
                 // The cut is placed by the share of the characters: a figure is across it only past half a word's height.
@@ -302,14 +308,16 @@ void SeparerSurLesChiffres(TkLigneDisposee& AEnTete, const QList<TkLigneDisposee
                     aTravers = aTravers || (q.X1 < coupure - marge && q.X2 > coupure + marge);
                     gauche = gauche || q.X1 + q.X2 < 2 * coupure;
                     droite = droite || q.X1 + q.X2 >= 2 * coupure;
+                    ecart = std::min(ecart, q.X1 + q.X2 < 2 * coupure ? coupure - q.X2 : q.X1 - coupure);
                 }
                 deuxCotes += gauche && droite && !aTravers;
                 travers += aTravers;
             }
-            if (deuxCotes > meilleur && travers == 0) {
+            if (travers == 0 && (deuxCotes > meilleur || (deuxCotes == meilleur && meilleur > 0 && ecart > ecartRetenu))) {
                 meilleur = deuxCotes;
                 retenu = k;
                 coupureRetenue = coupure;
+                ecartRetenu = ecart;
             }
         }
         if (meilleur == 0) continue;
@@ -340,10 +348,8 @@ QList<QList<double>> TrouverLesTableaux(QList<TkLigneDisposee>& ALignes, bool AR
         dessusDansLEnTete = l.EnTete || suite;
         dessus = &l;
         if (l.EnTete) enTete = &l;
-        if (l.EnTete && AReconnus) {
-            SeparerLesTitres(l);
-            SeparerSurLesChiffres(l, ALignes, &l - ALignes.constData() + 1);
-        }
+        if (l.EnTete && AReconnus) SeparerLesTitres(l);
+        if (l.EnTete) SeparerSurLesChiffres(l, ALignes, &l - ALignes.constData() + 1);
         if (l.EnTete) {
             QList<double> bornes;
             for (qsizetype m = 0; m + 1 < l.Morceaux.size(); ++m)
@@ -664,7 +670,7 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
     }
     // Headings written at the start of their columns: a column runs from its heading to the next one, and its
     // figures, set to its right edge, may stand well past the heading's last letter, nearer the next heading than
-    // their own. When every band lies between the start of one heading and the start of the next, each under a
+    // their own, and end where the next heading begins when the cells have no margin. When every band lies between the start of one heading and the start of the next, each under a
     // heading of its own and of its kind (figures under no designation, words under no quantity, price or amount),
     // that is the table read as a person reads it.
     const auto sousLesDebuts = [&]() {
@@ -673,7 +679,7 @@ void PlacerParLesLignes(QList<TkLigneDisposee>& ALignes, int AEnTete) {
         for (const TkBande& b : bandes) {
             qsizetype h = -1;
             for (qsizetype k = 0; k < n; ++k)
-                if (b.X1 >= tetes[k].X1 - 0.25 * s && (k + 1 == n || b.X2 < tetes[k + 1].X1)) h = k;
+                if (b.X1 >= tetes[k].X1 - 0.25 * s && (k + 1 == n || b.X2 < tetes[k + 1].X1 + 0.25 * s)) h = k;
             if (h < 0 || h <= precedente) return false;
             const int sorte = SorteDeColonne(tetes[h].Texte);
             if ((sorte == 1 && b.Nombres >= 3 * b.Textes && b.Nombres > 0) || (sorte == 2 && b.Textes >= 3 * b.Nombres && b.Textes > 0))
@@ -893,8 +899,21 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
                     retiree[size_t(i)] = true;
                     aRetirer = true;
                 };
+                // A row in capitals under a text in small letters is the next section's heading set at the leading
+                // (« Pâtisserie fine, 250 g » over « CONFISERIE »): it and the rows under it stay rows of their own.
+                const auto enCapitales = [&](qsizetype i) {
+                    const auto minuscule = [](const QString& T) { return std::any_of(T.cbegin(), T.cend(), [](QChar C) { return C.isLower(); }); };
+                    return !ALignes[i].Morceaux.isEmpty() &&
+                           std::all_of(ALignes[i].Morceaux.cbegin(), ALignes[i].Morceaux.cend(), [&](const TkMorceau& p) {
+                               const auto lettres = std::count_if(p.Texte.cbegin(), p.Texte.cend(), [](QChar C) { return C.isLetter(); });
+                               const auto q = std::find_if(c.Morceaux.cbegin(), c.Morceaux.cend(), [&](const TkMorceau& m) { return m.Colonne == p.Colonne; });
+                               return !p.Nombre && lettres >= 3 && !minuscule(p.Texte) &&
+                                      std::none_of(p.Texte.cbegin(), p.Texte.cend(), [](QChar C) { return C.isDigit(); }) &&
+                                      q != c.Morceaux.cend() && minuscule(q->Texte);
+                           });
+                };
                 for (qsizetype i = cible - 1; i >= premiere; --i) joindre(i, true);
-                for (qsizetype i = cible + 1; i < b; ++i) joindre(i, false);
+                for (qsizetype i = cible + 1; i < b && !enCapitales(i); ++i) joindre(i, false);
                 c.Haut = haut;
                 c.Bas = plusBas;
             }

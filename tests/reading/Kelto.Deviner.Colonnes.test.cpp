@@ -171,6 +171,29 @@ TEST(EnTete, DesignationDesMotsAGaucheDesFigures) {
     EXPECT_EQ(c.Montant, 5);
 }
 
+TEST(EnTete, DesignationDesDeuxColonnesDeMotsCelleQuiEnDitLePlus) {
+    // Two columns of words on every line, under headings that name no designation: the piece worked on, then the work
+    // done. The designation is the work's words, wherever the two stand.
+    for (const bool travailDAbord : {false, true}) {
+        TkFeuille f;
+        const QStringList objets = {QStringLiteral("Fauteuil Voltaire"), QStringLiteral("Chaise paillée"), QStringLiteral("Bergère")};
+        const QStringList travaux = {QStringLiteral("Réfection complète de l'assise, sangles et crin"),
+                                     QStringLiteral("Rempaillage en paille de seigle naturelle"),
+                                     QStringLiteral("Tissu fourni et posé, passepoil assorti")};
+        const QStringList titres = {QStringLiteral("Meuble"), QStringLiteral("Travail")};
+        Rangee(f, 1, (travailDAbord ? QStringList{titres[1], titres[0]} : titres) +
+                         QStringList{QStringLiteral("Qté"), QStringLiteral("Prix"), QStringLiteral("Montant")});
+        for (int l = 0; l < 3; ++l) {
+            Rangee(f, l + 2, travailDAbord ? QStringList{travaux[l], objets[l]} : QStringList{objets[l], travaux[l]});
+            Nombres(f, l + 2, 3, {1, 90. + l, 90. + l});
+        }
+        Rangee(f, 6, {QString(), QString(), QStringLiteral("Total"), QString(), QStringLiteral("273,00")});
+        const TkColonnesLignes c = ChercherEnTete(f);
+        EXPECT_EQ(c.Designation, travailDAbord ? 1 : 2);
+        EXPECT_EQ(c.Montant, 5);
+    }
+}
+
 TEST(EnTete, QuantiteParLeCalculSousLePrixEtLeMontant) {
     // The headings name the price and the amount only: the column whose figure times the price makes the amount on
     // every line is the count; where no column does, there is no table.

@@ -586,6 +586,9 @@ TEST(Disposition, RangeesDUneCelluleRepliee) {
          "A3=Plaquettes de frein avant | B3=2 | C3=35,00 | D3=70,00 / A4=marque AC"},
         {"une référence sous sa désignation", 16, chiffres(43.5) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 30, "PLQ515")},
          "A3=Plaquettes de frein avant / A4=PLQ515 | B4=2 | C4=35,00 | D4=70,00"},
+        {"l'intitulé en capitales de la section suivante", 16,
+         chiffres(32) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 50, "ENTRETIEN")},
+         "A3=Plaquettes de frein avant | B3=2 | C3=35,00 | D3=70,00 / A4=ENTRETIEN"},
         {"une date qui finit le texte coupé avant elle", 16, chiffres(32) + QList{mot(0, 32, 100, "Entretien du 02/03/2025 au"), mot(0, 43.5, 45, "09/03/2025")},
          "A3=Entretien du 02/03/2025 au 09/03/2025 | B3=2 | C3=35,00 | D3=70,00 / A4=Pose | B4=1 | C4=60,00 | D4=60,00"},
     };
@@ -807,19 +810,16 @@ TEST(Disposition, ChiffresAuBordDroitDeColonnesTitreesAGauche) {
               "\nA4=CF12 | B4=Confiture de myrtilles, 340 g | D4=1 | E4=0,00 € | F4=0,00 € | G4=20 %");
 }
 
-TEST(Disposition, TitreReconnuCoupeSeulementSurSesPropresChiffres) {
-    // Recognised headings a space apart come as one piece. Two headings set close ("Tarif HT Montant HT") are cut where
-    // a figure stands under each; one heading of two words ("Prix unitaire") stays whole when the figure under its
-    // first word is the quantity's, set to its column's right edge and reaching in from the left.
-    const auto ligne = [](double AY, const QList<std::pair<double, const char*>>& AMots) {
-        QList<TkMotPose> m;
-        for (const auto& [x, texte] : AMots) m.append(Mot(x, AY, 5.5 * double(QString::fromUtf8(texte).size()), QString::fromUtf8(texte)));
-        return m;
-    };
+TEST(Disposition, TitresSerresCoupesSeulementSurLeursPropresChiffres) {
+    // Recognised headings a space apart come as one piece, and so do a text layer's set a few points apart. Two headings
+    // set close ("Tarif HT Montant HT") are cut where a figure stands under each; one heading of two words ("Prix
+    // unitaire") stays whole when the figure under its first word is the quantity's, set to its column's right edge and
+    // reaching in from the left.
     const struct Cas {
         const char* Nom;
         QList<std::pair<double, const char*>> Titres, Chiffres;
         const char* Attendu;
+        bool CoucheTexte = false;
     } cas[] = {
         {"un titre de deux mots",
          {{0, "Désignation"}, {150, "Qté"}, {200, "Prix"}, {225, "unitaire"}, {300, "Montant"}, {341, "HT"}},
@@ -831,11 +831,25 @@ TEST(Disposition, TitreReconnuCoupeSeulementSurSesPropresChiffres) {
          {{160, "3"}, {205, "12,50"}, {265, "37,50"}},
          "A1=Désignation | B1=Qté | C1=Tarif HT | D1=Montant HT\n"
          "A2=Peinture des murs | B2=3 | C2=12,50 | D2=37,50"},
+        // A text layer's narrow cell: its heading ends a few points before the next one begins.
+        {"deux titres serrés d'une couche de texte",
+         {{0, "Désignation"}, {150, "Qté"}, {200, "Remise"}, {236.5, "%"}, {245, "Total"}, {276, "HT"}},
+         {{160, "3"}, {225, "10"}, {270, "33,75"}},
+         "A1=Désignation | B1=Qté | C1=Remise % | D1=Total HT\n"
+         "A2=Peinture des murs | B2=3 | C2=10 | D2=33,75",
+         true},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.Nom);
-        QList<TkMotPose> mots = ligne(0, k.Titres) + ligne(20, k.Chiffres);
-        mots += {Mot(0, 20, 45, QStringLiteral("Peinture")), Mot(48, 20, 17, QStringLiteral("des")), Mot(68, 20, 27, QStringLiteral("murs"))};
+        const auto ligne = [&](double AY, const QList<std::pair<double, const char*>>& AMots) {
+            QList<TkMotPose> m;
+            for (const auto& [x, texte] : AMots) {
+                m.append(Mot(x, AY, 5.5 * double(QString::fromUtf8(texte).size()), QString::fromUtf8(texte)));
+                m.last().CoucheTexte = k.CoucheTexte;
+            }
+            return m;
+        };
+        QList<TkMotPose> mots = ligne(0, k.Titres) + ligne(20, k.Chiffres) + ligne(20, {{0, "Peinture"}, {48, "des"}, {68, "murs"}});
         EXPECT_EQ(S(Disposer(mots).join(u'\n')), k.Attendu);
     }
 }

@@ -373,6 +373,7 @@ TEST(Formats, UneColonneDeRemiseEtroiteSousDesTitresEnDebutDeCellule) {
         QList<QStringList> Lignes;
         QString Totaux, Attendu;
         double TotalHt;
+        int Marge = 3;  // the cells' padding, in pixels
     };
     const QList<Cas> cas = {
         {{44, 13, 15, 12, 16},
@@ -394,11 +395,22 @@ TEST(Formats, UneColonneDeRemiseEtroiteSousDesTitresEnDebutDeCellule) {
          QString::fromUtf8("Panneau dibond imprimé 1200 x 800 4x80.75=323 5%|Pose en façade 3.5x52=182 0%|"
                            "Fourniture de visserie inox 1x18=18 0%"),
          523},
+        // Cells without a margin: each column's figures end where the next heading begins.
+        {{48, 8, 15, 10, 14},
+         {QString::fromUtf8("Désignation"), QString::fromUtf8("Qté"), QStringLiteral("PU HT"), QStringLiteral("Remise %"),
+          QStringLiteral("Total HT")},
+         {{QString::fromUtf8("Révision vélo à assistance électrique"), "1", "140,00", "15", "119,00"},
+          {"Pneu route 700 x 35 renforcé", "2", "32,00", "", "64,00"},
+          {QString::fromUtf8("Chaîne 11 vitesses et pose"), "1", "48,00", "10", "43,20"}},
+         QString::fromUtf8("<p>Total HT : 226,20 €</p><p>TVA 20 % : 45,24 €</p><p>Total TTC : 271,44 €</p>"),
+         QString::fromUtf8("Révision vélo à assistance électrique 1x119=119 15%|Pneu route 700 x 35 renforcé 2x32=64 0%|"
+                           "Chaîne 11 vitesses et pose 1x43.2=43.2 10%"),
+         226.2, 0},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(S(c.EnTetes.join(u'|')));
         // Headings at the start of their cells, figures at the right edge, the unit's words at the left.
-        QString table = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\"><tr>");
+        QString table = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"%1\"><tr>").arg(c.Marge);
         for (qsizetype i = 0; i < c.EnTetes.size(); ++i)
             table += QStringLiteral("<td width=\"%1%\">%2</td>").arg(c.Largeurs[i]).arg(c.EnTetes[i].toHtmlEscaped());
         table += QStringLiteral("</tr>");
@@ -485,6 +497,36 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
                   Ligne(8, {"grossiste", "", "", "unitaire", "TVA", "HT"}) + Ligne(9, {"", "", "", "HT"});
         cas.append({"des intitulés sur trois rangées", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Vis inox 4x40 100x0.12=12 20%|Chevilles nylon 8 mm 50x0.3=15 20%"});
+    }
+    // Sections named in capitals under headings in small letters, the first right under them: the first section's
+    // name is no second row of the headings, and the next ones head their lines, never end the line above.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-131") + Ligne(8, {"Ouvrage", "U", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"CHARPENTE"}) +
+                     Ligne(10, {"Fermettes sapin traité", "u", "12", "85,00", "1 020,00"}) + Ligne(11, {"classe 2, assemblées en atelier"}) +
+                     Ligne(12, {"Liteaux 27 x 40", "ml", "180", "1,20", "216,00"}) + Ligne(13, {"COUVERTURE"}) +
+                     Ligne(14, {"Tuiles mécaniques terre cuite", "m²", "95", "28,00", "2 660,00"}) +
+                     Ligne(15, {"Faîtage scellé au mortier", "ml", "12", "18,00", "216,00"}) + Totaux(17, 5, "4 112,00", "822,40", "4 934,40");
+        PoserTableau(p, 8, 15, {40, 250, 300, 360, 430});
+        cas.append({"des sections en capitales sous des intitulés en minuscules", p, {fClasseur, fWord, fPdf}, LignesLues,
+                    "Fermettes sapin traité classe 2, assemblées en atelier 12x85=1020 20%|Liteaux 27 x 40 180x1.2=216 20%|"
+                    "Tuiles mécaniques terre cuite 95x28=2660 20%|Faîtage scellé au mortier 12x18=216 20%"});
+    }
+    // Lines over two rows or one in sections named from the codes' column; the last section's name, longer, set in the
+    // designations' column right under a line of one row: it heads the line under it.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-132") + Ligne(8, {"Réf.", "Désignation", "Qté", "PU HT", "Montant HT"}) + Ligne(9, {"SAVONS"}) +
+                     Ligne(10, {"SV01", "Savon au lait d'ânesse", "3", "6,50", "19,50"}) + Ligne(11, {"", "parfum fleur d'oranger, 100 g"}) +
+                     Ligne(12, {"BOUGIES"}) + Ligne(13, {"BG20", "Bougie parfumée en verre", "2", "14,00", "28,00"}) +
+                     Ligne(14, {"", "cire de soja, 180 g"}) + Ligne(15, {"BG21", "Bougie chauffe-plat, lot de 12", "1", "9,00", "9,00"}) +
+                     Ligne(16, {"", "EMBALLAGE ET ENVOI"}) + Ligne(17, {"ENV", "Colissimo suivi", "1", "7,90", "7,90"}) +
+                     Totaux(19, 5, "64,40", "12,88", "77,28");
+        PoserTableau(p, 8, 17, {40, 90, 300, 360, 430});
+        cas.append({"l'intitulé d'une section sous une ligne d'une rangée", p, {fClasseur, fWord, fPdf}, LignesLues,
+                    "Savon au lait d'ânesse parfum fleur d'oranger, 100 g 3x6.5=19.5 20%|"
+                    "Bougie parfumée en verre cire de soja, 180 g 2x14=28 20%|Bougie chauffe-plat, lot de 12 1x9=9 20%|"
+                    "Colissimo suivi 1x7.9=7.9 20%"});
     }
     // A heading over two rows whose upper row holds fewer headings than the lower one.
     {

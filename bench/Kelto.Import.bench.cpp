@@ -32,7 +32,8 @@
 // again, `--benchmark_filter=DixHuitieme`; ImportDixNeuviemeSerie.h the nineteenth, six trades again,
 // `--benchmark_filter=DixNeuvieme`; ImportVingtiemeSerie.h the twentieth, six trades again,
 // `--benchmark_filter=Vingtieme`; ImportVingtEtUniemeSerie.h the twenty-first, six trades again,
-// `--benchmark_filter=VingtEtUnieme`). Last, the
+// `--benchmark_filter=VingtEtUnieme`; ImportVingtDeuxiemeSerie.h the twenty-second, six trades again,
+// `--benchmark_filter=VingtDeuxieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -94,6 +95,7 @@ constexpr int kDixHuitieme = 30;    // each format of the eighteenth set, its sc
 constexpr int kDixNeuvieme = 30;    // each format of the nineteenth set, its scans too (five times each layout)
 constexpr int kVingtieme = 30;      // each format of the twentieth set, its scans too (five times each layout)
 constexpr int kVingtEtUnieme = 30;  // each format of the twenty-first set, its scans too (five times each layout)
+constexpr int kVingtDeuxieme = 30;  // each format of the twenty-second set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -657,6 +659,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportDixNeuviemeSerie.h"
 #include "ImportVingtiemeSerie.h"
 #include "ImportVingtEtUniemeSerie.h"
+#include "ImportVingtDeuxiemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -834,7 +837,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"20e scan abîmé", "jpg", kVingtieme, 20, 2},
                              {"21e xlsx", "xlsx", kVingtEtUnieme, 21}, {"21e docx", "docx", kVingtEtUnieme, 21},
                              {"21e PDF Qt", "pdf", kVingtEtUnieme, 21, 2}, {"21e PDF suite", "pdf", kVingtEtUnieme, 21, 1},
-                             {"21e scan abîmé", "jpg", kVingtEtUnieme, 21, 2}};
+                             {"21e scan abîmé", "jpg", kVingtEtUnieme, 21, 2},
+                             {"22e xlsx", "xlsx", kVingtDeuxieme, 22}, {"22e docx", "docx", kVingtDeuxieme, 22},
+                             {"22e PDF Qt", "pdf", kVingtDeuxieme, 22, 2}, {"22e PDF suite", "pdf", kVingtDeuxieme, 22, 1},
+                             {"22e scan abîmé", "jpg", kVingtDeuxieme, 22, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -853,6 +859,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 19) return {DessinerDixNeuviemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 20) return {DessinerVingtiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 21) return {DessinerVingtEtUniemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 22) return {DessinerVingtDeuxiemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -912,6 +919,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireVingtiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 21)
         return EcrireVingtEtUniemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 22)
+        return EcrireVingtDeuxiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -1083,6 +1092,11 @@ void VingtEtUniemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[97]); 
 void VingtEtUniemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[98]); }
 void VingtEtUniemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[99]); }
 void VingtEtUniemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[100]); }
+void VingtDeuxiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[101]); }
+void VingtDeuxiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[102]); }
+void VingtDeuxiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[103]); }
+void VingtDeuxiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[104]); }
+void VingtDeuxiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[105]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1184,6 +1198,11 @@ BENCHMARK(VingtEtUniemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTi
 BENCHMARK(VingtEtUniemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(VingtEtUniemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(VingtEtUniemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtDeuxiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtDeuxiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtDeuxiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtDeuxiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtDeuxiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1210,7 +1229,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "DixNeuviemePdfQt", "DixNeuviemePdfSuite", "DixNeuviemeScansAbimes", "VingtiemeXlsx",
                                         "VingtiemeDocx", "VingtiemePdfQt", "VingtiemePdfSuite", "VingtiemeScansAbimes",
                                         "VingtEtUniemeXlsx", "VingtEtUniemeDocx", "VingtEtUniemePdfQt", "VingtEtUniemePdfSuite",
-                                        "VingtEtUniemeScansAbimes"};
+                                        "VingtEtUniemeScansAbimes", "VingtDeuxiemeXlsx", "VingtDeuxiemeDocx", "VingtDeuxiemePdfQt",
+                                        "VingtDeuxiemePdfSuite", "VingtDeuxiemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1218,7 +1238,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en quinze séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en vingt-deux séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -1270,11 +1290,12 @@ protected:
         ResumerSansVoir(19, kDixNeuvieme, kDixNeuvieme, kMisesEnPageDixNeuf, std::size(kMisesEnPageDixNeuf));
         ResumerSansVoir(20, kVingtieme, kVingtieme, kMisesEnPageVingt, std::size(kMisesEnPageVingt));
         ResumerSansVoir(21, kVingtEtUnieme, kVingtEtUnieme, kMisesEnPageVingtEtUn, std::size(kMisesEnPageVingtEtUn));
+        ResumerSansVoir(22, kVingtDeuxieme, kVingtDeuxieme, kMisesEnPageVingtDeux, std::size(kMisesEnPageVingtDeux));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the twenty-first): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the twenty-second): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

@@ -725,6 +725,16 @@ QString ExtraireTexteNumero(const QString& ATexte) {
         if (p >= 0) t.truncate(p);
     }
     t = Rogner(t);
+    // A dash set between spaces joins the parts of a number (« F - 2024 - 12 ») but ends it before words or a date
+    // (« VL24/5291 - facture émise le … », « M2404-493 - 09/04/24 »).
+    for (qsizetype p = t.indexOf(u" - "); p >= 0; p = t.indexOf(u" - ", p + 1)) {
+        const QString suite = Rogner(t.mid(p + 3)).section(u' ', 0, 0);
+        TkDate date;
+        if (suite.isEmpty() || !ContientUnChiffre(suite) || ReconnaitreDate(suite, date) > 0) {
+            t.truncate(p);
+            break;
+        }
+    }
     static constexpr QStringView kSeparateurs[][2] = {{u" -", u"-"}, {u"- ", u"-"}, {u" /", u"/"}, {u"/ ", u"/"}};
     for (bool change = true; change;) {
         change = false;

@@ -200,6 +200,11 @@ TEST(EnTeteFacture, Lecture) {
          q("2024-11-05@A1")},
         {q("numéro, tiret puis la date"), {T(1, 1, q("Réf. : F-86057 - Date : 8 avril 2025"))}, 0, {}, false, q("F-86057@A1"),
          q("2025-04-08@A1")},
+        // A dash between spaces ends the number before words or a date, and joins its parts otherwise.
+        {q("numéro, tiret puis des mots"), {T(1, 1, q("Facture n° BX25/0412 - travaux du 3 mars 2025"))}, 0, q("380"), false, q("BX25/0412@A1")},
+        {q("numéro, tiret puis une date seule"), {T(1, 1, q("FACTURE N° Q202503-118 - 14/03/25"))}, 0, q("380"), false, q("Q202503-118@A1"),
+         q("2025-03-14@A1")},
+        {q("numéro aux parties séparées de tirets"), {T(1, 1, q("Facture n° F - 2025 - 118"))}, 0, q("380"), false, q("F-2025-118@A1")},
         // The validity of an offer makes a quote; its date is neither the nor a due date.
         {q("validité"), {T(1, 1, q("Validité de l'offre : 30/04/2024"))}, 0, {}, true, {}, {}, {}},
         {q("livraison"),

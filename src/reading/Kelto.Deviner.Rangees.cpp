@@ -9,14 +9,15 @@
 namespace {
 int NombreDeMotsDe(const QString& ATexte) { return int(ATexte.split(u' ', Qt::SkipEmptyParts).size()); }
 
+bool SansMinuscule(const QString& ATexte) { return std::none_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c.isLower(); }); }
+
 // Words that go on a heading's text: one word (« grossiste », « Unitaire »), words in lower case (« unitaire HT », « hors
 // taxes »), an abbreviation or a sign (« HT », « (€) »), or whatever follows a heading cut at its hyphen (« Main- »). Words
 // of a capital and small letters (« Confiture d'abricot ») are a line's text, never a heading's.
 bool ContinueUnEnTete(const QString& AEnTete, const QString& ATexte) {
     const QString t = Rogner(QString(ATexte).replace(u'\n', u' '));
     if (t.isEmpty() || ContientUnChiffre(t)) return false;
-    const bool sansMinuscule = std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLower(); });
-    return NombreDeMotsDe(t) == 1 || t.front().isLower() || sansMinuscule || Rogner(AEnTete).endsWith(u'-');
+    return NombreDeMotsDe(t) == 1 || t.front().isLower() || SansMinuscule(t) || Rogner(AEnTete).endsWith(u'-');
 }
 }  // namespace
 
@@ -42,13 +43,10 @@ int DerniereRangeeDEnTete(const TkFeuille& AFeuille, const TkColonnesLignes& ACo
         if (cellules.size() == 1) {
             const QString t = Rogner(cellules.front().Texte);
             const QString enTete = Rogner(TexteDEnTete(AFeuille, premiere, derniere, cellules.front().Colonne));
-            const auto sansMinuscule = [](const QString& ATexte) {
-                return std::none_of(ATexte.cbegin(), ATexte.cend(), [](QChar c) { return c.isLower(); });
-            };
             const auto lettres = std::count_if(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); });
             const int colonne = cellules.front().Colonne;
             const bool desTextes = colonne == AColonnes.Designation || colonne == AColonnes.Reference || colonne < AColonnes.Designation;
-            continue_ = t.front().isLower() || enTete.endsWith(u'-') || (sansMinuscule(t) && (lettres <= 3 || sansMinuscule(enTete) || !desTextes));
+            continue_ = t.front().isLower() || enTete.endsWith(u'-') || (SansMinuscule(t) && (lettres <= 3 || SansMinuscule(enTete) || !desTextes));
         }
         if (!continue_) break;
         derniere = r;

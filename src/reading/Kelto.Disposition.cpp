@@ -72,6 +72,14 @@ double Recouvrement(double AX1, double AX2, double BX1, double BX2) { return std
 
 bool EstToutBlanc(const QString& ATexte) { return std::all_of(ATexte.cbegin(), ATexte.cend(), EstBlanc); }
 
+bool PorteUneMinuscule(const QString& ATexte) { return std::any_of(ATexte.cbegin(), ATexte.cend(), [](QChar C) { return C.isLower(); }); }
+
+// Words in capitals, three letters at least and no figure: a heading's form ("CONFISERIE"), never a code's ("LIV20").
+bool EstMotEnCapitales(const QString& ATexte) {
+    const auto lettres = std::count_if(ATexte.cbegin(), ATexte.cend(), [](QChar C) { return C.isLetter(); });
+    return lettres >= 3 && !PorteUneMinuscule(ATexte) && std::none_of(ATexte.cbegin(), ATexte.cend(), [](QChar C) { return C.isDigit(); });
+}
+
 // A word whose box the engine drew taller than its row's (down into the next
 // row) has its middle below theirs, and may miss the middle rule: it is still
 // the row's word when its top is where their tops are (within a third of
@@ -902,15 +910,11 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
                 // A row in capitals under a text in small letters is the next section's heading set at the leading
                 // (« Pâtisserie fine, 250 g » over « CONFISERIE »): it and the rows under it stay rows of their own.
                 const auto enCapitales = [&](qsizetype i) {
-                    const auto minuscule = [](const QString& T) { return std::any_of(T.cbegin(), T.cend(), [](QChar C) { return C.isLower(); }); };
-                    return !ALignes[i].Morceaux.isEmpty() &&
-                           std::all_of(ALignes[i].Morceaux.cbegin(), ALignes[i].Morceaux.cend(), [&](const TkMorceau& p) {
-                               const auto lettres = std::count_if(p.Texte.cbegin(), p.Texte.cend(), [](QChar C) { return C.isLetter(); });
-                               const auto q = std::find_if(c.Morceaux.cbegin(), c.Morceaux.cend(), [&](const TkMorceau& m) { return m.Colonne == p.Colonne; });
-                               return !p.Nombre && lettres >= 3 && !minuscule(p.Texte) &&
-                                      std::none_of(p.Texte.cbegin(), p.Texte.cend(), [](QChar C) { return C.isDigit(); }) &&
-                                      q != c.Morceaux.cend() && minuscule(q->Texte);
-                           });
+                    const QList<TkMorceau>& morceaux = ALignes[i].Morceaux;
+                    return !morceaux.isEmpty() && std::all_of(morceaux.cbegin(), morceaux.cend(), [&](const TkMorceau& p) {
+                        const auto q = std::find_if(c.Morceaux.cbegin(), c.Morceaux.cend(), [&](const TkMorceau& m) { return m.Colonne == p.Colonne; });
+                        return !p.Nombre && EstMotEnCapitales(p.Texte) && q != c.Morceaux.cend() && PorteUneMinuscule(q->Texte);
+                    });
                 };
                 for (qsizetype i = cible - 1; i >= premiere; --i) joindre(i, true);
                 for (qsizetype i = cible + 1; i < b && !enCapitales(i); ++i) joindre(i, false);

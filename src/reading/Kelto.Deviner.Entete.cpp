@@ -174,6 +174,20 @@ bool NommeLeNumeroPropre(const QString& AForme) {
            std::any_of(std::begin(kMots), std::end(kMots), [&](QStringView AMot) { return e.contains(u' ' + AMot.toString() + u' '); });
 }
 
+// A box's heading that names the piece and its number's mark, and nothing else ("Facture N°", "Acompte N°", "Avoir
+// n°"), over or beside its value.
+bool EstTitreEtSaMarque(const QString& AForme) {
+    static constexpr QStringView kTitres[] = {u"facture", u"avoir", u"acompte", u"facture d acompte", u"facture d avoir",
+                                              u"note d avoir", u"note d honoraires", u"proforma", u"facture proforma"};
+    static constexpr QStringView kMarques[] = {u" n", u" no", u" numero", u" num"};
+    for (const QStringView marque : kMarques)
+        if (AForme.endsWith(marque)) {
+            const QStringView titre = QStringView(AForme).chopped(marque.size());
+            return std::find(std::begin(kTitres), std::end(kTitres), titre) != std::end(kTitres);
+        }
+    return false;
+}
+
 // The value after the verb that numbers the piece ("Acompte numéroté AC/2024/00254", "Numéro de pièce attribué :
 // FOR-2025-161"); empty when the text has none.
 QString NumeroApresSonVerbe(const QString& ATexte) {
@@ -356,7 +370,8 @@ void LireLesRangeesDeLibelles(const TkFeuille& AFeuille, int AFin, TkLecture& AL
                         ALecture.DateFacture = d;
                         ALecture.SourceDate = ici;
                     }
-                } else if (!estDate && CommenceParUnDe(p.Forme, LibellesDeNumero) && !NommeUnAutreNumero(p.Forme)) {
+                } else if (!estDate && (CommenceParUnDe(p.Forme, LibellesDeNumero) || EstTitreEtSaMarque(p.Forme)) &&
+                           !NommeUnAutreNumero(p.Forme)) {
                     const QString n = ExtraireTexteNumero(p.Valeur.EstNombre ? TexteDeNumero(p.Valeur) : p.Valeur.Texte);
                     if (ContientUnChiffre(n) && !EstIdentifiantOuCoordonnee(p.Valeur.Texte) && ALecture.Numero.isEmpty()) {
                         ALecture.Numero = n;
@@ -881,8 +896,22 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
             }
 
             if ((ALecture.Numero.isEmpty() || !etat.NumeroPropre) && !devisCite &&
-                (CommenceParUnDe(T, TitresDeDocument) || T.contains(u"facture n") || T.contains(u"n facture")))
+                (CommenceParUnDe(T, TitresDeDocument) || T.contains(u"facture n") || T.contains(u"n facture") ||
+                 T.contains(u"avoir n ")))
                 LireTitre(AFeuille, C, T, etat, ALecture);
+
+            // A box's heading "Facture N°" over its value, beside the other headings of the box: the value under it.
+            if (ALecture.Numero.isEmpty() && EstTitreEtSaMarque(T) && (premiere == 0 || r < premiere)) {
+                TkSource s;
+                const QString v = ValeurVoisine(AFeuille, C, false, s);
+                const TkCellule valeur = AFeuille.Cellule(s.Ligne, s.Colonne);
+                const QString numero = ExtraireTexteNumero(valeur.EstNombre ? TexteDeNumero(valeur) : v);
+                if (s.Trouvee() && ContientUnChiffre(numero) && !EstIdentifiantOuCoordonnee(v)) {
+                    ALecture.Numero = numero;
+                    ALecture.SourceNumero = s;
+                    etat.NumeroPropre = true;
+                }
+            }
 
             // A number the page gives as the document's own replaces one read under a plainer label.
             const bool propre = !etat.NumeroPropre && NommeLeNumeroPropre(T);

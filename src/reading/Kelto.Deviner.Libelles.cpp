@@ -133,7 +133,12 @@ bool ParleDUneAutreDate(const QString& AForme) {
                                u"prestations", u"chantier", u"devis", u"offre", u"contrat", u"visite", u"depart", u"arrivee",
                                u"periode", u"debut", u"fin", u"naissance", u"validite", u"reception", u"mise", u"service",
                                u"reglement", u"paiement", u"echeance", u"limite", u"releve", u"consommation", u"payable",
-                               u"payer", u"regler", u"tard", u"exigible", u"due", u"payment"});
+                               u"payer", u"regler", u"tard", u"exigible", u"due", u"payment", u"partir", u"compter",
+                               u"depuis", u"sejour", u"seance", u"seances",
+                               // An act the letterhead cites: a decree, a classification, an approval.
+                               u"arrete", u"decret", u"loi", u"ordonnance", u"classement", u"classe", u"agrement",
+                               u"agree", u"autorisation", u"autorise", u"certificat", u"homologation",
+                               u"homologue", u"habilitation", u"habilite", u"accreditation", u"accredite"});
 }
 
 bool EstLibelleDEmission(const QString& AForme) {

@@ -162,6 +162,30 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         cas.append({"l'échéance sous deux libellés collés", p, tous, [=](const TkLecture& l) { return confirmee(Echeance(l)); },
                     "2025-09-24"});
     }
+    // A box of headings over its values, the first naming the piece and its mark ("Facture N°").
+    for (const auto& [titre, entete] : {std::pair{"FACTURE", "Facture N°"}, std::pair{"FACTURE D'ACOMPTE", "Acompte N°"}}) {
+        TkPage p = Page(Ligne(1, {titre}) + Ligne(2, {entete, "Date", "Code client", "Règlement"}) +
+                        Ligne(3, {"M202307-488", "08/07/2023", "C3900", "comptant"}));
+        p.EnPdf = Ligne(2, {QString::fromUtf8(entete) + QStringLiteral("                    Date                    Code client                    Règlement")});
+        cas.append({"le numéro sous l'en-tête de la pièce", p, tous, Numero, "M202307-488"});
+    }
+    // The date of an act the letterhead cites, or of the start of a period, is not the issue date.
+    cas.append({"la date d'un arrêté dans l'en-tête de lettre",
+                Page(Ligne(1, {"Classement « tourisme » par arrêté du 23/05/2021 - 168 emplacements"}) +
+                     Ligne(2, {"FACTURE D'ACOMPTE"}) + Ligne(3, {"Acompte N°", "Date", "Code client"}) +
+                     Ligne(4, {"FA236458", "07/05/2024", "C4105"})),
+                tous, DateLue, "2024-05-07"});
+    cas.append({"la date du début des séances",
+                Page(Ligne(1, {"", "", "", "", "Rennes, le mercredi 14 janvier 2026"}) + Ligne(2, {"Objet :", "Facture n° STU-2026-673"}) +
+                     Ligne(3, {"Séances à partir du 7 décembre 2025, studios A et B"})),
+                tous, DateLue, "2026-01-14"});
+    // A credit note that gives its number and its date in a sentence, then the invoice it corrects.
+    {
+        const TkPage p = Page(Ligne(1, {"AVOIR"}) + Ligne(2, {"Veuillez trouver ci-dessous notre avoir n° AV-M3479 du 08.08.23."}) +
+                              Ligne(3, {"Avoir sur notre facture n° M202307-755 du 04.07.23"}));
+        cas.append({"le numéro d'un avoir dans une phrase", p, tous, Numero, "AV-M3479"});
+        cas.append({"la date d'un avoir dans une phrase", p, tous, DateLue, "2023-08-08"});
+    }
     // Numbers labelled as a meter's, an order's, or a VAT number, before the invoice's own.
     {
         const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"N° de compteur", "", "40012345678"}) +

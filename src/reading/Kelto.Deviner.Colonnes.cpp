@@ -690,6 +690,21 @@ TkColonnesLignes ChercherEnTete(const TkFeuille& AFeuille) {
     return meilleur;
 }
 
+namespace {
+// A bare total's word ("Total", "Net", "Solde") with its sum after it in its cell or right of it on its row: the table's
+// end, under a heading "Total" of the amounts as well.
+bool EstTotalNuAvecSaSomme(const TkFeuille& AFeuille, const TkCellule& ACellule) {
+    static constexpr QStringView kMots[] = {u"total", u"totaux", u"net", u"solde", u"somme", u"sous total"};
+    const QString forme = NormaliserPourComparer(ACellule.Texte);
+    const qsizetype chiffre = std::find_if(forme.cbegin(), forme.cend(), [](QChar ACar) { return EstChiffre(ACar); }) - forme.cbegin();
+    if (std::find(std::begin(kMots), std::end(kMots), Rogner(forme.left(chiffre))) == std::end(kMots)) return false;
+    if (chiffre < forme.size()) return true;
+    for (const int c : AFeuille.ColonnesPlacees(ACellule.Ligne))
+        if (c > ACellule.Colonne && AFeuille.Cellule(ACellule.Ligne, c).EstNombre) return true;
+    return false;
+}
+}  // namespace
+
 int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<int>& AExclues) {
     const qint64 fin = std::min<qint64>(AFeuille.NbLignes, qint64(ALigneEnTete) + kLignesTextes);
     struct TComptes {
@@ -708,7 +723,7 @@ int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<in
             if (cellule.Vide() || cellule.EstNombre || cellule.EstDate) continue;
             // The table ends at its totals, whichever column holds their label ("Total 192,50" under the quantities):
             // the texts under it are no line's.
-            if (EstLibelleDeFin(cellule)) {
+            if (EstLibelleDeFin(cellule) || EstTotalNuAvecSaSomme(AFeuille, cellule)) {
                 fin = true;
                 break;
             }
@@ -723,23 +738,23 @@ int ColonneDesTextes(const TkFeuille& AFeuille, int ALigneEnTete, const QList<in
         }
     }
     // A line's words stand left of its figures: a column of texts right of every figure's column holds remarks
-    // ("Bon d'intervention n° …" beside the rate), taken only where no column left of them holds a text. Of two
-    // columns of texts on as many rows, the designation is the one that says more: the object a line works on
-    // ("Fauteuil Louis XV") or its place stands beside the words of the work done.
+    // ("Bon d'intervention n° …" beside the rate), taken only where no column left of them holds a text. Of the columns
+    // of texts on nearly as many rows as the fullest (a line whose words span both columns leaves one a row short), the
+    // designation is the one that says more: the object a line works on ("Fauteuil Louis XV") or its place stands
+    // beside the words of the work done.
     const int figures = AExclues.isEmpty() ? 0 : *std::max_element(AExclues.cbegin(), AExclues.cend());
+    const bool aGauche = std::any_of(comptes.keyBegin(), comptes.keyEnd(), [&](int AColonne) { return AColonne < figures; });
+    int rangees = 0;
+    for (auto it = comptes.cbegin(); it != comptes.cend(); ++it)
+        if ((it.key() < figures) == aGauche) rangees = std::max(rangees, it.value().Rangees);
     int colonne = 0;
     TComptes meilleur;
-    bool aGauche = false;
     for (auto it = comptes.cbegin(); it != comptes.cend(); ++it) {
-        const bool gauche = it.key() < figures;
         const TComptes& n = it.value();
-        if ((gauche && !aGauche) ||
-            (gauche == aGauche && (n.Rangees > meilleur.Rangees ||
-                                   (n.Rangees == meilleur.Rangees &&
-                                    (n.Lettres > meilleur.Lettres || (n.Lettres == meilleur.Lettres && it.key() < colonne)))))) {
+        if ((it.key() < figures) != aGauche || n.Rangees * 4 < rangees * 3) continue;
+        if (colonne == 0 || n.Lettres > meilleur.Lettres || (n.Lettres == meilleur.Lettres && it.key() < colonne)) {
             meilleur = n;
             colonne = it.key();
-            aGauche = gauche;
         }
     }
     return colonne;

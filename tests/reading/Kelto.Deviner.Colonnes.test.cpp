@@ -173,7 +173,8 @@ TEST(EnTete, DesignationDesMotsAGaucheDesFigures) {
 
 TEST(EnTete, DesignationDesDeuxColonnesDeMotsCelleQuiEnDitLePlus) {
     // Two columns of words on every line, under headings that name no designation: the piece worked on, then the work
-    // done. The designation is the work's words, wherever the two stand.
+    // done. The designation is the work's words, wherever the two stand, and though a last line's words stand in the
+    // first column alone and mentions stand in it under the bare « Total » that ends the table.
     for (const bool travailDAbord : {false, true}) {
         TkFeuille f;
         const QStringList objets = {QStringLiteral("Fauteuil Voltaire"), QStringLiteral("Chaise paillée"), QStringLiteral("Bergère")};
@@ -187,7 +188,12 @@ TEST(EnTete, DesignationDesDeuxColonnesDeMotsCelleQuiEnDitLePlus) {
             Rangee(f, l + 2, travailDAbord ? QStringList{travaux[l], objets[l]} : QStringList{objets[l], travaux[l]});
             Nombres(f, l + 2, 3, {1, 90. + l, 90. + l});
         }
-        Rangee(f, 6, {QString(), QString(), QStringLiteral("Total"), QString(), QStringLiteral("273,00")});
+        Rangee(f, 5, {QStringLiteral("Enlèvement et retour à domicile")});
+        Nombres(f, 5, 3, {1, 30, 30});
+        Rangee(f, 6, {QString(), QString(), QString(), QStringLiteral("Total")});
+        Nombres(f, 6, 5, {303});
+        Rangee(f, 8, {QStringLiteral("Franchise en base de TVA : TVA non applicable, art. 293 B du CGI.")});
+        Rangee(f, 9, {QStringLiteral("Sièges non retirés trois mois après l'avis de fin de travaux : frais de garde.")});
         const TkColonnesLignes c = ChercherEnTete(f);
         EXPECT_EQ(c.Designation, travailDAbord ? 1 : 2);
         EXPECT_EQ(c.Montant, 5);

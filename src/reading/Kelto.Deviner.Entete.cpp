@@ -421,6 +421,15 @@ bool CiteUnDevisAccepte(const QString& AForme) {
     return accepte.match(AForme).hasMatch();
 }
 
+// An invoice's title in words of its own, alone in its cell ("Facture de fourniture et pose", "Facture mensuelle"): a
+// short text without figure or colon that begins with the word.
+bool EstFactureEnMots(const QString& AForme, const TkCellule& ACellule) {
+    constexpr int kMotsDUnTitre = 6;
+    return AForme.startsWith(u"facture ") && AForme.count(u' ') < kMotsDUnTitre && !ContientUnChiffre(AForme) &&
+           !ACellule.Texte.contains(u':') && !ACellule.Texte.contains(u'\n') && !CiteUneAutrePiece(AForme) &&
+           !AForme.startsWith(u"facture a ") && !AForme.startsWith(u"facture au ") && !AForme.startsWith(u"facture n");
+}
+
 // The flags of one header scan.
 struct TkEtatEnTete {
     // The number read is one the page gives as the document's own (its title, a label naming the piece): no other
@@ -877,7 +886,7 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
             // The ordinal sign of "Nº" is the degree sign of "N°": the mark of a number.
             const QString T = NormaliserPourComparer(QString(C.Texte).replace(QChar(0x00BA), QChar(0x00B0)));
             const bool titreFacture = EstFactureEnTitre(T);
-            if (titreFacture) etat.TitreFacture = true;
+            if (titreFacture || ((premiere == 0 || r < premiere) && EstFactureEnMots(T, C))) etat.TitreFacture = true;
             // Under an invoice's title and its number, a quote named is the one the invoice follows.
             const bool devisCite = T.startsWith(u"devis") && (EstTeteDUnTableauDEnTete(AFeuille, C) || CiteUnDevisAccepte(T) ||
                                                               (etat.TitreFacture && !ALecture.Numero.isEmpty()));

@@ -186,6 +186,11 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         cas.append({"le numéro d'un avoir dans une phrase", p, tous, Numero, "AV-M3479"});
         cas.append({"la date d'un avoir dans une phrase", p, tous, DateLue, "2023-08-08"});
     }
+    // An invoice titled in words of its own, the quote it follows labelled under its number: an invoice.
+    cas.append({"le devis cité sous une facture titrée en mots",
+                Page(Ligne(1, {"Facture de fourniture et pose"}) + Ligne(2, {"Réf.", "FC-079119"}) + Ligne(3, {"Émise le", "03-06-2024"}) +
+                     Ligne(4, {"Devis", "DV34503"})),
+                tous, Sorte, "380"});
     // Numbers labelled as a meter's, an order's, or a VAT number, before the invoice's own.
     {
         const TkPage p = Page(Ligne(1, {"FACTURE"}) + Ligne(2, {"N° de compteur", "", "40012345678"}) +

@@ -33,7 +33,8 @@
 // `--benchmark_filter=DixNeuvieme`; ImportVingtiemeSerie.h the twentieth, six trades again,
 // `--benchmark_filter=Vingtieme`; ImportVingtEtUniemeSerie.h the twenty-first, six trades again,
 // `--benchmark_filter=VingtEtUnieme`; ImportVingtDeuxiemeSerie.h the twenty-second, six trades again,
-// `--benchmark_filter=VingtDeuxieme`). Last, the
+// `--benchmark_filter=VingtDeuxieme`; ImportVingtTroisiemeSerie.h the twenty-third, six trades again,
+// `--benchmark_filter=VingtTroisieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -96,6 +97,7 @@ constexpr int kDixNeuvieme = 30;    // each format of the nineteenth set, its sc
 constexpr int kVingtieme = 30;      // each format of the twentieth set, its scans too (five times each layout)
 constexpr int kVingtEtUnieme = 30;  // each format of the twenty-first set, its scans too (five times each layout)
 constexpr int kVingtDeuxieme = 30;  // each format of the twenty-second set, its scans too (five times each layout)
+constexpr int kVingtTroisieme = 30;  // each format of the twenty-third set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -660,6 +662,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportVingtiemeSerie.h"
 #include "ImportVingtEtUniemeSerie.h"
 #include "ImportVingtDeuxiemeSerie.h"
+#include "ImportVingtTroisiemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -840,7 +843,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"21e scan abîmé", "jpg", kVingtEtUnieme, 21, 2},
                              {"22e xlsx", "xlsx", kVingtDeuxieme, 22}, {"22e docx", "docx", kVingtDeuxieme, 22},
                              {"22e PDF Qt", "pdf", kVingtDeuxieme, 22, 2}, {"22e PDF suite", "pdf", kVingtDeuxieme, 22, 1},
-                             {"22e scan abîmé", "jpg", kVingtDeuxieme, 22, 2}};
+                             {"22e scan abîmé", "jpg", kVingtDeuxieme, 22, 2},
+                             {"23e xlsx", "xlsx", kVingtTroisieme, 23}, {"23e docx", "docx", kVingtTroisieme, 23},
+                             {"23e PDF Qt", "pdf", kVingtTroisieme, 23, 2}, {"23e PDF suite", "pdf", kVingtTroisieme, 23, 1},
+                             {"23e scan abîmé", "jpg", kVingtTroisieme, 23, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -860,6 +866,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 20) return {DessinerVingtiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 21) return {DessinerVingtEtUniemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 22) return {DessinerVingtDeuxiemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 23) return {DessinerVingtTroisiemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -921,6 +928,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireVingtEtUniemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 22)
         return EcrireVingtDeuxiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 23)
+        return EcrireVingtTroisiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -1097,6 +1106,11 @@ void VingtDeuxiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[102]);
 void VingtDeuxiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[103]); }
 void VingtDeuxiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[104]); }
 void VingtDeuxiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[105]); }
+void VingtTroisiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[106]); }
+void VingtTroisiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[107]); }
+void VingtTroisiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[108]); }
+void VingtTroisiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[109]); }
+void VingtTroisiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[110]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1203,6 +1217,11 @@ BENCHMARK(VingtDeuxiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTi
 BENCHMARK(VingtDeuxiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(VingtDeuxiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(VingtDeuxiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtTroisiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtTroisiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtTroisiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtTroisiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtTroisiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1230,7 +1249,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "VingtiemeDocx", "VingtiemePdfQt", "VingtiemePdfSuite", "VingtiemeScansAbimes",
                                         "VingtEtUniemeXlsx", "VingtEtUniemeDocx", "VingtEtUniemePdfQt", "VingtEtUniemePdfSuite",
                                         "VingtEtUniemeScansAbimes", "VingtDeuxiemeXlsx", "VingtDeuxiemeDocx", "VingtDeuxiemePdfQt",
-                                        "VingtDeuxiemePdfSuite", "VingtDeuxiemeScansAbimes"};
+                                        "VingtDeuxiemePdfSuite", "VingtDeuxiemeScansAbimes", "VingtTroisiemeXlsx", "VingtTroisiemeDocx",
+                                        "VingtTroisiemePdfQt", "VingtTroisiemePdfSuite", "VingtTroisiemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1238,7 +1258,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en vingt-deux séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en vingt-trois séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -1291,11 +1311,12 @@ protected:
         ResumerSansVoir(20, kVingtieme, kVingtieme, kMisesEnPageVingt, std::size(kMisesEnPageVingt));
         ResumerSansVoir(21, kVingtEtUnieme, kVingtEtUnieme, kMisesEnPageVingtEtUn, std::size(kMisesEnPageVingtEtUn));
         ResumerSansVoir(22, kVingtDeuxieme, kVingtDeuxieme, kMisesEnPageVingtDeux, std::size(kMisesEnPageVingtDeux));
+        ResumerSansVoir(23, kVingtTroisieme, kVingtTroisieme, kMisesEnPageVingtTrois, std::size(kMisesEnPageVingtTrois));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the twenty-second): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the twenty-third): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

@@ -34,7 +34,8 @@
 // `--benchmark_filter=Vingtieme`; ImportVingtEtUniemeSerie.h the twenty-first, six trades again,
 // `--benchmark_filter=VingtEtUnieme`; ImportVingtDeuxiemeSerie.h the twenty-second, six trades again,
 // `--benchmark_filter=VingtDeuxieme`; ImportVingtTroisiemeSerie.h the twenty-third, six trades again,
-// `--benchmark_filter=VingtTroisieme`). Last, the
+// `--benchmark_filter=VingtTroisieme`; ImportVingtQuatriemeSerie.h the twenty-fourth, six trades again,
+// `--benchmark_filter=VingtQuatrieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -98,6 +99,7 @@ constexpr int kVingtieme = 30;      // each format of the twentieth set, its sca
 constexpr int kVingtEtUnieme = 30;  // each format of the twenty-first set, its scans too (five times each layout)
 constexpr int kVingtDeuxieme = 30;  // each format of the twenty-second set, its scans too (five times each layout)
 constexpr int kVingtTroisieme = 30;  // each format of the twenty-third set, its scans too (five times each layout)
+constexpr int kVingtQuatrieme = 30;  // each format of the twenty-fourth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -663,6 +665,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportVingtEtUniemeSerie.h"
 #include "ImportVingtDeuxiemeSerie.h"
 #include "ImportVingtTroisiemeSerie.h"
+#include "ImportVingtQuatriemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -846,7 +849,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"22e scan abîmé", "jpg", kVingtDeuxieme, 22, 2},
                              {"23e xlsx", "xlsx", kVingtTroisieme, 23}, {"23e docx", "docx", kVingtTroisieme, 23},
                              {"23e PDF Qt", "pdf", kVingtTroisieme, 23, 2}, {"23e PDF suite", "pdf", kVingtTroisieme, 23, 1},
-                             {"23e scan abîmé", "jpg", kVingtTroisieme, 23, 2}};
+                             {"23e scan abîmé", "jpg", kVingtTroisieme, 23, 2},
+                             {"24e xlsx", "xlsx", kVingtQuatrieme, 24}, {"24e docx", "docx", kVingtQuatrieme, 24},
+                             {"24e PDF Qt", "pdf", kVingtQuatrieme, 24, 2}, {"24e PDF suite", "pdf", kVingtQuatrieme, 24, 1},
+                             {"24e scan abîmé", "jpg", kVingtQuatrieme, 24, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -867,6 +873,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 21) return {DessinerVingtEtUniemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 22) return {DessinerVingtDeuxiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 23) return {DessinerVingtTroisiemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 24) return {DessinerVingtQuatriemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -930,6 +937,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireVingtDeuxiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 23)
         return EcrireVingtTroisiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 24)
+        return EcrireVingtQuatriemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -1111,6 +1120,11 @@ void VingtTroisiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[107])
 void VingtTroisiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[108]); }
 void VingtTroisiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[109]); }
 void VingtTroisiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[110]); }
+void VingtQuatriemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[111]); }
+void VingtQuatriemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[112]); }
+void VingtQuatriemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[113]); }
+void VingtQuatriemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[114]); }
+void VingtQuatriemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[115]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1222,6 +1236,11 @@ BENCHMARK(VingtTroisiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealT
 BENCHMARK(VingtTroisiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(VingtTroisiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(VingtTroisiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtQuatriemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtQuatriemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtQuatriemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtQuatriemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtQuatriemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1250,7 +1269,8 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "VingtEtUniemeXlsx", "VingtEtUniemeDocx", "VingtEtUniemePdfQt", "VingtEtUniemePdfSuite",
                                         "VingtEtUniemeScansAbimes", "VingtDeuxiemeXlsx", "VingtDeuxiemeDocx", "VingtDeuxiemePdfQt",
                                         "VingtDeuxiemePdfSuite", "VingtDeuxiemeScansAbimes", "VingtTroisiemeXlsx", "VingtTroisiemeDocx",
-                                        "VingtTroisiemePdfQt", "VingtTroisiemePdfSuite", "VingtTroisiemeScansAbimes"};
+                                        "VingtTroisiemePdfQt", "VingtTroisiemePdfSuite", "VingtTroisiemeScansAbimes", "VingtQuatriemeXlsx",
+                                        "VingtQuatriemeDocx", "VingtQuatriemePdfQt", "VingtQuatriemePdfSuite", "VingtQuatriemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1258,7 +1278,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en vingt-trois séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en vingt-quatre séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -1312,11 +1332,12 @@ protected:
         ResumerSansVoir(21, kVingtEtUnieme, kVingtEtUnieme, kMisesEnPageVingtEtUn, std::size(kMisesEnPageVingtEtUn));
         ResumerSansVoir(22, kVingtDeuxieme, kVingtDeuxieme, kMisesEnPageVingtDeux, std::size(kMisesEnPageVingtDeux));
         ResumerSansVoir(23, kVingtTroisieme, kVingtTroisieme, kMisesEnPageVingtTrois, std::size(kMisesEnPageVingtTrois));
+        ResumerSansVoir(24, kVingtQuatrieme, kVingtQuatrieme, kMisesEnPageVingtQuatre, std::size(kMisesEnPageVingtQuatre));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the twenty-third): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the twenty-fourth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

@@ -174,6 +174,16 @@ bool NommeLeNumeroPropre(const QString& AForme) {
            std::any_of(std::begin(kMots), std::end(kMots), [&](QStringView AMot) { return e.contains(u' ' + AMot.toString() + u' '); });
 }
 
+// The texts of one run of a text layer that a wide gap sets apart (three spaces or more), on a single row; empty when
+// it holds one.
+QStringList PiecesEcartees(const QString& ATexte) {
+    static const QRegularExpression ecart(QStringLiteral("\\s{3,}"), QRegularExpression::UseUnicodePropertiesOption);
+    if (ATexte.contains(u'\n') || ATexte.size() > 400) return {};
+    QStringList pieces = Rogner(ATexte).split(ecart, Qt::SkipEmptyParts);
+    if (pieces.size() < 2) return {};
+    return pieces;
+}
+
 // A box's heading that names the piece and its number's mark, and nothing else ("Facture N°", "Acompte N°", "Avoir
 // n°"), over or beside its value.
 bool EstTitreEtSaMarque(const QString& AForme) {
@@ -238,9 +248,23 @@ void NumeroDuTitreEnMots(const TkFeuille& AFeuille, int AFin, TkLecture& ALectur
     constexpr int kMotsDuTitre = 4;
     for (const int r : AFeuille.LignesPlacees()) {
         if (r >= AFin) break;
+        // The title opens its row; a date, or its label and the date, may stand right of it (« Relevé n° R-12 … Blois, le
+        // 4 septembre 2024 », « … Date : 02/12/2024 »).
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
-        if (cellules.size() != 1 || cellules.front().EstNombre || cellules.front().EstDate) continue;
-        const QString t = Rogner(cellules.front().Texte);
+        const auto date = [](const TkCellule& c) {
+            return c.EstDate || EstDateReconnue(c.Texte) || (!c.EstNombre && CommenceParUnDe(NormaliserPourComparer(c.Texte), LibellesDeDate));
+        };
+        if (cellules.isEmpty() || cellules.front().EstNombre || cellules.front().EstDate ||
+            !std::all_of(cellules.cbegin() + 1, cellules.cend(), date))
+            continue;
+        const QStringList pieces = PiecesEcartees(cellules.front().Texte);
+        const QString t = pieces.isEmpty() ? Rogner(cellules.front().Texte) : pieces.front();
+        if (!std::all_of(pieces.cbegin() + std::min<qsizetype>(1, pieces.size()), pieces.cend(), [&](const QString& APiece) {
+                TkCellule c = cellules.front();
+                c.Texte = APiece;
+                return date(c);
+            }))
+            continue;
         const QRegularExpressionMatch m = titre.match(t);
         if (!m.hasMatch() || !m.captured(1).at(0).isUpper()) continue;
         const QString mots = m.captured(1);
@@ -974,6 +998,14 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
         for (const TkCellule& C : AFeuille.CellulesDeLaLigne(r)) {
             if (C.EstNombre && !C.EstDate) continue;
             lire(C);
+            // Texts a wide gap sets apart in one run of a text layer (« Relevé n° R-12     Date : 02/12/2024 »): each is
+            // read as its own cell too.
+            if (const QStringList pieces = PiecesEcartees(C.Texte); pieces.size() > 1)
+                for (const QString& piece : pieces) {
+                    TkCellule c = C;
+                    c.Texte = piece;
+                    lire(c);
+                }
             if (const QString titre = TitreApresLObjet(C.Texte); !titre.isEmpty()) {
                 TkCellule c = C;
                 c.Texte = titre;

@@ -409,6 +409,8 @@ QString UniteSansQuantite(const QString& AUnite, double AQuantite) {
     return Rogner(AUnite.mid(espace + 1));
 }
 
+}  // namespace
+
 // A designation that ends where none ends: on a preposition, an article or an elided word, a colon or a dash, an
 // ellipsis; the words of a label cut from its value (a frame beside the table) or a text cut short.
 bool FinDeDesignationCoupee(const QString& ADesignation) {
@@ -421,6 +423,8 @@ bool FinDeDesignationCoupee(const QString& ADesignation) {
     static const QStringList mots = QStringLiteral("du de des le la les au aux en pour par sur et ou avec sans un une").split(u' ');
     return t.contains(u' ') && mots.contains(dernier);
 }
+
+namespace {
 
 // A cell of positioned words far wider than its words need (half a line height a character, and three heights of
 // slack): its words stand apart on the row, some from beside the table.
@@ -1109,6 +1113,15 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
                designation != dessous.cend() && !designation->Zone.Vide() &&
                std::fabs(double(titre.Zone.Gauche) - double(designation->Zone.Gauche)) > h;
     };
+    // The sign of a figure's cell wrapped under it ("20,00" over "%" in a narrow column): the rest of the figure above,
+    // no part of its own row.
+    const auto signeDuChiffreDessus = [&](const TkCellule& ACellule) {
+        const QString t = Rogner(ACellule.Texte);
+        if (ACellule.Zone.Vide() || ACellule.EstNombre || (t != u"%" && t != u"€") || ACellule.Colonne == AColonnes.Designation)
+            return false;
+        const auto ici = std::lower_bound(rangees.cbegin(), rangees.cend(), ACellule.Ligne);
+        return ici != rangees.cbegin() && AFeuille.Cellule(*std::prev(ici), ACellule.Colonne).EstNombre;
+    };
     int suitesSuivies = 0;  // rows of text joined under a line's figures though another line follows them
     for (const int r : rangees) {
         if (r > derniere) break;
@@ -1117,7 +1130,7 @@ int LireLesLignes(const TkFeuille& AFeuille, const TkColonnesLignes& AColonnes, 
         // A row of the header printed again is compared whole: its short words ("HT", "%") are no specks.
         const bool enTeteRepete = std::any_of(rangeesDEnTete.cbegin(), rangeesDEnTete.cend(),
                                               [&](const QList<TkCellule>& AEnTete) { return MemesTextes(cellules, AEnTete); });
-        cellules.removeIf(poussiere);
+        cellules.removeIf([&](const TkCellule& c) { return poussiere(c) || signeDuChiffreDessus(c); });
         if (cellules.isEmpty()) {
             ++rangeesDePoussiere;
             continue;

@@ -27,6 +27,8 @@ bool NommeUneRemiseEnTete(const QString& ATexte);
 // 1 text (designation), 2 number (quantity, unit price, amount), 0 other (a code, a reference, a rate).
 int SorteDeColonne(const QString& ATexte);
 bool EstMotDeDesignation(const QString& ATexte);
+// A designation that ends where none ends: on a preposition, an article, an elided word, a colon, a dash, an ellipsis.
+bool FinDeDesignationCoupee(const QString& ADesignation);
 
 // The header text of a column over one row, or two when ALigneHaute is above
 // ALigne (the upper text may come from a merged area); not normalised.

@@ -908,12 +908,14 @@ void JoindreLesCellulesRepliees(QList<TkLigneDisposee>& ALignes) {
                     aRetirer = true;
                 };
                 // A row in capitals under a text in small letters is the next section's heading set at the leading
-                // (« Pâtisserie fine, 250 g » over « CONFISERIE »): it and the rows under it stay rows of their own.
+                // (« Pâtisserie fine, 250 g » over « CONFISERIE »): it and the rows under it stay rows of their own;
+                // not under a text cut where none ends (« … gravé au logo du » over « CSE »).
                 const auto enCapitales = [&](qsizetype i) {
                     const QList<TkMorceau>& morceaux = ALignes[i].Morceaux;
                     return !morceaux.isEmpty() && std::all_of(morceaux.cbegin(), morceaux.cend(), [&](const TkMorceau& p) {
                         const auto q = std::find_if(c.Morceaux.cbegin(), c.Morceaux.cend(), [&](const TkMorceau& m) { return m.Colonne == p.Colonne; });
-                        return !p.Nombre && EstMotEnCapitales(p.Texte) && q != c.Morceaux.cend() && PorteUneMinuscule(q->Texte);
+                        return !p.Nombre && EstMotEnCapitales(p.Texte) && q != c.Morceaux.cend() && PorteUneMinuscule(q->Texte) &&
+                               !FinDeDesignationCoupee(q->Texte);
                     });
                 };
                 for (qsizetype i = cible - 1; i >= premiere; --i) joindre(i, true);

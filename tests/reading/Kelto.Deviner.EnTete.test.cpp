@@ -186,6 +186,15 @@ TEST(EnTeteParLaForme, LuJusteOuSignaleDansChaqueFormat) {
         cas.append({"le numéro d'un avoir dans une phrase", p, tous, Numero, "AV-M3479"});
         cas.append({"la date d'un avoir dans une phrase", p, tous, DateLue, "2023-08-08"});
     }
+    // A title in words of its own with its number, the date and its label beside it on its row.
+    // In a text PDF the title and the date's label and value make one run, set apart by a wide gap.
+    {
+        TkPage p = Page(Ligne(1, {"Déclaration de transport de déchets, récépissé n° 2021-41-0331"}) +
+                        Ligne(2, {"Relevé de facturation n° REL202412/009", "Date :", "02/12/2024"}));
+        p.EnPdf = Ligne(2, {"Relevé de facturation n° REL202412/009          Date : 02/12/2024"});
+        cas.append({"le numéro d'un relevé titré, sa date à côté", p, tous, Numero, "REL202412/009"});
+        cas.append({"la date à côté du titre d'un relevé", p, tous, DateLue, "2024-12-02"});
+    }
     // An invoice titled in words of its own, the quote it follows labelled under its number: an invoice.
     cas.append({"le devis cité sous une facture titrée en mots",
                 Page(Ligne(1, {"Facture de fourniture et pose"}) + Ligne(2, {"Réf.", "FC-079119"}) + Ligne(3, {"Émise le", "03-06-2024"}) +

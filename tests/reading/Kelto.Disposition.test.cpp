@@ -589,6 +589,9 @@ TEST(Disposition, RangeesDUneCelluleRepliee) {
         {"l'intitulé en capitales de la section suivante", 16,
          chiffres(32) + QList{mot(0, 32, 100, "Plaquettes de frein avant"), mot(0, 43.5, 50, "ENTRETIEN")},
          "A3=Plaquettes de frein avant | B3=2 | C3=35,00 | D3=70,00 / A4=ENTRETIEN"},
+        {"des capitales qui finissent un texte coupé sur un article", 16,
+         chiffres(32) + QList{mot(0, 32, 130, "Couteau gravé au logo du"), mot(0, 43.5, 20, "CSE")},
+         "A3=Couteau gravé au logo du CSE | B3=2 | C3=35,00 | D3=70,00 / A4=Pose | B4=1 | C4=60,00 | D4=60,00"},
         {"une date qui finit le texte coupé avant elle", 16, chiffres(32) + QList{mot(0, 32, 100, "Entretien du 02/03/2025 au"), mot(0, 43.5, 45, "09/03/2025")},
          "A3=Entretien du 02/03/2025 au 09/03/2025 | B3=2 | C3=35,00 | D3=70,00 / A4=Pose | B4=1 | C4=60,00 | D4=60,00"},
     };

@@ -640,6 +640,22 @@ TEST(Formats, LesLignesDeChaqueFormeDeTableau) {
         cas.append({"numéro, date et taux à côté de la désignation", p, {fClasseur, fWord, fPdf}, LignesLues,
                     "Villefranche-sur-Saône - Dijon 1x180=180 10%|Dijon - Besançon 1x150=150 10%"});
     }
+    // A narrow rate column whose sign wraps under its figure (« 20,00 » over « % ») in a text PDF, on the row where the
+    // designation goes on with a figure first: the sign is the rate's, the row the designation's.
+    {
+        TkPage p;
+        p.Cellules = tete("FACTURE N° F-2025-121") + Ligne(7, {"Désignation", "Qté", "Unité", "PU HT", "Montant HT", "TVA"}) +
+                     Ligne(8, {"Forfait benne 8 m³ en mélange 3 jours de location, jusqu'à 1 tonne", "1", "forfait", "390,00", "390,00", "20 %"}) +
+                     Ligne(9, {"Madriers de protection de la chaussée", "2", "u", "12,00", "24,00", "20 %"}) +
+                     Totaux(14, 6, "414,00", "82,80", "496,80");
+        PoserTableau(p, 7, 9, {40, 250, 285, 330, 390, 450});
+        p.EnPdf = Ligne(8, {"Forfait benne 8 m³ en mélange", "1", "forfait", "390,00", "390,00", "20,00"}) +
+                  Ligne(9, {"3 jours de location, jusqu'à 1 tonne", "", "", "", "", "%"}) +
+                  Ligne(10, {"Madriers de protection de la chaussée", "2", "u", "12,00", "24,00", "20,00"}) + Ligne(11, {"", "", "", "", "", "%"});
+        cas.append({"le signe du taux replié sous son chiffre", p, {fClasseur, fWord, fPdf}, LignesLues,
+                    "Forfait benne 8 m³ en mélange 3 jours de location, jusqu'à 1 tonne 1x390=390 20%|"
+                    "Madriers de protection de la chaussée 2x12=24 20%"});
+    }
     // Work billed by period: hours of halves under a heading no list holds, beside a whole hourly rate the heading names,
     // are the quantity. In a text PDF the period and the designation wrap onto a second row, the designation's ending a
     // dash and a word that might head a section, the period's a date.

@@ -35,7 +35,8 @@
 // `--benchmark_filter=VingtEtUnieme`; ImportVingtDeuxiemeSerie.h the twenty-second, six trades again,
 // `--benchmark_filter=VingtDeuxieme`; ImportVingtTroisiemeSerie.h the twenty-third, six trades again,
 // `--benchmark_filter=VingtTroisieme`; ImportVingtQuatriemeSerie.h the twenty-fourth, six trades again,
-// `--benchmark_filter=VingtQuatrieme`). Last, the
+// `--benchmark_filter=VingtQuatrieme`; ImportVingtCinquiemeSerie.h the twenty-fifth, six trades again,
+// `--benchmark_filter=VingtCinquieme`). Last, the
 // time per document of each text format, and its ratio to a reference run's (LEDRA_BANC_REFERENCE names the file an
 // earlier run wrote with LEDRA_BANC_ECRIRE_REFERENCE).
 #include <benchmark/benchmark.h>
@@ -100,6 +101,7 @@ constexpr int kVingtEtUnieme = 30;  // each format of the twenty-first set, its 
 constexpr int kVingtDeuxieme = 30;  // each format of the twenty-second set, its scans too (five times each layout)
 constexpr int kVingtTroisieme = 30;  // each format of the twenty-third set, its scans too (five times each layout)
 constexpr int kVingtQuatrieme = 30;  // each format of the twenty-fourth set, its scans too (five times each layout)
+constexpr int kVingtCinquieme = 30;  // each format of the twenty-fifth set, its scans too (five times each layout)
 
 // ------------------------------------------------------------------ truth
 
@@ -666,6 +668,7 @@ QByteArray ScanAbime(const QByteArray& APdf, int AIndice, int APage = 0) {
 #include "ImportVingtDeuxiemeSerie.h"
 #include "ImportVingtTroisiemeSerie.h"
 #include "ImportVingtQuatriemeSerie.h"
+#include "ImportVingtCinquiemeSerie.h"
 
 // ------------------------------------------------------------------ scoring
 
@@ -852,7 +855,10 @@ const TkFormat kFormats[] = {{"xlsx", "xlsx", kFactures}, {"docx", "docx", kFact
                              {"23e scan abîmé", "jpg", kVingtTroisieme, 23, 2},
                              {"24e xlsx", "xlsx", kVingtQuatrieme, 24}, {"24e docx", "docx", kVingtQuatrieme, 24},
                              {"24e PDF Qt", "pdf", kVingtQuatrieme, 24, 2}, {"24e PDF suite", "pdf", kVingtQuatrieme, 24, 1},
-                             {"24e scan abîmé", "jpg", kVingtQuatrieme, 24, 2}};
+                             {"24e scan abîmé", "jpg", kVingtQuatrieme, 24, 2},
+                             {"25e xlsx", "xlsx", kVingtCinquieme, 25}, {"25e docx", "docx", kVingtCinquieme, 25},
+                             {"25e PDF Qt", "pdf", kVingtCinquieme, 25, 2}, {"25e PDF suite", "pdf", kVingtCinquieme, 25, 1},
+                             {"25e scan abîmé", "jpg", kVingtCinquieme, 25, 2}};
 
 std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int AIndice) {
     if (AFormat.Serie == 6) return {DessinerSixiemeSerie(AIndice).Vraie, TkPage()};
@@ -874,6 +880,7 @@ std::pair<TkFactureVraie, TkPage> DessinerDuFormat(const TkFormat& AFormat, int 
     if (AFormat.Serie == 22) return {DessinerVingtDeuxiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 23) return {DessinerVingtTroisiemeSerie(AIndice).Vraie, TkPage()};
     if (AFormat.Serie == 24) return {DessinerVingtQuatriemeSerie(AIndice).Vraie, TkPage()};
+    if (AFormat.Serie == 25) return {DessinerVingtCinquiemeSerie(AIndice).Vraie, TkPage()};
     return AFormat.Serie == 5   ? DessinerCinquiemeSerie(AIndice)
            : AFormat.Serie == 4 ? DessinerQuatriemeSerie(AIndice)
            : AFormat.Serie == 3 ? DessinerTroisiemeSerie(AIndice)
@@ -939,6 +946,8 @@ QStringList Ecrire(const TkFormat& AFormat) {
         return EcrireVingtTroisiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     if (AFormat.Serie == 24)
         return EcrireVingtQuatriemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
+    if (AFormat.Serie == 25)
+        return EcrireVingtCinquiemeSerie(QLatin1String(AFormat.Extension), AFormat.Producteur, AFormat.Nombre, Dossier().path());
     QStringList fichiers;
     for (int i = 0; i < AFormat.Nombre; ++i) {
         const auto [vraie, page] = DessinerDuFormat(AFormat, i);
@@ -1125,6 +1134,11 @@ void VingtQuatriemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[112])
 void VingtQuatriemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[113]); }
 void VingtQuatriemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[114]); }
 void VingtQuatriemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[115]); }
+void VingtCinquiemeXlsx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[116]); }
+void VingtCinquiemeDocx(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[117]); }
+void VingtCinquiemePdfQt(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[118]); }
+void VingtCinquiemePdfSuite(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[119]); }
+void VingtCinquiemeScansAbimes(benchmark::State& AEtat) { Mesurer(AEtat, kFormats[120]); }
 BENCHMARK(Xlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(Docx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(PdfTexte)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -1241,6 +1255,11 @@ BENCHMARK(VingtQuatriemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealT
 BENCHMARK(VingtQuatriemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(VingtQuatriemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(VingtQuatriemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtCinquiemeXlsx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtCinquiemeDocx)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtCinquiemePdfQt)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtCinquiemePdfSuite)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(VingtCinquiemeScansAbimes)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // The name of the benchmark that measures the format.
 QString FonctionDuFormat(const TkFormat& AFormat) {
@@ -1270,7 +1289,9 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
                                         "VingtEtUniemeScansAbimes", "VingtDeuxiemeXlsx", "VingtDeuxiemeDocx", "VingtDeuxiemePdfQt",
                                         "VingtDeuxiemePdfSuite", "VingtDeuxiemeScansAbimes", "VingtTroisiemeXlsx", "VingtTroisiemeDocx",
                                         "VingtTroisiemePdfQt", "VingtTroisiemePdfSuite", "VingtTroisiemeScansAbimes", "VingtQuatriemeXlsx",
-                                        "VingtQuatriemeDocx", "VingtQuatriemePdfQt", "VingtQuatriemePdfSuite", "VingtQuatriemeScansAbimes"};
+                                        "VingtQuatriemeDocx", "VingtQuatriemePdfQt", "VingtQuatriemePdfSuite", "VingtQuatriemeScansAbimes",
+                                        "VingtCinquiemeXlsx", "VingtCinquiemeDocx", "VingtCinquiemePdfQt", "VingtCinquiemePdfSuite",
+                                        "VingtCinquiemeScansAbimes"};
     static_assert(std::size(kNoms) == std::size(kFormats));
     return QString::fromLatin1(kNoms[&AFormat - kFormats]);
 }
@@ -1278,7 +1299,7 @@ QString FonctionDuFormat(const TkFormat& AFormat) {
 class TkRapportImport : public TkRapportTemps {
 protected:
     void Resumer() override {
-        std::printf("\nImport de factures aux mises en page jamais vues, en vingt-quatre séries (%d par format, %d pour les scans propres et "
+        std::printf("\nImport de factures aux mises en page jamais vues, en vingt-cinq séries (%d par format, %d pour les scans propres et "
                     "%d pour les scans abîmés : la reconnaissance prend des secondes par page)\n",
                     kFactures, kScans, kScansAbimes);
         std::printf("%-13s %5s | en-tête : %6s %6s %8s %8s | lignes : %8s %6s %8s %8s\n", "format", "docs", "juste", "manque",
@@ -1333,11 +1354,12 @@ protected:
         ResumerSansVoir(22, kVingtDeuxieme, kVingtDeuxieme, kMisesEnPageVingtDeux, std::size(kMisesEnPageVingtDeux));
         ResumerSansVoir(23, kVingtTroisieme, kVingtTroisieme, kMisesEnPageVingtTrois, std::size(kMisesEnPageVingtTrois));
         ResumerSansVoir(24, kVingtQuatrieme, kVingtQuatrieme, kMisesEnPageVingtQuatre, std::size(kMisesEnPageVingtQuatre));
+        ResumerSansVoir(25, kVingtCinquieme, kVingtCinquieme, kMisesEnPageVingtCinq, std::size(kMisesEnPageVingtCinq));
         ResumerParite();
         ResumerTemps();
     }
 
-    // A set drawn without looking at the reader (the sixth to the twenty-fourth): per format, the documents whose lines are all
+    // A set drawn without looking at the reader (the sixth to the twenty-fifth): per format, the documents whose lines are all
     // right, each header value found right, the kinds right and the values wrong without a remark, beside the goals;
     // the scan beside the PDF it was made from.
     void ResumerSansVoir(int ASerie, int ADocuments, int AScans, const char* const* AMisesEnPage, size_t AMises) {

@@ -251,20 +251,15 @@ void NumeroDuTitreEnMots(const TkFeuille& AFeuille, int AFin, TkLecture& ALectur
         // The title opens its row; a date, or its label and the date, may stand right of it (« Relevé n° R-12 … Blois, le
         // 4 septembre 2024 », « … Date : 02/12/2024 »).
         const QList<TkCellule> cellules = AFeuille.CellulesDeLaLigne(r);
-        const auto date = [](const TkCellule& c) {
-            return c.EstDate || EstDateReconnue(c.Texte) || (!c.EstNombre && CommenceParUnDe(NormaliserPourComparer(c.Texte), LibellesDeDate));
+        const auto dateOuSonLibelle = [](const QString& ATexte) {
+            return EstDateReconnue(ATexte) || CommenceParUnDe(NormaliserPourComparer(ATexte), LibellesDeDate);
         };
         if (cellules.isEmpty() || cellules.front().EstNombre || cellules.front().EstDate ||
-            !std::all_of(cellules.cbegin() + 1, cellules.cend(), date))
+            !std::all_of(cellules.cbegin() + 1, cellules.cend(), [&](const TkCellule& c) { return c.EstDate || dateOuSonLibelle(c.Texte); }))
             continue;
         const QStringList pieces = PiecesEcartees(cellules.front().Texte);
+        if (!pieces.isEmpty() && !std::all_of(pieces.cbegin() + 1, pieces.cend(), dateOuSonLibelle)) continue;
         const QString t = pieces.isEmpty() ? Rogner(cellules.front().Texte) : pieces.front();
-        if (!std::all_of(pieces.cbegin() + std::min<qsizetype>(1, pieces.size()), pieces.cend(), [&](const QString& APiece) {
-                TkCellule c = cellules.front();
-                c.Texte = APiece;
-                return date(c);
-            }))
-            continue;
         const QRegularExpressionMatch m = titre.match(t);
         if (!m.hasMatch() || !m.captured(1).at(0).isUpper()) continue;
         const QString mots = m.captured(1);
@@ -933,24 +928,12 @@ void LireEnTeteDeFacture(const TkFeuille& AFeuille, TkLecture& ALecture) {
                  T.contains(u"avoir n ")))
                 LireTitre(AFeuille, C, T, etat, ALecture);
 
-            // A box's heading "Facture N°" over its value, beside the other headings of the box: the value under it.
-            if (ALecture.Numero.isEmpty() && EstTitreEtSaMarque(T) && (premiere == 0 || r < premiere)) {
-                TkSource s;
-                const QString v = ValeurVoisine(AFeuille, C, false, s);
-                const TkCellule valeur = AFeuille.Cellule(s.Ligne, s.Colonne);
-                const QString numero = ExtraireTexteNumero(valeur.EstNombre ? TexteDeNumero(valeur) : v);
-                if (s.Trouvee() && ContientUnChiffre(numero) && !EstIdentifiantOuCoordonnee(v)) {
-                    ALecture.Numero = numero;
-                    ALecture.SourceNumero = s;
-                    etat.NumeroPropre = true;
-                }
-            }
-
             // A number the page gives as the document's own replaces one read under a plainer label.
             const bool propre = !etat.NumeroPropre && NommeLeNumeroPropre(T);
             if ((ALecture.Numero.isEmpty() || (etat.NumeroDeDevis && etat.TitreFacture) || propre) &&
                 (CommenceParUnDe(T, LibellesDeNumero) || CommenceParUnDe(T, LibellesDeNumeroDePiece) ||
-                 !NumeroApresSonVerbe(C.Texte).isEmpty()) &&
+                 // A box's heading « Facture N° » over its value, beside the box's other headings.
+                 EstTitreEtSaMarque(T) || !NumeroApresSonVerbe(C.Texte).isEmpty()) &&
                 (premiere == 0 || r < premiere))
                 LireLibelleDeNumero(AFeuille, C, T, etat, ALecture);
 
